@@ -30,7 +30,7 @@ void SimpleString::append(const char* text, std::uint64_t length) { appendText(d
 
 void SimpleString::appendCStr(const char* text) { append(text, text ? textLength(text) : 0); }
 
-SimpleString SimpleString::assignCopy(const char* text) {
+SimpleString SimpleString::appendAndCopy(const char* text) {
   appendCStr(text);
   return *this;
 }

@@ -32,8 +32,9 @@ public:
   void assignCStr(const char* text);
   void append(const char* text, std::uint64_t length);
   void appendCStr(const char* text);
-  // Appends text and returns a copy of the result.
-  SimpleString assignCopy(const char* text);
+  // Appends text (null counts as empty) and returns a copy of the whole
+  // result with its own buffer.
+  SimpleString appendAndCopy(const char* text);
 
   const char* c_str() const;
   std::uint64_t length() const;

@@ -4,8 +4,10 @@
 // Allocates through the tagged allocation ("SimpleVector") from its own
 // allocator, or from the current allocator at the moment of the allocation
 // when it has none. Grows to 8 slots first, then to trunc(count * growth)
-// computed in single precision; every growth copies into a new array. Indices
-// are not checked. Not thread-safe.
+// computed in single precision, but always by at least one slot (a factor
+// whose product truncates back to the count would leave no room) and never
+// past 2^32 - 1; every growth copies into a new array. Indices are not
+// checked. Not thread-safe.
 
 #include <cstdint>
 #include <new>
@@ -32,7 +34,7 @@ public:
     if (!items_ || capacity_ == 0) {
       reserve(8);
     } else if (count_ >= capacity_) {
-      reserve(static_cast<std::uint32_t>(static_cast<float>(count_) * growth_));
+      reserve(grownCapacity());
     }
     items_[count_] = item;
     ++count_;
@@ -59,6 +61,16 @@ public:
     items_ = fresh;
     count_ = n;
     capacity_ = n;
+  }
+
+  // The same two for vectors of 8-byte items (pointers and the like).
+  void reserve8(std::uint32_t n) {
+    static_assert(sizeof(T) == 8, "8-byte items");
+    reserve(n);
+  }
+  void resize8(std::uint32_t n) {
+    static_assert(sizeof(T) == 8, "8-byte items");
+    resize(n);
   }
 
   // Deep copy; this vector keeps its allocator and growth factor.
@@ -107,6 +119,15 @@ public:
   void setAllocator(memory::MemoryAllocatorVirtual* allocator) { allocator_ = allocator; }
 
 private:
+  std::uint32_t grownCapacity() const {
+    const float product = static_cast<float>(count_) * growth_;
+    const std::uint64_t grown = product >= 4294967295.0f ? 0xFFFFFFFFull
+                                : product > 0.0f        ? static_cast<std::uint64_t>(product)
+                                                        : 0;
+    const std::uint64_t least = std::uint64_t{count_} + 1;
+    const std::uint64_t wanted = grown < least ? least : grown;
+    return wanted > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(wanted);
+  }
   T* allocateItems(std::uint32_t n) {
     void* block = memory::allocateOrDie(std::uint64_t{n} * sizeof(T), alignof(T), "SimpleVector", allocator_);
     T* items = static_cast<T*>(block);

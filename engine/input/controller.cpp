@@ -453,6 +453,26 @@ void Controller::clearRepeatTimers() {
 
 // ---------------------------------------------------------------- controller-wide
 
+bool Controller::readable(std::uint64_t bits, std::uint64_t word) const {
+  if (hasFocus()) return (word & bits) != 0;
+  if (focusOwner_ == 1) return false;
+  return (word & bits & (PAD_SELECT | PAD_START | PAD_L | PAD_R)) != 0;
+}
+
+bool Controller::directionRepeated(std::uint64_t direction, std::uint64_t crossing, std::uint64_t stick) const {
+  if (!hasFocus()) return false;
+  const std::uint64_t repeat = slots_[currentPad_].repeat;
+  return ((repeat & direction) != 0 && (repeat & crossing) == 0) || (repeat & stick) != 0;
+}
+
+bool Controller::isUpRepeated() const { return directionRepeated(PAD_KEY_UP, PAD_KEY_LEFT | PAD_KEY_RIGHT, PAD_LS_UP); }
+bool Controller::isDownRepeated() const { return directionRepeated(PAD_KEY_DOWN, PAD_KEY_LEFT | PAD_KEY_RIGHT, PAD_LS_DOWN); }
+bool Controller::isLeftRepeated() const { return directionRepeated(PAD_KEY_LEFT, PAD_KEY_UP | PAD_KEY_DOWN, PAD_LS_LEFT); }
+bool Controller::isRightRepeated() const { return directionRepeated(PAD_KEY_RIGHT, PAD_KEY_UP | PAD_KEY_DOWN, PAD_LS_RIGHT); }
+bool Controller::isLHeldOrRRepeated() const { return isHeld(PAD_L) || isRepeated(PAD_R); }
+bool Controller::isCrossPressed() const { return hasFocus() && (slots_[currentPad_].pressed & PAD_CROSS) != 0; }
+bool Controller::isCirclePressed() const { return hasFocus() && (slots_[currentPad_].pressed & PAD_CIRCLE) != 0; }
+
 std::int32_t Controller::getDeviceCount() const {
   const InputDevice* device = InputDevice::getInstance();
   return device ? device->getCount() : 0;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "engine/input/pad_buttons.h"
+
 namespace ovn {
 
 class Keyboard;
@@ -154,6 +156,24 @@ public:
   void setRepeat(float delay, float interval, std::int32_t pad = -1);
   void clearRepeatTimers();
 
+  // ---- queries of the current pad under the input focus
+  // The bits tested against the held, pressed or repeat word. While another
+  // reader has the focus, owner 1 hides every button and any other owner
+  // leaves only SELECT, START, L and R readable.
+  bool isHeld(std::uint64_t bits) const { return readable(bits, slots_[currentPad_].held); }
+  bool isPressed(std::uint64_t bits) const { return readable(bits, slots_[currentPad_].pressed); }
+  bool isRepeated(std::uint64_t bits) const { return readable(bits, slots_[currentPad_].repeat); }
+  // Only with the focus: the d-pad direction repeats without a crossing
+  // direction (no diagonal), or the left stick's direction bit repeats.
+  bool isUpRepeated() const;
+  bool isDownRepeated() const;
+  bool isLeftRepeated() const;
+  bool isRightRepeated() const;
+  bool isLHeldOrRRepeated() const;
+  // Only with the focus: CROSS or CIRCLE in the pressed word.
+  bool isCrossPressed() const;
+  bool isCirclePressed() const;
+
   // ---- controller-wide
   std::int32_t getDeviceCount() const;
   void selectCurrentPad();
@@ -193,6 +213,9 @@ private:
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
   static bool validPad(std::int32_t pad) { return pad >= 0 && pad < kSlotCount; }
+  bool hasFocus() const { return focusOwner_ == reader_; }
+  bool readable(std::uint64_t bits, std::uint64_t word) const;
+  bool directionRepeated(std::uint64_t direction, std::uint64_t crossing, std::uint64_t stick) const;
   std::int32_t padOrCurrent(std::int32_t pad) const { return validPad(pad) ? pad : static_cast<std::int32_t>(currentPad_); }
   // Constructor step: every slot to its defaults, pads 1..4 claiming devices.
   void resetSlots();

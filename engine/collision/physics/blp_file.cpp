@@ -70,7 +70,7 @@ Vector4 downAxis(const Matrix4& m, float s) {
 
 void nameObject(CollisionObjectBase* object, const char* jointName, const char* suffix) {
   ovn::SimpleString name(jointName);
-  const ovn::SimpleString full = name.assignCopy(suffix);
+  const ovn::SimpleString full = name.appendAndCopy(suffix);
   std::strncpy(object->name_, full.c_str(), CollisionObjectBase::kNameCapacity - 1);
   object->name_[CollisionObjectBase::kNameCapacity - 1] = '\0';
 }

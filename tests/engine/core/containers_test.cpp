@@ -41,7 +41,7 @@ TEST(SimpleString, AppendAndSelfAssignment) {
   SimpleString empty;
   empty.appendCStr("x");
   EXPECT_STREQ(empty.c_str(), "x");
-  SimpleString copy = s.assignCopy("!");
+  SimpleString copy = s.appendAndCopy("!");
   EXPECT_STREQ(s.c_str(), "bc!");
   EXPECT_STREQ(copy.c_str(), "bc!");
   EXPECT_NE(copy.c_str(), s.c_str());
@@ -92,6 +92,10 @@ TEST(SimpleVector, GrowthFollowsFactor) {
   } cases[] = {
       {2.0f, {8, 16, 32, 64}},
       {1.2f, {8, 9, 10, 12, 14, 16, 19}},
+      // 8 x 1.1 truncates back to 8: each growth still adds a slot.
+      {1.1f, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+      {1.0f, {8, 9, 10}},
+      {0.0f, {8, 9, 10}},
   };
   for (const Case& c : cases) {
     SimpleVector<int> v;
@@ -123,6 +127,35 @@ TEST(SimpleVector, ReserveAndResize) {
   v.resize(0);
   EXPECT_EQ(v.data(), nullptr);
   EXPECT_EQ(v.count(), 0u);
+}
+
+TEST(SimpleVector, PointerItemsReserveAndResize) {
+  int a = 1, b = 2, c = 3;
+  SimpleVector<int*> v;
+  v.reserve8(4);
+  EXPECT_EQ(v.capacity(), 4u);
+  EXPECT_EQ(v.count(), 0u);
+  v.push(&a);
+  v.push(&b);
+  v.push(&c);
+  int** items = v.data();
+  v.reserve8(2);  // below the capacity: the buffer stays
+  EXPECT_EQ(v.data(), items);
+  EXPECT_EQ(v.capacity(), 4u);
+  v.reserve8(6);
+  EXPECT_EQ(v.capacity(), 6u);
+  EXPECT_EQ(v.count(), 3u);
+  EXPECT_EQ(v[2], &c);
+  v.resize8(2);
+  EXPECT_EQ(v.count(), 2u);
+  EXPECT_EQ(v.capacity(), 2u);
+  EXPECT_EQ(v[1], &b);
+  v.resize8(0);
+  EXPECT_EQ(v.data(), nullptr);
+  EXPECT_EQ(v.count(), 0u);
+  EXPECT_EQ(v.capacity(), 0u);
+  for (int i = 0; i < 9; ++i) v.push(&a);  // 8, then 16 on the ninth
+  EXPECT_EQ(v.capacity(), 16u);
 }
 
 TEST(SimpleVector, DeepCopyOfStrings) {
