@@ -1,15 +1,10 @@
 #include "game/flow/main_menu_sequence.h"
 
-#include <cstring>
-#include <memory>
 
-#include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
-#include "game/basecamp/data/basecamp_data.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/stage_list.h"
-#include "game/database/stage_select.h"
 #include "game/database/tutorial.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/menu_task.h"
@@ -25,9 +20,6 @@ namespace {
 MainMenuSequence* instance = nullptr;
 
 constexpr std::int32_t kCategoryInfo = 2048;
-constexpr std::int32_t kFlagGallery = 0;
-constexpr std::int32_t kFlagMultiplayer = 1;
-constexpr std::int32_t kFlagAnotherBattle = 5;
 constexpr std::int32_t kAnotherBattlePage = 3;
 constexpr std::int32_t kEventGalleryPage = 9;
 
@@ -45,12 +37,6 @@ StageSelectSequenceParam stageSelectStep(bool flag) {
   return param;
 }
 
-void copyName(char16_t (&out)[MenuProfileSummary::kNameUnits], const char16_t* name) {
-  std::size_t i = 0;
-  for (; name && name[i] != u'\0' && i + 1 < MenuProfileSummary::kNameUnits; ++i) out[i] = name[i];
-  out[i] = u'\0';
-}
-
 // The costume a character is granted for previous save data; 0 when none.
 std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
   const CostumeManager* costumes = CostumeManager::getInstance();
@@ -61,34 +47,6 @@ std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
 }
 
 }  // namespace
-
-static_assert(MenuProfileSummary::kFallbackHero == MenuUserData::kDefaultPartner);
-
-MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
-  MenuProfileSummary summary;
-  summary.registered = record.isProfileRegistered();
-  copyName(summary.firstName, record.firstName());
-  copyName(summary.secondName, record.secondName());
-  summary.masterSelection = record.masterGender();
-  // The slot's hero is the menus' partner of the record (the selected hero,
-  // or the fallback hero when the command list does not know it) as the
-  // menus' own copy of the record reads it.
-  const std::unique_ptr<MenuUserData> menuData = std::make_unique<MenuUserData>();
-  menuData->loadFromUserSlot(record, 0);
-  const MenuHeroRecord& hero = menuData->findHero(menuData->partner);
-  summary.heroId = menuData->partner;
-  summary.costume = hero.costume;
-  summary.level = getLevelFromExp(hero.experience);
-  summary.timeStamp = record.timeStamp();
-  summary.playTime = record.playTime();
-  return summary;
-}
-
-std::int32_t MenuUserDataCache::newAnotherBattleCount() const {
-  std::int32_t count = 0;
-  for (const AnotherBattleEntry& entry : anotherBattle) count += entry.unlockState == 1 ? 1 : 0;
-  return count;
-}
 
 MainMenuSequence* MainMenuSequence::createInstance(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
                                                    std::int32_t extra) {
@@ -141,16 +99,8 @@ void MainMenuSequence::onInfoMessage(const messageData& message) {
 
 void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& record) {
   userDataApplied_ = true;
-  menuData_.anotherBattleUnlocked = record.flagAt(kFlagAnotherBattle) != 0;
-  menuData_.multiplayerUnlocked = record.flagAt(kFlagMultiplayer) != 0;
-  menuData_.galleryUnlocked = record.flagAt(kFlagGallery) != 0;
-  readAnotherBattle(record);
-  menuData_.options.vibration = options.vibration;
-  std::memcpy(menuData_.options.gameOptions, options.gameOptions, sizeof options.gameOptions);
-  menuData_.options.startPointDialog = options.startPointDialog;
-  menuData_.profileRegistered = record.isProfileRegistered();
-  menuData_.masterSelection = record.masterGender();
-  menuData_.profile = MenuProfileSummary::of(record);
+  menuData_.fillFromSlotRecord(record);
+  menuData_.fillFromOptions(options);
   if (record.hasResumePoint()) {
     resumeStageId_ = static_cast<std::uint32_t>(record.resumeFirst());
     resumeStepIndex_ = record.resumeSecond();
@@ -179,23 +129,6 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
   }
 }
 
-// The rows of the stage-select table whose stage the stage list keeps out
-// of the story.
-void MainMenuSequence::readAnotherBattle(const UserSlotData& record) {
-  menuData_.anotherBattle.clear();
-  const StageSelect* table = StageSelect::getInstance();
-  const StageList* stages = StageList::getInstance();
-  if (!table || !stages) return;
-  for (std::uint32_t i = 0; i < table->count(); ++i) {
-    const StageSelectRecord* row = table->recordAt(i);
-    const StageRecord* stage = row ? stages->findById(row->key.nameId) : nullptr;
-    if (!stage || !stage->hasNoIndex()) continue;
-    const std::uint32_t id = row->key.nameId;
-    const std::int32_t state = record.isStageNew(id) ? 1 : record.stageFlag(id) ? 2 : 0;
-    menuData_.anotherBattle.push(AnotherBattleEntry{id, state, record.stageValue(id)});
-  }
-}
-
 // Each bonus costume the slot lacks is granted; the dialog is due when one
 // was.
 void MainMenuSequence::grantPreviousSaveBonus(UserSlotData& record) {
@@ -213,25 +146,11 @@ void MainMenuSequence::onApplySlot(std::int32_t index, UserSlotData& record) {
 }
 
 void MainMenuSequence::onWriteUserData(UserSlotData& record) {
-  if (!userDataApplied_) return;
-  for (const AnotherBattleEntry& entry : menuData_.anotherBattle) {
-    if (entry.unlockState == 2) record.markStageSeen(entry.id);
-  }
-  if (menuData_.profileRegistered) record.setProfileRegistered(true);
-  // A record of another language lent the copy its default names, not the
-  // stored ones: writing those back would lose the names the player gave.
-  if (record.languageIndex() == ovn::getLanguageIndex()) {
-    record.setFirstName(menuData_.profile.firstName);
-    record.setSecondName(menuData_.profile.secondName);
-  }
-  record.setMasterGender(menuData_.masterSelection);
+  if (userDataApplied_) menuData_.storeIntoSlotRecord(record);
 }
 
 void MainMenuSequence::onWriteOptions(UserOptions& options) {
-  if (!userDataApplied_) return;
-  options.vibration = menuData_.options.vibration;
-  std::memcpy(options.gameOptions, menuData_.options.gameOptions, sizeof options.gameOptions);
-  options.startPointDialog = menuData_.options.startPointDialog;
+  if (userDataApplied_) menuData_.storeIntoOptions(options);
 }
 
 void MainMenuSequence::selectNext(NextSequenceInfo& info) {

@@ -18,73 +18,13 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/flow/menu_user_data_cache.h"
 #include "game/save/play_time.h"
 #include "game/save/user_slot_data.h"
 
 namespace vask {
 
 class MenuTask;
-
-// A stage of the another-battle list (a stage-select row whose stage has
-// no lookup index in the stage list) as the slot holds it.
-struct AnotherBattleEntry {
-  std::uint32_t id = 0;
-  // The slot's unlock flag of the stage: 0 locked, 1 new, 2 seen. The
-  // another-battle page marks an entry seen; writing back keeps the mark.
-  std::int32_t unlockState = 0;
-  std::int32_t value = 0;
-};
-
-// The option values the option and profile pages edit.
-struct MenuOptionsRecord {
-  std::uint8_t vibration = 1;
-  bool gameOptions[3] = {true, true, false};
-  std::uint8_t startPointDialog = 1;
-};
-
-// What the save/load page shows of a slot.
-struct MenuProfileSummary {
-  static constexpr std::int32_t kNameUnits = UserSlotData::kNameUnits;
-  // A hero the command list does not hold shows as this one (the menus'
-  // default partner).
-  static constexpr std::int32_t kFallbackHero = 24;
-  bool registered = false;
-  char16_t firstName[kNameUnits] = {};
-  char16_t secondName[kNameUnits] = {};
-  // 0 plays master 301, anything else 302.
-  std::int32_t masterSelection = 0;
-  std::int32_t heroId = kFallbackHero;
-  std::int32_t costume = 0;
-  // The hero's level from its experience.
-  std::int32_t level = 0;
-  SaveTimeStamp timeStamp;
-  PlayTime playTime;
-
-  static MenuProfileSummary of(const UserSlotData& record);
-};
-
-// The save data the menu pages work on.
-struct MenuUserDataCache {
-  static constexpr std::int32_t kSlotCount = 10;
-  // Save-data flags 5, 1 and 0.
-  bool anotherBattleUnlocked = false;
-  bool multiplayerUnlocked = false;
-  bool galleryUnlocked = false;
-  ovn::SimpleVector<AnotherBattleEntry> anotherBattle;
-  MenuOptionsRecord options;
-  // The current profile.
-  bool profileRegistered = false;
-  // 0 plays master 301, anything else 302.
-  std::int32_t masterSelection = 0;
-  MenuProfileSummary profile;
-  // One per save slot.
-  MenuProfileSummary slots[kSlotCount];
-  // The page the menu was opened with a third value for.
-  std::int32_t thirdValue = 0;
-
-  // Entries still new (the top page's badge).
-  std::int32_t newAnotherBattleCount() const;
-};
 
 class MainMenuSequence final : public GameSequenceBase {
 public:
@@ -142,7 +82,6 @@ public:
 private:
   MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument, std::int32_t extra);
   void onInfoMessage(const messageData& message);
-  void readAnotherBattle(const UserSlotData& record);
   void grantPreviousSaveBonus(UserSlotData& record);
 
   std::int32_t page_;

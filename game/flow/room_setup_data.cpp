@@ -128,6 +128,7 @@ void RoomSetupData::fillOnlineItems() {
 
 void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptions& options) {
   reset();
+  menuSettings_.fillFromSlotRecord(record);
   selectedHero_ = record.selectedHeroId();
   if (!CommandList::contains(selectedHero_)) selectedHero_ = kFallbackHero;
   money_ = record.money();
@@ -180,6 +181,7 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
     installPresets_.push_back({preset.loadout, nameOf(preset.name)});
   }
 
+  menuSettings_.fillFromOptions(options);
   const UserTitleDB* titles = UserTitleDB::getInstance();
   for (std::int32_t which = 0; which < 2; ++which) {
     std::int32_t title = options.selectedTitle(which);
@@ -206,6 +208,7 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
 }
 
 void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
+  menuSettings_.storeIntoSlotRecord(record);
   if (selectedHero_ >= 0) record.selectHero(selectedHero_);
   record.setMoney(money_);
   record.selectDress(kOnlineTable, selectedDress_);
@@ -250,6 +253,7 @@ void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
 }
 
 void RoomSetupData::storeIntoOptions(UserOptions& options) const {
+  menuSettings_.storeIntoOptions(options);
   options.setSelectedTitle(0, titleIds_[0]);
   options.setSelectedTitle(1, titleIds_[1]);
   for (std::int32_t t = 0; t < kTitles; ++t) {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/menu_user_data_cache.h"
 #include "game/save/unlock_flag.h"
 #include "game/save/user_values.h"
 #include "game/ui/install_skills.h"
@@ -151,6 +152,10 @@ public:
   void setSelectedDress(std::int32_t index) { selectedDress_ = index; }
   std::int32_t money() const { return money_; }
   std::int32_t total(std::int32_t which) const { return which >= 0 && which < kTotals ? totals_[which] : 0; }
+  // The menu framework's settings block, filled and stored with the rest
+  // (a reset leaves it as it is: each fill reads it anew).
+  const MenuUserDataCache& menuSettings() const { return menuSettings_; }
+  MenuUserDataCache& menuSettings() { return menuSettings_; }
 
 private:
   struct Title {
@@ -175,6 +180,7 @@ private:
   std::int32_t money_ = 0;
   std::int32_t selectedRulePreset_ = 0;
   std::int32_t totals_[kTotals] = {};
+  MenuUserDataCache menuSettings_;
   HeroSetupEntry defaultHero_;
   RulePresetEntry defaultRulePreset_;
   ActiveSkillPresetEntry defaultActivePreset_;

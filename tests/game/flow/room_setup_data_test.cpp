@@ -118,6 +118,43 @@ TEST_F(RoomSetupDataTest, RulePresetsKeepTheirFourValuesThroughFillAndStore) {
   EXPECT_EQ(data.editRulePreset(-1), nullptr);
 }
 
+TEST_F(RoomSetupDataTest, TheMenuSettingsBlockCarriesThroughFillAndStoreAndANeverFilledCopyWritesNothing) {
+  record_.setFlagAt(1, 1);
+  record_.setProfileRegistered(true);
+  record_.setFirstName(u"Ilse");
+  record_.setMasterGender(1);
+  options_.vibration = 0;
+  options_.gameOptions[2] = false;
+  options_.startPointDialog = 0;
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  EXPECT_TRUE(data.menuSettings().multiplayerUnlocked);
+  EXPECT_EQ(std::u16string(data.menuSettings().profile.firstName), u"Ilse");
+  data.menuSettings().options.vibration = 1;
+  data.menuSettings().masterSelection = 0;
+
+  UserSlotData stored;
+  UserOptions storedOptions;
+  storedOptions.gameOptions[2] = true;
+  data.storeIntoSlotRecord(stored);
+  data.storeIntoOptions(storedOptions);
+  EXPECT_EQ(std::u16string(stored.firstName()), u"Ilse");
+  EXPECT_TRUE(stored.isProfileRegistered());
+  EXPECT_EQ(stored.masterGender(), 0);
+  EXPECT_EQ(storedOptions.vibration, 1);
+  EXPECT_FALSE(storedOptions.gameOptions[2]);
+  EXPECT_EQ(storedOptions.startPointDialog, 0);
+
+  // A copy the save data was never applied to keeps its defaults out of
+  // the record: the names and options stay.
+  RoomSetupData unfilled;
+  unfilled.storeIntoSlotRecord(record_);
+  unfilled.storeIntoOptions(options_);
+  EXPECT_EQ(std::u16string(record_.firstName()), u"Ilse");
+  EXPECT_EQ(record_.masterGender(), 1);
+  EXPECT_EQ(options_.vibration, 0);
+}
+
 TEST_F(RoomSetupDataTest, TheOwnRecordTakesTheSelectedHeroOrHeroOne) {
   record_.selectHero(2);
   record_.hero(2).experience = 4400;
