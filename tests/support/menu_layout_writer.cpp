@@ -333,4 +333,39 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   return files;
 }
 
+std::vector<MenuLayoutFile> userInfoLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  // References at unit scale: the parts' positions are the screen's.
+  auto ref = [](const std::string& file) {
+    Part part = refTo(file);
+    part.w = 1.0f;
+    part.h = 1.0f;
+    return part;
+  };
+  // The record list: the page layout hides the menu buttons and the setting
+  // panel and shows its record part, whose window frame is the common list
+  // window; a record row slides in and out to either side.
+  add("multi_l_info_user_00",
+      {kInLoopOut, {ref("com_l_btn_menu_00"), ref("multi_g_setting_00"), ref("multi_g_info_user_00")}});
+  add("multi_g_info_user_00",
+      {kInLoopOut,
+       {at("n_pos_info", 120.0f, 160.0f, 1.0f, 1.0f), at("n_info_anim", 0.0f, 40.0f, 1.0f, 1.0f),
+        at("n_list_slide", 0.0f, 8.0f, 1.0f, 1.0f), ref("list_g_window_00"), "list_g_item_multi_info_user_00"}});
+  add("list_g_item_multi_info_user_00",
+      {{{"loop", 0, 30}, {"in_from_left", 30, 40}, {"out_to_right", 40, 50}, {"in_from_right", 50, 60},
+        {"out_to_left", 60, 80}},
+       {"m_item_00", "m_record_fraction_00", "m_record_fraction_slash_00", "m_record_fraction_01", "m_record_00"}});
+  // The title overlay: its two list positions, the info line and the
+  // unlock panel.
+  add("multi_l_custom_nickname_overlay_00",
+      {{{"loop", 0, 30}},
+       {at("n_list_00", 60.0f, 180.0f, 1.0f, 1.0f), at("n_list_01", 660.0f, 180.0f, 1.0f, 1.0f),
+        at("n_top_anim", 0.0f, 20.0f, 1.0f, 1.0f), at("n_attach_window", 10.0f, 0.0f, 1.0f, 1.0f),
+        at("n_list_window_anim", 0.0f, 0.0f, 1.0f, 1.0f), at("n_vertical_00", 20.0f, 60.0f, 1.0f, 1.0f),
+        at("n_vertical_01", 20.0f, 100.0f, 1.0f, 1.0f), "m_unlock_00", ref("multi_p_nickname_unlock_00")}});
+  add("multi_p_nickname_unlock_00", {{{"in", 0, 30}, {"loop", 30, 60}}, {"m_unlock_caption_00"}});
+  return files;
+}
+
 }  // namespace ovn::test

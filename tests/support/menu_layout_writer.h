@@ -77,6 +77,18 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 // "askill_g_icon_00" ("in", "loop", "to_disable", "loop_disable",
 // "disable_to_active"; the icon, the equip and new marks).
 std::vector<MenuLayoutFile> activeSkillLayoutFiles();
+// The online user info views: the record list "multi_l_info_user_00"
+// ("in", "loop", "out"; the menu buttons, the setting panel and its record
+// part "multi_g_info_user_00" with the row origin objects "n_pos_info",
+// "n_info_anim", "n_list_slide", the list window and the row object), the
+// record row "list_g_item_multi_info_user_00" ("loop" 0-30,
+// "in_from_left", "out_to_right", "in_from_right" of 10 frames, then
+// "out_to_left" 60-80; the label, the two values, the slash and the
+// record mark), and the title overlay "multi_l_custom_nickname_overlay_00"
+// ("loop"; the list positions, "m_unlock_00" and the unlock panel
+// "multi_p_nickname_unlock_00", "in" 0-30 and "loop" 30-60 with
+// "m_unlock_caption_00").
+std::vector<MenuLayoutFile> userInfoLayoutFiles();
 
 // The online room's parts (the cursor "com_g_cursor_00" is the list
 // window's, list_layout_writer.h): the player button

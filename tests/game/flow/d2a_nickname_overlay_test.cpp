@@ -12,6 +12,11 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/database/database_fixture.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
+#include "game/ui/d2a_flexible_list_menu.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test {
@@ -44,7 +49,11 @@ protected:
     ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
         {{"SYS_MES_user_title_sys_02", u"Win [times] with [chara_name]"}, {"SYS_MES_user_title_sys_01", u"Win [times]"},
-         {"SYS_MES_user_title_sys_00", u"Play [times]"}});
+         {"SYS_MES_user_title_sys_00", u"Play [times]"}, {"SYS_PN_char_name_long_0002", u"Bram of the Gate"},
+         {"SYS_PN_char_name_short_0002", u"Bram"}, {"SYS_MENU_6-1-1_list_title_1-1", u"Front"},
+         {"SYS_MENU_6-1-1_list_title_1-2", u"Back"}, {"SYS_MENU_6-1-1_list_title_2-1", u" all"},
+         {"SYS_MENU_6-1-1_list_title_2-2", u" sorted"}, {"SYS_MENU_6-1-1_list_title_2-3", u" plain"},
+         {"SYS_MENU_6-1-1_unlock_caption", u"To unlock"}, {"T5", u"Victor"}});
     ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
   }
   void TearDown() override {
@@ -107,6 +116,87 @@ TEST_F(NicknameOverlayTest, FiltersLeaveOutHeroesTheCommandListLacksAndSortOwned
   overlay.buildList(0, 2 + 1, 0);  // playable index 1: hero 2
   EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{0, 2}));
   EXPECT_TRUE(overlay.rows(2).empty());
+}
+
+std::u16string textOf(ovn::D2aTask* task, const char* object) {
+  const auto* m =
+      task ? static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object))) : nullptr;
+  if (!m || m->varString.channels[0].count() == 0) return u"?";
+  const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+  return text ? text : u"";
+}
+
+TEST_F(NicknameOverlayTest, TheViewLoadsItsListsAndMovesWrapPageFilterAndSwitchLists) {
+  for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::userInfoLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+  UserSlotData record;
+  UserOptions options;
+  options.markTitle(5);
+  options.setTitleDate(5, SaveDate{2026, 1, 1});
+  options.setSelectedTitle(1, 5);
+  RoomSetupData data;
+  data.fillFromSaveData(record, options);
+  D2aNicknameOverlay overlay;
+  overlay.fill(data);
+  bool loaded = false;
+  for (int frame = 0; frame < 400 && !loaded; ++frame) {
+    loaded = overlay.load();
+    settle();
+  }
+  ASSERT_TRUE(loaded);
+  ASSERT_NE(overlay.layout(), nullptr);
+  ovn::D2aTask* panel = overlay.layout()->findChild("multi_p_nickname_unlock_00", 0);
+  EXPECT_EQ(textOf(panel, "m_unlock_caption_00"), u"To unlock");
+  EXPECT_EQ(panel->frame(), 30.0f);
+  for (std::int32_t list = 0; list < 2; ++list) {
+    ASSERT_NE(overlay.window(list), nullptr);
+    EXPECT_EQ(overlay.window(list)->entryCount(), 5) << list;
+  }
+  EXPECT_EQ(textOf(overlay.window(0)->frame().caption().task(), "m_caption_00"), u"Front all");
+  EXPECT_EQ(std::u16string(overlay.window(1)->records()[4].text.c_str()), u"Victor");
+  EXPECT_EQ(overlay.window(1)->records()[0].isEnabled, 0);
+  // The front list: titles 0, 1, 2, 4, 5 with the cursor on the first.
+  EXPECT_EQ(overlay.shownInfoLine(), u"Win 5 with Bram of the Gate");
+  EXPECT_EQ(textOf(overlay.layout(), "m_unlock_00"), u"Win 5 with Bram of the Gate");
+  struct Step {
+    std::int32_t move, cursor;
+  };
+  const Step steps[] = {{D2aNicknameOverlay::kMoveUp, 4},       {D2aNicknameOverlay::kMoveDown, 0},
+                        {D2aNicknameOverlay::kMovePageDown, 4}, {D2aNicknameOverlay::kMovePageDown, 0},
+                        {D2aNicknameOverlay::kMovePageUp, 4},   {D2aNicknameOverlay::kMovePageUp, 0},
+                        {D2aNicknameOverlay::kMoveDown, 1}};
+  for (const Step& step : steps) {
+    overlay.move(step.move);
+    EXPECT_EQ(overlay.cursor(0), step.cursor) << step.move;
+  }
+  EXPECT_EQ(overlay.shownInfoLine(), u"Play 3");
+  // The filters step 0, 1, -1, then the playable characters; hero 1 has no
+  // titles, hero 2 two, and the caption names the character.
+  const std::int32_t filters[] = {1, -1, 2, 3};
+  for (std::int32_t f : filters) {
+    overlay.move(D2aNicknameOverlay::kMoveFilterOn);
+    EXPECT_EQ(overlay.filter(0), f);
+  }
+  EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(overlay.caption(0), u"Front(Bram)");
+  EXPECT_EQ(textOf(overlay.window(0)->frame().caption().task(), "m_caption_00"), u"Front(Bram)");
+  overlay.buildList(0, 0, 0);
+  overlay.move(D2aNicknameOverlay::kMoveFilterBack);
+  EXPECT_EQ(overlay.filter(0), 28);
+  // The back list becomes active; its cursor's title gives the info line.
+  overlay.move(D2aNicknameOverlay::kMoveBackList);
+  EXPECT_EQ(overlay.activeList(), 1);
+  EXPECT_EQ(overlay.shownInfoLine(), u"Win 9");
+  overlay.move(D2aNicknameOverlay::kMoveBackList);
+  EXPECT_EQ(overlay.activeList(), 1);
+
+  EXPECT_FALSE(overlay.isClosed());
+  overlay.open();
+  EXPECT_TRUE(overlay.window(0)->isWindowState(0));
+  overlay.close();
+  EXPECT_FALSE(overlay.isClosed());
+  for (int frame = 0; frame < 30; ++frame) overlay.update(1.0f / 30.0f);
+  EXPECT_TRUE(overlay.isClosed());
 }
 
 }  // namespace
