@@ -13,6 +13,7 @@
 #include "engine/app/top_priority_task.h"
 #include "engine/text/button_names.h"
 #include "engine/text/d2a_manager.h"
+#include "engine/core/localisation.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
@@ -184,6 +185,7 @@
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/chara_picture_services.h"
+#include "game/ui/network_view_services.h"
 #include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_sidemission.h"
 #include "game/ui/dialog_services.h"
@@ -466,6 +468,46 @@ const vask::SidemissionServices kSidemissionServices = [] {
   };
   services.sideMissionText = [](ovn::SimpleStringWide& out, std::int32_t id, std::uint32_t stage) {
     vask::getSideMissionText(out, id, stage);
+  };
+  return services;
+}();
+
+// The online menu's views read the room sequence's status, prepare the
+// members' heroes in the multiplayer cache, and name costumes' characters
+// and the members' titles.
+const vask::NetworkViewServices kNetworkViewServices = [] {
+  vask::NetworkViewServices services;
+  services.roomStatus = [](std::int32_t& viewMode, float& roomTimer) {
+    const vask::NetworkRoomTask* room = vask::NetworkRoomTask::getInstance();
+    if (!room) return false;
+    viewMode = room->viewMode();
+    roomTimer = room->roomTimer();
+    return true;
+  };
+  services.prepareMemberHero = [](std::int32_t member, std::int32_t charaId, std::int32_t costume) {
+    if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->setMultiHero(member, charaId, costume);
+  };
+  services.costumeCharaId = [](std::int32_t costume) {
+    const vask::CostumeManager* costumes = vask::CostumeManager::getInstance();
+    return costumes && costume >= 0 ? costumes->getCostumeCharaId(static_cast<std::uint32_t>(costume)) : -1;
+  };
+  // The two words joined by a blank in the languages that separate words
+  // (not Japanese or Chinese); a word without a text is left out.
+  services.titleText = [](std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out) {
+    const vask::UserTitleDB* titles = vask::UserTitleDB::getInstance();
+    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+    if (!titles || !texts) return;
+    const std::int32_t language = ovn::getLanguageIndex();
+    const bool blank = language != 0 && language != 13 && language != 14;
+    for (std::int32_t id : {front, back}) {
+      const std::uint32_t nameId = titles->nameIdAt(id);
+      if (nameId == 0 || !texts->hasText(nameId)) continue;
+      ovn::SimpleStringWide word;
+      texts->getString(nameId, word, false);
+      if (word.empty()) continue;
+      if (blank && !out.empty()) out.appendCStr(u" ");
+      out.appendCStr(word.c_str());
+    }
   };
   return services;
 }();
@@ -1938,6 +1980,7 @@ void installGameStart() {
   GameTimer::setHolds(&kGameTimerHolds);
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
+  setNetworkViewServices(&kNetworkViewServices);
   MdlEnemyHP::setServices(&kMdlEnemyHPServices);
   IngamePauseMinimapManager::setServices(pauseMinimapServices());
   setActiveSkillIconServices(&kActiveSkillIconServices);
@@ -2016,6 +2059,7 @@ void uninstallGameStart() {
   GameTimer::setHolds(nullptr);
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);
+  setNetworkViewServices(nullptr);
   MdlEnemyHP::setServices(nullptr);
   IngamePauseMinimapManager::setServices(nullptr);
   PauseMenuTask::setServices(nullptr);

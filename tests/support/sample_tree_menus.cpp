@@ -22,6 +22,7 @@
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
+#include "tests/support/network_view_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/result_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -343,6 +344,13 @@ void addCommonMenuFiles(SampleFiles& files) {
   // The online room's player buttons, team columns and room information.
   for (MenuLayoutFile& layout : roomLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The online menu's status view and the room view's two layouts (their
+  // room widget's parts are the room's above).
+  for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles()}) {
+    for (MenuLayoutFile& layout : layouts) {
+      add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+    }
   }
   // The hero select list's item.
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {

@@ -1,0 +1,363 @@
+// The online menu's views over the layouts of the sample tree's writers: the
+// network status view, the room view and the hero customise view, with a
+// room of MatchingStub and the session manager's records.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/localisation.h"
+#include "engine/core/name_id.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/net/member_record.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/ui/d2a_network_room.h"
+#include "game/ui/d2a_network_status.h"
+#include "game/ui/d2a_obj_multi_room.h"
+#include "game/ui/network_view_services.h"
+#include "tests/game/ui/d2a_layout_files.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/menu_layout_writer.h"
+#include "tests/support/network_view_layout_writer.h"
+#include "tests/support/text_database_writer.h"
+
+namespace vask {
+namespace {
+
+constexpr float kViewFrame = 1.0f / 30.0f;
+
+// What the room sequence and the databases answer in these tests.
+struct ViewAnswers {
+  bool room = true;
+  std::int32_t mode = 0;
+  float timer = 300.0f;
+  std::int32_t prepared = 0;
+  std::int32_t preparedCostume = -1;
+};
+ViewAnswers viewAnswers;
+
+const NetworkViewServices kViewTestServices = [] {
+  NetworkViewServices s;
+  s.roomStatus = [](std::int32_t& mode, float& timer) {
+    if (!viewAnswers.room) return false;
+    mode = viewAnswers.mode;
+    timer = viewAnswers.timer;
+    return true;
+  };
+  s.prepareMemberHero = [](std::int32_t, std::int32_t, std::int32_t costume) {
+    ++viewAnswers.prepared;
+    viewAnswers.preparedCostume = costume;
+  };
+  // Costume 100 + kind belongs to hero kind; others are unknown.
+  s.costumeCharaId = [](std::int32_t costume) { return costume >= 100 ? costume - 100 : -1; };
+  s.titleText = [](std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out) {
+    const std::string text = "T" + std::to_string(front) + "-" + std::to_string(back);
+    out = ovn::SimpleStringWide(std::u16string(text.begin(), text.end()).c_str());
+  };
+  return s;
+}();
+
+class NetworkViewsTest : public test::D2aLayoutFiles {
+protected:
+  void SetUp() override {
+    D2aLayoutFiles::SetUp();
+    ovn::UnicodeHelper::create();
+    for (auto files : {ovn::test::heroIconLayoutFiles(), ovn::test::roomLayoutFiles(),
+                       ovn::test::networkStatusLayoutFiles(), ovn::test::networkRoomLayoutFiles()}) {
+      for (const ovn::test::MenuLayoutFile& file : files) addFile(file.name, file.bytes);
+    }
+    addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
+    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) {
+      if (name == "com_g_cursor_00.d2b" || name == "com_p_cursor_00.d2b" || name == "com_p_icon_new_00.d2b") {
+        addFile(name, bytes);
+      }
+    }
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+        {{.key = "SYS_COMMON_net_communication_status_1", .text = u"Waiting [num]/[max_num] [num]"},
+         {.key = "SYS_COMMON_net_communication_status_2", .text = u"Ready [num]/[max_num]"},
+         {.key = "SYS_COMMON_net_communication_status_3", .text = u"Prepared"},
+         {.key = "SYS_COMMON_net_communication_status_4", .text = u"Going"},
+         {.key = "SYS_COMMON_word_colon_half", .text = u":"},
+         {.key = "SYS_COMMON_net_ai", .text = u"AI"},
+         {.key = "SYS_COMMON_net_connecting", .text = u"Connecting"},
+         {.key = "SYS_COMMON_net_want_participant", .text = u"Wanted"}});
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+    viewAnswers = ViewAnswers();
+    setNetworkViewServices(&kViewTestServices);
+  }
+  void TearDown() override {
+    setNetworkViewServices(nullptr);
+    NetMatching::destroyInstance();
+    room_.reset();
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::UnicodeHelper::destroy();
+    D2aLayoutFiles::TearDown();
+  }
+  // A room of slots slots with these members present; this machine is
+  // member own, member m placed at position m.
+  NetMatching* beginRoom(std::int32_t own, std::initializer_list<std::int32_t> present, std::int32_t slots) {
+    room_.emplace(own, 0, present);
+    NetMatching* match = NetMatching::createInstance();
+    std::int32_t values[NetMatching::kRoomValues] = {slots, 0, 0, 0, 0, 0};
+    match->setRoomValues(values);
+    for (std::int32_t m = 0; m < 8; ++m) match->setSlot(m, {m, m % 2});
+    return match;
+  }
+  static MemberRecord filled(const char* id, std::int32_t heroIndex) {
+    MemberRecord r;
+    r.version = MemberRecord::kVersion;
+    r.heroIndex = heroIndex;
+    std::snprintf(r.onlineId, sizeof(r.onlineId), "%s", id);
+    return r;
+  }
+  template <class View>
+  static void loadView(View* view) {
+    for (int pass = 0; pass < 200 && !view->query(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_TRUE(view->query());
+  }
+  static std::u16string textOf(ovn::D2aTask* task, const char* object) {
+    if (!task) return u"?";
+    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
+    if (!m || m->varString.channels[0].count() == 0) return u"?";
+    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+    return text ? text : u"";
+  }
+  std::optional<ovn::test::MatchingStub> room_;
+};
+
+// ------------------------------------------------------------ status view
+
+TEST_F(NetworkViewsTest, StatusFillsTheCountsAndRebuildsOnlyWhenOneChanges) {
+  beginRoom(0, {0, 1, 2}, 8);
+  D2aNetworkStatus* status = D2aNetworkStatus::setTask(root_);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(D2aNetworkStatus::setTask(root_), status);
+  loadView(status);
+  ovn::D2aTask* layout = status->layout();
+  EXPECT_EQ(textOf(status->countLayout(), "m_num_colon_00"), u":");
+
+  status->show();
+  viewAnswers.mode = 1;
+  status->execute(kViewFrame);
+  // Only the first "[num]" takes the count.
+  EXPECT_EQ(textOf(layout, "m_status_network_00"), u"Waiting 3/8 [num]");
+  EXPECT_EQ(textOf(layout, "m_status_network_01"), u"Waiting 3/8 [num]");
+
+  // The same numbers leave the text as it is (a text set from outside
+  // stays); a fourth member rebuilds it.
+  layout->setTextByHash(ovn::crc32String("m_status_network_00"), u"kept");
+  status->execute(kViewFrame);
+  EXPECT_EQ(textOf(layout, "m_status_network_00"), u"kept");
+  room_->setPresent(5, true);
+  status->execute(kViewFrame);
+  EXPECT_EQ(textOf(layout, "m_status_network_00"), u"Waiting 4/8 [num]");
+
+  // Room full: the ready records among the room's slots; a peer's slot
+  // count of 99 is taken as 8.
+  NetMatching* match = NetMatching::getInstance();
+  MemberRecord ready = filled("a", 1);
+  ready.flags = MemberRecord::kFlagReady;
+  match->storeRecord(0, ready);
+  match->storeRecord(2, ready);
+  std::int32_t values[NetMatching::kRoomValues] = {99, 0, 0, 0, 0, 0};
+  match->setRoomValues(values);
+  viewAnswers.mode = 2;
+  status->execute(kViewFrame);
+  EXPECT_EQ(textOf(layout, "m_status_network_00"), u"Ready 2/8");
+  EXPECT_EQ(status->maxCount(), 8);
+
+  viewAnswers.mode = 0;
+  status->execute(kViewFrame);
+  EXPECT_EQ(textOf(layout, "m_status_network_00"), u"");
+  status->destroyNow();
+  EXPECT_EQ(D2aNetworkStatus::getInstance(), nullptr);
+}
+
+TEST_F(NetworkViewsTest, StatusTimerRoundsUpToWholeSeconds) {
+  struct Case {
+    float seconds;
+    std::int32_t minutes, rest;
+  };
+  const Case cases[] = {{59.2f, 1, 0}, {0.0f, 0, 0}, {-4.0f, 0, 0}, {61.0f, 1, 1}, {300.0f, 5, 0}, {0.1f, 0, 1}};
+  for (const Case& c : cases) {
+    std::int32_t minutes = -1;
+    std::int32_t rest = -1;
+    D2aNetworkStatus::splitTimer(c.seconds, minutes, rest);
+    EXPECT_EQ(minutes, c.minutes) << c.seconds;
+    EXPECT_EQ(rest, c.rest) << c.seconds;
+  }
+
+  beginRoom(0, {0}, 8);
+  D2aNetworkStatus* status = D2aNetworkStatus::setTask(root_);
+  loadView(status);
+  status->show();
+  viewAnswers.mode = 1;
+  viewAnswers.timer = 59.2f;
+  status->execute(kViewFrame);
+  EXPECT_EQ(textOf(status->countLayout(), "m_num_min_00"), u"1");
+  EXPECT_EQ(textOf(status->countLayout(), "m_num_sec_00"), u"00");
+
+  // Without the room sequence neither the mode nor the timer changes.
+  viewAnswers.room = false;
+  viewAnswers.timer = 10.0f;
+  status->execute(kViewFrame);
+  EXPECT_EQ(status->mode(), 1);
+  EXPECT_EQ(textOf(status->countLayout(), "m_num_sec_00"), u"00");
+  status->destroyNow();
+}
+
+TEST_F(NetworkViewsTest, StatusHidesWithTheOutOfItsState) {
+  beginRoom(0, {0}, 8);
+  D2aNetworkStatus* status = D2aNetworkStatus::setTask(root_);
+  loadView(status);
+  struct Case {
+    std::int32_t mode, out;
+  };
+  for (const Case c : {Case{4, D2aNetworkStatus::kOutCount}, Case{1, D2aNetworkStatus::kOut}}) {
+    viewAnswers.mode = c.mode;
+    status->show();
+    for (int i = 0; i < 20; ++i) status->execute(kViewFrame);
+    status->hide();
+    EXPECT_EQ(status->statusPart().state(), c.out) << c.mode;
+    EXPECT_TRUE(status->isShown());
+    for (int i = 0; i < 20 && status->isShown(); ++i) status->execute(kViewFrame);
+    EXPECT_FALSE(status->isShown()) << c.mode;
+    EXPECT_EQ(status->mode(), c.mode);
+    viewAnswers.mode = 0;
+    status->show();
+    status->execute(kViewFrame);
+  }
+  status->destroyNow();
+}
+
+// -------------------------------------------------------------- room view
+
+TEST_F(NetworkViewsTest, RoomLooksFollowTheRecordsAndTheRoomSize) {
+  NetTask* net = NetTask::create(root_);
+  NetMatching* match = beginRoom(0, {0, 2}, 4);
+  match->storeRecord(0, filled("host", 3));
+  MemberRecord ai;
+  ai.heroIndex = 5;
+  match->storeRecord(3, ai);
+
+  D2aNetworkRoom* view = D2aNetworkRoom::create(root_, 0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(D2aNetworkRoom::create(nullptr, 0), nullptr);
+  loadView(view);
+  view->open(true);
+  view->refreshMembers(false);
+
+  EXPECT_EQ(view->slotLook(0), D2aNetworkRoom::kLookMember);
+  EXPECT_EQ(view->slotLook(1), D2aNetworkRoom::kLookEmpty);
+  EXPECT_EQ(view->slotLook(2), D2aNetworkRoom::kLookJoining);
+  // Without the AI heroes shown, an absent member's hero is not drawn.
+  EXPECT_EQ(view->slotLook(3), D2aNetworkRoom::kLookEmpty);
+  for (std::int32_t pos = 4; pos < 8; ++pos) EXPECT_EQ(view->slotLook(pos), D2aNetworkRoom::kLookClosed) << pos;
+  EXPECT_EQ(view->slotLook(8), D2aNetworkRoom::kLookClosed);
+  EXPECT_EQ(view->slotLook(-1), D2aNetworkRoom::kLookClosed);
+  EXPECT_FALSE(view->slotReady(-1));
+  EXPECT_FALSE(view->slotReady(8));
+
+  D2aObjMultiRoom* widget = view->widget();
+  ASSERT_NE(widget, nullptr);
+  auto plate = [widget](std::int32_t pos) { return widget->getTeamRelative(pos, 0)->getSlot(pos / 2)->account().task(); };
+  EXPECT_EQ(textOf(plate(2), "m_other_00"), u"Connecting");
+  EXPECT_EQ(textOf(plate(1), "m_other_00"), u"Wanted");
+  EXPECT_EQ(textOf(plate(0), "m_title_00"), u"T0-0");
+  EXPECT_EQ(view->slotRecord(0)->heroKind, NetTask::heroKindAt(3));
+  EXPECT_FALSE(widget->getTeamRelative(4, 0)->getSlot(2)->isDisplayed());
+
+  // With the AI heroes shown the absent member's hero is prepared and drawn.
+  view->setShowAiHeroes(true);
+  const std::int32_t before = viewAnswers.prepared;
+  view->refreshMembers(false);
+  EXPECT_EQ(view->slotLook(3), D2aNetworkRoom::kLookAiHero);
+  EXPECT_EQ(view->slotRecord(3)->heroKind, NetTask::heroKindAt(5));
+  EXPECT_EQ(viewAnswers.prepared, before + 1);
+
+  // A peer's room size outside 0 to 8 is held to it.
+  for (std::int32_t size : {-3, 99}) {
+    std::int32_t values[NetMatching::kRoomValues] = {size, 0, 0, 0, 0, 0};
+    match->setRoomValues(values);
+    view->refreshMembers(false);
+    EXPECT_EQ(view->slotLook(0), size < 0 ? D2aNetworkRoom::kLookClosed : D2aNetworkRoom::kLookMember) << size;
+    EXPECT_EQ(view->slotLook(7), size < 0 ? D2aNetworkRoom::kLookClosed : D2aNetworkRoom::kLookEmpty) << size;
+  }
+  view->destroyNow();
+  net->destroyNow();
+}
+
+TEST_F(NetworkViewsTest, RoomWaitsForACostumeOfTheHeroAndRedrawsOnChanges) {
+  NetTask* net = NetTask::create(root_);
+  NetMatching* match = beginRoom(0, {0, 1}, 8);
+  const std::int32_t kind = NetTask::heroKindAt(2);
+  MemberRecord guest = filled("guest", 2);
+  guest.onlineCostume = 100 + kind + 1;  // another hero's
+  match->storeRecord(1, guest);
+  D2aNetworkRoom* view = D2aNetworkRoom::create(root_, 1);
+  loadView(view);
+  view->refreshMembers(false);
+  EXPECT_EQ(view->slotLook(1), D2aNetworkRoom::kLookNone);
+
+  guest.onlineCostume = 100 + kind;
+  match->storeRecord(1, guest);
+  view->refreshMembers(false);
+  EXPECT_EQ(view->slotLook(1), D2aNetworkRoom::kLookMember);
+  EXPECT_EQ(viewAnswers.preparedCostume, 100 + kind);
+
+  // Only the costume: prepared again, nothing redrawn; a title: the title.
+  viewAnswers.prepared = 0;
+  guest.onlineCostume = 0;
+  guest.titleIds[1] = 7;
+  match->storeRecord(1, guest);
+  view->refreshMembers(false);
+  EXPECT_EQ(viewAnswers.prepared, 1);
+  EXPECT_EQ(view->slotRecord(1)->costume, 0);
+  EXPECT_EQ(view->slotRecord(1)->titleIds[1], 7);
+  D2aObjMultiRoom* widget = view->widget();
+  EXPECT_EQ(textOf(widget->getTeamRelative(1, 0)->getSlot(0)->account().task(), "m_title_00"), u"T0-7");
+
+  // Ready marks of filled records, then the sides.
+  guest.flags = MemberRecord::kFlagReady;
+  match->storeRecord(1, guest);
+  view->refreshReady();
+  EXPECT_TRUE(view->slotReady(1));
+  EXPECT_FALSE(view->slotReady(0));
+  view->refreshSides();
+  EXPECT_EQ(view->slotRecord(1)->relativeSide, 1);
+
+  // The local member changes sides: the member is redrawn once.
+  viewAnswers.prepared = 0;
+  match->swapSlots(0, 1);
+  view->refreshMembers(false);
+  const std::int32_t redrawn = viewAnswers.prepared;
+  EXPECT_GE(redrawn, 1);
+  view->refreshSides();
+  view->refreshMembers(false);
+  EXPECT_EQ(viewAnswers.prepared, redrawn);
+  view->destroyNow();
+  net->destroyNow();
+}
+
+TEST_F(NetworkViewsTest, RoomOfAnotherKindNeverBecomesReadyAndIgnoresRequests) {
+  D2aNetworkRoom* view = D2aNetworkRoom::create(root_, 2);
+  for (int pass = 0; pass < 20; ++pass) ovn::Loader::getInstance()->update();
+  EXPECT_FALSE(view->query());
+  view->open(true);
+  view->refreshMembers(true);
+  view->focusSlot(0);
+  view->showMember(0, 0, "x", u"", 1, true, 0, true, true);
+  EXPECT_FALSE(view->isSlotPressed(0, true));
+  view->execute(kViewFrame);
+  view->draw(kViewFrame);
+  view->destroyNow();
+}
+
+}  // namespace
+}  // namespace vask
