@@ -94,6 +94,7 @@ void PostEffect::recreateTargets() {
   if (BloomShader* bloom = bloom_.shader()) bloom->resize();
   if (LuminanceShader* luminance = calcLuminance_.shader()) luminance->recreateTargets();
   if (SSLRShader* sslr = sslr_.shader()) sslr->recreateTargets();
+  if (GodrayShader* godray = godray_.shader()) godray->recreateTargets();
   if (EzDofShader* ezDof = ezDof_.shader()) ezDof->recreateTargets();
   if (EdgeBloomShader* edgeBloom = edgeBloom_.shader()) edgeBloom->recreateTargets();
 }

@@ -77,12 +77,21 @@ bool GodrayShader::setUp() {
   for (std::uint32_t i = 0; i < kPairCount; ++i) {
     if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getDefaultAllocator(), common, pixel[i])) return false;
   }
+  if (!createTargets() || !create()) return false;
+  ready_ = true;
+  return true;
+}
+
+bool GodrayShader::createTargets() {
   for (TextureSurface& target : targets_) {
     if (!target.renderTargetView_ && !(size_ > 0 && target.createRenderTarget(size_, size_, kFormat, 1))) return false;
   }
-  if (!create()) return false;
-  ready_ = true;
   return true;
+}
+
+bool GodrayShader::recreateTargets() {
+  for (TextureSurface& target : targets_) target.release();
+  return createTargets();
 }
 
 float GodrayShader::targetIntensity() const { return readSetting(targetIntensity_); }

@@ -11,7 +11,8 @@
 // per second. GodrayShader holds its pairs, targets and parameters.
 //
 // Targets 0 to 3, 512 x 512, B8G8R8A8_UNORM, one mip; their size does not
-// follow the render size.
+// follow the render size, but they are made again behind the renderer's
+// resize hook with the other effects' targets.
 //
 // Threads: construction on the thread that owns the chain; prepareFrame and
 // update in the swap step (update also while the effect is not queued);
@@ -64,6 +65,10 @@ public:
   // True at once when ready; otherwise the lists, the two pairs, the four
   // targets and the quad, ready only when all succeed.
   bool setUp();
+  // The renderer's resize path, outside frames: releases the four targets
+  // and makes them again at their fixed size; false when one fails (its
+  // passes then set no target).
+  bool recreateTargets();
   // The CPU values of a pass from the camera (null: looking along -z from
   // the origin) and the settings: the target intensity, gBlurCenter (the
   // light's texture coordinate; a light whose projection has no finite
@@ -94,6 +99,8 @@ public:
   math::Matrix4 wvp_;
 
 private:
+  bool createTargets();
+
   std::uint32_t size_;
   bool ready_ = false;
   float targetIntensity_ = 0.0f;

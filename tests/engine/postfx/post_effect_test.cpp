@@ -69,6 +69,48 @@ TEST_F(PostEffectTest, TheRendererCallsTheChainOnlyWhileItExists) {
   RenderConfig::hooks.requestColorFilterClear = nullptr;
 }
 
+// The renderer's resize path: the reflections' targets follow the new render
+// size, the fixed-size targets come back at their own sizes with their views.
+TEST_F(PostEffectTest, AResizeRemakesEveryEffectsTargets) {
+  const std::uint32_t width = graphics_->renderWidth_.load();
+  const std::uint32_t height = graphics_->renderHeight_.load();
+  graphics_->renderWidth_.store(96);
+  graphics_->renderHeight_.store(54);
+  GraphicsContext::resizeHooks.recreatePostEffectTargets();
+  const SSLRShader& sslr = *chain_->sslr_.shader();
+  EXPECT_EQ(sslr.colorMips().getWidth(), 96u);
+  EXPECT_EQ(sslr.colorMips().getHeight(), 54u);
+  EXPECT_EQ(sslr.halfStencil().getWidth(), 48u);
+  EXPECT_EQ(sslr.halfStencil().getHeight(), 27u);
+  const std::vector<std::uint8_t> stencil = d3d::readSubresource(sslr.halfStencil().resource_, 0);
+  EXPECT_TRUE(std::all_of(stencil.begin(), stencil.end(), [](std::uint8_t b) { return b == 0; })) << "cleared again";
+  struct Fixed {
+    const char* what;
+    const TextureSurface* surface;
+    std::uint32_t width, height;
+  };
+  std::vector<Fixed> fixed;
+  for (std::uint32_t i = 0; i < GodrayShader::kTargetCount; ++i) {
+    fixed.push_back({"god rays", &chain_->godray_.shader()->target(i), 512, 512});
+  }
+  for (std::uint32_t i = 0; i < EdgeBloomShader::kTargetCount; ++i) {
+    fixed.push_back({"edge bloom", &chain_->edgeBloom_.shader()->target(i), 1024, 512});
+  }
+  for (std::uint32_t i = 0; i < EzDofShader::kLevelCount; ++i) {
+    fixed.push_back({"depth of field", &chain_->ezDof_.shader()->level(i), 960, 540});
+  }
+  for (const Fixed& f : fixed) {
+    EXPECT_EQ(f.surface->getWidth(), f.width) << f.what;
+    EXPECT_EQ(f.surface->getHeight(), f.height) << f.what;
+    EXPECT_NE(f.surface->shaderResourceView_, nullptr) << f.what;
+  }
+  EXPECT_NE(chain_->edgeBloom_.shader()->unorderedView(3), nullptr);
+  EXPECT_EQ(chain_->godray_.getOutput(), &chain_->godray_.shader()->target(3));
+  graphics_->renderWidth_.store(width);
+  graphics_->renderHeight_.store(height);
+  GraphicsContext::resizeHooks.recreatePostEffectTargets();
+}
+
 TEST_F(PostEffectTest, WithPostEffectsOffNothingIsQueuedAndTheFlagWordStays) {
   quiet();
   everything();
