@@ -33,6 +33,7 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/basecamp/pages/basecamp_pause_top.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
 #include "game/camera/camera_unit_com.h"
@@ -110,6 +111,7 @@
 #include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_sub_task_services.h"
 #include "game/game_event_character.h"
+#include "game/event/event2d/event2d_message.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
@@ -119,6 +121,7 @@
 #include "game/flow/multi_game_task.h"
 #include "game/flow/staff_roll.h"
 #include "game/flow/now_loading_task.h"
+#include "game/flow/pause_menu_pages.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
@@ -370,6 +373,12 @@ const vask::PauseMenuTask::Services kPauseMenuServices = [] {
   services.releaseMixState = [](std::int32_t state) {
     if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->releaseMixState(state);
   };
+  services.messageViewCover = [](std::int32_t value) {
+    if (vask::Event2DMessage* view = vask::Event2DMessage::getInstance()) view->setWindowShown(value != 0);
+  };
+  services.setSoundHold = [](std::int32_t hold) {
+    if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->setSoundHold(hold != 0);
+  };
   services.basecampBlocksPause = [] {
     const vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
     if (!menu) return false;
@@ -377,6 +386,15 @@ const vask::PauseMenuTask::Services kPauseMenuServices = [] {
     return page != -1 && page != 21 && page != 31 && page != 35 && page != 36 && page != 37;
   };
   return services;
+}();
+
+// The pause menu's pages: the battle's of the flow, the home base's of the
+// base.
+const vask::PauseMenuPages::Makers kPauseMenuPageMakers = [] {
+  vask::PauseMenuPages::Makers makers;
+  makers.battle = vask::addBattlePausePages;
+  makers.basecamp = vask::addBasecampPausePages;
+  return makers;
 }();
 
 // The HP gauges over models ask whether their owner shows, the camera, the
@@ -1995,6 +2013,8 @@ void installGameStart() {
   // while it is open, and opens over no page of the home base's menu but
   // the top levels.
   PauseMenuTask::setServices(&kPauseMenuServices);
+  PauseMenuPages::setMakers(&kPauseMenuPageMakers);
+  PauseMenuTask::setPages(PauseMenuPages::pageTable());
   // The HUD elements draw only while the event runtime lets the HUD show.
   HudBase::setEventGate([] {
     const EventManager* events = EventManager::getInstance();
@@ -2063,6 +2083,8 @@ void uninstallGameStart() {
   MdlEnemyHP::setServices(nullptr);
   IngamePauseMinimapManager::setServices(nullptr);
   PauseMenuTask::setServices(nullptr);
+  PauseMenuTask::setPages(nullptr);
+  PauseMenuPages::setMakers(nullptr);
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
   setStageSelectViewServices(nullptr);

@@ -209,6 +209,11 @@ void BasecampMenuTask::removeCurrentPage() {
   page->kill();
 }
 
+std::int32_t BasecampMenuTask::areaPage() const {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  return camp ? camp->playerAreaPage() : -1;
+}
+
 std::int32_t BasecampMenuTask::getReturnTopPage() const {
   switch (returnTopKind_) {
     case kTopMyroom: return BasecampMyroomTop::kPageId;

@@ -76,6 +76,9 @@ public:
   void loadPageData(std::int32_t pageId);
   // The current page out of the lists; its task is killed.
   void removeCurrentPage();
+  // The area page of the area the player is in (21, 31, 35), from the
+  // base's scene; -1 elsewhere or without the scene.
+  std::int32_t areaPage() const;
   // 21, 31 or 35 for the top kinds 1 to 3; -1 otherwise.
   std::int32_t getReturnTopPage() const;
   void setReturnTopKind(std::int32_t kind);

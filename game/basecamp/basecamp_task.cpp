@@ -146,6 +146,19 @@ bool BasecampTask::isPlayerNearRoom(std::int32_t room) const {
   return room >= 0 && room < kRoomCount && roomNear_[room] != 0;
 }
 
+std::int32_t BasecampTask::playerAreaPage() const {
+  for (std::int32_t room = 0; room < kRoomCount; ++room) {
+    if (roomNear_[room]) return kRoomPages[room];
+  }
+  return -1;
+}
+
+void BasecampTask::goToArea(std::int32_t areaPage) {
+  for (std::int32_t page : kRoomPages) {
+    if (page == areaPage) pendingAreaPage_ = areaPage;
+  }
+}
+
 std::int32_t BasecampTask::getSubscriptionMask() const { return subscription_ ? subscription_->category() : 0; }
 
 bool BasecampTask::stepLoad() {
@@ -498,8 +511,11 @@ void BasecampTask::onMessage(const message::messageData& message) {
   }
   if (message.code == kCodePauseClosed) {
     BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+    const std::int32_t area = pendingAreaPage_;
+    pendingAreaPage_ = -1;
     if (!menu || !menu->isPauseRequested()) return;
     menu->cancelPause();
+    if (area != -1 && openMenuPage(area, true)) return;
     if (!menu->currentPage()) onMenuClosed(false, -1);
     return;
   }

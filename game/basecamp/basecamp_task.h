@@ -161,6 +161,14 @@ public:
   // The last report of the door of room (0 to 2): the player stands before
   // it. False for any other room.
   bool isPlayerNearRoom(std::int32_t room) const;
+  // The menu page of the room whose door the player stands before (21, 31
+  // or 35); -1 before none.
+  std::int32_t playerAreaPage() const;
+  // The player goes to the area of page 21, 31 or 35 once the pause menu
+  // has closed: the base's menu opens that room's page as its door does.
+  // Another page is ignored.
+  void goToArea(std::int32_t areaPage);
+  std::int32_t pendingAreaPage() const { return pendingAreaPage_; }
   std::int32_t getState() const { return state_; }
   float getStateTimer() const { return stateTimer_; }
   // The text of the briefing page's return button: the main menu's for a
@@ -344,6 +352,7 @@ private:
   std::int32_t bonusHero_ = -1;
   BasecampData basecampData_;
   ovn::SimpleVector<std::int32_t> unlockedTutorials_;
+  std::int32_t pendingAreaPage_ = -1;
   std::uint8_t bonusMissionAccepted_ = 0;
   D2aActionKeyhelp* actionKeyhelp_ = nullptr;
   std::int32_t talkTarget_ = -1;

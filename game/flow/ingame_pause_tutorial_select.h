@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "game/flow/menu_task_base.h"
+#include "game/flow/pause_page_base.h"
 
 namespace vask {
 
-class IngamePauseTutorialSelect final : public MenuPageBase {
+class IngamePauseTutorialSelect final : public PausePageBase {
 public:
   static constexpr std::int32_t kPageId = 62;
 
@@ -28,6 +28,11 @@ public:
   // Set by the online menu once it has made the page.
   void setOnlineOrder(bool online) { onlineOrder_ = online ? 1 : 0; }
   bool isOnlineOrder() const { return onlineOrder_ != 0; }
+
+  // In the pause menu the top page (55); else the page it was opened from.
+  std::int32_t getParentPage() const override;
+  // Only in the pause menu: the pause is left.
+  void onLeavePause() override;
 
 private:
   std::int32_t renderLayer_;

@@ -67,6 +67,13 @@ MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
   resetHelpBar(false);
 }
 
+MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId, SceneKept)
+    : TaskBase(parent, "MenuTaskBase", 0, 0), currentPageId_(startPageId), startPageId_(startPageId) {
+  pages_.setGrowth(2.0f);
+  keepsScene_ = true;
+  CommonFrexibleDialog::createInstance(this, 0);
+}
+
 namespace {
 MenuTaskBase* gMenuRoles[MenuTaskBase::kRoleCount] = {};
 }  // namespace
@@ -93,6 +100,10 @@ MenuTaskBase* MenuTaskBase::activeMenuTask() {
 
 MenuTaskBase::~MenuTaskBase() {
   if (role_ != kRoleNone && gMenuRoles[role_] == this) gMenuRoles[role_] = nullptr;
+  if (keepsScene_) {
+    pages_.clear();
+    return;
+  }
   // A menu ended before it was ready gives the actors back their run.
   if (readyState_ < 3) setActorContainersEnabled(true);
   // While a stage runs (a pause menu closing mid-battle), its actors' state
@@ -129,7 +140,7 @@ bool MenuTaskBase::isReady() {
       return false;
     }
     case 2:
-      setActorContainersEnabled(true);
+      if (!keepsScene_) setActorContainersEnabled(true);
       readyState_ = 3;
       return false;
     default:

@@ -51,7 +51,8 @@ public:
 
   MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId);
   // Resets the actors' stage state and ends the pause task, unless a stage
-  // sequence runs: then both are the sequence's to end.
+  // sequence runs: then both are the sequence's to end. A menu over a
+  // running scene (kSceneKept) leaves the scene alone.
   ~MenuTaskBase() override;
 
   // Ready once every page and every descendant is active (states 0-3).
@@ -133,6 +134,13 @@ public:
   std::int32_t pageCount() const { return static_cast<std::int32_t>(pages_.count()); }
 
 protected:
+  // A menu made and ended over a scene that runs on (the pause menu's
+  // pages): its start-up and end neither stop the actor containers nor
+  // reset the actors' stage, end the pause task, stop the music, close the
+  // loading screen, flip the background or hide the help bar.
+  enum SceneKept { kSceneKept };
+  MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId, SceneKept);
+
   // Registers this task as its role's instance (until its destruction).
   void setMenuRole(MenuRole role);
 
@@ -145,6 +153,7 @@ protected:
   std::int32_t readyState_ = 0;
   std::int32_t closeState_ = 0;
   bool runWhilePaused_ = true;
+  bool keepsScene_ = false;
 };
 
 class MenuPageBase : public ovn::TaskBase {

@@ -10,6 +10,15 @@
 // Parent pages: 55 (the top) -2; 56 55; 57, 58 and 59 56; 60 and 61 55;
 // any other 55.
 //
+// A page is a view plus an optional column of buttons (the common menu's
+// list, one record each: the page a decided button leads to, its text
+// value and its flag). The base loads, updates, draws, opens and closes
+// them in a fixed order and the page fills in the view hooks: loading runs
+// phases 1 to 6 (1 the children, 2 and 3 the button list, 4 the view, 6
+// ready; a page without buttons goes 1, 4, 5, 6); the page's steps and its
+// view run also while the stage is paused; a decided button that leads to
+// a page makes it the next page.
+//
 // Threads: the task tree's thread, in the execute phase.
 
 #include <cstdint>
@@ -27,8 +36,30 @@ public:
   static constexpr float kVignetDepth = 4991.0f;
   static constexpr std::int32_t kVignetLayer = 30;
 
-  PausePageBase(ovn::TaskBase* parent, const char* name, std::int32_t pageId);
+  // One button: the page it leads to (-1 none, -2 the field), the text
+  // value (the menu number its texts come from) and the flag value.
+  struct ButtonRecord {
+    std::int32_t id = -1;
+    std::int32_t textValue = 0;
+    std::int32_t flag = 0;
+  };
+  static constexpr std::int32_t kMaxButtons = 9;
 
+  // buttonCount 0 to 9 (more are dropped).
+  PausePageBase(ovn::TaskBase* parent, const char* name, std::int32_t pageId, std::int32_t buttonCount = 0);
+
+  // One record per button, in order (records holds buttonCount of them).
+  void setButtonRecords(const ButtonRecord* records);
+  const ButtonRecord* buttonRecord(std::int32_t index) const;
+  std::int32_t buttonCount() const { return buttonCount_; }
+  bool hasButtons() const { return buttonCount_ > 0; }
+  std::int32_t loadPhase() const { return loadPhase_; }
+
+  // Ready in phase 6 (one phase a call).
+  bool isLoaded() override;
+  void execute(float dt) override;
+  void executePaused(float dt) override;
+  void draw(float dt) override;
   void open() override;
   void startClose() override;
   void stepWaitClose(float dt) override;
@@ -41,16 +72,31 @@ public:
   virtual std::int32_t getBackPage() const { return kLeaveLevel; }
   // The pause is left (the closing towards -2 starts).
   virtual void onLeavePause();
+  // Every record into the button list: button i leads to the record's
+  // page with the page's menu texts, the record's flag as its icon value.
+  virtual void setupButtons();
+  virtual bool isViewLoading(float) { return false; }
+  virtual void updateView(float) {}
+  virtual void updateViewPaused(float) {}
+  virtual void drawView(float) {}
   virtual void pageInput() {}
   virtual void onOpen() {}
+  virtual bool canSwitch(float) { return true; }
   virtual void onStartClose() {}
   virtual bool isViewClosed() { return true; }
 
   bool isInputEnabled() const { return inputEnabled_; }
   void setInputEnabled(bool on) { inputEnabled_ = on; }
 
+protected:
+  // The page step and the view: shared by execute and executePaused.
+  void step(float dt, bool paused);
+
 private:
   static constexpr std::int32_t kLeaveLevel = MenuTaskBase::kLeaveLevel;
+  ButtonRecord buttons_[kMaxButtons];
+  std::int32_t buttonCount_ = 0;
+  std::int32_t loadPhase_ = 1;
   bool inputEnabled_ = true;
 };
 

@@ -176,6 +176,14 @@ public:
   // The voice database lists name as one of the master's cues.
   bool isMasterCue(const char* name) const;
   void setMasterVoice(bool on) { masterVoiceEnabled_ = on ? 1 : 0; }
+  // The hold of the playbacks of kind 4 (the pause menu's): held while on,
+  // let go when cleared; each change is counted.
+  void setSoundHold(bool on) {
+    if ((soundHold_ != 0) != on) ++soundHoldChanges_;
+    soundHold_ = on ? 1 : 0;
+  }
+  bool isSoundHeld() const { return soundHold_ != 0; }
+  std::uint32_t soundHoldChanges() const { return soundHoldChanges_; }
   // The hero voices that reached the manager: the last one, and how many.
   struct HeroVoiceRequest {
     std::int32_t kind = -1;
@@ -363,6 +371,8 @@ private:
   void noticeNoDevice(const char* cue);
 
   std::uint8_t masterVoiceEnabled_ = 1;
+  std::uint8_t soundHold_ = 0;
+  std::uint32_t soundHoldChanges_ = 0;
   std::int32_t loadStep_ = 1;
   ovn::sound::SoundHandle emptyHandle_;
   float categoryVolumes_[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
@@ -21,6 +22,10 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/pause_menu_pages.h"
+#include "game/menu/pause/pause_menu_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -293,6 +298,82 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 300))
       << camp->getState() << " page state " << menu->currentPageState();
   EXPECT_TRUE(BasecampMenuTask::isMenuClosed());
+
+  // Before the player's room the pause key opens the base's pause menu on
+  // its top page: the room's move button is disabled (the cursor starts on
+  // the next), the others lead on, the second area's button shows its
+  // highlighted label, and the world walks on under it.
+  const auto openPause = [&] {
+    // Not while the field's fade back runs (the menu refuses then).
+    boot.runUntil(
+        [] {
+          const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+          return !fades || (!ovn::ColorFadeTask::isAnyFading() && !fades->isScreenCovered());
+        },
+        300);
+    press(boot, platform::input::kXInputStart);
+    return boot.runUntil(
+        [] {
+          const PauseMenuPages* pages = PauseMenuPages::getInstance();
+          return pages && pages->menu().isOpen() && pages->currentPageId() == BasecampPauseTop::kPageId &&
+                 pages->currentPageState() == MenuPageBase::kStateActive;
+        },
+        600);
+  };
+  ASSERT_TRUE(openPause()) << camp->getState();
+  EXPECT_FALSE(PauseTask::getInstance()->isPaused());
+  PauseMenuPages* pages = PauseMenuPages::getInstance();
+  auto* top = dynamic_cast<BasecampPauseTop*>(pages->currentPage());
+  ASSERT_NE(top, nullptr);
+  const D2aCommonMenuView& buttons = top->menuView();
+  EXPECT_EQ(buttons.itemCount(), BasecampPauseTop::kButtonCount);
+  for (std::int32_t i = 0; i < BasecampPauseTop::kButtonCount; ++i) {
+    EXPECT_EQ(buttons.isSelectable(i), i != 0 && i != BasecampPauseTop::kDisabledButton) << i;
+  }
+  EXPECT_EQ(buttons.getCursor(), 1);
+  ovn::SimpleStringWide label;
+  buttons.getButtonText(1, label);
+  EXPECT_EQ(std::u16string(label.c_str()).rfind(u"<$84>", 0), 0u);
+  // Down twice to the tutorial list: it opens as page 62 and its cancel
+  // comes back to the top with the cursor on its button.
+  for (int i = 0; i < 2; ++i) press(boot, platform::input::kXInputDpadDown);
+  EXPECT_EQ(buttons.getCursor(), 3);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        return pages->currentPageId() == IngamePauseTutorialSelect::kPageId &&
+               pages->currentPageState() == MenuPageBase::kStateActive;
+      },
+      600))
+      << pages->currentPageId() << " state " << pages->currentPageState();
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        return pages->currentPageId() == BasecampPauseTop::kPageId &&
+               pages->currentPageState() == MenuPageBase::kStateActive;
+      },
+      600));
+  EXPECT_EQ(buttons.getCursor(), 3);
+  // The cancel key leaves the menu for the field.
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
+      << camp->getState();
+  EXPECT_FALSE(PauseMenuTask::getInstance()->isOpen());
+
+  // Before the briefing's door (area 31) its own button is disabled and
+  // keeps its own label.
+  message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 0, 0);
+  message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 1, 1);
+  boot.runFrames(2);
+  ASSERT_TRUE(openPause()) << camp->getState();
+  top = dynamic_cast<BasecampPauseTop*>(pages->currentPage());
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->menuView().isSelectable(0));
+  EXPECT_FALSE(top->menuView().isSelectable(1));
+  top->menuView().getButtonText(1, label);
+  EXPECT_NE(std::u16string(label.c_str()).rfind(u"<$84>", 0), 0u);
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

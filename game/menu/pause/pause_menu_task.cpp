@@ -91,14 +91,15 @@ void PauseMenuTask::open() {
   if (kind_ == kKindBattle) {
     if (PauseTask* pause = PauseTask::getInstance()) pause->requestPause(kPauseBit);
   }
-  if (installedPages && installedPages->showTop) installedPages->showTop(*this);
+  // The pages first: the top page is one of them.
+  if (installedPages && installedPages->create) installedPages->create(*this);
+  ownTop_ = !(installedPages && installedPages->showTop && installedPages->showTop(*this));
   startPauseFilter(true);
   const Services* s = installedServices;
   if (s && s->showHuds) s->showHuds(false);
   if (s && s->messageViewCover) s->messageViewCover(0);
   if (s && s->requestMixState) s->requestMixState(kMixState);
   if (s && s->setSoundHold) s->setSoundHold(1);
-  if (installedPages && installedPages->create) installedPages->create(*this);
 }
 
 void PauseMenuTask::close() {
@@ -129,14 +130,15 @@ void PauseMenuTask::forceClose() {
   // Through the page's close, as a cancel leaves: the values a page had
   // applied live go back with it, and {1, 39} closes the menu.
   leavePause();
-  const bool pageCloses = installedPages && installedPages->closeCurrent && installedPages->closeCurrent(*this);
+  const bool pageCloses =
+      !ownTop_ && installedPages && installedPages->closeCurrent && installedPages->closeCurrent(*this);
   if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(false);
   if (!pageCloses) message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
 }
 
 void PauseMenuTask::update(float) {
-  // The menu's own top while no pages are installed: cancel leaves it.
-  if (open_ && !installedPages && isMenuKeyTriggered(kMenuKeyCancel)) {
+  // The menu's own top while it has no top page: cancel leaves it.
+  if (open_ && ownTop_ && isMenuKeyTriggered(kMenuKeyCancel)) {
     leavePause();
     message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
   }

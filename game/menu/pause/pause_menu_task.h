@@ -12,9 +12,10 @@
 // start-up and end switch the actor containers and reset the actors'
 // stage, which must not happen under a battle that only pauses. Its pages
 // are the flow's; the flow installs them as a page table (setPages). Until
-// a page table is installed the battle menu is its own top: the cancel key
-// leaves it as the top page's back does. The home base's menu without a
-// page table refuses every request, so the base walks on.
+// a page table is installed, or while the table has no top page for the
+// menu's kind, the battle menu is its own top: the cancel key leaves it as
+// the top page's back does. The home base's menu without a page table
+// refuses every request, so the base walks on.
 //
 // Every service is optional: a call is skipped while it is absent.
 //
@@ -68,8 +69,8 @@ public:
     // The pages made on each opening (createPages) and removed on close.
     void (*create)(PauseMenuTask& menu) = nullptr;
     void (*remove)(PauseMenuTask& menu) = nullptr;
-    // The page change to the top page.
-    void (*showTop)(PauseMenuTask& menu) = nullptr;
+    // The page change to the top page; false when there is no top page.
+    bool (*showTop)(PauseMenuTask& menu) = nullptr;
     // The current page closes at once towards -2 (state 7); false when
     // there is none.
     bool (*closeCurrent)(PauseMenuTask& menu) = nullptr;
@@ -95,6 +96,8 @@ public:
   bool isLocked() const { return locked_; }
   bool isBusy() const { return busy_; }
   bool isDisabled() const { return disabled_; }
+  // Open with no top page of the installed table: the menu is its own top.
+  bool isOwnTop() const { return open_ && ownTop_; }
   void setDisabled(bool on) { disabled_ = on; }
   std::int32_t genderAtOpen() const { return genderAtOpen_; }
   void setGender(std::int32_t gender) { gender_ = gender; }
@@ -140,6 +143,7 @@ private:
   bool busy_ = false;
   bool open_ = false;
   bool locked_ = false;
+  bool ownTop_ = false;
 };
 
 }  // namespace vask

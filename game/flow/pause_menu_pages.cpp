@@ -1,0 +1,97 @@
+#include "game/flow/pause_menu_pages.h"
+
+#include "game/flow/ingame_pause_side_mission.h"
+#include "game/flow/ingame_pause_tutorial_select.h"
+
+namespace vask {
+namespace {
+
+PauseMenuPages* instance = nullptr;
+const PauseMenuPages::Makers* installedMakers = nullptr;
+
+constexpr std::int32_t kBattleTutorialLayer = 27;
+
+const PauseMenuTask::Pages kTable = [] {
+  PauseMenuTask::Pages pages;
+  pages.create = [](PauseMenuTask& menu) {
+    if (PauseMenuPages* host = PauseMenuPages::of(menu)) host->createPages();
+  };
+  pages.remove = [](PauseMenuTask& menu) {
+    if (PauseMenuPages* host = PauseMenuPages::of(menu)) host->removePages();
+  };
+  pages.showTop = [](PauseMenuTask& menu) {
+    PauseMenuPages* host = PauseMenuPages::of(menu);
+    return host && host->showTop();
+  };
+  pages.closeCurrent = [](PauseMenuTask& menu) {
+    PauseMenuPages* host = PauseMenuPages::of(menu);
+    return host && host->closeCurrent();
+  };
+  return pages;
+}();
+
+}  // namespace
+
+void PauseMenuPages::setMakers(const Makers* makers) { installedMakers = makers; }
+const PauseMenuTask::Pages* PauseMenuPages::pageTable() { return &kTable; }
+PauseMenuPages* PauseMenuPages::getInstance() { return instance; }
+
+PauseMenuPages* PauseMenuPages::of(PauseMenuTask& menu) {
+  if (instance && &instance->menu_ == &menu) return instance;
+  if (instance) return nullptr;
+  return new ("PauseMenuPages") PauseMenuPages(menu);
+}
+
+PauseMenuPages::PauseMenuPages(PauseMenuTask& menu)
+    : MenuTaskBase(&menu, kNoPage, kSceneKept), menu_(menu) {
+  instance = this;
+  setMenuRole(kRolePause);
+}
+
+PauseMenuPages::~PauseMenuPages() {
+  if (instance == this) instance = nullptr;
+}
+
+void PauseMenuPages::changePage(std::int32_t pageId) {
+  if (pageId != kNoPage && pageId != kLeaveLevel && !findPage(pageId) && pageId != kTopPage) pageId = kTopPage;
+  MenuTaskBase::changePage(pageId);
+}
+
+void PauseMenuPages::createPages() {
+  if (pages_.count() > 0) return;
+  if (installedMakers) {
+    void (*make)(PauseMenuPages&) =
+        menu_.kind() == PauseMenuTask::kKindBasecamp ? installedMakers->basecamp : installedMakers->battle;
+    if (make) make(*this);
+  }
+}
+
+void PauseMenuPages::removePages() {
+  for (MenuPageBase* page : pages_) {
+    if (page) page->kill();
+  }
+  pages_.clear();
+  currentPageId_ = kNoPage;
+  requestedPageId_ = kNoPage;
+}
+
+bool PauseMenuPages::showTop() {
+  if (!findPage(kTopPage)) return false;
+  requestPage(kTopPage);
+  return true;
+}
+
+bool PauseMenuPages::closeCurrent() {
+  MenuPageBase* page = currentPage();
+  if (!page || !page->isRunning()) return false;
+  page->setNextPageId(kLeaveLevel);
+  page->setState(MenuPageBase::kStateClosed);
+  return true;
+}
+
+void addBattlePausePages(PauseMenuPages& host) {
+  host.addPage(new ("IngamePauseSideMissionTop") IngamePauseSideMission(&host));
+  host.addPage(new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(&host, kBattleTutorialLayer, 1));
+}
+
+}  // namespace vask
