@@ -32,4 +32,22 @@ std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
                 d2bWidgetRef("multi_g_room_team_red_00")})};
 }
 
+std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
+  const std::vector<D2bSection> loop = {{"loop", 0, 30}};
+  return {file("multi_l_custom_svnt_00", kInLoopOut,
+               {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f}), "com_p_detail_costume_00",
+                d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("multi_g_setting_left_00"),
+                d2bWidgetRef("multi_g_detail_askill_00"), d2bWidgetRef("multi_g_detail_iskill_00"),
+                d2bWidgetRef("multi_g_detail_mcode_00"), d2bWidgetRef("multi_g_detail_rule_overlay_00")}),
+          file("multi_g_setting_left_00", kInLoopOut, {d2bWidgetRef("multi_g_setting_00")}),
+          file("multi_g_detail_askill_00", kInLoopOut, {"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00")}),
+          file("com_g_askill_custom_00", loop, {"n_askill"}),
+          file("multi_g_detail_iskill_00", kInLoopOut,
+               {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
+                d2bWidgetRef("com_p_iskill_custom_00")}),
+          file("com_p_iskill_custom_00", loop, {D2bWidgetObject("n_attach_iskill", {40.0f, 60.0f})}),
+          file("multi_g_detail_mcode_00", kInLoopOut, {"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00")}),
+          file("com_g_mcode_custom_00", loop, {"t_bg_00"})};
+}
+
 }  // namespace ovn::test

@@ -11,7 +11,18 @@
 //   40-50; "m_caption_00", the frames "com_l_btn_menu_00" and
 //   "multi_g_setting_00", and the room widget "multi_g_room_00" ("in",
 //   "loop", "out"; the room information and both team columns of
-//   menu_layout_writer.h's roomLayoutFiles, not written here).
+//   menu_layout_writer.h's roomLayoutFiles, not written here);
+// - the hero customise view's "multi_l_custom_svnt_00" (in, loop, out;
+//   "n_charapic", "n_rule" at (300, 200), the frame
+//   "com_p_detail_costume_00", and the references "com_g_charapic_menu_00"
+//   and "multi_g_setting_00" of menuLayoutFiles, "multi_g_detail_rule_overlay_00"
+//   of dialog_layout_writer.h's confirmLayoutFiles, and these:)
+//   "multi_g_setting_left_00" (in, loop, out; "multi_g_setting_00"),
+//   the captions "multi_g_detail_askill_00" (its "com_g_askill_custom_00"),
+//   "multi_g_detail_iskill_00" ("n_iskill_anim", "n_pos_iskill" at
+//   (100, 50), "com_p_iskill_custom_00" with "n_attach_iskill" at (40, 60))
+//   and "multi_g_detail_mcode_00" (its "com_g_mcode_custom_00"), each with
+//   "m_caption_page_00" and "in", "loop", "out".
 
 #include <vector>
 
@@ -21,5 +32,6 @@ namespace ovn::test {
 
 std::vector<MenuLayoutFile> networkStatusLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomLayoutFiles();
+std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles();
 
 }  // namespace ovn::test

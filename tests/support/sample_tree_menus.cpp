@@ -21,6 +21,7 @@
 #include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
+#include "tests/support/circuit_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/network_view_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
@@ -345,12 +346,17 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : roomLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
-  // The online menu's status view and the room view's two layouts (their
-  // room widget's parts are the room's above).
-  for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles()}) {
+  // The online menu's status view, the room view's two layouts (their room
+  // widget's parts are the room's above) and the hero customise view (its
+  // picture frame, setting menu and rule caption are the common menu's and
+  // the confirm window's), with the install-skill circuit it shows.
+  for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles(), networkHeroCustomizeLayoutFiles()}) {
     for (MenuLayoutFile& layout : layouts) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }
+  }
+  for (auto& [name, bytes] : circuitLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The hero select list's item.
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {

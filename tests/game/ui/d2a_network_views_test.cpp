@@ -9,17 +9,26 @@
 #include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/text/d2a_common.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/net/member_record.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/ui/d2a_confirm_dialog.h"
+#include "game/ui/d2a_hero_stand.h"
+#include "game/ui/d2a_list_scroll_base.h"
+#include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/d2a_obj_multi_room.h"
+#include "game/ui/delay_delete_task.h"
 #include "game/ui/network_view_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/support/circuit_layout_writer.h"
+#include "tests/support/dialog_layout_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/menu_layout_writer.h"
@@ -61,6 +70,14 @@ const NetworkViewServices kViewTestServices = [] {
   };
   return s;
 }();
+
+std::u16string textOf(ovn::D2aTask* task, const char* object) {
+  if (!task) return u"?";
+  const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
+  if (!m || m->varString.channels[0].count() == 0) return u"?";
+  const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+  return text ? text : u"";
+}
 
 class NetworkViewsTest : public test::D2aLayoutFiles {
 protected:
@@ -120,13 +137,6 @@ protected:
   static void loadView(View* view) {
     for (int pass = 0; pass < 200 && !view->query(); ++pass) ovn::Loader::getInstance()->update();
     ASSERT_TRUE(view->query());
-  }
-  static std::u16string textOf(ovn::D2aTask* task, const char* object) {
-    if (!task) return u"?";
-    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
-    if (!m || m->varString.channels[0].count() == 0) return u"?";
-    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
-    return text ? text : u"";
   }
   std::optional<ovn::test::MatchingStub> room_;
 };
@@ -356,6 +366,134 @@ TEST_F(NetworkViewsTest, RoomOfAnotherKindNeverBecomesReadyAndIgnoresRequests) {
   EXPECT_FALSE(view->isSlotPressed(0, true));
   view->execute(kViewFrame);
   view->draw(kViewFrame);
+  view->destroyNow();
+}
+
+// ---------------------------------------------------- hero customise view
+
+class HeroCustomizeViewTest : public test::D2aLayoutFiles {
+protected:
+  void SetUp() override {
+    D2aLayoutFiles::SetUp();
+    ovn::UnicodeHelper::create();
+    ovn::test::MenuLayoutOptions options;
+    options.standKinds = {2, 4};
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles(options)) addFile(file.name, file.bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::networkHeroCustomizeLayoutFiles()) {
+      addFile(file.name, file.bytes);
+    }
+    for (const auto& file : ovn::test::confirmLayoutFiles()) addFile(file.name, file.bytes);
+    for (const auto& [name, bytes] : ovn::test::circuitLayoutFiles()) addFile(name, bytes);
+    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+    ovn::TextDatabaseSystem::createInstance();
+  }
+  void TearDown() override {
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::UnicodeHelper::destroy();
+    D2aLayoutFiles::TearDown();
+  }
+  D2aNetworkHeroCustomize* loadView() {
+    D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::setTask(root_);
+    for (int pass = 0; pass < 400 && !view->query(); ++pass) ovn::Loader::getInstance()->update();
+    return view;
+  }
+  // The delayed deletes under the fixture's root.
+  std::vector<const DelayDeleteTask*> deleters() const {
+    std::vector<const DelayDeleteTask*> found;
+    for (ovn::TaskBase* t = root_->firstChild(); t; t = t->nextSibling()) {
+      if (const auto* d = dynamic_cast<const DelayDeleteTask*>(t)) found.push_back(d);
+    }
+    return found;
+  }
+  static void settle(D2aNetworkHeroCustomize* view) {
+    for (int pass = 0; pass < 200 && view->isPictureLoading(); ++pass) ovn::Loader::getInstance()->update();
+  }
+};
+
+TEST_F(HeroCustomizeViewTest, ThePictureIsReplacedOnlyForAnotherHeroOrCostume) {
+  D2aNetworkHeroCustomize* view = loadView();
+  ASSERT_EQ(view->loadState(), 6);
+  EXPECT_EQ(D2aNetworkHeroCustomize::setTask(root_), view);
+  EXPECT_FALSE(view->isPictureLoading());
+
+  view->setHeroPicture(2, 0);
+  D2aHeroStand* first = view->picture();
+  ASSERT_NE(first, nullptr);
+  view->setHeroPicture(2, 0);
+  EXPECT_EQ(view->picture(), first);
+  EXPECT_TRUE(deleters().empty());
+
+  // Another costume: exactly one delayed delete, holding the old picture.
+  view->setHeroPicture(2, 5);
+  ASSERT_EQ(deleters().size(), 1u);
+  EXPECT_EQ(deleters()[0]->object(), first);
+  EXPECT_NE(view->picture(), first);
+  view->setHeroPicture(4, 5);
+  EXPECT_EQ(deleters().size(), 2u);
+  settle(view);
+  EXPECT_FALSE(view->isPictureLoading());
+  view->destroyNow();
+  EXPECT_EQ(D2aNetworkHeroCustomize::getInstance(), nullptr);
+}
+
+TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
+  D2aNetworkHeroCustomize* view = loadView();
+  ASSERT_EQ(view->loadState(), 6);
+  ASSERT_NE(view->settingMenu(), nullptr);
+  ASSERT_NE(view->ruleList(), nullptr);
+  ASSERT_NE(view->circuitLayout(), nullptr);
+  // Nothing steps before it is shown, and nothing is drawn before the
+  // first update.
+  view->execute(kViewFrame);
+  EXPECT_FALSE(view->updatedOnce());
+
+  view->show();
+  EXPECT_FALSE(view->openingDone());
+  for (int i = 0; i < 15; ++i) view->execute(kViewFrame);
+  EXPECT_TRUE(view->updatedOnce());
+  EXPECT_TRUE(view->openingDone());
+
+  // The circuit follows its attach point; while the install caption plays
+  // it is clipped to the caption's window.
+  view->showPart(D2aNetworkHeroCustomize::kRowInstall, false);
+  view->execute(kViewFrame);
+  const std::uint32_t root = ovn::crc32String("_root_");
+  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 0), 40.0f);
+  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 1), 60.0f);
+  // The circuit's objects take the clip (its first one after the root
+  // stands for all).
+  ASSERT_GT(view->circuitLayout()->data().objects.count(), 1u);
+  const ovn::ClipRect& clip = view->circuitLayout()->data().objects[1]->clipRect;
+  EXPECT_TRUE(clip.enable);
+  EXPECT_EQ(clip.left, 102);
+  EXPECT_EQ(clip.top, 52);
+  EXPECT_EQ(clip.right, 990);
+  EXPECT_EQ(clip.bottom, 702);
+
+  view->pressRow(2);
+  EXPECT_TRUE(view->isRowPressing(2));
+  EXPECT_FALSE(view->isRowPressing(1));
+  view->hidePart(D2aNetworkHeroCustomize::kRowInstall, false);
+  EXPECT_TRUE(view->caption(D2aNetworkHeroCustomize::kRowInstall)->isState(D2aObjSimpleInLoopOut2::kOut));
+  EXPECT_EQ(view->caption(D2aNetworkHeroCustomize::kRowHero), nullptr);
+
+  // A preset's name as a player typed it shows in the outline font.
+  view->setActiveSkillCaption(u"Mine");
+  view->setDressCaption(u"Cape");
+  EXPECT_EQ(textOf(view->caption(2)->task(), "m_caption_page_00"), u"<olfont>Mine</olfont>");
+  EXPECT_EQ(textOf(view->caption(4)->task(), "m_caption_page_00"), u"Cape");
+  RoomRuleRecord rules;
+  rules.ruleName = u"Rules";
+  view->showRulePreset(rules);
+  view->showPart(D2aNetworkHeroCustomize::kRowRule, false);
+  view->execute(kViewFrame);
+
+  view->hide();
+  for (int i = 0; i < 15; ++i) view->execute(kViewFrame);
+  EXPECT_TRUE(view->closingDone());
+  view->stop(false);
+  EXPECT_FALSE(view->isShown());
+  EXPECT_TRUE(view->updatedOnce());
   view->destroyNow();
 }
 

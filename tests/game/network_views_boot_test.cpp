@@ -1,0 +1,183 @@
+// The game booted in this process over the sample tree, with the store's
+// hub on a thread, at the online menu's top page: the online views made
+// under the online menu task load their layouts from the sample tree, the
+// status view follows the room sequence (nothing to show at the top menu)
+// and hides, the room view draws the session's slots and the hero customise
+// view shows the selected hero's picture, replacing it only for another
+// costume.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/root_task.h"
+#include "engine/online/matching.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/network_menu_task.h"
+#include "game/flow/network_room_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/title_task.h"
+#include "game/save/user_slot_data.h"
+#include "game/ui/d2a_network_hero_customize.h"
+#include "game/ui/d2a_network_room.h"
+#include "game/ui/d2a_network_status.h"
+#include "game/ui/delay_delete_task.h"
+#include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
+#include "platform/store/hub.h"
+#include "platform/store/hub_client.h"
+#include "platform/store/matchmaking.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+namespace store = platform::store;
+
+constexpr std::uint8_t kDownKey = 0xD0;
+constexpr std::uint8_t kEnterKey = 0x1C;
+
+class NetworkViewsBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    path_ = hubDir_.join("hub.sock");
+    ASSERT_TRUE(hub_.listen(path_));
+    server_ = std::thread([this] { hub_.serve(); });
+    ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
+  }
+  void TearDown() override {
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+    store::disconnectHub();
+    ::unsetenv(store::kHubSocketVariable);
+    hub_.stop();
+    if (server_.joinable()) server_.join();
+  }
+  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      platform::clock::advanceNs(1000000000 / 30);
+      boot.runFrames(1);
+    }
+    return done();
+  }
+  // The key held three frames and released three, until done (at most
+  // tries times): a menu still moving its cursor takes no decision.
+  bool tapUntil(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done, int tries) {
+    for (int i = 0; i < tries && !done(); ++i) {
+      board::setKey(key, true);
+      runUntil(boot, done, 3);
+      board::setKey(key, false);
+      runUntil(boot, done, 30);
+    }
+    return done();
+  }
+  static std::int32_t deleters(const ovn::TaskBase* root) {
+    std::int32_t n = 0;
+    for (const ovn::TaskBase* t = root->firstChild(); t; t = t->nextSibling()) {
+      if (dynamic_cast<const DelayDeleteTask*>(t)) ++n;
+    }
+    return n;
+  }
+
+  ovn::test::TempDirectory hubDir_;
+  std::string path_;
+  store::Hub hub_;
+  std::thread server_;
+};
+
+TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && controller->currentRecord();
+      },
+      3000));
+  UserSlotData* record = controller->currentRecord();
+  record->setProfileRegistered(true);
+  record->setFlagAt(1, 1);  // multiplayer open
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
+  ASSERT_TRUE(tapUntil(boot, kEnterKey, [] { return NetworkRoomTask::getInstance() != nullptr; }, 10));
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  ASSERT_TRUE(runUntil(
+      boot,
+      [room] {
+        const ovn::Matching* session = ovn::Matching::getInstance();
+        return room->state() == NetworkRoomTask::kRoomTopMenu && session && session->getState() == 24;
+      },
+      3000))
+      << "phase " << room->phase() << " state " << room->state();
+  NetworkMenuTask* menu = NetworkMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+
+  // The views as the online menu task makes them, under it.
+  D2aNetworkStatus* status = D2aNetworkStatus::setTask(menu);
+  D2aNetworkHeroCustomize* hero = D2aNetworkHeroCustomize::setTask(menu);
+  D2aNetworkRoom* roomView = D2aNetworkRoom::create(menu, 0);
+  ASSERT_NE(status, nullptr);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(roomView, nullptr);
+  ASSERT_TRUE(runUntil(
+      boot,
+      [=] {
+        return status->hasFlags(ovn::TaskBase::kFlagActive) && hero->hasFlags(ovn::TaskBase::kFlagActive) &&
+               roomView->hasFlags(ovn::TaskBase::kFlagActive);
+      },
+      600))
+      << "hero load state " << hero->loadState() << " room step " << roomView->loadStep();
+  EXPECT_NE(roomView->widget(), nullptr);
+  EXPECT_NE(hero->settingMenu(), nullptr);
+  EXPECT_NE(hero->ruleList(), nullptr);
+
+  // At the top menu the room sequence shows nothing; leaving hides the view.
+  status->show();
+  runUntil(boot, [] { return false; }, 20);
+  EXPECT_EQ(status->mode(), room->viewMode());
+  EXPECT_TRUE(status->isShown());
+  status->hide();
+  EXPECT_TRUE(runUntil(boot, [status] { return !status->isShown(); }, 120));
+
+  roomView->open(true);
+  roomView->refreshMembers(false);
+  runUntil(boot, [] { return false; }, 10);
+  EXPECT_EQ(roomView->slotLook(8), D2aNetworkRoom::kLookClosed);
+
+  const std::int32_t hero0 = room->setupData().selectedHero();
+  hero->show();
+  hero->setHeroPicture(hero0, 0);
+  hero->setHeroPicture(hero0, 0);
+  const ovn::TaskBase* top = ovn::RootTask::getInstance();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(deleters(top), 0);
+  EXPECT_TRUE(runUntil(boot, [hero] { return !hero->isPictureLoading(); }, 300));
+  hero->pictureIn();
+  runUntil(boot, [] { return false; }, 10);
+  EXPECT_TRUE(hero->updatedOnce());
+  hero->setHeroPicture(hero0, 1);
+  EXPECT_EQ(deleters(top), 1);
+  EXPECT_TRUE(runUntil(boot, [top] { return deleters(top) == 0; }, 60));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
