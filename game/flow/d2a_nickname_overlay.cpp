@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/tagged_object.h"
@@ -229,6 +230,24 @@ void D2aNicknameOverlay::applyList(std::int32_t list) {
   window->setTitle(caption(list).c_str());
   setD2aTreeDepth(window->layout(), getUiDepth(7) - 5000.0f);
   window->initScrollBar(kVisibleRows, static_cast<std::int32_t>(rows_[list].size()));
+}
+
+std::u16string D2aNicknameOverlay::composedTitle() const {
+  const UserTitleDB* db = UserTitleDB::getInstance();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::int32_t language = ovn::getLanguageIndex();
+  const bool blank = language != 0 && language != 13 && language != 14;
+  std::u16string out;
+  for (std::int32_t id : {frontTitle_, backTitle_}) {
+    const std::uint32_t key = db ? db->nameIdAt(id) : 0;
+    if (key == 0 || !texts || !texts->hasText(key)) continue;
+    ovn::SimpleStringWide word;
+    texts->getRawString(key, word);
+    if (!word.c_str() || word.c_str()[0] == u'\0') continue;
+    if (!out.empty() && blank) out += u' ';
+    out += word.c_str();
+  }
+  return out;
 }
 
 std::int32_t D2aNicknameOverlay::cursorTitle(std::int32_t list) const {

@@ -128,6 +128,11 @@ public:
     frontTitle_ = front;
     backTitle_ = back;
   }
+  // The front and back titles' words (their texts in the user title
+  // database) joined by one blank where the text language separates words
+  // (all but Japanese and Chinese), else directly; a word without a text is
+  // left out.
+  std::u16string composedTitle() const;
 
 private:
   void setUpList(std::int32_t list);

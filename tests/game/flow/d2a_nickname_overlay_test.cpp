@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/command_list.h"
@@ -116,6 +117,24 @@ TEST_F(NicknameOverlayTest, FiltersLeaveOutHeroesTheCommandListLacksAndSortOwned
   overlay.buildList(0, 2 + 1, 0);  // playable index 1: hero 2
   EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{0, 2}));
   EXPECT_TRUE(overlay.rows(2).empty());
+}
+
+TEST_F(NicknameOverlayTest, TheComposedTitleJoinsTheWordsThatHaveTextsByTheLanguage) {
+  D2aNicknameOverlay overlay;
+  const std::int32_t language = ovn::getLanguageIndex();
+  struct Case {
+    std::int32_t language, front, back;
+    const char16_t* text;
+  };
+  // Title 5's word is "Victor"; title 1's has no text; 99 is no title.
+  const Case cases[] = {{1, 5, 5, u"Victor Victor"}, {0, 5, 5, u"VictorVictor"}, {1, 1, 5, u"Victor"},
+                        {15, 5, 99, u"Victor"},     {1, -1, 99, u""}};
+  for (const Case& c : cases) {
+    ovn::setLanguageIndex(static_cast<std::uint32_t>(c.language));
+    overlay.setTitles(c.front, c.back);
+    EXPECT_EQ(overlay.composedTitle(), c.text) << c.language << " " << c.front << " " << c.back;
+  }
+  ovn::setLanguageIndex(static_cast<std::uint32_t>(language));
 }
 
 std::u16string textOf(ovn::D2aTask* task, const char* object) {
