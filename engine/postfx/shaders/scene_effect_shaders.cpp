@@ -514,8 +514,6 @@ void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   }
 }
 
-// The blurred image's difference from the sharp mask colour, where the
-// mask's alpha marks it, x maskParam.z.
 // Whether the 8 x 8 block at (x0, y0) lies inside an RGBA8 view.
 bool blockInsideRgba8(const d3d::ComputeView& view, std::uint32_t x0, std::uint32_t y0) {
   return view.bytes && view.format == d3d::kFormatR8G8B8A8Unorm && view.elementBytes == 4 && x0 + kBlock <= view.width &&
@@ -523,11 +521,79 @@ bool blockInsideRgba8(const d3d::ComputeView& view, std::uint32_t x0, std::uint3
          std::uint64_t{y0 + kBlock - 1} * view.rowPitch + std::uint64_t{x0 + kBlock} * 4u <= view.size;
 }
 
+// The glow of one RGBA8 blur texel b (its codes) under the mask texel m
+// (loadTexel's channels) as RGBA8 codes.
+[[gnu::always_inline]] inline std::int32_t maskedGlow(std::int32_t code, __m128 m, float k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(code), zero), zero)),
+                              _mm_set1_ps(1.0f / 255.0f));
+  const __m128 bw = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 difference = _mm_sub_ps(b, _mm_mul_ps(m, bw));
+  __m128 out = _mm_mul_ps(_mm_set1_ps(k), _mm_and_ps(difference, magnitude));
+  out = _mm_or_ps(_mm_and_ps(rgb, out), _mm_andnot_ps(rgb, bw));
+  out = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  const __m128i codes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(out, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(codes, codes), zero));
+}
+
+// loadTexel's channels of a mask texel of Format from its bytes.
+template <std::uint32_t Format>
+[[gnu::always_inline]] inline __m128 maskChannels(const std::uint8_t* t) {
+  if constexpr (Format == d3d::kFormatR8G8Unorm) {
+    return _mm_setr_ps(unorm8(t[0]), unorm8(t[1]), 0.0f, 1.0f);
+  } else {
+    std::int32_t code = 0;
+    std::memcpy(&code, t, 4);
+    const __m128i zero = _mm_setzero_si128();
+    __m128 c = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(code), zero), zero)),
+                          _mm_set1_ps(1.0f / 255.0f));
+    if constexpr (Format == d3d::kFormatB8G8R8A8Unorm) c = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2));
+    return c;
+  }
+}
+
+// The mask step over a block whose blur and target texels lie inside RGBA8
+// views, for a mask of Format: the mask texels' places worked out once a
+// column and once a row (loadTexel's bounds, as the texel-by-texel form
+// takes them), then maskedGlow texel by texel.
+template <std::uint32_t Format>
+void maskBlockRgba8(const d3d::ComputeView& blur, const d3d::ComputeView& mask, const d3d::ComputeView& dst,
+                    const F4& param, std::uint32_t x0, std::uint32_t y0) {
+  constexpr std::uint64_t kOutside = ~std::uint64_t{0};
+  std::uint64_t column[kBlock];
+  for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
+    const float mx = static_cast<float>(x0 + bx) * param.x;
+    const bool inside = mx >= 0.0f && mx < 4294967296.0f && static_cast<std::uint32_t>(mx) < mask.width;
+    column[bx] = inside ? std::uint64_t{static_cast<std::uint32_t>(mx)} * mask.elementBytes : kOutside;
+  }
+  for (std::uint32_t by = 0; by < kBlock; ++by) {
+    const std::uint32_t y = y0 + by;
+    const float my = static_cast<float>(y) * param.y;
+    const bool rowInside = mask.bytes && my >= 0.0f && my < 4294967296.0f && static_cast<std::uint32_t>(my) < mask.height;
+    const std::uint64_t rowAt = rowInside ? std::uint64_t{static_cast<std::uint32_t>(my)} * mask.rowPitch : 0;
+    const std::uint8_t* blurRow = blur.bytes + std::uint64_t{y} * blur.rowPitch + std::uint64_t{x0} * 4u;
+    std::uint8_t* dstRow = dst.bytes + std::uint64_t{y} * dst.rowPitch + std::uint64_t{x0} * 4u;
+    for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
+      const std::uint64_t at = rowAt + column[bx];
+      const bool inside = rowInside && column[bx] != kOutside && at + mask.elementBytes <= mask.size;
+      const __m128 m = inside ? maskChannels<Format>(mask.bytes + at) : _mm_setzero_ps();
+      const float k = _mm_cvtss_f32(_mm_shuffle_ps(m, m, _MM_SHUFFLE(3, 3, 3, 3))) * param.z;
+      std::int32_t code = 0;
+      std::memcpy(&code, blurRow + bx * 4u, 4);
+      const std::int32_t result = maskedGlow(code, m, k);
+      std::memcpy(dstRow + bx * 4u, &result, 4);
+    }
+  }
+}
+
 // The blurred image's difference from the sharp mask colour, where the
 // mask's alpha marks it, x maskParam.z. RGBA8 blur and target texels are
 // read and written in place, a texel's four channels at once with the
 // operations of the texel-by-texel form lane by lane (loadTexel's scale,
-// storeTexel's toUnorm8, saturate as a maximum then a minimum).
+// storeTexel's toUnorm8, saturate as a maximum then a minimum); 8-bit masks
+// have their texels' places worked out once a block.
 void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
   const d3d::ComputeView& blur = dispatch.resources[0];
   const d3d::ComputeView& mask = dispatch.resources[1];
@@ -538,9 +604,18 @@ void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   const std::uint32_t x0 = gx * kBlock;
   const std::uint32_t y0 = gy * kBlock;
   const bool direct = blockInsideRgba8(blur, x0, y0) && blockInsideRgba8(dst, x0, y0);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  if (direct && mask.format == d3d::kFormatR8G8Unorm && mask.elementBytes == 2) {
+    maskBlockRgba8<d3d::kFormatR8G8Unorm>(blur, mask, dst, param, x0, y0);
+    return;
+  }
+  if (direct && mask.format == d3d::kFormatR8G8B8A8Unorm && mask.elementBytes == 4) {
+    maskBlockRgba8<d3d::kFormatR8G8B8A8Unorm>(blur, mask, dst, param, x0, y0);
+    return;
+  }
+  if (direct && mask.format == d3d::kFormatB8G8R8A8Unorm && mask.elementBytes == 4) {
+    maskBlockRgba8<d3d::kFormatB8G8R8A8Unorm>(blur, mask, dst, param, x0, y0);
+    return;
+  }
   for (std::uint32_t by = 0; by < kBlock; ++by) {
     const std::uint32_t y = y0 + by;
     const std::uint8_t* blurRow = direct ? blur.bytes + std::uint64_t{y} * blur.rowPitch + std::uint64_t{x0} * 4u : nullptr;
@@ -557,17 +632,7 @@ void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
       if (direct) {
         std::int32_t code = 0;
         std::memcpy(&code, blurRow + bx * 4u, 4);
-        const __m128 b = _mm_mul_ps(
-            _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(code), zero), zero)),
-            _mm_set1_ps(1.0f / 255.0f));
-        const __m128 bw = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128 difference = _mm_sub_ps(b, _mm_mul_ps(_mm_loadu_ps(&m.x), bw));
-        __m128 out = _mm_mul_ps(_mm_set1_ps(k), _mm_and_ps(difference, magnitude));
-        out = _mm_or_ps(_mm_and_ps(rgb, out), _mm_andnot_ps(rgb, bw));
-        out = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-        const __m128i codes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(out, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(codes, codes), zero);
-        const std::int32_t result = _mm_cvtsi128_si32(packed);
+        const std::int32_t result = maskedGlow(code, _mm_loadu_ps(&m.x), k);
         std::memcpy(dstRow + bx * 4u, &result, 4);
         continue;
       }

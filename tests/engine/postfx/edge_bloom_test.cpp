@@ -149,6 +149,57 @@ TEST_F(EdgeBloomTest, TheComputeStepsGiveTheBytesOfTheirFormulas) {
   EXPECT_TRUE(texels(shader.target(3)) == glow);
 }
 
+// The mask step reads the mask texel under each target texel through
+// maskParam.xy, from a mask of another size and any of the screen's 8-bit
+// formats (R8G8 reads alpha 1): the bytes of the formula.
+TEST_F(EdgeBloomTest, TheMaskStepReadsEachMaskFormatAtItsOwnSize) {
+  struct Case {
+    std::uint32_t format;
+    std::uint32_t bytes;  // a texel's
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {{49, 2, 48, 24}, {28, 4, 48, 24}, {87, 4, 40, 20}, {49, 2, 32, 16}};
+  const auto toByte = [](float x) {
+    const float s = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    return static_cast<std::uint8_t>(s * 255.0f + 0.5f);
+  };
+  const auto code = [](std::uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); };
+  const float scale = 2.3f;
+  for (const Case& c : cases) {
+    EdgeBloomShader shader(kW, kH);
+    ASSERT_TRUE(shader.setUp());
+    TextureSurface mask;
+    ASSERT_TRUE(mask.createRenderTarget(c.width, c.height, c.format, 1));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.width) * c.height * c.bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 23);
+    immediate_->updateSubresource(mask.resource_, 0, nullptr, bytes.data(), c.width * c.bytes, 0);
+    RenderContext context(immediate_, nullptr);
+    context.reset();
+    shader.render(context, mask.shaderResourceView_, c.width, c.height, scale);
+    const std::vector<std::uint8_t> blur = texels(shader.target(2));
+    std::vector<std::uint8_t> glow(blur.size());
+    const float px = static_cast<float>(c.width) / static_cast<float>(kW);
+    const float py = static_cast<float>(c.height) / static_cast<float>(kH);
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kW + x) * 4;
+        const std::uint8_t* t = bytes.data() + (static_cast<std::size_t>(static_cast<std::uint32_t>(y * py)) * c.width +
+                                                static_cast<std::uint32_t>(x * px)) * c.bytes;
+        float m[4] = {code(t[0]), code(t[1]), 0.0f, 1.0f};
+        if (c.bytes == 4) {
+          for (int k = 0; k < 4; ++k) m[k] = code(t[k]);
+          if (c.format == 87) std::swap(m[0], m[2]);
+        }
+        const float bw = code(blur[at + 3]);
+        for (int k = 0; k < 3; ++k) glow[at + k] = toByte(m[3] * scale * std::fabs(code(blur[at + k]) - m[k] * bw));
+        glow[at + 3] = toByte(bw);
+      }
+    }
+    EXPECT_TRUE(texels(shader.target(3)) == glow) << c.format << " " << c.width;
+    mask.release();
+  }
+}
+
 TEST_F(EdgeBloomTest, TheChainCopiesTheMaskThenRunsFiveComputeSteps) {
   writeSetting(config_->enablePostFx, true);
   writeSetting(config_->edgeBloomEnable, true);
