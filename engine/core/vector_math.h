@@ -314,11 +314,17 @@ inline float vectorLength3(const Vector4& v) { return _mm_cvtss_f32(_mm_sqrt_ss(
 // reciprocal square root refined twice; a = 0 (or an infinite a, whose
 // estimate is 0) gives a itself, so a zero vector gives exactly 0.
 inline Vector4& vectorLength3(const Vector4& v, Vector4& out) {
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 three = _mm_set1_ps(3.0f);
   __m128 p = detail::load(v);
   __m128 a = detail::dot3(p, p);
-  __m128 r = detail::reciprocalSqrt(a);
+  // One estimate serves both the refinement and the degenerate test.
+  const __m128 estimate = _mm_rsqrt_ps(a);
+  __m128 r = _mm_mul_ps(_mm_mul_ps(half, estimate), _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(a, estimate), estimate)));
+  r = _mm_mul_ps(_mm_mul_ps(half, r), _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(a, r), r)));
   __m128 len = _mm_mul_ps(r, a);
-  __m128 degenerate = _mm_or_ps(_mm_cmpeq_ps(a, _mm_setzero_ps()), _mm_cmpeq_ps(_mm_rsqrt_ps(a), _mm_setzero_ps()));
+  const __m128 zero = _mm_setzero_ps();
+  __m128 degenerate = _mm_or_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(estimate, zero));
   out = detail::toVector(detail::select(len, a, degenerate));
   return out;
 }

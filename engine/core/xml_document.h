@@ -181,6 +181,9 @@ public:
   bool parse(const char* text, std::uint32_t length, bool keepText);
 
   XmlElement* root() const { return root_; }
+  // Deletes the root (and with it the whole tree) and leaves the reader
+  // without one; nothing without a root.
+  void releaseRoot() { destroyTree(); }
   // The slot XmlDocument::save writes from; the reader still owns the tree.
   XmlElement* const* rootSlot() const { return &root_; }
 

@@ -68,6 +68,11 @@ private:
   LoadCore* core_ = nullptr;
 };
 
+// What the owners of typed handles call from their destructors: releases
+// the handle's core as its destructor does and leaves it empty, so the
+// member's own destruction afterwards releases nothing twice.
+inline void destroyLoadHandle(LoadHandle& handle) { handle.release(false); }
+
 // The plain handle: the raw bytes of a file.
 class LH_Binary : public LoadHandle {
 public:

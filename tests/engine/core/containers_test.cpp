@@ -9,6 +9,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_array.h"
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_string_vector.h"
 #include "engine/core/simple_vector.h"
 
 namespace ovn {
@@ -198,6 +199,29 @@ TEST(SimpleVector, AssignOverItemsDestroysEveryOldSlot) {
 }
 
 // ------------------------------------------------------ SimpleArray, Inline
+
+TEST(SimpleStringVector, GrowsByEightThenByItsFactorAndDestroysEmpty) {
+  SimpleStringVector v;
+  destroyStringVector(v);  // no buffer: nothing
+  EXPECT_EQ(v.data(), nullptr);
+  std::vector<std::uint32_t> capacities;
+  for (int i = 0; i < 9; ++i) {
+    v.push(std::string(40, static_cast<char>('a' + i)));  // beyond the small-string buffer
+    capacities.push_back(v.capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<std::uint32_t>{8, 8, 8, 8, 8, 8, 8, 8, 16}));
+  EXPECT_EQ(v[0], std::string(40, 'a'));
+  EXPECT_EQ(v[8], std::string(40, 'i'));
+  v.reserve(4);  // below the capacity: nothing
+  EXPECT_EQ(v.capacity(), 16u);
+  destroyStringVector(v);  // every string of the 16 freed (ASan)
+  EXPECT_EQ(v.data(), nullptr);
+  EXPECT_EQ(v.count(), 0u);
+  EXPECT_EQ(v.capacity(), 0u);
+  v.push("again");
+  EXPECT_EQ(v.count(), 1u);
+  EXPECT_EQ(v[0], "again");
+}
 
 TEST(SimpleArray, ResizeDiscardsOldItems) {
   SimpleArray<SimpleString> a;

@@ -324,6 +324,23 @@ TEST(XmlDomReader, EditedTreeWritesAndDestroysWhatWasMixedIn) {
   EXPECT_EQ(dump(reader.root()), "z");
 }
 
+// releaseRoot frees a parsed tree and nodes code mixed into it (ASan), and
+// the reader parses again afterwards.
+TEST(XmlDomReader, ReleaseRootDeletesTheTreeAndLeavesNoRoot) {
+  XmlDomReader reader;
+  reader.releaseRoot();  // no root: nothing
+  ASSERT_TRUE(reader.parse("<r><a/></r>", 11, false));
+  XmlElement* added = XmlElement::create("added");
+  added->appendAttribute(XmlAttribute::create(std::string("k"), std::string("v")));
+  added->appendChild(XmlText::create("t"));
+  reader.root()->appendChild(added);
+  reader.releaseRoot();
+  EXPECT_EQ(reader.root(), nullptr);
+  EXPECT_FALSE(XmlDocument::save(reader.rootSlot(), "unused.xml"));
+  ASSERT_TRUE(reader.parse("<z/>", 4, false));
+  EXPECT_EQ(dump(reader.root()), "z");
+}
+
 TEST(XmlDocument, SaveWritesTheDeclarationWithCrLfAndLeavesTheLocale) {
   const std::string text = "<a v=\"1\"><b>x\ny</b></a>";
   XmlDomReader reader;

@@ -47,6 +47,25 @@ TEST_F(LoadHandles, EmptyHandleGivesNeutralValues) {
   EXPECT_EQ(loader_->activeCount(), 0u);
 }
 
+// An owner's destructor releases its member through destroyLoadHandle; the
+// member's own destruction after it releases nothing more.
+TEST_F(LoadHandles, DestroyLoadHandleReleasesOnceAndLeavesTheHandleEmpty) {
+  ASSERT_TRUE(write("a.bin", "abc"));
+  {
+    LH_Counting handle;
+    ASSERT_EQ(handle.loadSync("a.bin", 0), LOAD_STATE_READY);
+    LH_Counting sharer;
+    sharer.assign(handle);
+    destroyLoadHandle(handle);
+    EXPECT_EQ(handle.core(), nullptr);
+    EXPECT_EQ(handle.getState(), LOAD_STATE_NONE);
+    destroyLoadHandle(handle);  // an empty handle: nothing
+    EXPECT_TRUE(sharer.isReady());
+  }
+  for (int pass = 0; pass < 8; ++pass) loader_->updateFrame();
+  EXPECT_EQ(CountingCore::destroyed.load(), 1);
+}
+
 TEST_F(LoaderRequests, PathLongerThan255IsRefusedNotCut) {
   const std::string tooLong(256, 'a');
   ASSERT_TRUE(write(std::string(255, 'a'), "cut"));  // the file a cut path would read
