@@ -1,12 +1,10 @@
 #pragma once
-// FloorSelectController: the dormitory's floor cursor, a SelectController
-// of three floors made by the room-select page (allocation tag
-// "FloorSelectController::floorSelectController_"). After each cursor move
-// and each decision it hands the floor to the room select's floor
-// operations through the page's hook.
-//
-// The floor operations are the hook's; without one the
-// cursor only moves.
+// FloorSelectController: the dormitory's floor tabs beside the room list of
+// the basecamp's room select, a horizontal SelectController over the room
+// select's floors. After each move the view's floor under the previous
+// cursor is left and the new one focused; a decision (its sound, or
+// "SYS_WARN" for a disabled floor) presses the cursor's floor; a cancel
+// plays nothing. Without a view the cursor only moves.
 //
 // Threads: the task tree's thread.
 
@@ -16,19 +14,26 @@
 
 namespace vask {
 
+class D2ARoomSelect;
+
 class FloorSelectController final : public SelectController {
 public:
-  static constexpr std::int32_t kFloorCount = 3;
-  // The floor under the cursor after a move (decided false) or a decision
-  // (decided true).
-  using FloorHook = void (*)(void* owner, std::int32_t floor, bool decided);
+  // A controller (tag "FloorSelectController::floorSelectController_") over
+  // view, which may be null; ended with ovn::memory::destroyTagged.
+  static FloorSelectController* create(D2ARoomSelect* view);
 
-  FloorSelectController(FloorHook hook, void* owner);
-  void update() override;
+  explicit FloorSelectController(D2ARoomSelect* view);
+  void setView(D2ARoomSelect* view) { view_ = view; }
+
+  void moveNext() override;
+  void movePrev() override;
+  void playDecideSound() override;
+  void playCancelSound() override {}
 
 private:
-  FloorHook hook_ = nullptr;
-  void* owner_ = nullptr;
+  void mirrorMove();
+
+  D2ARoomSelect* view_ = nullptr;
 };
 
 }  // namespace vask

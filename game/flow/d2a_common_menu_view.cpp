@@ -71,7 +71,7 @@ void D2aMenuButtonList::moveCursor(std::int32_t step) {
   for (std::int32_t tries = 0; tries < itemCount_; ++tries) {
     index += step;
     if (index < 0 || index >= itemCount_) {
-      if (exitVertical_) {
+      if (stopAtVerticalEnds_) {
         exitDirection_ = step < 0 ? kExitUp : kExitDown;
         return;
       }
@@ -80,7 +80,7 @@ void D2aMenuButtonList::moveCursor(std::int32_t step) {
     if (isSelectable(index)) break;
   }
   if (!isSelectable(index) || index == cursor_) return;
-  previousCursor_ = cursor_;
+  prevCursor_ = cursor_;
   cursor_ = index;
   moved_ = true;
   playUiSound(3);

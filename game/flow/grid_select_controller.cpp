@@ -11,6 +11,14 @@ std::int32_t SkillSlotGridController::cellValue(std::int32_t x, std::int32_t y) 
   return x >= 0 && x < 3 && y >= 0 && y < 3 ? kCells[y][x] : -1;
 }
 
+std::int32_t MemberSlotGridController::cellValue(std::int32_t x, std::int32_t y) const {
+  return x >= 0 && x < 4 && y >= 0 && y < 2 ? 2 * x + y : -1;
+}
+
+bool MemberSlotGridController::isCellSelectable(std::int32_t x, std::int32_t y) const {
+  return GridSelectController::isCellSelectable(x, y) && isItemSelectable(cellValue(x, y));
+}
+
 bool GridSelectController::isCellSelectable(std::int32_t x, std::int32_t y) const {
   return x >= 0 && x < columns_ && y >= 0 && y < rows_ && cellValue(x, y) >= 0;
 }
@@ -23,7 +31,7 @@ void GridSelectController::moveX(std::int32_t step) {
   for (std::int32_t tries = 0; tries < columns_; ++tries) {
     x += step;
     if (x > last || x < 0) {
-      if (exitHorizontal_) {
+      if (stopAtHorizontalEnds_) {
         // The cursor stays on its cell (a cell past the last selectable one
         // is no place for it).
         exitDirection_ = x > last ? kExitRight : kExitLeft;
@@ -47,7 +55,7 @@ void GridSelectController::moveY(std::int32_t step) {
   for (std::int32_t tries = 0; tries < rows_; ++tries) {
     y += step;
     if (y > last || y < 0) {
-      if (exitVertical_) {
+      if (stopAtVerticalEnds_) {
         exitDirection_ = y > last ? kExitDown : kExitUp;
         return;
       }
@@ -76,13 +84,13 @@ void GridSelectController::update() {
     moveY(-1);
   }
   if (!moved_) {
-    handleDecideAndCancel();
+    checkDecideCancel();
     return;
   }
   playUiSound(3);
   previousX_ = oldX;
   previousY_ = oldY;
-  previousCursor_ = cellValue(oldX, oldY);
+  prevCursor_ = cellValue(oldX, oldY);
   cursor_ = cellValue(cursorX_, cursorY_);
 }
 
@@ -93,7 +101,7 @@ void GridSelectController::setCursorByValue(std::int32_t value) {
       if (cellValue(x, y) != value) continue;
       previousX_ = cursorX_;
       previousY_ = cursorY_;
-      previousCursor_ = cursor_;
+      prevCursor_ = cursor_;
       cursorX_ = x;
       cursorY_ = y;
       cursor_ = value;
@@ -111,7 +119,7 @@ void RoomSelectController::update() {
   SelectController::update();
   if (!view_) return;
   if (moved_) {
-    view_->unfocusRoom(previousCursor_);
+    view_->unfocusRoom(prevCursor_);
     view_->focusRoom(cursor_);
   }
   if (decided_) view_->pressRoom(cursor_);

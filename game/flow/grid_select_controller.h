@@ -5,13 +5,19 @@
 // give each cell a value (cellValue; negative: no cell there); the base's
 // cursor and previous cursor hold the values of the current and previous
 // cell. Moves skip cells that cannot be selected; at an edge the cursor
-// wraps, or, with the base's exit flags, stays and reports the exit
-// direction (1 left, 2 right, 3 up, 4 down).
+// wraps, or, with the base's stopAtHorizontalEnds_ or stopAtVerticalEnds_,
+// stays and reports the exit direction (1 left, 2 right, 3 up, 4 down). A
+// decision is the base's (the decide sound, "SYS_WARN" for a disabled
+// item).
 //
 // SkillSlotGridController: the eight install-skill slots of a hero's circuit
 // on a 3 x 3 grid (row 0: slots 0, 2, 4; row 1: 1, 3, 6; row 2: none, 5,
 // 7); a cell is selectable when it holds a slot, whatever the items'
 // enable flags say. The cursor starts on slot 0.
+//
+// MemberSlotGridController: the eight member slots of a network match room
+// on a 4 x 2 grid (row 0: slots 0, 2, 4, 6; row 1: 1, 3, 5, 7); a cell is
+// selectable when its slot's item is selectable.
 //
 // RoomSelectController: the ten rooms of the dormitory's room select: after
 // each move it tells the view (not owned) that the cursor left its previous
@@ -38,7 +44,7 @@ public:
   // decide and cancel.
   void update() override;
   std::int32_t getCursor() const override { return cursor_; }
-  std::int32_t getPreviousCursor() const override { return previousCursor_; }
+  std::int32_t getPrevCursor() const override { return prevCursor_; }
   // Moves to the first cell (row by row) holding value; nothing for a
   // negative value or one no cell holds.
   void setCursorByValue(std::int32_t value) override;
@@ -48,7 +54,7 @@ public:
 
   // Re-read the cursor and previous values at the stored positions.
   void refreshCursor() { cursor_ = cellValue(cursorX_, cursorY_); }
-  void refreshPreviousCursor() { previousCursor_ = cellValue(previousX_, previousY_); }
+  void refreshPrevCursor() { prevCursor_ = cellValue(previousX_, previousY_); }
 
   std::int32_t cursorX() const { return cursorX_; }
   std::int32_t cursorY() const { return cursorY_; }
@@ -84,6 +90,18 @@ public:
   }
   // The slot of the cell; -1 for the empty cell and outside the grid.
   std::int32_t cellValue(std::int32_t x, std::int32_t y) const override;
+};
+
+class MemberSlotGridController final : public GridSelectController {
+public:
+  static constexpr std::int32_t kSlotCount = 8;
+  MemberSlotGridController() : GridSelectController(4, 2) {
+    setItemCount(kSlotCount);
+    refreshCursor();
+  }
+  // The slot of the cell; -1 outside the grid.
+  std::int32_t cellValue(std::int32_t x, std::int32_t y) const override;
+  bool isCellSelectable(std::int32_t x, std::int32_t y) const override;
 };
 
 class RoomSelectController final : public SelectController {

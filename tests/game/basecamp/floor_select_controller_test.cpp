@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/tagged_object.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "game/ui/d2a_room_select.h"
 
 namespace vask {
 namespace {
-
-struct Call {
-  std::int32_t floor;
-  bool decided;
-  bool operator==(const Call&) const = default;
-};
-std::vector<Call> calls;
 
 void press(FloorSelectController& floors, std::uint64_t bits) {
   ovn::Controller* input = ovn::Controller::getInstance();
@@ -27,17 +23,39 @@ void press(FloorSelectController& floors, std::uint64_t bits) {
   pad.repeat = 0;
 }
 
-TEST(FloorSelectController, MovesAndDecisionsReachTheFloorOperations) {
+TEST(FloorSelectController, TabsMoveLeftAndRightAndPressTheRoomSelectFloors) {
   ovn::Controller::create();
-  calls.clear();
-  FloorSelectController floors([](void*, std::int32_t floor, bool decided) { calls.push_back({floor, decided}); },
-                               nullptr);
-  EXPECT_EQ(floors.itemCount(), 3);
-  press(floors, ovn::PAD_LS_UP);  // wraps to the top floor
-  press(floors, ovn::PAD_LS_DOWN);
-  press(floors, ovn::PAD_MENU_CIRCLE);
-  press(floors, 0);
-  EXPECT_EQ(calls, (std::vector<Call>{{2, false}, {0, false}, {0, true}}));
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  ovn::TaskBase root(nullptr, "Root", 0, 0);
+  D2ARoomSelect* view = D2ARoomSelect::create(&root, 0);
+  ASSERT_NE(view, nullptr);
+  FloorSelectController* floors = FloorSelectController::create(view);
+  ASSERT_NE(floors, nullptr);
+  EXPECT_EQ(floors->itemCount(), D2ARoomSelect::kFloorCount);
+  press(*floors, ovn::PAD_KEY_DOWN);  // a vertical key: nothing
+  EXPECT_FALSE(floors->isMoved());
+  press(*floors, ovn::PAD_KEY_LEFT);  // wraps to the top floor
+  EXPECT_EQ(floors->getCursor(), D2ARoomSelect::kFloorCount - 1);
+  EXPECT_EQ(view->floor(), D2ARoomSelect::kFloorCount - 1);
+  press(*floors, ovn::PAD_KEY_RIGHT);
+  EXPECT_EQ(view->floor(), 0);
+  EXPECT_FALSE(view->isFloorPressPending());
+  press(*floors, ovn::PAD_MENU_CIRCLE);
+  EXPECT_TRUE(floors->isDecided());
+  EXPECT_TRUE(view->isFloorPressPending());
+  press(*floors, ovn::PAD_MENU_CROSS);
+  EXPECT_TRUE(floors->isCancelled());
+
+  FloorSelectController alone(nullptr);  // without a view the cursor only moves
+  press(alone, ovn::PAD_KEY_RIGHT);
+  EXPECT_EQ(alone.getCursor(), 1);
+
+  ovn::memory::destroyTagged(floors);
+  root.destroyChildren();
+  ovn::Loader::getInstance()->collect(true);
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
   ovn::Controller::destroy();
 }
 

@@ -48,7 +48,7 @@ TEST_F(CursorTest, GridMovesSkipMissingCellsAndWrapOrExit) {
   EXPECT_TRUE(grid.isMoved());
   EXPECT_EQ(grid.cursorX(), 2);  // the missing cell skipped
   EXPECT_EQ(grid.getCursor(), 12);
-  EXPECT_EQ(grid.getPreviousCursor(), 10);
+  EXPECT_EQ(grid.getPrevCursor(), 10);
   press(grid, ovn::PAD_KEY_RIGHT);
   EXPECT_EQ(grid.getCursor(), 10);  // wrapped
 
@@ -62,7 +62,7 @@ TEST_F(CursorTest, GridMovesSkipMissingCellsAndWrapOrExit) {
   }
 
   // With the horizontal exit: right past the last column reports 2 and stays.
-  grid.setExitFlags(false, true);
+  grid.stopAtHorizontalEnds_ = 1;
   grid.setCursorByValue(12);
   press(grid, ovn::PAD_LS_RIGHT);
   EXPECT_EQ(grid.exitDirection(), GridSelectController::kExitRight);
@@ -79,7 +79,8 @@ TEST_F(CursorTest, GridMovesSkipMissingCellsAndWrapOrExit) {
   grid.setCursorByValue(10);
   press(grid, ovn::PAD_KEY_DOWN);
   EXPECT_FALSE(grid.isMoved());
-  grid.setExitFlags(true, false);
+  grid.stopAtHorizontalEnds_ = 0;
+  grid.stopAtVerticalEnds_ = 1;
   press(grid, ovn::PAD_KEY_UP);
   EXPECT_EQ(grid.exitDirection(), GridSelectController::kExitUp);
   EXPECT_EQ(grid.cursorY(), 0);
@@ -91,7 +92,7 @@ TEST_F(CursorTest, GridSetCursorByValueTakesTheFirstCellRowByRow) {
   EXPECT_EQ(grid.cursorX(), 1);
   EXPECT_EQ(grid.cursorY(), 0);
   grid.setCursorByValue(7);
-  EXPECT_EQ(grid.getPreviousCursor(), 5);
+  EXPECT_EQ(grid.getPrevCursor(), 5);
   grid.setCursorByValue(99);  // not in the grid
   grid.setCursorByValue(-1);
   EXPECT_EQ(grid.getCursor(), 7);
@@ -101,7 +102,7 @@ TEST_F(CursorTest, GridSetCursorByValueTakesTheFirstCellRowByRow) {
   grid.setItemCount(8);
   press(grid, ovn::PAD_MENU_CIRCLE);
   EXPECT_TRUE(grid.isDecided());
-  grid.setEnabled(7, false);
+  grid.setItemEnabled(7, false);
   press(grid, ovn::PAD_MENU_CIRCLE);
   EXPECT_FALSE(grid.isDecided());
   press(grid, ovn::PAD_MENU_CROSS);
@@ -119,7 +120,7 @@ public:
 TEST_F(CursorTest, TheSkillSlotGridWalksTheEightSlotsPastItsEmptyCornerWhateverTheEnableFlags) {
   SkillSlotGridController grid;
   EXPECT_EQ(grid.getCursor(), 0);
-  grid.setEnabled(3, false);  // the flags do not gate the cells
+  grid.setItemEnabled(3, false);  // the flags do not gate the cells
   const struct {
     std::uint64_t key;
     std::int32_t slot;
@@ -132,6 +133,24 @@ TEST_F(CursorTest, TheSkillSlotGridWalksTheEightSlotsPastItsEmptyCornerWhateverT
   }
   EXPECT_EQ(grid.cellValue(0, 2), -1);
   EXPECT_EQ(grid.cellValue(3, 0), -1);
+}
+
+TEST_F(CursorTest, TheMemberGridAsksTheItemsAndTheSkillGridNeverStopsOnItsEmptyCell) {
+  MemberSlotGridController members;
+  EXPECT_EQ(members.itemCount(), 8);
+  members.setItemSelectable(2, false);
+  press(members, ovn::PAD_KEY_RIGHT);  // slot 2 (column 1) skipped
+  EXPECT_EQ(members.getCursor(), 4);
+  press(members, ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(members.getCursor(), 5);
+
+  SkillSlotGridController skills;
+  for (std::uint64_t key : {ovn::PAD_KEY_DOWN, ovn::PAD_KEY_DOWN, ovn::PAD_KEY_UP, ovn::PAD_KEY_UP}) {
+    press(skills, key);
+    EXPECT_NE(skills.getCursor(), -1);
+    EXPECT_EQ(skills.cursorX(), 0);
+  }
+  EXPECT_FALSE(skills.isCellSelectable(0, 2));
 }
 
 TEST_F(CursorTest, RoomSelectLeavesAndReachesRoomsAndPressesTheDecidedOne) {

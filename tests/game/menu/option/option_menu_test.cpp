@@ -95,7 +95,7 @@ TEST(SelectControllerInput, UpdateAsksTheDecideQueryASubclassGives) {
   AlwaysDecide controller(3);
   controller.update();
   EXPECT_TRUE(controller.isDecided());
-  controller.setEnabled(0, false);
+  controller.setItemEnabled(0, false);
   controller.update();
   EXPECT_FALSE(controller.isDecided());
   EXPECT_FALSE(SelectController::isUpInput());
