@@ -9,7 +9,9 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
+#include "game/flow/option_copyright.h"
 #include "game/flow/scroll_background.h"
+#include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 
@@ -43,6 +45,7 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
   if (!Event2DManager::getInstance()) Event2DManager::createInstance(this);
   PauseTask::createInstance(this);
+  OptionD2aDelayDelete::createInstance(this);
 }
 
 MenuTask::~MenuTask() {
@@ -91,11 +94,12 @@ void MenuTask::startMenu() {
   changePage(startPageId_);
 }
 
-bool MenuTask::canCreatePage(std::int32_t pageId) { return pageId == kTopPage; }
+bool MenuTask::canCreatePage(std::int32_t pageId) { return pageId == kTopPage || pageId == OptionCopyright::kPageId; }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   MenuPageBase* page = nullptr;
   if (pageId == kTopPage) page = MenuMain::setTask(this, currentPageId_ == kNoPage ? 2 : currentPageId_);
+  if (pageId == OptionCopyright::kPageId) page = new ("OptionCopyright") OptionCopyright(this);
   addPage(page);
   return page;
 }

@@ -10,8 +10,10 @@
 // the next, the menu task's next execute removes and kills the old page;
 // once the new page is loaded it gets the data and becomes current.
 //
-// It has one page, the top page (1): the top page leads to no page that
-// cannot be made (another battle, gallery, profile, options, save/load).
+// Its pages: the top page (1), which leads to no page that cannot be made
+// (another battle, gallery, profile, options, save/load), and the options'
+// licence page (48). It makes the menus' layout deleter
+// (OptionD2aDelayDelete) unless one exists.
 //
 // Threads: the task tree's thread.
 

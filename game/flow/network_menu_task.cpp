@@ -1,5 +1,6 @@
 #include "game/flow/network_menu_task.h"
 
+#include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -62,6 +63,7 @@ NetworkMenuTask* NetworkMenuTask::getInstance() { return gInstance; }
 NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent) : MenuTaskBase(parent, kNoPage) {
   setMenuRole(kRoleNetwork);
   addPage(new ("NetworkTopPage") NetworkTopPage(this));
+  OptionD2aDelayDelete::createInstance(this);
 }
 
 NetworkMenuTask::~NetworkMenuTask() {

@@ -384,6 +384,10 @@ inline constexpr std::int32_t kGalleryBgms = 2;
 // screen's layout and of the title's; the texture objects of the title's
 // layout shown on its "loop" frames.
 inline constexpr const char* kLoadingPicture = "ui_startup_loading_00_00";
+// The licence page's text (text entry kLicenceKey): kLicenceLines lines of
+// our own, one line feed between two lines.
+inline constexpr const char* kLicenceKey = "SYS_LICENSE_platform_steam";
+inline constexpr std::int32_t kLicenceLines = 24;
 // The text database's texts (resource/common/database/text/jp/
 // TarvisTextDB.bin): the save data's start-up dialogs, the loading screen's
 // tips, a battle's item notice and the online battle's gauge and log

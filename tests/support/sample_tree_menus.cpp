@@ -11,6 +11,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/licence_layout_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
@@ -431,6 +432,11 @@ void addMenuFiles(SampleFiles& files) {
                              "com_l_bg_list_00.d2b"}) {
     add(files, std::string("resource/common/d2anime/") + layout,
         writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
+  }
+  // The options' licence page: its window and text box (the scroll bar is
+  // the list window's below).
+  for (MenuLayoutFile& layout : licenceLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The list window and the layouts its items and parts load, read when a
   // menu page opens a list window.

@@ -217,6 +217,15 @@ void addTextFiles(SampleFiles& files) {
     if (t.chara != 501) entry.slotCharas[1] = t.chara;
     texts.push_back(entry);
   }
+  {
+    std::u16string licence;
+    for (std::int32_t line = 1; line <= sample::kLicenceLines; ++line) {
+      if (line > 1) licence += u"\n";
+      const std::string text = "Sample licence notice, line " + std::to_string(line) + ".";
+      licence += std::u16string(text.begin(), text.end());
+    }
+    texts.push_back({.key = sample::kLicenceKey, .text = licence});
+  }
   const std::string folder = "resource/common/database/text/jp/";
   add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
   std::string words = "[";

@@ -4,6 +4,7 @@
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/option/save_load_menu_task.h"
 #include "game/stage/filter_2d_effect.h"
@@ -51,6 +52,7 @@ PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint
       outsideList_(outsideList) {
   if (!instance) instance = this;
   OptionListItemData::createInstance();
+  OptionD2aDelayDelete::createInstance(this);
 }
 
 PauseMenuTask::~PauseMenuTask() {
