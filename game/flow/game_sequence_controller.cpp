@@ -563,6 +563,11 @@ void GameSequenceController::onMessage(const message::messageData& message) {
       uploadRequested_ = false;
       break;
     }
+    case SaveLoadProcess::kCodeRequestFinished:
+      // The outcome of a save (or an upload) as the output shows it: 1 the
+      // file was written, 0 it was not.
+      echoStep("save data: save result %d", data.bools.size() > 0 && data.bools.at(0) != 0 ? 1 : 0);
+      break;
     case kCodeUpload:
       savePending_ = true;
       uploadArgument_ = data.bools.at(0);

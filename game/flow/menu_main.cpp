@@ -6,6 +6,7 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/sound/bgm.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -165,6 +166,7 @@ void MenuMain::handleInput() {
     setDialogButtonsDecisionCancel(0);
     openDialog(true, 0, false, 0, true);
     quitDialogOpen_ = true;
+    echoStep("main menu: quit question");
   }
 }
 
@@ -172,6 +174,7 @@ void MenuMain::stepActive(float) {
   if (quitDialogOpen_) {
     if (isAnyDialogOpen()) return;
     quitDialogOpen_ = false;
+    echoStep("main menu: answer %s", getDialogResult(0) == kDialogYes ? "yes" : "no");
     if (getDialogResult(0) == kDialogYes) {
       nextPageId_ = kTitlePage;
       setState(kStateClosing);

@@ -18,6 +18,7 @@
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -534,7 +535,28 @@ void StageSelectTask::focusPendingStage() {
   if (map && (!idle || !map->isIdle())) return;
   if (map) map->showCursor();
   state_ = 4;
+  echoOpenStages();
   message::postMessageFloatBool({kCategoryEventTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorialStageSelect, 1);
+}
+
+// The name of a stage of the stage list ("?" for an id it lacks).
+const char* StageSelectTask::stageName(std::uint32_t stageId) {
+  const StageList* list = StageList::getInstance();
+  const StageRecord* record = list ? list->findById(stageId) : nullptr;
+  return record && record->name[0] != '\0' ? record->name : "?";
+}
+
+// The output shows, once a visit, each open stage of the pages as the small
+// map marks it: cleared (a result at any difficulty) or open.
+void StageSelectTask::echoOpenStages() {
+  if (openStagesEchoed_) return;
+  openStagesEchoed_ = true;
+  for (const auto& page : pages_) {
+    for (const std::uint32_t id : page) {
+      if (!userData_.stageFlag(id)) continue;
+      echoStep("stage select: %s %s", stageName(id), userData_.hasStageRecord(id) ? "cleared" : "open");
+    }
+  }
 }
 
 void StageSelectTask::fadeOut(float seconds) {
@@ -607,6 +629,7 @@ void StageSelectTask::readReductionKeys() {
       playUiSound(kSoundWarn);
       return;
     }
+    echoStep("stage select: %s chosen", stageName(id));
     usedStartDialog_ = false;
     if (userData_.hasStageRecord(id) && startDialogOption_) {
       playUiSound(kSoundSelect);

@@ -172,6 +172,8 @@ private:
   std::uint32_t selectionAreaId() const;
   const char* selectionAreaKey() const;
   void fadeOut(float seconds);
+  static const char* stageName(std::uint32_t stageId);
+  void echoOpenStages();
 
   D2aStageSelectReduction* reductionView_ = nullptr;
   D2aStageSelectExpansion* expansionView_ = nullptr;
@@ -198,6 +200,7 @@ private:
   UserSlotData userData_;
   ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
   StageSelectSkyBall ball_;
+  bool openStagesEchoed_ = false;
   std::uint32_t effectListId_ = 0;
   message::MessageSubscription subscription_;
 };

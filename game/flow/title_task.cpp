@@ -431,10 +431,12 @@ void TitleTask::updateNewGame() {
         break;
       }
       dialogShown_ = askConfirmation(kNewGameQuestion);
+      if (dialogShown_) echoStep("title: question before a new game");
       newGameState_ = 1;
       break;
     case 1:
       if (isAnyDialogOpen()) break;
+      if (dialogShown_) echoStep("title: answer %s", getDialogResult(0) == kDialogResultDecision ? "yes" : "no");
       if (dialogShown_ && getDialogResult(0) != kDialogResultDecision) {
         newGameState_ = 0;
         returnToMenu(D2aObjSimpleInLoopOut2::kIn);
@@ -451,11 +453,13 @@ void TitleTask::updateNewGame() {
 void TitleTask::updateExit() {
   if (exitState_ == 0) {
     dialogShown_ = askConfirmation(kExitQuestion);
+    if (dialogShown_) echoStep("title: question before exit");
     exitState_ = 1;
     return;
   }
   if (isAnyDialogOpen()) return;
   exitState_ = 0;
+  if (dialogShown_) echoStep("title: answer %s", getDialogResult(0) == kDialogResultDecision ? "yes" : "no");
   if (dialogShown_ && getDialogResult(0) != kDialogResultDecision) {
     returnToMenu(D2aObjSimpleInLoopOut2::kLoop);
     return;

@@ -132,6 +132,10 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   const auto saveLine = std::find(steps.begin(), steps.end(), "save data: load result 2");
   ASSERT_NE(saveLine, steps.end());
   steps.erase(saveLine);
+  // So is the first boot's save of the fresh record, which its notices ask
+  // for: it is written once, and written well.
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "save data: save result 1"), 1);
+  std::erase(steps, std::string("save data: save result 1"));
   // The boot's loading screen (no tips, the 3D rows) closes once the title
   // has loaded; the title logs its opening movie.
   EXPECT_EQ(steps, (std::vector<std::string>{"loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",

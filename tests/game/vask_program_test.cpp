@@ -177,6 +177,11 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
       EXPECT_TRUE(isBootLine(line.text)) << line.text;
     }
   }
+  // The first boot saves the fresh record once; the save's end is logged
+  // when its storage thread has written the file, which other lines may
+  // precede.
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "save data: save result 1"), 1);
+  std::erase(steps, std::string("save data: save result 1"));
   // The title logs each change of movie; its status lines name the title's
   // and the movie's states.
   ASSERT_GE(steps.size(), 4u);

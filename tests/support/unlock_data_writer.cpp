@@ -42,6 +42,7 @@ std::vector<std::uint8_t> writeUnlockDataFile(const UnlockRules& rules) {
 
 UnlockRules sampleUnlockRules() {
   UnlockRules rules;
+  rules.stages.push_back({"st201", 0, "", "SYS_UNLOCK_004", {{"st000", ""}}});
   rules.stages.push_back({"st202", 0, "AND", "SYS_UNLOCK_001", {{"st201", "HARD"}, {"event_meadow_after", ""}}});
   rules.charas.push_back({"", 21, "", "SYS_UNLOCK_002", {{"st202", "V-HARD"}}});
   rules.extras.push_back({"FREE_CHARASELECT_OPEN", 0, "", "SYS_UNLOCK_003", {{"", ""}}});

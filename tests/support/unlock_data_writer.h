@@ -36,7 +36,8 @@ struct UnlockRules {
 KeyedCellTable unlockRuleTable(const std::string& name, const std::vector<UnlockRuleRow>& rows, bool integerItems);
 std::vector<std::uint8_t> writeUnlockDataFile(const UnlockRules& rules);
 
-// The sample tree's rules: stage "st202" after "st201" on "HARD" and an
+// The sample tree's rules: stage "st201" after "st000" at any difficulty
+// (the first play's road leads to it), stage "st202" after "st201" on "HARD" and an
 // event ("AND"), character 21 after "st202" on "V-HARD", and
 // "FREE_CHARASELECT_OPEN" at the first check (an empty first condition).
 UnlockRules sampleUnlockRules();

@@ -113,7 +113,8 @@ TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneR
   EXPECT_FALSE(saveFileExists());
   ASSERT_TRUE(runToTitle());
   EXPECT_TRUE(saveFileExists());
-  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "save data: save result 1",
+                                             "sequence: Title"}));
   EXPECT_EQ(getGameMode(), kGameModeTitle);
 }
 
