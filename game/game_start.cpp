@@ -121,12 +121,14 @@
 #include "game/flow/multi_game_task.h"
 #include "game/flow/staff_roll.h"
 #include "game/flow/now_loading_task.h"
+#include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/menu_task.h"
+#include "game/hud/d2a_command_list.h"
 #include "game/hud/panels/tactical_info_hud.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -395,6 +397,37 @@ const vask::PauseMenuPages::Makers kPauseMenuPageMakers = [] {
   makers.battle = vask::addBattlePausePages;
   makers.basecamp = vask::addBasecampPausePages;
   return makers;
+}();
+
+// The tutorial list's command list is the HUD's combo list; the seen
+// tutorials and the hero of the home base come from its scene.
+class TutorialComboList final : public vask::TutorialCommandListView {
+public:
+  bool isReady() override { return list_.isReady(); }
+  void update(float dt) override { list_.update(dt); }
+  void draw() override { list_.draw(); }
+  void open() override { list_.open(); }
+  void close() override { list_.close(); }
+  void setLayer(std::int32_t layer) override { list_.setLayer(layer); }
+  void setHero(std::int32_t chara) override { list_.setHero(chara); }
+
+private:
+  vask::D2aObjComboList list_;
+};
+
+const vask::TutorialListServices kTutorialListServices = [] {
+  vask::TutorialListServices services;
+  services.createCommandList = []() -> vask::TutorialCommandListView* { return new TutorialComboList(); };
+  services.basecampExists = [] { return vask::BasecampTask::getInstance() != nullptr; };
+  services.basecampSeen = [](std::int32_t id) {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp && camp->isTutorialUnlocked(id);
+  };
+  services.basecampHero = [] {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp ? camp->getPartner().charaId : -1;
+  };
+  return services;
 }();
 
 // The HP gauges over models ask whether their owner shows, the camera, the
@@ -2014,6 +2047,7 @@ void installGameStart() {
   // the top levels.
   PauseMenuTask::setServices(&kPauseMenuServices);
   PauseMenuPages::setMakers(&kPauseMenuPageMakers);
+  setTutorialListServices(&kTutorialListServices);
   PauseMenuTask::setPages(PauseMenuPages::pageTable());
   // The HUD elements draw only while the event runtime lets the HUD show.
   HudBase::setEventGate([] {
@@ -2085,6 +2119,7 @@ void uninstallGameStart() {
   PauseMenuTask::setServices(nullptr);
   PauseMenuTask::setPages(nullptr);
   PauseMenuPages::setMakers(nullptr);
+  setTutorialListServices(nullptr);
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
   setStageSelectViewServices(nullptr);

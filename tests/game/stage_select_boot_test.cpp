@@ -23,6 +23,7 @@
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/menu/pause/pause_menu_task.h"
@@ -346,6 +347,18 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       },
       600))
       << pages->currentPageId() << " state " << pages->currentPageState();
+  // It lists the command list and the tutorials seen: the base's own (its
+  // intro) and the stage select's, in the order table's order, on layer 30
+  // of the base's pause.
+  auto* list = dynamic_cast<IngamePauseTutorialSelect*>(pages->currentPage());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->view(), nullptr);
+  EXPECT_EQ(list->view()->renderLayer(), 30);
+  ASSERT_EQ(list->view()->entries().count(), 3u);
+  EXPECT_EQ(list->view()->entries()[0].commandList, 1);
+  EXPECT_EQ(list->view()->entries()[1].titleTextId, ovn::crc32String("SYS_tutorial_051_title"));
+  EXPECT_EQ(list->view()->entries()[2].titleTextId, ovn::crc32String("SYS_tutorial_069_title"));
+  ASSERT_NE(list->view()->commandList(), nullptr);
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil(
       [&] {

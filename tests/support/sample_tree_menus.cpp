@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "tests/support/command_list_layout_writer.h"
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
@@ -328,6 +329,12 @@ void addCommonMenuFiles(SampleFiles& files) {
   }
   for (MenuLayoutFile& layout : activeSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The tutorial list's command list: the list, its items, their trees
+  // and messages with their marks.
+  for (auto& [name, bytes] : writeCommandListLayouts()) {
+    if (name == "hud_command_listtag.d2b") continue;  // the HUD's own host, which no screen here makes
+    add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The online user info page's record list and title overlay.
   for (MenuLayoutFile& layout : userInfoLayoutFiles()) {

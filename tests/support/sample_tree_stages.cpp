@@ -389,7 +389,13 @@ std::vector<std::uint8_t> tutorialFile() {
                     s(""), f(0.0f), f(0.0f), s(""), picture(1)},
                    {i(sample::kBasecampTutorial), s("SYS_tutorial_051_title"), s(""), s("SYS_tutorial_051_body_01"),
                     s(""), f(0.0f), f(0.0f), s(""), picture(2)}}),
-      dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"}, {{i(1), i(0), i(0)}, {i(2), i(1), i(0)}}),
+      // The lists' order: the base's and the stage select's tutorials after
+      // the first two.
+      dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"},
+                  {{i(1), i(0), i(0)},
+                   {i(2), i(1), i(0)},
+                   {i(sample::kBasecampTutorial), i(0), i(0)},
+                   {i(sample::kStageSelectTutorial), i(0), i(0)}}),
   });
 }
 

@@ -45,6 +45,12 @@ std::vector<TheaterLayoutFile> tutorialLayoutFiles() {
   };
   add("tutorial_l_com_00", layoutOf({{"in", 0, 10}, {"out", 10, 20}}, {frame(1, "tutorial_g_main", kTutorialBackdropX, 0)}),
       "");
+  // The tutorial list's screen: its in and out, the pause top's frame and
+  // the page's frame, both of which the list hides.
+  add("tutorial_l_select_00",
+      layoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}},
+               {frame(1, "pause_g_top_00", 0, 0), frame(2, "tutorial_g_main", 0, 0)}),
+      "");
   const std::vector<D2bSection> changes = {{"in", 0, 10},
                                            {"out", 10, 20},
                                            {"loop", 20, 30},

@@ -65,6 +65,10 @@ PauseMenuTask::~PauseMenuTask() {
   if (instance == this) instance = nullptr;
 }
 
+void PauseMenuTask::setSlotProfile(std::int32_t slot, const SlotProfileData& profile) {
+  if (SlotProfileData* target = optionSettings_.slotProfile(slot)) *target = profile;
+}
+
 void PauseMenuTask::tryOpen() {
   const PauseTask* pause = PauseTask::getInstance();
   if (pause && (pause->isPausedBy(kCommandSpellBit) || pause->isPauseRequested(kCommandSpellBit))) return;
@@ -89,7 +93,7 @@ void PauseMenuTask::open() {
   message::sendMessageData({kCategorySystem, kCodeOpened, 0});
   echoStep("pause menu: open");
   open_ = true;
-  genderAtOpen_ = gender_;
+  genderAtOpen_ = optionSettings_.currentProfile.gender;
   if (kind_ == kKindBattle) {
     if (PauseTask* pause = PauseTask::getInstance()) pause->requestPause(kPauseBit);
   }

@@ -25,6 +25,7 @@
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
+#include "game/menu/option/option_setting_data.h"
 
 namespace vask {
 
@@ -100,7 +101,13 @@ public:
   bool isOwnTop() const { return open_ && ownTop_; }
   void setDisabled(bool on) { disabled_ = on; }
   std::int32_t genderAtOpen() const { return genderAtOpen_; }
-  void setGender(std::int32_t gender) { gender_ = gender; }
+  // The option working record of the option and save/load pages: the
+  // current slot's profile and the ten save slots' summaries.
+  OptionSettingData& optionSettings() { return optionSettings_; }
+  const OptionSettingData& optionSettings() const { return optionSettings_; }
+  // The summary of save slot 0 to 9; a slot outside (below 0 too) is
+  // ignored.
+  void setSlotProfile(std::int32_t slot, const SlotProfileData& profile);
 
   // A request to open: refused ({1, 37}) while locked, the stage paused or
   // bit 0x020 asked for, a save or load running, disabled, busy or open,
@@ -134,10 +141,10 @@ private:
   void onMessage(const message::messageData& message);
 
   message::MessageSubscription subscription_;
+  OptionSettingData optionSettings_;
   std::int32_t kind_;
   std::uint32_t returnTextId_;
   bool outsideList_;
-  std::int32_t gender_ = 0;
   std::int32_t genderAtOpen_ = 0;
   bool disabled_ = false;
   bool busy_ = false;

@@ -269,3 +269,30 @@ TEST_F(PauseMenuTest, TheBattleMessagesFillThePagesLists) {
 
 }  // namespace
 }  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// The option working record: a slot profile is taken only for slots 0 to
+// 9 (a slot below 0 wrote before the record's first element), and a slot
+// with no play time counts as empty.
+TEST_F(PauseMenuTest, SlotProfilesAreTakenOnlyForTheTenSlots) {
+  IngamePauseMenuTask* menu = makeBattleMenu();
+  SlotProfileData profile;
+  profile.heroKind = 7;
+  profile.playMinutes = 1;
+  for (std::int32_t slot : {-1, -100, 10, 3}) menu->setSlotProfile(slot, profile);
+  for (std::int32_t slot = 0; slot < OptionSettingData::kSlotCount; ++slot) {
+    EXPECT_EQ(menu->optionSettings().slotProfile(slot)->heroKind, slot == 3 ? 7 : -1) << slot;
+  }
+  EXPECT_EQ(menu->optionSettings().slotProfile(-1), nullptr);
+  EXPECT_EQ(menu->optionSettings().currentProfile.heroKind, -1);
+  EXPECT_FALSE(menu->optionSettings().slotProfile(3)->isEmpty());
+  EXPECT_TRUE(menu->optionSettings().slotProfile(4)->isEmpty());
+  SlotProfileData negative;
+  negative.playSeconds = -2.0f;
+  EXPECT_TRUE(negative.isEmpty());
+}
+
+}  // namespace
+}  // namespace vask::test
