@@ -1,0 +1,102 @@
+#include "tests/support/option_widget_layout_writer.h"
+
+#include <string>
+
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+constexpr float kLength = 80.0f;
+
+D2bObject ref(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
+  D2bObject o = d2bReference(id, file, file);
+  const float place[5] = {x, y, 1.0f, 1.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(place[c]);
+  for (D2bChannel& channel : o.color) channel = d2bValue(255.0f);
+  o.dispEnd = kLength;
+  return o;
+}
+
+std::vector<D2bSection> buttonLabels() {
+  const char* names[] = {"loop_passive", "to_active",  "loop_active", "exe_active_btndown",
+                         "exe_active_btnup", "to_passive", "to_disable", "loop_disable",
+                         "disable_to_passive", "loop_blank", "none"};
+  std::vector<D2bSection> sections;
+  std::uint32_t start = 0;
+  for (const char* name : names) {
+    sections.push_back({name, start, start + 5});
+    start += 5;
+  }
+  return sections;
+}
+
+std::vector<std::uint8_t> layout(std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
+  D2bLayout l;
+  l.sections = std::move(sections);
+  l.objects = std::move(objects);
+  return writeD2b(l);
+}
+
+// A button: the label text, the cursor and the check mark.
+std::vector<std::uint8_t> button(const char* text) {
+  return layout(buttonLabels(), {d2bKeyed(1, 0, text, 0, 0, 200, 40, kLength), ref(1, "com_g_cursor_00"),
+                                 ref(2, "option_p_checkbox_00")});
+}
+
+std::vector<std::uint8_t> host(const std::string& child, int count) {
+  std::vector<D2bObject> objects;
+  for (int i = 0; i < count; ++i) objects.push_back(ref(static_cast<std::uint16_t>(i), child, 220.0f * i));
+  return layout({{"loop", 0, 10}}, objects);
+}
+
+}  // namespace
+
+std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  const char* sizes[] = {"one", "half", "third", "quarter"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string part = std::string("list_p_option_") + sizes[i] + "_00";
+    files.push_back({std::string("list_g_option_") + sizes[i] + "_00.d2b", host(part, i + 1)});
+    files.push_back({part + ".d2b", button("m_name_00_anim")});
+  }
+  files.push_back({"option_p_checkbox_00.d2b", layout(buttonLabels(), {d2bKeyed(2, 0, "n_check", 0, 0, 1, 1, kLength)})});
+
+  std::vector<D2bObject> bar;
+  for (int i = 0; i < 11; ++i) bar.push_back(ref(static_cast<std::uint16_t>(i), "option_g_checkbar_num_00", 50.0f * i));
+  bar.push_back(ref(11, "option_p_checkbar_grayout_00"));
+  files.push_back({"option_g_checkbar_00.d2b", layout({{"loop", 0, 10}}, bar)});
+  files.push_back({"option_g_checkbar_num_00.d2b", button("m_num_00")});
+  files.push_back({"option_p_checkbar_grayout_00.d2b",
+                   layout({{"loop_disable", 0, 10}}, {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kLength)})});
+
+  files.push_back({"option_g_floatbar_00.d2b",
+                   layout({{"loop", 0, 10}},
+                          {d2bKeyed(2, 0, "n_bar", 0, kFloatBarY, 1, 1, kLength),
+                           d2bKeyed(2, 1, "n_attach_floatbox_00", kFloatBoxLeftX, 0, 1, 1, kLength),
+                           d2bKeyed(2, 2, "n_attach_floatbox_05", kFloatBoxCentreX, 0, 1, 1, kLength),
+                           d2bKeyed(2, 3, "n_attach_floatbox_10", kFloatBoxRightX, 0, 1, 1, kLength),
+                           ref(4, "option_g_floatbar_grayout_00")})});
+  files.push_back({"option_g_floatbar_grayout_00.d2b",
+                   layout({{"loop_disable", 0, 10}}, {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kLength)})});
+  files.push_back({"option_g_floatbox_num_00.d2b",
+                   layout({{"loop", 0, 10}, {"loop_disable", 10, 20}},
+                          {ref(0, "option_p_floatbox_00")})});
+  files.push_back({"option_p_floatbox_00.d2b",
+                   layout({{"loop_passive", 0, 5}, {"to_active", 5, 10}, {"loop_active", 10, 15},
+                           {"loop_active_disable", 15, 20}, {"to_passive", 20, 25}, {"to_disable", 25, 30},
+                           {"loop_disable", 30, 35}, {"disable_to_passive", 35, 40}, {"none", 40, 45}},
+                          {d2bKeyed(1, 0, "m_num_00", 0, 0, 80, 40, kLength)})});
+
+  files.push_back({"list_g_option_side_00.d2b", host("list_p_option_side_00", 1)});
+  files.push_back({"list_p_option_side_00.d2b",
+                   layout(buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, 300, 40, kLength),
+                                           ref(1, "com_p_cursor_side_00", -40.0f), ref(2, "com_p_cursor_side_00", 340.0f)})});
+  files.push_back({"com_p_cursor_side_00.d2b",
+                   layout({{"loop", 0, 10}, {"loop_passive", 10, 20}, {"to_loop", 20, 25}, {"to_passive", 25, 30},
+                           {"active", 30, 35}, {"active_1", 35, 40}},
+                          {d2bKeyed(2, 0, "t_arrow", 0, 0, 1, 1, kLength)})});
+  return files;
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,35 @@
+#pragma once
+// The option rows' value-widget layouts in the binary form (.d2b), small
+// enough to read in a test:
+// - the select boxes "list_g_option_one_00" .. "list_g_option_quarter_00"
+//   with 1 to 4 buttons "list_p_option_one_00" .. "list_p_option_quarter_00";
+// - the check bar "option_g_checkbar_00" with eleven cells
+//   "option_g_checkbar_num_00" and its grey-out
+//   "option_p_checkbar_grayout_00";
+// - the float bar "option_g_floatbar_00" ("n_bar" at y kFloatBarY, the
+//   attach points "n_attach_floatbox_00", "_05", "_10" at x
+//   kFloatBoxLeftX, kFloatBoxCentreX, kFloatBoxRightX), its grey-out
+//   "option_g_floatbar_grayout_00" and the number box
+//   "option_g_floatbox_num_00" with its part "option_p_floatbox_00";
+// - the side selector "list_g_option_side_00" with "list_p_option_side_00"
+//   and its arrows "com_p_cursor_side_00".
+// Buttons, cells and the side selector carry the eleven button labels of
+// 5 frames each ("loop_passive" 0-5 ... "none" 50-55), the text
+// "m_name_00_anim" (cells "m_num_00"), the cursor "com_g_cursor_00" (the
+// list window's, list_layout_writer.h) and the check mark
+// "option_p_checkbox_00" (the button labels too).
+
+#include <vector>
+
+#include "tests/support/menu_layout_writer.h"
+
+namespace ovn::test {
+
+inline constexpr float kFloatBarY = 12.0f;
+inline constexpr float kFloatBoxLeftX = 100.0f;
+inline constexpr float kFloatBoxCentreX = 350.0f;
+inline constexpr float kFloatBoxRightX = 600.0f;
+
+std::vector<MenuLayoutFile> optionWidgetLayoutFiles();
+
+}  // namespace ovn::test
