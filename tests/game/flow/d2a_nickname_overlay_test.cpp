@@ -119,6 +119,30 @@ TEST_F(NicknameOverlayTest, FiltersLeaveOutHeroesTheCommandListLacksAndSortOwned
   EXPECT_TRUE(overlay.rows(2).empty());
 }
 
+TEST_F(NicknameOverlayTest, WithoutItsLayoutsTheViewStillLoadsAndTheListsStillMove) {
+  RoomSetupData data;
+  UserSlotData record;
+  UserOptions options;
+  data.fillFromSaveData(record, options);
+  D2aNicknameOverlay overlay;
+  overlay.fill(data);
+  bool loaded = false;
+  for (int frame = 0; frame < 400 && !loaded; ++frame) {
+    loaded = overlay.load();
+    settle();
+  }
+  ASSERT_TRUE(loaded);
+  overlay.open();
+  overlay.move(D2aNicknameOverlay::kMoveUp);
+  EXPECT_EQ(overlay.cursor(0), 4);
+  overlay.move(D2aNicknameOverlay::kMoveFilterOn);
+  overlay.move(D2aNicknameOverlay::kMoveBackList);
+  overlay.update(1.0f / 30.0f);
+  overlay.draw();
+  overlay.close();
+  EXPECT_TRUE(overlay.isClosed());
+}
+
 TEST_F(NicknameOverlayTest, TheComposedTitleJoinsTheWordsThatHaveTextsByTheLanguage) {
   D2aNicknameOverlay overlay;
   const std::int32_t language = ovn::getLanguageIndex();

@@ -148,5 +148,18 @@ TEST_F(UserInfoRecordListTest, ClosedOnceTheOutHasPlayed) {
   EXPECT_TRUE(list_->isClosed());
 }
 
+TEST_F(UserInfoRecordListTest, WithoutItsLayoutsTheListStillLoadsAndDoesNothing) {
+  platform::file::clearMemoryFiles();
+  loadList();
+  EXPECT_EQ(list_->row(0)->task(), nullptr);
+  const std::vector<UserInfoRecordEntry> entries = page(u"1");
+  list_->showPage(0, entries.data());
+  list_->slidePage(0, entries.data(), -1);
+  list_->in();
+  list_->update(1.0f / 30.0f);
+  list_->draw();
+  EXPECT_TRUE(list_->isClosed());
+}
+
 }  // namespace
 }  // namespace vask
