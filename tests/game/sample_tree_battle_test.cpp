@@ -152,6 +152,10 @@
 #include "game/stage/game_task.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/ingame_pause_side_mission.h"
+#include "game/flow/pause_menu_pages.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_parts_model.h"
@@ -2493,6 +2497,59 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
 // has answered, the stage ends and the chain goes on. The hero is put
 // before each squad (its warp) and turned to the nearest soldier before
 // each press of the attack button.
+// The pause key pauses st000 under the battle's pause menu: the actors and
+// the camera stand still (the hero does not move with the stick held), the
+// side-mission and tutorial pages are made, and the back key resumes them
+// and the battle goes on.
+TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  Hero* hero = standingHero(boot);
+  ASSERT_NE(hero, nullptr);
+  PauseTask* pause = PauseTask::getInstance();
+  ASSERT_NE(pause, nullptr);
+  IngamePauseMenuTask* menu = IngamePauseMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  // Not while another holder pauses the stage or the start's fade covers
+  // the screen (the menu refuses then).
+  const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        return !pause->isPaused() && pause->pauseRequestMask() == 0 && !ovn::ColorFadeTask::isAnyFading() &&
+               !(fades && fades->isScreenCovered());
+      },
+      300));
+  press(boot, platform::input::kXInputStart);
+  ASSERT_TRUE(runUntil(boot, [&] { return menu->isOpen() && pause->isPausedBy(PauseMenuTask::kPauseBit); }, 120));
+  ASSERT_NE(PauseMenuPages::getInstance(), nullptr);
+  EXPECT_NE(PauseMenuPages::getInstance()->findPage(IngamePauseSideMission::kPageId), nullptr);
+  EXPECT_NE(PauseMenuPages::getInstance()->findPage(IngamePauseTutorialSelect::kPageId), nullptr);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_TRUE(ActorManager::getInstance()->isPaused());
+  ASSERT_NE(CameraController::getInstance(), nullptr);
+  EXPECT_TRUE(CameraController::getInstance()->isPaused());
+  const ovn::math::Vector4 before = hero->getPosition();
+  hold(0, 30000);
+  runUntil(boot, [] { return false; }, 20);
+  hold(0);
+  EXPECT_FLOAT_EQ(hero->getPosition().x, before.x);
+  EXPECT_FLOAT_EQ(hero->getPosition().z, before.z);
+  // The back key leaves the menu: the stage runs again.
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(runUntil(boot, [&] { return !menu->isOpen() && !pause->isPaused(); }, 300)) << menu->isOpen();
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(ActorManager::getInstance()->isPaused());
+  EXPECT_FALSE(CameraController::getInstance()->isPaused());
+  EXPECT_EQ(PauseMenuPages::getInstance()->pageCount(), 0);
+  // The battle goes on: the hero walks with the stick again.
+  hold(0, 30000);
+  EXPECT_TRUE(runUntil(boot, [&] { return std::fabs(hero->getPosition().x - before.x) > 0.5f; }, 60));
+  hold(0);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
 TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheStage) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
