@@ -11,6 +11,7 @@
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_list_scroll_base.h"
+#include "game/ui/d2a_obj_install_circuit.h"
 #include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/delay_delete_task.h"
@@ -83,6 +84,7 @@ D2aNetworkHeroCustomize::~D2aNetworkHeroCustomize() {
   ovn::memory::destroyTagged(presetList_);
   ovn::memory::destroyTagged(ruleList_);
   ovn::memory::destroyTagged(dressWidget_);
+  ovn::memory::destroyTagged(circuitWidget_);
   ovn::memory::destroyTagged(settingMenu_);
   for (D2aObjSimpleInLoopOut2* part : {&main_, &pictureFrame_, &settingColumn_, &activeCaption_, &installCaption_,
                                        &dressCaption_, &ruleCaption_}) {
@@ -131,6 +133,10 @@ void D2aNetworkHeroCustomize::buildParts() {
   }
   activeCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_askill_00"));
   installCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_iskill_00"));
+  if (circuit_) {
+    circuitWidget_ = ovn::memory::createTagged<D2aObjInstallSkillCircuit>("D2aNetworkHeroCustomize::circuitWidget_",
+                                                                          heap(), circuit_);
+  }
   dressCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_mcode_00"));
   if (D2aTask* dress = child(dressCaption_.task(), "com_g_mcode_custom_00")) {
     dressWidget_ = ovn::memory::createTagged<D2aObjMcodeCustom>("D2aNetworkHeroCustomize::dressWidget_", heap(), dress);
@@ -224,6 +230,7 @@ void D2aNetworkHeroCustomize::execute(float dt) {
   activeCaption_.update(dt);
   activeLoop_.update(dt);
   installCaption_.update(dt);
+  if (circuitWidget_) circuitWidget_->update(dt);
   dressCaption_.update(dt);
   if (dressWidget_) dressWidget_->update(dt);
   ruleCaption_.update(dt);
@@ -277,6 +284,7 @@ void D2aNetworkHeroCustomize::stop(bool keepShown) {
     part->pause();
   }
   if (dressWidget_) dressWidget_->pause();
+  if (circuitWidget_) circuitWidget_->pause();
   if (ruleList_) ruleList_->pause();
 }
 
@@ -307,6 +315,7 @@ void D2aNetworkHeroCustomize::showPart(std::int32_t row, bool keepRule) {
       break;
     case kRowInstall:
       installCaption_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+      if (circuitWidget_) circuitWidget_->setState(0, false, true);
       break;
     case kRowDress:
       dressCaption_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
@@ -329,6 +338,7 @@ void D2aNetworkHeroCustomize::hidePart(std::int32_t row, bool keepRule) {
       break;
     case kRowInstall:
       installCaption_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
+      if (circuitWidget_) circuitWidget_->pause();
       break;
     case kRowDress:
       dressCaption_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
@@ -421,6 +431,16 @@ void D2aNetworkHeroCustomize::showRulePreset(const RoomRuleRecord& preset) {
     ruleList_->refresh();
   }
   setCaptionText(ruleCaption_, preset.ruleName, true);
+}
+
+void D2aNetworkHeroCustomize::showCircuit(const ItemSlotTable& items, const InstallSlotAssignment& slots,
+                                          std::int32_t heroId, const char16_t* name) {
+  if (circuitWidget_) {
+    circuitWidget_->refreshSlots(items, slots);
+    circuitWidget_->refreshConnections(items, slots);
+    circuitWidget_->refreshBoosts(items, slots, heroId);
+  }
+  setCaptionText(installCaption_, name, true);
 }
 
 void D2aNetworkHeroCustomize::setActiveSkillCaption(const char16_t* name) { setCaptionText(activeCaption_, name, true); }

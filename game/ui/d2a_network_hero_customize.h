@@ -22,7 +22,7 @@
 //     "multi_g_detail_rule_overlay_00" rule caption ("n_rule_anim",
 //                                "n_list"; the rule list on its
 //                                "multi_g_dialog_rule", 12 rows)
-//   circuit layout "basecamp_g_circuit_00.d2b"
+//   circuit layout "basecamp_g_circuit_00.d2b" (D2aObjInstallSkillCircuit)
 //   the preset list: its own window of 14 rows
 //
 // Rows and detail parts: 0 rule, 1 hero (no part), 2 active skill, 3
@@ -48,7 +48,10 @@ class D2aConfirmDialog;
 class D2aFlexibleListScrollMenu;
 class D2aHeroStand;
 class D2aObjMcodeCustom;
+class D2aObjInstallSkillCircuit;
 class D2aObjMultiSetting;
+class ItemSlotTable;
+struct InstallSlotAssignment;
 struct RoomRuleRecord;
 
 class D2aNetworkHeroCustomize final : public ovn::TaskBase {
@@ -125,6 +128,11 @@ public:
   // The rule list shows the preset's rules from the top; the rule caption
   // its name (outline-font wrapped).
   void showRulePreset(const RoomRuleRecord& preset);
+  // The install part: the circuit of the inventory's skills in a loadout
+  // of the hero, refreshed (slots, connections, chain boosts), and the
+  // install caption the preset's name.
+  void showCircuit(const ItemSlotTable& items, const InstallSlotAssignment& slots, std::int32_t heroId,
+                   const char16_t* name);
   // The caption of the active skill, install and dress parts (outline-font
   // wrapped for the two presets, as a player named them).
   void setActiveSkillCaption(const char16_t* name);
@@ -155,6 +163,7 @@ public:
   ovn::D2aTask* circuitLayout() const { return circuit_; }
   D2aObjMultiSetting* settingMenu() const { return settingMenu_; }
   D2aConfirmDialog* ruleList() const { return ruleList_; }
+  D2aObjInstallSkillCircuit* circuitWidget() const { return circuitWidget_; }
   D2aFlexibleListScrollMenu* presetList() const { return presetList_; }
   const D2aObjSimpleInLoopOut2& mainPart() const { return main_; }
   // The caption of a detail row (0, 2, 3, 4); null for another.
@@ -182,6 +191,7 @@ private:
   D2aObjSimpleInLoopOut2 activeCaption_;
   D2aObjSimpleLoop2 activeLoop_;
   D2aObjSimpleInLoopOut2 installCaption_;
+  D2aObjInstallSkillCircuit* circuitWidget_ = nullptr;
   D2aObjSimpleInLoopOut2 dressCaption_;
   D2aObjMcodeCustom* dressWidget_ = nullptr;
   D2aObjSimpleInLoopOut2 ruleCaption_;

@@ -22,9 +22,12 @@
 #include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
+#include "game/ui/d2a_obj_install_circuit.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/d2a_obj_multi_room.h"
 #include "game/ui/delay_delete_task.h"
+#include "game/ui/install_skills.h"
+#include "game/ui/item_slot_table.h"
 #include "game/ui/network_view_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/circuit_layout_writer.h"
@@ -482,6 +485,19 @@ TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
   view->setDressCaption(u"Cape");
   EXPECT_EQ(textOf(view->caption(2)->task(), "m_caption_page_00"), u"<olfont>Mine</olfont>");
   EXPECT_EQ(textOf(view->caption(4)->task(), "m_caption_page_00"), u"Cape");
+  // The install part: the circuit of a loadout, its connections locked
+  // unless both slots are open.
+  ASSERT_NE(view->circuitWidget(), nullptr);
+  ItemSlotTable items;
+  InstallSlotAssignment open;
+  open.openSlots = 8;
+  view->showCircuit(items, open, 2, u"Set");
+  const std::int32_t passive = view->circuitWidget()->connect(0)->state();
+  InstallSlotAssignment shut;
+  view->showCircuit(items, shut, 2, u"Set");
+  EXPECT_NE(view->circuitWidget()->connect(0)->state(), passive);
+  EXPECT_EQ(textOf(view->caption(3)->task(), "m_caption_page_00"), u"<olfont>Set</olfont>");
+
   RoomRuleRecord rules;
   rules.ruleName = u"Rules";
   view->showRulePreset(rules);
