@@ -100,3 +100,44 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
 }
 
 }  // namespace ovn::test
+
+namespace ovn::test {
+
+std::vector<MenuLayoutFile> optionRowLayoutFiles() {
+  auto simple = [](std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
+    D2bLayout l;
+    l.sections = std::move(sections);
+    l.objects = std::move(objects);
+    return writeD2b(l);
+  };
+  auto refTo = [](std::uint16_t id, const std::string& file) {
+    D2bObject o = d2bReference(id, file, file);
+    const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(place[c]);
+    for (D2bChannel& channel : o.color) channel = d2bValue(255.0f);
+    o.dispEnd = 80.0f;
+    return o;
+  };
+  return {
+      {"option_g_list_all_00.d2b",
+       simple({{"loop", 0, 10}},
+              {d2bKeyed(2, 0, "n_pos_pattern", kOptionRowPatternX, 0, 1, 1, 80.0f), refTo(1, "option_p_underline_00"),
+               refTo(2, "option_g_list_caption_00"), refTo(3, "option_g_linecursor_00")})},
+      {"option_p_underline_00.d2b",
+       simple({{"loop", 0, 10}, {"loop_yellow", 10, 20}, {"loop_short", 20, 30}, {"none", 30, 40}},
+              {d2bKeyed(2, 0, "t_line", 0, 0, 1, 1, 80.0f)})},
+      {"option_g_list_caption_00.d2b",
+       simple({{"loop", 0, 10}, {"loop_disable", 10, 20}},
+              {d2bKeyed(1, 0, "m_left_text_00", 0, 0, 600, 40, 80.0f), refTo(1, "option_p_list_caption_icon_00")})},
+      {"option_p_list_caption_icon_00.d2b",
+       simple({{"loop_blue", 0, 10}, {"loop_blue_grayout", 10, 20}, {"loop_yellow", 20, 30}, {"loop_yellow_grayout", 30, 40}},
+              {d2bKeyed(2, 0, "t_icon", 0, 0, 1, 1, 80.0f)})},
+      {"option_g_linecursor_00.d2b",
+       simple({{"in", 0, 10}, {"out", 10, 20}}, {refTo(0, "option_p_linecursor_00")})},
+      {"option_p_linecursor_00.d2b",
+       simple({{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25}, {"disable_to_active", 25, 30}},
+              {d2bKeyed(2, 0, "t_cursor", 0, 0, 1, 1, 80.0f)})},
+  };
+}
+
+}  // namespace ovn::test

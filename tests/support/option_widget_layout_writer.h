@@ -32,4 +32,12 @@ inline constexpr float kFloatBoxRightX = 600.0f;
 
 std::vector<MenuLayoutFile> optionWidgetLayoutFiles();
 
+// The option row "option_g_list_all_00" ("n_pos_pattern" at x
+// kOptionRowPatternX) with its underline "option_p_underline_00", caption
+// "option_g_list_caption_00" (the title "m_left_text_00" and the icon
+// "option_p_list_caption_icon_00") and line cursor "option_g_linecursor_00"
+// ("option_p_linecursor_00" inside), each with its state labels.
+inline constexpr float kOptionRowPatternX = 900.0f;
+std::vector<MenuLayoutFile> optionRowLayoutFiles();
+
 }  // namespace ovn::test

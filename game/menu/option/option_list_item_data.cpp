@@ -165,6 +165,31 @@ const std::int32_t* OptionListItemData::getPageItems(std::int32_t pageId, std::i
   }
 }
 
+const char16_t* OptionListItemData::keyEmoticonText(std::int32_t index) {
+  // The keyboard rows in order: actions 1 to 4, 5 and its four directions,
+  // 6 to 10, the directions of 11 and 12, 14 and the four keys of 15.
+  static constexpr const char16_t* kKeys[27] = {
+      u"<emoticon/KEY_LAttack>",    u"<emoticon/KEY_HAttack>",     u"<emoticon/KEY_Jump>",
+      u"<emoticon/KEY_Drive>",      u"<emoticon/KEY_ASkillMenu>",  u"<emoticon/KEY_ASkillUp>",
+      u"<emoticon/KEY_ASkillRight>", u"<emoticon/KEY_ASkillDown>", u"<emoticon/KEY_ASkillLeft>",
+      u"<emoticon/KEY_Dash>",       u"<emoticon/KEY_Guard>",       u"<emoticon/KEY_Ultimate>",
+      u"<emoticon/KEY_CSpell>",     u"<emoticon/KEY_Pause>",       u"<emoticon/KEY_MoveUp>",
+      u"<emoticon/KEY_MoveRight>",  u"<emoticon/KEY_MoveDown>",    u"<emoticon/KEY_MoveLeft>",
+      u"<emoticon/KEY_CameraUp>",   u"<emoticon/KEY_CameraRight>", u"<emoticon/KEY_CameraDown>",
+      u"<emoticon/KEY_CameraLeft>", u"<emoticon/KEY_LockOn>",      u"<emoticon/KEY_Ccast1>",
+      u"<emoticon/KEY_Ccast4>",     u"<emoticon/KEY_Ccast2>",      u"<emoticon/KEY_Ccast3>"};
+  return index >= 0 && index < 27 ? kKeys[index] : u"";
+}
+
+const char16_t* OptionListItemData::padEmoticonText(std::int32_t index) {
+  static constexpr const char16_t* kPad[15] = {
+      u"",                       u"<emoticon/PAD_SQUARE>", u"<emoticon/PAD_TRIANGLE>", u"<emoticon/PAD_CROSS>",
+      u"<emoticon/PAD_CIRCLE>",  u"<emoticon/PAD_L>",      u"<emoticon/PAD_L2>",       u"<emoticon/PAD_R>",
+      u"<emoticon/PAD_R2>",      u"<emoticon/PAD_START>",  u"<emoticon/PAD_SELECT>",   u"<emoticon/PAD_LSTICK>",
+      u"<emoticon/PAD_RSTICK>",  u"<emoticon/PAD_L3>",     u"<emoticon/PAD_R3>"};
+  return index >= 1 && index <= 14 ? kPad[index] : u"";
+}
+
 void OptionListItemData::buildPageList(ovn::SimpleArray<OptionListEntry>& entries, std::int32_t pageId) const {
   std::int32_t count = 0;
   const std::int32_t* ids = getPageItems(pageId, &count);

@@ -63,6 +63,11 @@ public:
   // The number of choices of a kind: 1 for 1 and 7, 2 to 4 for 2 to 4, else 0.
   static std::int32_t kindChoiceCount(std::int32_t kind);
 
+  // The keyboard-key emoticon text of key row 0-26 and the pad-button one of
+  // button 1-14 that items 44 and 43 show; empty outside.
+  static const char16_t* keyEmoticonText(std::int32_t index);
+  static const char16_t* padEmoticonText(std::int32_t index);
+
   // entries resized to the page's items (the old ones destroyed), each
   // filled from its item: texts, id, kind, the key help of its kind, the
   // choice ids, one empty text and one clear flag per choice (one flag for

@@ -28,10 +28,10 @@ constexpr const char* kNameText = "m_name_00_anim";
 ovn::D2aTask* child(ovn::D2aTask* task, const char* file, std::int32_t n) { return findD2aChild(task, file, n); }
 
 // The text of a text hash (empty without the database or the entry).
-void hashText(std::int32_t hash, ovn::SimpleStringWide& out) {
+void hashText(std::uint32_t hash, ovn::SimpleStringWide& out) {
   out.assignCStr(nullptr);
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
-    texts->getString(static_cast<std::uint32_t>(hash), out, false);
+    texts->getString(hash, out, false);
   }
 }
 
@@ -224,7 +224,7 @@ void OptionSelectCheckBox::resetDisplay() {
   }
 }
 
-void OptionSelectCheckBox::setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) {
+void OptionSelectCheckBox::setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) {
   for (std::int32_t i = 0; i < count_; ++i) {
     OptionChoiceButton& b = buttons_[i];
     b.setHighlighted(i == index_ && !focused_);
@@ -257,7 +257,7 @@ void OptionSelectCheckBox::select(std::int32_t index) {
   b.check().enter(OptionButtonPart::kActive);
 }
 
-void OptionSelectCheckBox::setChoices(const ovn::SimpleVector<std::int32_t>& hashes, std::int32_t index) {
+void OptionSelectCheckBox::setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, std::int32_t index) {
   select(index);
   for (std::int32_t i = 0; i < count_; ++i) {
     ovn::SimpleStringWide text;
@@ -266,7 +266,7 @@ void OptionSelectCheckBox::setChoices(const ovn::SimpleVector<std::int32_t>& has
   }
 }
 
-void OptionSelectCheckBox::setChoicesText(const ovn::SimpleVector<ovn::SimpleStringWide>& texts, std::int32_t index) {
+void OptionSelectCheckBox::setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) {
   select(index);
   for (std::int32_t i = 0; i < count_; ++i) {
     buttons_[i].setText(static_cast<std::uint32_t>(i) < texts.count() ? orEmpty(texts[static_cast<std::uint32_t>(i)]) : u"");
@@ -337,14 +337,14 @@ void OptionCheckBar::moveTo(std::int32_t from, std::int32_t to, bool animate) {
   if (focused_) cells_[index_].setState(animate ? OptionButtonPart::kToActive : OptionButtonPart::kActive, false, true);
 }
 
-void OptionCheckBar::setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) {
+void OptionCheckBar::setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) {
   for (std::int32_t i = 0; i < kCells; ++i) {
     if (flagAt(flags, i) || whole) cells_[i].stopCursor();
   }
   grayout_.setDisplay(whole);
 }
 
-void OptionCheckBar::setChoices(const ovn::SimpleVector<std::int32_t>&, std::int32_t index) {
+void OptionCheckBar::setChoices(const ovn::SimpleArray<std::uint32_t>&, std::int32_t index) {
   index_ = index;
   if (index_ < 0 || index_ >= kCells) return;
   cells_[index_].check().setState(OptionButtonPart::kActive, false, true);
@@ -403,12 +403,11 @@ void OptionFloatBar::setup() {
   grayout_.setDisplay(false);
 }
 
-void OptionFloatBar::setOffset(float x, float y) {
+void OptionFloatBar::setOffsetX(float x) {
   gauge_.leftX_ = d2aPosKey(task_, ovn::crc32String("n_attach_floatbox_00"), 0) + x;
   gauge_.centreX_ = d2aPosKey(task_, ovn::crc32String("n_attach_floatbox_05"), 0) + x;
   gauge_.rightX_ = d2aPosKey(task_, ovn::crc32String("n_attach_floatbox_10"), 0) + x;
   gauge_.step_ = (gauge_.rightX_ - gauge_.leftX_) / 100.0f;
-  boxY_ = y + barOffsetY_;
   show();
 }
 
@@ -483,7 +482,7 @@ void OptionFloatBar::resetDisplay() {
   grayout_.setDisplay(false);
 }
 
-void OptionFloatBar::setDisabled(const ovn::SimpleVector<std::uint8_t>&, bool whole) {
+void OptionFloatBar::setDisabled(const ovn::SimpleArray<std::uint8_t>&, bool whole) {
   if (whole) {
     if (gauge_.state() != OptionFloatGauge::kDisabled) {
       gauge_.setState(OptionFloatGauge::kDisabled, false, true);
@@ -615,7 +614,7 @@ void OptionCheckMore::setFocusLook(bool animate) {
   }
 }
 
-void OptionCheckMore::setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) {
+void OptionCheckMore::setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) {
   if (flagAt(flags, index_) || whole) {
     side_.enter(OptionButtonPart::kDisabled);
   } else if (side_.state() == OptionButtonPart::kDisabled) {
@@ -623,11 +622,10 @@ void OptionCheckMore::setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, 
   }
 }
 
-void OptionCheckMore::setChoices(const ovn::SimpleVector<std::int32_t>& hashes, std::int32_t index) {
+void OptionCheckMore::setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, std::int32_t index) {
   index_ = index;
   count_ = static_cast<std::int32_t>(hashes.count());
   choiceHashes_ = hashes;
-  choiceTexts_.clear();
   choiceTexts_.resize(hashes.count());
   ovn::SimpleStringWide text;
   if (index >= 0 && static_cast<std::uint32_t>(index) < hashes.count()) {
@@ -636,13 +634,12 @@ void OptionCheckMore::setChoices(const ovn::SimpleVector<std::int32_t>& hashes, 
   side_.show(orEmpty(text));
 }
 
-void OptionCheckMore::setChoicesText(const ovn::SimpleVector<ovn::SimpleStringWide>& texts, std::int32_t index) {
+void OptionCheckMore::setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) {
   index_ = index;
   count_ = static_cast<std::int32_t>(texts.count());
   choiceTexts_ = texts;
-  choiceHashes_.clear();
   choiceHashes_.resize(texts.count());
-  for (std::int32_t& hash : choiceHashes_) hash = 0;
+  for (std::uint32_t& hash : choiceHashes_) hash = 0;
   const bool inside = index >= 0 && static_cast<std::uint32_t>(index) < texts.count();
   side_.show(inside ? orEmpty(texts[static_cast<std::uint32_t>(index)]) : u"");
 }
@@ -679,7 +676,7 @@ void OptionTextBox::update(float dt) {
   }
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance(); help && index_ == 1) {
     ovn::SimpleStringWide message;
-    hashText(static_cast<std::int32_t>(ovn::crc32String("SYS_MENU_6-6-1_INFO_10")), message);
+    hashText(ovn::crc32String("SYS_MENU_6-6-1_INFO_10"), message);
     const MenuPath path = {77, -1, -1, -1};
     help->saveStateWithText(path, message, ovn::crc32String("SYS_MENU_option_text_input_key_help"), true, true);
   }
@@ -709,7 +706,7 @@ void OptionTextBox::setFocusLook(bool animate) {
   button_.check().setState(OptionButtonPart::kNone, false, true);
 }
 
-void OptionTextBox::setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) {
+void OptionTextBox::setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) {
   if (flagAt(flags, 0) || whole) {
     button_.enter(OptionButtonPart::kDisabled);
     button_.stopCursor();

@@ -30,8 +30,8 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_array.h"
 #include "engine/core/simple_string_wide.h"
-#include "engine/core/simple_vector.h"
 #include "game/ui/d2a_obj_base.h"
 #include "game/ui/d2a_obj_composite.h"
 
@@ -136,11 +136,11 @@ public:
   virtual void setFocusLook(bool animate) = 0;
   virtual void moveTo(std::int32_t from, std::int32_t to, bool animate) = 0;
   // flags: one per choice (at least one element); whole: the item.
-  virtual void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) = 0;
+  virtual void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) = 0;
   virtual void setFloat(float /*value*/) {}
   virtual void setText(const char16_t* /*text*/, std::int32_t /*value*/) {}
-  virtual void setChoicesText(const ovn::SimpleVector<ovn::SimpleStringWide>& /*texts*/, std::int32_t /*index*/) {}
-  virtual void setChoices(const ovn::SimpleVector<std::int32_t>& /*hashes*/, std::int32_t /*index*/) {}
+  virtual void setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& /*texts*/, std::int32_t /*index*/) {}
+  virtual void setChoices(const ovn::SimpleArray<std::uint32_t>& /*hashes*/, std::int32_t /*index*/) {}
   virtual void setClip(const ovn::ClipRect& clip) { setClipRect(clip); }
   virtual void setVisible(bool visible) { setDisplay(visible); }
   virtual std::int32_t choiceCount() const = 0;
@@ -151,7 +151,7 @@ public:
   void setFocused(bool focused) { focused_ = focused ? 1 : 0; }
 
 protected:
-  static bool flagAt(const ovn::SimpleVector<std::uint8_t>& flags, std::int32_t i) {
+  static bool flagAt(const ovn::SimpleArray<std::uint8_t>& flags, std::int32_t i) {
     return i >= 0 && static_cast<std::uint32_t>(i) < flags.count() && flags[static_cast<std::uint32_t>(i)] != 0;
   }
 
@@ -173,9 +173,9 @@ public:
   void resetDisplay() override;
   void setFocusLook(bool animate) override;
   void moveTo(std::int32_t from, std::int32_t to, bool animate) override;
-  void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) override;
-  void setChoices(const ovn::SimpleVector<std::int32_t>& hashes, std::int32_t index) override;
-  void setChoicesText(const ovn::SimpleVector<ovn::SimpleStringWide>& texts, std::int32_t index) override;
+  void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
+  void setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, std::int32_t index) override;
+  void setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) override;
   std::int32_t choiceCount() const override { return count_; }
 
   const OptionChoiceButton& button(std::int32_t i) const { return buttons_[i]; }
@@ -203,8 +203,8 @@ public:
   void resetDisplay() override;
   void setFocusLook(bool animate) override;
   void moveTo(std::int32_t from, std::int32_t to, bool animate) override;
-  void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) override;
-  void setChoices(const ovn::SimpleVector<std::int32_t>& hashes, std::int32_t index) override;
+  void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
+  void setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, std::int32_t index) override;
   std::int32_t choiceCount() const override { return kCells; }
 
   const OptionCheckCell& cell(std::int32_t i) const { return cells_[i]; }
@@ -252,15 +252,17 @@ public:
   void resetDisplay() override;
   void setFocusLook(bool) override {}
   void moveTo(std::int32_t, std::int32_t, bool) override {}
-  void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) override;
+  void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
   void setFloat(float value) override;
   void setClip(const ovn::ClipRect& clip) override;
   void setVisible(bool visible) override;
   std::int32_t choiceCount() const override { return 1; }
 
-  // The row's place: the box's three stops from the bar's attach points
-  // plus x, its y the row's plus the bar's.
-  void setOffset(float x, float y);
+  // The row's horizontal offset: the box's three stops are the bar's
+  // attach points plus x; the value shows again.
+  void setOffsetX(float x);
+  // The row's y: the box's is that plus the bar's "n_bar".
+  void setRowY(float y) { boxY_ = y + barOffsetY_; }
 
   float value() const { return value_; }
   std::int32_t holdFrames() const { return holdFrames_; }
@@ -314,9 +316,9 @@ public:
   void setFocusLook(bool animate) override;
   // The moveTo slot selects with the right arrow.
   void moveTo(std::int32_t, std::int32_t to, bool) override { select(1, to); }
-  void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) override;
-  void setChoices(const ovn::SimpleVector<std::int32_t>& hashes, std::int32_t index) override;
-  void setChoicesText(const ovn::SimpleVector<ovn::SimpleStringWide>& texts, std::int32_t index) override;
+  void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
+  void setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, std::int32_t index) override;
+  void setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) override;
   std::int32_t choiceCount() const override { return count_; }
 
   // index_ := index, the arrow (0 left, 1 right) plays, the choice's text.
@@ -326,8 +328,8 @@ public:
 private:
   OptionSideSelector side_;
   std::int32_t count_ = 1;
-  ovn::SimpleVector<std::int32_t> choiceHashes_;
-  ovn::SimpleVector<ovn::SimpleStringWide> choiceTexts_;
+  ovn::SimpleArray<std::uint32_t> choiceHashes_;
+  ovn::SimpleArray<ovn::SimpleStringWide> choiceTexts_;
 };
 
 class OptionTextBox final : public OptionWidgetBase {
@@ -342,7 +344,7 @@ public:
   void resetDisplay() override;
   void setFocusLook(bool animate) override;
   void moveTo(std::int32_t, std::int32_t, bool) override {}
-  void setDisabled(const ovn::SimpleVector<std::uint8_t>& flags, bool whole) override;
+  void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
   void setText(const char16_t* text, std::int32_t value) override;
   std::int32_t choiceCount() const override { return 1; }
 

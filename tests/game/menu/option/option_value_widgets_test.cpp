@@ -101,7 +101,7 @@ TEST_F(WidgetTest, TheFloatBarStepsInTenthsWithinItsEnds) {
       {3.1999998f, PAD_KEY_RIGHT, 3.3f, "SYS_CURSOLE", u"3.30"}, {3.1999998f, PAD_KEY_LEFT, 3.1f, "SYS_CURSOLE", u"3.10"},
   };
   OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
-  bar.setOffset(0.0f, 0.0f);
+  bar.setOffsetX(0.0f);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
     bar.setFloat(c.start);
@@ -113,7 +113,8 @@ TEST_F(WidgetTest, TheFloatBarStepsInTenthsWithinItsEnds) {
 
 TEST_F(WidgetTest, TheFloatBoxSitsOnItsStopsAndFollowsTheValue) {
   OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
-  bar.setOffset(20.0f, 300.0f);
+  bar.setOffsetX(20.0f);
+  bar.setRowY(300.0f);
   const float left = ovn::test::kFloatBoxLeftX + 20.0f;
   const float right = ovn::test::kFloatBoxRightX + 20.0f;
   const float step = (right - left) / 100.0f;
@@ -139,8 +140,8 @@ TEST_F(WidgetTest, AHeldDirectionStepsOnRepeatsForThirtyFramesThenEveryFrame) {
   run(bar, Frame{});
   EXPECT_EQ(bar.holdFrames(), 0);
   // A disabled bar ignores left and right.
-  ovn::SimpleVector<std::uint8_t> flags;
-  flags.push(0);
+  ovn::SimpleArray<std::uint8_t> flags;
+  flags.resize(1);
   bar.setDisabled(flags, true);
   EXPECT_TRUE(bar.isGrayedOut());
   run(bar, press(PAD_KEY_RIGHT));
@@ -168,8 +169,10 @@ TEST_F(WidgetTest, TheCheckBarStopsAtItsEndsAndTheChoicesWrap) {
   EXPECT_EQ(box.index(), 0);
 
   OptionCheckMore& side = make<OptionCheckMore>("list_g_option_side_00.d2b");
-  ovn::SimpleVector<ovn::SimpleStringWide> texts;
-  for (const char16_t* t : {u"Low", u"Mid", u"High", u"Max"}) texts.push(ovn::SimpleStringWide(t));
+  ovn::SimpleArray<ovn::SimpleStringWide> texts;
+  texts.resize(4);
+  const char16_t* names[] = {u"Low", u"Mid", u"High", u"Max"};
+  for (std::uint32_t i = 0; i < 4; ++i) texts[i].assignCStr(names[i]);
   side.setChoicesText(texts, 3);
   run(side, press(PAD_KEY_RIGHT));
   EXPECT_EQ(side.index(), 0);
@@ -180,8 +183,9 @@ TEST_F(WidgetTest, TheCheckBarStopsAtItsEndsAndTheChoicesWrap) {
 
 TEST_F(WidgetTest, ASelectBoxWithNoOtherEnabledChoiceWarnsAndKeepsItsIndex) {
   OptionSelectCheckBox& box = make<OptionSelectCheckBox>("list_g_option_quarter_00.d2b", 4);
-  ovn::SimpleVector<std::uint8_t> flags;
-  for (std::uint8_t f : {0, 1, 1, 1}) flags.push(f);
+  ovn::SimpleArray<std::uint8_t> flags;
+  flags.resize(4);
+  for (std::uint32_t i = 1; i < 4; ++i) flags[i] = 1;
   box.setDisabled(flags, false);
   for (std::uint64_t key : {PAD_KEY_LEFT, PAD_KEY_RIGHT}) {
     EXPECT_EQ(run(box, press(key)), "SYS_WARN");
@@ -195,9 +199,10 @@ TEST_F(WidgetTest, ASelectBoxWithNoOtherEnabledChoiceWarnsAndKeepsItsIndex) {
 
 TEST_F(WidgetTest, AnUnfocusedValueIsWrappedAndAFocusedOneIsPlain) {
   OptionSelectCheckBox& box = make<OptionSelectCheckBox>("list_g_option_half_00.d2b", 2);
-  ovn::SimpleVector<ovn::SimpleStringWide> texts;
-  texts.push(ovn::SimpleStringWide(u"Off"));
-  texts.push(ovn::SimpleStringWide(u"On"));
+  ovn::SimpleArray<ovn::SimpleStringWide> texts;
+  texts.resize(2);
+  texts[0].assignCStr(u"Off");
+  texts[1].assignCStr(u"On");
   box.setChoicesText(texts, 1);
   EXPECT_EQ(messageText(box.button(1).task(), "m_name_00_anim"), u"<$14>On</>");
   EXPECT_EQ(messageText(box.button(0).task(), "m_name_00_anim"), u"Off");
@@ -216,8 +221,8 @@ TEST_F(WidgetTest, AnUnfocusedValueIsWrappedAndAFocusedOneIsPlain) {
 TEST_F(WidgetTest, MissingChildrenLeaveThePartsUnbound) {
   platform::file::clearMemoryFiles();
   OptionSelectCheckBox& box = make<OptionSelectCheckBox>("list_g_option_half_00.d2b", 2);
-  ovn::SimpleVector<std::uint8_t> flags;
-  flags.push(0);
+  ovn::SimpleArray<std::uint8_t> flags;
+  flags.resize(1);
   box.setDisabled(flags, true);
   box.setFocusLook(true);
   run(box, press(PAD_KEY_RIGHT));
