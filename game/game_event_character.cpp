@@ -1,8 +1,10 @@
 #include "game/game_event_character.h"
 
 #include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/event/command/event_command_character_services.h"
+#include "game/flow/action_part_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 
@@ -11,9 +13,42 @@ namespace {
 
 EnemyManager* enemies() { return EnemyManager::getInstance(); }
 
+ActorBase* activePlayer() {
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  return player && player->isActorActive() ? player : nullptr;
+}
+
+Hero* playerHero() {
+  const ActorManager* actors = ActorManager::getInstance();
+  auto* hero = dynamic_cast<Hero*>(actors ? actors->getPlayerActor(false) : nullptr);
+  return hero && hero->isPlayerHero() && hero->getStatus() ? hero : nullptr;
+}
+
 const EventCharacterServices kServices = [] {
   EventCharacterServices services;
   services.actorManagerExists = [] { return ActorManager::getInstance() != nullptr; };
+  services.restartPlayerModeCounter = [] {
+    auto* hero = dynamic_cast<Hero*>(activePlayer());
+    if (hero) hero->restartOverdriveLock();
+    return hero != nullptr;
+  };
+  services.forcePlayerAction = [] {
+    Hero* hero = playerHero();
+    if (!hero) return false;
+    hero->fillSpecialGauge();
+    if (ActionPartTask* battle = ActionPartTask::getInstance()) battle->notify(1);
+    return true;
+  };
+  services.isPlayerActionForced = [] {
+    const Hero* hero = playerHero();
+    return hero && hero->hasForcedSpecialAttack();
+  };
+  services.setPlayerMoveEnabled = [](bool enabled) {
+    ActorBase* player = activePlayer();
+    if (player) player->setMoveEnabled(enabled);
+    return player != nullptr;
+  };
   services.territoryExists = [] { return TerritoryManager::instance() != nullptr; };
   services.isListedInArea = [](std::uint32_t nameId, bool presentOnly, std::int32_t owner) {
     const TerritoryManager* territory = TerritoryManager::instance();

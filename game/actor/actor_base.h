@@ -229,6 +229,10 @@ public:
   }
   std::uint8_t getStopFlags() const { return stopFlags_; }
   void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
+  // The move-enable byte: while 0 the character ignores its movement input
+  // (an event stops the player's walk this way).
+  bool isMoveEnabled() const { return moveEnabled_ != 0; }
+  void setMoveEnabled(bool on) { moveEnabled_ = on ? 1 : 0; }
   float getFlagTimer() const { return flagTimer_; }
   // Sets the timed flag (0x400) for seconds.
   void setTimedFlag(float seconds) {
@@ -863,6 +867,7 @@ protected:
   std::int32_t areaId_ = -1;
   std::uint32_t areaMask_ = 0;
   std::uint8_t stopFlags_ = 0;
+  std::uint8_t moveEnabled_ = 1;
   float flagTimer_ = 0.0f;
   float targetCoolDown_ = 0.0f;
   ovn::SimpleVector<ControllerBase*> controllers_;

@@ -465,6 +465,9 @@ public:
   virtual void attachParts(std::int32_t slot);
   // Every part's refresh (slot < 0: current).
   void refreshParts(std::int32_t slot);
+  // Every part's reset (slot < 0: current): no previous position, layer 0
+  // emptied.
+  void resetParts(std::int32_t slot);
   bool anyPartBusy(std::int32_t slot) const;
   std::uint32_t getPartCount(std::int32_t slot) const;
   CharaPartsModel* getPart(std::int32_t id, std::int32_t slot);
@@ -598,6 +601,9 @@ public:
   // The model's movement components, its move and damage collisions, on or
   // off with the actor's activity (a hero's set-active, suspend and resume).
   void setMovementActive(bool on);
+  // After a teleport: the character's own movement state (flags and
+  // velocity) cleared; nothing for a model that keeps none.
+  virtual void resetMovement() {}
   bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).

@@ -161,6 +161,12 @@ void ActorSimpleModel::refreshParts(std::int32_t slot) {
   }
 }
 
+void ActorSimpleModel::resetParts(std::int32_t slot) {
+  if (const modelPattern* s = slotAt(slot)) {
+    for (CharaPartsModel* part : s->parts) part->reset();
+  }
+}
+
 bool ActorSimpleModel::anyPartBusy(std::int32_t slot) const {
   if (slot < 0) slot = currentSlot_;
   if (slot >= kSlotCount) return false;

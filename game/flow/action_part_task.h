@@ -165,6 +165,9 @@ public:
   // Actors starting an effect [false, 1.0].
   virtual bool overridesActorEffectSpeed() const { return false; }
   virtual float getActorEffectSpeed() const { return 1.0f; }
+  // An event tells the battle of a status change of the player (1: the
+  // player's hero was given its forced action) [nothing].
+  virtual void notify(std::int32_t /*value*/) {}
   // The pad and support controllers skip their input [false].
   virtual bool isPadInputBlocked(std::int32_t) const { return false; }
   // The row of the respawn table [-1: none].

@@ -413,7 +413,8 @@ std::vector<std::uint8_t> tutorialFile() {
 // events also declare the event that plays 3D cut scenes: it plays the 3D
 // event its argument names (the victory's, for the hero's clear), here
 // none, so it ends as soon as its play has answered; beside it the player's
-// character is turned by nothing (it keeps its facing).
+// character is turned by nothing (it keeps its facing), its movement is
+// stopped, its hero's overdrive lock restarted and its movement freed.
 std::vector<std::uint8_t> chunkBytes(const std::string& source, const std::string& name) {
   const std::string chunk = compileLuaChunk(source, ("=" + name).c_str());
   return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
@@ -542,7 +543,13 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                    "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
                                    "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
                                    "  character_setRotation('PLAYER', {0, 0, 0}, 0, true)\n"
-                                   "  EventCommandBase_SetCommonParameter(1, 0.0, 0.0)\nend\n";
+                                   "  EventCommandBase_SetCommonParameter(1, 0.0, 0.0)\n"
+                                   "  character_StopPlayerMove(true)\n"
+                                   "  EventCommandBase_SetCommonParameter(2, 0.0, 0.0)\n"
+                                   "  character_setCharaStatus('PLAYER', 3)\n"
+                                   "  EventCommandBase_SetCommonParameter(3, 0.0, 0.0)\n"
+                                   "  character_StopPlayerMove(false)\n"
+                                   "  EventCommandBase_SetCommonParameter(4, 0.0, 0.0)\nend\n";
   add(files, folder + play3d + ".luac", chunkBytes(play3dSource, play3d),
       SampleUse::kNamed, folder + prologue + ".luac");
   // The theater family's screen frame, which the event manager makes with

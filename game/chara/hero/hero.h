@@ -390,6 +390,8 @@ public:
   std::int32_t getOverdriveRequest() const { return overdriveRequest_; }
   // Above 0 for 1.0 s after an overdrive start.
   float getOverdriveLockTime() const { return overdriveLockTime_; }
+  // The lock back at the value an overdrive start gives it.
+  void restartOverdriveLock() { overdriveLockTime_ = kOverdriveLockTime; }
   // The character can use the drive gauge (its parameter block of the
   // form in use has a second form).
   bool isDriveEnabled() const;
@@ -507,6 +509,7 @@ public:
   void onFootEvent(std::uint32_t eventId, bool soundOnly) override;
   void onTeleport(const ovn::math::Vector4& position, bool keepCollision);
   void resetMotionFlags();
+  void resetMovement() override { resetMotionFlags(); }
   void onStateChanged() override;
   // matrix := matrix x the hero's rotation and carried offset, while flags4
   // 0x100 is set.
@@ -1484,7 +1487,8 @@ public:
   void enterEventState();
   void leaveOverdrive();
   // Events: the player's hero with a full ultimate gauge and flags4 0x20000
-  // (its command filter then issues the ultimate).
+  // (its command filter then issues the ultimate, and the mark goes once
+  // the ultimate is taken).
   void fillSpecialGauge();
   bool hasForcedSpecialAttack() const;
   bool isDefeatedAndDown() const;

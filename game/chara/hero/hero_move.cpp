@@ -95,7 +95,7 @@ float Hero::speedRateCapped() const {
 Vector4 Hero::stickVector(float* amount) const {
   if (amount) *amount = 0.0f;
   const ControllerBase* controller = getController();
-  if (!controller || (flags5_ & kInputLock)) return {};
+  if (!controller || (flags5_ & kInputLock) || !isMoveEnabled()) return {};
   const InputRecord& input = controller->getCommandInput();
   if (amount) *amount = input.stickAmount;
   return input.stickHeading;

@@ -73,9 +73,11 @@ bool Hero::startUltimate() {
   }
   if (isSealed()) {
     playSealFeedback();
+    flags4_ &= ~kForcedUltimate;
     return true;
   }
   if (standsInHomeArea() || deadCameraRuns() || sceneHolds()) return false;
+  flags4_ &= ~kForcedUltimate;
   npStartPosition_ = position_;
   npStartPosition_.y += 1.0f;
   changeState(kStateSpecialAttack, false, 0);

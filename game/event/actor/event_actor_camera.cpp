@@ -261,6 +261,8 @@ void EventActorCamera::cameraActivateDefault(float blend) {
   activateCameraUnit(fader_->selectUnit(0, blend, true), true, blend);
 }
 
+void EventActorCamera::cancelBlend() { stopCameraUnitBlend(getUnit()); }
+
 void EventActorCamera::activateEventUnit() {
   if (fader_) activateCameraUnit(fader_->selectUnit(0, 0.0f, true), true, 0.0f);
 }

@@ -64,6 +64,9 @@ public:
   void playIdleMotion() override { playIdleMotion(0.0f); }
   void cameraSetFov(float fov, float time) override;
   void cameraActivateDefault(float blend) override;
+  // The current unit's remaining blend is dropped (it stands at its own
+  // view at once).
+  void cancelBlend() override;
   bool cameraIsIdle() const override;
   Vector4 getTargetPosition() const override;
   Vector4 getViewAngles() const override { return getRotation(); }

@@ -484,6 +484,12 @@ void EventActorSimpleModel::setModelType(std::int32_t type) {
   ActorSimpleModel* character = getCharacter();
   if (!character || type < 0 || type > 2) return;
   character->changeModelSlot(type == 2 ? 1 : 0, true, false);
+  // The parts of the slot now shown start again from their rest.
+  if (character->isActorActive()) character->resetParts(-1);
+}
+
+void EventActorSimpleModel::resetMovement() {
+  if (ActorSimpleModel* character = getCharacter()) character->resetMovement();
 }
 
 void EventActorSimpleModel::deadStart() {

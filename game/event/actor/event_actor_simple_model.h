@@ -131,6 +131,7 @@ public:
   void setModelType(std::int32_t type) override;
   // The character enters its dead state (50).
   void deadStart() override;
+  void resetMovement() override;
   // A model switch of the current model by name.
   void setPartsVisible(const char* name, bool visible) override;
   // Fades the current model's opacity from start to end over time seconds;

@@ -13,6 +13,7 @@
 #include "game/event/command/event_command_character_util.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
 #include "game/event/service/event_config_file.h"
@@ -366,6 +367,10 @@ void EventCommandCharacter_Warp::CreateCommand(const char* actorName, const char
 }
 
 void EventCommandCharacter_Warp::start() {
+  // The camera cuts with the character instead of blending after it.
+  if (const EventInvoker* invoker = EventInvoker::getInstance()) {
+    if (EventActor* camera = invoker->camera()) camera->cancelBlend();
+  }
   const EventTask* task = currentTask();
   const EventActor* gadget = task ? task->findActorByName(kGadgetKind, gadgetName_.c_str(), gadgetIndex_) : nullptr;
   EventActor* actor = getActor();
@@ -376,6 +381,7 @@ void EventCommandCharacter_Warp::start() {
   ovn::math::directionToAngles(direction);
   actor->warpTo(position);
   actor->setRotation({0.0f, direction.y, 0.0f, 0.0f}, true);
+  actor->resetMovement();
 }
 
 // ---- spin ----

@@ -14,6 +14,19 @@ namespace vask {
 struct EventCharacterServices {
   // ---- The actor manager ----
   bool (*actorManagerExists)() = nullptr;
+  // ---- The player's actor (the game task's) ----
+  // An active player actor's special-mode counter goes back to the value
+  // the mode starts with; false without one.
+  bool (*restartPlayerModeCounter)() = nullptr;
+  // The player's hero: one gauge full, its next input step takes the
+  // forced action, the battle task hears 1. False (nothing done) without a
+  // player hero.
+  bool (*forcePlayerAction)() = nullptr;
+  // The forced action is still to be taken.
+  bool (*isPlayerActionForced)() = nullptr;
+  // An active player actor may move (false: its movement input is
+  // ignored); false without one.
+  bool (*setPlayerMoveEnabled)(bool enabled) = nullptr;
   // ---- The territory manager ----
   bool (*territoryExists)() = nullptr;
   // The character of that name id is listed in a main area; with

@@ -248,8 +248,21 @@ void EventCommandCharacter_SetCharaStatus::CreateCommand(const char* actorName, 
 }
 
 void EventCommandCharacter_SetCharaStatus::start() {
+  if (statusOperation_ == 3) {
+    auto restart = eventCharacterService(&EventCharacterServices::restartPlayerModeCounter);
+    if (restart && restart()) echoStep("event character: %s mode counter restarted", actorName_.c_str());
+    return;
+  }
   if (statusOperation_ != 4) return;
+  auto force = eventCharacterService(&EventCharacterServices::forcePlayerAction);
+  if (force && force()) echoStep("event character: %s takes its forced action", actorName_.c_str());
   if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->clearFadeAfterSkip_ = 1;
+}
+
+bool EventCommandCharacter_SetCharaStatus::update(float) {
+  if (statusOperation_ != 4) return true;
+  auto pending = eventCharacterService(&EventCharacterServices::isPlayerActionForced);
+  return !pending || !pending();
 }
 
 // ---- addTemporaryCharacter ----
@@ -402,6 +415,11 @@ void EventCommandCharacter_SetShowSkyCube::start() { post(2, flag_ ? 20009 : 200
 
 void EventCommandCharacter_StopPlayerMove::CreateCommand(bool stop) {
   pushCommand<EventCommandCharacter_StopPlayerMove>("EventCommandCharacter_StopPlayerMove", stop);
+}
+
+void EventCommandCharacter_StopPlayerMove::start() {
+  auto enable = eventCharacterService(&EventCharacterServices::setPlayerMoveEnabled);
+  if (enable && enable(!flag_)) echoStep("event character: player movement %s", flag_ ? "stopped" : "freed");
 }
 
 }  // namespace vask

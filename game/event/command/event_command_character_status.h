@@ -126,14 +126,17 @@ public:
 };
 
 // "character_setCharaStatus" (name, operation): 1 makes the event mode's
-// entry message carry the character-status byte; 4 has a skip fade the
-// screen back in at its end. The other operations change nothing here.
+// entry message carry the character-status byte; 3 restarts an active
+// player's special-mode counter; 4 has the player's hero take its forced
+// action (held until the hero has taken it) and a skip fade the screen
+// back in at its end. The other operations change nothing.
 class EventCommandCharacter_SetCharaStatus final : public EventCommandActorBase {
 public:
   static constexpr std::int32_t kKind = 48;
   EventCommandCharacter_SetCharaStatus(const char* actorName, std::int32_t operation);
   static void CreateCommand(const char* actorName, std::int32_t operation);
   void start() override;
+  bool update(float dt) override;
   std::int32_t statusOperation_;
 };
 
@@ -288,6 +291,8 @@ public:
   static constexpr std::int32_t kKind = 47;
   explicit EventCommandCharacter_StopPlayerMove(bool stop) : EventCommandCharacter_SwitchBase(kKind, stop) {}
   static void CreateCommand(bool stop);
+  // An active player actor's movement off (stop) or on again.
+  void start() override;
 };
 
 // "enemy_addEventEnemy" (two texts): accepted, no effect.

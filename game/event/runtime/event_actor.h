@@ -142,6 +142,8 @@ public:
   virtual void cameraSetFov(float, float) {}
   virtual void cameraActivateDefault(float /*time*/) {}
   virtual bool cameraIsIdle() const { return false; }
+  // The shared camera: its current unit stops blending (a cut).
+  virtual void cancelBlend() {}
   // The wrapped character's camera-target handle, or empty.
   virtual ovn::WeakHandle getTargetHandle() const { return {}; }
   virtual Vector4 getTargetPosition() const { return {}; }
@@ -200,6 +202,9 @@ public:
   virtual void eventFloatDamage(const Vector4& /*source*/, float /*upward*/, float /*backward*/, float /*gravity*/) {}
   // The character enters its event death state.
   virtual void deadStart() {}
+  // After a teleport the character settles: a hero drops its movement
+  // flags and velocity; others have nothing to settle.
+  virtual void resetMovement() {}
 
   // ---- Identity and records ----
   std::int32_t kind() const { return kind_; }

@@ -108,6 +108,19 @@ TEST_F(HeroAvoidTest, WithoutATargetEveryDodgeIsAForwardDashTurnedToTheStick) {
   EXPECT_EQ(state(), hero::State_WAIT::kId);
 }
 
+TEST_F(HeroAvoidTest, WithItsMoveEnableByteOffTheHeroReadsNoStick) {
+  stick(0.8f, 1.0f);
+  float amount = 0.0f;
+  EXPECT_FLOAT_EQ(hero_->stickVector(&amount).y, 1.0f);
+  EXPECT_FLOAT_EQ(amount, 0.8f);
+  hero_->setMoveEnabled(false);
+  EXPECT_FLOAT_EQ(hero_->stickVector(&amount).y, 0.0f);
+  EXPECT_FLOAT_EQ(amount, 0.0f);
+  hero_->setMoveEnabled(true);
+  hero_->stickVector(&amount);
+  EXPECT_FLOAT_EQ(amount, 0.8f);
+}
+
 TEST_F(HeroAvoidTest, TheStickAgainstTheTargetChoosesForwardBackOrAroundIt) {
   Hero* foe = foeAt(0.0f, 10.0f);
   struct Case {

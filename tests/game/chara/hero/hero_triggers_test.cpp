@@ -171,6 +171,32 @@ TEST_F(HeroTriggersTest, BothStartersWaitASecondAfterAnOverdriveStarts) {
   EXPECT_TRUE(hero_->startManeuverAttack(true));
 }
 
+TEST_F(HeroTriggersTest, AnEventsForcedUltimateIsMarkedUntilTheHeroTakesIt) {
+  GameTask::getInstance()->setPlayer(hero_);
+  hero_->fillSpecialGauge();
+  EXPECT_TRUE(hero_->isUltimateGaugeFull());
+  ASSERT_TRUE(hero_->hasForcedSpecialAttack());
+  // Refused in the air: still pending.
+  hero_->addActorFlags(ActorBase::kActorAirborne);
+  EXPECT_FALSE(hero_->startUltimate());
+  EXPECT_TRUE(hero_->hasForcedSpecialAttack());
+  hero_->removeActorFlags(ActorBase::kActorAirborne);
+  hero_->dispatchCommand(9, 0, 0.0f);
+  EXPECT_EQ(hero_->getCurrentStateId(), 16u);
+  EXPECT_FALSE(hero_->hasForcedSpecialAttack());
+  GameTask::getInstance()->setPlayer(nullptr);
+}
+
+TEST_F(HeroTriggersTest, TheOverdriveLockRestartsAtItsStartingValue) {
+  fill(HeroStatus::kGaugeDrive);
+  ASSERT_TRUE(hero_->requestOverdrive(true));
+  hero_->stepOverdrive(0.016f);
+  hero_->stepOverdrive(0.75f);
+  ASSERT_NEAR(hero_->getOverdriveLockTime(), 0.25f, 1e-5f);
+  hero_->restartOverdriveLock();
+  EXPECT_FLOAT_EQ(hero_->getOverdriveLockTime(), 1.0f);
+}
+
 TEST_F(HeroTriggersTest, EndingTheUltimateShowsTheHudAgainAndReturnsToIdle) {
   D2APlayerHUD* hud = D2APlayerHUD::createInstance(&root_, PlayerHudSetup{});
   GameTask::getInstance()->setPlayer(hero_);

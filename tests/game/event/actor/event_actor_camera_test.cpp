@@ -163,6 +163,19 @@ TEST_F(EventActorCameraTest, CommandOperationsReachTheEventUnit) {
   EXPECT_FALSE(control->setPlayerController(1));
 }
 
+TEST_F(EventActorCameraTest, CancelBlendDropsTheCurrentUnitsBlend) {
+  start();
+  camera_.cancelBlend();  // not set up: nothing to cancel
+  ASSERT_TRUE(camera_.setup());
+  CameraUnitBase* unit = getCameraUnit(camera_.getUnit());
+  ASSERT_NE(unit, nullptr);
+  unit->blend().restartBlend(2.0f);
+  ASSERT_GT(unit->blend().duration, 0.0f);
+  camera_.cancelBlend();
+  EXPECT_FLOAT_EQ(unit->blend().duration, 0.0f);
+  EXPECT_FLOAT_EQ(unit->blend().elapsed, 0.0f);
+}
+
 TEST_F(EventActorCameraTest, FollowOnceCopiesTheTargetOnlyOnce) {
   start();
   ASSERT_TRUE(camera_.setup());

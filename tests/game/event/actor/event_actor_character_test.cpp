@@ -17,6 +17,7 @@
 #include "game/actor/model_fade_component.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/stage_data.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -51,6 +52,24 @@ public:
   void enter(std::int32_t) override { ++entered; }
   EventFloatRequest request;
   int entered = 0;
+};
+
+// A part that counts its resets into a counter that outlives it.
+class CountingPart final : public CharaPartsModel {
+public:
+  CountingPart(int* resets) : CharaPartsModel(PartsDescriptor{}), resets_(resets) {}
+  void reset() override { ++*resets_; }
+
+private:
+  int* resets_;
+};
+
+// A character that counts the event's settling after a teleport.
+class SettlingChara final : public TestChara {
+public:
+  using TestChara::TestChara;
+  void resetMovement() override { ++settles; }
+  int settles = 0;
 };
 
 // A character that logs the actor operations the event actor forwards to.
@@ -229,6 +248,38 @@ TEST_F(EventCharacterTest, ModelTypeTwoIsTheAlternativeSlot) {
     a->setModelType(type);
     EXPECT_EQ(a->getAnimatedModel(-1), model) << type;
   }
+}
+
+TEST_F(EventCharacterTest, AModelChangeResetsTheShownSlotsPartsOfAnActiveCharacter) {
+  TestChara* hero = makeChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  hero->createModels(2, -1);
+  ASSERT_TRUE(setUp(hero));
+  int first = 0;
+  int second = 0;
+  hero->slotAt(0)->parts.push(new ("SM_PARTS") CountingPart(&first));
+  hero->slotAt(1)->parts.push(new ("SM_PARTS") CountingPart(&second));
+  EventActorSimpleModel* a = actor(0, "HERO");
+  hero->setActive(false);
+  a->setModelType(2);
+  EXPECT_EQ(first + second, 0);
+  hero->setActive(true);
+  a->setModelType(1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  a->setModelType(2);
+  EXPECT_EQ(second, 1);
+  // A type that changes nothing resets nothing.
+  a->setModelType(3);
+  EXPECT_EQ(first + second, 2);
+}
+
+TEST_F(EventCharacterTest, ResetMovementLetsTheCharacterSettle) {
+  auto* chara = new ("TestChara") SettlingChara(root_, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero, 40,
+                                                "hero.msr");
+  chara->createModels(1, -1);
+  ASSERT_TRUE(setUp(chara));
+  actor(0, "HERO")->resetMovement();
+  EXPECT_EQ(chara->settles, 1);
 }
 
 TEST_F(EventCharacterTest, CampColourTrueIsTheOtherCampAndFalseThePlayers) {

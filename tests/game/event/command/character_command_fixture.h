@@ -126,6 +126,8 @@ public:
   }
   void deadStart() override { state = 50; }
   void setCampColor(bool enemy) override { camp = enemy ? 1 : 0; }
+  void resetMovement() override { ++settles; }
+  void cancelBlend() override { ++blendCancels; }
 
   bool busy = false;
   bool visible = false;
@@ -164,6 +166,8 @@ public:
   Vector4 floatSource{};
   Vector4 floatSpeeds{};
   std::int32_t camp = -1;
+  int settles = 0;
+  int blendCancels = 0;
 };
 
 struct Registration {
@@ -199,6 +203,14 @@ inline EventActor* createFake(EventActorFactory* factory, std::int32_t kind, con
   return gActors.back().get();
 }
 
+// The shared event camera of a test that asks for one.
+inline std::unique_ptr<FakeActor> gCamera;
+inline EventActor* createCamera() {
+  gCamera.reset(new ("FakeActor") FakeActor(6, "CAMERA"));
+  return gCamera.get();
+}
+inline void destroyCamera(EventActor*) { gCamera.reset(); }
+
 inline FakeActor* actor(const char* name) {
   return static_cast<FakeActor*>(findFake(nullptr, 0, ovn::crc32String(name), -1));
 }
@@ -220,11 +232,17 @@ protected:
     const std::vector<std::uint8_t> config = ovn::test::eventCharacterConfigFile({walker});
     const std::string path = std::string(EventConfigFile::kFolder) + "/" + EventConfigCharacterList::kFileName;
     platform::file::addMemoryFile(path.c_str(), config.data(), config.size());
-    EventRuntimeTest::SetUp();
     side_.createFactory = &createFactory;
     side_.destroyFactory = &destroyFactory;
     side_.create = &createFake;
     side_.find = &findFake;
+    if (withCamera_) {
+      // The invoker takes its camera as it is made.
+      side_.createCamera = &createCamera;
+      side_.destroyCamera = &destroyCamera;
+      setEventActorSide(&side_);
+    }
+    EventRuntimeTest::SetUp();
     setEventActorSide(&side_);
     gActors.clear();
     gMissing.clear();
@@ -252,6 +270,8 @@ protected:
   bool running() const { return task("ev_chara") && task("ev_chara")->isActive(); }
   static std::string lastError() { return EventCommandBase::lastErrorLine(); }
 
+  // Set by a test's constructor: the invoker holds a stand-in camera.
+  bool withCamera_ = false;
   EventActorSide side_;
 };
 

@@ -23,6 +23,7 @@ std::int32_t gPlayerAreaOwner = -1;
 std::vector<std::uint32_t> gListed;  // name ids in a main area of owner 1, present
 std::vector<std::string> gCalls;
 bool gEnemyManager = true;
+bool gForced = false;  // the player's hero still has its forced action to take
 
 class CharacterStatusTest : public CharacterCommandTest {
 protected:
@@ -33,6 +34,21 @@ protected:
     gListed.clear();
     gCalls.clear();
     gEnemyManager = true;
+    gForced = false;
+    characters_.restartPlayerModeCounter = [] {
+      gCalls.push_back("counter");
+      return true;
+    };
+    characters_.forcePlayerAction = [] {
+      gCalls.push_back("force");
+      gForced = true;
+      return true;
+    };
+    characters_.isPlayerActionForced = [] { return gForced; };
+    characters_.setPlayerMoveEnabled = [](bool on) {
+      gCalls.push_back(on ? "move on" : "move off");
+      return true;
+    };
     events_.findCharacterActor = [](std::int32_t, EventServices::CharacterActor* out) {
       if (gPlayerChara == -1) return false;
       out->charaId = gPlayerChara;
@@ -168,7 +184,7 @@ TEST_F(CharacterStatusTest, UnitCommandsReachTheEnemyManagerAndSwitchesPostTheir
   frame(kDt);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"pursue " + std::to_string(ovn::crc32String("U")), "rampage 5 add",
                                               "lock " + std::to_string(0.3f), "lock " + std::to_string(-1.0f),
-                                              "power 1310", "call"}));
+                                              "power 1310", "call", "move off"}));
   // The power-up posts nothing without its post flag; the sky does.
   ASSERT_EQ(seen(20006).size(), 1u);
   EXPECT_EQ(seen(20006)[0].category, 2);
@@ -183,6 +199,27 @@ TEST_F(CharacterStatusTest, UnitCommandsReachTheEnemyManagerAndSwitchesPostTheir
   EXPECT_EQ(seen(200060)[0].category, 1024);
   EXPECT_EQ(seen(20009).size(), 1u);
   EXPECT_TRUE(seen(20005).empty() && seen(200059).empty() && seen(20008).empty());
+}
+
+TEST_F(CharacterStatusTest, CharaStatusRestartsTheCounterAndHoldsUntilTheForcedActionIsTaken) {
+  play("character_setCharaStatus('hero', 0)" + at(1) + "character_setCharaStatus('hero', 2)" + at(2) +
+       "character_setCharaStatus('hero', 3)" + at(3) + "character_setCharaStatus('hero', 4)" + at(4) +
+       "character_setCharaStatus('hero', 9)" + at(5));
+  for (int i = 0; i < 4; ++i) frame(kDt);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"counter", "force"}));
+  ASSERT_NE(command(3), nullptr);
+  EXPECT_NE(command(3)->state_, EventCommandBase::kStateFinalized);
+  EXPECT_TRUE(running());
+  for (std::uint32_t i : {0u, 1u, 2u, 4u}) EXPECT_EQ(command(i)->state_, EventCommandBase::kStateFinalized) << i;
+  gForced = false;  // the hero took it
+  for (int i = 0; i < 4 && running(); ++i) frame(kDt);
+  EXPECT_FALSE(running());
+}
+
+TEST_F(CharacterStatusTest, StopPlayerMoveSwitchesThePlayersMovementOffAndOn) {
+  play("character_StopPlayerMove(true)" + at(1) + "character_StopPlayerMove(false)" + at(2, 0.5f));
+  for (int i = 0; i < 4; ++i) frame(kDt);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"move off", "move on"}));
 }
 
 TEST_F(CharacterStatusTest, APowerUpWithoutAnEnemyManagerPostsNothing) {

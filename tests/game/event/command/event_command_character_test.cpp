@@ -89,6 +89,24 @@ TEST_F(CharacterCommandTest, WarpStandsAboveTheGadgetAndSpinNeverCompletes) {
   EXPECT_GT(std::fabs(actor("top")->rotation.y), 0.1f);
 }
 
+class CharacterCameraTest : public CharacterCommandTest {
+protected:
+  CharacterCameraTest() { withCamera_ = true; }
+};
+
+TEST_F(CharacterCameraTest, WarpCutsTheCameraAndLetsTheCharacterSettle) {
+  gMissing.push_back("no_gadget");
+  play("character_worp('hero', 'gadget_door', -1)" + at(1) + "character_worp('ghost_walker', 'no_gadget', 0)" +
+       at(2));
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  ASSERT_NE(gCamera, nullptr);
+  // Both cut the camera; only the one with its gadget moves its character.
+  EXPECT_EQ(gCamera->blendCancels, 2);
+  EXPECT_EQ(actor("hero")->settles, 1);
+  EXPECT_EQ(actor("ghost_walker")->settles, 0);
+  EXPECT_TRUE(actor("ghost_walker")->warps.empty());
+}
+
 TEST_F(CharacterCommandTest, SkipResetActsOnlyWhenTheEventIsSkipped) {
   const std::string body = "character_setScale('hero', {2, 2, 2}, 4)" + at(1) +
                            "character_skipReset('hero', {7, 0, 0}, {0, 90, 0}, {0, 0, 0}, 'EVT_IDLE1', 7)" + at(2);
