@@ -5,14 +5,18 @@
 #include "engine/text/text_database_system.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/flow_services.h"
+#include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/gallery_effect.h"
+#include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/network_room_task.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
@@ -496,8 +500,13 @@ bool MenuPageBase::isTutorialDone() { return isTutorialDoneInContext(getMenuPage
 
 bool MenuPageBase::isTutorialDoneInContext(std::int32_t tutorialId) {
   if (!Event2DTutorial::getInstance()) return true;
-  // The pause menu, the basecamp and the network room answer first once
-  // they keep their lists of shown tutorials.
+  // The battle's pause menu, the home base and the online room answer from
+  // their lists of seen tutorials, then the main menu.
+  const TutorialListServices* list = tutorialListServices();
+  if (IngamePauseMenuTask::getInstance() || (list && list->basecampExists && list->basecampExists()) ||
+      NetworkRoomTask::getInstance()) {
+    return IngamePauseTutorialSelect::isSeen(tutorialId);
+  }
   if (const MainMenuSequence* menu = MainMenuSequence::getInstance()) return menu->isTutorialDone(tutorialId);
   return false;
 }

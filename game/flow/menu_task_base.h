@@ -270,8 +270,8 @@ public:
   // 0 clears channel 1, 1 covers it (black, 0.4 s); others do nothing.
   static void startFadeForState(std::int32_t n);
   // Whether the menu that runs has shown the tutorial: true without a 2D
-  // tutorial; else the pause menu, the basecamp, the network room or the
-  // main menu answers, the first that exists (false when none does).
+  // tutorial; else the battle's pause menu, the home base, the online room
+  // or the main menu answers, the first that exists (false when none does).
   static bool isTutorialDoneInContext(std::int32_t tutorialId);
 
   std::int32_t state() const { return state_; }

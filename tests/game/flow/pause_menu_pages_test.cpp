@@ -12,6 +12,7 @@
 #include "engine/app/root_task.h"
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/ingame_pause_side_mission.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
@@ -169,6 +170,22 @@ TEST_F(PauseMenuPagesTest, WithoutATopPageTheMenuIsItsOwnTop) {
   menu_->forceClose();
   deliver();
   EXPECT_FALSE(menu_->isOpen());
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// In a battle a page's tutorial counts as seen from the pause menu's list
+// (the main menu's answer does not reach it).
+TEST_F(PauseMenuPagesTest, APagesTutorialIsSeenFromTheBattlePausesList) {
+  Event2DTutorial::createInstance(&root_);
+  EXPECT_FALSE(MenuPageBase::isTutorialDoneInContext(64));
+  menu_->addSeenTutorial(64);
+  EXPECT_TRUE(MenuPageBase::isTutorialDoneInContext(64));
+  EXPECT_FALSE(MenuPageBase::isTutorialDoneInContext(65));
 }
 
 }  // namespace
