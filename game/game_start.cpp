@@ -148,6 +148,7 @@
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
+#include "game/menu/pause/battle/battle_pause_page.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/menu/pause/ingame_pause_minimap_manager.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
@@ -394,7 +395,7 @@ const vask::PauseMenuTask::Services kPauseMenuServices = [] {
 // base.
 const vask::PauseMenuPages::Makers kPauseMenuPageMakers = [] {
   vask::PauseMenuPages::Makers makers;
-  makers.battle = vask::addBattlePausePages;
+  makers.battle = vask::IngamePausePages::add;
   makers.basecamp = vask::addBasecampPausePages;
   return makers;
 }();

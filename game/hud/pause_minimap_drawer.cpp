@@ -56,6 +56,27 @@ void addPanelLine(MinimapOuterInfoPanel& panel) { panel.addLine(true); }
 void removePanelLine(MinimapOuterInfoPanel& panel) { panel.removeLine(true); }
 void destroyPanel(MinimapOuterInfoPanel* panel) { delete panel; }
 
+void setShownInMenu(bool shown) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setPauseViewShown(shown);
+}
+
+float displayScale() {
+  const MinimapHud* hud = MinimapHud::getInstance();
+  return hud ? hud->getMapScale() : 1.0f;
+}
+
+void setDisplayScale(float scale) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setMapScale(scale);
+}
+
+void setSectorEffectsEnabled(bool enabled) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setSectorIconsValue(enabled);
+}
+
+void setIconFilter(std::int32_t filter) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setDisplayMode(filter);
+}
+
 const PauseMinimapServices kServices = [] {
   PauseMinimapServices s;
   s.battleMinimapExists = &battleMinimapExists;
@@ -70,6 +91,11 @@ const PauseMinimapServices kServices = [] {
   s.addPanelLine = &addPanelLine;
   s.removePanelLine = &removePanelLine;
   s.destroyPanel = &destroyPanel;
+  s.setShownInMenu = &setShownInMenu;
+  s.displayScale = &displayScale;
+  s.setDisplayScale = &setDisplayScale;
+  s.setSectorEffectsEnabled = &setSectorEffectsEnabled;
+  s.setIconFilter = &setIconFilter;
   return s;
 }();
 

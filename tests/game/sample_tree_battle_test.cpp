@@ -120,7 +120,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_panel.h"
 #include "game/hud/minimap/zoc_effect.h"
-#include "game/menu/pause/menu_minimap_base.h"
+#include "game/menu/pause/battle/menu_minimap_base.h"
 #include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
@@ -1072,16 +1072,19 @@ TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
   runUntil(boot, [] { return false; }, 30);
   EXPECT_EQ(minimap->getDrawnFrames() - drawn, 30);
 
-  // A menu minimap over the running battle loads the stage's map, one load
-  // state a call, and its centre moves the HUD minimap through the pause
-  // minimap table the game's start-up installs.
-  MenuMinimapBase menuMap;
+  // A menu minimap over the running battle loads the stage's map and its
+  // sector icons, one load state a call, and its centre moves the HUD
+  // minimap.
+  StageIntroMinimap menuMap;
+  menuMap.setActive(true);
   for (int frame = 0; frame < 100 && menuMap.loadStep(1.0f / 30.0f); ++frame) runUntil(boot, [] { return false; }, 1);
   EXPECT_EQ(menuMap.loadState(), MenuMinimapBase::kLoaded);
   EXPECT_TRUE(menuMap.isVisible());
   EXPECT_EQ(std::string(menuMap.mapTextureName().c_str()), sample::minimapTextureName(sample::kStages[0]));
   EXPECT_FLOAT_EQ(menuMap.scale(), 1.0f);
   EXPECT_TRUE(menuMap.backgroundTexture().isReady());
+  EXPECT_EQ(menuMap.sectors().count(), 2u);
+  EXPECT_EQ(menuMap.icons().count(), 2u);
   const float place[2] = {640.0f, 360.0f};
   menuMap.setCenter(place);
   EXPECT_FLOAT_EQ(minimap->getMapPosition()[0], 640.0f);
@@ -2499,8 +2502,8 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
 // each press of the attack button.
 // The pause key pauses st000 under the battle's pause menu: the actors and
 // the camera stand still (the hero does not move with the stick held), the
-// side-mission and tutorial pages are made, and the back key resumes them
-// and the battle goes on.
+// top, side-mission and tutorial pages are made, and the back key on the
+// top page resumes them and the battle goes on.
 TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -2536,7 +2539,16 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   hold(0);
   EXPECT_FLOAT_EQ(hero->getPosition().x, before.x);
   EXPECT_FLOAT_EQ(hero->getPosition().z, before.z);
-  // The back key leaves the menu: the stage runs again.
+  // Once the top page has opened (its pages load as the menu opens), the
+  // back key leaves the menu: the stage runs again.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const PauseMenuPages* host = PauseMenuPages::getInstance();
+        return host && host->currentPageId() == PauseMenuPages::kTopPage &&
+               host->currentPageState() == MenuPageBase::kStateActive;
+      },
+      300));
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(runUntil(boot, [&] { return !menu->isOpen() && !pause->isPaused(); }, 300)) << menu->isOpen();
   runUntil(boot, [] { return false; }, 2);

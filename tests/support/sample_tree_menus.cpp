@@ -13,6 +13,7 @@
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/licence_layout_writer.h"
+#include "tests/support/pause_layout_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
@@ -448,6 +449,12 @@ void addMenuFiles(SampleFiles& files) {
   // The list window and the layouts its items and parts load, read when a
   // menu page opens a list window.
   for (auto& [name, bytes] : listLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
+  }
+  // The battle pause menu's pages: the summary, the battle details with
+  // their rows and icons, the legend, the sector details, the zone of
+  // control and the player detail, read when the pause menu opens a page.
+  for (auto& [name, bytes] : pauseLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The single-player result screen, its parts, rank icons and effects and

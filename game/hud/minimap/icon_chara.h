@@ -175,6 +175,9 @@ public:
   void setHaloOn(bool on) override;
   void setIconScale(float scale) override;
   const IconCharaPlayerAnimation* animation() const { return pIconAnimation_.get(); }
+  float getIconDepth() const { return depth_; }
+  // The menu minimaps draw their player icon in front of their own map.
+  void setIconDepth(float depth) { depth_ = depth; }
 
 private:
   std::unique_ptr<IconCharaPlayerAnimation> pIconAnimation_;

@@ -88,6 +88,12 @@ public:
   std::uint32_t getGroupNameId(std::int32_t index) const;
   std::uint32_t getGroupCount() const { return groups_.count(); }
   float getDepth() const { return depth_; }
+  void setDepth(float depth) { depth_ = depth; }
+  const float* getPosition() const { return position_; }
+  void setPosition(const float position[2]) {
+    position_[0] = position[0];
+    position_[1] = position[1];
+  }
   float getScale() const { return scale_; }
   // The minimap's display scale, set before each draw.
   void setScale(float scale) { scale_ = scale; }

@@ -139,7 +139,58 @@ void IngamePauseMenuTask::onUnitEvent(const message::messageData& message) {
   }
 }
 
+void IngamePauseMenuTask::applyTopPageMessage(const message::messageData& m) {
+  const message::appendData& data = m.data;
+  TopPageRecord& r = topPage_;
+  switch (m.code) {
+    case 160018:
+      r.winSet = true;
+      r.winText = static_cast<std::uint32_t>(data.intsA.at(0));
+      break;
+    case 160019:
+      r.defeatSet = true;
+      r.defeatText = static_cast<std::uint32_t>(data.intsA.at(0));
+      break;
+    case 220056:
+      if (data.floats.size() > 0) r.elapsed = data.floats.at(0);
+      break;
+    case 220057:
+      r.levelReplaced = true;
+      r.level = data.intsB.at(0);
+      break;
+    case 220070:
+    case 220071:
+      if (data.bools.size() == 0 || data.bools.at(0) == 0) {
+        r.timeLimit = 0;
+      } else if (data.intsA.at(1) != 0) {
+        r.timeLimit = data.intsA.at(1);
+      }
+      r.missionText = static_cast<std::uint32_t>(data.intsA.at(0));
+      if (r.timeLimit <= 0) r.timeLimit = -1;
+      break;
+    case 220072:
+      r.missionKind = 0;
+      r.missionText = 0;
+      r.timeLimit = -1;
+      r.countB = -1;
+      break;
+    case 220076:
+      r.timeLimit = data.intsA.at(0);
+      break;
+    case 220081:
+      r.countA = data.intsA.at(0);
+      r.countB = data.intsA.at(1);
+      break;
+    case 220082:
+      r.missionKind = data.intsA.at(0);
+      break;
+    default:
+      break;
+  }
+}
+
 void IngamePauseMenuTask::onBattleMessage(const message::messageData& message) {
+  applyTopPageMessage(message);
   if (!PauseTask::getInstance()) return;
   const message::appendData& data = message.data;
   switch (message.code) {

@@ -34,6 +34,11 @@ struct PauseUnitEntry {
   std::int32_t group = 0;
   std::int32_t special = 0;
   std::int32_t key = 0;
+  // Two flag bytes (the detail pages read them as the name-prefix and the
+  // use-player-life flags) and the emphasis mark (0 none, 1 target, 2
+  // escort).
+  std::uint8_t flags[2] = {0, 0};
+  std::int32_t emphasis = 0;
 };
 
 class IngamePauseMenuTask final : public PauseMenuTask, public WarpLock {
@@ -53,6 +58,24 @@ public:
     std::int32_t done = 0;
     std::int32_t count = 0;
     std::int32_t target = 0;
+  };
+
+  // What the battle's messages tell the top page (160018 and 160019, 220056
+  // and 220057, 220070 to 220082), kept all through the battle: the page
+  // itself exists only while the menu is open. Texts as text ids.
+  struct TopPageRecord {
+    float elapsed = 0.0f;
+    bool levelReplaced = false;
+    std::int32_t level = 0;
+    std::int32_t missionKind = 0;
+    std::uint32_t missionText = 0;
+    std::int32_t timeLimit = -1;
+    std::int32_t countA = 0;
+    std::int32_t countB = -1;
+    bool winSet = false;
+    std::uint32_t winText = 0;
+    bool defeatSet = false;
+    std::uint32_t defeatText = 0;
   };
 
   struct SideMission {
@@ -90,6 +113,12 @@ public:
   const ovn::SimpleVector<std::int32_t>& seenTutorials() const { return seenTutorials_; }
   const ovn::SimpleVector<SideMissionState>& sideMissionStates() const { return sideMissionStates_; }
   std::int32_t lastStageValue() const { return lastStageValue_; }
+  // The sector the player stands in (the last 200112; -1 before one).
+  std::int32_t currentSector() const { return lastStageValue_; }
+  // The sector decided on the battle details page, read by the sector
+  // details page.
+  std::int32_t selectedSector() const { return selectedSector_; }
+  void setSelectedSector(std::int32_t index) { selectedSector_ = index; }
   std::int32_t total160024() const { return total160024_; }
 
   std::uint32_t quitTextId() const { return returnTextId(); }
@@ -102,6 +131,10 @@ public:
   std::int32_t difficulty() const { return difficulty_; }
   std::int32_t stageLevel() const { return stageLevel_; }
   const ovn::SimpleVector<SideMission>& sideMissions() const { return sideMissions_; }
+
+  const TopPageRecord& topPageRecord() const { return topPage_; }
+  // One battle message into the record; other codes change nothing.
+  void applyTopPageMessage(const message::messageData& message);
 
   // The menu is open (the HUDs' paused updates read it).
   bool isMenuOpen() const { return isOpen(); }
@@ -142,6 +175,8 @@ private:
   ovn::SimpleVector<std::int32_t> seenTutorials_;
   ovn::SimpleVector<SideMissionState> sideMissionStates_;
   std::int32_t lastStageValue_ = -1;
+  std::int32_t selectedSector_ = 0;
+  TopPageRecord topPage_;
   std::int32_t total160024_ = 0;
 };
 

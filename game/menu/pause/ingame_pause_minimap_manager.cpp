@@ -20,6 +20,7 @@ IngamePauseMinimapManager::IngamePauseMinimapManager() : services_(services()) {
 }
 
 IngamePauseMinimapManager::~IngamePauseMinimapManager() {
+  if (active_) detach();
   clearOuterInfoList();
   const PauseMinimapServices* s = services_;
   if (drawer_ && s && s->destroyDrawer) s->destroyDrawer(drawer_);
@@ -44,6 +45,11 @@ void IngamePauseMinimapManager::detach() {
 void IngamePauseMinimapManager::setPosition(const float position[2]) {
   const PauseMinimapServices* s = services_;
   if (s && s->setPosition) s->setPosition(position);
+}
+
+void IngamePauseMinimapManager::setMinimapShown(bool shown) {
+  const PauseMinimapServices* s = services();
+  if (s && s->setShownInMenu) s->setShownInMenu(shown);
 }
 
 void IngamePauseMinimapManager::clearOuterInfoList() {

@@ -44,6 +44,15 @@ struct PauseMinimapServices {
   void (*addPanelLine)(MinimapOuterInfoPanel& panel) = nullptr;
   void (*removePanelLine)(MinimapOuterInfoPanel& panel) = nullptr;
   void (*destroyPanel)(MinimapOuterInfoPanel* panel) = nullptr;
+  // In its pause look the minimap draws only while this flag is set.
+  void (*setShownInMenu)(bool shown) = nullptr;
+  // Its display scale (1.0 by default) and back; 1.0 without the minimap.
+  float (*displayScale)() = nullptr;
+  void (*setDisplayScale)(float scale) = nullptr;
+  // The battle effects of every sector icon updated (true) or held.
+  void (*setSectorEffectsEnabled)(bool enabled) = nullptr;
+  // Which icons draw: 1 all, 2 sector icons only.
+  void (*setIconFilter)(std::int32_t filter) = nullptr;
 };
 
 class IngamePauseMinimapManager {
@@ -63,8 +72,13 @@ public:
   static void setServices(const PauseMinimapServices* services);
   static const PauseMinimapServices* services();
 
+  // Off screen: where a pause view parks the minimap between two pages.
+  static constexpr float kParkedPosition[2] = {9999.0f, 9999.0f};
+
   IngamePauseMinimapManager();
-  // Every panel of the list destroyed, the count 0, then the companion.
+  // Every panel of the list destroyed, the count 0, then the companion. A
+  // manager still holding the minimap gives it back first (detach), so a
+  // view torn down with the pause menu never leaves it in its pause look.
   ~IngamePauseMinimapManager();
   IngamePauseMinimapManager(const IngamePauseMinimapManager&) = delete;
   IngamePauseMinimapManager& operator=(const IngamePauseMinimapManager&) = delete;
@@ -77,6 +91,13 @@ public:
   // Only in battle: not active, the minimap back at the saved place.
   void detach();
   void setPosition(const float position[2]);
+  void setPosition(float x, float y) {
+    const float p[2] = {x, y};
+    setPosition(p);
+  }
+  // In its pause look the minimap draws only while shown; nothing without
+  // the minimap (the installed table's).
+  static void setMinimapShown(bool shown);
 
   // Destroys the panels of the list; the count becomes 0.
   void clearOuterInfoList();

@@ -119,8 +119,10 @@ void PauseMenuTask::close() {
     const Services* s = installedServices;
     if (s && s->showHuds) s->showHuds(true);
     if (s && s->messageViewCover) s->messageViewCover(1);
-    if (installedPages && installedPages->remove) installedPages->remove(*this);
   }
+  // The pages go with every close, so that what they borrowed (the HUD
+  // minimap) goes back.
+  if (installedPages && installedPages->remove) installedPages->remove(*this);
 }
 
 void PauseMenuTask::leavePause() {

@@ -1,0 +1,501 @@
+#include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_resource_pool.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/ui/menu_input.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kSoundPage = 5;
+constexpr std::int32_t kKeyIconDetail = 3;
+constexpr std::int32_t kKeyZocDetail = 10;
+constexpr float kRowPitch = 100.0f;
+constexpr std::uint32_t kIconNodeId = ovn::crc32Constant("n_icon");
+constexpr std::uint32_t kRootId = ovn::crc32Constant("_root_");
+
+PauseLayout* newLayout(const char* file) {
+  return ovn::memory::createTagged<PauseLayout>("d2anime_", ovn::memory::getHeap(0), file);
+}
+
+void destroyLayout(PauseLayout*& layout) {
+  if (layout) ovn::memory::destroyTagged(layout);
+  layout = nullptr;
+}
+
+void applyIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look, bool enemy) {
+  ovn::D2aTask* task = layout.task();
+  if (!task || !layout.isReady() || look.unchanged) return;
+  const MinimapHud* hud = MinimapHud::getInstance();
+  const MinimapResourcePool* pool = hud ? hud->getPool() : nullptr;
+  if (pool) {
+    const ovn::Texture* texture = look.baseIcon ? pool->getIconTexture(static_cast<std::uint32_t>(look.textureIndex))
+                                                : pool->getCharaIconTexture(look.textureIndex);
+    if (texture) task->setTextureObject("t_icon_00", *texture);
+  }
+  float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  if (look.atlasCell >= 0) pauseBattle::atlasRect(look.atlasCell, uv);
+  layout.setPos("t_icon_00", look.size, 2);
+  layout.setPos("t_icon_00", look.size, 3);
+  task->setTextureUv("t_icon_00", uv, 0);
+  layout.setColour("t_icon_00", look.colour);
+  layout.setVisible("t_bg_icon_00", look.frameShown);
+  if (look.frameShown) {
+    float frame[4];
+    pauseBattle::atlasRect(4, frame);
+    task->setTextureUv("t_bg_icon_00", frame, 0);
+    layout.setPos("t_bg_icon_00", look.size, 2);
+    layout.setPos("t_bg_icon_00", look.size, 3);
+    if (enemy) layout.setColour("t_bg_icon_00", 0xFFC80000u);
+  }
+}
+
+}  // namespace
+
+// ---- D2aSectorDetailList ----
+
+D2aSectorDetailList::D2aSectorDetailList() {
+  entries_.setGrowth(2.0f);
+  FlexibleListMenuParams params;
+  params.rows = kRows;
+  params.columns = 1;
+  setParams(params);
+}
+
+D2aSectorDetailList::~D2aSectorDetailList() {
+  destroyIcons();
+  for (PauseLayout*& row : rowLayouts_) destroyLayout(row);
+}
+
+void D2aSectorDetailList::setParams(const FlexibleListMenuParams& params) { copyParams(params); }
+
+void D2aSectorDetailList::createListItems() {
+  const std::int32_t count = (rows_ > 0 ? rows_ : kRows) + 4;
+  for (std::int32_t i = 0; i < count; ++i) rowLayouts_.push(newLayout(kRowFile));
+}
+
+bool D2aSectorDetailList::isBuildingList() {
+  bool building = false;
+  for (PauseLayout* row : rowLayouts_) building = (row && !row->isLoaded()) || building;
+  return building;
+}
+
+std::int32_t D2aSectorDetailList::getPageKey() {
+  if (isMenuRight(kMenuRepeat)) return kActionPageDown;
+  if (isMenuLeft(kMenuRepeat)) return kActionPageUp;
+  return kActionNone;
+}
+
+void D2aSectorDetailList::setCursor(std::int32_t row) {
+  const std::int32_t count = static_cast<std::int32_t>(entries_.count());
+  cursor_ = row < 0 || row >= count ? 0 : row;
+  if (cursor_ < first_) first_ = cursor_;
+  if (cursor_ >= first_ + kRows) first_ = cursor_ - kRows + 1;
+  refreshRows();
+}
+
+void D2aSectorDetailList::moveList(std::int32_t kind) {
+  const std::int32_t count = static_cast<std::int32_t>(entries_.count());
+  if (count == 0) return;
+  std::int32_t next = cursor_;
+  switch (kind) {
+    case kActionDown:
+      next = cursor_ + 1 >= count ? 0 : cursor_ + 1;
+      if (next == 0) first_ = 0;
+      break;
+    case kActionUp:
+      next = cursor_ - 1 < 0 ? count - 1 : cursor_ - 1;
+      if (next == count - 1) first_ = count - kRows < 0 ? 0 : count - kRows;
+      break;
+    case kActionPageDown:
+      next = cursor_ + kRows >= count ? count - 1 : cursor_ + kRows;
+      break;
+    case kActionPageUp:
+      next = cursor_ - (kRows - 2) < 0 ? 0 : cursor_ - (kRows - 2);
+      break;
+    default:
+      return;
+  }
+  cursor_ = next;
+  if (cursor_ < first_) first_ = cursor_;
+  if (cursor_ >= first_ + kRows) first_ = cursor_ - kRows + 1;
+}
+
+void D2aSectorDetailList::onAction(std::int32_t) { refreshRows(); }
+
+void D2aSectorDetailList::setEntries(const ovn::SimpleVector<SectorDetailEntry>& entries) {
+  entries_ = entries;
+  records_.clear();
+  for (const SectorDetailEntry& e : entries_) {
+    FlexibleListItemData item;
+    item.value2 = -1;
+    item.isEnabled = e.masked ? 0 : 1;
+    records_.push(item);
+  }
+  looks_.clear();
+  for (const SectorDetailEntry& e : entries_) looks_.push(pauseBattle::rowLook(e));
+  if (cursor_ >= static_cast<std::int32_t>(entries_.count())) cursor_ = 0;
+}
+
+void D2aSectorDetailList::destroyIcons() {
+  for (EntryIcons& e : icons_) {
+    for (IconTask& t : e.enemies) destroyLayout(t.layout);
+    for (IconTask& t : e.allies) destroyLayout(t.layout);
+  }
+  icons_.clear();
+}
+
+void D2aSectorDetailList::buildIconLayouts() {
+  destroyIcons();
+  for (const SectorDetailEntry& e : entries_) {
+    EntryIcons icons;
+    icons.enemies.setGrowth(2.0f);
+    icons.allies.setGrowth(2.0f);
+    for (const PauseUnitEntry& r : e.enemies) {
+      icons.enemies.push(IconTask{newLayout(kIconFile), pauseBattle::enemyIconLook(r.kind, 48.0f, 96.0f)});
+    }
+    for (const PauseUnitEntry& r : e.allies) {
+      icons.allies.push(IconTask{newLayout(kIconFile), pauseBattle::allyIconLook(r.kind, 48.0f, false)});
+    }
+    icons_.push(icons);
+  }
+}
+
+std::int32_t D2aSectorDetailList::iconTaskCount() const {
+  std::int32_t n = 0;
+  for (const EntryIcons& e : icons_) n += static_cast<std::int32_t>(e.enemies.count() + e.allies.count());
+  return n;
+}
+
+std::int32_t D2aSectorDetailList::loadedIconCount() const {
+  std::int32_t n = 0;
+  for (const EntryIcons& e : icons_) {
+    for (const IconTask& t : e.enemies) n += t.layout && t.layout->isReady() ? 1 : 0;
+    for (const IconTask& t : e.allies) n += t.layout && t.layout->isReady() ? 1 : 0;
+  }
+  return n;
+}
+
+const pauseBattle::SectorRowLook* D2aSectorDetailList::rowLook(std::int32_t entry) const {
+  return entry >= 0 && static_cast<std::uint32_t>(entry) < looks_.count() ? &looks_[entry] : nullptr;
+}
+
+const pauseBattle::SectorIconLook* D2aSectorDetailList::iconLook(std::int32_t entry, bool enemy, std::int32_t j) const {
+  if (entry < 0 || static_cast<std::uint32_t>(entry) >= icons_.count() || j < 0) return nullptr;
+  const ovn::SimpleVector<IconTask>& list = enemy ? icons_[entry].enemies : icons_[entry].allies;
+  return static_cast<std::uint32_t>(j) < list.count() ? &list[j].look : nullptr;
+}
+
+bool D2aSectorDetailList::iconsShown(std::int32_t entry) const { return entry >= first_ && entry <= first_ + kRows; }
+
+void D2aSectorDetailList::refreshRows() {
+  for (std::uint32_t i = 0; i < rowLayouts_.count(); ++i) {
+    PauseLayout* row = rowLayouts_[i];
+    if (!row || !row->isReady()) continue;
+    const std::int32_t e = first_ + static_cast<std::int32_t>(i);
+    if (e < 0 || e >= static_cast<std::int32_t>(entries_.count()) || i >= static_cast<std::uint32_t>(kRows)) {
+      row->setDisplay(false);
+      continue;
+    }
+    row->setDisplay(true);
+    const SectorDetailEntry& entry = entries_[e];
+    const pauseBattle::SectorRowLook& look = looks_[e];
+    row->setText("m_stage_no_00", entry.name);
+    row->setVisible("com_p_rank_sector_00", look.rankShown);
+    row->setNumber("m_rank_num_00_anim", entry.level, 0);
+    row->setTextKey("m_rank_00", "SYS_MENU_3-3_rank");
+    row->setTextKey("m_sector_00", "SYS_MENU_3-3_sector");
+    row->setVisible("pause_p_msg_status_00", look.statusShown);
+    if (look.statusShown) row->setTextKey("m_status_00", pauseBattle::statusTextKey(look.status[0]));
+    row->setVisible("pause_p_frame_accent_small_00", look.markShown);
+    if (look.markKey) {
+      row->setTextKey("m_accent_00", look.markKey);
+      row->setColour("m_accent_00", look.markColour);
+      row->setColour("t_frame_square_00", look.markColour);
+    }
+    row->setColour("t_bg_00", look.rowColour);
+    row->setPos("_root_", static_cast<float>(i) * kRowPitch, 1);
+  }
+  // The icons' pictures are fixed by the snapshot: each layout takes its
+  // look once it has loaded.
+  for (EntryIcons& e : icons_) {
+    for (std::int32_t side = 0; side < 2; ++side) {
+      for (IconTask& t : side == 0 ? e.enemies : e.allies) {
+        if (t.lookApplied || !t.layout || !t.layout->isReady()) continue;
+        applyIconLook(*t.layout, t.look, side == 0);
+        t.lookApplied = 1;
+      }
+    }
+  }
+}
+
+void D2aSectorDetailList::update(float dt) {
+  D2aFlexibleListMenu::update(dt);
+  for (PauseLayout* row : rowLayouts_) {
+    if (row) row->update(dt);
+  }
+  for (EntryIcons& e : icons_) {
+    for (IconTask& t : e.enemies) {
+      if (t.layout && t.layout->isLoaded()) t.layout->update(dt);
+    }
+    for (IconTask& t : e.allies) {
+      if (t.layout && t.layout->isLoaded()) t.layout->update(dt);
+    }
+  }
+}
+
+void D2aSectorDetailList::draw() {
+  D2aFlexibleListMenu::draw();
+  for (std::uint32_t i = 0; i < rowLayouts_.count() && i < static_cast<std::uint32_t>(kRows); ++i) {
+    if (rowLayouts_[i]) rowLayouts_[i]->draw();
+  }
+  if (entries_.count() == 0) return;
+  const float alpha = getOpenRate() * 255.0f;
+  for (std::uint32_t e = 0; e < icons_.count(); ++e) {
+    if (!iconsShown(static_cast<std::int32_t>(e))) continue;
+    const bool own = entries_[e].owner == 1;
+    const float rowY = static_cast<float>(static_cast<std::int32_t>(e) - first_) * kRowPitch;
+    auto place = [&](ovn::SimpleVector<IconTask>& list, bool atStart) {
+      for (std::uint32_t k = 0; k < list.count(); ++k) {
+        IconTask& t = list[k];
+        ovn::D2aTask* task = t.layout && t.layout->isReady() ? t.layout->task() : nullptr;
+        if (!task) continue;
+        const float at[3] = {(atStart ? 0.0f : 300.0f) + kIconStep * static_cast<float>(k), rowY, kIconDepth};
+        for (std::int32_t c = 0; c < 3; ++c) {
+          if (t.placed[c] == at[c]) continue;
+          task->setObjectPosByHash(kIconNodeId, at[c], c == 2 ? 4 : c, 0);
+          t.placed[c] = at[c];
+        }
+        if (t.alpha != alpha) {
+          task->setObjectColorChannelAllKeysByHash(kRootId, alpha, 0);
+          t.alpha = alpha;
+        }
+        task->draw();
+      }
+    };
+    place(icons_[e].allies, own);
+    place(icons_[e].enemies, !own);
+  }
+}
+
+// ---- D2aSectorDetailScreen ----
+
+D2aSectorDetailScreen::D2aSectorDetailScreen(std::int32_t)
+    : layout_(kLayoutFile), pointer_(kPointerFile, "d2aPointer_ ") {
+  entries_.setGrowth(2.0f);
+}
+
+D2aSectorDetailScreen::~D2aSectorDetailScreen() = default;
+
+bool D2aSectorDetailScreen::isReady() {
+  if (!layout_.isLoaded() || !pointer_.isLoaded()) return false;
+  if (!listReady_) {
+    pointer_.setPos("n_top_pointer", -5005.0f, 4);
+    pointer_.setLayerAndDepth(30, 0.0f);
+    layout_.setVisible("pause_g_top_00", false);
+    if (list_.updateLoading()) return false;
+    list_.setCaptionTextId("SYS_MENU_3-3_list_title_3");
+    listReady_ = 1;
+  }
+  return true;
+}
+
+void D2aSectorDetailScreen::buildListItems() {
+  listItems_.clear();
+  for (const SectorDetailEntry& e : entries_) {
+    FlexibleListItemData item;
+    item.value2 = -1;
+    item.isEnabled = e.masked ? 0 : 1;
+    listItems_.push(item);
+  }
+}
+
+void D2aSectorDetailScreen::commitEntries() {
+  buildListItems();
+  list_.setEntries(entries_);
+  list_.buildIconLayouts();
+}
+
+void D2aSectorDetailScreen::update(float dt) {
+  layout_.update(dt);
+  pointer_.update(dt);
+  list_.update(dt);
+  if (layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut && !decided_ && !decidePending_) {
+    list_.updateInput();
+    if (list_.lastAction() == D2aFlexibleListMenu::kActionDecide) decidePending_ = 1;
+  }
+  const MinimapHud* hud = MinimapHud::getInstance();
+  pointerShown_ = 0;
+  if (hud && entries_.count() > 1) {
+    const std::int32_t row = list_.getCurrentId();
+    const SectorDetailEntry& e = entries_[row < 0 || static_cast<std::uint32_t>(row) >= entries_.count() ? 0 : row];
+    pointer_.setPos("n_top_pointer", e.mapPosition[0], 0);
+    pointer_.setPos("n_top_pointer", e.mapPosition[1], 1);
+    pointerShown_ = e.masked ? 0 : 1;
+    if (row != lastPointedRow_) {
+      pointer_.play(D2aObjSimpleInLoopOut2::kIn);
+      lastPointedRow_ = row;
+    }
+  }
+  pointer_.setDisplay(pointerShown_ != 0);
+  selectedRow_ = list_.getCurrentId();
+}
+
+void D2aSectorDetailScreen::draw(float) {
+  layout_.draw();
+  if (pointerShown_) pointer_.draw();
+  if (entries_.count() > 0) list_.draw();
+}
+
+void D2aSectorDetailScreen::setDisplayState(std::int32_t state) {
+  displayState_ = state;
+  layout_.play(state);
+  pointer_.play(state);
+  if (state == D2aObjSimpleInLoopOut2::kIn) {
+    // Stable by index (adjacent swaps).
+    for (bool swapped = true; swapped;) {
+      swapped = false;
+      for (std::uint32_t i = 0; i + 1 < entries_.count(); ++i) {
+        if (entries_[i + 1].sectorIndex < entries_[i].sectorIndex) {
+          SectorDetailEntry t = entries_[i];
+          entries_[i] = entries_[i + 1];
+          entries_[i + 1] = t;
+          swapped = true;
+        }
+      }
+    }
+    list_.setEntries(entries_);
+    list_.setCursor(selectedRow_ >= 0 && static_cast<std::uint32_t>(selectedRow_) < entries_.count() ? selectedRow_
+                                                                                                     : 0);
+    list_.open();
+    lastPointedRow_ = -1;
+    decided_ = 0;
+    decidePending_ = 0;
+  } else if (state == D2aObjSimpleInLoopOut2::kOut) {
+    list_.close();
+  }
+}
+
+bool D2aSectorDetailScreen::isDisplayStateDone(std::int32_t state) const {
+  return !layout_.isPlaying(state) && !pointer_.isPlaying(state);
+}
+
+bool D2aSectorDetailScreen::checkDecided() {
+  if (decidePending_) {
+    decidePending_ = 0;
+    decided_ = 1;
+    return false;
+  }
+  return decided_ != 0;
+}
+
+std::int32_t D2aSectorDetailScreen::getSelectedSectorIndex() const {
+  if (entries_.count() == 0) return -1;
+  const std::int32_t row = list_.getCurrentId();
+  if (row < 0 || static_cast<std::uint32_t>(row) >= entries_.count()) return -1;
+  return entries_[row].sectorIndex;
+}
+
+// ---- IngamePauseBattleDetails ----
+
+IngamePauseBattleDetails::IngamePauseBattleDetails(ovn::TaskBase* parent)
+    : BattlePausePage(parent, "IngamePauseBattleDetails", kPageId) {
+  view_ = ovn::memory::createTagged<D2aSectorDetailScreen>("D2aSectorDetailScreen", ovn::memory::getHeap(0), 0);
+}
+
+IngamePauseBattleDetails::~IngamePauseBattleDetails() {
+  if (view_) ovn::memory::destroyTagged(view_);
+}
+
+void IngamePauseBattleDetails::onCancel() {
+  if (toIconDetail_ || toZocDetail_ || toSectorDetails_ || (view_ && view_->isDecided())) return;
+  BattlePausePage::onCancel();
+}
+
+void IngamePauseBattleDetails::handleInput() {
+  // While a switch is under way the cancel key does nothing.
+  if (toIconDetail_ || toZocDetail_ || toSectorDetails_ || (view_ && view_->isDecided())) {
+    pageInput();
+    return;
+  }
+  BattlePausePage::handleInput();
+}
+
+bool IngamePauseBattleDetails::isSwitching() const {
+  return toIconDetail_ || toZocDetail_ || toSectorDetails_ || (view_ && view_->isDecided());
+}
+
+bool IngamePauseBattleDetails::isViewLoading(float) {
+  if (!view_) return false;
+  if (!view_->isReady()) return true;
+  if (gathered_) return false;
+  view_->clearEntries();
+  ovn::SimpleVector<SectorDetailEntry> entries;
+  pauseBattle::gatherSectors(MinimapHud::getInstance(), pauseMenu(), entries);
+  for (const SectorDetailEntry& e : entries) view_->addEntry(e);
+  view_->commitEntries();
+  gathered_ = 1;
+  return false;
+}
+
+void IngamePauseBattleDetails::updateView(float dt) {
+  if (!view_ || !isRunning()) return;
+  view_->update(dt);
+  if (view_->displayState() == D2aObjSimpleInLoopOut2::kOut || state_ != kStateActive) return;
+  if (toIconDetail_) nextPageId_ = 57;
+  if (toZocDetail_) nextPageId_ = 59;
+  if (toSectorDetails_) nextPageId_ = 58;
+}
+
+void IngamePauseBattleDetails::drawView(float dt) {
+  if (view_) view_->draw(dt);
+}
+
+void IngamePauseBattleDetails::pageInput() {
+  if (!view_) return;
+  if (!view_->isDecided()) {
+    const bool any = toIconDetail_ || toZocDetail_ || toSectorDetails_;
+    if (isMenuKeyTriggered(kKeyIconDetail) && !any) {
+      view_->checkDecided();
+      playUiSound(kSoundPage);
+      toIconDetail_ = 1;
+    }
+    if (isMenuKeyTriggered(kKeyZocDetail)) {
+      if (toIconDetail_) return;
+      if (!toZocDetail_ && !toSectorDetails_) {
+        view_->checkDecided();
+        playUiSound(kSoundPage);
+        toZocDetail_ = 1;
+      }
+    }
+  }
+  if (toIconDetail_ || toZocDetail_ || toSectorDetails_ || !view_->checkDecided()) return;
+  const std::int32_t s = view_->getSelectedSectorIndex();
+  if (s < 0) return;
+  if (IngamePauseMenuTask* menu = pauseMenu()) menu->setSelectedSector(s);
+  toSectorDetails_ = 1;
+}
+
+void IngamePauseBattleDetails::onOpen() {
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
+    help->setMessageText(pauseText("SYS_MENU_3-3_INFO"));
+    help->open(true);
+  }
+  if (view_) view_->setDisplayState(D2aObjSimpleInLoopOut2::kIn);
+  IngamePausePages::showTopView();
+  toIconDetail_ = toZocDetail_ = toSectorDetails_ = 0;
+}
+
+bool IngamePauseBattleDetails::canSwitch(float) { return !view_ || view_->isDisplayStateDone(0); }
+
+void IngamePauseBattleDetails::onStartClose() {
+  if (view_) view_->setDisplayState(D2aObjSimpleInLoopOut2::kOut);
+  IngamePausePages::hideTopView(nextPageId_);
+}
+
+bool IngamePauseBattleDetails::isViewClosed() { return !view_ || view_->isDisplayStateDone(2); }
+
+}  // namespace vask

@@ -1,0 +1,838 @@
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/ui/d2a_tree.h"
+#include "game/ui/menu_input.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kSoundPage = 5;
+constexpr float kEnlargedScale = 1.5f;
+constexpr float kRadToDeg = 360.0f / (2.0f * 3.14159265358979f);
+constexpr std::uint32_t kCyan = 0xFF00DCFFu;
+constexpr std::uint32_t kRedPanel = 0xFFFA2D14u;
+
+PauseLayout* newLayout(const char* file, const char* tag = "d2anime_") {
+  return ovn::memory::createTagged<PauseLayout>(tag, ovn::memory::getHeap(0), file);
+}
+
+void destroyLayout(PauseLayout*& layout) {
+  if (layout) ovn::memory::destroyTagged(layout);
+  layout = nullptr;
+}
+
+void showHelp(const char* key) {
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
+    help->setMessageText(pauseText(key));
+    help->open(true);
+  }
+}
+
+// The HUD minimap placed so that the frame's background b stays put while
+// the map grows by 1.5 around it: b + (a - b) x 1.5.
+void placeEnlarged(PauseLayout& layout, IngamePauseMinimapManager& manager) {
+  ovn::D2aTask* frame = findD2aChild(layout.task(), "pause_p_map_large_00", 0);
+  if (!frame) return;
+  float t[5] = {};
+  const std::uint32_t attach = ovn::crc32String("n_attach_map");
+  const std::uint32_t bg = ovn::crc32String("t_bg_map_00");
+  if (!frame->findObjectVarPos(attach) || !frame->findObjectVarPos(bg)) return;
+  frame->getObjectTransform(attach, t);
+  const float a[2] = {t[0], t[1]};
+  frame->getObjectTransform(bg, t);
+  const float b[2] = {t[0], t[1]};
+  manager.setPosition((a[0] - b[0]) * kEnlargedScale + b[0], (a[1] - b[1]) * kEnlargedScale + b[1]);
+}
+
+}  // namespace
+
+// ---- D2aIconDetailList ----
+
+D2aIconDetailList::D2aIconDetailList() {
+  FlexibleListMenuParams params;
+  params.rows = pauseBattle::kLegendRows;
+  setParams(params);
+}
+
+D2aIconDetailList::~D2aIconDetailList() {
+  for (PauseLayout*& row : rowLayouts_) destroyLayout(row);
+}
+
+void D2aIconDetailList::setParams(const FlexibleListMenuParams& params) { copyParams(params); }
+
+void D2aIconDetailList::createListItems() {
+  for (std::int32_t i = 0; i < pauseBattle::kLegendRows; ++i) rowLayouts_.push(newLayout(kRowFile));
+}
+
+std::int32_t D2aIconDetailList::shownRows() const {
+  const std::int32_t n = static_cast<std::int32_t>(legend_.count());
+  return n < pauseBattle::kLegendRows ? n : pauseBattle::kLegendRows;
+}
+
+void D2aIconDetailList::setLegend(const ovn::SimpleVector<pauseBattle::IconLegendEntry>& legend) {
+  legend_ = legend;
+  records_.clear();
+  for (std::uint32_t i = 0; i < legend_.count(); ++i) records_.push(FlexibleListItemData{});
+  onAction(kActionNone);
+}
+
+void D2aIconDetailList::onAction(std::int32_t) {
+  for (std::uint32_t i = 0; i < rowLayouts_.count(); ++i) {
+    PauseLayout* row = rowLayouts_[i];
+    if (!row || !row->isLoaded()) continue;
+    if (i >= legend_.count()) {
+      row->setDisplay(false);
+      continue;
+    }
+    const pauseBattle::IconLegendEntry& e = legend_[i];
+    const float size = iconSize(e);
+    for (const char* icon : {"t_icon_00", "t_icon_01"}) {
+      row->setColour(icon, e.colour);
+      if (ovn::D2aTask* task = row->task()) task->setTextureUv(icon, e.uv, 0);
+      row->setPos(icon, size, 2);
+      row->setPos(icon, size, 3);
+    }
+    row->setPos("t_icon_00", e.pair ? 5.0f : 0.0f, 0);
+    row->setPos("t_icon_01", -5.0f, 0);
+    row->setVisible("t_icon_01", e.pair != 0);
+    row->setText("m_name_00", e.name);
+    row->setPos("_root_", static_cast<float>(i) * 60.0f, 1);
+    row->setDisplay(true);
+  }
+}
+
+void D2aIconDetailList::update(float dt) {
+  D2aFlexibleListMenu::update(dt);
+  for (PauseLayout* row : rowLayouts_) {
+    if (row && row->isLoaded()) row->update(dt);
+  }
+}
+
+void D2aIconDetailList::draw() {
+  D2aFlexibleListMenu::draw();
+  for (std::int32_t i = 0; i < shownRows() && static_cast<std::uint32_t>(i) < rowLayouts_.count(); ++i) {
+    if (rowLayouts_[i]) rowLayouts_[i]->draw();
+  }
+}
+
+// ---- D2aIconDetailScreen ----
+
+D2aIconDetailScreen::D2aIconDetailScreen(std::int32_t) : layout_(kLayoutFile) {}
+
+bool D2aIconDetailScreen::isReady() {
+  if (!layout_.isLoaded()) return false;
+  if (!listReady_) {
+    if (list_.updateLoading()) return false;
+    listReady_ = 1;
+  }
+  return true;
+}
+
+void D2aIconDetailScreen::buildLegend() { pauseBattle::buildLegend(MinimapHud::getInstance(), legend_); }
+
+void D2aIconDetailScreen::setDisplayState(std::int32_t state) {
+  layout_.play(state);
+  if (state == D2aObjSimpleInLoopOut2::kIn) {
+    restoreOnLeave = false;
+    enlarged_ = 0;
+    buildLegend();
+    list_.setLegend(legend_);
+    list_.open();
+    return;
+  }
+  if (state != D2aObjSimpleInLoopOut2::kOut) return;
+  IngamePauseMinimapManager::setMinimapShown(false);
+  if (restoreOnLeave) restoreMinimap();
+  minimap_.setPosition(IngamePauseMinimapManager::kParkedPosition);
+  list_.close();
+}
+
+void D2aIconDetailScreen::update(float dt) {
+  layout_.update(dt);
+  list_.update(dt);
+  list_.updateInput();
+  if (layout_.isClosed() && layout_.anim().state() == D2aObjSimpleInLoopOut2::kOut) {
+    IngamePauseMinimapManager::setMinimapShown(false);
+    return;
+  }
+  if (!layout_.isReady()) return;
+  if (layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut) placeEnlarged(layout_, minimap_);
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (layout_.anim().finished_ && layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut && !enlarged_ && hud) {
+    enlarged_ = 1;
+    savedScale_ = hud->getMapScale();
+    hud->setMapScale(kEnlargedScale);
+    hud->setSectorIconsValue(false);
+    IngamePauseMinimapManager::setMinimapShown(true);
+  }
+}
+
+void D2aIconDetailScreen::draw(float) {
+  layout_.draw();
+  list_.draw();
+}
+
+void D2aIconDetailScreen::restoreMinimap() {
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!enlarged_ || !hud) return;
+  hud->setMapScale(savedScale_);
+  hud->setSectorIconsValue(true);
+  enlarged_ = 0;
+}
+
+void D2aIconDetailScreen::endMinimap() {
+  if (!minimap_.isActive()) return;
+  restoreMinimap();
+  minimap_.detach();
+}
+
+// ---- IngamePauseIconDetail ----
+
+IngamePauseIconDetail::IngamePauseIconDetail(ovn::TaskBase* parent)
+    : BattlePausePage(parent, "IngamePauseIconDetail", kPageId) {
+  view_ = ovn::memory::createTagged<D2aIconDetailScreen>("D2aIconDetailScreen", ovn::memory::getHeap(0), 0);
+}
+
+IngamePauseIconDetail::~IngamePauseIconDetail() {
+  if (!view_) return;
+  view_->restoreMinimap();
+  ovn::memory::destroyTagged(view_);
+}
+
+void IngamePauseIconDetail::close() {
+  BattlePausePage::close();
+  if (!view_) return;
+  view_->restoreMinimap();
+  // Leaving the pause, a forced close too (it names -2).
+  if (leavingPause_ || nextPageId_ == -2) view_->endMinimap();
+}
+
+void IngamePauseIconDetail::onLeavePause() {
+  BattlePausePage::onLeavePause();
+  leavingPause_ = 1;
+  if (view_) view_->restoreOnLeave = true;
+}
+
+bool IngamePauseIconDetail::isViewLoading(float) { return view_ && !view_->isReady(); }
+
+void IngamePauseIconDetail::updateView(float dt) {
+  if (!view_ || !isRunning()) return;
+  view_->update(dt);
+  if (view_->isClosed() && backRequested_ && state_ == kStateClosing) nextPageId_ = 56;
+}
+
+void IngamePauseIconDetail::drawView(float dt) {
+  if (view_) view_->draw(dt);
+}
+
+void IngamePauseIconDetail::pageInput() {
+  if (isMenuKeyTriggered(3) && !backRequested_) {
+    playUiSound(kSoundPage);
+    backRequested_ = 1;
+    nextPageId_ = 56;
+  }
+}
+
+void IngamePauseIconDetail::onOpen() {
+  if (view_) view_->setDisplayState(D2aObjSimpleInLoopOut2::kIn);
+  showHelp("SYS_MENU_3-3-1_INFO");
+  backRequested_ = 0;
+  leavingPause_ = 0;
+}
+
+void IngamePauseIconDetail::onStartClose() {
+  if (view_) view_->setDisplayState(D2aObjSimpleInLoopOut2::kOut);
+}
+
+bool IngamePauseIconDetail::isViewClosed() { return !view_ || view_->isClosed(); }
+
+// ---- D2aSectorDetailInfo ----
+
+D2aSectorDetailInfo::D2aSectorDetailInfo() : layout_(kLayoutFile), pointer_(kPointerFile, "d2aPointer_ ") {
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    left_[k].layout = newLayout("pause_g_detail_chara_left_00.d2b", "info ");
+    right_[k].layout = newLayout("pause_g_detail_chara_right_00.d2b", "info ");
+    right_[k].right = 1;
+  }
+  for (auto& row : iconRows_) {
+    for (PauseLayout*& icon : row) icon = newLayout("pause_p_icon_margin_info_00.d2b");
+  }
+  sector_.owner = 0;
+  sector_.inBattle = 1;
+  sector_.name = pauseText("A");
+}
+
+D2aSectorDetailInfo::~D2aSectorDetailInfo() {
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    destroyLayout(left_[k].layout);
+    destroyLayout(right_[k].layout);
+  }
+  for (auto& row : iconRows_) {
+    for (PauseLayout*& icon : row) destroyLayout(icon);
+  }
+}
+
+bool D2aSectorDetailInfo::isReady() {
+  if (loaded_) return true;
+  bool ready = layout_.isLoaded();
+  ready = pointer_.isLoaded() && ready;
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    ready = (!left_[k].layout || left_[k].layout->isLoaded()) && ready;
+    ready = (!right_[k].layout || right_[k].layout->isLoaded()) && ready;
+  }
+  for (auto& row : iconRows_) {
+    for (PauseLayout* icon : row) ready = (!icon || icon->isLoaded()) && ready;
+  }
+  if (!ready) return false;
+  pointer_.setPos("n_top_pointer", -5005.0f, 4);
+  pointer_.setLayerAndDepth(30, 0.0f);
+  for (const char* o : {"pause_g_top_00", "com_p_caption_00", "com_g_underbar_00"}) layout_.setVisible(o, false);
+  for (PauseLayout* icon : iconRows_[0]) {
+    if (icon) icon->setColour("t_bg_icon_00", 0xFFC80000u);
+  }
+  loaded_ = 1;
+  return true;
+}
+
+void D2aSectorDetailInfo::fillPanel(SectorCharaPanel& p, const PauseUnitEntry* main, const PauseUnitEntry* hidden,
+                                    bool sideOneColumn) {
+  p.shown = 0;
+  p.nameKey = nullptr;
+  p.name = ovn::SimpleStringWide();
+  p.iconFlags = 0;
+  p.status = 0;
+  p.emphasis = 0;
+  if (main) {
+    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+    if (texts) texts->getCharaNameShort(main->kind, p.name);
+    if (main->kind == 701) p.nameKey = "SYS_PN_char_name_short_0701_f2";
+    if (main->kind == 603) p.nameKey = "SYS_MENU_3-3-2_name_gate_keeper";
+    if (p.nameKey) p.name = pauseText(p.nameKey);
+    p.emphasis = main->emphasis;
+    p.kind = main->kind == 701 ? 30 : main->kind;
+    p.life = pauseBattle::clampRate(main->flags[1] ? playerLife : main->ratio);
+    p.status = MinimapHud::isRateMiddle(p.life) ? 2 : (MinimapHud::isRateLow(p.life) ? 3 : 0);
+    p.shown = 1;
+  } else if (hidden) {
+    p.nameKey = hidden->value == 1   ? "SYS_MENU_3-3-2_name_summon_makedor"
+                : hidden->value == 2 ? "SYS_MENU_3-3-2_name_summon_kashtar"
+                                     : "SYS_MENU_3-3-2_name_aggressor";
+    p.name = pauseText(p.nameKey);
+    p.kind = 601;
+    p.iconFlags = (sideOneColumn ? 1 : 0) | (hidden->value == 1 ? 2 : 0) | (hidden->value == 2 ? 4 : 0);
+    p.life = pauseBattle::clampRate(hidden->ratio);
+    p.shown = 1;
+  }
+  if (PauseLayout* l = p.layout) {
+    l->setDisplay(p.shown != 0);
+    if (p.shown) {
+      l->setText("m_name_00", p.name);
+      l->setColour("t_bg_00", sideOneColumn ? kCyan : kRedPanel);
+    }
+  }
+}
+
+void D2aSectorDetailInfo::refresh(bool withPanels) {
+  const SectorDetailEntry& e = sector_;
+  layout_.setText("m_stage_no_00", e.name);
+  layout_.setTextKey("m_sector_00", "SYS_MENU_3-3_sector");
+  layout_.setVisible("com_p_rank_sector_00", e.owner == 2);
+  if (withPanels) {
+    const bool enemyOwned = e.owner == 2;
+    const ovn::SimpleVector<PauseUnitEntry>& leftMain = enemyOwned ? e.enemies : e.allies;
+    const ovn::SimpleVector<PauseUnitEntry>& leftHidden = enemyOwned ? hiddenEnemies_ : hiddenAllies_;
+    const ovn::SimpleVector<PauseUnitEntry>& rightMain = enemyOwned ? e.allies : e.enemies;
+    const ovn::SimpleVector<PauseUnitEntry>& rightHidden = enemyOwned ? hiddenAllies_ : hiddenEnemies_;
+    for (std::int32_t k = 0; k < kPanels; ++k) {
+      const std::uint32_t u = static_cast<std::uint32_t>(k);
+      const PauseUnitEntry* main = u < leftMain.count() ? &leftMain[u] : nullptr;
+      const PauseUnitEntry* hidden =
+          !main && u - leftMain.count() < leftHidden.count() ? &leftHidden[u - leftMain.count()] : nullptr;
+      fillPanel(left_[k], main, hidden, e.owner == 1);
+      if (e.owner == 2) left_[k].status = 0;
+      main = u < rightMain.count() ? &rightMain[u] : nullptr;
+      hidden = !main && u - rightMain.count() < rightHidden.count() ? &rightHidden[u - rightMain.count()] : nullptr;
+      fillPanel(right_[k], main, hidden, e.owner != 1);
+      if (e.owner == 1) right_[k].status = 0;
+    }
+  }
+  for (std::int32_t side = 0; side < 2; ++side) {
+    const bool enemyRow = side == 0;
+    const ovn::SimpleVector<PauseUnitEntry>& list = enemyRow ? e.enemies : e.allies;
+    const std::int32_t n = list.count() < static_cast<std::uint32_t>(kRowIcons) ? static_cast<std::int32_t>(list.count())
+                                                                               : kRowIcons;
+    shown_[side] = n;
+    for (std::int32_t k = 0; k < kRowIcons; ++k) {
+      pauseBattle::SectorIconLook& look = enemyRow ? enemyIcons_[k] : allyIcons_[k];
+      look = k < n ? (enemyRow ? pauseBattle::enemyIconLook(list[k].kind, 64.0f, 128.0f)
+                               : pauseBattle::allyIconLook(list[k].kind, 64.0f, true))
+                   : pauseBattle::SectorIconLook();
+      if (iconRows_[side][k]) iconRows_[side][k]->setDisplay(k < n);
+    }
+  }
+}
+
+std::int32_t D2aSectorDetailInfo::shownIcons(bool enemyRow) const { return shown_[enemyRow ? 0 : 1]; }
+
+void D2aSectorDetailInfo::update(float dt) {
+  layout_.update(dt);
+  pointer_.update(dt);
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    if (left_[k].layout) left_[k].layout->update(dt);
+    if (right_[k].layout) right_[k].layout->update(dt);
+  }
+  for (auto& row : iconRows_) {
+    for (PauseLayout* icon : row) {
+      if (icon) icon->update(dt);
+    }
+  }
+  MinimapHud* hud = MinimapHud::getInstance();
+  pointerShown_ = hud && hud->getSectorCount() >= 2 ? 1 : 0;
+  pointer_.setDisplay(pointerShown_ != 0);
+  if (pointerShown_) {
+    pointer_.setPos("n_top_pointer", sector_.mapPosition[0], 0);
+    pointer_.setPos("n_top_pointer", sector_.mapPosition[1], 1);
+  }
+  refresh(false);
+}
+
+void D2aSectorDetailInfo::draw(float) {
+  layout_.draw();
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    if (left_[k].shown && left_[k].layout) left_[k].layout->draw();
+    if (right_[k].shown && right_[k].layout) right_[k].layout->draw();
+  }
+  if (pointerShown_) pointer_.draw();
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (std::int32_t k = 0; k < shown_[side]; ++k) {
+      if (PauseLayout* icon = iconRows_[side][k]) {
+        icon->setPos("n_icon", 48.0f * static_cast<float>(k), 0);
+        icon->draw();
+      }
+    }
+  }
+}
+
+void D2aSectorDetailInfo::setState(std::int32_t state) {
+  layout_.play(state);
+  pointer_.play(state);
+  if (state != D2aObjSimpleInLoopOut2::kIn) return;
+  for (std::int32_t k = 0; k < kPanels; ++k) {
+    if (left_[k].layout) left_[k].layout->play(0);
+    if (right_[k].layout) right_[k].layout->play(0);
+  }
+  refresh(true);
+}
+
+bool D2aSectorDetailInfo::isStateDone(std::int32_t state) const {
+  return !layout_.isPlaying(state) && !pointer_.isPlaying(state);
+}
+
+// ---- IngamePauseSectorDetails ----
+
+IngamePauseSectorDetails::IngamePauseSectorDetails(ovn::TaskBase* parent)
+    : BattlePausePage(parent, "IngamePauseSectorDetails", kPageId) {
+  view_ = ovn::memory::createTagged<D2aSectorDetailInfo>("D2aSectorDetailInfo", ovn::memory::getHeap(0));
+}
+
+IngamePauseSectorDetails::~IngamePauseSectorDetails() {
+  if (view_) ovn::memory::destroyTagged(view_);
+}
+
+bool IngamePauseSectorDetails::isViewLoading(float) { return view_ && !view_->isReady(); }
+
+void IngamePauseSectorDetails::updateView(float dt) {
+  if (view_ && isRunning()) view_->update(dt);
+}
+
+void IngamePauseSectorDetails::drawView(float dt) {
+  if (view_) view_->draw(dt);
+}
+
+bool IngamePauseSectorDetails::gather() {
+  MinimapHud* hud = MinimapHud::getInstance();
+  const IngamePauseMenuTask* menu = pauseMenu();
+  if (!view_ || !hud || !menu) return false;
+  const std::int32_t b = menu->selectedSector();
+  // A selected index the minimap does not have is skipped, never read.
+  if (b < 0 || static_cast<std::uint32_t>(b) >= hud->getSectorCount()) return false;
+  SectorDetailEntry entry;
+  ovn::SimpleVector<PauseUnitEntry> hiddenAllies;
+  ovn::SimpleVector<PauseUnitEntry> hiddenEnemies;
+  pauseBattle::CharacterSources sources;
+  sources.pause = menu;
+  sources.hiddenAllies = &hiddenAllies;
+  sources.hiddenEnemies = &hiddenEnemies;
+  sources.playerLife = &view_->playerLife;
+  if (!pauseBattle::readSector(*hud, b, sources, entry)) return false;
+  // The details page names the sector by its letter, hidden or not.
+  entry.name = pauseText(pauseBattle::sectorNameKey(b, false));
+  view_->setSector(entry);
+  view_->hiddenAllies() = hiddenAllies;
+  view_->hiddenEnemies() = hiddenEnemies;
+  return true;
+}
+
+void IngamePauseSectorDetails::onOpen() {
+  if (!view_) return;
+  gather();
+  view_->setState(D2aObjSimpleInLoopOut2::kIn);
+  IngamePausePages::showTopView();
+}
+
+bool IngamePauseSectorDetails::canSwitch(float) { return !view_ || view_->isStateDone(0); }
+
+void IngamePauseSectorDetails::onStartClose() {
+  if (view_) view_->setState(D2aObjSimpleInLoopOut2::kOut);
+  IngamePausePages::hideTopView(nextPageId_);
+}
+
+bool IngamePauseSectorDetails::isViewClosed() { return !view_ || view_->isStateDone(2); }
+
+// ---- D2aZocDetail ----
+
+D2aZocDetail::D2aZocDetail() : layout_(kLayoutFile) {
+  badges_.setGrowth(2.0f);
+  lines_.setGrowth(2.0f);
+  records_.setGrowth(2.0f);
+}
+
+D2aZocDetail::~D2aZocDetail() {
+  restoreMinimap();
+  resetSectors();
+}
+
+void D2aZocDetail::resetSectors() {
+  for (PauseLayout*& badge : badges_) destroyLayout(badge);
+  for (ZocLine& line : lines_) destroyLayout(line.layout);
+  badges_.clear();
+  lines_.clear();
+  records_.clear();
+  loadState_ = 0;
+}
+
+void D2aZocDetail::refreshRecords() {
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!hud) return;
+  for (pauseBattle::ZocSectorRecord& r : records_) pauseBattle::readZocRecord(*hud, r.sectorIndex, r);
+}
+
+bool D2aZocDetail::isReady() {
+  switch (loadState_) {
+    case 0:
+      loadState_ = 1;
+      return false;
+    case 1: {
+      records_.clear();
+      if (MinimapHud* hud = MinimapHud::getInstance()) {
+        for (std::uint32_t i = 0; i < hud->getSectorCount(); ++i) {
+          pauseBattle::ZocSectorRecord r;
+          pauseBattle::readZocRecord(*hud, static_cast<std::int32_t>(i), r);
+          records_.push(r);
+        }
+      }
+      loadState_ = 2;
+      return false;
+    }
+    case 2: {
+      for (std::uint32_t i = 0; i < records_.count(); ++i) badges_.push(newLayout(kBadgeFile, "d2aSectorRank_"));
+      ovn::SimpleVector<pauseBattle::ZocLinePair> pairs;
+      if (MinimapHud* hud = MinimapHud::getInstance()) pauseBattle::buildZocPairs(*hud, records_, pairs);
+      for (const pauseBattle::ZocLinePair& p : pairs) {
+        ZocLine line;
+        line.layout = newLayout(kLineFile);
+        line.first = p.first;
+        line.second = p.second;
+        lines_.push(line);
+      }
+      loadState_ = 3;
+      return false;
+    }
+    case 3: {
+      bool ready = layout_.isLoaded();
+      for (PauseLayout* badge : badges_) ready = (!badge || badge->isLoaded()) && ready;
+      for (ZocLine& line : lines_) ready = (!line.layout || line.layout->isLoaded()) && ready;
+      if (ready) loadState_ = 4;
+      return false;
+    }
+    case 4:
+      layout_.setPos("t_filter_bk_00", -10005.0f, 4);
+      loadState_ = 5;
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool D2aZocDetail::isBadgeShown(std::int32_t j) const {
+  return j >= 0 && static_cast<std::uint32_t>(j) < records_.count() && records_[j].visible;
+}
+
+void D2aZocDetail::setState(std::int32_t state) {
+  layout_.play(state);
+  if (state == D2aObjSimpleInLoopOut2::kIn) {
+    enlarged_ = 0;
+    refreshRecords();
+    for (std::uint32_t j = 0; j < badges_.count() && j < records_.count(); ++j) {
+      PauseLayout* badge = badges_[j];
+      if (!badge) continue;
+      badge->play(0);
+      badge->setPos("_root_", pauseBattle::kZocBadgeDepth, 4);
+      badge->setNumber("m_rank_num_00_anim", records_[j].level, 0);
+      if (badge->task()) badge->task()->playLabel(records_[j].ownSide ? "loop_blue" : "loop_red", true, false, 1.0f, true);
+    }
+    for (ZocLine& line : lines_) {
+      const bool blue = pauseBattle::isZocLineBlue(records_[line.first], records_[line.second]);
+      line.blue = blue ? 1 : 0;
+      line.depth = blue ? pauseBattle::kZocBlueDepth : pauseBattle::kZocRedDepth;
+      if (line.layout) {
+        line.layout->play(0);
+        line.layout->setPos("_root_", line.depth, 4);
+        if (line.layout->task()) line.layout->task()->playLabel(blue ? "loop_blue" : "loop_red", true, false, 1.0f, true);
+      }
+    }
+    return;
+  }
+  if (state != D2aObjSimpleInLoopOut2::kOut) return;
+  IngamePauseMinimapManager::setMinimapShown(false);
+  if (enlarged_) {
+    if (MinimapHud* hud = MinimapHud::getInstance()) {
+      hud->setMapScale(savedScale_);
+      hud->setSectorIconsValue(true);
+    }
+  }
+  minimap_.setPosition(IngamePauseMinimapManager::kParkedPosition);
+  for (PauseLayout* badge : badges_) {
+    if (badge) badge->play(2);
+  }
+  for (ZocLine& line : lines_) {
+    if (line.layout) line.layout->play(2);
+  }
+}
+
+void D2aZocDetail::update(float dt) {
+  layout_.update(dt);
+  MinimapHud* hud = MinimapHud::getInstance();
+  for (std::uint32_t j = 0; j < records_.count(); ++j) {
+    pauseBattle::ZocSectorRecord& r = records_[j];
+    if (hud) hud->getSectorMapCentre(r.sectorId, r.mapPosition);
+    if (j >= badges_.count() || !badges_[j]) continue;
+    badges_[j]->update(dt);
+    badges_[j]->setDisplay(r.visible != 0);
+    badges_[j]->setVisible("com_p_rank_sector_00", r.mapPosition[0] != 0.0f || r.mapPosition[1] != 0.0f);
+    badges_[j]->setPos("n_zoc_rank", r.mapPosition[0], 0);
+    badges_[j]->setPos("n_zoc_rank", r.mapPosition[1], 1);
+  }
+  for (ZocLine& line : lines_) {
+    const pauseBattle::ZocSectorRecord& a = records_[line.first];
+    const pauseBattle::ZocSectorRecord& b = records_[line.second];
+    line.shown = a.visible && b.visible ? 1 : 0;
+    line.from[0] = a.mapPosition[0];
+    line.from[1] = a.mapPosition[1];
+    line.to[0] = b.mapPosition[0];
+    line.to[1] = b.mapPosition[1];
+    const float dx = line.to[0] - line.from[0];
+    const float dy = line.to[1] - line.from[1];
+    line.angle = dx == 0.0f && dy == 0.0f ? 0.0f : std::atan2(dy, dx) * kRadToDeg;
+    line.length = std::sqrt(dx * dx + dy * dy);
+    if (!line.layout) continue;
+    line.layout->setDisplay(line.shown != 0);
+    if (ovn::D2aTask* task = line.layout->task(); task && line.layout->isReady()) {
+      task->setObjectRotationByHash(ovn::crc32String("n_top_line"), line.angle, 0);
+    }
+    line.layout->setPos("n_top_line", line.from[0], 0);
+    line.layout->setPos("n_top_line", line.from[1], 1);
+    line.layout->setPos("t_line_red_00", line.length, 2);
+    line.layout->setPos("t_line_blue_00", line.length, 2);
+    line.layout->update(dt);
+  }
+  // The opening's state has played (finished_ holds from then on until the
+  // next state is set).
+  if (layout_.anim().finished_ && layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut && !enlarged_ && hud) {
+    enlarged_ = 1;
+    savedScale_ = hud->getMapScale();
+    hud->setMapScale(kEnlargedScale);
+    hud->setSectorIconsValue(false);
+    hud->setDisplayMode(2);
+    IngamePauseMinimapManager::setMinimapShown(true);
+  }
+  if (layout_.isClosed() && layout_.anim().state() == D2aObjSimpleInLoopOut2::kOut) {
+    IngamePauseMinimapManager::setMinimapShown(false);
+  }
+}
+
+void D2aZocDetail::draw(float) {
+  layout_.draw();
+  if (!layout_.isClosed() && layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut) placeEnlarged(layout_, minimap_);
+  for (PauseLayout* badge : badges_) {
+    if (badge) badge->draw();
+  }
+  for (ZocLine& line : lines_) {
+    if (line.layout && line.shown) line.layout->draw();
+  }
+}
+
+void D2aZocDetail::restoreMinimap() {
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!hud) return;
+  if (enlarged_) {
+    hud->setMapScale(savedScale_);
+    hud->setSectorIconsValue(true);
+    enlarged_ = 0;
+  }
+  hud->setDisplayMode(1);
+}
+
+// ---- IngamePauseZocDetail ----
+
+IngamePauseZocDetail::IngamePauseZocDetail(ovn::TaskBase* parent)
+    : BattlePausePage(parent, "IngamePauseZocDetail", kPageId) {
+  view_ = ovn::memory::createTagged<D2aZocDetail>("D2aZocDetail", ovn::memory::getHeap(0));
+}
+
+IngamePauseZocDetail::~IngamePauseZocDetail() {
+  if (view_) ovn::memory::destroyTagged(view_);
+}
+
+bool IngamePauseZocDetail::isViewLoading(float) { return view_ && !view_->isReady(); }
+
+void IngamePauseZocDetail::updateView(float dt) {
+  if (view_ && isRunning()) view_->update(dt);
+}
+
+void IngamePauseZocDetail::drawView(float dt) {
+  if (view_) view_->draw(dt);
+}
+
+void IngamePauseZocDetail::pageInput() {
+  if (isMenuKeyTriggered(10)) {
+    nextPageId_ = 56;
+    playUiSound(kSoundPage);
+  }
+}
+
+void IngamePauseZocDetail::onOpen() {
+  if (view_) view_->setState(D2aObjSimpleInLoopOut2::kIn);
+}
+
+void IngamePauseZocDetail::onStartClose() {
+  if (view_) view_->setState(D2aObjSimpleInLoopOut2::kOut);
+}
+
+bool IngamePauseZocDetail::isViewClosed() { return !view_ || view_->isClosed(); }
+
+void IngamePauseZocDetail::close() {
+  BattlePausePage::close();
+  if (view_) view_->restoreMinimap();
+}
+
+
+// ---- D2aPausePlayerDetail ----
+
+D2aPausePlayerDetail::D2aPausePlayerDetail() : layout_(kLayoutFile), circuit_(kCircuitFile, "d2aInstallSkill_") {}
+
+bool D2aPausePlayerDetail::isLoaded() {
+  const bool a = layout_.isLoaded();
+  const bool b = circuit_.isLoaded();
+  if (!a || !b) return false;
+  if (!setUp_) {
+    layout_.setTextKey("m_name_caption_00", "SYS_COMMON_index_truename");
+    layout_.setTextKey("m_lv_caption_00", "SYS_COMMON_index_lv_2");
+    layout_.setTextKey("m_bond_caption_00", "SYS_COMMON_index_k_lv_2");
+    layout_.setTextKey("m_caption_00", "SYS_COMMON_index_askill");
+    layout_.setTextKey("m_caption_01", "SYS_COMMON_index_eq_cc");
+    layout_.setTextKey("m_caption_02", "SYS_COMMON_index_eq_is");
+    setUp_ = 1;
+  }
+  return true;
+}
+
+std::int32_t D2aPausePlayerDetail::slotSkill(std::int32_t slot) const {
+  static constexpr std::int32_t kOrder[4] = {1, 0, 2, 3};
+  return slot >= 0 && slot < 4 ? skills_[kOrder[slot]] : 0;
+}
+
+void D2aPausePlayerDetail::setNameHidden(bool hidden) {
+  nameHidden_ = hidden ? 1 : 0;
+  name_ = ovn::SimpleStringWide();
+  if (nameHidden_) {
+    name_ = pauseText("SYS_COMMON_unknown_3");
+  } else if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getCharaNameLong(character_, name_);
+  }
+  layout_.setText("m_name_00", name_);
+}
+
+void D2aPausePlayerDetail::refresh() {
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    char object[24];
+    std::snprintf(object, sizeof object, "m_askill_name_%02d", slot);
+    if (slotSkill(slot) == 0) layout_.setTextKey(object, "SYS_COMMON_index_hidden");
+  }
+  setNameHidden(nameHidden_ != 0);
+  layout_.setNumber("m_lv_num_00", level_, 0);
+  layout_.setNumber("m_bond_number_00", bond_, 0);
+}
+
+void D2aPausePlayerDetail::update(float dt) {
+  layout_.update(dt);
+  circuit_.update(dt);
+  circuitShown_ = layout_.anim().getFrame() >= 5.0f && layout_.anim().state() >= 0 ? 1 : 0;
+  circuit_.setDisplay(circuitShown_ != 0);
+}
+
+void D2aPausePlayerDetail::draw(float) {
+  layout_.draw();
+  if (circuitShown_) circuit_.draw();
+}
+
+void D2aPausePlayerDetail::setState(std::int32_t state) {
+  layout_.play(state);
+  if (state == 0) circuit_.play(0);
+}
+
+// ---- IngamePausePlayerDetail ----
+
+IngamePausePlayerDetail::IngamePausePlayerDetail(ovn::TaskBase* parent)
+    : BattlePausePage(parent, "IngamePausePlayerDetail", kPageId) {
+  view_ = ovn::memory::createTagged<D2aPausePlayerDetail>("D2aPausePlayerDetail", ovn::memory::getHeap(0));
+}
+
+IngamePausePlayerDetail::~IngamePausePlayerDetail() {
+  if (view_) ovn::memory::destroyTagged(view_);
+}
+
+bool IngamePausePlayerDetail::isViewLoading(float) { return view_ && !view_->isLoaded(); }
+
+void IngamePausePlayerDetail::updateView(float dt) {
+  if (view_ && isRunning()) view_->update(dt);
+}
+
+void IngamePausePlayerDetail::drawView(float dt) {
+  if (view_) view_->draw(dt);
+}
+
+void IngamePausePlayerDetail::onOpen() {
+  const IngamePauseMenuTask* menu = pauseMenu();
+  if (!view_ || !menu) return;
+  view_->setCharacter(menu->heroId(), menu->heroLevel(), 1);
+  view_->setNameHidden(menu->getHeroClassName() != 0);
+  view_->refresh();
+  view_->setState(0);
+}
+
+void IngamePausePlayerDetail::onStartClose() {
+  if (view_) view_->setState(2);
+}
+
+bool IngamePausePlayerDetail::isViewClosed() { return !view_ || view_->isClosed(); }
+
+}  // namespace vask

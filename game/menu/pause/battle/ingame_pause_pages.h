@@ -1,0 +1,629 @@
+#pragma once
+// The battle pause menu's pages and their views.
+//
+// IngamePauseTop (55): seven buttons (battle details 56, player detail 60,
+// side missions 61 (only with side missions), tutorials 62, options 40,
+// one always disabled, and return) beside D2aPauseTop, the summary of the
+// stage, the time, the hero, the mission and the win and defeat conditions
+// (switched with the tab keys), over the HUD minimap in its menu mode. It
+// shows the time, level, mission and conditions that the pause menu
+// gathered from the battle's messages; the return button asks in the
+// common dialog before it leaves the stage.
+//
+// IngamePauseBattleDetails (56): D2aSectorDetailScreen, the list of every
+// sector (D2aSectorDetailList: name, rank, gauges, statuses, objective mark
+// and the character icons of both sides) with a pointer on the map.
+// Deciding a row opens the sector details (58), menu key 3 the legend
+// (57), menu key 10 the zone of control (59), cancel the top page.
+//
+// IngamePauseIconDetail (57): D2aIconDetailScreen, the legend of the
+// minimap's icons beside the enlarged (1.5) HUD minimap.
+// IngamePauseSectorDetails (58): D2aSectorDetailInfo, one sector with up
+// to seven characters a side as panels and six icons a side.
+// IngamePauseZocDetail (59): D2aZocDetail, rank badges and the lines
+// between neighbouring sectors over the enlarged HUD minimap.
+// IngamePausePlayerDetail (60): D2aPausePlayerDetail, the player's
+// character, level, bond level, active skills and install-skill circuit.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/simple_string_wide.h"
+#include "engine/core/simple_vector.h"
+#include "game/menu/pause/battle/battle_pause_page.h"
+#include "game/menu/pause/battle/pause_battle_data.h"
+#include "game/menu/pause/battle/pause_layout.h"
+#include "game/menu/pause/ingame_pause_minimap_manager.h"
+#include "game/ui/d2a_flexible_list_menu.h"
+
+namespace vask {
+
+// ---- The top page ----
+
+struct PauseMissionInfo {
+  std::int32_t kind = 0;
+  ovn::SimpleStringWide text;
+  ovn::SimpleStringWide second;
+  std::int32_t timeLimit = -1;
+  std::int32_t countA = 0;
+  std::int32_t countB = -1;
+};
+
+struct PauseConditionTexts {
+  ovn::SimpleStringWide winCaption;
+  ovn::SimpleStringWide defeatCaption;
+  std::uint8_t winSet = 0;
+  std::uint8_t defeatSet = 0;
+  ovn::SimpleStringWide winText;
+  ovn::SimpleStringWide defeatText;
+};
+
+class D2aPauseTop {
+public:
+  static constexpr const char* kLayoutFile = "pause_g_top_00.d2b";
+
+  D2aPauseTop();
+  bool isLoading();
+  void update(float dt);
+  void draw();
+  // "in" on the layout and the time part, the minimap into menu mode and
+  // shown; "out" and the minimap no longer shown.
+  void showIn();
+  void showOut();
+  bool isPlayingIn() const;
+  bool isPlayingOut() const;
+  void setContents(std::uint32_t classNameId, std::int32_t level, float elapsed, const PauseMissionInfo& mission,
+                   const PauseConditionTexts& conditions);
+  // Odd presses show the win pair, even ones the defeat pair.
+  void toggleConditions();
+  void leaveMenuMode();
+  PauseLayout& layout() { return layout_; }
+  IngamePauseMinimapManager& minimap() { return minimap_; }
+  void setSupport(std::int32_t first, std::int32_t second) {
+    support_[0] = first;
+    support_[1] = second;
+  }
+  std::int32_t shownMinutes() const { return minutes_; }
+  std::int32_t shownSeconds() const { return seconds_; }
+  const pauseBattle::MissionCounterLook& counters() const { return counters_; }
+  bool conditionsToggled() const { return toggled_ != 0; }
+  bool closeRequested = false;
+
+private:
+  void placeMinimap();
+
+  PauseLayout layout_;
+  IngamePauseMinimapManager minimap_;
+  PauseConditionTexts conditions_;
+  std::int32_t support_[2] = {-1, -1};
+  std::uint8_t minimapActive_ = 0;
+  std::uint8_t toggled_ = 0;
+  std::int32_t minutes_ = 0;
+  std::int32_t seconds_ = 0;
+  pauseBattle::MissionCounterLook counters_;
+};
+
+class IngamePauseTop final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 55;
+  static constexpr std::int32_t kButtons = 7;
+  static constexpr const char* kDefaultDialog = "SYS_MENU_3-1_dialog_01";
+
+  IngamePauseTop(ovn::TaskBase* parent, std::uint32_t returnTextId, std::uint32_t infoTextId,
+                 std::uint32_t dialogTextId);
+  ~IngamePauseTop() override;
+
+  // A battle message into the pause menu's record of the page's data
+  // (IngamePauseMenuTask::applyTopPageMessage), then read back.
+  void onMessage(const message::messageData& message);
+  void setSupportHeroes(std::int32_t first, std::int32_t second);
+  void showView();
+  void hideView();
+  void markViewClosing();
+  void closeView();
+  void setSideMissionsEnabled(bool on) { sideMissions_ = on ? 1 : 0; }
+
+  void setupButtons() override;
+  void onOpen() override;
+  void pageInput() override;
+  bool isSwitching() const override { return returnRequested_ || dialogOpen_; }
+  void onStartClose() override;
+  bool isViewClosed() override;
+  bool canSwitch(float dt) override;
+  void onLeavePause() override;
+  void close() override;
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+
+  D2aPauseTop& view() { return *view_; }
+  const PauseMissionInfo& mission() const { return mission_; }
+  float elapsed() const { return elapsed_; }
+  std::int32_t level() const { return level_; }
+  bool isViewShown() const { return shown_ != 0; }
+  bool isDialogOpen() const { return dialogOpen_ != 0; }
+  bool isButtonEnabled(std::int32_t i) const;
+  std::int32_t buttonTarget(std::int32_t i) const;
+  // The stage part of the view from the pause menu (once).
+  void fillView();
+
+private:
+  void pollDialog();
+  // The pause menu's record of the battle's messages into the page.
+  void readRecord();
+
+  std::uint32_t classNameId_ = 0;
+  std::int32_t level_ = 0;
+  float elapsed_ = 0.0f;
+  PauseMissionInfo mission_;
+  PauseConditionTexts conditions_;
+  D2aPauseTop* view_ = nullptr;
+  std::uint32_t returnTextId_;
+  std::uint32_t infoTextId_;
+  std::uint32_t dialogTextId_;
+  std::uint8_t sideMissions_ = 1;
+  std::uint8_t supportSet_ = 0;
+  std::uint8_t levelReplaced_ = 0;
+  std::uint8_t viewFilled_ = 0;
+  std::uint8_t shown_ = 0;
+  std::uint8_t dialogOpen_ = 0;
+  std::uint8_t returnRequested_ = 0;
+  std::int32_t decidedButton_ = -1;
+  // The HUD minimap's place and scale when the pause opened.
+  std::uint8_t minimapSaved_ = 0;
+  float savedPosition_[2] = {0.0f, 0.0f};
+  float savedScale_ = 1.0f;
+};
+
+// ---- Battle details ----
+
+// The rows and character icons of the battle details (6 rows shown).
+class D2aSectorDetailList final : public D2aFlexibleListMenu {
+public:
+  static constexpr const char* kRowFile = "pause_g_list_sector_vertical_00.d2b";
+  static constexpr const char* kIconFile = "pause_p_icon_margin_info_00.d2b";
+  static constexpr std::int32_t kRows = 6;
+  static constexpr float kIconStep = 48.0f;
+  static constexpr float kIconDepth = -10000.0f;
+  static constexpr std::int32_t kIconLayer = 30;
+
+  D2aSectorDetailList();
+  ~D2aSectorDetailList() override;
+
+  void createList() override {}
+  bool isBuildingList() override;
+  void setParams(const FlexibleListMenuParams& params) override;
+  void createListItems() override;
+  void moveList(std::int32_t kind) override;
+  std::int32_t getPageKey() override;
+  void onAction(std::int32_t kind) override;
+  std::int32_t getCurrentId() const override { return cursor_; }
+  void applyItemWidth() override {}
+  // The window's step (while it has its layout), then the rows and icons.
+  void update(float dt) override;
+  void draw() override;
+
+  void setEntries(const ovn::SimpleVector<SectorDetailEntry>& entries);
+  // One icon layout per character record of every entry.
+  void buildIconLayouts();
+  void setCursor(std::int32_t row);
+  std::int32_t firstVisible() const { return first_; }
+  // The looks applied to the entries shown.
+  const pauseBattle::SectorRowLook* rowLook(std::int32_t entry) const;
+  std::int32_t iconTaskCount() const;
+  // The icon layouts that have loaded.
+  std::int32_t loadedIconCount() const;
+  // The layout of enemy or ally j of an entry; null past the records.
+  PauseLayout* iconLayout(std::int32_t entry, bool enemy, std::int32_t j) const {
+    if (entry < 0 || static_cast<std::uint32_t>(entry) >= icons_.count() || j < 0) return nullptr;
+    const ovn::SimpleVector<IconTask>& list = enemy ? icons_[entry].enemies : icons_[entry].allies;
+    return static_cast<std::uint32_t>(j) < list.count() ? list[j].layout : nullptr;
+  }
+  // The icon look of enemy or ally j of an entry; null past the records.
+  const pauseBattle::SectorIconLook* iconLook(std::int32_t entry, bool enemy, std::int32_t j) const;
+  // Entry e gets its icons drawn (it lies within six rows of the first).
+  bool iconsShown(std::int32_t entry) const;
+  const ovn::SimpleVector<SectorDetailEntry>& entries() const { return entries_; }
+  void refreshRows();
+
+private:
+  struct IconTask {
+    PauseLayout* layout = nullptr;
+    pauseBattle::SectorIconLook look;
+    // What was last written into the layout (written again only when it
+    // changes).
+    float placed[3] = {-1.0f, -1.0f, -1.0f};
+    float alpha = -1.0f;
+    std::uint8_t lookApplied = 0;
+  };
+  struct EntryIcons {
+    ovn::SimpleVector<IconTask> enemies;
+    ovn::SimpleVector<IconTask> allies;
+  };
+  void destroyIcons();
+
+  ovn::SimpleVector<SectorDetailEntry> entries_;
+  ovn::SimpleVector<pauseBattle::SectorRowLook> looks_;
+  ovn::SimpleVector<PauseLayout*> rowLayouts_;
+  ovn::SimpleVector<EntryIcons> icons_;
+  std::int32_t cursor_ = 0;
+  std::int32_t first_ = 0;
+};
+
+class D2aSectorDetailScreen {
+public:
+  static constexpr const char* kLayoutFile = "pause_l_battle_detail_top_00.d2b";
+  static constexpr const char* kPointerFile = "pause_p_map_pointer_00.d2b";
+
+  explicit D2aSectorDetailScreen(std::int32_t ownerValue);
+  virtual ~D2aSectorDetailScreen();
+
+  bool isReady();
+  void clearEntries() { entries_.clear(); }
+  void addEntry(const SectorDetailEntry& entry) { entries_.push(entry); }
+  void commitEntries();
+  virtual void buildListItems();
+  void update(float dt);
+  void draw(float dt);
+  void setDisplayState(std::int32_t state);
+  bool isDisplayStateDone(std::int32_t state) const;
+  bool checkDecided();
+  bool isDecided() const { return decided_ != 0; }
+  std::int32_t getSelectedSectorIndex() const;
+  std::int32_t displayState() const { return displayState_; }
+  std::int32_t selectedRow() const { return selectedRow_; }
+  bool isPointerShown() const { return pointerShown_ != 0; }
+  D2aSectorDetailList& list() { return list_; }
+  const ovn::SimpleVector<SectorDetailEntry>& entries() const { return entries_; }
+
+private:
+  std::int32_t selectedRow_ = 0;
+  std::int32_t displayState_ = 0;
+  PauseLayout layout_;
+  PauseLayout pointer_;
+  D2aSectorDetailList list_;
+  FlexibleListRecords listItems_;
+  ovn::SimpleVector<SectorDetailEntry> entries_;
+  std::int32_t lastPointedRow_ = -1;
+  std::uint8_t decided_ = 0;
+  std::uint8_t decidePending_ = 0;
+  std::uint8_t pointerShown_ = 0;
+  std::uint8_t listReady_ = 0;
+};
+
+class IngamePauseBattleDetails final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 56;
+
+  explicit IngamePauseBattleDetails(ovn::TaskBase* parent);
+  ~IngamePauseBattleDetails() override;
+
+  std::int32_t getParentPage() const override { return 55; }
+  void onCancel() override;
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+  void pageInput() override;
+  void handleInput() override;
+  bool isSwitching() const override;
+  void onOpen() override;
+  bool canSwitch(float dt) override;
+  void onStartClose() override;
+  bool isViewClosed() override;
+  D2aSectorDetailScreen& view() { return *view_; }
+
+private:
+  D2aSectorDetailScreen* view_ = nullptr;
+  std::uint8_t toIconDetail_ = 0;
+  std::uint8_t toZocDetail_ = 0;
+  std::uint8_t toSectorDetails_ = 0;
+  std::uint8_t gathered_ = 0;
+};
+
+// ---- The map legend ----
+
+class D2aIconDetailList final : public D2aFlexibleListMenu {
+public:
+  static constexpr const char* kRowFile = "pause_p_list_icon_vertical_00.d2b";
+  static constexpr float kPairSize = 34.666668f;
+  static constexpr float kSingleSize = 104.0f;
+
+  D2aIconDetailList();
+  ~D2aIconDetailList() override;
+  void createList() override {}
+  void setParams(const FlexibleListMenuParams& params) override;
+  void createListItems() override;
+  // Up and down never move the legend's cursor.
+  void moveList(std::int32_t) override {}
+  void onAction(std::int32_t kind) override;
+  std::int32_t getCurrentId() const override { return 0; }
+  void applyItemWidth() override {}
+  void update(float dt) override;
+  void draw() override;
+  void setLegend(const ovn::SimpleVector<pauseBattle::IconLegendEntry>& legend);
+  // The rows shown (at most 14).
+  std::int32_t shownRows() const;
+  // The icon size of a row's entry (two small icons for a pair).
+  static float iconSize(const pauseBattle::IconLegendEntry& entry) { return entry.pair ? kPairSize : kSingleSize; }
+  const ovn::SimpleVector<pauseBattle::IconLegendEntry>& legend() const { return legend_; }
+
+private:
+  ovn::SimpleVector<pauseBattle::IconLegendEntry> legend_;
+  ovn::SimpleVector<PauseLayout*> rowLayouts_;
+};
+
+class D2aIconDetailScreen {
+public:
+  static constexpr const char* kLayoutFile = "pause_l_battle_detail_icon_00.d2b";
+
+  explicit D2aIconDetailScreen(std::int32_t ownerValue);
+  virtual ~D2aIconDetailScreen() = default;
+  bool isReady();
+  void update(float dt);
+  void draw(float dt);
+  void setDisplayState(std::int32_t state);
+  void buildLegend();
+  virtual void buildListItems() {}
+  void restoreMinimap();
+  void endMinimap();
+  bool isClosed() const { return layout_.isClosed(); }
+  bool isEnlarged() const { return enlarged_ != 0; }
+  float savedScale() const { return savedScale_; }
+  bool restoreOnLeave = false;
+  IngamePauseMinimapManager& minimap() { return minimap_; }
+  D2aIconDetailList& list() { return list_; }
+
+private:
+  IngamePauseMinimapManager minimap_;
+  PauseLayout layout_;
+  D2aIconDetailList list_;
+  ovn::SimpleVector<pauseBattle::IconLegendEntry> legend_;
+  std::uint8_t enlarged_ = 0;
+  std::uint8_t listReady_ = 0;
+  float savedScale_ = 0.0f;
+};
+
+class IngamePauseIconDetail final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 57;
+  explicit IngamePauseIconDetail(ovn::TaskBase* parent);
+  ~IngamePauseIconDetail() override;
+  void close() override;
+  std::int32_t getParentPage() const override { return 56; }
+  void onLeavePause() override;
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+  void pageInput() override;
+  void onOpen() override;
+  void onStartClose() override;
+  bool isViewClosed() override;
+  D2aIconDetailScreen& view() { return *view_; }
+
+private:
+  D2aIconDetailScreen* view_ = nullptr;
+  std::uint8_t backRequested_ = 0;
+  std::uint8_t leavingPause_ = 0;
+};
+
+// ---- Sector details ----
+
+// One character panel of the sector details.
+struct SectorCharaPanel {
+  std::uint8_t right = 0;
+  std::uint8_t shown = 0;
+  std::int32_t kind = 0;
+  std::int32_t iconFlags = 0;
+  float life = 1.0f;
+  std::int32_t emphasis = 0;
+  std::int32_t status = 0;
+  ovn::SimpleStringWide name;
+  const char* nameKey = nullptr;  // the text the name came from, when one did
+  PauseLayout* layout = nullptr;
+};
+
+class D2aSectorDetailInfo {
+public:
+  static constexpr const char* kLayoutFile = "pause_l_battle_detail_sector_00.d2b";
+  static constexpr const char* kPointerFile = "pause_p_map_pointer_00.d2b";
+  static constexpr std::int32_t kPanels = 7;
+  static constexpr std::int32_t kRowIcons = 6;
+
+  D2aSectorDetailInfo();
+  ~D2aSectorDetailInfo();
+  bool isReady();
+  void update(float dt);
+  void draw(float dt);
+  void setState(std::int32_t state);
+  bool isStateDone(std::int32_t state) const;
+  void refresh(bool withPanels);
+  void setSector(const SectorDetailEntry& entry) { sector_ = entry; }
+  const SectorDetailEntry& sector() const { return sector_; }
+  ovn::SimpleVector<PauseUnitEntry>& hiddenAllies() { return hiddenAllies_; }
+  ovn::SimpleVector<PauseUnitEntry>& hiddenEnemies() { return hiddenEnemies_; }
+  float playerLife = 1.0f;
+  const SectorCharaPanel& panel(bool right, std::int32_t k) const { return right ? right_[k] : left_[k]; }
+  // The row icons shown (at most six a side).
+  std::int32_t shownIcons(bool enemyRow) const;
+  const pauseBattle::SectorIconLook& rowIcon(bool enemyRow, std::int32_t k) const {
+    return enemyRow ? enemyIcons_[k] : allyIcons_[k];
+  }
+  bool isPointerShown() const { return pointerShown_ != 0; }
+
+private:
+  void fillPanel(SectorCharaPanel& panel, const PauseUnitEntry* main, const PauseUnitEntry* hidden, bool right);
+
+  PauseLayout layout_;
+  PauseLayout pointer_;
+  SectorDetailEntry sector_;
+  ovn::SimpleVector<PauseUnitEntry> hiddenAllies_;
+  ovn::SimpleVector<PauseUnitEntry> hiddenEnemies_;
+  SectorCharaPanel left_[kPanels];
+  SectorCharaPanel right_[kPanels];
+  pauseBattle::SectorIconLook enemyIcons_[kRowIcons];
+  pauseBattle::SectorIconLook allyIcons_[kRowIcons];
+  PauseLayout* iconRows_[2][kRowIcons] = {};
+  std::int32_t shown_[2] = {0, 0};
+  std::uint8_t pointerShown_ = 0;
+  std::uint8_t loaded_ = 0;
+};
+
+class IngamePauseSectorDetails final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 58;
+  explicit IngamePauseSectorDetails(ovn::TaskBase* parent);
+  ~IngamePauseSectorDetails() override;
+  std::int32_t getParentPage() const override { return 56; }
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+  void onOpen() override;
+  bool canSwitch(float dt) override;
+  void onStartClose() override;
+  bool isViewClosed() override;
+  // The selected sector of the pause menu read into the view; false (the
+  // view unchanged) without the minimap or for an index past its sectors.
+  bool gather();
+  D2aSectorDetailInfo& view() { return *view_; }
+
+private:
+  D2aSectorDetailInfo* view_ = nullptr;
+};
+
+// ---- Zone of control ----
+
+struct ZocLine {
+  PauseLayout* layout = nullptr;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  float from[2] = {0.0f, 0.0f};
+  float to[2] = {0.0f, 0.0f};
+  std::uint8_t blue = 0;
+  std::uint8_t shown = 0;
+  float depth = 0.0f;
+  float angle = 0.0f;
+  float length = 0.0f;
+};
+
+class D2aZocDetail {
+public:
+  static constexpr const char* kLayoutFile = "pause_l_zoc_detail_00.d2b";
+  static constexpr const char* kBadgeFile = "pause_g_zoc_rank_sector_00.d2b";
+  static constexpr const char* kLineFile = "pause_g_zoc_liner_00.d2b";
+
+  D2aZocDetail();
+  ~D2aZocDetail();
+  bool isReady();
+  // The main layout loaded (its sectors are read at the opening).
+  bool isLayoutLoaded() { return layout_.isLoaded(); }
+  // The sectors' badges and lines dropped: the next isReady reads the
+  // minimap again.
+  void resetSectors();
+  void update(float dt);
+  void draw(float dt);
+  void setState(std::int32_t state);
+  void restoreMinimap();
+  bool isClosed() const { return layout_.isClosed(); }
+  bool isEnlarged() const { return enlarged_ != 0; }
+  const ovn::SimpleVector<ZocLine>& lines() const { return lines_; }
+  const ovn::SimpleVector<pauseBattle::ZocSectorRecord>& records() const { return records_; }
+  bool isBadgeShown(std::int32_t j) const;
+  IngamePauseMinimapManager& minimap() { return minimap_; }
+
+private:
+  void refreshRecords();
+
+  IngamePauseMinimapManager minimap_;
+  std::int32_t loadState_ = 0;
+  PauseLayout layout_;
+  ovn::SimpleVector<PauseLayout*> badges_;
+  ovn::SimpleVector<ZocLine> lines_;
+  ovn::SimpleVector<pauseBattle::ZocSectorRecord> records_;
+  std::uint8_t enlarged_ = 0;
+  float savedScale_ = 0.0f;
+};
+
+class IngamePauseZocDetail final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 59;
+  explicit IngamePauseZocDetail(ovn::TaskBase* parent);
+  ~IngamePauseZocDetail() override;
+  std::int32_t getParentPage() const override { return 56; }
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+  void pageInput() override;
+  void onOpen() override;
+  void onStartClose() override;
+  bool isViewClosed() override;
+  void close() override;
+  D2aZocDetail& view() { return *view_; }
+
+private:
+  D2aZocDetail* view_ = nullptr;
+};
+
+// ---- Player detail ----
+
+class D2aPausePlayerDetail {
+public:
+  static constexpr const char* kLayoutFile = "pause_l_info_player_00.d2b";
+  static constexpr const char* kCircuitFile = "basecamp_g_circuit_00.d2b";
+
+  D2aPausePlayerDetail();
+  bool isLoaded();
+  void update(float dt);
+  void draw(float dt);
+  void setState(std::int32_t state);
+  void refresh();
+  void setNameHidden(bool hidden);
+  void setCharacter(std::int32_t id, std::int32_t level, std::int32_t bond) {
+    character_ = id;
+    level_ = level;
+    bond_ = bond;
+  }
+  void setSkills(const std::int32_t ids[4]) {
+    for (int i = 0; i < 4; ++i) skills_[i] = ids[i];
+  }
+  // Slot i shows skill (order 1, 0, 2, 3); 0 shows the hidden text,
+  // disabled.
+  std::int32_t slotSkill(std::int32_t slot) const;
+  bool isSlotDisabled(std::int32_t slot) const { return slotSkill(slot) == 0; }
+  bool isCircuitShown() const { return circuitShown_ != 0; }
+  bool isNameHidden() const { return nameHidden_ != 0; }
+  bool isClosed() const { return layout_.isClosed(); }
+  const ovn::SimpleStringWide& shownName() const { return name_; }
+
+private:
+  PauseLayout layout_;
+  PauseLayout circuit_;
+  std::int32_t character_ = 0;
+  std::int32_t level_ = 0;
+  std::int32_t bond_ = 1;
+  std::int32_t skills_[4] = {};
+  std::uint8_t nameHidden_ = 0;
+  std::uint8_t circuitShown_ = 0;
+  std::uint8_t setUp_ = 0;
+  ovn::SimpleStringWide name_;
+};
+
+class IngamePausePlayerDetail final : public BattlePausePage {
+public:
+  static constexpr std::int32_t kPageId = 60;
+  explicit IngamePausePlayerDetail(ovn::TaskBase* parent);
+  ~IngamePausePlayerDetail() override;
+  bool isViewLoading(float dt) override;
+  void updateView(float dt) override;
+  void drawView(float dt) override;
+  void onOpen() override;
+  void onStartClose() override;
+  bool isViewClosed() override;
+  D2aPausePlayerDetail& view() { return *view_; }
+
+private:
+  D2aPausePlayerDetail* view_ = nullptr;
+};
+
+}  // namespace vask

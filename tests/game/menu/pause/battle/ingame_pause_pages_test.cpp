@@ -1,0 +1,302 @@
+// The battle pause pages under the pause menu's page host: the top page's
+// messages, counters and buttons; the battle details' snapshot of the HUD
+// minimap, its switch keys (key 3 winning over key 10 in one frame) and
+// the row kept on the way back; the legend's enlargement of the minimap
+// and every way out of the pause giving the minimap back its place and
+// scale; the zone of control's lines; the sector details of the selected
+// sector, an index past the sectors skipped; and the player detail.
+
+#include "game/menu/pause/battle/ingame_pause_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/cpad.h"
+#include "engine/app/message/message_data.h"
+#include "engine/app/root_task.h"
+#include "engine/input/controller.h"
+#include "engine/text/text_database_system.h"
+#include "game/flow/pause_menu_pages.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/pause/battle/battle_pause_page.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/stage/pause_task.h"
+#include "game/ui/menu_input.h"
+#include "tests/game/flow/flow_fixture.h"
+#include "tests/game/hud/minimap/minimap_hud_fixture.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/minimap_data_writer.h"
+#include "tests/support/pause_layout_writer.h"
+#include "tests/support/text_database_writer.h"
+
+namespace vask::test {
+namespace {
+
+const PauseMenuPages::Makers kBattlePages = [] {
+  PauseMenuPages::Makers makers;
+  makers.battle = IngamePausePages::add;
+  return makers;
+}();
+
+class IngamePausePagesTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    root_.setFlags(ovn::TaskBase::kFlagActive);
+    ovn::RootTask::create();
+    ovn::Controller::create();
+    ASSERT_NE(PauseTask::createInstance(&root_), nullptr);
+    PauseMenuTask::setPages(PauseMenuPages::pageTable());
+    PauseMenuPages::setMakers(&kBattlePages);
+    for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(("resource/common/d2anime/" + name).c_str(), bytes);
+    for (auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(("resource/common/d2anime/" + name).c_str(), bytes);
+    addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
+    texts_ = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+        {.key = "SYS_COMMON_index_sector_num_a", .text = u"A"},
+        {.key = "SYS_MENU_3-3-2_name_summon_kashtar", .text = u"Kashtar"},
+        {.key = "SYS_COMMON_unknown_3", .text = u"???"},
+    });
+    ASSERT_TRUE(texts_->addLoadedFile(file.data(), file.size()));
+    stage_ = minimapSectorStage(3);
+    stage_.areas[0].neighbors[0] = 1;
+    stage_.areas[0].neighbors[1] = 7;  // past the records
+    stage_.areas[1].neighbors[0] = 0;
+    stage_.areas[1].neighbors[1] = 2;
+    stage_.areas[2].areaSide_ = 2;
+    hud_ = MinimapHud::createInstance(&root_, false);
+    hud_->buildMap(stage_, 0);
+    menu_ = IngamePauseMenuTask::createInstance(&root_, 0);
+    ASSERT_NE(menu_, nullptr);
+  }
+  void TearDown() override {
+    endTasks();
+    if (ovn::RootTask* tree = ovn::RootTask::getInstance()) tree->destroyNow();
+    ovn::Controller::destroy();
+    ovn::TextDatabaseSystem::destroyInstance();
+    PauseMenuTask::setPages(nullptr);
+    PauseMenuPages::setMakers(nullptr);
+    FlowTest::TearDown();
+  }
+  template <class Page>
+  Page* page(std::int32_t id) {
+    PauseMenuPages* host = PauseMenuPages::getInstance();
+    return host ? dynamic_cast<Page*>(host->findPage(id)) : nullptr;
+  }
+  bool activeOn(std::int32_t pageId) {
+    return runUntil([&] {
+      deliver();
+      PauseMenuPages* host = PauseMenuPages::getInstance();
+      return host && host->currentPageId() == pageId && host->currentPageState() == MenuPageBase::kStateActive;
+    });
+  }
+  bool openPause() {
+    PauseTask* pause = PauseTask::getInstance();
+    runUntil([&] {
+      pause->swapStep();
+      return !pause->isPaused() && !pause->isPauseRequested(PauseMenuTask::kPauseBit);
+    });
+    menu_->tryOpen();
+    return menu_->isOpen() && activeOn(55);
+  }
+  void go(std::int32_t next) { PauseMenuPages::getInstance()->currentPage()->setNextPageId(next); }
+  // Menu keys pressed for one frame.
+  void press(std::initializer_list<std::int32_t> keys) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = 0;
+    for (std::int32_t key : keys) {
+      pad.pressed |= ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(MENU_KEY_CODES[key]));
+    }
+    frame();
+    pad.pressed = 0;
+  }
+  void closed() {
+    runUntil([&] {
+      deliver();
+      return !menu_->isOpen();
+    });
+    frame();
+    frame();
+  }
+
+  ovn::TextDatabaseSystem* texts_ = nullptr;
+  StageData stage_;
+  MinimapHud* hud_ = nullptr;
+  IngamePauseMenuTask* menu_ = nullptr;
+};
+
+TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsWithoutThem) {
+  ASSERT_TRUE(openPause());
+  IngamePauseTop* top = page<IngamePauseTop>(55);
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->isButtonEnabled(2));
+  EXPECT_FALSE(top->isButtonEnabled(5));
+  EXPECT_TRUE(top->isButtonEnabled(0));
+  EXPECT_EQ(top->buttonTarget(0), 56);
+  EXPECT_EQ(top->buttonTarget(4), 40);
+
+  message::messageData limit;
+  limit.category = 2048;
+  limit.code = 220070;
+  limit.data.pushInt(0);
+  limit.data.pushInt(90);
+  limit.data.pushBool(true);
+  top->onMessage(limit);
+  EXPECT_EQ(top->mission().timeLimit, 90);
+  message::messageData off = limit;
+  off.data = message::appendData();
+  off.data.pushInt(0);
+  top->onMessage(off);
+  EXPECT_EQ(top->mission().timeLimit, -1);  // no byte list: 0, which reads as none
+
+  message::messageData counts;
+  counts.code = 220081;
+  counts.data.pushInt(3);
+  counts.data.pushInt(10);
+  top->onMessage(counts);
+  message::messageData kind;
+  kind.code = 220082;
+  kind.data.pushInt(2);
+  top->onMessage(kind);
+  message::messageData time;
+  time.code = 220056;
+  time.data.pushFloat(4000.0f);
+  top->onMessage(time);
+  message::messageData level;
+  level.code = 220057;
+  level.data.intsB.push(42);
+  top->onMessage(level);
+  EXPECT_EQ(top->level(), 42);
+  top->onOpen();
+  EXPECT_EQ(top->view().counters().remain, 7);
+  EXPECT_EQ(top->view().shownMinutes(), 59);
+  EXPECT_EQ(top->view().shownSeconds(), 59);
+  message::messageData reset;
+  reset.code = 220072;
+  top->onMessage(reset);
+  EXPECT_EQ(top->mission().countB, -1);
+  EXPECT_EQ(top->mission().kind, 0);
+}
+
+TEST_F(IngamePausePagesTest, BattleDetailsSnapshotTheSectorsAndSwitchOnTheirKeys) {
+  hud_->findSector(minimapSectorId(1)).jammed = true;
+  ASSERT_TRUE(openPause());
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  auto* details = page<IngamePauseBattleDetails>(56);
+  ASSERT_NE(details, nullptr);
+  D2aSectorDetailScreen& view = details->view();
+  ASSERT_EQ(view.entries().count(), 3u);
+  EXPECT_TRUE(view.entries()[1].masked);
+  EXPECT_EQ(view.entries()[2].owner, 2);
+  EXPECT_TRUE(std::u16string(view.entries()[0].name.c_str()) == u"A");
+  EXPECT_EQ(view.list().rowLook(1)->rowColour, 0xFF464646u);
+  // Key 3 and key 10 in one frame: the legend.
+  press({3, 10});
+  ASSERT_TRUE(activeOn(57));
+  press({3});
+  ASSERT_TRUE(activeOn(56));
+  press({10});
+  ASSERT_TRUE(activeOn(59));
+  press({10});
+  ASSERT_TRUE(activeOn(56));
+  // The cursor on the third row, decided: the sector details of index 2,
+  // and back on the same row.
+  view.list().setCursor(2);
+  press({kMenuKeyDecide});
+  ASSERT_TRUE(activeOn(58));
+  EXPECT_EQ(menu_->selectedSector(), 2);
+  EXPECT_EQ(page<IngamePauseSectorDetails>(58)->view().sector().owner, 2);
+  press({PausePageBase::kCancelKey});
+  ASSERT_TRUE(activeOn(56));
+  EXPECT_EQ(view.list().getCurrentId(), 2);
+}
+
+TEST_F(IngamePausePagesTest, EveryWayOutOfThePauseGivesTheMinimapBackItsPlaceAndScale) {
+  const float home[2] = {hud_->getMapPosition()[0], hud_->getMapPosition()[1]};
+  for (int way = 0; way < 3; ++way) {
+    ASSERT_TRUE(openPause()) << way;
+    go(56);
+    ASSERT_TRUE(activeOn(56));
+    press({way == 2 ? 10 : 3});
+    const std::int32_t detail = way == 2 ? 59 : 57;
+    ASSERT_TRUE(activeOn(detail));
+    // Once the opening has played the map is enlarged.
+    runUntil([&] { return hud_->getMapScale() == 1.5f; }, 60);
+    EXPECT_FLOAT_EQ(hud_->getMapScale(), 1.5f) << way;
+    if (way == 0) {
+      press({PausePageBase::kPauseKey});  // the back key leaves the pause
+    } else {
+      menu_->forceClose();  // a forced close (the script's stop)
+    }
+    closed();
+    EXPECT_FLOAT_EQ(hud_->getMapScale(), 1.0f) << way;
+    EXPECT_FLOAT_EQ(hud_->getMapPosition()[0], home[0]) << way;
+    EXPECT_FLOAT_EQ(hud_->getMapPosition()[1], home[1]) << way;
+    EXPECT_EQ(hud_->getDisplayMode(), 1) << way;
+  }
+}
+
+TEST_F(IngamePausePagesTest, TheZoneOfControlJoinsNeighboursOnceAndColoursTheLines) {
+  ASSERT_TRUE(openPause());
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  press({10});
+  ASSERT_TRUE(activeOn(59));
+  D2aZocDetail& view = page<IngamePauseZocDetail>(59)->view();
+  ASSERT_EQ(view.lines().count(), 2u);  // 0-1 and 1-2; 1's 0 and 0's 7 add none
+  EXPECT_TRUE(view.lines()[0].blue);
+  EXPECT_FLOAT_EQ(view.lines()[0].depth, pauseBattle::kZocBlueDepth);
+  EXPECT_EQ(view.lines()[1].first, 1);
+  EXPECT_EQ(view.lines()[1].second, 2);
+  EXPECT_TRUE(view.lines()[1].blue);  // one end on the own side
+}
+
+TEST_F(IngamePausePagesTest, SectorDetailsShowTheSelectedSectorAndItsHiddenSummons) {
+  PauseUnitEntry summon;
+  summon.kind = 601;
+  summon.value = 2;
+  summon.group = static_cast<std::int32_t>(minimapSectorId(0));
+  summon.special = 0;  // hidden
+  summon.flag = false;
+  const_cast<ovn::SimpleVector<PauseUnitEntry>&>(menu_->specialUnits()).push(summon);
+  ASSERT_TRUE(openPause());
+  auto* details = page<IngamePauseSectorDetails>(58);
+  ASSERT_NE(details, nullptr);
+  menu_->setSelectedSector(20);
+  EXPECT_FALSE(details->gather());  // past the sectors: skipped
+  menu_->setSelectedSector(0);
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  go(58);
+  ASSERT_TRUE(activeOn(58));
+  const D2aSectorDetailInfo& view = details->view();
+  EXPECT_EQ(view.sector().owner, 1);
+  // The own side's column on the left, the enemies' (the hidden summon) on
+  // the right.
+  const SectorCharaPanel& right = view.panel(true, 0);
+  ASSERT_TRUE(right.shown);
+  EXPECT_STREQ(right.nameKey, "SYS_MENU_3-3-2_name_summon_kashtar");
+  EXPECT_EQ(right.kind, 601);
+  EXPECT_EQ(right.iconFlags & 4, 4);
+  EXPECT_FALSE(view.panel(true, 1).shown);
+  EXPECT_TRUE(view.isPointerShown());  // three sectors
+}
+
+TEST_F(IngamePausePagesTest, ThePlayerDetailHidesTheNameUnderAClassNameAndDisablesEmptySkills) {
+  D2aPausePlayerDetail view;
+  const std::int32_t skills[4] = {11, 0, 13, 14};
+  view.setSkills(skills);
+  EXPECT_EQ(view.slotSkill(0), 0);  // order 1, 0, 2, 3
+  EXPECT_TRUE(view.isSlotDisabled(0));
+  EXPECT_EQ(view.slotSkill(1), 11);
+  EXPECT_EQ(view.slotSkill(3), 14);
+  view.setNameHidden(true);
+  EXPECT_TRUE(std::u16string(view.shownName().c_str()) == u"???");
+}
+
+}  // namespace
+}  // namespace vask::test

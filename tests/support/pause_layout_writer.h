@@ -1,0 +1,35 @@
+#pragma once
+// The layouts of the battle pause pages in the binary form (.d2b), small
+// enough to read in a test and written into the sample tree. Every layout
+// plays "in" 0-10, "loop" 10-40, "out" 40-50 (the rank badge and the line
+// also "loop_blue" 50-60 and "loop_red" 60-70); names starting "m_" are
+// messages, "t_" textures, the others frames, and every position and
+// colour channel is keyed at frame 0:
+// - "pause_g_top_00": the summary's texts and numbers, "n_attach_map" (the
+//   map frame, at (1200, 300)) and the mission, time and counter groups;
+// - "pause_l_battle_detail_top_00" with "pause_g_top_00" (a frame);
+//   "pause_p_map_pointer_00" with "n_top_pointer";
+// - the sector row "pause_g_list_sector_vertical_00" and the character
+//   icon "pause_p_icon_margin_info_00" ("n_icon", "t_icon_00",
+//   "t_bg_icon_00");
+// - "pause_l_battle_detail_icon_00" and "pause_l_zoc_detail_00", each with
+//   the map frame "pause_p_map_large_00" ("n_attach_map" at (1000, 500),
+//   "t_bg_map_00" at (900, 450)); the legend row
+//   "pause_p_list_icon_vertical_00";
+// - "pause_l_battle_detail_sector_00" and the character panels
+//   "pause_g_detail_chara_left_00" and "_right_00";
+// - the badge "pause_g_zoc_rank_sector_00" and the line
+//   "pause_g_zoc_liner_00";
+// - "pause_l_info_player_00" and a plain circuit "basecamp_g_circuit_00"
+//   ("n_board").
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovn::test {
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles();
+
+}  // namespace ovn::test
