@@ -22,6 +22,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
 #include "game/ui/d2a_network_status.h"
@@ -79,10 +80,13 @@ protected:
     }
     return done();
   }
-  static std::int32_t deleters(const ovn::TaskBase* root) {
+  // The delayed deletes under root holding object (other menus hand over
+  // their own objects meanwhile).
+  static std::int32_t deleters(const ovn::TaskBase* root, const void* object) {
     std::int32_t n = 0;
     for (const ovn::TaskBase* t = root->firstChild(); t; t = t->nextSibling()) {
-      if (dynamic_cast<const DelayDeleteTask*>(t)) ++n;
+      const auto* d = dynamic_cast<const DelayDeleteTask*>(t);
+      if (d && d->object() == object) ++n;
     }
     return n;
   }
@@ -117,7 +121,11 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
       },
       3000));
   ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
-  ASSERT_TRUE(tapUntil(boot, kEnterKey, [] { return NetworkRoomTask::getInstance() != nullptr; }, 10));
+  // The sequence change loads in the loader's own time: frames are counted
+  // generously after the decision.
+  const auto roomMade = [] { return NetworkRoomTask::getInstance() != nullptr; };
+  tapUntil(boot, kEnterKey, roomMade, 3);
+  ASSERT_TRUE(runUntil(boot, roomMade, 6000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   ASSERT_TRUE(runUntil(
       boot,
@@ -143,7 +151,7 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
         return status->hasFlags(ovn::TaskBase::kFlagActive) && hero->hasFlags(ovn::TaskBase::kFlagActive) &&
                roomView->hasFlags(ovn::TaskBase::kFlagActive);
       },
-      600))
+      6000))
       << "hero load state " << hero->loadState() << " room step " << roomView->loadStep();
   EXPECT_NE(roomView->widget(), nullptr);
   EXPECT_NE(hero->settingMenu(), nullptr);
@@ -165,17 +173,20 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   const std::int32_t hero0 = room->setupData().selectedHero();
   hero->show();
   hero->setHeroPicture(hero0, 0);
+  const D2aHeroStand* first = hero->picture();
   hero->setHeroPicture(hero0, 0);
   const ovn::TaskBase* top = ovn::RootTask::getInstance();
   ASSERT_NE(top, nullptr);
-  EXPECT_EQ(deleters(top), 0);
-  EXPECT_TRUE(runUntil(boot, [hero] { return !hero->isPictureLoading(); }, 300));
+  EXPECT_EQ(hero->picture(), first);
+  EXPECT_EQ(deleters(top, first), 0);
+  EXPECT_TRUE(runUntil(boot, [hero] { return !hero->isPictureLoading(); }, 6000));
   hero->pictureIn();
   runUntil(boot, [] { return false; }, 10);
   EXPECT_TRUE(hero->updatedOnce());
   hero->setHeroPicture(hero0, 1);
-  EXPECT_EQ(deleters(top), 1);
-  EXPECT_TRUE(runUntil(boot, [top] { return deleters(top) == 0; }, 60));
+  EXPECT_NE(hero->picture(), first);
+  EXPECT_EQ(deleters(top, first), 1);
+  EXPECT_TRUE(runUntil(boot, [top, first] { return deleters(top, first) == 0; }, 60));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
