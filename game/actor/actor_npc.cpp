@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/render/frame/render_manager.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
@@ -83,8 +84,28 @@ void ActorNpc::execute(float dt) {
   // The move collision's partner switch joins with the collision's
   // operation that stores it.
   Actor_Master::execute(dt);
+  if (randomIdle_) applyRandomIdleFrame();
   updateIcon(dt);
   updateLookBlend(dt);
+}
+
+void ActorNpc::resetModel() { resetModelPose(getModelSlot()); }
+
+void ActorNpc::resetState() { resetToIdle(true); }
+
+void ActorNpc::startRandomIdle() {
+  if (currentStateId_ != kStateWait) resetToIdle(false);
+  requestIdleReset(true);
+  randomIdle_ = 1;
+}
+
+void ActorNpc::applyRandomIdleFrame() {
+  AnimatedModel* model = getModel(-1);
+  // Waits for the wait state's idle motion.
+  if (!model || !waitState() || model->getMotionId(0) < 0) return;
+  const float end = model->getMotionEndFrame(0);
+  if (end > 0.0f) model->setMotionFrame(0, ovn::randomFloatMax(end));
+  randomIdle_ = 0;
 }
 
 void ActorNpc::updateLookBlend(float dt) {

@@ -51,6 +51,19 @@ public:
   bool isPartner() const override { return partner_ != 0; }
   void setPartner(std::uint8_t partner) override { partner_ = partner; }
 
+  // ---- The home base's spawn (the scene's set-up and return) ----
+  // The current slot's model back in its idle pose (its layers stopped).
+  void resetModel();
+  // Into the wait state afresh, its stick released.
+  void resetState();
+  // The swinging parts' physics on or off on the current slot.
+  void setModelPhysics(bool on) { setPhysicsOff(!on, -1); }
+  // The idle list restarts, and once its motion plays it jumps to a
+  // random frame, so that characters standing together do not move in
+  // step.
+  void startRandomIdle();
+  bool isRandomIdlePending() const { return randomIdle_ != 0; }
+
   void onMessage(const message::messageData& message);
   // Turns the head to the player's character at position (name id nameId).
   void lookAtPlayer(const ovn::math::Vector4& position, std::uint32_t nameId);
@@ -85,9 +98,11 @@ private:
   void startIcon();
   void updateIcon(float dt);
   void updateLookBlend(float dt);
+  void applyRandomIdleFrame();
   State_WAIT* waitState() const;
 
   std::uint8_t partner_ = 0;
+  std::uint8_t randomIdle_ = 0;
   ovn::math::Vector4 targetPosition_;
   float lookReleaseBlend_ = 0.4f;
   float lookBlend_ = 0.4f;

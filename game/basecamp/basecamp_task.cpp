@@ -993,8 +993,18 @@ bool BasecampTask::updateSpawn() {
         if (!actor && actors) {
           actor = actors->createNpc(npc.charaId, npc.costume, false, partner ? 1 : 0);
           npc.actorNameHash = actor ? actor->getNameHash() : 0;
+          if (auto* made = dynamic_cast<ActorNpc*>(actor)) {
+            made->setPartner(partner ? 1 : 0);
+            made->setIdleSet(npc.idlePose);
+          }
+        } else if (auto* kept = dynamic_cast<ActorNpc*>(actor)) {
+          // A character kept from before the menu starts over in its pose.
+          kept->setPartner(partner ? 1 : 0);
+          if (!partner) kept->requestIdleReset(true);
+          kept->setIdleSet(npc.idlePose);
+          kept->resetModel();
+          kept->resetState();
         }
-        if (auto* placed = dynamic_cast<ActorNpc*>(actor)) placed->setPartner(partner ? 1 : 0);
         if (partner) {
           partnerRequested_.actorNameHash = npc.actorNameHash;
           partnerPlaced = true;
@@ -1034,6 +1044,11 @@ bool BasecampTask::updateSpawn() {
         if (actor) {
           actor->resume();
           actor->setHidden(hidden);
+          if (!partner) {
+            actor->setModelPhysics(true);
+            actor->setPartner(0);
+            actor->startRandomIdle();
+          }
           if (hidden) actor->suspend();
         }
         if (partner) continue;
@@ -1050,6 +1065,17 @@ bool BasecampTask::updateSpawn() {
         place.intsB.push(index);
         place.intsB.push(count);
         message::sendMessage({kCategoryActor, kCodeSpotPlace, 0}, 1, false, place);
+      }
+      // The partner follows the player: its swinging parts stay still.
+      if (auto* partner = actors && partnerRequested_.actorNameHash
+                              ? dynamic_cast<ActorNpc*>(
+                                    actors->findActorByNameHash(kNpcCategory, partnerRequested_.actorNameHash))
+                              : nullptr) {
+        partner->resume();
+        partner->setHidden(false);
+        partner->setModelPhysics(false);
+        partner->setPartner(1);
+        partner->startRandomIdle();
       }
       spawnStep_ = 3;
       return false;

@@ -189,6 +189,11 @@ void swapLeadingPair(ovn::SimpleVector<std::int32_t>& list) {
   list[1] = first;
 }
 
+bool heroRowsShareCode(std::int32_t a, std::int32_t skillId) {
+  const HeroDB* heroes = HeroDB::getInstance();
+  return heroes && heroes->isClassSkill(heroes->textRecordInt(a), skillId);
+}
+
 void collectCostumeIds(std::int32_t charaId, ovn::SimpleVector<std::uint32_t>& out) {
   out.clear();
   const CostumeManager* costumes = CostumeManager::getInstance();

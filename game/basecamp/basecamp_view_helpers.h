@@ -66,6 +66,10 @@ void formatOneDecimal(float value, char16_t* out, std::int32_t capacity);
 
 // Exactly four entries: the first two change places; otherwise nothing.
 void swapLeadingPair(ovn::SimpleVector<std::int32_t>& list);
+// The active skill's class key (its 16-bit code) is not 0 and is the key
+// of the class of character a (the class table's row of a's class index);
+// false without the hero database or the skill.
+bool heroRowsShareCode(std::int32_t a, std::int32_t skillId);
 // The character's default costume, then its other unlocked costumes.
 void collectCostumeIds(std::int32_t charaId, ovn::SimpleVector<std::uint32_t>& out);
 // A locked entry becomes new; an absent id is added new (seen for a

@@ -19,6 +19,7 @@
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_npc.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
@@ -253,16 +254,27 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
     EXPECT_EQ(npcs[i].charaId, static_cast<std::int32_t>(i + 1));
     EXPECT_EQ(npcs[i].spotId, ovn::crc32String(i == 0 ? "pos_fire" : "pos_table"));
     EXPECT_EQ(npcs[i].lineCount, 1u);
-    const ActorBase* npc = ActorManager::getInstance()->findActorByNameHash(7, npcs[i].actorNameHash);
+    const auto* npc =
+        dynamic_cast<const ActorNpc*>(ActorManager::getInstance()->findActorByNameHash(7, npcs[i].actorNameHash));
     ASSERT_NE(npc, nullptr) << i;
     EXPECT_TRUE(npc->isActive()) << i;
+    // Each stands in its spot's idle pose; the partner's is in partner mode.
+    EXPECT_EQ(npc->getIdleSet(), npcs[i].idlePose) << i;
+    EXPECT_EQ(npc->isPartner(), npcs[i].charaId == camp->getPartner().charaId) << i;
   }
+  EXPECT_TRUE(dynamic_cast<const ActorNpc*>(partner) && static_cast<const ActorNpc*>(partner)->isPartner());
   // Set-up waited for the minimap and showed it.
   ASSERT_NE(MinimapHud::getInstance(), nullptr);
   EXPECT_TRUE(MinimapHud::getInstance()->isActive());
   EXPECT_TRUE(MinimapHud::getInstance()->getShown());
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_INTRO_TUTORIAL; }, 3000))
       << camp->getState() << " load state " << camp->stageLoadState();
+  // Their idles started at a random frame once they played.
+  for (std::uint32_t i = 0; i < npcs.count(); ++i) {
+    const auto* npc =
+        dynamic_cast<const ActorNpc*>(ActorManager::getInstance()->findActorByNameHash(7, npcs[i].actorNameHash));
+    EXPECT_TRUE(npc && !npc->isRandomIdlePending()) << i;
+  }
   EXPECT_GE(camp->getStateTimer(), BasecampTask::kIntroWalkSeconds);
   EXPECT_TRUE(CameraController::getInstance()->isPadControlEnabled(0));
   EXPECT_FALSE(player()->getController()->hasStickOverride());

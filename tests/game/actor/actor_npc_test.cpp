@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "game/actor/actor_npc.h"
+#include "game/actor/master_states.h"
+#include "game/resource/animated_model.h"
 #include "game/actor/actor_pad_master.h"
 #include "game/camera/camera_unit.h"
 #include "game/chara/control/controller_base.h"
@@ -161,6 +164,49 @@ TEST_F(HomeBaseTest, TheMasterIsHeldAtActivationAndLetGoByAByteOrTheStagesInt) {
     master->onMessage(m);
     EXPECT_EQ((master->getActorFlags() & ActorBase::kActorInputBlocked) != 0, c.blocked) << c.what;
   }
+}
+
+TEST_F(HomeBaseTest, TheSpawnsResetsAndARandomIdleStartOnceTheIdlePlays) {
+  ASSERT_NO_FATAL_FAILURE(loadMasterParameters());
+  CostumeManager::createInstance();
+  CostumeEntry entry;
+  std::strcpy(entry.chrPath, "hero.msr");
+  std::strcpy(entry.idText, "NPC_DEFAULT");
+  entry.flags = CostumeManager::kFlagDefault;
+  CostumeManager::getInstance()->addEntry(302, entry);
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  npc->setActive(true);
+  bool ready = false;
+  for (int pass = 0; pass < 2000 && !ready; ++pass) {
+    ready = npc->query();
+    settle();
+  }
+  ASSERT_TRUE(ready);
+  AnimatedModel* model = npc->getModel(-1);
+  ASSERT_NE(model, nullptr);
+
+  // The model reset stops what played; the state reset re-enters the wait.
+  model->playMotion(0, 0, 1.0f, 0.0f, -1.0f, true, true);
+  npc->changeState(Actor_Master::kStateWalk, true, 0);
+  npc->resetModel();
+  EXPECT_LT(model->getMotionId(0), 0);
+  npc->resetState();
+  EXPECT_EQ(npc->getCurrentStateId(), Actor_Master::kStateWait);
+
+  // The random start waits for the idle motion, then jumps into it once.
+  npc->startRandomIdle();
+  EXPECT_TRUE(npc->isIdleResetRequested());
+  EXPECT_TRUE(npc->isRandomIdlePending());
+  npc->execute(1.0f / 30.0f);
+  EXPECT_TRUE(npc->isRandomIdlePending());
+  model->playMotion(0, 0, 1.0f, 0.0f, -1.0f, true, true);
+  const float end = model->getMotionEndFrame(0);
+  ASSERT_GT(end, 0.0f);
+  ovn::setRandomSeed(7);
+  npc->execute(1.0f / 30.0f);
+  EXPECT_FALSE(npc->isRandomIdlePending());
+  EXPECT_GE(model->getMotionFrame(0), 0.0f);
+  EXPECT_LE(model->getMotionFrame(0), end);
 }
 
 TEST_F(HomeBaseTest, ShowingTakesItsByteAndAnEmptyPayloadHides) {

@@ -10,7 +10,10 @@
 
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask {
@@ -152,6 +155,36 @@ TEST_F(ViewHelpersTest, UnlockListsOnlyAdvanceAndNeedTheCostumeManager) {
   EXPECT_TRUE(isIdUnlockedInList(7, list));
   EXPECT_FALSE(isIdNewInList(7, list));
   EXPECT_FALSE(isIdUnlockedInList(8, list));
+}
+
+class HeroCodeTest : public test::DatabaseFixture {
+protected:
+  void TearDown() override {
+    HeroDB::destroyInstance();
+    test::DatabaseFixture::TearDown();
+  }
+};
+
+TEST_F(HeroCodeTest, ASkillSharesTheCodeOfTheClassOfTheFirstCharacter) {
+  using ovn::test::heroRecord;
+  using ovn::test::heroTable;
+  EXPECT_FALSE(heroRowsShareCode(1, 301));  // no hero database
+  // Character 1 is of class 1 (key 7), character 2 of class 0 (key 0).
+  addRecordFile(HeroDB::kParameterPath,
+                {heroTable("HeroParameter", {heroRecord("HeroParameter").text(0, "ch001").i8(192, 1),
+                                             heroRecord("HeroParameter"),
+                                             heroRecord("HeroParameter").text(0, "ch002").i8(192, 0),
+                                             heroRecord("HeroParameter")}),
+                 heroTable("ClassExParameter", {heroRecord("ClassExParameter"), heroRecord("ClassExParameter").i16(8, 7)}),
+                 heroTable("activeskill", {heroRecord("activeskill").i32(0, 301).text(8, "ch001").i16(34, 7),
+                                           heroRecord("activeskill").i32(0, 302).text(8, "ch001")})});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  EXPECT_TRUE(heroRowsShareCode(1, 301));
+  EXPECT_FALSE(heroRowsShareCode(2, 301));  // another class's key
+  EXPECT_FALSE(heroRowsShareCode(1, 302));  // a skill without a code
+  EXPECT_FALSE(heroRowsShareCode(1, 999));  // no such skill
+  EXPECT_FALSE(heroRowsShareCode(40, 301));  // a character without a row is of no class
 }
 
 TEST_F(ViewHelpersTest, ListsNamesPairsAndTheStageCheck) {
