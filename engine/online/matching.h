@@ -331,6 +331,8 @@ public:
   std::int32_t getHostState() const { return hostState_; }
   // 3: the client flow waits for a request; 6 to 9: a search runs.
   std::int32_t getClientState() const { return clientState_; }
+  // A room search was asked for and has not started yet.
+  bool isSearchRequested() const { return searchRequest_; }
   std::int32_t getUpdateResult() const { return updateResult_; }
 
   // memberMask_ for index 8, else 1 << index (0 for an index outside 0 to 31).

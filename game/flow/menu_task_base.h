@@ -214,18 +214,19 @@ public:
   // Where decide or cancel leaves to [-1: nowhere].
   virtual std::int32_t getNextPage() { return -1; }
   virtual bool canOperate() { return isInputAllowed() && state_ == kStateActive; }
-  std::int32_t getCursor() const { return menuView_.getCursor(); }
+  // The queries the room pages answer their own way.
+  virtual std::int32_t getCursor() const { return menuView_.getCursor(); }
   std::int32_t getButtonCount() const { return menuView_.itemCount(); }
   bool isItemEnabled(std::int32_t index) const;
   bool isCursorItemEnabled() const { return isItemEnabled(menuView_.getCursor()); }
-  std::int32_t getCurrentId() const { return menuView_.getCurrentId(); }
-  bool isDecided() const { return menuView_.isDecided(); }
+  virtual std::int32_t getCurrentId() const { return menuView_.getCurrentId(); }
+  virtual bool isDecided() const { return menuView_.isDecided(); }
   // The page a decided common-menu entry asks for; -1 when none.
   std::int32_t pendingRequestId() const { return pendingRequestId_; }
   void setPendingRequestId(std::int32_t id) { pendingRequestId_ = id; }
-  bool isLeftByCancel() const { return leftByCancel_; }
+  virtual bool isLeftByCancel() const { return leftByCancel_; }
   bool isLeftByDecide() const { return leftByDecide_; }
-  void clearDecided() { menuView_.setDecided(false); }
+  virtual void clearDecided() { menuView_.setDecided(false); }
   virtual void setupItems() {}
   void update(float dt);
   // The cancel key: onCancel.

@@ -1,88 +1,242 @@
 #include "game/flow/network_menu_task.h"
 
+#include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/network_page_base.h"
+#include "game/flow/network_room_pages.h"
+#include "game/flow/network_room_task.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
-#include "game/ui/menu_input.h"
+#include "game/sound/bgm.h"
+#include "game/ui/d2a_network_status.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/name_input_window.h"
 
 namespace vask {
 namespace {
 
 NetworkMenuTask* gInstance = nullptr;
 
-// The online top page: its entries only report their decision; the room
-// sequence answers them.
-class NetworkTopPage final : public MenuPageBase {
-public:
-  static constexpr std::int32_t kEntries = 5;
-  static constexpr std::int32_t kSoundSelectMenu = 4;
-  static constexpr std::int32_t kSoundCursor = 3;
-
-  explicit NetworkTopPage(ovn::TaskBase* parent) : MenuPageBase(parent, "NetworkTopPage", 1) {
-    pageId_ = NetworkMenuTask::kTopPage;
-  }
-  // The page reads its keys itself: a decision stays with the page until
-  // the room sequence takes it, and the cursor wraps over the entries.
-  void handleInput() override {
-    if (menuView_.isDecided()) return;
-    if (isDecidePressed() && isCursorItemEnabled()) {
-      playUiSound(kSoundSelectMenu);
-      menuView_.setDecided(true);
-      return;
-    }
-    const std::int32_t cursor = menuView_.getCursor();
-    if (isDownRepeated() || isUpRepeated()) {
-      const std::int32_t step = isDownRepeated() ? 1 : kEntries - 1;
-      menuView_.setCountAndCursor(kEntries, (cursor + step) % kEntries);
-      playUiSound(kSoundCursor);
-      return;
-    }
-    MenuPageBase::handleInput();
-  }
-  void setupItems() override {
-    static constexpr std::int32_t kTargets[kEntries] = {66, 67, 68, 71, 72};
-    const std::int32_t cursor = menuView_.getCursor();
-    for (std::int32_t i = 0; i < kEntries; ++i) {
-      menuView_.setButton(i, NetworkMenuTask::kTopPage, kTargets[i], true, 0, false, true, false);
-    }
-    menuView_.setCountAndCursor(kEntries, cursor < 0 ? 0 : cursor);
-  }
-  void open() override {
-    setupItems();
-    MenuPageBase::open();
-  }
-};
+constexpr std::int32_t kTutorialListPage = 62;
+constexpr const char* kMenuTheme = "BGM_MAINTHEME";
 
 }  // namespace
 
-NetworkMenuTask* NetworkMenuTask::createInstance(ovn::TaskBase* parent) {
-  if (!gInstance && parent) gInstance = new ("NetworkMenuTask") NetworkMenuTask(parent);
+NetworkMenuTask* NetworkMenuTask::setTask(ovn::TaskBase* parent, std::int32_t startPage) {
+  if (!gInstance && parent) gInstance = new ("NetworkMenuTask::setTask") NetworkMenuTask(parent, startPage);
   return gInstance;
 }
 
 NetworkMenuTask* NetworkMenuTask::getInstance() { return gInstance; }
 
-NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent) : MenuTaskBase(parent, kNoPage) {
+NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage) : MenuTaskBase(parent, startPage) {
   setMenuRole(kRoleNetwork);
-  addPage(new ("NetworkTopPage") NetworkTopPage(this));
+  pages_.reserve(8);
   OptionD2aDelayDelete::createInstance(this);
+  NameInputWindow::createInstance(this);
+  D2aNetworkStatus::setTask(this);
 }
 
 NetworkMenuTask::~NetworkMenuTask() {
+  stopBgmByName(kMenuTheme, -1.0f, false);
   if (gInstance == this) gInstance = nullptr;
 }
 
-// A running page leaves from its active state once it has a next page.
-void NetworkMenuTask::gotoPage(std::int32_t pageId) {
-  MenuPageBase* page = currentPage();
-  if (page && page->isRunning()) {
-    if (page->getPageId() != pageId) page->setNextPageId(pageId);
-  } else {
-    requestPage(pageId);
+bool NetworkMenuTask::query() {
+  if (!isReady()) return false;
+  if (!bgmStarted_) {
+    playBgm(kMenuTheme, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
+    bgmStarted_ = true;
+  }
+  return true;
+}
+
+bool NetworkMenuTask::canBuildPage(std::int32_t pageId) {
+  switch (pageId) {
+    case kTutorialListPage:
+    case kTopPage:
+    case kQuickRoomPage:
+    case kCustomRoomPage: return true;
+    default: return false;
   }
 }
 
-void NetworkMenuTask::closeCurrentPage() {
-  MenuPageBase* page = currentPage();
-  if (page && page->isRunning()) page->setNextPageId(kLeaveLevel);
+MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
+  MenuPageBase* page = nullptr;
+  switch (pageId) {
+    case kTutorialListPage: {
+      auto* list = new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, 27, 0);
+      list->setOnlineOrder(true);
+      page = list;
+      break;
+    }
+    case kTopPage: page = new ("NetworkMenuTop") NetworkMenuTop(this); break;
+    case kQuickRoomPage: page = new ("NetworkQuickMatchRoom") NetworkQuickMatchRoom(this); break;
+    case kCustomRoomPage: page = new ("NetworkCustomMatchRoom") NetworkCustomMatchRoom(this); break;
+    default: break;
+  }
+  addPage(page);
+  return page;
 }
+
+void NetworkMenuTask::readPageSettings(MenuPageBase* page) {
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  if (!room || !page) return;
+  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) online->readRoomSetup(room->setupData());
+}
+
+void NetworkMenuTask::writePageSettings(MenuPageBase* page) {
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  if (!room || !page) return;
+  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) online->writeRoomSetup(room->setupData());
+}
+
+void NetworkMenuTask::gotoPage(std::int32_t pageId) {
+  MenuPageBase* current = currentPage();
+  if (current && current->isRunning() && pageId != kLeaveLevel) {
+    // The running page leaves for it (a page this menu cannot show is not
+    // asked for: the current page stays).
+    if (current->getPageId() != pageId && (findPage(pageId) || canBuildPage(pageId))) {
+      if (current->state() < MenuPageBase::kStateClosing) current->setNextPageId(pageId);
+    }
+    return;
+  }
+  if (pageId == kLeaveLevel) {
+    changePage(kLeaveLevel);
+  } else if (!findPage(pageId) && !createPage(pageId)) {
+    return;
+  }
+  pendingPage_ = pageId;
+}
+
+void NetworkMenuTask::prepareNextPage(std::int32_t pageId) {
+  writePageSettings(currentPage());
+  if (pageId >= 0 && !findPage(pageId)) createPage(pageId);
+}
+
+void NetworkMenuTask::applyRequestedPage() {
+  if (requestedPageId_ == kNoPage) return;
+  const std::int32_t requested = requestedPageId_;
+  requestedPageId_ = kNoPage;
+  if (currentPageId_ == kUserInfoPage) cameFromUserInfo_ = requested == kHeroCustomizePage;
+  if (MenuPageBase* leaving = currentPage(); leaving && !leaving->isRunning() && leaving->getPageId() != requested) {
+    removePage(leaving->getPageId());
+    leaving->kill();
+    leftPage_ = currentPageId_;
+    currentPageId_ = kNoPage;
+  }
+  gotoPage(requested);
+}
+
+void NetworkMenuTask::execute(float dt) {
+  applyRequestedPage();
+  if (pendingPage_ != kNoPage) {
+    if (pendingPage_ == kLeaveLevel) {
+      pendingPage_ = kNoPage;
+    } else if (MenuPageBase* page = findPage(pendingPage_); !page) {
+      pendingPage_ = kNoPage;
+    } else if (page->hasFlags(ovn::TaskBase::kFlagActive)) {
+      readPageSettings(page);
+      const std::int32_t before = currentPageId_ == kNoPage ? leftPage_ : currentPageId_;
+      changePage(pendingPage_);
+      previousPageId_ = before;
+      page->setPreviousPageId(before);
+      pendingPage_ = kNoPage;
+    }
+  }
+  updateMenu(dt);
+}
+
+// ---- For the room sequence ----
+
+void NetworkMenuTask::closeCurrentPage() {
+  if (isAnyDialogOpen()) closeAllDialogs();
+  MenuPageBase* page = currentPage();
+  if (!page || !page->isRunning()) return;
+  if (page->state() < MenuPageBase::kStateClosing) {
+    page->setNextPageId(kLeaveLevel);
+    page->setState(MenuPageBase::kStateClosing);
+  }
+}
+
+void NetworkMenuTask::returnCurrentPage() {
+  MenuPageBase* page = currentPage();
+  if (!page || !page->isRunning() || page->state() >= MenuPageBase::kStateClosing) return;
+  page->setNextPageId(page->getNextPage());
+  page->setState(MenuPageBase::kStateClosing);
+}
+
+void NetworkMenuTask::returnToTop() {
+  MenuPageBase* page = currentPage();
+  if (!page || !page->isRunning()) {
+    gotoPage(kTopPage);
+    return;
+  }
+  if (page->state() >= MenuPageBase::kStateClosing) return;
+  page->setNextPageId(kTopPage);
+  page->setState(MenuPageBase::kStateClosing);
+}
+
+NetworkRoomPageBase* NetworkMenuTask::roomPage() const {
+  if (currentPageId_ != kQuickRoomPage && currentPageId_ != kCustomRoomPage) return nullptr;
+  return dynamic_cast<NetworkRoomPageBase*>(currentPage());
+}
+
+namespace {
+
+NetworkCustomMatchRoom* customRoom(NetworkRoomPageBase* page) { return dynamic_cast<NetworkCustomMatchRoom*>(page); }
+
+}  // namespace
+
+void NetworkMenuTask::startSlotSelect(bool cursorOwner, std::int32_t member) {
+  if (NetworkCustomMatchRoom* room = customRoom(roomPage())) room->startSlotSelect(cursorOwner, member);
+}
+
+void NetworkMenuTask::closeSlotSelect(bool aiChoiceNext, bool playSound) {
+  if (NetworkCustomMatchRoom* room = customRoom(roomPage())) room->closeSlotSelect(aiChoiceNext, playSound);
+}
+
+void NetworkMenuTask::startAiChoice() {
+  if (NetworkCustomMatchRoom* room = customRoom(roomPage())) room->startAiChoice();
+}
+
+void NetworkMenuTask::closeRuleCheckWindow() {
+  if (NetworkCustomMatchRoom* room = customRoom(roomPage())) room->closeRuleCheckWindow();
+}
+
+std::int32_t NetworkMenuTask::getCustomRoomPhase() const {
+  NetworkCustomMatchRoom* room = customRoom(roomPage());
+  return room ? room->customRoomPhase() : 0;
+}
+
+void NetworkMenuTask::moveRemoteCursor(std::int32_t member) {
+  if (NetworkRoomPageBase* page = roomPage()) page->moveRemoteCursor(member);
+}
+
+void NetworkMenuTask::decideRemoteCursor(std::int32_t member) {
+  if (NetworkRoomPageBase* page = roomPage()) page->decideRemoteCursor(member);
+}
+
+void NetworkMenuTask::cancelRemoteCursor() {
+  if (NetworkRoomPageBase* page = roomPage()) page->cancelRemoteCursor();
+}
+
+bool NetworkMenuTask::isRemoteCursorDecided() const {
+  const NetworkRoomPageBase* page = roomPage();
+  return page && page->isRemoteCursorDecided();
+}
+
+bool NetworkMenuTask::isRoomPageCancelled() const {
+  const NetworkRoomPageBase* page = roomPage();
+  return page && page->isLeftByCancel();
+}
+
+bool NetworkMenuTask::isRoomPageOpen() const {
+  const NetworkRoomPageBase* page = roomPage();
+  return page && page->isRoomPageOpen();
+}
+
+// The room select page is not part of this menu yet.
+bool NetworkMenuTask::isRoomListOpen() const { return false; }
+std::int32_t NetworkMenuTask::getRoomCount() const { return 0; }
+std::int32_t NetworkMenuTask::getRoomUnderCursor() const { return -1; }
 
 }  // namespace vask

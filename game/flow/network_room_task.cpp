@@ -361,6 +361,7 @@ void NetworkRoomTask::roomChecks() {
 
 void NetworkRoomTask::stepPhase2(float dt) {
   roomChecks();
+  stepRoomTimer(dt);
   const std::int32_t before = state_;
   const bool hold = runState(dt);
   // A handler sees stateChanged_ on its first run in a state only.
@@ -528,7 +529,7 @@ bool NetworkRoomTask::runState(float dt) {
           openDialog(true, 0, false, kDefaultDialog, true);
           customMenuStep_ = 2;
         } else if (result == 2) {
-          setState(kRoomSearchInput);
+          startCustomSearch();
         }
       } else if (step == 2) {
         if (result == 0) {
@@ -538,9 +539,7 @@ bool NetworkRoomTask::runState(float dt) {
           resetMemberTable();
           dialogStep_ = 0;
           roomCursor_ = 0;
-          comment_[0] = '\0';
-          std::memset(password_, 0, sizeof password_);
-          friendsOnly_ = false;
+          takeRoomSettingsFromPreset();
           setState(kRoomCreate);
         }
       }
@@ -720,8 +719,8 @@ bool NetworkRoomTask::runState(float dt) {
       if (!match()) phase_ = 0;
       return true;
     default:
-      // The room's own states and the room search: their handlers belong to
-      // the room flow and the search.
+      // The room's own states and the room search.
+      runRoomState(dt);
       return false;
   }
 }

@@ -17,8 +17,12 @@
 // offline: 42, 44, 45 and phase 0; unavailable: 43), a lost session manager
 // or online game task above state 12 (a notice, then 41) and a store
 // invitation, then runs the state's handler. The states of the room itself
-// (7 and 26 to 35) and of the room search (9, 19, 20 and 39) have no handler
-// here: a room entered from a search or a quick match waits in them.
+// (7 and 26 to 35, network_room_flow.cpp) run after the room timer's step;
+// the room search (9, 19, 20 and 39) finds and joins a room.
+//
+// Room values, the stage and the shared cursor arrive from peers: each is
+// held to its range (0 to 8 players, stage 0 to 4, cursor 0 to 7) before it
+// indexes or counts anything.
 //
 // Dialogs are the default common dialog (index 0): wait messages without
 // buttons, notices with one, choices with one to three; the system message
@@ -67,6 +71,11 @@ public:
     kRoomEntry = 27,
     kRoomHostWait = 28,
     kRoomInRoom = 29,
+    kRoomStartConfirm = 30,
+    kRoomSlotSelectHost = 31,
+    kRoomSlotSelectGuest = 32,
+    kRoomStageSelectHost = 33,
+    kRoomStageSelectGuest = 34,
     kRoomStartBattle = 35,
     kRoomLeavingForBattle = 36,
     kRoomResetToTop = 38,
@@ -87,6 +96,45 @@ public:
   // The member record version this build sends.
   static constexpr std::int32_t kRecordVersion = 38558;
   static constexpr float kRoomSeconds = 300.0f;
+  static constexpr float kTimerBroadcastSeconds = 0.5f;
+  static constexpr float kStartCountdownSeconds = 1.5f;
+  static constexpr float kEntrySeconds = 15.0f;
+  // Room phases (the session manager's start value).
+  enum RoomPhase : std::int32_t { kPhaseNormal, kPhaseSlotSelect, kPhaseAiChoice, kPhaseStageSelect, kPhaseStarted };
+  static constexpr std::int32_t kStageCount = 5;
+  static constexpr std::int32_t kPasswordSize = 12;
+
+  // ---- Room texts and values ----
+  // The first four characters of text, each a digit, comma, hyphen-minus
+  // or full stop (full-width or ASCII), in ASCII; another character writes
+  // a zero there (ending the password). out is cleared first and always
+  // ends within its 12 bytes.
+  static void passwordFromText(const char16_t* text, char (&out)[kPasswordSize]);
+  // The decimal value of a text that starts with four digits (full-width or
+  // ASCII); -1 otherwise (also for null).
+  static std::int32_t roomNumberFromText(const char16_t* text);
+  // The battle seconds of a time-limit index: 420, 600, 900, 3600 for 0 to
+  // 3, 600 for any other.
+  static std::int32_t timeLimitSeconds(std::int32_t index);
+  // The stage of the stage dialog's result: 2 to 5 give 1 to 4, anything
+  // else (1, a cancel) 0.
+  static std::int32_t stageOfDialogResult(std::int32_t result);
+  // The search kind of the search-range dialog's result 1 to 4 (0 to 3);
+  // -1 for another.
+  static std::int32_t searchKindOfResult(std::int32_t result);
+  // The session manager's room number of a typed one: 99999 for 0 (a
+  // search for room 0), -1 for none, else the number.
+  static std::int32_t searchRoomNumber(std::int32_t number) { return number == 0 ? 99999 : number < 0 ? -1 : number; }
+  // CRC-32 over the eight present members' user records (136 bytes each,
+  // zero for an empty slot).
+  static std::uint32_t memberNameChecksum();
+  // CRC-32 over eight records of 576 bytes: the user record, the session
+  // manager's member record and the slot order position.
+  static std::uint32_t memberTableChecksum();
+  // Room value 0, the stage and the shared cursor, held to their ranges.
+  static std::int32_t roomPlayerCount();
+  static std::int32_t roomStage();
+  static std::int32_t sharedCursor();
 
   // Returns the instance; makes it under parent (tag "NetworkRoomTask") when
   // none exists and a parent is given.
@@ -130,6 +178,38 @@ public:
   std::int32_t rankingStep() const { return rankingStep_; }
   std::int32_t roomNumber() const { return roomNumber_; }
   const char* comment() const { return comment_; }
+  const char* password() const { return password_; }
+  bool friendsOnly() const { return friendsOnly_; }
+  std::int32_t searchKind() const { return searchKind_; }
+  std::int32_t roomCursor() const { return roomCursor_; }
+  void setRoomCursor(std::int32_t cursor) { roomCursor_ = cursor; }
+  std::int32_t dialogStep() const { return dialogStep_; }
+  bool isSearchPending() const { return searchPending_; }
+  // The seen-tutorial list of the sequence base.
+  bool isTutorialSeen(std::int32_t id) const { return hasSeenTutorial(id); }
+  // Tests and the flow: a state entered directly.
+  void enterState(std::int32_t state) {
+    phase_ = 2;
+    setState(state);
+  }
+  void setPhaseForTest(std::int32_t phase) { phase_ = phase; }
+  void setRoomTimer(float seconds) { roomTimer_ = seconds; }
+  void setDialogStep(std::int32_t step) { dialogStep_ = step; }
+  void setOnline(std::int32_t online) { online_ = online; }
+  void setJoinRequested(bool on) { joinRequested_ = on; }
+  // The room settings from the selected rule preset: the comment (64
+  // bytes at most), the password (kind 2) and, on the host, friends only.
+  void takeRoomSettingsFromPreset();
+  // The host's room values 4 and 5 from the rule preset (1 and 2 in a
+  // quick match), stored without sending.
+  void takeRoomValuesFromPreset();
+  // The room refresh: departed members released and the own record sent
+  // when the members change, the slot order resent, the view mode.
+  void refreshRoom();
+  // The room timer's step (every frame of the room states).
+  void stepRoomTimer(float dt);
+  // The search by range or by room number, from the custom menu.
+  void startCustomSearch();
   // The system message box is closed (states 0 and 3); false without one.
   static bool isMessageDialogIdle();
   std::int32_t stageNameCount() const { return static_cast<std::int32_t>(stageNames_.count()); }
@@ -174,6 +254,39 @@ private:
   void stepRanking(float dt);
   void readNetworkKind();
   void fillStageNames();
+  // The room flow (network_room_flow.cpp).
+  bool runRoomState(float dt);
+  void stepReenter();
+  void stepEntry(float dt);
+  void stepHostWait();
+  void stepInRoom();
+  void stepWaitReady();
+  void stepStartConfirm();
+  void stepSlotSelectHost(float dt);
+  void stepSlotSelectGuest();
+  void stepStageSelectHost(float dt);
+  void stepStageSelectGuest();
+  void stepStartBattle(float dt);
+  void stepSearchInput();
+  void stepRoomList(float dt);
+  void cancelSearch();
+  void openSearchRangeDialog();
+  void joinRoomUnderCursor(const char* password);
+  void lockRoom(bool locked);
+  bool allSlotsAssigned() const;
+  void beginStageSelection();
+  void randomStage();
+  void setBattleTimeLimit();
+  void openStageDialog();
+  void randomHeroes();
+  void removeDuplicateAiHeroes();
+  void broadcastPhase();
+  // The settings broadcast of the host's selection states, then the send
+  // when due.
+  void throttleBroadcast(float dt, bool due);
+  void shareCursor(std::int32_t cursor);
+  void leaveForTopMenu(std::uint32_t text, std::int32_t returnState);
+  std::int32_t memberCount() const;
 
   std::int32_t phase_ = 0;
   std::int32_t state_ = kRoomStartSession;
@@ -204,6 +317,25 @@ private:
   std::int32_t dialogStep_ = 0;
   std::int32_t customMenuStep_ = 0;
   bool webRequestStarted_ = false;
+  // The room flow.
+  std::int32_t lastMemberCount_ = 0;
+  float entryDelay_ = 0.0f;
+  std::int32_t entryStep_ = 0;
+  float entryWait_ = 0.0f;
+  std::uint32_t memberMask_ = 0;
+  std::uint32_t lockedMembers_ = 0;
+  bool readyRequested_ = false;
+  bool lastStartFlag_ = false;
+  bool startNoticeShown_ = false;
+  bool battleSettingsSent_ = false;
+  float startCountdown_ = 0.0f;
+  std::int32_t lastRoomPhase_ = 0;
+  bool settingsChanged_ = false;
+  float settingsSendDelay_ = -1.0f;
+  bool joinWaitActive_ = false;
+  float joinWait_ = 0.0f;
+  bool closeDialogOnEntry_ = false;
+  char searchText_[kPasswordSize] = {};
   ovn::SimpleVector<ovn::SimpleString> stageNames_;
   RoomSetupData setupData_;
 };

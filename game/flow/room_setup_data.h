@@ -119,6 +119,10 @@ public:
   void buildOwnMemberData(MemberRecord& own) const;
 
   std::int32_t selectedHero() const { return selectedHero_; }
+  // The member index a room page leaves for page 68 to show (0 for the
+  // local player's own card from the top page).
+  std::int32_t shownMember() const { return shownMember_; }
+  void setShownMember(std::int32_t member) { shownMember_ = member < 0 || member > 7 ? 0 : member; }
   void setSelectedHero(std::int32_t charaId) { selectedHero_ = charaId; }
   // The entry of charaId; the default entry when none has it.
   const HeroSetupEntry& heroEntry(std::int32_t charaId) const;
@@ -167,6 +171,7 @@ private:
   static bool inTitles(std::int32_t title) { return title >= 0 && title < kTitles; }
 
   std::int32_t selectedHero_ = -1;
+  std::int32_t shownMember_ = 0;
   std::vector<HeroSetupEntry> heroes_;
   std::vector<RulePresetEntry> rulePresets_;
   std::vector<InstallSkillPresetEntry> installPresets_;

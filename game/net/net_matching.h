@@ -80,6 +80,9 @@ public:
   std::int32_t state() const { return state_; }
   std::int32_t hostStep() const { return hostStep_; }
   std::int32_t guestStep() const { return guestStep_; }
+  // The guest's step as the room flow reads it (1: waiting for the room
+  // to join); set by the guest steps, and by tests.
+  void setGuestStep(std::int32_t step) { guestStep_ = step; }
 
   // ---- Requests ----
   // The session is to be torn down, and the room left (the network task's
@@ -383,6 +386,7 @@ public:
   std::int32_t countSide(std::int32_t side) const;
   bool slotOrderReceived() const { return slotOrderReceived_; }
   bool slotOrderFlag() const { return slotOrderFlag_; }
+  void setSlotOrderFlag(bool on) { slotOrderFlag_ = on; }
   bool resendSlotOrder() const { return resendSlotOrder_; }
   void setResendSlotOrder(bool on) { resendSlotOrder_ = on; }
 

@@ -124,6 +124,12 @@ public:
   bool disconnectNotice() const { return disconnectNotice_; }
   void setDisconnectNotice(bool on) { disconnectNotice_ = on; }
   bool penaltyFlag() const { return penalty_; }
+  // The room sequence's member-name and member-table checksums (the room
+  // refresh compares and replaces them; 0 clears them for a new room).
+  std::uint32_t memberNameChecksum() const { return memberNameChecksum_; }
+  void setMemberNameChecksum(std::uint32_t value) { memberNameChecksum_ = value; }
+  std::uint32_t memberTableChecksum() const { return memberTableChecksum_; }
+  void setMemberTableChecksum(std::uint32_t value) { memberTableChecksum_ = value; }
   void setPenaltyFlag(bool on) { penalty_ = on; }
   // Chat (stamps, the start of a multiplayer game) is restricted for this
   // user: false without a local-network or internet session; otherwise the
@@ -168,6 +174,8 @@ private:
   std::int64_t rating_ = -1;
   bool continue_ = false;
   bool returnToRoom_ = false;
+  std::uint32_t memberNameChecksum_ = 0;
+  std::uint32_t memberTableChecksum_ = 0;
   bool disconnectNotice_ = false;
   bool penalty_ = false;
   // The kept restriction answers and whether each was asked.

@@ -1,0 +1,1401 @@
+// The room sequence once a room exists, and the custom search that finds
+// one: the entry handshake, the in-room state with the ready handshake and
+// the host's start, the shared slot and stage selection, the battle time
+// limit and the countdown that ends the unit; the room timer; the room
+// settings of the rule preset and the room refresh.
+#include <cstring>
+
+#include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/online/matching.h"
+#include "engine/online/matching_internet.h"
+#include "engine/online/matching_steam.h"
+#include "engine/online/msg_dialog.h"
+#include "engine/online/np_basic.h"
+#include "engine/text/text_database_system.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/multi_game_task.h"
+#include "game/flow/network_member_slots.h"
+#include "game/flow/network_menu_task.h"
+#include "game/flow/network_room_task.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/save/playable_chara.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
+#include "game/ui/name_input_window.h"
+
+namespace vask {
+namespace {
+
+constexpr std::uint32_t id(const char* key) { return ovn::crc32Constant(key); }
+
+const std::uint32_t kTextTimeUp = id("SYS_COMMON_net_time_up");
+const std::uint32_t kTextPeerUnreachable = id("SYS_COMMON_net_peer_unreachable");
+const std::uint32_t kTextDisappearRoom = id("SYS_COMMON_net_disappear_room");
+const std::uint32_t kTextConnectionErr = id("SYS_COMMON_net_connection_err");
+const std::uint32_t kTextCreateErr = id("SYS_COMMON_net_create_err");
+const std::uint32_t kTextKicked = id("SYS_COMMON_net_kicked");
+const std::uint32_t kTextPreparingStart = id("SYS_COMMON_net_preparing_start");
+const std::uint32_t kTextTeamLimit = id("SYS_COMMON_net_team_chara_limit");
+const std::uint32_t kTextRoomLimit = id("SYS_COMMON_net_room_chara_limit");
+const std::uint32_t kButtonReturn = id("SYS_MENU_DIALOG_BUTTON_RETURN");
+const std::uint32_t kButtonYes = id("SYS_MENU_DIALOG_BUTTON_YES");
+const std::uint32_t kButtonNo = id("SYS_MENU_DIALOG_BUTTON_NO");
+const std::uint32_t kTextHostLeave = id("SYS_COMMON_net_host_leave_room");
+const std::uint32_t kTextGuestLeave = id("SYS_COMMON_net_guest_leave_room");
+const std::uint32_t kTextStartMes1 = id("SYS_MENU_5-5-2_dialog_mes_1");
+const std::uint32_t kTextStartMes2 = id("SYS_MENU_5-5-2_dialog_mes_2");
+const std::uint32_t kTextStartMes3 = id("SYS_MENU_5-5-2_dialog_mes_3");
+const std::uint32_t kTextStageHost = id("SYS_MENU_6-8_dialog_mes_1");
+const std::uint32_t kTextStageGuest = id("SYS_MENU_6-8_dialog_mes_2");
+const std::uint32_t kTextSearching = id("SYS_COMMON_net_searching");
+const std::uint32_t kTextMatching = id("SYS_COMMON_net_matching");
+const std::uint32_t kTextSelectSearch = id("SYS_COMMON_net_select_search");
+const std::uint32_t kTextSearchStandard = id("SYS_COMMON_net_serch_standard");
+const std::uint32_t kTextSearchShort = id("SYS_COMMON_net_serch_SHORT_RANGE");
+const std::uint32_t kTextSearchMiddle = id("SYS_COMMON_net_serch_MIDDLE_RANGE");
+const std::uint32_t kTextSearchLong = id("SYS_COMMON_net_serch_LONG_RANGE");
+const std::uint32_t kTextSearchNumber = id("SYS_COMMON_net_serch_room_no");
+const std::uint32_t kTextSearchPreview = id("SYS_MENU_6-6-1_preview_mes_5_2");
+
+constexpr std::int32_t kDefaultDialog = 0;
+constexpr std::int32_t kMenuKeySearchAgain = kMenuKeyAuto;
+constexpr std::int32_t kMenuKeyStart = kMenuKeySkip;
+constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kCharaLeftOut = 30;
+constexpr std::int32_t kNameInputRoomNumber = 0;
+constexpr std::int32_t kNameInputPassword = 1;
+constexpr std::int32_t kDialogPassword = 10;
+constexpr std::int32_t kDialogRoomNumber = 11;
+constexpr std::int32_t kDialogSearchRange = 13;
+
+// The join failures of the room list in the order they are taken.
+constexpr std::uint32_t kJoinOrder[] = {0x100, 0x400, 0x20000, 0x2000, 0x20, 0x80, 0x1000, 0x40000, 0x2, 0x1};
+
+struct JoinErrorText {
+  std::uint32_t bit;
+  std::uint32_t text;
+};
+const JoinErrorText kJoinTexts[] = {
+    {0x400, id("SYS_COMMON_net_disappear_room")},     {0x100, id("SYS_COMMON_net_blocked_join")},
+    {0x20000, id("SYS_COMMON_net_blocked_member")},   {0x2000, id("SYS_COMMON_net_missmach_version")},
+    {0x20, id("SYS_COMMON_net_room_not_exist")},      {0x80, id("SYS_COMMON_net_room_not_join")},
+    {0x1000, id("SYS_COMMON_net_missmatch_password")}, {0x40000, id("SYS_COMMON_net_peer_unreachable")},
+    {0x2, id("SYS_COMMON_net_room_not_join")},        {0x1, id("SYS_COMMON_net_room_not_join")},
+};
+
+ovn::Matching* session() { return ovn::Matching::getInstance(); }
+NetMatching* match() { return NetMatching::getInstance(); }
+NetTask* net() { return NetTask::getInstance(); }
+MultiGameTask* game() { return MultiGameTask::getInstance(); }
+NetworkMenuTask* menu() { return NetworkMenuTask::getInstance(); }
+
+bool isHost() {
+  const ovn::Matching* s = session();
+  return s && s->isHost();
+}
+bool quickMatch() { return net() && net()->quickMatch(); }
+bool ownReady() {
+  NetMatching* m = match();
+  return m && m->ownRecord().isReady();
+}
+bool internetOrSteam(std::int32_t networkKind) {
+  return ovn::MatchingInternet::getInternetInstance() != nullptr || networkKind == 3 ||
+         ovn::MatchingSteam::getSteamInstance() != nullptr;
+}
+std::int32_t clampTo(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value < low ? low : value > high ? high : value;
+}
+
+void roomValuesOf(const NetMatching& m, std::int32_t (&values)[NetMatching::kRoomValues]) {
+  for (std::int32_t i = 0; i < NetMatching::kRoomValues; ++i) values[i] = m.roomValue(i);
+}
+
+const char16_t* rawText(std::uint32_t textId, ovn::SimpleStringWide& keep) {
+  keep = ovn::SimpleStringWide();
+  if (ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getRawString(textId, keep);
+  return keep.c_str();
+}
+
+bool roomPageCancelled() {
+  const NetworkMenuTask* pages = menu();
+  return pages && (pages->isPageLeftByCancel(NetworkMenuTask::kQuickRoomPage) ||
+                   pages->isPageLeftByCancel(NetworkMenuTask::kCustomRoomPage));
+}
+
+bool roomPageDecided() {
+  const NetworkMenuTask* pages = menu();
+  return pages && (pages->isPageDecided(NetworkMenuTask::kQuickRoomPage) ||
+                   pages->isPageDecided(NetworkMenuTask::kCustomRoomPage));
+}
+
+void clearRoomPageDecision() {
+  if (NetworkMenuTask* pages = menu()) {
+    pages->clearPageDecided(NetworkMenuTask::kQuickRoomPage);
+    pages->clearPageDecided(NetworkMenuTask::kCustomRoomPage);
+  }
+}
+
+// The candidates of a computer hero: the playable characters no member
+// record uses, without the additional character and character 30.
+ovn::SimpleVector<std::int32_t> freeHeroes() {
+  ovn::SimpleVector<std::int32_t> list;
+  const NetMatching* m = match();
+  for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
+    const std::int32_t chara = playableCharaIdAt(i);
+    if (chara < 0 || isAdditionalCharaId(chara) || chara == kCharaLeftOut) continue;
+    bool used = false;
+    for (std::int32_t slot = 0; m && slot < NetMatching::kPlayerSlots; ++slot) {
+      const MemberRecord* record = m->memberRecord(slot);
+      if (record && record->heroIndex >= 0 && NetTask::heroKindAt(record->heroIndex) == chara) used = true;
+    }
+    if (!used) list.push(chara);
+  }
+  return list;
+}
+
+}  // namespace
+
+// ---- Texts and values ----
+
+void NetworkRoomTask::passwordFromText(const char16_t* text, char (&out)[kPasswordSize]) {
+  static constexpr char kAscii[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ',', '-', '.'};
+  static constexpr char16_t kWide[13] = {0xFF10, 0xFF11, 0xFF12, 0xFF13, 0xFF14, 0xFF15, 0xFF16,
+                                         0xFF17, 0xFF18, 0xFF19, 0xFF0C, 0xFF0D, 0xFF0E};
+  std::memset(out, 0, sizeof out);
+  if (!text) return;
+  char converted[5] = {};
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const char16_t c = text[i];
+    if (c == 0) break;
+    for (std::int32_t j = 0; j < 13; ++j) {
+      if (c == kWide[j] || c == static_cast<char16_t>(kAscii[j])) {
+        converted[i] = kAscii[j];
+        break;
+      }
+    }
+  }
+  std::memcpy(out, converted, sizeof converted);
+}
+
+std::int32_t NetworkRoomTask::roomNumberFromText(const char16_t* text) {
+  if (!text) return -1;
+  std::int32_t value = 0;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const char16_t c = text[i];
+    std::int32_t digit = -1;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (c >= 0xFF10 && c <= 0xFF19) digit = c - 0xFF10;
+    if (digit < 0) return -1;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::int32_t NetworkRoomTask::timeLimitSeconds(std::int32_t index) {
+  switch (index) {
+    case 0: return 420;
+    case 2: return 900;
+    case 3: return 3600;
+    default: return 600;
+  }
+}
+
+std::int32_t NetworkRoomTask::stageOfDialogResult(std::int32_t result) {
+  return result >= 2 && result <= 5 ? result - 1 : 0;
+}
+
+std::int32_t NetworkRoomTask::searchKindOfResult(std::int32_t result) {
+  return result >= 1 && result <= 4 ? result - 1 : -1;
+}
+
+std::int32_t NetworkRoomTask::roomPlayerCount() {
+  const NetMatching* m = match();
+  return m ? clampTo(m->roomValue(0), 0, NetMatching::kPlayerSlots) : 0;
+}
+
+std::int32_t NetworkRoomTask::roomStage() {
+  const NetMatching* m = match();
+  return m ? clampTo(m->roomValue(1), 0, kStageCount - 1) : 0;
+}
+
+std::int32_t NetworkRoomTask::sharedCursor() {
+  const NetMatching* m = match();
+  return m ? clampTo(m->startSelection(), 0, NetMatching::kPlayerSlots - 1) : 0;
+}
+
+// ---- Checksums ----
+
+namespace {
+
+constexpr std::uint32_t kUserRecordSize = sizeof(ovn::UserInfo);
+constexpr std::uint32_t kMemberRecordSize = kMemberPacketSize;
+constexpr std::uint32_t kSlotSize = 8;
+constexpr std::uint32_t kTableRecordSize = kUserRecordSize + kMemberRecordSize + kSlotSize;
+static_assert(kUserRecordSize == 136 && kTableRecordSize == 576);
+
+// The user record of a present member (zeros otherwise), copied within its
+// 136 bytes.
+void writeUserRecord(std::int32_t member, std::uint8_t* out) {
+  std::memset(out, 0, kUserRecordSize);
+  ovn::Matching* s = session();
+  if (!s || !s->isMemberPresent(member)) return;
+  const ovn::MemberSlot* slot = s->getMember(member);
+  if (!slot) return;
+  static_assert(sizeof(slot->info.userId) == kUserRecordSize);
+  std::memcpy(out, &slot->info.userId, kUserRecordSize);
+}
+
+}  // namespace
+
+std::uint32_t NetworkRoomTask::memberNameChecksum() {
+  std::uint8_t buffer[NetMatching::kPlayerSlots * kUserRecordSize];
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) writeUserRecord(i, buffer + i * kUserRecordSize);
+  return ovn::crc32Buffer(buffer, sizeof buffer);
+}
+
+std::uint32_t NetworkRoomTask::memberTableChecksum() {
+  std::uint8_t buffer[NetMatching::kPlayerSlots * kTableRecordSize] = {};
+  const NetMatching* m = match();
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    std::uint8_t* record = buffer + i * kTableRecordSize;
+    writeUserRecord(i, record);
+    if (!m) continue;
+    // The member record in its packed form: every field within its bytes.
+    if (const MemberRecord* member = m->memberRecord(i)) {
+      std::uint8_t packed[kMemberPacketSize] = {};
+      packMemberPacket(*member, false, packed);
+      std::memcpy(record + kUserRecordSize, packed, kMemberRecordSize);
+    }
+    if (const NetMatching::Slot* slot = m->getSlot(i)) {
+      std::memcpy(record + kUserRecordSize + kMemberRecordSize, &slot->member, 4);
+      std::memcpy(record + kUserRecordSize + kMemberRecordSize + 4, &slot->side, 4);
+    }
+  }
+  return ovn::crc32Buffer(buffer, sizeof buffer);
+}
+
+// ---- Room settings and refresh ----
+
+void NetworkRoomTask::takeRoomSettingsFromPreset() {
+  const RulePresetEntry& preset = setupData_.selectedRulePreset();
+  std::memset(comment_, 0, sizeof comment_);
+  // At most 64 bytes of the comment, cut at a whole character.
+  if (const ovn::UnicodeHelper* unicode = ovn::UnicodeHelper::instance_) {
+    unicode->wideToMultiByte(comment_, preset.comment.c_str(), 65);
+  }
+  const std::int32_t kind = preset.values[1];
+  bool friends = false;
+  if (kind == 2) {
+    passwordFromText(preset.password.c_str(), password_);
+  } else {
+    std::memset(password_, 0, sizeof password_);
+    friends = kind == 1;
+  }
+  if (net() && net()->hostFlag()) friendsOnly_ = friends;
+}
+
+void NetworkRoomTask::takeRoomValuesFromPreset() {
+  NetMatching* m = match();
+  if (!m) return;
+  std::int32_t values[NetMatching::kRoomValues];
+  roomValuesOf(*m, values);
+  if (quickMatch()) {
+    values[4] = 1;
+    values[5] = 2;
+  } else {
+    const RulePresetEntry& preset = setupData_.selectedRulePreset();
+    values[4] = preset.values[3];
+    values[5] = preset.values[2];
+  }
+  m->setRoomValues(values);
+}
+
+void NetworkRoomTask::refreshRoom() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  NetTask* task = net();
+  if (!s || !m || !task || !s->isStarted() || !s->isInRoom() || s->isPlaying()) return;
+  const std::uint32_t names = memberNameChecksum();
+  if (names != task->memberNameChecksum()) {
+    task->setMemberNameChecksum(names);
+    for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+      const MemberRecord* record = m->memberRecord(i);
+      if (!s->isMemberPresent(i) && record && record->isFilled()) m->releaseRecord(i);
+    }
+    m->sendOwnRecord(false);
+    if (s->isHost()) {
+      m->setSlotCount(roomPlayerCount());
+      m->setResendSlotOrder(true);
+      std::int32_t values[NetMatching::kRoomValues];
+      roomValuesOf(*m, values);
+      m->sendRoomUpdate(values, false);
+    }
+  }
+  if (m->resendSlotOrder()) m->sendSlotOrder(battleSettingsSent_);
+  const std::uint32_t table = memberTableChecksum();
+  if (table != task->memberTableChecksum()) {
+    task->setMemberTableChecksum(table);
+    const std::int32_t players = roomPlayerCount();
+    if (memberCount() == players) viewMode_ = firstMembersReady(players) ? 3 : 2;
+    else viewMode_ = m->lockFlag() ? 3 : 1;
+  }
+  if (internetOrSteam(networkKind_) && m->memberAttributesChanged()) m->writeMemberAttributes();
+}
+
+std::int32_t NetworkRoomTask::memberCount() const {
+  ovn::Matching* s = session();
+  if (!s) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < s->getMaxMembers() && i < NetMatching::kPlayerSlots; ++i) {
+    if (s->isMemberPresent(i)) ++count;
+  }
+  return count;
+}
+
+// ---- The room timer ----
+
+void NetworkRoomTask::stepRoomTimer(float dt) {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m || !s->isInRoom()) return;
+  const float before = roomTimer_;
+  if (s->isHost()) {
+    timerBroadcastInterval_ -= dt;
+    const std::int32_t n = memberCount();
+    if (n == NetMatching::kPlayerSlots || (n > 1 && ownReady())) roomTimer_ -= dt;
+    else roomTimer_ = kRoomSeconds;
+    if (n != lastMemberCount_) {
+      if (n > lastMemberCount_) roomTimer_ = kRoomSeconds;
+      timerBroadcastInterval_ = -1.0f;
+      lastMemberCount_ = n;
+    }
+    if (timerBroadcastInterval_ < 0.0f) {
+      timerBroadcastInterval_ = kTimerBroadcastSeconds;
+      m->sendCountdown(roomTimer_, 0);
+    }
+  } else {
+    roomTimer_ = m->countdownSeconds();
+  }
+  if (before >= 0.0f && roomTimer_ < 0.0f) {
+    if (s->isHost()) m->sendCountdown(roomTimer_, 0);
+    if (ownReady()) return;
+    if (NameInputWindow* input = NameInputWindow::getInstance()) input->close();
+    showNotice(kTextTimeUp);
+    m->setLeaveRequest(true);
+    setReturn(kRoomResetToTop, kRoomNoticeClosePage, 0.0f);
+  }
+}
+
+// ---- Operations of the room ----
+
+void NetworkRoomTask::lockRoom(bool locked) {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m || !s->isHost()) return;
+  if (locked) {
+    lockedMembers_ = 0;
+    for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+      if (isSlotOccupied(i)) lockedMembers_ |= 1u << i;
+    }
+    s->setJoinable(false, false);
+  } else {
+    s->setJoinable(true, false);
+  }
+  m->setLock(locked);
+}
+
+bool NetworkRoomTask::allSlotsAssigned() const {
+  const NetMatching* m = match();
+  if (!m) return false;
+  const std::int32_t players = roomPlayerCount();
+  for (std::int32_t i = 0; i < players; ++i) {
+    const MemberRecord* record = m->memberRecord(i);
+    if (!record || !record->isFilled()) return false;
+  }
+  return true;
+}
+
+void NetworkRoomTask::broadcastPhase() {
+  if (NetMatching* m = match()) m->sendStartSelection();
+}
+
+void NetworkRoomTask::shareCursor(std::int32_t cursor) {
+  NetMatching* m = match();
+  if (!m) return;
+  const std::int32_t held = clampTo(cursor, 0, NetMatching::kPlayerSlots - 1);
+  const bool changed = held != m->startSelection();
+  m->setStartSelection(held, m->startValue(), m->startChanged() || changed, m->startSpecial());
+  if (changed) settingsChanged_ = true;
+}
+
+void NetworkRoomTask::setBattleTimeLimit() {
+  NetMatching* m = match();
+  if (!m) return;
+  std::int32_t values[NetMatching::kRoomValues];
+  roomValuesOf(*m, values);
+  values[3] = timeLimitSeconds(quickMatch() ? 1 : setupData_.selectedRulePreset().values[3]);
+  m->sendRoomUpdate(values, true);
+  battleSettingsSent_ = true;
+  m->sendSlotOrder(true);
+  m->setMarkAllRequest(true);
+}
+
+void NetworkRoomTask::randomStage() {
+  NetMatching* m = match();
+  if (!m) return;
+  std::int32_t values[NetMatching::kRoomValues];
+  roomValuesOf(*m, values);
+  std::int32_t stage = ovn::randomRange(0, kStageCount - 1);
+  if (stage < 0 || stage >= kStageCount) stage = 0;
+  values[1] = stage;
+  m->sendRoomUpdate(values, true);
+  setBattleTimeLimit();
+  setState(kRoomInRoom);
+}
+
+void NetworkRoomTask::openStageDialog() {
+  closeAllDialogs();
+  resetDialog(kDefaultDialog);
+  setDialogMessageId(isHost() ? kTextStageHost : kTextStageGuest, kDefaultDialog);
+  ovn::SimpleStringWide names[kStageCount];
+  char key[32];
+  for (std::int32_t i = 0; i < kStageCount; ++i) {
+    std::snprintf(key, sizeof key, "SYS_COMMON_map_name_%d", i + 1);
+    rawText(ovn::crc32String(key), names[i]);
+  }
+  setDialogButtons5(names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(), names[4].c_str(),
+                    kDefaultDialog);
+  openDialog(false, 0, false, kDefaultDialog, isHost());
+}
+
+void NetworkRoomTask::beginStageSelection() {
+  if (quickMatch() || roomTimer_ < 0.0f) {
+    if (isHost()) randomStage();
+    return;
+  }
+  NetworkMenuTask* pages = menu();
+  if (pages) {
+    pages->closeRuleCheckWindow();
+    if (pages->currentPageId() == 62) pages->returnCurrentPage();
+  }
+  openStageDialog();
+}
+
+void NetworkRoomTask::randomHeroes() {
+  NetMatching* m = match();
+  const ovn::Matching* s = session();
+  if (!m || !s) return;
+  ovn::SimpleVector<std::int32_t> candidates = freeHeroes();
+  const std::int32_t own = s->getOwnIndex();
+  for (std::int32_t slot = 0; slot < NetMatching::kPlayerSlots; ++slot) {
+    const MemberRecord* record = m->memberRecord(slot);
+    if (slot == own || !record || record->heroIndex >= 0 || candidates.count() == 0) continue;
+    const std::int32_t pick = ovn::randomRange(0, static_cast<std::int32_t>(candidates.count()) - 1);
+    if (pick < 0 || pick >= static_cast<std::int32_t>(candidates.count())) continue;
+    applyAiHero(slot, candidates[static_cast<std::uint32_t>(pick)]);
+    for (std::uint32_t i = static_cast<std::uint32_t>(pick); i + 1 < candidates.count(); ++i) {
+      candidates[i] = candidates[i + 1];
+    }
+    candidates.resize(candidates.count() - 1);
+  }
+}
+
+void NetworkRoomTask::removeDuplicateAiHeroes() {
+  NetMatching* m = match();
+  const ovn::Matching* s = session();
+  if (!m || !s || quickMatch()) return;
+  const std::int32_t rule = m->roomValue(5);
+  if (rule == 2) return;
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    if (s->isMemberPresent(i)) continue;
+    const MemberRecord* mine = m->memberRecord(i);
+    if (!mine || mine->heroIndex < 0) continue;
+    for (std::int32_t j = 0; j < NetMatching::kPlayerSlots; ++j) {
+      const MemberRecord* other = m->memberRecord(j);
+      if (j == i || !other || other->heroIndex != mine->heroIndex) continue;
+      const std::int32_t a = m->slotOfMember(i);
+      const std::int32_t b = m->slotOfMember(j);
+      if (rule != 1 || (a % 2 + 2) % 2 == (b % 2 + 2) % 2) {
+        m->setRecordHero(i, -1);
+        break;
+      }
+    }
+  }
+}
+
+void NetworkRoomTask::throttleBroadcast(float dt, bool due) {
+  if (settingsChanged_ && settingsSendDelay_ < 0.0f) {
+    settingsSendDelay_ = kTimerBroadcastSeconds;
+    settingsChanged_ = false;
+    due = true;
+  } else if (settingsSendDelay_ >= 0.0f) {
+    settingsSendDelay_ -= dt;
+  }
+  if (due) broadcastPhase();
+}
+
+void NetworkRoomTask::leaveForTopMenu(std::uint32_t text, std::int32_t returnState) {
+  showNotice(text);
+  setReturn(returnState, kRoomNoticeClosePage, 0.0f);
+}
+
+// ---- The room states ----
+
+bool NetworkRoomTask::runRoomState(float dt) {
+  switch (state_) {
+    case kRoomWaitReady: stepWaitReady(); return true;
+    case kRoomSearchInput: stepSearchInput(); return true;
+    case kRoomSearchStart:
+      if (ovn::Matching* s = session(); s && s->isStarted() && s->getClientState() == 3) {
+        searchPending_ = true;
+        s->searchRooms();
+        setState(kRoomList);
+      }
+      return true;
+    case kRoomList: stepRoomList(dt); return true;
+    case kRoomErrorThenSearch:
+      if (ovn::Matching* s = session(); (isMessageDialogIdle() || !ovn::MsgDialog::getInstance()) &&
+                                        !isDialogOpen(kDefaultDialog)) {
+        if (s) {
+          s->clearError(~0u);
+          s->searchRooms();
+        }
+        searchPending_ = true;
+        setState(kRoomList);
+      }
+      return true;
+    case kRoomReenter: stepReenter(); return true;
+    case kRoomEntry: stepEntry(dt); return true;
+    case kRoomHostWait: stepHostWait(); return true;
+    case kRoomInRoom: stepInRoom(); return true;
+    case kRoomStartConfirm: stepStartConfirm(); return true;
+    case kRoomSlotSelectHost: stepSlotSelectHost(dt); return true;
+    case kRoomSlotSelectGuest: stepSlotSelectGuest(); return true;
+    case kRoomStageSelectHost: stepStageSelectHost(dt); return true;
+    case kRoomStageSelectGuest: stepStageSelectGuest(); return true;
+    case kRoomStartBattle: stepStartBattle(dt); return true;
+    case kRoomLeavingForBattle: return true;
+    default: return false;
+  }
+}
+
+void NetworkRoomTask::stepReenter() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  if (s->isStarted() && s->isInRoom()) {
+    if (s->isPlaying()) {
+      if (MultiGameTask* multi = game()) multi->finishMatch();
+      return;
+    }
+    m->clearFlags(NetMatching::kFlagMemberLost);
+    m->sendOwnRecord(false);
+    battleSettingsSent_ = false;
+    m->setSlotOrderFlag(false);
+    m->clearLoaded();
+    m->setLockFlag(false);
+    if (s->isHost()) {
+      m->setSlotCount(roomPlayerCount());
+      m->setResendSlotOrder(true);
+      roomTimer_ = kRoomSeconds;
+      lastMemberCount_ = 0;
+    }
+    m->setStartSelection(m->startSelection(), kPhaseNormal, false, false);
+    setState(kRoomInRoom);
+    if (NetworkMenuTask* pages = menu()) {
+      pages->gotoPage(quickMatch() ? NetworkMenuTask::kQuickRoomPage : NetworkMenuTask::kCustomRoomPage);
+    }
+    rebuildOwnMemberData();
+    return;
+  }
+  if (s->isStarted()) {
+    if ((s->errorFlags() & 0x400) == 0) return;
+    s->clearError(0x400);
+    leaveForTopMenu(kTextDisappearRoom, kRoomTopMenu);
+    return;
+  }
+  const bool vanished = (s->errorFlags() & 0x400) != 0;
+  s->clearError(0x400);
+  leaveForTopMenu(vanished ? kTextDisappearRoom : kTextConnectionErr, kRoomTopMenu);
+}
+
+void NetworkRoomTask::stepEntry(float dt) {
+  if (entryDelay_ > 0.0f) {
+    entryDelay_ -= dt;
+    return;
+  }
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  auto fail = [&](std::uint32_t text) {
+    showNotice(text);
+    joinRequested_ = false;
+    m->setLeaveRequest(true);
+    setReturn(kRoomResetToTop, kRoomNoticeClosePage, 0.0f);
+  };
+  if (!s->isStarted()) {
+    const bool vanished = (s->errorFlags() & 0x400) != 0;
+    s->clearError(0x400);
+    leaveForTopMenu(vanished ? kTextDisappearRoom : kTextConnectionErr, kRoomTopMenu);
+    return;
+  }
+  if (!s->isMemberRegistered() || !s->isInRoom()) return;
+  if (s->isHost()) entryStep_ = 3;
+  switch (entryStep_) {
+    case 0:
+      m->setJoinVerdict(-1);
+      entryStep_ = 1;
+      entryWait_ = 0.0f;
+      break;
+    case 1: {
+      std::uint32_t awaited = 0;
+      for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+        if ((memberMask_ >> i & 1u) == 0) continue;
+        if (!s->isMemberPresent(i)) memberMask_ &= ~(1u << i);
+        else if (!s->getMember(i) || s->getMember(i)->info.memberIndex < 0) awaited |= 1u << i;
+      }
+      if (awaited == 0) {
+        m->sendJoined();
+        entryStep_ = 2;
+        entryWait_ = 0.0f;
+      } else if ((entryWait_ += dt) > kEntrySeconds) {
+        fail(kTextPeerUnreachable);
+      }
+      break;
+    }
+    case 2:
+      if (m->joinVerdict() == 1) entryStep_ = 3;
+      else if (m->joinVerdict() == 0) fail(kTextTimeUp);
+      else if ((entryWait_ += dt) > kEntrySeconds) fail(kTextPeerUnreachable);
+      break;
+    default: {
+      resetOwnRecord();
+      MemberRecord& own = m->ownRecord();
+      own.version = kRecordVersion;
+      if (const ovn::NpBasic* basic = ovn::NpBasic::getInstance()) {
+        std::memcpy(own.onlineId, basic->userName(), MemberRecord::kOnlineIdSize);
+        own.onlineId[MemberRecord::kOnlineIdSize - 1] = '\0';
+      }
+      rebuildOwnMemberData();
+      m->sendOwnRecord(true);
+      m->setLockFlag(false);
+      m->requestRoom();
+      setState(kRoomHostWait);
+      break;
+    }
+  }
+}
+
+void NetworkRoomTask::stepHostWait() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  if (!s->isStarted()) {
+    if (hostCreatesRoom_) {
+      showNotice(kTextConnectionErr);
+      setState(kRoomEndSession);
+      return;
+    }
+    const bool vanished = (s->errorFlags() & 0x400) != 0;
+    s->clearError(0x400);
+    leaveForTopMenu(vanished ? kTextDisappearRoom : kTextConnectionErr, kRoomTopMenu);
+    return;
+  }
+  if (s->errorFlags() != 0) {
+    if (hostCreatesRoom_) {
+      showNotice(kTextCreateErr);
+      setState(kRoomEndSession);
+    } else {
+      setState(kRoomErrorThenSearch);
+    }
+    return;
+  }
+  if (!s->isInRoom() || !s->isMemberRegistered()) return;
+  closeDialogOnEntry_ = true;
+  if (NetworkMenuTask* pages = menu()) {
+    pages->gotoPage(quickMatch() ? NetworkMenuTask::kQuickRoomPage : NetworkMenuTask::kCustomRoomPage);
+  }
+  if (hostCreatesRoom_) {
+    m->storeRecord(s->getOwnIndex(), m->ownRecord());
+    takeRoomValuesFromPreset();
+    m->writeMemberAttributes();
+  }
+  lastStartFlag_ = startNoticeShown_ = battleSettingsSent_ = false;
+  if (net()) {
+    net()->setOnlineFlag(0, true);
+    net()->setMemberNameChecksum(0);
+    net()->setMemberTableChecksum(0);
+  }
+  m->setSlotOrderFlag(false);
+  m->clearLoaded();
+  m->setLockFlag(false);
+  m->setStartSelection(m->startSelection(), kPhaseNormal, false, false);
+  viewMode_ = 1;
+  if (s->isHost()) {
+    m->setSlotCount(roomPlayerCount());
+    m->setResendSlotOrder(true);
+    roomTimer_ = kRoomSeconds;
+    lastMemberCount_ = 0;
+  }
+  setState(kRoomInRoom);
+}
+
+void NetworkRoomTask::stepInRoom() {
+  if (closeDialogOnEntry_) {
+    closeDefaultDialog();
+    closeDialogOnEntry_ = false;
+  }
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  NetworkMenuTask* pages = menu();
+  if (!s || !m) return;
+  if (!s->isStarted()) {
+    if (net()) net()->setOnlineFlag(0, false);
+    roomNumber_ = -1;
+    m->setRoomNumber(-1);
+    roomCursor_ = 0;
+    dialogStep_ = 0;
+    const std::uint32_t bits = s->errorFlags();
+    if (bits & 0x200) {
+      s->clearError(0x200);
+      leaveForTopMenu(kTextKicked, kRoomTopMenu);
+    } else if (bits & 0x400) {
+      s->clearError(0x400);
+      leaveForTopMenu(kTextDisappearRoom, kRoomTopMenu);
+    } else {
+      setReturn(kRoomTopMenu, kRoomDelay, 1.0f);
+    }
+    return;
+  }
+  const bool host = s->isHost();
+  if (s->isInRoom() && !s->isPlaying()) {
+    if (ownReady()) {
+      if (m->lockFlag() != lastStartFlag_) {
+        lastStartFlag_ = m->lockFlag();
+        if (lastStartFlag_) {
+          if (!host && allMembersReady()) {
+            if (pages) pages->closeRuleCheckWindow();
+            if (!quickMatch()) {
+              showWaitMessage(kTextPreparingStart);
+              viewMode_ = 3;
+            }
+          }
+          startNoticeShown_ = true;
+        } else if (startNoticeShown_) {
+          closeWaitMessage();
+          if (memberCount() < roomPlayerCount()) viewMode_ = 1;
+        }
+      } else {
+        const std::int32_t phase = m->startValue();
+        if (!host && (phase == kPhaseSlotSelect || phase == kPhaseAiChoice)) {
+          closeWaitMessage();
+          if (pages) pages->startSlotSelect(false, sharedCursor());
+          lastRoomPhase_ = phase;
+          setState(kRoomSlotSelectGuest);
+        } else if (!host && phase == kPhaseStageSelect) {
+          closeWaitMessage();
+          beginStageSelection();
+          setState(kRoomStageSelectGuest);
+        } else if (roomPageCancelled() && !m->lockFlag() && roomTimer_ >= 0.0f) {
+          playUiSound(kSoundCancel);
+          readyRequested_ = false;
+          m->setReadyAnswered(false);
+          m->requestReady(false);
+          dialogStep_ = 0;
+          setReturn(kRoomInRoom, kRoomWaitReady, 0.0f);
+        } else if (host && allMembersReady()) {
+          const std::int32_t members = memberCount();
+          const std::int32_t players = roomPlayerCount();
+          const bool quick = quickMatch() && members == players;
+          const bool startKey = isMenuKeyTriggered(kMenuKeyStart) && pages && pages->isRoomPageOpen();
+          if ((roomTimer_ < 0.0f || startKey || quick) && players >= members) {
+            if (allSlotsAssigned() || quickMatch() || roomTimer_ < 0.0f) {
+              const bool random = quickMatch() || roomTimer_ < 0.0f;
+              lockRoom(true);
+              if (!quickMatch()) {
+                m->setStartSelection(0, kPhaseStageSelect, true, false);
+                broadcastPhase();
+              }
+              setState(kRoomStageSelectHost);
+              if (random) randomHeroes();
+              beginStageSelection();
+            } else {
+              lockRoom(true);
+              showChoice2(kTextStartMes1, kTextStartMes2, kTextStartMes3);
+              setState(kRoomStartConfirm);
+            }
+          }
+        }
+      }
+    } else {
+      switch (dialogStep_) {
+        case 0:
+          if (roomPageCancelled()) {
+            playUiSound(kSoundCancel);
+            if (host) {
+              showChoice2(kTextHostLeave, kButtonYes, kButtonNo);
+              lockRoom(true);
+            } else {
+              showChoice2(kTextGuestLeave, kButtonYes, kButtonNo);
+            }
+            dialogStep_ = 2;
+          }
+          break;
+        case 2:
+          if (!isDialogOpen(kDefaultDialog)) {
+            if (getDialogResult(kDefaultDialog) == 1) {
+              s->leaveRoom();
+              if (pages) pages->returnCurrentPage();
+            } else if (host) {
+              lockRoom(false);
+            }
+            dialogStep_ = 0;
+          }
+          break;
+        case 3:
+          m->sendOwnRecord(false);
+          dialogStep_ = 0;
+          break;
+        default: break;
+      }
+      if (state_ == kRoomInRoom && roomPageDecided() && pages) {
+        const std::int32_t decided = pages->currentItemId();
+        clearRoomPageDecision();
+        if (decided == -1) {
+          readyRequested_ = true;
+          m->setReadyAnswered(false);
+          m->requestReady(true);
+          setReturn(kRoomInRoom, kRoomWaitReady, 0.0f);
+        } else if (decided == NetworkMenuTask::kUserInfoPage || decided == NetworkMenuTask::kHeroCustomizePage) {
+          dialogStep_ = 3;
+          setReturn(kRoomInRoom, kRoomSubPage, 0.0f);
+        }
+      }
+    }
+    refreshRoom();
+  }
+  if (state_ != kRoomInRoom || !s->isPlaying()) return;
+  bool filled = true;
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    const MemberRecord* record = m->memberRecord(i);
+    if (s->isMemberPresent(i) && (!record || !record->isFilled())) filled = false;
+  }
+  if (ownReady() && filled) {
+    if (!host) closeWaitMessage();
+    m->createNetPlayers();
+    if (net()) net()->setReturnToRoom(false);
+    if (MultiGameTask* multi = game()) multi->startMatch();
+    m->clearLoaded();
+    startCountdownRunning_ = false;
+    setState(kRoomStartBattle);
+    viewMode_ = 4;
+  } else {
+    s->leaveRoom();
+    m->setLeaveRequest(true);
+    setReturn(kRoomInRoom, kRoomDelay, 0.33f);
+  }
+}
+
+void NetworkRoomTask::stepWaitReady() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  if (s->errorFlags() & 0x400) {
+    s->clearError(0x400);
+    closeDefaultDialog();
+    if (MultiGameTask* multi = game()) multi->dialogShown = false;
+    leaveForTopMenu(kTextDisappearRoom, kRoomTopMenu);
+    return;
+  }
+  if (s->isHost() || m->readyAnswered()) {
+    if (readyRequested_ == ownReady() || (!s->isHost() && !readyRequested_)) {
+      setState(returnState_);
+    } else {
+      showChoice1(m->roomValue(5) != 0 ? kTextTeamLimit : kTextRoomLimit, kButtonReturn);
+      setReturn(kRoomInRoom, kRoomNotice, 0.0f);
+    }
+  }
+  refreshRoom();
+}
+
+void NetworkRoomTask::stepStartConfirm() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  auto backToRoom = [&] {
+    lockRoom(false);
+    viewMode_ = 1;
+    setState(kRoomInRoom);
+  };
+  if (roomTimer_ < 0.0f) {
+    closeDefaultDialog();
+    setState(kRoomInRoom);
+    return;
+  }
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    if (isSlotOccupied(i) && (lockedMembers_ >> i & 1u) == 0) {
+      closeDefaultDialog();
+      backToRoom();
+      return;
+    }
+  }
+  if (isDialogOpen(kDefaultDialog)) {
+    refreshRoom();
+    return;
+  }
+  const std::int32_t result = getDialogResult(kDefaultDialog);
+  if (result != 1) {
+    backToRoom();
+    return;
+  }
+  removeDuplicateAiHeroes();
+  std::int32_t values[NetMatching::kRoomValues];
+  roomValuesOf(*m, values);
+  m->sendRoomUpdate(values, true);
+  m->setStartSelection(0, m->startValue(), true, false);
+  bool aiNeeded = false;
+  for (std::int32_t i = 0; i < roomPlayerCount(); ++i) {
+    const MemberRecord* record = m->memberRecord(i);
+    if (!s->isMemberPresent(i) && record && !record->isFilled()) aiNeeded = true;
+  }
+  if (aiNeeded) {
+    m->setStartSelection(m->startSelection(), kPhaseSlotSelect, true, false);
+    if (NetworkMenuTask* pages = menu()) {
+      pages->startSlotSelect(true, -1);
+      shareCursor(pages->currentCursor());
+    }
+    broadcastPhase();
+    settingsSendDelay_ = -1.0f;
+    setState(kRoomSlotSelectHost);
+  } else {
+    m->setStartSelection(m->startSelection(), kPhaseStageSelect, m->startChanged(), false);
+    broadcastPhase();
+    setState(kRoomStageSelectHost);
+    beginStageSelection();
+  }
+  viewMode_ = 3;
+}
+
+void NetworkRoomTask::stepSlotSelectHost(float dt) {
+  NetMatching* m = match();
+  if (!m) return;
+  NetworkMenuTask* pages = menu();
+  auto setPhase = [&](std::int32_t phase) {
+    m->setStartSelection(m->startSelection(), phase, m->startChanged(), m->startSpecial());
+  };
+  if (!pages) {
+    setPhase(kPhaseStageSelect);
+    broadcastPhase();
+    setState(kRoomStageSelectHost);
+    beginStageSelection();
+    return;
+  }
+  if (roomTimer_ < 0.0f) {
+    pages->closeSlotSelect(false, true);
+    setPhase(kPhaseNormal);
+    broadcastPhase();
+    setState(kRoomInRoom);
+    return;
+  }
+  bool due = false;
+  shareCursor(pages->currentCursor());
+  if (pages->isRemoteCursorDecided()) {
+    m->setStartSelection(m->startSelection(), m->startValue(), m->startChanged(), true);
+    shareCursor(pages->currentCursor());
+    due = true;
+  }
+  const std::int32_t custom = pages->getCustomRoomPhase();
+  if (m->startValue() == kPhaseSlotSelect && custom != 0) {
+    setPhase(kPhaseAiChoice);
+    due = true;
+  } else if (m->startValue() != kPhaseSlotSelect && custom == 0) {
+    setPhase(kPhaseSlotSelect);
+    due = true;
+  }
+  if (custom == -1) {
+    showChoice2(kTextStartMes1, kTextStartMes2, kTextStartMes3);
+    setPhase(kPhaseNormal);
+    setState(kRoomStartConfirm);
+    due = true;
+  } else {
+    if (net() && memberTableChecksum() != net()->memberTableChecksum()) {
+      std::int32_t values[NetMatching::kRoomValues];
+      roomValuesOf(*m, values);
+      m->sendRoomUpdate(values, true);
+    }
+    if (custom == 2) {
+      setPhase(kPhaseStageSelect);
+      setState(kRoomStageSelectHost);
+      beginStageSelection();
+      due = true;
+    }
+  }
+  throttleBroadcast(dt, due);
+  refreshRoom();
+}
+
+void NetworkRoomTask::stepSlotSelectGuest() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  NetworkMenuTask* pages = menu();
+  auto setPhase = [&](std::int32_t phase) {
+    m->setStartSelection(m->startSelection(), phase, m->startChanged(), m->startSpecial());
+  };
+  if (!s->isStarted() || roomTimer_ < 0.0f) {
+    setPhase(kPhaseNormal);
+    if (pages) pages->closeSlotSelect(false, true);
+    setState(kRoomInRoom);
+    return;
+  }
+  if (!pages) {
+    setPhase(kPhaseStageSelect);
+    setState(kRoomStageSelectGuest);
+    beginStageSelection();
+    return;
+  }
+  const std::int32_t phase = m->startValue();
+  if (phase == kPhaseNormal) {
+    pages->closeSlotSelect(false, true);
+    showWaitMessage(kTextPreparingStart);
+    viewMode_ = 3;
+    setState(kRoomInRoom);
+    return;
+  }
+  if (phase == lastRoomPhase_) {
+    if (m->startSpecial()) {
+      pages->decideRemoteCursor(sharedCursor());
+      m->setStartSelection(m->startSelection(), phase, m->startChanged(), false);
+    } else if (m->startChanged()) {
+      pages->moveRemoteCursor(sharedCursor());
+      m->setStartSelection(m->startSelection(), phase, false, m->startSpecial());
+    }
+  } else if (phase == kPhaseAiChoice || phase == kPhaseSlotSelect) {
+    lastRoomPhase_ = phase;
+    if (phase == kPhaseAiChoice) pages->startAiChoice();
+    else pages->startSlotSelect(false, sharedCursor());
+    return;
+  }
+  if (phase == kPhaseStageSelect) {
+    setState(kRoomStageSelectGuest);
+    pages->closeSlotSelect(false, false);
+    beginStageSelection();
+  } else if (phase == kPhaseStarted) {
+    pages->closeSlotSelect(false, true);
+    setState(kRoomInRoom);
+  } else {
+    refreshRoom();
+  }
+}
+
+void NetworkRoomTask::stepStageSelectHost(float dt) {
+  NetMatching* m = match();
+  if (!m) return;
+  bool due = false;
+  if (roomTimer_ < 0.0f) {
+    m->setStartSelection(m->startSelection(), kPhaseStarted, m->startChanged(), m->startSpecial());
+    broadcastPhase();
+    closeDefaultDialog();
+    setState(kRoomInRoom);
+    return;
+  }
+  if (isDialogOpen(kDefaultDialog)) {
+    const std::int32_t cursor = getDialogCursor(kDefaultDialog);
+    if (wasDialogDecided(kDefaultDialog)) {
+      m->setStartSelection(m->startSelection(), m->startValue(), m->startChanged(), true);
+      shareCursor(cursor);
+      due = true;
+    } else if (getDialogViewPhase(kDefaultDialog) == 1 && cursor >= 0) {
+      shareCursor(cursor);
+    }
+  } else if (state_ == kRoomStageSelectHost) {
+    std::int32_t values[NetMatching::kRoomValues];
+    roomValuesOf(*m, values);
+    values[1] = stageOfDialogResult(getDialogResult(kDefaultDialog));
+    m->sendRoomUpdate(values, true);
+    setBattleTimeLimit();
+    setState(kRoomInRoom);
+    m->setStartSelection(m->startSelection(), kPhaseStarted, m->startChanged(), m->startSpecial());
+    due = true;
+  }
+  throttleBroadcast(dt, due);
+  refreshRoom();
+}
+
+void NetworkRoomTask::stepStageSelectGuest() {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  if (!s->isStarted()) {
+    closeDefaultDialog();
+    m->setStartSelection(m->startSelection(), kPhaseNormal, false, false);
+    setState(kRoomInRoom);
+    return;
+  }
+  if (roomTimer_ < 0.0f) {
+    m->setStartSelection(m->startSelection(), kPhaseStarted, false, false);
+    closeDefaultDialog();
+    setState(kRoomInRoom);
+    return;
+  }
+  if (m->startSpecial()) {
+    selectDialogButton(sharedCursor(), kDefaultDialog);
+    m->setStartSelection(m->startSelection(), m->startValue(), m->startChanged(), false);
+  } else if (m->startChanged() && getDialogViewPhase(kDefaultDialog) == 1) {
+    moveDialogCursor(sharedCursor(), kDefaultDialog, false);
+    m->setStartSelection(m->startSelection(), m->startValue(), false, false);
+  }
+  if (m->startValue() != kPhaseStageSelect) {
+    closeDefaultDialog();
+    setState(kRoomInRoom);
+  }
+  refreshRoom();
+}
+
+void NetworkRoomTask::stepStartBattle(float dt) {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  if (s->errorFlags() & 0x400) {
+    s->clearError(0x400);
+    m->setLeaveRequest(true);
+    leaveForTopMenu(kTextDisappearRoom, kRoomTopMenu);
+    return;
+  }
+  if (startCountdownRunning_) {
+    startCountdown_ -= dt;
+    if (startCountdown_ < 0.0f) {
+      startCountdownRunning_ = false;
+      setState(kRoomLeavingForBattle);
+      requestSequenceEnd();
+      return;
+    }
+    if (startCountdown_ < 0.5f) {
+      if (NetworkMenuTask* pages = menu()) pages->closeCurrentPage();
+    }
+  } else if (m->slotOrderFlag()) {
+    startCountdownRunning_ = true;
+    startCountdown_ = kStartCountdownSeconds;
+  }
+}
+
+// ---- The custom search ----
+
+void NetworkRoomTask::startCustomSearch() {
+  if (net()) net()->setHostFlag(false);
+  resetMemberTable();
+  dialogStep_ = 0;
+  roomCursor_ = 0;
+  std::memset(comment_, 0, sizeof comment_);
+  std::memset(password_, 0, sizeof password_);
+  takeRoomSettingsFromPreset();
+  if (online_ == 1) {
+    openSearchRangeDialog();
+    setState(kRoomSearchInput);
+  } else {
+    roomNumber_ = -1;
+    if (NetMatching* m = match()) m->setRoomNumber(-1);
+    showWaitMessage(kTextSearching, true);
+    setState(kRoomStartMatching);
+  }
+}
+
+void NetworkRoomTask::openSearchRangeDialog() {
+  dialogStep_ = kDialogSearchRange;
+  if (networkKind_ == 3 && online_ == 1) {
+    showChoice3(kTextSelectSearch, kTextSearchStandard, kTextSearchNumber, kTextSearchPreview);
+    return;
+  }
+  closeAllDialogs();
+  resetDialog(kDefaultDialog);
+  setDialogMessageId(kTextSelectSearch, kDefaultDialog);
+  ovn::SimpleStringWide a, b, c, d, e;
+  setDialogButtons5(rawText(kTextSearchStandard, a), rawText(kTextSearchShort, b), rawText(kTextSearchMiddle, c),
+                    rawText(kTextSearchLong, d), rawText(kTextSearchNumber, e), kDefaultDialog);
+  openDialog(true, 0, false, kDefaultDialog, true);
+}
+
+void NetworkRoomTask::cancelSearch() {
+  dialogStep_ = 0;
+  roomNumber_ = -1;
+  searchKind_ = 0;
+  if (NetMatching* m = match()) m->setSearchRange(0);
+  if (ovn::Matching* s = session()) s->notifyInputCancelled(0);
+  takeRoomSettingsFromPreset();
+  roomCursor_ = 0;
+  setState(kRoomTopMenu);
+}
+
+void NetworkRoomTask::stepSearchInput() {
+  NetMatching* m = match();
+  if (dialogStep_ == kDialogRoomNumber) {
+    NameInputWindow* input = NameInputWindow::getInstance();
+    if (!input || isAnyDialogOpen() || input->state() != NameInputWindow::kIdle) return;
+    if (input->box().isCancelled()) {
+      cancelSearch();
+      return;
+    }
+    roomNumber_ = roomNumberFromText(input->text().c_str());
+    if (m) m->setRoomNumber(searchRoomNumber(roomNumber_));
+    dialogStep_ = 0;
+    showWaitMessage(kTextSearching);
+    setState(kRoomStartMatching);
+    return;
+  }
+  if (dialogStep_ != kDialogSearchRange || isDialogOpen(kDefaultDialog)) return;
+  const std::int32_t result = getDialogResult(kDefaultDialog);
+  if (result == 0) {
+    cancelSearch();
+    return;
+  }
+  const std::int32_t kind = searchKindOfResult(result);
+  if (kind >= 0) {
+    searchKind_ = kind;
+    roomNumber_ = -1;
+    if (m) m->setSearchRange(kind);
+    if (ovn::Matching* s = session()) s->notifyInputCancelled(0);
+    dialogStep_ = 0;
+    showWaitMessage(kTextSearching);
+    setState(kRoomStartMatching);
+  } else if (result == 5) {
+    roomNumber_ = -1;
+    searchKind_ = 0;
+    if (m) m->setSearchRange(0);
+    if (ovn::Matching* s = session()) s->notifyInputCancelled(0);
+    if (NameInputWindow* input = NameInputWindow::getInstance()) input->open(0, u"", kNameInputRoomNumber, 4);
+    dialogStep_ = kDialogRoomNumber;
+  }
+}
+
+void NetworkRoomTask::joinRoomUnderCursor(const char* password) {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  if (!s || !m) return;
+  const ovn::RoomInfo* room = s->getRoom(roomCursor_);
+  if (!room) return;
+  const std::int32_t length = password ? static_cast<std::int32_t>(std::strlen(password)) : 0;
+  s->joinRoom(room, password, length, 0);
+  m->setRoomListTaken(true);
+  if (ovn::MatchingSteam::getSteamInstance()) {
+    RoomAttributes block;
+    m->readRoomAttributes(room, block);
+    m->setRoomNumber(static_cast<std::int16_t>(block.roomNumber));
+  }
+  showWaitMessage(kTextMatching);
+  joinRequested_ = true;
+}
+
+void NetworkRoomTask::stepRoomList(float dt) {
+  ovn::Matching* s = session();
+  NetMatching* m = match();
+  NetworkMenuTask* pages = menu();
+  if (!s || !m) return;
+  if (!s->isStarted()) {
+    showNotice(kTextConnectionErr);
+    setState(kRoomEndSession);
+    return;
+  }
+  if (joinWait_ > 0.0f) {
+    joinWait_ -= dt;
+    if (joinWait_ > 0.0f) return;
+  }
+  if (closeDialogOnEntry_) {
+    closeDefaultDialog();
+    closeDialogOnEntry_ = false;
+  }
+  if (joinRequested_) {
+    const std::uint32_t bit = takeError(kJoinOrder, 10, true);
+    if (bit != 0) {
+      std::uint32_t text = kTextConnectionErr;
+      for (const JoinErrorText& e : kJoinTexts) {
+        if (e.bit == bit) text = e.text;
+      }
+      showNotice(text);
+      joinRequested_ = closeDialogOnEntry_ = false;
+      if (bit == 0x400 || bit == 0x40000) {
+        m->setLeaveRequest(true);
+        setReturn(kRoomTopMenu, kRoomNoticeClosePage, 0.0f);
+      } else {
+        setState(kRoomErrorThenSearch);
+      }
+      return;
+    }
+  }
+  if (searchPending_ && s->getClientState() == 3) {
+    if (!quickMatch()) {
+      m->refreshRoomList();
+      if (pages) pages->gotoPage(NetworkMenuTask::kRoomSelectPage);
+      closeDialogOnEntry_ = true;
+    }
+    searchPending_ = false;
+  } else if (!searchPending_ && internetOrSteam(networkKind_) && s->getClientState() >= 6 &&
+             s->getClientState() <= 9) {
+    searchPending_ = true;
+  }
+  if (s->isInRoom() && s->isMemberRegistered()) {
+    entryDelay_ = kStartCountdownSeconds;
+    memberMask_ = 0;
+    for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+      if (s->isMemberPresent(i) && !s->isOwnIndex(i)) memberMask_ |= 1u << i;
+    }
+    entryStep_ = 0;
+    setState(kRoomEntry);
+    return;
+  }
+  if (m->guestStep() != 1) return;
+  std::memset(searchText_, 0, sizeof searchText_);
+  if (dialogStep_ == kDialogPassword) {
+    NameInputWindow* input = NameInputWindow::getInstance();
+    if (input && input->state() == NameInputWindow::kIdle && !isAnyDialogOpen()) {
+      passwordFromText(input->text().c_str(), searchText_);
+      dialogStep_ = 0;
+      if (searchText_[0] == '\0') {
+        stateChanged_ = true;
+        return;
+      }
+      joinRoomUnderCursor(searchText_);
+      joinWait_ = 1.0f;
+    }
+  }
+  const std::int32_t n = m->getRoomCount();
+  if (roomCursor_ >= n) roomCursor_ = n - 1;
+  if (n == 0 || roomCursor_ < 0) roomCursor_ = 0;
+  if (dialogStep_ == kDialogPassword || quickMatch() || !pages) return;
+  if (pages->isPageLeftByCancel(NetworkMenuTask::kRoomSelectPage)) {
+    m->setLeaveRequest(true);
+    roomNumber_ = -1;
+    m->setRoomNumber(-1);
+    roomCursor_ = 0;
+    setState(kRoomTopMenu);
+    return;
+  }
+  if (searchPending_ || !pages->isRoomListOpen() || isAnyDialogOpen()) return;
+  if (isMenuKeyTriggered(kMenuKeyDecide) && pages->getRoomCount() >= 1) {
+    const std::int32_t under = pages->getRoomUnderCursor();
+    if (under < 0) return;
+    roomCursor_ = under;
+    const ovn::RoomInfo* room = s->getRoom(roomCursor_);
+    if (!room) return;
+    bool open = room->passwordFlag == 0;
+    if (ovn::MatchingSteam::getSteamInstance()) {
+      RoomAttributes block;
+      m->readRoomAttributes(room, block);
+      if (block.friendsOnly != 0) open = true;
+    }
+    if (open) {
+      joinRoomUnderCursor(nullptr);
+    } else {
+      if (NameInputWindow* input = NameInputWindow::getInstance()) input->open(0, u"", kNameInputPassword, 4);
+      dialogStep_ = kDialogPassword;
+    }
+  } else if (isMenuKeyTriggered(kMenuKeySearchAgain) && internetOrSteam(networkKind_)) {
+    if (s->isSearchRequested() || (s->getClientState() >= 6 && s->getClientState() <= 9)) return;
+    if (online_ == 1) showWaitMessage(kTextSearching);
+    setState(kRoomSearchStart);
+  }
+}
+
+}  // namespace vask

@@ -1,0 +1,139 @@
+#pragma once
+// The match room pages: NetworkQuickMatchRoom (66) and NetworkCustomMatchRoom
+// (67) over NetworkRoomPageBase. Both show the room's eight member slots
+// with a cursor over them (two columns of four rows, the local player
+// always on the even side), two buttons (hero customise 72 and the ready
+// button, whose target is no page) and the key help. The pages neither
+// start, join nor leave a match: the room sequence reads their decisions
+// (isDecided, getCurrentId: 68 for a member slot, the button's target) and
+// their cancel (the cancel key while the page is open), and drives the
+// session. Once the room sequence reports that the match starts, the page
+// is locked and takes no more input.
+//
+// Focus: 1 the member slots (the start), 0 the buttons. Leaving the slots
+// upward puts the cursor on the ready button, downward on the first
+// button; leaving the buttons upward puts the slot cursor on slot 1,
+// downward on slot 0.
+//
+// The custom room keeps its phase 0 to 8 for the room sequence
+// (getCustomRoomPhase): its member tools (slot select, computer heroes,
+// side swap) are not part of this page yet, so a slot select it is asked for
+// ends at once without a choice.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "game/flow/network_page_base.h"
+#include "game/menu/option/select_controller.h"
+
+namespace vask {
+
+// The member slots' cursor: eight items in four rows of two; up at the top
+// row and down at the bottom row leave the grid (exit 3 and 4).
+class MemberSlotCursor final : public SelectController {
+public:
+  MemberSlotCursor() : SelectController(8) {}
+  void update() override;
+};
+
+class NetworkRoomPageBase : public NetworkPageBase {
+public:
+  static constexpr std::int32_t kReadyTarget = -1;
+  static constexpr std::int32_t kUserInfoPage = 68;
+  static constexpr std::int32_t kSlots = 8;
+
+  NetworkRoomPageBase(ovn::TaskBase* parent, const char* name, std::int32_t pageId);
+
+  // The lock check, the page's step, the member refresh and the pending
+  // info.
+  void execute(float dt) override;
+  void startOpen() override;
+  void open() override;
+  void setupItems() override;
+  void handleInput() override;
+  std::int32_t cancelTarget() const override { return 64; }
+  // 68 on the member slots, the button's target on the buttons.
+  std::int32_t getCurrentId() const override;
+  bool isDecided() const override;
+  void clearDecided() override;
+  // The cancel key while the page is open, unless the cursor's button
+  // still animates.
+  bool isLeftByCancel() const override;
+  std::int32_t getCursor() const override;
+  void readRoomSetup(RoomSetupData& data) override;
+  // The member to show on page 68: 0 toward the top page.
+  void writeRoomSetup(RoomSetupData& data) override;
+  bool isRoomPageOpen() const override { return running_ && state_ == kStateActive; }
+  // The refresh query: the key help follows the members.
+  virtual bool refreshesKeyHelp() const { return !locked_; }
+  // The room lock: no more input; the custom room's phase becomes 8.
+  virtual void lockRoom();
+
+  // The drawn slot of a member index for the local member (its own
+  // inverse).
+  static std::int32_t drawnSlot(std::int32_t member, std::int32_t localMember);
+  // The key help number 1 to 4 of the room's state.
+  std::int32_t keyHelpNumber() const;
+  std::int32_t focus() const { return focus_; }
+  bool isLocked() const { return locked_; }
+  std::int32_t shownMember() const { return shownMember_; }
+  std::int32_t memberCursor() const { return memberCursor_.getCursor(); }
+  bool isUserInfoPending() const { return userInfoPending_; }
+
+protected:
+  static std::int32_t localMember();
+  // The member refresh and the pending info, each frame.
+  virtual void stepRoom();
+
+  bool inputHandled_ = false;
+  std::int32_t focus_ = 1;
+  PlayerCardTexts cardTexts_;
+  MemberSlotCursor memberCursor_;
+  bool userInfoPending_ = false;
+  bool locked_ = false;
+  bool memberDecided_ = false;
+  std::uint32_t memberChecksumSeen_ = 0;
+  std::int32_t shownMember_ = 0;
+  std::int32_t keyHelp_ = 1;
+};
+
+class NetworkQuickMatchRoom final : public NetworkRoomPageBase {
+public:
+  static constexpr std::int32_t kPageId = 66;
+  explicit NetworkQuickMatchRoom(ovn::TaskBase* parent);
+};
+
+class NetworkCustomMatchRoom final : public NetworkRoomPageBase {
+public:
+  static constexpr std::int32_t kPageId = 67;
+  explicit NetworkCustomMatchRoom(ovn::TaskBase* parent);
+
+  void open() override;
+  void handleInput() override;
+  void readRoomSetup(RoomSetupData& data) override;
+  bool isLeftByCancel() const override;
+  bool refreshesKeyHelp() const override { return !locked_ && phase_ == 0; }
+  void lockRoom() override;
+  void stepRoom() override;
+
+  // The room sequence's calls.
+  void startSlotSelect(bool cursorOwner, std::int32_t member);
+  void closeSlotSelect(bool aiChoiceNext, bool playSound);
+  void startAiChoice();
+  void closeRuleCheckWindow() { ruleCheckOpen_ = false; }
+  // 0 in phases 2 and 3, 1 in phase 6, 2 in phase 8, -1 otherwise.
+  std::int32_t customRoomPhase() const;
+  std::int32_t phase() const { return phase_; }
+  std::int32_t chosenRoom() const { return chosenRoom_; }
+
+private:
+  std::int32_t chosenRoom_ = 0;
+  std::int32_t phase_ = 0;
+  bool ruleCheckOpen_ = false;
+  bool roomClosing_ = false;
+  bool aiChoiceNext_ = false;
+  bool keyHelpPending_ = false;
+};
+
+}  // namespace vask
