@@ -147,6 +147,9 @@ void MultiGameTask::decideToHost() {
   if (NetMatching* match = NetMatching::getInstance()) {
     match->setRole(kRoleHost);
     match->setHostStart(true);
+    // The session was started to search: it starts again as the host, or
+    // its room request is refused.
+    match->setRestartRequest(true);
   }
 }
 

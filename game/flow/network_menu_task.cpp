@@ -91,7 +91,7 @@ void NetworkMenuTask::writePageSettings(MenuPageBase* page) {
 
 void NetworkMenuTask::gotoPage(std::int32_t pageId) {
   MenuPageBase* current = currentPage();
-  if (current && current->isRunning() && pageId != kLeaveLevel) {
+  if (current && current->isRunning() && current->state() != MenuPageBase::kStateClosed && pageId != kLeaveLevel) {
     // The running page leaves for it (a page this menu cannot show is not
     // asked for: the current page stays).
     if (current->getPageId() != pageId && (findPage(pageId) || canBuildPage(pageId))) {
@@ -117,7 +117,11 @@ void NetworkMenuTask::applyRequestedPage() {
   const std::int32_t requested = requestedPageId_;
   requestedPageId_ = kNoPage;
   if (currentPageId_ == kUserInfoPage) cameFromUserInfo_ = requested == kHeroCustomizePage;
-  if (MenuPageBase* leaving = currentPage(); leaving && !leaving->isRunning() && leaving->getPageId() != requested) {
+  // The page that asked has closed (state 7; it stops running in its next
+  // step).
+  MenuPageBase* leaving = currentPage();
+  if (leaving && (leaving->state() == MenuPageBase::kStateClosed || !leaving->isRunning()) &&
+      leaving->getPageId() != requested) {
     removePage(leaving->getPageId());
     leaving->kill();
     leftPage_ = currentPageId_;

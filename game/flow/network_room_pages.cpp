@@ -8,6 +8,7 @@
 #include "game/flow/room_setup_data.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/ui/d2a_network_room.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -36,7 +37,7 @@ void MemberSlotCursor::update() {
   const std::int32_t row = cursor_ / 2;
   const std::int32_t column = cursor_ % 2;
   auto moveTo = [this](std::int32_t cursor) {
-    previousCursor_ = cursor_;
+    prevCursor_ = cursor_;
     cursor_ = cursor;
     moved_ = true;
     playUiSound(3);
@@ -47,17 +48,19 @@ void MemberSlotCursor::update() {
   } else if (isDownInput()) {
     if (row == 3) exitDirection_ = kExitDown;
     else moveTo(cursor_ + 2);
-  } else if (isMenuLeft(kMenuRepeat) || isMenuRight(kMenuRepeat)) {
+  } else if (isLeftInput() || isRightInput()) {
     moveTo(row * 2 + (1 - column));
   } else {
-    handleDecideAndCancel();
+    checkDecideCancel();
   }
 }
 
 // ---- NetworkRoomPageBase ----
 
 NetworkRoomPageBase::NetworkRoomPageBase(ovn::TaskBase* parent, const char* name, std::int32_t pageId)
-    : NetworkPageBase(parent, name, 1, pageId) {}
+    : NetworkPageBase(parent, name, 1, pageId) {
+  roomView_ = D2aNetworkRoom::create(this, 0);
+}
 
 std::int32_t NetworkRoomPageBase::localMember() {
   const ovn::Matching* s = ovn::Matching::getInstance();
@@ -92,11 +95,15 @@ void NetworkRoomPageBase::stepRoom() {
   // The member refresh: the room sequence's member-table checksum.
   if (const NetTask* task = NetTask::getInstance(); task && task->memberTableChecksum() != memberChecksumSeen_) {
     memberChecksumSeen_ = task->memberTableChecksum();
+    if (roomView_) {
+      roomView_->refreshMembers(false);
+      roomView_->refreshReady();
+    }
     if (refreshesKeyHelp()) keyHelp_ = keyHelpNumber();
   }
-  // The pending info: without a press animation to wait for, the page
-  // leaves at once.
-  if (userInfoPending_ && ovn::Matching::getInstance() && state_ == kStateActive) {
+  // The pending info: once the slot's press has played.
+  const bool pressed = !roomView_ || !roomView_->widget() || roomView_->isSlotPressed(memberCursor_.getCursor(), true);
+  if (userInfoPending_ && pressed && ovn::Matching::getInstance() && state_ == kStateActive) {
     userInfoPending_ = false;
     nextPageId_ = kUserInfoPage;
   }
@@ -105,6 +112,22 @@ void NetworkRoomPageBase::stepRoom() {
 void NetworkRoomPageBase::lockRoom() {
   memberChecksumSeen_ = 0;
   locked_ = true;
+  if (roomView_) roomView_->unfocusSlot(memberCursor_.getCursor());
+}
+
+void NetworkRoomPageBase::startClose() {
+  NetworkPageBase::startClose();
+  if (roomView_) roomView_->startClose(true);
+}
+
+void NetworkRoomPageBase::close() {
+  NetworkPageBase::close();
+  if (roomView_) roomView_->close();
+}
+
+void NetworkRoomPageBase::stepWaitClose(float dt) {
+  if (roomView_ && roomView_->isVisible() && roomView_->widget() && !roomView_->isClosed()) return;
+  MenuPageBase::stepWaitClose(dt);
 }
 
 void NetworkRoomPageBase::startOpen() {
@@ -123,7 +146,6 @@ void NetworkRoomPageBase::open() {
   setupItems();
   NetworkPageBase::open();
   userInfoPending_ = memberDecided_ = false;
-  memberCursor_.setExitFlags(true, false);
   if (ownReady()) {
     focus_ = 0;
   } else {
@@ -132,6 +154,13 @@ void NetworkRoomPageBase::open() {
     memberCursor_.setCursor(drawnSlot(local < 0 ? 0 : local, local));
   }
   menuView_.setCountAndCursor(kButtonCount, kReadyButton);
+  if (roomView_) {
+    roomView_->resetSlots();
+    roomView_->open(true);
+    roomView_->refreshMembers(false);
+    if (focus_ == 1) roomView_->focusSlot(memberCursor_.getCursor());
+    roomView_->setRestriction(false, -1);
+  }
   keyHelp_ = keyHelpNumber();
   shownMember_ = localMember() < 0 ? 0 : localMember();
   memberChecksumSeen_ = 0;
@@ -214,6 +243,7 @@ void NetworkRoomPageBase::handleInput() {
       if (cursor == 0) {
         focus_ = 1;
         memberCursor_.setCursor(1);
+        if (roomView_) roomView_->focusSlot(1);
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor - 1);
       }
@@ -222,6 +252,7 @@ void NetworkRoomPageBase::handleInput() {
       if (cursor == kButtonCount - 1) {
         focus_ = 1;
         memberCursor_.setCursor(0);
+        if (roomView_) roomView_->focusSlot(0);
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor + 1);
       }
@@ -230,6 +261,13 @@ void NetworkRoomPageBase::handleInput() {
     return;
   }
   memberCursor_.update();
+  if (roomView_ && memberCursor_.isMoved()) {
+    roomView_->unfocusSlot(memberCursor_.getPrevCursor());
+    roomView_->focusSlot(memberCursor_.getCursor());
+  }
+  if (roomView_ && memberCursor_.exitDirection() != SelectController::kExitNone) {
+    roomView_->unfocusSlot(memberCursor_.getCursor());
+  }
   if (memberCursor_.exitDirection() == SelectController::kExitUp) {
     focus_ = 0;
     menuView_.setCountAndCursor(kButtonCount, kReadyButton);
@@ -241,6 +279,7 @@ void NetworkRoomPageBase::handleInput() {
     shownMember_ = drawnSlot(memberCursor_.getCursor(), local);
     memberDecided_ = true;
     userInfoPending_ = true;
+    if (roomView_) roomView_->pressSlot(memberCursor_.getCursor());
   } else if (memberCursor_.isDecided()) {
     playUiSound(kSoundWarn);
   }

@@ -29,6 +29,8 @@
 
 namespace vask {
 
+class D2aNetworkRoom;
+
 // The member slots' cursor: eight items in four rows of two; up at the top
 // row and down at the bottom row leave the grid (exit 3 and 4).
 class MemberSlotCursor final : public SelectController {
@@ -50,6 +52,10 @@ public:
   void execute(float dt) override;
   void startOpen() override;
   void open() override;
+  void startClose() override;
+  void close() override;
+  // The room view's out animation ends before the page closes.
+  void stepWaitClose(float dt) override;
   void setupItems() override;
   void handleInput() override;
   std::int32_t cancelTarget() const override { return 64; }
@@ -80,12 +86,15 @@ public:
   std::int32_t shownMember() const { return shownMember_; }
   std::int32_t memberCursor() const { return memberCursor_.getCursor(); }
   bool isUserInfoPending() const { return userInfoPending_; }
+  D2aNetworkRoom* roomView() const { return roomView_; }
 
 protected:
   static std::int32_t localMember();
   // The member refresh and the pending info, each frame.
   virtual void stepRoom();
 
+  // The room view (kind 0), a child of the page.
+  D2aNetworkRoom* roomView_ = nullptr;
   bool inputHandled_ = false;
   std::int32_t focus_ = 1;
   PlayerCardTexts cardTexts_;

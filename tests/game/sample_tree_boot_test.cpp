@@ -240,7 +240,7 @@ void checkStages() {
   for (const char* event : sample::kStoryEvents) EXPECT_NE(sets->findStageData(event), nullptr) << event;
   const GameRuleDB* rules = GameRuleDB::getInstance();
   ASSERT_NE(rules, nullptr);
-  ASSERT_EQ(rules->stageCount(), 1);
+  ASSERT_EQ(rules->stageCount(), sample::kRuleStageRows);
   EXPECT_STREQ(rules->findStageSetName(idOf(sample::kRuleStage)), sample::kRuleStage);
   EXPECT_EQ(rules->groupCount(), 2);
   EXPECT_FLOAT_EQ(rules->bufDuration(2), 5.0f);

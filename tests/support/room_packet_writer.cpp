@@ -75,4 +75,16 @@ std::vector<std::uint8_t> writeTeamPacket(std::int32_t count, bool flag,
   return out;
 }
 
+std::vector<std::uint8_t> writeRoomPeerScript(const std::vector<RoomPeerPacket>& packets) {
+  std::vector<std::uint8_t> out;
+  for (const RoomPeerPacket& p : packets) {
+    const std::size_t at = out.size();
+    out.resize(at + 3);
+    out[at] = p.selector;
+    put16(out, at + 1, static_cast<std::uint16_t>(p.payload.size()));
+    out.insert(out.end(), p.payload.begin(), p.payload.end());
+  }
+  return out;
+}
+
 }  // namespace ovn::test

@@ -37,4 +37,14 @@ std::vector<std::uint8_t> writeMemberPacket(const MemberPacketFields& fields);
 std::vector<std::uint8_t> writeTeamPacket(std::int32_t count, bool flag,
                                           const std::vector<std::pair<std::int16_t, std::int16_t>>& pairs);
 
+// A scripted peer's packets for the room flow's fuzz target: each a
+// selector byte (type index 0 "Room", 1 "Member", 2 "Team", 3 "RoomCount",
+// 4 "RoomForceStart", + 5 * the sending member), a 16-bit length and the
+// payload.
+struct RoomPeerPacket {
+  std::uint8_t selector = 0;
+  std::vector<std::uint8_t> payload;
+};
+std::vector<std::uint8_t> writeRoomPeerScript(const std::vector<RoomPeerPacket>& packets);
+
 }  // namespace ovn::test

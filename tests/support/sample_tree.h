@@ -218,6 +218,8 @@ inline constexpr EnemySquad kEnemySquads[] = {
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";
+// The game-rule stage rows: the online room's five stage choices.
+inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";
 // The home base's one map area, which its set's area description
 // (area/camp_main.la) names: a flat ground and, in its gadget bundle, two

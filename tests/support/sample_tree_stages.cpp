@@ -200,6 +200,18 @@ std::vector<std::uint8_t> eventListFile() {
   });
 }
 
+DbRecord ruleStageRow() {
+  return DbRecord(64)
+      .text(0, sample::kRuleStage)
+      .text(8, "rule_vs")
+      .text(16, "rule_coop")
+      .text(24, "RULE_TEXT_A0")
+      .text(32, "RULE_TEXT_A1")
+      .text(40, "RULE_TEXT_B0")
+      .text(48, "RULE_TEXT_B1")
+      .text(56, sample::kRuleStage);
+}
+
 std::vector<std::uint8_t> gameRuleFile() {
   return recordFile({
       dbRecordTable("bufList", 12, {}, {DbRecord(12).i32(0, 1).f32(4, 1.5f).f32(8, 10.0f), DbRecord(12).i32(0, 2).f32(4, 2.0f).f32(8, 5.0f)}),
@@ -208,16 +220,9 @@ std::vector<std::uint8_t> gameRuleFile() {
       dbRecordTable("magicBaseList", 8, {0}, {DbRecord(8).text(0, "base_north"), DbRecord(8).text(0, "base_south")}),
       dbRecordTable("groupA", 8, {}, {DbRecord(8).i32(0, 10).f32(4, 1.0f), DbRecord(8).i32(0, 20).f32(4, 1.5f)}),
       dbRecordTable("groupB", 8, {}, {DbRecord(8).i32(0, 5).f32(4, 2.0f)}),
-      dbRecordTable("stageData", 64, textRange(0, 56),
-                    {DbRecord(64)
-                         .text(0, sample::kRuleStage)
-                         .text(8, "rule_vs")
-                         .text(16, "rule_coop")
-                         .text(24, "RULE_TEXT_A0")
-                         .text(32, "RULE_TEXT_A1")
-                         .text(40, "RULE_TEXT_B0")
-                         .text(48, "RULE_TEXT_B1")
-                         .text(56, sample::kRuleStage)}),
+      // Five rows, as many as the online room's stage choice has: each
+      // plays the rule stage.
+      dbRecordTable("stageData", 64, textRange(0, 56), std::vector<DbRecord>(sample::kRuleStageRows, ruleStageRow())),
       dbRecordTable("spawnPoint", 8, {0}, {DbRecord(8).text(0, "spawn_red"), DbRecord(8).text(0, "spawn_blue")}),
       dbRecordTable("capturePointList", 136, textRange(0, 128),
                     {DbRecord(136).text(0, "points_arena").text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),

@@ -1,0 +1,112 @@
+// The online menu over a plain task tree: its factory, the page hand-over
+// by id (the pages it can make, the settings read as a page becomes current,
+// the came-from-user-info flag), the top page's cursor after a room and its
+// first-visit tutorials, and the room pages' answers to the room sequence.
+#include <gtest/gtest.h>
+
+#include "engine/input/controller.h"
+#include "engine/online/system_services.h"
+#include "game/flow/network_menu_task.h"
+#include "game/flow/network_page_base.h"
+#include "game/flow/network_room_pages.h"
+#include "game/flow/network_room_task.h"
+#include "game/ui/d2a_network_status.h"
+#include "tests/game/flow/flow_fixture.h"
+#include "tests/support/matching_stub.h"
+
+namespace vask::test {
+namespace {
+
+class NetworkMenuTaskTest : public FlowTest {
+protected:
+  void TearDown() override {
+    root_.destroyChildren();
+    FlowTest::TearDown();
+  }
+  bool showPage(NetworkMenuTask* menu, std::int32_t page) {
+    menu->gotoPage(page);
+    return runUntil([&] { return menu->currentPageId() == page && menu->currentPageState() == MenuPageBase::kStateActive; });
+  }
+};
+
+// A page of another menu's id, standing in for the user info page.
+class StandInPage final : public NetworkPageBase {
+public:
+  StandInPage(ovn::TaskBase* parent, std::int32_t id) : NetworkPageBase(parent, "StandInPage", 0, id) {}
+};
+
+TEST_F(NetworkMenuTaskTest, TheFactoryMakesOneTaskAndNoneWithoutAParent) {
+  EXPECT_EQ(NetworkMenuTask::setTask(nullptr, -1), nullptr);
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(NetworkMenuTask::setTask(&root_, -1), menu);
+  EXPECT_EQ(NetworkMenuTask::getInstance(), menu);
+  EXPECT_NE(D2aNetworkStatus::getInstance(), nullptr);
+  // Pages are made by id as they are asked for; an unknown id makes none.
+  EXPECT_EQ(menu->pageCount(), 0);
+  EXPECT_EQ(menu->createPage(71), nullptr);
+  EXPECT_EQ(menu->pageCount(), 0);
+  ASSERT_TRUE(showPage(menu, 64));
+  EXPECT_NE(dynamic_cast<NetworkMenuTop*>(menu->currentPage()), nullptr);
+  EXPECT_EQ(menu->pageCount(), 1);
+  menu->destroyNow();
+  EXPECT_EQ(NetworkMenuTask::getInstance(), nullptr);
+}
+
+TEST_F(NetworkMenuTaskTest, LeavingTheUserInfoPageForHeroCustomiseSetsTheFlagAndForTheTopClearsIt) {
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  menu->addPage(new ("StandInPage") StandInPage(menu, 68));
+  menu->addPage(new ("StandInPage") StandInPage(menu, 72));
+  ASSERT_TRUE(showPage(menu, 68));
+  ASSERT_TRUE(showPage(menu, 72));
+  EXPECT_TRUE(menu->wasOpenedFromUserInfo());
+  EXPECT_EQ(menu->findPage(68), nullptr);  // the page left was taken out
+  menu->addPage(new ("StandInPage") StandInPage(menu, 68));
+  ASSERT_TRUE(showPage(menu, 68));
+  ASSERT_TRUE(showPage(menu, 64));
+  EXPECT_FALSE(menu->wasOpenedFromUserInfo());
+  EXPECT_EQ(menu->currentPage()->previousPageId(), 68);
+}
+
+TEST_F(NetworkMenuTaskTest, TheTopPageCursorFollowsTheRoomItCameBackFrom) {
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  ASSERT_TRUE(showPage(menu, 64));
+  auto* top = dynamic_cast<NetworkMenuTop*>(menu->currentPage());
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->cursorForPage(65), 1);  // back from the room select: custom match
+  menu->noteNetworkPage(66);
+  menu->noteNetworkPage(64);
+  EXPECT_EQ(top->cursorForPage(66), 0);  // back from the quick room
+  menu->noteNetworkPage(67);
+  menu->noteNetworkPage(64);
+  EXPECT_EQ(top->cursorForPage(67), 1);
+  // Every page of the menu's own ids goes through the hand-over.
+  ASSERT_TRUE(showPage(menu, 66));
+  ASSERT_TRUE(showPage(menu, 64));
+  EXPECT_EQ(menu->currentPage()->getCursor(), 0);
+  ASSERT_TRUE(showPage(menu, 67));
+  ASSERT_TRUE(showPage(menu, 64));
+  EXPECT_EQ(menu->currentPage()->getCursor(), 1);
+}
+
+TEST_F(NetworkMenuTaskTest, WithoutATutorialLayerTheTopPageTakesInputOnItsFirstActiveFrame) {
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  ASSERT_TRUE(showPage(menu, 64));
+  EXPECT_FALSE(menu->currentPage()->isTutorialWaiting());
+}
+
+TEST_F(NetworkMenuTaskTest, LeavingTheOnlineMenuHidesTheStatusView) {
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  ASSERT_TRUE(showPage(menu, 64));
+  D2aNetworkStatus* status = D2aNetworkStatus::getInstance();
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->isShown());
+  EXPECT_FALSE(status->isHiding());
+  menu->closeCurrentPage();
+  EXPECT_TRUE(status->isHiding() || !status->isShown());
+  EXPECT_TRUE(runUntil([&] { return !status->isShown(); }));
+  EXPECT_TRUE(runUntil([&] { return menu->currentPage() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace vask::test
