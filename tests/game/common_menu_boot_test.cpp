@@ -31,37 +31,12 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
-
 };
 
 TEST_F(CommonMenuBoot, TheMainMenuPageBuildsItsCommonMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000));
   MenuPageBase* page = MenuTask::getInstance()->currentPage();
   ASSERT_NE(page, nullptr);
   const D2aCommonMenu* menu = page->menuView().menu();
@@ -76,7 +51,7 @@ TEST_F(CommonMenuBoot, TheMainMenuPageBuildsItsCommonMenu) {
   EXPECT_EQ(menu->buttons()->buttons.count(), 5u);
   CommonMenuHeroPicture* picture = menu->heroPicture();
   ASSERT_NE(picture, nullptr);
-  ASSERT_TRUE(runUntil(boot, [picture] { return picture->phase() == 3; }, 300));
+  ASSERT_TRUE(boot.runUntil([picture] { return picture->phase() == 3; }, 300));
   const D2aHeroStand* stand = picture->stand();
   ASSERT_NE(stand, nullptr);
   EXPECT_EQ(stand->kind(), 301);

@@ -31,39 +31,15 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
 };
 
 TEST_F(GenderSelectBoot, TheBoardOpensOverTheMainMenuAndTheFemaleMasterIsChosen) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000));
   D2aGenderSelect* board = D2aGenderSelect::createInstance(MenuTask::getInstance());
   ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(runUntil(boot, [board] { return board->loadStage() == 2; }, 300));
+  ASSERT_TRUE(boot.runUntil([board] { return board->loadStage() == 2; }, 300));
   EXPECT_EQ(messageText(board->layout(), "m_caption_00"), u"Master");
   EXPECT_EQ(messageText(board->layout(), "m_gender_select_00"), u"Choose the master");
   for (std::int32_t i = 0; i < D2aGenderSelect::kGroupCount; ++i) {
@@ -77,15 +53,14 @@ TEST_F(GenderSelectBoot, TheBoardOpensOverTheMainMenuAndTheFemaleMasterIsChosen)
   board->open();
   board->setMasterMode(0, 0);
   board->setMasterMode(1, 1);
-  ASSERT_TRUE(runUntil(boot, [board] { return board->isOpened(); }, 100));
+  ASSERT_TRUE(boot.runUntil([board] { return board->isOpened(); }, 100));
   const std::int32_t drawn = board->drawnFrames();
-  runUntil(boot, [] { return false; }, 10);
+  boot.runUntil([] { return false; }, 10);
   EXPECT_EQ(board->drawnFrames() - drawn, 10);
   board->setMasterMode(0, 2);
   board->setMasterMode(1, 3);
   // Effects pop up around the selected figure now and then.
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [board] {
         for (std::int32_t s = 0; s < D2aMaster::kSlotCount; ++s) {
           if (board->master(1)->slot(s).button.isPlaying()) return true;
@@ -95,13 +70,13 @@ TEST_F(GenderSelectBoot, TheBoardOpensOverTheMainMenuAndTheFemaleMasterIsChosen)
       3000));
   board->setMasterMode(1, 6);
   EXPECT_FALSE(board->isMasterPlateFinished(1));
-  ASSERT_TRUE(runUntil(boot, [board] { return board->isMasterPlateFinished(1); }, 100));
+  ASSERT_TRUE(boot.runUntil([board] { return board->isMasterPlateFinished(1); }, 100));
   board->close();
   board->setMasterMode(0, 8);
   board->setMasterMode(1, 8);
-  ASSERT_TRUE(runUntil(boot, [board] { return board->isClosed(); }, 100));
+  ASSERT_TRUE(boot.runUntil([board] { return board->isClosed(); }, 100));
   board->kill();
-  runUntil(boot, [] { return false; }, 3);
+  boot.runUntil([] { return false; }, 3);
   EXPECT_EQ(D2aGenderSelect::getInstance(), nullptr);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

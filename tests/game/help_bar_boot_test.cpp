@@ -38,22 +38,14 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void pressB(SampleBoot& boot) {
     platform::input::XInputGamepad gamepad;
     gamepad.buttons = platform::input::kXInputB;
     board::setGamepad(pad_, gamepad);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
     gamepad.buttons = 0;
     board::setGamepad(pad_, gamepad);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
   }
   static std::u16string text(ovn::D2aTask* task, const char* name) {
     if (!task) return u"<no layout>";
@@ -73,8 +65,7 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && controller->currentRecord() &&
@@ -92,8 +83,7 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
 
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
@@ -103,8 +93,7 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->areAllPartsVisible());
   // Both parts play "in", then "loop".
-  EXPECT_TRUE(runUntil(
-      boot,
+  EXPECT_TRUE(boot.runUntil(
       [bar] {
         return bar->captionAnimState() == D2AScrollInfo::kAnimLoop &&
                bar->messageAnimState() == D2AScrollInfo::kAnimLoop;
@@ -118,8 +107,8 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   EXPECT_GT(bar->keyHelpWidth(), 0.0f);
 
   pressB(boot);  // story
-  ASSERT_TRUE(runUntil(
-      boot, [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  ASSERT_TRUE(boot.runUntil(
+      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
   EXPECT_TRUE(bar->areAllPartsVisible());
   EXPECT_EQ(caption(bar), u"Story");
   EXPECT_EQ(keyHelp(bar), u"Select / Decide / Back");
@@ -127,9 +116,9 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   // Wider than a third of the screen: it waits at the window's left edge,
   // then runs left.
   ASSERT_TRUE(bar->needsScroll());
-  ASSERT_TRUE(runUntil(boot, [bar] { return bar->scrollState() == D2AScrollInfo::kScrollMove; }, 120));
+  ASSERT_TRUE(boot.runUntil([bar] { return bar->scrollState() == D2AScrollInfo::kScrollMove; }, 120));
   const float x = bar->scrollX();
-  runUntil(boot, [] { return false; }, 30);
+  boot.runUntil([] { return false; }, 30);
   EXPECT_NEAR(bar->scrollX(), x - 50.0f, 2.0f);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

@@ -29,36 +29,18 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void endScene(SampleBoot& boot) {
     message::sendMessageData({Event2DAdventure::kMessageCategory, Event2DAdventure::kCodeEventModeLeft, -1},
                              message::ROUTE_LOCAL, false);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
   }
 };
 
 TEST_F(MenuBackgroundBoot, TheEndOfATheaterSceneFlipsTheMenuBackgroundOncePerFlip) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive && Event2DAdventure::getInstance() &&
@@ -67,7 +49,7 @@ TEST_F(MenuBackgroundBoot, TheEndOfATheaterSceneFlipsTheMenuBackgroundOncePerFli
       3000));
   BackgroundTask* background = BackgroundTask::getInstance();
   ASSERT_NE(background, nullptr);
-  ASSERT_TRUE(runUntil(boot, [background] { return background->releaseCountdown() == 0; }, 10));
+  ASSERT_TRUE(boot.runUntil([background] { return background->releaseCountdown() == 0; }, 10));
   const std::int32_t front = background->front();
   endScene(boot);
   EXPECT_NE(background->front(), front);
@@ -75,7 +57,7 @@ TEST_F(MenuBackgroundBoot, TheEndOfATheaterSceneFlipsTheMenuBackgroundOncePerFli
   EXPECT_GT(background->releaseCountdown(), 0);
   endScene(boot);
   EXPECT_NE(background->front(), front);  // the flip was still under way
-  ASSERT_TRUE(runUntil(boot, [background] { return background->releaseCountdown() == 0; }, 10));
+  ASSERT_TRUE(boot.runUntil([background] { return background->releaseCountdown() == 0; }, 10));
   endScene(boot);
   EXPECT_EQ(background->front(), front);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});

@@ -46,19 +46,11 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   // The IME's input ends as its own window ends it (the menu behind the
   // board takes no key meanwhile), and a frame takes the text.
   static void endInput(SampleBoot& boot, ovn::TextInput& input) {
     input.setActive(false, nullptr, 0);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
   }
   // The IME's finished text, as the IME sends it to the game's window.
   static void typeThroughIme(ovn::TextInput& input, win::Window* window, const std::u16string& text) {
@@ -74,23 +66,7 @@ protected:
 TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000));
   ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance();
   ASSERT_TRUE(device && device->window_);
   win::setForegroundWindow(device->window_);
@@ -99,7 +75,7 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   const std::uint32_t language = ovn::getLanguageIndex();
   const bool shortNames = language == 0 || (language >= 13 && language <= 15);
   D2aNameInput* view = D2aNameInput::create(MenuTask::getInstance(), 0, !shortNames);
-  ASSERT_TRUE(runUntil(boot, [view] { return view->isActive(); }, 300));
+  ASSERT_TRUE(boot.runUntil([view] { return view->isActive(); }, 300));
   EXPECT_EQ(view->maxLength(), shortNames ? 4 : 12);
   ASSERT_NE(view->layout(), nullptr);
   EXPECT_TRUE(view->layout()->hasLabel("out"));
@@ -117,7 +93,7 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   view->open();
   view->updateKeyHelp(false);
   view->setCaption(0);
-  ASSERT_TRUE(runUntil(boot, [view] { return view->isState(D2aNameInput::kInput); }, 60));
+  ASSERT_TRUE(boot.runUntil([view] { return view->isState(D2aNameInput::kInput); }, 60));
   EXPECT_EQ(view->master()->mode(), D2aNameInput::kMasterOpenMode);
   EXPECT_EQ(messageText(view->layout(), D2aNameInput::kHeaderText), u"Master's name");
   EXPECT_EQ(messageText(view->layout(), D2aNameInput::kCaptionText), u"Choose a field");
@@ -129,7 +105,7 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   const std::int32_t first = view->getCurrentField();
   view->beginTextEntry();
   ASSERT_TRUE(input.isActive());
-  runUntil(boot, [] { return false; }, 6);
+  boot.runUntil([] { return false; }, 6);
   typeThroughIme(input, device->window_, u"A\u3042");
   endInput(boot, input);
   EXPECT_FALSE(input.isActive());
@@ -137,7 +113,7 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   // The other field.
   view->selectNextField();
   view->beginTextEntry();
-  runUntil(boot, [] { return false; }, 6);
+  boot.runUntil([] { return false; }, 6);
   typeThroughIme(input, device->window_, u"Lee");
   endInput(boot, input);
   ovn::SimpleStringWide names[2];
@@ -151,12 +127,12 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   EXPECT_EQ(bar->keyHelpId(), ovn::crc32String("SYS_MENU_1-2_KEYHELP_2"));
 
   view->close();
-  ASSERT_TRUE(runUntil(boot, [view] { return view->isState(D2aNameInput::kClosed); }, 60));
+  ASSERT_TRUE(boot.runUntil([view] { return view->isState(D2aNameInput::kClosed); }, 60));
   view->beginTextEntry();
   ASSERT_TRUE(input.isActive());
   view->shutdown();
   view->kill();
-  runUntil(boot, [] { return false; }, 3);
+  boot.runUntil([] { return false; }, 3);
   EXPECT_FALSE(input.isActive());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

@@ -58,19 +58,11 @@ protected:
     hub_.stop();
     if (server_.joinable()) server_.join();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void tap(SampleBoot& boot, std::uint8_t key) {
     board::setKey(key, true);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
     board::setKey(key, false);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
   }
 
   ovn::test::TempDirectory hubDir_;
@@ -83,8 +75,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && controller->currentRecord();
@@ -95,8 +86,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   record->setFlagAt(1, 1);  // multiplayer open
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
@@ -104,10 +94,9 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
       3000));
   tap(boot, kInfoBootDown);
   tap(boot, kInfoBootEnter);
-  ASSERT_TRUE(runUntil(boot, [] { return NetworkRoomTask::getInstance() != nullptr; }, 600));
+  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 600));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [room] {
         const ovn::Matching* session = ovn::Matching::getInstance();
         return room->state() == NetworkRoomTask::kRoomTopMenu && session && session->getState() == 24;
@@ -116,7 +105,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
       << "phase " << room->phase() << " state " << room->state();
   const NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(runUntil(boot, [menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 300));
+  ASSERT_TRUE(boot.runUntil([menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 300));
   // The room's working copy took the menus' settings block from the record.
   EXPECT_TRUE(room->setupData().menuSettings().multiplayerUnlocked);
   EXPECT_TRUE(room->setupData().menuSettings().profileRegistered);
@@ -126,8 +115,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   titles->fill(room->setupData());
   bool recordsLoaded = false;
   bool titlesLoaded = false;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&] {
         recordsLoaded = recordsLoaded || records->load();
         titlesLoaded = titlesLoaded || titles->load();
@@ -148,8 +136,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   EXPECT_FALSE(records->isClosed());
   // The views open in the game's frames: the record list's "in" ends in its
   // loop, the title lists' windows loop.
-  runUntil(
-      boot,
+  boot.runUntil(
       [&] {
         records->update(1.0f / 30.0f);
         titles->update(1.0f / 30.0f);

@@ -12,6 +12,9 @@
 #include "engine/text/text_database_system.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/game_start.h"
 #include "platform/store/remote_storage.h"
 #include "game/ui/common_dialog.h"
@@ -161,6 +164,30 @@ bool SampleBoot::runUntil(const std::function<bool()>& done, std::int32_t limit)
     runFrames(1);
   }
   return done();
+}
+
+bool SampleBoot::startMainMenu(std::int32_t limit) {
+  GameSequenceController* controller = nullptr;
+  const bool ready = runUntil(
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && controller->currentRecord();
+      },
+      limit);
+  if (!ready) return false;
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  return true;
+}
+
+bool SampleBoot::enterMainMenu(std::int32_t limit) {
+  if (!startMainMenu(limit)) return false;
+  return runUntil(
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      limit);
 }
 
 std::vector<std::string> SampleBoot::notices() const {

@@ -43,18 +43,11 @@ constexpr std::uint8_t kBacklogKey = 0x0E;  // Backspace
 
 class SampleTreeBacklog : public SampleTreeTest {
 protected:
-  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-    for (std::int32_t i = 0; i < limit && !done(); ++i) {
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   static void press(SampleBoot& boot, std::uint8_t key) {
     platform::input::board::setKey(key, true);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
     platform::input::board::setKey(key, false);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
   }
 };
 
@@ -76,8 +69,7 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
@@ -91,8 +83,7 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   controller->nextInfo().setSingle(scene);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const EventInvoker* invoker = EventInvoker::getInstance();
         const Event2DAdventure* theater = Event2DAdventure::getInstance();
@@ -110,7 +101,7 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
     store->addCharaPortrait(hero.chara, costume, 0);
     store->addCharaTypeTextures(hero.chara, costume, 1, 1);
   }
-  ASSERT_TRUE(runUntil(boot, [store] { return !store->isAnyLoading(); }, 300));
+  ASSERT_TRUE(boot.runUntil([store] { return !store->isAnyLoading(); }, 300));
 
   // The first line, typed, is in the log and makes the backlog available.
   Event2DAdventure* theater = Event2DAdventure::getInstance();
@@ -121,7 +112,7 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->getTextRecord(request.text,
                                                                  ovn::crc32String(sample::kPrologueLines[0].key)));
   ASSERT_TRUE(theater->requestMessage(request));
-  ASSERT_TRUE(runUntil(boot, [events] { return events->isBacklogAvailable() && events->isBacklogActive(); }, 300));
+  ASSERT_TRUE(boot.runUntil([events] { return events->isBacklogAvailable() && events->isBacklogActive(); }, 300));
   const D2aBacklogDialog* log = events->backlog()->dialog();
   ASSERT_EQ(log->log().count(), 1u);
   EXPECT_EQ(log->log()[0].kind, BacklogEntry::kSpeaker);
@@ -131,12 +122,12 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   // line in its one row; the same key closes it.
   press(boot, kBacklogKey);
   ASSERT_TRUE(events->isBacklogOpen());
-  ASSERT_TRUE(runUntil(boot, [] { return PauseTask::getInstance()->isPausedBy(Event2dMessageBackLog::kPauseBit); }, 30));
+  ASSERT_TRUE(boot.runUntil([] { return PauseTask::getInstance()->isPausedBy(Event2dMessageBackLog::kPauseBit); }, 30));
   EXPECT_TRUE(log->window().isDisplayed());
   EXPECT_EQ(const_cast<D2aBacklogDialog*>(log)->list().shownCount(), 1);
   press(boot, kBacklogKey);
-  ASSERT_TRUE(runUntil(boot, [events] { return !events->isBacklogOpen(); }, 60));
-  ASSERT_TRUE(runUntil(boot, [] { return !PauseTask::getInstance()->isPaused(); }, 30));
+  ASSERT_TRUE(boot.runUntil([events] { return !events->isBacklogOpen(); }, 60));
+  ASSERT_TRUE(boot.runUntil([] { return !PauseTask::getInstance()->isPaused(); }, 30));
 
   for (int i = 0; i < 10 && theater->getRequestStatus(&requester) == Event2DMessageBase::kInProgress; ++i) {
     press(boot, kEnterKey);
@@ -150,10 +141,10 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   ASSERT_TRUE(choices->addChoice(1, 1, sample::kPrologueLines[1].key, u"Go", "go"));
   ASSERT_TRUE(choices->open(0));
   EXPECT_NE(choices->view(1)->layoutTask()->state(), ovn::D2aTask::kStateFailed);
-  ASSERT_TRUE(runUntil(boot, [choices] { return choices->selectionState() == D2AMessageSelection::kSelecting; }, 60));
+  ASSERT_TRUE(boot.runUntil([choices] { return choices->selectionState() == D2AMessageSelection::kSelecting; }, 60));
   press(boot, kDownKey);
   press(boot, kEnterKey);
-  ASSERT_TRUE(runUntil(boot, [choices] { return !choices->isOpen(); }, 120));
+  ASSERT_TRUE(boot.runUntil([choices] { return !choices->isOpen(); }, 120));
   std::int32_t value = -1;
   ASSERT_TRUE(choices->getSelectedValue(&value));
   EXPECT_EQ(value, 1);
@@ -161,13 +152,13 @@ TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIs
   ASSERT_EQ(log->log().count(), 2u);
   EXPECT_EQ(log->log()[1].kind, BacklogEntry::kChoice);
 
-  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  ASSERT_TRUE(boot.runUntil([] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
   for (const sample::Hero& hero : heroes) {
     const std::uint32_t costume = ovn::crc32String(hero.costumeId);
     store->releaseCharaPortrait(hero.chara, costume, 0);
     store->releaseCharaTypeTextures(hero.chara, costume, 1, 1);
   }
-  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  EXPECT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

@@ -32,21 +32,13 @@ namespace sample = ovn::test::sample;
 
 class SampleTreeEvent3d : public SampleTreeTest {
 protected:
-  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-    for (std::int32_t i = 0; i < limit && !done(); ++i) {
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
 };
 
 TEST_F(SampleTreeEvent3d, TheStageLoadsItsScenesAheadAndASpecialAttackPreparesItsHerosScene) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && ActorManager::getInstance();
@@ -60,8 +52,8 @@ TEST_F(SampleTreeEvent3d, TheStageLoadsItsScenesAheadAndASpecialAttackPreparesIt
   controller->nextInfo().setSingle(battle);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot, [] { return ActionPartTask::getInstance() && ActionPartTask::getInstance()->loadState() == 5; }, 3000));
+  ASSERT_TRUE(boot.runUntil(
+      [] { return ActionPartTask::getInstance() && ActionPartTask::getInstance()->loadState() == 5; }, 3000));
 
   Event3dManager* events = Event3dManager::getInstance();
   ASSERT_NE(events, nullptr);
@@ -71,7 +63,7 @@ TEST_F(SampleTreeEvent3d, TheStageLoadsItsScenesAheadAndASpecialAttackPreparesIt
   // Every scene the stage loads ahead is a document of the tree: each
   // builds its task; the hero's is placed and waits for a request to
   // prepare.
-  ASSERT_TRUE(runUntil(boot, [events] { return !events->isLoading(nullptr); }, 300));
+  ASSERT_TRUE(boot.runUntil([events] { return !events->isLoading(nullptr); }, 300));
   for (std::uint32_t i = 0; i < events->loaderCount(); ++i) {
     const Event3dLoaderRefCounter* listed = events->loaderAt(i);
     SCOPED_TRACE(i);
@@ -98,7 +90,7 @@ TEST_F(SampleTreeEvent3d, TheStageLoadsItsScenesAheadAndASpecialAttackPreparesIt
   message::appendData data;
   data.pushId(hero);
   message::sendMessage({32, 180008, 0}, message::ROUTE_LOCAL, false, data);
-  ASSERT_TRUE(runUntil(boot, [&answered] { return answered; }, 300));
+  ASSERT_TRUE(boot.runUntil([&answered] { return answered; }, 300));
   EXPECT_EQ(preparedWhenAnswered, Event3dTask::kStatePrepared);
   EXPECT_EQ(scene->getMainActorId(), static_cast<std::int32_t>(hero));
   EXPECT_EQ(ActorManager::getInstance()->getCutInFlag(), 1);

@@ -43,15 +43,8 @@ class SampleTreeEventInput : public SampleTreeTest {
 protected:
   // Frames of 1/30 s on the manual clock until done answers true, at most
   // limit.
-  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-    for (std::int32_t i = 0; i < limit && !done(); ++i) {
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   static void runSeconds(SampleBoot& boot, float seconds) {
-    runUntil(boot, [] { return false; }, static_cast<std::int32_t>(seconds * 30.0f));
+    boot.runUntil([] { return false; }, static_cast<std::int32_t>(seconds * 30.0f));
   }
   // The prologue's event with its one command given seconds of window.
   bool writePrologue(const std::string& prologue, float seconds) {
@@ -69,8 +62,7 @@ protected:
   // Boots to the game sequence and starts the prologue's scene, viewed only.
   static bool startPrologue(SampleBoot& boot, const std::string& prologue) {
     GameSequenceController* controller = nullptr;
-    if (!runUntil(
-            boot,
+    if (!boot.runUntil(
             [&controller] {
               controller = GameSequenceController::getInstance();
               return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
@@ -116,8 +108,7 @@ TEST_F(SampleTreeEventInput, DecideHeldOneSecondInTheProloguesEventModeRunsFiveT
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
@@ -143,8 +134,7 @@ TEST_F(SampleTreeEventInput, DecideHeldOneSecondInTheProloguesEventModeRunsFiveT
   controller->nextInfo().setSingle(scene);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [fastForward] {
         const EventInvoker* invoker = EventInvoker::getInstance();
         return invoker && invoker->eventMode() == 2 && fastForward->holdState() == 0;
@@ -168,10 +158,10 @@ TEST_F(SampleTreeEventInput, DecideHeldOneSecondInTheProloguesEventModeRunsFiveT
   EXPECT_EQ(timeScale(), 1.0f);
   EXPECT_EQ(eventFastForwardFlag, 0);
 
-  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  ASSERT_TRUE(boot.runUntil([] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
   // The event mode's end made both machines inactive again.
   EXPECT_EQ(fastForward->holdState(), -1);
-  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  EXPECT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
@@ -185,8 +175,11 @@ TEST_F(SampleTreeEventInput, TheSkipKeyShowsTheSkipPromptOverThePrologueAndSkips
   ASSERT_TRUE(startPrologue(boot, prologue));
   const EventSkipManager* skip = EventSkipManager::getInstance();
   ASSERT_NE(skip, nullptr);
-  ASSERT_TRUE(runUntil(
-      boot, [] { const EventInvoker* invoker = EventInvoker::getInstance(); return invoker && invoker->eventMode() == 2; },
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const EventInvoker* invoker = EventInvoker::getInstance();
+        return invoker && invoker->eventMode() == 2;
+      },
       3000));
   // Presses in the first half second after arming do not count.
   runSeconds(boot, 1.0f);
@@ -209,13 +202,13 @@ TEST_F(SampleTreeEventInput, TheSkipKeyShowsTheSkipPromptOverThePrologueAndSkips
   tapKey(boot, kSkipKey);
   EXPECT_GE(skip->state(), EventSkipManager::kBegin);
   EXPECT_TRUE(view->isDisplayed());
-  ASSERT_TRUE(runUntil(boot, [input] { return input->display() != EventInputManager::kDisplaySkip; }, 300));
+  ASSERT_TRUE(boot.runUntil([input] { return input->display() != EventInputManager::kDisplaySkip; }, 300));
   EXPECT_TRUE(view->skipState().isState(D2aObjSimpleInLoopOut2::kOut));
-  ASSERT_TRUE(runUntil(boot, [] { return EventInvoker::getInstance()->eventMode() == 0; }, 300))
+  ASSERT_TRUE(boot.runUntil([] { return EventInvoker::getInstance()->eventMode() == 0; }, 300))
       << "the skip did not end it";
   EXPECT_EQ(skip->state(), EventSkipManager::kIdle);
-  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000));
-  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  ASSERT_TRUE(boot.runUntil([] { return EventSequence::getInstance() == nullptr; }, 3000));
+  EXPECT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

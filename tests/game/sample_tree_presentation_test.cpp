@@ -32,14 +32,6 @@ namespace {
 
 namespace sample = ovn::test::sample;
 
-bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-  for (std::int32_t i = 0; i < limit && !done(); ++i) {
-    platform::clock::advanceNs(1000000000 / 30);
-    boot.runFrames(1);
-  }
-  return done();
-}
-
 const StaffRollTask* liveStaffRoll() {
   const GameTask* game = GameTask::getInstance();
   for (ovn::TaskBase* child = game ? game->firstChild() : nullptr; child; child = child->nextSibling()) {
@@ -65,8 +57,7 @@ TEST_F(SampleTreePresentation, TheProloguesEventRunsTheStaffRollToItsEndThenItsM
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
@@ -88,10 +79,9 @@ TEST_F(SampleTreePresentation, TheProloguesEventRunsTheStaffRollToItsEndThenItsM
 
   // The roll from the tree's file scrolls and finishes; the command then
   // kills it and the movie starts.
-  ASSERT_TRUE(runUntil(boot, [] { return liveStaffRoll() != nullptr; }, 3000)) << "no staff roll ran";
+  ASSERT_TRUE(boot.runUntil([] { return liveStaffRoll() != nullptr; }, 3000)) << "no staff roll ran";
   std::uint16_t rows = 0;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&rows] {
         const StaffRollTask* roll = liveStaffRoll();
         if (roll && roll->state() == StaffRollTask::kScrolling) rows = roll->file().rowCount;
@@ -100,8 +90,7 @@ TEST_F(SampleTreePresentation, TheProloguesEventRunsTheStaffRollToItsEndThenItsM
       600))
       << "the staff roll never ended";
   EXPECT_EQ(rows, 2);  // the tree's file scrolled
-  ASSERT_TRUE(runUntil(boot, [] { return VideoPlayer::getInstance() && VideoPlayer::getInstance()->isPlaying(); },
-                       300))
+  ASSERT_TRUE(boot.runUntil([] { return VideoPlayer::getInstance() && VideoPlayer::getInstance()->isPlaying(); }, 300))
       << "the movie never played";
   EXPECT_EQ(fastForward, std::vector<int>{0});
 
@@ -109,8 +98,7 @@ TEST_F(SampleTreePresentation, TheProloguesEventRunsTheStaffRollToItsEndThenItsM
   EventTask* event = EventInvoker::getInstance()->findTask(main.c_str());
   ASSERT_NE(event, nullptr);
   event->pushRequestSkip(true);
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&main] {
         const EventTask* left = EventInvoker::getInstance()->findTask(main.c_str());
         return !left || left->state() == EventTask::kStateFinished;

@@ -37,13 +37,6 @@ constexpr std::uint8_t kEnterKey = 0x1C;
 
 class SampleTreeTheater : public SampleTreeTest {
 protected:
-  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-    for (std::int32_t i = 0; i < limit && !done(); ++i) {
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   static std::int32_t usesHeld(const EventResourceStore& store) {
     std::int32_t uses = 0;
     for (std::uint32_t i = 0; i < store.count(); ++i) uses += store.entry(i).useCount;
@@ -79,8 +72,7 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
@@ -100,8 +92,7 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   controller->nextInfo().setSingle(scene);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const Event2DAdventure* theater = Event2DAdventure::getInstance();
         return theater && theater->state() == EventSubTask::kStateStarted && theater->lineStep() == 3;
@@ -139,16 +130,15 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   // hero's answer, lights it.
   auto advance = [&boot] {
     platform::input::board::setKey(kEnterKey, true);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
     platform::input::board::setKey(kEnterKey, false);
-    runUntil(boot, [] { return false; }, 1);
+    boot.runUntil([] { return false; }, 1);
   };
   for (int i = 0; i < 10 && std::string(theater->getTextRecord().getKeyName()) != sample::kPrologueLines[1].key;
        ++i) {
     advance();
   }
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [theater] {
         return theater->lineStep() == 3 &&
                std::string(theater->getTextRecord().getKeyName()) == sample::kPrologueLines[1].key;
@@ -163,12 +153,12 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   // The answer ends the event; the event mode's end (its 100005) clears the
   // slots, and the task's end gives back what the lines' commands took.
   for (int i = 0; i < 10 && EventSequence::getInstance() && theater->lineStep() == 3; ++i) advance();
-  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  ASSERT_TRUE(boot.runUntil([] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
   EXPECT_EQ(usesHeld(*store), 0);
   for (std::uint32_t i = 0; i < store->count(); ++i) {
     EXPECT_EQ(store->entry(i).refCount, 0) << i;
   }
-  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  EXPECT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

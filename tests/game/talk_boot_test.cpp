@@ -40,14 +40,6 @@ protected:
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   static bool shows(const Event2DMessageBase* event, const Event2DManager* talks, const char* key) {
     return event && event->currentRequest().requester == &talks->requester() &&
            std::strcmp(event->currentRequest().key.c_str(), key) == 0;
@@ -57,18 +49,8 @@ protected:
 TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysItsLinesInTheTheaterAndAsStageDirection) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive &&
@@ -93,7 +75,7 @@ TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysItsLinesInTheTheaterAndAsStageDi
   for (float value : {1.0f, 0.8f, 3.0f, 0.5f, 0.3f}) data.pushFloat(value);
   message::sendMessageCopy({Event2DManager::kMessageCategory, Event2DManager::kCodeTalk, -1}, data);
 
-  ASSERT_TRUE(runUntil(boot, [talks] { return talks->requestCount() == 1; }, 10));
+  ASSERT_TRUE(boot.runUntil([talks] { return talks->requestCount() == 1; }, 10));
   const Event2DTalkRequest& talk = talks->request(0);
   ASSERT_EQ(talk.lines.count(), 2u);
   EXPECT_STREQ(talk.lines[0].getKeyName(), ovn::test::sample::kTalkLines[0]);
@@ -103,34 +85,30 @@ TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysItsLinesInTheTheaterAndAsStageDi
   const auto watch = [talks, &phases] {
     if (talks->isBusy()) phases.insert(talks->phase());
   };
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&] {
         watch();
         return shows(Event2DAdventure::getInstance(), talks, ovn::test::sample::kTalkLines[0]);
       },
       300));
   // The greeting's face tag was read and has fired.
-  EXPECT_TRUE(runUntil(
-      boot, [talks] { return talks->tagActions().count() == 1 && talks->tagActions()[0]->done; }, 30));
+  EXPECT_TRUE(boot.runUntil([talks] { return talks->tagActions().count() == 1 && talks->tagActions()[0]->done; }, 30));
   // Auto mode (100055) ends each line once shown: no key reaches the menu.
   message::sendMessageData({Event2DManager::kMessageCategory, EventFastForwardManager::kCodeAutoOn, -1},
                            message::ROUTE_LOCAL, false);
-  EXPECT_TRUE(runUntil(
-      boot,
+  EXPECT_TRUE(boot.runUntil(
       [&] {
         watch();
         return shows(Event2DTogaki::getInstance(0), talks, ovn::test::sample::kTalkLines[1]);
       },
       300));
-  EXPECT_TRUE(runUntil(
-      boot,
+  EXPECT_TRUE(boot.runUntil(
       [&] {
         watch();
         return !Event2DManager::isTalking();
       },
       300));
-  runUntil(boot, [] { return false; }, 2);
+  boot.runUntil([] { return false; }, 2);
   messages->unsubscribe(listener);
   EXPECT_TRUE(phases.count(Event2DManager::kShowing) && phases.count(Event2DManager::kEnd));
   EXPECT_EQ(finished, 1);

@@ -64,14 +64,6 @@ protected:
     TitleTask::resetFirstTitle();
   }
   // Frames of 1/30 s until done() answers true, at most limit.
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void holdB(bool down) {
     platform::input::XInputGamepad gamepad;
     gamepad.buttons = down ? platform::input::kXInputB : 0;
@@ -80,9 +72,9 @@ protected:
   // B held for a few frames, then let go.
   void pressB(SampleBoot& boot) {
     holdB(true);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
     holdB(false);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
   }
 
   ovn::test::TempDirectory tree_;
@@ -100,7 +92,7 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   holdB(true);
   ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
   holdB(true);
-  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
   holdB(false);
   TitleTask* title = TitleTask::getInstance();
   // The game sound manager has read "soundconfig.bin" and its resident
@@ -111,12 +103,11 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   EXPECT_EQ(sound->loadStep(), 3);
   EXPECT_GT(sound->dataTable().rows, 0);
   EXPECT_EQ(sound->findMappedCue(SoundManager::kMainThemeSheet, ovn::crc32String("BGM_MAINTHEME_M")), 0);
-  ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, 600)) << title->movieState();
   platform::audio::clearCallLog();
   platform::audio::setRecording(true);
   pressB(boot);
-  ASSERT_TRUE(runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300))
-      << title->titleState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) << title->titleState();
   EXPECT_EQ(title->cursor(), TitleTask::kButtonNewGame);
   // The theme started on the kit: its cue set on a player, then a start.
   const std::vector<std::string> calls = platform::audio::callLog();
@@ -125,7 +116,7 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_NE(cue, calls.end());
   EXPECT_NE(std::find(cue, calls.end(), "start"), calls.end());
   pressB(boot);
-  ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
+  ASSERT_TRUE(boot.runUntil([] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
       << steps.back();
   // The save data's result is logged from its own loading thread, so it may
   // come before or after the loading screen opens: it is checked apart.
@@ -176,17 +167,20 @@ TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
   holdB(true);
   ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
   holdB(true);
-  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
   holdB(false);
   TitleTask* title = TitleTask::getInstance();
-  ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, 600)) << title->movieState();
   ovn::D2aTask* layout = title->layout();
   ASSERT_NE(layout, nullptr);
   ASSERT_EQ(layout->state(), ovn::D2aTask::kStateReady);
   EXPECT_EQ(layoutQuadsInLayer(*layout, 27), 0u);  // hidden while the movie plays
   holdB(true);
-  ASSERT_TRUE(runUntil(
-      boot, [&] { return title->titleState() >= TitleTask::kTitleAppear && title->root().isState(D2aObjSimpleInLoopOut2::kLoop); }, 300))
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        return title->titleState() >= TitleTask::kTitleAppear && title->root().isState(D2aObjSimpleInLoopOut2::kLoop);
+      },
+      300))
       << title->titleState();
   holdB(false);
   EXPECT_EQ(layoutQuadsInLayer(*layout, 27), static_cast<std::uint32_t>(ovn::test::sample::kTitleLoopPictures));
@@ -201,8 +195,7 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         // The record's stage slots follow the stage list once it has loaded.
@@ -221,8 +214,7 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
 
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
@@ -241,26 +233,25 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   ASSERT_EQ(top->view()->optionEntry().gearCount(), 3);
   EXPECT_NE(top->view()->optionEntry().gear(2)->task(), nullptr);
   pressB(boot);  // story
-  ASSERT_TRUE(runUntil(
-      boot, [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  ASSERT_TRUE(boot.runUntil(
+      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
   EXPECT_EQ(StageSelectTask::getInstance()->selectedStage(), stage);
   // The stage select's tutorial comes first; cancel closes it.
   const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
   ASSERT_NE(tutorial, nullptr);
-  ASSERT_TRUE(runUntil(boot, [&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
   for (bool down : {true, false}) {
     platform::input::XInputGamepad gamepad;
     gamepad.buttons = down ? platform::input::kXInputA : 0;
     board::setGamepad(pad_, gamepad);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
   }
-  ASSERT_TRUE(runUntil(boot, [&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
   pressB(boot);  // the small map
-  ASSERT_TRUE(runUntil(boot, [] { return StageSelectTask::getInstance()->state() == 8; }, 300))
+  ASSERT_TRUE(boot.runUntil([] { return StageSelectTask::getInstance()->state() == 8; }, 300))
       << StageSelectTask::getInstance()->state();
   // The large view points at the stage with its locator, which slides in.
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const D2aStageSelectLocator* locator = StageSelectTask::getInstance()->expansionView()->locator();
         return locator && locator->isDisplayed();
@@ -272,7 +263,7 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
               locator->window()->isState(D2aObjSimpleInLoopOut2::kLoop));
   pressB(boot);  // the large view
   const std::string started = std::string("stage: start ") + ovn::test::sample::kStages[0].id;
-  ASSERT_TRUE(runUntil(boot, [&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();
+  ASSERT_TRUE(boot.runUntil([&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();
   const auto selectAt = std::find(steps.begin(), steps.end(), "sequence: Stage Select");
   ASSERT_NE(selectAt, steps.end());
   std::vector<std::string> after;
