@@ -1336,8 +1336,13 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
   services.setHeroTeam = [](const ovn::WeakHandle& hero, std::int32_t team) {
     if (vask::ActorBase* actor = heroActor(hero)) actor->setTeam(team);
   };
+  // A hero bound to its member's network player takes part in the sync:
+  // the machine that drives it sends its records, the others apply them.
   services.bindMemberHero = [](const ovn::WeakHandle& hero, std::int32_t member, bool remote) {
-    if (vask::ActorBase* actor = heroActor(hero)) actor->setNetIndices(member, remote ? 1 : 0);
+    vask::ActorBase* actor = heroActor(hero);
+    if (!actor) return;
+    actor->setNetIndices(member, remote ? 1 : 0);
+    actor->addActorFlags(vask::ActorBase::kActorNetworkSynced);
   };
   // The name plate and the substitute flag come with the hero's name plate
   // and network state.
@@ -1345,6 +1350,7 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     vask::ActorBase* actor = heroActor(hero);
     if (!actor) return;
     actor->setNetIndices(hostMember, 1);
+    actor->addActorFlags(vask::ActorBase::kActorNetworkSynced);
     if (aiControl) actor->changeController(vask::CON_AI);
   };
   // Another member's hero: its playable character, its team as the camp,

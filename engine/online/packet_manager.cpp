@@ -410,7 +410,10 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
   trailer[4] = 0x00;
   trailer[5] = 0xFF;
   packet_record::setType(trailer, static_cast<std::uint16_t>(used));
-  if (Matching* session = Matching::getInstance()) session->sendToMember(member, sendImage_, used + kTrailerSize);
+  if (Matching* session = Matching::getInstance()) {
+    session->sendToMember(member, sendImage_, used + kTrailerSize);
+    bytesSent_.fetch_add(used + kTrailerSize, std::memory_order_relaxed);
+  }
 }
 
 void PacketManager::flushMember(std::int32_t member) {

@@ -18,6 +18,7 @@
 // (when a session exists) and then counts its own lock depth; the game calls
 // the send operations from the main thread.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/online/matching.h"
@@ -196,6 +197,9 @@ public:
   const LogEntry* receivedLog() const { return receivedLog_; }
   const LogEntry* deliveredLog() const { return deliveredLog_; }
   std::uint64_t datagramsDropped() const { return datagramsDropped_; }
+  // Bytes of every datagram handed to the session since construction,
+  // trailers included.
+  std::uint64_t bytesSent() const { return bytesSent_.load(std::memory_order_relaxed); }
 
   // Sync streams (sync_packet.h has the free functions over these). add
   // refuses a second stream of the same id (false); remove takes out the
@@ -310,6 +314,7 @@ private:
   std::uint32_t receivedIndex_ = 0;
   std::uint32_t deliveredIndex_ = 0;
   std::uint64_t datagramsDropped_ = 0;
+  std::atomic<std::uint64_t> bytesSent_{0};
 };
 
 // Event packets: kind 0x13 (reliable, ordered, event) to one member (8: all

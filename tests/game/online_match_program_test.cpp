@@ -1,0 +1,419 @@
+// One online battle of two booted games, one per process, over the store's
+// hub: this process hosts, the guest is this program again. Each boots the
+// sample tree, the host hosts a room and the guest searches and joins it
+// (the test stands in for the room pages: it lists both members, as the
+// room's start does), both start the online battle of the sample tree's
+// rule stage, and each moves its own hero. Each machine then holds both
+// members' heroes under their network indices, in the sync (its own driven
+// here, the other's on the network controller), and both report the bytes
+// they sent a second of game time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/online/matching.h"
+#include "engine/online/packet_manager.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/network_action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
+#include "platform/store/hub.h"
+#include "platform/store/hub_client.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
+#include "tests/game/net/net_matching_fixture.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+using Clock = std::chrono::steady_clock;
+using ovn::test::say;
+
+constexpr const char* kRoleVariable = "VASK_ONLINE_MATCH_GUEST";
+constexpr const char* kFolderVariable = "VASK_ONLINE_MATCH_FOLDER";
+constexpr std::uint64_t kHostUser = 76561198000000301ull;
+constexpr std::uint64_t kGuestUser = 76561198000000302ull;
+// Frames the hero walks, and frames both stand before they report.
+constexpr std::int32_t kWalkFrames = 60;
+constexpr std::int32_t kStandFrames = 45;
+
+std::vector<std::string>& steps() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void recordStep(const char* line) {
+  steps().emplace_back(line);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+// The room's packets the two machines trade here (the room pages install
+// these in the game).
+void onRoom(std::int32_t, const void* payload, std::uint32_t length) {
+  if (NetMatching* match = NetMatching::getInstance()) match->receiveRoom(payload, length);
+}
+void onReqRoom(std::int32_t, const void*, std::uint32_t) {
+  if (NetMatching* match = NetMatching::getInstance()) match->answerRoomRequest();
+}
+void onMember(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (NetMatching* match = NetMatching::getInstance()) match->receiveMember(sender, payload, length);
+}
+void onTeam(std::int32_t, const void* payload, std::uint32_t length) {
+  if (NetMatching* match = NetMatching::getInstance()) match->receiveSlotOrder(payload, length);
+}
+
+// One machine: its booted game, its session and its pad.
+class Machine {
+public:
+  Machine(SampleBoot& boot, bool host) : boot_(boot), host_(host) {}
+  ~Machine() {
+    for (std::int32_t type : {6, 7, 10, 11}) EventPacketManager::setReceiver(type, nullptr);
+  }
+
+  // Boots until the sequence controller is about to take its first scene:
+  // the room is made before any scene runs (the session, its packet layer
+  // and the room steps run as the network task runs them, frames of real
+  // time), and the online battle is then the controller's first scene.
+  bool booted() {
+    return boot_.runUntil(
+        [] {
+          const GameSequenceController* controller = GameSequenceController::getInstance();
+          return controller && controller->isActive() && GameTask::getInstance() && ActorManager::getInstance() &&
+                 NetTask::getInstance();
+        },
+        3000);
+  }
+
+  // Frames of the session only (before the battle), or of the booted game
+  // (once it runs), until done holds: each after 1/30 s of real time, the
+  // game's own rate; false after seconds of real time.
+  bool runUntil(const std::function<bool()>& done, int seconds = 30) {
+    const auto limit = Clock::now() + std::chrono::seconds(seconds);
+    auto last = Clock::now();
+    while (!done()) {
+      if (Clock::now() > limit) return false;
+      while (Clock::now() - last < std::chrono::microseconds(33333)) std::this_thread::yield();
+      last = Clock::now();
+      if (gameRuns_) {
+        boot_.runUntil([] { return false; }, 1);
+      } else {
+        sessionFrame(1.0f / 30.0f);
+      }
+      if (!host_) joinFirstRoom();
+    }
+    return true;
+  }
+  bool runFrames(std::int32_t count) {
+    const std::int32_t until = boot_.frames() + count;
+    return runUntil([&] { return boot_.frames() >= until; });
+  }
+
+  // The session over the hub and the room flow's search or hosting.
+  void enterRoom() {
+    match_ = NetMatching::createInstance();
+    match_->setMode(NetTask::kModeSteam);
+    match_->setRole(host_ ? 1 : 2);
+    match_->ownRecord() = filledMemberRecord(0, 0, host_ ? "hosting" : "guest");
+    for (auto [type, receiver] : {std::pair{6, &onRoom}, {7, &onReqRoom}, {10, &onMember}, {11, &onTeam}}) {
+      EventPacketManager::setReceiver(type, receiver);
+    }
+    if (host_) {
+      const std::int32_t values[6] = {2, 1, 2, 300, 4, 2};
+      match_->setRoomValues(values);
+      match_->resetSlotOrder();
+      match_->setSlotCount(2);
+    }
+    match_->setSearchAllowed(true);
+  }
+  bool inRoom() const { return match_ && match_->state() == NetMatching::kStateInRoom; }
+  NetMatching& match() { return *match_; }
+
+  // The room's start: both members listed on one side, their records kept
+  // and ready, then the online battle of the first sample stage.
+  void startBattle() {
+    for (std::int32_t m = 0; m < 2; ++m) {
+      match_->listMember(m, 0);
+      if (!match_->memberRecord(m)->isFilled()) storeMemberRecord(*match_, m, 0, 0, m == 0 ? "hosting" : "guest");
+      match_->setMemberReady(m, true);
+    }
+    NetworkActionPartSequenceParam battle;
+    battle.firstValue = 0;
+    battle.secondValue = 300;
+    battle.stageName.assignCStr(sample::kStages[0].id);
+    battle.setName.assignCStr(sample::kRuleStage);
+    battle.setCharacter(sample::kHeroes[0].chara, 0);
+    GameSequenceController::getInstance()->nextInfo().setSingle(battle);
+    gameRuns_ = true;
+  }
+  static bool battleRuns() {
+    const NetworkActionPartTask* scene = NetworkActionPartTask::getInstance();
+    return scene && scene->loadState() == 5;
+  }
+
+  // Moves the own hero (member own) to a place of its own, in steps of a
+  // unit a frame, then lets it stand.
+  bool walk(std::int32_t own) {
+    auto* hero = const_cast<ActorBase*>(heroOf(own));
+    if (!hero) return false;
+    ovn::math::Vector4 at = hero->getPosition();
+    const float step = own == 0 ? 0.1f : -0.15f;
+    for (std::int32_t i = 0; i < kWalkFrames; ++i) {
+      at.x += step;
+      at.z += 0.05f;
+      hero->warpTo(at);
+      if (!runFrames(1)) return false;
+    }
+    return runFrames(kStandFrames);
+  }
+
+  // The hero of member, as this machine has it; null for none.
+  static const ActorBase* heroOf(std::int32_t member) {
+    const NetworkActionPartTask* scene = NetworkActionPartTask::getInstance();
+    const NetMatching* match = NetMatching::getInstance();
+    if (!scene || !match) return nullptr;
+    const ovn::WeakHandle handle = match->playerActor(member);
+    return handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  }
+  // "hero M: x y z" for both members.
+  static std::string heroLines() {
+    std::string text;
+    for (std::int32_t m = 0; m < 2; ++m) {
+      const ActorBase* hero = heroOf(m);
+      char line[96];
+      if (hero) {
+        const auto& p = hero->getPosition();
+        std::snprintf(line, sizeof line, "hero %d: %.3f %.3f %.3f synced %d controller %d\n", m, p.x, p.y, p.z,
+                      hero->hasActorFlag(ActorBase::kActorNetworkSynced) ? 1 : 0, hero->getControllerKind());
+      } else {
+        std::snprintf(line, sizeof line, "hero %d: none\n", m);
+      }
+      text += line;
+    }
+    return text;
+  }
+  // Bytes this machine's packet layer sent a second of game time since
+  // sentFrom (bytes) at frame frameFrom.
+  std::string rateLine(std::uint64_t sentFrom, std::int32_t frameFrom) const {
+    const ovn::PacketManager* packets = ovn::PacketManager::getInstance();
+    const double seconds = (boot_.frames() - frameFrom) / 30.0;
+    const double bytes = packets ? static_cast<double>(packets->bytesSent() - sentFrom) : 0.0;
+    char line[96];
+    std::snprintf(line, sizeof line, "%s: bytes sent a second %.0f", host_ ? "host" : "guest",
+                  seconds > 0 ? bytes / seconds : 0.0);
+    return line;
+  }
+  static std::uint64_t bytesSent() {
+    const ovn::PacketManager* packets = ovn::PacketManager::getInstance();
+    return packets ? packets->bytesSent() : 0;
+  }
+  std::int32_t frames() const { return boot_.frames(); }
+
+private:
+  // The room select page's part: the first room found is joined.
+  void joinFirstRoom() {
+    ovn::Matching* session = ovn::Matching::getInstance();
+    if (joined_ || !match_ || !session || match_->state() != NetMatching::kStateEntering ||
+        session->getRoomCount() == 0) {
+      return;
+    }
+    match_->setRoomListTaken(true);
+    session->joinRoom(session->getRoom(0), nullptr, 0, 0);
+    joined_ = true;
+  }
+  // The network task's part of a frame.
+  static void sessionFrame(float dt) {
+    platform::store::runCallbacks();
+    if (NetMatching* match = NetMatching::getInstance()) match->update(dt);
+    if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->update(dt);
+    if (ovn::Matching* session = ovn::Matching::getInstance()) session->update(dt);
+    EventPacketManager::deliverQueued();
+  }
+
+  SampleBoot& boot_;
+  bool host_;
+  bool joined_ = false;
+  bool gameRuns_ = false;
+  NetMatching* match_ = nullptr;
+};
+
+// Three numbers of a "hero M: x y z" line.
+bool readHero(const std::string& text, std::int32_t member, float out[3]) {
+  const std::string key = "hero " + std::to_string(member) + ": ";
+  const auto at = text.find(key);
+  return at != std::string::npos && std::sscanf(text.c_str() + at + key.size(), "%f %f %f", &out[0], &out[1], &out[2]) == 3;
+}
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+class OnlineMatchProgram : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    steps().clear();
+    setStepEcho(&recordStep);
+  }
+  void TearDown() override {
+    setStepEcho(nullptr);
+    SampleTreeTest::TearDown();
+  }
+};
+
+// ---- The guest: this program again, run by the host's test ----
+
+TEST_F(OnlineMatchProgram, Guest) {
+  const char* folder = std::getenv(kFolderVariable);
+  if (std::getenv(kRoleVariable) == nullptr || folder == nullptr) GTEST_SKIP() << "the guest of TwoMachinesPlayOneBattle";
+  const std::string go = folder;
+  SampleBoot boot(tree_.path());
+  GUEST_CHECK(boot.started());
+  Machine guest(boot, false);
+  GUEST_CHECK(guest.booted());
+  say("booted");
+  guest.enterRoom();
+  GUEST_CHECK(guest.runUntil([&] { return guest.inRoom(); }));
+  GUEST_CHECK(ovn::Matching::getInstance()->getOwnIndex() == 1);
+  guest.match().requestRoom();
+  guest.match().sendOwnRecord(false);
+  GUEST_CHECK(guest.runUntil([&] { return guest.match().memberRecord(0)->isFilled() && guest.match().slotOrderReceived(); }));
+  say("in room");
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/start"); }));
+  guest.startBattle();
+  GUEST_CHECK(guest.runUntil([] { return Machine::battleRuns(); }, 60));
+  const std::uint64_t sent = Machine::bytesSent();
+  const std::int32_t from = guest.frames();
+  GUEST_CHECK(guest.walk(1));
+  // Both stand: the host asks for the report once it stands too.
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/report"); }));
+  std::printf("%s", Machine::heroLines().c_str());
+  say(guest.rateLine(sent, from).c_str());
+  say("reported");
+  // Frames go on until the host ends this process without a leave.
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/drop"); }));
+  say("dropping");
+  std::_Exit(0);
+}
+
+// ---- The host: this process ----
+
+TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
+  if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
+  ovn::test::TempDirectory scratch;
+  platform::store::Hub hub;
+  const std::string path = scratch.join("hub.sock");
+  ASSERT_TRUE(hub.listen(path));
+  std::thread server([&] { hub.serve(); });
+  ::setenv(platform::store::kHubSocketVariable, path.c_str(), 1);
+  platform::store::setUser(kHostUser, "Hosting");
+  struct Cleanup {
+    platform::store::Hub& hub;
+    std::thread& server;
+    ~Cleanup() {
+      platform::store::disconnectHub();
+      ::unsetenv(platform::store::kHubSocketVariable);
+      platform::store::resetUser();
+      hub.stop();
+      server.join();
+    }
+  } cleanup{hub, server};
+
+  ovn::test::ChildProcess guest(
+      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.Guest"}, scratch.path(),
+      {std::string(platform::store::kHubSocketVariable) + "=" + path, "OVN_STORE_USER_ID=" + std::to_string(kGuestUser),
+       "OVN_STORE_PERSONA=Guest", std::string(kRoleVariable) + "=1", std::string(kFolderVariable) + "=" + scratch.path()});
+  ASSERT_TRUE(guest.started());
+  const auto report = [&] {
+    std::string text;
+    for (const auto& l : guest.output()) text += l.text + "\n";
+    return text;
+  };
+  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  Machine host(boot, true);
+  ASSERT_TRUE(host.booted());
+  host.enterRoom();
+  ASSERT_TRUE(host.runUntil([&] { return host.inRoom(); }));
+  const auto seen = [&](const char* line, int seconds = 60) {
+    return host.runUntil(
+               [&] {
+                 guest.waitForOutput(line, std::chrono::milliseconds(1));
+                 return report().find(line) != std::string::npos || failed();
+               },
+               seconds) &&
+           !failed();
+  };
+  ASSERT_TRUE(host.runUntil([&] { return host.match().memberRecord(1)->isFilled() || failed(); }, 60)) << report();
+  EXPECT_STREQ(host.match().memberName(1), "guest");
+  host.match().sendSlotOrder(true);
+  ASSERT_TRUE(seen("in room")) << report();
+
+  ASSERT_TRUE(scratch.writeFile("start", "go"));
+  host.startBattle();
+  ASSERT_TRUE(host.runUntil([] { return Machine::battleRuns(); }, 60)) << report();
+  const std::uint64_t sent = Machine::bytesSent();
+  const std::int32_t from = host.frames();
+  ASSERT_TRUE(host.walk(0));
+  // The guest's battle runs too: both started the same stage.
+  const std::string started = std::string("stage: start ") + sample::kStages[0].id;
+  EXPECT_NE(std::find(steps().begin(), steps().end(), started), steps().end());
+  ASSERT_TRUE(scratch.writeFile("report", "go"));
+  ASSERT_TRUE(seen("reported")) << report();
+  const std::string hostHeroes = Machine::heroLines();
+  const std::string guestHeroes = report();
+  const std::string hostRate = host.rateLine(sent, from);
+  std::printf("%s%s\n", hostHeroes.c_str(), hostRate.c_str());
+  EXPECT_NE(guestHeroes.find(started), std::string::npos) << guestHeroes;
+
+  // Each machine has both members' heroes under their network indices,
+  // both in the sync: its own driven here (controller 1), the other's
+  // mirrored (the network controller, 4).
+  EXPECT_NE(hostHeroes.find("hero 0: "), std::string::npos);
+  for (const auto& [text, own] : {std::pair{hostHeroes, 0}, {guestHeroes, 1}}) {
+    for (std::int32_t m = 0; m < 2; ++m) {
+      float at[3];
+      EXPECT_TRUE(readHero(text, m, at)) << text;
+      const std::string tail = m == own ? "synced 1 controller 1" : "synced 1 controller 4";
+      const auto line = text.find("hero " + std::to_string(m) + ": ");
+      EXPECT_NE(text.find(tail, line), std::string::npos) << "hero " << m << " of machine " << own << "\n" << text;
+    }
+  }
+  // Both sent their heroes' streams.
+  for (const std::string& text : {hostRate, report()}) {
+    const auto at = text.find("bytes sent a second ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GT(std::atof(text.c_str() + at + 20), 100.0) << text;
+  }
+
+  // The guest leaves with its process.
+  ASSERT_TRUE(scratch.writeFile("drop", "go"));
+  int code = -1;
+  ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(20), &code)) << report();
+  EXPECT_EQ(code, 0) << report();
+  NetMatching::destroyInstance();
+  boot.runFrames(5);
+}
+
+}  // namespace
+}  // namespace vask::test
