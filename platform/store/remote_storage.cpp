@@ -60,6 +60,36 @@ std::map<SteamAPICall, Call>& calls() {
 
 std::atomic<SteamAPICall> nextCall{1};
 
+// OVN_STORE_WRITE_CRASH="N:STEP" arms the crash for the process's Nth
+// crash-safe write (from 1) at STEP (a WriteStep from 1 to 6), so that a
+// test can stop the program itself in the middle of a save; anything else
+// arms nothing.
+struct CrashEnvironment {
+  std::int64_t write = 0;
+  std::int32_t step = 0;
+  CrashEnvironment() {
+    const char* text = std::getenv("OVN_STORE_WRITE_CRASH");
+    if (text == nullptr) return;
+    char* end = nullptr;
+    const long long n = std::strtoll(text, &end, 10);
+    if (end == text || *end != ':' || n < 1) return;
+    const char* stepText = end + 1;
+    const long s = std::strtol(stepText, &end, 10);
+    if (end == stepText || *end != '\0' || s < static_cast<long>(WriteStep::kTemporaryOpened) ||
+        s > static_cast<long>(WriteStep::kFolderSynced)) {
+      return;
+    }
+    write = n;
+    step = static_cast<std::int32_t>(s);
+  }
+};
+
+void armCrashOfEnvironment() {
+  static const CrashEnvironment environment;
+  static std::atomic<std::int64_t> writes{0};
+  if (environment.write != 0 && writes.fetch_add(1) + 1 == environment.write) faults().crashStep.store(environment.step);
+}
+
 void crashAt(WriteStep step) {
   if (faults().crashStep.load() == static_cast<std::int32_t>(step)) ::kill(::getpid(), SIGKILL);
 }
@@ -119,6 +149,7 @@ std::string temporaryOf(const std::string& path) {
 // The crash-safe write: temporary file, every byte, sync, rename, folder
 // sync; true only when all of them succeeded.
 bool writeFileSafely(const std::string& path, const void* data, std::uint32_t size) {
+  armCrashOfEnvironment();
   const std::string folder = folderOf(path);
   if (!makeFolders(folder)) return false;
   const std::string temporary = temporaryOf(path);

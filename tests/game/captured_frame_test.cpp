@@ -1,29 +1,38 @@
 // Frames of the game booted in this process over the sample tree, drawn by
 // the graphics device stand-in and read back from the window as
 // OVN_CAPTURE_DIR writes them (tests/support/expected_image.h says how to
-// regenerate the stored images): the main menu shows its 3D background.
+// regenerate the stored images): the main menu shows its 3D background; the
+// quit question over it, the stage select, a battle with its HUD and
+// minimap and the pause menu over it show text and panels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
 #include "engine/app/boot_task.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/video_player.h"
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/sequence_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
+#include "game/flow/action_part_task.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
+#include "game/menu/pause/pause_menu_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/common_dialog.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/window/window.h"
@@ -44,6 +53,35 @@ std::size_t colourCount(const Picture& picture) {
     colours.insert(picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16);
   }
   return colours.size();
+}
+
+// The share of the picture's pixels whose colour differs from its most
+// common one (its background) by more than a few steps in a channel: a
+// screen with text and panels on it, not one colour.
+double offBackgroundShare(const Picture& picture) {
+  std::map<std::uint32_t, std::size_t> counts;
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    ++counts[picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16];
+  }
+  if (counts.empty()) return 0.0;
+  std::uint32_t background = 0;
+  std::size_t most = 0;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      most = count;
+      background = colour;
+    }
+  }
+  std::size_t off = 0;
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(picture.rgba[i + c]) - static_cast<int>((background >> (8 * c)) & 0xFF)) > 4) {
+        ++off;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(off) / static_cast<double>(picture.rgba.size() / 4);
 }
 
 // The w x h pixels of picture from (x, y); the rectangle lies inside it.
@@ -231,6 +269,99 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
   // the backdrop around it.
   EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80)));
+}
+
+// The stage select of a record that has cleared st201 and opened st202:
+// the small map with its stages, their marks and the help bar.
+TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
+  UserSlotData* record = controller->currentRecord();
+  const std::uint32_t meadow = ovn::crc32String(ovn::test::sample::kStages[0].id);
+  record->unlockStage(meadow);
+  record->recordStageResult(meadow, ovn::test::sample::kHeroes[0].chara, record->difficulty(), 1);
+  record->unlockStage(ovn::crc32String(ovn::test::sample::kStages[1].id));
+  controller->nextInfo().setSingle(StageSelectSequenceParam());
+  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.runUntil(
+      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  startCapture();
+  boot.runUntil([] { return false; }, 20);
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("stage_select_frame", frame));
+}
+
+// A battle of the first stage once it has started: the field, the hero,
+// the HUD's panels and gauges and the minimap; then the pause menu over it.
+TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(ovn::test::sample::kOpeningStage.id);
+  battle.setName.assignCStr(ovn::test::sample::kOpeningStage.setName);
+  battle.characterFixed = true;
+  battle.characterKind = ovn::test::sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ActionPartTask* task = ActionPartTask::getInstance();
+        return task && task->stageLoadState() == 10;
+      },
+      6000));
+  startCapture();
+  boot.runUntil([] { return false; }, 45);
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("battle_frame", frame));
+  // The pause key's request: the pause menu opens over the stopped stage.
+  message::sendMessage({1, PauseMenuTask::kCodeOpen, -1}, message::ROUTE_LOCAL, false, message::appendData());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const PauseMenuTask* pause = PauseMenuTask::getInstance();
+        return pause && pause->isOpen();
+      },
+      60));
+  boot.runUntil([] { return false; }, 30);
+  const Picture paused = shownFrame();
+  EXPECT_GE(offBackgroundShare(paused), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("pause_menu_frame", paused));
+}
+
+// The main menu's quit question (Escape asks it) in the common dialog over
+// the menu.
+TEST_F(CapturedFrames, TheQuitQuestionShowsOverTheMainMenu) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  resetDialog(0);
+  setDialogMessageId(ovn::crc32Constant("SYS_MENU_0-4_dialog_exit"), 0);
+  setDialogButtonsDecisionCancel(0);
+  openDialog(true, 0, false, 0, true);
+  ASSERT_TRUE(boot.runUntil([] { return isDialogOpen(0); }, 60));
+  startCapture();
+  boot.runUntil([] { return false; }, 20);
+  const Picture dialog = shownFrame();
+  ASSERT_EQ(dialog.width, 320u);
+  EXPECT_GE(offBackgroundShare(dialog), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("quit_dialog_frame", dialog));
 }
 
 }  // namespace

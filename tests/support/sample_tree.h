@@ -460,6 +460,21 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_COMMON_word_leave_the_sector", u"Leave the sector", u"Leave the sector"},
     // The rush HUD's call to keep pressing.
     {"SYS_COMMON_rush_repeated_button", u"Press repeatedly!", u"Press repeatedly!"},
+    // The questions of the title (New Game over a save, Exit), the main
+    // menu (back to the title), the stage select (a cleared stage's start
+    // point, back to the main menu), the common dialog's buttons and the
+    // notice of the stage the first play opens.
+    {"SYS_MENU_0-2-1_dialog_mes_4", u"Start a new game? The save data will be overwritten.",
+     u"Start a new game? The save data will be overwritten."},
+    {"SYS_MENU_0-4_dialog_exit", u"Quit the game?", u"Quit the game?"},
+    {"SYS_MENU_0-5_dialog_mes_0", u"Return to the title?", u"Return to the title?"},
+    {"SYS_MENU_1-3-1_dialog_mes_1", u"Where do you start?", u"Where do you start?"},
+    {"SYS_COMMON_return_mainmenu_dialog", u"Return to the main menu?", u"Return to the main menu?"},
+    {"SYS_MENU_DIALOG_BUTTON_DECISION", u"OK", u"OK"},
+    {"SYS_MENU_DIALOG_BUTTON_CANCEL", u"Cancel", u"Cancel"},
+    {"SYS_MENU_DIALOG_BUTTON_YES", u"Yes", u"Yes"},
+    {"SYS_MENU_DIALOG_BUTTON_NO", u"No", u"No"},
+    {"SYS_UNLOCK_004", u"A new stage is open", u"A new stage is open"},
 };
 // A home-base talk (message 100012 with these keys in order): hero 1 greets
 // the master with a face tag (its female form "_f" for a female player),
