@@ -22,6 +22,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/game_sequence_controller.h"
@@ -35,6 +36,7 @@
 #include "game/ui/common_dialog.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
+#include "platform/input/virtual_board.h"
 #include "platform/window/window.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/expected_image.h"
@@ -45,6 +47,7 @@ namespace vask::test {
 namespace {
 
 namespace d3d = platform::d3d11;
+namespace board = platform::input::board;
 using platform::window::Picture;
 
 std::size_t colourCount(const Picture& picture) {
@@ -287,6 +290,21 @@ TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   ovn::SequenceController::start();
   ASSERT_TRUE(boot.runUntil(
       [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  // The stage select's tutorial comes first; a pad's cancel closes it.
+  const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600));
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  for (bool down : {true, false}) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = down ? platform::input::kXInputA : 0;
+    board::setGamepad(pad, gamepad);
+    boot.runUntil([] { return false; }, 3);
+  }
+  const bool closed = boot.runUntil([&] { return !tutorial->isBusy(); }, 600);
+  board::unplug(pad);
+  ASSERT_TRUE(closed);
   startCapture();
   boot.runUntil([] { return false; }, 20);
   const Picture frame = shownFrame();
@@ -318,9 +336,20 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
       6000));
   startCapture();
   boot.runUntil([] { return false; }, 45);
-  const Picture frame = shownFrame();
+  Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
+  ASSERT_EQ(frame.height, 360u);
   EXPECT_GE(offBackgroundShare(frame), 0.02);
+  // The box at the left edge above the minimap still plays its opening,
+  // whose phase follows the loads' timing: it is left out of the
+  // comparison.
+  for (std::uint32_t y = 204; y < 284; ++y) {
+    for (std::uint32_t x = 0; x < 120; ++x) {
+      std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
+      pixel[0] = pixel[1] = pixel[2] = 0;
+      pixel[3] = 0xFF;
+    }
+  }
   EXPECT_TRUE(ovn::test::matchesExpectedImage("battle_frame", frame));
   // The pause key's request: the pause menu opens over the stopped stage.
   message::sendMessage({1, PauseMenuTask::kCodeOpen, -1}, message::ROUTE_LOCAL, false, message::appendData());

@@ -131,6 +131,20 @@ DdsFile makeDds2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips,
   return file;
 }
 
+DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height) {
+  DdsFile file = makeDds2D(width, height, 1, 28);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const bool frame = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+      static constexpr std::uint8_t kFill[4] = {24, 34, 62, 48};
+      static constexpr std::uint8_t kFrame[4] = {150, 175, 220, 230};
+      const std::uint8_t* colour = frame ? kFrame : kFill;
+      std::copy(colour, colour + 4, file.pixels.begin() + 4 * (std::size_t{y} * width + x));
+    }
+  }
+  return file;
+}
+
 DdsFile makeDdsCube(std::uint32_t size, std::uint32_t mips, std::uint32_t format) {
   DdsFile file = makeDds2D(size, size, mips, format);
   file.caps |= 0x8;

@@ -78,6 +78,10 @@ std::vector<std::uint8_t> ddsPattern(std::uint64_t count);
 // others get an all-zero block), with the full pixel data of mips levels
 // (mips 0 is written as the header's mip count and read as one level).
 DdsFile makeDds2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t format);
+// A UI panel of our own in format 28 (RGBA8, one level): a faint dark
+// blue fill inside a light frame one texel wide, so that the layouts that
+// stretch it show framed boxes their texts stand out on.
+DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height);
 // The same as a cube map without the extension header (caps2 0xFE00, six
 // faces of data).
 DdsFile makeDdsCube(std::uint32_t size, std::uint32_t mips, std::uint32_t format);

@@ -645,7 +645,7 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The sector-leave prompt's bar, read when the battle HUD loads.
-  add(files, "resource/target/win/texture/ui_hud_sector_jump_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+  add(files, "resource/target/win/texture/ui_hud_sector_jump_00_00.dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);
   // The support cut-in's banner, read when the battle HUD loads.
   add(files, "resource/common/d2anime/hud_p_support_cutin_00.d2b", writeSupportCutInLayout(), SampleUse::kNamed);
@@ -658,14 +658,14 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   for (const char* texture : kPlayerPanelTextures) {
-    add(files, std::string("resource/target/win/texture/") + texture, makeDds2D(16, 16, 1, 28).bytes(),
+    add(files, std::string("resource/target/win/texture/") + texture, makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
   // The player's bust-up picture, model 1 of every hero.
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_ch%03d_m01_bustup_00_00.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
   // The active-skill selector's ring, line plates, icon frames and class
@@ -673,7 +673,7 @@ void addBattleFiles(SampleFiles& files) {
   // atlas.
   for (const char* name : {"ui_hud_bg_askill_00_00.dds", "ui_hud_line_askill_00_00.dds", "ui_hud_icon_askill_00_00.dds",
                            "ui_class_icon_askill_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
   }
   // The boss part gauges' window, gauge and bar, read when the battle HUD
   // loads, and the enemy gauge the online battle's team gauges show.
@@ -685,7 +685,7 @@ void addBattleFiles(SampleFiles& files) {
   for (const MultiHudLayoutFile& file : multiHudLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
-  add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+  add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);
   // The online result's screen, record table, player panels and MVP marks,
   // and its win and lose banners (named "_xx", read in the language's
@@ -694,16 +694,16 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   for (const char* banner : {"ui_multi_win_00_00_jp.dds", "ui_multi_lose_00_00_jp.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + banner, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + banner, makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
   }
-  add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
+  add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);
   // The members' character icons (the stage widgets hold those of 301 and 302).
   for (std::int32_t kind : kSampleHudHeroes) {
     if (kind == 301 || kind == 302) continue;
     char name[64];
     std::snprintf(name, sizeof(name), "ui_ch%03d_m01_charaicon_00_10.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
   // The action key help's plate, read when a context action shows it.
@@ -721,7 +721,7 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The HP gauges over models: their frame and bar, and the lock-on cursor.
   add(files, "resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", writeLockonCursorLayout(), SampleUse::kNamed);
-  add(files, "resource/target/win/texture/ui_hud_another_hp_00_01.dds", makeDds2D(8, 8, 1, 28).bytes(),
+  add(files, "resource/target/win/texture/ui_hud_another_hp_00_01.dds", makeUiPanelDds(8, 8).bytes(),
       SampleUse::kNamed);
   for (const CooldownLayoutFile& file : cooldownLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
@@ -729,7 +729,7 @@ void addBattleFiles(SampleFiles& files) {
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_hud_icon_askill_ch%03d_00.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
   for (const char* name : kPlayerPanelEffects) {
@@ -743,7 +743,7 @@ void addBattleFiles(SampleFiles& files) {
   // countdown plate.
   for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
                            "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The tactical information panel's three frames, the sector-rank
   // notice's bar, the sector information's plate and the special side
@@ -752,12 +752,12 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_tactical_info_02_00.dds", "ui_hud_sector_rank_info_00_00.dds",
                            "ui_hud_sector_info_00_01.dds",
                            "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The contact window's frame and plates, the square behind its face and
   // its caption (which the cinematic messages time their lines by).
-  add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
-  add(files, "resource/target/win/texture/ui_com_square_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_com_square_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   add(files, "resource/common/d2anime/hud_p_contact_caption_00.d2b", writeContactCaptionLayout(), SampleUse::kNamed);
   // The command-spell menu (made with the player's hero) and the effect of
   // a used stroke; its cursor is the list windows'.
@@ -777,13 +777,13 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   for (const char* name : {"hud_cc_01.dds", "hud_cc_02.dds", "hud_cc_03.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
                            "ui_com_img_fade_00_00.dds",
                            "ui_com_line_cyber_00_01.dds", "ui_hud_square_00_00.dds",
                            "ui_hud_icon_challenge_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The master's charm-skill panel: its frames' square (above), key plate
   // and glyphs, mode-switch icon, command-spell emblem, charm-skill icons
@@ -792,7 +792,7 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_multi_icon_change_00_00.dds", "ui_hud_reiju_mini_00_00.dds",
                            "ui_com_icon_ccast_00_00.dds", "ui_com_eff_cyber_00_01.dds", "ui_com_icon_chat_00_00.dds",
                            "ui_com_iskill_circle_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The command-spell warp list (made with the menu); its window is the
   // list windows'.
@@ -801,7 +801,7 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The war-situation alert's two marks and band (network play).
   for (const char* name : {"ui_hud_alert_mark_00_00.dds", "ui_hud_alert_mark_00_01.dds", "ui_hud_alert_line_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   addMinimapFiles(files);
 }

@@ -248,7 +248,7 @@ void addLoadingScreenFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_loading_00.d2b", loadingLayout());
   add(files, "resource/common/d2anime/startup_p_msg_tips_00.d2b", loadingTipTextLayout(), SampleUse::kChecked,
       "resource/common/d2anime/startup_l_loading_00.d2b");
-  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeDds2D(16, 16, 1, 28).bytes());
+  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeUiPanelDds(16, 16).bytes());
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
     addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
@@ -258,7 +258,7 @@ void addLoadingScreenFiles(SampleFiles& files) {
   for (int kind : kinds) {
     char path[96];
     std::snprintf(path, sizeof(path), "resource/target/win/texture/ui_startup_ch%03d_m01_tips_00_00.dds", kind);
-    add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, path, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
 }
 
@@ -315,7 +315,7 @@ void addCommonMenuFiles(SampleFiles& files) {
     char path[96];
     for (const char* part : {"blink_01", "blink_02", "blink_03", "lip_01"}) {
       std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_000_%s_00.dds", kTextures, kind, part);
-      add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+      add(files, path, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
     }
   }
   // The character icon, the marks of its frames and the icon texture of each
@@ -344,7 +344,7 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (std::int32_t kind : kinds) {
     char path[96];
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
-    add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, path, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The stage result's dialogs (active skills, install skills, side
   // missions) and their parts, read when a cleared stage shows its result.
@@ -414,7 +414,7 @@ void addMenuFiles(SampleFiles& files) {
   // The title's layout and its two pictures, read when the title loads.
   add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);
   for (const char* picture : {sample::kTitleBackdrop, sample::kTitleLogo}) {
-    add(files, std::string(kTextures) + picture + ".dds", makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kLate);
+    add(files, std::string(kTextures) + picture + ".dds", makeUiPanelDds(16, 16).bytes(), SampleUse::kLate);
   }
   add(files, database + "event/theater_event_data.bin", theaterFile());
   // The event configuration the event manager reads at start-up: the

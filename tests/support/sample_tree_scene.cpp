@@ -105,7 +105,7 @@ void addSceneFiles(SampleFiles& files) {
         SampleUse::kNamed);
   }
   // The level-up banner's texture, loaded by the battle's set-up.
-  add(files, "resource/target/win/texture/ui_talk_select_eff_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+  add(files, "resource/target/win/texture/ui_talk_select_eff_00_00.dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);
   // The models of dropped items, loaded when a battle drops one.
   for (int i = 1; i <= 17; ++i) {

@@ -33,23 +33,23 @@ void addStageWidgetFiles(SampleFiles& files) {
   StageWidgetLayoutFile locator = masterLocatorLayoutFile();
   add(files, layouts + locator.name, std::move(locator.bytes), SampleUse::kNamed);
   for (const char* master : {"ui_ch301_m01_charaicon_00_10.dds", "ui_ch302_m01_charaicon_00_10.dds"}) {
-    add(files, textures + master, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, textures + master, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The stage-select table gives stage n the background "bg01" or "bg02"
   // (by parity) and thumbnail number n + 1.
   for (std::int32_t n = 0; n < sample::kStageCount; ++n) {
     char name[96];
     std::snprintf(name, sizeof(name), "ui_story_stage_icon_thumb_%s_%02d.dds", n % 2 ? "bg02" : "bg01", n + 1);
-    add(files, textures + name, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, textures + name, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }
-  add(files, textures + "ui_com_eff_pointer_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  add(files, textures + "ui_com_eff_pointer_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   // The story stage select's small map and large view, and the tree's line
   // pictures.
   for (StageWidgetLayoutFile& layout : stageMapLayoutFiles()) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   for (const char* texture : kStageMapLineTextures) {
-    add(files, textures + texture, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }
   for (MenuEntryLayouts written : {writeStageLocatorLayouts(), writeMainMenuEntryLayouts()}) {
     for (auto& [name, bytes] : written) add(files, layouts + name, std::move(bytes), SampleUse::kNamed);

@@ -595,7 +595,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
   for (const char* name : sample::kTutorialPictures) {
-    add(files, std::string("resource/target/win/texture/") + name + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
+    add(files, std::string("resource/target/win/texture/") + name + ".dds", makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
   // The story start's gender selection board with its two figure groups,
