@@ -1,10 +1,11 @@
 // The battle pause pages under the pause menu's page host: the top page's
 // messages, counters and buttons; the battle details' snapshot of the HUD
 // minimap, its switch keys (key 3 winning over key 10 in one frame) and
-// the row kept on the way back; the legend's enlargement of the minimap
-// and every way out of the pause giving the minimap back its place and
-// scale; the zone of control's lines; the sector details of the selected
-// sector, an index past the sectors skipped; and the player detail.
+// the row kept on the way back; the legend's first 14 lines and its
+// enlargement of the minimap, and every way out of the pause giving the
+// minimap back its place and scale; the zone of control's lines, hidden
+// with a hidden sector; the sector details of the selected sector, an
+// index past the sectors skipped; and the player detail.
 
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 
@@ -253,6 +254,35 @@ TEST_F(IngamePausePagesTest, TheZoneOfControlJoinsNeighboursOnceAndColoursTheLin
   EXPECT_EQ(view.lines()[1].first, 1);
   EXPECT_EQ(view.lines()[1].second, 2);
   EXPECT_TRUE(view.lines()[1].blue);  // one end on the own side
+  EXPECT_TRUE(view.lines()[1].shown);
+
+  // A sector hidden while the page is open hides its badge and every line
+  // that touches it.
+  hud_->findSector(minimapSectorId(2)).jammed = true;
+  press({10});
+  ASSERT_TRUE(activeOn(56));
+  press({10});
+  ASSERT_TRUE(activeOn(59));
+  frame();
+  EXPECT_FALSE(view.isBadgeShown(2));
+  EXPECT_TRUE(view.isBadgeShown(1));
+  EXPECT_FALSE(view.lines()[1].shown);
+  EXPECT_TRUE(view.lines()[0].shown);
+}
+
+TEST_F(IngamePausePagesTest, TheLegendShowsItsFirstFourteenLinesAndTheFireWallAsAPair) {
+  D2aIconDetailList list;
+  ovn::SimpleVector<pauseBattle::IconLegendEntry> legend;
+  for (std::int32_t c = 0; c < 16; ++c) {
+    pauseBattle::IconLegendEntry entry;
+    entry.category = c;
+    entry.pair = c == 14 ? 1 : 0;
+    legend.push(entry);
+  }
+  list.setLegend(legend);
+  EXPECT_EQ(list.shownRows(), 14);
+  EXPECT_NEAR(D2aIconDetailList::iconSize(list.legend()[14]), 34.67f, 0.01f);
+  EXPECT_FLOAT_EQ(D2aIconDetailList::iconSize(list.legend()[3]), 104.0f);
 }
 
 TEST_F(IngamePausePagesTest, SectorDetailsShowTheSelectedSectorAndItsHiddenSummons) {
