@@ -6,6 +6,7 @@
 #include "game/flow/network_room_task.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/sound/bgm.h"
+#include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/name_input_window.h"
@@ -30,6 +31,7 @@ NetworkMenuTask* NetworkMenuTask::getInstance() { return gInstance; }
 NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage) : MenuTaskBase(parent, startPage) {
   setMenuRole(kRoleNetwork);
   pages_.reserve(8);
+  D2aNetworkHeroCustomize::setTask(this);
   OptionD2aDelayDelete::createInstance(this);
   NameInputWindow::createInstance(this);
   D2aNetworkStatus::setTask(this);
