@@ -773,7 +773,7 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
       const std::int32_t mode = data.intsA.at(1);
       // A count of 0 or less has nothing to count: the message shows at once.
       if (seconds > 0) {
-        countDown_->startCount(seconds, mode);
+        countDown_->startCount(seconds, mode, message.data.tag);
         break;
       }
       countDown_->startMessage(mode);

@@ -70,8 +70,9 @@ bool D2aBattleCountDown::query() {
   return true;
 }
 
-void D2aBattleCountDown::startCount(std::int32_t count, std::int32_t kind) {
+void D2aBattleCountDown::startCount(std::int32_t count, std::int32_t kind, std::int32_t answerTag) {
   messageKind_ = kind;
+  answerTag_ = answerTag;
   answerValue_ = -1;
   reachedZero_ = false;
   active_ = true;
@@ -121,7 +122,7 @@ void D2aBattleCountDown::showNumber(std::int32_t n) {
 
 void D2aBattleCountDown::countPassedZero() {
   reachedZero_ = true;
-  message::sendMessageData({2048, kCodeCountOver, -1}, message::ROUTE_LOCAL, false);
+  message::sendMessageData({2048, kCodeCountOver, answerTag_}, message::ROUTE_LOCAL, false);
   if (messageKind_ == 0) {
     count_ = 0;
     mode_ = kIdle;

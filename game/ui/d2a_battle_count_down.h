@@ -52,7 +52,9 @@ public:
   // Counts down from count seconds, then the message of kind. A count of 0
   // or less has passed zero already: 220062 is posted at once and the
   // message shows (kind 0: the countdown stays idle).
-  void startCount(std::int32_t count, std::int32_t kind);
+  // answerTag is the tag of the request being answered: 220062 carries it,
+  // so the query that asked for the count takes the answer (-1: none).
+  void startCount(std::int32_t count, std::int32_t kind, std::int32_t answerTag = -1);
   // Kind 1 to 3 plays its message for 0.6, 1.8 or 1.0 s; another kind
   // plays nothing and the countdown stops on the next update.
   void startMessage(std::int32_t kind);
@@ -83,6 +85,7 @@ private:
   std::int32_t mode_ = kIdle;
   std::int32_t count_ = 0;
   std::int32_t answerValue_ = -1;
+  std::int32_t answerTag_ = -1;
   bool reachedZero_ = false;
   bool active_ = false;
   bool setUp_ = false;

@@ -3,7 +3,8 @@
 // sample tree, the host hosts a room and the guest searches and joins it
 // (the test stands in for the room pages: it lists both members, as the
 // room's start does), both start the online battle of the sample tree's
-// rule stage, and each moves its own hero. Each machine then holds both
+// rule stage, whose versus start ends with its countdown and lets the
+// heroes go, and each moves its own hero. Each machine then holds both
 // members' heroes under their network indices, in the sync (its own driven
 // here, the other's on the network controller), and both report the bytes
 // they sent a second of game time.
@@ -176,6 +177,9 @@ public:
   bool walk(std::int32_t own) {
     auto* hero = const_cast<ActorBase*>(heroOf(own));
     if (!hero) return false;
+    // The versus start (its introduction and the three-second countdown)
+    // lets the heroes go.
+    if (!runUntil([hero] { return !hero->hasActorFlag(ActorBase::kActorInputBlocked); })) return false;
     ovn::math::Vector4 at = hero->getPosition();
     const float step = own == 0 ? 0.1f : -0.15f;
     for (std::int32_t i = 0; i < kWalkFrames; ++i) {
@@ -203,8 +207,9 @@ public:
       char line[96];
       if (hero) {
         const auto& p = hero->getPosition();
-        std::snprintf(line, sizeof line, "hero %d: %.3f %.3f %.3f synced %d controller %d\n", m, p.x, p.y, p.z,
-                      hero->hasActorFlag(ActorBase::kActorNetworkSynced) ? 1 : 0, hero->getControllerKind());
+        std::snprintf(line, sizeof line, "hero %d: %.3f %.3f %.3f synced %d controller %d blocked %d\n", m, p.x, p.y,
+                      p.z, hero->hasActorFlag(ActorBase::kActorNetworkSynced) ? 1 : 0, hero->getControllerKind(),
+                      hero->hasActorFlag(ActorBase::kActorInputBlocked) ? 1 : 0);
       } else {
         std::snprintf(line, sizeof line, "hero %d: none\n", m);
       }
@@ -394,7 +399,8 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
     for (std::int32_t m = 0; m < 2; ++m) {
       float at[3];
       EXPECT_TRUE(readHero(text, m, at)) << text;
-      const std::string tail = m == own ? "synced 1 controller 1" : "synced 1 controller 4";
+      // The versus start's countdown has let both go.
+      const std::string tail = m == own ? "synced 1 controller 1 blocked 0" : "synced 1 controller 4 blocked 0";
       const auto line = text.find("hero " + std::to_string(m) + ": ");
       EXPECT_NE(text.find(tail, line), std::string::npos) << "hero " << m << " of machine " << own << "\n" << text;
     }
