@@ -11,6 +11,7 @@
 #include "game/flow/menu_main.h"
 #include "game/flow/option_copyright.h"
 #include "game/flow/scroll_background.h"
+#include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
@@ -46,10 +47,12 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   if (!Event2DManager::getInstance()) Event2DManager::createInstance(this);
   PauseTask::createInstance(this);
   OptionD2aDelayDelete::createInstance(this);
+  D2aOptionMenuList::createInstance();
 }
 
 MenuTask::~MenuTask() {
   if (instance != this) return;
+  D2aOptionMenuList::destroyInstance();
   if (EventManager* events = EventManager::getInstance()) events->resetStage();
   instance = nullptr;
 }
@@ -77,12 +80,16 @@ bool MenuTask::query() {
       }
       loadState_ = 2;
       return false;
-    case 2:
+    case 2: {
+      // The option pages' list loads beside the menu's own data.
+      D2aOptionMenuList* options = D2aOptionMenuList::getInstance();
+      if (options && options->updateLoading()) return false;
       if (isReady()) {
         startMenu();
         loadState_ = 3;
       }
       return false;
+    }
     default:
       return true;
   }

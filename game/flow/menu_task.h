@@ -13,7 +13,9 @@
 // Its pages: the top page (1), which leads to no page that cannot be made
 // (another battle, gallery, profile, options, save/load), and the options'
 // licence page (48). It makes the menus' layout deleter
-// (OptionD2aDelayDelete) unless one exists.
+// (OptionD2aDelayDelete) unless one exists, and the option pages' list
+// view (D2aOptionMenuList), which its loading step loads before the menu
+// starts and its end deletes.
 //
 // Threads: the task tree's thread.
 

@@ -140,4 +140,24 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
   };
 }
 
+std::vector<MenuLayoutFile> optionListLayoutFiles() {
+  D2bObject bg = d2bKeyed(2, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kLength);
+  bg.pos[3].keys = {{0, 0.0f, 0},
+                    {25, kOptionBgScale, 0},
+                    {340, kOptionBgScale, 0},
+                    {342, kOptionBgScale - kOptionBgDrop, 0}};
+  bg.dispEnd = 400.0f;
+  D2bObject window = ref(2, "list_g_window_checkbox_00");
+  window.dispEnd = 400.0f;
+  return {
+      {"option_l_com_00.d2b", layout({{"in", 0, 10}, {"out", 10, 20}}, {bg, window})},
+      {"list_g_window_checkbox_00.d2b",
+       layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+              {d2bKeyed(2, 1, "n_attach_item_vertical", 0, 0, 1, 1, kLength),
+               d2bKeyed(2, 2, "n_vertical_00", 0, 0, 1, 1, kLength),
+               d2bKeyed(2, 3, "n_vertical_01", 0, kOptionRowPitch, 1, 1, kLength),
+               ref(4, "com_p_scrollbar_00", 1700.0f, 194.0f)})},
+  };
+}
+
 }  // namespace ovn::test

@@ -13,6 +13,7 @@
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/licence_layout_writer.h"
+#include "tests/support/option_widget_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
@@ -445,6 +446,13 @@ void addMenuFiles(SampleFiles& files) {
   // the list window's below).
   for (MenuLayoutFile& layout : licenceLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The option pages' list view, its rows and their value widgets, read
+  // while the main menu loads.
+  for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles}) {
+    for (MenuLayoutFile& layout : (*files_of)()) {
+      add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+    }
   }
   // The list window and the layouts its items and parts load, read when a
   // menu page opens a list window.

@@ -111,6 +111,25 @@ TEST_F(WidgetTest, TheFloatBarStepsInTenthsWithinItsEnds) {
   }
 }
 
+TEST_F(WidgetTest, EveryTenthBackFromTheSavesRoundTripStepsToItsNeighbours) {
+  OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
+  bar.setOffsetX(0.0f);
+  for (int k = 0; k <= 100; ++k) {
+    SCOPED_TRACE(k);
+    // The save keeps a hundredth of the tenth count and multiplies it back.
+    volatile float stored = static_cast<float>(k) / 10.0f / 10.0f;
+    const float loaded = stored * 10.0f;
+    bar.setFloat(loaded);
+    run(bar, press(PAD_KEY_RIGHT));
+    run(bar, Frame{});
+    EXPECT_FLOAT_EQ(bar.value(), static_cast<float>(k < 100 ? k + 1 : 100) / 10.0f);
+    bar.setFloat(loaded);
+    run(bar, press(PAD_KEY_LEFT));
+    run(bar, Frame{});
+    EXPECT_FLOAT_EQ(bar.value(), static_cast<float>(k > 0 ? k - 1 : 0) / 10.0f);
+  }
+}
+
 TEST_F(WidgetTest, TheFloatBoxSitsOnItsStopsAndFollowsTheValue) {
   OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
   bar.setOffsetX(20.0f);

@@ -1,0 +1,118 @@
+// The game booted in this process over the sample tree reaches the main
+// menu, whose loading step has loaded the option pages' list view from the
+// tree: the window, its scroll bar and ten rows. A page of the option item
+// table then opens on it, the pad moves down and changes the second row's
+// value, the values go back to the page and the view closes. Nothing is
+// reported.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/title_task.h"
+#include "game/menu/option/d2a_option_menu_list.h"
+#include "game/menu/option/option_list_item_data.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+class OptionListBoot : public SampleTreeTest {
+protected:
+  void TearDown() override {
+    if (pad_)
+      board::unplug(pad_);
+    OptionListItemData::destroyInstance();
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+  }
+  // The button down for a frame (the view's input read in between), then up.
+  void press(SampleBoot &boot, D2aOptionMenuList &view, std::uint16_t button) {
+    for (bool down : {true, false}) {
+      platform::input::XInputGamepad gamepad;
+      gamepad.buttons = down ? button : 0;
+      board::setGamepad(pad_, gamepad);
+      boot.runUntil([] { return false; }, 1);
+      view.update(1.0f / 30.0f);
+      view.updateInput();
+      view.draw();
+      boot.runUntil([] { return false; }, 2);
+    }
+  }
+  board::PadId pad_ = 0;
+};
+
+TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController *controller = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() &&
+               controller->currentRecord();
+      },
+      3000));
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const MenuTask *menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  D2aOptionMenuList *view = D2aOptionMenuList::getInstance();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->state(), D2aOptionMenuList::kReady);
+  EXPECT_EQ(view->list().itemCount(), D2aOptionMenuList::kWidgetCount);
+  EXPECT_GT(view->rowPitch(), 0.0f);
+  ASSERT_NE(view->scrollBar().bar(), nullptr);
+
+  // The game page's items from the item table, as a page hands them over.
+  OptionListItemData *items = OptionListItemData::createInstance();
+  ASSERT_NE(items, nullptr);
+  OptionEntries entries;
+  items->buildPageList(entries, 41);
+  ASSERT_GT(entries.count(), 1u);
+  view->setItems(entries);
+  view->open(0);
+  for (int i = 0; i < 200 && view->isAnimating(0); ++i) {
+    boot.runUntil([] { return false; }, 1);
+    view->update(1.0f / 30.0f);
+  }
+  ASSERT_FALSE(view->isAnimating(0));
+  for (int i = 0; i < 30 && !view->list().areItemsLoaded(); ++i)
+    press(boot, *view, 0);
+  EXPECT_EQ(view->list().cursorEntry(), 0);
+  press(boot, *view, platform::input::kXInputDpadDown);
+  for (int i = 0; i < 30 && view->list().isMoving(); ++i)
+    press(boot, *view, 0);
+  EXPECT_EQ(view->list().cursorEntry(), 1);
+  const std::uint32_t before = entries[1].value;
+  press(boot, *view, platform::input::kXInputDpadRight);
+  view->applyValues(entries);
+  if (entries[1].kind > 0) {
+    EXPECT_NE(entries[1].value, before);
+    EXPECT_TRUE(view->changed());
+  }
+  view->close();
+  for (int i = 0; i < 200 && view->isAnimating(1); ++i) {
+    boot.runUntil([] { return false; }, 1);
+    view->update(1.0f / 30.0f);
+  }
+  EXPECT_FALSE(view->isOpen());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace vask::test
