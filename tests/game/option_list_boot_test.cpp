@@ -28,14 +28,13 @@ namespace board = platform::input::board;
 class OptionListBoot : public SampleTreeTest {
 protected:
   void TearDown() override {
-    if (pad_)
-      board::unplug(pad_);
+    if (pad_) board::unplug(pad_);
     OptionListItemData::destroyInstance();
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
   // The button down for a frame (the view's input read in between), then up.
-  void press(SampleBoot &boot, D2aOptionMenuList &view, std::uint16_t button) {
+  void press(SampleBoot& boot, D2aOptionMenuList& view, std::uint16_t button) {
     for (bool down : {true, false}) {
       platform::input::XInputGamepad gamepad;
       gamepad.buttons = down ? button : 0;
@@ -53,12 +52,11 @@ protected:
 TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController *controller = nullptr;
+  GameSequenceController* controller = nullptr;
   ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() &&
-               controller->currentRecord();
+        return controller && controller->isActive() && controller->currentRecord();
       },
       3000));
   controller->nextInfo().setSingle(MainMenuSequenceParam());
@@ -67,11 +65,11 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
   ASSERT_NE(pad_, 0u);
   ASSERT_TRUE(boot.runUntil(
       [] {
-        const MenuTask *menu = MenuTask::getInstance();
+        const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
       },
       3000));
-  D2aOptionMenuList *view = D2aOptionMenuList::getInstance();
+  D2aOptionMenuList* view = D2aOptionMenuList::getInstance();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->state(), D2aOptionMenuList::kReady);
   EXPECT_EQ(view->list().itemCount(), D2aOptionMenuList::kWidgetCount);
@@ -79,7 +77,7 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
   ASSERT_NE(view->scrollBar().bar(), nullptr);
 
   // The game page's items from the item table, as a page hands them over.
-  OptionListItemData *items = OptionListItemData::createInstance();
+  OptionListItemData* items = OptionListItemData::createInstance();
   ASSERT_NE(items, nullptr);
   OptionEntries entries;
   items->buildPageList(entries, 41);
@@ -91,12 +89,10 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
     view->update(1.0f / 30.0f);
   }
   ASSERT_FALSE(view->isAnimating(0));
-  for (int i = 0; i < 30 && !view->list().areItemsLoaded(); ++i)
-    press(boot, *view, 0);
+  for (int i = 0; i < 30 && !view->list().areItemsLoaded(); ++i) press(boot, *view, 0);
   EXPECT_EQ(view->list().cursorEntry(), 0);
   press(boot, *view, platform::input::kXInputDpadDown);
-  for (int i = 0; i < 30 && view->list().isMoving(); ++i)
-    press(boot, *view, 0);
+  for (int i = 0; i < 30 && view->list().isMoving(); ++i) press(boot, *view, 0);
   EXPECT_EQ(view->list().cursorEntry(), 1);
   const std::uint32_t before = entries[1].value;
   press(boot, *view, platform::input::kXInputDpadRight);
@@ -114,5 +110,5 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
-} // namespace
-} // namespace vask::test
+}  // namespace
+}  // namespace vask::test

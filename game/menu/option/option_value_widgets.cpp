@@ -465,7 +465,8 @@ void OptionFloatBar::show() {
 }
 
 void OptionFloatBar::setFloat(float value) {
-  value_ = value < 0.0f ? 0.0f : value > kMax ? kMax : value;
+  // A value that is no number (a damaged option block) shows as 0.
+  value_ = !(value >= 0.0f) ? 0.0f : value > kMax ? kMax : value;
   show();
 }
 
