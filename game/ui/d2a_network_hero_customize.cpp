@@ -1,12 +1,13 @@
 #include "game/ui/d2a_network_hero_customize.h"
 
+#include <initializer_list>
+
 #include "engine/core/name_id.h"
-#include "engine/core/simple_string_wide.h"
 #include "engine/core/tagged_object.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_task.h"
-#include "engine/text/text_string_util.h"
 #include "game/ui/basecamp_menu_parts.h"
+#include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_hero_stand.h"
@@ -24,7 +25,6 @@ using ovn::D2aTask;
 constexpr const char* kMainLayout = "multi_l_custom_svnt_00.d2b";
 constexpr const char* kCircuitLayout = "basecamp_g_circuit_00.d2b";
 constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
-constexpr std::uint32_t kCaptionText = ovn::crc32Constant("m_caption_page_00");
 constexpr std::uint32_t kPictureHolder = ovn::crc32Constant("n_charapic");
 constexpr std::uint32_t kPictureAnchor = ovn::crc32Constant("n_charapic_anim");
 constexpr std::uint32_t kRuleAnchor = ovn::crc32Constant("n_rule");
@@ -84,10 +84,12 @@ D2aNetworkHeroCustomize::~D2aNetworkHeroCustomize() {
   ovn::memory::destroyTagged(presetList_);
   ovn::memory::destroyTagged(ruleList_);
   ovn::memory::destroyTagged(dressWidget_);
+  ovn::memory::destroyTagged(activeSkills_);
   ovn::memory::destroyTagged(circuitWidget_);
   ovn::memory::destroyTagged(settingMenu_);
-  for (D2aObjSimpleInLoopOut2* part : {&main_, &pictureFrame_, &settingColumn_, &activeCaption_, &installCaption_,
-                                       &dressCaption_, &ruleCaption_}) {
+  const std::initializer_list<D2aObjSimpleInLoopOut2*> parts = {
+      &main_, &pictureFrame_, &settingColumn_, &activeCaption_, &installCaption_, &dressCaption_, &ruleCaption_};
+  for (D2aObjSimpleInLoopOut2* part : parts) {
     *part = D2aObjSimpleInLoopOut2();
   }
   ovn::memory::destroyTagged(circuit_);
@@ -131,17 +133,21 @@ void D2aNetworkHeroCustomize::buildParts() {
   if (D2aTask* menu = child(settingColumn_.task(), "multi_g_setting_00")) {
     settingMenu_ = ovn::memory::createTagged<D2aObjMultiSetting>("D2aNetworkHeroCustomize::settingMenu_", heap(), menu);
   }
-  activeCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_askill_00"));
-  installCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_iskill_00"));
+  activeCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_askill_00"));
+  if (D2aTask* skills = child(activeCaption_.task(), "com_g_askill_custom_00")) {
+    activeSkills_ =
+        ovn::memory::createTagged<D2aObjActiveSkillSetList>("D2aNetworkHeroCustomize::activeSkills_", heap(), skills);
+  }
+  installCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_iskill_00"));
   if (circuit_) {
     circuitWidget_ = ovn::memory::createTagged<D2aObjInstallSkillCircuit>("D2aNetworkHeroCustomize::circuitWidget_",
                                                                           heap(), circuit_);
   }
-  dressCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_mcode_00"));
+  dressCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_mcode_00"));
   if (D2aTask* dress = child(dressCaption_.task(), "com_g_mcode_custom_00")) {
     dressWidget_ = ovn::memory::createTagged<D2aObjMcodeCustom>("D2aNetworkHeroCustomize::dressWidget_", heap(), dress);
   }
-  ruleCaption_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_detail_rule_overlay_00"));
+  ruleCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_rule_overlay_00"));
   if (D2aTask* rules = child(ruleCaption_.task(), "multi_g_dialog_rule")) {
     ruleList_ = ovn::memory::createTagged<D2aConfirmDialog>("D2aNetworkHeroCustomize::ruleList_", heap(), rules,
                                                             kRuleRows);
@@ -229,6 +235,7 @@ void D2aNetworkHeroCustomize::execute(float dt) {
   if (settingMenu_) settingMenu_->update(dt);
   activeCaption_.update(dt);
   activeLoop_.update(dt);
+  if (activeSkills_) activeSkills_->update(dt);
   installCaption_.update(dt);
   if (circuitWidget_) circuitWidget_->update(dt);
   dressCaption_.update(dt);
@@ -283,6 +290,7 @@ void D2aNetworkHeroCustomize::stop(bool keepShown) {
                            static_cast<D2aObjBase*>(&ruleCaption_)}) {
     part->pause();
   }
+  if (activeSkills_) activeSkills_->pause();
   if (dressWidget_) dressWidget_->pause();
   if (circuitWidget_) circuitWidget_->pause();
   if (ruleList_) ruleList_->pause();
@@ -312,6 +320,7 @@ void D2aNetworkHeroCustomize::showPart(std::int32_t row, bool keepRule) {
     case kRowActive:
       activeCaption_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
       activeLoop_.setState(0, false, true);
+      if (activeSkills_) activeSkills_->setState(0, false, true);
       break;
     case kRowInstall:
       installCaption_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
@@ -335,6 +344,7 @@ void D2aNetworkHeroCustomize::hidePart(std::int32_t row, bool keepRule) {
     case kRowActive:
       activeCaption_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
       activeLoop_.pause();
+      if (activeSkills_) activeSkills_->pause();
       break;
     case kRowInstall:
       installCaption_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
@@ -417,20 +427,12 @@ void D2aNetworkHeroCustomize::setHeroPicture(std::int32_t heroId, std::int32_t c
   pictureCostume_ = costumeId;
 }
 
-void D2aNetworkHeroCustomize::setCaptionText(D2aObjSimpleInLoopOut2& part, const char16_t* text, bool outlined) {
-  D2aTask* task = part.task();
-  if (!task) return;
-  ovn::SimpleStringWide shown(text ? text : u"");
-  if (outlined) ovn::wrapOutlineFontTag(shown, shown);
-  task->setTextByHash(kCaptionText, shown.empty() ? u"" : shown.c_str());
-}
-
 void D2aNetworkHeroCustomize::showRulePreset(const RoomRuleRecord& preset) {
   if (ruleList_) {
     ruleList_->setRuleRecord(preset, nullptr);
     ruleList_->refresh();
   }
-  setCaptionText(ruleCaption_, preset.ruleName, true);
+  ruleCaption_.setCaption(preset.ruleName);
 }
 
 void D2aNetworkHeroCustomize::showCircuit(const ItemSlotTable& items, const InstallSlotAssignment& slots,
@@ -440,12 +442,37 @@ void D2aNetworkHeroCustomize::showCircuit(const ItemSlotTable& items, const Inst
     circuitWidget_->refreshConnections(items, slots);
     circuitWidget_->refreshBoosts(items, slots, heroId);
   }
-  setCaptionText(installCaption_, name, true);
+  installCaption_.setCaption(name);
 }
 
-void D2aNetworkHeroCustomize::setActiveSkillCaption(const char16_t* name) { setCaptionText(activeCaption_, name, true); }
-void D2aNetworkHeroCustomize::setInstallCaption(const char16_t* name) { setCaptionText(installCaption_, name, true); }
-void D2aNetworkHeroCustomize::setDressCaption(const char16_t* name) { setCaptionText(dressCaption_, name, false); }
+void D2aNetworkHeroCustomize::showActiveSkills(const ActiveSkillSetRecord& record) {
+  if (activeSkills_) {
+    activeSkills_->setAllIconTextures(record.heroId);
+    for (std::int32_t slot = 0; slot < ActiveSkillSetRecord::kSlots; ++slot) {
+      const std::int32_t skill = record.skills[slot];
+      if (skill != 0) {
+        activeSkills_->setSlotIconKind(slot, skill);
+        activeSkills_->setClassIconSkill(slot, record.heroId, skill, true);
+        activeSkills_->setSlotIconDisplay(slot, true);
+        activeSkills_->setSlotState(slot, 3);
+      } else {
+        activeSkills_->setSlotIconDisplay(slot, false);
+        activeSkills_->clearSlotName(slot);
+        activeSkills_->setSlotState(slot, 7);
+      }
+    }
+    // An empty slot keeps no name, whatever the record holds for it.
+    for (std::int32_t slot = 0; slot < ActiveSkillSetRecord::kSlots; ++slot) {
+      const char16_t* skillName = record.skills[slot] != 0 ? record.skillNames[slot] : nullptr;
+      activeSkills_->setSlotName(slot, skillName ? skillName : u"");
+    }
+  }
+  activeCaption_.setCaption(record.name);
+}
+
+void D2aNetworkHeroCustomize::setActiveSkillCaption(const char16_t* name) { activeCaption_.setCaption(name); }
+void D2aNetworkHeroCustomize::setInstallCaption(const char16_t* name) { installCaption_.setCaption(name); }
+void D2aNetworkHeroCustomize::setDressCaption(const char16_t* name) { dressCaption_.setCaption(name); }
 
 void D2aNetworkHeroCustomize::openPresetList() {
   if (presetList_) presetList_->open();
@@ -471,7 +498,7 @@ void D2aNetworkHeroCustomize::notifyCurrentPreset(std::int32_t value) {
 
 bool D2aNetworkHeroCustomize::isPictureLoading() const { return picture_ && !picture_->updateLoading(); }
 
-const D2aObjSimpleInLoopOut2* D2aNetworkHeroCustomize::caption(std::int32_t row) const {
+const D2aObjPageCaption* D2aNetworkHeroCustomize::caption(std::int32_t row) const {
   switch (row) {
     case kRowRule:
       return &ruleCaption_;

@@ -41,10 +41,12 @@
 #include "engine/app/task_base.h"
 #include "game/ui/d2a_frexible_list_scroll.h"
 #include "game/ui/d2a_obj_base.h"
+#include "game/ui/d2a_preview_panels.h"
 
 namespace vask {
 
 class D2aConfirmDialog;
+class D2aObjActiveSkillSetList;
 class D2aFlexibleListScrollMenu;
 class D2aHeroStand;
 class D2aObjMcodeCustom;
@@ -53,6 +55,17 @@ class D2aObjMultiSetting;
 class ItemSlotTable;
 struct InstallSlotAssignment;
 struct RoomRuleRecord;
+
+// An active-skill preset as the view shows it: the hero, the four skill ids
+// (0 an empty slot), each slot's skill name (null: none) and the preset's
+// name as the player typed it.
+struct ActiveSkillSetRecord {
+  static constexpr std::int32_t kSlots = 4;
+  std::int32_t heroId = -1;
+  std::int32_t skills[kSlots] = {};
+  const char16_t* skillNames[kSlots] = {};
+  const char16_t* name = nullptr;
+};
 
 class D2aNetworkHeroCustomize final : public ovn::TaskBase {
 public:
@@ -95,8 +108,9 @@ public:
   void pictureIn();
   void pictureOut();
   // Row 0 the rule caption and (unless keepRule) the rule list, 2 the
-  // active skill caption, 3 the install caption, 4 the dress caption and
-  // widget; rows 1 and 5 nothing.
+  // active skill caption, its loop part and the skill set widget, 3 the
+  // install caption and the circuit, 4 the dress caption and widget; rows 1
+  // and 5 nothing. Hiding plays the caption's "out" and pauses the widget.
   void showPart(std::int32_t row, bool keepRule);
   void hidePart(std::int32_t row, bool keepRule);
   // Neither the main part nor the setting menu plays "in" / "out".
@@ -133,8 +147,13 @@ public:
   // install caption the preset's name.
   void showCircuit(const ItemSlotTable& items, const InstallSlotAssignment& slots, std::int32_t heroId,
                    const char16_t* name);
-  // The caption of the active skill, install and dress parts (outline-font
-  // wrapped for the two presets, as a player named them).
+  // The active skill part: the widget's icons of the record's hero; a slot
+  // with a skill shows its icon, class mark and name (passive at once), an
+  // empty one is hidden, cleared and not selected; the active skill caption
+  // the preset's name.
+  void showActiveSkills(const ActiveSkillSetRecord& record);
+  // The caption of the active skill, install and dress parts (the caption
+  // part draws them in the outline font).
   void setActiveSkillCaption(const char16_t* name);
   void setInstallCaption(const char16_t* name);
   void setDressCaption(const char16_t* name);
@@ -165,9 +184,10 @@ public:
   D2aConfirmDialog* ruleList() const { return ruleList_; }
   D2aObjInstallSkillCircuit* circuitWidget() const { return circuitWidget_; }
   D2aFlexibleListScrollMenu* presetList() const { return presetList_; }
+  D2aObjActiveSkillSetList* activeSkillWidget() const { return activeSkills_; }
   const D2aObjSimpleInLoopOut2& mainPart() const { return main_; }
   // The caption of a detail row (0, 2, 3, 4); null for another.
-  const D2aObjSimpleInLoopOut2* caption(std::int32_t row) const;
+  const D2aObjPageCaption* caption(std::int32_t row) const;
 
 private:
   explicit D2aNetworkHeroCustomize(ovn::TaskBase* parent);
@@ -176,7 +196,6 @@ private:
   void placeCircuit();
   void placeRuleList();
   void clipCircuit();
-  void setCaptionText(D2aObjSimpleInLoopOut2& part, const char16_t* text, bool outlined);
 
   std::int32_t loadState_ = 1;
   ovn::D2aTask* d2anime_ = nullptr;
@@ -188,13 +207,14 @@ private:
   D2aObjSimpleInLoopOut2 pictureFrame_;
   D2aObjSimpleInLoopOut2 settingColumn_;
   D2aObjMultiSetting* settingMenu_ = nullptr;
-  D2aObjSimpleInLoopOut2 activeCaption_;
+  D2aObjPageCaption activeCaption_{nullptr};
   D2aObjSimpleLoop2 activeLoop_;
-  D2aObjSimpleInLoopOut2 installCaption_;
+  D2aObjActiveSkillSetList* activeSkills_ = nullptr;
+  D2aObjPageCaption installCaption_{nullptr};
   D2aObjInstallSkillCircuit* circuitWidget_ = nullptr;
-  D2aObjSimpleInLoopOut2 dressCaption_;
+  D2aObjPageCaption dressCaption_{nullptr};
   D2aObjMcodeCustom* dressWidget_ = nullptr;
-  D2aObjSimpleInLoopOut2 ruleCaption_;
+  D2aObjPageCaption ruleCaption_{nullptr};
   D2aConfirmDialog* ruleList_ = nullptr;
   D2aFlexibleListScrollMenu* presetList_ = nullptr;
   bool shown_ = false;

@@ -41,7 +41,7 @@ std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
                 d2bWidgetRef("multi_g_detail_mcode_00"), d2bWidgetRef("multi_g_detail_rule_overlay_00")}),
           file("multi_g_setting_left_00", kInLoopOut, {d2bWidgetRef("multi_g_setting_00")}),
           file("multi_g_detail_askill_00", kInLoopOut, {"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00")}),
-          file("com_g_askill_custom_00", loop, {"n_askill"}),
+          file("com_g_askill_custom_00", loop, {"n_askill", d2bWidgetRef("askill_g_set_setlist_00")}),
           file("multi_g_detail_iskill_00", kInLoopOut,
                {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
                 d2bWidgetRef("com_p_iskill_custom_00")}),

@@ -18,7 +18,8 @@
 //   and "multi_g_setting_00" of menuLayoutFiles, "multi_g_detail_rule_overlay_00"
 //   of dialog_layout_writer.h's confirmLayoutFiles, and these:)
 //   "multi_g_setting_left_00" (in, loop, out; "multi_g_setting_00"),
-//   the captions "multi_g_detail_askill_00" (its "com_g_askill_custom_00"),
+//   the captions "multi_g_detail_askill_00" (its "com_g_askill_custom_00",
+//   holding activeSkillLayoutFiles' set list "askill_g_set_setlist_00"),
 //   "multi_g_detail_iskill_00" ("n_iskill_anim", "n_pos_iskill" at
 //   (100, 50), "com_p_iskill_custom_00" with "n_attach_iskill" at (40, 60))
 //   and "multi_g_detail_mcode_00" (its "com_g_mcode_custom_00"), each with

@@ -17,6 +17,7 @@
 #include "game/net/member_record.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_list_scroll_base.h"
@@ -386,6 +387,7 @@ protected:
       addFile(file.name, file.bytes);
     }
     for (const auto& file : ovn::test::confirmLayoutFiles()) addFile(file.name, file.bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::activeSkillLayoutFiles()) addFile(file.name, file.bytes);
     for (const auto& [name, bytes] : ovn::test::circuitLayoutFiles()) addFile(name, bytes);
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
     ovn::TextDatabaseSystem::createInstance();
@@ -480,11 +482,11 @@ TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
   EXPECT_TRUE(view->caption(D2aNetworkHeroCustomize::kRowInstall)->isState(D2aObjSimpleInLoopOut2::kOut));
   EXPECT_EQ(view->caption(D2aNetworkHeroCustomize::kRowHero), nullptr);
 
-  // A preset's name as a player typed it shows in the outline font.
+  // The detail captions draw their names in the outline font.
   view->setActiveSkillCaption(u"Mine");
   view->setDressCaption(u"Cape");
   EXPECT_EQ(textOf(view->caption(2)->task(), "m_caption_page_00"), u"<olfont>Mine</olfont>");
-  EXPECT_EQ(textOf(view->caption(4)->task(), "m_caption_page_00"), u"Cape");
+  EXPECT_EQ(textOf(view->caption(4)->task(), "m_caption_page_00"), u"<olfont>Cape</olfont>");
   // The install part: the circuit of a loadout, its connections locked
   // unless both slots are open.
   ASSERT_NE(view->circuitWidget(), nullptr);
@@ -503,6 +505,38 @@ TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
   view->showRulePreset(rules);
   view->showPart(D2aNetworkHeroCustomize::kRowRule, false);
   view->execute(kViewFrame);
+
+  // The active skill part: filled slots passive with their icon and name,
+  // an empty slot hidden, nameless and not selected, even when the record
+  // names it.
+  D2aObjActiveSkillSetList* skills = view->activeSkillWidget();
+  ASSERT_NE(skills, nullptr);
+  ASSERT_EQ(skills->getSlotCount(), 4);
+  ActiveSkillSetRecord record;
+  record.heroId = 2;
+  record.skills[0] = 11;
+  record.skills[1] = 0;
+  record.skills[2] = 12;
+  record.skills[3] = 13;
+  record.skillNames[0] = u"Slash";
+  record.skillNames[1] = u"Stale";
+  record.skillNames[2] = u"Guard";
+  record.name = u"Set A";
+  view->showPart(D2aNetworkHeroCustomize::kRowActive, false);
+  view->showActiveSkills(record);
+  using B = D2aObjActiveSkillSetButton;
+  for (std::int32_t slot : {0, 2, 3}) {
+    EXPECT_TRUE(skills->isSlotState(slot, B::kLoopPassive)) << slot;
+    EXPECT_TRUE(skills->button(slot).icon().isDisplayed()) << slot;
+  }
+  EXPECT_TRUE(skills->isSlotState(1, B::kNotSelect));
+  EXPECT_FALSE(skills->button(1).icon().isDisplayed());
+  EXPECT_EQ(textOf(skills->button(0).task(), "m_name_00_anim"), u"Slash");
+  EXPECT_EQ(textOf(skills->button(1).task(), "m_name_00_anim"), u"");
+  EXPECT_EQ(textOf(skills->button(3).task(), "m_name_00_anim"), u"");
+  EXPECT_EQ(textOf(view->caption(2)->task(), "m_caption_page_00"), u"<olfont>Set A</olfont>");
+  view->hidePart(D2aNetworkHeroCustomize::kRowActive, false);
+  EXPECT_TRUE(view->caption(D2aNetworkHeroCustomize::kRowActive)->isState(D2aObjSimpleInLoopOut2::kOut));
 
   view->hide();
   for (int i = 0; i < 15; ++i) view->execute(kViewFrame);
