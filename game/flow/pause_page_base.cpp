@@ -126,7 +126,11 @@ void PausePageBase::startClose() {
     menuView_.showOut();
     menuView_.setAllButtonsOut();
   }
-  if (nextPageId_ == kLeaveLevel) onLeavePause();
+  if (nextPageId_ == kLeaveLevel) {
+    onLeavePause();
+  } else if (PauseMenuTask* menu = PauseMenuTask::getInstance()) {
+    menu->onPageClosing(nextPageId_, pageId_);
+  }
   onStartClose();
 }
 

@@ -218,6 +218,17 @@ public:
   void blendSets(const SceneEffectParam& from, const SceneEffectParam& to, float t);
   void messageReceiver(const vask::message::messageData& message);
 
+  // ---- The home base pause's override: two factors and its switch ----
+  void setPauseOverrideFactors(float first, float second) {
+    pauseOverrideFactors_[0] = first;
+    pauseOverrideFactors_[1] = second;
+  }
+  void setPauseOverride(bool on) { pauseOverrideOn_ = on; }
+  bool isPauseOverrideOn() const { return pauseOverrideOn_; }
+  float pauseOverrideFactor(std::int32_t index) const {
+    return index >= 0 && index < 2 ? pauseOverrideFactors_[index] : 0.0f;
+  }
+
   // ---- Overrides (the event commands); each setter begins its group ----
   void beginOverride(std::uint32_t groups);
   void clearOverride(std::uint32_t groups);
@@ -375,6 +386,8 @@ public:
   std::int32_t directionalLightId_ = -1;
   // Character dimming factor (1 undimmed), luminance dimming factor and FOV
   // factor.
+  float pauseOverrideFactors_[2] = {1.0f, 1.0f};
+  bool pauseOverrideOn_ = false;
   float charaDimmingFactor_ = 1.0f;
   float luminanceDimmingFactor_ = 1.0f;
   float fovFactor_ = 1.0f;

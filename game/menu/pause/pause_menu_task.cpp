@@ -7,10 +7,13 @@
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/option/save_load_menu_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/ui_depth.h"
 
 namespace vask {
 namespace {
@@ -61,6 +64,9 @@ PauseMenuTask::~PauseMenuTask() {
     leavePause();
     if (PauseTask* pause = PauseTask::getInstance(); pause && kind_ == kKindBattle) pause->requestResume(kPauseBit);
   }
+  // The fade task outlives the base: a capture left held would cover the
+  // next scene.
+  if (backdropOn_) stopBasecampBackdrop();
   OptionListItemData::destroyInstance();
   if (instance == this) instance = nullptr;
 }
@@ -96,6 +102,8 @@ void PauseMenuTask::open() {
   genderAtOpen_ = optionSettings_.currentProfile.gender;
   if (kind_ == kKindBattle) {
     if (PauseTask* pause = PauseTask::getInstance()) pause->requestPause(kPauseBit);
+  } else if (kind_ == kKindBasecamp) {
+    startBasecampBackdrop();
   }
   // The pages first: the top page is one of them.
   if (installedPages && installedPages->create) installedPages->create(*this);
@@ -113,6 +121,7 @@ void PauseMenuTask::close() {
   open_ = false;
   echoStep("pause menu: closed");
   onClose();
+  if (kind_ == kKindBasecamp && genderAtOpen_ == optionSettings_.currentProfile.gender) stopBasecampBackdrop();
   startPauseFilter(false);
   if (PauseTask* pause = PauseTask::getInstance()) {
     if (kind_ == kKindBattle) pause->requestResume(kPauseBit);
@@ -123,6 +132,39 @@ void PauseMenuTask::close() {
   // The pages go with every close, so that what they borrowed (the HUD
   // minimap) goes back.
   if (installedPages && installedPages->remove) installedPages->remove(*this);
+}
+
+void PauseMenuTask::startBasecampBackdrop() {
+  backdropOn_ = true;
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
+    help->setPartRenderLayer(0, kBackdropLayer);
+    help->setCaptionDepth(getUiDepth(kBackdropDepthIndex));
+    help->setIconDepth(getUiDepth(kBackdropDepthIndex));
+  }
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->captureScreen(0);
+  if (SceneEffectArea* scene = SceneEffectArea::getInstance()) {
+    scene->setPauseOverrideFactors(1.0f, 0.8f);
+    scene->setColorBalanceWhiteness(3.0f);
+    scene->setColorBalanceLuminance(0.5f);
+    scene->setPauseOverride(true);
+  }
+}
+
+void PauseMenuTask::stopBasecampBackdrop() {
+  backdropOn_ = false;
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
+    help->setPartRenderLayer(0, kFilterLayer);
+    help->resetPartValues();
+  }
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->startCaptureFade(0, kBackdropFadeOut);
+  if (SceneEffectArea* scene = SceneEffectArea::getInstance()) {
+    scene->setPauseOverride(false);
+    scene->clearOverride(SceneEffectArea::kOverrideColorBalance);
+  }
+}
+
+void PauseMenuTask::onPageClosing(std::int32_t nextPage, std::int32_t closingPage) {
+  if (installedPages && installedPages->pageClosing) installedPages->pageClosing(*this, nextPage, closingPage);
 }
 
 void PauseMenuTask::leavePause() {

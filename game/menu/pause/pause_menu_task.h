@@ -47,6 +47,9 @@ public:
   static constexpr std::int32_t kFilterLayer = 27;
   static constexpr float kFilterDepth = 18.0f;
   static constexpr std::int32_t kMixState = 2;
+  static constexpr std::int32_t kBackdropLayer = 30;
+  static constexpr std::int32_t kBackdropDepthIndex = 15;
+  static constexpr float kBackdropFadeOut = 0.3f;
 
   // What the menu asks of the layers above it.
   struct Services {
@@ -75,6 +78,8 @@ public:
     // The current page closes at once towards -2 (state 7); false when
     // there is none.
     bool (*closeCurrent)(PauseMenuTask& menu) = nullptr;
+    // A page closes towards nextPage (onPageClosing).
+    void (*pageClosing)(PauseMenuTask& menu, std::int32_t nextPage, std::int32_t closingPage) = nullptr;
   };
   static void setPages(const Pages* pages);
 
@@ -125,6 +130,20 @@ public:
   // The menu is left: the backlog may reopen, mix state 2 and the sound
   // hold are released.
   void leavePause();
+  // The home base's dressing behind its pages: the help bar's caption over
+  // the pages (part 0 on layer 30, caption and icon at UI depth 15), the
+  // screen captured on fade channel 0, the scene look washed out (factors
+  // 1.0 and 0.8, whiteness 3.0, luminance 0.5). Stopping gives the help bar
+  // back its layer 27 and values, fades the capture out over 0.3 s and ends
+  // the scene look's pause override. The menu's close stops it unless the
+  // player's gender changed while open: then the base stops it once it has
+  // rebuilt the player.
+  void startBasecampBackdrop();
+  void stopBasecampBackdrop();
+  bool isBackdropOn() const { return backdropOn_; }
+  // A page closes towards nextPage: the pages that take the menu's option
+  // record get it (Pages::pageClosing).
+  void onPageClosing(std::int32_t nextPage, std::int32_t closingPage);
 
 protected:
   PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList,
@@ -151,6 +170,7 @@ private:
   bool open_ = false;
   bool locked_ = false;
   bool ownTop_ = false;
+  bool backdropOn_ = false;
 };
 
 }  // namespace vask

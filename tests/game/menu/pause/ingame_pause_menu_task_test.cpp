@@ -13,7 +13,9 @@
 #include "engine/input/controller.h"
 #include "game/database/hero_db.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "engine/app/color_fade_task.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "tests/game/database/database_fixture.h"
 
 namespace vask::test {
@@ -195,6 +197,44 @@ TEST_F(PauseMenuTest, TheHomeBaseMenuWithoutItsPagesRefusesAndOwnsTheOptionTable
   EXPECT_NE(OptionListItemData::getInstance(), nullptr);
   OptionListItemData::destroyInstance();
   EXPECT_EQ(OptionListItemData::getInstance(), nullptr);
+}
+
+// The home base's menu dresses the scene behind its pages while open and
+// gives the dressing back on close; a page's close reaches the page table.
+std::vector<std::int32_t> closings;
+const PauseMenuTask::Pages kNoPages = [] {
+  PauseMenuTask::Pages pages;
+  pages.pageClosing = [](PauseMenuTask&, std::int32_t next, std::int32_t closing) {
+    closings.push_back(next);
+    closings.push_back(closing);
+  };
+  return pages;
+}();
+
+TEST_F(PauseMenuTest, TheHomeBaseBackdropStandsWhileTheMenuIsOpen) {
+  PauseTask::createInstance(&root_);
+  ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
+  SceneEffectArea* scene = SceneEffectArea::createInstance(&root_);
+  ASSERT_NE(scene, nullptr);
+  PauseMenuTask::setPages(&kNoPages);
+  PauseMenuTask* menu = PauseMenuTask::createInstance(&root_, PauseMenuTask::kKindBasecamp, 0, false);
+  ASSERT_EQ(askOpen(), PauseMenuTask::kCodeOpened);
+  EXPECT_TRUE(menu->isBackdropOn());
+  EXPECT_TRUE(scene->isPauseOverrideOn());
+  EXPECT_FLOAT_EQ(scene->pauseOverrideFactor(1), 0.8f);
+  EXPECT_FALSE(fades->isChannelIdle(0));
+  closings.clear();
+  menu->onPageClosing(52, 51);
+  EXPECT_EQ(closings, (std::vector<std::int32_t>{52, 51}));
+  menu->leavePause();
+  post(1, PauseMenuTask::kCodeClosedToField);
+  EXPECT_FALSE(menu->isOpen());
+  EXPECT_FALSE(menu->isBackdropOn());
+  EXPECT_FALSE(scene->isPauseOverrideOn());
+  EXPECT_TRUE(fades->isCaptureFading(0));
+  // While the capture fades out, a request to open is refused.
+  ASSERT_EQ(askOpen(), PauseMenuTask::kCodeRefused);  // the capture still fades
+  PauseMenuTask::setPages(nullptr);
 }
 
 TEST_F(PauseMenuTest, TheBattleMessagesFillThePagesLists) {
