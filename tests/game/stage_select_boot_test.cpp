@@ -24,6 +24,7 @@
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/flow/event_sequence.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/pause_menu_pages.h"
@@ -39,6 +40,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
+#include "game/flow/stage_sequence_base.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
@@ -399,6 +401,32 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_NE(std::u16string(label.c_str()).rfind(u"<$84>", 0), 0u);
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600));
+
+  // Back before the player's room, the pause's briefing button opens the
+  // briefing once the pause has closed; its decide sends the player out:
+  // the base leaves forward to the stage's next scene.
+  message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 1, 0);
+  message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 0, 1);
+  boot.runFrames(2);
+  ASSERT_TRUE(openPause()) << camp->getState();
+  EXPECT_EQ(pages->currentPage() ? static_cast<BasecampPauseTop*>(pages->currentPage())->menuView().getCursor() : -1, 1);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil(
+      [&] { return menu->currentPageId() == 31 && menu->currentPageState() == MenuPageBase::kStateActive; }, 600))
+      << menu->currentPageId() << " state " << menu->currentPageState() << " scene " << camp->getState();
+  EXPECT_FALSE(PauseMenuTask::getInstance()->isOpen());
+  pressB(boot);
+  EXPECT_TRUE(camp->isPauseBlocked());
+  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() == nullptr; }, 3000));
+  // The chain goes on to the stage's next scene, its story scene before
+  // the battle (the base was not the chain's last: no save menu).
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const StageSequenceBase* next = StageSequenceBase::getInstance();
+        return next && dynamic_cast<const EventSequence*>(next) != nullptr;
+      },
+      3000));
+  EXPECT_STREQ(StageSequenceBase::getInstance()->getStageLabel(), ovn::test::sample::kStages[0].id);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

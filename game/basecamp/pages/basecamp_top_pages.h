@@ -28,6 +28,10 @@ public:
   void close() override;
   std::int32_t zone() const { return zone_; }
 
+protected:
+  // The page base's close alone, without telling the scene.
+  void closeToMenu() { BasecampPageBase::close(); }
+
 private:
   std::int32_t zone_;
 };
@@ -45,8 +49,18 @@ public:
   BasecampBriefingTop(ovn::TaskBase* parent, std::uint32_t returnTextId);
   std::uint32_t getReturnTextId() const { return returnTextId_; }
 
+  // The decide key sends the player out to the stage: the scene is held
+  // from pausing and the page closes; the cancel key goes back to the field.
+  void handleInput() override;
+  // The base's close; after a sortie the menu's edits go into the scene's
+  // data (which the scene writes into the record as it ends) and the base
+  // leaves forward to the stage's battle, without a walk back to the field.
+  void close() override;
+  bool isSortieDecided() const { return sortieDecided_; }
+
 private:
   std::uint32_t returnTextId_;
+  bool sortieDecided_ = false;
 };
 
 class BasecampFloorSelect final : public BasecampTopPage {
