@@ -3,8 +3,9 @@
 // under the online menu task load their layouts from the sample tree, the
 // status view follows the room sequence (nothing to show at the top menu)
 // and hides, the room view draws the session's slots and the hero customise
-// view shows the selected hero's picture, replacing it only for another
-// costume.
+// view, made by the online menu task itself, shows the selected hero's
+// picture, replacing it only for another costume, and the hero's selected
+// active-skill preset in its skill set widget.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,9 +20,11 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/network_menu_task.h"
 #include "game/flow/network_room_task.h"
+#include "game/flow/room_setup_data.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
@@ -138,12 +141,16 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
 
-  // The views as the online menu task makes them, under it.
-  D2aNetworkStatus* status = D2aNetworkStatus::setTask(menu);
-  D2aNetworkHeroCustomize* hero = D2aNetworkHeroCustomize::setTask(menu);
-  D2aNetworkRoom* roomView = D2aNetworkRoom::create(menu, 0);
-  ASSERT_NE(status, nullptr);
+  // The online menu task made the status and hero customise views as it was
+  // made, under itself; asking again gives the same ones.
+  D2aNetworkStatus* status = D2aNetworkStatus::getInstance();
+  D2aNetworkHeroCustomize* hero = D2aNetworkHeroCustomize::getInstance();
   ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->parent(), menu);
+  EXPECT_EQ(D2aNetworkHeroCustomize::setTask(menu), hero);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->parent(), menu);
+  D2aNetworkRoom* roomView = D2aNetworkRoom::create(menu, 0);
   ASSERT_NE(roomView, nullptr);
   ASSERT_TRUE(runUntil(
       boot,
@@ -156,6 +163,8 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   EXPECT_NE(roomView->widget(), nullptr);
   EXPECT_NE(hero->settingMenu(), nullptr);
   EXPECT_NE(hero->ruleList(), nullptr);
+  ASSERT_NE(hero->activeSkillWidget(), nullptr);
+  ASSERT_EQ(hero->activeSkillWidget()->getSlotCount(), ActiveSkillSetRecord::kSlots);
 
   // At the top menu the room sequence shows nothing; leaving hides the view.
   status->show();
@@ -187,6 +196,31 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   EXPECT_NE(hero->picture(), first);
   EXPECT_EQ(deleters(top, first), 1);
   EXPECT_TRUE(runUntil(boot, [top, first] { return deleters(top, first) == 0; }, 60));
+
+  // An active-skill preset in the skill set widget, as a page hands it
+  // over: the selected preset's skills where it has them (the sample save's
+  // presets are empty, so three skills stand in), the last slot empty. A
+  // slot with a skill shows passive with its icon, an empty one not
+  // selected; the caption plays.
+  const ActiveSkillPresetEntry& preset = room->setupData().activeSkillPreset(hero0);
+  ActiveSkillSetRecord shown;
+  shown.heroId = hero0;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    shown.skills[i] = at < preset.skills.size() && preset.skills[at] != 0 ? preset.skills[at] : 1 + i;
+  }
+  shown.name = u"Preset";
+  hero->showPart(D2aNetworkHeroCustomize::kRowActive, false);
+  hero->showActiveSkills(shown);
+  runUntil(boot, [] { return false; }, 10);
+  const D2aObjActiveSkillSetList* skills = hero->activeSkillWidget();
+  for (std::int32_t slot = 0; slot < ActiveSkillSetRecord::kSlots; ++slot) {
+    EXPECT_TRUE(skills->isSlotState(slot, shown.skills[slot] != 0 ? D2aObjActiveSkillSetButton::kLoopPassive
+                                                                   : D2aObjActiveSkillSetButton::kNotSelect))
+        << slot;
+    EXPECT_EQ(skills->button(slot).icon().isDisplayed(), shown.skills[slot] != 0) << slot;
+  }
+  EXPECT_TRUE(hero->caption(D2aNetworkHeroCustomize::kRowActive)->isPlaying());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
