@@ -213,7 +213,7 @@ public:
   bool isDecisionDone(std::int32_t index) const override;
   void onDecidePressed() override;
   // When valid: cursor := index, exit direction 0.
-  void setCursor(std::int32_t index);
+  void setCursor(std::int32_t index) override;
   // -1: the first selectable entry; else the entry with that id; 0.
   std::int32_t findIndex(std::int32_t id) const;
 

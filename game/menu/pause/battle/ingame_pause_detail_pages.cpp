@@ -9,6 +9,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/ui/d2a_tree.h"
+#include "game/stage/game_task.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -313,6 +314,15 @@ void D2aSectorDetailInfo::fillPanel(SectorCharaPanel& p, const PauseUnitEntry* m
   if (main) {
     const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
     if (texts) texts->getCharaNameShort(main->kind, p.name);
+    if (main->flags[0]) {
+      ovn::SimpleStringWide named = pauseText("SYS_PN_char_name_short_1005");
+      if (isLanguageUsOrKr()) named.appendCStr(u" ");
+      named.append(p.name.c_str(), p.name.length());
+      p.name = named;
+    }
+    if (const MinimapHud* hud = MinimapHud::getInstance()) {
+      p.nameKey = pauseBattle::roleTextKey(hud->getOuterInfoMessage(main->key));
+    }
     if (main->kind == 701) p.nameKey = "SYS_PN_char_name_short_0701_f2";
     if (main->kind == 603) p.nameKey = "SYS_MENU_3-3-2_name_gate_keeper";
     if (p.nameKey) p.name = pauseText(p.nameKey);
@@ -472,7 +482,13 @@ bool IngamePauseSectorDetails::gather() {
   sources.hiddenAllies = &hiddenAllies;
   sources.hiddenEnemies = &hiddenEnemies;
   sources.playerLife = &view_->playerLife;
+  float life = 0.0f;
+  sources.playerHasStatus = pauseBattle::readPlayerLife(life);
+  if (sources.playerHasStatus) view_->playerLife = life;
   if (!pauseBattle::readSector(*hud, b, sources, entry)) return false;
+  // Without the player's status record only the player's own records are
+  // known: the view keeps what it showed.
+  if (!sources.playerHasStatus) return false;
   // The details page names the sector by its letter, hidden or not.
   entry.name = pauseText(pauseBattle::sectorNameKey(b, false));
   view_->setSector(entry);

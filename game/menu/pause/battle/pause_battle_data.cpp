@@ -10,6 +10,8 @@
 #include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_panel.h"
+#include "game/chara/status/chara_status.h"
+#include "game/stage/game_task.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask::pauseBattle {
@@ -132,6 +134,28 @@ void collectCharacters(MinimapHud& hud, std::uint32_t s, bool masked, const Char
 }
 
 }  // namespace
+
+const char* roleTextKey(std::int32_t role) {
+  switch (role) {
+    case 16: return "SYS_MES_outer_info_messanger";
+    case 23: return "SYS_MES_outer_info_mimic";
+    case 28: return "SYS_MES_outer_info_agent";
+    case 29: return "SYS_MES_outer_info_ambushmen";
+    case 31: return "SYS_MES_outer_info_key";
+    case 32: return "SYS_MES_outer_info_engineer";
+    default: return nullptr;
+  }
+}
+
+bool readPlayerLife(float& ratio) {
+  const GameTask* game = GameTask::getInstance();
+  auto* owner = game ? dynamic_cast<StatusOwner*>(game->getPlayer()) : nullptr;
+  const CharaStatus* status = owner ? owner->getStatus() : nullptr;
+  if (!status) return false;
+  const float max = status->getMaxHp();
+  ratio = max > 0.0f && std::isfinite(max) ? clampRate(status->getHp() / max) : 0.0f;
+  return true;
+}
 
 float clampRate(float rate) {
   if (!std::isfinite(rate)) return 0.0f;

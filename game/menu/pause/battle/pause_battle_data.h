@@ -60,6 +60,14 @@ const char* statusTextKey(std::int32_t code);
 // to 13, "SYS_COMMON_unknown_1" for a masked sector whose icon is not
 // marked closed (when unknownWhenMasked); null (text id 0) otherwise.
 const char* sectorNameKey(std::int32_t index, bool maskedNotClosed);
+// The outer-info text that names a character by its role (the minimap's
+// outer-info message of its unit id): 16, 23, 28, 29, 31 and 32; null for
+// any other role (the character keeps its own name).
+const char* roleTextKey(std::int32_t role);
+// The game task's player character's life over its maximum (0 when the
+// maximum is not positive or not finite); false, ratio untouched, without a
+// game task, a player or a status record of it.
+bool readPlayerLife(float& ratio);
 
 // Where the characters of the detail pages come from.
 struct CharacterSources {

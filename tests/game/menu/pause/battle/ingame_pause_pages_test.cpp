@@ -19,9 +19,12 @@
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
+#include "game/chara/status/chara_status.h"
+#include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/pause/battle/battle_pause_page.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -40,6 +43,28 @@ const PauseMenuPages::Makers kBattlePages = [] {
   makers.battle = IngamePausePages::add;
   return makers;
 }();
+
+// The game task's player: an actor with a status record and nothing else.
+class StatusPlayer : public PlayerActor, public StatusOwner {
+public:
+  StatusPlayer() { status_.setMaxHp(120.0f); status_.setHp(30.0f, 0); }
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return 0; }
+  std::int32_t getPlayerAreaId() const override { return -1; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
+  bool isActorSuspended() const override { return false; }
+  CharaStatus* getStatus() override { return &status_; }
+  bool statusOwnerUndying() const override { return false; }
+  void onDeath(std::uint32_t) override {}
+  bool hpFloorHook(float, std::uint32_t) override { return false; }
+  void onDamageApplied(float, std::uint32_t) override {}
+
+private:
+  ovn::WeakHandle handle_;
+  ovn::math::Vector4 position_{};
+  CharaStatus status_{this};
+};
 
 class IngamePausePagesTest : public FlowTest {
 protected:
@@ -71,8 +96,12 @@ protected:
     hud_->buildMap(stage_, 0);
     menu_ = IngamePauseMenuTask::createInstance(&root_, 0);
     ASSERT_NE(menu_, nullptr);
+    game_ = GameTask::createInstance(&root_);
+    ASSERT_NE(game_, nullptr);
+    game_->setPlayer(&player_);
   }
   void TearDown() override {
+    if (game_) game_->setPlayer(nullptr);
     endTasks();
     if (ovn::RootTask* tree = ovn::RootTask::getInstance()) tree->destroyNow();
     ovn::Controller::destroy();
@@ -127,6 +156,8 @@ protected:
   StageData stage_;
   MinimapHud* hud_ = nullptr;
   IngamePauseMenuTask* menu_ = nullptr;
+  StatusPlayer player_;
+  GameTask* game_ = nullptr;
 };
 
 TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsWithoutThem) {
@@ -314,6 +345,38 @@ TEST_F(IngamePausePagesTest, SectorDetailsShowTheSelectedSectorAndItsHiddenSummo
   EXPECT_EQ(right.iconFlags & 4, 4);
   EXPECT_FALSE(view.panel(true, 1).shown);
   EXPECT_TRUE(view.isPointerShown());  // three sectors
+}
+
+TEST_F(IngamePausePagesTest, SectorDetailsReadThePlayersLifeAndNameCharactersByTheirRole) {
+  auto* agent = new IconCharaHero(IconCharaSource{nullptr, 7}, 10, true, false);
+  agent->setSectorId(static_cast<std::int32_t>(minimapSectorId(0)));
+  ASSERT_TRUE(hud_->addIcon(0, agent));
+  agent->setVisible(true);
+  ASSERT_NE(hud_->showOuterInfo(7, 28, false), nullptr);
+  ASSERT_TRUE(openPause());
+  auto* details = page<IngamePauseSectorDetails>(58);
+  ASSERT_NE(details, nullptr);
+  menu_->setSelectedSector(0);
+  // Without the player's status record the view keeps what it showed.
+  game_->setPlayer(nullptr);
+  EXPECT_FALSE(details->gather());
+  EXPECT_FALSE(details->view().panel(false, 0).shown);
+  game_->setPlayer(&player_);
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  go(58);
+  ASSERT_TRUE(activeOn(58));
+  const D2aSectorDetailInfo& view = details->view();
+  EXPECT_FLOAT_EQ(view.playerLife, 0.25f);
+  // The agent (an ally of the own sector) is named by its role.
+  const SectorCharaPanel& left = view.panel(false, 0);
+  ASSERT_TRUE(left.shown);
+  EXPECT_STREQ(left.nameKey, "SYS_MES_outer_info_agent");
+  // A maximum of 0 counts life 0, not a division by it.
+  player_.getStatus()->setMaxHp(0.0f);
+  float life = 1.0f;
+  ASSERT_TRUE(pauseBattle::readPlayerLife(life));
+  EXPECT_EQ(life, 0.0f);
 }
 
 TEST_F(IngamePausePagesTest, ThePlayerDetailHidesTheNameUnderAClassNameAndDisablesEmptySkills) {
