@@ -140,11 +140,25 @@ void SoundCore::reset() {
   spare_[2] = 0.0f;
   priority_ = kDefaultPriority;
   userValue_ = 0;
+  kind_ = 0;
+  held_ = false;
+  pausedByHold_ = false;
   name_[0] = 0;
   position_ = math::Vector4{};
   positions_.clear();
   volumeRamp_ = ValueRamp{};
   setOption(0);
+}
+
+void SoundCore::setHeld(bool held) {
+  held_ = held;
+  if (held && isActive() && !isPaused()) {
+    pause(true);
+    pausedByHold_ = true;
+  } else if (!held && pausedByHold_) {
+    pausedByHold_ = false;
+    pause(false);
+  }
 }
 
 void SoundCore::setName(const char* name) {

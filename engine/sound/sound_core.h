@@ -150,6 +150,9 @@ public:
   bool isFree() const { return useCount_ > 0 ? false : !isActive(); }
   // The pool's reset when it hands the voice out.
   void reset();
+  // The hold on (a playing voice pauses) or off (what the hold paused
+  // plays on).
+  void setHeld(bool held);
   // Keeps at most 31 characters; null changes nothing.
   void setName(const char* name);
   const char* name() const { return name_; }
@@ -165,6 +168,12 @@ public:
   float spare_[3] = {0.0f, -1.0f, 0.0f};
   std::uint8_t priority_ = kDefaultPriority;
   std::uint64_t userValue_ = 0;
+  // The caller's kind of the playback (0 none); a hold (SoundManager::
+  // setKindHeld) keeps a held playback paused, and resumes only what the
+  // hold itself paused.
+  std::int32_t kind_ = 0;
+  bool held_ = false;
+  bool pausedByHold_ = false;
 };
 
 class SoundCoreCri final : public SoundCore {

@@ -71,6 +71,7 @@ void SoundHandle::setPositions(const SimpleVector<math::Vector4>& positions) {
 void SoundHandle::setName(const char* name) { WITH_CORE(core_->setName(name);); }
 void SoundHandle::setPriority(std::uint8_t priority) { WITH_CORE(core_->priority_ = priority;); }
 void SoundHandle::setUserValue(std::uint64_t value) { WITH_CORE(core_->userValue_ = value;); }
+void SoundHandle::setKind(std::int32_t kind) { WITH_CORE(core_->kind_ = kind;); }
 void SoundHandle::setIgnoreVolume() { WITH_CORE(core_->flags_ |= SoundCore::kFlagIgnoreVolume;); }
 void SoundHandle::setIgnorePan() { WITH_CORE(core_->flags_ |= SoundCore::kFlagIgnorePan;); }
 void SoundHandle::setIgnoreDoppler() { WITH_CORE(core_->flags_ |= SoundCore::kFlagIgnoreDoppler;); }

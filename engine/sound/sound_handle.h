@@ -70,6 +70,9 @@ public:
   void setName(const char* name);
   void setPriority(std::uint8_t priority);
   void setUserValue(std::uint64_t value);
+  // The playback kind (0 none) a hold of that kind reaches
+  // (SoundManager::setKindHeld).
+  void setKind(std::int32_t kind);
   void setIgnoreVolume();
   void setIgnorePan();
   void setIgnoreDoppler();

@@ -425,6 +425,14 @@ void SoundManager::pauseVoices(bool paused, bool exempt) {
   }
 }
 
+void SoundManager::setKindHeld(std::int32_t kind, bool held) {
+  thread::ScopedLock hold(soundMutex());
+  for (std::uint32_t i = 0; i < voiceCount_; ++i) {
+    SoundCore* voice = voices_[i];
+    if (voice->kind_ == kind && (voice->isActive() || voice->held_)) voice->setHeld(held);
+  }
+}
+
 void SoundManager::setStreamsPaused(bool paused) {
   thread::ScopedLock hold(soundMutex());
   streams_.setPausedAll(paused);

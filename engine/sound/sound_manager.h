@@ -109,6 +109,10 @@ public:
   void stopAllStreams(float fadeTime);
   void pauseVoices(bool paused, bool exempt);
   void setStreamsPaused(bool paused);
+  // The hold flag of every active voice of that playback kind: a held voice
+  // pauses while it plays and plays on when the hold is cleared (a voice
+  // paused before the hold stays paused).
+  void setKindHeld(std::int32_t kind, bool held);
   void setMasterVolume(float volume);
   float getMasterVolume() const;
   void setCategoryVolume(std::int32_t category, float volume);

@@ -922,4 +922,10 @@ const char* SoundManager::bgmResumePointName(std::int32_t slot) const {
   return slot >= 0 && slot < kBgmResumePointCount ? bgmResumePoints_[slot].name : "";
 }
 
+void SoundManager::setSoundHold(bool on) {
+  if ((soundHold_ != 0) != on) ++soundHoldChanges_;
+  soundHold_ = on ? 1 : 0;
+  if (ovn::sound::SoundManager* sound = engine()) sound->setKindHeld(kHeldPlaybackKind, on);
+}
+
 }  // namespace vask

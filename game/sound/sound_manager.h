@@ -176,12 +176,11 @@ public:
   // The voice database lists name as one of the master's cues.
   bool isMasterCue(const char* name) const;
   void setMasterVoice(bool on) { masterVoiceEnabled_ = on ? 1 : 0; }
-  // The hold of the playbacks of kind 4 (the pause menu's): held while on,
-  // let go when cleared; each change is counted.
-  void setSoundHold(bool on) {
-    if ((soundHold_ != 0) != on) ++soundHoldChanges_;
-    soundHold_ = on ? 1 : 0;
-  }
+  // The hold of the engine's playbacks of kind 4 (the pause menu's): a
+  // held playback pauses while the hold is on and plays on when it is
+  // cleared; each change is counted.
+  static constexpr std::int32_t kHeldPlaybackKind = 4;
+  void setSoundHold(bool on);
   bool isSoundHeld() const { return soundHold_ != 0; }
   std::uint32_t soundHoldChanges() const { return soundHoldChanges_; }
   // The hero voices that reached the manager: the last one, and how many.

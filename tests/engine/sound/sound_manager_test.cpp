@@ -88,6 +88,34 @@ TEST_F(SoundManagerTest, BusyPoolStealsOnlyForHigherPriority) {
   EXPECT_TRUE(manager_->playStreamCueById(0, 2, 1.0f, 0.0, true).isEmpty());
 }
 
+// A hold of one playback kind pauses that kind's playing voices and plays
+// on only what it paused: a voice of another kind and one paused before
+// the hold are left as they were.
+TEST_F(SoundManagerTest, AHoldPausesItsKindAndResumesOnlyWhatItPaused) {
+  ASSERT_EQ(loadSheet(0, "se.acb", {{1, "SE", 10000, 0, 0, {}}}), 0);
+  SoundHandle held = manager_->playCueById(0, 1, 1.0f);
+  SoundHandle pausedBefore = manager_->playCueById(0, 1, 1.0f);
+  SoundHandle other = manager_->playCueById(0, 1, 1.0f);
+  ASSERT_FALSE(held.isEmpty() || pausedBefore.isEmpty() || other.isEmpty());
+  held.setKind(4);
+  pausedBefore.setKind(4);
+  other.setKind(3);
+  pausedBefore.pause(true);
+  frame();
+  manager_->setKindHeld(4, true);
+  frame();
+  EXPECT_TRUE(held.isPaused());
+  EXPECT_TRUE(pausedBefore.isPaused());
+  EXPECT_FALSE(other.isPaused());
+  EXPECT_TRUE(held.isActive());
+  manager_->setKindHeld(4, false);
+  frame();
+  EXPECT_FALSE(held.isPaused());
+  EXPECT_TRUE(held.isPlaying());
+  EXPECT_TRUE(pausedBefore.isPaused());
+  EXPECT_FALSE(other.isPaused());
+}
+
 // Every voice busy with a full-scale square in phase: the sum runs far past
 // full scale and saturates, never wrapping; a priority play steals one, and
 // the kit then plays 70 of the squares and the new cue.
