@@ -136,6 +136,7 @@ public:
   void close() override;
   bool isViewLoading(float dt) override;
   void updateView(float dt) override;
+  void draw(float dt) override;
   void drawView(float dt) override;
 
   D2aPauseTop& view() { return *view_; }
@@ -170,6 +171,8 @@ private:
   std::uint8_t shown_ = 0;
   std::uint8_t dialogOpen_ = 0;
   std::uint8_t returnRequested_ = 0;
+  std::uint8_t minimapHidden_ = 0;  // hidden under an open backlog
+  std::uint8_t backlogDone_ = 0;    // this opening suspended the backlog
   std::int32_t decidedButton_ = -1;
   // The HUD minimap's place and scale when the pause opened.
   std::uint8_t minimapSaved_ = 0;

@@ -7,6 +7,7 @@
 #include "game/stage/step_echo.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -286,9 +287,20 @@ void IngamePauseTop::fillView() {
   viewFilled_ = 1;
 }
 
+namespace {
+
+// The event backlog is held back while the top page's summary covers it.
+void suspendBacklog(bool on) {
+  if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(on);
+}
+
+}  // namespace
+
 void IngamePauseTop::onOpen() {
   setInputEnabled(true);
   readRecord();
+  minimapHidden_ = 0;
+  backlogDone_ = 0;
   if (!view_) return;
   if (!viewFilled_) fillView();
   if (!shown_) {
@@ -315,6 +327,7 @@ void IngamePauseTop::pageInput() {
   if (returnRequested_) return;
   // The base's list took the keys; the return button asks first.
   if (menuView_.isDecided() && menuView_.decidedIndex() == kReturnButton) {
+    suspendBacklog(false);
     decidedButton_ = kReturnButton;
     returnRequested_ = 1;
     setInputEnabled(false);
@@ -333,6 +346,7 @@ void IngamePauseTop::pollDialog() {
     return;
   }
   setupButtons();
+  suspendBacklog(true);
 }
 
 void IngamePauseTop::updateView(float dt) {
@@ -362,6 +376,28 @@ void IngamePauseTop::updateView(float dt) {
     }
   }
   if (view_) view_->update(dt);
+  // Once an opening's summary has come in, the backlog waits for the page.
+  if (!backlogDone_ && !dialogOpen_ && view_ && !view_->isPlayingIn() && state_ == kStateActive) {
+    suspendBacklog(true);
+    backlogDone_ = 1;
+  }
+}
+
+void IngamePauseTop::draw(float dt) {
+  const PauseMenuTask* menu = PauseMenuTask::getInstance();
+  if (!menu || !menu->isOpen()) return;
+  // An open backlog covers the page: the minimap hides with it, once, and
+  // comes back when the backlog has gone.
+  if (const EventManager* events = EventManager::getInstance(); events && events->isBacklogOpen()) {
+    if (!minimapHidden_) IngamePauseMinimapManager::setMinimapShown(false);
+    minimapHidden_ = 1;
+    return;
+  }
+  if (minimapHidden_) {
+    IngamePauseMinimapManager::setMinimapShown(true);
+    minimapHidden_ = 0;
+  }
+  BattlePausePage::draw(dt);
 }
 
 void IngamePauseTop::drawView(float) {
@@ -369,6 +405,8 @@ void IngamePauseTop::drawView(float) {
 }
 
 void IngamePauseTop::onStartClose() {
+  backlogDone_ = 1;
+  suspendBacklog(false);
   if (nextPageId_ != 56 && nextPageId_ != 58) shown_ = 0;
   if (!shown_ && view_) view_->showOut();
 }

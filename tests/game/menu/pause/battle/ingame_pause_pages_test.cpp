@@ -20,6 +20,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/chara/status/chara_status.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/pause/battle/battle_pause_page.h"
@@ -314,6 +315,20 @@ TEST_F(IngamePausePagesTest, TheLegendShowsItsFirstFourteenLinesAndTheFireWallAs
   EXPECT_EQ(list.shownRows(), 14);
   EXPECT_NEAR(D2aIconDetailList::iconSize(list.legend()[14]), 34.67f, 0.01f);
   EXPECT_FLOAT_EQ(D2aIconDetailList::iconSize(list.legend()[3]), 104.0f);
+}
+
+TEST_F(IngamePausePagesTest, TheTopPageHoldsTheBacklogWhileItsSummaryIsShown) {
+  EventManager* events = EventManager::createInstance(&root_);
+  ASSERT_NE(events, nullptr);
+  ASSERT_TRUE(openPause());
+  ASSERT_TRUE(runUntil([&] { return events->isBacklogSuspended(); }));
+  // Leaving the top page for another page gives the backlog back.
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  EXPECT_FALSE(events->isBacklogSuspended());
+  press({PausePageBase::kCancelKey});
+  ASSERT_TRUE(activeOn(55));
+  EXPECT_TRUE(runUntil([&] { return events->isBacklogSuspended(); }));
 }
 
 TEST_F(IngamePausePagesTest, SectorDetailsShowTheSelectedSectorAndItsHiddenSummons) {
