@@ -86,7 +86,18 @@ D2aTutorialListScreen::D2aTutorialListScreen(ovn::TaskBase* owner, std::int32_t 
 
 D2aTutorialListScreen::~D2aTutorialListScreen() {
   layoutState_ = D2aObjSimpleInLoopOut2();
-  if (message_) message_->setImage(nullptr);
+  // The view is a child task of the owner, and a task's children are
+  // destroyed before the task itself: when the owner goes (the usual end)
+  // the view is gone already. Only a view still among the owner's children
+  // is told to drop the picture freed below.
+  if (message_ && owner_) {
+    for (ovn::TaskBase* child = owner_->firstChild(); child; child = child->nextSibling()) {
+      if (child == message_) {
+        message_->setImage(nullptr);
+        break;
+      }
+    }
+  }
   freePicture(picture_);
   freePicture(previousPicture_);
   ovn::memory::destroyTagged(list_);

@@ -13,6 +13,8 @@
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/tutorial.h"
+#include "game/event/view/d2a_tutorial_message.h"
+#include "engine/render/resource/texture.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/database_cell_writer.h"
 
@@ -117,6 +119,38 @@ TEST_F(TutorialListTest, PagesTurnWithinTheTutorialAndTheKeyHelpNamesThePage) {
   EXPECT_TRUE(screen.isCloseDone());
   EXPECT_EQ(screen.cursor(), 0);
   ovn::TextDatabaseSystem::destroyInstance();
+}
+
+// The page view is a child task of the screen's owner. A screen that goes
+// while its owner lives takes its picture back from the view; an owner that
+// goes first has its children destroyed before its members, so the screen
+// it holds must not reach the view then (it did, after the view was freed:
+// the sanitizer builds fail this test without the check).
+TEST_F(TutorialListTest, TheScreenTakesItsPictureBackOnlyFromAViewThatStillLives) {
+  struct Owner : ovn::TaskBase {
+    explicit Owner(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Owner", 0, 0), screen(this, 27) {}
+    D2aTutorialListScreen screen;
+  };
+  ovn::Texture picture;
+  {
+    ovn::TaskBase owner(&root_, "owner", 0, 0);
+    auto* screen = new D2aTutorialListScreen(&owner, 27);
+    ASSERT_NE(screen->messageView(), nullptr);
+    screen->messageView()->setImage(&picture);
+    D2aTutorialMessage* view = screen->messageView();
+    delete screen;
+    EXPECT_EQ(view->imageTexture(), nullptr);
+  }
+  auto* owner = new Owner(&root_);
+  owner->screen.messageView()->setImage(&picture);
+  owner->kill();
+  const auto present = [&] {
+    for (ovn::TaskBase* task = root_.firstChild(); task; task = task->nextSibling()) {
+      if (task == owner) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil([&] { return !present(); }));
 }
 
 }  // namespace
