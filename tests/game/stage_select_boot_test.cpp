@@ -45,6 +45,7 @@
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
+#include "game/ui/common_dialog.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -381,6 +382,25 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       },
       600));
   EXPECT_EQ(buttons.getCursor(), 3);
+  // The return button asks first; "no" keeps the menu on its top page.
+  for (int i = 0; i < 8 && buttons.getCursor() != BasecampPauseTop::kReturnButton; ++i) {
+    press(boot, platform::input::kXInputDpadDown);
+  }
+  ASSERT_EQ(buttons.getCursor(), BasecampPauseTop::kReturnButton);
+  pressB(boot);
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 2; }, 600))
+      << dialog->state() << " view phase " << getDialogViewPhase(0) << " page " << pages->currentPageId();
+  press(boot, platform::input::kXInputDpadDown);
+  EXPECT_EQ(dialog->cursor(), 1);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 0; }, 600)) << dialog->state();
+  EXPECT_EQ(dialog->result(), 2);
+  ASSERT_TRUE(boot.runUntil([&] { return pages->currentPageState() == MenuPageBase::kStateActive; }, 60));
+  EXPECT_EQ(pages->currentPageId(), BasecampPauseTop::kPageId);
+  EXPECT_TRUE(PauseMenuTask::getInstance()->isOpen());
+  EXPECT_NE(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
   // The cancel key leaves the menu for the field.
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
