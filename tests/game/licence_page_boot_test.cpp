@@ -45,15 +45,7 @@ protected:
 TEST_F(LicencePageBoot, TheMainMenuHoldsTheDeleterAndTheLicencePageShowsTheTreesText) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.startMainMenu(3000));
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
   ASSERT_TRUE(boot.runUntil(

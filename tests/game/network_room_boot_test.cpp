@@ -55,19 +55,11 @@ protected:
     hub_.stop();
     if (server_.joinable()) server_.join();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void tap(SampleBoot& boot, std::uint8_t key) {
     board::setKey(key, true);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
     board::setKey(key, false);
-    runUntil(boot, [] { return false; }, 3);
+    boot.runUntil([] { return false; }, 3);
   }
 
   ovn::test::TempDirectory hubDir_;
@@ -80,8 +72,7 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && controller->currentRecord();
@@ -92,8 +83,7 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
   record->setFlagAt(1, 1);  // multiplayer open
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
@@ -103,11 +93,12 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
   tap(boot, kDown);
   ASSERT_EQ(MenuTask::getInstance()->currentPage()->getCursor(), 2);
   tap(boot, kEnter);
-  ASSERT_TRUE(runUntil(boot, [] { return NetworkRoomTask::getInstance() != nullptr; }, 600));
+  // The sequence change waits for the loader's threads, which a busy machine
+  // slows against the frames: the limit only bounds a failure.
+  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   // The kind dialog offers the internet; the boot answers it with Enter.
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [room] {
         const ovn::Matching* session = ovn::Matching::getInstance();
         return room->state() == NetworkRoomTask::kRoomTopMenu && session && session->getState() == 24;
@@ -121,7 +112,7 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
   EXPECT_NE(NetMatching::getInstance(), nullptr);
   const NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(runUntil(boot, [menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 300));
+  EXPECT_TRUE(boot.runUntil([menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 3000));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

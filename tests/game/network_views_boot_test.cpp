@@ -64,22 +64,14 @@ protected:
     hub_.stop();
     if (server_.joinable()) server_.join();
   }
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   // The key held three frames and released three, until done (at most
   // tries times): a menu still moving its cursor takes no decision.
   bool tapUntil(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done, int tries) {
     for (int i = 0; i < tries && !done(); ++i) {
       board::setKey(key, true);
-      runUntil(boot, done, 3);
+      boot.runUntil(done, 3);
       board::setKey(key, false);
-      runUntil(boot, done, 30);
+      boot.runUntil(done, 30);
     }
     return done();
   }
@@ -104,8 +96,7 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return controller && controller->isActive() && controller->currentRecord();
@@ -116,8 +107,7 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   record->setFlagAt(1, 1);  // multiplayer open
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
@@ -128,10 +118,9 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   // generously after the decision.
   const auto roomMade = [] { return NetworkRoomTask::getInstance() != nullptr; };
   tapUntil(boot, kEnterKey, roomMade, 3);
-  ASSERT_TRUE(runUntil(boot, roomMade, 6000));
+  ASSERT_TRUE(boot.runUntil(roomMade, 6000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [room] {
         const ovn::Matching* session = ovn::Matching::getInstance();
         return room->state() == NetworkRoomTask::kRoomTopMenu && session && session->getState() == 24;
@@ -152,8 +141,7 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   EXPECT_EQ(status->parent(), menu);
   D2aNetworkRoom* roomView = D2aNetworkRoom::create(menu, 0);
   ASSERT_NE(roomView, nullptr);
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [=] {
         return status->hasFlags(ovn::TaskBase::kFlagActive) && hero->hasFlags(ovn::TaskBase::kFlagActive) &&
                roomView->hasFlags(ovn::TaskBase::kFlagActive);
@@ -168,15 +156,15 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
 
   // At the top menu the room sequence shows nothing; leaving hides the view.
   status->show();
-  runUntil(boot, [] { return false; }, 20);
+  boot.runUntil([] { return false; }, 20);
   EXPECT_EQ(status->mode(), room->viewMode());
   EXPECT_TRUE(status->isShown());
   status->hide();
-  EXPECT_TRUE(runUntil(boot, [status] { return !status->isShown(); }, 120));
+  EXPECT_TRUE(boot.runUntil([status] { return !status->isShown(); }, 120));
 
   roomView->open(true);
   roomView->refreshMembers(false);
-  runUntil(boot, [] { return false; }, 10);
+  boot.runUntil([] { return false; }, 10);
   EXPECT_EQ(roomView->slotLook(8), D2aNetworkRoom::kLookClosed);
 
   const std::int32_t hero0 = room->setupData().selectedHero();
@@ -188,14 +176,14 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(hero->picture(), first);
   EXPECT_EQ(deleters(top, first), 0);
-  EXPECT_TRUE(runUntil(boot, [hero] { return !hero->isPictureLoading(); }, 6000));
+  EXPECT_TRUE(boot.runUntil([hero] { return !hero->isPictureLoading(); }, 6000));
   hero->pictureIn();
-  runUntil(boot, [] { return false; }, 10);
+  boot.runUntil([] { return false; }, 10);
   EXPECT_TRUE(hero->updatedOnce());
   hero->setHeroPicture(hero0, 1);
   EXPECT_NE(hero->picture(), first);
   EXPECT_EQ(deleters(top, first), 1);
-  EXPECT_TRUE(runUntil(boot, [top, first] { return deleters(top, first) == 0; }, 60));
+  EXPECT_TRUE(boot.runUntil([top, first] { return deleters(top, first) == 0; }, 60));
 
   // An active-skill preset in the skill set widget, as a page hands it
   // over: the selected preset's skills where it has them (the sample save's
@@ -212,7 +200,7 @@ TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   shown.name = u"Preset";
   hero->showPart(D2aNetworkHeroCustomize::kRowActive, false);
   hero->showActiveSkills(shown);
-  runUntil(boot, [] { return false; }, 10);
+  boot.runUntil([] { return false; }, 10);
   const D2aObjActiveSkillSetList* skills = hero->activeSkillWidget();
   for (std::int32_t slot = 0; slot < ActiveSkillSetRecord::kSlots; ++slot) {
     EXPECT_TRUE(skills->isSlotState(slot, shown.skills[slot] != 0 ? D2aObjActiveSkillSetButton::kLoopPassive

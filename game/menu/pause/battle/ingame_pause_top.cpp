@@ -385,7 +385,7 @@ void IngamePauseTop::updateView(float dt) {
 
 void IngamePauseTop::draw(float dt) {
   const PauseMenuTask* menu = PauseMenuTask::getInstance();
-  if (!menu || !menu->isOpen()) return;
+  if (!menu || !menu->isOpen() || menu->isLocked()) return;
   // An open backlog covers the page: the minimap hides with it, once, and
   // comes back when the backlog has gone.
   if (const EventManager* events = EventManager::getInstance(); events && events->isBacklogOpen()) {
