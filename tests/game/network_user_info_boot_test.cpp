@@ -29,6 +29,7 @@
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
 #include "platform/store/matchmaking.h"
+#include "tests/game/hub_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/temp_directory.h"
 
@@ -41,35 +42,7 @@ namespace store = platform::store;
 constexpr std::uint8_t kInfoBootDown = 0xD0;
 constexpr std::uint8_t kInfoBootEnter = 0x1C;
 
-class NetworkUserInfoBoot : public SampleTreeTest {
-protected:
-  void SetUp() override {
-    SampleTreeTest::SetUp();
-    path_ = hubDir_.join("hub.sock");
-    ASSERT_TRUE(hub_.listen(path_));
-    server_ = std::thread([this] { hub_.serve(); });
-    ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
-  }
-  void TearDown() override {
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-    store::disconnectHub();
-    ::unsetenv(store::kHubSocketVariable);
-    hub_.stop();
-    if (server_.joinable()) server_.join();
-  }
-  void tap(SampleBoot& boot, std::uint8_t key) {
-    board::setKey(key, true);
-    boot.runUntil([] { return false; }, 3);
-    board::setKey(key, false);
-    boot.runUntil([] { return false; }, 3);
-  }
-
-  ovn::test::TempDirectory hubDir_;
-  std::string path_;
-  store::Hub hub_;
-  std::thread server_;
-};
+using NetworkUserInfoBoot = HubSampleTreeTest;
 
 TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSetupData) {
   SampleBoot boot(tree_.path());

@@ -35,6 +35,7 @@
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
 #include "platform/store/matchmaking.h"
+#include "tests/game/hub_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/temp_directory.h"
 
@@ -47,23 +48,8 @@ namespace store = platform::store;
 constexpr std::uint8_t kDownKey = 0xD0;
 constexpr std::uint8_t kEnterKey = 0x1C;
 
-class NetworkViewsBoot : public SampleTreeTest {
+class NetworkViewsBoot : public HubSampleTreeTest {
 protected:
-  void SetUp() override {
-    SampleTreeTest::SetUp();
-    path_ = hubDir_.join("hub.sock");
-    ASSERT_TRUE(hub_.listen(path_));
-    server_ = std::thread([this] { hub_.serve(); });
-    ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
-  }
-  void TearDown() override {
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-    store::disconnectHub();
-    ::unsetenv(store::kHubSocketVariable);
-    hub_.stop();
-    if (server_.joinable()) server_.join();
-  }
   // The key held three frames and released three, until done (at most
   // tries times): a menu still moving its cursor takes no decision.
   bool tapUntil(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done, int tries) {
@@ -86,10 +72,6 @@ protected:
     return n;
   }
 
-  ovn::test::TempDirectory hubDir_;
-  std::string path_;
-  store::Hub hub_;
-  std::thread server_;
 };
 
 TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
