@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "game/flow/title_task.h"
+#include "game/save/user_slot_data.h"
 #include "platform/input/virtual_board.h"
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
@@ -38,6 +39,12 @@ protected:
     ::unsetenv(platform::store::kHubSocketVariable);
     hub_.stop();
     if (server_.joinable()) server_.join();
+  }
+  // A record whose profile is registered and whose multiplayer item is open
+  // (SampleBoot::enterMainMenu's prepare).
+  static void openMultiplayer(UserSlotData& record) {
+    record.setProfileRegistered(true);
+    record.setFlagAt(1, 1);
   }
   // The key held three frames and released three.
   static void tap(SampleBoot& boot, std::uint8_t key) {

@@ -44,24 +44,7 @@ using NetworkRoomBoot = HubSampleTreeTest;
 TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHub) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  UserSlotData* record = controller->currentRecord();
-  record->setProfileRegistered(true);
-  record->setFlagAt(1, 1);  // multiplayer open
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil(
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
   // The third entry, multiplayer (the second, another battle, is closed).
   tap(boot, kDown);
   ASSERT_EQ(MenuTask::getInstance()->currentPage()->getCursor(), 2);

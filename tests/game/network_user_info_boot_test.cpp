@@ -47,24 +47,7 @@ using NetworkUserInfoBoot = HubSampleTreeTest;
 TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSetupData) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  UserSlotData* record = controller->currentRecord();
-  record->setProfileRegistered(true);
-  record->setFlagAt(1, 1);  // multiplayer open
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil(
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
   tap(boot, kInfoBootDown);
   tap(boot, kInfoBootEnter);
   ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 600));

@@ -77,24 +77,7 @@ protected:
 TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  UserSlotData* record = controller->currentRecord();
-  record->setProfileRegistered(true);
-  record->setFlagAt(1, 1);  // multiplayer open
-  controller->nextInfo().setSingle(MainMenuSequenceParam());
-  ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil(
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
+  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
   ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
   // The sequence change loads in the loader's own time: frames are counted
   // generously after the decision.

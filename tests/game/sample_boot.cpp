@@ -15,6 +15,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/save/user_slot_data.h"
 #include "game/game_start.h"
 #include "platform/store/remote_storage.h"
 #include "game/ui/common_dialog.h"
@@ -166,7 +167,7 @@ bool SampleBoot::runUntil(const std::function<bool()>& done, std::int32_t limit)
   return done();
 }
 
-bool SampleBoot::startMainMenu(std::int32_t limit) {
+bool SampleBoot::startMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare) {
   GameSequenceController* controller = nullptr;
   const bool ready = runUntil(
       [&controller] {
@@ -175,13 +176,14 @@ bool SampleBoot::startMainMenu(std::int32_t limit) {
       },
       limit);
   if (!ready) return false;
+  if (prepare) prepare(*controller->currentRecord());
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
   return true;
 }
 
-bool SampleBoot::enterMainMenu(std::int32_t limit) {
-  if (!startMainMenu(limit)) return false;
+bool SampleBoot::enterMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare) {
+  if (!startMainMenu(limit, prepare)) return false;
   return runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();

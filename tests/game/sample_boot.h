@@ -23,6 +23,10 @@ class Application;
 class WindowSettings;
 }
 
+namespace vask {
+class UserSlotData;
+}
+
 namespace vask::test {
 
 class SampleBoot {
@@ -40,13 +44,13 @@ public:
   // On the platform's manual clock: frames of 1/30 s (the clock moved on
   // before each) until done answers true, at most limit; whether it did.
   bool runUntil(const std::function<bool()>& done, std::int32_t limit);
-  // Waits for the game's sequence controller to stand at its first record
-  // and starts the main menu's sequence; whether the controller came within
-  // limit frames.
-  bool startMainMenu(std::int32_t limit);
+  // Waits for the game's sequence controller to stand at its first record,
+  // lets prepare change that record, and starts the main menu's sequence;
+  // whether the controller came within limit frames.
+  bool startMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare = {});
   // startMainMenu, then frames until the main menu's page takes input;
   // whether each came within limit frames.
-  bool enterMainMenu(std::int32_t limit);
+  bool enterMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare = {});
   std::int32_t frames() const { return frames_; }
   // While on (the default), a common dialog that takes the player's keys
   // is answered as a player at the keyboard would: Enter (decide, its
