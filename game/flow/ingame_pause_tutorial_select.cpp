@@ -12,6 +12,7 @@
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_network_status.h"
 #include "game/ui/ui_layout_utility.h"
 
 namespace vask {
@@ -98,6 +99,9 @@ void IngamePauseTutorialSelect::onOpen() {
 void IngamePauseTutorialSelect::onStartClose() {
   if (view_) view_->setState(D2aTutorialListScreen::kStateClosing);
   if (isOnlineOrder() && (nextPageId_ == -1 || nextPageId_ == -2)) {
+    // The online pages hide the status view on leaving for this list; it
+    // belongs on screen again once the list goes.
+    if (D2aNetworkStatus* status = D2aNetworkStatus::getInstance()) status->show();
     if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
       fades->startFade(kFadeChannel, false, kBlack, kFadeSeconds, false);
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/flow/network_menu_task.h"
+#include "game/ui/d2a_network_status.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -33,6 +34,17 @@ TEST_F(NetworkMenuPagesTest, TheTutorialListIsPage62OfTheOnlineMenu) {
   menu->requestPage(62);
   ASSERT_TRUE(runUntil([&] { return menu->currentPageState() == MenuPageBase::kStateActive; }));
   EXPECT_EQ(menu->currentPage(), page);
+
+  // Leaving the list in the online order shows the online status view again.
+  D2aNetworkStatus* status = D2aNetworkStatus::getInstance();
+  ASSERT_NE(status, nullptr);
+  status->hide();
+  ASSERT_TRUE(status->isHiding());
+  page->setNextPageId(MenuTaskBase::kNoPage);
+  page->startClose();
+  EXPECT_TRUE(status->isShown());
+  EXPECT_FALSE(status->isHiding());
+  EXPECT_EQ(status->statusPart().state(), D2aNetworkStatus::kIn);
 
   // The pause menus' form: inside the pause menu, any flag value counts.
   IngamePauseTutorialSelect pausePage(nullptr, 30, 7);
