@@ -6,8 +6,8 @@
 // rule stage, whose versus start ends with its countdown and lets the
 // heroes go, and each moves its own hero. Each machine then holds both
 // members' heroes under their network indices, in the sync (its own driven
-// here, the other's on the network controller), and both report the bytes
-// they sent a second of game time.
+// here, the other's on the network controller), both agree where each hero
+// stands, and both report the bytes they sent a second of game time.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +165,9 @@ public:
     battle.setName.assignCStr(sample::kRuleStage);
     battle.setCharacter(sample::kHeroes[0].chara, 0);
     GameSequenceController::getInstance()->nextInfo().setSingle(battle);
+    // The actors run only once a menu has been ready: the game's own road
+    // passes its menus first, this start stands in for them.
+    ActorManager::getInstance()->enableContainers();
     gameRuns_ = true;
   }
   static bool battleRuns() {
@@ -403,6 +406,18 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
       const std::string tail = m == own ? "synced 1 controller 1 blocked 0" : "synced 1 controller 4 blocked 0";
       const auto line = text.find("hero " + std::to_string(m) + ": ");
       EXPECT_NE(text.find(tail, line), std::string::npos) << "hero " << m << " of machine " << own << "\n" << text;
+    }
+  }
+  // The two machines agree where each hero stands: the mirror took the
+  // driving machine's states. Only across the ground: the stage has no
+  // floor under the spawn, both heroes keep falling, and a mirror trails
+  // the fall by the stream's delay.
+  for (std::int32_t m = 0; m < 2; ++m) {
+    float onHost[3];
+    float onGuest[3];
+    ASSERT_TRUE(readHero(hostHeroes, m, onHost) && readHero(guestHeroes, m, onGuest)) << hostHeroes << guestHeroes;
+    for (int axis : {0, 2}) {
+      EXPECT_NEAR(onHost[axis], onGuest[axis], 0.5f) << "hero " << m << "\n" << hostHeroes << guestHeroes;
     }
   }
   // Both sent their heroes' streams.
