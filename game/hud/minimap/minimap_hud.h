@@ -80,6 +80,16 @@ struct MinimapSector {
   bool outerInfoOn = false;
 };
 
+struct IconSectorColorSetup;
+
+// Places a sector's picture, imageWidth x imageHeight on the map after its
+// scale, on the sector: the map's size, the sector's place, anchor and
+// size, the bounds of the picture turned by theta, and the slack the
+// rotation's quarter anchors it by. Textures, level, id and owner are the
+// caller's.
+void placeSectorPicture(IconSectorColorSetup& setup, const MinimapSector& sector, float mapWidth, float mapHeight,
+                        float imageWidth, float imageHeight, float theta, std::int32_t quarter);
+
 // The icons of one map mode, owned by the minimap, in creation order.
 struct MinimapIconSet {
   ovn::SimpleVector<MinimapIcon*> objects;

@@ -43,6 +43,28 @@ std::int32_t MinimapHud::sectorQuarter(float degrees) {
   return quarter < 0 ? quarter + 4 : quarter;
 }
 
+void placeSectorPicture(IconSectorColorSetup& setup, const MinimapSector& sector, float mapWidth, float mapHeight,
+                        float imageWidth, float imageHeight, float theta, std::int32_t quarter) {
+  setup.mapSize[0] = mapWidth;
+  setup.mapSize[1] = mapHeight;
+  for (int i = 0; i < 2; ++i) {
+    setup.mapPosition[i] = sector.mapPosition[i];
+    setup.screenAnchor[i] = sector.screenAnchor[i];
+    setup.sectorSize[i] = sector.size[i];
+  }
+  setup.imageSize[0] = imageWidth;
+  setup.imageSize[1] = imageHeight;
+  const float c = std::fabs(std::cos(theta));
+  const float s = std::fabs(std::sin(theta));
+  setup.boundsExtent[0] = c * setup.imageSize[0] + s * setup.imageSize[1];
+  setup.boundsExtent[1] = s * setup.imageSize[0] + c * setup.imageSize[1];
+  const float ax = sector.size[0] - setup.boundsExtent[0];
+  const float ay = sector.size[1] - setup.boundsExtent[1];
+  setup.anchorOffset[0] = quarter == 1 || quarter == 2 ? ax : 0.0f;
+  setup.anchorOffset[1] = quarter == 2 || quarter == 3 ? ay : 0.0f;
+  setup.rotation = theta;
+}
+
 void MinimapHud::createSectorIcons() {
   const ovn::WindowSettings* window = ovn::WindowSettings::getInstance();
   const bool lowQuality = window && window->getLowQualityTexture();
@@ -64,24 +86,7 @@ void MinimapHud::createSectorIcons() {
     setup.maskTexture = &sector.texture;
     setup.outlineTexture = &sector.texture01;
     setup.emphasisTexture = &sector.texture02;
-    setup.mapSize[0] = data_.mapWidth;
-    setup.mapSize[1] = data_.mapHeight;
-    for (int i = 0; i < 2; ++i) {
-      setup.mapPosition[i] = sector.mapPosition[i];
-      setup.screenAnchor[i] = sector.screenAnchor[i];
-      setup.sectorSize[i] = sector.size[i];
-    }
-    setup.imageSize[0] = u * tw;
-    setup.imageSize[1] = u * th;
-    const float c = std::fabs(std::cos(theta));
-    const float s = std::fabs(std::sin(theta));
-    setup.boundsExtent[0] = c * setup.imageSize[0] + s * setup.imageSize[1];
-    setup.boundsExtent[1] = s * setup.imageSize[0] + c * setup.imageSize[1];
-    const float ax = sector.size[0] - setup.boundsExtent[0];
-    const float ay = sector.size[1] - setup.boundsExtent[1];
-    setup.anchorOffset[0] = quarter == 1 || quarter == 2 ? ax : 0.0f;
-    setup.anchorOffset[1] = quarter == 2 || quarter == 3 ? ay : 0.0f;
-    setup.rotation = theta;
+    placeSectorPicture(setup, sector, data_.mapWidth, data_.mapHeight, u * tw, u * th, theta, quarter);
     setup.level = static_cast<std::uint32_t>(sector.level);
     setup.sectorId = static_cast<std::int32_t>(sector.id);
     setup.owner = sector.owner;

@@ -204,24 +204,7 @@ void MenuMinimapBase::sectorSetup(const MinimapSector& sector, IconSectorColorSe
   setup.maskTexture = &sector.texture;
   setup.outlineTexture = &sector.texture01;
   setup.emphasisTexture = &sector.texture02;
-  setup.mapSize[0] = mapWidth_;
-  setup.mapSize[1] = mapHeight_;
-  for (int i = 0; i < 2; ++i) {
-    setup.mapPosition[i] = sector.mapPosition[i];
-    setup.screenAnchor[i] = sector.screenAnchor[i];
-    setup.sectorSize[i] = sector.size[i];
-  }
-  setup.imageSize[0] = scale_ * tw;
-  setup.imageSize[1] = scale_ * th;
-  const float c = std::fabs(std::cos(angle));
-  const float s = std::fabs(std::sin(angle));
-  setup.boundsExtent[0] = s * setup.imageSize[1] + c * setup.imageSize[0];
-  setup.boundsExtent[1] = c * setup.imageSize[1] + s * setup.imageSize[0];
-  const float slackX = sector.size[0] - setup.boundsExtent[0];
-  const float slackY = sector.size[1] - setup.boundsExtent[1];
-  setup.anchorOffset[0] = q == 1 || q == 2 ? slackX : 0.0f;
-  setup.anchorOffset[1] = q == 2 || q == 3 ? slackY : 0.0f;
-  setup.rotation = angle;
+  placeSectorPicture(setup, sector, mapWidth_, mapHeight_, scale_ * tw, scale_ * th, angle, q);
   setup.level = static_cast<std::uint32_t>(sector.level < 0 ? 0 : sector.level);
   setup.sectorId = static_cast<std::int32_t>(sector.id);
   setup.owner = sector.owner;
