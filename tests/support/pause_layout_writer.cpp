@@ -1,6 +1,7 @@
 #include "tests/support/pause_layout_writer.h"
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/support_hero_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -22,7 +23,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
        "m_number_time_second_00", "m_time_progress_00", "n_mission_anim", "m_mission_00", "n_time_limit",
        "m_time_limit_00", "m_number_limit_minute_00", "m_number_limit_second_00", "n_achieve", "m_achieve_00",
        "m_number_achieve_left_00", "m_achieve_slash_00", "m_number_achieve_right_00", "m_remain_00",
-       "m_number_remain_00", "m_header_00", "m_caption_00", "m_defeat_00", "t_icon_chara"});
+       "m_number_remain_00", "m_header_00", "m_caption_00", "m_defeat_00", "t_icon_chara",
+       d2bWidgetRef("basecamp_g_support_chara_00")});
   add("pause_l_battle_detail_top_00", kInLoopOut, {"pause_g_top_00", "t_bg_00"});
   add("pause_p_map_pointer_00", kInLoopOut, {"n_top_pointer"});
   add("pause_g_list_sector_vertical_00", kInLoopOut,
@@ -46,6 +48,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
        "m_caption_00", "m_caption_01", "m_caption_02", "m_askill_name_00", "m_askill_name_01", "m_askill_name_02",
        "m_askill_name_03"});
   add("basecamp_g_circuit_00", kInLoopOut, {"n_board"});
+  // The summary's support panel; its caption bar and icon frames are the
+  // common ones the other menus' writers give the tree.
+  std::vector<SupportHeroLayoutFile> support = supportHeroLayoutFiles("basecamp_g_support_chara_00.d2b", true);
+  files.emplace_back(support[0].name, std::move(support[0].bytes));
   return files;
 }
 

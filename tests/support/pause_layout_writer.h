@@ -6,7 +6,9 @@
 // messages, "t_" textures, the others frames, and every position and
 // colour channel is keyed at frame 0:
 // - "pause_g_top_00": the summary's texts and numbers, "n_attach_map" (the
-//   map frame, at (1200, 300)) and the mission, time and counter groups;
+//   map frame, at (1200, 300)), the mission, time and counter groups and
+//   the support panel "basecamp_g_support_chara_00" (a reference; its file
+//   is written here, its caption and icon frames are the common ones);
 // - "pause_l_battle_detail_top_00" with "pause_g_top_00" (a frame);
 //   "pause_p_map_pointer_00" with "n_top_pointer";
 // - the sector row "pause_g_list_sector_vertical_00" and the character

@@ -40,6 +40,8 @@
 
 namespace vask {
 
+class D2aSupportHero;
+
 // ---- The top page ----
 
 struct PauseMissionInfo {
@@ -64,7 +66,14 @@ class D2aPauseTop {
 public:
   static constexpr const char* kLayoutFile = "pause_g_top_00.d2b";
 
+  static constexpr const char* kSupportPanel = "basecamp_g_support_chara_00";
+
   D2aPauseTop();
+  ~D2aPauseTop();
+  D2aPauseTop(const D2aPauseTop&) = delete;
+  D2aPauseTop& operator=(const D2aPauseTop&) = delete;
+  // The layout, then the support panel made on its child with the two
+  // support ids (none without the child), then the panel's icons.
   bool isLoading();
   void update(float dt);
   void draw();
@@ -85,6 +94,12 @@ public:
     support_[0] = first;
     support_[1] = second;
   }
+  // The hero's icon ("ui_ch%03d_m%02d_charaicon_00_00.dds" with the hero's
+  // event model number) and long name.
+  void setHero(std::int32_t heroId);
+  // A support icon (index 0 or 1) shows the character and its value.
+  void setSupportIcon(std::int32_t index, std::int32_t charaId, std::int32_t value);
+  D2aSupportHero* supportPanel() const { return supportPanel_; }
   std::int32_t shownMinutes() const { return minutes_; }
   std::int32_t shownSeconds() const { return seconds_; }
   const pauseBattle::MissionCounterLook& counters() const { return counters_; }
@@ -97,6 +112,8 @@ private:
   PauseLayout layout_;
   IngamePauseMinimapManager minimap_;
   PauseConditionTexts conditions_;
+  D2aSupportHero* supportPanel_ = nullptr;
+  std::uint8_t supportMade_ = 0;
   std::int32_t support_[2] = {-1, -1};
   std::uint8_t minimapActive_ = 0;
   std::uint8_t toggled_ = 0;

@@ -8,7 +8,12 @@
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/event/runtime/event_manager.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/hud/chara_picture.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_support_hero.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -33,13 +38,44 @@ constexpr ButtonRecord kButtonRecords[IngamePauseTop::kButtons] = {{56, 0}, {60,
 
 D2aPauseTop::D2aPauseTop() : layout_(kLayoutFile, "d2aBgFilter") {}
 
+D2aPauseTop::~D2aPauseTop() {
+  if (supportPanel_) ovn::memory::destroyTagged(supportPanel_);
+}
+
 bool D2aPauseTop::isLoading() {
-  return !layout_.isLoaded();
+  if (!layout_.isLoaded()) return true;
+  if (!supportMade_) {
+    supportMade_ = 1;
+    ovn::D2aTask* frame = layout_.task() ? layout_.task()->findChildByHash(ovn::crc32String(kSupportPanel), 0) : nullptr;
+    if (frame) {
+      supportPanel_ = ovn::memory::createTagged<D2aSupportHero>("D2aBrefingSupport", ovn::memory::getHeap(0), frame,
+                                                                 true, support_[0], support_[1]);
+    }
+  }
+  return supportPanel_ && supportPanel_->isLoading();
+}
+
+void D2aPauseTop::setHero(std::int32_t heroId) {
+  char file[64];
+  std::snprintf(file, sizeof file, "ui_ch%03d_m%02d_charaicon_00_00.dds", heroId, CharaPicture::modelNumber(heroId));
+  if (ovn::D2aTask* task = layout_.task()) task->setTexture("t_icon_chara", file);
+  ovn::SimpleStringWide name;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getCharaNameLong(heroId, name);
+  layout_.setText("m_name_00", name);
+}
+
+void D2aPauseTop::setSupportIcon(std::int32_t index, std::int32_t charaId, std::int32_t value) {
+  if (!supportPanel_) return;
+  supportPanel_->setHero(charaId, value, index);
+  supportPanel_->setIconState(2, 1, index, false);
 }
 
 void D2aPauseTop::showIn() {
   layout_.setDisplay(true);
   layout_.play(D2aObjSimpleInLoopOut2::kIn);
+  if (supportPanel_) {
+    for (std::int32_t i = 0; i < D2aSupportHero::kIconCount; ++i) supportPanel_->setIconState(0, 1, i, true);
+  }
   if (!minimap_.isActive()) minimap_.attach();
   IngamePauseMinimapManager::setMinimapShown(true);
   minimapActive_ = 1;
@@ -65,6 +101,7 @@ void D2aPauseTop::placeMinimap() {
 
 void D2aPauseTop::update(float dt) {
   layout_.update(dt);
+  if (supportPanel_) supportPanel_->update(dt);
   if (!minimapActive_) return;
   if (isPlayingIn() || isPlayingOut()) placeMinimap();
   if (layout_.isClosed() && layout_.anim().state() == D2aObjSimpleInLoopOut2::kOut && closeRequested &&
@@ -73,7 +110,10 @@ void D2aPauseTop::update(float dt) {
   }
 }
 
-void D2aPauseTop::draw() { layout_.draw(); }
+void D2aPauseTop::draw() {
+  layout_.draw();
+  if (supportPanel_) supportPanel_->draw();
+}
 
 void D2aPauseTop::setContents(std::uint32_t classNameId, std::int32_t level, float elapsed,
                               const PauseMissionInfo& mission, const PauseConditionTexts& conditions) {
@@ -272,8 +312,10 @@ void IngamePauseTop::fillView() {
   }
   conditions_.winCaption = pauseText("SYS_COMMON_index_wininfo");
   conditions_.defeatCaption = pauseText("SYS_COMMON_index_defeatinfo");
+  view_->setHero(menu->heroId());
   if (!levelReplaced_) level_ = menu->heroLevel();
   if (menu->getHeroClassName() != 0) l.setText("m_name_00", pauseTextById(menu->getHeroClassName()));
+  for (std::int32_t i = 0; i < 2; ++i) view_->setSupportIcon(i, menu->supportId(i), menu->supportValue(i));
   if (!conditions_.winSet && menu->stageText(1) != 0) conditions_.winText = pauseTextById(menu->stageText(1));
   if (!conditions_.defeatSet && menu->stageText(2) != 0) {
     conditions_.defeatText = pauseTextById(menu->stageText(2));

@@ -27,13 +27,17 @@
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
+#include "game/ui/d2a_common_hero_icon.h"
+#include "game/ui/d2a_support_hero.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/hud/minimap/minimap_hud_fixture.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/minimap_data_writer.h"
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
+#include "tests/support/support_hero_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test {
@@ -212,6 +216,28 @@ TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsW
   top->onMessage(reset);
   EXPECT_EQ(top->mission().countB, -1);
   EXPECT_EQ(top->mission().kind, 0);
+}
+
+TEST_F(IngamePausePagesTest, TheSummaryShowsTheBattlesSupportHeroesOnItsPanel) {
+  // The layouts where the loader finds them, so the summary loads.
+  for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
+  for (ovn::test::SupportHeroLayoutFile& file : ovn::test::supportHeroLayoutFiles("unused.d2b", true)) {
+    addFile(file.name.c_str(), file.bytes);
+  }
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::heroIconLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+  const std::int32_t ids[2] = {3, -1};
+  const std::int32_t values[2] = {4, 0};
+  menu_->setSupportHeroes(ids, values, 1);
+  ASSERT_TRUE(openPause());
+  IngamePauseTop* top = page<IngamePauseTop>(55);
+  ASSERT_NE(top, nullptr);
+  D2aSupportHero* panel = top->view().supportPanel();
+  ASSERT_NE(panel, nullptr);  // made on the summary's child once the summary loaded
+  EXPECT_FALSE(panel->isLoading());
+  ASSERT_NE(panel->icon(0), nullptr);
+  ASSERT_NE(panel->icon(1), nullptr);
+  EXPECT_EQ(panel->icon(0)->selectedKind(), 3);
+  EXPECT_EQ(panel->icon(1)->selectedKind(), -1);  // the second entry was not given
 }
 
 TEST_F(IngamePausePagesTest, BattleDetailsSnapshotTheSectorsAndSwitchOnTheirKeys) {

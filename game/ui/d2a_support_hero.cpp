@@ -1,4 +1,4 @@
-#include "game/basecamp/views/d2a_support_hero.h"
+#include "game/ui/d2a_support_hero.h"
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"

@@ -2,7 +2,7 @@
 // two icons and their bond levels, the empty icon's fixed state, a panel
 // without caption, and icons built for their characters alone.
 
-#include "game/basecamp/views/d2a_support_hero.h"
+#include "game/ui/d2a_support_hero.h"
 
 #include <gtest/gtest.h>
 
