@@ -166,7 +166,9 @@ bool CPAD::isValidWork(const void* table, std::size_t size) {
   if (!table || size != sizeof(CPADWork)) return false;
   CPADWork work;
   std::memcpy(&work, table, sizeof work);
-  if (work.zero != 0 || work.one != 1) return false;
+  // The two sticks, one each (the screens exchange them).
+  const bool sticks = (work.moveStick == 0 && work.cameraStick == 1) || (work.moveStick == 1 && work.cameraStick == 0);
+  if (!sticks) return false;
   for (std::uint16_t key : work.keys) {
     if (key != 0 && Keyboard::scanCodeOf(key) == Keyboard::kUnusedSlot) return false;
   }

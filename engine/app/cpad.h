@@ -91,7 +91,8 @@ public:
   void getAssignment(std::uint32_t code, SimpleVector<CPADAssignment>& list, std::int32_t mode) const;
   // Takes a whole table (size bytes, as the user data keeps it). False, and
   // the table in use stays, unless size is 260, the first two words are 0
-  // and 1 and every key code is 0 or names a key.
+  // and 1 (or 1 and 0: the sticks exchanged) and every key code is 0 or
+  // names a key.
   bool setWork(const void* table, std::size_t size);
   bool setWork(const CPADWork& table) { return setWork(&table, sizeof table); }
   // Whether a table handed over whole could be taken by setWork.

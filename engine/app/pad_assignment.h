@@ -23,8 +23,10 @@ struct CPADWork {
   static constexpr std::int32_t kKeys = 40;       // keyboard bindings of the keyboard pad
   static constexpr std::int32_t kWords = 65;      // the table as 32-bit words
 
-  std::uint32_t zero = 0;
-  std::uint32_t one = 1;
+  // The sticks of movement and of the camera (0 left, 1 right); the
+  // key-assignment screens may exchange them.
+  std::uint32_t moveStick = 0;
+  std::uint32_t cameraStick = 1;
   std::uint32_t padMasks[kPadMasks] = {};    // device-pad button mask per normal code
   std::uint32_t menuMasks[kMenuMasks] = {};  // device-pad button mask per menu action
   std::uint16_t keys[kKeys] = {};            // key code per keyboard binding index

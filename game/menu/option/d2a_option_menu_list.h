@@ -138,6 +138,8 @@ public:
   // True while the whole view plays phase (0 "in", 1 "out"); then shows
   // the rows (phase 0, open) or resets the background to 8 rows (phase 1).
   bool isAnimating(std::int32_t phase);
+  // Only the test of isAnimating: the view plays phase (0 "in", 1 "out").
+  bool isPlayingPhase(std::int32_t phase) const { return inOut_.task() && inOut_.isState(phase); }
   void updateInput();
   void update(float dt);
   void draw();

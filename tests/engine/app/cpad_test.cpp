@@ -89,8 +89,8 @@ TEST_F(CpadTest, StoredTablesAreCheckedWholeBeforeUse) {
     void (*damage)(CPADWork&);
   };
   const Case cases[] = {
-      {"first word", [](CPADWork& w) { w.zero = 7; }},
-      {"second word", [](CPADWork& w) { w.one = 0; }},
+      {"first word", [](CPADWork& w) { w.moveStick = 7; }},
+      {"second word", [](CPADWork& w) { w.cameraStick = 0; }},
       {"key code naming no key", [](CPADWork& w) { w.keys[39] = 0x0E1C; }},
       {"key code of the unused slot", [](CPADWork& w) { w.keys[0] = 0x0FFF; }},
   };
@@ -104,6 +104,13 @@ TEST_F(CpadTest, StoredTablesAreCheckedWholeBeforeUse) {
   EXPECT_FALSE(pad.setWork(nullptr, sizeof good));
   EXPECT_EQ(std::memcmp(&pad.getWork(), &before, sizeof before), 0);
   EXPECT_FALSE(pad.isConfirmSwapped());
+
+  // The sticks exchanged (movement on the right stick) is a table too.
+  CPADWork swapped = good;
+  swapped.moveStick = 1;
+  swapped.cameraStick = 0;
+  EXPECT_TRUE(pad.setWork(swapped));
+  EXPECT_EQ(pad.getWorkWord(0), 1u);
 
   ASSERT_TRUE(pad.setWork(good));
   EXPECT_EQ(Controller::getInstance()->getKeyBinding(0, 1), 'G');

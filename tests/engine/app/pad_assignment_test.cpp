@@ -25,8 +25,8 @@ TEST(PadAssignment, LayoutsDifferOnlyInTheFaceButtonMasks) {
   }
   EXPECT_EQ(layout0.menuMasks[2], 2097152u);
   EXPECT_EQ(layout1.menuMasks[2], 1048576u);
-  EXPECT_EQ(layout0.zero, 0u);
-  EXPECT_EQ(layout0.one, 1u);
+  EXPECT_EQ(layout0.moveStick, 0u);
+  EXPECT_EQ(layout0.cameraStick, 1u);
   EXPECT_EQ(layout0.padMasks[8], 1024u);
   EXPECT_EQ(layout0.padMasks[27], 1u);
   EXPECT_EQ(layout0.keys[0], 4080);

@@ -1,6 +1,6 @@
 // The option screens' choice list: cursor steps, marking, decision and reset.
 
-#include "game/flow/option_list_items.h"
+#include "game/menu/option/option_list_items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/flow/option_list_items.h"
+#include "game/menu/option/option_list_items.h"
 
 #include "engine/core/name_id.h"
 #include "game/stage/filter_2d_effect.h"

@@ -63,6 +63,9 @@ public:
   const ovn::SimpleStringWide& shownName() const { return shownName_; }
   const D2aObjInOutActiveDisable& cursorMark() const { return cursorMark_; }
   const D2aObjOptionItemState& checkBox() const { return checkBox_; }
+  // The marker part a choice list plays on the row holding the current
+  // value.
+  D2aObjOptionItemState& checkBox() { return checkBox_; }
 
 private:
   D2aObjInOutActiveDisable cursorMark_;
@@ -116,6 +119,11 @@ public:
   std::uint32_t visibleCount() const { return visibleCount_; }
   std::uint32_t itemCount() const { return items_.count(); }
   D2aOptionAssignItem& item(std::uint32_t index) { return items_[index]; }
+
+protected:
+  // A decision taken without a row (a captured key).
+  void markDecided() { decided_ = 1; }
+  void clearDecided() { decided_ = 0; }
 
 private:
   void onCursorMoved(std::uint32_t from, std::uint32_t to);
