@@ -170,6 +170,9 @@ void BasecampMenuTask::openPage(std::int32_t pageId) {
 void BasecampMenuTask::requestPause() {
   pauseRequested_ = 1;
   if (MenuPageBase* page = currentPage()) {
+    // The page opens again from the scene's data once the pause ends: what
+    // it holds goes there first.
+    saveCurrentPageData();
     page->setState(MenuPageBase::kStateClosing);
     return;
   }

@@ -60,8 +60,8 @@ public:
   MenuPageBase* createPage(std::int32_t pageId);
   // createPage, then the page becomes the current one.
   void openPage(std::int32_t pageId);
-  // Closes the current page (state 6) or, with none, asks the pause menu
-  // to open.
+  // Closes the current page (state 6) after its edits went into the
+  // scene's data, or, with none, asks the pause menu to open.
   void requestPause();
   // The pause was refused or ended: the current page gets its data again
   // and opens again (state 0).

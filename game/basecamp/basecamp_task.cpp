@@ -547,7 +547,11 @@ void BasecampTask::readUserRecord(UserSlotData& record) {
   }
 }
 
-void BasecampTask::writeUserRecord(UserSlotData& record) { basecampData_.saveToUserSlot(record); }
+void BasecampTask::writeUserRecord(UserSlotData& record) {
+  // A page still open holds edits the working copy has not seen yet.
+  if (BasecampMenuTask* menu = BasecampMenuTask::getInstance()) menu->saveCurrentPageData();
+  basecampData_.saveToUserSlot(record);
+}
 
 void BasecampTask::storeSequenceData(SequenceVaskData& data) {
   data.entries.clear();

@@ -281,6 +281,9 @@ public:
   std::int32_t previousPageId() const { return previousPageId_; }
   void setPreviousPageId(std::int32_t id) { previousPageId_ = id; }
   void setPreparedByOwner(bool prepared) { preparedByOwner_ = prepared; }
+  // The page covers fade channel 1 itself as it starts closing.
+  void setFadeOnClose(bool fade) { fadeOnClose_ = fade; }
+  bool isFadeOnClose() const { return fadeOnClose_; }
   bool isRunning() const { return running_; }
   bool isConfirmAccepted() const { return confirmAccepted_; }
   bool isTutorialWaiting() const { return tutorialWait_; }

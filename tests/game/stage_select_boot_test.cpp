@@ -308,8 +308,11 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       << camp->getState();
   EXPECT_EQ(menu->currentPageId(), 21);
   EXPECT_FALSE(BasecampMenuTask::isMenuClosed());
-  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageState() == MenuPageBase::kStateActive; }, 300))
-      << menu->currentPageState();
+  // The page takes keys once active and past its tutorial's wait.
+  const auto pageTakesKeys = [&] {
+    return menu->currentPageState() == MenuPageBase::kStateActive && !menu->currentPage()->isTutorialWaiting();
+  };
+  ASSERT_TRUE(boot.runUntil(pageTakesKeys, 300)) << menu->currentPageState();
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 300))
       << camp->getState() << " page state " << menu->currentPageState();
@@ -432,7 +435,7 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_EQ(pages->currentPage() ? static_cast<BasecampPauseTop*>(pages->currentPage())->menuView().getCursor() : -1, 1);
   pressB(boot);
   ASSERT_TRUE(boot.runUntil(
-      [&] { return menu->currentPageId() == 31 && menu->currentPageState() == MenuPageBase::kStateActive; }, 600))
+      [&] { return menu->currentPageId() == 31 && pageTakesKeys(); }, 600))
       << menu->currentPageId() << " state " << menu->currentPageState() << " scene " << camp->getState();
   EXPECT_FALSE(PauseMenuTask::getInstance()->isOpen());
   pressB(boot);
