@@ -1,7 +1,9 @@
 #include "game/flow/network_menu_task.h"
 
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/network_hero_customize.h"
 #include "game/flow/network_page_base.h"
+#include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
@@ -56,7 +58,11 @@ bool NetworkMenuTask::canBuildPage(std::int32_t pageId) {
     case kTutorialListPage:
     case kTopPage:
     case kQuickRoomPage:
-    case kCustomRoomPage: return true;
+    case kCustomRoomPage:
+    case kHeroCustomizePage:
+    case ActiveSkillPresetSelect::kPageId:
+    case InstallSkillPresetSelect::kPageId:
+    case CustomRulePresetSelect::kPageId: return true;
     default: return false;
   }
 }
@@ -73,6 +79,16 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
     case kTopPage: page = new ("NetworkMenuTop") NetworkMenuTop(this); break;
     case kQuickRoomPage: page = new ("NetworkQuickMatchRoom") NetworkQuickMatchRoom(this); break;
     case kCustomRoomPage: page = new ("NetworkCustomMatchRoom") NetworkCustomMatchRoom(this); break;
+    case kHeroCustomizePage: page = new ("NetworkHeroCustomize") NetworkHeroCustomize(this); break;
+    case ActiveSkillPresetSelect::kPageId:
+      page = new ("ActiveSkillPresetSelect") ActiveSkillPresetSelect(this);
+      break;
+    case InstallSkillPresetSelect::kPageId:
+      page = new ("InstallSkillPresetSelect") InstallSkillPresetSelect(this);
+      break;
+    case CustomRulePresetSelect::kPageId:
+      page = new ("CustomRulePresetSelect") CustomRulePresetSelect(this);
+      break;
     default: break;
   }
   addPage(page);

@@ -14,9 +14,9 @@
 // page is taken out of the list and killed, and P becomes the pending page;
 // once P's task is active it reads the settings and becomes current.
 //
-// Pages made here: 40 options, 62 the tutorial list, 64 the top page, 66
-// and 67 the match rooms, 74 to 76 the preset pages; other ids build
-// nothing until their pages exist.
+// Pages made here: 62 the tutorial list, 64 the top page, 66 and 67 the
+// match rooms, 72 the hero customise page and 74 to 76 its preset pages;
+// other ids build nothing until their pages exist.
 //
 // Threads: the task tree's thread.
 
@@ -68,6 +68,9 @@ public:
   std::int32_t pendingPage() const { return pendingPage_; }
   std::int32_t lastNetworkPage() const { return lastNetworkPage_; }
   std::int32_t previousNetworkPage() const { return previousNetworkPage_; }
+  // The page being left while the next page reads its settings: the
+  // current page until the change, then the page just taken out.
+  std::int32_t pageBeingLeft() const { return currentPageId_ != kNoPage ? currentPageId_ : leftPage_; }
   // A network page that started opening records itself.
   void noteNetworkPage(std::int32_t pageId) {
     previousNetworkPage_ = lastNetworkPage_;

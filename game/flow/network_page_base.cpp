@@ -6,6 +6,7 @@
 #include "game/flow/network_menu_task.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/room_setup_data.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/name_input_window.h"
@@ -62,6 +63,11 @@ void NetworkPageBase::startClose() {
     fadeOnClose_ = true;
   }
   MenuPageBase::startClose();
+}
+
+void NetworkPageBase::close() {
+  MenuPageBase::close();
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->resetPartValues();
 }
 
 bool NetworkPageBase::isInputAllowed() {

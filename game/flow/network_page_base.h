@@ -53,6 +53,8 @@ public:
 
   void open() override;
   void startClose() override;
+  // The help bar's parts go back to their start-up values.
+  void close() override;
   // The menu page's test and the room sequence's permission for the page.
   bool isInputAllowed() override;
 

@@ -235,6 +235,9 @@ void NetworkRoomPageBase::handleInput() {
       } else {
         playUiSound(kSoundSelect);
         menuView_.setDecided(true);
+        // The room sequence reads the decision; a page the button leads to
+        // is the page's own to leave for.
+        if (target >= 0) nextPageId_ = target;
       }
       inputHandled_ = true;
       return;

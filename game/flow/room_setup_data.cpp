@@ -96,6 +96,9 @@ void RoomSetupData::reset() {
   money_ = 0;
   selectedRulePreset_ = 0;
   for (std::int32_t& t : totals_) t = 0;
+  editIndex_ = 0;
+  pendingSelection_ = 0;
+  keptNames_.clear();
   defaultHero_ = HeroSetupEntry();
   defaultRulePreset_ = RulePresetEntry();
   defaultRulePreset_.password = u"\uFF10\uFF10\uFF10\uFF10";
@@ -169,6 +172,7 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
   for (std::int32_t i = 0; i < kRulePresets; ++i) {
     const CustomRulePreset& preset = record.customRulePreset(i);
     RulePresetEntry entry;
+    entry.name = nameOf(preset.name);
     const char16_t* comment = record.roomComment(i);
     entry.comment = comment ? comment : u"";
     for (std::int32_t v = 0; v < RulePresetEntry::kValues; ++v) entry.values[v] = preset.setting(v);
@@ -242,6 +246,7 @@ void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
     record.writeRoomComment(i, entry.comment.c_str());
     for (std::int32_t v = 0; v < RulePresetEntry::kValues; ++v) preset.setSetting(v, entry.values[v]);
     preset.writePassword(entry.password.c_str());
+    preset.name.write(entry.name.c_str());
   }
   record.setCustomRulePresetNumber(selectedRulePreset_);
   for (std::int32_t i = 0; i < kInstallPresets && i < static_cast<std::int32_t>(installPresets_.size()); ++i) {

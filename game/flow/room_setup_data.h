@@ -82,6 +82,7 @@ struct HeroSetupEntry {
 
 struct RulePresetEntry {
   static constexpr std::int32_t kValues = 4;
+  std::u16string name;
   std::u16string comment;
   // Value 0, the room kind (0 open, 1 friends only, 2 password), the hero
   // duplication rule, the time-limit index.
@@ -129,7 +130,9 @@ public:
   std::int32_t heroEntryCount() const { return static_cast<std::int32_t>(heroes_.size()); }
   const RulePresetEntry& rulePreset(std::int32_t index) const;
   RulePresetEntry* editRulePreset(std::int32_t index);
+  std::int32_t rulePresetCount() const { return static_cast<std::int32_t>(rulePresets_.size()); }
   std::int32_t selectedRulePresetIndex() const { return selectedRulePreset_; }
+  void setSelectedRulePreset(std::int32_t index) { selectedRulePreset_ = index; }
   const RulePresetEntry& selectedRulePreset() const { return rulePreset(selectedRulePreset_); }
   std::int32_t titleId(std::int32_t which) const { return which == 0 || which == 1 ? titleIds_[which] : -1; }
   void setTitleId(std::int32_t which, std::int32_t title) {
@@ -143,6 +146,7 @@ public:
   const InstallSkillPresetEntry& installSkillPreset(std::int32_t charaId) const;
   const InstallSkillPresetEntry& installPresetAt(std::int32_t index) const;
   InstallSkillPresetEntry* editInstallPreset(std::int32_t index);
+  std::int32_t installPresetCount() const { return static_cast<std::int32_t>(installPresets_.size()); }
   HeroSetupEntry* editHeroEntry(std::int32_t charaId);
   std::int32_t counter(std::int32_t which) const { return which >= 0 && which < kCounters ? counters_[which] : 0; }
   void setCounter(std::int32_t which, std::int32_t value) {
@@ -156,6 +160,17 @@ public:
   void setSelectedDress(std::int32_t index) { selectedDress_ = index; }
   std::int32_t money() const { return money_; }
   std::int32_t total(std::int32_t which) const { return which >= 0 && which < kTotals ? totals_[which] : 0; }
+  // What a preset page leaves for its editor page and finds again on its
+  // return: the preset to edit, the in-use preset chosen before it left
+  // and the preset names as they stood then (empty when it left for
+  // anywhere else).
+  std::int32_t editIndex() const { return editIndex_; }
+  void setEditIndex(std::int32_t index) { editIndex_ = index; }
+  std::int32_t pendingSelection() const { return pendingSelection_; }
+  void setPendingSelection(std::int32_t index) { pendingSelection_ = index; }
+  const std::vector<std::u16string>& keptNames() const { return keptNames_; }
+  std::vector<std::u16string>& keptNames() { return keptNames_; }
+
   // The menu framework's settings block, filled and stored with the rest
   // (a reset leaves it as it is: each fill reads it anew).
   const MenuUserDataCache& menuSettings() const { return menuSettings_; }
@@ -185,6 +200,9 @@ private:
   std::int32_t money_ = 0;
   std::int32_t selectedRulePreset_ = 0;
   std::int32_t totals_[kTotals] = {};
+  std::int32_t editIndex_ = 0;
+  std::int32_t pendingSelection_ = 0;
+  std::vector<std::u16string> keptNames_;
   MenuUserDataCache menuSettings_;
   HeroSetupEntry defaultHero_;
   RulePresetEntry defaultRulePreset_;

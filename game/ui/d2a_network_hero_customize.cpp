@@ -280,6 +280,15 @@ void D2aNetworkHeroCustomize::hide() {
 
 void D2aNetworkHeroCustomize::hideMain() { main_.setState(D2aObjSimpleInLoopOut2::kOut, false, true); }
 
+void D2aNetworkHeroCustomize::showSettingMenu() {
+  shown_ = true;
+  if (settingMenu_) settingMenu_->setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+}
+
+void D2aNetworkHeroCustomize::hideSettingMenu() {
+  if (settingMenu_) settingMenu_->setState(D2aObjSimpleInLoopOut2::kOut, false, true);
+}
+
 void D2aNetworkHeroCustomize::stop(bool keepShown) {
   if (settingMenu_) settingMenu_->stop();
   if (keepShown) return;

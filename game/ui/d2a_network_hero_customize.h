@@ -100,6 +100,10 @@ public:
   // The main part and the setting column "out", the setting menu its 2.
   void hide();
   void hideMain();
+  // The setting menu alone "in" / "out" (between the hero customise page
+  // and its preset pages the rest stays on screen).
+  void showSettingMenu();
+  void hideSettingMenu();
   // The setting menu and its parts stop; unless keepShown the view is no
   // longer shown, the picture hidden and every detail part paused.
   void stop(bool keepShown);

@@ -97,8 +97,9 @@ TEST_F(RoomSetupDataTest, ATitleOfAHeroTheCommandListLacksIsDroppedAndOneWithout
   EXPECT_EQ(stored.selectedTitle(0), -1);
 }
 
-TEST_F(RoomSetupDataTest, RulePresetsKeepTheirFourValuesThroughFillAndStore) {
+TEST_F(RoomSetupDataTest, RulePresetsKeepTheirNameAndFourValuesThroughFillAndStore) {
   CustomRulePreset& preset = record_.customRulePreset(5);
+  preset.name.write(u"Evening");
   const std::int32_t values[4] = {3, 2, 0, 3};
   for (std::int32_t v = 0; v < 4; ++v) preset.setSetting(v, values[v]);
   preset.writePassword(u"1234");
@@ -108,8 +109,11 @@ TEST_F(RoomSetupDataTest, RulePresetsKeepTheirFourValuesThroughFillAndStore) {
   data.fillFromSaveData(record_, options_);
   EXPECT_EQ(data.selectedRulePresetIndex(), 5);
   EXPECT_EQ(data.selectedRulePreset().comment, u"evening room");
+  EXPECT_EQ(data.selectedRulePreset().name, u"Evening");
+  data.editRulePreset(5)->name = u"Late";
   UserSlotData stored;
   data.storeIntoSlotRecord(stored);
+  EXPECT_EQ(std::u16string(stored.customRulePreset(5).name.units), u"Late");
   for (std::int32_t v = 0; v < 4; ++v) EXPECT_EQ(stored.customRulePreset(5).setting(v), values[v]) << v;
   EXPECT_EQ(std::u16string(stored.customRulePreset(5).password()), u"1234");
   EXPECT_EQ(stored.customRulePresetNumber(), 5);
