@@ -1001,6 +1001,12 @@ public:
   void applyMinionColours();
   // Back to the unspawned state (every spawn runs it).
   void reset() override;
+  // Online, the member of a unit bound to a territory sector takes the
+  // network index of the sector's special character (this machine's member
+  // as its owner), joins the sync, follows the network controller on every
+  // machine but the host and is registered in the online enemy table;
+  // nothing for any other enemy or offline.
+  void joinMatch();
   // Defeat by reason (a name id): drops, residue, cues, effects, messages
   // and counters, then out of play and back to the pool or kept by a unit
   // that keeps its defeated members.

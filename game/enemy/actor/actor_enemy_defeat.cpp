@@ -6,6 +6,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/random.h"
+#include "engine/online/matching.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/status/magic_residue.h"
 #include "game/database/difficulty_db.h"
@@ -15,11 +16,15 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/online_enemy_table.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/battle_state.h"
 
@@ -110,6 +115,7 @@ void Actor_EnemyBase::reset() {
   rotation.x = 0.0f;
   rotation.z = 0.0f;
   setRotation(rotation);
+  joinMatch();
   // Online (the step of the online session), an area of the territory
   // decides the enemy's camp by its owner. Offline the camp its unit gave
   // stands: an area the player holds keeps its enemy units hostile.
@@ -119,6 +125,24 @@ void Actor_EnemyBase::reset() {
       territory ? territory->findMainArea(static_cast<std::uint32_t>(getAreaId())) : nullptr;
   if (main && battle) setTeam(main->getOwner() == 1 ? battle->getTeam() : battle->getOtherTeam());
   setArmorLevel(unit_ ? unit_->armourValue : 3);
+}
+
+void Actor_EnemyBase::joinMatch() {
+  // Only the member of a unit bound to a territory sector is one of the
+  // match's network enemies: the territory numbered the sector's special
+  // character (its name is the unit's) on every machine alike.
+  const TerritorySector* sector = unit_ ? unit_->getSector() : nullptr;
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  const TerritoryManager* territory = TerritoryManager::instance();
+  if (!sector || !session || !territory || !NetTask::isSessionActive()) return;
+  const SpCharaInfo* chara = territory->findInAreas(sector->nameId);
+  if (!chara || chara->netId < NetMatching::kFirstEnemyIndex) return;
+  setNetIndices(chara->netId, session->getOwnIndex());
+  addActorFlags(kActorNetworkSynced);
+  // The host drives the match's enemies; every other machine follows its
+  // states.
+  if (!session->isHost()) changeController(CON_NETWORK);
+  OnlineEnemyTable::registerEnemy(getSelfHandle(), chara->netId);
 }
 
 void Actor_EnemyBase::defeat(std::uint32_t reasonId, bool effect) {

@@ -23,6 +23,11 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/net/online_enemy_table.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
@@ -30,6 +35,7 @@
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
+#include "tests/support/matching_stub.h"
 
 namespace vask::test::actor_enemy_life_test {
 
@@ -480,6 +486,53 @@ TEST_F(EnemyLifeTest, OfflineTheUnitsCampStandsInAnAreaThePlayerHolds) {
   made->setTeam(battle->battleState().getOtherTeam());
   made->reset();
   EXPECT_EQ(made->getTeam(), battle->battleState().getOtherTeam());
+}
+
+// Online, the member of a unit bound to a territory sector is the match's
+// network enemy of the sector's special character: on the host it drives,
+// on a guest it follows the network controller, and on both the enemy
+// table names it under that character's index. A member of an unbound
+// unit, and every member offline, stays out of the match.
+TEST_F(EnemyLifeTest, OnlineASectorUnitsMemberJoinsTheMatchUnderItsCharactersNetworkIndex) {
+  // This machine is member 1 of a room of two.
+  ovn::test::MatchingStub session(1, 0, {0, 1});
+  NetMatching::createInstance();
+  NetTask* net = NetTask::create(root_);
+  ASSERT_TRUE(createTerritory({{"FIELD", 1}}));
+  TerritoryManager* territory = TerritoryManager::instance();
+  // The territory numbers the characters of its areas from 16: WATCH, the
+  // second, is 17.
+  for (const char* name : {"FIRST_WATCH", "WATCH"}) {
+    territory->areaAt(0)->addCharacter(new ("SpCharaInfo") SpCharaInfo(name));
+  }
+  std::int32_t netId = NetMatching::kFirstEnemyIndex;
+  for (SpCharaInfo* chara : territory->areaAt(0)->charas()) chara->setNetId(netId++);
+  ASSERT_EQ(NetMatching::getInstance()->enemyCount(), 2);
+  territory->addSector(ovn::crc32String("WATCH"));
+  struct Case {
+    bool online;
+    bool host;
+    const char* unit;  // WATCH is bound to its sector, STRAY to none
+  };
+  for (const Case c : {Case{true, true, "WATCH"}, Case{true, false, "WATCH"}, Case{true, false, "STRAY"},
+                       Case{false, false, "WATCH"}}) {
+    SCOPED_TRACE(std::string(c.unit) + (c.online ? " online" : " offline") + (c.host ? " host" : " guest"));
+    session.setHostRole(c.host ? 1 : 0);
+    net->setOnlineFlag(0, c.online);
+    LifeEnemy* made = member(501, 1u << 15, 1);
+    EnemyUnitBase* owner = manager->findBattleUnit(1, made->getUnitNumber());
+    owner->setName(c.unit);
+    owner->bindSector();
+    made->setUnit(owner);
+    made->reset();
+    const bool joins = c.online && std::string(c.unit) == "WATCH";
+    EXPECT_EQ(made->getNetIndex(), joins ? 17 : -1);
+    EXPECT_EQ(made->hasActorFlag(ActorBase::kActorNetworkSynced), joins);
+    EXPECT_EQ(made->getControllerKind() == CON_NETWORK, joins && !c.host);
+    EXPECT_EQ(OnlineEnemyTable::find(17) == made, joins);
+    EXPECT_EQ(OnlineEnemyTable::find(16), nullptr) << "only the named character's entry";
+  }
+  NetMatching::destroyInstance();
 }
 
 }  // namespace vask::test::actor_enemy_life_test
