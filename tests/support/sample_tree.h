@@ -218,6 +218,9 @@ inline constexpr EnemySquad kEnemySquads[] = {
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";
+// Its one map area (area/arena_ring.la): a flat ground at height 0 around
+// the origin, where an online room's heroes start.
+inline constexpr const char* kRuleStageArea = "area_arena";
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";

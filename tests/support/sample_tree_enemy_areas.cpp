@@ -2,8 +2,9 @@
 // description (the two map areas of its set, each with a map, an enemy area
 // file, a way-point file and a gadget bundle as its resources), the maps with
 // their ground collision and ground models, the enemy area files, the
-// way-point files, the gadget bundles and the stage's sector table; and the
-// home base's one area (a map and its markers' gadget bundle).
+// way-point files, the gadget bundles and the stage's sector table; the
+// home base's one area (a map and its markers' gadget bundle); and the
+// online rule stage's arena (one area of a map).
 
 #include <iterator>
 #include <string>
@@ -69,6 +70,18 @@ std::vector<std::uint8_t> basecampDescription() {
   layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
   layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
   layout.areas.push_back(boxArea(area, centre, {kCampBox.width, 100.0f, kAreaDepth}, {0, 1}, {}));
+  return writeAreaDescription(layout);
+}
+
+// The online rule stage's one area around the origin, where the room's
+// heroes start: only its ground.
+constexpr AreaBox kArenaBox{0.0f, 120.0f};
+std::vector<std::uint8_t> arenaDescription() {
+  AreaDescriptionSpec layout;
+  const std::string area = sample::kRuleStageArea;
+  const AreaDescVec3 centre{0.0f, 0.0f, 0.0f};
+  layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
+  layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0}, {}));
   return writeAreaDescription(layout);
 }
 
@@ -228,6 +241,16 @@ void addEnemyAreaFiles(SampleFiles& files) {
   add(files, "resource/target/win/model/" + camp + "_ground.mdl", groundModel(camp, kCampBox), SampleUse::kNamed,
       campMap);
   add(files, common + "gadget/" + camp + ".gdt", basecampMarkerBundle(), SampleUse::kNamed, campDescription);
+  // The online arena: its ground, read when an online battle sets up.
+  const std::string arena = sample::kRuleStageArea;
+  const std::string arenaDescriptionFile = common + "area/" + sample::kRuleStage + ".la";
+  add(files, arenaDescriptionFile, arenaDescription(), SampleUse::kNamed,
+      common + "database/set/" + sample::kRuleStage + ".bin");
+  const std::string arenaMap = common + "map/" + arena + ".map";
+  add(files, arenaMap, mapFile(arena), SampleUse::kNamed, arenaDescriptionFile);
+  add(files, common + "collision/" + arena + ".blc", groundCollision(kArenaBox), SampleUse::kNamed, arenaMap);
+  add(files, "resource/target/win/model/" + arena + "_ground.mdl", groundModel(arena, kArenaBox), SampleUse::kNamed,
+      arenaMap);
   // The event scenes' map places no enemies.
   add(files, common + "database/minion/" + sample::kEventMapSet + ".ensec", writeMinionSectorFile({}).bytes,
       SampleUse::kNamed, common + "database/set/" + sample::kEventMapSet + ".bin");

@@ -153,14 +153,16 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
   return cellFile(tables);
 }
 
-// The rule stage's set: a small arena of one area.
+// The rule stage's set: a small arena of one area, its ground in the area
+// description it names.
 std::vector<std::uint8_t> ruleSetFile() {
   return cellFile({
-      dbCellTable("CommonBaseData", {"stageNameId_", "bgmFileName_"}, {{s("STAGE_NAME_ARENA"), s("bgm_arena")}}),
+      dbCellTable("CommonBaseData", {"stageNameId_", "bgmFileName_", "laFileName_"},
+                  {{s("STAGE_NAME_ARENA"), s("bgm_arena"), s(std::string(sample::kRuleStage) + ".la")}}),
       dbCellTable("CharaData", {"charaId_", "charaListIndex_"}, {{i(1), i(0)}, {i(2), i(40)}}),
       dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(120.0f), f(120.0f)}}),
       dbCellTable("StageMapData", {"resourceName_", "areaSide_", "width_", "height_"},
-                  {{s("area_arena"), i(0), f(120.0f), f(120.0f)}}),
+                  {{s(sample::kRuleStageArea), i(0), f(120.0f), f(120.0f)}}),
   });
 }
 
