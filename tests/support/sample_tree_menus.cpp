@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "tests/support/briefing_layout_writer.h"
 #include "tests/support/command_list_layout_writer.h"
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sound_synth.h"
@@ -372,6 +373,11 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
     if (layout.name != "list_g_item_multi_chara_00.d2b") continue;
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The briefing screen of the home base and its parts (its caption bar,
+  // rank record, received orders and icon frames are the other writers').
+  for (auto& [name, bytes] : briefingLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The dormitory's room select: its room, shift and floor layouts and their
   // parts (the button area, picture holder, detail panel, icon frames and
