@@ -8,6 +8,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/ui/d2a_tree.h"
 #include "game/stage/game_task.h"
 #include "game/ui/menu_input.h"
@@ -314,6 +315,10 @@ void D2aSectorDetailInfo::fillPanel(SectorCharaPanel& p, const PauseUnitEntry* m
   if (main) {
     const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
     if (texts) texts->getCharaNameShort(main->kind, p.name);
+    // A character the battle gave a class name (220134) is shown by it.
+    if (const IngamePauseMenuTask* menu = IngamePauseMenuTask::getInstance()) {
+      if (const std::uint32_t classText = menu->getClassName(main->kind)) p.name = pauseTextById(classText);
+    }
     if (main->flags[0]) {
       ovn::SimpleStringWide named = pauseText("SYS_PN_char_name_short_1005");
       if (isLanguageUsOrKr()) named.appendCStr(u" ");

@@ -15,11 +15,13 @@
 
 #include "engine/app/cpad.h"
 #include "engine/app/message/message_data.h"
+#include "engine/app/message/message_send.h"
 #include "engine/app/root_task.h"
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/chara/status/chara_status.h"
+#include "game/database/hero_db.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -418,6 +420,37 @@ TEST_F(IngamePausePagesTest, SectorDetailsReadThePlayersLifeAndNameCharactersByT
   float life = 1.0f;
   ASSERT_TRUE(pauseBattle::readPlayerLife(life));
   EXPECT_EQ(life, 0.0f);
+}
+
+TEST_F(IngamePausePagesTest, SectorDetailsNameACharacterOfTheBattlesClassNameByIt) {
+  addRecordFile(HeroDB::kParameterPath,
+                {ovn::test::dbRecordTable("HeroParameter", 256, {0}, {ovn::test::DbRecord(256).text(0, "ch007").i8(192, 3)}),
+                 ovn::test::dbRecordTable("HeroComboList", 376, {8}, {}),
+                 ovn::test::dbRecordTable("HeroPathData", 760, {0}, {})});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{.key = "SYS_PN_class_name_common_2003", .text = u"Lancer"}});
+  ASSERT_TRUE(texts_->addLoadedFile(file.data(), file.size()));
+  auto* hero = new IconCharaHero(IconCharaSource{nullptr, 8}, 7, true, false);
+  hero->setSectorId(static_cast<std::int32_t>(minimapSectorId(0)));
+  ASSERT_TRUE(hud_->addIcon(0, hero));
+  hero->setVisible(true);
+  message::appendData named;
+  named.intsB.push(7);
+  message::sendMessage({0x400, 220134, -1}, message::ROUTE_LOCAL, false, named);
+  deliver();
+  ASSERT_TRUE(openPause());
+  menu_->setSelectedSector(0);
+  go(56);
+  ASSERT_TRUE(activeOn(56));
+  go(58);
+  ASSERT_TRUE(activeOn(58));
+  const SectorCharaPanel& left = page<IngamePauseSectorDetails>(58)->view().panel(false, 0);
+  ASSERT_TRUE(left.shown);
+  EXPECT_EQ(left.kind, 7);
+  EXPECT_TRUE(std::u16string(left.name.c_str()) == u"Lancer");
+  HeroDB::destroyInstance();
 }
 
 TEST_F(IngamePausePagesTest, ThePlayerDetailHidesTheNameUnderAClassNameAndDisablesEmptySkills) {
