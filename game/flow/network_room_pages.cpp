@@ -1,5 +1,8 @@
 #include "game/flow/network_room_pages.h"
 
+#include <cstdio>
+
+#include "engine/core/name_id.h"
 #include "engine/online/matching.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/network_member_slots.h"
@@ -8,8 +11,12 @@
 #include "game/flow/room_setup_data.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_room.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/menu_text_keys.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 namespace {
@@ -20,6 +27,7 @@ constexpr std::int32_t kBackgroundPicture = 2;
 constexpr std::int32_t kTutorialListPage = 62;
 constexpr std::int32_t kButtonCount = 2;
 constexpr std::int32_t kReadyButton = 1;
+constexpr std::uint32_t kSlotsMessage = ovn::crc32Constant("SYS_MENU_5-5_INFO_3");
 
 NetworkMenuTask* menuOf(ovn::TaskBase* task) { return dynamic_cast<NetworkMenuTask*>(task); }
 
@@ -82,6 +90,54 @@ std::int32_t NetworkRoomPageBase::keyHelpNumber() const {
   return quick || !host ? 1 : 3;
 }
 
+void NetworkRoomPageBase::selectionMessage(ovn::SimpleStringWide& out) const {
+  if (focus_ == 1) {
+    getTextById(kSlotsMessage, out);
+    return;
+  }
+  ovn::SimpleStringWide name;
+  buildMenuTextKeys(menuView_.getCursor(), pageId_, name, out);
+}
+
+void NetworkRoomPageBase::showSelectionMessage() {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  ovn::SimpleStringWide message;
+  selectionMessage(message);
+  help->setMessageText(message);
+  help->restartScroll();
+}
+
+std::uint32_t NetworkRoomPageBase::keyHelpTextId(std::int32_t pageId, std::int32_t number) {
+  const MenuNumber menu = menuIdToNumber(pageId);
+  const MenuPath path = {menu.level[0], menu.level[1], menu.level[2], menu.level[3]};
+  char base[256];
+  D2AScrollInfo::formatMenuTextKey(path, D2AScrollInfo::kKeyHelp, base);
+  if (base[0] == '\0') return 0;
+  char key[272];
+  std::snprintf(key, sizeof key, "%s_%d", base, number);
+  return ovn::crc32String(key);
+}
+
+// While a dialog is open it keeps its own key help: the room's goes into
+// the help bar's saved state, with the selection's message, for the
+// dialog's close to bring back.
+void NetworkRoomPageBase::refreshKeyHelp() {
+  keyHelp_ = keyHelpNumber();
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  const std::uint32_t id = keyHelpTextId(pageId_, keyHelp_);
+  if (isAnyDialogOpen()) {
+    const MenuNumber menu = menuIdToNumber(pageId_);
+    const MenuPath path = {menu.level[0], menu.level[1], menu.level[2], menu.level[3]};
+    ovn::SimpleStringWide message;
+    selectionMessage(message);
+    help->saveStateWithText(path, message, id, true, true);
+    return;
+  }
+  help->setKeyHelpById(id);
+}
+
 void NetworkRoomPageBase::execute(float dt) {
   if (running_ && !locked_) {
     const NetworkRoomTask* room = NetworkRoomTask::getInstance();
@@ -99,7 +155,7 @@ void NetworkRoomPageBase::stepRoom() {
       roomView_->refreshMembers(false);
       roomView_->refreshReady();
     }
-    if (refreshesKeyHelp()) keyHelp_ = keyHelpNumber();
+    if (refreshesKeyHelp()) refreshKeyHelp();
   }
   // The pending info: once the slot's press has played.
   const bool pressed = !roomView_ || !roomView_->widget() || roomView_->isSlotPressed(memberCursor_.getCursor(), true);
@@ -110,6 +166,7 @@ void NetworkRoomPageBase::stepRoom() {
 }
 
 void NetworkRoomPageBase::lockRoom() {
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->clearMessage();
   memberChecksumSeen_ = 0;
   locked_ = true;
   if (roomView_) roomView_->unfocusSlot(memberCursor_.getCursor());
@@ -161,7 +218,8 @@ void NetworkRoomPageBase::open() {
     if (focus_ == 1) roomView_->focusSlot(memberCursor_.getCursor());
     roomView_->setRestriction(false, -1);
   }
-  keyHelp_ = keyHelpNumber();
+  if (focus_ == 1) showSelectionMessage();
+  refreshKeyHelp();
   shownMember_ = localMember() < 0 ? 0 : localMember();
   memberChecksumSeen_ = 0;
 }
@@ -247,8 +305,10 @@ void NetworkRoomPageBase::handleInput() {
         focus_ = 1;
         memberCursor_.setCursor(1);
         if (roomView_) roomView_->focusSlot(1);
+        showSelectionMessage();
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor - 1);
+        showSelectionMessage();
       }
       inputHandled_ = true;
     } else if (isDownRepeated()) {
@@ -256,8 +316,10 @@ void NetworkRoomPageBase::handleInput() {
         focus_ = 1;
         memberCursor_.setCursor(0);
         if (roomView_) roomView_->focusSlot(0);
+        showSelectionMessage();
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor + 1);
+        showSelectionMessage();
       }
       inputHandled_ = true;
     }
@@ -274,9 +336,11 @@ void NetworkRoomPageBase::handleInput() {
   if (memberCursor_.exitDirection() == SelectController::kExitUp) {
     focus_ = 0;
     menuView_.setCountAndCursor(kButtonCount, kReadyButton);
+    showSelectionMessage();
   } else if (memberCursor_.exitDirection() == SelectController::kExitDown) {
     focus_ = 0;
     menuView_.setCountAndCursor(kButtonCount, 0);
+    showSelectionMessage();
   } else if (memberCursor_.isDecided() && NetworkMenuTask::canBuildPage(kUserInfoPage)) {
     const std::int32_t local = localMember();
     shownMember_ = drawnSlot(memberCursor_.getCursor(), local);
@@ -334,7 +398,7 @@ void NetworkCustomMatchRoom::stepRoom() {
   switch (phase_) {
     case 0:
       if (keyHelpPending_) {
-        keyHelp_ = keyHelpNumber();
+        refreshKeyHelp();
         keyHelpPending_ = false;
       }
       break;
@@ -343,7 +407,7 @@ void NetworkCustomMatchRoom::stepRoom() {
       if (isMenuKeyTriggered(kMenuKeyCancel) || isMenuKeyTriggered(kMenuKeyDecide)) ruleCheckOpen_ = false;
       if (!ruleCheckOpen_) {
         phase_ = 0;
-        keyHelp_ = keyHelpNumber();
+        refreshKeyHelp();
       }
       break;
     case 2:

@@ -24,6 +24,8 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string_wide.h"
+
 #include "game/flow/network_page_base.h"
 #include "game/menu/option/select_controller.h"
 
@@ -81,6 +83,13 @@ public:
   static std::int32_t drawnSlot(std::int32_t member, std::int32_t localMember);
   // The key help number 1 to 4 of the room's state.
   std::int32_t keyHelpNumber() const;
+  // The number chosen anew and its text ("SYS_MENU_<page's number>_KEYHELP_<n>")
+  // handed to the help bar.
+  void refreshKeyHelp();
+  // The text id of key help number of a page; 0 for a page without a menu
+  // number.
+  static std::uint32_t keyHelpTextId(std::int32_t pageId, std::int32_t number);
+  std::int32_t keyHelp() const { return keyHelp_; }
   std::int32_t focus() const { return focus_; }
   bool isLocked() const { return locked_; }
   std::int32_t shownMember() const { return shownMember_; }
@@ -90,6 +99,10 @@ public:
 
 protected:
   static std::int32_t localMember();
+  // The help bar's message for the focus: the info of the button under the
+  // cursor, or the member slots' message.
+  void selectionMessage(ovn::SimpleStringWide& out) const;
+  void showSelectionMessage();
   // The member refresh and the pending info, each frame.
   virtual void stepRoom();
 

@@ -10,9 +10,14 @@
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/d2a_network_status.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/help_bar_layout_writer.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 namespace {
@@ -106,6 +111,29 @@ TEST_F(NetworkMenuTaskTest, LeavingTheOnlineMenuHidesTheStatusView) {
   EXPECT_TRUE(status->isHiding() || !status->isShown());
   EXPECT_TRUE(runUntil([&] { return !status->isShown(); }));
   EXPECT_TRUE(runUntil([&] { return menu->currentPage() == nullptr; }));
+}
+
+TEST_F(NetworkMenuTaskTest, ARoomPageHandsItsKeyHelpToTheHelpBar) {
+  for (const ovn::test::HelpBarLayoutFile& file : ovn::test::helpBarLayoutFiles("")) addFile(file.name, file.bytes);
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{.key = "SYS_MENU_5-5_KEYHELP_1", .text = u"Quick keys"},
+                                    {.key = "SYS_MENU_5-5-1_KEYHELP_1", .text = u"Custom keys"},
+                                    {.key = "SYS_MENU_5-5_INFO_3", .text = u"Pick a member"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  D2AScrollInfo* help = D2AScrollInfo::createInstance(&root_);
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  // Not ready, outside a session: key help 1 of the page's own number, and
+  // the member slots' message as the focus starts on them.
+  ASSERT_TRUE(showPage(menu, 66));
+  EXPECT_EQ(help->keyHelpId(), ovn::crc32String("SYS_MENU_5-5_KEYHELP_1"));
+  EXPECT_EQ(std::u16string(help->message().c_str()), u"Pick a member");
+  ASSERT_TRUE(showPage(menu, 67));
+  EXPECT_EQ(help->keyHelpId(), ovn::crc32String("SYS_MENU_5-5-1_KEYHELP_1"));
+  EXPECT_EQ(NetworkRoomPageBase::keyHelpTextId(67, 3), ovn::crc32String("SYS_MENU_5-5-1_KEYHELP_3"));
+  EXPECT_EQ(NetworkRoomPageBase::keyHelpTextId(1000, 1), 0u);
+  root_.destroyChildren();
+  ovn::TextDatabaseSystem::destroyInstance();
 }
 
 }  // namespace
