@@ -2,10 +2,12 @@
 // menu, whose loading step has loaded the option pages' list view from the
 // tree: the window, its scroll bar and ten rows. A page of the option item
 // table then opens on it, the pad moves down and changes the second row's
-// value, the values go back to the page and the view closes. Nothing is
-// reported.
+// value, the values go back to the page and the view closes. The
+// controller screen loads its popup from the tree, shows the controller
+// page on the view and opens the pad rows. Nothing is reported.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
+#include "game/menu/option/d2a_other_option_controller.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_board.h"
@@ -99,6 +102,58 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
     view->update(1.0f / 30.0f);
   }
   EXPECT_FALSE(view->isOpen());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(OptionListBoot, TheControllerScreenLoadsItsPopupFromTheTreeAndOpensThePadRows) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  D2aOptionMenuList* view = D2aOptionMenuList::getInstance();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(OptionListItemData::createInstance(), nullptr);
+
+  D2aOtherOptionController screen(view);
+  ASSERT_TRUE(boot.runUntil([&] { return screen.stepLoad(); }, 3000));
+  ASSERT_NE(screen.layout(), nullptr);
+  EXPECT_EQ(screen.popup().itemCount(), 8u);
+  ControllerOptionRecord record;
+  ovn::resetPadAssignment(record.table, 0);
+  screen.loadOptions(record);
+  screen.onShow();
+  auto frame = [&] {
+    boot.runUntil([] { return false; }, 1);
+    screen.dispatchInput();
+    screen.update(1.0f / 30.0f);
+    screen.draw();
+  };
+  for (int i = 0; i < 200 && !screen.finishShow(); ++i) frame();
+  ASSERT_TRUE(screen.isActive());
+  EXPECT_EQ(view->entries().count(), 7u) << "the controller page's items";
+  EXPECT_EQ(screen.cursorItem(), 18);
+  screen.onDecide();
+  for (int i = 0; i < 200 && (!view->isOpen() || view->isPlayingPhase(0)); ++i) frame();
+  EXPECT_EQ(screen.cursorItem(), D2aOtherOptionController::kPadItem);
+  EXPECT_EQ(view->entries().count(), KeyAssignModel::kPadRowCount);
+  screen.onDecide();
+  EXPECT_EQ(screen.mode(), OptionSubViewBase::kModePopup);
+  EXPECT_EQ(screen.popup().visibleCount(), 7u);
+  screen.onCancel();
+  EXPECT_EQ(screen.mode(), OptionSubViewBase::kModeAssignList);
+  screen.onCancel();
+  for (int i = 0; i < 200 && (!view->isOpen() || view->isPlayingPhase(0)); ++i) frame();
+  ControllerOptionRecord out = record;
+  screen.storeOptions(out);
+  EXPECT_EQ(std::memcmp(out.table.padMasks, record.table.padMasks, sizeof record.table.padMasks), 0);
+  screen.onHide();
+  view->close();
+  for (int i = 0; i < 200 && !screen.finishHide(); ++i) frame();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

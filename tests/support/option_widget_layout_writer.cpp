@@ -160,4 +160,15 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
   };
 }
 
+std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
+  std::vector<D2bObject> objects;
+  for (int i = 0; i < 8; ++i) objects.push_back(ref(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));
+  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, 600, 40, kLength));
+  objects.push_back(d2bKeyed(2, 9, "t_key_00", 640, -80, 1, 1, kLength));
+  const std::vector<std::uint8_t> popup = layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects);
+  return {{"option_l_assign_nx_00.d2b", popup},
+          {"option_l_assign_00.d2b", popup},
+          {"list_p_option_assign_00.d2b", button("m_name_00_anim")}};
+}
+
 }  // namespace ovn::test

@@ -52,4 +52,10 @@ inline constexpr float kOptionBgY = 100.0f;
 inline constexpr float kOptionRowPitch = 92.0f;
 std::vector<MenuLayoutFile> optionListLayoutFiles();
 
+// The choice popups of the controller screens "option_l_assign_nx_00" and
+// "option_l_assign_00" ("in" 0-10, "loop" 10-40, "out" 40-50; the title
+// "m_name_act_00", the key glyph "t_key_00" and eight rows
+// "list_p_option_assign_00" 60 units apart, each a button as above).
+std::vector<MenuLayoutFile> optionAssignLayoutFiles();
+
 }  // namespace ovn::test

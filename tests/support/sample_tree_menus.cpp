@@ -454,8 +454,8 @@ void addMenuFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The option pages' list view, its rows and their value widgets, read
-  // while the main menu loads.
-  for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles}) {
+  // while the main menu loads, and the controller screens' popups.
+  for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles, &optionAssignLayoutFiles}) {
     for (MenuLayoutFile& layout : (*files_of)()) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }
