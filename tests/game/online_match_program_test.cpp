@@ -36,6 +36,7 @@
 #include "game/stage/step_echo.h"
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
+#include "platform/store/matchmaking.h"
 #include "platform/store/store.h"
 #include "platform/store/user.h"
 #include "tests/game/net/net_matching_fixture.h"

@@ -1,0 +1,117 @@
+// The gallery's 3D viewer in the game booted in this process over the
+// sample tree: on the main menu's 3D background it spawns the sample hero
+// as "ViewerHero", places it by its "Head" joint (a small character: depth
+// 0, the limits of t = 0) facing the camera and shows it; the right stick
+// turns it and the tab keys move it in depth, the previous tab winning over
+// the next. Nothing is reported.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/vector_math.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/title_task.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+constexpr std::uint16_t kLeftShoulder = 0x0100;
+constexpr std::uint16_t kRightShoulder = 0x0200;
+
+class GalleryViewerBoot : public SampleTreeTest {
+protected:
+  // Frames of 1/30 s on the manual clock.
+  static void timedFrames(SampleBoot& boot, std::int32_t count) { boot.runUntil([] { return false; }, count); }
+  void TearDown() override {
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+  }
+};
+
+TEST_F(GalleryViewerBoot, TheViewerSpawnsPlacesAndTurnsTheSampleHeroOverTheMenuBackground) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_NE(Menu3dBackGroundManager::getInstance(), nullptr);
+
+  GalleryViewerController* viewer = GalleryViewerController::create(MenuTask::getInstance(), 0, false);
+  ASSERT_NE(viewer, nullptr);
+  viewer->setBackgroundForMode(0);
+  viewer->spawnHero(1, 0);
+  EXPECT_TRUE(viewer->isSettingUp());
+  ASSERT_TRUE(boot.runUntil([viewer] { return viewer->state() == GalleryViewerController::kStateRunning; }, 900));
+  EXPECT_FALSE(viewer->isSettingUp());
+  EXPECT_EQ(Menu3dBackGroundManager::getInstance()->currentBackground(), 2);
+
+  ActorSimpleModel* hero = viewer->actor();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_STREQ(hero->getName(), "ViewerHero");
+  EXPECT_EQ(hero->getModelFlags() & GalleryViewerController::kSpawnFlags, GalleryViewerController::kSpawnFlags);
+  EXPECT_EQ(hero->getCharaId(), 1);
+  // The sample hero's head (a chain of joints 0.3 apart) is well below 1.3.
+  EXPECT_GT(viewer->headHeight(), 0.0f);
+  EXPECT_LE(viewer->headHeight(), 1.3f);
+  EXPECT_FLOAT_EQ(viewer->nearestDepth(), -3.0f);
+  EXPECT_FLOAT_EQ(viewer->farthestDepth(), 3.2f);
+  EXPECT_FLOAT_EQ(viewer->highestHeight(), -0.1f);
+  EXPECT_FLOAT_EQ(viewer->lowestHeight(), -0.1f - viewer->headHeight());
+  // Shown (the draw flag on, a frame after the placing), active, at depth 0.
+  EXPECT_TRUE(hero->isActorActive());
+  EXPECT_TRUE(hero->isPresent());
+  EXPECT_NE(hero->getModel(-1), nullptr);
+  const ovn::math::Vector4 placed = hero->getPosition();
+  EXPECT_FLOAT_EQ(placed.z, 0.0f);
+  const ovn::math::Vector4 eye = Menu3dBackGroundManager::getInstance()->getCameraEye();
+  const float expectedY = std::fabs(eye.z) < 1.1920929e-7f ? -0.83f : 0.47f - viewer->headHeight();
+  EXPECT_NEAR(placed.y, expectedY, 1e-4f);
+
+  // A motion index outside the (empty) list changes nothing.
+  viewer->playMotionAt(static_cast<std::int32_t>(viewer->motionNames().count()));
+  EXPECT_EQ(viewer->motionIndex(), 0);
+
+  // A pad: the right stick full right for half a second turns the hero by
+  // pi; both tab keys move it nearer (the previous tab wins).
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  timedFrames(boot, 10);
+  platform::input::XInputGamepad stick;
+  stick.thumbRX = 32767;
+  const float yaw = hero->getRotation().y;
+  board::setGamepad(pad, stick);
+  timedFrames(boot, 1);  // the stick reaches the pad layer
+  const float turnStart = hero->getRotation().y;
+  timedFrames(boot, 15);
+  EXPECT_GT(turnStart, yaw - 1e-6f);
+  EXPECT_NEAR(hero->getRotation().y - turnStart, ovn::math::kPi, 1e-3f);
+  platform::input::XInputGamepad tabs;
+  tabs.buttons = kLeftShoulder | kRightShoulder;
+  board::setGamepad(pad, tabs);
+  timedFrames(boot, 1);
+  const float depthStart = hero->getPosition().z;
+  timedFrames(boot, 10);
+  EXPECT_NEAR(hero->getPosition().z, depthStart - 0.5f, 1e-4f);  // 10 frames of -1.5 dt
+  EXPECT_GE(hero->getPosition().z, viewer->nearestDepth());
+  board::setGamepad(pad, platform::input::XInputGamepad{});
+  timedFrames(boot, 1);
+  board::unplug(pad);
+
+  viewer->despawnHero();
+  EXPECT_EQ(viewer->state(), GalleryViewerController::kStateNone);
+  timedFrames(boot, 5);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
