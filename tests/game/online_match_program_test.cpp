@@ -7,7 +7,8 @@
 // heroes go, and each moves its own hero. Each machine then holds both
 // members' heroes under their network indices, in the sync (its own driven
 // here, the other's on the network controller), both agree where each hero
-// stands, and both report the bytes they sent a second of game time.
+// stands (on the arena's floor), and both report the bytes they sent a
+// second of game time.
 
 #include <gtest/gtest.h>
 
@@ -409,15 +410,13 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
       EXPECT_NE(text.find(tail, line), std::string::npos) << "hero " << m << " of machine " << own << "\n" << text;
     }
   }
-  // The two machines agree where each hero stands: the mirror took the
-  // driving machine's states. Only across the ground: the stage has no
-  // floor under the spawn, both heroes keep falling, and a mirror trails
-  // the fall by the stream's delay.
+  // The two machines agree where each hero stands, on the arena's floor
+  // too: the mirror took the driving machine's states.
   for (std::int32_t m = 0; m < 2; ++m) {
     float onHost[3];
     float onGuest[3];
     ASSERT_TRUE(readHero(hostHeroes, m, onHost) && readHero(guestHeroes, m, onGuest)) << hostHeroes << guestHeroes;
-    for (int axis : {0, 2}) {
+    for (int axis : {0, 1, 2}) {
       EXPECT_NEAR(onHost[axis], onGuest[axis], 0.5f) << "hero " << m << "\n" << hostHeroes << guestHeroes;
     }
   }
