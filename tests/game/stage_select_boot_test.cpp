@@ -24,6 +24,8 @@
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/basecamp/pages/basecamp_top_pages.h"
+#include "game/basecamp/views/d2a_brefing_top.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
@@ -46,6 +48,7 @@
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_common_frexible_dialog.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -438,8 +441,24 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       [&] { return menu->currentPageId() == 31 && pageTakesKeys(); }, 600))
       << menu->currentPageId() << " state " << menu->currentPageState() << " scene " << camp->getState();
   EXPECT_FALSE(PauseMenuTask::getInstance()->isOpen());
+  // The briefing's cursor starts on the hero select; up wraps to the
+  // sortie button, whose decide runs the sortie checks. They pass (the
+  // partner may enter, the item table is nearly empty, there are no
+  // supports and the present heroes may enter) and the difficulty dialog
+  // opens on the page's difficulty (normal); deciding it starts the stage.
+  auto* briefing = dynamic_cast<BasecampBriefingTop*>(menu->currentPage());
+  ASSERT_NE(briefing, nullptr);
+  ASSERT_NE(briefing->view(), nullptr);
+  EXPECT_EQ(briefing->view()->displayState(), D2aBrefingTop::kDisplayIn);
+  EXPECT_EQ(briefing->menuView().getCursor(), 0);
+  press(boot, platform::input::kXInputDpadUp);
+  EXPECT_EQ(briefing->menuView().getCursor(), BasecampBriefingTop::kSortieButton);
   pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return getDialogViewPhase(0) == D2aCommonFrexibleDialog::kPhaseOpen; }, 300))
+      << briefing->flowState() << " kind " << briefing->dialogKind();
+  EXPECT_EQ(briefing->dialogKind(), BasecampBriefingTop::kDialogDifficulty);
   EXPECT_TRUE(camp->isPauseBlocked());
+  pressB(boot);
   ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() == nullptr; }, 3000));
   // The chain goes on to the stage's next scene, its story scene before
   // the battle (the base was not the chain's last: no save menu).

@@ -379,6 +379,13 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : briefingLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
+  // The briefing room's background picture and the stage maps behind the
+  // briefing screen (the stage select's background name and map number of
+  // each stage).
+  add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  for (const char* map : {"ui_basecamp_bg_map_bg01_01.dds", "ui_basecamp_bg_map_bg02_01.dds"}) {
+    add(files, std::string(kTextures) + map, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  }
   // The dormitory's room select: its room, shift and floor layouts and their
   // parts (the button area, picture holder, detail panel, icon frames and
   // cursors are the common menu's and the list window's above).

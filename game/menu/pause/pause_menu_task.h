@@ -105,6 +105,10 @@ public:
   // Open with no top page of the installed table: the menu is its own top.
   bool isOwnTop() const { return open_ && ownTop_; }
   void setDisabled(bool on) { disabled_ = on; }
+  // The difficulty chosen for the stage in the home base's briefing (-1:
+  // none yet); the briefing opens with it.
+  std::int32_t stageDifficulty() const { return stageDifficulty_; }
+  void setStageDifficulty(std::int32_t difficulty) { stageDifficulty_ = difficulty; }
   std::int32_t genderAtOpen() const { return genderAtOpen_; }
   // The option working record of the option and save/load pages: the
   // current slot's profile and the ten save slots' summaries.
@@ -165,6 +169,7 @@ private:
   std::uint32_t returnTextId_;
   bool outsideList_;
   std::int32_t genderAtOpen_ = 0;
+  std::int32_t stageDifficulty_ = -1;
   bool disabled_ = false;
   bool busy_ = false;
   bool open_ = false;
