@@ -13,6 +13,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/gallery_layout_writer.h"
 #include "tests/support/licence_layout_writer.h"
 #include "tests/support/option_widget_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
@@ -454,6 +455,13 @@ void addMenuFiles(SampleFiles& files) {
                              "com_l_bg_list_00.d2b"}) {
     add(files, std::string("resource/common/d2anime/") + layout,
         writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
+  }
+  // The gallery's views: the top and completion views, the list views, the
+  // hero detail with its backstory overlay, the sound player and the hero
+  // menu (the picture holder, detail box and cursors are the common menu's
+  // and the list window's), read when a gallery page makes its view.
+  for (MenuLayoutFile& layout : galleryLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The options' licence page: its window and text box (the scroll bar is
   // the list window's below).

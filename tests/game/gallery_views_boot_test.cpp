@@ -1,0 +1,152 @@
+// The game booted in this process over the sample tree reaches the main
+// menu; the gallery's views are then made as their pages make them (the
+// task views under the menu task) for the tree's first hero, load their
+// layouts from the tree, open, run and close again: the top view with and
+// without its decorations, the completion view, the encyclopedia and event
+// views and the hero detail view, whose backstory opens and closes with the
+// pad. Nothing is reported.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/menu_task.h"
+#include "game/flow/title_task.h"
+#include "game/menu/gallery/d2a_gallery_hero_detail.h"
+#include "game/menu/gallery/d2a_gallery_lists.h"
+#include "game/menu/gallery/d2a_gallery_top.h"
+#include "game/menu/gallery/gallery_current_hero.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class GalleryViewsBoot : public SampleTreeTest {
+protected:
+  void TearDown() override {
+    GalleryCurrentHero::install(nullptr);
+    if (pad_) board::unplug(pad_);
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+  }
+  void press(SampleBoot& boot, std::uint16_t button, const std::function<void()>& each) {
+    for (bool down : {true, false}) {
+      platform::input::XInputGamepad gamepad;
+      gamepad.buttons = down ? button : 0;
+      board::setGamepad(pad_, gamepad);
+      boot.runUntil(
+          [&] {
+            each();
+            return false;
+          },
+          3);
+    }
+  }
+  board::PadId pad_ = 0;
+  GalleryCurrentHero current_;
+};
+
+TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000));
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+  MenuTask* menu = MenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  current_.heroKind = ovn::test::sample::kHeroes[0].chara;
+  GalleryCurrentHero::install(&current_);
+
+  D2aGalleryTop top(1);
+  D2aGalleryTop background(0);
+  D2aGalleryUnlockPercent unlock;
+  D2aGalleryEncyclopedia encyclopedia;
+  D2aGalleryEvent event;
+  auto* detail = new ("D2aGalleryHeroDetail") D2aGalleryHeroDetail(menu);
+  bool loaded[5] = {};
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        loaded[0] = loaded[0] || top.isLoaded();
+        loaded[1] = loaded[1] || background.isLoaded();
+        loaded[2] = loaded[2] || unlock.isLoaded();
+        loaded[3] = loaded[3] || encyclopedia.isLoaded();
+        loaded[4] = loaded[4] || event.isLoaded();
+        for (bool done : loaded) {
+          if (!done) return false;
+        }
+        return detail->query();
+      },
+      600));
+  for (ovn::D2aTask* layout : {top.layout(), background.layout(), unlock.layout(), encyclopedia.layout(),
+                               event.layout(), detail->layout(), detail->overlay().layout()}) {
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->state(), ovn::D2aTask::kStateReady);
+  }
+  ASSERT_NE(top.badge().task(), nullptr);
+  ASSERT_NE(unlock.badge().task(), nullptr);
+  ASSERT_NE(encyclopedia.entryPanel().task(), nullptr);
+  ASSERT_NE(event.picture(), nullptr);
+  ASSERT_NE(detail->panel().layout(), nullptr);
+  ASSERT_NE(detail->overlay().panel(), nullptr);
+
+  top.open();
+  background.open();
+  unlock.open();
+  encyclopedia.open();
+  event.open();
+  event.setHero(current_.heroKind, false);
+  detail->requestPhase(1);
+  auto each = [&] {
+    for (D2aGalleryTop* view : {&top, &background}) view->update(kFrame);
+    unlock.update(kFrame);
+    unlock.badge().setNumber(42);
+    encyclopedia.update(kFrame);
+    event.update(kFrame);
+  };
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        each();
+        return detail->isPhase(D2ABaseTask::kPhaseLoop);
+      },
+      300));
+  // The pad's decide on the name opens its backstory; cancel closes it,
+  // and a second cancel the view.
+  press(boot, platform::input::kXInputB, each);  // decide
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        each();
+        return detail->isBackstoryShown();
+      },
+      300));
+  press(boot, platform::input::kXInputA, each);  // cancel
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        each();
+        return !detail->isBackstoryShown();
+      },
+      300));
+  press(boot, platform::input::kXInputA, each);  // cancel
+  for (D2aGalleryTop* view : {&top, &background}) view->close();
+  unlock.close();
+  encyclopedia.close();
+  event.close();
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        each();
+        return detail->isClosed() && event.isClosed();
+      },
+      300));
+  detail->kill();
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
