@@ -48,6 +48,13 @@ void addStageWidgetFiles(SampleFiles& files) {
   for (StageWidgetLayoutFile& layout : stageMapLayoutFiles()) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  // The another-battle view and its map backgrounds.
+  for (StageWidgetLayoutFile& layout : anotherBattleLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (const char* texture : kAnotherBattleBackgrounds) {
+    add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+  }
   for (const char* texture : kStageMapLineTextures) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }

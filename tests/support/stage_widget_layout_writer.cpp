@@ -219,6 +219,18 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   return files;
 }
 
+std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
+  std::vector<StageWidgetLayoutFile> files;
+  files.push_back(layout("anotherbattle_l_top_00", kInLoopOut,
+                         {"t_bg_stage_00", "m_name_place_00", {"n_attach_map", 300.0f, 200.0f},
+                          ref("story_p_stage_unlock_00"), ref("com_p_detail_header_00"), ref("story_p_stage_thumb_00"),
+                          ref("story_g_stage_list_vertical_00"), ref("com_g_info_difficulty_01")}));
+  // Its header and rows are the stage map's record's (stageMapLayoutFiles).
+  std::vector<StageSelectPartFile> record = difficultyRecordFiles("com_g_info_difficulty_01.d2b");
+  files.push_back({record[0].name, std::move(record[0].bytes)});
+  return files;
+}
+
 StageWidgetLayoutFile clearMarkLayoutFile() {
   return layout("story_p_icon_clear_00",
                 {{"passive_loop", 0, 10}, {"active_loop", 10, 30}},

@@ -6,6 +6,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/playable_chara.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
@@ -102,10 +103,11 @@ void HeroCarouselController::closeView() {
 }
 
 void HeroCarouselController::resetView() {
-  HeroCarouselView* view = HeroCarouselView::getInstance();
-  if (!view) return;
-  view->setActive(false);
-  view->resetCards();
+  if (HeroCarouselView* view = HeroCarouselView::getInstance()) {
+    view->setActive(false);
+    view->resetCards();
+  }
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->hideAll();
 }
 
 void HeroCarouselController::setViewActive(bool active) {

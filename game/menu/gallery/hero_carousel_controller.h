@@ -146,8 +146,12 @@ public:
   // holds.
   void setCharacters(const std::int32_t* ids, std::int32_t count);
 
+  // The view opens (previous cursor -1), the row is laid out and the
+  // view's slot placements are taken.
   void attachView();
   void closeView();
+  // The view inactive with every card reset, and the help bar's parts
+  // hidden.
   void resetView();
   void setViewActive(bool active);
   void setTeamLook(bool on);
