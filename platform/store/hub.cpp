@@ -269,7 +269,11 @@ void Hub::drop(Connection* c) {
       joined.push_back(id);
     }
   }
-  for (std::uint64_t id : joined) removeMember(id, user, 4);
+  // A process that went away without leaving is out of its lobbies all the
+  // same: the members that remain hear that it left (2), the one change a
+  // session takes about another member (disconnected, kicked and banned
+  // concern only the user they name, who is gone).
+  for (std::uint64_t id : joined) removeMember(id, user, 2);
 }
 
 bool Hub::matches(const Lobby& lobby, const std::vector<HubFilter>& filters) const {

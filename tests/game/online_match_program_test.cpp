@@ -19,12 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/flow/game_sequence_controller.h"
@@ -37,12 +39,15 @@
 #include "game/stage/step_echo.h"
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
+#include "platform/store/hub_message.h"
+#include "platform/store/matchmaking.h"
 #include "platform/store/matchmaking.h"
 #include "platform/store/store.h"
 #include "platform/store/user.h"
 #include "tests/game/net/net_matching_fixture.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/child_process.h"
+#include "tests/support/packet_datagram.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -60,6 +65,10 @@ constexpr std::uint64_t kGuestUser = 76561198000000302ull;
 // Frames the hero walks, and frames both stand before they report.
 constexpr std::int32_t kWalkFrames = 60;
 constexpr std::int32_t kStandFrames = 45;
+// Frames the guest's stream is corrupted for.
+constexpr std::int32_t kCorruptFrames = 600;
+// The time the host may take to notice a member whose process went away.
+constexpr int kLostLimitSeconds = 10;
 
 std::vector<std::string>& steps() {
   static std::vector<std::string> lines;
@@ -274,6 +283,52 @@ bool readHero(const std::string& text, std::int32_t member, float out[3]) {
   return at != std::string::npos && std::sscanf(text.c_str() + at + key.size(), "%f %f %f", &out[0], &out[1], &out[2]) == 3;
 }
 
+// One frame of a corrupted stream from member own to user to, over the
+// store's datagrams: random bytes, sealed datagrams of records of any kind,
+// type and sender, a record whose size runs past its datagram, the room and
+// member packets with counts past any table, known event, one-time and sync
+// types of the wrong length, and external reliable records out of order.
+void sendCorruptFrame(std::mt19937& random, std::uint64_t to, std::int8_t own) {
+  using ovn::test::Datagram;
+  using ovn::test::RecordSpec;
+  const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
+  const auto bytes = [&](std::size_t count) {
+    std::vector<std::uint8_t> out(count);
+    for (std::uint8_t& b : out) b = byte();
+    return out;
+  };
+  const auto send = [to](const std::vector<std::uint8_t>& datagram) {
+    platform::store::SendP2PPacket(to, datagram.data(), static_cast<std::uint32_t>(datagram.size()), 0, 0);
+  };
+  send(bytes(1 + random() % platform::store::kHubMaxData));
+  std::vector<RecordSpec> records;
+  for (std::uint32_t i = random() % 6; i > 0; --i) {
+    records.push_back({static_cast<std::uint16_t>(random()), byte(), random() % 4 ? own : static_cast<std::int8_t>(byte()),
+                       static_cast<std::uint16_t>(random()), bytes(random() % 300)});
+  }
+  send(Datagram::build(records));
+  // A record that claims more bytes than its datagram holds.
+  std::vector<std::uint8_t> overrun = Datagram::build({{1, ovn::KIND_EVENT, own, 5, bytes(16)}});
+  ovn::packet_record::setSize(overrun.data(), static_cast<std::uint16_t>(0xFFF0 + random() % 16));
+  Datagram::seal(overrun);
+  send(overrun);
+  // The room's packets (types 6, 10, 11) and the other event types with
+  // counts and lengths of any size, unordered so that each is handled.
+  std::vector<std::uint8_t> counts = bytes(4 + random() % 64);
+  std::memset(counts.data(), 0xFF, 4);
+  const std::uint16_t types[] = {6, 10, 11, static_cast<std::uint16_t>(random() % 64), static_cast<std::uint16_t>(random())};
+  std::vector<RecordSpec> events;
+  for (std::uint16_t type : types) events.push_back({0, ovn::KIND_EVENT, own, type, counts});
+  events.push_back({0, ovn::KIND_ONETIME, own, static_cast<std::uint16_t>(random() % 20), bytes(random() % 120)});
+  // The heroes' and enemies' streams (ids 100 to 129 and 200 to 349) with
+  // blocks of the wrong size.
+  events.push_back({0, ovn::KIND_SYNC, own, static_cast<std::uint16_t>(100 + random() % 250), bytes(random() % 200)});
+  send(Datagram::build(events));
+  // An external reliable record older than the last one taken.
+  send(Datagram::build({{static_cast<std::uint16_t>(random() % 4), ovn::kEventPacketKind, own,
+                         static_cast<std::uint16_t>(0x8000 | (random() % 64)), bytes(8)}}));
+}
+
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 class OnlineMatchProgram : public SampleTreeTest {
@@ -318,6 +373,13 @@ TEST_F(OnlineMatchProgram, Guest) {
   std::printf("%s", Machine::heroLines().c_str());
   say(guest.rateLine(sent, from).c_str());
   say("reported");
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/corrupt"); }));
+  std::mt19937 random(1);
+  for (std::int32_t i = 0; i < kCorruptFrames; ++i) {
+    sendCorruptFrame(random, kHostUser, 1);
+    GUEST_CHECK(guest.runFrames(1));
+  }
+  say("corrupted");
   // Frames go on until the host ends this process without a leave.
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/drop"); }));
   say("dropping");
@@ -427,11 +489,40 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
     EXPECT_GT(std::atof(text.c_str() + at + 20), 100.0) << text;
   }
 
-  // The guest leaves with its process.
+  // The guest's stream goes bad: the host plays on, its own hero in the
+  // battle, and its error list tells of the records it threw away.
+  ASSERT_TRUE(scratch.writeFile("corrupt", "go"));
+  ASSERT_TRUE(seen("corrupted", 90)) << report();
+  ASSERT_TRUE(host.runFrames(30));
+  EXPECT_TRUE(Machine::battleRuns());
+  EXPECT_NE(Machine::heroOf(0), nullptr);
+  const auto notices = boot.notices();
+  EXPECT_NE(std::find_if(notices.begin(), notices.end(),
+                         [](const std::string& n) { return n.find("external reliable packet") != std::string::npos; }),
+            notices.end());
+
+  // The guest's process ends without a leave: the lobby tells the host the
+  // member left, the host drops it and its hero plays on under the computer
+  // (the AI controller, 2), the battle going on.
+  const auto dropped = Clock::now();
   ASSERT_TRUE(scratch.writeFile("drop", "go"));
   int code = -1;
   ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(20), &code)) << report();
   EXPECT_EQ(code, 0) << report();
+  ASSERT_TRUE(host.runUntil(
+      [] {
+        const ovn::Matching* session = ovn::Matching::getInstance();
+        return session && !session->isMemberPresent(1);
+      },
+      kLostLimitSeconds));
+  const double lostAfter = std::chrono::duration<double>(Clock::now() - dropped).count();
+  ASSERT_TRUE(host.runFrames(2));
+  const ActorBase* left = Machine::heroOf(1);
+  std::printf("host: member 1 lost after %.1f s, its hero under controller %d\n", lostAfter,
+              left ? left->getControllerKind() : -1);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->getControllerKind(), 2);
+  EXPECT_TRUE(Machine::battleRuns());
   NetMatching::destroyInstance();
   boot.runFrames(5);
 }

@@ -226,12 +226,12 @@ TEST_F(HubTest, JoinRefusals) {
   ASSERT_TRUE(waitFor(host, HubKind::kLobbyCreated, &enter, all));
   EXPECT_NE(enter.a, 1);
 
-  // A member that goes away without leaving is reported as disconnected.
+  // A member that goes away without leaving is reported as having left.
   guest.disconnect();
   HubMessage update;
   ASSERT_TRUE(waitFor(host, HubKind::kChatUpdate, &update, {&third}));
   EXPECT_EQ(update.user, kGuest);
-  EXPECT_EQ(update.a, 4);
+  EXPECT_EQ(update.a, 2);
   EXPECT_EQ(host.lobbyMemberCount(lobby), 1);
 }
 

@@ -163,10 +163,13 @@ TEST_F(MatchmakingTest, LobbyChatAndHeldDatagramsThroughTheCallbackPump) {
   ASSERT_TRUE(until([&] { return !recorder_.invites.empty(); }));
   EXPECT_EQ(recorder_.invites[0].lobby, lobby);
 
-  // The peer's process goes: the owner hears of it.
+  // The peer's process goes without leaving: the owner hears that it left,
+  // and the lobby no longer lists it.
   peer_.disconnect();
   ASSERT_TRUE(until([&] { return recorder_.updates.size() >= 2; }));
-  EXPECT_EQ(recorder_.updates[1].change, store::kChatMemberDisconnected);
+  EXPECT_EQ(recorder_.updates[1].change, store::kChatMemberLeft);
+  EXPECT_EQ(recorder_.updates[1].userChanged, kPeer);
+  EXPECT_EQ(store::GetNumLobbyMembers(lobby), 1);
 }
 
 TEST(MatchmakingWithoutHub, CallsDoNothing) {
