@@ -48,7 +48,6 @@
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
-#include "game/ui/d2a_common_frexible_dialog.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -445,7 +444,7 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   // sortie button, whose decide runs the sortie checks. They pass (the
   // partner may enter, the item table is nearly empty, there are no
   // supports and the present heroes may enter) and the difficulty dialog
-  // opens on the page's difficulty (normal); deciding it starts the stage.
+  // opens on the page's difficulty (normal); a choice starts the stage.
   auto* briefing = dynamic_cast<BasecampBriefingTop*>(menu->currentPage());
   ASSERT_NE(briefing, nullptr);
   ASSERT_NE(briefing->view(), nullptr);
@@ -454,11 +453,20 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   press(boot, platform::input::kXInputDpadUp);
   EXPECT_EQ(briefing->menuView().getCursor(), BasecampBriefingTop::kSortieButton);
   pressB(boot);
-  ASSERT_TRUE(boot.runUntil([&] { return getDialogViewPhase(0) == D2aCommonFrexibleDialog::kPhaseOpen; }, 300))
+  ASSERT_TRUE(boot.runUntil([&] { return isAnyDialogOpen(); }, 300))
       << briefing->flowState() << " kind " << briefing->dialogKind();
   EXPECT_EQ(briefing->dialogKind(), BasecampBriefingTop::kDialogDifficulty);
   EXPECT_TRUE(camp->isPauseBlocked());
+  // Down to hard: result 3, difficulty 2, which the pause menu keeps.
+  CommonFrexibleDialog* difficulty = CommonFrexibleDialog::getInstance(0);
+  ASSERT_TRUE(boot.runUntil([&] { return difficulty->state() == 2; }, 300)) << difficulty->state();
+  EXPECT_EQ(difficulty->cursor(), 1);
+  press(boot, platform::input::kXInputDpadDown);
+  EXPECT_EQ(difficulty->cursor(), 2);
   pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return briefing->difficulty() == 2; }, 300)) << briefing->difficulty();
+  ASSERT_NE(PauseMenuTask::getInstance(), nullptr);
+  EXPECT_EQ(PauseMenuTask::getInstance()->stageDifficulty(), 2);
   ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() == nullptr; }, 3000));
   // The chain goes on to the stage's next scene, its story scene before
   // the battle (the base was not the chain's last: no save menu).

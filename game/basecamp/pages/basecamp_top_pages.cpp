@@ -459,7 +459,10 @@ void BasecampBriefingTop::handleInput() {
   if (settled && menuView_.decidedIndex() == kReturnButton) {
     flow_ = kFlowDialog;
     dialogKind_ = kDialogReturn;
-    openYesNoDialog(returnTextId_ != 0 ? kReturnMainMenuQuestion : kReturnStageSelectQuestion, true, 0, false, 0);
+    dialogMessageId_ = returnTextId_ != 0 ? kReturnMainMenuQuestion : kReturnStageSelectQuestion;
+    dialogText_ = ovn::SimpleStringWide();
+    dialogButtons_ = 2;
+    openYesNoDialog(dialogMessageId_, true, 0, false, 0);
     return;
   }
   if (settled && menuView_.decidedIndex() == kSortieButton) {
@@ -541,39 +544,53 @@ void BasecampBriefingTop::openCheckDialog(std::int32_t kind, std::int32_t count)
   char16_t number[16];
   numberText(count, number);
   const ovn::SimpleStringWide back = textOf("SYS_MENU_DIALOG_BUTTON_RETURN");
-  ovn::SimpleStringWide message;
+  ovn::SimpleStringWide buttons[3];
+  dialogButtons_ = 2;
+  dialogMessageId_ = 0;
+  dialogText_ = ovn::SimpleStringWide();
   switch (kind) {
     case kDialogMainHero:
-      message = textOf("SYS_MENU_2-2_dialog_mes_3");
-      setDialogButtons(chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_7")), chars(back), 0);
+      dialogMessageId_ = ovn::crc32String("SYS_MENU_2-2_dialog_mes_3");
+      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_7");
       break;
     case kDialogItems:
-      message = textOf(hardUnlocked_ ? "SYS_MENU_2-2_dialog_mes_5" : "SYS_MENU_2-2_dialog_mes_4");
-      replaceFirst(message, u"[installskill_num]", number);
-      replaceFirst(message, u"[installskill_num_max]", u"300");
+      dialogText_ = textOf(hardUnlocked_ ? "SYS_MENU_2-2_dialog_mes_5" : "SYS_MENU_2-2_dialog_mes_4");
+      replaceFirst(dialogText_, u"[installskill_num]", number);
+      replaceFirst(dialogText_, u"[installskill_num_max]", u"300");
       if (hardUnlocked_) {
-        setDialogButtons3(chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_8")), chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_9")),
-                          chars(back), 0);
+        buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_8");
+        buttons[1] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
+        dialogButtons_ = 3;
       } else {
-        setDialogButtons(chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_9")), chars(back), 0);
+        buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
       }
       break;
     case kDialogSupports:
-      message = textOf("SYS_MENU_2-2_dialog_mes_2");
-      replaceFirst(message, u"[support_num]", number);
-      replaceFirst(message, u"[support_num_max]", u"2");
-      setDialogButtons(chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_5")), chars(back), 0);
+      dialogText_ = textOf("SYS_MENU_2-2_dialog_mes_2");
+      replaceFirst(dialogText_, u"[support_num]", number);
+      replaceFirst(dialogText_, u"[support_num_max]", u"2");
+      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
       break;
     case kDialogOrders:
-      message = textOf("SYS_MENU_2-2_dialog_mes_6");
-      replaceFirst(message, u"[sidemission_num]", number);
-      replaceFirst(message, u"[sidemission_num_max]", u"5");
-      setDialogButtons(chars(textOf("SYS_MENU_2-2_DIALOG_BUTTON_5")), chars(back), 0);
+      dialogText_ = textOf("SYS_MENU_2-2_dialog_mes_6");
+      replaceFirst(dialogText_, u"[sidemission_num]", number);
+      replaceFirst(dialogText_, u"[sidemission_num_max]", u"5");
+      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
       break;
     default:
       return;
   }
-  openDialogMessage(chars(message), 0);
+  // The message row first, then the buttons, the return last.
+  if (dialogMessageId_ != 0) {
+    setDialogMessageId(dialogMessageId_, 0);
+  } else {
+    openDialogMessage(chars(dialogText_), 0);
+  }
+  if (dialogButtons_ == 3) {
+    setDialogButtons3(chars(buttons[0]), chars(buttons[1]), chars(back), 0);
+  } else {
+    setDialogButtons(chars(buttons[0]), chars(back), 0);
+  }
   openDialog(true, 0, false, 0, true);
 }
 
@@ -584,6 +601,11 @@ void BasecampBriefingTop::handleDialogResult() {
   BasecampTask* camp = BasecampTask::getInstance();
   const std::int32_t r = getDialogResult(0);
   const bool extra = isExtraStage();
+  if (dialogKind_ == kDialogDifficulty && extra) {
+    // No difficulty to choose: the stage starts.
+    setState(kStateClosing);
+    return;
+  }
   if (r == 0) {
     resetDecision();
     if (camp) camp->setPauseBlocked(false);
@@ -618,11 +640,9 @@ void BasecampBriefingTop::handleDialogResult() {
       }
       break;
     case kDialogDifficulty:
-      if (!extra) {
-        if (r >= 1 && r <= 4) difficulty_ = r - 1;
-        if (PauseMenuTask* pause = PauseMenuTask::getInstance()) pause->setStageDifficulty(difficulty_);
-      }
-      if (extra || (r >= 1 && r <= 4)) {
+      if (r >= 1 && r <= 4) difficulty_ = r - 1;
+      if (PauseMenuTask* pause = PauseMenuTask::getInstance()) pause->setStageDifficulty(difficulty_);
+      if (r >= 1 && r <= 4) {
         setState(kStateClosing);
       } else {
         if (camp) camp->setPauseBlocked(false);
@@ -689,6 +709,9 @@ void BasecampBriefingTop::openBondDialog() {
     replaceEvery(text, u"[char_name]", chars(shortName(bondUps_[0])));
     replaceEvery(text, u"[num]", number);
   }
+  dialogText_ = text;
+  dialogMessageId_ = 0;
+  dialogButtons_ = 1;
   openDecisionDialogText(chars(text), false, 0, false, 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/menu/pause/battle/menu_minimap_base.h"
@@ -153,6 +154,11 @@ public:
   bool isHardUnlocked() const { return hardUnlocked_; }
   bool isPartyUnlocked() const { return partyUnlocked_; }
   const ItemSlotTable& itemTable() const { return itemTable_; }
+  // The dialog the page opened last: its message (or, for a message
+  // without placeholders, its text id) and its number of buttons.
+  const ovn::SimpleStringWide& dialogText() const { return dialogText_; }
+  std::uint32_t dialogMessageId() const { return dialogMessageId_; }
+  std::int32_t dialogButtonCount() const { return dialogButtons_; }
   D2aBrefingTop* view() const { return d2aBriefingTop_; }
   const BasecampBriefingMinimap& minimap() const { return minimap_; }
 
@@ -195,6 +201,9 @@ private:
   ovn::SimpleVector<std::int32_t> bondUps_;
   ovn::SimpleVector<BondEntry> bonds_;
   ovn::SimpleVector<SupportEntry> supports_;
+  ovn::SimpleStringWide dialogText_;
+  std::uint32_t dialogMessageId_ = 0;
+  std::int32_t dialogButtons_ = 0;
 };
 
 class BasecampFloorSelect final : public BasecampTopPage {
