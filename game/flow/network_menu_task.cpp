@@ -6,7 +6,9 @@
 #include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
+#include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
+#include "game/menu/option/option_list_item_data.h"
 #include "game/sound/bgm.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_status.h"
@@ -34,18 +36,26 @@ NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage) 
   setMenuRole(kRoleNetwork);
   pages_.reserve(8);
   D2aNetworkHeroCustomize::setTask(this);
+  // The option pages' item table and list view, shared with any other menu
+  // that holds them.
+  OptionListItemData::createInstance();
+  D2aOptionMenuList::createInstance();
   OptionD2aDelayDelete::createInstance(this);
   NameInputWindow::createInstance(this);
   D2aNetworkStatus::setTask(this);
 }
 
 NetworkMenuTask::~NetworkMenuTask() {
+  OptionListItemData::destroyInstance();
+  D2aOptionMenuList::destroyInstance();
   stopBgmByName(kMenuTheme, -1.0f, false);
   if (gInstance == this) gInstance = nullptr;
 }
 
 bool NetworkMenuTask::query() {
   if (!isReady()) return false;
+  // The option list view loads beside the pages.
+  if (D2aOptionMenuList* options = D2aOptionMenuList::getInstance(); options && options->updateLoading()) return false;
   if (!bgmStarted_) {
     playBgm(kMenuTheme, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
     bgmStarted_ = true;

@@ -42,7 +42,8 @@ public:
   static NetworkMenuTask* getInstance();
   ~NetworkMenuTask() override;
 
-  // Ready as the menu base is; the menu theme starts then.
+  // Ready as the menu base is and once the option list view has loaded; the
+  // menu theme starts then.
   bool query() override;
   void execute(float dt) override;
   // The requested page change: the page being left is taken out and killed,

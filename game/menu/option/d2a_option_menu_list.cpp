@@ -240,15 +240,27 @@ void D2aOptionListScroll::formatRowHelp(const OptionListEntry& entry, ovn::Simpl
 
 // ---- D2aOptionMenuList ----
 
+namespace {
+// The menu tasks holding the view (createInstance calls not yet matched by
+// destroyInstance).
+std::int32_t owners = 0;
+}  // namespace
+
 D2aOptionMenuList* D2aOptionMenuList::createInstance() {
-  if (!instance) instance = ovn::memory::createTagged<D2aOptionMenuList>(kInstanceTag, ovn::memory::getHeap(0));
+  if (!instance) {
+    instance = ovn::memory::createTagged<D2aOptionMenuList>(kInstanceTag, ovn::memory::getHeap(0));
+    owners = 0;
+  }
+  if (instance) ++owners;
   return instance;
 }
 
 void D2aOptionMenuList::destroyInstance() {
+  if (!instance || --owners > 0) return;
+  owners = 0;
   D2aOptionMenuList* list = instance;
   instance = nullptr;
-  if (list) ovn::memory::destroyTagged(list);
+  ovn::memory::destroyTagged(list);
 }
 
 D2aOptionMenuList* D2aOptionMenuList::getInstance() { return instance; }

@@ -121,6 +121,11 @@ public:
   static constexpr std::int32_t kWidgetCount = 10;
   static constexpr std::int32_t kReady = 7;
 
+  // The one view, made on the first call (tag kInstanceTag). Each menu task
+  // that shows options holds it from its createInstance to its
+  // destroyInstance; the last holder's call frees it, so a menu ending
+  // while another one starts (the online menu and the main menu) leaves
+  // the other its view.
   static D2aOptionMenuList* createInstance();
   static void destroyInstance();
   static D2aOptionMenuList* getInstance();

@@ -12,6 +12,8 @@
 #include "game/flow/network_room_task.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
+#include "game/menu/option/d2a_option_menu_list.h"
+#include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/d2a_network_status.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -54,8 +56,25 @@ TEST_F(NetworkMenuTaskTest, TheFactoryMakesOneTaskAndNoneWithoutAParent) {
   ASSERT_TRUE(showPage(menu, 64));
   EXPECT_NE(dynamic_cast<NetworkMenuTop*>(menu->currentPage()), nullptr);
   EXPECT_EQ(menu->pageCount(), 1);
+  // The option pages' table and list view live with the menu.
+  EXPECT_NE(OptionListItemData::getInstance(), nullptr);
+  EXPECT_NE(D2aOptionMenuList::getInstance(), nullptr);
   menu->destroyNow();
   EXPECT_EQ(NetworkMenuTask::getInstance(), nullptr);
+  EXPECT_EQ(OptionListItemData::getInstance(), nullptr);
+  EXPECT_EQ(D2aOptionMenuList::getInstance(), nullptr);
+
+  // Held by another menu as well, they outlive the online menu.
+  D2aOptionMenuList* view = D2aOptionMenuList::createInstance();
+  OptionListItemData* table = OptionListItemData::createInstance();
+  menu = NetworkMenuTask::setTask(&root_, -1);
+  EXPECT_EQ(D2aOptionMenuList::getInstance(), view);
+  menu->destroyNow();
+  EXPECT_EQ(D2aOptionMenuList::getInstance(), view);
+  EXPECT_EQ(OptionListItemData::getInstance(), table);
+  D2aOptionMenuList::destroyInstance();
+  OptionListItemData::destroyInstance();
+  EXPECT_EQ(D2aOptionMenuList::getInstance(), nullptr);
 }
 
 TEST_F(NetworkMenuTaskTest, LeavingTheUserInfoPageForHeroCustomiseSetsTheFlagAndForTheTopClearsIt) {

@@ -110,7 +110,10 @@ TEST_F(OptionMenuListTest, LoadsToReadyWithTenRowsAndTheWindowsRowPitch) {
   EXPECT_FLOAT_EQ(view_->rowPitch(), ovn::test::kOptionRowPitch);
   EXPECT_FLOAT_EQ(view_->bgScaleY(), ovn::test::kOptionBgScale);
   EXPECT_FLOAT_EQ(view_->bgScaleDrop(), ovn::test::kOptionBgDrop);
+  // A second holder shares the view; it lives until the last one lets go.
   EXPECT_EQ(D2aOptionMenuList::createInstance(), view_);
+  D2aOptionMenuList::destroyInstance();
+  EXPECT_EQ(D2aOptionMenuList::getInstance(), view_);
 }
 
 TEST_F(OptionMenuListTest, OneEntryMovesNowhereSilentlyAndStillChangesItsValue) {
