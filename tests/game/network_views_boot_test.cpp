@@ -5,7 +5,9 @@
 // and hides, the room view draws the session's slots and the hero customise
 // view, made by the online menu task itself, shows the selected hero's
 // picture, replacing it only for another costume, and the hero's selected
-// active-skill preset in its skill set widget.
+// active-skill preset in its skill set widget. From the top page the hero
+// customise button leads to the hero customise page and on to a preset
+// page, which menu key 6 leaves for the hero page again.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,15 +16,19 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/cpad.h"
 #include "engine/app/root_task.h"
 #include "engine/online/matching.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
+#include "game/flow/network_hero_customize.h"
 #include "game/flow/network_menu_task.h"
+#include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/room_setup_data.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
+#include "game/menu/option/d2a_option_menu_list.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_hero_stand.h"
@@ -30,6 +36,7 @@
 #include "game/ui/d2a_network_room.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/delay_delete_task.h"
+#include "game/ui/menu_input.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
 #include "platform/store/hub.h"
@@ -71,8 +78,84 @@ protected:
     }
     return n;
   }
-
+  // The keyboard key bound to a menu key (the options' key assignment).
+  static std::uint8_t keyOfMenuKey(std::int32_t menuKey) {
+    const ovn::CPAD* pad = ovn::CPAD::getInstance();
+    if (!pad) return 0;
+    ovn::SimpleVector<ovn::CPADAssignment> list;
+    pad->getAssignment(static_cast<std::uint32_t>(MENU_KEY_CODES[menuKey]), list, 2);
+    return list.count() == 0 ? 0 : static_cast<std::uint8_t>(list[0].value & 0xFF);
+  }
+  // The online page pageId is current and active.
+  static std::function<bool()> pageActive(const NetworkMenuTask* menu, std::int32_t pageId) {
+    return [menu, pageId] {
+      return menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
+    };
+  }
 };
+
+TEST_F(NetworkViewsBoot, TheHeroCustomiseButtonLeadsToAPresetPageAndKeySixBackToTheHeroPage) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
+  const auto roomMade = [] { return NetworkRoomTask::getInstance() != nullptr; };
+  tapUntil(boot, kEnterKey, roomMade, 3);
+  ASSERT_TRUE(boot.runUntil(roomMade, 6000));
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  ASSERT_TRUE(boot.runUntil([room] { return room->state() == NetworkRoomTask::kRoomTopMenu; }, 3000))
+      << "phase " << room->phase() << " state " << room->state();
+  NetworkMenuTask* menu = NetworkMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(boot.runUntil(pageActive(menu, 64), 3000));
+  // The option pages' list view loaded from the sample tree with the menu.
+  const D2aOptionMenuList* options = D2aOptionMenuList::getInstance();
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->state(), D2aOptionMenuList::kReady);
+
+  // The top page's third button: the hero customise page, on the rule row.
+  ASSERT_TRUE(tapUntil(boot, kDownKey, [menu] { return menu->currentCursor() == 2; }, 5));
+  tapUntil(boot, kEnterKey, pageActive(menu, 72), 3);
+  ASSERT_TRUE(boot.runUntil(pageActive(menu, 72), 3000)) << "page " << menu->currentPageId();
+  auto* heroPage = dynamic_cast<NetworkHeroCustomize*>(menu->currentPage());
+  ASSERT_NE(heroPage, nullptr);
+  EXPECT_EQ(heroPage->cursor(), 0);
+  D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isShown());
+  const std::int32_t heroId = room->setupData().selectedHero();
+  EXPECT_EQ(view->pictureHero(), heroId);
+
+  // Its active skill row leads to the active skill presets of the hero.
+  ASSERT_TRUE(tapUntil(boot, kDownKey, [heroPage] { return heroPage->cursor() == 2; }, 5));
+  tapUntil(boot, kEnterKey, pageActive(menu, 74), 3);
+  ASSERT_TRUE(boot.runUntil(pageActive(menu, 74), 3000)) << "page " << menu->currentPageId();
+  auto* presets = dynamic_cast<ActiveSkillPresetSelect*>(menu->currentPage());
+  ASSERT_NE(presets, nullptr);
+  const std::int32_t inUse = room->setupData().heroEntry(heroId).activePreset;
+  EXPECT_EQ(presets->presetCount(), RoomSetupData::kActivePresets);
+  EXPECT_EQ(presets->inUseIndex(), inUse);
+  ASSERT_NE(view->presetList(), nullptr);
+  EXPECT_EQ(view->presetList()->entryCount(), RoomSetupData::kActivePresets);
+  EXPECT_EQ(view->presetCursor(), inUse);
+
+  // Menu key 6 without a change: back on the hero page's active skill row,
+  // the preset in use as it was; cancel there returns to the top page.
+  const std::uint8_t confirmKey = keyOfMenuKey(kMenuKeySkip);
+  ASSERT_NE(confirmKey, 0);
+  tapUntil(boot, confirmKey, pageActive(menu, 72), 3);
+  ASSERT_TRUE(boot.runUntil(pageActive(menu, 72), 3000)) << "page " << menu->currentPageId();
+  heroPage = dynamic_cast<NetworkHeroCustomize*>(menu->currentPage());
+  ASSERT_NE(heroPage, nullptr);
+  EXPECT_EQ(heroPage->cursor(), 2);
+  EXPECT_EQ(room->setupData().heroEntry(heroId).activePreset, inUse);
+  const std::uint8_t cancelKey = keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_NE(cancelKey, 0);
+  tapUntil(boot, cancelKey, pageActive(menu, 64), 3);
+  ASSERT_TRUE(boot.runUntil(pageActive(menu, 64), 3000)) << "page " << menu->currentPageId();
+  EXPECT_TRUE(boot.runUntil([room] { return room->state() == NetworkRoomTask::kRoomTopMenu; }, 300));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
 
 TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   SampleBoot boot(tree_.path());
