@@ -31,6 +31,7 @@
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/d2a_active_skill.h"
+#include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
