@@ -1,5 +1,6 @@
 #include "engine/core/memory.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,9 @@ namespace {
 
 MemoryAllocatorVirtual* rootAllocator = nullptr;
 MemoryAllocatorVirtual* defaultAllocator = nullptr;
-MemoryAllocatorVirtual* currentOverride = nullptr;
+// Read by the operator new of every thread while the application's thread
+// sets it (at its start and its end): atomic, and constant-initialised too.
+std::atomic<MemoryAllocatorVirtual*> currentOverride{nullptr};
 // Constant-initialised, so an allocation made by another static initialiser
 // before this file's dynamic initialisation finds it ready.
 SimpleVector<MemoryAllocatorVirtual*> heapTable;
@@ -156,7 +159,7 @@ void finalize() {
   MemoryAllocatorVirtual* dying = defaultAllocator;
   // Whatever allocates during the teardown does so from the root allocator.
   defaultAllocator = rootAllocator;
-  currentOverride = nullptr;
+  currentOverride.store(nullptr, std::memory_order_release);
   dying->~MemoryAllocatorVirtual();
   release(dying);
   // The heap table's entries were children of the dying allocator.
@@ -174,11 +177,13 @@ MemoryAllocatorVirtual* getDefaultAllocator() {
 }
 
 MemoryAllocatorVirtual* getCurrentAllocator() {
-  if (currentOverride) return currentOverride;
+  if (MemoryAllocatorVirtual* chosen = currentOverride.load(std::memory_order_acquire)) return chosen;
   return getDefaultAllocator();
 }
 
-void setCurrentAllocator(MemoryAllocatorVirtual* allocator) { currentOverride = allocator; }
+void setCurrentAllocator(MemoryAllocatorVirtual* allocator) {
+  currentOverride.store(allocator, std::memory_order_release);
+}
 
 MemoryAllocatorVirtual* getHeap(std::int32_t index) {
   // A heap that was never created (code running before the application made

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace ovn::memory {
 namespace {
@@ -137,6 +139,25 @@ TEST(Memory, CurrentAllocatorOverride) {
   EXPECT_EQ(getCurrentAllocator(), heap);
   setCurrentAllocator(nullptr);
   EXPECT_EQ(getCurrentAllocator(), getDefaultAllocator());
+}
+
+// The application's thread sets the current allocator while other threads
+// allocate through operator new: each of them takes one of the allocators
+// set (the thread sanitizer's build checks the accesses).
+TEST(Memory, OtherThreadsAllocateWhileTheCurrentAllocatorChanges) {
+  MemoryAllocatorVirtual* heap = createHeap(0, 0, "Default");
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) {
+      const MemoryAllocatorVirtual* seen = getCurrentAllocator();
+      EXPECT_TRUE(seen == heap || seen == getDefaultAllocator());
+      delete new int(7);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) setCurrentAllocator(i % 2 ? heap : nullptr);
+  stop = true;
+  worker.join();
+  setCurrentAllocator(nullptr);
 }
 
 TEST(MemoryDeathTest, OperatorNewAbortsOnExhaustion) {
