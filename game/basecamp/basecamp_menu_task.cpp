@@ -120,19 +120,6 @@ void BasecampMenuTask::updateMenu(float dt) {
   createdPages_.resize(kept);
 }
 
-bool BasecampMenuTask::canMakePage(std::int32_t pageId) {
-  switch (pageId) {
-    case MenuGalleryHeroStatus::kPageId:
-    case MenuGalleryHeroDetail::kPageId:
-    case MenuGalleryHeroVoice::kPageId:
-    case MenuGalleryHeroAction::kPageId:
-    case IngamePauseTutorialSelect::kPageId:
-      return true;
-    default:
-      return isPrebuiltPage(pageId);
-  }
-}
-
 MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
   switch (pageId) {
     case MenuGalleryHeroStatus::kPageId: {

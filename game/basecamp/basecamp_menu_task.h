@@ -52,8 +52,6 @@ public:
   static bool isAtTopLevel(std::int32_t pageId);
   // The top pages made with the task.
   static bool isPrebuiltPage(std::int32_t pageId);
-  // A page of the id is built with the task or made on demand by it.
-  static bool canMakePage(std::int32_t pageId);
   ~BasecampMenuTask() override;
 
   // The current page's edits given back; then a page of the id already

@@ -429,7 +429,9 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
 
   // Back before the player's room, the pause's briefing button opens the
   // briefing once the pause has closed; its decide sends the player out:
-  // the base leaves forward to the stage's next scene.
+  // the base leaves forward to the stage's next scene. The second hero goes
+  // along as a support.
+  camp->getBasecampData().supports[0] = ovn::test::sample::kHeroes[1].chara;
   message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 1, 0);
   message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 0, 1);
   boot.runFrames(2);
@@ -447,19 +449,37 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   // opens on the page's difficulty (normal); a choice starts the stage.
   auto* briefing = dynamic_cast<BasecampBriefingTop*>(menu->currentPage());
   ASSERT_NE(briefing, nullptr);
+  // What the base hands the stage: the orders of the present heroes and the
+  // supports.
+  std::vector<std::int32_t> present;
+  for (std::int32_t i = 0; i < BasecampTask::kPresentSlots; ++i) {
+    if (camp->getPresentHero(i) >= 0 && camp->sideMissionOf(camp->getPresentHero(i)) != 0) {
+      present.push_back(camp->getPresentHero(i));
+    }
+  }
+  const std::int32_t support = ovn::test::sample::kHeroes[1].chara;
+  const std::int32_t carriedSupport = camp->isHeroAvailable(support) ? support : -1;
   ASSERT_NE(briefing->view(), nullptr);
   EXPECT_EQ(briefing->view()->displayState(), D2aBrefingTop::kDisplayIn);
   EXPECT_EQ(briefing->menuView().getCursor(), 0);
   press(boot, platform::input::kXInputDpadUp);
   EXPECT_EQ(briefing->menuView().getCursor(), BasecampBriefingTop::kSortieButton);
   pressB(boot);
-  ASSERT_TRUE(boot.runUntil([&] { return isAnyDialogOpen(); }, 300))
+  // The support the stage does not let in: the supports' check asks first
+  // (1 of 2); its first button goes on to the difficulty.
+  const CommonFrexibleDialog* check = CommonFrexibleDialog::getInstance(0);
+  ASSERT_TRUE(boot.runUntil([&] { return check->state() == 2; }, 300))
       << briefing->flowState() << " kind " << briefing->dialogKind();
-  EXPECT_EQ(briefing->dialogKind(), BasecampBriefingTop::kDialogDifficulty);
+  EXPECT_EQ(briefing->dialogKind(), BasecampBriefingTop::kDialogSupports);
+  EXPECT_EQ(check->cursor(), 0);
+  EXPECT_TRUE(camp->isPauseBlocked());
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil(
+      [&] { return briefing->dialogKind() == BasecampBriefingTop::kDialogDifficulty && check->state() == 2; }, 300))
+      << briefing->flowState() << " kind " << briefing->dialogKind() << " dialog " << check->state();
   EXPECT_TRUE(camp->isPauseBlocked());
   // Down to hard: result 3, difficulty 2, which the pause menu keeps.
-  CommonFrexibleDialog* difficulty = CommonFrexibleDialog::getInstance(0);
-  ASSERT_TRUE(boot.runUntil([&] { return difficulty->state() == 2; }, 300)) << difficulty->state();
+  const CommonFrexibleDialog* difficulty = check;
   EXPECT_EQ(difficulty->cursor(), 1);
   press(boot, platform::input::kXInputDpadDown);
   EXPECT_EQ(difficulty->cursor(), 2);
@@ -477,6 +497,12 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       },
       3000));
   EXPECT_STREQ(StageSequenceBase::getInstance()->getStageLabel(), ovn::test::sample::kStages[0].id);
+  SequenceVaskData& carried = GameSequenceController::getInstance()->nextInfo().sequenceData();
+  std::vector<std::int32_t> orders;
+  for (const SequenceVaskData::Entry& entry : carried.entries) orders.push_back(entry.first);
+  EXPECT_EQ(orders, present);
+  EXPECT_EQ(carried.value(0), carriedSupport);
+  EXPECT_EQ(carried.value(1), -1);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -437,9 +437,12 @@ void BasecampBriefingTop::stepTutorial() {
 }
 
 bool BasecampBriefingTop::requestPage(std::int32_t pageId) {
-  if (!BasecampMenuTask::canMakePage(pageId)) {
-    // A page the menu cannot make would leave the briefing closed with
-    // nothing after it: the player stays here.
+  // The menu switches only to a page it holds: the page is made (and given
+  // the scene's data) before the briefing closes towards it. A page the menu
+  // cannot make would leave the briefing closed with nothing after it: the
+  // player stays here.
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  if (!menu || !menu->createPage(pageId)) {
     playUiSound(kSoundWarn);
     return false;
   }

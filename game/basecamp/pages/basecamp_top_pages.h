@@ -172,8 +172,8 @@ private:
   void openBondDialog();
   void stepTutorial();
   void resetDecision();
-  // The next page when the menu can make it; else the warning sound and
-  // false.
+  // The next page, made by the menu; the warning sound and false when the
+  // menu cannot make it.
   bool requestPage(std::int32_t pageId);
   std::int32_t bondOf(std::int32_t chara) const;
   bool isTutorialUnlocked(std::int32_t id) const;

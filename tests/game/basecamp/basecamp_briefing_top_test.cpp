@@ -150,6 +150,26 @@ TEST_F(BriefingPageTest, AnExtraStageStartsWithoutTheDifficultyDialog) {
   EXPECT_EQ(page_->difficulty(), 1);
 }
 
+TEST_F(BriefingPageTest, AButtonLeadsToItsPageOnlyWhenTheMenuCanMakeIt) {
+  give(1, true, -1, -1, 0);
+  const auto decide = [&](std::int32_t button) {
+    page_->menuView().setCursor(button);
+    page_->menuView().onDecide();
+    page_->menuView().updateDecision(0.0f);
+    frame();
+  };
+  // The hero select is no page the menu makes yet: the briefing stays, its
+  // menu armed again.
+  decide(0);
+  EXPECT_EQ(page_->nextPageId(), MenuTaskBase::kNoPage);
+  EXPECT_EQ(page_->state(), MenuPageBase::kStateActive);
+  EXPECT_EQ(page_->menuView().decidedIndex(), -1);
+  // The tutorial list is made and opened.
+  decide(5);
+  EXPECT_EQ(page_->nextPageId(), 62);
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 62; })) << menu_->currentPageId();
+}
+
 TEST_F(BriefingPageTest, ReturnAsksTheStageSelectQuestionWithoutAReturnText) {
   give(1, true, -1, -1, 0);
   page_->menuView().setCursor(BasecampBriefingTop::kReturnButton);
