@@ -1,13 +1,20 @@
 #include "game/basecamp/basecamp_task.h"
 
+#include <cmath>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_string_util.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_npc.h"
+#include "game/actor/actor_pad_master.h"
+#include "game/actor/send_state_manager.h"
 #include "game/basecamp/basecamp_view_helpers.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
@@ -36,6 +43,8 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
+#include "game/rules/mission/side_mission_work.h"
 #include "game/sound/bgm.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/scene_effect_area.h"
@@ -52,6 +61,51 @@ constexpr std::int32_t kCategoryStage = 512;
 constexpr std::int32_t kFadeChannel = 1;
 constexpr float kMenuFadeSeconds = 0.4f;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kCategoryMenu = 2;
+constexpr std::int32_t kCategoryUnlock = 2048;
+// Messages to the characters of the scene and their receivers.
+constexpr std::int32_t kCodeMenusShown = 180017;   // bools [from the return]
+constexpr std::int32_t kCodeInputPaused = 180021;  // bools [paused]
+constexpr std::int32_t kCodeLookTarget = 180051;   // intsA [name hash, 0 none]
+constexpr std::int32_t kCodeViewSwitch = 180052;   // none: switch; intsB [mode]
+constexpr std::int32_t kCodePlaced = 180016;       // intsA [name hash], vectors
+constexpr std::int32_t kCodePlayStart = 180018;
+constexpr std::int32_t kCodeMenuClosed = 20018;    // bools [0]
+constexpr std::int32_t kCodeRoomEntry = 40080;     // intsB [zone], intsA [player, partner]
+constexpr std::int32_t kCodeUnlockNotice = 220117; // intsB [text id], floats [0]
+constexpr std::int32_t kCodeTalkUnlocked = 94;     // intsA [chara, line, set]
+// The talk's look: scene-effect strengths, colour whiteness and luminance,
+// and the closing fade's seconds.
+constexpr float kTalkEffect[5] = {1.0f, 0.8f, 3.0f, 0.5f, 0.3f};
+constexpr float kTalkRange = 3.5f;
+// Half the cones: the character in front of the player, the player in
+// front of the character.
+constexpr float kPlayerConeCos = 0.0f;           // 90 degrees
+constexpr float kCharaConeCos = -0.96592583f;    // 165 degrees
+constexpr float kKeyhelpY = 750.0f;
+constexpr float kKeyhelpFirstPersonY = 820.0f;
+constexpr std::int32_t kRespawnDelayFrames = 5;
+constexpr std::int32_t kReturnFrames = 10;
+constexpr float kReturnFadeSeconds = 1.5f;
+constexpr float kReturnWalkSeconds = 0.75f;
+constexpr float kReturnFadeDelay = 0.25f;
+constexpr std::int32_t kLoadingKindBasecamp = 4;
+constexpr std::int32_t kMasterMale = 301;
+constexpr std::int32_t kMasterFemale = 302;
+constexpr const char* kTalkKeyhelp = "SYS_MENU_basecamp_talk_keyhelp_00";
+constexpr const char* kZoneKeyhelps[] = {"SYS_MENU_basecamp_room_keyhelp_00", "SYS_MENU_basecamp_room_keyhelp_01",
+                                         "SYS_MENU_basecamp_room_keyhelp_02"};
+constexpr const char* kTalkUnlockText = "SYS_UNLOCK_022";
+constexpr std::int32_t kNpcActorCategory = 7;
+
+void replaceFirst(ovn::SimpleStringWide& text, const char16_t* pattern, const ovn::SimpleStringWide& replacement) {
+  ovn::replaceTextOnce(text, pattern, replacement.empty() ? u"" : replacement.c_str(), text);
+}
+
+void heroShortName(std::int32_t charaId, ovn::SimpleStringWide& out) {
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getCharaNameShort(charaId, out);
+}
 // Heroes the gallery does not list sort after every listed one.
 constexpr std::int32_t kUnlistedOrder = 99999;
 
@@ -115,7 +169,7 @@ BasecampTask* BasecampTask::getInstance() { return instance; }
 BasecampTask::BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& param)
     : StageSequenceBase(parent, "BasecampTask", param),
       subscription_(std::make_unique<message::MessageSubscription>(
-          kSubscriptionMask, [this](const message::messageData& m) { onMessage(m); })),
+          kSubscriptionMask, [this](const message::messageData& m) { onCampMessage(m); })),
       battleSetName_(param.thirdName) {
   Event2DManager::createInstance(this);
   // Only a chain from the main menu or the stage select returns there from
@@ -231,7 +285,7 @@ void BasecampTask::updateStage(float dt) {
       updateResetNotice();
       break;
     case STATE_BASECAMP_FREE_WALK:
-      updateFreeWalkInput();
+      updateFreeWalk();
       break;
     case STATE_BASECAMP_MENU_OPENING:
       updateMenuOpening();
@@ -240,7 +294,7 @@ void BasecampTask::updateStage(float dt) {
       updateMenuState();
       break;
     case STATE_BASECAMP_RETURN:
-      updateReturn();
+      updateReturn(dt);
       break;
     case STATE_BASECAMP_TALK:
       updateTalkEnd();
@@ -311,7 +365,84 @@ void BasecampTask::updateFreeWalkInput() {
     pauseOpenedThisFrame_ = 1;
     return;
   }
-  if (isMenuKeyTriggered(kMenuKeyDecide)) onDecide();
+  if (isMenuKeyTriggered(kMenuKeyDecide)) {
+    onDecide();
+  } else if (isMenuKeyTriggered(kMenuKeyViewSwitch)) {
+    message::sendMessageData({kCategoryStage, kCodeViewSwitch, 0}, 1, false);
+    if (actionKeyhelp_ && actionKeyhelp_->isShown(0)) {
+      // The view the master switches to.
+      const float y = talkKeyhelpY() == kKeyhelpY ? kKeyhelpFirstPersonY : kKeyhelpY;
+      const float at[2] = {actionKeyhelp_->slot(0).position[0], y};
+      actionKeyhelp_->setPosition(at, 0);
+    }
+  }
+}
+
+void BasecampTask::updateFreeWalk() {
+  updateFreeWalkInput();
+  if (state_ != STATE_BASECAMP_FREE_WALK) return;
+  for (std::int32_t zone = 0; zone < kRoomCount; ++zone) {
+    if (!roomNear_[zone]) continue;
+    showZoneKeyhelp(true, zone);
+    showTalkKeyhelp(false);
+    return;
+  }
+  showZoneKeyhelp(false, -1);
+  showTalkKeyhelp(talkTarget_ >= 0);
+}
+
+namespace {
+
+float halfScreenWidth() {
+  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  return graphics ? static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed)) * 0.5f : 0.0f;
+}
+
+void showKeyhelpText(D2aActionKeyhelp& keyhelp, const char* key, float y, std::int32_t slot) {
+  ovn::SimpleStringWide text;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String(key), text, false);
+  }
+  const float at[2] = {halfScreenWidth(), y};
+  keyhelp.show(text.empty() ? nullptr : text.c_str(), at, slot);
+}
+
+}  // namespace
+
+float BasecampTask::talkKeyhelpY() {
+  ActorManager* actors = ActorManager::getInstance();
+  const auto* master = actors ? dynamic_cast<const ActorMaster*>(actors->getPlayerActor(false)) : nullptr;
+  if (!master) return 0.0f;
+  if (master->getViewMode() == ActorMaster::kViewThirdPerson) return kKeyhelpY;
+  return master->getViewMode() == ActorMaster::kViewFirstPerson ? kKeyhelpFirstPersonY : 0.0f;
+}
+
+void BasecampTask::showTalkKeyhelp(bool show) {
+  if (!actionKeyhelp_) return;
+  if (!show) {
+    if (actionKeyhelp_->isShown(0)) actionKeyhelp_->hide(0);
+    return;
+  }
+  if (!actionKeyhelp_->isShown(0)) showKeyhelpText(*actionKeyhelp_, kTalkKeyhelp, talkKeyhelpY(), 0);
+}
+
+void BasecampTask::showZoneKeyhelp(bool show, std::int32_t zone) {
+  if (!actionKeyhelp_) return;
+  if (!show || zone < 0 || zone >= kRoomCount) {
+    if (actionKeyhelp_->isShown(1)) actionKeyhelp_->hide(1);
+    return;
+  }
+  if (!actionKeyhelp_->isShown(1)) showKeyhelpText(*actionKeyhelp_, kZoneKeyhelps[zone], kKeyhelpY, 1);
+}
+
+void BasecampTask::setPlayerInputLocked(bool lock) {
+  if (ControllerBase* control = playerController(); control && lock) control->clearInput();
+  message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, lock);
+}
+
+void BasecampTask::postBonusMarker(bool shown) const {
+  if (!basecampData_.flag7) return;
+  message::postMessageFloatBool({kCategoryStage, kCodeBonusMarker, 0}, 1, false, bonusHero_, shown ? 1 : 0);
 }
 
 void BasecampTask::onDecide() {
@@ -325,12 +456,18 @@ void BasecampTask::onDecide() {
   }
   if (openedZone_ >= 0) {
     openMenuPage(kRoomPages[openedZone_], true);
+    setPlayerInputLocked(true);
+    postBonusMarker(false);
     return;
   }
   if (talkTarget_ < 0) return;
+  setPlayerInputLocked(true);
+  postBonusMarker(false);
   lockPlayer(true);
   showMinimap(false);
-  bonusTalkPlayed_ = 0;
+  startTalk();
+  closeHelpBar();
+  if (actionKeyhelp_) actionKeyhelp_->hideAll();
   state_ = STATE_BASECAMP_TALK;
 }
 
@@ -348,10 +485,12 @@ bool BasecampTask::openMenuPage(std::int32_t pageId, bool withFade) {
     }
     if (!menu->hasPage(pageId)) return false;
     page->setNextPageId(pageId);
+    page->setFadeOnClose(withFade);
     if (page->state() != MenuPageBase::kStateClosed) page->setState(MenuPageBase::kStateClosing);
     return true;
   }
   if (pageId != kPagePause && !menu->hasPage(pageId)) return false;
+  keepMenuOpenState();
   closeHelpBar();
   if (pageId == kPagePause) {
     menu->requestPause();
@@ -379,7 +518,10 @@ void BasecampTask::openPauseMenu() {
     return;
   }
   if (menu->currentPageId() == kPagePause) return;
-  if (!menu->currentPage()) closeHelpBar();
+  if (!menu->currentPage()) {
+    keepMenuOpenState();
+    closeHelpBar();
+  }
   menu->requestPause();
   state_ = STATE_BASECAMP_PAUSE;
   talkTarget_ = -1;
@@ -399,22 +541,258 @@ void BasecampTask::updateMenuState() {
   if (pause && !pauseBlocked_ && isMenuKeyTriggered(kMenuKeyPause) && !pause->isOpen()) openPauseMenu();
 }
 
+void BasecampTask::keepMenuOpenState() {
+  const PauseMenuTask* pause = PauseMenuTask::getInstance();
+  if (!pause || pause->isOpen()) return;
+  const GameTask* game = GameTask::getInstance();
+  genderAtMenuOpen_ = game ? game->getGender() : 0;
+  partnerAtMenuOpen_ = basecampData_.menuData.partner;
+}
+
+void BasecampTask::respawnPlayerActor() {
+  const GameTask* game = GameTask::getInstance();
+  respawnPlayer(game ? game->getPlayerCharaKind() : getPlayerCharaId());
+}
+
 void BasecampTask::onMenuClosed(bool walkIn, std::int32_t zone) {
-  pauseBlocked_ = 0;
+  message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, false);
+  afterMenuClosed();
+  message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, false);
+  message::sendMessageWithBool({kCategoryMenu, kCodeMenuClosed, 0}, 1, false, false);
   returnWalkIn_ = walkIn ? 1 : 0;
   openedZone_ = zone;
+}
+
+void BasecampTask::afterMenuClosed() {
+  pauseBlocked_ = 0;
+  if (!BasecampMenuTask::getInstance()) return;
+  ensurePartner();
+  ActorManager* actors = ActorManager::getInstance();
+  bool removed = false;
+  // An actor of the base goes; its record is made again once the delay has
+  // passed.
+  auto removeNpc = [&](std::uint32_t hash) {
+    ActorBase* actor = actors && hash ? actors->findActorByNameHash(kNpcActorCategory, hash) : nullptr;
+    if (!actor) return;
+    actors->removeActor(actor);
+    respawnDelay_ = kRespawnDelayFrames;
+    removed = true;
+  };
+  if (partnerRequested_.charaId >= 0 && (partnerRequested_.charaId != partnerCurrent_.charaId ||
+                                         partnerRequested_.costume != partnerCurrent_.costume)) {
+    bool placed = false;
+    for (const BasecampNpcRecord& npc : npcs_) placed = placed || npc.actorNameHash == partnerCurrent_.actorNameHash;
+    if (!placed) removeNpc(partnerCurrent_.actorNameHash);
+    partnerRequested_.actorNameHash = 0;
+    partnerCurrent_ = partnerRequested_;
+  }
+  for (BasecampNpcRecord& npc : npcs_) {
+    npc.alternateTalk = 1;
+    const std::int32_t costume = basecampData_.menuData.findHero(npc.charaId).costume;
+    if (costume == npc.costume) continue;
+    removeNpc(npc.actorNameHash);
+    npc.costume = costume;
+    npc.actorNameHash = 0;
+  }
+  GameTask* game = GameTask::getInstance();
+  if (game && game->getGender() != genderAtMenuOpen_) {
+    respawnPlayer_ = 1;
+    if (const CameraController* camera = CameraController::getInstance()) savedCameraEye_ = camera->getViewEye(0);
+    if (ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr) {
+      savedPlayerPosition_ = player->getPosition();
+      savedPlayerRotation_ = player->getRotation();
+      actors->removeActor(player);
+    }
+    game->setPlayerCharaKind(game->getGender() == 1 ? kMasterFemale : kMasterMale);
+  }
+  partnerChanged_ = partnerAtMenuOpen_ != basecampData_.menuData.partner ? 1 : 0;
+  if (removed || respawnPlayer_ || partnerChanged_) {
+    if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->show(kLoadingKindBasecamp, 0, false);
+  }
   showMinimap(true);
+  returnStep_ = 0;
   state_ = STATE_BASECAMP_RETURN;
 }
 
-void BasecampTask::updateReturn() {
-  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance(); fades && fades->isFadeOut(kFadeChannel)) {
-    fades->startFade(kFadeChannel, true, kBlack, kMenuFadeSeconds, false);
+void BasecampTask::updateReturn(float dt) {
+  ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  switch (returnStep_) {
+    case 0:
+      pauseBlocked_ = 0;
+      if (returnWalkIn_) message::postMessageFloat({kCategoryStage, kCodeViewSwitch, 0}, 1, false, 0);
+      returnStep_ = 1;
+      return;
+    case 1:
+      if (respawnDelay_ > 0) {
+        --respawnDelay_;
+        return;
+      }
+      if (respawnPlayer_ && !player) respawnPlayerActor();
+      spawnStep_ = 0;
+      returnStep_ = 2;
+      return;
+    case 2: {
+      if (!updateSpawn()) return;
+      lockPlayer(true);
+      if (openedZone_ >= 0) {
+        message::sendMessageWithBool({kCategoryStage, kCodeMenusShown, 0}, 1, false, true);
+        resetStageCamera();
+      }
+      if (respawnPlayer_) {
+        playerPosition_ = savedPlayerPosition_;
+        playerRotation_ = savedPlayerRotation_;
+        message::appendData place;
+        place.intsA.push(player ? static_cast<std::int32_t>(player->getNameHash()) : 0);
+        place.vectors.push(playerPosition_);
+        place.vectors.push(playerRotation_);
+        message::sendMessage({kCategoryStage, kCodePlaced, 0}, 1, false, place);
+        message::sendMessageData({kCategoryStage, kCodePlayStart, 0}, 1, false);
+      }
+      if (openedZone_ >= 0) {
+        message::appendData entry;
+        entry.intsB.push(openedZone_);
+        entry.intsA.push(player ? static_cast<std::int32_t>(player->getNameHash()) : 0);
+        entry.intsA.push(static_cast<std::int32_t>(partnerCurrent_.actorNameHash));
+        message::sendMessage({kCategoryActor, kCodeRoomEntry, 0}, 1, false, entry);
+      }
+      returnCountdown_ = kReturnFrames;
+      returnStep_ = 3;
+      return;
+    }
+    case 3:
+      if (--returnCountdown_ > 0) return;
+      returnStep_ = 4;
+      return;
+    case 4:
+      stateTimer_ = returnWalkIn_ ? 0.0f : kReturnWalkSeconds;
+      returnFadeStarted_ = 0;
+      if (returnWalkIn_) {
+        if (CameraController* camera = CameraController::getInstance()) camera->setPlayerControl(true);
+      }
+      if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
+      playBgm(kBgm, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
+      returnStep_ = 5;
+      return;
+    case 5: {
+      stateTimer_ += dt;
+      // The screen comes back once the door's fade has ended.
+      if (!returnFadeStarted_ && stateTimer_ > kReturnFadeDelay && !ovn::ColorFadeTask::isAnyFading()) {
+        CameraController* camera = CameraController::getInstance();
+        if (respawnPlayer_ && camera) camera->setViewEyeAndTarget(savedCameraEye_, camera->getViewTarget(0), 0);
+        if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
+          fades->startFade(kFadeChannel, true, kBlack, kReturnFadeSeconds, false);
+        }
+        returnFadeStarted_ = 1;
+      }
+      ControllerBase* control = playerController();
+      const bool walking = control && stateTimer_ < kReturnWalkSeconds;
+      if (walking) control->setStickOverride(kIntroStickAmount, playerRotation_);
+      if (walking || (!returnFadeStarted_ && ovn::ColorFadeTask::getInstance())) return;
+      returnStep_ = 6;
+      return;
+    }
+    default:
+      postBonusMarkerState();
+      lockPlayer(false);
+      message::sendMessageWithBool({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, true);
+      restoreHelpBar();
+      respawnPlayer_ = 0;
+      partnerChanged_ = 0;
+      state_ = STATE_BASECAMP_FREE_WALK;
+      returnStep_ = 0;
+      return;
   }
-  lockPlayer(false);
-  message::sendMessageWithBool({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, true);
-  restoreHelpBar();
-  state_ = STATE_BASECAMP_FREE_WALK;
+}
+
+// ---- Talking ----
+
+void BasecampTask::selectTalkTarget(std::uint32_t nameHash, const ovn::math::Vector4& position,
+                                    const ovn::math::Vector4& rotation) {
+  if (nameHash == 0) return;
+  for (std::uint32_t i = 0; i < npcs_.count(); ++i) {
+    const BasecampNpcRecord& npc = npcs_[i];
+    if (npc.actorNameHash != nameHash) continue;
+    if (npc.actorNameHash == partnerRequested_.actorNameHash) return;
+    const float dx = position.x - playerPosition_.x;
+    const float dz = position.z - playerPosition_.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    bool inCones = false;
+    if (d > 0.0f) {
+      const ovn::math::Vector4 playerFacing = rotationMatrixInOrder(playerRotation_, 3).row[2];
+      const ovn::math::Vector4 charaFacing = rotationMatrixInOrder(rotation, 3).row[2];
+      const float towardsChara = (dx * playerFacing.x + dz * playerFacing.z) / d;
+      const float towardsPlayer = (-dx * charaFacing.x - dz * charaFacing.z) / d;
+      inCones = towardsChara >= kPlayerConeCos && towardsPlayer >= kCharaConeCos;
+    }
+    const bool inReach = d < kTalkRange && inCones;
+    const std::int32_t index = static_cast<std::int32_t>(i);
+    if (index == talkTarget_) {
+      if (inReach) {
+        talkTargetDistance_ = d;
+      } else {
+        talkTarget_ = -1;
+        talkTargetDistance_ = -1.0f;
+      }
+    } else if (inReach && (talkTargetDistance_ < 0.0f || d < talkTargetDistance_)) {
+      talkTarget_ = index;
+      talkTargetDistance_ = d;
+    }
+    const std::int32_t target = talkTarget_ >= 0 && talkTarget_ < static_cast<std::int32_t>(npcs_.count())
+                                    ? static_cast<std::int32_t>(npcs_[static_cast<std::uint32_t>(talkTarget_)].actorNameHash)
+                                    : 0;
+    message::sendMessageWithInt({kCategoryStage, kCodeLookTarget, 0}, 1, false, target);
+    return;
+  }
+}
+
+void BasecampTask::startTalk() {
+  if (talkTarget_ < 0 || talkTarget_ >= static_cast<std::int32_t>(npcs_.count())) return;
+  BasecampNpcRecord& npc = npcs_[static_cast<std::uint32_t>(talkTarget_)];
+  if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(true);
+  unlockNoticeKind_ = 0;
+  unlockNoticeChara_ = -1;
+  unlockNoticeLine_ = 1;
+  unlockNoticeSet_ = -1;
+  unlockNoticePending_ = 0;
+  message::appendData talk;
+  talk.intsB.push(0);
+  if (npc.charaId == bonusHero_ && basecampData_.flag7 && !bonusMissionAccepted_) {
+    for (std::uint64_t i = 0; i < bonusTalkCount_; ++i) talk.intsA.push(static_cast<std::int32_t>(bonusTalkLines_[i]));
+    bonusTalkPlayed_ = 1;
+  } else {
+    const Basecamp* talks = Basecamp::getInstance();
+    const ovn::SimpleVector<NamedText>* pair =
+        talks && !npc.alternateTalk ? &talks->findPairTalkKeys(npc.charaId, partnerRequested_.charaId) : nullptr;
+    if (pair && pair->count() > 0) {
+      for (const NamedText& key : *pair) talk.intsA.push(static_cast<std::int32_t>(key.nameId));
+      npc.alternateTalk = 1;
+    } else {
+      for (std::uint64_t i = 0; i < npc.lineCount; ++i) talk.intsA.push(static_cast<std::int32_t>(npc.lines[i]));
+      if (npc.lineCount > 0) markTalkLineHeard(npc.charaId, npc.lines[0]);
+      npc.alternateTalk = 0;
+    }
+    bonusTalkPlayed_ = 0;
+  }
+  talk.pushBool(true);
+  for (float value : kTalkEffect) talk.floats.push(value);
+  message::sendMessage({kCategoryEventTutorial, Event2DManager::kCodeTalk, 0}, 1, false, talk);
+}
+
+void BasecampTask::markTalkLineHeard(std::int32_t charaId, std::uint32_t textId) {
+  const Myroom* rooms = Myroom::getInstance();
+  std::int32_t rank = 0;
+  std::int32_t index = 0;
+  if (!rooms || !rooms->findRoomTalkByKey(textId, rank, index)) return;
+  if (rank < 1 || rank > MenuHeroRecord::kTalkRanks || index < 0 || index >= MenuHeroRecord::kTalkLines) return;
+  MenuHeroRecord& hero = basecampData_.menuData.findHero(charaId);
+  if (hero.id != charaId || hero.talkLineHeard[rank - 1][index]) return;
+  hero.talkLineHeard[rank - 1][index] = true;
+  unlockNoticeKind_ = 2;
+  unlockNoticeChara_ = charaId;
+  unlockNoticeLine_ = rank - 1;
+  unlockNoticeSet_ = index;
+  unlockNoticePending_ = 1;
 }
 
 void BasecampTask::updateTalkEnd() {
@@ -422,20 +800,87 @@ void BasecampTask::updateTalkEnd() {
   showMinimap(true);
   if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(false);
   if (bonusTalkPlayed_) {
+    showBonusMissionDialog();
     state_ = STATE_BASECAMP_BONUS_DIALOG;
     return;
   }
+  if (unlockNoticePending_) {
+    message::appendData notice;
+    notice.intsB.push(static_cast<std::int32_t>(ovn::crc32String(kTalkUnlockText)));
+    notice.floats.push(0.0f);
+    message::sendMessage({kCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
+    message::appendData unlocked;
+    unlocked.intsA.push(unlockNoticeChara_);
+    unlocked.intsA.push(unlockNoticeLine_);
+    unlocked.intsA.push(unlockNoticeSet_);
+    message::sendMessage({kCategorySystem, kCodeTalkUnlocked, 0}, 1, false, unlocked);
+    unlockNoticeKind_ = 0;
+    unlockNoticeChara_ = -1;
+    unlockNoticeLine_ = 1;
+    unlockNoticeSet_ = -1;
+    unlockNoticePending_ = 0;
+  }
+  message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, false);
   lockPlayer(false);
   restoreHelpBar();
+  postBonusMarkerState();
   state_ = STATE_BASECAMP_FREE_WALK;
+}
+
+void BasecampTask::showBonusMissionDialog() {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  closeHelpBar();
+  lockPlayer(true);
+  ovn::SimpleStringWide message;
+  texts->getString(ovn::crc32String("SYS_MENU_basecamp_bonus_sidemission_msg"), message, false);
+  ovn::SimpleStringWide name;
+  heroShortName(bonusHero_, name);
+  replaceFirst(message, u"[chara_name]", name);
+  ovn::SimpleStringWide mission;
+  getSideMissionText(mission, sideMissionOf(bonusHero_), ovn::crc32String(battleSetName_.c_str()));
+  replaceFirst(message, u"[mission_text]", mission);
+  closeAllDialogs();
+  resetDialog(0);
+  openDialogMessage(message.c_str(), 0);
+  ovn::SimpleStringWide accept;
+  ovn::SimpleStringWide back;
+  texts->getString(ovn::crc32String("SYS_MENU_basecamp_bonus_sidemission_1"), accept, false);
+  texts->getString(ovn::crc32String("SYS_MENU_DIALOG_BUTTON_RETURN"), back, false);
+  setDialogButtons(accept.c_str(), back.c_str(), 0);
+  openDialog(true, 0, false, 0, true);
+  bonusDialogStep_ = 1;
 }
 
 void BasecampTask::updateBonusDialog() {
   if (isAnyDialogOpen()) return;
-  bonusTalkPlayed_ = 0;
-  restoreHelpBar();
-  lockPlayer(false);
-  state_ = STATE_BASECAMP_FREE_WALK;
+  const std::int32_t stepAtStart = bonusDialogStep_;
+  const auto backToWalking = [this] {
+    bonusDialogStep_ = 0;
+    bonusTalkPlayed_ = 0;
+    restoreHelpBar();
+    lockPlayer(false);
+    state_ = STATE_BASECAMP_FREE_WALK;
+    message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, false);
+  };
+  if (bonusDialogStep_ == 2) {
+    backToWalking();
+  } else if (bonusDialogStep_ == 1 && getDialogResult(0) == 1) {
+    addBonusToPresent();
+    ovn::SimpleStringWide accepted;
+    if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+      texts->getString(ovn::crc32String("SYS_MENU_basecamp_bonus_sidemission_msg_1"), accepted, false);
+    }
+    ovn::SimpleStringWide name;
+    heroShortName(bonusHero_, name);
+    replaceFirst(accepted, u"[chara_name]", name);
+    openDecisionDialogText(accepted.c_str(), false, 0, false, 0);
+    bonusDialogStep_ = 2;
+    bonusMissionAccepted_ = 1;
+  } else {
+    backToWalking();
+  }
+  if (stepAtStart == 1) postBonusMarkerState();
 }
 
 void BasecampTask::restoreHelpBar() {
@@ -482,7 +927,7 @@ void BasecampTask::collectStartPositions(ovn::SimpleVector<StartPosition>& list)
   list.push(start);
 }
 
-void BasecampTask::onMessage(const message::messageData& message) {
+void BasecampTask::onCampMessage(const message::messageData& message) {
   if (message.code == GameSequenceBase::kCodeTutorialEnded) {
     if (state_ == STATE_BASECAMP_INTRO_TUTORIAL) state_ = STATE_BASECAMP_RESET_NOTICE;
     return;
@@ -519,11 +964,46 @@ void BasecampTask::onMessage(const message::messageData& message) {
     if (!menu->currentPage()) onMenuClosed(false, -1);
     return;
   }
+  if (message.code == sendStateManager::kMessageCode) {
+    onActorStates(message.data.intsB.at(0), message.data.intsB.at(1));
+    return;
+  }
+  if (message.code == kCodePlaced) {
+    onActorPlaced(static_cast<std::uint32_t>(message.data.intsA.at(0)));
+    return;
+  }
   if (message.code != kCodeDoorNear) return;
   // A door of no room (-1) or a room out of the table changes nothing.
   const std::int32_t room = message.data.intsB.at(0);
   if (room < 0 || room >= kRoomCount) return;
   roomNear_[room] = message.data.bools.at(0) != 0 ? 1 : 0;
+}
+
+// The records of the announced batch: the reader answers only for the
+// batch's own rows, whatever count the message claims.
+void BasecampTask::onActorStates(std::int32_t buffer, std::int32_t count) {
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!actors) return;
+  ActorStateRecord record;
+  for (std::int32_t i = 0; i < count && actors->getStateRecord(buffer, i, record); ++i) {
+    if (record.playerFlag) {
+      playerPosition_ = record.position;
+      playerRotation_ = record.rotation;
+    } else {
+      selectTalkTarget(record.nameHash, record.position, record.rotation);
+    }
+  }
+}
+
+void BasecampTask::onActorPlaced(std::uint32_t nameHash) {
+  if (state_ != STATE_BASECAMP_RETURN) return;
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player) {
+    returnStep_ = 4;
+    return;
+  }
+  if (nameHash == player->getNameHash() && returnStep_ == 3) returnStep_ = 4;
 }
 
 // ---- The user record ----

@@ -253,6 +253,8 @@ public:
   bool updateSpawn();
   std::int32_t getSpawnStep() const { return spawnStep_; }
   const ovn::SimpleVector<BasecampNpcRecord>& getNpcs() const { return npcs_; }
+  // The placed character of that index; null past the list.
+  BasecampNpcRecord* npcAt(std::uint32_t index) { return index < npcs_.count() ? &npcs_[index] : nullptr; }
   const BasecampNpcRecord& getCurrentPartner() const { return partnerCurrent_; }
   std::uint64_t getBonusTalkCount() const { return bonusTalkCount_; }
   std::uint32_t getBonusTalkLine(std::uint64_t index) const {
@@ -265,11 +267,16 @@ public:
   bool pairsWithPlaced(std::int32_t charaId) const;
 
   // ---- Walking and the menus ----
-  // The pause key and decide while walking freely; nothing while a dialog
-  // is open or fade channel 1 covers the screen.
+  // A frame of free walking: the input, then the key help: before a door
+  // the door's (slot 1) and no talk's, else the talk's (slot 0) while a
+  // talk target exists.
+  void updateFreeWalk();
+  // The pause key and decide while walking freely, and the view switch
+  // (menu key 11: {512, 180052}, the talk key help follows the view); nothing
+  // while a dialog is open or fade channel 1 covers the screen.
   void updateFreeWalkInput();
   // Decide: the door the player stands before opens its page (with the
-  // fade); else a talk target starts its talk.
+  // fade); else a talk target starts its talk (state 8).
   void onDecide();
   // Opens the menu page (55 the pause menu) from the field or over a top
   // page; false when nothing opened (no menu task, a page the menu task
@@ -277,9 +284,50 @@ public:
   bool openMenuPage(std::int32_t pageId, bool withFade);
   // The pause menu is asked for (from the field or an idle top page).
   void openPauseMenu();
-  // A menu closed to the field (from the door of zone, -1 none): the return
-  // to walking.
+  // A menu closed to the field (from the door of zone, -1 none): {512,
+  // 180021} 0 around afterMenuClosed, {2, 20018} 0, then the return to
+  // walking (state 7).
   void onMenuClosed(bool walkIn, std::int32_t zone);
+  // What the menus changed comes back into the field: the partner and the
+  // characters whose costume changed are made again, a player whose gender
+  // changed is made again where it stood (as 301 or 302), the loading view
+  // shows (kind 4) while any of them is made; then the return starts.
+  void afterMenuClosed();
+  // The return to walking, one step a frame: 0 the view back (a walk-in),
+  // 1 the removed actors' delay and the player made again, 2 once the
+  // characters are placed: the player held, the menus' end told
+  // ({512, 180017} 1), the respawned player put back (180016, 180018), the
+  // door told to place player and partner ({4, 40080} [zone], [player's,
+  // partner's name hash]); 3 ten frames or the player's placement; 4 the
+  // loading view closed and the base's music; 5 the fade in (1.5 s) and
+  // the walk-in; 6 the gadgets told ({4, 40014} 1), the player free.
+  void updateReturn(float dt);
+  std::int32_t getReturnStep() const { return returnStep_; }
+
+  // ---- Talking ----
+  // A character's state report: the first placed character of the hash
+  // (not the partner) within 3.5 horizontally, in front of the player
+  // (90 degrees either side of its facing) and facing the player (165
+  // degrees either side of its own), becomes or stays the target, the
+  // closest winning; one that fails is dropped. {512, 180051} names the
+  // target's hash (0 none).
+  void selectTalkTarget(std::uint32_t nameHash, const ovn::math::Vector4& position,
+                        const ovn::math::Vector4& rotation);
+  // The talk of the target ({32, 100012}: intsB [0], intsA the text ids,
+  // bools [1], floats [1.0, 0.8, 3.0, 0.5, 0.3]): the bonus hero's bonus
+  // lines while its side mission is offered and not accepted; else the
+  // pair talk with the partner and the character's own lines in turn (the
+  // first of its own lines marked heard).
+  void startTalk();
+  // A room talk line the player hears for the first time: its hero's
+  // heard flag of that rank and index is set and the unlock notice is
+  // prepared. Nothing for a line that is no room talk or was heard.
+  void markTalkLineHeard(std::int32_t charaId, std::uint32_t textId);
+  bool isUnlockNoticePending() const { return unlockNoticePending_ != 0; }
+  // Locks the player's input (clears it) and tells the player's master
+  // ({512, 180021} [lock]).
+  void setPlayerInputLocked(bool lock);
+  float getTalkTargetDistance() const { return talkTargetDistance_; }
   // The help bar of the field: the message cleared, the field's key help,
   // opened; closeHelpBar closes it. Nothing without the help bar.
   static void restoreHelpBar();
@@ -320,15 +368,34 @@ public:
 
 private:
   BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& param);
-  void onMessage(const message::messageData& message);
+  // The handler of the scene's own subscription (a name of its own: the
+  // scene base's every-category onMessage stays the base's).
+  void onCampMessage(const message::messageData& message);
   void updateIntro(float dt);
   void startIntroFade();
   void updateResetNotice();
   void updateMenuOpening();
   void updateMenuState();
-  void updateReturn();
   void updateTalkEnd();
+  void showBonusMissionDialog();
   void updateBonusDialog();
+  void showTalkKeyhelp(bool show);
+  void showZoneKeyhelp(bool show, std::int32_t zone);
+  // {512, 180039} [bonus hero], [shown] while the bonus side mission is
+  // offered; the state form shows it until accepted.
+  void postBonusMarker(bool shown) const;
+  void postBonusMarkerState() const { postBonusMarker(bonusMissionAccepted_ == 0); }
+  void onActorStates(std::int32_t buffer, std::int32_t count);
+  void onActorPlaced(std::uint32_t nameHash);
+  // The key help's height by the player's view: 750 third person, 820
+  // first person, 0 otherwise.
+  static float talkKeyhelpY();
+  // The player's gender and the partner as a menu or the pause opens from
+  // the field (not while the pause menu is open).
+  void keepMenuOpenState();
+  // The player made again as the game task's player character, where it
+  // stood before the menu.
+  void respawnPlayerActor();
   void showMinimap(bool show) const;
   void updateMinimap(float dt) const;
 
@@ -356,7 +423,25 @@ private:
   std::uint8_t bonusMissionAccepted_ = 0;
   D2aActionKeyhelp* actionKeyhelp_ = nullptr;
   std::int32_t talkTarget_ = -1;
+  float talkTargetDistance_ = -1.0f;
   std::int32_t openedZone_ = -1;
+  std::int32_t returnStep_ = 0;
+  std::int32_t returnCountdown_ = 0;
+  std::uint8_t returnFadeStarted_ = 0;
+  std::int32_t respawnDelay_ = 0;
+  std::uint8_t respawnPlayer_ = 0;
+  std::uint8_t partnerChanged_ = 0;
+  std::int32_t genderAtMenuOpen_ = 0;
+  std::int32_t partnerAtMenuOpen_ = -1;
+  ovn::math::Vector4 savedPlayerPosition_{0.0f, 0.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 savedPlayerRotation_{0.0f, 0.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 savedCameraEye_{0.0f, 0.0f, 0.0f, 0.0f};
+  std::int32_t unlockNoticeKind_ = 0;
+  std::int32_t unlockNoticeChara_ = -1;
+  std::int32_t unlockNoticeLine_ = 1;
+  std::int32_t unlockNoticeSet_ = -1;
+  std::uint8_t unlockNoticePending_ = 0;
+  std::int32_t bonusDialogStep_ = 0;
   std::uint8_t resetNoticeOpen_ = 0;
   std::uint8_t returnWalkIn_ = 0;
   std::uint8_t pauseBlocked_ = 0;

@@ -213,6 +213,13 @@ public:
 protected:
   // Becomes the instance; keeps what it needs of param.
   StageSequenceBase(ovn::TaskBase* parent, const char* name, const StageSequenceParam& param);
+  // The player's hero made again as charaId (a scene that changed the
+  // player's character while it ran), with its record and the event
+  // manager's player configuration.
+  void respawnPlayer(std::int32_t charaId) {
+    characterKind_ = charaId;
+    spawnPlayer();
+  }
 
 private:
   void startStageMusic() const;

@@ -13,10 +13,14 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/random.h"
+#include "engine/render/device/graphics_context.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/chara/kind/command_list.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/send_state_manager.h"
 #include "game/database/basecamp.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/kizuna_level_db.h"
 #include "game/database/myroom.h"
@@ -76,6 +80,25 @@ protected:
     ASSERT_TRUE(load(*StageList::createInstance()));
   }
   void own(std::int32_t hero) { record_->hero(hero).playable.unlock(); }
+  // The scene from its start to free walking (no player: no walk-in).
+  void startWalking(BasecampTask* camp) {
+    camp->sendStartReady();
+    camp->updateStage(0.1f);
+    message::sendMessageWithInt({32, 100014, 0}, 1, false, 51);
+    deliver();
+    camp->updateStage(0.1f);
+    ASSERT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  }
+  // Frames of the scene (messages delivered after each) until it walks
+  // freely again; whether it did within limit.
+  bool returnToWalking(BasecampTask* camp, int limit = 100) {
+    for (int i = 0; i < limit && camp->getState() != BasecampTask::STATE_BASECAMP_FREE_WALK; ++i) {
+      camp->updateStage(1.0f / 30.0f);
+      if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->postExecute(1.0f / 30.0f);
+      deliver();
+    }
+    return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK;
+  }
 
   std::unique_ptr<UserSlotData> record_;
 };
@@ -242,8 +265,7 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   EXPECT_EQ(camp->getOpenedZone(), 1);
   menu->execute(0.0f);
   EXPECT_EQ(menu->currentPageId(), -1);
-  camp->updateStage(0.1f);
-  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  EXPECT_TRUE(returnToWalking(camp));
   message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 0);
   deliver();
 
@@ -270,10 +292,10 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
   EXPECT_EQ(camp->getOpenedZone(), -1);
   actors.clear();
-  camp->updateStage(0.1f);
-  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
-  deliver();
+  EXPECT_TRUE(returnToWalking(camp));
+  // No door to come back out of: no room entry, only the gadgets' 40014.
   ASSERT_EQ(actors.size(), 1u);
+  EXPECT_EQ(actors[0].code, 40014);
   EXPECT_EQ(actors[0].data.bools.at(0), 1);
   // A second close finds no pause asked for and changes nothing.
   message::sendMessageData({1, 39, 0});
@@ -282,6 +304,99 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   // The pause key is ignored while blocked.
   camp->setPauseBlocked(true);
   EXPECT_TRUE(camp->isPauseBlocked());
+  // The scene base still hears its own codes beside the scene's handler.
+  message::sendMessageData({1, GameSequenceBase::kCodePause, 0});
+  deliver();
+  EXPECT_TRUE(camp->isPausedByMessage());
+  message::sendMessageData({1, GameSequenceBase::kCodeResume, 0});
+  deliver();
+  EXPECT_FALSE(camp->isPausedByMessage());
+}
+
+// The briefing's door: its key help, decide's fade and the menu states,
+// the menu's close and the return out of that door.
+TEST_F(BasecampTaskTest, TheBriefingDoorShowsItsKeyHelpOpensThePageAndReturnsThePlayerThroughIt) {
+  const bool ownsGraphics = ovn::GraphicsContext::create();
+  ovn::GraphicsContext::getInstance()->renderWidth_.store(1920);
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+      {{.key = "SYS_MENU_basecamp_room_keyhelp_01", .text = u"Briefing room"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
+  std::vector<message::messageData>& actors = listen(4);
+  std::vector<message::messageData>& menus = listen(2);
+  std::vector<message::messageData>& stage = listen(512);
+  BasecampTask* camp = make();
+  startWalking(camp);
+  D2aActionKeyhelp* keyhelp = camp->getActionKeyhelp();
+  ASSERT_NE(keyhelp, nullptr);
+
+  // Doors of no room change nothing; the briefing's door shows its key
+  // help in slot 1 at half the screen's width.
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 5, 1);
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, -1, 1);
+  deliver();
+  camp->updateStage(0.1f);
+  EXPECT_FALSE(keyhelp->isShown(1));
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 1);
+  deliver();
+  camp->updateStage(0.1f);
+  ASSERT_TRUE(keyhelp->isShown(1));
+  EXPECT_FALSE(keyhelp->isShown(0));
+  EXPECT_EQ(std::u16string(keyhelp->slot(1).text.c_str()), u"Briefing room");
+  EXPECT_FLOAT_EQ(keyhelp->slot(1).position[0], 960.0f);
+  EXPECT_FLOAT_EQ(keyhelp->slot(1).position[1], 750.0f);
+
+  // Decide covers channel 1 in black over 0.4 s and opens page 31 through
+  // the menu's opening (5) into the menu (6).
+  camp->onDecide();
+  EXPECT_TRUE(fades->isCovering(1));
+  EXPECT_FLOAT_EQ(fades->channel(1).duration, 0.4f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU_OPENING);
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  EXPECT_EQ(menu->currentPageId(), 31);
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  EXPECT_FALSE(keyhelp->isShown(1));
+
+  // The page's close to the field: 180021 0 and 20018 0, then the return
+  // tells the menus' end (180017 1), the door to place the player and the
+  // partner (40080 [1], [player, partner]) and the gadgets their activity
+  // (40014 1) as the player walks again.
+  deliver();
+  actors.clear();
+  stage.clear();
+  menu->currentPage()->setNextPageId(MenuTaskBase::kLeaveLevel);
+  menu->currentPage()->setState(MenuPageBase::kStateClosed);
+  deliver();
+  auto codes = [](const std::vector<message::messageData>& heard, std::int32_t code) {
+    std::vector<message::messageData> found;
+    for (const auto& m : heard) {
+      if (m.code == code) found.push_back(m);
+    }
+    return found;
+  };
+  ASSERT_EQ(codes(menus, 20018).size(), 1u);
+  EXPECT_EQ(codes(menus, 20018)[0].data.bools.at(0), 0);
+  ASSERT_EQ(codes(stage, 180021).size(), 2u);
+  EXPECT_EQ(codes(stage, 180021)[0].data.bools.at(0), 0);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
+  menu->execute(0.0f);
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 0);
+  ASSERT_TRUE(returnToWalking(camp));
+  const auto entries = codes(actors, 40080);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].data.intsB.at(0), 1);
+  ASSERT_EQ(entries[0].data.intsA.size(), 2u);
+  EXPECT_EQ(entries[0].data.intsA.at(0), 0);  // no player actor here
+  EXPECT_EQ(static_cast<std::uint32_t>(entries[0].data.intsA.at(1)), camp->getCurrentPartner().actorNameHash);
+  ASSERT_EQ(codes(actors, 40014).size(), 1u);
+  EXPECT_EQ(codes(actors, 40014)[0].data.bools.at(0), 1);
+  ASSERT_EQ(codes(stage, 180017).size(), 1u);
+  EXPECT_EQ(codes(stage, 180017)[0].data.bools.at(0), 1);
+  EXPECT_FALSE(fades->isCovering(1));
+  ovn::TextDatabaseSystem::destroyInstance();
+  if (ownsGraphics) ovn::GraphicsContext::destroy();
 }
 
 TEST_F(BasecampTaskTest, ChangedSelectionsShowTheResetNoticeAfterTheIntro) {
@@ -467,7 +582,8 @@ protected:
     const char* spot;
     const char* pose;
   };
-  void loadTalks(const std::vector<Talk>& talks, const std::vector<const char*>& spots) {
+  void loadTalks(const std::vector<Talk>& talks, const std::vector<const char*>& spots,
+                 const std::vector<const char*>& pairTalks = {}) {
     std::vector<ovn::test::DbRecord> rows, bonus;
     for (const Talk& t : talks) {
       ovn::test::DbRecord row(40);
@@ -476,8 +592,11 @@ protected:
       if (t.pose) row.text(32, t.pose);
       (std::string(t.set) == "sidemission" ? bonus : rows).push_back(row);
     }
+    std::vector<ovn::test::DbRecord> pairs;
+    for (const char* key : pairTalks) pairs.push_back(ovn::test::DbRecord(40).text(0, key));
     addRecordFile(Basecamp::kTextPath, {ovn::test::dbRecordTable("BasecampTextList", 40, {0, 16, 24, 32}, rows),
-                                        ovn::test::dbRecordTable("BcSidemissionTextList", 40, {0, 16, 24, 32}, bonus)});
+                                        ovn::test::dbRecordTable("BcSidemissionTextList", 40, {0, 16, 24, 32}, bonus),
+                                        ovn::test::dbRecordTable("BcSpecialTextList", 40, {0}, pairs)});
     std::vector<ovn::test::DbRecord> positions;
     for (const char* spot : spots) positions.push_back(ovn::test::DbRecord(8).text(0, spot));
     addRecordFile(Basecamp::kPath, {ovn::test::dbRecordTable("positionList", 8, {0}, positions)});
@@ -607,6 +726,158 @@ TEST_F(BasecampPopulationTest, TheHomeBaseFillsFreeSpotsWithRandomHeroesNeverAnE
     EXPECT_EQ(spots.size(), 3u);
     EXPECT_EQ(spots.count(nameId("spot_a")), 1u);
   }
+}
+
+// Characters 1 to 3 stand before a player at the origin facing +z; each
+// report places them (name hashes 101 to 103) and asks for the target.
+TEST_F(BasecampPopulationTest, TheClosestCharacterInFrontOfThePlayerAndFacingItIsTheTalkTarget) {
+  loadStage(true, {}, {});
+  loadSpeakers({"ch001_a", "ch002_a", "ch003_a"});
+  loadTalks({{"ch001_a", "st001", "spot_a", nullptr},
+             {"ch002_a", "st001", "spot_b", nullptr},
+             {"ch003_a", "st001", "spot_c", nullptr}},
+            {"spot_a", "spot_b", "spot_c"});
+  BasecampTask* camp = start();
+  camp->computeNpcPlacement();
+  ASSERT_EQ(camp->getNpcs().count(), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i) camp->npcAt(i)->actorNameHash = 101 + i;
+  ActorManager::createInstance(&root_);
+  sendStateManager* states = sendStateManager::create(&root_);
+  ASSERT_NE(states, nullptr);
+  std::vector<message::messageData>& stage = listen(512);
+  constexpr float kTowardsPlayer = 3.14159265f;
+  struct Place {
+    std::uint32_t hash;
+    float z;
+    float yaw;
+  };
+  // One batch: the player, then the characters; the target named last.
+  auto report = [&](const std::vector<Place>& places) {
+    states->clear();
+    ActorStateRecord player;
+    player.nameHash = 7;
+    player.playerFlag = 1;
+    states->postState(player);
+    for (const Place& p : places) {
+      ActorStateRecord chara;
+      chara.nameHash = p.hash;
+      chara.position = {0.0f, 0.0f, p.z, 1.0f};
+      chara.rotation = {0.0f, p.yaw, 0.0f, 0.0f};
+      states->postState(chara);
+    }
+    stage.clear();
+    message::postMessageFloatFloat({512, 180118, 0}, 1, states->getCurrentBuffer(),
+                                   static_cast<std::int32_t>(states->getRecordCount(states->getCurrentBuffer())));
+    deliver();
+    deliver();  // what the scene posted as it heard the batch
+    std::int32_t named = -1;
+    for (const auto& m : stage) {
+      if (m.code == 180051) named = m.data.intsA.at(0);
+    }
+    return named;
+  };
+  // 3 stands nearest but turned away; 1 is nearer than 2.
+  EXPECT_EQ(report({{101, 2.0f, kTowardsPlayer}, {102, 3.0f, kTowardsPlayer}, {103, 1.0f, 0.0f}}), 101);
+  EXPECT_EQ(camp->getTalkTarget(), 0);
+  EXPECT_FLOAT_EQ(camp->getTalkTargetDistance(), 2.0f);
+  // 2 comes nearer and wins.
+  EXPECT_EQ(report({{101, 2.0f, kTowardsPlayer}, {102, 1.5f, kTowardsPlayer}, {103, 1.0f, 0.0f}}), 102);
+  // 2 walks behind the player: dropped at once (1, reported before it,
+  // was not nearer), the others wait for the next report.
+  EXPECT_EQ(report({{101, 2.0f, kTowardsPlayer}, {102, -1.5f, 0.0f}, {103, 1.0f, 0.0f}}), 0);
+  EXPECT_EQ(camp->getTalkTarget(), -1);
+  EXPECT_FLOAT_EQ(camp->getTalkTargetDistance(), -1.0f);
+  EXPECT_EQ(report({{101, 2.0f, kTowardsPlayer}, {102, -1.5f, 0.0f}, {103, 1.0f, 0.0f}}), 101);
+  // Out of reach (3.5) is no target.
+  EXPECT_EQ(report({{101, 3.6f, kTowardsPlayer}, {102, -1.5f, 0.0f}, {103, 1.0f, 0.0f}}), 0);
+  // A batch that claims more rows than it has, or names no batch, reads
+  // only the rows there are.
+  message::postMessageFloatFloat({512, 180118, 0}, 1, states->getCurrentBuffer(), 100000);
+  message::postMessageFloatFloat({512, 180118, 0}, 1, 7, 2);
+  message::postMessageFloatFloat({512, 180118, 0}, 1, 0, -5);
+  deliver();
+  ActorManager::getInstance()->releaseAll(true);
+}
+
+// Character 1's own line is a room talk of rank 2 (its first version); it
+// has a pair talk with the partner (24).
+TEST_F(BasecampPopulationTest, TalksTakeTurnsBetweenOwnLinesAndThePairTalkAndAFirstHeardLineIsToldOnce) {
+  loadStage(false, {}, {});
+  loadSpeakers({"ch001_room_ver01_a"});
+  loadTalks({{"ch001_room_ver01_a", "st001", "spot_a", nullptr}}, {"spot_a"},
+            {"ch001_ch024_pair_00", "ch001_ch024_pair_01"});
+  addRecordFile(Myroom::kPath, {ovn::test::dbRecordTable("MyroomTalk", Myroom::kRecordSize, {0},
+                                                         {ovn::test::DbRecord(Myroom::kRecordSize)
+                                                              .text(0, "ch001_room_ver01_a")
+                                                              .i32(16, 2)
+                                                              .i32(32, 1)
+                                                              .i32(28, -1)})});
+  ASSERT_TRUE(load(*Myroom::createInstance()));
+  own(1);
+  BasecampTask* camp = start();
+  ASSERT_EQ(camp->getPartner().charaId, 24);
+  camp->computeNpcPlacement();
+  ASSERT_GE(camp->getNpcs().count(), 1u);
+  ASSERT_EQ(camp->getNpcs()[0].charaId, 1);
+  camp->npcAt(0)->actorNameHash = 101;
+  camp->selectTalkTarget(101, {0.0f, 0.0f, 2.0f, 1.0f}, {0.0f, 3.14159265f, 0.0f, 0.0f});
+  ASSERT_EQ(camp->getTalkTarget(), 0);
+  // The talks are only posted here: no talk sequencer plays them.
+  Event2DManager::getInstance()->destroyNow();
+  std::vector<message::messageData>& talks = listen(32);
+  std::vector<message::messageData>& system = listen(1);
+  std::vector<message::messageData>& unlocks = listen(2048);
+  auto talk = [&] {
+    talks.clear();
+    system.clear();
+    unlocks.clear();
+    camp->onDecide();
+    EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_TALK);
+    deliver();
+    camp->updateStage(0.1f);
+    EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+    deliver();
+    std::vector<std::uint32_t> lines;
+    for (const auto& m : talks) {
+      if (m.code != 100012) continue;
+      EXPECT_EQ(m.data.intsB.size(), 1u);
+      EXPECT_EQ(m.data.intsB.at(0), 0);
+      EXPECT_EQ(m.data.bools.at(0), 1);
+      const float effect[5] = {1.0f, 0.8f, 3.0f, 0.5f, 0.3f};
+      EXPECT_EQ(m.data.floats.size(), 5u);
+      for (std::uint32_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(m.data.floats.at(i), effect[i]);
+      for (std::uint32_t i = 0; i < m.data.intsA.size(); ++i) lines.push_back(static_cast<std::uint32_t>(m.data.intsA.at(i)));
+    }
+    return lines;
+  };
+  auto told = [&] {
+    std::int32_t notices = 0;
+    for (const auto& m : unlocks) {
+      if (m.code != 220117) continue;
+      EXPECT_EQ(static_cast<std::uint32_t>(m.data.intsB.at(0)), nameId("SYS_UNLOCK_022"));
+      EXPECT_EQ(m.data.floats.at(0), 0.0f);
+      ++notices;
+    }
+    for (const auto& m : system) {
+      if (m.code != 94) continue;
+      EXPECT_EQ(m.data.intsA.at(0), 1);  // hero
+      EXPECT_EQ(m.data.intsA.at(1), 1);  // rank 2
+      EXPECT_EQ(m.data.intsA.at(2), 0);  // first version
+      ++notices;
+    }
+    return notices;
+  };
+  const std::vector<std::uint32_t> own = {nameId("ch001_room_ver01_a")};
+  const std::vector<std::uint32_t> pair = {nameId("ch001_ch024_pair_00"), nameId("ch001_ch024_pair_01")};
+  EXPECT_EQ(talk(), own);
+  EXPECT_EQ(told(), 2);
+  EXPECT_TRUE(camp->getBasecampData().menuData.findHero(1).talkLineHeard[1][0]);
+  EXPECT_EQ(talk(), pair);
+  EXPECT_EQ(told(), 0);
+  EXPECT_EQ(talk(), own);
+  EXPECT_EQ(told(), 0);  // heard before: told once
+  EXPECT_EQ(talk(), pair);
+  Myroom::destroyInstance();
 }
 
 TEST_F(BasecampPopulationTest, RandomHeroesTakeTheirRankedRoomTalksAndNeverStandWhereTheSetFieldsThemAgainst) {
