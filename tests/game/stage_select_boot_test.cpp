@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
@@ -33,6 +34,7 @@
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
+#include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/database/stage_list.h"
@@ -303,6 +305,46 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_NE(room, nullptr);
   ASSERT_TRUE(boot.runUntil([&] { return room->layout().checkLoaded(); }, 300));
   EXPECT_EQ(room->layout().state(), ovn::D2aTask::kStateReady);
+
+  // The page takes keys once active and past its tutorial's wait.
+  const auto pageTakesKeys = [&] {
+    return menu->currentPageState() == MenuPageBase::kStateActive && !menu->currentPage()->isTutorialWaiting();
+  };
+
+  // The player stands before the briefing room's door (placed there, as
+  // the doors place it), whose gadget tells the scene from the actors'
+  // state batch; the door's key help shows, and decide there opens the
+  // briefing's top page. Its cancel brings the player back out of that
+  // door.
+  const ovn::test::sample::CampDoor& briefingDoor = ovn::test::sample::kCampDoors[1];
+  {
+    message::appendData place;
+    place.pushInt(static_cast<std::int32_t>(player()->getNameHash()));
+    place.pushVector({briefingDoor.position[0], 0.0f, briefingDoor.position[2] - 1.5f, 0.0f});
+    place.pushVector({0.0f, 0.0f, 0.0f, 0.0f});
+    message::sendMessage({512, 180016}, message::ROUTE_LOCAL, false, place);
+    ASSERT_TRUE(boot.runUntil([&] { return camp->isPlayerNearRoom(1); }, 300))
+        << player()->getPosition().x << " " << player()->getPosition().z;
+  }
+  EXPECT_EQ(camp->playerAreaPage(), 31);
+  const float toDoorX = player()->getPosition().x - briefingDoor.position[0];
+  const float toDoorZ = player()->getPosition().z - briefingDoor.position[2];
+  EXPECT_LT(std::sqrt(toDoorX * toDoorX + toDoorZ * toDoorZ), 2.0f);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getActionKeyhelp()->isShown(1); }, 30));
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_MENU; }, 60))
+      << camp->getState();
+  EXPECT_EQ(menu->currentPageId(), 31);
+  EXPECT_EQ(camp->getOpenedZone(), 1);
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 31 && pageTakesKeys(); }, 600));
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
+      << camp->getState() << " return step " << camp->getReturnStep();
+  EXPECT_NEAR(player()->getPosition().x, briefingDoor.position[0], 5.0f);
+  EXPECT_NEAR(player()->getPosition().z, briefingDoor.position[2], 5.0f);
+  EXPECT_FALSE(camp->isPlayerNearRoom(1));
+  // Decide counts once the screen has faded back in.
+  ASSERT_TRUE(boot.runUntil([] { return !ovn::ColorFadeTask::isAnyFading(); }, 300));
   message::postMessageFloatBool({32, 100050, 0}, 1, false, 0, 1);
   boot.runFrames(1);
   pressB(boot);
@@ -310,10 +352,6 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       << camp->getState();
   EXPECT_EQ(menu->currentPageId(), 21);
   EXPECT_FALSE(BasecampMenuTask::isMenuClosed());
-  // The page takes keys once active and past its tutorial's wait.
-  const auto pageTakesKeys = [&] {
-    return menu->currentPageState() == MenuPageBase::kStateActive && !menu->currentPage()->isTutorialWaiting();
-  };
   ASSERT_TRUE(boot.runUntil(pageTakesKeys, 300)) << menu->currentPageState();
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 300))

@@ -235,6 +235,20 @@ inline constexpr const char* kPlayerStartMarker = "PLAYER_START_POSITION";
 inline constexpr const char* kFollowerStartMarker = "FOLLOWER_START_POSITION";
 inline constexpr float kPlayerStartPosition[3] = {4.0f, 0.0f, -6.0f};
 inline constexpr float kFollowerStartPosition[3] = {2.0f, 0.0f, -7.0f};
+// The doors of the base's three rooms, gadgets of kCampDoorGadget (a door
+// box the player stands before): the player's room (zone 0) and the
+// dormitory (zone 2) to the sides, the briefing room (zone 1) straight
+// ahead of the walk-in, beyond where the intro leaves the player. They lead
+// out onto their own spot (no arrival points).
+inline constexpr const char* kCampDoorGadget = "camp_door";
+struct CampDoor {
+  const char* label;
+  const char* room;
+  float position[3];
+};
+inline constexpr CampDoor kCampDoors[] = {{"door_master", "MASTER_ROOM", {-20.0f, 0.0f, 0.0f}},
+                                          {"door_meeting", "MEETING_ROOM", {4.0f, 0.0f, 14.0f}},
+                                          {"door_servant", "SARVANT_ROOM", {24.0f, 0.0f, 0.0f}}};
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
 // The music, effect package and layout the prologue's event plays, and the
@@ -314,7 +328,7 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // stage's first area only (the stages the first-play replay plays keep their
 // screens as they were); the sixth, the home base's markers
 // (kCampMarkerGadget).
-inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_marker"};
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker"};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";

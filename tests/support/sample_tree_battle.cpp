@@ -165,6 +165,10 @@ std::vector<std::uint8_t> gadgetFile() {
                    {"col_size_x", KeyedCell::number(4.0f)},
                    {"col_size_y", KeyedCell::number(3.0f)},
                    {"col_size_z", KeyedCell::number(0.5f)}}});
+  // The home base's doors: a tall box the player stands before.
+  GadgetRow door = box(sample::kCampDoorGadget, "BASECAMP_DOOR", 2.5f);
+  door.cells.pop_back();  // nothing breaks it
+  rows.push_back(door);
   // The home base's markers: a place, nothing to see or touch.
   rows.push_back({sample::kCampMarkerGadget,
                   {{"name", KeyedCell::string(sample::kCampMarkerGadget)},
@@ -575,6 +579,13 @@ std::vector<std::uint8_t> basecampMarkerBundle() {
     record.u64(120, 2);
     entries.push_back({"OBSTACLE", gadgetBlob(128, record, {sample::kCampMarkerGadget, marker.label, ""})});
   }
+  // A door's record: the common head without shape or arrival lists, its
+  // label (text 1) and room (text 2), shown from the start.
+  for (const sample::CampDoor& door : sample::kCampDoors) {
+    GadgetRecordWriter record = placement(160, door.position);
+    record.u64(96, 0).u64(128, 1).u64(144, 2);
+    entries.push_back({"BASECAMP_DOOR", gadgetBlob(160, record, {sample::kCampDoorGadget, door.label, door.room})});
+  }
   return writeBundle(entries);
 }
 
@@ -591,7 +602,9 @@ void addBattleFiles(SampleFiles& files) {
     const char* name;
     float height;
     std::uint32_t colour;
-  } gadgetModels[] = {{sample::kCrateGadget, 2.0f, rgba(150, 100, 50)}, {sample::kItemBoxGadget, 0.8f, rgba(70, 120, 210)}};
+  } gadgetModels[] = {{sample::kCrateGadget, 2.0f, rgba(150, 100, 50)},
+                      {sample::kItemBoxGadget, 0.8f, rgba(70, 120, 210)},
+                      {sample::kCampDoorGadget, 2.5f, rgba(120, 80, 160)}};
   for (const auto& model : gadgetModels) {
     ColouredMesh mesh;
     mesh.addBox({0.0f, 0.5f * model.height, 0.0f, 0.0f}, {0.5f, 0.5f * model.height, 0.5f, 0.0f}, model.colour);

@@ -4,12 +4,15 @@
 
 #include "game/basecamp/basecamp_menu_task.h"
 
+#include <atomic>
+
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_gallery_hero_pages.h"
+#include "engine/app/root_task.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -142,6 +145,43 @@ TEST_F(BasecampMenuTaskTest, APauseWithoutAPageAsksThePauseMenuAtOnceAndWithOneC
   menu_->cancelPause();
   EXPECT_EQ(menu_->currentPage()->state(), MenuPageBase::kStateWaitOpen);
   EXPECT_FALSE(menu_->isPauseRequested());
+}
+
+// A task that asks whether the base's menus are closed from the swap
+// phase, as the game's tasks may from any phase.
+class MenuClosedReader final : public ovn::TaskBase {
+public:
+  explicit MenuClosedReader(ovn::TaskBase* parent) : TaskBase(parent, "MenuClosedReader", 0, 0) {}
+  bool query() override { return true; }
+  void swap(float) override { closedSeen += BasecampMenuTask::isMenuClosed() ? 1 : 0; }
+  std::atomic<int> closedSeen{0};
+};
+
+// The root distributes the swap phase over the whole tree (meant for the
+// TSan build as well): the menu's page list changes only in its execute,
+// on the tree's thread, so the readers of another subtree's swap never
+// meet a change, frame after frame, over 300 frames of pages made,
+// switched and ended.
+TEST_F(BasecampMenuTaskTest, PageSwitchesChangeThePageListOnlyInTheSerialPhases) {
+  struct DistThreads {
+    DistThreads() { ovn::startTaskDistThreads(); }
+    ~DistThreads() { ovn::releaseTaskDistThreads(); }
+  } threads;
+  root_.setParallelMask(1u << ovn::TaskBase::kPhaseSwap);
+  auto* reader = new ("MenuClosedReader") MenuClosedReader(&root_);
+  reader->setFlags(ovn::TaskBase::kFlagActive);
+  const std::int32_t pages[] = {21, 16, 31, 17, 35, 62, MenuTaskBase::kLeaveLevel};
+  // 43 rounds of seven, the last one leaving the menus.
+  for (int f = 0; f < 7 * 43; ++f) {
+    const std::int32_t next = pages[f % 7];
+    if (next >= 0 && next != 21 && next != 31 && next != 35) menu_->createPage(next);
+    menu_->requestPage(next);
+    execute();
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+    EXPECT_EQ(menu_->currentPageId(), next == MenuTaskBase::kLeaveLevel ? -1 : next) << f;
+  }
+  EXPECT_GT(reader->closedSeen.load(), 0);
+  EXPECT_EQ(menu_->pageCount(), 4);  // the made pages went with each switch
 }
 
 }  // namespace

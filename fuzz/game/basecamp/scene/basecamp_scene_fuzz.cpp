@@ -1,0 +1,140 @@
+// The home-base scene's message handler under a stream of messages: the
+// first byte picks whether an actor manager (with its state sender) runs
+// beside the scene and whether a state batch of a few records is posted;
+// the rest is a script of messages, each a code from the scene's table
+// (36 to 39, 100014, 100050, 180016, 180118, 220120) or any code, with
+// four lists (integers A, integers B, floats, bytes) of 0 to 40 entries
+// each, so that every list is seen empty, short and longer than any reader
+// wants; between the messages the script picks frames of the scene, the
+// decide and pause requests and a menu page's close to the field. The scene
+// runs 300 frames. Whatever comes, nothing reads past a list or a state
+// batch, the scene stays in one of its states, a door flag is only ever
+// set for rooms 0 to 2, the talk target is a placed character or none, and
+// each unlocked tutorial is listed once.
+//
+// Heavy input: 300 frames, each delivering up to a few messages of up to
+// 160 list entries.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_send.h"
+#include "engine/app/root_task.h"
+#include "engine/app/task_base.h"
+#include "engine/input/controller.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/send_state_manager.h"
+#include "game/basecamp/basecamp_menu_task.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/flow/sequence_param.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+constexpr int kFrames = 300;
+constexpr std::uint32_t kMaxListEntries = 40;
+constexpr std::int32_t kCodes[] = {36, 37, 38, 39, 100014, 100050, 180016, 180118, 220120, 46, 49, 100013};
+constexpr std::int32_t kCategories[] = {1, 32, 512, 2048, 4, 0xA21, 0};
+
+void sendScripted(ovn::fuzz::ByteReader& in) {
+  const std::uint8_t pick = in.padded<std::uint8_t>();
+  const std::int32_t code = pick < 200 ? kCodes[pick % (sizeof kCodes / sizeof kCodes[0])] : in.padded<std::int32_t>();
+  // The code's own category mostly, another one now and then.
+  const std::uint8_t categoryPick = in.padded<std::uint8_t>();
+  const std::int32_t category = categoryPick < 0xC0 ? 1 << (code >= 0 ? (code / 20000) % 31 : 0)
+                                                    : kCategories[categoryPick % (sizeof kCategories / sizeof kCategories[0])];
+  vask::message::appendData data;
+  const std::uint32_t counts[4] = {in.padded<std::uint8_t>() % (kMaxListEntries + 1u),
+                                   in.padded<std::uint8_t>() % (kMaxListEntries + 1u),
+                                   in.padded<std::uint8_t>() % (kMaxListEntries + 1u),
+                                   in.padded<std::uint8_t>() % (kMaxListEntries + 1u)};
+  // Small values (rooms, rows, counts, hashes of the placed) from a byte
+  // each, the rest whole.
+  auto integer = [&in] {
+    const std::uint8_t b = in.padded<std::uint8_t>();
+    if (b < 0x80) return static_cast<std::int32_t>(b) - 8;
+    return b < 0xF0 ? 100000 + (static_cast<std::int32_t>(b) - 0x80) : in.padded<std::int32_t>();
+  };
+  for (std::uint32_t i = 0; i < counts[0]; ++i) data.intsA.push(integer());
+  for (std::uint32_t i = 0; i < counts[1]; ++i) data.intsB.push(integer());
+  for (std::uint32_t i = 0; i < counts[2]; ++i) data.floats.push(in.padded<float>());
+  for (std::uint32_t i = 0; i < counts[3]; ++i) data.bools.push(in.padded<std::uint8_t>());
+  vask::message::sendMessage({category, code, -1}, vask::message::ROUTE_LOCAL, false, data);
+}
+
+void checkScene(const vask::BasecampTask& camp) {
+  require(camp.getState() >= vask::BasecampTask::STATE_BASECAMP_INTRO &&
+          camp.getState() <= vask::BasecampTask::STATE_BASECAMP_BONUS_DIALOG);
+  require(!camp.isPlayerNearRoom(-1) && !camp.isPlayerNearRoom(3));
+  const std::int32_t page = camp.playerAreaPage();
+  require(page == -1 || page == 21 || page == 31 || page == 35);
+  require(camp.getTalkTarget() >= -1 && camp.getTalkTarget() < static_cast<std::int32_t>(camp.getNpcs().count()));
+  std::set<std::int32_t> unlocked;
+  for (std::int32_t id : camp.getUnlockedTutorials()) require(unlocked.insert(id).second);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ovn::fuzz::ByteReader in(data, size);
+  vask::fuzz::sharedMessages();
+  const std::uint8_t setup = in.padded<std::uint8_t>();
+  {
+    ovn::RootTask::create();
+    ovn::Controller::create();
+    ovn::TaskBase root(nullptr, "Root", 0, 0);
+    root.setFlags(ovn::TaskBase::kFlagActive);
+    vask::sendStateManager* states = nullptr;
+    if ((setup & 1) != 0) {
+      vask::ActorManager::createInstance(&root);
+      states = vask::sendStateManager::create(&root);
+    }
+    vask::BasecampSequenceParam param;
+    param.stageName.assignCStr("st001");
+    param.setName.assignCStr("camp_main");
+    vask::BasecampTask* camp = vask::BasecampTask::createInstance(&root, param);
+    require(camp != nullptr);
+    camp->sendStartReady();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const std::uint8_t step = in.padded<std::uint8_t>();
+      const int messages = in.more() ? step % 4 : 0;
+      for (int m = 0; m < messages; ++m) sendScripted(in);
+      if (states && (step & 0x04) != 0) {
+        // A batch of the player and a character or two, near and far.
+        const std::uint8_t records = in.padded<std::uint8_t>() % 4;
+        for (std::uint8_t r = 0; r < records; ++r) {
+          vask::ActorStateRecord record;
+          record.nameHash = in.padded<std::uint8_t>();
+          record.playerFlag = r == 0 ? 1 : 0;
+          record.position = {static_cast<float>(in.padded<std::int8_t>()) / 16.0f, 0.0f,
+                             static_cast<float>(in.padded<std::int8_t>()) / 16.0f, 1.0f};
+          record.rotation = {0.0f, static_cast<float>(in.padded<std::int8_t>()) / 20.0f, 0.0f, 0.0f};
+          states->postState(record);
+        }
+      }
+      if ((step & 0x30) == 0x10) camp->onDecide();
+      if ((step & 0x30) == 0x20) camp->openPauseMenu();
+      if ((step & 0xC0) == 0x40) {
+        vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
+        if (menu && menu->currentPage()) {
+          menu->currentPage()->setNextPageId(vask::MenuTaskBase::kLeaveLevel);
+          menu->currentPage()->setState(vask::MenuPageBase::kStateClosed);
+        }
+      }
+      camp->updateStage(1.0f / 30.0f);
+      vask::fuzz::runFrame(root, 1.0f / 30.0f);
+      checkScene(*camp);
+    }
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->releaseAll(true);
+    root.destroyChildren();
+    if (ovn::RootTask* tree = ovn::RootTask::getInstance()) tree->destroyNow();
+    ovn::Controller::destroy();
+  }
+  vask::fuzz::drainMessages();
+  return 0;
+}
