@@ -4,7 +4,8 @@
 // layouts from the tree, open, run and close again: the top view with and
 // without its decorations, the completion view, the encyclopedia and event
 // views and the hero detail view, whose backstory opens and closes with the
-// pad. Nothing is reported.
+// pad; then the sound player over the tree's tracks and the hero menu, run
+// by the task tree. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,9 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
+#include "game/menu/gallery/d2a_gallery_hero_status.h"
 #include "game/menu/gallery/d2a_gallery_lists.h"
+#include "game/menu/gallery/d2a_gallery_sound.h"
 #include "game/menu/gallery/d2a_gallery_top.h"
 #include "game/menu/gallery/gallery_current_hero.h"
 #include "platform/input/input.h"
@@ -144,6 +147,27 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
       },
       300));
   detail->kill();
+
+  D2aGallerySound* sound = D2aGallerySound::createInstance(menu);
+  D2aGalleryHeroStatus* status = D2aGalleryHeroStatus::createInstance(menu, 15);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(status, nullptr);
+  sound->startLoading();
+  status->startLoading();
+  ASSERT_TRUE(boot.runUntil([&] { return sound->isLoaded() && status->isLoaded(); }, 300));
+  EXPECT_EQ(sound->soundManager().trackCount(), ovn::test::sample::kGalleryBgms);
+  sound->open();
+  status->open();
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        return sound->phase() == D2aGallerySound::kPhaseInput && status->phase() == D2aGalleryHeroStatus::kPhaseInput;
+      },
+      300));
+  sound->close();
+  status->close();
+  ASSERT_TRUE(boot.runUntil([&] { return sound->isClosed() && status->isClosed(); }, 300));
+  sound->kill();
+  status->kill();
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
