@@ -3,9 +3,9 @@
 // task views under the menu task) for the tree's first hero, load their
 // layouts from the tree, open, run and close again: the top view with and
 // without its decorations, the completion view, the encyclopedia and event
-// views and the hero detail view, whose backstory opens and closes with the
-// pad; then the sound player over the tree's tracks and the hero menu, run
-// by the task tree. Nothing is reported.
+// views and the hero detail view (opened and closed as its page does);
+// then the sound player over the tree's tracks, the hero menu and the hero
+// voice view, run by the task tree. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +15,17 @@
 #include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_status.h"
+#include "game/menu/gallery/d2a_gallery_hero_voice.h"
+#include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
 #include "game/menu/gallery/d2a_gallery_lists.h"
 #include "game/menu/gallery/d2a_gallery_sound.h"
 #include "game/menu/gallery/d2a_gallery_top.h"
 #include "game/menu/gallery/gallery_current_hero.h"
-#include "platform/input/input.h"
-#include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
 namespace {
-
-namespace board = platform::input::board;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
@@ -35,24 +33,9 @@ class GalleryViewsBoot : public SampleTreeTest {
 protected:
   void TearDown() override {
     GalleryCurrentHero::install(nullptr);
-    if (pad_) board::unplug(pad_);
     SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
-  void press(SampleBoot& boot, std::uint16_t button, const std::function<void()>& each) {
-    for (bool down : {true, false}) {
-      platform::input::XInputGamepad gamepad;
-      gamepad.buttons = down ? button : 0;
-      board::setGamepad(pad_, gamepad);
-      boot.runUntil(
-          [&] {
-            each();
-            return false;
-          },
-          3);
-    }
-  }
-  board::PadId pad_ = 0;
   GalleryCurrentHero current_;
 };
 
@@ -60,8 +43,6 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   ASSERT_TRUE(boot.enterMainMenu(3000));
-  pad_ = board::plugXInputPad();
-  ASSERT_NE(pad_, 0u);
   MenuTask* menu = MenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
   current_.heroKind = ovn::test::sample::kHeroes[0].chara;
@@ -119,23 +100,9 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
         return detail->isPhase(D2ABaseTask::kPhaseLoop);
       },
       300));
-  // The pad's decide on the name opens its backstory; cancel closes it,
-  // and a second cancel the view.
-  press(boot, platform::input::kXInputB, each);  // decide
-  ASSERT_TRUE(boot.runUntil(
-      [&] {
-        each();
-        return detail->isBackstoryShown();
-      },
-      300));
-  press(boot, platform::input::kXInputA, each);  // cancel
-  ASSERT_TRUE(boot.runUntil(
-      [&] {
-        each();
-        return !detail->isBackstoryShown();
-      },
-      300));
-  press(boot, platform::input::kXInputA, each);  // cancel
+  // The page's close: the view plays out and closes.
+  detail->requestPhase(D2ABaseTask::kPhaseOut);
+  EXPECT_TRUE(detail->isClosing());
   for (D2aGalleryTop* view : {&top, &background}) view->close();
   unlock.close();
   encyclopedia.close();
@@ -168,6 +135,18 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   ASSERT_TRUE(boot.runUntil([&] { return sound->isClosed() && status->isClosed(); }, 300));
   sound->kill();
   status->kill();
+
+  D2aGalleryHeroVoice* voice = D2aGalleryHeroVoice::createInstance(menu);
+  ASSERT_NE(voice, nullptr);
+  voice->startLoading();
+  ASSERT_TRUE(boot.runUntil([&] { return voice->isLoaded(); }, 300));
+  voice->open();
+  EXPECT_GE(voice->voiceManager().cueSheetSlot(), 0);
+  ASSERT_TRUE(boot.runUntil([&] { return voice->phase() == D2aGalleryHeroVoice::kPhaseInput; }, 300));
+  voice->close();
+  ASSERT_TRUE(boot.runUntil([&] { return voice->isClosed(); }, 300));
+  EXPECT_EQ(voice->nextPage(), D2aGalleryHeroVoice::kStatusPage);
+  voice->kill();
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

@@ -187,6 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view->kill();
   world->root->destroyChildren();
   vask::SoundManager::createInstance(world->root);
+  // The layouts released above go now, not after their keep count.
+  ovn::Loader::getInstance()->collect(true);
   ovn::setLanguageIndex(static_cast<std::uint32_t>(language));
   return 0;
 }
