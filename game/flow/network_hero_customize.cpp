@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "engine/online/np_basic.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_db.h"
 #include "game/flow/network_menu_task.h"
@@ -11,6 +12,7 @@
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/network_view_services.h"
 
 namespace vask {
 namespace {
@@ -92,6 +94,8 @@ void NetworkHeroCustomize::readRoomSetup(RoomSetupData& data) {
     installSlots_.slots[k].index = install.loadout.idAt(k);
     installSlots_.slots[k].serial = install.loadout.valueAt(k);
   }
+  titleIds_[0] = data.titleId(0);
+  titleIds_[1] = data.titleId(1);
   if (D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance()) {
     view->setHeroPicture(heroId_, entry.onlineCostume);
   }
@@ -115,6 +119,10 @@ void NetworkHeroCustomize::showHelp(std::int32_t row) {
 void NetworkHeroCustomize::fillView() {
   D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance();
   if (!view) return;
+  ovn::SimpleStringWide title;
+  network_view::titleText(titleIds_[0], titleIds_[1], title);
+  const ovn::NpBasic* user = ovn::NpBasic::getInstance();
+  view->setHeader(user ? user->userName() : nullptr, title.c_str());
   view->setRuleName(rule_.name.c_str());
   RoomRuleRecord rules;
   rules.ruleName = rule_.name.c_str();

@@ -11,7 +11,8 @@
 // This page shows the in-use presets and the hero and leads to the preset
 // pages; a row whose page the online menu cannot build (the hero select
 // and the dress and costume pages) is refused with "SYS_WARN". The header
-// (player name and title) and the dress and costume rows are not filled.
+// shows the player's name and title; the dress and costume rows are not
+// filled.
 //
 // Threads: the task tree's thread.
 
@@ -71,6 +72,7 @@ private:
   std::u16string installName_;
   InstallSlotAssignment installSlots_;
   ItemSlotTable inventory_;
+  std::int32_t titleIds_[2] = {-1, -1};
 };
 
 }  // namespace vask

@@ -28,6 +28,7 @@ constexpr std::int32_t kBackgroundPicture = 2;
 
 void PlayerCardTexts::build(const RoomSetupData& data) {
   const std::int32_t hero = data.selectedHero();
+  rulePresetName = data.selectedRulePreset().name;
   activePresetName = data.activeSkillPreset(hero).name;
   installPresetName = data.installSkillPreset(hero).name;
 }

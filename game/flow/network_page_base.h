@@ -25,6 +25,7 @@ class RoomSetupData;
 
 // The header texts of the player's card.
 struct PlayerCardTexts {
+  std::u16string rulePresetName;
   std::u16string activePresetName;
   std::u16string installPresetName;
   void build(const RoomSetupData& data);

@@ -315,5 +315,30 @@ TEST_F(PresetPagesTest, TheHeroPageLeadsToAPresetPageAndCancelReturnsWhereItWasE
   EXPECT_EQ(hero->cancelTarget(), 66);
 }
 
+TEST_F(PresetPagesTest, ThePlayerCardNamesThePresetsInUse) {
+  PlayerCardTexts card;
+  card.build(data_);
+  EXPECT_EQ(card.rulePresetName, u"R3");
+  EXPECT_EQ(card.activePresetName, u"A3");
+  EXPECT_EQ(card.installPresetName, u"I3");
+}
+
+TEST_F(PresetPagesTest, ARoomPagesHeroButtonLeadsToTheHeroPageWhichReturnsToTheRoom) {
+  ASSERT_TRUE(showPage(66));
+  // Up out of the member slots onto the ready button, up again onto the
+  // hero customise button.
+  press({}, ovn::PAD_LS_UP);
+  press({}, ovn::PAD_LS_UP);
+  ASSERT_EQ(menu_->currentCursor(), 0);
+  press({kMenuKeyDecide});
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 72 && menu_->currentPageState() == MenuPageBase::kStateActive; }, 1000));
+  auto* hero = dynamic_cast<NetworkHeroCustomize*>(menu_->currentPage());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_FALSE(hero->isRuleRowEnabled());
+  EXPECT_EQ(hero->cursor(), 1);
+  press({kMenuKeyCancel});
+  EXPECT_TRUE(runUntil([&] { return menu_->currentPageId() == 66 && menu_->currentPageState() == MenuPageBase::kStateActive; }, 1000));
+}
+
 }  // namespace
 }  // namespace vask::test
