@@ -45,6 +45,10 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   ASSERT_TRUE(boot.enterMainMenu(3000));
   MenuTask* menu = MenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
+  // The views stand in for a page of the menu: the main menu's own page,
+  // which would hear the same pad (its cancel leaves the menu), is held.
+  ASSERT_NE(menu->currentPage(), nullptr);
+  menu->currentPage()->setFlags(ovn::TaskBase::kFlagSuspended);
   current_.heroKind = ovn::test::sample::kHeroes[0].chara;
   GalleryCurrentHero::install(&current_);
 
