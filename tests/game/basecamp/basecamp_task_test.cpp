@@ -399,6 +399,46 @@ TEST_F(BasecampTaskTest, TheBriefingDoorShowsItsKeyHelpOpensThePageAndReturnsThe
   if (ownsGraphics) ovn::GraphicsContext::destroy();
 }
 
+// Over the briefing's page: the pause key asks nothing while the page still
+// opens, and asks the pause menu once it is active, whose refusal gives the
+// page back. A gender changed in the menus brings the other master back.
+TEST_F(BasecampTaskTest, APageStillOpeningOpensNoPauseAndAChangedGenderComesBackAsTheOtherMaster) {
+  GameTask* game = GameTask::createInstance(&root_);
+  ASSERT_NE(game, nullptr);
+  game->setGender(0);
+  BasecampTask* camp = make();
+  startWalking(camp);
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 1);
+  deliver();
+  camp->onDecide();
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  ASSERT_EQ(menu->currentPageId(), 31);
+  camp->updateStage(0.1f);
+  ASSERT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  ASSERT_EQ(menu->currentPage()->state(), MenuPageBase::kStateWaitOpen);
+  camp->openPauseMenu();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  EXPECT_FALSE(menu->isPauseRequested());
+
+  menu->currentPage()->setState(MenuPageBase::kStateActive);
+  camp->openPauseMenu();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_PAUSE);
+  EXPECT_TRUE(menu->isPauseRequested());
+  message::sendMessageData({1, 37, 0});
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  EXPECT_FALSE(menu->isPauseRequested());
+  EXPECT_EQ(menu->currentPage()->state(), MenuPageBase::kStateWaitOpen);
+
+  game->setGender(1);
+  menu->currentPage()->setNextPageId(MenuTaskBase::kLeaveLevel);
+  menu->currentPage()->setState(MenuPageBase::kStateClosed);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
+  EXPECT_EQ(game->getPlayerCharaKind(), 302);
+  menu->execute(0.0f);
+  EXPECT_TRUE(returnToWalking(camp));
+}
+
 TEST_F(BasecampTaskTest, ChangedSelectionsShowTheResetNoticeAfterTheIntro) {
   loadStage(true, {{1, 1}}, {{1, 1}});
   record_->setSupportHeroId(0, 2);  // not selectable here
@@ -878,6 +918,49 @@ TEST_F(BasecampPopulationTest, TalksTakeTurnsBetweenOwnLinesAndThePairTalkAndAFi
   EXPECT_EQ(told(), 0);  // heard before: told once
   EXPECT_EQ(talk(), pair);
   Myroom::destroyInstance();
+}
+
+// The bonus hero speaks its bonus lines while its side mission is offered;
+// its dialog follows the talk (without a dialog view it answers "return").
+TEST_F(BasecampPopulationTest, TheBonusHeroSpeaksItsBonusLinesAndItsDialogFollows) {
+  loadStage(true, {}, {});
+  loadSpeakers({"ch001_a", "ch004_a", "ch004_sm"});
+  loadTalks({{"ch001_a", "st001", "spot_a", nullptr},
+             {"ch004_a", "st001", "spot_b", nullptr},
+             {"ch004_sm", "sidemission", nullptr, nullptr}},
+            {"spot_a", "spot_b"});
+  own(1);
+  own(4);
+  record_->setFlagAt(7, 1);
+  BasecampTask* camp = start();
+  camp->getBasecampData().carriedValue = 1;  // the last visit's: 4 is drawn
+  camp->computeNpcPlacement();
+  ASSERT_EQ(camp->getBonusHero(), 4);
+  std::uint32_t bonus = 0;
+  while (bonus < camp->getNpcs().count() && camp->getNpcs()[bonus].charaId != 4) ++bonus;
+  ASSERT_LT(bonus, camp->getNpcs().count());
+  camp->npcAt(bonus)->actorNameHash = 104;
+  camp->selectTalkTarget(104, {0.0f, 0.0f, 2.0f, 1.0f}, {0.0f, 3.14159265f, 0.0f, 0.0f});
+  ASSERT_EQ(camp->getTalkTarget(), static_cast<std::int32_t>(bonus));
+  Event2DManager::getInstance()->destroyNow();
+  std::vector<message::messageData>& talks = listen(32);
+  camp->onDecide();
+  deliver();
+  std::vector<std::uint32_t> lines;
+  for (const auto& m : talks) {
+    if (m.code != 100012) continue;
+    for (std::uint32_t i = 0; i < m.data.intsA.size(); ++i) lines.push_back(static_cast<std::uint32_t>(m.data.intsA.at(i)));
+  }
+  EXPECT_EQ(lines, std::vector<std::uint32_t>{nameId("ch004_sm")});
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_BONUS_DIALOG);
+  EXPECT_TRUE(isAnyDialogOpen());
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_BONUS_DIALOG);  // while it is open
+  closeAllDialogs();  // closed without a choice: "return"
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  EXPECT_FALSE(camp->isBonusMissionAccepted());
 }
 
 TEST_F(BasecampPopulationTest, RandomHeroesTakeTheirRankedRoomTalksAndNeverStandWhereTheSetFieldsThemAgainst) {
