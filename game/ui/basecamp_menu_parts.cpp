@@ -1,8 +1,11 @@
 #include "game/ui/basecamp_menu_parts.h"
 
+#include <cstdio>
+
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
 #include "game/ui/install_skill_data.h"
 
 namespace vask {
@@ -69,6 +72,46 @@ bool RoomSelectEffectItem::randomTrigger() {
     rolled_ = true;
   }
   return trigger_;
+}
+
+// ---- D2aObjPlayerResource ----
+
+D2aObjPlayerResource::D2aObjPlayerResource(ovn::D2aTask* task) : D2aObjStateTable(task) {
+  if (!task) return;
+  stop();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  ovn::SimpleStringWide text;
+  texts->getString(ovn::crc32String("SYS_COMMON_word_qp"), text, false);
+  task->setText("m_qp_00", text.c_str() ? text.c_str() : u"");
+  texts->getString(ovn::crc32String("SYS_COMMON_word_x"), text, false);
+  for (int n = 0; n < 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m_resource_x_%02d", n);
+    task->setText(name, text.c_str() ? text.c_str() : u"");
+  }
+}
+
+void D2aObjPlayerResource::onFinished(std::int32_t state) {
+  if (state == 3) {
+    stop();
+    return;
+  }
+  D2aObjStateTable::onFinished(state);
+}
+
+void D2aObjPlayerResource::setAmounts(std::uint32_t qp, const ovn::SimpleVector<std::int32_t>& materials) {
+  if (!task_ || !ovn::TextDatabaseSystem::instance()) return;
+  auto amount = [&](std::uint32_t i) { return i < materials.count() ? materials[i] : 0; };
+  task_->setTextNumber("m_qp_number_00", static_cast<std::int32_t>(qp > 0x7FFFFFFFu ? 0x7FFFFFFFu : qp), 0);
+  task_->setTextNumber("m_resource_number_00", amount(2), 0);
+  task_->setTextNumber("m_resource_number_01", amount(1), 0);
+  task_->setTextNumber("m_resource_number_02", amount(0), 0);
+}
+
+bool D2aObjPlayerResource::isHostInEnding(const ovn::D2aTask* host) {
+  if (!host) return true;
+  return host->frame() >= host->getLabelEnd("in") - 5.0f;
 }
 
 }  // namespace vask

@@ -1,6 +1,6 @@
 #pragma once
 // Small parts the home base's menus share with the common widgets: the
-// charm-skill icon, the dress panel's frame, the room-select effect item
+// charm-skill icon, the dress panel's frame, the player's resources, the room-select effect item
 // and the hero caption record. They sit beside the widgets that hold them
 // (the menus' own screens are built above this library).
 //
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
 #include "game/ui/d2a_obj_base.h"
 #include "game/ui/d2a_obj_composite.h"
 
@@ -44,6 +45,39 @@ public:
   // "t_bg_00" of the panel's own layout in the gallery's and the pause
   // screen's tint: alpha 38, red 0, green 180, blue 255.
   void setBackColor();
+};
+
+namespace d2a_states {
+inline constexpr R kPlayerResource[] = {{"in", R::kGo, 2},  {"in", R::kGo, 4},         {"loop", R::kGo, 2},
+                                        {"out", R::kNone, 3}, {"loop_short", R::kGo, 4}};
+}  // namespace d2a_states
+
+// The player's crafting resources over "com_p_resource_player_00": the QP
+// amount ("m_qp_number_00") and the three material amounts (material EX in
+// "m_resource_number_00", A in "_01", B in "_02"). States: 0 "in" then
+// "loop", 1 "in" then "loop_short", 2 "loop", 3 "out" (then stopped), 4
+// "loop_short". An owner whose "in" must wait for its own layout sets the
+// delayed-in flag and starts state 0 once isHostInEnding.
+class D2aObjPlayerResource : public D2aObjStateTable<d2a_states::kPlayerResource> {
+public:
+  static constexpr const char* kLayoutName = "com_p_resource_player_00";
+
+  D2aObjPlayerResource() = default;
+  // Bound stopped at frame 0; with the text database the captions "m_qp_00"
+  // ("SYS_COMMON_word_qp") and every "m_resource_x_%02d" ("SYS_COMMON_word_x").
+  explicit D2aObjPlayerResource(ovn::D2aTask* task);
+
+  void onFinished(std::int32_t state) override;
+  // materials: index 0 material B, 1 A, 2 EX (missing ones show 0). Only
+  // with the text database and a task.
+  void setAmounts(std::uint32_t qp, const ovn::SimpleVector<std::int32_t>& materials);
+  void setDelayedIn(bool delayed) { delayedIn_ = delayed ? 1 : 0; }
+  bool isDelayedIn() const { return delayedIn_ != 0; }
+  // True without a host, or once its frame is within 5 of its "in"'s end.
+  static bool isHostInEnding(const ovn::D2aTask* host);
+
+private:
+  std::int32_t delayedIn_ = 0;
 };
 
 // One effect of the room select's card view: the effect layout and its

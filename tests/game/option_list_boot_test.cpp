@@ -4,7 +4,9 @@
 // table then opens on it, the pad moves down and changes the second row's
 // value, the values go back to the page and the view closes. The
 // controller screen loads its popup from the tree, shows the controller
-// page on the view and opens the pad rows. Nothing is reported.
+// page on the view and opens the pad rows. The save and load list loads its
+// screen, detail panel and list window from the tree and shows a slot.
+// Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +19,8 @@
 #include "game/flow/title_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_other_option_controller.h"
+#include "game/menu/option/d2a_save_load_list.h"
+#include "game/ui/d2a_typed_lists.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_board.h"
@@ -154,6 +158,45 @@ TEST_F(OptionListBoot, TheControllerScreenLoadsItsPopupFromTheTreeAndOpensThePad
   screen.onHide();
   view->close();
   for (int i = 0; i < 200 && !screen.finishHide(); ++i) frame();
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(OptionListBoot, TheSaveLoadListLoadsItsLayoutsFromTheTreeAndShowsASlot) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.startMainMenu(3000));
+  D2aSaveLoadList list;
+  ASSERT_TRUE(boot.runUntil([&] { return list.updateLoading(); }, 3000));
+  ASSERT_NE(list.layout(), nullptr);
+  ASSERT_NE(list.detailTexts(), nullptr) << "the detail panel's text part";
+  ASSERT_NE(list.autoRow(), nullptr);
+  SaveSlotSummary slots[D2aSaveLoadList::kSlotCount];
+  slots[1].playHours = 12;
+  slots[1].playMinutes = 3;
+  slots[1].heroId = 1;
+  slots[1].setTime(2026, 12, 31, 7, 5);
+  list.setSlotRows(slots, D2aSaveLoadList::kSlotCount);
+  list.setAutoRow(SaveSlotSummary());
+  list.requestIcon(slots[1].heroId, slots[1].modelKey);
+  list.open(1);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      boot.runUntil([] { return false; }, 1);
+      list.update(1.0f / 30.0f);
+      list.draw();
+    }
+  };
+  frames(20);
+  list.select(2, slots[1], D2aSaveLoadList::kDown);
+  for (int i = 0; i < 300 && list.iconsPending(); ++i) frames(1);
+  EXPECT_EQ(list.list()->getCurrentId(), 1);
+  EXPECT_FALSE(list.detail().isCleared());
+  EXPECT_FALSE(list.iconsPending()) << "the hero's icon loaded from the tree";
+  list.select(0, slots[0], D2aSaveLoadList::kUp);
+  list.select(1, slots[0], D2aSaveLoadList::kDown);
+  EXPECT_TRUE(list.detail().isCleared());
+  list.close();
+  for (int i = 0; i < 200 && !list.isClosed(); ++i) frames(1);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

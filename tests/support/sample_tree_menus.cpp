@@ -14,6 +14,7 @@
 #include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/gallery_layout_writer.h"
+#include "tests/support/data_select_layout_writer.h"
 #include "tests/support/licence_layout_writer.h"
 #include "tests/support/option_widget_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
@@ -474,6 +475,10 @@ void addMenuFiles(SampleFiles& files) {
     for (MenuLayoutFile& layout : (*files_of)()) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }
+  }
+  // The save and load page's screen and its detail panel.
+  for (MenuLayoutFile& layout : dataSelectLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The list window and the layouts its items and parts load, read when a
   // menu page opens a list window.

@@ -1,0 +1,156 @@
+// The save and load list over its layouts and a text database whose date
+// text holds format directives, fed slot summaries of any bytes (names of
+// any units, any day, hero, model key, level, time stamp, play time and
+// resources, up to five amounts), then calls picked by the rest of the
+// input: the slot rows, the special rows, select of any row in any
+// direction, icon requests, open, close and frames. The cursor row is the
+// last one selected, one icon entry stands for each hero and model, and the
+// time texts end in the hour and minute.
+//
+// Time limit: a run holds at most 120 calls.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/input/controller.h"
+#include "engine/text/text_database_system.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+#include "game/menu/option/d2a_save_load_list.h"
+#include "platform/file/file.h"
+#include "tests/support/data_select_layout_writer.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/text_database_writer.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+constexpr int kMaxCalls = 120;
+
+void settle() {
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+}
+
+struct World {
+  World() {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::Controller::create();
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::dataSelectLayoutFiles()) {
+      platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+    }
+    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) {
+      platform::file::addMemoryFile(name.c_str(), bytes.data(), bytes.size());
+    }
+    texts = ovn::test::writeTextDatabase({{.key = "SYS_COMMON_date", .text = u"%s%n%d [year]-[month]-[day]"},
+                                          {.key = "SYS_MENU_0-2-1_preview_title_99", .text = u"none"},
+                                          {.key = "SYS_COMMON_index_hidden", .text = u"-"}});
+    ovn::TextDatabaseSystem::createInstance()->addLoadedFile(texts.data(), texts.size());
+  }
+  std::vector<std::uint8_t> texts;
+};
+
+vask::SaveSlotSummary readSummary(ovn::fuzz::ByteReader& in) {
+  vask::SaveSlotSummary s;
+  s.day = in.padded<std::int32_t>();
+  s.nameDataHash = in.padded<std::uint32_t>();
+  for (ovn::SimpleStringWide* name : {&s.firstName, &s.secondName}) {
+    const std::uint32_t length = in.padded<std::uint8_t>() % 41;
+    std::u16string units;
+    for (std::uint32_t i = 0; i < length; ++i) units.push_back(static_cast<char16_t>(in.padded<std::uint16_t>()));
+    name->assign(units.data(), units.size());
+  }
+  s.gender = in.padded<std::uint8_t>();
+  s.heroId = in.padded<std::int32_t>();
+  s.modelKey = in.padded<std::uint32_t>();
+  s.heroLevel = in.padded<std::int32_t>();
+  for (std::uint8_t& b : s.saveDate) b = in.padded<std::uint8_t>();
+  s.playHours = in.padded<std::uint16_t>();
+  s.playMinutes = in.padded<std::uint16_t>();
+  s.playSeconds = in.padded<float>();
+  s.resourceValue = in.padded<std::uint32_t>();
+  const std::uint32_t amounts = in.padded<std::uint8_t>() % 6;
+  for (std::uint32_t i = 0; i < amounts; ++i) s.resources.push(in.padded<std::int32_t>());
+  return s;
+}
+
+bool endsInTime(const ovn::SimpleStringWide& text, std::uint32_t hour, std::uint32_t minute) {
+  char tail[32];
+  std::snprintf(tail, sizeof tail, "%02u:%02u", hour, minute);
+  const std::u16string s(text.c_str() ? text.c_str() : u"");
+  const std::string t(tail);
+  if (s.size() < t.size()) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (s[s.size() - t.size() + i] != static_cast<char16_t>(t[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World world;
+  ovn::fuzz::ByteReader in(data, size);
+  vask::D2aSaveLoadList list;
+  for (int i = 0; i < 1000 && !list.updateLoading(); ++i) settle();
+  vask::SaveSlotSummary slots[vask::D2aSaveLoadList::kSlotCount];
+  for (int n = 0; n < kMaxCalls && in.more(); ++n) {
+    const std::uint8_t op = in.byte();
+    switch (op % 8) {
+      case 0: {
+        const std::uint32_t count = in.padded<std::uint8_t>() % 12;
+        for (std::uint32_t i = 0; i < count && i < vask::D2aSaveLoadList::kSlotCount; ++i) slots[i] = readSummary(in);
+        list.setSlotRows(slots, count);
+        break;
+      }
+      case 1:
+        list.setAutoRow(readSummary(in));
+        break;
+      case 2:
+        list.setNetworkRow(readSummary(in), (op & 0x10) != 0);
+        break;
+      case 3: {
+        const std::int32_t row = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 16) - 2;
+        const std::int32_t direction = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 4);
+        const vask::SaveSlotSummary s = readSummary(in);
+        list.select(row, s, direction);
+        require(list.row() == row);
+        ovn::SimpleStringWide text;
+        vask::D2aSaveLoadList::timeText(s, text);
+        require(endsInTime(text, s.hour(), s.minute()));
+        vask::D2aSaveLoadList::playTimeText(s, text);
+        require(endsInTime(text, s.playHours, s.playMinutes));
+        break;
+      }
+      case 4:
+        list.requestIcon(in.padded<std::int32_t>() % 400, in.padded<std::uint32_t>());
+        break;
+      case 5:
+        list.open(static_cast<std::int32_t>(in.padded<std::uint8_t>() % 13));
+        break;
+      case 6:
+        list.close();
+        list.isClosed();
+        break;
+      default:
+        for (std::uint32_t f = 0; f < 1u + (op >> 4); ++f) {
+          list.update(1.0f / 30.0f);
+          list.draw();
+          settle();
+        }
+        break;
+    }
+    const auto& icons = list.icons();
+    for (std::uint32_t a = 0; a < icons.count(); ++a) {
+      for (std::uint32_t b = a + 1; b < icons.count(); ++b) {
+        require(icons[a].heroId != icons[b].heroId || icons[a].model != icons[b].model);
+      }
+    }
+  }
+  return 0;
+}
