@@ -359,6 +359,9 @@ bool KeyAssignModel::isPositionLocked(std::int32_t side, std::int32_t position) 
 
 std::int32_t KeyAssignModel::stepPosition(std::int32_t side, std::int32_t position, bool forward) const {
   const std::int32_t last = labelCount(side);
+  // A position off the side starts from its nearest end.
+  if (position < 0) position = 0;
+  if (position > last) position = last;
   auto step = [&](std::int32_t p) {
     if (forward) return p >= last ? 0 : p + 1;
     return p <= 0 ? last : p - 1;

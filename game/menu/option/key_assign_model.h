@@ -109,7 +109,8 @@ public:
   // The row at a position, -1 outside.
   std::int32_t positionRow(std::int32_t side, std::int32_t position) const;
   bool isPositionLocked(std::int32_t side, std::int32_t position) const;
-  // One step (back or forward, wrapping), past locked positions.
+  // One step (back or forward, wrapping), past locked positions; a
+  // position off the side counts as its nearest end.
   std::int32_t stepPosition(std::int32_t side, std::int32_t position, bool forward) const;
   // The other side's position after a side switch.
   std::int32_t switchSidePosition(std::int32_t newSide, std::int32_t position) const;

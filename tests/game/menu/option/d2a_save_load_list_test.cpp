@@ -11,6 +11,7 @@
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/d2a_tree.h"
 #include "game/ui/d2a_typed_lists.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/database/database_fixture.h"

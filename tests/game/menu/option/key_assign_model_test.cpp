@@ -293,6 +293,7 @@ TEST_F(KeyAssignModelTest, DiagramPositionsSkipTheDirectionPad) {
   EXPECT_EQ(model_.stepPosition(0, 3, false), 1);
   EXPECT_EQ(model_.stepPosition(0, 0, false), 5);
   EXPECT_EQ(model_.stepPosition(1, 8, true), 0);
+  EXPECT_EQ(model_.stepPosition(1, 10, false), 7) << "off the side: from its end";
   EXPECT_EQ(model_.switchSidePosition(0, 8), 5);
   EXPECT_EQ(model_.switchSidePosition(0, 2), 3);
   EXPECT_EQ(model_.switchSidePosition(1, 5), 5);
