@@ -7,6 +7,7 @@
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
+#include "game/menu/option/d2a_pad_diagram_option_controller.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/sound/bgm.h"
@@ -43,13 +44,18 @@ NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage) 
   OptionD2aDelayDelete::createInstance(this);
   NameInputWindow::createInstance(this);
   D2aNetworkStatus::setTask(this);
+  // The controller screens title the pause action otherwise while it is open.
+  setOnlineMenuOpen(true);
 }
 
 NetworkMenuTask::~NetworkMenuTask() {
   OptionListItemData::destroyInstance();
   D2aOptionMenuList::destroyInstance();
   stopBgmByName(kMenuTheme, -1.0f, false);
-  if (gInstance == this) gInstance = nullptr;
+  if (gInstance == this) {
+    gInstance = nullptr;
+    setOnlineMenuOpen(false);
+  }
 }
 
 bool NetworkMenuTask::query() {

@@ -1,5 +1,6 @@
 #include "tests/support/option_widget_layout_writer.h"
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/d2b_writer.h"
@@ -169,6 +170,58 @@ std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
   return {{"option_l_assign_nx_00.d2b", popup},
           {"option_l_assign_00.d2b", popup},
           {"list_p_option_assign_00.d2b", button("m_name_00_anim")}};
+}
+
+std::vector<MenuLayoutFile> padDiagramLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  std::vector<D2bObject> root;
+  root.push_back(ref(0, "option_g_controller_ps4_00"));
+  root.push_back(ref(1, "option_g_controller_vita_00"));
+  root.push_back(ref(2, "option_p_frame_controller_00"));
+  root.push_back(d2bKeyed(2, 3, "n_pos_detail_anim", 0, 0, 1, 1, kLength));
+  for (int i = 0; i < 7; ++i) root.push_back(ref(static_cast<std::uint16_t>(4 + i), "option_g_list_all_00", 0, 600.0f + 60.0f * i));
+  files.push_back({"option_l_controller_00.d2b", layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, root)});
+
+  // The picture: four one-row labels and a two-row label on the left,
+  // seven and one on the right, and the attach points of the locators.
+  std::vector<D2bObject> picture;
+  std::uint16_t id = 0;
+  auto labels = [&](const char* name, int count, float x) {
+    for (int i = 0; i < count; ++i) picture.push_back(ref(id++, name, x, 100.0f * picture.size()));
+  };
+  labels("option_g_controller_set_left_00", 4, 100.0f);
+  labels("option_g_controller_set_left_01", 1, 100.0f);
+  labels("option_g_controller_set_right_00", 7, 1500.0f);
+  labels("option_g_controller_set_right_01", 1, 1500.0f);
+  char name[64];
+  for (int side = 0; side < 2; ++side) {
+    for (int n = 1; n <= (side == 0 ? 5 : 8); ++n) {
+      std::snprintf(name, sizeof name, side == 0 ? "n_attach_locator_left_%02d" : "n_attach_locator_right_%02d", n);
+      picture.push_back(d2bKeyed(2, id++, name, side == 0 ? 700.0f : 1200.0f, 80.0f * n, 1, 1, kLength));
+    }
+  }
+  files.push_back({"option_g_controller_ps4_00.d2b", layout({{"loop", 0, 10}}, picture)});
+  files.push_back({"option_g_controller_vita_00.d2b", layout({{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_vita", 0, 0, 1, 1, kLength)})});
+  files.push_back({"option_p_frame_controller_00.d2b",
+                   layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, {d2bKeyed(0, 0, "t_frame", 0, 0, 1, 1, kLength)})});
+  for (int rows = 1; rows <= 2; ++rows) {
+    std::vector<D2bObject> label = {d2bKeyed(2, 0, "n_locator", 20, 10, 1, 1, kLength),
+                                    ref(1, "option_g_controller_locator_00")};
+    for (int r = 0; r < rows; ++r) label.push_back(ref(static_cast<std::uint16_t>(2 + r), "list_g_item_option_controller_00", 0, 50.0f * r));
+    for (const char* side : {"left", "right"}) {
+      std::snprintf(name, sizeof name, "option_g_controller_set_%s_%02d.d2b", side, rows - 1);
+      files.push_back({name, layout({{"loop", 0, 10}}, label)});
+    }
+  }
+  files.push_back({"option_g_controller_locator_00.d2b",
+                   layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                          {d2bKeyed(2, 0, "n_pos_locator_anim", 5, 0, 1, 1, kLength), ref(1, "option_p_controller_locator_00")})});
+  files.push_back({"option_p_controller_locator_00.d2b",
+                   layout({{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_line_00", 0, 0, 1, 1, kLength)})});
+  files.push_back({"list_g_item_option_controller_00.d2b",
+                   layout(buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 60, 0, 300, 40, kLength),
+                                           d2bKeyed(0, 1, "t_icon_00", 0, 0, 40, 40, kLength), ref(2, "com_g_cursor_00")})});
+  return files;
 }
 
 }  // namespace ovn::test

@@ -58,4 +58,16 @@ std::vector<MenuLayoutFile> optionListLayoutFiles();
 // "list_p_option_assign_00" 60 units apart, each a button as above).
 std::vector<MenuLayoutFile> optionAssignLayoutFiles();
 
+// The pad diagram "option_l_controller_00" ("in", "loop", "out"; the
+// picture "option_g_controller_ps4_00" with the labels
+// "option_g_controller_set_left_00" (4), "_left_01", "_right_00" (7) and
+// "_right_01", each with "n_locator", its locator
+// "option_g_controller_locator_00" ("option_p_controller_locator_00",
+// "t_line_00") and one or two rows "list_g_item_option_controller_00" (the
+// button labels, "m_name_00_anim", "t_icon_00", the cursor); the attach
+// points "n_attach_locator_left_01" .. "_05" and "_right_01" .. "_08"; the
+// hidden "option_g_controller_vita_00", the frame
+// "option_p_frame_controller_00" and seven option rows).
+std::vector<MenuLayoutFile> padDiagramLayoutFiles();
+
 }  // namespace ovn::test

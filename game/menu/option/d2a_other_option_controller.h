@@ -36,7 +36,8 @@
 
 namespace ovn {
 class D2aTask;
-}
+class Texture;
+}  // namespace ovn
 
 namespace vask {
 
@@ -61,7 +62,7 @@ public:
   virtual bool finishHide() { return true; }
   virtual void loadOptions(const ControllerOptionRecord& /*record*/) {}
   virtual void storeOptions(ControllerOptionRecord& /*record*/) {}
-  virtual void onPageTextureReady(const void* /*texture*/) {}
+  virtual void onPageTextureReady(const ovn::Texture* /*texture*/) {}
   virtual bool loadStep() { return true; }
   virtual void inputList() {}
   virtual void inputAssignList() {}
