@@ -5,7 +5,8 @@
 // value, the values go back to the page and the view closes. The
 // controller screen loads its popup from the tree, shows the controller
 // page on the view and opens the pad rows. The save and load list loads its
-// screen, detail panel and list window from the tree and shows a slot.
+// screen, detail panel and list window from the tree and shows a slot; the
+// pad diagram loads its picture and popup and stores the table back.
 // Nothing is reported.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "game/flow/title_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_other_option_controller.h"
+#include "game/menu/option/d2a_pad_diagram_option_controller.h"
 #include "game/menu/option/d2a_save_load_list.h"
 #include "game/ui/d2a_typed_lists.h"
 #include "game/menu/option/option_list_item_data.h"
@@ -197,6 +199,44 @@ TEST_F(OptionListBoot, TheSaveLoadListLoadsItsLayoutsFromTheTreeAndShowsASlot) {
   EXPECT_TRUE(list.detail().isCleared());
   list.close();
   for (int i = 0; i < 200 && !list.isClosed(); ++i) frames(1);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(OptionListBoot, ThePadDiagramLoadsFromTheTreeAndStoresTheDefaultTableBack) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_NE(OptionListItemData::createInstance(), nullptr);
+  D2aPadDiagramOptionController screen;
+  ASSERT_TRUE(boot.runUntil([&] { return screen.stepLoad(); }, 3000));
+  ASSERT_NE(screen.diagramLayout(), nullptr);
+  EXPECT_EQ(screen.panel().itemCount(), 7u) << "the controller page's rows";
+  ASSERT_NE(screen.panel().label(1, 7), nullptr);
+  EXPECT_TRUE(screen.panel().label(1, 7)->hasRow(1)) << "the right stick's two-row label";
+  EXPECT_EQ(screen.popup().itemCount(), 8u);
+  ControllerOptionRecord record;
+  ovn::resetPadAssignment(record.table, 0);
+  screen.loadOptions(record);
+  screen.onShow();
+  auto frame = [&] {
+    boot.runUntil([] { return false; }, 1);
+    screen.dispatchInput();
+    screen.update(1.0f / 30.0f);
+    screen.draw();
+  };
+  for (int i = 0; i < 200 && !screen.finishShow(); ++i) frame();
+  ASSERT_TRUE(screen.isActive());
+  screen.onDecide();
+  EXPECT_EQ(screen.mode(), OptionSubViewBase::kModeAssignList);
+  screen.onDecide();
+  EXPECT_EQ(screen.popup().visibleCount(), 8u) << "L2's actions";
+  screen.onCancel();
+  screen.onCancel();
+  ControllerOptionRecord out = record;
+  screen.storeOptions(out);
+  EXPECT_EQ(std::memcmp(&out.table, &record.table, sizeof record.table), 0);
+  screen.onHide();
+  for (int i = 0; i < 200 && !screen.finishHide(); ++i) frame();
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -470,8 +470,10 @@ void addMenuFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The option pages' list view, its rows and their value widgets, read
-  // while the main menu loads, and the controller screens' popups.
-  for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles, &optionAssignLayoutFiles}) {
+  // while the main menu loads, the controller screens' popups and the pad
+  // diagram.
+  for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles, &optionAssignLayoutFiles,
+                         &padDiagramLayoutFiles}) {
     for (MenuLayoutFile& layout : (*files_of)()) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }

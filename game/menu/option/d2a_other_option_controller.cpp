@@ -114,7 +114,8 @@ void D2aKeyAssignPopup::setTitle(std::uint32_t titleId) {
 }
 
 void D2aKeyAssignPopup::startKeyCapture(const ovn::SimpleVector<std::uint32_t>& blocked, bool copy) {
-  openMessageDialog(idOf(kCaptureMessage), false, false, 0, false, kDialog);
+  // No buttons; its own cancel leaves the capture without a key.
+  openMessageDialog(idOf(kCaptureMessage), false, true, 0, false, kDialog);
   if (copy) blockedKeys_ = blocked;
   for (std::uint32_t i = 0; i < itemCount(); ++i) item(i).setDisplay(false);
   reset(0);
