@@ -456,6 +456,10 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const std::string guestHeroes = report();
   const std::string hostRate = host.rateLine(sent, from);
   std::printf("%s%s\n", hostHeroes.c_str(), hostRate.c_str());
+  // The guest's figure beside the host's: the per-player rate of the match.
+  if (const auto at = guestHeroes.find("guest: bytes sent a second"); at != std::string::npos) {
+    std::printf("%s\n", guestHeroes.substr(at, guestHeroes.find('\n', at) - at).c_str());
+  }
   EXPECT_NE(guestHeroes.find(started), std::string::npos) << guestHeroes;
 
   // Each machine has both members' heroes under their network indices,
