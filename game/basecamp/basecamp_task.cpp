@@ -1031,6 +1031,11 @@ void BasecampTask::writeUserRecord(UserSlotData& record) {
   // A page still open holds edits the working copy has not seen yet.
   if (BasecampMenuTask* menu = BasecampMenuTask::getInstance()) menu->saveCurrentPageData();
   basecampData_.saveToUserSlot(record);
+  // The difficulty the briefing chose is the record's, which the stage's
+  // battle plays at.
+  if (const PauseMenuTask* pause = PauseMenuTask::getInstance(); pause && pause->stageDifficulty() >= 0) {
+    record.setDifficulty(pause->stageDifficulty());
+  }
 }
 
 void BasecampTask::storeSequenceData(SequenceVaskData& data) {

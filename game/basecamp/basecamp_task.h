@@ -348,6 +348,8 @@ public:
   // unlocked tutorials (those the record marks, in the tutorial list's
   // order).
   void readUserRecord(UserSlotData& record) override;
+  // The working copy, and the difficulty the briefing chose (none: the
+  // record's stays).
   void writeUserRecord(UserSlotData& record) override;
   // The offers of the present heroes (hero, side mission, bonus flag) and,
   // while the base's menu task exists, the supports (-1 for one not

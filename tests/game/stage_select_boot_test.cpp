@@ -539,6 +539,10 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   std::vector<std::int32_t> orders;
   for (const SequenceVaskData::Entry& entry : carried.entries) orders.push_back(entry.first);
   EXPECT_EQ(orders, present);
+  // The base's end save wrote the chosen difficulty into the record the
+  // stage plays with.
+  ASSERT_NE(GameSequenceController::getInstance()->currentRecord(), nullptr);
+  EXPECT_EQ(GameSequenceController::getInstance()->currentRecord()->difficulty(), 2);
   EXPECT_EQ(carried.value(0), carriedSupport);
   EXPECT_EQ(carried.value(1), -1);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
