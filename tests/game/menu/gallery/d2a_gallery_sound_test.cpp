@@ -106,6 +106,10 @@ TEST_F(GallerySoundTest, DecideSwitchesBetweenTracksAndStopsTheOneThatPlays) {
   EXPECT_EQ(rowName(view, 5), u"");
   EXPECT_EQ(rowNumber(view, 5), u"001.");
   EXPECT_EQ(rowNumber(view, 2), u"003.");
+  // The rows' stripes alternate: even rows show theirs.
+  for (std::int32_t row = 0; row < D2aGalleryHudList::kRows; ++row) {
+    EXPECT_EQ(hidden(view->soundList().row(row).layout, "t_base_grd"), row % 2 == 1) << row;
+  }
 
   frame(view, key(kMenuKeyDialogDecide));
   EXPECT_TRUE(view->isPlaying());
