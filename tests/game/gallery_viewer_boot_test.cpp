@@ -3,7 +3,8 @@
 // as "ViewerHero", places it by its "Head" joint (a small character: depth
 // 0, the limits of t = 0) facing the camera and shows it; the right stick
 // turns it and the tab keys move it in depth, the previous tab winning over
-// the next. Nothing is reported.
+// the next; the centred camera mode moves the camera over it and the list
+// framing moves it back. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,6 +106,22 @@ TEST_F(GalleryViewerBoot, TheViewerSpawnsPlacesAndTurnsTheSampleHeroOverTheMenuB
   board::setGamepad(pad, platform::input::XInputGamepad{});
   timedFrames(boot, 1);
   board::unplug(pad);
+
+  // Centred viewing: the viewer background, the camera over the hero; back
+  // to the list framing: the camera at x -0.72, the hero kept in its place
+  // on screen for its depth.
+  Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance();
+  viewer->setCameraMode(1);
+  EXPECT_EQ(viewer->getCameraMode(), 1);
+  EXPECT_EQ(background->currentBackground(), 3);
+  EXPECT_FLOAT_EQ(background->getCameraEye().x, hero->getPosition().x);
+  EXPECT_FLOAT_EQ(background->getCameraTarget().x, hero->getPosition().x);
+  viewer->setCameraMode(0);
+  EXPECT_EQ(background->currentBackground(), 2);
+  EXPECT_FLOAT_EQ(background->getCameraEye().x, GalleryViewerController::kListCameraX);
+  timedFrames(boot, 1);
+  const ovn::math::Vector4 c = background->getCameraEye();
+  EXPECT_NEAR(hero->getPosition().x, std::fabs(c.x) * (1.0f - (c.z + hero->getPosition().z) / c.z), 1e-4f);
 
   viewer->despawnHero();
   EXPECT_EQ(viewer->state(), GalleryViewerController::kStateNone);
