@@ -94,6 +94,8 @@ void NetworkHeroCustomize::readRoomSetup(RoomSetupData& data) {
     installSlots_.slots[k].index = install.loadout.idAt(k);
     installSlots_.slots[k].serial = install.loadout.valueAt(k);
   }
+  dressName_ = selectedDressName(data);
+  costumeName_ = costumeNameText(entry.onlineCostume);
   titleIds_[0] = data.titleId(0);
   titleIds_[1] = data.titleId(1);
   if (D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance()) {
@@ -144,6 +146,9 @@ void NetworkHeroCustomize::fillView() {
   view->showActiveSkills(record);
   view->setInstallPresetName(installName_.c_str());
   view->showCircuit(inventory_, installSlots_, heroId_, installName_.c_str());
+  view->setDressName(dressName_.c_str());
+  view->setDressCaption(dressName_.c_str());
+  view->setCostumeName(costumeName_.c_str());
 }
 
 void NetworkHeroCustomize::open() {

@@ -11,8 +11,8 @@
 // This page shows the in-use presets and the hero and leads to the preset
 // pages; a row whose page the online menu cannot build (the hero select
 // and the dress and costume pages) is refused with "SYS_WARN". The header
-// shows the player's name and title; the dress and costume rows are not
-// filled.
+// shows the player's name and title, the dress and costume rows their
+// names (the dress caption the dress's name).
 //
 // Threads: the task tree's thread.
 
@@ -73,6 +73,8 @@ private:
   InstallSlotAssignment installSlots_;
   ItemSlotTable inventory_;
   std::int32_t titleIds_[2] = {-1, -1};
+  std::u16string dressName_;
+  std::u16string costumeName_;
 };
 
 }  // namespace vask

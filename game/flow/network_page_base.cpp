@@ -1,6 +1,10 @@
 #include "game/flow/network_page_base.h"
 
 #include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/database/item_data.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/network_menu_task.h"
@@ -23,14 +27,41 @@ constexpr std::int32_t kNameInputLength = 16;
 constexpr std::int32_t kCategoryTutorial = 32;
 constexpr std::int32_t kCodeTutorialRequest = 100013;
 constexpr std::int32_t kBackgroundPicture = 2;
+constexpr std::uint32_t kHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
 
 }  // namespace
+
+std::u16string textOrHidden(std::uint32_t textId) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return std::u16string();
+  ovn::SimpleStringWide text;
+  texts->getString(texts->hasText(textId) ? textId : kHiddenText, text, false);
+  const char16_t* chars = text.c_str();
+  return chars ? std::u16string(chars) : std::u16string();
+}
+
+std::u16string selectedDressName(const RoomSetupData& data) {
+  const std::int32_t index = data.selectedDressIndex();
+  std::uint32_t textId = 0;
+  if (index >= 0 && index < data.dressCount()) {
+    if (const ItemData* items = ItemData::getInstance()) textId = items->getNameTextId(data.dressAt(index).dressId);
+  }
+  return textOrHidden(textId);
+}
+
+std::u16string costumeNameText(std::int32_t costumeId) {
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  const CostumeEntry* entry = costumes && costumeId >= 0 ? costumes->findEntry(static_cast<std::uint32_t>(costumeId)) : nullptr;
+  return textOrHidden(entry && entry->nameTextId[0] != '\0' ? ovn::crc32String(entry->nameTextId) : 0u);
+}
 
 void PlayerCardTexts::build(const RoomSetupData& data) {
   const std::int32_t hero = data.selectedHero();
   rulePresetName = data.selectedRulePreset().name;
   activePresetName = data.activeSkillPreset(hero).name;
   installPresetName = data.installSkillPreset(hero).name;
+  dressName = selectedDressName(data);
+  costumeName = costumeNameText(data.heroEntry(hero).onlineCostume);
 }
 
 // ---- NetworkPageBase ----

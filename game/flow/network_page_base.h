@@ -28,8 +28,18 @@ struct PlayerCardTexts {
   std::u16string rulePresetName;
   std::u16string activePresetName;
   std::u16string installPresetName;
+  std::u16string dressName;
+  std::u16string costumeName;
   void build(const RoomSetupData& data);
 };
+
+// The text of a text id, or "SYS_COMMON_index_hidden"'s when the text
+// database lacks it (empty without a text database).
+std::u16string textOrHidden(std::uint32_t textId);
+// The item name of the selected dress (text id 0 when none is selected).
+std::u16string selectedDressName(const RoomSetupData& data);
+// The name of a costume by the costume manager's name text.
+std::u16string costumeNameText(std::int32_t costumeId);
 
 class NetworkPageBase : public MenuPageBase {
 public:

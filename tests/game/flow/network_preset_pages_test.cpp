@@ -28,6 +28,7 @@
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/network_view_layout_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 namespace {
@@ -315,12 +316,17 @@ TEST_F(PresetPagesTest, TheHeroPageLeadsToAPresetPageAndCancelReturnsWhereItWasE
   EXPECT_EQ(hero->cancelTarget(), 66);
 }
 
-TEST_F(PresetPagesTest, ThePlayerCardNamesThePresetsInUse) {
+TEST_F(PresetPagesTest, ThePlayerCardNamesThePresetsInUseAndHidesNamesTheTextsLack) {
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{.key = "SYS_COMMON_index_hidden", .text = u"---"}});
+  ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(file.data(), file.size()));
   PlayerCardTexts card;
   card.build(data_);
   EXPECT_EQ(card.rulePresetName, u"R3");
   EXPECT_EQ(card.activePresetName, u"A3");
   EXPECT_EQ(card.installPresetName, u"I3");
+  // No dress selected and no costume table: the hidden text.
+  EXPECT_EQ(card.dressName, u"---");
+  EXPECT_EQ(card.costumeName, u"---");
 }
 
 TEST_F(PresetPagesTest, ARoomPagesHeroButtonLeadsToTheHeroPageWhichReturnsToTheRoom) {
