@@ -71,6 +71,7 @@ constexpr std::int32_t kCodeLookTarget = 180051;   // intsA [name hash, 0 none]
 constexpr std::int32_t kCodeViewSwitch = 180052;   // none: switch; intsB [mode]
 constexpr std::int32_t kCodePlaced = 180016;       // intsA [name hash], vectors
 constexpr std::int32_t kCodePlayStart = 180018;
+constexpr std::int32_t kCodeStartReady = 180058;   // intsA [1]: input allowed
 constexpr std::int32_t kCodeMenuClosed = 20018;    // bools [0]
 constexpr std::int32_t kCodeRoomEntry = 40080;     // intsB [zone], intsA [player, partner]
 constexpr std::int32_t kCodeUnlockNotice = 220117; // intsB [text id], floats [0]
@@ -628,7 +629,8 @@ void BasecampTask::updateReturn(float dt) {
         --respawnDelay_;
         return;
       }
-      if (respawnPlayer_ && !player) respawnPlayerActor();
+      // The player removed as the menu closed is made again.
+      if (respawnPlayer_) respawnPlayerActor();
       spawnStep_ = 0;
       returnStep_ = 2;
       return;
@@ -648,6 +650,9 @@ void BasecampTask::updateReturn(float dt) {
         place.vectors.push(playerRotation_);
         message::sendMessage({kCategoryStage, kCodePlaced, 0}, 1, false, place);
         message::sendMessageData({kCategoryStage, kCodePlayStart, 0}, 1, false);
+        // The play starts again: the new player takes input (as at the
+        // scene's start).
+        message::sendMessageWithInt({kCategoryStage, kCodeStartReady, 0}, 1, false, 1);
       }
       if (openedZone_ >= 0) {
         message::appendData entry;

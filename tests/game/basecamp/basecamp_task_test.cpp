@@ -431,12 +431,20 @@ TEST_F(BasecampTaskTest, APageStillOpeningOpensNoPauseAndAChangedGenderComesBack
   EXPECT_EQ(menu->currentPage()->state(), MenuPageBase::kStateWaitOpen);
 
   game->setGender(1);
+  std::vector<message::messageData>& stage = listen(512);
   menu->currentPage()->setNextPageId(MenuTaskBase::kLeaveLevel);
   menu->currentPage()->setState(MenuPageBase::kStateClosed);
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
   EXPECT_EQ(game->getPlayerCharaKind(), 302);
   menu->execute(0.0f);
   EXPECT_TRUE(returnToWalking(camp));
+  // The new player is put back where the old one stood, its play started
+  // again and its input allowed, in that order.
+  std::vector<std::int32_t> restart;
+  for (const auto& m : stage) {
+    if (m.code == 180016 || m.code == 180018 || m.code == 180058) restart.push_back(m.code);
+  }
+  EXPECT_EQ(restart, (std::vector<std::int32_t>{180016, 180018, 180058}));
 }
 
 TEST_F(BasecampTaskTest, ChangedSelectionsShowTheResetNoticeAfterTheIntro) {
