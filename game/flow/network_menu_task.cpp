@@ -1,11 +1,13 @@
 #include "game/flow/network_menu_task.h"
 
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/network_hero_customize.h"
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
+#include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_pad_diagram_option_controller.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
@@ -37,6 +39,10 @@ NetworkMenuTask::NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage) 
   setMenuRole(kRoleNetwork);
   pages_.reserve(8);
   D2aNetworkHeroCustomize::setTask(this);
+  // The picture behind the pages and the scroll background, unless the
+  // screen before left its own.
+  if (!BackgroundTask::getInstance()) BackgroundTask::create(this);
+  if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
   // The option pages' item table and list view, shared with any other menu
   // that holds them.
   OptionListItemData::createInstance();

@@ -20,12 +20,14 @@
 #include "engine/app/root_task.h"
 #include "engine/online/matching.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/network_hero_customize.h"
 #include "game/flow/network_menu_task.h"
 #include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/room_setup_data.h"
+#include "game/flow/scroll_background.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -109,7 +111,13 @@ TEST_F(NetworkViewsBoot, TheHeroCustomiseButtonLeadsToAPresetPageAndKeySixBackTo
   NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(boot.runUntil(pageActive(menu, 64), 3000));
-  // The option pages' list view loaded from the sample tree with the menu.
+  // The menu's backgrounds and the option pages' list view, loaded from the
+  // sample tree with the menu.
+  const BackgroundTask* background = BackgroundTask::getInstance();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->parent(), menu);
+  EXPECT_FALSE(background->isLoading());
+  ASSERT_NE(D2aScrollBackground::getInstance(), nullptr);
   const D2aOptionMenuList* options = D2aOptionMenuList::getInstance();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->state(), D2aOptionMenuList::kReady);
