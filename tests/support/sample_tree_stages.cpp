@@ -40,9 +40,10 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // The meadow starts the mission "M_main" instead: its opening control
 // changes the stage music, shows the mission summary, makes its second
 // area a target to take, names its first area a magic base on the minimap
-// (area role 3) and gives the lead a line for its defeat; its second control starts once the player stands in
-// its first area and makes the ally (role 1) an escort target (job type
-// 511).
+// (area role 3) and gives the lead a line for its defeat; its second
+// control starts once the player stands in its first area and makes the
+// ally (role 1) an escort target (job type 511); its third clears the stage
+// once the player has defeated as many soldiers as its squads hold.
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -75,6 +76,10 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "GetCharaUniqueNameFromRoleId(-1), 'area_meadow_a')\n"
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
+                                                   "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
+                                                   "  AddDefeatReachKOCount('M_main', 'clear', " +
+                                                   std::to_string(soldiers) + ", 0)\n"
+                                                   "  AddCommandGameClearEffect('M_main', 'clear')\n"
                                                    "  SetStartingMissionName('M_main')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
@@ -292,10 +297,12 @@ std::vector<std::uint8_t> resultFile() {
   const char* const ko[4][2] = {{"300", ""}, {"200", "299"}, {"100", "199"}, {"0", "99"}};
   const char* const combo[4][2] = {{"150", ""}, {"100", "149"}, {"50", "99"}, {"0", "49"}};
   // The stage rules look a stage's set name up (a row there gives its clear
-  // the victory event and the result screen): the first stage has one.
+  // the victory event and the result screen): the first play's first stage
+  // and the meadow have one.
   std::vector<std::string> ids;
   for (const Stage& stage : kStages) ids.push_back(stage.id);
   ids.push_back(sample::kOpeningStage.setName);
+  ids.push_back(kStages[0].setName);
   for (const std::string& id : ids) {
     for (int rank = 0; rank < 4; ++rank) {
       rows.push_back({rank == 0 ? s(id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),
