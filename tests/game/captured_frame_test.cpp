@@ -2,8 +2,9 @@
 // the graphics device stand-in and read back from the window as
 // OVN_CAPTURE_DIR writes them (tests/support/expected_image.h says how to
 // regenerate the stored images): the main menu shows its 3D background; the
-// quit question over it, the stage select, a battle with its HUD and
-// minimap and the pause menu over it show text and panels.
+// title's menu, the quit question over the main menu, the stage select, a
+// battle with its HUD and minimap, the pause menu over it and the battle's
+// result screen show text and panels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/pause/pause_menu_task.h"
+#include "game/menu/result/stage_result.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
 #include "platform/clock/clock.h"
@@ -97,6 +99,19 @@ Picture cropped(const Picture& picture, std::uint32_t x, std::uint32_t y, std::u
     part.rgba.insert(part.rgba.end(), from, from + std::size_t{w} * 4);
   }
   return part;
+}
+
+// The box at the left edge above the battle's minimap (a 640 x 360 frame)
+// still plays its opening, whose phase follows the loads' timing: it is
+// made black, left out of a comparison.
+void blankHudOpeningBox(Picture& frame) {
+  for (std::uint32_t y = 204; y < 284; ++y) {
+    for (std::uint32_t x = 0; x < 120; ++x) {
+      std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
+      pixel[0] = pixel[1] = pixel[2] = 0;
+      pixel[3] = 0xFF;
+    }
+  }
 }
 
 class CapturedFrames : public ::testing::Test {
@@ -226,6 +241,40 @@ TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
   EXPECT_NE(next.rgba, frame.rgba);
 }
 
+// The title's menu, once a key has passed its opening: the backdrop, the
+// logo and its three choices.
+TEST_F(CapturedLargerFrames, TheTitleMenuShowsItsChoices) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const TitleTask* title = TitleTask::getInstance();
+        return title && title->movieState() == 3;
+      },
+      3000));
+  TitleTask* title = TitleTask::getInstance();
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  const auto tap = [&] {
+    for (bool down : {true, false}) {
+      platform::input::XInputGamepad gamepad;
+      gamepad.buttons = down ? platform::input::kXInputB : 0;
+      board::setGamepad(pad, gamepad);
+      boot.runUntil([] { return false; }, 3);
+    }
+  };
+  tap();
+  const bool menu = boot.runUntil([title] { return title->titleState() == TitleTask::kTitleMenu; }, 300);
+  board::unplug(pad);
+  ASSERT_TRUE(menu);
+  startCapture();
+  boot.runUntil([] { return false; }, 40);  // the layout's "in" and the fades have played
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("title_menu_frame", frame));
+}
+
 // A battle's loading screen shows a tip. The first encyclopedia entry is
 // unlocked in the user record as the game unlocks it, before the scenes
 // start and take the record's flags: the prologue's event scene (whose
@@ -340,16 +389,7 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
   EXPECT_GE(offBackgroundShare(frame), 0.02);
-  // The box at the left edge above the minimap still plays its opening,
-  // whose phase follows the loads' timing: it is left out of the
-  // comparison.
-  for (std::uint32_t y = 204; y < 284; ++y) {
-    for (std::uint32_t x = 0; x < 120; ++x) {
-      std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
-      pixel[0] = pixel[1] = pixel[2] = 0;
-      pixel[3] = 0xFF;
-    }
-  }
+  blankHudOpeningBox(frame);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("battle_frame", frame));
   // The pause key's request: the pause menu opens over the stopped stage.
   message::sendMessage({1, PauseMenuTask::kCodeOpen, -1}, message::ROUTE_LOCAL, false, message::appendData());
@@ -363,6 +403,48 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
   const Picture paused = shownFrame();
   EXPECT_GE(offBackgroundShare(paused), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("pause_menu_frame", paused));
+}
+
+// The result screen of a battle of the first stage, asked for as the
+// stage's clear asks (the result made, then shown), once it waits for the
+// player's decide on its first page: its rank rows and the scores.
+TEST_F(CapturedLargerFrames, TheResultScreenShowsTheRanks) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(ovn::test::sample::kOpeningStage.id);
+  battle.setName.assignCStr(ovn::test::sample::kOpeningStage.setName);
+  battle.characterFixed = true;
+  battle.characterKind = ovn::test::sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ActionPartTask* task = ActionPartTask::getInstance();
+        return task && task->stageLoadState() == 10;
+      },
+      6000));
+  message::appendData kind;
+  kind.intsB.push(0);
+  message::sendMessage({1, 50, -1}, message::ROUTE_LOCAL, false, kind);
+  message::sendMessage({1, 51, -1}, message::ROUTE_LOCAL, false, message::appendData());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const StageResult* result = StageResult::getInstance();
+        return result && result->phase() == 1;
+      },
+      600));
+  startCapture();
+  boot.runUntil([] { return false; }, 60);  // its rows have come in
+  Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  ASSERT_EQ(frame.height, 360u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  blankHudOpeningBox(frame);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("result_frame", frame));
 }
 
 // The main menu's quit question (Escape asks it) in the common dialog over

@@ -30,6 +30,7 @@ D2bObject reference(std::uint16_t id, const char* file, float length) {
 
 D2bObject message(std::uint16_t id, const char* name, float boxHeight, float lineSpace, float length) {
   D2bObject o = keyed(1, id, name, 0.0f, 0.0f, 32.0f, 32.0f, length);
+  o.text = {{0, u"", 0}};  // one empty key, which the dialog's text replaces
   o.window[0] = 600.0f;
   o.window[1] = boxHeight;
   o.lineSpace = lineSpace;
@@ -73,26 +74,43 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
   {
     D2bLayout layout;
     layout.sections = window;
-    // Untextured, so that it reads no picture; nine-sliced for its borders.
+    // The dialog places the window's objects relative to the screen's
+    // middle (the background's y and height, the note's and the item
+    // status's y): they hang under a group standing there.
+    D2bObject middle = keyed(5, 6, "n_dialog_middle", 960.0f, 540.0f, 1.0f, 1.0f, length);
+    // Untextured, so that it reads no picture; nine-sliced for its borders;
+    // a dark blue panel centred on its place, under the white texts.
     D2bObject background = keyed(0, 1, "t_bg_00", 0.0f, 0.0f, 900.0f, 400.0f, length);
-    background.flags = 0x400;
+    background.flags = 0x400 | 0x1;
     background.slice = 1;
     background.borders[0] = background.borders[1] = 8.0f;
     background.borders[2] = m.topBorder;
     background.borders[3] = m.bottomBorder;
     background.sliceTexture[0] = background.sliceTexture[1] = 64;
+    background.color[1] = d2bValue(28.0f);
+    background.color[2] = d2bValue(40.0f);
+    background.color[3] = d2bValue(84.0f);
     // Faded out by the end of "out", as the closed window stays on it.
-    background.color[0].keys = {{0, 255.0f, 0}, {36, 255.0f, 0}, {42, 0.0f, 0}};
-    layout.objects = {background,
-                      keyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      keyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      keyed(2, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      keyed(2, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length)};
+    background.color[0].keys = {{0, 235.0f, 0}, {36, 235.0f, 0}, {42, 0.0f, 0}};
+    // The note and the item status: each part under its place, its text
+    // window centred across the screen.
+    D2bObject note = keyed(5, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length);
+    D2bObject item = keyed(5, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length);
+    layout.objects = {background, keyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      keyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length)};
     std::uint16_t id = 10;
     for (const char* part : {"dialog_p_msg_note_00", "dialog_p_item_status_00", "multi_g_dialog_rule",
                              "dialog_g_mcode_custom_00", "dialog_p_item_margin_00", "dialog_xy_btn_select_00"}) {
       layout.objects.push_back(reference(id++, part, length));
     }
+    for (D2bObject* part : {&layout.objects[3], &layout.objects[4]}) part->pos[0] = d2bValue(-300.0f);
+    note.children = {10};
+    item.children = {11};
+    // The dress part is placed relative to the middle too.
+    middle.children = {1, 4, 5, 13};
+    layout.objects.push_back(note);
+    layout.objects.push_back(item);
+    layout.objects.push_back(middle);
     files.push_back(file("dialog_l_dialog_00", layout));
   }
   const std::vector<D2bSection> loop = {{"loop", 0, 30}};
@@ -126,7 +144,6 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     column.sections = {{"to_active", 0, 4},           {"loop_active", 4, 20},       {"to_passive", 20, 24},
                        {"loop_passive", 24, 40},      {"exe_active_btndown", 40, 44}, {"exe_active_btnup", 44, 50}};
     D2bObject buttonText = message(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength);
-    buttonText.text.push_back({0, u"", 0});  // one empty key, which the button's text replaces
     column.objects = {buttonText,
                       message(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
                       message(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),

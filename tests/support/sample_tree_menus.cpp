@@ -193,12 +193,23 @@ std::vector<std::uint8_t> loadingLayout() {
 std::vector<std::uint8_t> titleLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}};
-  layout.objects = {pictureObject(1, "title_bg", sample::kTitleBackdrop, 0, 0, 1280, 720, 80),
-                    pictureObject(2, "title_logo", sample::kTitleLogo, 384, 160, 512, 256, 80),
-                    pictureObject(3, "title_copyright", sample::kTitleLogo, 440, 672, 400, 24, 80),
-                    pictureObject(4, "title_flash", sample::kTitleBackdrop, 0, 0, 1280, 720, 10)};
+  layout.objects = {pictureObject(1, "title_bg", sample::kTitleBackdrop, 0, 0, 1920, 1080, 80),
+                    pictureObject(2, "title_logo", sample::kTitleLogo, 576, 200, 768, 384, 80),
+                    pictureObject(3, "title_copyright", sample::kTitleLogo, 660, 1008, 600, 36, 80),
+                    pictureObject(4, "title_flash", sample::kTitleBackdrop, 0, 0, 1920, 1080, 10)};
   layout.objects[2].dispStart = 10.0f;
   layout.objects[2].uv[1] = d2bValue(0.875f);
+  // The menu's three choices (New Game, Load, Exit) as texts under the logo
+  // from the "loop" section on; the title's button column, whose press
+  // animation the title waits for, is not in the tree.
+  const char16_t* const labels[] = {u"New Game", u"Load", u"Exit"};
+  for (int b = 0; b < 3; ++b) {
+    D2bObject label = d2bKeyed(1, static_cast<std::uint16_t>(5 + b), "m_title_menu_label", 840.0f,
+                               660.0f + 80.0f * static_cast<float>(b), 44.0f, 44.0f, 80.0f);
+    label.text = {{0, labels[b], 0}};
+    label.dispStart = 10.0f;
+    layout.objects.push_back(label);
+  }
   return writeD2b(layout);
 }
 
