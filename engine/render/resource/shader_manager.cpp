@@ -9,6 +9,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/matrix.h"
 #include "engine/core/memory.h"
+#include "engine/core/tagged_object.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
@@ -362,16 +363,15 @@ void ShaderManager::releaseVertexEntry(const void* bytecode) {
     if (object) object->release();
     object = nullptr;
   }
-  delete entry->object;
-  entry->object = nullptr;
+  // The model code makes the object with the tagged new (createTagged).
+  memory::destroyTagged(entry->object);
   retire(vertexEntries_, retiredVertexEntries_, entry, bytecode);
 }
 
 void ShaderManager::releasePixelEntry(const void* bytecode) {
   ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode);
   if (!entry || entry->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  delete entry->object;
-  entry->object = nullptr;
+  memory::destroyTagged(entry->object);
   retire(pixelEntries_, retiredPixelEntries_, entry, bytecode);
 }
 
