@@ -15,6 +15,7 @@
 #include "game/sound/bgm.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_status.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/name_input_window.h"
 
@@ -69,6 +70,8 @@ bool NetworkMenuTask::query() {
   // The option list view loads beside the pages.
   if (D2aOptionMenuList* options = D2aOptionMenuList::getInstance(); options && options->updateLoading()) return false;
   if (!bgmStarted_) {
+    // A tutorial the online menu asks for shows over it.
+    if (Event2DTutorial* tutorial = Event2DTutorial::getInstance()) tutorial->showLayouts();
     playBgm(kMenuTheme, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
     bgmStarted_ = true;
   }
