@@ -11,6 +11,40 @@ namespace vask {
 
 namespace {
 constexpr float kRareChance = 5.0f;
+// A layer starts this many frames before the other one's label ends.
+constexpr float kOverlapFrames = 15.0f;
+
+// The effect pairs whose positions each layer may swap before it plays.
+const char* const kShuffleA[3][2] = {
+    {"n_eff_00_anim", "n_eff_08_anim"}, {"n_eff_04_anim", "n_eff_06_anim"}, {"n_eff_03_anim", "n_eff_05_anim"}};
+const char* const kShuffleB[3][2] = {
+    {"n_eff_00_anim", "n_eff_06_anim"}, {"n_eff_01_anim", "n_eff_05_anim"}, {"n_eff_03_anim", "n_eff_04_anim"}};
+
+// Each pair, on a 50 per cent chance, swaps the frame-0 x and y keys of its
+// two objects; a pair with a missing object is skipped.
+void shuffleEffects(ovn::D2aTask* task, const char* const (&pairs)[3][2]) {
+  if (!task) return;
+  for (const auto& pair : pairs) {
+    ovn::D2aVarPos* first = task->findObjectVarPos(ovn::crc32String(pair[0]));
+    ovn::D2aVarPos* second = task->findObjectVarPos(ovn::crc32String(pair[1]));
+    if (!first || !second || !ovn::randomChance(50.0f)) continue;
+    for (std::int32_t channel = 0; channel < 2; ++channel) {
+      auto* a = first->channels[channel].keyAt(0);
+      auto* b = second->channels[channel].keyAt(0);
+      if (!a || !b) continue;
+      const float value = a->value;
+      a->value = b->value;
+      b->value = value;
+    }
+  }
+}
+
+// The layer plays state's label and its frame is within the overlap of the
+// label's end.
+bool nearEnd(const D2aObjBase& layer, std::int32_t state) {
+  if (!layer.isState(state)) return false;
+  return layer.task()->getLabelEnd(layer.labelName(state)) - layer.getFrame() <= kOverlapFrames;
+}
 }  // namespace
 
 // ---- D2aObjABButton ----
@@ -53,7 +87,24 @@ void D2aObjABButton::setAction(std::int32_t action) {
 void D2aObjABButton::update(float dt) {
   layerA_.update(dt);
   layerB_.update(dt);
-  if (action_ == kActionEnter && (withToActive_ || withSwitch_) && !isPlaying()) rareFlag_ = 0;
+  if (action_ != kActionEnter || (!withToActive_ && !withSwitch_)) return;
+  if (!isPlaying()) {
+    rareFlag_ = 0;
+    return;
+  }
+  if (alternate_) {
+    if (!layerB_.isPlaying() &&
+        (nearEnd(layerA_, D2aObjABButtonA::kToActive) || nearEnd(layerA_, D2aObjABButtonA::kLoopActive))) {
+      shuffleEffects(layerB_.task(), kShuffleB);
+      layerB_.setState(0, false, true);
+    } else if (!layerA_.isPlaying() && nearEnd(layerB_, 0)) {
+      shuffleEffects(layerA_.task(), kShuffleA);
+      layerA_.setState(D2aObjABButtonA::kLoopActive, false, true);
+    }
+  } else if (!layerB_.isPlaying() && nearEnd(layerA_, D2aObjABButtonA::kLoopActive)) {
+    shuffleEffects(layerB_.task(), kShuffleB);
+    layerB_.setState(0, false, true);
+  }
 }
 
 void D2aObjABButton::reset() {

@@ -8,8 +8,12 @@
 // first option, else "loop_active_A"; B stops), 2 leave (both stop), 3
 // press (with the press option A plays "exe_active_btndown" and then
 // "exe_active_btnup"; without it the layers that do not play stop).
-// The two layers do not take turns and their effects are not shuffled:
-// each plays the labels its action names.
+// While entered with the first or second option the layers hand over:
+// with the fourth option B starts 15 frames before A's "to_active" or
+// "loop_active_A" ends and A's "loop_active_A" 15 frames before B's
+// "loop_active_B" ends, without end; without it B plays once near the end
+// of A's loop. A layer about to start swaps the positions of some of its
+// effect pairs at random first.
 // The rare roll: a 5 per cent chance taken once and latched until a leave,
 // a press or a reset, or until an entered button with the first or second
 // option has stopped playing; owners use it to start effects now and then.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/chara_picture_services.h"
 #include "game/ui/d2a_face_anim.h"
@@ -191,6 +192,38 @@ TEST(FaceAnimTimer, ADoubleClosingIsFollowedByAnOrdinaryWait) {
   timer.start(3);
   EXPECT_TRUE(timer.isEyeDue());
   EXPECT_TRUE(timer.isLipDue());
+}
+
+// A character the database does not list reads as the absent row: no
+// timings, double closings enabled at 20 per cent.
+TEST(FaceAnimTimer, ACharacterWithoutARowIsDueEveryFrameAndDoublesOneTimeInFive) {
+  struct Params {
+    static bool absent(std::int32_t, FaceParams&) { return true; }
+  };
+  CharaPictureServices services;
+  services.faceParams = &Params::absent;
+  setCharaPictureServices(&services);
+  ovn::setRandomSeed(11);
+  FaceAnimTimer timer;
+  timer.start(99);
+  std::int32_t rolls = 0;
+  std::int32_t doubles = 0;
+  for (int f = 0; f < 4000; ++f) {
+    timer.tickEye(1.0f / 30.0f);
+    timer.tickLip(1.0f / 30.0f);
+    ASSERT_TRUE(timer.isEyeDue());
+    ASSERT_TRUE(timer.isLipDue());
+    const bool rolling = timer.eyePhase() == 3 && !timer.doublePending();
+    timer.advanceEye(99);
+    timer.advanceLip(99);
+    if (rolling) {
+      ++rolls;
+      if (timer.doublePending()) ++doubles;
+    }
+  }
+  setCharaPictureServices(nullptr);
+  ASSERT_GT(rolls, 500);
+  EXPECT_NEAR(static_cast<double>(doubles) / rolls, 0.2, 0.05);
 }
 
 TEST(FaceAnimTimer, TheMouthRestsByTheSpeaker) {
