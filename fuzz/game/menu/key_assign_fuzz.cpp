@@ -6,7 +6,9 @@
 // record's load and store. Every offered candidate is a pad button, every
 // diagram popup holds the row's own action and at most 8, positions stay on
 // their side, and a table that the pad layer took stays one it takes after
-// the stores while every choice was one the screens offer.
+// the stores while every choice was one the screens offer. Every word of
+// the table, as a signed and an unsigned id, also goes through the tables'
+// lookups, which stay within their tables.
 //
 // Time limit: a run holds at most 200 choices.
 #include <cstddef>
@@ -26,6 +28,33 @@ using T = vask::KeyAssignTables;
 
 constexpr int kMaxChoices = 200;
 
+// Any id through every lookup of the tables.
+void lookUp(std::uint32_t word) {
+  const auto id = static_cast<std::int32_t>(word);
+  for (std::int32_t layout = -1; layout <= 2; ++layout) {
+    const std::int32_t slot = T::rowSlot(id, id % 6 - 1, layout);
+    require(slot >= 0 && slot <= T::kNoSlot);
+  }
+  require(T::rowStick(id) >= 0 && T::rowStick(id) <= T::kNoStick);
+  require(T::rowCount(id) >= 0 && T::rowCount(id) <= 15);
+  (void)T::rowTitleId(id, id);
+  require(T::buttonStick(id) >= 0 && T::buttonStick(id) <= T::kNoStick);
+  require(T::buttonGroup(id) >= 0 && T::buttonGroup(id) <= T::kFaceGroup);
+  const std::int32_t byMask = T::buttonIndexByMask(word);
+  require(byMask >= 0 && byMask < T::kButtonCount);
+  const std::int32_t byStick = T::buttonIndexByStick(id);
+  require(byStick >= 0 && byStick < T::kButtonCount);
+  require(T::buttonIcon(id) != nullptr && T::actionIcon(id) != nullptr);
+  require(T::keyboardRowGroup(id) >= 0 && T::keyboardRowGroup(id) <= 5);
+  require(T::keyboardRowStick(id) >= 0 && T::keyboardRowStick(id) <= T::kNoStick);
+  require(T::keyboardSlot(id) >= 0 && T::keyboardSlot(id) <= T::kNoSlot);
+  require(T::keyboardSlotStick(id) >= 0 && T::keyboardSlotStick(id) <= T::kNoStick);
+  (void)T::keyboardRowKind(id);
+  (void)T::isKeyboardSlot(id);
+  const vask::PadDiagramRow cell = T::layoutCell(id);
+  require(cell.side == 0 || cell.side == 1);
+}
+
 struct World {
   World() { ovn::CPAD::create(0); }
 };
@@ -40,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reinterpret_cast<std::uint8_t*>(&record.table)[i] = in.padded<std::uint8_t>();
   }
   const bool validTable = ovn::CPAD::isValidWork(&record.table, sizeof record.table);
+  {
+    std::uint32_t words[sizeof record.table / 4];
+    std::memcpy(words, &record.table, sizeof words);
+    for (std::uint32_t word : words) lookUp(word);
+  }
   record.item21 = in.padded<float>();
   record.vibration = in.padded<std::uint8_t>();
 

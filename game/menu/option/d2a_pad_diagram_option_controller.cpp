@@ -131,11 +131,11 @@ void PadButtonLabel::showButtonGlyph(std::uint32_t slot) {
   }
   row->setObjectVisible(kIcon, true);
   if (button == 11 || button == 12) {
-    setGlyphRect(row, kIcon, getStickGlyphRect(diagramButtonStickOf(button)));
+    setGlyphRect(row, kIcon, getStickGlyphRect(KeyAssignTables::keyboardRowStick(button)));
   } else if (button == kDiagramDpad) {
     setGlyphRect(row, kIcon, dpadRect());
   } else {
-    setGlyphRect(row, kIcon, getInputGlyphRect(diagramButtonMaskOf(button), 0));
+    setGlyphRect(row, kIcon, getInputGlyphRect(KeyAssignTables::keyboardRowKind(button), 0));
   }
 }
 
@@ -759,9 +759,9 @@ void D2aPadDiagramOptionController::openActionChoices() {
   const PadDiagramRow& row = model_.diagramRows()[static_cast<std::uint32_t>(r)];
   model_.collectActionChoices(static_cast<std::uint32_t>(r), choices_);
   if (row.action == KeyAssignTables::kMove || row.action == KeyAssignTables::kCamera) {
-    popup_.showForStick(choices_, row.action, diagramButtonStickOf(row.button));
+    popup_.showForStick(choices_, row.action, KeyAssignTables::keyboardRowStick(row.button));
   } else {
-    popup_.showForButton(choices_, row.action, diagramButtonMaskOf(row.button));
+    popup_.showForButton(choices_, row.action, KeyAssignTables::keyboardRowKind(row.button));
   }
 }
 

@@ -35,7 +35,7 @@ KeyAssignModel::KeyAssignModel() {
   T::buildRows(keyRows_, T::kKeyboardLayout);
   diagramRows_.setGrowth(2.0f);
   diagramRows_.reserve(8);
-  for (std::int32_t i = 0; i < kDiagramRowCount; ++i) diagramRows_.push(diagramRowOf(i));
+  for (std::int32_t i = 0; i < kDiagramRowCount; ++i) diagramRows_.push(KeyAssignTables::layoutCell(i));
 }
 
 // ---------------------------------------------------------------- the rows
@@ -229,7 +229,7 @@ void KeyAssignModel::storeOptions(ControllerOptionRecord& record, const Controll
 
 void KeyAssignModel::loadDiagramFromWork(const ovn::CPADWork& table) {
   for (PadDiagramRow& row : diagramRows_) {
-    const std::int32_t stick = diagramButtonStickOf(row.button);
+    const std::int32_t stick = KeyAssignTables::keyboardRowStick(row.button);
     if (row.button == kDiagramDpad) {
       row.action = kDiagramDpad;
       continue;
@@ -239,19 +239,19 @@ void KeyAssignModel::loadDiagramFromWork(const ovn::CPADWork& table) {
       const std::int32_t slot = static_cast<std::uint32_t>(stick) == table.moveStick ? 0 : 1;
       row.action = 0;
       for (std::int32_t a = 0; a < kDiagramActionCount; ++a) {
-        if (diagramStickSlotOf(a) == slot) {
+        if (KeyAssignTables::keyboardSlotStick(a) == slot) {
           row.action = a;
           break;
         }
       }
       continue;
     }
-    const std::uint32_t mask = diagramButtonMaskOf(row.button);
+    const std::uint32_t mask = KeyAssignTables::keyboardRowKind(row.button);
     for (std::int32_t j = 0; j < T::kNoSlot; ++j) {
-      if (!isDiagramActionIndex(j) || table.padMasks[j] != mask) continue;
+      if (!KeyAssignTables::isKeyboardSlot(j) || table.padMasks[j] != mask) continue;
       row.action = 0;
       for (std::int32_t a = 0; a < kDiagramActionCount; ++a) {
-        if (diagramActionIndexOf(a) == j) {
+        if (KeyAssignTables::keyboardSlot(a) == j) {
           row.action = a;
           break;
         }
@@ -267,14 +267,14 @@ void KeyAssignModel::storeDiagram(ControllerOptionRecord& record, bool vibration
     const std::int32_t a = row.action;
     if (a < 0 || a >= kDiagramActionCount || row.button < 0 || row.button >= 18 || a == kDiagramDpad) continue;
     if (a == T::kMove || a == T::kCamera) {
-      const std::int32_t stick = diagramButtonStickOf(row.button);
+      const std::int32_t stick = KeyAssignTables::keyboardRowStick(row.button);
       if (stick == T::kNoStick) continue;  // the pad layer takes only 0 and 1
-      (diagramStickSlotOf(a) == 0 ? table.moveStick : table.cameraStick) = static_cast<std::uint32_t>(stick);
+      (KeyAssignTables::keyboardSlotStick(a) == 0 ? table.moveStick : table.cameraStick) = static_cast<std::uint32_t>(stick);
       continue;
     }
-    const std::int32_t index = diagramActionIndexOf(a);
+    const std::int32_t index = KeyAssignTables::keyboardSlot(a);
     // Words 2 to 29 only: the index stays inside the table's 65 words.
-    if (index >= 0 && index < T::kNoSlot) table.padMasks[index] = diagramButtonMaskOf(row.button);
+    if (index >= 0 && index < T::kNoSlot) table.padMasks[index] = KeyAssignTables::keyboardRowKind(row.button);
   }
   record.vibration = vibrationOn ? 1 : 0;
 }
@@ -285,11 +285,11 @@ void KeyAssignModel::collectActionChoices(std::uint32_t index, ovn::SimpleVector
   out.reserve(8);
   if (index >= diagramRows_.count()) return;
   const std::int32_t a = diagramRows_[index].action;
-  const std::int32_t kind = diagramButtonKindOf(diagramRows_[index].button);
+  const std::int32_t kind = KeyAssignTables::keyboardRowGroup(diagramRows_[index].button);
   const bool pooled = kind == 1 || kind == 2;
   bool hasOwn = false;
   for (const PadDiagramRow& row : diagramRows_) {
-    const std::int32_t k = diagramButtonKindOf(row.button);
+    const std::int32_t k = KeyAssignTables::keyboardRowGroup(row.button);
     const bool same = k == kind;
     const bool other = pooled && (k == 1 || k == 2) && k != kind && a != T::kSkillMenu && row.action != T::kSkillMenu;
     if (same || other) {

@@ -75,12 +75,10 @@ std::int32_t KeyAssignTables::rowSlot(std::int32_t id, std::int32_t direction, s
   if (id == kCamera) s = 4;
   if (id == 15) return direction == 1 ? 23 : direction == 2 ? 21 : direction == 3 ? 22 : 20;
   if (id == kSkillMenu) return direction == 1 ? 16 : direction == 2 ? 17 : direction == 3 ? 15 : 14;
-  switch (direction) {
-    case 1: return s + 2;
-    case 2: return s + 1;
-    case 3: return s + 3;
-    default: return s;
-  }
+  // A direction on a row without direction rows names no action index
+  // past the table's.
+  const std::int32_t slot = direction == 1 ? s + 2 : direction == 2 ? s + 1 : direction == 3 ? s + 3 : s;
+  return slot < kNoSlot ? slot : kNoSlot;
 }
 
 std::int32_t KeyAssignTables::rowStick(std::int32_t id) {
@@ -152,38 +150,40 @@ const char16_t* KeyAssignTables::buttonIcon(std::int32_t index) { return OptionL
 
 const char16_t* KeyAssignTables::actionIcon(std::int32_t index) { return OptionListItemData::keyEmoticonText(index); }
 
-// ---- The pad diagram.
+// ---- The keyboard screen.
 
-std::int32_t diagramActionIndexOf(std::int32_t action) {
+std::int32_t KeyAssignTables::keyboardSlot(std::int32_t action) {
   return action >= 0 && action < kDiagramActionCount ? kDiagramActionIndexes[action] : KeyAssignTables::kNoSlot;
 }
 
-std::int32_t diagramStickSlotOf(std::int32_t action) {
+std::int32_t KeyAssignTables::keyboardSlotStick(std::int32_t action) {
   if (action == KeyAssignTables::kMove) return 0;
   if (action == KeyAssignTables::kCamera) return 1;
   return KeyAssignTables::kNoStick;
 }
 
-std::int32_t diagramButtonKindOf(std::int32_t button) { return button >= 0 && button < 16 ? kDiagramKinds[button] : 0; }
+std::int32_t KeyAssignTables::keyboardRowGroup(std::int32_t button) {
+  return button >= 0 && button < 16 ? kDiagramKinds[button] : 0;
+}
 
-std::uint32_t diagramButtonMaskOf(std::int32_t button) {
+std::uint32_t KeyAssignTables::keyboardRowKind(std::int32_t button) {
   return button >= 0 && button < 16 ? kDiagramMasks[button] : 0;
 }
 
-std::int32_t diagramButtonStickOf(std::int32_t button) {
+std::int32_t KeyAssignTables::keyboardRowStick(std::int32_t button) {
   if (button == 11) return 1;
   if (button == 12) return 0;
   return KeyAssignTables::kNoStick;
 }
 
-bool isDiagramActionIndex(std::int32_t actionIndex) {
+bool KeyAssignTables::isKeyboardSlot(std::int32_t actionIndex) {
   for (std::int32_t index : kDiagramActionIndexes) {
     if (index == actionIndex) return true;
   }
   return false;
 }
 
-PadDiagramRow diagramRowOf(std::int32_t index) {
+PadDiagramRow KeyAssignTables::layoutCell(std::int32_t index) {
   return index >= 0 && index < kDiagramRowCount ? kDiagramRows[index] : PadDiagramRow{0, 0, 1, 1, 0};
 }
 

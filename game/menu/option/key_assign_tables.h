@@ -18,8 +18,11 @@
 // (layout 1) is the keyboard's, 27 rows; layout 0 gives the pad's 15 rows
 // (actions 1-12, 14, then 16 and 17).
 //
-// The pad diagram has its own button numbering (0 none, 1 circle .. 15 the
-// direction pad) and action table; its lookups (diagram*) are here too.
+// The keyboard screen (the pad diagram) has its own button numbering (0
+// none, 1 circle .. 15 the direction pad), its slot table (the first 16
+// rows' action indices and sticks) and its 15 layout cells; its lookups
+// (keyboard*, layoutCell) are here too. Every lookup answers its default
+// for an index outside its table, negative ones included.
 //
 // Threads: any (constant tables).
 
@@ -67,7 +70,8 @@ public:
   static void buildRows(ovn::SimpleVector<KeyAssignRow>& rows, std::int32_t layout);
   // The action index a row edits (28 none): with layout 1 a direction row
   // of 5, 11, 12 or 15 has its own index, any other direction row its
-  // row's index + 0, 2, 1 or 3 (up, right, down, left).
+  // row's index + 0, 2, 1 or 3 (up, right, down, left); 28 past the
+  // action indices (a direction on a row that has none).
   static std::int32_t rowSlot(std::int32_t id, std::int32_t direction, std::int32_t layout);
   static std::int32_t rowStick(std::int32_t id);
   // The menu code of rows 16 (3) and 17 (2); 15 for the others.
@@ -89,19 +93,29 @@ public:
   static std::uint32_t keyCode(std::uint32_t code) { return code | kKeyMarker; }
   static const char16_t* buttonIcon(std::int32_t index);
   static const char16_t* actionIcon(std::int32_t index);
+
+  // ---- The keyboard screen's tables.
+  // Group of a keyboard-screen button (1 face, 2 shoulder, 3 start/select,
+  // 4 sticks, 5 stick presses) [0].
+  static std::int32_t keyboardRowGroup(std::int32_t index);
+  // Its pad mask [0].
+  static std::uint32_t keyboardRowKind(std::int32_t index);
+  // Its stick (0 left, 1 right) [2].
+  static std::int32_t keyboardRowStick(std::int32_t index);
+  // The action index of slot-table row 0-15 [28].
+  static std::int32_t keyboardSlot(std::int32_t index);
+  // The stick word of slot-table row 0-15 (11 the movement stick 0, 12 the
+  // camera stick 1) [2].
+  static std::int32_t keyboardSlotStick(std::int32_t index);
+  // One of the slot table's rows edits this action index.
+  static bool isKeyboardSlot(std::int32_t slot);
+  // Layout cell 0-14; {0, 0, 1, 1, 0} outside.
+  static PadDiagramRow layoutCell(std::int32_t index);
 };
 
-// ---- The pad diagram's tables.
+// The counts of the tables.
 inline constexpr std::int32_t kDiagramRowCount = 15;
 inline constexpr std::int32_t kDiagramActionCount = 16;
-inline constexpr std::int32_t kDiagramDpad = 15;       // the direction pad's button and action
-std::int32_t diagramActionIndexOf(std::int32_t action);  // 28 above 15
-std::int32_t diagramStickSlotOf(std::int32_t action);    // 2 above 15
-std::int32_t diagramButtonKindOf(std::int32_t button);   // 1 face, 2 shoulder, 3, 4 sticks, 5
-std::uint32_t diagramButtonMaskOf(std::int32_t button);
-std::int32_t diagramButtonStickOf(std::int32_t button);
-bool isDiagramActionIndex(std::int32_t actionIndex);
-// Row index of the fixed table (action 0); {0, 0, 1, 1, 0} outside it.
-PadDiagramRow diagramRowOf(std::int32_t index);
+inline constexpr std::int32_t kDiagramDpad = 15;  // the direction pad's button and action
 
 }  // namespace vask
