@@ -1,0 +1,312 @@
+#include "game/menu/option/option_page_values.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/save/user_camera_options.h"
+#include "game/save/user_options.h"
+
+namespace vask::option_values {
+namespace {
+
+std::uint8_t bit(std::uint8_t byte) { return byte != 0 ? 1 : 0; }
+
+// A switch of the block read as its byte (a loaded block may hold any).
+std::uint8_t rawBit(const bool& flag) {
+  std::uint8_t byte;
+  std::memcpy(&byte, &flag, 1);
+  return bit(byte);
+}
+
+// A value of 0 to 1, fallback when it is no finite number.
+float unit(float value, float fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+}
+
+float upTo(float value, float top, float fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return value < 0.0f ? 0.0f : value > top ? top : value;
+}
+
+std::int32_t choiceOf(std::int32_t value, std::int32_t count) {
+  return value < 0 ? 0 : value >= count ? count - 1 : value;
+}
+
+std::uint32_t barOf(float scaled) {
+  if (!(scaled > 0.0f)) return 0;
+  if (scaled >= static_cast<float>(kBarMax)) return kBarMax;
+  return static_cast<std::uint32_t>(scaled);
+}
+
+void dropItem(ovn::SimpleArray<OptionListEntry>& entries, std::int32_t item) {
+  ovn::SimpleArray<OptionListEntry> kept;
+  std::uint32_t n = 0;
+  for (const OptionListEntry& entry : entries) n += entry.itemId != item ? 1 : 0;
+  if (n == entries.count()) return;
+  kept.resize(n);
+  std::uint32_t i = 0;
+  for (const OptionListEntry& entry : entries) {
+    if (entry.itemId != item) kept[i++] = entry;
+  }
+  entries = kept;
+}
+
+// A switch entry's value: 1 when the byte holds on.
+std::uint32_t on(std::uint8_t byte, std::uint8_t showsAsOne) { return bit(byte) == showsAsOne ? 1 : 0; }
+
+std::uint32_t valueOf(const OptionListEntry& entry) {
+  return clampChoice(entry.value, OptionListItemData::kindChoiceCount(entry.kind));
+}
+
+}  // namespace
+
+void importOptions(const UserOptions& block, OptionSettingData& record) {
+  const OptionSettingData initial;
+  record.gameSwitch1 = rawBit(block.gameOptions[0]);
+  record.gameSwitch2 = rawBit(block.gameOptions[1]);
+  record.gameSwitch3 = rawBit(block.gameOptions[2]);
+  record.gameChoice = choiceOf(block.gameOption4, kGameChoices);
+  record.autosave = bit(block.vibration);
+  record.gameSwitch6 = bit(block.startPointDialog);
+  record.gameSwitch7 = bit(block.gameOption7);
+  record.gameSwitch9 = block.voiceOff == 0 ? 1 : 0;
+  OptionCameraBlock& camera = record.camera;
+  camera.invertX = bit(block.cameraSwitches[0]);
+  camera.invertY = bit(block.cameraSwitches[1]);
+  camera.camera1 = unit(block.cameraSliders[0], initial.camera.camera1);
+  camera.camera2 = unit(block.cameraSliders[1], initial.camera.camera2);
+  camera.camera3 = unit(block.cameraSliders[2], initial.camera.camera3);
+  camera.camera4 = unit(block.cameraSliders[3], initial.camera.camera4);
+  camera.stickValueA = unit(block.cameraValues[0], initial.camera.stickValueA);
+  camera.stickValueB = unit(block.cameraValues[1], initial.camera.stickValueB);
+  camera.cameraSwitch = bit(block.cameraFlag);
+  record.vibration = bit(block.option60);
+  static_assert(sizeof record.keyTable == sizeof block.keyAssign);
+  std::memcpy(record.keyTable, block.keyAssign, sizeof record.keyTable);
+  record.volume0 = unit(block.volumes[0], initial.volume0);
+  record.volume3 = unit(block.volumes[1], initial.volume3);
+  record.volume1 = unit(block.volumes[2], initial.volume1);
+  record.volume2 = unit(block.volumes[3], initial.volume2);
+  record.voiceSwitch = block.soundSwitchOff == 0 ? 1 : 0;
+  record.brightness = upTo(block.screenValue, static_cast<float>(kBarMax), initial.brightness);
+}
+
+void exportOptions(const OptionSettingData& record, UserOptions& block) {
+  block.gameOptions[0] = record.gameSwitch1 != 0;
+  block.gameOptions[1] = record.gameSwitch2 != 0;
+  block.gameOptions[2] = record.gameSwitch3 != 0;
+  block.gameOption4 = choiceOf(record.gameChoice, kGameChoices);
+  block.vibration = bit(record.autosave);
+  block.startPointDialog = bit(record.gameSwitch6);
+  block.gameOption7 = bit(record.gameSwitch7);
+  block.voiceOff = record.gameSwitch9 != 0 ? 0 : 1;
+  block.setCameraOptions(cameraOptionsOf(record.camera));
+  block.option60 = bit(record.vibration);
+  std::memcpy(block.keyAssign, record.keyTable, sizeof block.keyAssign);
+  const OptionSettingData initial;
+  block.volumes[0] = unit(record.volume0, initial.volume0);
+  block.volumes[1] = unit(record.volume3, initial.volume3);
+  block.volumes[2] = unit(record.volume1, initial.volume1);
+  block.volumes[3] = unit(record.volume2, initial.volume2);
+  block.soundSwitchOff = record.voiceSwitch != 0 ? 0 : 1;
+  block.screenValue = upTo(record.brightness, static_cast<float>(kBarMax), initial.brightness);
+}
+
+UserCameraOptions cameraOptionsOf(const OptionCameraBlock& camera) {
+  const OptionCameraBlock initial;
+  UserCameraOptions out;
+  out.switch1 = bit(camera.invertX);
+  out.switch2 = bit(camera.invertY);
+  out.value1 = unit(camera.stickValueA, initial.stickValueA);
+  out.value2 = unit(camera.stickValueB, initial.stickValueB);
+  out.flag = bit(camera.cameraSwitch);
+  out.sliders[0] = unit(camera.camera1, initial.camera1);
+  out.sliders[1] = unit(camera.camera2, initial.camera2);
+  out.sliders[2] = unit(camera.camera3, initial.camera3);
+  out.sliders[3] = unit(camera.camera4, initial.camera4);
+  return out;
+}
+
+std::uint32_t cameraBar(float value, float fallback) {
+  if (!std::isfinite(value)) value = fallback;
+  if (!std::isfinite(value)) return 0;
+  return barOf((value + 0.05f) * 10.0f);
+}
+
+std::uint32_t volumeBar(float value, float fallback) {
+  if (!std::isfinite(value)) value = fallback;
+  if (!std::isfinite(value)) return 0;
+  return barOf(value * 10.0f);
+}
+
+float barValue(std::uint32_t bar) {
+  return static_cast<float>(bar > static_cast<std::uint32_t>(kBarMax) ? kBarMax : bar) / 10.0f;
+}
+
+float liveVolume(std::uint32_t bar) {
+  const float volume = barValue(bar) + 0.01f;
+  return volume > 1.0f ? 1.0f : volume;
+}
+
+bool sameStickTenth(float a, float b) { return cameraBar(a, 0.5f) == cameraBar(b, 0.5f); }
+
+std::uint32_t clampChoice(std::uint32_t value, std::int32_t count) {
+  if (count <= 0) return value;
+  return value >= static_cast<std::uint32_t>(count) ? static_cast<std::uint32_t>(count - 1) : value;
+}
+
+// ---- The game page
+
+void loadGameValues(ovn::SimpleArray<OptionListEntry>& entries, const OptionSettingData& record,
+                    std::int32_t languageIndex, std::int32_t mode) {
+  if (const OptionListItemData* table = OptionListItemData::getInstance()) table->buildPageList(entries, kGamePage);
+  const SlotProfileData& profile = record.currentProfile;
+  if (languageIndex == 0) dropItem(entries, 9);
+  if (profile.gameItem8Shown == 0) dropItem(entries, 8);
+  for (OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 0: {
+        entry.disabled = mode == 2 || mode == 3 ? 1 : 0;
+        std::int32_t difficulty = choiceOf(profile.difficulty, kDifficulties);
+        if (profile.hardestUnlocked == 0) {
+          entry.kind = 3;
+          if (difficulty > 2) difficulty = 1;
+        }
+        entry.value = static_cast<std::uint32_t>(difficulty);
+        break;
+      }
+      case 1: entry.value = on(record.gameSwitch1, 1); break;
+      case 2: entry.value = on(record.gameSwitch2, 0); break;
+      case 3: entry.value = on(record.gameSwitch3, 0); break;
+      case 4: entry.value = static_cast<std::uint32_t>(choiceOf(record.gameChoice, kGameChoices)); break;
+      case 5: entry.value = on(record.autosave, 0); break;
+      case 6: entry.value = on(record.gameSwitch6, 0); break;
+      case 7: entry.value = on(record.gameSwitch7, 0); break;
+      case 8:
+        entry.value = on(profile.gameItem8, 0);
+        entry.disabled = mode == 3 || mode == 4 ? 1 : 0;
+        break;
+      case 9: entry.value = on(record.gameSwitch9, 0); break;
+      default: break;
+    }
+  }
+}
+
+void storeGameValues(const ovn::SimpleArray<OptionListEntry>& entries, OptionSettingData& record) {
+  SlotProfileData& profile = record.currentProfile;
+  for (const OptionListEntry& entry : entries) {
+    const std::uint32_t v = valueOf(entry);
+    switch (entry.itemId) {
+      case 0: profile.difficulty = static_cast<std::int32_t>(v); break;
+      case 1: record.gameSwitch1 = v == 1 ? 1 : 0; break;
+      case 2: record.gameSwitch2 = v == 0 ? 1 : 0; break;
+      case 3: record.gameSwitch3 = v == 0 ? 1 : 0; break;
+      case 4: record.gameChoice = static_cast<std::int32_t>(v); break;
+      case 5: record.autosave = v == 0 ? 1 : 0; break;
+      case 6: record.gameSwitch6 = v == 0 ? 1 : 0; break;
+      case 7: record.gameSwitch7 = v == 0 ? 1 : 0; break;
+      case 8: profile.gameItem8 = v == 0 ? 1 : 0; break;
+      case 9: record.gameSwitch9 = v == 0 ? 1 : 0; break;
+      default: break;
+    }
+  }
+}
+
+// ---- The camera page
+
+void loadCameraValues(ovn::SimpleArray<OptionListEntry>& entries, const OptionSettingData& record) {
+  if (const OptionListItemData* table = OptionListItemData::getInstance()) table->buildPageList(entries, kCameraPage);
+  const OptionCameraBlock& camera = record.camera;
+  const OptionCameraBlock initial;
+  for (OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 10: entry.value = on(camera.invertX, 1); break;
+      case 11: entry.value = on(camera.invertY, 1); break;
+      case 12: entry.value = cameraBar(camera.camera1, initial.camera1); break;
+      case 13: entry.value = cameraBar(camera.camera2, initial.camera2); break;
+      case 14: entry.value = cameraBar(camera.camera3, initial.camera3); break;
+      case 15: entry.value = cameraBar(camera.camera4, initial.camera4); break;
+      default: break;
+    }
+  }
+}
+
+void storeCameraValues(const ovn::SimpleArray<OptionListEntry>& entries, OptionSettingData& record) {
+  OptionCameraBlock& camera = record.camera;
+  for (const OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 10: camera.invertX = valueOf(entry) == 1 ? 1 : 0; break;
+      case 11: camera.invertY = valueOf(entry) == 1 ? 1 : 0; break;
+      case 12: camera.camera1 = barValue(entry.value); break;
+      case 13: camera.camera2 = barValue(entry.value); break;
+      case 14: camera.camera3 = barValue(entry.value); break;
+      case 15: camera.camera4 = barValue(entry.value); break;
+      default: break;
+    }
+  }
+}
+
+// ---- The sound page
+
+void loadSoundValues(ovn::SimpleArray<OptionListEntry>& entries, const OptionSettingData& record) {
+  if (const OptionListItemData* table = OptionListItemData::getInstance()) table->buildPageList(entries, kSoundPage);
+  const OptionSettingData initial;
+  for (OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 24: entry.value = volumeBar(record.volume0, initial.volume0); break;
+      case 25: entry.value = volumeBar(record.volume3, initial.volume3); break;
+      case 26: entry.value = volumeBar(record.volume1, initial.volume1); break;
+      case 27: entry.value = volumeBar(record.volume2, initial.volume2); break;
+      case 28: entry.value = on(record.voiceSwitch, 0); break;
+      default: break;
+    }
+  }
+}
+
+void storeSoundValues(const ovn::SimpleArray<OptionListEntry>& entries, OptionSettingData& record) {
+  for (const OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 24: record.volume0 = barValue(entry.value); break;
+      case 25: record.volume3 = barValue(entry.value); break;
+      case 26: record.volume1 = barValue(entry.value); break;
+      case 27: record.volume2 = barValue(entry.value); break;
+      case 28: record.voiceSwitch = valueOf(entry) == 0 ? 1 : 0; break;
+      default: break;
+    }
+  }
+}
+
+const char* voiceSampleCue(std::int32_t heroKind, std::int32_t which) {
+  struct Pair {
+    std::int32_t kind;
+    const char* first;
+    const char* second;
+  };
+  static constexpr Pair kPairs[] = {
+      {1, "ch_001_act_00140", "ch_001_act_00180"},  {2, "ch_002_act_00180", "ch_002_act_00610"},
+      {3, "ch_003_act_00190", "ch_003_act_00540"},  {4, "ch_004_act_00140", "ch_004_act_00610"},
+      {5, "ch_005_act_00160", "ch_005_act_00540"},  {6, "ch_006_act_00150", "ch_006_act_00640"},
+      {7, "ch_007_act_00150", "ch_007_act_00190"},  {8, "ch_008_act_00140", "ch_008_act_00170"},
+      {9, "ch_009_act_00160", "ch_009_act_00550"},  {10, "ch_010_act_00150", "ch_010_act_00180"},
+      {11, "ch_011_act_00130", "ch_011_act_00160"}, {12, "ch_012_act_00130", "ch_012_act_00580"},
+      {13, "ch_013_act_00300", "ch_013_act_00310"}, {14, "ch_014_act_00120", "ch_014_act_00170"},
+      {15, "ch_015_act_00160", "ch_015_act_00190"}, {16, "ch_016_act_00150", "ch_016_act_00560"},
+      {17, "ch_017_act_00140", "ch_017_act_00170"}, {21, "ch_021_act_00160", "ch_021_act_00550"},
+      {22, "ch_022_act_00150", "ch_022_act_00180"}, {23, "ch_023_act_00110", "ch_023_act_00160"},
+      {24, "ch_024_act_00180", "ch_024_act_00640"}, {25, "ch_025_act_00140", "ch_025_act_00190"},
+      {26, "ch_026_act_00150", "ch_026_act_00190"}, {27, "ch_027_act_00180", "ch_027_act_00590"},
+      {28, "ch_028_act_00150", "ch_028_act_00540"}, {29, "ch_029_act_00120", "ch_029_act_00150"},
+      {30, "ch_030_act_00150", "ch_030_act_00190"},
+  };
+  const Pair* pair = nullptr;
+  const Pair* fallback = nullptr;
+  for (const Pair& p : kPairs) {
+    if (p.kind == heroKind) pair = &p;
+    if (p.kind == 24) fallback = &p;
+  }
+  if (pair == nullptr) pair = fallback;
+  return which == 0 ? pair->first : pair->second;
+}
+
+}  // namespace vask::option_values
