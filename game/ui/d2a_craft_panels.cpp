@@ -106,6 +106,12 @@ void D2aObjSkillEntry::clearSkillEntry() {
 void D2aObjSkillEntry::setName(const char16_t* text) { panelText(task_, kName, text); }
 void D2aObjSkillEntry::setDetail(const char16_t* text) { panelText(task_, kDetail, text); }
 
+// ---- D2aCraftSkillResult ----
+
+D2aCraftSkillResult::D2aCraftSkillResult(ovn::D2aTask* task, bool showCaption) : D2aObjSkillEntry(task) {
+  if (showCaption) panelKeyText(task_, kCaption, "SYS_COMMON_index_iskill");
+}
+
 // ---- D2aObjDisassembleSkillPanel ----
 
 D2aObjDisassembleSkillPanel::D2aObjDisassembleSkillPanel(ovn::D2aTask* task, bool fillCaption)

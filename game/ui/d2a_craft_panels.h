@@ -9,7 +9,9 @@
 // - D2aObjQpPanel: a QP cost alone;
 // - D2aObjTalismanEntry, D2aObjDisassembleItemPanel: the talisman or the
 //   install skill a disassembly shows;
-// - D2aObjMasterProfile: the preview of the player's master.
+// - D2aObjMasterProfile: the preview of the player's master;
+// - D2aCraftSkillResult: the install skill a craft makes (and the one the
+//   install-skill gallery shows).
 // Every panel's update runs its own finish detection and then its members'.
 // A null text shows the empty text. Without a layout every operation does
 // nothing; without the text database the panels write none of the
@@ -88,6 +90,21 @@ public:
 
 private:
   D2aObjSkillIcon icon_;
+};
+
+// The install-skill result over "basecamp_g_craft_iskill_result_00": the
+// skill entry itself (icon with level, name and detail; 0 "loop", 1
+// "disable") under the caption "m_caption_00".
+class D2aCraftSkillResult : public D2aObjSkillEntry {
+public:
+  static constexpr const char* kLayoutName = "basecamp_g_craft_iskill_result_00";
+
+  D2aCraftSkillResult() = default;
+  // With showCaption the caption "SYS_COMMON_index_iskill" from the
+  // database.
+  D2aCraftSkillResult(ovn::D2aTask* task, bool showCaption);
+
+  void setSkill(const SkillEntryRecord& record) { setSkillEntry(record); }
 };
 
 // 0 "loop"; "m_caption_00" and the entry on the child

@@ -2,8 +2,8 @@
 // menu; the gallery's views are then made as their pages make them (the
 // task views under the menu task) for the tree's first hero, load their
 // layouts from the tree, open, run and close again: the top view with and
-// without its decorations, the completion view, the encyclopedia and event
-// views and the hero detail view (opened and closed as its page does);
+// without its decorations, the completion view, the encyclopedia, event,
+// dress and install-skill views and the hero detail view (opened and closed as its page does);
 // then the sound player over the tree's tracks, the hero menu and the hero
 // voice view, run by the task tree. Nothing is reported.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "game/menu/gallery/d2a_gallery_sound.h"
 #include "game/menu/gallery/d2a_gallery_top.h"
 #include "game/menu/gallery/gallery_current_hero.h"
+#include "game/ui/install_skills.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -57,8 +58,10 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   D2aGalleryUnlockPercent unlock;
   D2aGalleryEncyclopedia encyclopedia;
   D2aGalleryEvent event;
+  D2aGalleryMcode dress;
+  D2aGalleryInstallSkill skill;
   auto* detail = new ("D2aGalleryHeroDetail") D2aGalleryHeroDetail(menu);
-  bool loaded[5] = {};
+  bool loaded[7] = {};
   ASSERT_TRUE(boot.runUntil(
       [&] {
         loaded[0] = loaded[0] || top.isLoaded();
@@ -66,6 +69,8 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
         loaded[2] = loaded[2] || unlock.isLoaded();
         loaded[3] = loaded[3] || encyclopedia.isLoaded();
         loaded[4] = loaded[4] || event.isLoaded();
+        loaded[5] = loaded[5] || dress.isLoaded();
+        loaded[6] = loaded[6] || skill.isLoaded();
         for (bool done : loaded) {
           if (!done) return false;
         }
@@ -73,7 +78,8 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
       },
       600));
   for (ovn::D2aTask* layout : {top.layout(), background.layout(), unlock.layout(), encyclopedia.layout(),
-                               event.layout(), detail->layout(), detail->overlay().layout()}) {
+                               event.layout(), dress.layout(), skill.layout(), detail->layout(),
+                               detail->overlay().layout()}) {
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->state(), ovn::D2aTask::kStateReady);
   }
@@ -81,6 +87,9 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   ASSERT_NE(unlock.badge().task(), nullptr);
   ASSERT_NE(encyclopedia.entryPanel().task(), nullptr);
   ASSERT_NE(event.picture(), nullptr);
+  ASSERT_NE(dress.caption().task(), nullptr);
+  ASSERT_NE(dress.mcode().task(), nullptr);
+  ASSERT_NE(skill.skillPanel().task(), nullptr);
   ASSERT_NE(detail->panel().layout(), nullptr);
   ASSERT_NE(detail->overlay().panel(), nullptr);
 
@@ -90,6 +99,14 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   encyclopedia.open();
   event.open();
   event.setHero(current_.heroKind, false);
+  dress.open();
+  dress.setDress(u"Dress", 2, DressInstance{});
+  skill.open();
+  SkillEntryRecord entry;
+  entry.skillId = 1;
+  entry.level = 1;
+  entry.name = u"Skill";
+  skill.setSkill(entry);
   detail->requestPhase(1);
   auto each = [&] {
     for (D2aGalleryTop* view : {&top, &background}) view->update(kFrame);
@@ -97,6 +114,8 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
     unlock.badge().setNumber(42);
     encyclopedia.update(kFrame);
     event.update(kFrame);
+    dress.update(kFrame);
+    skill.update(kFrame);
   };
   ASSERT_TRUE(boot.runUntil(
       [&] {
@@ -111,6 +130,8 @@ TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   unlock.close();
   encyclopedia.close();
   event.close();
+  dress.close();
+  skill.close();
   ASSERT_TRUE(boot.runUntil(
       [&] {
         each();

@@ -41,6 +41,15 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
       {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00")});
   add(files, "gallery_l_voice_00", kInLoopOut,
       {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00")});
+  add(files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
+      {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"), d2bWidgetRef("com_g_mcode_custom_00")});
+  add(files, "gallery_l_mcode_00", kInLoopOut,
+      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00")});
+  add(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
+      {"m_caption_00", "m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")});
+  add(files, "gallery_l_iskill_00", kInLoopOut,
+      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_iskill_result_00"),
+       d2bWidgetRef("gallery_p_percent_00")});
 }
 
 void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {

@@ -14,7 +14,13 @@
 // - the list views' layouts "gallery_l_encyclopedia_00" (with the entry
 //   panel "gallery_p_encyclopedia_00": "in", "loop", "change", "out") and
 //   "gallery_l_voice_00" (stand picture holder "com_g_charapic_menu_00" of
-//   the common menu, badge);
+//   the common menu, badge), "gallery_l_mcode_00" (the dress caption
+//   "basecamp_g_craft_mcode_00": "m_name_00", "m_caption_00", the icon
+//   "com_g_icon_mcode_00" and the dress panel "com_g_mcode_custom_00") and
+//   "gallery_l_iskill_00" (the skill result
+//   "basecamp_g_craft_iskill_result_00": "loop", "disable", caption, name,
+//   detail and the icon "com_g_icon_iskill_00"), both with the craft date
+//   object "basecamp_p_craft_date_00" and the badge;
 // - the hero detail view "gallery_l_profile_00" (the profile panel
 //   "gallery_g_profile_00" with four captions, the name tab, eight skill
 //   rows "list_g_skill_00", the ultimate tab and "n_pos_hougu"; the common
@@ -31,8 +37,9 @@
 // - the hero menu "hud_gal_herotop" ("t_chara", three entries
 //   "hud_selectD_1").
 // The shared parts they refer to (the cursor "com_g_cursor_00", the list
-// window, the picture holder and the detail box) come from
-// list_layout_writer.h and menu_layout_writer.h.
+// window, the picture holder, the detail box, the item icons and the dress
+// panel) come from list_layout_writer.h, menu_layout_writer.h and
+// network_view_layout_writer.h.
 
 #include <vector>
 

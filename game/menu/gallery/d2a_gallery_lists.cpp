@@ -7,6 +7,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/ui/common_menu_hero_picture.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/install_skills.h"
 
 namespace vask {
 namespace {
@@ -17,6 +18,8 @@ bool isRubyTitle(const ovn::SimpleStringWide& title) {
   if (!ovn::TextDatabaseSystem::instance() || ovn::getLanguageIndex() != 0 || !title.c_str()) return false;
   return title.find(u"<ruby/", 0, 6) != ovn::SimpleStringWide::npos;
 }
+
+constexpr const char* kCraftDate = "basecamp_p_craft_date_00";
 
 }  // namespace
 
@@ -160,5 +163,121 @@ void D2aGalleryEvent::setHero(std::int32_t kind, bool force) {
   }
   shownHero_ = kind;
 }
+
+// ---- D2aGalleryMcode ----
+
+D2aGalleryMcode::D2aGalleryMcode() : layout_(createGalleryLayout("D2aGalleryMcode::d2anime_", kFile)) {
+  if (layout_) layout_->flags_ &= ~ovn::D2aTask::kFlagLoop;
+}
+
+D2aGalleryMcode::~D2aGalleryMcode() {
+  rootAnim_ = D2aObjSimpleInLoopOut2();
+  caption_ = D2aObjMcodePanel();
+  mcode_ = D2aObjMcodeCustom();
+  badge_ = D2aGalleryPercentBadge();
+  destroyGalleryLayout(layout_);
+}
+
+bool D2aGalleryMcode::isLoaded() {
+  if (setupDone_) return true;
+  if (layout_ && !layout_->checkLoaded()) return false;
+  rootAnim_ = D2aObjSimpleInLoopOut2(layout_);
+  if (ovn::D2aTask* caption = findD2aChild(layout_, "basecamp_g_craft_mcode_00", 0)) {
+    caption_ = D2aObjMcodePanel(caption, true);
+    mcode_ = D2aObjMcodeCustom(findD2aChild(caption, "com_g_mcode_custom_00", 0));
+  }
+  badge_.bind(findD2aChild(layout_, D2aGalleryPercentBadge::kChildName, 0));
+  if (layout_) {
+    layout_->setObjectVisible(kCraftDate, false);
+    layout_->flags_ &= ~ovn::D2aTask::kFlagDisplay;
+  }
+  setupDone_ = true;
+  return true;
+}
+
+void D2aGalleryMcode::update(float dt) {
+  if (layout_) layout_->update(dt);
+  rootAnim_.update(dt);
+  caption_.update(dt);
+  mcode_.update(dt);
+  badge_.update(dt);
+}
+
+void D2aGalleryMcode::draw() {
+  if (layout_) layout_->draw();
+}
+
+void D2aGalleryMcode::open() {
+  rootAnim_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+  caption_.setState(0, false, true);
+  mcode_.setState(0, false, true);
+  badge_.playIn();
+  if (layout_) layout_->flags_ |= ovn::D2aTask::kFlagDisplay;
+}
+
+void D2aGalleryMcode::close() {
+  rootAnim_.setState(D2aObjSimpleInLoopOut2::kOut, false, false);
+  badge_.playOut();
+}
+
+void D2aGalleryMcode::setDress(const char16_t* name, std::int32_t iconKind, const DressInstance& dress) {
+  caption_.setName(name);
+  caption_.setCode(iconKind, (dress.flags & DressInstance::kBonus) != 0);
+}
+
+// ---- D2aGalleryInstallSkill ----
+
+D2aGalleryInstallSkill::D2aGalleryInstallSkill()
+    : layout_(createGalleryLayout("D2aGalleryInstallSkill::d2anime_", kFile)) {
+  if (layout_) layout_->flags_ &= ~ovn::D2aTask::kFlagLoop;
+}
+
+D2aGalleryInstallSkill::~D2aGalleryInstallSkill() {
+  rootAnim_ = D2aObjSimpleInLoopOut2();
+  skillPanel_ = D2aCraftSkillResult();
+  badge_ = D2aGalleryPercentBadge();
+  destroyGalleryLayout(layout_);
+}
+
+bool D2aGalleryInstallSkill::isLoaded() {
+  if (setupDone_) return true;
+  if (layout_ && !layout_->checkLoaded()) return false;
+  rootAnim_ = D2aObjSimpleInLoopOut2(layout_);
+  if (ovn::D2aTask* panel = findD2aChild(layout_, D2aCraftSkillResult::kLayoutName, 0)) {
+    skillPanel_ = D2aCraftSkillResult(panel, true);
+  }
+  badge_.bind(findD2aChild(layout_, D2aGalleryPercentBadge::kChildName, 0));
+  if (layout_) {
+    layout_->setObjectVisible(kCraftDate, false);
+    layout_->flags_ &= ~ovn::D2aTask::kFlagDisplay;
+  }
+  setupDone_ = true;
+  return true;
+}
+
+void D2aGalleryInstallSkill::update(float dt) {
+  if (layout_) layout_->update(dt);
+  rootAnim_.update(dt);
+  skillPanel_.update(dt);
+  badge_.update(dt);
+}
+
+void D2aGalleryInstallSkill::draw() {
+  if (layout_) layout_->draw();
+}
+
+void D2aGalleryInstallSkill::open() {
+  rootAnim_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+  skillPanel_.setState(0, false, true);
+  badge_.playIn();
+  if (layout_) layout_->flags_ |= ovn::D2aTask::kFlagDisplay;
+}
+
+void D2aGalleryInstallSkill::close() {
+  rootAnim_.setState(D2aObjSimpleInLoopOut2::kOut, false, false);
+  badge_.playOut();
+}
+
+void D2aGalleryInstallSkill::setSkill(const SkillEntryRecord& skill) { skillPanel_.setSkill(skill); }
 
 }  // namespace vask

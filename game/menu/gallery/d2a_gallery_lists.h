@@ -10,6 +10,13 @@
 //   character of the event under the cursor on "com_g_charapic_menu_00".
 //   Its layout shows from the moment it has loaded; open brings in only
 //   the badge.
+// - D2aGalleryMcode ("gallery_l_mcode_00.d2b"): the dress under the cursor:
+//   its caption (name and icon) on "basecamp_g_craft_mcode_00" and the
+//   dress panel "com_g_mcode_custom_00" of that caption.
+// - D2aGalleryInstallSkill ("gallery_l_iskill_00.d2b"): the install skill
+//   under the cursor on "basecamp_g_craft_iskill_result_00".
+// Both hide the craft date "basecamp_p_craft_date_00" their layouts share
+// with the workshop's screens.
 //
 // Construction starts loading; isLoaded answers false until the layout
 // (and the event view's picture) have loaded, binding the parts on the
@@ -21,6 +28,9 @@
 
 #include "engine/core/simple_string_wide.h"
 #include "game/menu/gallery/d2a_gallery_base.h"
+#include "game/ui/basecamp_menu_parts.h"
+#include "game/ui/d2a_craft_cost.h"
+#include "game/ui/d2a_craft_panels.h"
 #include "game/ui/d2a_obj_base.h"
 
 namespace ovn {
@@ -30,6 +40,7 @@ class D2aTask;
 namespace vask {
 
 class CommonMenuHeroPicture;
+struct DressInstance;
 
 namespace d2a_states {
 inline constexpr R kInLoopChangeOut[] = {{"in", R::kGo, 1}, {"loop", R::kGo, 1}, {"change", R::kGo, 1},
@@ -103,6 +114,67 @@ private:
   CommonMenuHeroPicture* picture_ = nullptr;
   std::int32_t shownHero_ = -1;
   std::int32_t loadStep_ = 0;
+};
+
+class D2aGalleryMcode {
+public:
+  static constexpr const char* kFile = "gallery_l_mcode_00.d2b";
+
+  D2aGalleryMcode();
+  ~D2aGalleryMcode();
+  D2aGalleryMcode(const D2aGalleryMcode&) = delete;
+  D2aGalleryMcode& operator=(const D2aGalleryMcode&) = delete;
+
+  bool isLoaded();
+  void update(float dt);
+  void draw();
+  void open();
+  void close();
+  // The caption's name and icon (kind 0 to 4, -1 none; the dress's bonus
+  // bit picks the plus variant). A locked row passes its locked text, -1
+  // and a blank dress.
+  void setDress(const char16_t* name, std::int32_t iconKind, const DressInstance& dress);
+
+  D2aGalleryPercentBadge& badge() { return badge_; }
+  ovn::D2aTask* layout() const { return layout_; }
+  const D2aObjMcodePanel& caption() const { return caption_; }
+  const D2aObjMcodeCustom& mcode() const { return mcode_; }
+
+private:
+  ovn::D2aTask* layout_ = nullptr;
+  D2aObjSimpleInLoopOut2 rootAnim_;
+  D2aObjMcodePanel caption_;
+  D2aObjMcodeCustom mcode_;
+  D2aGalleryPercentBadge badge_;
+  bool setupDone_ = false;
+};
+
+class D2aGalleryInstallSkill {
+public:
+  static constexpr const char* kFile = "gallery_l_iskill_00.d2b";
+
+  D2aGalleryInstallSkill();
+  ~D2aGalleryInstallSkill();
+  D2aGalleryInstallSkill(const D2aGalleryInstallSkill&) = delete;
+  D2aGalleryInstallSkill& operator=(const D2aGalleryInstallSkill&) = delete;
+
+  bool isLoaded();
+  void update(float dt);
+  void draw();
+  void open();
+  void close();
+  void setSkill(const SkillEntryRecord& skill);
+
+  D2aGalleryPercentBadge& badge() { return badge_; }
+  ovn::D2aTask* layout() const { return layout_; }
+  const D2aCraftSkillResult& skillPanel() const { return skillPanel_; }
+
+private:
+  ovn::D2aTask* layout_ = nullptr;
+  D2aObjSimpleInLoopOut2 rootAnim_;
+  D2aCraftSkillResult skillPanel_;
+  D2aGalleryPercentBadge badge_;
+  bool setupDone_ = false;
 };
 
 }  // namespace vask
