@@ -6,6 +6,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
+#include "game/database/stage_list.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/playable_chara.h"
 #include "game/save/user_slot_data.h"
@@ -187,7 +188,8 @@ void HeroCarouselController::showRefusal(std::int32_t kind) {
     openDecision(key);
   } else if (mode_ == kModeTeamSetting && chara == currentMember_) {
     openDecision("SYS_MENU_2-2-2_dialog_mes_2");
-  } else if (chara == kCharacter27 && stateOf(kCharacter27) != HeroEntry::kLocked) {
+  } else if (chara == kCharacter27 && hasStage_ &&
+             (stateOf(kCharacter27) != HeroEntry::kLocked || stageValue27_ == 1)) {
     openDecision("SYS_MENU_2-2-1_dialog_mes_3");
   } else {
     openDecision("SYS_MENU_2-2-1_dialog_mes_1");
@@ -307,6 +309,26 @@ void HeroCarouselController::statesFromSave(const UserSlotData& record) {
     entry.isNew = flag.isNew() ? 1 : 0;
   }
   lockHints_ = 1;
+}
+
+void HeroCarouselController::statesFromStage(const UserSlotData& unlocks, const StageRecord* stage, bool useUnlocks,
+                                             bool useUnlocksFirst) {
+  for (HeroEntry& entry : entries_) {
+    const bool unlocked = UserSlotData::hasHeroRecord(entry.id) && unlocks.hero(entry.id).playable.isUnlocked();
+    const std::int32_t fromUnlocks = unlocked ? HeroEntry::kAvailable : HeroEntry::kLocked;
+    if (useUnlocksFirst) {
+      entry.state = fromUnlocks;
+    } else if (stage && stage->fixedValueOf(entry.id) == 1) {
+      entry.state = HeroEntry::kAvailable;
+    } else if (useUnlocks) {
+      entry.state = fromUnlocks;
+    } else {
+      entry.state = stage && stage->valueOf(entry.id) == 1 ? HeroEntry::kRestricted : HeroEntry::kLocked;
+    }
+  }
+  lockHints_ = useUnlocks || useUnlocksFirst ? 1 : 0;
+  hasStage_ = stage ? 1 : 0;
+  stageValue27_ = stage ? stage->valueOf(kCharacter27) : 0;
 }
 
 void HeroCarouselController::markSeen(UserSlotData& record) const {

@@ -33,6 +33,7 @@
 namespace vask {
 
 class UserSlotData;
+struct StageRecord;
 
 // One character of the carousel; id -1 is an empty slot.
 struct HeroEntry {
@@ -185,6 +186,16 @@ public:
   // State 2 for a character whose save record is unlocked, else 0; the new
   // flag from its new mark.
   void statesFromSave(const UserSlotData& record);
+  // The states a stage allows, from the stage's record (null: a stage that
+  // fixes and allows no one) and the save's unlocks (state 2 for a
+  // character whose record is unlocked, else 0). useUnlocksFirst: every
+  // state from the unlocks. Else a character the stage fixes (its fixed
+  // value 1) is 2; else with useUnlocks the unlocks; else the stage's value
+  // 1 makes it 1 and anything else 0. The unlock-condition texts show when
+  // either flag is set. What the stage says of character 27 is kept for
+  // its refusal text.
+  void statesFromStage(const UserSlotData& unlocks, const StageRecord* stage, bool useUnlocks,
+                       bool useUnlocksFirst);
   // Marks seen each character with the new mark whose entry's new flag is
   // cleared or that is the cursor.
   void markSeen(UserSlotData& record) const;
@@ -242,6 +253,10 @@ private:
   std::uint8_t sliding_ = 0;
   std::uint8_t fastScroll_ = 0;
   std::uint8_t lockHints_ = 0;
+  // From the last statesFromStage: a stage record was there, and its value
+  // for character 27.
+  std::uint8_t hasStage_ = 0;
+  std::int32_t stageValue27_ = 0;
   ProgressTimer slideTimer_{kSlideSeconds};
   std::int32_t mode_ = kModeGallery;
   std::int32_t teamMembers_[2] = {-1, -1};

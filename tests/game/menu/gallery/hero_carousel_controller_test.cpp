@@ -1,13 +1,16 @@
 // The hero carousel: the 11 display slots around the cursor for narrow and
 // wide characters, an empty list, the slide after a move and the release of
-// the cards that left the row, and what deciding a character does.
+// the cards that left the row, what deciding a character does, and the
+// states from the save data and from a stage's record.
 #include "game/menu/gallery/hero_carousel_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "game/database/stage_list.h"
 #include "game/save/user_slot_data.h"
 
 namespace vask::test {
@@ -252,6 +255,40 @@ TEST(HeroCarouselController, StatesAndNewMarksComeFromTheSaveData) {
   carousel.setCursorToCharacter(2);
   carousel.markSeen(record);
   EXPECT_FALSE(record.hero(2).playable.isNew());
+}
+
+TEST(HeroCarouselController, AStagesFixedHeroesAreAvailableAndItsAllowedOnesRestricted) {
+  UserSlotData save;
+  save.hero(1).playable.unlock();
+  save.hero(3).playable.unlock();
+  auto stage = std::make_unique<StageRecord>();
+  stage->setFixedValue(2, 1);
+  stage->setValue(3, 1);
+  stage->setValue(4, 2);  // only 1 lets a character in
+  HeroCarouselController carousel(HeroCarouselController::kModeHeroSelect);
+  const std::int32_t list[] = {1, 2, 3, 4, 5};
+  carousel.setCharacters(list, 5);
+
+  constexpr std::int32_t L = HeroEntry::kLocked, R = HeroEntry::kRestricted, A = HeroEntry::kAvailable;
+  struct Case {
+    bool withStage;
+    bool useUnlocks;
+    bool useUnlocksFirst;
+    std::int32_t states[5];
+  };
+  const Case cases[] = {
+      {true, false, false, {L, A, R, L, L}},  // the stage alone
+      {true, true, false, {A, A, A, L, L}},   // the fixed hero, then the unlocks
+      {true, false, true, {A, L, A, L, L}},   // the unlocks over the fixed hero
+      {false, false, false, {L, L, L, L, L}},  // no stage lets anyone in
+      {false, true, false, {A, L, A, L, L}},
+  };
+  for (const Case& c : cases) {
+    carousel.statesFromStage(save, c.withStage ? stage.get() : nullptr, c.useUnlocks, c.useUnlocksFirst);
+    for (std::int32_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(carousel.stateOf(list[i]), c.states[i]) << c.withStage << c.useUnlocks << c.useUnlocksFirst << " " << list[i];
+    }
+  }
 }
 
 }  // namespace
