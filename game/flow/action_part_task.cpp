@@ -728,6 +728,7 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
   if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
     const std::int32_t hero = record.selectedHeroId();
     pause->setHero(hero, getLevelFromExp(record.experience(hero)));
+    pause->setUserData(record);
     const StageData* set = getSetRecord();
     pause->setDifficulty(getDifficulty(), set ? set->recommendedLevel(getDifficulty()) : 0);
   }

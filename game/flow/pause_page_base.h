@@ -27,6 +27,8 @@
 
 namespace vask {
 
+struct PausePlayerSnapshot;
+
 class PausePageBase : public MenuPageBase {
 public:
   static constexpr std::int32_t kTopPage = 55;
@@ -84,6 +86,9 @@ public:
   virtual bool canSwitch(float) { return true; }
   virtual void onStartClose() {}
   virtual bool isViewClosed() { return true; }
+  // The battle pause menu's player snapshot, handed over as the page is
+  // made; the page copies what it shows.
+  virtual void receiveSnapshot(const PausePlayerSnapshot&) {}
 
   bool isInputEnabled() const { return inputEnabled_; }
   void setInputEnabled(bool on) { inputEnabled_ = on; }

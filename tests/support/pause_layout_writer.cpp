@@ -46,7 +46,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   add("pause_l_info_player_00", kInLoopOut,
       {"m_name_caption_00", "m_lv_caption_00", "m_bond_caption_00", "m_name_00", "m_lv_num_00", "m_bond_number_00",
        "m_caption_00", "m_caption_01", "m_caption_02", "m_askill_name_00", "m_askill_name_01", "m_askill_name_02",
-       "m_askill_name_03"});
+       "m_askill_name_03", d2bWidgetRef("com_p_resource_player_00"), d2bWidgetRef("com_g_mcode_custom_00"),
+       d2bWidgetRef("com_g_askill_custom_00"), d2bWidgetRef("com_p_iskill_custom_00", {40.0f, 60.0f})});
   add("basecamp_g_circuit_00", kInLoopOut, {"n_board"});
   // The summary's support panel; its caption bar and icon frames are the
   // common ones the other menus' writers give the tree.

@@ -59,6 +59,8 @@ void IngamePauseMenuTask::setHero(std::int32_t heroId, std::int32_t level) {
   heroLevel_ = level;
 }
 
+void IngamePauseMenuTask::setUserData(const UserSlotData& record) { snapshot_ = PausePlayerSnapshot::fromRecord(record); }
+
 void IngamePauseMenuTask::setDifficulty(std::int32_t difficulty, std::int32_t stageLevel) {
   difficulty_ = difficulty;
   stageLevel_ = stageLevel;

@@ -21,9 +21,12 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
 #include "game/menu/pause/pause_menu_task.h"
+#include "game/menu/pause/pause_player_snapshot.h"
 #include "game/stage/gadget/warp_lock.h"
 
 namespace vask {
+
+class UserSlotData;
 
 // A unit the battle details list: kinds 600 to 607 but 605 are special.
 struct PauseUnitEntry {
@@ -96,6 +99,10 @@ public:
   // Up to two support heroes (the others -1 and 0).
   void setSupportHeroes(const std::int32_t ids[2], const std::int32_t values[2], std::int32_t count);
   void setHero(std::int32_t heroId, std::int32_t level);
+  // The player snapshot of record, which the detail pages are handed as
+  // the menu makes them.
+  void setUserData(const UserSlotData& record);
+  const PausePlayerSnapshot& playerSnapshot() const { return snapshot_; }
   void setDifficulty(std::int32_t difficulty, std::int32_t stageLevel);
   void addSideMission(std::int32_t value, std::int32_t charaId, bool flag, std::int32_t bondPoints);
   bool isOnline() const { return isDisabled(); }
@@ -163,6 +170,7 @@ private:
   std::int32_t supportValues_[2] = {};
   std::int32_t heroId_ = -1;
   std::int32_t heroLevel_ = 0;
+  PausePlayerSnapshot snapshot_;
   std::int32_t difficulty_ = 0;
   std::int32_t stageLevel_ = 0;
   ovn::SimpleVector<SideMission> sideMissions_;

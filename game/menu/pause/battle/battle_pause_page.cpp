@@ -53,11 +53,15 @@ void IngamePausePages::add(PauseMenuPages& host) {
     top->setSideMissionsEnabled(menu->sideMissions().count() > 0);
   }
   host.addPage(top);
-  host.addPage(new ("IngamePauseBattleDetails") IngamePauseBattleDetails(&host));
-  host.addPage(new ("IngamePauseIconDetail") IngamePauseIconDetail(&host));
-  host.addPage(new ("IngamePauseSectorDetails") IngamePauseSectorDetails(&host));
-  host.addPage(new ("IngamePauseZocDetail") IngamePauseZocDetail(&host));
-  host.addPage(new ("IngamePausePlayerDetail") IngamePausePlayerDetail(&host));
+  auto addDetail = [&](PausePageBase* page) {
+    if (menu) page->receiveSnapshot(menu->playerSnapshot());
+    host.addPage(page);
+  };
+  addDetail(new ("IngamePauseBattleDetails") IngamePauseBattleDetails(&host));
+  addDetail(new ("IngamePauseIconDetail") IngamePauseIconDetail(&host));
+  addDetail(new ("IngamePauseSectorDetails") IngamePauseSectorDetails(&host));
+  addDetail(new ("IngamePauseZocDetail") IngamePauseZocDetail(&host));
+  addDetail(new ("IngamePausePlayerDetail") IngamePausePlayerDetail(&host));
   addBattlePausePages(host);
 }
 

@@ -10,6 +10,14 @@
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/ui/d2a_tree.h"
+#include "game/actor/actor_base.h"
+#include "game/database/hero_db.h"
+#include "game/database/kizuna_level_db.h"
+#include "game/flow/action_part_task.h"
+#include "game/ui/basecamp_menu_parts.h"
+#include "game/ui/d2a_active_skill.h"
+#include "game/ui/d2a_obj_install_circuit.h"
+#include "engine/render/draw/draw_helper.h"
 #include "game/stage/game_task.h"
 #include "game/ui/menu_input.h"
 
@@ -758,22 +766,70 @@ void IngamePauseZocDetail::close() {
 
 // ---- D2aPausePlayerDetail ----
 
-D2aPausePlayerDetail::D2aPausePlayerDetail() : layout_(kLayoutFile), circuit_(kCircuitFile, "d2aInstallSkill_") {}
+namespace {
+
+const std::uint32_t kRoot = ovn::crc32String("_root_");
+const std::uint32_t kIskillFrame = ovn::crc32String("com_p_iskill_custom_00");
+const std::uint32_t kIskillAttach = ovn::crc32String("n_attach_iskill");
+constexpr std::int32_t kMaskLayer = 30;
+constexpr float kMaskDepth = -5000.0f;
+constexpr float kMaskCircuitDepth = -5100.0f;
+constexpr float kMaskMarkDepth = -10100.0f;
+constexpr const char* kDisableMarks[] = {"t_slot_disable_00", "t_islot_disable_line_00", "n_group_slot_disable_anim"};
+
+template <class T>
+void destroyWidget(T*& widget) {
+  if (widget) ovn::memory::destroyTagged(widget);
+  widget = nullptr;
+}
+
+}  // namespace
+
+D2aPausePlayerDetail::D2aPausePlayerDetail() : layout_(kLayoutFile), circuit_(kCircuitFile, "d2aInstallSkill_") {
+  resources_.resize(3);
+  for (std::uint32_t i = 0; i < 3; ++i) resources_[i] = 0;
+}
+
+D2aPausePlayerDetail::~D2aPausePlayerDetail() {
+  destroyWidget(resourceWidget_);
+  destroyWidget(costumeWidget_);
+  destroyWidget(skillList_);
+  destroyWidget(circuitWidget_);
+}
 
 bool D2aPausePlayerDetail::isLoaded() {
   const bool a = layout_.isLoaded();
   const bool b = circuit_.isLoaded();
   if (!a || !b) return false;
-  if (!setUp_) {
-    layout_.setTextKey("m_name_caption_00", "SYS_COMMON_index_truename");
-    layout_.setTextKey("m_lv_caption_00", "SYS_COMMON_index_lv_2");
-    layout_.setTextKey("m_bond_caption_00", "SYS_COMMON_index_k_lv_2");
-    layout_.setTextKey("m_caption_00", "SYS_COMMON_index_askill");
-    layout_.setTextKey("m_caption_01", "SYS_COMMON_index_eq_cc");
-    layout_.setTextKey("m_caption_02", "SYS_COMMON_index_eq_is");
-    setUp_ = 1;
-  }
+  // The widgets bind to the sub layouts, which load after their parent.
+  if (!setUp_ && (!isD2aTreeLoaded(layout_.task()) || !isD2aTreeLoaded(circuit_.task()))) return false;
+  if (!setUp_) setUp();
   return true;
+}
+
+void D2aPausePlayerDetail::setUp() {
+  setUp_ = 1;
+  ovn::D2aTask* main = layout_.task();
+  auto heap = ovn::memory::getHeap(0);
+  if (ovn::D2aTask* t = findD2aChild(main, D2aObjPlayerResource::kLayoutName, 0)) {
+    resourceWidget_ = ovn::memory::createTagged<D2aObjPlayerResource>("D2aPausePlayerDetail::resource", heap, t);
+  }
+  if (ovn::D2aTask* t = findD2aChild(main, "com_g_mcode_custom_00", 0)) {
+    costumeWidget_ = ovn::memory::createTagged<D2aObjMcodeCustom>("D2aPausePlayerDetail::costume", heap, t);
+    costumeWidget_->setBackColor();
+  }
+  if (ovn::D2aTask* t = findD2aChild(main, "com_g_askill_custom_00", 0)) {
+    skillList_ = ovn::memory::createTagged<D2aObjActiveSkillSetList>("D2aPausePlayerDetail::skills", heap, t);
+  }
+  if (ovn::D2aTask* t = circuit_.task()) {
+    circuitWidget_ = ovn::memory::createTagged<D2aObjInstallSkillCircuit>("D2aPausePlayerDetail::circuit", heap, t);
+  }
+  layout_.setTextKey("m_name_caption_00", "SYS_COMMON_index_truename");
+  layout_.setTextKey("m_lv_caption_00", "SYS_COMMON_index_lv_2");
+  layout_.setTextKey("m_bond_caption_00", "SYS_COMMON_index_k_lv_2");
+  layout_.setTextKey("m_caption_00", "SYS_COMMON_index_askill");
+  layout_.setTextKey("m_caption_01", "SYS_COMMON_index_eq_cc");
+  layout_.setTextKey("m_caption_02", "SYS_COMMON_index_eq_is");
 }
 
 std::int32_t D2aPausePlayerDetail::slotSkill(std::int32_t slot) const {
@@ -792,20 +848,109 @@ void D2aPausePlayerDetail::setNameHidden(bool hidden) {
   layout_.setText("m_name_00", name_);
 }
 
+void D2aPausePlayerDetail::setResources(std::int32_t leading, const std::int32_t values[3]) {
+  resourceLeading_ = leading;
+  for (std::uint32_t i = 0; i < 3; ++i) resources_[i] = values[i];
+}
+
+void D2aPausePlayerDetail::setDress(const std::int32_t values[kDressValues]) {
+  for (std::int32_t i = 0; i < kDressValues; ++i) dress_[i] = values[i];
+}
+
+void D2aPausePlayerDetail::setCostumeSlots(const std::int32_t values[4]) {
+  for (std::int32_t i = 0; i < 4; ++i) costumeSlots_[i] = values[i];
+}
+
+void D2aPausePlayerDetail::setCircuit(const ItemSlotTable& items, const PlayerCircuitRecord& record,
+                                      std::int32_t hero) {
+  circuitItems_ = items;
+  circuitHero_ = hero;
+  circuitSlots_ = InstallSlotAssignment();
+  circuitSlots_.openSlots = record.openValue;
+  for (std::int32_t i = 0; i < kLoadoutPairCount && i < kInstallSlotCount; ++i) {
+    circuitSlots_.slots[i].index = record.pairs[i].id;
+    circuitSlots_.slots[i].serial = record.pairs[i].value;
+  }
+  if (circuitWidget_) circuitWidget_->computeCircuit(circuitItems_, circuitSlots_, hero);
+}
+
 void D2aPausePlayerDetail::refresh() {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const HeroDB* heroes = HeroDB::getInstance();
+  if (skillList_) skillList_->setAllIconTextures(character_);
   for (std::int32_t slot = 0; slot < 4; ++slot) {
     char object[24];
     std::snprintf(object, sizeof object, "m_askill_name_%02d", slot);
-    if (slotSkill(slot) == 0) layout_.setTextKey(object, "SYS_COMMON_index_hidden");
+    const std::int32_t skill = slotSkill(slot);
+    ovn::SimpleStringWide text;
+    if (skill == 0) {
+      text = pauseText("SYS_COMMON_index_hidden");
+    } else if (const char* key = heroes ? heroes->getSkillNameKey(skill) : nullptr; key && texts) {
+      texts->getString(ovn::crc32String(key), text, false);
+    }
+    layout_.setText(object, text);
+    if (!skillList_) continue;
+    skillList_->setSlotName(slot, text.c_str() ? text.c_str() : u"");
+    skillList_->setSlotIconKind(slot, skill);
+    skillList_->setSlotIconDisplay(slot, skill != 0);
+    skillList_->setSlotState(slot, skill != 0 ? 3 : 7);
+    skillList_->setClassIconEnabled(slot, skill != 0, true);
   }
   setNameHidden(nameHidden_ != 0);
   layout_.setNumber("m_lv_num_00", level_, 0);
   layout_.setNumber("m_bond_number_00", bond_, 0);
+  if (resourceWidget_) {
+    resourceWidget_->setAmounts(static_cast<std::uint32_t>(resourceLeading_ < 0 ? 0 : resourceLeading_), resources_);
+  }
+}
+
+void D2aPausePlayerDetail::placeCircuit() {
+  ovn::D2aTask* main = layout_.task();
+  ovn::D2aTask* circuit = circuit_.task();
+  if (!main || !circuit || !circuit->findObjectVarPos(kRoot)) return;
+  ovn::D2aTask* frame = findD2aChild(main, "com_p_iskill_custom_00", 0);
+  if (frame && frame->findObjectVarPos(kIskillAttach)) {
+    float transform[5] = {};
+    frame->getObjectTransform(kIskillAttach, transform);
+    circuit->setObjectTransformByHash(kRoot, transform, 0);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    frame->getObjectColor(kIskillAttach, colour);
+    circuit->setObjectColorChannelByHash(kRoot, 255.0f * colour[3], 0, 0);
+  }
+  if (main->findObjectVarPos(kIskillFrame)) {
+    float at[5] = {};
+    main->getObjectTransform(kIskillFrame, at);
+    ovn::ClipRect clip;
+    clip.enable = 1;
+    clip.left = static_cast<std::int32_t>(at[0] + 2.0f);
+    clip.top = static_cast<std::int32_t>(at[1] + 2.0f);
+    clip.right = static_cast<std::int32_t>(at[0] + 890.0f);
+    clip.bottom = static_cast<std::int32_t>(at[1] + 652.0f);
+    circuit->setClipRect(clip);
+  }
+  if (!masked_) return;
+  layout_.setLayerAndDepth(kMaskLayer, kMaskDepth);
+  circuit_.setLayerAndDepth(kMaskLayer, kMaskCircuitDepth);
+  for (std::int32_t n = 0; n < D2aObjInstallSkillCircuit::kSlotCount; ++n) {
+    ovn::D2aTask* slot = findD2aChild(circuit, "basecamp_g_circuit_slot_00", n);
+    ovn::D2aTask* inner = findD2aChild(slot, "basecamp_p_circuit_slot_00", 0);
+    for (ovn::D2aTask* part : {slot, inner}) {
+      if (!part) continue;
+      for (const char* mark : kDisableMarks) {
+        if (part->findObjectVarPos(ovn::crc32String(mark))) part->setObjectPos(mark, kMaskMarkDepth, 4, 0);
+      }
+    }
+  }
 }
 
 void D2aPausePlayerDetail::update(float dt) {
   layout_.update(dt);
   circuit_.update(dt);
+  if (resourceWidget_) resourceWidget_->update(dt);
+  if (costumeWidget_) costumeWidget_->update(dt);
+  if (skillList_) skillList_->update(dt);
+  if (circuitWidget_) circuitWidget_->update(dt);
+  placeCircuit();
   circuitShown_ = layout_.anim().getFrame() >= 5.0f && layout_.anim().state() >= 0 ? 1 : 0;
   circuit_.setDisplay(circuitShown_ != 0);
 }
@@ -817,7 +962,14 @@ void D2aPausePlayerDetail::draw(float) {
 
 void D2aPausePlayerDetail::setState(std::int32_t state) {
   layout_.play(state);
-  if (state == 0) circuit_.play(0);
+  if (state != 0) return;
+  circuit_.play(0);
+  if (resourceWidget_) resourceWidget_->setState(4, false, true);
+  if (ovn::D2aTask* circuit = circuit_.task(); circuit && circuit->findObjectVarPos(kRoot)) {
+    circuit->setObjectColorChannelByHash(kRoot, 0.0f, 0, 0);
+  }
+  if (costumeWidget_) costumeWidget_->setState(0, false, true);
+  if (circuitWidget_) circuitWidget_->setState(0, false, true);
 }
 
 // ---- IngamePausePlayerDetail ----
@@ -841,11 +993,38 @@ void IngamePausePlayerDetail::drawView(float dt) {
   if (view_) view_->draw(dt);
 }
 
+void IngamePausePlayerDetail::receiveSnapshot(const PausePlayerSnapshot& snapshot) {
+  if (view_) view_->setBondLevel(snapshot.bondLevel);
+  items_ = snapshot.items;
+  circuit_.openValue = snapshot.equipment.openSlots;
+  for (std::int32_t i = 0; i < kLoadoutPairCount; ++i) circuit_.pairs[i] = snapshot.equipment.pairs[i];
+  circuit_.bondLevel = snapshot.bondLevel;
+  circuit_.bondValue = snapshot.bondValue;
+  if (const kizunaLevelDB* bonds = kizunaLevelDB::getInstance()) circuit_.openValue = bonds->pointsForLevel(snapshot.bondLevel);
+  if (view_) {
+    view_->setDress(snapshot.dress);
+    view_->setSkills(snapshot.activeSkills);
+  }
+}
+
 void IngamePausePlayerDetail::onOpen() {
+  const GameTask* game = GameTask::getInstance();
+  const auto* player = game ? dynamic_cast<const ActorBase*>(game->getPlayer()) : nullptr;
+  if (!view_ || !player) return;
   const IngamePauseMenuTask* menu = pauseMenu();
-  if (!view_ || !menu) return;
-  view_->setCharacter(menu->heroId(), menu->heroLevel(), 1);
-  view_->setNameHidden(menu->getHeroClassName() != 0);
+  const std::int32_t chara = player->getCharaId();
+  view_->setCircuit(items_, circuit_, chara);
+  view_->setCharacter(chara, menu ? menu->heroLevel() : 0);
+  // The stage's materials: what the stage task holds now over what it held
+  // at the start; the QP amount is the record's money.
+  std::int32_t materials[3] = {};
+  std::int32_t qp = 0;
+  if (const ActionPartTask* stage = ActionPartTask::getInstance()) {
+    for (std::int32_t i = 0; i < 3; ++i) materials[i] = stage->getStockGained(i);
+    qp = stage->money();
+  }
+  view_->setResources(qp, materials);
+  if (menu) view_->setNameHidden(menu->getHeroClassName() != 0);
   view_->refresh();
   view_->setState(0);
 }

@@ -36,9 +36,16 @@
 #include "game/menu/pause/battle/pause_battle_data.h"
 #include "game/menu/pause/battle/pause_layout.h"
 #include "game/menu/pause/ingame_pause_minimap_manager.h"
+#include "game/menu/pause/pause_player_snapshot.h"
+#include "game/ui/install_skills.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 
 namespace vask {
+
+class D2aObjActiveSkillSetList;
+class D2aObjInstallSkillCircuit;
+class D2aObjMcodeCustom;
+class D2aObjPlayerResource;
 
 class D2aSupportHero;
 
@@ -587,26 +594,56 @@ private:
 
 // ---- Player detail ----
 
+// The circuit the player detail shows: the open-slot value, the eight
+// {item index (-1 empty), value} pairs, a further value and the two bond
+// values.
+struct PlayerCircuitRecord {
+  std::int32_t openValue = 1;
+  SkillLoadout::Pair pairs[kLoadoutPairCount];
+  std::int32_t further = -1;
+  std::int32_t bondLevel = 1;
+  std::int32_t bondValue = 1;
+};
+
 class D2aPausePlayerDetail {
 public:
   static constexpr const char* kLayoutFile = "pause_l_info_player_00.d2b";
   static constexpr const char* kCircuitFile = "basecamp_g_circuit_00.d2b";
+  static constexpr std::int32_t kDressValues = PausePlayerSnapshot::kDressValues;
 
   D2aPausePlayerDetail();
+  ~D2aPausePlayerDetail();
+  D2aPausePlayerDetail(const D2aPausePlayerDetail&) = delete;
+  D2aPausePlayerDetail& operator=(const D2aPausePlayerDetail&) = delete;
+
+  // Both layouts loaded; the first time, the widgets are bound to their sub
+  // layouts and the captions set.
   bool isLoaded();
+  // The layouts and widgets; the circuit placed in "n_attach_iskill",
+  // clipped to the frame, shown from the panel's frame 5.
   void update(float dt);
   void draw(float dt);
+  // 0 "in", 1 "loop", 2 "out" (forced); "in" also starts the widgets.
   void setState(std::int32_t state);
   void refresh();
   void setNameHidden(bool hidden);
-  void setCharacter(std::int32_t id, std::int32_t level, std::int32_t bond) {
+  void setMasked(bool masked) { masked_ = masked ? 1 : 0; }
+  void show(bool shown) { layout_.setDisplay(shown); }
+  void setCharacter(std::int32_t id, std::int32_t level) {
     character_ = id;
     level_ = level;
-    bond_ = bond;
   }
+  void setBondLevel(std::int32_t bond) { bond_ = bond; }
   void setSkills(const std::int32_t ids[4]) {
     for (int i = 0; i < 4; ++i) skills_[i] = ids[i];
   }
+  // The QP amount and the three material amounts.
+  void setResources(std::int32_t leading, const std::int32_t values[3]);
+  void setDress(const std::int32_t values[kDressValues]);
+  void setCostumeSlots(const std::int32_t values[4]);
+  // The circuit widget shows the loadout of record over items for hero.
+  void setCircuit(const ItemSlotTable& items, const PlayerCircuitRecord& record, std::int32_t hero);
+
   // Slot i shows skill (order 1, 0, 2, 3); 0 shows the hidden text,
   // disabled.
   std::int32_t slotSkill(std::int32_t slot) const;
@@ -615,14 +652,45 @@ public:
   bool isNameHidden() const { return nameHidden_ != 0; }
   bool isClosed() const { return layout_.isClosed(); }
   const ovn::SimpleStringWide& shownName() const { return name_; }
+  std::int32_t character() const { return character_; }
+  std::int32_t level() const { return level_; }
+  std::int32_t bondLevel() const { return bond_; }
+  std::int32_t resourceLeading() const { return resourceLeading_; }
+  const ovn::SimpleVector<std::int32_t>& resources() const { return resources_; }
+  std::int32_t costumeSlot(std::int32_t i) const { return i >= 0 && i < 4 ? costumeSlots_[i] : 0; }
+  std::int32_t dressValue(std::int32_t i) const { return i >= 0 && i < kDressValues ? dress_[i] : 0; }
+  const InstallSlotAssignment& circuitSlots() const { return circuitSlots_; }
+  // The bound widgets (null before the first setup or without their
+  // layout).
+  D2aObjActiveSkillSetList* skillList() const { return skillList_; }
+  D2aObjInstallSkillCircuit* circuitWidget() const { return circuitWidget_; }
+  D2aObjPlayerResource* resourceWidget() const { return resourceWidget_; }
+  D2aObjMcodeCustom* costumeWidget() const { return costumeWidget_; }
+  PauseLayout& layout() { return layout_; }
+  PauseLayout& circuitLayout() { return circuit_; }
 
 private:
+  void setUp();
+  void placeCircuit();
+
   PauseLayout layout_;
   PauseLayout circuit_;
+  D2aObjPlayerResource* resourceWidget_ = nullptr;
+  D2aObjMcodeCustom* costumeWidget_ = nullptr;
+  D2aObjActiveSkillSetList* skillList_ = nullptr;
+  std::int32_t resourceLeading_ = 0;
+  ovn::SimpleVector<std::int32_t> resources_;
+  std::int32_t dress_[kDressValues] = {};
+  std::int32_t costumeSlots_[4] = {};
   std::int32_t character_ = 0;
   std::int32_t level_ = 0;
   std::int32_t bond_ = 1;
   std::int32_t skills_[4] = {};
+  D2aObjInstallSkillCircuit* circuitWidget_ = nullptr;
+  InstallSlotAssignment circuitSlots_;
+  ItemSlotTable circuitItems_;
+  std::int32_t circuitHero_ = -1;
+  std::uint8_t masked_ = 0;
   std::uint8_t nameHidden_ = 0;
   std::uint8_t circuitShown_ = 0;
   std::uint8_t setUp_ = 0;
@@ -640,10 +708,14 @@ public:
   void onOpen() override;
   void onStartClose() override;
   bool isViewClosed() override;
+  void receiveSnapshot(const PausePlayerSnapshot& snapshot) override;
   D2aPausePlayerDetail& view() { return *view_; }
+  const PlayerCircuitRecord& circuitRecord() const { return circuit_; }
 
 private:
   D2aPausePlayerDetail* view_ = nullptr;
+  ItemSlotTable items_;
+  PlayerCircuitRecord circuit_;
 };
 
 }  // namespace vask

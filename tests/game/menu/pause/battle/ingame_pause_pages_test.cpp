@@ -20,6 +20,7 @@
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
+#include "game/actor/actor_base.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/hero_db.h"
 #include "game/event/runtime/event_manager.h"
@@ -34,9 +35,11 @@
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/hud/minimap/minimap_hud_fixture.h"
+#include "tests/support/data_select_layout_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/minimap_data_writer.h"
+#include "tests/support/network_view_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
 #include "tests/support/support_hero_layout_writer.h"
@@ -71,6 +74,18 @@ private:
   ovn::WeakHandle handle_;
   ovn::math::Vector4 position_{};
   CharaStatus status_{this};
+};
+
+// A player character of a kind.
+class KindPlayer final : public ActorBase {
+public:
+  KindPlayer(ovn::TaskBase* parent, std::int32_t kind) : ActorBase(parent, "KindPlayer", kCategoryHero), kind_(kind) {}
+  void registerStates() override {}
+  std::int32_t getType() const override { return 0; }
+  std::int32_t getCharaId() const override { return kind_; }
+
+private:
+  std::int32_t kind_;
 };
 
 class IngamePausePagesTest : public FlowTest {
@@ -463,6 +478,80 @@ TEST_F(IngamePausePagesTest, ThePlayerDetailHidesTheNameUnderAClassNameAndDisabl
   EXPECT_EQ(view.slotSkill(3), 14);
   view.setNameHidden(true);
   EXPECT_TRUE(std::u16string(view.shownName().c_str()) == u"???");
+}
+
+TEST_F(IngamePausePagesTest, ThePlayerDetailShowsTheSnapshotAndThePlayerCharacterOnOpening) {
+  // The layouts where the loader finds them, with the sub layouts of the
+  // widgets: resources, costume, active skills and the install-skill frame.
+  for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
+  for (auto files : {ovn::test::dataSelectLayoutFiles(), ovn::test::networkHeroCustomizeLayoutFiles(),
+                     ovn::test::activeSkillLayoutFiles()}) {
+    for (ovn::test::MenuLayoutFile& file : files) addFile(file.name.c_str(), file.bytes);
+  }
+  menu_->setHero(7, 12);
+  ASSERT_TRUE(openPause());
+  auto* page = this->page<IngamePausePlayerDetail>(60);
+  ASSERT_NE(page, nullptr);
+  D2aPausePlayerDetail& view = page->view();
+  ASSERT_TRUE(runUntil([&] { return view.isLoaded(); }));
+  // Every widget found its sub layout.
+  EXPECT_NE(view.resourceWidget(), nullptr);
+  EXPECT_NE(view.costumeWidget(), nullptr);
+  EXPECT_NE(view.skillList(), nullptr);
+  EXPECT_NE(view.circuitWidget(), nullptr);
+
+  PausePlayerSnapshot snapshot;
+  snapshot.bondLevel = 4;
+  snapshot.bondValue = 300;
+  snapshot.equipment.openSlots = 3;
+  snapshot.equipment.pairs[0] = {5, 77};
+  const std::int32_t skills[4] = {11, 0, 13, 14};
+  for (int i = 0; i < 4; ++i) snapshot.activeSkills[i] = skills[i];
+  snapshot.dress[2] = 9;
+  page->receiveSnapshot(snapshot);
+  const PlayerCircuitRecord& circuit = page->circuitRecord();
+  EXPECT_EQ(circuit.openValue, 3);  // no bond-level table: the loadout's own value
+  EXPECT_EQ(circuit.pairs[0].id, 5);
+  EXPECT_EQ(circuit.pairs[0].value, 77);
+  EXPECT_EQ(circuit.pairs[1].id, -1);
+  EXPECT_EQ(circuit.further, -1);
+  EXPECT_EQ(circuit.bondLevel, 4);
+  EXPECT_EQ(circuit.bondValue, 300);
+  EXPECT_EQ(view.bondLevel(), 4);
+  EXPECT_EQ(view.dressValue(2), 9);
+
+  // The fixture's player is no character: the opening changes nothing.
+  page->onOpen();
+  EXPECT_EQ(view.character(), 0);
+  EXPECT_EQ(view.level(), 0);
+  EXPECT_EQ(view.circuitSlots().openSlots, 0);
+
+  auto* chara = new ("KindPlayer") KindPlayer(&root_, 7);  // the tree's
+  game_->setPlayer(chara);
+  page->onOpen();
+  EXPECT_EQ(view.character(), 7);
+  EXPECT_EQ(view.level(), 12);
+  EXPECT_EQ(view.circuitSlots().openSlots, 3);
+  EXPECT_EQ(view.circuitSlots().slots[0].index, 5);
+  EXPECT_EQ(view.circuitSlots().slots[0].serial, 77);
+  EXPECT_EQ(view.resourceLeading(), 0);  // no stage task
+  ASSERT_EQ(view.resources().count(), 3u);
+  EXPECT_EQ(view.resources()[0], 0);
+  EXPECT_TRUE(view.isSlotDisabled(0));  // skill 0 in slot 0 (order 1, 0, 2, 3)
+  EXPECT_EQ(view.slotSkill(1), 11);
+  EXPECT_FALSE(view.isNameHidden());
+
+  // The circuit waits for the panel's frame 5.
+  view.update(0.0f);
+  EXPECT_FALSE(view.isCircuitShown());
+  // (Page 60 is not the current page: its view is driven here.)
+  for (int i = 0; i < 60 && !view.isCircuitShown(); ++i) {
+    EXPECT_LT(view.layout().anim().getFrame(), 5.0f);
+    view.update(1.0f);
+  }
+  EXPECT_TRUE(view.isCircuitShown());
+  EXPECT_GE(view.layout().anim().getFrame(), 5.0f);
+  game_->setPlayer(&player_);
 }
 
 }  // namespace
