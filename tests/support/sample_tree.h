@@ -492,6 +492,10 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_DIALOG_BUTTON_YES", u"Yes", u"Yes"},
     {"SYS_MENU_DIALOG_BUTTON_NO", u"No", u"No"},
     {"SYS_UNLOCK_004", u"A new stage is open", u"A new stage is open"},
+    // The saving indicator's word and dot, and the event unlock's notice.
+    {"SYS_MENU_0-9_preview_mes_1", u"Saving", u"Saving"},
+    {"SYS_COMMON_word_period_1", u".", u"."},
+    {"SYS_UNLOCK_022", u"A new event is in the gallery", u"A new event is in the gallery"},
 };
 // A home-base talk (message 100012 with these keys in order): hero 1 greets
 // the master with a face tag (its female form "_f" for a female player),

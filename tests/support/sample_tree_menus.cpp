@@ -25,6 +25,7 @@
 #include "tests/support/dormitory_layout_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/help_bar_layout_writer.h"
+#include "tests/support/overlay_layout_writer.h"
 #include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
@@ -419,6 +420,19 @@ void addMenuFiles(SampleFiles& files) {
       add(files, layouts + file.name, file.bytes, SampleUse::kChecked, layouts + "com_g_underbar_00.d2b");
     } else {
       add(files, layouts + file.name, file.bytes);
+    }
+  }
+  // The saving indicator's and the unlock notice's layouts, read when the
+  // sequence controller and the game task create them (each part once its
+  // layout has loaded).
+  for (auto* list : {&savingLayoutFiles, &unlockLayoutFiles}) {
+    const auto parts = (*list)();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i == 0) {
+        add(files, layouts + parts[i].first, parts[i].second);
+      } else {
+        add(files, layouts + parts[i].first, parts[i].second, SampleUse::kChecked, layouts + parts[0].first);
+      }
     }
   }
   addStageSelectFiles(files);

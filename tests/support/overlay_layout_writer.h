@@ -1,0 +1,29 @@
+#pragma once
+// The layouts of the saving indicator and the unlock notice.
+//
+// Saving indicator, "startup_g_msg_saving_00.d2b": "in" over frames 0 to
+// 10, "loop" 10 to 20, "out" 20 to 30; the circle's reference
+// "com_p_circle_cyber_00" (its own layout "com_p_circle_cyber_00.d2b",
+// "loop" 0 to 20), the word "m_saving_00" (font 1, its w channel the
+// measuring size 32), the group of dots "n_saving" at x = kSavingDotsX and
+// the three dot texts "m_dot_saving_00" to "_02".
+//
+// Unlock notice, "com_l_unlock_00.d2b": the reference "com_p_unlock_00" to
+// "com_p_unlock_00.d2b", which plays "in" 0 to 10, "loop" 10 to 20 and
+// "out" 20 to 30 and holds the notice text "m_unlock_00".
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovn::test {
+
+inline constexpr float kSavingDotsX = 300.0f;
+inline constexpr float kSavingWordSize = 32.0f;
+
+// File name and bytes, in the order above.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> savingLayoutFiles();
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> unlockLayoutFiles();
+
+}  // namespace ovn::test
