@@ -5,6 +5,7 @@
 #include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/gallery_effect.h"
+#include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
@@ -107,6 +108,7 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   MenuPageBase* page = nullptr;
   if (pageId == kTopPage) page = MenuMain::setTask(this, currentPageId_ == kNoPage ? 2 : currentPageId_);
   if (pageId == OptionCopyright::kPageId) page = new ("OptionCopyright") OptionCopyright(this);
+  if (pageId == GenderSelectTask::kPageId) page = GenderSelectTask::setTask(this, kTopPage, kNamePage);
   addPage(page);
   return page;
 }
@@ -155,10 +157,20 @@ void MenuTask::loadPageData(MenuPageBase* page) {
   const MainMenuSequence* sequence = MainMenuSequence::getInstance();
   if (!page || !sequence) return;
   if (page->getPageId() == kTopPage) static_cast<MenuMain*>(page)->setMenuData(sequence->getMenuData());
+  if (page->getPageId() == GenderSelectTask::kPageId) {
+    static_cast<GenderSelectTask*>(page)->loadFromUserData(sequence->getMenuData());
+  }
 }
 
-// The top page keeps no data of its own; the other pages write theirs back
-// here once they exist.
-void MenuTask::savePageData() {}
+// The top page keeps no data of its own; the profile pages write theirs
+// back as they close.
+void MenuTask::savePageData() {
+  MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  MenuPageBase* page = currentPage();
+  if (!page || !sequence) return;
+  if (page->getPageId() == GenderSelectTask::kPageId) {
+    static_cast<const GenderSelectTask*>(page)->saveToUserData(sequence->getMenuData());
+  }
+}
 
 }  // namespace vask

@@ -11,8 +11,10 @@
 // once the new page is loaded it gets the data and becomes current.
 //
 // Its pages: the top page (1), which leads to no page that cannot be made
-// (another battle, gallery, profile, options, save/load), and the options'
-// licence page (48). It makes the menus' layout deleter
+// (another battle, gallery, profile, options, save/load), the options'
+// licence page (48), and the new game's gender page (6), made when asked
+// for; the story entry leads to it once the name page it goes on to can be
+// made too. The gender page reads and writes the main menu's profile. It makes the menus' layout deleter
 // (OptionD2aDelayDelete) unless one exists, and the option pages' list
 // view (D2aOptionMenuList), which its loading step loads before the menu
 // starts and its end deletes.
@@ -28,6 +30,8 @@ namespace vask {
 class MenuTask final : public MenuTaskBase {
 public:
   static constexpr std::int32_t kTopPage = 1;
+  static constexpr std::int32_t kGenderPage = 6;
+  static constexpr std::int32_t kNamePage = 7;
   static constexpr std::int32_t kOptionPage = 40;
   static constexpr std::int32_t kGalleryTopPage = 5;
   static constexpr std::int32_t kEventGalleryPage = 9;
