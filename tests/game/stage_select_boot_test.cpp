@@ -311,21 +311,25 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
     return menu->currentPageState() == MenuPageBase::kStateActive && !menu->currentPage()->isTutorialWaiting();
   };
 
-  // The player stands before the briefing room's door (placed there, as
-  // the doors place it), whose gadget tells the scene from the actors'
-  // state batch; the door's key help shows, and decide there opens the
-  // briefing's top page. Its cancel brings the player back out of that
-  // door.
+  // The player walks on the pad (stick up, away from the camera behind it)
+  // from where the intro left it to the briefing room's door, whose gadget
+  // tells the scene from the actors' state batch; the door's key help
+  // shows, and decide there opens the briefing's top page. Its cancel
+  // brings the player back out of that door.
   const ovn::test::sample::CampDoor& briefingDoor = ovn::test::sample::kCampDoors[1];
+  const float walkStart = player()->getPosition().z;
+  EXPECT_LT(walkStart, briefingDoor.position[2] - 4.0f);
   {
-    message::appendData place;
-    place.pushInt(static_cast<std::int32_t>(player()->getNameHash()));
-    place.pushVector({briefingDoor.position[0], 0.0f, briefingDoor.position[2] - 1.5f, 0.0f});
-    place.pushVector({0.0f, 0.0f, 0.0f, 0.0f});
-    message::sendMessage({512, 180016}, message::ROUTE_LOCAL, false, place);
+    platform::input::XInputGamepad stick;
+    stick.thumbLY = 32000;
+    board::setGamepad(pad_, stick);
     ASSERT_TRUE(boot.runUntil([&] { return camp->isPlayerNearRoom(1); }, 300))
         << player()->getPosition().x << " " << player()->getPosition().z;
+    board::setGamepad(pad_, platform::input::XInputGamepad{});
+    boot.runUntil([] { return false; }, 3);
   }
+  EXPECT_GT(player()->getPosition().z, walkStart + 2.0f);
+  EXPECT_TRUE(camp->isPlayerNearRoom(1));
   EXPECT_EQ(camp->playerAreaPage(), 31);
   const float toDoorX = player()->getPosition().x - briefingDoor.position[0];
   const float toDoorZ = player()->getPosition().z - briefingDoor.position[2];
@@ -340,8 +344,11 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
       << camp->getState() << " return step " << camp->getReturnStep();
-  EXPECT_NEAR(player()->getPosition().x, briefingDoor.position[0], 5.0f);
-  EXPECT_NEAR(player()->getPosition().z, briefingDoor.position[2], 5.0f);
+  // Put out on the door's spot, it walks in along the door's facing (+z,
+  // the sample door's rotation 0) for the fade's time.
+  EXPECT_NEAR(player()->getPosition().x, briefingDoor.position[0], 1.0f);
+  EXPECT_GT(player()->getPosition().z, briefingDoor.position[2] + 1.0f);
+  EXPECT_LT(player()->getPosition().z, briefingDoor.position[2] + 12.0f);
   EXPECT_FALSE(camp->isPlayerNearRoom(1));
   // Decide counts once the screen has faded back in.
   ASSERT_TRUE(boot.runUntil([] { return !ovn::ColorFadeTask::isAnyFading(); }, 300));

@@ -104,6 +104,13 @@ inline constexpr Hero kHeroes[] = {
      "ch_024_greet"},
 };
 inline constexpr std::int32_t kHeroCount = 3;
+// The player's two characters of the home base (the master, by gender):
+// rows of the hero tables with a costume, a definition and a body, no
+// combos, no AI, not offered as heroes.
+inline constexpr Hero kMasters[] = {
+    {301, "ch301", "cs_ch301", "ch301_c00", "resource/common/character/ch301_c00.chr", false, 0, 10.0f, 3, ""},
+    {302, "ch302", "cs_ch302", "ch302_c00", "resource/common/character/ch302_c00.chr", false, 0, 10.0f, 4, ""},
+};
 inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
 // Each hero's body, named by its character definition: a model pack
 // (model/<code>.mdl) over a chain of these joints, each kHeroJointRise above

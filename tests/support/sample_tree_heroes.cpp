@@ -51,11 +51,16 @@ std::vector<std::uint8_t> heroParameterFile() {
   std::vector<DbRecord> paths;
   std::vector<DbRecord> combos;
   std::vector<DbRecord> skills;
-  for (const Hero& hero : kHeroes) {
+  std::vector<const Hero*> rows;
+  for (const Hero& hero : kHeroes) rows.push_back(&hero);
+  for (const Hero& master : sample::kMasters) rows.push_back(&master);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Hero& hero = *rows[k];
+    const bool isMaster = k >= std::size(kHeroes);
     const std::string code = hero.code;
     // Row 2k is form 0, row 2k + 1 form 1 (unnamed without a second form).
     // The class rows alternate.
-    const auto classRow = static_cast<std::int8_t>((&hero - kHeroes) % 2);
+    const auto classRow = static_cast<std::int8_t>(k % 2);
     DbRecord first = heroRecord("HeroParameter");
     first.text(0, code).f32(16, 6.0f).f32(20, 9.0f).f32(24, 45.0f).f32(40, 3.0f).f32(64, hero.jumpGravity);
     first.f32(76, 1.0f).f32(80, 5.0f).i8(192, classRow).i8(193, 1).i8(201, 2);
@@ -76,7 +81,7 @@ std::vector<std::uint8_t> heroParameterFile() {
     path.text(kModelFile, fileNameOf(hero.chrPath)).text(kCostumeId, hero.costumeId);
     path.text(kDisplayName, "COSTUME_NAME_" + code).text(kSecondName, "COSTUME_INFO_" + code).text(kValueList, "1,2");
     path.text(kMotionCommandFile, code + "_command.bin");
-    path.text(kSpecialAttackEvent, "sp_" + code + ".event");
+    if (!isMaster) path.text(kSpecialAttackEvent, "sp_" + code + ".event");
     paths.push_back(path);
     DbRecord secondPath(760);
     if (hero.secondForm) secondPath.text(0, code + "_f");
@@ -95,7 +100,7 @@ std::vector<std::uint8_t> heroParameterFile() {
       }
       combos.push_back(combo);
     }
-    skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
+    if (!isMaster) skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
   }
   std::vector<DbRecord> common;
   for (int row = 0; row < 48; ++row) common.push_back(DbRecord(4).f32(0, 1.0f + 0.5f * static_cast<float>(row)));
@@ -431,7 +436,7 @@ std::vector<std::uint8_t> heroCommandFile() {
 // of its own.
 std::vector<std::uint8_t> heroFigure(const Hero& hero) {
   const std::uint32_t colours[] = {rgba(60, 110, 220), rgba(210, 70, 60), rgba(230, 190, 50)};
-  const std::uint32_t colour = colours[(&hero - kHeroes) % 3];
+  const std::uint32_t colour = colours[static_cast<std::uint32_t>(hero.menuPosition) % 3];
   const auto at = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
   ColouredMesh mesh;
   mesh.addBox(at(0.0f, 0.4f, 0.0f), at(0.22f, 0.4f, 0.14f), rgba(70, 70, 80));
@@ -474,7 +479,11 @@ void addHeroFiles(SampleFiles& files) {
   // The cue sheets each hero's path row names, loaded with its model: the
   // first with the moves a hero sounds from its own sheet; in an online
   // battle another member's hero loads the second one's "_m" twin.
-  for (const Hero& h : kHeroes) {
+  std::vector<const Hero*> sounding;
+  for (const Hero& h : kHeroes) sounding.push_back(&h);
+  for (const Hero& h : sample::kMasters) sounding.push_back(&h);
+  for (const Hero* one : sounding) {
+    const Hero& h = *one;
     for (const std::string& sheet :
          {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle", std::string(h.cueSheet) + "_battle_m"}) {
       add(files, "resource/target/win/sound/binary/" + sheet + ".acb", heroSoundBank(sheet, sheet == h.cueSheet),
@@ -490,6 +499,12 @@ void addHeroFiles(SampleFiles& files) {
     const bool wide = one.chara == 2;
     add(files, one.chrPath, textBytes(heroCharacterText(one, wide ? 0.5f : 0.4f, wide ? 1.8f : 1.7f)),
         SampleUse::kNamed, hero + "hero_parameter.bin");
+    addHeroBody(files, one);
+  }
+  // The masters' bodies: the home base's player walks and jumps in them.
+  for (const sample::Hero& one : sample::kMasters) {
+    add(files, one.chrPath, textBytes(heroCharacterText(one, 0.4f, 1.7f)), SampleUse::kNamed,
+        hero + "hero_parameter.bin");
     addHeroBody(files, one);
   }
   // Each hero's AI file, read when its AI controller starts up (the hero's
