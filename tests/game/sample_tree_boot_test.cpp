@@ -99,11 +99,24 @@ protected:
 void checkHeroes() {
   const HeroDB* heroes = HeroDB::getInstance();
   ASSERT_NE(heroes, nullptr);
-  EXPECT_EQ(heroes->getHeroCount(), sample::kHeroCount);
-  EXPECT_EQ(heroDataCount(), sample::kHeroCount);
+  // The heroes' rows, then the home base's player characters'.
+  const auto masters = static_cast<std::int32_t>(std::size(sample::kMasters));
+  EXPECT_EQ(heroes->getHeroCount(), sample::kHeroCount + masters);
+  EXPECT_EQ(heroDataCount(), sample::kHeroCount + masters);
   const CostumeManager* costumes = CostumeManager::getInstance();
   ASSERT_NE(costumes, nullptr);
-  EXPECT_EQ(costumes->getCostumeCount(), static_cast<std::uint32_t>(sample::kHeroCount));
+  EXPECT_EQ(costumes->getCostumeCount(), static_cast<std::uint32_t>(sample::kHeroCount + masters));
+  // Each master's default costume names its definition, so the master the
+  // base makes (costume 0) has a body to walk in.
+  for (std::int32_t k = 0; k < masters; ++k) {
+    const sample::Hero& master = sample::kMasters[k];
+    SCOPED_TRACE(master.code);
+    EXPECT_EQ(heroes->heroIdAt(sample::kHeroCount + k), master.chara);
+    const CostumeEntry* costume = costumes->findEntry(costumes->getDefaultCostume(master.chara));
+    ASSERT_NE(costume, nullptr);
+    EXPECT_STREQ(costume->chrPath, master.chrPath);
+    EXPECT_EQ(heroes->getComboCount(master.chara, 0), 0);
+  }
   const VoiceDataDB* voices = VoiceDataDB::getInstance();
   ASSERT_NE(voices, nullptr);
   EXPECT_EQ(voices->supportCount(), 1);

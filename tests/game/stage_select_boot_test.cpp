@@ -364,6 +364,20 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 300))
       << camp->getState() << " page state " << menu->currentPageState();
   EXPECT_TRUE(BasecampMenuTask::isMenuClosed());
+  // Out of the player's room's door the player walked in away from it; once
+  // the walk-in has let the stick go, the pad walks it back (stick down)
+  // before that door, where it stands.
+  ASSERT_TRUE(boot.runUntil([&] { return !player()->getController()->hasStickOverride(); }, 300));
+  {
+    platform::input::XInputGamepad stick;
+    stick.thumbLY = -32000;
+    board::setGamepad(pad_, stick);
+    ASSERT_TRUE(boot.runUntil([&] { return camp->isPlayerNearRoom(0); }, 300))
+        << player()->getPosition().x << " " << player()->getPosition().z;
+    board::setGamepad(pad_, platform::input::XInputGamepad{});
+    boot.runUntil([] { return false; }, 3);
+  }
+  EXPECT_TRUE(camp->isPlayerNearRoom(0));
 
   // Before the player's room the pause key opens the base's pause menu on
   // its top page: the room's move button is disabled (the cursor starts on
