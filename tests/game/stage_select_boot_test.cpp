@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,40 @@ protected:
       board::setGamepad(pad_, gamepad);
       boot.runUntil([] { return false; }, 3);
     }
+  }
+  // Holds the pad's left stick towards the point (x, z) as the view sees
+  // it (stick up: away from the camera), steering every frame, until near
+  // answers true (at most limit frames); then lets the stick go.
+  bool walkTo(SampleBoot& boot, float x, float z, const std::function<bool()>& near, std::int32_t limit) {
+    const auto steer = [&] {
+      const ActorManager* actors = ActorManager::getInstance();
+      const ActorBase* hero = actors ? actors->getPlayerActor(false) : nullptr;
+      const CameraController* camera = CameraController::getInstance();
+      if (!hero || !camera) return;
+      const float dx = x - hero->getPosition().x;
+      const float dz = z - hero->getPosition().z;
+      float fx = camera->getViewTarget(0).x - camera->getViewEye(0).x;
+      float fz = camera->getViewTarget(0).z - camera->getViewEye(0).z;
+      const float d = std::sqrt(dx * dx + dz * dz);
+      const float f = std::sqrt(fx * fx + fz * fz);
+      if (d < 1e-3f || f < 1e-3f) return;
+      fx /= f;
+      fz /= f;
+      platform::input::XInputGamepad stick;
+      stick.thumbLY = static_cast<std::int16_t>(30000.0f * (dx * fx + dz * fz) / d);
+      stick.thumbLX = static_cast<std::int16_t>(30000.0f * (dx * fz - dz * fx) / d);
+      board::setGamepad(pad_, stick);
+    };
+    const bool reached = boot.runUntil(
+        [&] {
+          if (near()) return true;
+          steer();
+          return false;
+        },
+        limit);
+    board::setGamepad(pad_, platform::input::XInputGamepad{});
+    boot.runUntil([] { return false; }, 3);
+    return reached;
   }
   board::PadId pad_ = 0;
 };
@@ -311,23 +346,17 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
     return menu->currentPageState() == MenuPageBase::kStateActive && !menu->currentPage()->isTutorialWaiting();
   };
 
-  // The player walks on the pad (stick up, away from the camera behind it)
-  // from where the intro left it to the briefing room's door, whose gadget
+  // The player walks on the pad (the stick towards the door as the view
+  // sees it) from where the intro left it to the briefing room's door, whose gadget
   // tells the scene from the actors' state batch; the door's key help
   // shows, and decide there opens the briefing's top page. Its cancel
   // brings the player back out of that door.
   const ovn::test::sample::CampDoor& briefingDoor = ovn::test::sample::kCampDoors[1];
   const float walkStart = player()->getPosition().z;
   EXPECT_LT(walkStart, briefingDoor.position[2] - 4.0f);
-  {
-    platform::input::XInputGamepad stick;
-    stick.thumbLY = 32000;
-    board::setGamepad(pad_, stick);
-    ASSERT_TRUE(boot.runUntil([&] { return camp->isPlayerNearRoom(1); }, 300))
-        << player()->getPosition().x << " " << player()->getPosition().z;
-    board::setGamepad(pad_, platform::input::XInputGamepad{});
-    boot.runUntil([] { return false; }, 3);
-  }
+  ASSERT_TRUE(walkTo(boot, briefingDoor.position[0], briefingDoor.position[2], [&] { return camp->isPlayerNearRoom(1); },
+                     300))
+      << player()->getPosition().x << " " << player()->getPosition().z;
   EXPECT_GT(player()->getPosition().z, walkStart + 2.0f);
   EXPECT_TRUE(camp->isPlayerNearRoom(1));
   EXPECT_EQ(camp->playerAreaPage(), 31);
@@ -366,17 +395,11 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_TRUE(BasecampMenuTask::isMenuClosed());
   // Out of the player's room's door the player walked in away from it; once
   // the walk-in has let the stick go, the pad walks it back (stick down)
-  // before that door, where it stands.
+  // to that door, where it stands.
   ASSERT_TRUE(boot.runUntil([&] { return !player()->getController()->hasStickOverride(); }, 300));
-  {
-    platform::input::XInputGamepad stick;
-    stick.thumbLY = -32000;
-    board::setGamepad(pad_, stick);
-    ASSERT_TRUE(boot.runUntil([&] { return camp->isPlayerNearRoom(0); }, 300))
-        << player()->getPosition().x << " " << player()->getPosition().z;
-    board::setGamepad(pad_, platform::input::XInputGamepad{});
-    boot.runUntil([] { return false; }, 3);
-  }
+  const ovn::test::sample::CampDoor& roomDoor = ovn::test::sample::kCampDoors[0];
+  ASSERT_TRUE(walkTo(boot, roomDoor.position[0], roomDoor.position[2], [&] { return camp->isPlayerNearRoom(0); }, 300))
+      << player()->getPosition().x << " " << player()->getPosition().z;
   EXPECT_TRUE(camp->isPlayerNearRoom(0));
 
   // Before the player's room the pause key opens the base's pause menu on
