@@ -125,7 +125,7 @@ void GameSequenceBase::updateSaveMenu() {
     } else if (menu->hasFlags(ovn::TaskBase::kFlagActive)) {
       fade(0, kCover, kBlack, 0.0f);
       fade(1, kUncover, kBlack, 0.0f);
-      menu->open();
+      menu->openAutosaveNotice();
       saveMenuState_ = 2;
     }
   } else if (saveMenuState_ == 2) {
@@ -219,12 +219,12 @@ void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record)
       }
     }
   }
-  if (SaveLoadMenuTask* menu = saveMenu()) menu->applyUserData(options, record);
+  if (SaveLoadMenuTask* menu = saveMenu()) menu->importSaveData(options, record);
   onApplyUserData(options, record);
 }
 
 void GameSequenceBase::applySlot(std::int32_t index, UserSlotData& record) {
-  if (SaveLoadMenuTask* menu = saveMenu()) menu->applySlot(index, record);
+  if (SaveLoadMenuTask* menu = saveMenu()) menu->importSlot(index, record);
   onApplySlot(index, record);
 }
 

@@ -473,7 +473,7 @@ void TitleTask::updateLoad() {
   SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
   switch (loadMenuState_) {
     case 2:
-      if (menu) menu->open();
+      if (menu) menu->openAutosaveNotice();
       if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) {
         background->showBackground(0, false, true);
       }

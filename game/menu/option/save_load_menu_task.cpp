@@ -20,11 +20,14 @@ SaveLoadMenuTask::~SaveLoadMenuTask() {
 
 void SaveLoadMenuTask::execute(float) { open_ = false; }
 
-void SaveLoadMenuTask::open() { open_ = true; }
+void SaveLoadMenuTask::openAutosaveNotice() {
+  if (page_ == kSavePage && !autosave_) return;
+  open_ = true;
+}
 
-void SaveLoadMenuTask::applyUserData(const UserOptions&, const UserSlotData&) { ++userDataApplied_; }
+void SaveLoadMenuTask::importSaveData(const UserOptions&, const UserSlotData&) { ++userDataApplied_; }
 
-void SaveLoadMenuTask::applySlot(std::int32_t index, const UserSlotData&) {
+void SaveLoadMenuTask::importSlot(std::int32_t index, const UserSlotData&) {
   if (index >= 0 && index < kSlotCount) ++slotsApplied_[index];
 }
 

@@ -202,6 +202,20 @@ TEST_F(GameSequenceBaseTest, SaveMenuOpensAndCloses) {
   EXPECT_FALSE(s->isSaveMenuBusy());
 }
 
+// With autosave off the prompt never opens and the scene goes on.
+TEST_F(GameSequenceBaseTest, WithAutosaveOffTheSavePromptStaysClosed) {
+  TestScene* s = scene();
+  loadFrames(s);
+  SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  menu->setAutosave(false);
+  s->requestSaveMenu();
+  frame();
+  EXPECT_TRUE(menu->isClosed());
+  frame();
+  EXPECT_FALSE(s->isSaveMenuBusy());
+}
+
 TEST_F(GameSequenceBaseTest, TheHelpBarHidesWhenASceneEnds) {
   TestScene* s = scene();
   s->onFinish(0);  // without a help bar: nothing to hide
