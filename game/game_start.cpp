@@ -382,6 +382,14 @@ const vask::PauseMenuTask::Services kPauseMenuServices = [] {
   services.setSoundHold = [](std::int32_t hold) {
     if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->setSoundHold(hold != 0);
   };
+  services.basecampHero = [] {
+    const vask::BasecampTask* base = vask::BasecampTask::getInstance();
+    return base ? base->getBasecampData().menuData.partner : -1;
+  };
+  services.basecampMenuShowsPage = [] {
+    const vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
+    return menu && menu->currentPageId() != -1;
+  };
   services.basecampBlocksPause = [] {
     const vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
     if (!menu) return false;

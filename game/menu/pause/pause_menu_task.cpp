@@ -100,9 +100,12 @@ void PauseMenuTask::open() {
   echoStep("pause menu: open");
   open_ = true;
   genderAtOpen_ = optionSettings_.currentProfile.gender;
+  basecampHeroAtOpen_ = -1;
   if (kind_ == kKindBattle) {
     if (PauseTask* pause = PauseTask::getInstance()) pause->requestPause(kPauseBit);
   } else if (kind_ == kKindBasecamp) {
+    const Services* s = installedServices;
+    if (s && s->basecampHero) basecampHeroAtOpen_ = s->basecampHero();
     startBasecampBackdrop();
   }
   // The pages first: the top page is one of them.
@@ -121,7 +124,16 @@ void PauseMenuTask::close() {
   open_ = false;
   echoStep("pause menu: closed");
   onClose();
-  if (kind_ == kKindBasecamp && genderAtOpen_ == optionSettings_.currentProfile.gender) stopBasecampBackdrop();
+  // A changed gender or hero leaves the backdrop up: the base makes its
+  // player again and takes the backdrop down itself, unless a page of its
+  // menu shows.
+  if (kind_ == kKindBasecamp) {
+    const Services* s = installedServices;
+    const std::int32_t hero = s && s->basecampHero ? s->basecampHero() : -1;
+    const bool unchanged =
+        genderAtOpen_ == optionSettings_.currentProfile.gender && hero != -1 && hero == basecampHeroAtOpen_;
+    if (unchanged || (s && s->basecampMenuShowsPage && s->basecampMenuShowsPage())) stopBasecampBackdrop();
+  }
   startPauseFilter(false);
   if (PauseTask* pause = PauseTask::getInstance()) {
     if (kind_ == kKindBattle) pause->requestResume(kPauseBit);

@@ -65,6 +65,10 @@ public:
     bool (*basecampBlocksPause)() = nullptr;
     // The event backlog may reopen (the menu leaves).
     void (*reopenBacklog)() = nullptr;
+    // The home base's current hero (-1 outside the base).
+    std::int32_t (*basecampHero)() = nullptr;
+    // The home base's menu shows one of its pages.
+    bool (*basecampMenuShowsPage)() = nullptr;
   };
   static void setServices(const Services* services);
 
@@ -110,6 +114,7 @@ public:
   std::int32_t stageDifficulty() const { return stageDifficulty_; }
   void setStageDifficulty(std::int32_t difficulty) { stageDifficulty_ = difficulty; }
   std::int32_t genderAtOpen() const { return genderAtOpen_; }
+  std::int32_t basecampHeroAtOpen() const { return basecampHeroAtOpen_; }
   // The option working record of the option and save/load pages: the
   // current slot's profile and the ten save slots' summaries.
   OptionSettingData& optionSettings() { return optionSettings_; }
@@ -169,6 +174,7 @@ private:
   std::uint32_t returnTextId_;
   bool outsideList_;
   std::int32_t genderAtOpen_ = 0;
+  std::int32_t basecampHeroAtOpen_ = -1;
   std::int32_t stageDifficulty_ = -1;
   bool disabled_ = false;
   bool busy_ = false;

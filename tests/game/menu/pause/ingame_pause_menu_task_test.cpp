@@ -28,6 +28,11 @@ using ovn::test::dbRecordTable;
 std::vector<std::string> calls;
 void record(const char* what, std::int32_t value) { calls.push_back(what + std::to_string(value)); }
 
+// The home base the menu asks of: its current hero (-1: none) and whether
+// its menu shows a page.
+std::int32_t baseHero = 7;
+bool basePageShown = false;
+
 const PauseMenuTask::Services kRecorded = [] {
   PauseMenuTask::Services services;
   services.showHuds = [](bool show) { record("huds", show ? 1 : 0); };
@@ -35,6 +40,8 @@ const PauseMenuTask::Services kRecorded = [] {
   services.requestMixState = [](std::int32_t state) { record("mix+", state); };
   services.releaseMixState = [](std::int32_t state) { record("mix-", state); };
   services.setSoundHold = [](std::int32_t hold) { record("hold", hold); };
+  services.basecampHero = [] { return baseHero; };
+  services.basecampMenuShowsPage = [] { return basePageShown; };
   return services;
 }();
 
@@ -234,6 +241,44 @@ TEST_F(PauseMenuTest, TheHomeBaseBackdropStandsWhileTheMenuIsOpen) {
   EXPECT_TRUE(fades->isCaptureFading(0));
   // While the capture fades out, a request to open is refused.
   ASSERT_EQ(askOpen(), PauseMenuTask::kCodeRefused);  // the capture still fades
+  PauseMenuTask::setPages(nullptr);
+}
+
+TEST_F(PauseMenuTest, TheHomeBaseBackdropStaysAfterAChangeOfGenderOrHeroUnlessAPageShows) {
+  // No screen capture: the next opening is not held back by its fade.
+  PauseTask::createInstance(&root_);
+  ASSERT_NE(SceneEffectArea::createInstance(&root_), nullptr);
+  PauseMenuTask::setPages(&kNoPages);
+  PauseMenuTask* menu = PauseMenuTask::createInstance(&root_, PauseMenuTask::kKindBasecamp, 0, false);
+  struct Case {
+    bool genderChanged;
+    std::int32_t heroAfter;
+    bool pageShown;
+    bool backdropStops;
+  };
+  const Case cases[] = {
+      {false, 7, false, true},   // nothing changed
+      {true, 7, false, false},   // the base makes its player again and takes the backdrop down
+      {false, 9, false, false},  // another hero: the same
+      {true, 7, true, true},     // a page of the base's menu shows
+      {false, -1, false, false}, // no base any more
+  };
+  for (const Case& c : cases) {
+    baseHero = 7;
+    basePageShown = false;
+    menu->optionSettings().currentProfile.gender = 0;
+    ASSERT_EQ(askOpen(), PauseMenuTask::kCodeOpened);
+    ASSERT_TRUE(menu->isBackdropOn());
+    EXPECT_EQ(menu->basecampHeroAtOpen(), 7);
+    if (c.genderChanged) menu->optionSettings().currentProfile.gender = 1;
+    baseHero = c.heroAfter;
+    basePageShown = c.pageShown;
+    menu->close();
+    EXPECT_EQ(menu->isBackdropOn(), !c.backdropStops) << c.genderChanged << " " << c.heroAfter << " " << c.pageShown;
+    menu->stopBasecampBackdrop();
+  }
+  baseHero = 7;
+  basePageShown = false;
   PauseMenuTask::setPages(nullptr);
 }
 
