@@ -120,6 +120,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_panel.h"
 #include "game/hud/minimap/zoc_effect.h"
+#include "game/menu/overlay/d2a_saving.h"
 #include "game/menu/pause/battle/menu_minimap_base.h"
 #include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
@@ -497,8 +498,25 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(ActionPartTask::getInstance(), nullptr);
   EXPECT_EQ(TerritoryManager::instance(), nullptr);
   EXPECT_NE(std::find(heard.begin(), heard.end(), 11), heard.end());
-  // Saved, with the stage the battle wrote into the record.
-  EXPECT_TRUE(runUntil(boot, [] { return platform::store::FileExists("savedata/VASKSAVEDATA.bin"); }, 300));
+  // Saved, with the stage the battle wrote into the record; the saving
+  // indicator, loaded from the tree, shows while the save is written.
+  bool indicatorShown = false;
+  EXPECT_TRUE(runUntil(
+      boot,
+      [&indicatorShown] {
+        const D2ASaving* saving = D2ASaving::getInstance();
+        indicatorShown = indicatorShown || (saving && saving->isShowing());
+        return platform::store::FileExists("savedata/VASKSAVEDATA.bin");
+      },
+      300));
+  const D2ASaving* saving = D2ASaving::getInstance();
+  ASSERT_NE(saving, nullptr);
+  ASSERT_NE(saving->layout(), nullptr);
+  EXPECT_EQ(saving->layout()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_TRUE(runUntil(boot, [&indicatorShown, saving] {
+    indicatorShown = indicatorShown || saving->isShowing();
+    return indicatorShown && !saving->isShowing();
+  }, 300)) << "shown " << indicatorShown;
   ASSERT_NE(controller->currentRecord(), nullptr);
   EXPECT_EQ(controller->currentRecord()->lastStageId(0), ovn::crc32String(sample::kStages[0].id));
   message::MessageSystem::getInstance()->unsubscribe(listener);
