@@ -22,6 +22,7 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/basecamp.h"
@@ -91,6 +92,9 @@ constexpr std::int32_t kReturnFrames = 10;
 constexpr float kReturnFadeSeconds = 1.5f;
 constexpr float kReturnWalkSeconds = 0.75f;
 constexpr float kReturnFadeDelay = 0.25f;
+// The player camera unit's field of view after the menus, as the master's
+// activation sets it.
+constexpr std::int32_t kPlayerCameraFovMode = 2;
 constexpr std::int32_t kLoadingKindBasecamp = 4;
 constexpr std::int32_t kMasterMale = 301;
 constexpr std::int32_t kMasterFemale = 302;
@@ -640,6 +644,10 @@ void BasecampTask::updateReturn(float dt) {
       if (openedZone_ >= 0) {
         message::sendMessageWithBool({kCategoryStage, kCodeMenusShown, 0}, 1, false, true);
         resetStageCamera();
+        if (player) {
+          resetCameraUnitUpAndFov(player->getCameraUnit(), kPlayerCameraFovMode);
+          setCameraUnitMode(player->getCameraUnit(), 0);
+        }
       }
       if (respawnPlayer_) {
         playerPosition_ = savedPlayerPosition_;
@@ -674,6 +682,7 @@ void BasecampTask::updateReturn(float dt) {
       returnFadeStarted_ = 0;
       if (returnWalkIn_) {
         if (CameraController* camera = CameraController::getInstance()) camera->setPlayerControl(true);
+        if (player) activateCameraUnit(player->getCameraUnit(), true, 0.0f);
       }
       if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
       playBgm(kBgm, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
@@ -698,6 +707,7 @@ void BasecampTask::updateReturn(float dt) {
       return;
     }
     default:
+      if (player) setCameraUnitMode(player->getCameraUnit(), 1);
       postBonusMarkerState();
       lockPlayer(false);
       message::sendMessageWithBool({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, true);
@@ -1008,6 +1018,7 @@ void BasecampTask::onActorPlaced(std::uint32_t nameHash) {
     returnStep_ = 4;
     return;
   }
+  setCameraUnitMode(player->getCameraUnit(), 0);
   if (nameHash == player->getNameHash() && returnStep_ == 3) returnStep_ = 4;
 }
 

@@ -34,6 +34,7 @@
 #include "game/flow/pause_menu_pages.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/control/controller_base.h"
 #include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -379,6 +380,10 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_GT(player()->getPosition().z, briefingDoor.position[2] + 1.0f);
   EXPECT_LT(player()->getPosition().z, briefingDoor.position[2] + 12.0f);
   EXPECT_FALSE(camp->isPlayerNearRoom(1));
+  // The view is the player's again: its camera unit on, past the return's
+  // last mode call (0 while placed, 1 once walking).
+  EXPECT_TRUE(isCameraUnitActive(player()->getCameraUnit()));
+  EXPECT_EQ(getCameraUnitMode(player()->getCameraUnit()), 1);
   // Decide counts once the screen has faded back in.
   ASSERT_TRUE(boot.runUntil([] { return !ovn::ColorFadeTask::isAnyFading(); }, 300));
   message::postMessageFloatBool({32, 100050, 0}, 1, false, 0, 1);
