@@ -50,7 +50,7 @@ void IngamePausePages::add(PauseMenuPages& host) {
   auto* top = new ("IngamePauseTop") IngamePauseTop(&host, returnText, 0u, 0u);
   if (menu) {
     top->setSupportHeroes(menu->supportId(0), menu->supportId(1));
-    top->setSideMissionsEnabled(menu->sideMissions().count() > 0);
+    top->receiveSnapshot(menu->playerSnapshot());
   }
   host.addPage(top);
   auto addDetail = [&](PausePageBase* page) {

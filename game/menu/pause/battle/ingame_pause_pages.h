@@ -148,6 +148,8 @@ public:
   void markViewClosing();
   void closeView();
   void setSideMissionsEnabled(bool on) { sideMissions_ = on ? 1 : 0; }
+  // Side missions are open when the record's side-mission flag is set.
+  void receiveSnapshot(const PausePlayerSnapshot& snapshot) override;
 
   void setupButtons() override;
   void onOpen() override;

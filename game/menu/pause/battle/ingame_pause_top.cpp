@@ -7,6 +7,7 @@
 #include "game/stage/step_echo.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/menu/pause/pause_player_snapshot.h"
 #include "game/event/runtime/event_manager.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
@@ -230,6 +231,10 @@ void IngamePauseTop::readRecord() {
     conditions_.defeatSet = 1;
     conditions_.defeatText = pauseTextById(r.defeatText);
   }
+}
+
+void IngamePauseTop::receiveSnapshot(const PausePlayerSnapshot& snapshot) {
+  setSideMissionsEnabled(snapshot.sideMissionFlag != 0);
 }
 
 void IngamePauseTop::setSupportHeroes(std::int32_t first, std::int32_t second) {

@@ -28,6 +28,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/pause/battle/battle_pause_page.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/menu/pause/pause_player_snapshot.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/d2a_common_hero_icon.h"
@@ -186,6 +187,12 @@ TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsW
   ASSERT_TRUE(openPause());
   IngamePauseTop* top = page<IngamePauseTop>(55);
   ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->isButtonEnabled(2));  // the record's side-mission flag is clear
+  PausePlayerSnapshot opened;
+  opened.sideMissionFlag = 1;
+  top->receiveSnapshot(opened);
+  EXPECT_TRUE(top->isButtonEnabled(2));
+  top->receiveSnapshot(PausePlayerSnapshot());
   EXPECT_FALSE(top->isButtonEnabled(2));
   EXPECT_FALSE(top->isButtonEnabled(5));
   EXPECT_TRUE(top->isButtonEnabled(0));
