@@ -19,7 +19,53 @@ struct Obj {
   float x = 0.0f;
   float y = 0.0f;
   std::string file;
+  // A drawn box or text: its size (a text's is its glyphs' size), its
+  // colour (alpha, red, green, blue) and, for a texture, drawn untextured.
+  float w = 100.0f;
+  float h = 20.0f;
+  float argb[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+  bool untextured = false;
+  float pri = 0.0f;  // drawn behind what has a smaller one
+  float scale[2] = {1.0f, 1.0f};  // a reference's
+  float window[2] = {200.0f, 20.0f};
 };
+
+// An untextured box of a colour at (x, y).
+Obj panel(const char *name, float x, float y, float w, float h, float r,
+          float g, float b, float a = 255.0f) {
+  Obj o(name, x, y);
+  o.w = w;
+  o.h = h;
+  o.argb[0] = a;
+  o.argb[1] = r;
+  o.argb[2] = g;
+  o.argb[3] = b;
+  o.untextured = true;
+  return o;
+}
+
+// A text at (x, y) whose glyphs are size units tall.
+Obj text(std::string name, float x, float y, float size) {
+  Obj o(std::move(name), x, y);
+  o.w = o.h = size;
+  o.window[0] = 600.0f;
+  o.window[1] = size * 1.5f;
+  return o;
+}
+
+Obj refAt(const std::string &file, float x, float y) {
+  Obj o(file, x, y);
+  o.file = file;
+  return o;
+}
+
+// The shared cursor (a 600 x 40 box) as a bar w x h at (x, y).
+Obj cursorBar(float x, float y, float w, float h) {
+  Obj o = refAt("com_g_cursor_00", x, y);
+  o.scale[0] = w / 600.0f;
+  o.scale[1] = h / 40.0f;
+  return o;
+}
 
 Obj ref(const std::string &file) {
   Obj o(file, 0.0f, 0.0f);
@@ -27,9 +73,13 @@ Obj ref(const std::string &file) {
   return o;
 }
 
+// With anchorsHidden, a frame ("n_" and the like) not made by panel() is
+// drawn clear: it only places what hangs under it.
 StageWidgetLayoutFile layout(const std::string &name,
                              const std::vector<D2bSection> &sections,
-                             const std::vector<Obj> &objects) {
+                             const std::vector<Obj> &objects,
+                             bool anchorsHidden = false,
+                             const std::vector<D2bKey> &alphaKeys = {}) {
   D2bLayout l;
   l.sections = sections;
   std::uint32_t end = 0;
@@ -43,6 +93,8 @@ StageWidgetLayoutFile layout(const std::string &name,
       r.dispEnd = length;
       for (int c = 0; c < 5; ++c)
         r.pos[c] = d2bValue(c < 2 ? (c == 0 ? o.x : o.y) : 1.0f);
+      r.pos[2] = d2bValue(o.scale[0]);
+      r.pos[3] = d2bValue(o.scale[1]);
       for (int c = 0; c < 4; ++c)
         r.color[c] = d2bValue(255.0f);
       l.objects.push_back(r);
@@ -51,10 +103,21 @@ StageWidgetLayoutFile layout(const std::string &name,
     const std::uint16_t type = o.name.rfind("m_", 0) == 0   ? 1
                                : o.name.rfind("t_", 0) == 0 ? 0
                                                             : 2;
-    D2bObject k = d2bKeyed(type, id++, o.name, o.x, o.y, 100.0f, 20.0f, length);
+    D2bObject k = d2bKeyed(type, id++, o.name, o.x, o.y, o.w, o.h, length);
+    k.pos[4] = d2bValue(o.pri);
+    for (int c = 0; c < 4; ++c)
+      k.color[c] = d2bValue(o.argb[c]);
+    if (type == 0 && o.untextured)
+      k.flags |= 0x400;
+    if (!alphaKeys.empty())
+      k.color[0].keys = alphaKeys;
+    if (type == 2 && anchorsHidden && !o.untextured) {
+      k.pos[2] = d2bValue(0.0f);
+      k.pos[3] = d2bValue(0.0f);
+    }
     if (type == 1) {
-      k.window[0] = 200.0f;
-      k.window[1] = 20.0f;
+      k.window[0] = o.window[0];
+      k.window[1] = o.window[1];
     }
     l.objects.push_back(k);
   }
@@ -116,14 +179,21 @@ std::vector<StageWidgetLayoutFile> stageButtonLayoutFiles() {
               ref("com_p_icon_new_00"), ref("com_g_cursor_00")}));
   const auto marks = fiveFrames(
       {"in", "to_active", "loop_active", "to_passive", "loop_passive", "out"});
-  files.push_back(layout("com_p_icon_complete_frame_00", marks, {"n_frame"}));
-  files.push_back(layout("com_p_icon_new_00", marks, {"n_new"}));
+  // The marks: a gold bar under a completed button, a small orange tag at
+  // a new one's corner, a pale bar under the cursor's button.
+  files.push_back(layout("com_p_icon_complete_frame_00", marks,
+                         {panel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
+  files.push_back(layout("com_p_icon_new_00", marks,
+                         {panel("n_new", 70.0f, -8.0f, 30.0f, 14.0f, 250.0f, 140.0f, 40.0f)}));
   files.push_back(layout("com_g_cursor_00", fiveFrames({"in", "out"}),
                          {ref("com_p_cursor_00")}));
-  files.push_back(layout("com_p_cursor_00",
-                         fiveFrames({"loop_active", "to_disable",
-                                     "loop_disable", "disable_to_active"}),
-                         {"n_cursor"}));
+  // The cursor shows while active (frames 0-5), fades out to its disabled
+  // loop (clear, 10-15) and back in to active.
+  StageWidgetLayoutFile cursor =
+      layout("com_p_cursor_00", fiveFrames({"loop_active", "to_disable", "loop_disable", "disable_to_active"}),
+             {panel("n_cursor", 0.0f, 64.0f, 100.0f, 6.0f, 220.0f, 235.0f, 255.0f)}, false,
+             {{0, 255.0f, 0}, {5, 255.0f, 0}, {10, 0.0f, 0}, {15, 0.0f, 0}, {20, 255.0f, 0}});
+  files.push_back(std::move(cursor));
   files.push_back({"com_g_icon_chara_00.d2b", heroIconFrameLayout()});
   return files;
 }
@@ -160,16 +230,31 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
                   "to_disable", "loop_disable"});
   // The small map: its window, the detail and unlock panels, the tree, the
   // day counter and the rank record.
+  // The tree fills the screen's left, the chosen stage's panels stand in a
+  // column on its right (a 1920 x 1080 screen).
   files.push_back(layout("story_l_stage_small_00", kInLoopOut,
-                         {"t_bg_sample_00", ref("story_g_stage_list_vertical_00"), ref("story_p_stage_unlock_00"),
-                          ref("story_g_stage_small_tree_00"), ref("story_p_stage_days_00"),
-                          ref("com_g_info_difficulty_00")}));
-  std::vector<Obj> tree = {"t_bg_line_00", "t_light_00_mask"};
-  for (const char* line : kStageMapLines) tree.emplace_back(line);
+                         {"t_bg_sample_00", refAt("story_g_stage_list_vertical_00", 1180.0f, 160.0f),
+                          refAt("story_p_stage_unlock_00", 1180.0f, 420.0f), refAt("story_g_stage_small_tree_00", 160.0f, 360.0f),
+                          refAt("story_p_stage_days_00", 1180.0f, 560.0f),
+                          refAt("com_g_info_difficulty_00", 1180.0f, 680.0f)}));
+  // The tree's backdrop behind its columns of nodes; the day captions over
+  // the columns; each line a thin bar beside its node.
+  Obj backdrop = panel("t_bg_line_00", -60.0f, -70.0f, 960.0f, 420.0f, 22.0f, 34.0f, 64.0f);
+  backdrop.pri = 10.0f;
+  std::vector<Obj> tree = {backdrop,
+                           panel("t_light_00_mask", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
+  int lineIndex = 0;
+  for (const char* line : kStageMapLines) {
+    const int n = lineIndex++ % kStageMapNodes;
+    tree.push_back(panel(line, 120.0f * static_cast<float>(n / 4) + 100.0f, 80.0f * static_cast<float>(n % 4) + 26.0f,
+                         20.0f, 8.0f, 150.0f, 190.0f, 240.0f));
+  }
   for (int t = 1; t <= 8; ++t) {
+    const float x = 120.0f * static_cast<float>(t - 1);
     for (const char* stem : {"m_number_0", "m_days_0"}) {
-      tree.emplace_back(std::string(stem) + std::to_string(t), 0.0f, 0.0f);
-      tree.emplace_back(std::string(stem) + std::to_string(t) + "_us", 0.0f, 0.0f);
+      const float dx = stem[2] == 'n' ? 0.0f : 36.0f;
+      tree.push_back(text(std::string(stem) + std::to_string(t), x + dx, -56.0f, 26.0f));
+      tree.push_back(text(std::string(stem) + std::to_string(t) + "_us", x + dx, -56.0f, 26.0f));
     }
   }
   for (int n = 0; n < kStageMapNodes; ++n) {
@@ -180,23 +265,31 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   }
   files.push_back(layout("story_g_stage_small_tree_00", {{"loop", 0, 30}}, tree));
   files.push_back(layout("story_g_stage_btn_small_00", buttonLabels,
-                         {"m_stage_no_00_anim",
+                         {panel("t_passive_ complete_00", 0.0f, 0.0f, 100.0f, 60.0f, 54.0f, 132.0f, 84.0f),
+                          panel("t_passive_ incomplete_00", 0.0f, 0.0f, 100.0f, 60.0f, 74.0f, 84.0f, 116.0f),
+                          text("m_stage_no_00_anim", 10.0f, 16.0f, 26.0f),
                           {"n_attach_icon_mstr", 20.0f, -30.0f},
-                          "t_passive_ complete_00",
-                          "t_passive_ incomplete_00",
                           ref("com_p_icon_new_00"),
                           ref("com_p_icon_complete_frame_00"),
-                          ref("com_g_cursor_00")}));
+                          cursorBar(0.0f, 62.0f, 100.0f, 6.0f)},
+                         true));
   files.push_back(layout("com_p_icon_complete_frame_00",
                          fiveFrames({"in", "loop_active", "to_disable", "loop_disable", "disable_to_active", "to_active",
                                      "to_passive", "loop_passive", "out"}),
-                         {"n_frame"}));
+                         {panel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
   files.push_back(layout("story_g_stage_list_vertical_00", buttonLabels,
-                         {"n_all", "m_lv_00", "m_boss_00", "m_stage_title_00", "m_number_rec_00", "m_stage_no_00",
-                          "t_bg_00", "t_active_00", "t_flash_00", "t_line_00", ref("com_g_icon_chara_00"),
+                         {"n_all", panel("t_bg_00", 0.0f, 0.0f, 640.0f, 220.0f, 30.0f, 46.0f, 86.0f),
+                          panel("t_active_00", 0.0f, 0.0f, 640.0f, 6.0f, 120.0f, 170.0f, 240.0f),
+                          panel("t_flash_00", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+                          panel("t_line_00", 0.0f, 216.0f, 640.0f, 4.0f, 120.0f, 170.0f, 240.0f),
+                          text("m_stage_no_00", 24.0f, 24.0f, 30.0f), text("m_stage_title_00", 24.0f, 70.0f, 36.0f),
+                          text("m_lv_00", 24.0f, 130.0f, 26.0f), text("m_boss_00", 24.0f, 170.0f, 26.0f),
+                          text("m_number_rec_00", 400.0f, 130.0f, 26.0f), ref("com_g_icon_chara_00"),
                           ref("com_g_icon_chara_00"), ref("com_g_icon_chara_00"),
-                          ref("com_p_icon_complete_frame_00"), ref("com_p_icon_new_00"), ref("com_g_cursor_00")}));
-  files.push_back(layout("story_p_stage_unlock_00", kInLoopOut, {"m_unlock_caption_00", "m_unlock_00"}));
+                          ref("com_p_icon_complete_frame_00"), ref("com_p_icon_new_00"), cursorBar(0.0f, 214.0f, 640.0f, 6.0f)},
+                         true));
+  files.push_back(layout("story_p_stage_unlock_00", kInLoopOut,
+                         {text("m_unlock_caption_00", 24.0f, 0.0f, 28.0f), text("m_unlock_00", 24.0f, 44.0f, 26.0f)}));
   files.push_back({"story_p_stage_days_00.d2b", commonDaysLayout()});
   for (StageSelectPartFile& part : difficultyRecordFiles("com_g_info_difficulty_00.d2b")) {
     files.push_back({part.name, std::move(part.bytes)});

@@ -57,7 +57,9 @@ StageWidgetLayoutFile clearMarkLayoutFile();
 // icon's, the locator's or the shared cursor and new mark's):
 // "story_l_stage_small_00" ("in" 0-10, "loop" 10-40, "out" 40-50;
 // "t_bg_sample_00" and references to the detail panel, the unlock panel, the
-// tree, the day counter and the rank record); the tree
+// tree at (160, 360), the day counter and the rank record, on a 1920 x 1080
+// screen; textures are untextured coloured panels, texts have glyph sizes,
+// anchors draw nothing); the tree
 // "story_g_stage_small_tree_00" ("loop" 0-30; "t_bg_line_00",
 // "t_light_00_mask", every line of kStageMapLines, the day columns'
 // "m_number_0%d"/"m_days_0%d" with "_us" twins, and kStageMapNodes nodes

@@ -315,9 +315,10 @@ TEST_F(StageMapViewTest, ANewChoiceDuringTheMastersMoveRetargetsItAndKeepsTheDet
   ASSERT_TRUE(runUntil([&] { return map->isIdle(); }));
   EXPECT_EQ(map->masterIndex(), 3);
   EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"Title st003");
-  // Node 3 stands at (120 * 0, 80 * 3) in the tree; its attach point 20, -30 further.
-  EXPECT_NEAR(map->masterIcon()->x(), 20.0f, 0.01f);
-  EXPECT_NEAR(map->masterIcon()->y(), 210.0f, 0.01f);
+  // Node 3 stands at (120 * 0, 80 * 3) in the tree, which stands at (160, 360);
+  // its attach point 20, -30 further.
+  EXPECT_NEAR(map->masterIcon()->x(), 180.0f, 0.01f);
+  EXPECT_NEAR(map->masterIcon()->y(), 570.0f, 0.01f);
   EXPECT_TRUE(map->node(3)->isState(D2aObjActivePassiveDisableButton::kToActive) ||
               map->node(3)->isState(D2aObjActivePassiveDisableButton::kLoopActive));
 }
