@@ -95,6 +95,9 @@ constexpr float kReturnFadeDelay = 0.25f;
 // The player camera unit's field of view after the menus, as the master's
 // activation sets it.
 constexpr std::int32_t kPlayerCameraFovMode = 2;
+// The walk-in's view: the player's rotation turned by these (pitch, yaw).
+constexpr float kReturnCameraPitch = -15.0f * ovn::math::kDegreesToRadians;
+constexpr float kReturnCameraYaw = 7.5f * ovn::math::kDegreesToRadians;
 constexpr std::int32_t kLoadingKindBasecamp = 4;
 constexpr std::int32_t kMasterMale = 301;
 constexpr std::int32_t kMasterFemale = 302;
@@ -619,6 +622,12 @@ void BasecampTask::afterMenuClosed() {
   state_ = STATE_BASECAMP_RETURN;
 }
 
+// The walk-in's view: the player's rotation turned a little.
+void BasecampTask::aimReturnCamera(const ActorBase& player) const {
+  setCameraUnitAngles(player.getCameraUnit(), playerRotation_.x + kReturnCameraPitch,
+                      playerRotation_.y + kReturnCameraYaw);
+}
+
 void BasecampTask::updateReturn(float dt) {
   ActorManager* actors = ActorManager::getInstance();
   ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
@@ -682,7 +691,10 @@ void BasecampTask::updateReturn(float dt) {
       returnFadeStarted_ = 0;
       if (returnWalkIn_) {
         if (CameraController* camera = CameraController::getInstance()) camera->setPlayerControl(true);
-        if (player) activateCameraUnit(player->getCameraUnit(), true, 0.0f);
+        if (player) {
+          activateCameraUnit(player->getCameraUnit(), true, 0.0f);
+          aimReturnCamera(*player);
+        }
       }
       if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
       playBgm(kBgm, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
@@ -701,7 +713,10 @@ void BasecampTask::updateReturn(float dt) {
       }
       ControllerBase* control = playerController();
       const bool walking = control && stateTimer_ < kReturnWalkSeconds;
-      if (walking) control->setStickOverride(kIntroStickAmount, playerRotation_);
+      if (walking) {
+        control->setStickOverride(kIntroStickAmount, playerRotation_);
+        if (player) aimReturnCamera(*player);
+      }
       if (walking || (!returnFadeStarted_ && ovn::ColorFadeTask::getInstance())) return;
       returnStep_ = 6;
       return;

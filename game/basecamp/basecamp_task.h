@@ -60,6 +60,7 @@
 
 namespace vask {
 
+class ActorBase;
 class BasecampSequenceParam;
 class D2aActionKeyhelp;
 
@@ -302,6 +303,7 @@ public:
   // loading view closed and the base's music; 5 the fade in (1.5 s) and
   // the walk-in; 6 the gadgets told ({4, 40014} 1), the player free.
   void updateReturn(float dt);
+  void aimReturnCamera(const ActorBase& player) const;
   std::int32_t getReturnStep() const { return returnStep_; }
 
   // ---- Talking ----

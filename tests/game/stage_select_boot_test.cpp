@@ -101,7 +101,9 @@ protected:
       fz /= f;
       platform::input::XInputGamepad stick;
       stick.thumbLY = static_cast<std::int16_t>(30000.0f * (dx * fx + dz * fz) / d);
-      stick.thumbLX = static_cast<std::int16_t>(30000.0f * (dx * fz - dz * fx) / d);
+      // Stick right turns the heading's yaw down: towards -x when the view
+      // looks along +z.
+      stick.thumbLX = static_cast<std::int16_t>(30000.0f * (dz * fx - dx * fz) / d);
       board::setGamepad(pad_, stick);
     };
     const bool reached = boot.runUntil(
