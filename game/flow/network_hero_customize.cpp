@@ -32,13 +32,6 @@ bool isRoomPage(std::int32_t pageId) {
   return pageId == NetworkMenuTask::kQuickRoomPage || pageId == NetworkMenuTask::kCustomRoomPage;
 }
 
-std::u16string textOfKey(std::uint32_t keyId) {
-  ovn::SimpleStringWide text;
-  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(keyId, text, false);
-  const char16_t* chars = text.c_str();
-  return chars ? std::u16string(chars) : std::u16string();
-}
-
 }  // namespace
 
 NetworkHeroCustomize::NetworkHeroCustomize(ovn::TaskBase* parent)

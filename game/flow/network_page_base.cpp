@@ -40,6 +40,13 @@ std::u16string textOrHidden(std::uint32_t textId) {
   return chars ? std::u16string(chars) : std::u16string();
 }
 
+std::u16string textOfKey(std::uint32_t keyId) {
+  ovn::SimpleStringWide text;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(keyId, text, false);
+  const char16_t* chars = text.c_str();
+  return chars ? std::u16string(chars) : std::u16string();
+}
+
 std::u16string selectedDressName(const RoomSetupData& data) {
   const std::int32_t index = data.selectedDressIndex();
   std::uint32_t textId = 0;

@@ -36,6 +36,8 @@ struct PlayerCardTexts {
 // The text of a text id, or "SYS_COMMON_index_hidden"'s when the text
 // database lacks it (empty without a text database).
 std::u16string textOrHidden(std::uint32_t textId);
+// The text of a text id (empty without it or without a text database).
+std::u16string textOfKey(std::uint32_t keyId);
 // The item name of the selected dress (text id 0 when none is selected).
 std::u16string selectedDressName(const RoomSetupData& data);
 // The name of a costume by the costume manager's name text.

@@ -37,13 +37,6 @@ ovn::SimpleStringWide outlined(const std::u16string& text) {
   return wrapped;
 }
 
-std::u16string textOfKey(std::uint32_t keyId) {
-  ovn::SimpleStringWide text;
-  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(keyId, text, false);
-  const char16_t* chars = text.c_str();
-  return chars ? std::u16string(chars) : std::u16string();
-}
-
 }  // namespace
 
 // ---- PresetSelectPageBase ----
