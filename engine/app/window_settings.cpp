@@ -107,11 +107,24 @@ void WindowSettings::buildResolutionList() {
 }
 
 std::int32_t WindowSettings::findNearestResolution(std::int32_t width, std::int32_t height) const {
+  return findNearestResolution(resolutions_, width, height);
+}
+
+bool WindowSettings::applyResolution(std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= resolutions_.count()) return false;
+  if (!window_ || !GraphicsContext::getInstance()) return false;
+  const Resolution size = resolutions_[static_cast<std::uint32_t>(index)];
+  resize(size.width, size.height);
+  return true;
+}
+
+std::int32_t WindowSettings::findNearestResolution(const SimpleVector<Resolution>& list, std::int32_t width,
+                                                   std::int32_t height) {
   const std::int64_t wanted = static_cast<std::int64_t>(width) * height;
   std::int32_t best = 0;
   std::int64_t bestDifference = 0;
-  for (std::uint32_t i = 0; i < resolutions_.count(); ++i) {
-    const std::int64_t pixels = static_cast<std::int64_t>(resolutions_[i].width) * resolutions_[i].height;
+  for (std::uint32_t i = 0; i < list.count(); ++i) {
+    const std::int64_t pixels = static_cast<std::int64_t>(list[i].width) * list[i].height;
     const std::int64_t difference = pixels > wanted ? pixels - wanted : wanted - pixels;
     if (i == 0 || difference < bestDifference) {
       best = static_cast<std::int32_t>(i);

@@ -134,6 +134,14 @@ public:
   // Index into the resolution list of the entry whose pixel count is
   // nearest width x height (the first of equals); 0 for an empty list.
   std::int32_t findNearestResolution(std::int32_t width, std::int32_t height) const;
+  // The same over any list.
+  static std::int32_t findNearestResolution(const SimpleVector<Resolution>& list, std::int32_t width,
+                                            std::int32_t height);
+  // Resizes the window at once to entry index of the resolution list, as
+  // the current mode allows (the full-screen modes keep the monitor's size
+  // and change the render size). False, nothing changed, for an index
+  // outside the list or before the window and the graphics context exist.
+  bool applyResolution(std::int32_t index);
   // From 960 x 540 upwards to the largest offered size that fits a display
   // mode; filled by attachWindow.
   const SimpleVector<Resolution>& getResolutions() const { return resolutions_; }

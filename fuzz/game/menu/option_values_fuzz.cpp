@@ -1,7 +1,8 @@
 // The options block of a save image of any bytes (the option fields and
 // the bytes at 7152 to 7155) and a current profile of any values, through
-// the import into the option working record, every list page's load, edits
-// of any values, the pages' stores and the export. The record's values stay
+// the import into the option working record, every page's load (the
+// controller's through its screen's record, the display's with a list of
+// any sizes), edits of any values, the pages' stores and the export. The record's values stay
 // in their kinds' ranges and the pages' bars within 0 to 10, and a second
 // round trip (import, load, store, export) of the exported block changes
 // nothing.
@@ -45,7 +46,9 @@ void requireInRange(const vask::OptionSettingData& r) {
 
 void requireBars(const ovn::SimpleArray<vask::OptionListEntry>& entries) {
   for (const vask::OptionListEntry& e : entries) {
-    const std::int32_t choices = vask::OptionListItemData::kindChoiceCount(e.kind);
+    // A side selector's choices are the page's own.
+    const std::int32_t choices = e.kind == 7 ? static_cast<std::int32_t>(e.choiceTexts.count())
+                                             : vask::OptionListItemData::kindChoiceCount(e.kind);
     if (e.kind == 5) require(e.value <= 10);
     if (choices > 0) require(e.value < static_cast<std::uint32_t>(choices));
   }
@@ -72,6 +75,60 @@ void roundTrip(vask::OptionSettingData& record, std::int32_t language, std::int3
   requireBars(entries);
   edit();
   ov::storeSoundValues(entries, record);
+
+  const bool background = edits && edits->more() ? (edits->byte() & 1) != 0 : record.backgroundInput != 0;
+  const ov::ControllerValues controller = ov::loadControllerValues(record, background);
+  ov::loadControllerEntries(entries, controller);
+  require(entries.count() == 4);
+  requireBars(entries);
+  vask::ControllerOptionRecord screen = ov::screenRecordOf(controller);
+  // The screen loads item 21 in the save's scale and stores it in tenths.
+  screen.item21 *= 10.0f;
+  if (edits && edits->more() && (edits->byte() & 1)) {
+    screen.item21 = edits->padded<float>();
+    screen.vibration = edits->padded<std::uint8_t>();
+    screen.item22 = edits->padded<std::uint8_t>();
+  }
+  const ov::ControllerValues kept = ov::valuesOfScreen(screen);
+  require(kept.stickValue >= 0.0f && kept.stickValue <= 10.0f);
+  if (edits == nullptr) require(!ov::controllerChanged(controller, kept));
+  ov::storeControllerValues(kept, record);
+
+  ov::DisplayValues display;
+  const std::uint32_t sizes = edits ? edits->padded<std::uint8_t>() % 24 : 3;
+  for (std::uint32_t i = 0; i < sizes; ++i) {
+    display.resolutions.push({edits ? edits->padded<std::uint32_t>() : 960 + i, edits ? edits->padded<std::uint32_t>() : 540});
+  }
+  display.windowMode = edits ? edits->padded<std::int32_t>() : 0;
+  display.screenWidth = edits ? edits->padded<std::int32_t>() : 1600;
+  display.screenHeight = edits ? edits->padded<std::int32_t>() : 900;
+  ov::loadDisplayValues(entries, record, display, ovn::SimpleStringWide(u"[width_param]x[height_param]"), mode == 0);
+  requireBars(entries);
+  for (const vask::OptionListEntry& e : entries) {
+    if (e.itemId == 31) require(e.choiceTexts.count() == sizes && (sizes == 0 || e.value < sizes));
+  }
+  if (edits) {
+    for (vask::OptionListEntry& e : entries) {
+      if (edits->more() && (edits->byte() & 1)) e.number = edits->padded<float>();
+    }
+  }
+  ov::storeDisplayValues(entries, record, nullptr);
+
+  vask::SlotProfileData& profile = record.currentProfile;
+  const ov::ProfileBefore before = ov::profileBeforeOf(profile);
+  ov::loadProfileValues(entries, profile, language, mode);
+  requireBars(entries);
+  if (edits == nullptr) require(!ov::profileChanged(entries, before, language));
+  edit();
+  ov::ProfileLeave leave;
+  if (edits) {
+    const std::uint8_t how = edits->padded<std::uint8_t>();
+    leave = {(how & 1) != 0, (how & 2) != 0, (how & 4) != 0, (how & 8) != 0 ? 7 : -1};
+  } else {
+    leave.keptOrCancelled = true;
+  }
+  ov::storeProfileValues(entries, before, leave, profile);
+  require(profile.gender == before.gender || profile.gender == 0 || profile.gender == 1);
   requireInRange(record);
   require(record.currentProfile.difficulty >= 0 && record.currentProfile.difficulty < ov::kDifficulties);
 }
@@ -94,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.currentProfile.hardestUnlocked = in.padded<std::uint8_t>();
   record.currentProfile.gameItem8 = in.padded<std::uint8_t>();
   record.currentProfile.gameItem8Shown = in.padded<std::uint8_t>();
+  record.currentProfile.gender = in.padded<std::int32_t>();
+  record.currentProfile.firstName.assignCStr(in.padded<std::uint8_t>() & 1 ? u"A" : u"");
   ov::importOptions(block, record);
   requireInRange(record);
   roundTrip(record, language, mode, &in);

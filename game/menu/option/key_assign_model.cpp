@@ -196,6 +196,7 @@ void KeyAssignModel::loadOptions(const ControllerOptionRecord& record) {
   items_.vibration = record.vibration;
   items_.item20 = record.item20;
   items_.item21 = record.item21 * 10.0f;
+  items_.item22 = record.item22;
 }
 
 void KeyAssignModel::storeOptions(ControllerOptionRecord& record, const ControllerItems& items) const {

@@ -1,10 +1,20 @@
 #include "game/menu/option/option_page_values.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/app/cpad.h"
+#include "engine/core/relaxed_access.h"
+#include "engine/input/input_device.h"
+#include "engine/render/config/render_config.h"
+#include "engine/text/text_string_util.h"
+#include "game/camera/camera_controller.h"
 #include "game/save/user_camera_options.h"
 #include "game/save/user_options.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/scene_effect_area.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask::option_values {
 namespace {
@@ -57,6 +67,50 @@ std::uint32_t on(std::uint8_t byte, std::uint8_t showsAsOne) { return bit(byte) 
 
 std::uint32_t valueOf(const OptionListEntry& entry) {
   return clampChoice(entry.value, OptionListItemData::kindChoiceCount(entry.kind));
+}
+
+OptionListEntry* findEntry(ovn::SimpleArray<OptionListEntry>& entries, std::int32_t item) {
+  for (OptionListEntry& entry : entries) {
+    if (entry.itemId == item) return &entry;
+  }
+  return nullptr;
+}
+const OptionListEntry* findEntry(const ovn::SimpleArray<OptionListEntry>& entries, std::int32_t item) {
+  for (const OptionListEntry& entry : entries) {
+    if (entry.itemId == item) return &entry;
+  }
+  return nullptr;
+}
+
+void buildPage(ovn::SimpleArray<OptionListEntry>& entries, std::int32_t page) {
+  if (const OptionListItemData* table = OptionListItemData::getInstance()) {
+    table->buildPageList(entries, page);
+  } else {
+    entries.resize(0);
+  }
+}
+
+// A stick value in tenths held to 0 to 10; fallback when it is no number.
+float tenths(float value, float fallback) { return upTo(value, static_cast<float>(kBarMax), fallback); }
+
+bool sameText(const ovn::SimpleStringWide& a, const ovn::SimpleStringWide& b) {
+  const char16_t* text = b.c_str();
+  return a.equals(text ? text : u"");
+}
+
+void appendNumber(ovn::SimpleStringWide& out, std::int64_t value) {
+  char digits[24];
+  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = static_cast<char16_t>(digits[i]);
+    out.append(&c, 1);
+  }
+}
+
+ovn::SimpleStringWide numberText(std::int64_t value) {
+  ovn::SimpleStringWide text;
+  appendNumber(text, value);
+  return text;
 }
 
 }  // namespace
@@ -275,6 +329,266 @@ void storeSoundValues(const ovn::SimpleArray<OptionListEntry>& entries, OptionSe
       default: break;
     }
   }
+}
+
+// ---- The controller page
+
+ControllerValues loadControllerValues(const OptionSettingData& record, bool backgroundInput) {
+  ControllerValues values;
+  std::memcpy(values.keyTable, record.keyTable, sizeof values.keyTable);
+  values.vibration = bit(record.vibration);
+  values.cameraSwitch = bit(record.camera.cameraSwitch);
+  values.stickValue = unit(record.camera.stickValueA, OptionCameraBlock().stickValueA) * 10.0f;
+  values.backgroundInput = backgroundInput ? 1 : 0;
+  return values;
+}
+
+void loadControllerEntries(ovn::SimpleArray<OptionListEntry>& entries, const ControllerValues& values) {
+  ovn::SimpleArray<OptionListEntry> all;
+  buildPage(all, kControllerPage);
+  std::uint32_t n = 0;
+  for (const OptionListEntry& entry : all) n += entry.kind != -1 ? 1 : 0;
+  entries.resize(n);
+  std::uint32_t i = 0;
+  for (const OptionListEntry& entry : all) {
+    if (entry.kind != -1) entries[i++] = entry;
+  }
+  for (OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 17: entry.value = on(values.vibration, 0); break;
+      case 20: entry.value = on(values.cameraSwitch, 0); break;
+      case 21: entry.number = tenths(values.stickValue, 5.0f); break;
+      case 22: entry.value = on(values.backgroundInput, 0); break;
+      default: break;
+    }
+  }
+}
+
+ControllerOptionRecord screenRecordOf(const ControllerValues& values) {
+  ControllerOptionRecord screen;
+  static_assert(sizeof screen.table == sizeof values.keyTable);
+  std::memcpy(&screen.table, values.keyTable, sizeof screen.table);
+  screen.vibration = bit(values.vibration);
+  screen.item20 = bit(values.cameraSwitch);
+  screen.item21 = tenths(values.stickValue, 5.0f) / 10.0f;
+  screen.item21Copy = screen.item21;
+  screen.item22 = bit(values.backgroundInput);
+  return screen;
+}
+
+ControllerValues valuesOfScreen(const ControllerOptionRecord& screen) {
+  ControllerValues values;
+  std::memcpy(values.keyTable, &screen.table, sizeof values.keyTable);
+  values.vibration = bit(screen.vibration);
+  values.cameraSwitch = bit(screen.item20);
+  values.stickValue = tenths(screen.item21, 5.0f);
+  values.backgroundInput = bit(screen.item22);
+  return values;
+}
+
+bool controllerChanged(const ControllerValues& page, const ControllerValues& screen) {
+  return bit(page.vibration) != bit(screen.vibration) || bit(page.cameraSwitch) != bit(screen.cameraSwitch) ||
+         bit(page.backgroundInput) != bit(screen.backgroundInput) ||
+         !sameStickTenth(tenths(page.stickValue, 5.0f) / 10.0f, tenths(screen.stickValue, 5.0f) / 10.0f) ||
+         std::memcmp(page.keyTable, screen.keyTable, sizeof page.keyTable) != 0;
+}
+
+void storeControllerValues(const ControllerValues& values, OptionSettingData& record) {
+  std::memcpy(record.keyTable, values.keyTable, sizeof record.keyTable);
+  record.vibration = bit(values.vibration);
+  record.camera.cameraSwitch = bit(values.cameraSwitch);
+  record.camera.stickValueA = tenths(values.stickValue, 5.0f) / 10.0f;
+  record.camera.stickValueB = record.camera.stickValueA;
+  record.backgroundInput = bit(values.backgroundInput);
+}
+
+// ---- The display page
+
+DisplayValues displayValuesOf(const ovn::WindowSettings* settings) {
+  DisplayValues display;
+  if (!settings) return display;
+  display.windowMode = settings->getWindowMode();
+  display.screenWidth = settings->getScreenWidth();
+  display.screenHeight = settings->getScreenHeight();
+  display.lowQualityTexture = settings->getLowQualityTexture();
+  display.lowQualityModel = settings->getLowQualityModel();
+  display.fxaa = settings->getFXAA();
+  display.resolutions = settings->getResolutions();
+  return display;
+}
+
+void buildResolutionChoices(ovn::SimpleArray<OptionListEntry>& entries,
+                            const ovn::SimpleVector<ovn::WindowSettings::Resolution>& resolutions,
+                            const ovn::SimpleStringWide& format) {
+  OptionListEntry* entry = findEntry(entries, 31);
+  if (!entry) return;
+  const std::uint32_t n = resolutions.count();
+  entry->choiceFlags.resize(n);
+  entry->choiceIds.resize(n);
+  entry->choiceTexts.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    entry->choiceFlags[i] = 0;
+    entry->choiceIds[i] = 0;
+    ovn::SimpleStringWide width;
+    ovn::replaceTextAll(format, u"[width_param]", numberText(resolutions[i].width).c_str(), width);
+    ovn::replaceTextAll(width, u"[height_param]", numberText(resolutions[i].height).c_str(), entry->choiceTexts[i]);
+  }
+}
+
+void loadDisplayValues(ovn::SimpleArray<OptionListEntry>& entries, const OptionSettingData& record,
+                       const DisplayValues& display, const ovn::SimpleStringWide& resolutionFormat,
+                       bool brightnessLocked) {
+  buildPage(entries, kDisplayPage);
+  buildResolutionChoices(entries, display.resolutions, resolutionFormat);
+  for (OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 29:
+        entry.number = upTo(record.brightness, static_cast<float>(kBarMax), OptionSettingData().brightness);
+        entry.disabled = brightnessLocked ? 1 : 0;
+        break;
+      case 30: entry.value = static_cast<std::uint32_t>(choiceOf(display.windowMode, 4)); break;
+      case 31:
+        entry.value = static_cast<std::uint32_t>(
+            ovn::WindowSettings::findNearestResolution(display.resolutions, display.screenWidth, display.screenHeight));
+        break;
+      case 32: entry.value = display.lowQualityTexture ? 1 : 0; break;
+      case 33: entry.value = display.lowQualityModel ? 1 : 0; break;
+      case 34: entry.value = display.fxaa ? 0 : 1; break;
+      default: break;
+    }
+  }
+}
+
+void storeDisplayValues(const ovn::SimpleArray<OptionListEntry>& entries, OptionSettingData& record,
+                        ovn::WindowSettings* settings) {
+  for (const OptionListEntry& entry : entries) {
+    switch (entry.itemId) {
+      case 29:
+        record.brightness = upTo(entry.number, static_cast<float>(kBarMax), OptionSettingData().brightness);
+        break;
+      case 31:
+        if (settings && entry.value < settings->getResolutions().count()) {
+          const ovn::WindowSettings::Resolution size = settings->getResolutions()[entry.value];
+          settings->setScreenSize(static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height));
+        }
+        break;
+      case 32:
+        if (settings) settings->setLowQualityTexture(valueOf(entry) == 1);
+        break;
+      case 33:
+        if (settings) settings->setLowQualityModel(valueOf(entry) == 1);
+        break;
+      case 34:
+        if (settings) settings->setFXAA(valueOf(entry) == 0);
+        break;
+      default: break;
+    }
+  }
+}
+
+// ---- The profile page
+
+void composeName(const ovn::SimpleStringWide& first, const ovn::SimpleStringWide& second,
+                 std::int32_t languageIndex, ovn::SimpleStringWide& out) {
+  ovn::SimpleStringWide name;
+  if (languageIndex == 1 || languageIndex == 15) {
+    const ovn::SimpleStringWide& a = languageIndex == 1 ? first : second;
+    const ovn::SimpleStringWide& b = languageIndex == 1 ? second : first;
+    if (a.c_str()) name.appendCStr(a.c_str());
+    name.appendCStr(u" ");
+    if (b.c_str()) name.appendCStr(b.c_str());
+  } else {
+    if (second.c_str()) name.appendCStr(second.c_str());
+    if (first.c_str()) name.appendCStr(first.c_str());
+  }
+  ovn::wrapOutlineFontTag(name, out);
+}
+
+ProfileBefore profileBeforeOf(const SlotProfileData& profile) {
+  ProfileBefore before;
+  before.firstName = profile.firstName;
+  before.secondName = profile.secondName;
+  before.gender = profile.gender;
+  return before;
+}
+
+void loadProfileValues(ovn::SimpleArray<OptionListEntry>& entries, const SlotProfileData& profile,
+                       std::int32_t languageIndex, std::int32_t mode) {
+  buildPage(entries, kProfilePage);
+  for (OptionListEntry& entry : entries) {
+    if (mode == 3) entry.disabled = 1;
+    switch (entry.itemId) {
+      case 35:
+        composeName(profile.firstName, profile.secondName, languageIndex, entry.text);
+        entry.value = 4;
+        break;
+      case 36: entry.value = static_cast<std::uint32_t>(choiceOf(profile.gender, 2)); break;
+      default: break;
+    }
+  }
+}
+
+bool profileChanged(const ovn::SimpleArray<OptionListEntry>& entries, const ProfileBefore& before,
+                    std::int32_t languageIndex) {
+  if (const OptionListEntry* gender = findEntry(entries, 36)) {
+    if (valueOf(*gender) != static_cast<std::uint32_t>(choiceOf(before.gender, 2))) return true;
+  }
+  if (const OptionListEntry* name = findEntry(entries, 35)) {
+    ovn::SimpleStringWide shown;
+    composeName(before.firstName, before.secondName, languageIndex, shown);
+    if (!sameText(name->text, shown)) return true;
+  }
+  return false;
+}
+
+void storeProfileValues(const ovn::SimpleArray<OptionListEntry>& entries, const ProfileBefore& before,
+                        const ProfileLeave& leave, SlotProfileData& profile) {
+  const OptionListEntry* gender = findEntry(entries, 36);
+  const std::int32_t shown = gender ? static_cast<std::int32_t>(valueOf(*gender)) : before.gender;
+  if (leave.keptOrCancelled) {
+    if (leave.cancelled && !leave.fromNamePage) {
+      profile.secondName = before.secondName;
+      profile.firstName = before.firstName;
+    }
+    profile.gender = leave.cancelled ? before.gender : shown;
+  } else if (leave.fromNamePage) {
+    profile.gender = leave.nextPage == 7 ? shown : before.gender;
+  }
+}
+
+// ---- Applying
+
+void applySoundValues(const OptionSettingData& record) {
+  SoundManager* sound = SoundManager::getInstance();
+  if (!sound) return;
+  const OptionSettingData initial;
+  sound->setCategoryVolume(0, unit(record.volume0, initial.volume0));
+  sound->setCategoryVolumes(unit(record.volume3, initial.volume3), unit(record.volume1, initial.volume1),
+                            unit(record.volume2, initial.volume2));
+  sound->setMasterVoice(record.voiceSwitch != 0);
+}
+
+void applyLiveVolume(std::int32_t category, std::uint32_t bar) {
+  if (SoundManager* sound = SoundManager::getInstance()) sound->setCategoryVolume(category, liveVolume(bar));
+}
+
+void applyControllerValues(const OptionSettingData& record) {
+  if (ovn::CPAD* pad = ovn::CPAD::getInstance()) pad->setWork(record.keyTable, sizeof record.keyTable);
+  if (VibrationControlTask* vibration = VibrationControlTask::getInstance()) vibration->setEnabled(record.vibration != 0);
+  if (CameraController* camera = CameraController::getInstance()) camera->applyCameraOptions(cameraOptionsOf(record.camera));
+}
+
+void applyBackgroundInput(bool on) {
+  if (ovn::InputDevice* input = ovn::InputDevice::getInstance()) input->setBackgroundInput(on);
+  if (ovn::WindowSettings* settings = ovn::WindowSettings::getInstance()) settings->setEnableBackgroundInput(on);
+}
+
+void applyBrightness(float brightness) {
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->setBrightness(brightness);
+}
+
+void applyFxaa(bool on) {
+  if (ovn::RenderConfig* config = ovn::RenderConfig::getInstance()) ovn::writeSetting(config->enableFXAA, on);
 }
 
 const char* voiceSampleCue(std::int32_t heroKind, std::int32_t which) {

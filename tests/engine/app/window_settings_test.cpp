@@ -240,6 +240,17 @@ TEST_F(WindowSettingsTest, NearestResolutionComparesPixelCounts) {
   for (const Case& c : cases) {
     EXPECT_EQ(settings.findNearestResolution(c.width, c.height), c.index) << c.width << "x" << c.height;
   }
+
+  // Applying an entry asks for its render size at once; outside the list
+  // nothing is asked.
+  context_->modeChangePending_.store(0);
+  EXPECT_FALSE(settings.applyResolution(-1));
+  EXPECT_FALSE(settings.applyResolution(static_cast<std::int32_t>(settings.getResolutions().count())));
+  EXPECT_EQ(context_->modeChangePending_.load(), 0);
+  ASSERT_TRUE(settings.applyResolution(0));
+  EXPECT_EQ(context_->requestedRenderWidth_.load(), 960u);
+  EXPECT_EQ(context_->requestedRenderHeight_.load(), 540u);
+  EXPECT_EQ(context_->modeChangePending_.load(), 1);
 }
 
 // ---- scenarios ---------------------------------------------------------------------

@@ -201,9 +201,11 @@ TEST_F(KeyAssignModelTest, RecordLoadAndStore) {
   record.item21 = 0.5f;
   record.vibration = 0;
   record.item20 = 0;
+  record.item22 = 0;
   model_.loadOptions(record);
   EXPECT_EQ(model_.items().item21, 5.0f);
   EXPECT_EQ(model_.items().vibration, 0);
+  EXPECT_EQ(model_.items().item22, 0) << "background input as loaded, not the default";
 
   ControllerOptionRecord out;
   out.table = defaults();

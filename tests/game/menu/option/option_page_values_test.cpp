@@ -1,7 +1,8 @@
 // The option pages' values: the options block into the working record and
-// back with every value held to its kind, and the game, camera and sound
-// pages' entries filled from the record and written back (bars, switches,
-// dropped and greyed rows, the three difficulty choices).
+// back with every value held to its kind, and the game, camera, sound,
+// controller, display and profile pages' entries filled from the record and
+// written back (bars, switches, dropped and greyed rows, the three
+// difficulty choices, the stick tenth, the resolution row, the name).
 #include "game/menu/option/option_page_values.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,172 @@ TEST_F(OptionPageValuesTest, BlockValuesAreHeldToTheirKinds) {
   const UserCameraOptions camera = ov::cameraOptionsOf(again.camera);
   EXPECT_EQ(camera.sliders[1], 1.0f);
   EXPECT_EQ(camera.switch1, 1);
+}
+
+TEST_F(OptionPageValuesTest, ControllerValuesThroughTheScreenRecord) {
+  record_.camera.stickValueA = 0.5f;
+  record_.camera.cameraSwitch = 0;
+  record_.vibration = 1;
+  record_.keyTable[7] = 0x42;
+  const ov::ControllerValues loaded = ov::loadControllerValues(record_, false);
+  EXPECT_EQ(loaded.stickValue, 5.0f);
+  EXPECT_EQ(loaded.backgroundInput, 0);
+  EXPECT_EQ(loaded.keyTable[7], 0x42);
+
+  // The preview rows: the buttons 18, 19 and 23 never become entries.
+  ov::loadControllerEntries(entries_, loaded);
+  ASSERT_EQ(entries_.count(), 4u);
+  const std::int32_t order[] = {17, 20, 21, 22};
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(entries_[i].itemId, order[i]);
+  EXPECT_EQ(entries_[0].value, 0u) << "vibration on";
+  EXPECT_EQ(entries_[1].value, 1u) << "camera switch clear";
+  EXPECT_EQ(entries_[2].number, 5.0f);
+  EXPECT_EQ(entries_[3].value, 1u) << "background input off";
+
+  // The screen loads the record in the save's scale and stores tenths.
+  ControllerOptionRecord screen = ov::screenRecordOf(loaded);
+  EXPECT_EQ(screen.item21, 0.5f);
+  EXPECT_EQ(screen.item22, 0);
+  screen.item21 = 5.4f;
+  EXPECT_FALSE(ov::controllerChanged(loaded, ov::valuesOfScreen(screen))) << "0.50 and 0.54 are one tenth";
+  screen.item21 = 5.6f;
+  EXPECT_TRUE(ov::controllerChanged(loaded, ov::valuesOfScreen(screen)));
+  screen.item21 = 5.0f;
+  struct Case {
+    const char* what;
+    void (*edit)(ControllerOptionRecord&);
+  };
+  const Case cases[] = {
+      {"vibration", [](ControllerOptionRecord& r) { r.vibration = 0; }},
+      {"camera switch", [](ControllerOptionRecord& r) { r.item20 = 1; }},
+      {"background input", [](ControllerOptionRecord& r) { r.item22 = 1; }},
+      {"key table only", [](ControllerOptionRecord& r) { r.table.keys[39] ^= 1; }},
+  };
+  for (const Case& c : cases) {
+    ControllerOptionRecord edited = screen;
+    c.edit(edited);
+    EXPECT_TRUE(ov::controllerChanged(loaded, ov::valuesOfScreen(edited))) << c.what;
+  }
+
+  ov::ControllerValues kept = ov::valuesOfScreen(screen);
+  kept.stickValue = 3.0f;
+  ov::storeControllerValues(kept, record_);
+  EXPECT_FLOAT_EQ(record_.camera.stickValueA, 0.3f);
+  EXPECT_FLOAT_EQ(record_.camera.stickValueB, 0.3f);
+  EXPECT_EQ(record_.camera.cameraSwitch, 0);
+  EXPECT_EQ(record_.backgroundInput, 0);
+  EXPECT_EQ(record_.keyTable[7], 0x42);
+  // A stick value that is no number stores the middle.
+  kept.stickValue = std::numeric_limits<float>::quiet_NaN();
+  ov::storeControllerValues(kept, record_);
+  EXPECT_EQ(record_.camera.stickValueA, 0.5f);
+}
+
+TEST_F(OptionPageValuesTest, DisplayRowsAndTheNearestResolution) {
+  ov::DisplayValues display;
+  display.windowMode = 2;
+  display.screenWidth = 1600;
+  display.screenHeight = 900;
+  display.fxaa = false;
+  display.lowQualityModel = true;
+  // 1,440,000 pixels wanted; the middle two are 240,000 away each.
+  display.resolutions.push({960, 540});
+  display.resolutions.push({1200, 1000});
+  display.resolutions.push({1680, 1000});
+  display.resolutions.push({1920, 1080});
+  record_.brightness = 7.5f;
+  const ovn::SimpleStringWide format(u"[width_param] x [height_param]");
+  ov::loadDisplayValues(entries_, record_, display, format, true);
+  ASSERT_EQ(entries_.count(), 6u);
+  EXPECT_EQ(entry(entries_, 29)->number, 7.5f);
+  EXPECT_EQ(entry(entries_, 29)->disabled, 1);
+  EXPECT_EQ(entry(entries_, 30)->value, 2u);
+  EXPECT_EQ(entry(entries_, 31)->value, 1u) << "the first of two equally near";
+  EXPECT_EQ(entry(entries_, 32)->value, 0u);
+  EXPECT_EQ(entry(entries_, 33)->value, 1u);
+  EXPECT_EQ(entry(entries_, 34)->value, 1u) << "FXAA off";
+  const OptionListEntry& sizes = *entry(entries_, 31);
+  ASSERT_EQ(sizes.choiceTexts.count(), 4u);
+  EXPECT_TRUE(sizes.choiceTexts[2].equals(u"1680 x 1000"));
+  EXPECT_EQ(sizes.choiceIds[2], 0u);
+  EXPECT_EQ(sizes.choiceFlags.count(), 4u);
+
+  // One listed size: one choice.
+  ov::DisplayValues one;
+  one.resolutions.push({1280, 720});
+  ov::loadDisplayValues(entries_, record_, one, format, false);
+  EXPECT_EQ(entry(entries_, 31)->choiceTexts.count(), 1u);
+  EXPECT_EQ(entry(entries_, 31)->value, 0u);
+  EXPECT_EQ(entry(entries_, 29)->disabled, 0);
+
+  // Without window settings only the brightness is stored.
+  entry(entries_, 29)->number = 2.0f;
+  ov::storeDisplayValues(entries_, record_, nullptr);
+  EXPECT_EQ(record_.brightness, 2.0f);
+  entry(entries_, 29)->number = std::numeric_limits<float>::infinity();
+  ov::storeDisplayValues(entries_, record_, nullptr);
+  EXPECT_EQ(record_.brightness, 5.0f);
+}
+
+TEST_F(OptionPageValuesTest, ProfileNameByLanguageAndWhatLeavingStores) {
+  const ovn::SimpleStringWide first(u"A");
+  const ovn::SimpleStringWide second(u"B");
+  struct Name {
+    std::int32_t language;
+    const char16_t* shown;
+  };
+  for (const Name& n : {Name{1, u"<olfont>A B</olfont>"}, Name{15, u"<olfont>B A</olfont>"},
+                        Name{0, u"<olfont>BA</olfont>"}, Name{4, u"<olfont>BA</olfont>"}}) {
+    ovn::SimpleStringWide out;
+    ov::composeName(first, second, n.language, out);
+    EXPECT_TRUE(out.equals(n.shown)) << n.language;
+  }
+
+  SlotProfileData& profile = record_.currentProfile;
+  profile.firstName = first;
+  profile.secondName = second;
+  profile.gender = 0;
+  const ov::ProfileBefore before = ov::profileBeforeOf(profile);
+  ov::loadProfileValues(entries_, profile, 1, 0);
+  ASSERT_EQ(entries_.count(), 2u);
+  EXPECT_TRUE(entry(entries_, 35)->text.equals(u"<olfont>A B</olfont>"));
+  EXPECT_EQ(entry(entries_, 35)->value, 4u);
+  EXPECT_EQ(entry(entries_, 35)->disabled, 0);
+  EXPECT_FALSE(ov::profileChanged(entries_, before, 1));
+  entry(entries_, 36)->value = 1;
+  EXPECT_TRUE(ov::profileChanged(entries_, before, 1));
+
+  // The name page changed the names; the page's row shows them.
+  profile.firstName.assignCStr(u"C");
+  ov::loadProfileValues(entries_, profile, 1, 0);
+  EXPECT_TRUE(ov::profileChanged(entries_, before, 1));
+  entry(entries_, 36)->value = 1;
+
+  struct Leave {
+    const char* what;
+    ov::ProfileLeave leave;
+    const char16_t* first;
+    std::int32_t gender;
+  };
+  const Leave leaves[] = {
+      {"kept", {true, false, false, -1}, u"C", 1},
+      {"cancelled: names and gender back", {true, true, false, -1}, u"A", 0},
+      {"cancelled after the name page: the names stay", {true, true, true, -1}, u"C", 0},
+      {"towards the name page", {false, false, true, 7}, u"C", 1},
+      {"closed from the name page by the top", {false, false, true, -2}, u"C", 0},
+      {"neither", {false, false, false, -1}, u"C", 5},
+  };
+  for (const Leave& l : leaves) {
+    SlotProfileData p = profile;
+    p.gender = 5;
+    ov::storeProfileValues(entries_, before, l.leave, p);
+    EXPECT_TRUE(p.firstName.equals(l.first)) << l.what;
+    EXPECT_EQ(p.gender, l.gender) << l.what;
+  }
+
+  // In a battle's pause both rows are greyed.
+  ov::loadProfileValues(entries_, profile, 1, 3);
+  for (const OptionListEntry& e : entries_) EXPECT_EQ(e.disabled, 1) << e.itemId;
 }
 
 }  // namespace
