@@ -486,11 +486,46 @@ const vask::ActiveSkillIconServices kActiveSkillIconServices = [] {
   return services;
 }();
 
-// The side-mission screen of game/ui reads the battle, its pause and the
-// databases. The home base keeps no side-mission entries or mark slots, so
-// its questions stay unanswered (no rows in the home base).
+// The side-mission screen of game/ui reads the home base, the battle, its
+// pause and the databases. In the base its rows are the heroes' offers; its
+// first column of marks is the scene's team at the start, its second the
+// present heroes.
 const vask::SidemissionServices kSidemissionServices = [] {
   vask::SidemissionServices services;
+  services.basecampExists = [] { return vask::BasecampTask::getInstance() != nullptr; };
+  services.basecampEntries = [](vask::SidemissionBaseEntry* out, std::int32_t capacity) {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    std::int32_t n = 0;
+    if (!camp || !out) return n;
+    for (const vask::SideMissionOffer& offer : camp->getSideMissionOffers()) {
+      if (n >= capacity) break;
+      if (offer.sideMissionId == 0) continue;
+      out[n++] = {offer.charaId, offer.sideMissionId, offer.available, offer.isBonus};
+    }
+    return n;
+  };
+  services.basecampStageNameId = [] {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp ? camp->getStageId() : 0u;
+  };
+  services.basecampCurrentStage = [] {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp && camp->getStageRecord() ? 1 : 0;
+  };
+  services.favoriteSlot = [](std::int32_t slot) {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp ? camp->getTeamAtStart(slot) : -1;
+  };
+  services.setFavoriteSlot = [](std::int32_t slot, std::int32_t character) {
+    if (vask::BasecampTask* camp = vask::BasecampTask::getInstance()) camp->setTeamAtStart(character, slot);
+  };
+  services.orderSlot = [](std::int32_t slot) {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp ? camp->getPresentHero(slot) : -1;
+  };
+  services.setOrderSlot = [](std::int32_t slot, std::int32_t character) {
+    if (vask::BasecampTask* camp = vask::BasecampTask::getInstance()) camp->setPresentHero(character, slot);
+  };
   services.stageListExists = [] { return vask::StageList::getInstance() != nullptr; };
   services.battleExists = [] { return vask::ActionPartTask::getInstance() != nullptr; };
   services.pauseExists = [] { return vask::IngamePauseMenuTask::getInstance() != nullptr; };

@@ -2,6 +2,9 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_hero_select.h"
+#include "game/basecamp/pages/basecamp_side_mission.h"
+#include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/flow/gallery_effect.h"
@@ -138,6 +141,12 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
     case MenuGalleryHeroAction::kPageId:
       return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_);
+    case BasecampHeroSelect::kPageId:
+      return new ("BasecampHeroSelect") BasecampHeroSelect(this);
+    case BasecampTeamSetting::kPageId:
+      return new ("BasecampTeamSetting") BasecampTeamSetting(this);
+    case BasecampSideMission::kPageId:
+      return new ("BasecampSideMission") BasecampSideMission(this);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:
@@ -242,7 +251,12 @@ std::int32_t BasecampMenuTask::getRoomSelectHero() const {
 
 void BasecampMenuTask::applyRequestedPage() {
   if (requestedPageId_ != kNoPage && currentPageId_ != kNoPage && !isPrebuiltPage(currentPageId_)) {
+    // The page made on demand gives its edits back before it dies, and the
+    // page it returns to shows them.
+    const std::int32_t next = requestedPageId_;
+    saveCurrentPageData();
     removeCurrentPage();
+    if (findPage(next)) loadPageData(next);
   }
   MenuTaskBase::applyRequestedPage();
 }

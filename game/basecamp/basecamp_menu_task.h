@@ -7,13 +7,15 @@
 // handed its data when it is made or asked for again: the gallery's hero
 // pages (15 to 18) the hero records, the tutorial list (62) nothing, the
 // others the scene's working copy of the user record; before another page is
-// made the current one gives its edits back.
+// made, and before a page made on demand is left, the current one gives its
+// edits back (the page it returns to then takes the data again).
 //
 // Page ids and what they make (ids outside 15 to 62, and ids of pages not
 // made by this task, make nothing):
 //   15 MenuGalleryHeroStatus: returns to 22 with the partner when entered
 //      from the player's room or the briefing, else to 37 with the hero
 //      chosen on the room select; 16-18 the other gallery hero pages;
+//   32 BasecampHeroSelect, 33 BasecampTeamSetting, 34 BasecampSideMission;
 //   62 IngamePauseTutorialSelect (layer 27, outside a pause menu).
 //
 // It keeps whether a pause of the menus is being asked for: with no page

@@ -94,8 +94,9 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
   return files;
 }
 
-BasecampWidgetLayoutFiles cardViewLayoutFiles() {
-  BasecampWidgetLayoutFiles files;
+namespace {
+
+std::vector<std::uint8_t> carouselLayout() {
   std::vector<D2bWidgetObject> carousel;
   char name[48];
   for (int side = 0; side < 2; ++side) {
@@ -117,11 +118,14 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
   carousel.emplace_back("n_attach_chackbox_center_00", std::vector<float>{0.0f, 80.0f, 1.5f, 1.5f});
   carousel.push_back(d2bWidgetRef("com_p_bg_shadow_lower_00"));
   carousel.push_back(d2bWidgetRef("basecamp_g_select_chara_00"));
-  files.emplace_back(
-      "test_card_carousel_00.d2b",
-      writeD2bWidgetLayout(
-          {{"in", 0, 10}, {"loop", 10, 40}, {"slide_to_left", 40, 50}, {"slide_to_right", 50, 60}, {"out", 60, 70}},
-          carousel));
+  return writeD2bWidgetLayout(
+      {{"in", 0, 10}, {"loop", 10, 40}, {"slide_to_left", 40, 50}, {"slide_to_right", 50, 60}, {"out", 60, 70}},
+      carousel);
+}
+
+// The carousel's parts but the carousel itself: its shadow, effect view,
+// effects and the card.
+void addCarouselParts(BasecampWidgetLayoutFiles& files) {
   files.emplace_back("com_p_bg_shadow_lower_00.d2b", writeD2bWidgetLayout({{"loop", 0, 30}}, {"n_shadow"}));
   std::vector<D2bWidgetObject> view = {
       {"n_chara_anim", {200.0f, 300.0f, 2.0f, 3.0f}},
@@ -142,6 +146,14 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
   files.emplace_back("basecamp_p_select_card_00.d2b",
                      writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
                                           {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, "t_bg_00", "t_card_00"}));
+}
+
+}  // namespace
+
+BasecampWidgetLayoutFiles cardViewLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  files.emplace_back("test_card_carousel_00.d2b", carouselLayout());
+  addCarouselParts(files);
   files.emplace_back("test_hero_list_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
                                           {"list_p_caption_00",
@@ -152,6 +164,37 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
                                            {"n_attach_list", {10.0f, 20.0f}},
                                            {"n_attach_scrollbar", {500.0f, 5.0f}},
                                            d2bWidgetColoured("n_item_anime_a", {}, {64.0f, 255.0f, 128.0f, 0.0f})}));
+  return files;
+}
+
+BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  const std::vector<D2bSection> inLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  files.emplace_back("basecamp_l_select_chara_00.d2b",
+                     writeD2bWidgetLayout(inLoopOut, {{"n_pos_support", {600.0f, 100.0f}},
+                                                      d2bWidgetRef("com_p_bg_shadow_side_00"),
+                                                      d2bWidgetRef("com_g_cursor_side_00", {-800.0f, 0.0f}),
+                                                      d2bWidgetRef("com_g_cursor_side_00", {800.0f, 0.0f}),
+                                                      d2bWidgetRef("basecamp_xy_select_chara_00"),
+                                                      d2bWidgetRef("com_g_detail_svnt_00"),
+                                                      d2bWidgetRef("basecamp_g_support_chara_00"),
+                                                      d2bWidgetRef("list_g_window_support_00")}));
+  files.emplace_back("com_p_bg_shadow_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}}, {"n_shadow"}));
+  files.emplace_back("com_g_cursor_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
+                                                                       {d2bWidgetRef("com_p_cursor_side_00")}));
+  files.emplace_back("com_p_cursor_side_00.d2b",
+                     writeD2bWidgetLayout({{"loop_active", 0, 10},
+                                           {"to_disable", 10, 15},
+                                           {"loop_disable", 15, 25},
+                                           {"disable_to_active", 25, 30}},
+                                          {"n_cursor"}));
+  files.emplace_back("basecamp_xy_select_chara_00.d2b", carouselLayout());
+  addCarouselParts(files);
+  files.emplace_back("list_g_window_support_00.d2b",
+                     writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
+                                          {"list_p_caption_00", {"m_name_00", {10.0f, 20.0f}},
+                                           {"m_detail_00", {10.0f, 60.0f}}, "t_icon_00"}));
+  files.emplace_back("basecamp_p_icon_new_select_chara_00.d2b", writeD2bWidgetLayout(inLoopOut, {"m_new"}));
   return files;
 }
 

@@ -76,6 +76,17 @@ BasecampWidgetLayoutFiles craftCostLayoutFiles();
 BasecampWidgetLayoutFiles craftPanelLayoutFiles();
 // The hero select carousel, its effect view, a card and the hero list.
 BasecampWidgetLayoutFiles cardViewLayoutFiles();
+// The hero select screen "basecamp_l_select_chara_00" ("in" 0-10, "loop"
+// 10-40, "out" 40-50; "n_pos_support" at (600, 100)) with its side shadow
+// "com_p_bg_shadow_side_00" ("in", "loop"), two side cursors
+// "com_g_cursor_side_00" ("in", "out"; the part "com_p_cursor_side_00"), the
+// carousel "basecamp_xy_select_chara_00" (the test carousel's content, with
+// its parts and the card), the support window "list_g_window_support_00"
+// ("in", "loop"; "m_name_00", "m_detail_00", "t_icon_00") and the new mark
+// "basecamp_p_icon_new_select_chara_00" ("in", "loop", "out"; "m_new"). Its
+// detail panel, support panel and check box are the menu, briefing and
+// hero icon writers'.
+BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles();
 // The detail screens' rows.
 BasecampWidgetLayoutFiles detailRowLayoutFiles();
 

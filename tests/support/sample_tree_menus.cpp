@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/briefing_layout_writer.h"
 #include "tests/support/command_list_layout_writer.h"
 #include "tests/support/cue_sheet_writer.h"
@@ -392,6 +393,19 @@ void addCommonMenuFiles(SampleFiles& files) {
   // rank record, received orders and icon frames are the other writers').
   for (auto& [name, bytes] : briefingLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
+  }
+  // The hero select screen of the home base's hero select and team setting,
+  // its carousel, card and marks (the parts other screens share are written
+  // once), and the class pictures of its cards.
+  for (auto& [name, bytes] : heroSelectScreenLayoutFiles()) {
+    const std::string path = "resource/common/d2anime/" + name;
+    bool held = false;
+    for (const SampleFile& file : files) held = held || file.path == path;
+    if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
+  }
+  for (const char* card : {"saber", "caster", "archer", "assassin", "lancer", "berserker", "rider", "ruler"}) {
+    add(files, std::string(kTextures) + "ui_com_card_" + card + "_00_00.dds", makeUiPanelDds(8, 8).bytes(),
+        SampleUse::kNamed);
   }
   // The briefing room's background picture and the stage maps behind the
   // briefing screen (the stage select's background name and map number of

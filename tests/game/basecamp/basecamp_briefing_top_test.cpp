@@ -158,16 +158,16 @@ TEST_F(BriefingPageTest, AButtonLeadsToItsPageOnlyWhenTheMenuCanMakeIt) {
     page_->menuView().updateDecision(0.0f);
     frame();
   };
-  // The hero select is no page the menu makes yet: the briefing stays, its
-  // menu armed again.
-  decide(0);
+  // The hero customise top is no page the menu makes yet: the briefing
+  // stays, its menu armed again.
+  decide(2);
   EXPECT_EQ(page_->nextPageId(), MenuTaskBase::kNoPage);
   EXPECT_EQ(page_->state(), MenuPageBase::kStateActive);
   EXPECT_EQ(page_->menuView().decidedIndex(), -1);
-  // The tutorial list is made and opened.
-  decide(5);
-  EXPECT_EQ(page_->nextPageId(), 62);
-  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 62; })) << menu_->currentPageId();
+  // The hero select is made and opened.
+  decide(0);
+  EXPECT_EQ(page_->nextPageId(), 32);
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 32; })) << menu_->currentPageId();
 }
 
 TEST_F(BriefingPageTest, ReturnAsksTheStageSelectQuestionWithoutAReturnText) {

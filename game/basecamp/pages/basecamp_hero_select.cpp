@@ -1,0 +1,323 @@
+#include "game/basecamp/pages/basecamp_hero_select.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/basecamp/basecamp_menu_task.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/save/playable_chara.h"
+#include "game/sound/sound_manager.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/ui_layout_utility.h"
+#include "game/database/difficulty_db.h"
+#include "game/ui/menu_input.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kCategoryTutorial = 32;
+constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kMenuKeyDetail = 3;
+constexpr std::int32_t kHoldStep = 5;
+constexpr std::int32_t kHoldMax = 10;
+constexpr std::int32_t kDetailIn = 0;
+constexpr std::int32_t kDetailOut = 2;
+constexpr std::int32_t kDetailKeyHelp = 3;
+
+D2aHeroSelectController* view() { return D2aHeroSelectController::getInstance(); }
+
+bool hintShown(std::int32_t hint) {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  return camp && camp->isTutorialUnlocked(hint);
+}
+
+}  // namespace
+
+void markHeroCards(HeroCarouselController& carousel, const BasecampData& data) {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  for (const HeroEntry& entry : carousel.entries()) {
+    const MenuHeroRecord& hero = data.menuData.findHero(entry.id);
+    const bool owned = hero.id == entry.id && hero.unlocked.isUnlocked();
+    std::int32_t state = HeroEntry::kLocked;
+    if (owned) state = !camp || camp->isHeroAvailable(entry.id) ? HeroEntry::kAvailable : HeroEntry::kRestricted;
+    carousel.setStateOf(entry.id, state);
+  }
+  carousel.setLockHints(true);
+}
+
+BasecampHeroSelect::BasecampHeroSelect(ovn::TaskBase* parent) : BasecampPageBase(parent, "BasecampHeroSelect", kPageId) {
+  detail_ = new (std::nothrow) D2aPausePlayerDetail();
+  D2aHeroSelectController::createInstance(this);
+}
+
+BasecampHeroSelect::~BasecampHeroSelect() {
+  delete detail_;
+  detail_ = nullptr;
+}
+
+bool BasecampHeroSelect::isLoaded() {
+  if (detail_ && !detail_->isLoaded()) return false;
+  return BasecampPageBase::isLoaded();
+}
+
+// ------------------------------------------------------------------ data
+
+void BasecampHeroSelect::loadFromUserData(BasecampData& data) {
+  BasecampPageBase::loadFromUserData(data);
+  markHeroCards(carousel_, data);
+  // The record's random bits are the voice variant of each playable
+  // character.
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    voiceVariants_[i] = static_cast<std::uint32_t>(i) < data.randomBits.count() ? data.randomBits[static_cast<std::uint32_t>(i)] : 0;
+  }
+  carousel_.setVoiceIds(voiceVariants_, kPlayableCharaCount);
+  supportIds_[0] = data.supports[0];
+  supportIds_[1] = data.supports[1];
+  decidedId_ = -1;
+}
+
+void BasecampHeroSelect::saveToUserData(BasecampData& data) {
+  if (decidedId_ == -1 || mode_ < kModeDecided || mode_ > kModeLeaving) return;
+  data.menuData.partner = decidedId_;
+  const std::int32_t index = playableCharaIndex(decidedId_);
+  if (index >= 0 && static_cast<std::uint32_t>(index) < data.randomBits.count()) {
+    std::int32_t& variant = data.randomBits[static_cast<std::uint32_t>(index)];
+    variant = variant == 0 ? 1 : 0;
+  }
+  data.supports[0] = supportIds_[0];
+  data.supports[1] = supportIds_[1];
+  postPartnerChanged(data);
+  postSupportsChanged(data);
+}
+
+void postPartnerChanged(const BasecampData& data) {
+  message::appendData partner;
+  partner.intsB.push(data.menuData.partner);
+  partner.intsA.push(data.menuData.findHero(data.menuData.partner).costume);
+  message::sendMessage({kCategorySystem, BasecampHeroSelect::kCodePartner, 0}, 1, false, partner);
+}
+
+void postSupportsChanged(const BasecampData& data) {
+  message::appendData supports;
+  for (const std::int32_t id : data.supports) {
+    supports.intsB.push(id);
+    supports.intsA.push(data.menuData.findHero(id).costume);
+  }
+  message::sendMessage({kCategorySystem, BasecampHeroSelect::kCodeSupports, 0}, 1, false, supports);
+}
+
+// ------------------------------------------------------------------ states
+
+void BasecampHeroSelect::open() {
+  BasecampPageBase::open();
+  carousel_.setCursorToCharacter(heroId_);
+  if (D2aHeroSelectController* screen = view()) {
+    screen->setSupportVisible(false);
+    screen->setSortieMarkVisible(true);
+  }
+  carousel_.attachView();
+  mode_ = kModeBrowse;
+}
+
+void BasecampHeroSelect::activate() {
+  BasecampPageBase::activate();
+  const BasecampTask* camp = BasecampTask::getInstance();
+  if (camp && camp->isFreeSelectionAllowed() && askHint(kOpenHint)) {
+    openHintLock_ = 1;
+    holdInput();
+  }
+}
+
+void BasecampHeroSelect::startClose() {
+  BasecampPageBase::startClose();
+  if (decidedId_ == kHintCharacter) askHint(kCardHint);
+  carousel_.closeView();
+}
+
+void BasecampHeroSelect::close() {
+  BasecampPageBase::close();
+  carousel_.resetView();
+}
+
+void BasecampHeroSelect::stepOpening(float dt) {
+  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
+    return;
+  }
+  BasecampPageBase::stepOpening(dt);
+}
+
+void BasecampHeroSelect::stepWaitClose(float dt) {
+  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
+    return;
+  }
+  BasecampPageBase::stepWaitClose(dt);
+}
+
+void BasecampHeroSelect::stepActive(float dt) {
+  if (openHintLock_ || cardHintLock_) --holdCount_;
+  if (openHintLock_ && (hintShown(kOpenHint) || holdCount_ < 0)) {
+    openHintLock_ = 0;
+    holdCount_ = 0;
+  }
+  if (cardHintLock_ && (hintShown(kCardHint) || holdCount_ < 0)) {
+    cardHintLock_ = 0;
+    holdCount_ = 0;
+    if (detail_) detail_->show(true);
+  }
+  BasecampPageBase::stepActive(dt);
+}
+
+std::int32_t BasecampHeroSelect::getNextPage() {
+  const BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  return menu ? menu->getReturnTopPage() : MenuTaskBase::kLeaveLevel;
+}
+
+bool BasecampHeroSelect::isInputAllowed() {
+  return BasecampPageBase::isInputAllowed() && !openHintLock_ && !cardHintLock_;
+}
+
+// ------------------------------------------------------------------ frame
+
+void BasecampHeroSelect::execute(float dt) {
+  if (!isRunning()) return;
+  carousel_.updateCards(dt);
+  if (!cardHintLock_ && !cardHintAsked_ && carousel_.isCursorCharacter15Ready() &&
+      carousel_.stateOf(kHintCharacter) == HeroEntry::kAvailable && askHint(kCardHint)) {
+    cardHintLock_ = 1;
+    cardHintAsked_ = 1;
+    holdInput();
+    if (detail_) detail_->show(false);
+  }
+  BasecampPageBase::execute(dt);
+  if (detail_) detail_->update(dt);
+  if (mode_ == kModeDecided) {
+    const D2aHeroSelectController* screen = view();
+    if (!screen || !screen->isDeciding()) {
+      mode_ = kModeLeaving;
+      nextPageId_ = getNextPage();
+    }
+  } else if (mode_ == kModeDetailClosing) {
+    if (!detail_ || detail_->isClosed()) {
+      if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
+        const MenuNumber number = menuIdToNumber(pageId_);
+        help->setKeyHelp({number.level[0], number.level[1], number.level[2], number.level[3]});
+      }
+      mode_ = kModeBrowse;
+    }
+  }
+}
+
+void BasecampHeroSelect::draw(float dt) {
+  if (!isActive()) return;
+  carousel_.placeCards(dt);
+  if (detail_) detail_->draw(dt);
+}
+
+void BasecampHeroSelect::holdInput() { holdCount_ = std::min(std::max(holdCount_, 0) + kHoldStep, kHoldMax); }
+
+bool BasecampHeroSelect::askHint(std::int32_t hint) {
+  if (hintShown(hint)) return false;
+  message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, hint, true);
+  return true;
+}
+
+// ------------------------------------------------------------------ input
+
+void BasecampHeroSelect::handleInput() {
+  switch (mode_) {
+    case kModeBrowse: {
+      MenuPageBase::handleInput();
+      if (nextPageId_ != -1 || isBusy()) return;
+      carousel_.update();
+      if (carousel_.isConfirmed()) {
+        const std::int32_t chara = carousel_.cursorCharacter();
+        if (chara == supportIds_[0] || chara == supportIds_[1]) {
+          playUiSound(kSoundWarn);
+          openYesNoDialog(ovn::crc32String(kSupportQuestion), true, 0, false, 0);
+          mode_ = kModeQuestion;
+          return;
+        }
+        decideHero(chara);
+        return;
+      }
+      const D2aHeroSelectController* screen = view();
+      if (isMenuKeyTriggered(kMenuKeyDetail) && carousel_.stateOf(carousel_.cursorCharacter()) != HeroEntry::kLocked &&
+          !(screen && screen->isDeciding())) {
+        playUiSound(kSoundSelect);
+        openDetail();
+      }
+      return;
+    }
+    case kModeDetail:
+      if (!detail_) {
+        mode_ = kModeBrowse;
+        return;
+      }
+      if (isMenuKeyTriggered(kMenuKeyDetail) || isMenuKeyTriggered(kMenuKeyCancel)) {
+        playUiSound(kSoundCancel);
+        detail_->setState(kDetailOut);
+        mode_ = kModeDetailClosing;
+      }
+      return;
+    case kModeQuestion:
+      if (isAnyDialogOpen()) return;
+      if (getDialogResult(0) == kDialogResultYes) {
+        const std::int32_t chara = carousel_.cursorCharacter();
+        for (std::int32_t& support : supportIds_) {
+          if (support == chara) {
+            support = -1;
+            break;
+          }
+        }
+        decideHero(chara);
+      } else {
+        mode_ = kModeBrowse;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void BasecampHeroSelect::decideHero(std::int32_t chara) {
+  mode_ = kModeDecided;
+  decidedId_ = chara;
+  if (D2aHeroSelectController* screen = view()) screen->decide(chara);
+  playUiSound(kSoundSelect);
+  const std::int32_t index = playableCharaIndex(chara);
+  if (SoundManager* sound = SoundManager::getInstance(); sound && index >= 0 && index < kPlayableCharaCount) {
+    sound->playHeroVoice(kVoiceKind, chara, voiceVariants_[index], nullptr);
+  }
+}
+
+void BasecampHeroSelect::openDetail() {
+  mode_ = kModeDetail;
+  if (!detail_) {
+    mode_ = kModeBrowse;
+    return;
+  }
+  const std::int32_t chara = carousel_.cursorCharacter();
+  detail_->setState(kDetailIn);
+  std::int32_t level = 1;
+  std::int32_t bond = 0;
+  if (const BasecampTask* camp = BasecampTask::getInstance()) {
+    const MenuHeroRecord& hero = camp->getBasecampData().menuData.findHero(chara);
+    bond = hero.bondLevel;
+    level = getLevelFromExp(hero.experience);
+  }
+  detail_->setCharacter(chara, level);
+  detail_->setBondLevel(bond);
+  detail_->refresh();
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpByKind(kDetailKeyHelp);
+}
+
+}  // namespace vask

@@ -1,0 +1,179 @@
+#include "game/basecamp/pages/basecamp_team_setting.h"
+
+#include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_string_util.h"
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/basecamp/pages/basecamp_hero_select.h"
+#include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kSoundWarn = 8;
+
+D2aHeroSelectController* view() { return D2aHeroSelectController::getInstance(); }
+
+ovn::SimpleStringWide textWithName(const char* key, std::int32_t chara) {
+  ovn::SimpleStringWide text;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return text;
+  texts->getString(ovn::crc32String(key), text, false);
+  ovn::SimpleStringWide name;
+  texts->getCharaNameShort(chara, name);
+  ovn::replaceTextOnce(text, u"[chara_name]", name.empty() ? u"" : name.c_str(), text);
+  return text;
+}
+
+const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+
+}  // namespace
+
+BasecampTeamSetting::BasecampTeamSetting(ovn::TaskBase* parent)
+    : BasecampPageBase(parent, "BasecampTeamSetting", kPageId) {
+  D2aHeroSelectController::createInstance(this);
+}
+
+void BasecampTeamSetting::loadFromUserData(BasecampData& data) {
+  BasecampPageBase::loadFromUserData(data);
+  markHeroCards(carousel_, data);
+  for (std::int32_t slot = 0; slot < 2; ++slot) supports_[slot] = loaded_[slot] = data.supports[slot];
+}
+
+void BasecampTeamSetting::saveToUserData(BasecampData& data) {
+  if (isConfirmAccepted()) return;  // the changes were discarded
+  data.supports[0] = supports_[0];
+  data.supports[1] = supports_[1];
+  postSupportsChanged(data);
+}
+
+// ------------------------------------------------------------------ states
+
+void BasecampTeamSetting::open() {
+  MenuPageBase::open();
+  const std::int32_t first = supports_[0] != -1 ? supports_[0] : supports_[1];
+  carousel_.setCursorToCharacter(first != -1 ? first : kFirstCharacter);
+  if (D2aHeroSelectController* screen = view()) {
+    screen->setSupportVisible(true);
+    screen->setSortieMarkVisible(false);
+  }
+  carousel_.attachView();
+  for (std::int32_t slot = 0; slot < 2; ++slot) carousel_.setTeamMember(supports_[slot], slot);
+  mainHeroHeld_ = 0;
+  if (carousel_.stateOf(heroId_) == HeroEntry::kAvailable) {
+    carousel_.setStateOf(heroId_, HeroEntry::kRestricted);
+    mainHeroHeld_ = 1;
+  }
+  carousel_.setCurrentMember(heroId_);
+}
+
+void BasecampTeamSetting::startClose() {
+  MenuPageBase::startClose();
+  carousel_.closeView();
+}
+
+void BasecampTeamSetting::close() {
+  MenuPageBase::close();
+  carousel_.resetView();
+  if (mainHeroHeld_ && carousel_.stateOf(heroId_) == HeroEntry::kRestricted) {
+    carousel_.setStateOf(heroId_, HeroEntry::kAvailable);
+  }
+  mainHeroHeld_ = 0;
+}
+
+void BasecampTeamSetting::stepOpening(float dt) {
+  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
+    return;
+  }
+  BasecampPageBase::stepOpening(dt);
+}
+
+void BasecampTeamSetting::stepWaitClose(float dt) {
+  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
+    return;
+  }
+  BasecampPageBase::stepWaitClose(dt);
+}
+
+void BasecampTeamSetting::execute(float dt) {
+  if (!isRunning()) return;
+  BasecampPageBase::execute(dt);
+  carousel_.updateCards(dt);
+}
+
+void BasecampTeamSetting::draw(float dt) {
+  if (isActive()) carousel_.placeCards(dt);
+}
+
+// ------------------------------------------------------------------ input
+
+void BasecampTeamSetting::handleInput() {
+  if (replacePending_) {
+    if (isAnyDialogOpen()) return;
+    applyReplace(getDialogResult(0));
+    replacePending_ = 0;
+    return;
+  }
+  MenuPageBase::handleInput();
+  if (nextPageId_ != -1 || isBusy() || state_ != kStateActive) return;
+  carousel_.update();
+  if (carousel_.hasInput()) {
+    if (carousel_.isConfirmed()) toggleSupport(carousel_.cursorCharacter());
+    return;
+  }
+  if (isMenuKeyTriggered(kMenuKeySkip)) onDecide();
+}
+
+void BasecampTeamSetting::toggleSupport(std::int32_t chara) {
+  for (std::int32_t slot = 0; slot < 2; ++slot) {
+    if (supports_[slot] == chara) {
+      supports_[slot] = -1;
+      carousel_.setTeamMember(-1, slot);
+      playUiSound(kSoundCancel);
+      return;
+    }
+  }
+  for (std::int32_t slot = 0; slot < 2; ++slot) {
+    if (supports_[slot] == -1) {
+      fillSlot(slot, chara, true);
+      return;
+    }
+  }
+  openReplaceDialog(chara);
+  playUiSound(kSoundWarn);
+}
+
+void BasecampTeamSetting::fillSlot(std::int32_t slot, std::int32_t chara, bool withSound) {
+  supports_[slot] = chara;
+  carousel_.setTeamMember(chara, slot);
+  if (D2aHeroSelectController* screen = view()) screen->decide(chara);
+  if (withSound) playUiSound(kSoundSelect);
+}
+
+void BasecampTeamSetting::openReplaceDialog(std::int32_t chara) {
+  replaceHero_ = chara;
+  resetDialog(0);
+  const ovn::SimpleStringWide message = textWithName(kReplaceQuestion, chara);
+  openDialogMessage(chars(message), 0);
+  const ovn::SimpleStringWide first = textWithName(kReplaceButton, supports_[0]);
+  const ovn::SimpleStringWide second = textWithName(kReplaceButton, supports_[1]);
+  ovn::SimpleStringWide cancel;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String("SYS_MENU_DIALOG_BUTTON_CANCEL"), cancel, false);
+  }
+  setDialogButtons3(chars(first), chars(second), chars(cancel), 0);
+  openDialog(true, 0, false, 0, true);
+  replacePending_ = 1;
+}
+
+void BasecampTeamSetting::applyReplace(std::int32_t result) {
+  if (result == 1 || result == 2) fillSlot(result - 1, replaceHero_, false);
+  replaceHero_ = -1;
+}
+
+}  // namespace vask

@@ -1,0 +1,76 @@
+#pragma once
+// BasecampTeamSetting: menu page 33 of the home base (opened from the
+// briefing), where the player chooses the two support heroes who go into
+// the next stage with the main hero. The hero card carousel
+// (HeroCarouselController, mode 33) moves over the shared hero select
+// screen, which shows its support icons here.
+//
+// Deciding a card removes a current support (sound 7) or fills the first
+// empty slot (slot 0 first; the screen's decide, sound 6); with both slots
+// taken the replace question asks which support gives way (sound 8):
+// "SYS_MENU_2-2-2_dialog_mes_1" over one button per support
+// ("SYS_MENU_2-2-2_dialog_mes_1_1", "[chara_name]" their short names) and
+// "SYS_MENU_DIALOG_BUTTON_CANCEL"; button 1 or 2 replaces that slot, any
+// other answer keeps both. The main hero's card cannot be chosen while the
+// page is open (state 1) and is choosable again once it closes.
+//
+// The page opens with the cursor on the first support, or on character 1
+// without any. Menu key 6 commits and returns to the briefing (sound 4);
+// cancel with changes asks the page's discard question first. Leaving
+// writes the supports and posts {1, 97}, unless the changes were
+// discarded. The page asks no tutorial and starts no area fade: its open,
+// close start and close are the menu page's own.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "game/basecamp/pages/basecamp_page_base.h"
+#include "game/menu/gallery/hero_carousel_controller.h"
+
+namespace vask {
+
+class BasecampTeamSetting final : public BasecampPageBase {
+public:
+  static constexpr std::int32_t kPageId = 33;
+  static constexpr std::int32_t kBackPage = 31;
+  static constexpr std::int32_t kFirstCharacter = 1;
+  static constexpr const char* kReplaceQuestion = "SYS_MENU_2-2-2_dialog_mes_1";
+  static constexpr const char* kReplaceButton = "SYS_MENU_2-2-2_dialog_mes_1_1";
+
+  explicit BasecampTeamSetting(ovn::TaskBase* parent);
+
+  void execute(float dt) override;
+  void draw(float dt) override;
+  void open() override;
+  void startClose() override;
+  void close() override;
+  void stepOpening(float dt) override;
+  void stepWaitClose(float dt) override;
+  std::int32_t getNextPage() override { return kBackPage; }
+  bool needsConfirmOnCancel() override { return hasChanges(); }
+  void handleInput() override;
+  void loadFromUserData(BasecampData& data) override;
+  void saveToUserData(BasecampData& data) override;
+
+  bool hasChanges() const { return supports_[0] != loaded_[0] || supports_[1] != loaded_[1]; }
+  std::int32_t support(std::int32_t slot) const { return slot == 0 || slot == 1 ? supports_[slot] : -1; }
+  bool isReplacePending() const { return replacePending_ != 0; }
+  HeroCarouselController& carousel() { return carousel_; }
+  // Decides the hero as the page's decide does.
+  void toggleSupport(std::int32_t chara);
+
+private:
+  void openReplaceDialog(std::int32_t chara);
+  void applyReplace(std::int32_t result);
+  void fillSlot(std::int32_t slot, std::int32_t chara, bool withSound);
+
+  HeroCarouselController carousel_{HeroCarouselController::kModeTeamSetting};
+  std::int32_t supports_[2] = {-1, -1};
+  std::int32_t loaded_[2] = {-1, -1};
+  std::int32_t replaceHero_ = -1;
+  std::uint8_t replacePending_ = 0;
+  std::uint8_t mainHeroHeld_ = 0;
+};
+
+}  // namespace vask
