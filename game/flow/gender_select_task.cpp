@@ -4,6 +4,7 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_user_data_cache.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -73,6 +74,7 @@ bool GenderSelectTask::inputHook() {
     cursor_ = cursor_ + 1 > 1 ? 0 : cursor_ + 1;
   } else if (isMenuKeyTriggered(kMenuKeyDecide) || isMenuKeyTriggered(kMenuKeyDialogDecide)) {
     playUiSound(kSoundDecide);
+    echoStep("gender page: gender %d", static_cast<int>(gender_));
     if (board_) board_->setMasterMode(cursor_, kModeDecide);
     choosing_ = 0;
     decided_ = true;

@@ -10,6 +10,7 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
+#include "game/flow/menu_name_input_window.h"
 #include "game/flow/option_copyright.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -102,13 +103,18 @@ void MenuTask::startMenu() {
   changePage(startPageId_);
 }
 
-bool MenuTask::canCreatePage(std::int32_t pageId) { return pageId == kTopPage || pageId == OptionCopyright::kPageId; }
+bool MenuTask::canCreatePage(std::int32_t pageId) {
+  return pageId == kTopPage || pageId == OptionCopyright::kPageId;
+}
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   MenuPageBase* page = nullptr;
   if (pageId == kTopPage) page = MenuMain::setTask(this, currentPageId_ == kNoPage ? 2 : currentPageId_);
   if (pageId == OptionCopyright::kPageId) page = new ("OptionCopyright") OptionCopyright(this);
   if (pageId == GenderSelectTask::kPageId) page = GenderSelectTask::setTask(this, kTopPage, kNamePage);
+  if (pageId == menu::NameInputWindow::kPageId) {
+    page = menu::NameInputWindow::create(this, kGenderPage, kStoryPage, kOptionKindMainMenu);
+  }
   addPage(page);
   return page;
 }
@@ -160,6 +166,9 @@ void MenuTask::loadPageData(MenuPageBase* page) {
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<GenderSelectTask*>(page)->loadFromUserData(sequence->getMenuData());
   }
+  if (page->getPageId() == menu::NameInputWindow::kPageId) {
+    static_cast<menu::NameInputWindow*>(page)->loadFromUserData(sequence->getMenuData());
+  }
 }
 
 // The top page keeps no data of its own; the profile pages write theirs
@@ -170,6 +179,9 @@ void MenuTask::savePageData() {
   if (!page || !sequence) return;
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<const GenderSelectTask*>(page)->saveToUserData(sequence->getMenuData());
+  }
+  if (page->getPageId() == menu::NameInputWindow::kPageId) {
+    static_cast<const menu::NameInputWindow*>(page)->saveToUserData(sequence->getMenuData());
   }
 }
 

@@ -11,10 +11,11 @@
 // once the new page is loaded it gets the data and becomes current.
 //
 // Its pages: the top page (1), which leads to no page that cannot be made
-// (another battle, gallery, profile, options, save/load), the options'
-// licence page (48), and the new game's gender page (6), made when asked
-// for; the story entry leads to it once the name page it goes on to can be
-// made too. The gender page reads and writes the main menu's profile. It makes the menus' layout deleter
+// (another battle, gallery, options, save/load), the options' licence page
+// (48), and the new game's profile pages, made when asked for: the gender
+// page (6) and the name page (7) after it, whose yes starts the story. Both
+// read and write the main menu's profile. The story entry leads to them
+// once canCreatePage answers for them. It makes the menus' layout deleter
 // (OptionD2aDelayDelete) unless one exists, and the option pages' list
 // view (D2aOptionMenuList), which its loading step loads before the menu
 // starts and its end deletes.
@@ -32,6 +33,10 @@ public:
   static constexpr std::int32_t kTopPage = 1;
   static constexpr std::int32_t kGenderPage = 6;
   static constexpr std::int32_t kNamePage = 7;
+  // The story entry: the name page's yes leaves for it.
+  static constexpr std::int32_t kStoryPage = 2;
+  // The option page kind of the main menu's pages.
+  static constexpr std::int32_t kOptionKindMainMenu = 0;
   static constexpr std::int32_t kOptionPage = 40;
   static constexpr std::int32_t kGalleryTopPage = 5;
   static constexpr std::int32_t kEventGalleryPage = 9;

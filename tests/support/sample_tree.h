@@ -566,8 +566,8 @@ inline constexpr StartupText kGenderSelectTexts[] = {
     {"SYS_MENU_1-2-1_HEADER", u"Master", u"Master"},
     {"SYS_MENU_1-2-1_dialog_text", u"Choose the master", u"Choose the master"},
 };
-// The master's name entry board: header, information, captions, key help
-// and the two default names.
+// The master's name entry board: header, information, captions, key help,
+// the two default names and the name page's two dialogs.
 inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_HEADER", u"Master's name", u"Master's name"},
     {"SYS_MENU_1-2_INFO", u"Enter the master's name", u"Enter the master's name"},
@@ -580,6 +580,10 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_KEYHELP_4", u"Enter / Confirm / Back", u"Enter / Confirm / Back"},
     {"SYS_PN_master_name_0001", u"Kai", u"Kai"},
     {"SYS_PN_master_name_0002", u"Orin", u"Orin"},
+    // The name page's question and its notice for a name with an NG word.
+    {"SYS_MENU_1-2_dialog_text_4", u"Call the master [name_family] [name_given]?",
+     u"Call the master [name_family] [name_given]?"},
+    {"SYS_MENU_1-2_dialog_text_5", u"That name cannot be used.", u"That name cannot be used."},
 };
 // The cut scenes' texts: the skip prompt's, the caption of the sample
 // scene's character 4 (its name split by a middle dot) and the subtitle of

@@ -472,6 +472,11 @@ void D2aNameInput::beginTextEntry() {
   controller_.restartWithText(text.fix.empty() ? u"" : text.fix.c_str());
 }
 
+void D2aNameInput::endTextEntry() {
+  if (controller_.isImeActive()) return;
+  hideBackgrounds(currentKind_);
+}
+
 void D2aNameInput::hideCaret() {
   caretShown_ = false;
   caret_.setDisplay(false);

@@ -154,6 +154,11 @@ public:
   bool selectNextField();
   // Nothing while the controller is already taking text.
   void beginTextEntry();
+  // The IME's input begun by beginTextEntry has not ended yet.
+  bool isTextEntryRunning() const { return controller_.isImeActive(); }
+  // After the input has ended: the current field's highlighted cells are
+  // plain again.
+  void endTextEntry();
   void hideCaret();
 
   void getNames(ovn::SimpleStringWide& first, ovn::SimpleStringWide& second) const;

@@ -1,4 +1,4 @@
-#include "game/basecamp/menu_startup.h"
+#include "game/ui/menu_startup.h"
 
 #include <atomic>
 
