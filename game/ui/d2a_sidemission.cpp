@@ -762,11 +762,16 @@ void D2aSidemission::onPhaseIn(float) {
 
 void D2aSidemission::enterPhaseOut() {
   D2ABaseTask::enterPhaseOut();
+  // The screen's own part runs on the window's layout: left in its loop it
+  // would replay "loop" over the window's "out", which then never ends.
+  parts_[0].setState(D2aObjSimpleInLoopOut2::kOut, false, true);
   menu_.close();
 }
 
 void D2aSidemission::onPhaseOut(float) {
-  if (!menu_.frame().window().ended_) return;
+  // Both parts play "out" on the one layout; whichever sees its end first
+  // stops the layout there.
+  if (!menu_.frame().window().ended_ && !parts_[0].ended_) return;
   changePhase(kPhaseClosed);
   if (D2aSidemissionListScroll* list = menu_.sidemissionList()) list->setHeroIconClip(true);
   dialog_services::resetHelpBarParts();

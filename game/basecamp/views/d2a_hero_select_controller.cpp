@@ -103,12 +103,17 @@ void tint(float out[4], const float rgba[4], float alphaFactor) {
 }  // namespace
 
 D2aHeroSelectController* D2aHeroSelectController::createInstance(ovn::TaskBase* parent) {
+  // A screen whose page was left dies with it a little later: the next page
+  // gets a screen of its own.
+  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
   if (gInstance || !parent) return gInstance;
   gInstance = new ("D2aHeroSelectController::instance__") D2aHeroSelectController(parent);
   return gInstance;
 }
 
-D2aHeroSelectController* D2aHeroSelectController::getInstance() { return gInstance; }
+D2aHeroSelectController* D2aHeroSelectController::getInstance() {
+  return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr;
+}
 
 D2aHeroSelectController::D2aHeroSelectController(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "D2aHeroSelectController", 0, 0) {
@@ -518,6 +523,10 @@ ovn::D2aTask* D2aHeroSelectController::cardTask(std::int32_t index) const {
 
 ovn::D2aTask* D2aHeroSelectController::newMarkTask(std::int32_t index) const {
   return validIndex(index) ? newMarks_[index] : nullptr;
+}
+
+bool D2aHeroSelectController::hasCardWidget(std::int32_t index) const {
+  return validIndex(index) && cardWidgets_[index] != nullptr;
 }
 
 bool D2aHeroSelectController::isCardReady(std::int32_t index) const {

@@ -179,6 +179,8 @@ public:
   // ---- What the screen holds and placed
   D2aHeroStand* standOf(std::int32_t chara) const;
   ovn::D2aTask* cardTask(std::int32_t index) const;
+  bool hasCardWidget(std::int32_t index) const;
+  // The card's widget is made and its picture applied: placing draws it.
   bool isCardReady(std::int32_t index) const;
   const ovn::SimpleVector<Placed>& drawnStands() const { return drawnStands_; }
   const ovn::SimpleVector<Placed>& drawnCards() const { return drawnCards_; }

@@ -1,0 +1,425 @@
+// The hero select (32), team setting (33) and side mission (34) pages of the
+// home base over the sample tree's screens, run by the base's menu task: the
+// question before a support becomes the partner, what leaving writes and
+// posts, the voice variants, the hints, the supports' slots and the replace
+// question, the side missions' warning, tabs, checks and tutorials.
+
+#include "game/basecamp/pages/basecamp_hero_select.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/cpad.h"
+#include "engine/input/controller.h"
+#include "engine/render/frame/render_manager.h"
+#include "game/basecamp/basecamp_menu_task.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/basecamp/pages/basecamp_side_mission.h"
+#include "game/basecamp/pages/basecamp_team_setting.h"
+#include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/save/playable_chara.h"
+#include "game/sound/sound_manager.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/d2a_sidemission.h"
+#include "game/ui/menu_input.h"
+#include "tests/game/flow/flow_fixture.h"
+#include "tests/support/basecamp_widget_layout_writer.h"
+#include "tests/support/briefing_layout_writer.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/menu_layout_writer.h"
+#include "tests/support/pause_layout_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+
+constexpr std::int32_t kHeroes[] = {1, 2, 3, 7, 15};
+
+class HeroPagesTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    ovn::RenderManager::create();
+    ovn::Controller::create();
+    ovn::test::MenuLayoutOptions options;
+    options.standKinds = {2, 3, 7, 15};
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles(options)) addFile(file.name.c_str(), file.bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::heroIconLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::sidemissionLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+    for (const auto& [name, bytes] : ovn::test::briefingLayoutFiles()) addFile(name.c_str(), bytes);
+    for (const auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
+    for (const auto& [name, bytes] : ovn::test::heroSelectScreenLayoutFiles()) addFile(name.c_str(), bytes);
+    // "st900" has no story day: an extra stage, where owned heroes may go.
+    DbRecord row(StageList::kRecordSize);
+    row.text(0, "st900").text(24, "camp_main").text(40, "field_meadow");
+    addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
+                                                              {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, {row})});
+    ASSERT_TRUE(load(*StageList::createInstance()));
+    if (!SoundManager::getInstance()) SoundManager::createInstance(&root_);
+    BasecampSequenceParam param;
+    param.stageName.assignCStr("st900");
+    param.setName.assignCStr("camp_main");
+    camp_ = BasecampTask::createInstance(&root_, param);
+    ASSERT_NE(camp_, nullptr);
+    menu_ = BasecampMenuTask::getInstance();
+    // The menus are entered at the briefing.
+    menu_->changePage(31);
+    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }));
+    BasecampData& data = camp_->getBasecampData();
+    data.menuData.heroes.clear();
+    for (std::int32_t id : kHeroes) {
+      MenuHeroRecord hero;
+      hero.id = id;
+      hero.unlocked.unlock();
+      hero.costume = 100 + id;
+      data.menuData.heroes.push(hero);
+    }
+    data.menuData.partner = 1;
+  }
+  void TearDown() override {
+    setSidemissionServices(nullptr);
+    FlowTest::TearDown();
+    ovn::Controller::destroy();
+    ovn::RenderManager::destroy();
+  }
+  BasecampData& data() { return camp_->getBasecampData(); }
+  // The page made and opened by the menus with the heroes above as its
+  // carousel, run until it takes input.
+  template <typename Page>
+  Page* openPage(std::int32_t id) {
+    auto* page = dynamic_cast<Page*>(menu_->createPage(id));
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    if constexpr (!std::is_same_v<Page, BasecampSideMission>) {
+      page->carousel().setCharacters(kHeroes, 5);
+      page->loadFromUserData(data());
+    }
+    menu_->changePage(id);
+    EXPECT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }, 600)) << page->state();
+    return page;
+  }
+  void pressKey(std::int32_t key) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(MENU_KEY_CODES[key]));
+    frame();
+    pad.pressed = 0;
+    pad.repeat = 0;
+  }
+  // The dialog's answer as the player would have given it.
+  static void answer(std::int32_t result) {
+    if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0)) {
+      dialog->setResult(result);
+      dialog->setState(0);
+    }
+  }
+  // The tutorials the page asked for closed (the sample has none to show).
+  void settleTutorials() {
+    for (int i = 0; i < 300; ++i) {
+      Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+      if (!tutorial || !tutorial->isShowingOrQueued()) return;
+      tutorial->forceClose();
+      frame();
+    }
+  }
+  bool backAtBriefing() { return runUntil([&] { return menu_->currentPageId() == 31; }, 600); }
+  static std::vector<std::int32_t> ints(const message::InlineList<std::int32_t>& list) {
+    std::vector<std::int32_t> out;
+    for (std::uint32_t i = 0; i < list.size(); ++i) out.push_back(list.at(i));
+    return out;
+  }
+  static std::vector<message::messageData> withCode(const std::vector<message::messageData>& heard, std::int32_t code) {
+    std::vector<message::messageData> out;
+    for (const message::messageData& m : heard) {
+      if (m.code == code) out.push_back(m);
+    }
+    return out;
+  }
+  std::string lastSound() const { return SoundManager::getInstance()->lastRequest().name; }
+
+  BasecampTask* camp_ = nullptr;
+  BasecampMenuTask* menu_ = nullptr;
+};
+
+// ------------------------------------------------------------------ page 32
+
+TEST_F(HeroPagesTest, ASupportBecomesThePartnerOnlyAfterAYesAndItsSlotIsFreed) {
+  data().supports[0] = 2;
+  data().supports[1] = 7;
+  auto& system = listen(1);
+  auto* page = openPage<BasecampHeroSelect>(32);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->carousel().cursorCharacter(), 1);  // the partner
+  page->carousel().setCursorToCharacter(2);
+  pressKey(kMenuKeyDecide);
+  EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeQuestion);
+  EXPECT_EQ(lastSound(), "SYS_WARN");
+  // No: nothing changes.
+  answer(2);
+  frame();
+  EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeBrowse);
+  EXPECT_EQ(page->support(0), 2);
+  EXPECT_EQ(page->decidedId(), -1);
+  // Yes: the hero is decided, its slot freed; leaving writes and posts.
+  pressKey(kMenuKeyDecide);
+  ASSERT_EQ(page->mode(), BasecampHeroSelect::kModeQuestion);
+  answer(1);
+  frame();
+  EXPECT_EQ(page->decidedId(), 2);
+  EXPECT_EQ(page->support(0), -1);
+  ASSERT_TRUE(backAtBriefing());
+  EXPECT_EQ(data().menuData.partner, 2);
+  EXPECT_EQ(data().supports[0], -1);
+  EXPECT_EQ(data().supports[1], 7);
+  deliver();
+  const auto partner = withCode(system, 96);
+  const auto supports = withCode(system, 97);
+  ASSERT_EQ(partner.size(), 1u);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_EQ(ints(partner[0].data.intsB), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(ints(partner[0].data.intsA), (std::vector<std::int32_t>{102}));
+  EXPECT_EQ(ints(supports[0].data.intsB), (std::vector<std::int32_t>{-1, 7}));
+  EXPECT_EQ(ints(supports[0].data.intsA), (std::vector<std::int32_t>{MenuHeroRecord().costume, 107}));
+}
+
+TEST_F(HeroPagesTest, CancelLeavesWithoutWritingOrPosting) {
+  data().supports[0] = 2;
+  auto& system = listen(1);
+  auto* page = openPage<BasecampHeroSelect>(32);
+  ASSERT_NE(page, nullptr);
+  page->carousel().setCursorToCharacter(3);
+  pressKey(kMenuKeyCancel);
+  ASSERT_TRUE(backAtBriefing());
+  deliver();
+  EXPECT_TRUE(withCode(system, 96).empty());
+  EXPECT_TRUE(withCode(system, 97).empty());
+  EXPECT_EQ(data().menuData.partner, 1);
+  EXPECT_EQ(data().supports[0], 2);
+}
+
+TEST_F(HeroPagesTest, TheSameHeroChosenTwicePlaysItsTwoVoiceVariantsInTurn) {
+  const std::uint32_t index = static_cast<std::uint32_t>(playableCharaIndex(3));
+  data().randomBits[index] = 0;
+  std::vector<std::int32_t> variants;
+  for (int visit = 0; visit < 3; ++visit) {
+    auto* page = openPage<BasecampHeroSelect>(32);
+    ASSERT_NE(page, nullptr);
+    page->carousel().setCursorToCharacter(3);
+    pressKey(kMenuKeyDecide);
+    const SoundManager::HeroVoiceRequest voice = SoundManager::getInstance()->lastHeroVoice();
+    EXPECT_EQ(voice.kind, 4);
+    EXPECT_EQ(voice.charaId, 3);
+    variants.push_back(voice.variant);
+    ASSERT_TRUE(backAtBriefing());
+  }
+  EXPECT_EQ(variants, (std::vector<std::int32_t>{0, 1, 0}));
+  EXPECT_EQ(data().menuData.partner, 3);
+}
+
+TEST_F(HeroPagesTest, TheHintOfCharacter15IsAskedOnceWhenTheCursorFirstRestsOnIt) {
+  auto& tutorials = listen(32);
+  auto* page = openPage<BasecampHeroSelect>(32);
+  ASSERT_NE(page, nullptr);
+  deliver();
+  tutorials.clear();
+  page->carousel().setCursorToCharacter(15);
+  page->carousel().refreshCarousel();
+  ASSERT_TRUE(runUntil([&] { return page->isCardHintShowing(); })) << page->carousel().isCursorCharacter15Ready();
+  // The input waits while the hint shows; once it has gone the cursor may
+  // leave and come back without a second ask.
+  ASSERT_TRUE(runUntil([&] { return !page->isCardHintShowing(); }));
+  page->carousel().setCursorToCharacter(1);
+  frame();
+  page->carousel().setCursorToCharacter(15);
+  for (int i = 0; i < 30; ++i) frame();
+  deliver();
+  std::vector<std::int32_t> asked;
+  for (const message::messageData& m : withCode(tutorials, 100013)) asked.push_back(m.data.intsB.at(0));
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), 22), 1) << asked.size();
+}
+
+// ------------------------------------------------------------------ page 33
+
+TEST_F(HeroPagesTest, TheTeamSettingsCursorStartsOnTheFirstSupportOrOnCharacter1) {
+  struct Case {
+    std::int32_t a, b, cursor;
+  };
+  for (const Case& c : {Case{-1, 7, 7}, Case{-1, -1, 1}, Case{3, 7, 3}}) {
+    data().supports[0] = c.a;
+    data().supports[1] = c.b;
+    auto* page = openPage<BasecampTeamSetting>(33);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->carousel().cursorCharacter(), c.cursor) << c.a << " " << c.b;
+    // The main hero cannot be chosen while the page is open.
+    EXPECT_EQ(page->carousel().stateOf(1), HeroEntry::kRestricted);
+    EXPECT_EQ(D2aHeroSelectController::getInstance()->supportShown(1), c.b);
+    pressKey(kMenuKeyCancel);
+    ASSERT_TRUE(backAtBriefing());
+  }
+}
+
+TEST_F(HeroPagesTest, DecidingASupportRemovesItAndAThirdHeroAsksWhichToReplace) {
+  data().supports[0] = 2;
+  data().supports[1] = 3;
+  auto* page = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(page, nullptr);
+  // A third hero: the replace question; its third button keeps both.
+  page->toggleSupport(7);
+  EXPECT_TRUE(page->isReplacePending());
+  EXPECT_EQ(lastSound(), "SYS_WARN");
+  answer(3);
+  frame();
+  EXPECT_FALSE(page->isReplacePending());
+  EXPECT_EQ(page->support(0), 2);
+  EXPECT_EQ(page->support(1), 3);
+  // The second button replaces the second support.
+  page->toggleSupport(7);
+  answer(2);
+  frame();
+  EXPECT_EQ(page->support(1), 7);
+  // Deciding a current support removes it.
+  page->carousel().setCursorToCharacter(2);
+  ASSERT_TRUE(runUntil([&] { return !D2aHeroSelectController::getInstance()->isDeciding(); }));
+  pressKey(kMenuKeyDecide);
+  EXPECT_EQ(page->support(0), -1);
+  EXPECT_EQ(lastSound(), "SYS_CANCEL");
+  EXPECT_EQ(D2aHeroSelectController::getInstance()->supportShown(0), -1);
+}
+
+TEST_F(HeroPagesTest, Key6WritesTheSupportsAndPosts97AndTheMainHeroIsChoosableAgain) {
+  auto& system = listen(1);
+  auto* page = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(page, nullptr);
+  page->toggleSupport(7);
+  EXPECT_EQ(page->support(0), 7);
+  EXPECT_TRUE(page->hasChanges());
+  ASSERT_TRUE(runUntil([&] { return !D2aHeroSelectController::getInstance()->isDeciding(); }));
+  pressKey(kMenuKeySkip);
+  ASSERT_TRUE(backAtBriefing());
+  EXPECT_EQ(data().supports[0], 7);
+  EXPECT_EQ(data().supports[1], -1);
+  deliver();
+  const auto supports = withCode(system, 97);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_EQ(ints(supports[0].data.intsB), (std::vector<std::int32_t>{7, -1}));
+  EXPECT_EQ(ints(supports[0].data.intsA).front(), 107);
+}
+
+// ------------------------------------------------------------------ page 34
+
+// The home base as the side-mission screen reads it: four offers, the
+// scene's lists as the two columns.
+const SidemissionServices kBaseRows = [] {
+  SidemissionServices services;
+  services.basecampExists = [] { return BasecampTask::getInstance() != nullptr; };
+  services.stageListExists = [] { return true; };
+  services.basecampCurrentStage = [] { return 1; };
+  services.basecampEntries = [](SidemissionBaseEntry* out, std::int32_t capacity) {
+    std::int32_t n = 0;
+    for (std::int32_t id : {2, 3, 7, 15}) {
+      if (n < capacity) out[n++] = {id, 10 + id, 1, 0};
+    }
+    return n;
+  };
+  services.favoriteSlot = [](std::int32_t slot) { return BasecampTask::getInstance()->getTeamAtStart(slot); };
+  services.setFavoriteSlot = [](std::int32_t slot, std::int32_t c) { BasecampTask::getInstance()->setTeamAtStart(c, slot); };
+  services.orderSlot = [](std::int32_t slot) { return BasecampTask::getInstance()->getPresentHero(slot); };
+  services.setOrderSlot = [](std::int32_t slot, std::int32_t c) { BasecampTask::getInstance()->setPresentHero(c, slot); };
+  return services;
+}();
+
+// Records of the screen's rows with the given order marks.
+SidemissionRecords ordered(const SidemissionRecords& rows, std::int32_t orders) {
+  SidemissionRecords out = rows;
+  for (std::uint32_t i = 0; i < out.count(); ++i) out[i].order = static_cast<std::int32_t>(i) < orders ? 1 : 0;
+  return out;
+}
+
+TEST_F(HeroPagesTest, MoreThanFiveOrdersWarnInsteadOfTakingTheCancelKey) {
+  setSidemissionServices(&kBaseRows);
+  auto* page = openPage<BasecampSideMission>(34);
+  ASSERT_NE(page, nullptr);
+  settleTutorials();
+  D2aSidemissionListScroll* list = page->screen()->menu().sidemissionList();
+  ASSERT_NE(list, nullptr);
+  SidemissionRecords six = ordered(page->screen()->records(), 4);
+  for (std::int32_t extra = 0; extra < 2; ++extra) {
+    SidemissionRecord row;
+    row.character = 20 + extra;
+    row.order = 1;
+    six.push(row);
+  }
+  list->copyMarks(six);
+  ASSERT_EQ(page->orderCount(), 6);
+  pressKey(kMenuKeyCancel);
+  EXPECT_EQ(lastSound(), "SYS_WARN");
+  EXPECT_EQ(page->nextPageId(), -1);
+  EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+  EXPECT_EQ(page->pageState(), BasecampSideMission::kWarningOpen);
+  // The page waits for the warning's answer.
+  answer(1);
+  frame();
+  EXPECT_EQ(page->pageState(), BasecampSideMission::kNormal);
+  list->copyMarks(ordered(page->screen()->records(), 4));
+  ASSERT_LE(page->orderCount(), 5);
+  pressKey(kMenuKeyCancel);
+  EXPECT_TRUE(page->state() == MenuPageBase::kStateConfirm || page->nextPageId() == 31)
+      << page->state() << " dialog " << isAnyDialogOpen() << " wait " << page->isTutorialWaiting() << " tut "
+      << (Event2DTutorial::getInstance() ? Event2DTutorial::getInstance()->isShowingOrQueued() : false) << " st "
+      << page->pageState();
+}
+
+TEST_F(HeroPagesTest, TheTabKeysWrapAndEachActivationAsksTheTwoTutorials) {
+  deliver();
+  auto& tutorials = listen(32);
+  auto* page = openPage<BasecampSideMission>(34);
+  ASSERT_NE(page, nullptr);
+  deliver();
+  std::vector<std::int32_t> asked;
+  for (const message::messageData& m : withCode(tutorials, 100013)) asked.push_back(m.data.intsB.at(0));
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{66, 55}));
+  settleTutorials();
+  EXPECT_EQ(page->screen()->sortKind(), 1);
+  pressKey(kMenuKeyTabPrevious);
+  EXPECT_EQ(page->screen()->sortKind(), 4);
+  EXPECT_EQ(lastSound(), "SYS_CURSOLE");
+  pressKey(kMenuKeyTabNext);
+  EXPECT_EQ(page->screen()->sortKind(), 1);
+  tutorials.clear();
+  page->setState(MenuPageBase::kStateActive);
+  deliver();
+  EXPECT_EQ(withCode(tutorials, 100013).size(), 2u);
+}
+
+TEST_F(HeroPagesTest, CommittingTheChecksWritesThePresentHeroesAndTheTeam) {
+  setSidemissionServices(&kBaseRows);
+  auto* page = openPage<BasecampSideMission>(34);
+  ASSERT_NE(page, nullptr);
+  settleTutorials();
+  ASSERT_EQ(page->screen()->records().count(), 4u);
+  D2aSidemissionListScroll* list = page->screen()->menu().sidemissionList();
+  ASSERT_NE(list, nullptr);
+  SidemissionRecords marks = ordered(page->screen()->records(), 3);
+  marks[1].favorite = 1;
+  list->copyMarks(marks);
+  pressKey(kMenuKeySkip);
+  ASSERT_TRUE(backAtBriefing()) << page->state() << " dialog " << isAnyDialogOpen() << " st " << page->pageState()
+                                << " orders " << page->orderCount();
+  std::vector<std::int32_t> present;
+  std::vector<std::int32_t> team;
+  for (std::int32_t slot = 0; slot < 5; ++slot) {
+    present.push_back(camp_->getPresentHero(slot));
+    team.push_back(data().team[slot]);
+  }
+  const std::vector<std::int32_t> rows = {marks[0].character, marks[1].character, marks[2].character};
+  EXPECT_EQ(present, (std::vector<std::int32_t>{rows[0], rows[1], rows[2], -1, -1}));
+  EXPECT_EQ(team, (std::vector<std::int32_t>{rows[1], -1, -1, -1, -1}));
+}
+
+}  // namespace
+}  // namespace vask::test
