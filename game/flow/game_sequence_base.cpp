@@ -10,6 +10,7 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/option/save_load_menu_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/option/option_page_values.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
@@ -51,7 +52,20 @@ GameSequenceBase::GameSequenceBase(ovn::TaskBase* parent, const char* name)
     : SequenceTask(parent, name),
       tutorialSubscription_(kCategoryEvent, [this](const messageData& m) { onTutorialMessage(m); }) {}
 
-GameSequenceBase::~GameSequenceBase() = default;
+namespace {
+GameSequenceBase* userDataSceneInstance = nullptr;
+}  // namespace
+
+GameSequenceBase::~GameSequenceBase() {
+  if (userDataSceneInstance == this) userDataSceneInstance = nullptr;
+}
+
+GameSequenceBase* GameSequenceBase::userDataScene() { return userDataSceneInstance; }
+
+void GameSequenceBase::takeOptionRecord(const OptionSettingData& record) {
+  optionRecord_ = record;
+  optionRecordEdited_ = true;
+}
 
 SaveLoadMenuTask* GameSequenceBase::saveMenu() const {
   // The menu is a single task another owner may have ended.
@@ -190,6 +204,10 @@ void GameSequenceBase::onTutorialMessage(const messageData& message) {
 }
 
 void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record) {
+  userDataSceneInstance = this;
+  option_values::importOptions(options, optionRecord_);
+  option_values::importSlotProfile(record, optionRecord_.currentProfile);
+  optionRecordEdited_ = false;
   if (GameTask* game = GameTask::getInstance()) game->applyUserData(options, record);
   if (SoundManager* sound = SoundManager::getInstance()) sound->setMasterVoice(options.voiceSwitch() != 0);
   recordClock_ = PlayTime{};
@@ -224,6 +242,7 @@ void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record)
 }
 
 void GameSequenceBase::applySlot(std::int32_t index, UserSlotData& record) {
+  if (SlotProfileData* profile = optionRecord_.slotProfile(index)) option_values::importSlotProfile(record, *profile);
   if (SaveLoadMenuTask* menu = saveMenu()) menu->importSlot(index, record);
   onApplySlot(index, record);
 }
@@ -239,11 +258,13 @@ void GameSequenceBase::writeUserData(UserSlotData& record) {
     }
   }
   onWriteUserData(record);
+  if (optionRecordEdited_) option_values::exportSlotProfile(optionRecord_.currentProfile, record);
 }
 
 void GameSequenceBase::writeOptions(UserOptions& options) {
   options.totalPlayTime = recordClock_ + totalPlayTimeBase_;
   onWriteOptions(options);
+  if (optionRecordEdited_) option_values::exportOptions(optionRecord_, options);
 }
 
 void GameSequenceBase::selectNext(NextSequenceInfo& info) { info.setNextCode(0); }

@@ -32,6 +32,7 @@
 #include "engine/app/message/sequence_controller.h"
 #include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/menu/option/option_setting_data.h"
 #include "game/save/play_time.h"
 
 namespace vask {
@@ -82,8 +83,23 @@ public:
   // The record's play time becomes the scene's record clock plus the play
   // time it had when applied; the tutorials shown are flagged in it.
   void writeUserData(UserSlotData& record);
-  // The total play time the same way.
+  // The total play time the same way; an option record the options handed
+  // back (takeOptionRecord) goes into the block's option fields.
   void writeOptions(UserOptions& options);
+
+  // ---- The option record ----
+  // The save's options and the profiles of the current and the ten save
+  // slots as the option pages work on them, imported each time the
+  // controller applies the save data (applyUserData, applySlot).
+  const OptionSettingData& optionRecord() const { return optionRecord_; }
+  // The record the options wrote back: the scene's saves write its option
+  // fields into the block and its edited profile into the current record
+  // until the save data is applied again.
+  void takeOptionRecord(const OptionSettingData& record);
+  bool isOptionRecordEdited() const { return optionRecordEdited_; }
+  // The scene the controller last applied the save data to (null once it
+  // ends): the options of its menus start from its record.
+  static GameSequenceBase* userDataScene();
 
   // ---- Hooks (defaults in brackets) ----
   // The scene has loaded [every child task is active].
@@ -134,6 +150,8 @@ public:
   bool hasSeenTutorial(std::int32_t id) const;
 
 protected:
+  OptionSettingData optionRecord_;
+  bool optionRecordEdited_ = false;
   // Set by ProgressSequenceBase; not owned (a single task).
   SaveLoadMenuTask* saveLoadMenu_ = nullptr;
   bool wantsSaveMenu_ = false;

@@ -12,6 +12,7 @@
 #include "game/flow/menu_main.h"
 #include "game/flow/menu_name_input_window.h"
 #include "game/flow/option_copyright.h"
+#include "game/flow/option_top.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
@@ -104,13 +105,18 @@ void MenuTask::startMenu() {
 }
 
 bool MenuTask::canCreatePage(std::int32_t pageId) {
-  return pageId == kTopPage || pageId == OptionCopyright::kPageId;
+  return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId;
 }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   MenuPageBase* page = nullptr;
   if (pageId == kTopPage) page = MenuMain::setTask(this, currentPageId_ == kNoPage ? 2 : currentPageId_);
   if (pageId == OptionCopyright::kPageId) page = new ("OptionCopyright") OptionCopyright(this);
+  if (pageId == OptionTop::kPageId) {
+    page = new ("OptionTop") OptionTop(this, kTopPage, currentPageId_, 0);
+    loadOptionSettings();
+    static_cast<OptionTop*>(page)->loadValues(optionSettings_);
+  }
   if (pageId == GenderSelectTask::kPageId) page = GenderSelectTask::setTask(this, kTopPage, kNamePage);
   if (pageId == menu::NameInputWindow::kPageId) {
     page = menu::NameInputWindow::create(this, kGenderPage, kStoryPage, kOptionKindMainMenu);
@@ -158,6 +164,12 @@ void MenuTask::applyRequestedPage() {
   }
   MenuTaskBase::applyRequestedPage();
 }
+
+void MenuTask::loadOptionSettings() {
+  if (const GameSequenceBase* scene = MainMenuSequence::getInstance()) optionSettings_ = scene->optionRecord();
+}
+
+void MenuTask::storeOptionSettings(const OptionSettingData& record) { optionSettings_ = record; }
 
 void MenuTask::loadPageData(MenuPageBase* page) {
   const MainMenuSequence* sequence = MainMenuSequence::getInstance();

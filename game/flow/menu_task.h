@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "game/flow/menu_task_base.h"
+#include "game/menu/option/option_setting_data.h"
 
 namespace vask {
 
@@ -62,6 +63,14 @@ public:
   void loadPageData(MenuPageBase* page);
   void savePageData();
 
+  // The option working record: the main menu's copy of the save's options
+  // and current profile (loadOptionSettings takes the running main menu's),
+  // which the option top page edits. Storing it hands it to the main menu,
+  // whose save writes it into the save's options block.
+  const OptionSettingData& optionSettings() const { return optionSettings_; }
+  void loadOptionSettings();
+  void storeOptionSettings(const OptionSettingData& record);
+
   std::int32_t pendingPageId() const { return pendingPageId_; }
   std::int32_t galleryEventValue() const { return galleryEventValue_; }
   std::int32_t loadState() const { return loadState_; }
@@ -69,6 +78,7 @@ public:
 private:
   MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue);
 
+  OptionSettingData optionSettings_;
   std::int32_t pendingPageId_ = kNoPage;
   std::int32_t loadState_ = 0;
   std::int32_t galleryEventValue_;

@@ -21,6 +21,7 @@
 // Threads: the task tree's thread.
 
 #include "game/flow/menu_task_base.h"
+#include "game/menu/option/option_setting_data.h"
 
 namespace vask {
 
@@ -106,12 +107,16 @@ public:
   std::int32_t getRoomCount() const;
   std::int32_t getRoomUnderCursor() const;
 
+  // The option working record the options opened online write back to.
+  OptionSettingData& optionSettings() { return optionSettings_; }
+
 private:
   NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage);
   NetworkRoomPageBase* roomPage() const;
 
   std::int32_t lastNetworkPage_ = kTopPage;
   std::int32_t previousNetworkPage_ = kNoPage;
+  OptionSettingData optionSettings_;
   std::int32_t pendingPage_ = kNoPage;
   bool cameFromUserInfo_ = false;
   bool bgmStarted_ = false;

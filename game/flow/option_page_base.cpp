@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
+#include "game/flow/option_top.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -17,9 +18,13 @@ bool sameText(const ovn::SimpleStringWide& a, const ovn::SimpleStringWide& b) {
 
 OptionPageBase::OptionPageBase(ovn::TaskBase* parent, const char* name, std::int32_t optionPageId,
                                std::int32_t itemListId, std::int32_t mode)
-    : MenuPageBase(parent, name, 0), mode_(mode), optionPageId_(optionPageId), itemListId_(itemListId) {
+    // Only the top page has the common menu of buttons.
+    : MenuPageBase(parent, name, optionPageId == kOptionTopPage ? 0 : -1),
+      mode_(mode), optionPageId_(optionPageId), itemListId_(itemListId) {
   if (const OptionListItemData* table = OptionListItemData::getInstance()) table->buildPageList(entries_, itemListId);
 }
+
+OptionTop* OptionPageBase::top() const { return dynamic_cast<OptionTop*>(parent()); }
 
 bool OptionPageBase::valuesChanged() const {
   if (entries_.count() != openingEntries_.count()) return true;
@@ -66,7 +71,12 @@ void OptionPageBase::close() {
     restoreValues();
   }
   closeStarted_ = false;
-  storeValues();
+  // The top page stores this page's values into its record and hands the
+  // record to the menu that opened the options, before the save below.
+  if (OptionTop* owner = top()) {
+    owner->switchSubPage(nextPageId_);
+    owner->writeBack();
+  }
   const bool saves = mode_ >= 0 && mode_ <= 2 && getPageId() != kNamePage && nextPageId_ != kNamePage &&
                      !leftByCancel_ && !confirmAccepted_;
   if (saves) {
@@ -115,6 +125,7 @@ void OptionPageBase::pageInput() {
 }
 
 void OptionPageBase::leave() {
+  readBackValues();
   if (leftByCancel_ && valuesChanged()) {
     setState(kStateConfirm);
     return;

@@ -16,6 +16,14 @@
 // modes 3 (a battle's pause) and 4 (online) never do, nor does the name
 // page (7) or a page leaving for it.
 //
+// Under the option top page (OptionTop, its parent task) a page edits the
+// top page's working record: the top page hands it the record to fill its
+// entries from (loadValues) as it switches to the page, and the page
+// writes its entries back and applies them (storeValues) when it closes,
+// before its system save, so the save carries the new values. A page that
+// shows the shared option list reads the list's values back into its
+// entries as it is left (readBackValues).
+//
 // Threads: the task tree's thread, in the execute phase.
 
 #include <cstdint>
@@ -23,8 +31,11 @@
 #include "engine/core/simple_array.h"
 #include "game/flow/menu_task_base.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "game/menu/option/option_setting_data.h"
 
 namespace vask {
+
+class OptionTop;
 
 class OptionPageBase : public MenuPageBase {
 public:
@@ -47,6 +58,8 @@ public:
   void stepConfirm(float dt) override;
   void handleInput() override;
   void execute(float dt) override;
+  // Under a pause menu the stage stands still and the pages run on.
+  void executePaused(float dt) override { execute(dt); }
   void draw(float dt) override;
   std::int32_t getNextPage() override { return backPage(); }
 
@@ -62,9 +75,15 @@ public:
   virtual void drawHook(float /*dt*/) {}
   virtual std::int32_t backPage() { return kOptionTopPage; }
 
-  // The values go to where the page keeps them (on every close, after a
-  // cancel's restore) [nothing].
-  virtual void storeValues() {}
+  // The entries filled from the record [nothing].
+  virtual void loadValues(const OptionSettingData& /*record*/) {}
+  // The entries written into the record and applied to the running game
+  // (on every close under the top page, after a cancel's restore)
+  // [nothing].
+  virtual void storeValues(OptionSettingData& /*record*/) {}
+  // The shown values read back into the entries as the page is left
+  // [nothing].
+  virtual void readBackValues() {}
 
   // The page's entries (built from the item table of its item list).
   ovn::SimpleArray<OptionListEntry>& entries() { return entries_; }
@@ -73,6 +92,8 @@ public:
   bool isInputEnabled() const { return inputEnabled_; }
   bool isLeftByKeep() const { return leftByKeep_; }
   std::int32_t mode() const { return mode_; }
+  // The option top page over this page; null for a page of its own.
+  OptionTop* top() const;
 
   std::int32_t optionPageId() const { return optionPageId_; }
   std::int32_t itemListId() const { return itemListId_; }

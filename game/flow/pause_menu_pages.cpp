@@ -1,7 +1,9 @@
 #include "game/flow/pause_menu_pages.h"
 
 #include "game/flow/ingame_pause_side_mission.h"
+#include "game/flow/game_sequence_base.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/option_top.h"
 
 namespace vask {
 namespace {
@@ -64,6 +66,22 @@ void PauseMenuPages::createPages() {
         menu_.kind() == PauseMenuTask::kKindBasecamp ? installedMakers->basecamp : installedMakers->battle;
     if (make) make(*this);
   }
+  addOptionTop();
+}
+
+// The options of the pause menu (return page 55): mode 3 in a battle, in
+// the home base 2 for a stage outside the stage list, else 1. The menu's
+// record starts from the scene's.
+void PauseMenuPages::addOptionTop() {
+  if (findPage(OptionTop::kPageId)) return;
+  const bool battle = menu_.kind() == PauseMenuTask::kKindBattle;
+  const std::int32_t mode = battle ? 3 : (menu_.isOutsideList() ? 2 : 1);
+  if (const GameSequenceBase* scene = GameSequenceBase::userDataScene()) {
+    menu_.importOptionSettings(scene->optionRecord());
+  }
+  auto* top = new ("OptionTop") OptionTop(this, kTopPage, currentPageId_, mode);
+  top->loadValues(menu_.optionSettings());
+  addPage(top);
 }
 
 void PauseMenuPages::removePages() {

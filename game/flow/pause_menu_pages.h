@@ -10,8 +10,7 @@
 // The host is a menu task of its own kind: made and ended over a scene
 // that runs on, it leaves the actors, the pause task, the music and the
 // loading screen alone. A page that leaves for a page the menu did not
-// make (the option pages until they exist) goes back to the top page, so
-// the menu never stands without a page.
+// make goes back to the top page, so the menu never stands without a page.
 //
 // Threads: the task tree's thread.
 
@@ -47,7 +46,8 @@ public:
   // A page id the menu did not make leads back to the top page.
   void changePage(std::int32_t pageId) override;
 
-  // The pages of the menu's kind made and added; the top page requested.
+  // The pages of the menu's kind made and added, and the options (page 40);
+  // the top page requested.
   void createPages();
   // Every page killed and out of the list; no current page.
   void removePages();
@@ -57,6 +57,7 @@ public:
 
 private:
   explicit PauseMenuPages(PauseMenuTask& menu);
+  void addOptionTop();
 
   PauseMenuTask& menu_;
 };

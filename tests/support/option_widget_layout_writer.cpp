@@ -161,6 +161,14 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
   };
 }
 
+std::vector<MenuLayoutFile> optionTopLayoutFiles() {
+  D2bObject alpha = d2bKeyed(2, 1, "n_option_top_anim_a", 0, 0, 1, 1, kLength);
+  return {{"option_l_top_00.d2b",
+           layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                  {alpha, d2bKeyed(2, 2, "n_bace_00", kOptionPreviewX, kOptionPreviewY, 1, 1, kLength),
+                   ref(3, "multi_g_detail_rule_overlay_00")})}};
+}
+
 std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
   std::vector<D2bObject> objects;
   for (int i = 0; i < 8; ++i) objects.push_back(ref(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));

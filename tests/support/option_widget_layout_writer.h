@@ -52,6 +52,15 @@ inline constexpr float kOptionBgY = 100.0f;
 inline constexpr float kOptionRowPitch = 92.0f;
 std::vector<MenuLayoutFile> optionListLayoutFiles();
 
+// The option top page's layout "option_l_top_00" ("in" 0-10, "loop"
+// 10-40, "out" 40-50): the preview's alpha source "n_option_top_anim_a",
+// its anchor "n_bace_00" at (kOptionPreviewX, kOptionPreviewY) and the
+// confirm window's overlay "multi_g_detail_rule_overlay_00" (the confirm
+// window's own file, dialog_layout_writer.h).
+inline constexpr float kOptionPreviewX = 900.0f;
+inline constexpr float kOptionPreviewY = 160.0f;
+std::vector<MenuLayoutFile> optionTopLayoutFiles();
+
 // The choice popups of the controller screens "option_l_assign_nx_00" and
 // "option_l_assign_00" ("in" 0-10, "loop" 10-40, "out" 40-50; the title
 // "m_name_act_00", the key glyph "t_key_00" and eight rows

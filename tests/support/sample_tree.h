@@ -566,6 +566,39 @@ inline constexpr StartupText kGenderSelectTexts[] = {
     {"SYS_MENU_1-2-1_HEADER", u"Master", u"Master"},
     {"SYS_MENU_1-2-1_dialog_text", u"Choose the master", u"Choose the master"},
 };
+// The options: the top page's header, key help, buttons and their help
+// texts; the game and camera pages' headers, titles, help texts and
+// choices, and the game page's question about item 8.
+inline constexpr StartupText kOptionTexts[] = {
+    {"SYS_MENU_9-1_HEADER", u"Options", u"Options"},
+    {"SYS_MENU_9-1_KEYHELP", u"Choose a page", u"Choose a page"},
+    {"SYS_MENU_9-1_button_1", u"Game", u"Game"},
+    {"SYS_MENU_9-1_button_2", u"Camera", u"Camera"},
+    {"SYS_MENU_9-1_button_3", u"Controller", u"Controller"},
+    {"SYS_MENU_9-1_button_4", u"Sound", u"Sound"},
+    {"SYS_MENU_9-1_button_5", u"Display", u"Display"},
+    {"SYS_MENU_9-1_button_6", u"Profile", u"Profile"},
+    {"SYS_MENU_9-1_button_7", u"Notices", u"Notices"},
+    {"SYS_MENU_9-1_button_8", u"Save", u"Save"},
+    {"SYS_MENU_9-1_button_9", u"Load", u"Load"},
+    {"SYS_MENU_9-1_INFO_1", u"Settings of play", u"Settings of play"},
+    {"SYS_MENU_9-1_INFO_2", u"Settings of the camera", u"Settings of the camera"},
+    {"SYS_MENU_9-1_INFO_5_win", u"Settings of the window", u"Settings of the window"},
+    {"SYS_MENU_9-1_dialog_mes", u"Discard the changes?", u"Discard the changes?"},
+    {"SYS_MENU_9-2_HEADER", u"Game", u"Game"},
+    {"SYS_MENU_9-2_dialog_mes_1", u"Turn this off?", u"Turn this off?"},
+    {"SYS_MENU_9-2_dialog_mes_2", u"The setting was changed.", u"The setting was changed."},
+    {"SYS_MENU_9-6_HEADER", u"Camera", u"Camera"},
+    {"SYS_MENU_9-6_preview_title_1", u"Invert horizontally", u"Invert horizontally"},
+    {"SYS_MENU_9-6_preview_title_2", u"Invert vertically", u"Invert vertically"},
+    {"SYS_MENU_9-6_preview_title_3", u"Horizontal speed", u"Horizontal speed"},
+    {"SYS_MENU_9-6_preview_title_4", u"Vertical speed", u"Vertical speed"},
+    {"SYS_MENU_9-6_preview_title_5", u"Distance", u"Distance"},
+    {"SYS_MENU_9-6_preview_title_6", u"Follow", u"Follow"},
+    {"SYS_MENU_9-6_preview_mes_1_1", u"Normal", u"Normal"},
+    {"SYS_MENU_9-6_preview_mes_1_2", u"Inverted", u"Inverted"},
+    {"SYS_MENU_9-6_INFO_3", u"How fast the camera turns sideways", u"How fast the camera turns sideways"},
+};
 // The master's name entry board: header, information, captions, key help,
 // the two default names and the name page's two dialogs.
 inline constexpr StartupText kNameInputTexts[] = {

@@ -510,9 +510,9 @@ void addMenuFiles(SampleFiles& files) {
   }
   // The option pages' list view, its rows and their value widgets, read
   // while the main menu loads, the controller screens' popups and the pad
-  // diagram.
+  // diagram; the option top page's layout with its preview.
   for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles, &optionAssignLayoutFiles,
-                         &padDiagramLayoutFiles}) {
+                         &padDiagramLayoutFiles, &optionTopLayoutFiles}) {
     for (MenuLayoutFile& layout : (*files_of)()) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }

@@ -12,6 +12,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/save/user_camera_options.h"
 #include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/vibration_control_task.h"
@@ -165,6 +166,24 @@ void exportOptions(const OptionSettingData& record, UserOptions& block) {
   block.volumes[3] = unit(record.volume2, initial.volume2);
   block.soundSwitchOff = record.voiceSwitch != 0 ? 0 : 1;
   block.screenValue = upTo(record.brightness, static_cast<float>(kBarMax), initial.brightness);
+}
+
+void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile) {
+  profile.reset();
+  const PlayTime& time = slot.playTime();
+  if (time.totalSeconds() <= 0.0) return;
+  profile.playHours = time.hours;
+  profile.playMinutes = time.minutes;
+  profile.playSeconds = std::isfinite(time.seconds) ? time.seconds : 0.0f;
+  profile.profileSet = slot.isProfileRegistered() ? 1 : 0;
+  profile.gender = slot.masterGender() == 1 ? 1 : 0;
+  profile.difficulty = slot.difficulty();
+  profile.hardestUnlocked = slot.flagAt(kHardestFlag) != 0 ? 1 : 0;
+  profile.gameItem8Shown = slot.flagAt(kItem8ShownFlag) != 0 ? 1 : 0;
+}
+
+void exportSlotProfile(const SlotProfileData& profile, UserSlotData& slot) {
+  slot.setDifficulty(profile.difficulty >= 0 && profile.difficulty < kDifficulties ? profile.difficulty : 0);
 }
 
 UserCameraOptions cameraOptionsOf(const OptionCameraBlock& camera) {

@@ -31,6 +31,7 @@ namespace vask {
 
 struct UserCameraOptions;
 struct UserOptions;
+class UserSlotData;
 
 namespace option_values {
 
@@ -44,12 +45,23 @@ inline constexpr std::int32_t kBarMax = 10;
 // The difficulty choices with and without the hardest one.
 inline constexpr std::int32_t kDifficulties = 4;
 inline constexpr std::int32_t kGameChoices = 4;
+// The slot flags the profile carries.
+inline constexpr std::int32_t kHardestFlag = 3;
+inline constexpr std::int32_t kItem8ShownFlag = 6;
 
 // ---- The options block ----
 // The record's option values from the block (the profiles stay).
 void importOptions(const UserOptions& block, OptionSettingData& record);
 // The record's option values into the block; the rest of the block stays.
 void exportOptions(const OptionSettingData& record, UserOptions& block);
+// The profile of a save slot from its record: left reset for a slot not in
+// use (no play time); the difficulty, the master's gender, the profile
+// flag, the hardest difficulty's flag (3) and item 8's shown flag (6), the
+// play time. A stored difficulty outside 0 to 3 reads as 0.
+void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile);
+// What the option pages edit of a profile back into the slot's record: the
+// difficulty (held to 0 to 3).
+void exportSlotProfile(const SlotProfileData& profile, UserSlotData& slot);
 // The camera controller's record of the camera block.
 UserCameraOptions cameraOptionsOf(const OptionCameraBlock& camera);
 

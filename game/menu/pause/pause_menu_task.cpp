@@ -71,6 +71,11 @@ PauseMenuTask::~PauseMenuTask() {
   if (instance == this) instance = nullptr;
 }
 
+void PauseMenuTask::importOptionSettings(const OptionSettingData& record) {
+  optionSettings_ = record;
+  if (open_) genderAtOpen_ = optionSettings_.currentProfile.gender;
+}
+
 void PauseMenuTask::setSlotProfile(std::int32_t slot, const SlotProfileData& profile) {
   if (SlotProfileData* target = optionSettings_.slotProfile(slot)) *target = profile;
 }

@@ -119,6 +119,9 @@ public:
   // current slot's profile and the ten save slots' summaries.
   OptionSettingData& optionSettings() { return optionSettings_; }
   const OptionSettingData& optionSettings() const { return optionSettings_; }
+  // The record from the save data as the menu opens: the gender at the
+  // opening follows its current profile.
+  void importOptionSettings(const OptionSettingData& record);
   // The summary of save slot 0 to 9; a slot outside (below 0 too) is
   // ignored.
   void setSlotProfile(std::int32_t slot, const SlotProfileData& profile);

@@ -1,5 +1,5 @@
 // The pause menu's page host: each opening makes the pages of the menu's
-// kind and shows the top page, a page that leaves for a page the menu did
+// kind and the options (a battle's in mode 3) and shows the top page, a page that leaves for a page the menu did
 // not make goes back to the top, a forced close goes through the current
 // page's close (39 once) and the close removes the pages; a menu without a
 // top page is its own top. The side-mission page rebuilds its rows on each
@@ -15,6 +15,7 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/ingame_pause_side_mission.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/option_top.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/d2a_sidemission.h"
@@ -113,7 +114,11 @@ TEST_F(PauseMenuPagesTest, EachOpeningMakesThePagesShowsTheTopAndTheCloseRemoves
     EXPECT_FALSE(menu_->isOwnTop());
     PauseMenuPages* host = PauseMenuPages::getInstance();
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host->pageCount(), 3);
+    EXPECT_EQ(host->pageCount(), 4);
+    auto* options = dynamic_cast<OptionTop*>(host->findPage(OptionTop::kPageId));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->mode(), 3);
+    EXPECT_EQ(options->returnPage(), 55);
     EXPECT_NE(dynamic_cast<IngamePauseSideMission*>(host->findPage(61)), nullptr);
     auto* tutorials = dynamic_cast<IngamePauseTutorialSelect*>(host->findPage(62));
     ASSERT_NE(tutorials, nullptr);
@@ -124,8 +129,13 @@ TEST_F(PauseMenuPagesTest, EachOpeningMakesThePagesShowsTheTopAndTheCloseRemoves
     leave(61);
     ASSERT_TRUE(openOn(61));
     EXPECT_EQ(pauseRowsBuilt, round + 1);
-    // A page the menu did not make (the options) leads back to the top.
-    leave(40);
+    // The options, and back to the top.
+    leave(OptionTop::kPageId);
+    ASSERT_TRUE(openOn(OptionTop::kPageId));
+    leave(55);
+    ASSERT_TRUE(openOn(55));
+    // A page the menu did not make leads back to the top.
+    leave(44);
     ASSERT_TRUE(openOn(55));
     system.clear();
     leave(-2);
