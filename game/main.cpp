@@ -26,6 +26,7 @@
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
 #include "tools/debug/debug_font.h"
+#include "tools/debug/menu/debug_menu_host.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ constexpr long long kMaxSeed = 32767;
 
 void printUsage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
+               "usage: %s [--debug] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
+               "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
                "  --frames N     end after N frames (N from 0)\n"
                "  --quiet        no status line\n"
                "  --replay FILE  play the key script FILE from the first frame; every frame\n"
@@ -108,6 +110,7 @@ std::string executableDirectory(const char* argv0) {
 int main(int argc, char** argv) {
   ovn::RunOptions options;
   const char* replayPath = nullptr;
+  bool debugMenu = false;
   for (int i = 1; i < argc; ++i) {
     long long value = 0;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
       replayPath = argv[++i];
     } else if (std::strcmp(argv[i], "--quiet") == 0) {
       options.statusLine = false;
+    } else if (std::strcmp(argv[i], "--debug") == 0) {
+      debugMenu = true;
     } else {
       printUsage(argv[0]);
       return kExitUsage;
@@ -158,7 +163,10 @@ int main(int argc, char** argv) {
   // The debug tools sit above the game: the program gives the game's debug
   // listings their printer.
   ovn::setDebugPrintSink(&ovn::DebugFont::print);
+  // Before the application: the systems it makes register their folders.
+  if (debugMenu) ovn::DebugMenuHost::install();
   const int code = ovn::runGame(options);
+  if (debugMenu) ovn::DebugMenuHost::remove();
   // What reached the store stand-in's user statistics.
   for (const std::string& name : platform::store::achievementLog()) std::printf("store: achievement %s\n", name.c_str());
   std::int32_t trophies = 0;

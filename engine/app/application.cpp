@@ -27,6 +27,7 @@
 #include "engine/core/random.h"
 #include "engine/core/region.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/diag/mindows.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/effect/effect_resource_manager.h"
@@ -388,6 +389,7 @@ Application::~Application() {
   BootConfig::destroyInstance();
   NetConfig::destroyInstance();
   Config::destroyInstance();
+  Mindows::destroyInstance();
   if (services().destroyAddContentManager) services().destroyAddContentManager();
   trace("configuration");
   if (Loader* loader = Loader::getInstance()) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
+#include "engine/diag/mindows.h"
 
 namespace ovn {
 
@@ -69,12 +70,15 @@ void Config::createInstance() {
   if (configInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocate(sizeof(Config), "Config", 0);
   if (!block) return;
-  configInstance.store(new (block) Config(), std::memory_order_release);
+  Config* config = new (block) Config();
+  configInstance.store(config, std::memory_order_release);
+  config->registerDebugItems();
 }
 
 void Config::destroyInstance() {
   Config* config = configInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!config) return;
+  if (config->folder_ && Mindows::getInstance()) Mindows::deleteItem(config->folder_);
   config->~Config();
   memory::release(config);
 }
@@ -103,6 +107,25 @@ void Config::switchChanged(Switch which) {
     for (Switch other : {kMinionSpawnPs4, kMinionSpawnVita, kMinionSpawnSwitch}) {
       if (other != which) switches_[other] = 0;
     }
+  }
+}
+
+void Config::registerDebugItems() {
+  Mindows* menu = Mindows::getInstance();
+  if (!menu || folder_) return;
+  MindowsFolder* folder = menu->getRootFolder()->addFolder("Config");
+  if (!folder || folder == menu->getTempFolder()) return;
+  folder_ = folder;
+  // The items edit the switch bytes in place (one byte, 0 or 1) and run the
+  // switch's change callback after each change.
+  const auto changed = [](void* config, void* valueAddress) {
+    auto* self = static_cast<Config*>(config);
+    const std::uint8_t* byte = *static_cast<std::uint8_t* const*>(valueAddress);
+    const std::ptrdiff_t index = byte - self->switches_;
+    if (index >= 0 && index < kSwitchCount) self->switchChanged(static_cast<Switch>(index));
+  };
+  for (std::int32_t i = 0; i < kSwitchCount; ++i) {
+    folder->addBool(kSwitches[i].label, reinterpret_cast<bool*>(&switches_[i]), changed, this);
   }
 }
 

@@ -6,9 +6,10 @@
 //
 // The switches are meant to be edited through the debug menu under the
 // folder "Config", whose items point at the switch bytes themselves and call
-// the switch's change callback (switchChanged) after an edit. Nothing in this
-// program creates the debug menu, so the switches keep the defaults of the
-// table in config.cpp for the whole run; load reads nothing.
+// the switch's change callback (switchChanged) after an edit. The folder
+// exists only when the debug menu was made before the Config (the program's
+// debug option); otherwise the switches keep the defaults of the table in
+// config.cpp for the whole run. load reads nothing.
 //
 // Change callbacks: the test-data switch copies its value into the loader's
 // test-data override (requests then look in the test folder under
@@ -23,6 +24,8 @@
 #include <cstdint>
 
 namespace ovn {
+
+class MindowsFolder;
 
 class Config {
 public:
@@ -88,6 +91,10 @@ public:
   // The switch byte itself, for debug-menu items; null when out of range.
   std::uint8_t* switchByte(Switch which);
 
+  // The "Config" folder of the debug menu, one item per switch (when the
+  // menu exists and the folder does not yet); createInstance calls it.
+  void registerDebugItems();
+
   // The switch's label in the debug menu; null when out of range.
   static const char* label(Switch which);
   static bool defaultValue(Switch which);
@@ -99,6 +106,7 @@ private:
   Config& operator=(const Config&) = delete;
 
   std::uint8_t switches_[kSwitchCount];
+  MindowsFolder* folder_ = nullptr;
 };
 
 }  // namespace ovn

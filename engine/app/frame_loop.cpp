@@ -10,14 +10,18 @@
 #include "engine/app/thread_manager.h"
 #include "engine/app/timer.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
 #include "engine/core/thread.h"
+#include "engine/diag/mindows.h"
 #include "engine/diag/profiler.h"
 #include "engine/diag/system_info.h"
+#include "engine/effect/effect_manager.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/steam_achievement.h"
 #include "engine/online/user_service.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
+#include "engine/render/device/vram_allocator.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/draw/profiler_canvas.h"
 #include "engine/render/frame/render_manager.h"
@@ -60,9 +64,24 @@ void mainThreadFrame(float dt) {
       root->controlPostExecute(dt);
       root->controlDraw(dt);
     }
-    // SystemInfo's on-screen statistics (debug switch "DrawSystemInfo", off
-    // by default) come with the debug overlay's drawing.
     if (Font* font = Font::getInstance()) font->update(dt);
+    // SystemInfo's on-screen statistics (debug switch "DrawSystemInfo", off
+    // by default).
+    if (info && Config::isSwitchOn(Config::kDrawSystemInfo)) {
+      if (DrawHelper* helper = DrawHelper::getInstance()) {
+        DrawHelperCanvas canvas(*helper);
+        SystemInfo::EffectCounts counts;
+        const EffectManager* effects = EffectManager::getInstance();
+        if (effects) {
+          counts.efp = effects->getEfpCount();
+          counts.emitters = effects->getEmitterCount();
+          counts.sprites = effects->getSpriteCount();
+          counts.models = effects->getModelCount();
+          counts.vertices = effects->getVertexCount();
+        }
+        info->draw(canvas, effects ? &counts : nullptr);
+      }
+    }
   }
   if (info) info->stampTreeEnd();
 }
@@ -80,6 +99,10 @@ void mainThreadSwap(float dt) {
   if (Font* font = Font::getInstance()) font->swap();
   // Vertical sync is kept while the screen fades, so the fade stays smooth.
   writeSetting(GraphicsContext::getSettings().keepVsync, ColorFadeTask::isAnyFading() ? 1u : 0u);
+  {
+    ScopedProfileMark menuMark("mindows");
+    if (Mindows* menu = Mindows::getInstance()) menu->update();
+  }
   // The profiler overlay last, over everything the frame drew.
   if (DrawHelper* helper = DrawHelper::getInstance()) {
     DrawHelperCanvas canvas(*helper);
@@ -152,6 +175,8 @@ void runFrame() {
   if (info) {
     info->stampSwapEnd();
     info->stampWorkEnd();
+    memory::MemoryAllocatorVirtual* vram = VRamAdmin::getHeap();
+    info->setVramBytes(VRamAdmin::getRequestedSize(), vram ? vram->getFreeSize() : 0);
     info->update();
   }
   Profiler::end(0);

@@ -15,6 +15,8 @@
 
 namespace ovn {
 
+class ProfilerCanvas;
+
 class DebugLogWindow {
 public:
   static constexpr std::int32_t kLineSize = 256;
@@ -49,6 +51,25 @@ public:
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Every line empty, write and view index 0; colours kept.
   void clear();
+  // Write and view index 0; the lines the window shows (height / font size,
+  // at most the line count) empty.
+  void clearVisibleRows();
+  // The bottom row shows the line n before the write index (n taken modulo
+  // the line count); scrollToLatest the write index's.
+  void scrollBack(std::int32_t n);
+  void scrollToLatest() { viewIndex_ = writeIndex_; }
+  // printf-style title with one int, at most 255 characters.
+  void setTitle(const char* format, std::int32_t value);
+  // The rows the window shows: height / font size, at most the line count,
+  // 0 for a font size that is not positive.
+  std::int32_t visibleRows() const;
+  // The window with its top-left corner near (x, y) on render layer 32:
+  // body, title bar, title, the marker "1", then the visible rows ending at
+  // the view index, empty lines skipped, each cut at its end to fit the
+  // width. Nothing without storage or while hidden. The canvas's layer is
+  // restored.
+  void draw(ProfilerCanvas& canvas, float x, float y) const;
+  std::int32_t getViewIndex() const { return viewIndex_; }
 
   // Line i of the ring, or null without storage or out of range.
   const char* getLine(std::int32_t index) const;
@@ -75,6 +96,9 @@ private:
   std::int32_t lineCount_ = 0;
   char title_[kLineSize] = {};
   bool visible_ = false;
+  // The frame is drawn this far left of and above the draw position.
+  float offsetX_ = 2.0f;
+  float offsetY_ = 2.0f;
   float width_ = 200.0f;
   float height_ = 400.0f;
   float fontSize_ = 12.0f;

@@ -16,6 +16,8 @@ using DebugPrintSink = void (*)(float x, float y, float z, float width, float he
                                 std::uint32_t colour);
 // Null removes it.
 void setDebugPrintSink(DebugPrintSink sink);
+// Whether a sink is installed (the debug font exists).
+bool hasDebugPrintSink();
 void debugPrint(float x, float y, float z, float width, float height, const char* text, std::uint32_t colour);
 
 }  // namespace ovn

@@ -8,6 +8,7 @@
 #include "engine/core/date_time.h"
 #include "engine/core/memory.h"
 #include "engine/core/value_packing.h"
+#include "engine/diag/mindows.h"
 
 namespace ovn {
 
@@ -133,6 +134,30 @@ void Profiler::end(std::uint32_t threadId) { instance().endMark(threadId); }
 void Profiler::beginFrame() { instance().startFrame(); }
 
 void Profiler::draw(ProfilerCanvas& canvas) { instance().drawOverlay(canvas); }
+
+void Profiler::registerDebugItems() {
+  Mindows* menu = Mindows::getInstance();
+  Profiler& profiler = instance();
+  if (!menu || profiler.folder_) return;
+  MindowsFolder* folder = menu->getRootFolder()->addFolder("Profile");
+  if (!folder || folder == menu->getTempFolder()) return;
+  profiler.folder_ = folder;
+  ProfilerSwitches& switches = profilerSwitches;
+  folder->addBool("onDisplay", &switches.onDisplay);
+  folder->addBool("miniMode", &switches.miniMode);
+  MindowsFolder* settings = folder->addFolder("displaySetting");
+  settings->addBool("GPU", &switches.gpu);
+  for (std::uint32_t i = 0; i < ProfilerSwitches::kProcessCount; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "Process-%u", static_cast<unsigned>(i));
+    settings->addBool(label, &switches.process[i]);
+  }
+  settings->addBool("PROFILE DRAW", &switches.profileDraw);
+}
+
+void Profiler::forgetDebugItems() { instance().folder_ = nullptr; }
+
+MindowsFolder* Profiler::debugFolder() { return instance().folder_; }
 
 ThreadProfile* Profiler::findOrCreate(std::uint32_t threadId) {
   auto found = threads_.find(threadId);
@@ -308,8 +333,59 @@ void Profiler::drawOverlay(ProfilerCanvas& canvas) {
   {
     thread::ScopedLock guard(lock_);
     moveGpuRowToFrame();
+    if (PerformanceWarning* warning = PerformanceWarning::getInstance()) {
+      // Nothing publishes GPU frames yet: both times are the zero record's.
+      const double msPerTick = secondsPerTick() * 1000.0;
+      const auto duration = [msPerTick](const ProfileMark& mark) {
+        return static_cast<float>(static_cast<double>(mark.end_ - mark.start_) * msPerTick);
+      };
+      warning->setTimes(duration(gpuRow_), duration(gpuRow_));
+    }
   }
   canvas.setLayer(savedLayer);
+}
+
+// ---- PerformanceWarning ---------------------------------------------------------------------
+
+namespace {
+PerformanceWarning* warningInstance = nullptr;
+}  // namespace
+
+PerformanceWarning::PerformanceWarning(bool enabled, float framesPerSecond) : enabled_(enabled) {
+  const float budget = 1000.0f / (framesPerSecond > 0.0f ? framesPerSecond : 30.0f);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    levels_[i].warnMs = budget;
+    levels_[i].alarmMs = budget * 1.5f;
+  }
+  (void)reserved_;
+}
+
+void PerformanceWarning::createInstance(bool enabled, float framesPerSecond) {
+  if (warningInstance) return;
+  void* block = memory::allocate(sizeof(PerformanceWarning), "PerformanceWarning", 0);
+  if (block) warningInstance = new (block) PerformanceWarning(enabled, framesPerSecond);
+}
+
+void PerformanceWarning::destroyInstance() {
+  PerformanceWarning* warning = warningInstance;
+  warningInstance = nullptr;
+  if (!warning) return;
+  warning->~PerformanceWarning();
+  memory::release(warning);
+}
+
+PerformanceWarning* PerformanceWarning::getInstance() { return warningInstance; }
+
+void PerformanceWarning::setLevel0(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor) {
+  levels_[0] = {warnMs, warnColor, alarmMs, alarmColor};
+}
+
+void PerformanceWarning::setLevel1(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor) {
+  levels_[1] = {warnMs, warnColor, alarmMs, alarmColor};
+}
+
+void PerformanceWarning::setLevel2(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor) {
+  levels_[2] = {warnMs, warnColor, alarmMs, alarmColor};
 }
 
 void Profiler::drawTree(ProfilerCanvas& canvas, const ThreadProfile& profile, std::int32_t root, std::int32_t index,

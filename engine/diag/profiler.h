@@ -28,6 +28,7 @@
 namespace ovn {
 
 class LayerListElement;
+class MindowsFolder;
 
 // Where the overlay draws: the application passes an adapter over the
 // renderer's DrawHelper and the font. Coordinates are pixels of a 1920 x 1080
@@ -47,6 +48,13 @@ public:
   // text at (x, y) with characters of sizeX x sizeY pixels and an outline.
   virtual void drawText(float x, float y, const char* text, float sizeX, float sizeY, std::uint32_t argb,
                         std::uint32_t outlineArgb) = 0;
+  // The width of text at characters of size pixels; 0 when text cannot be
+  // measured.
+  virtual float measureText(const char* text, float size) {
+    (void)text;
+    (void)size;
+    return 0.0f;
+  }
 };
 
 // One timing mark. Indexes are relative to the first mark of the root tree
@@ -136,6 +144,14 @@ public:
   static void end(std::uint32_t threadId = 0);
   // Stamps the start of a new frame (the frame loop, every frame).
   static void beginFrame();
+  // Adds the "Profile" folder to the debug menu (once, when the menu
+  // exists): "onDisplay", "miniMode" and the "displaySetting" folder with
+  // "GPU", "Process-0" to "Process-15" and "PROFILE DRAW". The render
+  // configuration calls it while it registers its own items.
+  static void registerDebugItems();
+  // Forgets the folder (the debug menu deletes it with its tree).
+  static void forgetDebugItems();
+  static MindowsFolder* debugFolder();
   // The overlay, at the end of the MainThread swap step every frame: draws
   // when profilerSwitches.onDisplay is on, and always keeps the GPU row with
   // the current frame. The canvas's layer is restored before it returns.
@@ -168,6 +184,50 @@ private:
   std::uint64_t prevFrameStart2_ = 0;
   // The published GPU frame; nothing feeds GPU frames yet, so it stays zero.
   ProfileMark gpuRow_;
+  MindowsFolder* folder_ = nullptr;
+};
+
+// Frame-time limits for warning colours: three pairs of {warn limit ms,
+// warn colour, alarm limit ms, alarm colour}, and the last measured times.
+// Nothing reads the levels yet; the profiler's draw stores the times when
+// an instance exists.
+class PerformanceWarning {
+public:
+  struct Level {
+    float warnMs = 0.0f;
+    std::uint32_t warnColor = 0xFFFFFF00u;
+    float alarmMs = 0.0f;
+    std::uint32_t alarmColor = 0xFFFF0000u;
+  };
+
+  // One instance (tag "PerformanceWarning"): levels 0 and 1 warn at the
+  // frame budget (1000 / frames per second) and alarm at 1.5 times it,
+  // level 2 at 0. framesPerSecond <= 0 counts as 30.
+  static void createInstance(bool enabled, float framesPerSecond = 30.0f);
+  static void destroyInstance();
+  static PerformanceWarning* getInstance();
+
+  void setLevel0(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor);
+  void setLevel1(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor);
+  void setLevel2(float warnMs, std::uint32_t warnColor, float alarmMs, std::uint32_t alarmColor);
+  void setTimes(float first, float second) {
+    time_ = first;
+    secondTime_ = second;
+  }
+
+  const Level& level(std::int32_t index) const { return levels_[index < 0 ? 0 : index > 2 ? 2 : index]; }
+  bool enabled() const { return enabled_; }
+  float time() const { return time_; }
+  float secondTime() const { return secondTime_; }
+
+private:
+  PerformanceWarning(bool enabled, float framesPerSecond);
+
+  Level levels_[3];
+  bool enabled_;
+  float time_ = 0.0f;
+  float secondTime_ = 0.0f;
+  std::int32_t reserved_ = 0;
 };
 
 // A white profiler mark for the length of a scope, on the calling thread.

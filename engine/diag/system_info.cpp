@@ -1,8 +1,11 @@
 #include "engine/diag/system_info.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/diag/debug_print.h"
+#include "engine/diag/profiler.h"
 #include "platform/clock/clock.h"
 
 namespace ovn {
@@ -12,17 +15,32 @@ std::atomic<SystemInfo*> instance{nullptr};
 
 constexpr float kBytesToMiB = 1.0f / (1024.0f * 1024.0f);
 
-void sample(memory::MemoryAllocator* allocator, SystemInfo::MemoryFigures& figures) {
-  if (allocator) {
-    figures.total = static_cast<float>(allocator->getTotalSize()) * kBytesToMiB;
-    figures.free = static_cast<float>(allocator->getFreeSize()) * kBytesToMiB;
-  } else {
-    figures.total = 0.0f;
-    figures.free = 0.0f;
-  }
+void sampleBytes(std::uint64_t total, std::uint64_t free, SystemInfo::MemoryFigures& figures) {
+  figures.total = static_cast<float>(total) * kBytesToMiB;
+  figures.free = static_cast<float>(free) * kBytesToMiB;
   const float used = figures.total - figures.free;
   if (used > figures.peakUsed) figures.peakUsed = used;
 }
+
+void sample(memory::MemoryAllocator* allocator, SystemInfo::MemoryFigures& figures) {
+  if (allocator) {
+    sampleBytes(allocator->getTotalSize(), allocator->getFreeSize(), figures);
+  } else {
+    sampleBytes(0, 0, figures);
+  }
+}
+
+constexpr const char* kHeapLines[] = {
+    "MEM_GLOBAL:    %6.2f/%6.2f(%6.2f)", "MEM_GRAPHICS:  %6.2f/%6.2f(%6.2f)", "MEM_SOUND:     %6.2f/%6.2f(%6.2f)",
+    "MEM_COLLISION: %6.2f/%6.2f(%6.2f)", "MEM_SCRIPT:    %6.2f/%6.2f(%6.2f)", "VRAM:          %6.2f/%6.2f(%6.2f)",
+};
+constexpr const char* kEffectLines[] = {"Eff:Efp    =%d", "Eff:Emitter=%d", "Eff:Sprite =%d", "Eff:Model  =%d",
+                                        "Eff:Vertex =%d"};
+constexpr std::int32_t kMemoryLines = 8;  // the rate, the heading, five heaps, the VRAM
+constexpr float kLineX = 20.0f;
+constexpr float kFirstLineY = 240.0f;
+constexpr float kLineStep = 32.0f;
+constexpr float kTextDepth = -10900.0f;
 
 }  // namespace
 
@@ -75,8 +93,48 @@ void SystemInfo::update() {
   for (std::int32_t i = 0; i < kHeapCount; ++i) {
     sample(static_cast<std::uint32_t>(i) < heapCount ? memory::getHeap(i) : nullptr, heaps_[i]);
   }
-  sample(nullptr, vram_);
+  sampleBytes(vramTotalBytes_, vramFreeBytes_, vram_);
   sample(memory::getDefaultAllocator(), defaultAllocator_);
+}
+
+}  // namespace ovn
+
+namespace ovn {
+
+void SystemInfo::formatLine(std::int32_t line, const EffectCounts* effects, char* out, std::uint64_t size) const {
+  if (size == 0) return;
+  out[0] = '\0';
+  if (line == 0) {
+    std::snprintf(out, size, "%.2fFPS", frameSeconds_ > 0.0f ? 1.0 / static_cast<double>(frameSeconds_) : 0.0);
+  } else if (line == 1) {
+    std::snprintf(out, size, "free/total(peak)");
+  } else if (line < kMemoryLines) {
+    const MemoryFigures& figures = line - 2 < kHeapCount ? heaps_[line - 2] : vram_;
+    std::snprintf(out, size, kHeapLines[line - 2], static_cast<double>(figures.free), static_cast<double>(figures.total),
+                  static_cast<double>(figures.peakUsed));
+  } else if (effects && line > kMemoryLines && line <= kMemoryLines + 5) {
+    const std::int32_t counts[] = {effects->efp, effects->emitters, effects->sprites, effects->models,
+                                   effects->vertices};
+    const std::int32_t n = line - kMemoryLines - 1;
+    std::snprintf(out, size, kEffectLines[n], counts[n]);
+  }
+}
+
+void SystemInfo::draw(ProfilerCanvas& canvas, const EffectCounts* effects) const {
+  if (!hasDebugPrintSink()) return;
+  LayerListElement* saved = canvas.getLayer();
+  canvas.setLayerIndex(Profiler::kDebugLayer);
+  canvas.drawRect(0.0f, kFirstLineY, 700.0f, 550.0f, 0x80000000u);
+  // An empty row between the memory figures and the effect counts.
+  const std::int32_t lines = effects ? kMemoryLines + 6 : kMemoryLines;
+  for (std::int32_t line = 0; line < lines; ++line) {
+    char text[64];
+    formatLine(line, effects, text, sizeof text);
+    if (text[0] == '\0') continue;
+    debugPrint(kLineX, kFirstLineY + static_cast<float>(line) * kLineStep, kTextDepth, 32.0f, 32.0f, text,
+               0xFFFFFFFFu);
+  }
+  canvas.setLayer(saved);
 }
 
 }  // namespace ovn

@@ -21,6 +21,8 @@
 
 namespace ovn {
 
+class ProfilerCanvas;
+
 class SystemInfo {
 public:
   // Total, free and highest used (total - free) of one allocator, in MiB.
@@ -58,10 +60,34 @@ public:
   void stampRenderEnd() { stampEnd(renderStart_, renderEnd_, renderDuration_); }
 
   // End of every frame-loop iteration: the six durations in seconds, then the
-  // figures of heaps 0 to 4 and of the default allocator (a heap that does
-  // not exist reads 0). Peaks only grow. The VRAM figures stay 0 until the
-  // renderer's VRAM allocator reports to this record.
+  // figures of heaps 0 to 4, of the VRAM (as last reported) and of the
+  // default allocator (a heap that does not exist reads 0). Peaks only grow.
   void update();
+  // The VRAM administration's total and its allocator's free bytes, which the
+  // frame loop reports before update (the renderer sits above this record).
+  void setVramBytes(std::uint64_t total, std::uint64_t free) {
+    vramTotalBytes_ = total;
+    vramFreeBytes_ = free;
+  }
+
+  // The effect manager's counts for the overlay.
+  struct EffectCounts {
+    std::int32_t efp = 0;
+    std::int32_t emitters = 0;
+    std::int32_t sprites = 0;
+    std::int32_t models = 0;
+    std::int32_t vertices = 0;
+  };
+  // The overlay (the Config switch "DrawSystemInfo" gates the call): on
+  // render layer 32 a translucent panel at (0, 240), 700 x 550, with the frame
+  // rate, the heaps' and the VRAM's free/total(peak) in MiB, and, when
+  // effects is not null, the effect counts; each line through the debug
+  // print sink (the debug font), which must exist or nothing is drawn. The
+  // canvas's layer is restored.
+  void draw(ProfilerCanvas& canvas, const EffectCounts* effects) const;
+  // The overlay's text line n (0: the frame rate) as draw formats it; empty
+  // past the lines shown.
+  void formatLine(std::int32_t line, const EffectCounts* effects, char* out, std::uint64_t size) const;
 
   float unitsPerSecond() const { return unitsPerSecond_; }
   std::uint64_t frameStart() const { return frameStart_.load(std::memory_order_relaxed); }
@@ -109,6 +135,8 @@ private:
   MemoryFigures heaps_[kHeapCount];
   MemoryFigures vram_;
   MemoryFigures defaultAllocator_;
+  std::uint64_t vramTotalBytes_ = 0;
+  std::uint64_t vramFreeBytes_ = 0;
 };
 
 }  // namespace ovn

@@ -145,7 +145,7 @@ EffectManager::~EffectManager() {
 void EffectManager::registerDebugItems() {
   Mindows* menu = Mindows::getInstance();
   if (!menu || debugFolder_) return;
-  debugFolder_ = menu->root()->addFolder("Effect");
+  debugFolder_ = menu->getRootFolder()->addFolder("Effect");
   if (!debugFolder_) return;
   EffectEmitterSystem::Hooks& hooks = emitterSystem_.hooks();
   debugFolder_->addBool("Pause", &debugPause_);

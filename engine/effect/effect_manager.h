@@ -304,6 +304,14 @@ public:
   thread::IMutex& lock() const { return lock_; }
   std::uint32_t maxRequests() const { return maxRequests_; }
   std::uint32_t requestCount() const;
+  // The counts the system information overlay shows: effect packages held
+  // (play requests, pending or playing), and the last retire pass's emitters
+  // in use, sprite and model particles and vertices.
+  std::int32_t getEfpCount() const { return static_cast<std::int32_t>(requestCount()); }
+  std::int32_t getEmitterCount() const { return emitterSystem_.counters().emittersInUse; }
+  std::int32_t getSpriteCount() const { return emitterSystem_.counters().spriteParticles; }
+  std::int32_t getModelCount() const { return emitterSystem_.counters().modelParticles; }
+  std::int32_t getVertexCount() const { return emitterSystem_.counters().vertexCount; }
   // While on, effect files and packages load in their "_switch" variant.
   // Set at start-up, before the loader's threads run.
   bool switchLoadForce() const { return switchLoadForce_; }

@@ -490,7 +490,7 @@ bool Model::primitiveName(std::uint32_t index, char* out, std::size_t outSize) c
   return true;
 }
 
-void Model::onDebugSwitchChanged(void* context) {
+void Model::onDebugSwitchChanged(void* context, void*) {
   Model& model = *static_cast<Model*>(context);
   auto& states = model.primitiveStates_;
   for (auto& [id, sw] : model.switches_) {

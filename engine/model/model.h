@@ -142,7 +142,7 @@ public:
   // Copies the name with its NUL into out (outSize bytes, cut to fit);
   // false, with nothing written, when out of range or no room.
   bool primitiveName(std::uint32_t index, char* out, std::size_t outSize) const;
-  static void onDebugSwitchChanged(void* model);
+  static void onDebugSwitchChanged(void* model, void* valueAddress);
 
   // ---- Nodes (model_nodes.cpp) ----
   // The first node of the main scene graph's node tree, depth first (a

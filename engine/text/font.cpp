@@ -1,6 +1,7 @@
 #include "engine/text/font.h"
 
 #include <new>
+#include <string>
 
 #include "engine/core/memory.h"
 #include "engine/core/unicode_helper.h"
@@ -20,7 +21,15 @@ void drawCanvasText(float x, float y, const char* text, float sizeX, float sizeY
   Font::drawText(x, y, 0.0f, sizeX, sizeY, text, argb, 0, 0, 0.0f, 2, 1.0f, 1.0f, outlineArgb);
 }
 
-const CanvasTextHooks canvasText{&drawCanvasText};
+float measureCanvasText(const char* text, float size) {
+  const UnicodeHelper* unicode = UnicodeHelper::instance_;
+  if (!instance || !unicode || !text) return 0.0f;
+  std::u16string wide;
+  unicode->utf8ToWideStd(wide, text);
+  return instance->measureText(size, wide.c_str(), true, 0, 0.0f);
+}
+
+const CanvasTextHooks canvasText{&drawCanvasText, &measureCanvasText};
 
 }  // namespace
 

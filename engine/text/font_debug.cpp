@@ -46,7 +46,7 @@ void Font::addDebugItems(MindowsFolder* folder) {
     font = folder->addFolder("Font");
   } else {
     if (rootFolder_) return;
-    font = rootFolder_ = menu->root()->addFolder("Font");
+    font = rootFolder_ = menu->getRootFolder()->addFolder("Font");
   }
   if (!font) return;
   fontFolder_ = font;

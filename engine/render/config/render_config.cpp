@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/diag/profiler.h"
 #include "engine/render/device/graphics_context.h"
 
 namespace ovn {
@@ -42,11 +43,11 @@ bool debugWindowExists() {
 }
 
 // The item callbacks; their user data is the record.
-void exposureChanged(void* config) { static_cast<RenderConfig*>(config)->onExposureChanged(); }
-void colorMatrixRowChanged(void* config) { static_cast<RenderConfig*>(config)->onColorMatrixRowChanged(); }
-void radialBlurEnableChanged(void* config) { static_cast<RenderConfig*>(config)->onRadialBlurEnableChanged(); }
-void hitBlurEnableChanged(void* config) { static_cast<RenderConfig*>(config)->onHitBlurEnableChanged(); }
-void sunAzimuthChanged(void* config) { static_cast<RenderConfig*>(config)->onSunAzimuthChanged(); }
+void exposureChanged(void* config, void*) { static_cast<RenderConfig*>(config)->onExposureChanged(); }
+void colorMatrixRowChanged(void* config, void*) { static_cast<RenderConfig*>(config)->onColorMatrixRowChanged(); }
+void radialBlurEnableChanged(void* config, void*) { static_cast<RenderConfig*>(config)->onRadialBlurEnableChanged(); }
+void hitBlurEnableChanged(void* config, void*) { static_cast<RenderConfig*>(config)->onHitBlurEnableChanged(); }
+void sunAzimuthChanged(void* config, void*) { static_cast<RenderConfig*>(config)->onSunAzimuthChanged(); }
 
 // One row of the "Render" folder: the sub-folder path below "Render" ("" for
 // the folder itself, "/" between levels) and the item. A row without a label
@@ -57,11 +58,11 @@ struct DebugRow {
 };
 
 DebugRow folderRow(const char* folder) { return {folder, {}}; }
-DebugRow boolRow(const char* folder, const char* label, bool* value, void (*callback)(void*) = nullptr) {
+DebugRow boolRow(const char* folder, const char* label, bool* value, RenderConfig::ItemCallback callback = nullptr) {
   return {folder, {kDebugItemBool, label, value, 0.0f, 0.0f, 0.0f, callback, nullptr}};
 }
 DebugRow numberRow(const char* folder, DebugItemKind kind, const char* label, void* value, float minimum,
-                   float maximum, float step, void (*callback)(void*) = nullptr) {
+                   float maximum, float step, RenderConfig::ItemCallback callback = nullptr) {
   return {folder, {kind, label, value, minimum, maximum, step, callback, nullptr}};
 }
 
@@ -121,8 +122,6 @@ RenderConfig::RenderConfig() {
   for (int i = 0; i < 3; ++i) lightDir[i] /= length;
   updateScreenLayout();
   if (debugWindowExists() && !debugFolder) registerDebugItems();
-  // The profiler's own "Profile" folder would follow here; the profiler has
-  // no debug items in this program.
 }
 
 void RenderConfig::registerDebugItems() {
@@ -353,7 +352,10 @@ void RenderConfig::registerDebugItems() {
 
   const Hooks::DebugWindow& window = hooks.debugWindow;
   debugFolder = window.addFolder(nullptr, "Render");
-  if (!debugFolder) return;
+  if (!debugFolder) {
+    Profiler::registerDebugItems();
+    return;
+  }
   FolderPaths folders(debugFolder);
   for (DebugRow row : rows) {
     MindowsFolder* folder = folders.get(row.folder);
@@ -362,6 +364,8 @@ void RenderConfig::registerDebugItems() {
     window.addItem(folder, row.item);
   }
   layerFolder = folders.get("LAYER");
+  // The profiler's "Profile" folder follows the render configuration's.
+  Profiler::registerDebugItems();
 }
 
 void RenderConfig::create() {

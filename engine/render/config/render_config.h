@@ -65,7 +65,8 @@ enum DebugItemKind : std::uint8_t {
 };
 
 // One debug-window item: the window reads and writes *value directly and
-// calls callback(userData) after it changed the value. Numbers and vectors
+// calls callback(userData, the address of its value pointer) after it changed
+// the value. Numbers and vectors
 // are edited from minimum to maximum in steps of step; bools ignore the three.
 struct DebugItem {
   DebugItemKind kind = kDebugItemBool;
@@ -74,7 +75,7 @@ struct DebugItem {
   float minimum = 0.0f;
   float maximum = 0.0f;
   float step = 0.0f;
-  void (*callback)(void* userData) = nullptr;
+  void (*callback)(void* userData, void* valueAddress) = nullptr;
   void* userData = nullptr;
 };
 
@@ -88,7 +89,7 @@ class RenderConfig {
 public:
   // Change callback of a debug item: called with the item's user data after
   // the item changed its value.
-  using ItemCallback = void (*)(void* userData);
+  using ItemCallback = void (*)(void* userData, void* valueAddress);
 
   // What the record calls outside itself. The post-effect chain sits above
   // the renderer and installs its two functions when it is created (and

@@ -37,4 +37,9 @@ void DrawHelperCanvas::drawText(float x, float y, const char* text, float sizeX,
   if (hooks && hooks->drawText) hooks->drawText(x, y, text, sizeX, sizeY, argb, outlineArgb);
 }
 
+float DrawHelperCanvas::measureText(const char* text, float size) {
+  const CanvasTextHooks* hooks = getCanvasTextHooks();
+  return hooks && hooks->measureText ? hooks->measureText(text, size) : 0.0f;
+}
+
 }  // namespace ovn

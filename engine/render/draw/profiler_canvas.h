@@ -15,9 +15,12 @@ class DrawHelper;
 // corner at (x, y), characters of sizeX x sizeY pixels, in argb, outlined in
 // outlineArgb (alpha 0: no outline), into the calling thread's DrawHelper
 // layer.
+// measureText: the width in pixels of a UTF-8 line at characters of size
+// pixels.
 struct CanvasTextHooks {
   void (*drawText)(float x, float y, const char* text, float sizeX, float sizeY, std::uint32_t argb,
                    std::uint32_t outlineArgb) = nullptr;
+  float (*measureText)(const char* text, float size) = nullptr;
 };
 // Installs hooks (kept, not copied; null removes them). Called while no
 // frame draws (the font manager's creation and destruction); the canvas
@@ -35,6 +38,7 @@ public:
   void drawLine(float x0, float y0, float x1, float y1, std::uint32_t argb) override;
   void drawText(float x, float y, const char* text, float sizeX, float sizeY, std::uint32_t argb,
                 std::uint32_t outlineArgb) override;
+  float measureText(const char* text, float size) override;
 
 private:
   DrawHelper& helper_;

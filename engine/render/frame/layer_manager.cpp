@@ -552,7 +552,7 @@ void LayerManager::processEdits() {
 
 // ---- Debug switches ----
 
-void LayerManager::onSwitchChanged(void* element) {
+void LayerManager::onSwitchChanged(void* element, void*) {
   auto* e = static_cast<LayerListElement*>(element);
   setEnabled(e, readSetting(e->enabled) != 0);
 }

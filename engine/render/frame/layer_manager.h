@@ -215,7 +215,7 @@ private:
   // Empties the render settings' layer folder, renumbers the positions and
   // gives every element with a layer object its switch.
   void registerSwitches();
-  static void onSwitchChanged(void* element);
+  static void onSwitchChanged(void* element, void* valueAddress);
   static void deleteElement(LayerListElement* element);
   // A lock held for one list insertion: one exchange to take, one store to
   // give back; a waiter spins briefly, then yields its processor.

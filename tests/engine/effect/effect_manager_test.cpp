@@ -21,6 +21,7 @@
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/effect_package_files.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/mindows_reads.h"
 
 namespace ovn {
 namespace {
@@ -762,29 +763,29 @@ TEST(EffectManagerDebugItems, TheSettingsFolderExistsWhileTheManagerDoes) {
   EXPECT_EQ(EffectManager::getInstance()->debugFolder(), nullptr);
   EffectManager::destroyInstance();
 
-  Mindows::createInstance();
-  MindowsFolder* root = Mindows::getInstance()->root();
+  Mindows::createInstance(true);
+  MindowsFolder* root = Mindows::getInstance()->getRootFolder();
   EffectManager::create(16, 16, 16, false);
   EffectManager* effects = EffectManager::getInstance();
-  ASSERT_EQ(root->count(), 1u);
+  ASSERT_EQ(test::childCount(root), 1u);
   MindowsFolder* folder = effects->debugFolder();
-  ASSERT_EQ(root->at(0), folder);
+  ASSERT_EQ(test::childAt(root, 0), folder);
   EXPECT_STREQ(folder->name(), "Effect");
   const char* names[] = {"Pause",         "ForwardFrame", "ThresholdCPU",   "ThresholdGPU",
                          "ThresholdDraw", "LightEnable",  "LightDebugDraw", "SwitchEffectLoadForce"};
-  ASSERT_EQ(folder->count(), std::size(names));
-  for (std::uint32_t i = 0; i < folder->count(); ++i) EXPECT_STREQ(folder->at(i)->name(), names[i]) << i;
-  const MindowsItem* threshold = folder->find("ThresholdGPU");
-  EXPECT_EQ(threshold->kind(), MindowsItem::kFloat);
-  EXPECT_EQ(threshold->maximum, 1000.0f);
-  EXPECT_EQ(threshold->step, 1.0f);
+  ASSERT_EQ(test::childCount(folder), std::size(names));
+  for (std::uint32_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(test::childAt(folder, i)->name(), names[i]) << i;
+  auto* threshold = static_cast<MindowsFloat*>(test::childNamed(folder, "ThresholdGPU"));
+  EXPECT_EQ(threshold->kind(), MindowsCommon::kFloat);
+  EXPECT_EQ(threshold->maximum(), 1000.0f);
+  EXPECT_EQ(threshold->step(), 1.0f);
   // The items edit the settings in place.
-  *static_cast<bool*>(folder->find("SwitchEffectLoadForce")->value) = true;
+  test::childNamed(folder, "SwitchEffectLoadForce")->activate();
   EXPECT_TRUE(effects->switchLoadForce());
-  *static_cast<bool*>(folder->find("LightEnable")->value) = false;
+  test::childNamed(folder, "LightEnable")->activate();
   EXPECT_FALSE(effects->lightEnable());
   EffectManager::destroyInstance();
-  EXPECT_EQ(root->count(), 0u);
+  EXPECT_EQ(test::childCount(root), 0u);
   Mindows::destroyInstance();
 }
 

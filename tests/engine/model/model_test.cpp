@@ -237,7 +237,7 @@ TEST_F(ModelClassTest, DebugItemsExposeTheirValues) {
 
   // Toggling the off-only switch's item to shown re-applies it as off.
   *static_cast<std::uint8_t*>(items[0].item.value) = 1;
-  items[0].item.callback(items[0].item.userData);
+  items[0].item.callback(items[0].item.userData, nullptr);
   EXPECT_TRUE(model.isPrimitiveShown(0));
   EXPECT_FALSE(model.visibilitySwitchState("gate"));
 }

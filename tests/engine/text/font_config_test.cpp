@@ -15,6 +15,7 @@
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
+#include "tests/support/mindows_reads.h"
 #include "platform/file/file.h"
 #include "tests/support/glyph_file_writer.h"
 
@@ -98,7 +99,7 @@ TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
 }
 
 TEST_F(FontConfig, DebugMenuGetsAWidthRateItemPerSetInUse) {
-  Mindows::createInstance();
+  Mindows::createInstance(true);
   font_->addDebugItems(nullptr);
   addGlyphs("s0", sized(20, 20, 24));
   addGlyphs("s2", sized(30, 30, 36));
@@ -106,28 +107,30 @@ TEST_F(FontConfig, DebugMenuGetsAWidthRateItemPerSetInUse) {
        "Font,0,main,0,s0,,s2\r\n"
        "Font,1,missing,0,nofile\r\n"
        "Font,16,numbers,0,s0\r\n");
-  auto* folder = static_cast<MindowsFolder*>(Mindows::getInstance()->root()->find("Font"));
+  MindowsFolder* root = Mindows::getInstance()->getRootFolder();
+  MindowsFolder* folder = test::folderNamed(root, "Font");
   ASSERT_NE(folder, nullptr);
-  auto* type0 = static_cast<MindowsFolder*>(folder->find("FontType0"));
-  auto* type1 = static_cast<MindowsFolder*>(folder->find("FontType1"));
+  MindowsFolder* type0 = test::folderNamed(folder, "FontType0");
+  MindowsFolder* type1 = test::folderNamed(folder, "FontType1");
   ASSERT_NE(type0, nullptr);
   ASSERT_NE(type1, nullptr);
-  EXPECT_EQ(type1->count(), 0u);  // its set holds no glyphs
+  EXPECT_EQ(test::childCount(type1), 0u);  // its set holds no glyphs
   // The numbers' font 16 is declared after 1: its folder carries its id.
-  auto* type16 = static_cast<MindowsFolder*>(folder->find("FontType16"));
+  MindowsFolder* type16 = test::folderNamed(folder, "FontType16");
   ASSERT_NE(type16, nullptr);
-  EXPECT_EQ(type16->count(), 1u);
-  EXPECT_EQ(folder->find("FontType2"), nullptr);
-  ASSERT_EQ(type0->count(), 2u);
-  EXPECT_STREQ(type0->at(0)->name(), "s0");
-  auto* s2 = static_cast<MindowsFolder*>(type0->at(1));
+  EXPECT_EQ(test::childCount(type16), 1u);
+  EXPECT_EQ(test::childNamed(folder, "FontType2"), nullptr);
+  ASSERT_EQ(test::childCount(type0), 2u);
+  EXPECT_STREQ(test::childAt(type0, 0)->name(), "s0");
+  auto* s2 = static_cast<MindowsFolder*>(test::childAt(type0, 1));
   EXPECT_STREQ(s2->name(), "s2");
-  MindowsItem* rate = s2->find("WRate");
+  auto* rate = static_cast<MindowsFloat*>(test::childNamed(s2, "WRate"));
   ASSERT_NE(rate, nullptr);
-  EXPECT_EQ(rate->value, &font_->findFont(0)->sets[2].widthRate);
-  EXPECT_EQ(rate->maximum, 100000000.0f);
+  rate->setFromText("1.25");
+  EXPECT_EQ(font_->findFont(0)->sets[2].widthRate, 1.25f);
+  EXPECT_EQ(rate->maximum(), 100000000.0f);
   Font::destroy();
-  EXPECT_EQ(Mindows::getInstance()->root()->count(), 0u);
+  EXPECT_EQ(test::childCount(root), 0u);
   Mindows::destroyInstance();
   Font::create();
   font_ = Font::getInstance();

@@ -15,6 +15,7 @@
 #include "engine/text/glyph_set.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/support/glyph_file_writer.h"
+#include "tests/support/mindows_reads.h"
 
 namespace ovn {
 namespace {
@@ -24,41 +25,46 @@ namespace d3d = platform::d3d11;
 TEST(FontDebugItems, RegisterOnlyWithTheMenuAndLeaveWithTheManager) {
   Font::create();
   Font::getInstance()->addDebugItems(nullptr);  // no menu: nothing, and nothing remembered
-  Mindows::createInstance();
-  MindowsFolder* root = Mindows::getInstance()->root();
-  EXPECT_EQ(root->count(), 0u);
+  Mindows::createInstance(true);
+  MindowsFolder* root = Mindows::getInstance()->getRootFolder();
+  EXPECT_EQ(test::childCount(root), 0u);
 
   Font* font = Font::getInstance();
   font->addDebugItems(nullptr);
   font->addDebugItems(nullptr);  // once under the root
-  ASSERT_EQ(root->count(), 1u);
-  auto* folder = static_cast<MindowsFolder*>(root->find("Font"));
+  ASSERT_EQ(test::childCount(root), 1u);
+  MindowsFolder* folder = test::folderNamed(root, "Font");
   ASSERT_NE(folder, nullptr);
-  MindowsItem* rate = folder->find("WidthRate");
+  auto* rate = static_cast<MindowsFloat*>(test::childNamed(folder, "WidthRate"));
   ASSERT_NE(rate, nullptr);
-  EXPECT_EQ(rate->kind(), MindowsItem::kFloat);
-  *static_cast<float*>(rate->value) = 0.5f;
+  EXPECT_EQ(rate->kind(), MindowsCommon::kFloat);
+  rate->setFromText("0.5");
   EXPECT_EQ(font->widthRate(), 0.5f);
-  EXPECT_FLOAT_EQ(rate->minimum, 0.000001f);
-  EXPECT_EQ(rate->maximum, 100000.0f);
-  auto* check = static_cast<MindowsFolder*>(folder->find("Font Check"));
+  EXPECT_FLOAT_EQ(rate->minimum(), 0.000001f);
+  EXPECT_EQ(rate->maximum(), 100000.0f);
+  MindowsFolder* check = test::folderNamed(folder, "Font Check");
   ASSERT_NE(check, nullptr);
-  ASSERT_EQ(check->count(), 3u);
-  EXPECT_EQ(check->at(0)->value, &font->fontCheck().enable);
-  EXPECT_EQ(check->at(1)->value, &font->fontCheck().blackBackground);
-  MindowsItem* type = check->find("Font Type");
+  ASSERT_EQ(test::childCount(check), 3u);
+  const bool enable = font->fontCheck().enable;
+  const bool black = font->fontCheck().blackBackground;
+  test::childAt(check, 0)->activate();
+  EXPECT_NE(font->fontCheck().enable, enable);
+  test::childAt(check, 1)->activate();
+  EXPECT_NE(font->fontCheck().blackBackground, black);
+  auto* type = static_cast<MindowsInt*>(test::childNamed(check, "Font Type"));
   ASSERT_NE(type, nullptr);
-  EXPECT_EQ(type->kind(), MindowsItem::kInt);
-  EXPECT_EQ(type->value, &font->fontCheck().fontId);
-  EXPECT_EQ(type->maximum, static_cast<float>(Font::kMaxFonts - 1));
+  EXPECT_EQ(type->kind(), MindowsCommon::kInt);
+  type->setFromText("2");
+  EXPECT_EQ(font->fontCheck().fontId, 2);
+  EXPECT_EQ(type->maximum(), Font::kMaxFonts - 1);
 
   // Under a given folder: not this manager's to remove.
   MindowsFolder* tools = root->addFolder("Tools");
   font->addDebugItems(tools);
-  ASSERT_NE(tools->find("Font"), nullptr);
+  ASSERT_NE(test::childNamed(tools, "Font"), nullptr);
   Font::destroy();
-  EXPECT_EQ(root->find("Font"), nullptr);
-  EXPECT_EQ(root->count(), 1u);
+  EXPECT_EQ(test::childNamed(root, "Font"), nullptr);
+  EXPECT_EQ(test::childCount(root), 1u);
   Mindows::destroyInstance();
 }
 

@@ -812,31 +812,31 @@ TEST_F(RenderConfigTest, DebugItemCallbacksReachTheRecord) {
   const DebugItem* exposure = findItem("Render/PostFx/EXPOSURE", "Exposure");
   ASSERT_NE(exposure, nullptr);
   c->exposure = 3.0f;
-  exposure->callback(exposure->userData);
+  exposure->callback(exposure->userData, nullptr);
   EXPECT_EQ(sceneExposure, 3.0f);
 
   const DebugItem* green = findItem("Render/PostFx/COLOR_SETTINGS", "CMTX: G to RGB");
   ASSERT_NE(green, nullptr);
   c->colorMatrixRows[1][0] = 0.5f;
-  green->callback(green->userData);
+  green->callback(green->userData, nullptr);
   EXPECT_EQ(c->colorMatrix.row[1].x, 0.5f);
 
   const DebugItem* radial = findItem("Render/PostFx/RADIAL BLUR", "Enable");
   ASSERT_NE(radial, nullptr);
   c->radialBlurPower = 4.0f;
-  radial->callback(radial->userData);
+  radial->callback(radial->userData, nullptr);
   EXPECT_EQ(c->radialBlurPower, 0.0f);
 
   const DebugItem* hit = findItem("Render/PostFx/HIT BLUR", "Enable");
   ASSERT_NE(hit, nullptr);
   c->hitBlurElapsed = 4.0f;
-  hit->callback(hit->userData);
+  hit->callback(hit->userData, nullptr);
   EXPECT_EQ(c->hitBlurElapsed, 0.0f);
 
   const DebugItem* sun = findItem("Render/Sun", "SunAzimuth");
   ASSERT_NE(sun, nullptr);
   c->sunChanged = false;
-  sun->callback(sun->userData);
+  sun->callback(sun->userData, nullptr);
   EXPECT_TRUE(c->sunChanged);
 }
 
@@ -844,7 +844,7 @@ TEST_F(RenderConfigTest, EveryLayerSwitchBringsAnotherClearColorItem) {
   installDebugWindow();
   RenderConfig* config = makeConfig();
   std::uint8_t flags[3] = {1, 1, 1};
-  void (*callback)(void*) = [](void*) {};
+  void (*callback)(void*, void*) = [](void*, void*) {};
   int userData = 0;
   config->addLayerSwitch(&flags[0], "LayerShadow", callback, &userData);
   config->addLayerSwitch(nullptr, "LightCulling", callback, &userData);  // no flag: nothing

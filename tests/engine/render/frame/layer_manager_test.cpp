@@ -151,11 +151,11 @@ TEST_F(LayerManagerTest, SwitchingEffectOffTakesEffectExAlongButNotBack) {
   ASSERT_NE(effectEx, nullptr);
   // The debug window writes the byte, then calls back.
   *static_cast<std::uint8_t*>(effect->value) = 0;
-  effect->callback(effect->userData);
+  effect->callback(effect->userData, nullptr);
   EXPECT_FALSE(LayerManager::isEnabled(manager_->getLayer(19)));
   EXPECT_FALSE(LayerManager::isEnabled(manager_->getLayer(21)));
   *static_cast<std::uint8_t*>(effectEx->value) = 1;
-  effectEx->callback(effectEx->userData);
+  effectEx->callback(effectEx->userData, nullptr);
   EXPECT_TRUE(LayerManager::isEnabled(manager_->getLayer(21)));
   EXPECT_FALSE(LayerManager::isEnabled(manager_->getLayer(19)));
 }
