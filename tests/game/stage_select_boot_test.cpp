@@ -25,9 +25,13 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/views/d2a_brefing_top.h"
+#include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/ui/d2a_sidemission.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
@@ -48,6 +52,7 @@
 #include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/save/playable_chara.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
@@ -521,6 +526,8 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   // the base leaves forward to the stage's next scene. The second hero goes
   // along as a support.
   camp->getBasecampData().supports[0] = ovn::test::sample::kHeroes[1].chara;
+  // The party is formed: the briefing's team and side-mission buttons are on.
+  camp->getBasecampData().flag9 = true;
   message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 1, 0);
   message::postMessageFloatBool({32, BasecampTask::kCodeDoorNear, 0}, 1, false, 0, 1);
   boot.runFrames(2);
@@ -538,6 +545,80 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   // opens on the page's difficulty (normal); a choice starts the stage.
   auto* briefing = dynamic_cast<BasecampBriefingTop*>(menu->currentPage());
   ASSERT_NE(briefing, nullptr);
+  // The briefing's hero select (button 0), team setting (1) and side
+  // missions (4) open their pages over the tree's screens and return to the
+  // briefing on cancel, changing nothing: the hero select's screen shows the
+  // sample heroes' cards and the front hero's stand, the team setting the
+  // supports, the side missions their rows.
+  const auto backToBriefing = [&] {
+    for (int attempt = 0; attempt < 10 && menu->currentPageId() != 31; ++attempt) {
+      if (pageTakesKeys()) press(boot, platform::input::kXInputA);
+      boot.runUntil([&] { return menu->currentPageId() == 31; }, 60);
+    }
+    return boot.runUntil([&] { return menu->currentPageId() == 31 && pageTakesKeys(); }, 600);
+  };
+  ASSERT_EQ(briefing->menuView().getCursor(), 0);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 32 && pageTakesKeys(); }, 600))
+      << menu->currentPageId() << " state " << menu->currentPageState();
+  auto* heroSelect = dynamic_cast<BasecampHeroSelect*>(menu->currentPage());
+  ASSERT_NE(heroSelect, nullptr);
+  D2aHeroSelectController* screen = D2aHeroSelectController::getInstance();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->isReady());
+  ASSERT_GT(heroSelect->carousel().entries().count(), 0u);
+  EXPECT_EQ(heroSelect->carousel().cursorCharacter(), camp->getBasecampData().menuData.partner);
+  ASSERT_TRUE(boot.runUntil([&] { return screen->drawnStands().count() > 0 && screen->drawnCards().count() > 0; }, 300))
+      << screen->drawnStands().count() << " cards " << screen->drawnCards().count();
+  EXPECT_EQ(screen->drawnStands()[0].chara, heroSelect->carousel().cursorCharacter());
+  const std::int32_t partnerBefore = camp->getBasecampData().menuData.partner;
+  press(boot, platform::input::kXInputDpadRight);
+  boot.runFrames(15);
+  EXPECT_NE(heroSelect->carousel().cursorCharacter(), partnerBefore);
+  ASSERT_TRUE(backToBriefing());
+  EXPECT_EQ(camp->getBasecampData().menuData.partner, partnerBefore);
+  EXPECT_EQ(briefing->menuView().getCursor(), 0);
+
+  // The team button's tutorial (65), which the sample lacks, counts as seen
+  // (as its end tells the base); a tutorial shown closes with the cancel key.
+  message::postMessageFloatBool({32, BasecampTask::kCodeTutorialUnlocked, 0}, 1, false, 65, 0);
+  boot.runFrames(2);
+  const auto settleBriefing = [&] {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+      const bool showing = tutorial && tutorial->isShowingOrQueued();
+      if (!showing && briefing->tutorialState() == 0 && pageTakesKeys()) return true;
+      if (showing && tutorial->isState(Event2DTutorial::kShown)) {
+        press(boot, platform::input::kXInputA);
+      } else {
+        boot.runFrames(5);
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(briefing->isPartyUnlocked());
+  press(boot, platform::input::kXInputDpadDown);
+  ASSERT_EQ(briefing->menuView().getCursor(), 1);
+  ASSERT_TRUE(settleBriefing()) << briefing->tutorialState();
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 33 && pageTakesKeys(); }, 600))
+      << menu->currentPageId() << " state " << menu->currentPageState();
+  ASSERT_NE(D2aHeroSelectController::getInstance(), nullptr);
+  EXPECT_EQ(D2aHeroSelectController::getInstance()->supportShown(0), camp->getBasecampData().supports[0]);
+  ASSERT_TRUE(backToBriefing());
+
+  for (int i = 0; i < 3; ++i) press(boot, platform::input::kXInputDpadDown);
+  ASSERT_EQ(briefing->menuView().getCursor(), 4);
+  ASSERT_TRUE(settleBriefing()) << briefing->tutorialState();
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 34 && menu->currentPageState() == 2; }, 600))
+      << menu->currentPageId() << " state " << menu->currentPageState();
+  auto* sideMissions = dynamic_cast<BasecampSideMission*>(menu->currentPage());
+  ASSERT_NE(sideMissions, nullptr);
+  ASSERT_NE(sideMissions->screen(), nullptr);
+  EXPECT_TRUE(sideMissions->screen()->isScreenActive());
+  ASSERT_TRUE(backToBriefing());
+  for (int i = 0; i < 4; ++i) press(boot, platform::input::kXInputDpadUp);
   // What the base hands the stage: the orders of the present heroes and the
   // supports.
   std::vector<std::int32_t> present;

@@ -47,8 +47,10 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data) {
   for (const HeroEntry& entry : carousel.entries()) {
     const MenuHeroRecord& hero = data.menuData.findHero(entry.id);
     const bool owned = hero.id == entry.id && hero.unlocked.isUnlocked();
-    std::int32_t state = HeroEntry::kLocked;
-    if (owned) state = !camp || camp->isHeroAvailable(entry.id) ? HeroEntry::kAvailable : HeroEntry::kRestricted;
+    std::int32_t state = owned ? HeroEntry::kAvailable : HeroEntry::kLocked;
+    // The base's rule: a stage may fix a hero the record does not own, and
+    // keep an owned one out.
+    if (camp) state = camp->isHeroAvailable(entry.id) ? HeroEntry::kAvailable : owned ? HeroEntry::kRestricted : HeroEntry::kLocked;
     carousel.setStateOf(entry.id, state);
   }
   carousel.setLockHints(true);

@@ -35,9 +35,10 @@ namespace vask {
 class BasecampData;
 class D2aPausePlayerDetail;
 
-// The carousel's card states from the working copy: 2 a hero owned and
-// available for the stage, 1 owned but kept out by the stage, 0 not owned
-// (the unlock hints on).
+// The carousel's card states from the working copy and the base: 2 a hero
+// the base lets into the stage (owned, or fixed by the stage), 1 owned but
+// kept out by the stage, 0 neither (the unlock hints on). Without the base
+// the owned heroes are 2.
 void markHeroCards(HeroCarouselController& carousel, const BasecampData& data);
 // {1, 96}: the partner and its costume (intsB, intsA), as the caches read
 // it; {1, 97}: the two supports and their costumes. An id without a record
