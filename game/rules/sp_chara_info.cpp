@@ -411,6 +411,8 @@ void SpCharaInfo::respawnIfAbsent() {
     aliveCount = appearCount;
     if (aliveCount > 0) appear(false, 0, kind > 2 ? 0 : nextSpawnPoint());
   }
+  // The unit woken by the respawn refills to its sector's target.
+  TerritoryManager::syncSector(*this);
   postCharaId(kCodeRespawned, charaId);
 }
 

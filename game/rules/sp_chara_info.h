@@ -324,6 +324,9 @@ public:
   float decayTarget = 0.0f;
   SpCharaRoute route;
   MainAreaInfo* area = nullptr;  // not owned
+  // The sector a unit of the stage's unit table stands for (the manager
+  // owns it); null for every other character.
+  TerritorySector* sector = nullptr;
 
   ovn::SimpleString name;
   std::int32_t charaNumber = -1;

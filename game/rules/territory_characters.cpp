@@ -138,6 +138,10 @@ void TerritoryManager::createFromUnitTable(std::uint32_t areaNameId, MainAreaInf
       auto* chara = new ("SpCharaInfo") SpCharaInfo(SpCharaInfo::tableName(*table, row, number, buffer));
       chara->setupFromTable(type, number, value, *table, row);
       area.addCharacter(chara);
+      // The unit stands for its sector: the battle unit of its name binds
+      // to it.
+      chara->sector = addSector(chara->charaId);
+      if (!area.sectorRecord()) area.setSectorRecord(addRecord());
       if (chara->kind == 4 && !hasSummoner(chara->charaId)) {
         Summoner summoner;
         summoner.charaId = chara->charaId;

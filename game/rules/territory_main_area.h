@@ -173,6 +173,10 @@ public:
   std::uint32_t fightLeaderId() const { return fightLeaderId_; }
   std::uint32_t jammingGroupId() const { return jammingGroupId_; }
   SpawnPointList& spawnPoints() { return spawnPoints_; }
+  // The owner record of the sectors standing in the area (the manager owns
+  // it); null before the unit table's characters are made.
+  TerritoryRecord* sectorRecord() const { return sectorRecord_; }
+  void setSectorRecord(TerritoryRecord* record) { sectorRecord_ = record; }
   TerritoryManager& manager() const { return manager_; }
 
   // ---- Operations ----
@@ -277,6 +281,7 @@ private:
   bool jammingOn_ = false;
   bool jammingChanged_ = false;
   SpawnPointList spawnPoints_;
+  TerritoryRecord* sectorRecord_ = nullptr;  // not owned
   std::int32_t lastStatus_ = 0;
   ovn::JsonDocument* data_ = nullptr;  // owned
 };

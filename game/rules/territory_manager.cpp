@@ -260,6 +260,39 @@ bool TerritoryManager::onBoundUnitDefeated(TerritorySector* sector) {
   return true;
 }
 
+void TerritoryManager::syncSector(SpCharaInfo& chara) {
+  TerritorySector* sector = chara.sector;
+  if (!sector) return;
+  sector->kind = chara.kind;
+  sector->ownerValue = chara.camp;
+  sector->locked = chara.held ? 1 : 0;
+  sector->maxValue = 1.0f;
+  if (chara.aliveCount != sector->syncedAlive) {
+    sector->memberTarget = chara.isPresent() ? chara.aliveCount : 0;
+    sector->syncedAlive = chara.aliveCount;
+  }
+  if (chara.hpRatio != sector->syncedRatio) {
+    sector->value = chara.hpRatio;
+    sector->syncedRatio = chara.hpRatio;
+  }
+  TerritoryRecord* record = chara.area ? chara.area->sectorRecord() : nullptr;
+  sector->record = record;
+  if (!record) return;
+  // The area's record opens its sectors; its entries are the area's
+  // characters as they stand now.
+  record->open = true;
+  record->entries.resize(0);
+  for (const SpCharaInfo* other : chara.area->charas()) {
+    record->entries.push(TerritoryRecord::Entry{other->camp, other->isPresent(), other->hpRatio});
+  }
+}
+
+void TerritoryManager::syncSectors() {
+  for (MainAreaInfo* area : mainAreas_) {
+    for (SpCharaInfo* chara : area->charas()) syncSector(*chara);
+  }
+}
+
 void TerritoryManager::createAreas(const StageData* setRecord) {
   if (!setRecord) return;
   AreaDataList records;
@@ -472,6 +505,9 @@ bool TerritoryManager::isPreparedForAreas() {
     for (MainAreaInfo* area : mainAreas_) {
       if (area->getOwner() == 1 || area->getOwner() == 2) area->addAscendancy();
     }
+    // The enemy areas read their units once this manager is ready: their
+    // sectors stand by then.
+    syncSectors();
     preparePhase_ = kPhaseReady;
     return false;
   }
@@ -522,6 +558,7 @@ void TerritoryManager::execute(float dt) {
     return;
   }
   if (!startedOnce_) start();
+  syncSectors();
   if (canRun()) {
     step(dt);
     for (Summoner& summoner : summoners_) {

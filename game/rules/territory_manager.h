@@ -228,6 +228,15 @@ public:
   // The unit bound to sector was defeated: the sector's gauge (its value)
   // falls to 0. True when that changed it; nothing for a null sector.
   bool onBoundUnitDefeated(TerritorySector* sector);
+  // The sector of a unit character follows the character: its kind, camp
+  // (the owner) and hold at once, its presence (the member target) and
+  // health (the gauge) when they changed since the last call, and its
+  // area's record, whose entries are the area's characters (camp, present,
+  // health) and which opens the sectors standing there. Nothing for a
+  // character without a sector.
+  static void syncSector(SpCharaInfo& chara);
+  // syncSector for every character of every area.
+  void syncSectors();
   // The flag the sectors' open test reads: while it is clear, a record in
   // state 1 opens its sectors whatever its open value.
   bool isSectorFlagSet() const { return sectorFlag_; }

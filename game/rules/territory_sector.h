@@ -9,7 +9,11 @@
 //
 // The territory manager owns the sectors and the records (addSector) and
 // finds a sector by its name id (findSectorByName); a battle unit keeps the
-// pointer while the manager exists.
+// pointer while the manager exists. Each unit character of the stage's
+// unit table stands for its sector (SpCharaInfo::sector, of the
+// character's name): the manager gives the sector the character's kind,
+// camp, hold and health, its presence as the member target, and its area's
+// record (TerritoryManager::syncSector).
 //
 // Threads: the task tree's thread.
 
@@ -67,6 +71,11 @@ struct TerritorySector : TaggedNew {
   // refill the sector (EnemyManager::refillBattleUnits).
   std::int32_t memberTarget = 0;
   const TerritoryRecord* record = nullptr;
+  // The character's presence and health the sector last took: the sector
+  // follows a change of its character, and keeps what the battle did to
+  // it (a defeat's gauge) until its character changes.
+  std::int32_t syncedAlive = -1;
+  float syncedRatio = -1.0f;
 };
 
 }  // namespace vask

@@ -35,6 +35,8 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/net/online_enemy_table.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
 #include "platform/store/hub.h"
@@ -69,6 +71,9 @@ constexpr std::int32_t kStandFrames = 45;
 constexpr std::int32_t kCorruptFrames = 600;
 // The time the host may take to notice a member whose process went away.
 constexpr int kLostLimitSeconds = 10;
+// The arena's guard: the network enemy of the territory's first special
+// character.
+constexpr std::int32_t kGuardIndex = NetMatching::kFirstEnemyIndex;
 
 std::vector<std::string>& steps() {
   static std::vector<std::string> lines;
@@ -133,6 +138,7 @@ public:
         sessionFrame(1.0f / 30.0f);
       }
       if (!host_) joinFirstRoom();
+      trackGuard();
     }
     return true;
   }
@@ -231,6 +237,34 @@ public:
     }
     return text;
   }
+  // "enemy N: x y z defeated D controller C" for every network enemy this
+  // machine has an actor for, by network index.
+  static std::string enemyLines() {
+    std::string text;
+    for (std::int32_t n = NetMatching::kFirstEnemyIndex; n < NetMatching::kFirstEnemyIndex + 16; ++n) {
+      const ActorBase* enemy = OnlineEnemyTable::find(n);
+      if (!enemy) continue;
+      const auto& p = enemy->getPosition();
+      char line[112];
+      std::snprintf(line, sizeof line, "enemy %d: %.3f %.3f %.3f defeated %d controller %d\n", n, p.x, p.y, p.z,
+                    enemy->hasActorFlag(ActorBase::kActorDefeated) ? 1 : 0, enemy->getControllerKind());
+      text += line;
+    }
+    return text;
+  }
+  // The enemies this machine has defeated (each once).
+  static std::int32_t defeats() {
+    const EnemyManager* enemies = EnemyManager::getInstance();
+    return enemies ? enemies->getEnemyDefeatCount() : 0;
+  }
+  // "guard N down at x y z, defeats D": where this machine last saw the
+  // arena's guard (network enemy N) standing undefeated.
+  std::string downLine() const {
+    char line[112];
+    std::snprintf(line, sizeof line, "guard %d down at %.3f %.3f %.3f, defeats %d\n", kGuardIndex, guardAt_.x,
+                  guardAt_.y, guardAt_.z, defeats());
+    return line;
+  }
   // Bytes this machine's packet layer sent a second of game time since
   // sentFrom (bytes) at frame frameFrom.
   std::string rateLine(std::uint64_t sentFrom, std::int32_t frameFrom) const {
@@ -269,8 +303,14 @@ private:
     EventPacketManager::deliverQueued();
   }
 
+  void trackGuard() {
+    const ActorBase* guard = OnlineEnemyTable::find(kGuardIndex);
+    if (guard && !guard->hasActorFlag(ActorBase::kActorDefeated)) guardAt_ = guard->getPosition();
+  }
+
   SampleBoot& boot_;
   bool host_;
+  ovn::math::Vector4 guardAt_{};
   bool joined_ = false;
   bool gameRuns_ = false;
   NetMatching* match_ = nullptr;
@@ -370,9 +410,15 @@ TEST_F(OnlineMatchProgram, Guest) {
   GUEST_CHECK(guest.walk(1));
   // Both stand: the host asks for the report once it stands too.
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/report"); }));
-  std::printf("%s", Machine::heroLines().c_str());
+  std::printf("%s%s", Machine::heroLines().c_str(), Machine::enemyLines().c_str());
   say(guest.rateLine(sent, from).c_str());
   say("reported");
+  // The host defeats the guard: its defeat reaches this machine's copy.
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/defeat"); }));
+  GUEST_CHECK(guest.runUntil([] { return Machine::defeats() >= 1; }));
+  GUEST_CHECK(guest.runFrames(15));
+  std::printf("%s", guest.downLine().c_str());
+  say("guard down");
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/corrupt"); }));
   std::mt19937 random(1);
   for (std::int32_t i = 0; i < kCorruptFrames; ++i) {
@@ -455,7 +501,9 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const std::string hostHeroes = Machine::heroLines();
   const std::string guestHeroes = report();
   const std::string hostRate = host.rateLine(sent, from);
-  std::printf("%s%s\n", hostHeroes.c_str(), hostRate.c_str());
+  const std::string hostEnemies = Machine::enemyLines();
+  std::printf("%s%s%s\n", hostHeroes.c_str(), hostEnemies.c_str(), hostRate.c_str());
+  std::printf("guest:\n%s\n", guestHeroes.c_str());
   // The guest's figure beside the host's: the per-player rate of the match.
   if (const auto at = guestHeroes.find("guest: bytes sent a second"); at != std::string::npos) {
     std::printf("%s\n", guestHeroes.substr(at, guestHeroes.find('\n', at) - at).c_str());
@@ -492,6 +540,39 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_GT(std::atof(text.c_str() + at + 20), 100.0) << text;
   }
+
+  // Both hold the arena's guard under the same network index: the host's
+  // under its own AI, the guest's following the host (the network
+  // controller, 4).
+  for (const auto& [text, host] : {std::pair{hostEnemies, true}, {guestHeroes, false}}) {
+    const auto at = text.find("enemy " + std::to_string(kGuardIndex) + ": ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(line.find("controller 4") == std::string::npos, host) << line;
+    EXPECT_NE(line.find("defeated 0"), std::string::npos) << line;
+  }
+  // The host's event defeats it: the guest's copy falls too, once, where
+  // the host's fell.
+  EXPECT_EQ(Machine::defeats(), 0);
+  EnemyManager::getInstance()->defeatUnitsByName(sample::kArenaGuard);
+  ASSERT_TRUE(scratch.writeFile("defeat", "go"));
+  ASSERT_TRUE(host.runUntil([] { return Machine::defeats() >= 1; }));
+  ASSERT_TRUE(seen("guard down")) << report();
+  const std::string hostDown = host.downLine();
+  std::printf("%s", hostDown.c_str());
+  const std::string guestText = report();
+  const auto guestDown = guestText.find("guard " + std::to_string(kGuardIndex) + " down at ");
+  ASSERT_NE(guestDown, std::string::npos) << guestText;
+  float onHost[3];
+  float onGuest[3];
+  std::int32_t hostDefeats = -1;
+  std::int32_t guestDefeats = -1;
+  const char* format = "guard %*d down at %f %f %f, defeats %d";
+  ASSERT_EQ(std::sscanf(hostDown.c_str(), format, &onHost[0], &onHost[1], &onHost[2], &hostDefeats), 4);
+  ASSERT_EQ(std::sscanf(guestText.c_str() + guestDown, format, &onGuest[0], &onGuest[1], &onGuest[2], &guestDefeats), 4);
+  EXPECT_EQ(hostDefeats, 1);
+  EXPECT_EQ(guestDefeats, hostDefeats);
+  for (int axis : {0, 1, 2}) EXPECT_NEAR(onHost[axis], onGuest[axis], 0.5f) << hostDown << guestText.substr(guestDown);
 
   // The guest's stream goes bad: the host plays on, its own hero in the
   // battle, and its error list tells of the records it threw away.

@@ -138,6 +138,7 @@
 #include "game/rules/mission/challenge_mission_manager.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
+#include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
 #include "game/rules/territory_sector.h"
@@ -734,11 +735,13 @@ TEST_F(SampleTreeBattle, ABossGaugeShowsTheTrailOfAHit) {
 
 // The meadow's watch is a unit bound to its territory sector by its
 // creation timing, so its soldier carries an HP gauge over its model; its
-// member comes by rule, when its sector holds one. The sample stages make
-// no territory sectors: the test gives the watch its sector and wakes it as
-// the rules do (80023 with its name). With the hero at its ground its
-// soldier appears with its gauge, which stands in the in-game HUD root and
-// loads from the tree.
+// member comes by rule, when its sector holds one. The territory made the
+// sector of the watch's unit character (the same row of the sector table,
+// the same name), absent at the start: its camp does not hold the area.
+// Once the character appears its sector holds a member, and the rules wake
+// the watch (80023 with its name). With the hero at its ground its soldier
+// appears with its gauge, which stands in the in-game HUD root and loads
+// from the tree.
 TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -762,10 +765,16 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
   ASSERT_NE(watch, nullptr);
   EXPECT_EQ(watch->getMemberCount(), 0);
   constexpr std::int32_t kHeld = 1;  // a sector unit holds one member
-  TerritorySector* sector = territory->addSector(ovn::crc32String(name.c_str()));
-  sector->memberTarget = kHeld;
-  watch->bindSector();
+  TerritorySector* sector = territory->findSectorByName(ovn::crc32String(name.c_str()));
+  ASSERT_NE(sector, nullptr);
   ASSERT_EQ(watch->getSector(), sector);
+  SpCharaInfo* chara = territory->findInAreas(ovn::crc32String(name.c_str()));
+  ASSERT_NE(chara, nullptr);
+  EXPECT_EQ(chara->sector, sector);
+  EXPECT_EQ(sector->memberTarget, 0);
+  EXPECT_EQ(sector->owner(), 2);
+  ASSERT_TRUE(chara->appearNow(true));
+  ASSERT_TRUE(runUntil(boot, [sector] { return sector->memberTarget == kHeld; }, 30));
   // The rules wake the watch (80023 with its name), which refills it.
   message::appendData wake;
   wake.pushInt(static_cast<std::int32_t>(ovn::crc32String(name.c_str())));

@@ -226,8 +226,19 @@ inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";
 // Its one map area (area/arena_ring.la): a flat ground at height 0 around
-// the origin, where an online room's heroes start.
+// the origin, where an online room's heroes start, with an enemy area file
+// (enemy_area/area_arena.enmy: sub-area 0, a circle over the arena with a
+// trigger as wide, so its unit comes on as the battle starts, and the
+// guard's spawn point). The stage's sector table
+// (database/minion/arena_ring.ensec) gives it one unit, the guard: a
+// soldier bound to its territory sector ("create_timing" 1), whose unit
+// character the territory makes of the same row, so the guard is one of an
+// online match's network enemies. It stands away from the heroes and looks
+// no further than kArenaGuardSearch.
 inline constexpr const char* kRuleStageArea = "area_arena";
+inline constexpr const char* kArenaGuard = "area_arena_guard";
+inline constexpr float kArenaGuardPosition[3] = {0.0f, 0.0f, 40.0f};
+inline constexpr float kArenaGuardSearch = 8.0f;
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";

@@ -80,6 +80,7 @@ std::vector<std::uint8_t> arenaDescription() {
   AreaDescriptionSpec layout;
   const std::string area = sample::kRuleStageArea;
   const AreaDescVec3 centre{0.0f, 0.0f, 0.0f};
+  layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
   layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
   layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0}, {}));
   return writeAreaDescription(layout);
@@ -204,6 +205,32 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   return writeMinionSectorFile(rows).bytes;
 }
 
+// The arena's sub-area 0: a circle over the arena with a trigger as wide
+// (the heroes start inside it) and the guard's spawn point.
+std::vector<std::uint8_t> arenaEnemyAreaFile() {
+  EnmySubArea ground;
+  ground.index = "0";
+  ground.rangeCircles = {{{0.0f, 0.0f, 0.0f}, 70.0f, "NORMAL"}};
+  ground.triggerCircles = {{{0.0f, 0.0f, 0.0f}, 70.0f, {}}};
+  const float* at = sample::kArenaGuardPosition;
+  ground.spawnPoints = {{"sp_guard", {at[0], at[1], at[2]}, false}};
+  ground.name = "\"SUBAREA_ARENA\"";
+  return textBytes(writeEnemyAreaFile({ground}));
+}
+
+// The arena's guard: one soldier of the squads' kind bound to its
+// territory sector, on from the start (its sector's character stands in
+// the arena's area, which no side holds).
+std::vector<std::uint8_t> arenaSectorTable() {
+  MinionSectorRow guard;
+  guard.text("setting_id", "default").text("sector_id", sample::kRuleStageArea).integer("subarea", 0);
+  guard.integer("unit_kind", 1).text("unit_name", sample::kArenaGuard).integer("create_timing", 1);
+  guard.integer("minion_count", 1).text("spawn_points", "sp_guard");
+  guard.number("search_range", sample::kArenaGuardSearch);
+  for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) guard.integer(column, 1);
+  return writeMinionSectorFile({guard}).bytes;
+}
+
 }  // namespace
 
 void addEnemyAreaFiles(SampleFiles& files) {
@@ -251,6 +278,9 @@ void addEnemyAreaFiles(SampleFiles& files) {
   add(files, common + "collision/" + arena + ".blc", groundCollision(kArenaBox), SampleUse::kNamed, arenaMap);
   add(files, "resource/target/win/model/" + arena + "_ground.mdl", groundModel(arena, kArenaBox), SampleUse::kNamed,
       arenaMap);
+  add(files, common + "enemy_area/" + arena + ".enmy", arenaEnemyAreaFile(), SampleUse::kNamed, arenaDescriptionFile);
+  add(files, common + "database/minion/" + sample::kRuleStage + ".ensec", arenaSectorTable(), SampleUse::kNamed,
+      common + "database/set/" + sample::kRuleStage + ".bin");
   // The event scenes' map places no enemies.
   add(files, common + "database/minion/" + sample::kEventMapSet + ".ensec", writeMinionSectorFile({}).bytes,
       SampleUse::kNamed, common + "database/set/" + sample::kEventMapSet + ".bin");

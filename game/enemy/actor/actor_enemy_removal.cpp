@@ -47,8 +47,11 @@ Actor_EnemyBase* peerEnemyCopy(std::int32_t sender, const void* payload) {
 }
 
 void receiveRemoval(std::int32_t sender, const void* payload, std::uint32_t) {
+  // The copy has often fallen already (the host's hit points reached it
+  // through the status stream, which marks it defeated), but it is out of
+  // play only once its own defeat ran: until then the removal is taken.
   Actor_EnemyBase* enemy = peerEnemyCopy(sender, payload);
-  if (!enemy || enemy->hasActorFlag(ActorBase::kActorDefeated) || enemy->isInstantRemoval()) return;
+  if (!enemy || !enemy->isActorActive() || enemy->isInstantRemoval()) return;
   enemy->setInstantRemoval(false);
 }
 

@@ -1,11 +1,14 @@
 #include "game/enemy/area/enemy_area_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/tagged_object.h"
 #include "game/actor/actor_major.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/area/area_enemy_link.h"
@@ -382,6 +385,22 @@ bool EnemyAreaManager::retreatArea(const ovn::math::Vector4& point, std::int32_t
   return findSubAreaAt(point, area, subIndex) && areaGraph_.retreatOf(area, camp, out);
 }
 
+namespace {
+
+// Activates (EnemyManager::activateUnitsByNameId, extra) every sector unit
+// of the area, each name once.
+void activateSectorUnits(EnemyManager& enemies, std::int32_t areaId) {
+  std::vector<std::uint32_t> names;
+  for (std::int32_t i = 0; i < enemies.getBattleUnitCount(); ++i) {
+    const EnemyUnitBase* unit = enemies.getBattleUnit(i);
+    if (!unit || unit->getAreaId() != areaId || !(unit->hasOptionBit(15) || unit->hasOptionBit(17))) continue;
+    if (std::find(names.begin(), names.end(), unit->getNameId()) == names.end()) names.push_back(unit->getNameId());
+  }
+  for (std::uint32_t name : names) enemies.activateUnitsByNameId(name, true);
+}
+
+}  // namespace
+
 bool EnemyAreaManager::isAreaReady(std::int32_t areaId) {
   const TerritoryManager* territory = TerritoryManager::instance();
   if (!territory) return true;
@@ -406,6 +425,10 @@ bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
     loadAreaFile(areaId);
     // The units the file's rows made, and those the area had, wake.
     enemies->armSpawnRequests(areaId, -1, true);
+    // In an online match (its battle flag comes later) a sector unit
+    // spawns once activated with the extra mark (option bit 23): the
+    // area's are, as its file made them.
+    if (NetTask::isOnlineActive()) activateSectorUnits(*enemies, areaId);
   }
   if (area->wayPointFileState == AreaFileState::LOADED) {
     loadWayPoints(areaId);

@@ -1,12 +1,14 @@
 // Territory sectors: found by name among the manager's, their standing
 // kinds, the open test with its overrides, its owner record and the
 // manager's flag, the refill that a locked and marked sector refuses, the
-// gauge a bound unit's defeat empties, and the owner record's count of
-// living entries.
+// gauge a bound unit's defeat empties, the owner record's count of
+// living entries, and a unit character's sector following its character.
 #include "game/rules/territory_sector.h"
 
 #include <gtest/gtest.h>
 
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "tests/game/rules/territory_fixture.h"
 
@@ -31,6 +33,51 @@ TEST_F(TerritorySectorTest, SectorsAreFoundByNameAndABoundUnitsDefeatEmptiesTheG
   EXPECT_FALSE(second->hasDurability());
   EXPECT_FALSE(manager->onBoundUnitDefeated(second));  // no change: nothing to tell
   EXPECT_FALSE(manager->onBoundUnitDefeated(nullptr));
+}
+
+// The sector of a unit character takes its kind, camp and hold at every
+// update, its presence (the member target) and health (the gauge) when
+// they change, and its area's record, which opens it and lists the area's
+// characters. What the battle did to the sector (a bound unit's defeat)
+// stands until the character changes.
+TEST_F(TerritorySectorTest, AUnitCharactersSectorFollowsItsCharacter) {
+  addArea("area_a", 2);
+  TerritoryManager* manager = start();
+  MainAreaInfo* where = area(0);
+  SpCharaInfo* unit = addChara(where, "area_a_guard", 501, 2, false);
+  addChara(where, "hero", 3, 1);
+  unit->kind = 3;
+  unit->sector = manager->addSector(unit->charaId);
+  where->setSectorRecord(manager->addRecord());
+  TerritorySector* sector = unit->sector;
+  step();
+  EXPECT_EQ(sector->kind, 3);
+  EXPECT_EQ(sector->owner(), 2);
+  EXPECT_EQ(sector->memberTarget, 0);
+  EXPECT_FLOAT_EQ(sector->value, 1.0f);
+  ASSERT_EQ(sector->record, where->sectorRecord());
+  EXPECT_TRUE(sector->isOpen());
+  EXPECT_TRUE(sector->isStandingKind());
+  EXPECT_EQ(sector->record->countAlive(1, true), 1);  // the hero
+  EXPECT_EQ(sector->record->countAlive(2, false), 0);  // the guard, absent
+
+  ASSERT_TRUE(unit->appearNow(true));
+  step();
+  EXPECT_EQ(sector->memberTarget, 1);
+  EXPECT_EQ(sector->record->countAlive(2, true), 1);
+  // The bound unit's defeat empties the gauge; it stays empty while the
+  // character's health stands, and follows the character's next change.
+  EXPECT_TRUE(manager->onBoundUnitDefeated(sector));
+  steps(3);
+  EXPECT_FALSE(sector->hasDurability());
+  unit->setHpRatio(0.5f);
+  step();
+  EXPECT_FLOAT_EQ(sector->value, 0.5f);
+  unit->held = true;
+  step();
+  EXPECT_FALSE(sector->isStandingKind());
+  // A character without a sector is left alone.
+  TerritoryManager::syncSector(*where->charas()[1]);
 }
 
 TEST_F(TerritorySectorTest, StandingKindsAndTheOpenTest) {

@@ -394,10 +394,24 @@ TEST_F(EnemyNetSyncTest, AMinionsRemovalAndDeathEffectReachItsCopyOnlyFromTheHos
   arrive(1, kCopyIndex);  // not from the host
   EXPECT_FALSE(copy->isInstantRemoval());
   EXPECT_TRUE(copy->plays.empty());
+  // The host's hit points reached the copy first (the status stream marks
+  // it defeated): still in play, it takes the removal, which takes it out.
+  copy->addActorFlags(ActorBase::kActorDefeated);
   arrive(kHost, kCopyIndex);
   EXPECT_TRUE(copy->isInstantRemoval());
   EXPECT_FALSE(copy->isRemovalWithEffect());  // the effect came as its own packet
   EXPECT_EQ(copy->plays, std::vector<bool>{true});
+  // A copy already out of play takes none.
+  constexpr std::uint8_t kGoneIndex = 19;
+  auto* gone = new ("DeathEffectEnemy") DeathEffectEnemy(root_);
+  gone->addActorFlags(ActorBase::kActorNetworkSynced);
+  gone->setNetIndices(kGoneIndex, 0);
+  gone->changeController(CON_NETWORK);
+  test::registerNetEnemiesUpTo(*NetMatching::getInstance(), kGoneIndex);
+  OnlineEnemyTable::registerEnemy(gone->getSelfHandle(), kGoneIndex);
+  gone->setActive(false);
+  arrive(kHost, kGoneIndex);
+  EXPECT_FALSE(gone->isInstantRemoval());
   // The enemy driven here is never a peer's to remove, and the receivers
   // send nothing.
   arrive(kHost, kLocalIndex);
