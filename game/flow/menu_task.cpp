@@ -15,6 +15,7 @@
 #include "game/flow/option_top.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
+#include "game/menu/option/option_list_item_data.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
@@ -51,11 +52,14 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   PauseTask::createInstance(this);
   OptionD2aDelayDelete::createInstance(this);
   D2aOptionMenuList::createInstance();
+  // The option pages build their rows from the item table.
+  OptionListItemData::createInstance();
 }
 
 MenuTask::~MenuTask() {
   if (instance != this) return;
   D2aOptionMenuList::destroyInstance();
+  OptionListItemData::destroyInstance();
   if (EventManager* events = EventManager::getInstance()) events->resetStage();
   instance = nullptr;
 }

@@ -108,19 +108,22 @@ void OptionPageBase::handleInput() {
   pageInput();
 }
 
+void OptionPageBase::setLeaving(bool keep) {
+  leftByCancel_ = !keep;
+  leftByKeep_ = keep;
+  inputEnabled_ = false;
+}
+
 void OptionPageBase::pageInput() {
   if (isMenuKeyTriggered(kKeepKey)) {
     playUiSound(4);
-    leftByCancel_ = false;
-    leftByKeep_ = true;
+    setLeaving(true);
   } else if (isMenuKeyTriggered(kCancelKey)) {
     playUiSound(7);
-    leftByCancel_ = true;
-    leftByKeep_ = false;
+    setLeaving(false);
   } else {
     return;
   }
-  inputEnabled_ = false;
   leave();
 }
 

@@ -102,6 +102,8 @@ public:
 protected:
   // Menu key 6 keeps, cancel discards, then leave; else nothing.
   virtual void pageInput();
+  // The page is being left, kept (menu key 6) or by cancel; input off.
+  void setLeaving(bool keep);
   // To the back page, or to the confirm dialog when a cancel would drop
   // edited values.
   virtual void leave();

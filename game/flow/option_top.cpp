@@ -10,7 +10,12 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/network_menu_task.h"
+#include "game/flow/menu_name_input_window.h"
+#include "game/flow/option_audio.h"
+#include "game/flow/option_controller.h"
 #include "game/flow/option_copyright.h"
+#include "game/flow/option_profile.h"
+#include "game/flow/option_visual.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
@@ -76,7 +81,15 @@ OptionTop::~OptionTop() {
 // The pages in the order the owner's page ids expect them; each has the
 // top page's mode.
 void OptionTop::createChildren() {
+  addChild(new ("OptionController") OptionController(this, mode()));
+  addChild(new ("OptionAudio") OptionAudio(this, mode()));
+  addChild(new ("OptionVisual") OptionVisual(this, mode()));
+  addChild(new ("OptionProfile") OptionProfile(this, mode()));
   addChild(new ("OptionCopyright") OptionCopyright(this, mode()));
+  // The profile's name row leads to the name page; a battle's pause has none.
+  if (mode() != 3) {
+    addChild(menu::NameInputWindow::create(this, OptionProfile::kPageId, OptionProfile::kPageId, mode()));
+  }
 }
 
 void OptionTop::addChild(OptionPageBase* page) {

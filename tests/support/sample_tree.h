@@ -579,7 +579,9 @@ inline constexpr StartupText kGenderSelectTexts[] = {
 };
 // The options: the top page's header, key help, buttons and their help
 // texts; the game and camera pages' headers, titles, help texts and
-// choices, and the game page's question about item 8.
+// choices, and the game page's question about item 8; the controller,
+// sound, profile and display pages' headers and some titles, the display
+// page's size format and its restart notice.
 inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-1_HEADER", u"Options", u"Options"},
     {"SYS_MENU_9-1_KEYHELP", u"Choose a page", u"Choose a page"},
@@ -609,6 +611,18 @@ inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-6_preview_mes_1_1", u"Normal", u"Normal"},
     {"SYS_MENU_9-6_preview_mes_1_2", u"Inverted", u"Inverted"},
     {"SYS_MENU_9-6_INFO_3", u"How fast the camera turns sideways", u"How fast the camera turns sideways"},
+    {"SYS_MENU_9-3_HEADER", u"Controller", u"Controller"},
+    {"SYS_MENU_9-3_INFO_1", u"Settings of the pad and keys", u"Settings of the pad and keys"},
+    {"SYS_MENU_9-4_HEADER", u"Sound", u"Sound"},
+    {"SYS_MENU_9-4_preview_title_1", u"Master", u"Master"},
+    {"SYS_MENU_9-4_preview_title_3", u"Effects", u"Effects"},
+    {"SYS_MENU_9-5_HEADER", u"Profile", u"Profile"},
+    {"SYS_MENU_9-5_preview_title_1", u"Name", u"Name"},
+    {"SYS_MENU_9-5_preview_title_2", u"Gender", u"Gender"},
+    {"SYS_MENU_9-9_HEADER", u"Display", u"Display"},
+    {"SYS_MENU_9-9_preview_title_3", u"Resolution", u"Resolution"},
+    {"SYS_MENU_9-9_preview_mes_3", u"[width_param] x [height_param]", u"[width_param] x [height_param]"},
+    {"SYS_MENU_9-9_dialog_mes_1", u"Takes effect at the next start.", u"Takes effect at the next start."},
 };
 // The master's name entry board: header, information, captions, key help,
 // the two default names and the name page's two dialogs.

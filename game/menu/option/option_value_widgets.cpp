@@ -659,6 +659,12 @@ std::int32_t OptionTextBox::input(bool sound) {
   if (!isMenuKeyTriggered(kMenuKeyDecide)) return 0;
   if (sound) playUiSound(kSoundSelect);
   if (NameInputWindow* window = NameInputWindow::getInstance()) {
+    // The profile's name row: no box here; the window raises its flag and
+    // the page hands over to the name page.
+    if (index_ == NameInputWindow::kPresetFlagOnly) {
+      window->openPreset(orEmpty(text_), NameInputWindow::kPresetFlagOnly);
+      return 0;
+    }
     const NameInputWindow::Preset& name = NameInputWindow::kPresets[3];
     window->open(0, orEmpty(text_), index_, name.maxLength);
     waitingInput_ = 1;

@@ -338,7 +338,8 @@ public:
 
   void setup() override;
   // The decide key opens the name input window over the text (index_ its
-  // input kind). Returns 0.
+  // input kind); with index_ 4 (the profile's name row) it only raises the
+  // window's preset flag. Returns 0.
   std::int32_t input(bool sound) override;
   void update(float dt) override;
   void resetDisplay() override;
