@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/app/application.h"
+#include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
   // The debug tools sit above the game: the program gives the game's debug
   // listings their printer.
   ovn::setDebugPrintSink(&ovn::DebugFont::print);
+  ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   // Before the application: the systems it makes register their folders.
   if (debugMenu) ovn::DebugMenuHost::install();
   const int code = ovn::runGame(options);

@@ -23,6 +23,7 @@ namespace {
 BootTask* instance = nullptr;
 std::atomic<const BootTask::GameSteps*> gameSteps{nullptr};
 std::atomic<bool> bootFinished{false};
+std::atomic<void (*)(TaskBase*)> debugFontCreator{nullptr};
 std::atomic<bool> logosDone{false};
 
 const BootTask::GamePart* gamePart(std::uint32_t step) {
@@ -54,6 +55,8 @@ const BootTask::LogoEntry BootTask::kLogos[] = {
 };
 
 void BootTask::setGameSteps(const GameSteps* steps) { gameSteps.store(steps); }
+
+void BootTask::setDebugFontCreator(void (*create)(TaskBase* root)) { debugFontCreator.store(create); }
 
 bool isBootFinished() { return bootFinished.load(); }
 bool areLogosDone() { return logosDone.load(); }
@@ -170,7 +173,8 @@ void BootTask::startSystemTasks(BootTask& task) {
   TaskBase* root = task.parent();
   TopPriorityTask::create(root);
   ColorFadeTask::create(root);
-  // The game task, the debug font task and the trophy task.
+  // The debug font task, then the game's: the game task and the trophy task.
+  if (auto create = debugFontCreator.load()) create(root);
   startStep(task, kStepSystemTasks);
 }
 

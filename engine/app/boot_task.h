@@ -80,6 +80,10 @@ public:
   };
   // steps must outlive the installation; null removes it.
   static void setGameSteps(const GameSteps* steps);
+  // The debug font task's creator (the debug tools sit above the engine:
+  // the program installs it), run under RootTask in the system-tasks step;
+  // null removes it.
+  static void setDebugFontCreator(void (*create)(TaskBase* root));
 
   // Logo entry kinds and the logo sequence.
   enum LogoKind : std::uint8_t { kLogoMovie = 0, kLogoImage = 1, kLogoEnd = 2 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/config.h"
 #include "engine/app/debug_draw.h"
 #include "engine/diag/debug_print.h"
@@ -22,6 +23,7 @@
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/mindows_reads.h"
+#include "tools/debug/debug_font.h"
 #include "tools/debug/menu/debug_menu_host.h"
 
 namespace vask::test {
@@ -50,6 +52,7 @@ class DebugMenuBoot : public SampleTreeTest {
 protected:
   void TearDown() override {
     board::releaseAllKeys();
+    ovn::BootTask::setDebugFontCreator(nullptr);
     ovn::profilerSwitches.onDisplay = false;
     ovn::setDebugPrintSink(nullptr);
     if (ovn::DebugMenuHost::isInstalled()) ovn::DebugMenuHost::remove();
@@ -92,9 +95,16 @@ protected:
 
 TEST_F(DebugMenuBoot, TheChordOpensTheMenuOverTheMainMenuAndItsSwitchesTurnTheOverlaysOn) {
   ovn::DebugMenuHost::install();
+  ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   ASSERT_TRUE(boot.enterMainMenu(3000));
+  // The boot made the debug font task; its notices live their time.
+  ovn::DebugFont* font = ovn::DebugFont::getInstance();
+  ASSERT_NE(font, nullptr);
+  font->addNotice(1.0f, "notice", 0xFF00FFFFu);
+  frames(boot, 60);
+  EXPECT_EQ(font->notices().count(), 0u);
   ovn::Mindows* menu = ovn::Mindows::getInstance();
   ASSERT_NE(menu, nullptr);
   ovn::MindowsFolder* root = menu->getRootFolder();
