@@ -21,6 +21,7 @@
 #include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
 #include "game/event/event2d/event2d_tutorial.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/save/playable_chara.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
@@ -99,7 +100,14 @@ protected:
       page->carousel().setCharacters(kHeroes, 5);
       page->loadFromUserData(data());
     }
-    menu_->changePage(id);
+    // The briefing leaves for it as its buttons make it do.
+    MenuPageBase* briefing = menu_->currentPage();
+    EXPECT_EQ(menu_->currentPageId(), 31);
+    if (briefing) {
+      briefing->setNextPageId(id);
+      briefing->setState(MenuPageBase::kStateClosing);
+    }
+    EXPECT_TRUE(runUntil([&] { return menu_->currentPageId() == id; }, 600)) << menu_->currentPageId();
     EXPECT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }, 600)) << page->state();
     return page;
   }
@@ -241,6 +249,32 @@ TEST_F(HeroPagesTest, TheHintOfCharacter15IsAskedOnceWhenTheCursorFirstRestsOnIt
   std::vector<std::int32_t> asked;
   for (const message::messageData& m : withCode(tutorials, 100013)) asked.push_back(m.data.intsB.at(0));
   EXPECT_EQ(std::count(asked.begin(), asked.end(), 22), 1) << asked.size();
+}
+
+TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesIt) {
+  data().menuData.findHero(15).unlocked.reset();
+  auto* page = openPage<BasecampHeroSelect>(32);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->detail(), nullptr);
+  // A card not shown: no detail (the carousel tells why instead).
+  page->carousel().setCursorToCharacter(15);
+  pressKey(kMenuKeyAuto);
+  EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeBrowse);
+  answer(1);
+  frame();
+  page->carousel().setCursorToCharacter(3);
+  for (const std::int32_t closeKey : {kMenuKeyCancel, kMenuKeyAuto}) {
+    pressKey(kMenuKeyAuto);
+    ASSERT_EQ(page->mode(), BasecampHeroSelect::kModeDetail) << closeKey;
+    EXPECT_EQ(lastSound(), "SYS_SELECT");
+    EXPECT_EQ(page->detail()->character(), 3);
+    frame();  // the key let go first
+    pressKey(closeKey);
+    EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeDetailClosing) << closeKey;
+    EXPECT_EQ(lastSound(), "SYS_CANCEL");
+    ASSERT_TRUE(runUntil([&] { return page->mode() == BasecampHeroSelect::kModeBrowse; })) << closeKey;
+    EXPECT_EQ(page->nextPageId(), -1);
+  }
 }
 
 // ------------------------------------------------------------------ page 33
