@@ -8,7 +8,7 @@
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
-#include "game/menu/option/save_load_menu_task.h"
+#include "game/flow/save_load_menu_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/option/option_page_values.h"
 #include "game/save/user_options.h"
@@ -143,7 +143,7 @@ void GameSequenceBase::updateSaveMenu() {
       saveMenuState_ = 2;
     }
   } else if (saveMenuState_ == 2) {
-    if (!menu || menu->isClosed()) {
+    if (!menu || menu->isDone()) {
       if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
         for (std::int32_t channel = 0; channel < 2; ++channel) {
           const float* color = fades->channelColor(channel);

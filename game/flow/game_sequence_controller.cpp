@@ -186,7 +186,8 @@ bool galleryShowsEvent(std::uint32_t eventId) {
 GameSequenceBase* asScene(ovn::SequenceTask* task) { return dynamic_cast<GameSequenceBase*>(task); }
 
 bool validSaveSlot(std::int32_t slot) { return slot >= -1 && slot < VaskUserData::kSlotCount; }
-bool validLoadSlot(std::int32_t slot) { return slot >= 0 && slot < VaskUserData::kSlotCount; }
+// -1 goes on with the current record.
+bool validLoadSlot(std::int32_t slot) { return slot >= -1 && slot < VaskUserData::kSlotCount; }
 
 }  // namespace
 

@@ -18,10 +18,10 @@
 // Messages handled (any category; int = intsA[0], value = intsB[0], byte =
 // bools[0], 0 when absent): 6 the scene ended (the base class), 23 save
 // into slot value (-1 the current record only), 24 upload (byte), 26
-// download, 28 reset the current record, 29 load slot value and end the
-// scene with int, 30 refresh, 70 unlock event int, 88 apply the armed
-// unlocks, 94 and 95 hero unlocks. A save slot outside -1..9 or a load slot
-// outside 0..9 is refused (nothing happens: no progress is lost), as are
+// download, 28 reset the current record, 29 load slot value (-1: go on with
+// the current record) and end the scene with int, 30 refresh, 70 unlock
+// event int, 88 apply the armed unlocks, 94 and 95 hero unlocks. A save or
+// load slot outside -1..9 is refused (nothing happens: no progress is lost), as are
 // hero unlocks outside their indexes. Requests arriving while the save
 // process works stay pending; several of one kind collapse into the last.
 // Without a save process no save, load or unlock request does anything.
@@ -256,7 +256,7 @@ void requestUpload(std::uint8_t argument);
 void requestDownload(std::uint8_t argument);
 // 28: the current record becomes a new game.
 void requestFreshRecord();
-// 29: load slot, then end the running scene.
+// 29: load slot (-1: the current record), then end the running scene.
 void requestLoadSlot(std::int32_t slot);
 // 30: the scene writes its state and takes the record again.
 void requestRefresh();

@@ -127,6 +127,7 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
       if (entry && record.tutorialState(index) != 0 && !isTutorialDone(entry->id)) doneTutorials_.push(entry->id);
     }
   }
+  if (MenuTask* menu = MenuTask::getInstance()) menu->refreshSaveLoadPage();
 }
 
 // Each bonus costume the slot lacks is granted; the dialog is due when one
@@ -143,6 +144,7 @@ void MainMenuSequence::grantPreviousSaveBonus(UserSlotData& record) {
 void MainMenuSequence::onApplySlot(std::int32_t index, UserSlotData& record) {
   if (index < 0 || index >= MenuUserDataCache::kSlotCount) return;
   menuData_.slots[index] = MenuProfileSummary::of(record);
+  if (MenuTask* menu = MenuTask::getInstance()) menu->refreshSaveLoadPage();
 }
 
 void MainMenuSequence::onWriteUserData(UserSlotData& record) {

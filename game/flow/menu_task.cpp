@@ -12,6 +12,7 @@
 #include "game/flow/menu_main.h"
 #include "game/flow/menu_name_input_window.h"
 #include "game/flow/option_copyright.h"
+#include "game/flow/option_save_load.h"
 #include "game/flow/option_top.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -109,7 +110,8 @@ void MenuTask::startMenu() {
 }
 
 bool MenuTask::canCreatePage(std::int32_t pageId) {
-  return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId;
+  return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId ||
+         pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage || pageId == OptionSaveLoad::kLoadPage;
 }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
@@ -125,7 +127,11 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   if (pageId == menu::NameInputWindow::kPageId) {
     page = menu::NameInputWindow::create(this, kGenderPage, kStoryPage, kOptionKindMainMenu);
   }
+  const bool saveLoad =
+      pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage || pageId == OptionSaveLoad::kLoadPage;
+  if (saveLoad) page = new ("OptionSaveLoad") OptionSaveLoad(this, OptionSaveLoad::kHostMenu);
   addPage(page);
+  if (saveLoad) feedSaveLoadPage(static_cast<OptionSaveLoad*>(page));
   return page;
 }
 
@@ -185,6 +191,22 @@ void MenuTask::loadPageData(MenuPageBase* page) {
   if (page->getPageId() == menu::NameInputWindow::kPageId) {
     static_cast<menu::NameInputWindow*>(page)->loadFromUserData(sequence->getMenuData());
   }
+}
+
+void MenuTask::feedSaveLoadPage(OptionSaveLoad* page) {
+  const MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  if (!page || !sequence) return;
+  const MenuUserDataCache& data = sequence->getMenuData();
+  ovn::SimpleArray<SlotProfileData> slots;
+  slots.resize(MenuUserDataCache::kSlotCount);
+  for (std::int32_t i = 0; i < MenuUserDataCache::kSlotCount; ++i) {
+    slots[static_cast<std::uint32_t>(i)] = OptionSaveLoad::profileOf(data.slots[i]);
+  }
+  page->setSlots(OptionSaveLoad::profileOf(data.profile), slots);
+}
+
+void MenuTask::refreshSaveLoadPage() {
+  if (currentPageId_ == OptionSaveLoad::kPageId) feedSaveLoadPage(static_cast<OptionSaveLoad*>(currentPage()));
 }
 
 // The top page keeps no data of its own; the profile pages write theirs

@@ -29,6 +29,8 @@
 
 namespace vask {
 
+class OptionSaveLoad;
+
 class MenuTask final : public MenuTaskBase {
 public:
   static constexpr std::int32_t kTopPage = 1;
@@ -62,6 +64,10 @@ public:
   static bool canCreatePage(std::int32_t pageId);
   void loadPageData(MenuPageBase* page);
   void savePageData();
+  // The save/load page, when current, gets the main menu's profile and the
+  // ten slots' summaries again.
+  void refreshSaveLoadPage();
+  void feedSaveLoadPage(OptionSaveLoad* page);
 
   // The option working record: the main menu's copy of the save's options
   // and current profile (loadOptionSettings takes the running main menu's),

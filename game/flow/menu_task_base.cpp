@@ -13,6 +13,7 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/now_loading_task.h"
+#include "game/flow/option_save_load.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -178,10 +179,13 @@ void MenuTaskBase::changePage(std::int32_t pageId) {
   if (!page) return;
   previousPageId_ = currentPageId_;
   currentPageId_ = canonicalPage(pageId);
+  // Page 51 saves when asked for as 52 and loads as 53.
+  if (auto* saveLoad = dynamic_cast<OptionSaveLoad*>(page)) {
+    if (pageId == kSaveLoadFirstMode) saveLoad->setSaveMode();
+    if (pageId == kSaveLoadSecondMode) saveLoad->setLoadMode();
+  }
   page->start();
   page->setPreviousPageId(previousPageId_);
-  // Page 51's two modes (save, load) are chosen by the save/load page
-  // itself from the id it was opened with once it exists.
 }
 
 MenuPageBase* MenuTaskBase::findPage(std::int32_t pageId) const {

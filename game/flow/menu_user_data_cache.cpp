@@ -44,6 +44,7 @@ MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
   summary.level = getLevelFromExp(hero.experience);
   summary.timeStamp = record.timeStamp();
   summary.playTime = record.playTime();
+  summary.sameLanguage = record.languageIndex() == ovn::getLanguageIndex();
   return summary;
 }
 

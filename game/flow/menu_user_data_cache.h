@@ -52,6 +52,8 @@ struct MenuProfileSummary {
   std::int32_t level = 0;
   SaveTimeStamp timeStamp;
   PlayTime playTime;
+  // Saved under the current language (else the names are the defaults).
+  bool sameLanguage = true;
 
   static MenuProfileSummary of(const UserSlotData& record);
 };

@@ -4,6 +4,7 @@
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/option_top.h"
+#include "game/flow/save_load_menu_task.h"
 
 namespace vask {
 namespace {
@@ -28,6 +29,10 @@ const PauseMenuTask::Pages kTable = [] {
   pages.closeCurrent = [](PauseMenuTask& menu) {
     PauseMenuPages* host = PauseMenuPages::of(menu);
     return host && host->closeCurrent();
+  };
+  pages.saveLoadOpen = [] {
+    const SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+    return menu && !menu->isDone();
   };
   return pages;
 }();

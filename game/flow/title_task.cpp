@@ -13,7 +13,7 @@
 #include "engine/text/d2a_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
-#include "game/menu/option/save_load_menu_task.h"
+#include "game/flow/save_load_menu_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
@@ -483,18 +483,18 @@ void TitleTask::updateLoad() {
       loadMenuState_ = 3;
       break;
     case 3:
-      if (menu && menu->isSaveLoadDone()) {
+      if (menu && menu->isLoadChosen()) {
         // A game loaded: the controller ends the title.
         if (!themeFaded_) theme_.stop(kThemeFadeSeconds, false);
         themeFaded_ = true;
         break;
       }
-      if (!menu || menu->isClosed()) {
+      if (!menu || menu->isDone()) {
         fade(1, false, kScreenFadeSeconds);
         loadMenuState_ = 4;
         break;
       }
-      if (menu->currentPageState() == SaveLoadMenuTask::kPageInput && !isAnyDialogOpen() &&
+      if (menu->currentPageState() == MenuPageBase::kStateActive && !isAnyDialogOpen() &&
           isMenuKeyTriggered(kMenuKeyCancel)) {
         playUiSound(kUiSoundCancel);
         fade(1, false, kScreenFadeSeconds);
@@ -502,7 +502,7 @@ void TitleTask::updateLoad() {
       }
       break;
     case 4:
-      if (isFading(1) || (menu && !menu->isClosed())) break;
+      if (isFading(1) || (menu && !menu->isDone())) break;
       if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) background->hideBackground();
       cutToBlack(0);
       movieState_ = 4;

@@ -176,6 +176,14 @@ public:
   // The option pages' value; 0 at construction, the menu task sets -1.
   std::int32_t getOptionValue() const { return optionValue_; }
   void setOptionValue(std::int32_t value) { optionValue_ = value; }
+  // The row the save/load page decided on last: 0 the game in progress,
+  // 1 to 10 the save slots (1 until one is decided); held to 0-10.
+  std::int32_t lastSaveSlot() const { return lastSaveSlot_; }
+  void setLastSaveSlot(std::int32_t row) { lastSaveSlot_ = row < 0 ? 0 : row > 10 ? 10 : row; }
+  // An upload or download of the save data was asked for; a failed
+  // transfer clears it.
+  bool isTransferPending() const { return transferPending_; }
+  void setTransferPending(bool pending) { transferPending_ = pending; }
   // Previous save data were found; the main menu reads and clears it.
   bool hasPreviousSaveData() const { return previousSaveData_; }
   void setPreviousSaveData(bool found) { previousSaveData_ = found; }
@@ -211,6 +219,8 @@ private:
   std::uint8_t streamingOn_ = 0;
   bool userDataChanged_ = false;
   bool previousSaveData_ = false;
+  bool transferPending_ = false;
+  std::int32_t lastSaveSlot_ = 1;
   std::int32_t optionValue_ = 0;
   std::int32_t messageSpeed_ = 1;
   // The children whose activity the activation waits for.

@@ -6,7 +6,6 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
-#include "game/menu/option/save_load_menu_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
@@ -83,13 +82,13 @@ void PauseMenuTask::setSlotProfile(std::int32_t slot, const SlotProfileData& pro
 void PauseMenuTask::tryOpen() {
   const PauseTask* pause = PauseTask::getInstance();
   if (pause && (pause->isPausedBy(kCommandSpellBit) || pause->isPauseRequested(kCommandSpellBit))) return;
-  const SaveLoadMenuTask* saveLoad = SaveLoadMenuTask::getInstance();
+  const bool saveLoadOpen = installedPages && installedPages->saveLoadOpen && installedPages->saveLoadOpen();
   const EventManager* events = EventManager::getInstance();
   const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
   const Services* s = installedServices;
   const bool refused =
       locked_ || (pause && (pause->isPaused() || pause->isPauseRequested(kPauseBit))) ||
-      (saveLoad && !saveLoad->isClosed()) || disabled_ || busy_ || open_ ||
+      saveLoadOpen || disabled_ || busy_ || open_ ||
       (kind_ == kKindBasecamp && (!installedPages || (s && s->basecampBlocksPause && s->basecampBlocksPause()))) ||
       (fades && (ovn::ColorFadeTask::isAnyFading() || fades->isScreenCovered())) ||
       (events && events->isEventModeActive());

@@ -84,6 +84,8 @@ public:
     bool (*closeCurrent)(PauseMenuTask& menu) = nullptr;
     // A page closes towards nextPage (onPageClosing).
     void (*pageClosing)(PauseMenuTask& menu, std::int32_t nextPage, std::int32_t closingPage) = nullptr;
+    // A save/load menu of the flow exists and has not finished.
+    bool (*saveLoadOpen)() = nullptr;
   };
   static void setPages(const Pages* pages);
 

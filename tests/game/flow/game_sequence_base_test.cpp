@@ -9,11 +9,12 @@
 
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/now_loading_task.h"
-#include "game/menu/option/save_load_menu_task.h"
+#include "game/flow/save_load_menu_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -196,9 +197,13 @@ TEST_F(GameSequenceBaseTest, SaveMenuOpensAndCloses) {
   EXPECT_EQ(SaveLoadMenuTask::getInstance()->page(), ProgressSequenceBase::kSaveMenuPage);
   s->requestSaveMenu();
   EXPECT_TRUE(s->isSaveMenuBusy());
-  frame();  // opened (the menu has no pages yet: it closes in the same frame)
+  frame();  // opened: it asks whether to save; no ends it
   EXPECT_EQ(s->saveMenuState(), 2);
+  ASSERT_TRUE(isDialogOpen(0));
   frame();
+  EXPECT_TRUE(s->isSaveMenuBusy());
+  closeDialog(true, 0);
+  for (int i = 0; i < 3 && s->isSaveMenuBusy(); ++i) frame();
   EXPECT_FALSE(s->isSaveMenuBusy());
 }
 
@@ -211,7 +216,7 @@ TEST_F(GameSequenceBaseTest, WithAutosaveOffTheSavePromptStaysClosed) {
   menu->setAutosave(false);
   s->requestSaveMenu();
   frame();
-  EXPECT_TRUE(menu->isClosed());
+  EXPECT_TRUE(menu->isDone());
   frame();
   EXPECT_FALSE(s->isSaveMenuBusy());
 }

@@ -27,7 +27,8 @@
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/flow/title_task.h"
-#include "game/menu/option/save_load_menu_task.h"
+#include "game/flow/option_save_load.h"
+#include "game/flow/save_load_menu_task.h"
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
@@ -153,9 +154,9 @@ TEST_F(GameSequenceControllerTest, LoadSlotEndsTheSceneWithoutWritingItBack) {
   TitleTask* title = TitleTask::getInstance();
   saves().slot(3).setPlayTime(PlayTime{5, 0, 0.0f});
   saves().slot(3).setDifficulty(2);
-  // Slots outside 0-9 are refused: nothing ends, nothing is lost.
+  // Slots outside -1..9 are refused: nothing ends, nothing is lost.
   requestLoadSlot(10);
-  requestLoadSlot(-1);
+  requestLoadSlot(-2);
   for (int i = 0; i < 20; ++i) frame();
   EXPECT_EQ(TitleTask::getInstance(), title);
   EXPECT_EQ(controller_->state(), ovn::SequenceController::kStateRunning);
@@ -272,14 +273,17 @@ TEST_F(GameSequenceControllerTest, ASceneEndingWithTheSaveMenuHoldsTheEndUntilIt
   ASSERT_TRUE(runUntil([&] { return ActionPartTask::getInstance() && ActionPartTask::getInstance()->isActive(); }));
   ActionPartTask::getInstance()->finishToNext();
   ActionPartTask* scene = ActionPartTask::getInstance();
-  // The end waits in state 2 while the menu is open (and one frame more,
-  // until the controller sees it closed).
+  // The end waits in state 2 while the menu asks whether to save (and one
+  // frame more, until the controller sees it done); no ends it.
   bool heldWhileOpen = false;
+  std::int32_t asked = 0;
   ASSERT_TRUE(runUntil([&] {
     heldWhileOpen = heldWhileOpen || (controller_->endState() == 2 && scene->isSaveMenuBusy());
+    if (isDialogOpen(0) && ++asked > 10) closeDialog(true, 0);
     return controller_->endState() == 5;
   }));
   EXPECT_TRUE(heldWhileOpen);
+  EXPECT_GT(asked, 10);
 }
 
 // The launch scene's creator posts the scene's end on the main queue, with
@@ -504,16 +508,17 @@ TEST_F(TitleFlowTest, DialogsConfirmNewGameOverASaveAndExit) {
   platform::window::clearMessageQueue();
 }
 
-// Load opens the save/load menu of kind 53 over the 3D background; the
-// menu closing without a load hides it and brings the title's menu back
-// with the loop movie.
+// Load opens the save/load menu of kind 53 over the 3D background, on its
+// load page; the menu left with cancel hides it and brings the title's
+// menu back with the loop movie.
 TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
   saveFile(1);
   TitleTask* title = titleMenu();
   SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->page(), TitleTask::kSaveLoadKind);
-  EXPECT_EQ(menu->firstPage(), 1);
+  ASSERT_NE(menu->page51(), nullptr);
+  EXPECT_EQ(menu->page51()->hostKind(), OptionSaveLoad::kHostTitle);
   press(ovn::PAD_KEY_DOWN);
   press(ovn::PAD_MENU_CIRCLE);
   ASSERT_TRUE(runUntil([&] { return title->movieState() == 7; }));
@@ -521,6 +526,9 @@ TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
   Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance();
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(background->currentBackground(), 0);  // behind the menu
+  ASSERT_TRUE(runUntil([&] { return menu->currentPageState() == MenuPageBase::kStateActive; }));
+  EXPECT_TRUE(menu->page51()->isLoadMode());
+  press(ovn::PAD_MENU_CROSS);
   ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
   EXPECT_EQ(title->cursor(), TitleTask::kButtonLoad);
   EXPECT_EQ(background->currentBackground(), -1);

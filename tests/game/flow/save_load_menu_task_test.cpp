@@ -1,0 +1,305 @@
+// The save and load page in the save/load menu task over the flow's task
+// tree: which rows warn, the questions and their answers, the busy message
+// that stays at least 2 s, the save's result read from its byte, the
+// cursor's wrap and its start on the game task's last row, the title's load
+// without a question, and the save prompt's question (none with autosave
+// off).
+#include "game/flow/save_load_menu_task.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
+#include "game/flow/option_save_load.h"
+#include "game/save/user_slot_data.h"
+#include "game/save/user_options.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
+#include "game/ui/common_dialog.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace vask::test {
+namespace {
+
+class SaveLoadPageTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    ovn::Controller::create();
+    sound_ = SoundManager::createInstance(&root_);
+    dialog_ = CommonFrexibleDialog::createInstance(&root_, 0);
+    game_ = GameTask::createInstance(&root_);
+    flow_ = &listen(1);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    ovn::Controller::destroy();
+    FlowTest::TearDown();
+  }
+
+  // The menu of that kind with slot 1 empty, slots 2 and 3 used (3 under
+  // another language) and the game in progress used.
+  SaveLoadMenuTask* makeMenu(std::int32_t kind) {
+    SaveLoadMenuTask* menu = SaveLoadMenuTask::createInstance(&root_, kind);
+    UserSlotData current;
+    current.setPlayTime(PlayTime{1, 0, 0.0f});
+    menu->importSaveData(UserOptions(), current);
+    UserSlotData used;
+    used.setPlayTime(PlayTime{2, 30, 0.0f});
+    menu->importSlot(1, used);
+    used.setLanguageIndex(used.languageIndex() + 1);
+    menu->importSlot(2, used);
+    return menu;
+  }
+  // The page opened in its mode and taking keys.
+  OptionSaveLoad* openPage(SaveLoadMenuTask* menu, std::int32_t hostKind, std::int32_t mode) {
+    OptionSaveLoad* page = menu->createPage(hostKind);
+    EXPECT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive) && page->hasFlags(ovn::TaskBase::kFlagActive); }));
+    menu->changePage(mode);
+    EXPECT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+    return page;
+  }
+  void press(std::uint64_t bits) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = bits;
+    pad.repeat = bits;
+    frame();
+    pad.pressed = 0;
+    pad.repeat = 0;
+  }
+  // The open dialog answered with button result (1 the first).
+  void answer(std::int32_t result) {
+    ASSERT_TRUE(isDialogOpen(0));
+    dialog_->setResult(result);
+    dialog_->setState(0);
+    frame();
+  }
+  std::string lastSound() const { return sound_->requestCount() ? sound_->lastRequest().name : ""; }
+  std::vector<std::int32_t> codes() const {
+    std::vector<std::int32_t> out;
+    for (const message::messageData& m : *flow_) {
+      if (m.code == 23 || m.code == 29 || m.code == 44) out.push_back(m.code);
+    }
+    return out;
+  }
+  std::int32_t lastSlotOf(std::int32_t code) const {
+    for (auto it = flow_->rbegin(); it != flow_->rend(); ++it) {
+      if (it->code == code) return it->data.intsB.size() > 0 ? it->data.intsB.at(0) : -99;
+    }
+    return -99;
+  }
+  void sendSaveResult(bool withByte, std::uint8_t byte, bool withInt, std::int32_t value) {
+    message::appendData data;
+    if (withByte) data.bools.push(byte);
+    if (withInt) data.intsA.push(value);
+    message::sendMessage({1, OptionSaveLoad::kCodeSaveResult, 0}, 1, false, data);
+  }
+
+  SoundManager* sound_ = nullptr;
+  CommonFrexibleDialog* dialog_ = nullptr;
+  GameTask* game_ = nullptr;
+  std::vector<message::messageData>* flow_ = nullptr;
+};
+
+TEST_F(SaveLoadPageTest, DecideWarnsOnTheRowsItCannotTakeAndAsksOnTheOthers) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t row;
+    const char* sound;
+    std::int32_t dialog;
+  } cases[] = {
+      {52, 0, "SYS_WARN", OptionSaveLoad::kNoDialog},           // the game in progress
+      {52, 1, "SYS_SELECT", OptionSaveLoad::kSaveQuestion},     // empty
+      {52, 2, "SYS_SELECT", OptionSaveLoad::kOverwriteQuestion},
+      {53, 1, "SYS_WARN", OptionSaveLoad::kNoDialog},           // empty
+      {53, 0, "SYS_SELECT", OptionSaveLoad::kLoadQuestion},     // the game in progress has play time
+      {53, 2, "SYS_SELECT", OptionSaveLoad::kLoadQuestion},
+      {53, 3, "SYS_SELECT", OptionSaveLoad::kOtherLanguageQuestion},
+  };
+  SaveLoadMenuTask* menu = makeMenu(53);
+  OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 53);
+  for (const Case& c : cases) {
+    if (c.mode == 52) page->setSaveMode(); else page->setLoadMode();
+    page->setCursor(c.row);
+    press(ovn::PAD_MENU_CIRCLE);
+    EXPECT_EQ(lastSound(), c.sound) << c.mode << " row " << c.row;
+    EXPECT_EQ(page->dialogKind(), c.dialog) << c.mode << " row " << c.row;
+    EXPECT_EQ(isDialogOpen(0), c.dialog != 0);
+    if (c.dialog != 0) {
+      EXPECT_EQ(dialog_->messageId(), nameId(OptionSaveLoad::dialogText(c.dialog)));
+      answer(2);  // the second button does nothing
+      EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kNoDialog);
+    }
+  }
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{});
+  EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+  // A load from a menu: another language asks once more, then the page
+  // closes and asks for slot 2 (row 3).
+  page->setCursor(3);
+  press(ovn::PAD_MENU_CIRCLE);
+  answer(1);
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kLoadQuestion);
+  answer(1);
+  EXPECT_TRUE(page->isLoadChosen());
+  ASSERT_TRUE(runUntil([&] { return !page->isActive(); }));
+  deliver();
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{29});
+  EXPECT_EQ(lastSlotOf(29), 2);
+  EXPECT_EQ(game_->lastSaveSlot(), 3);
+}
+
+// The busy message stays 2 s even when the result comes at once; the
+// result is the message's byte, its integer only when no byte came.
+TEST_F(SaveLoadPageTest, TheBusyMessageStaysTwoSecondsThenTheResultOfTheByte) {
+  struct Case {
+    bool withByte;
+    std::uint8_t byte;
+    bool withInt;
+    std::int32_t value;
+    std::int32_t shows;
+  } cases[] = {
+      {true, 1, false, 0, OptionSaveLoad::kSaved},
+      {true, 0, false, 0, OptionSaveLoad::kSaveFailed},
+      {true, 0, true, 1, OptionSaveLoad::kSaveFailed},  // the byte holds
+      {false, 0, true, 1, OptionSaveLoad::kSaved},
+      {false, 0, false, 0, OptionSaveLoad::kSaveFailed},
+  };
+  SaveLoadMenuTask* menu = makeMenu(52);
+  OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 52);
+  EXPECT_FALSE(page->isLoadMode());
+  for (const Case& c : cases) {
+    flow_->clear();
+    page->setCursor(1);
+    press(ovn::PAD_MENU_CIRCLE);
+    answer(1);
+    ASSERT_EQ(page->dialogKind(), OptionSaveLoad::kBusy);
+    EXPECT_EQ(dialog_->messageId(), nameId("SYS_MENU_0-2-1_dialog_mes_15"));
+    deliver();
+    EXPECT_EQ(codes(), (std::vector<std::int32_t>{44, 23}));
+    EXPECT_EQ(lastSlotOf(23), 0);
+    sendSaveResult(c.withByte, c.byte, c.withInt, c.value);
+    deliver();
+    for (int i = 0; i < 55; ++i) frame();  // 1.83 s
+    EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kBusy);
+    EXPECT_TRUE(isDialogOpen(0));
+    // The view's close of the busy message ends it.
+    ASSERT_TRUE(runUntil([&] { return page->dialogKind() != OptionSaveLoad::kBusy; }, 60));
+    EXPECT_EQ(page->dialogKind(), c.shows);
+    EXPECT_EQ(dialog_->messageId(), nameId(OptionSaveLoad::dialogText(c.shows)));
+    EXPECT_FALSE(page->isInputReady());
+    answer(1);
+    EXPECT_TRUE(page->isInputReady());
+    EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kNoDialog);
+  }
+  EXPECT_EQ(OptionSaveLoad::dialogText(OptionSaveLoad::kSaved), std::string("SYS_MENU_0-2-1_dialog_mes_13"));
+  EXPECT_EQ(OptionSaveLoad::dialogText(OptionSaveLoad::kSaveFailed), std::string("SYS_MENU_0-2-1_dialog_mes_14"));
+  // A result while no save was asked for is not taken.
+  sendSaveResult(true, 1, false, 0);
+  frame();
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kNoDialog);
+}
+
+TEST_F(SaveLoadPageTest, UpAndDownWrapBetweenTheGameInProgressAndSlotTen) {
+  SaveLoadMenuTask* menu = makeMenu(53);
+  OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 53);
+  page->setCursor(10);
+  press(ovn::PAD_LS_DOWN);
+  EXPECT_EQ(page->getCursor(), 0);
+  press(ovn::PAD_LS_UP);
+  EXPECT_EQ(page->getCursor(), 10);
+  press(ovn::PAD_LS_UP);
+  EXPECT_EQ(page->getCursor(), 9);
+}
+
+// The page opens on the game task's last row, held to 0-10; in save mode
+// row 0 becomes 1.
+TEST_F(SaveLoadPageTest, ThePageOpensOnTheLastRowHeldToTheRows) {
+  struct Case {
+    std::int32_t last;
+    std::int32_t mode;
+    std::int32_t opensOn;
+  } cases[] = {{7, 53, 7}, {15, 53, 10}, {-3, 53, 0}, {-3, 52, 1}, {0, 52, 1}};
+  SaveLoadMenuTask* menu = makeMenu(53);
+  OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 53);
+  for (const Case& c : cases) {
+    game_->setLastSaveSlot(c.last);
+    EXPECT_GE(game_->lastSaveSlot(), 0);
+    EXPECT_LE(game_->lastSaveSlot(), 10);
+    menu->changePage(c.mode);
+    ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+    EXPECT_EQ(page->getCursor(), c.opensOn) << c.last << " " << c.mode;
+  }
+}
+
+// From the title a slot of the current language loads at once; cancel
+// closes the whole menu.
+TEST_F(SaveLoadPageTest, TheTitleLoadsWithoutAQuestionAndCancelClosesTheMenu) {
+  SaveLoadMenuTask* menu = makeMenu(53);
+  EXPECT_TRUE(menu->isDone());
+  menu->createPage(OptionSaveLoad::kHostTitle);
+  ASSERT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive); }));
+  menu->openAutosaveNotice();
+  EXPECT_FALSE(menu->isDone());
+  OptionSaveLoad* page = menu->page51();
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+  EXPECT_TRUE(page->isLoadMode());
+  press(ovn::PAD_MENU_CROSS);
+  ASSERT_TRUE(runUntil([&] { return menu->isDone(); }));
+  EXPECT_FALSE(menu->isLoadChosen());
+  EXPECT_EQ(menu->currentPageId(), MenuTaskBase::kNoPage);
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{});
+
+  menu->openAutosaveNotice();
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+  page->setCursor(2);
+  press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_FALSE(isDialogOpen(0));
+  EXPECT_TRUE(menu->isLoadChosen());
+  ASSERT_TRUE(runUntil([&] { return menu->isDone(); }));
+  deliver();
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{29});
+  EXPECT_EQ(lastSlotOf(29), 1);
+  EXPECT_EQ(game_->lastSaveSlot(), 2);
+}
+
+TEST_F(SaveLoadPageTest, TheSavePromptAsksFirstAndShowsNothingWithAutosaveOff) {
+  SaveLoadMenuTask* menu = makeMenu(52);
+  ASSERT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive); }));
+  EXPECT_TRUE(menu->autosave());
+  menu->setAutosave(false);
+  menu->openAutosaveNotice();
+  EXPECT_TRUE(menu->isDone());
+  EXPECT_FALSE(isDialogOpen(0));
+  EXPECT_EQ(menu->page51(), nullptr);
+
+  // No: the page goes and the menu is done.
+  menu->setAutosave(true);
+  menu->openAutosaveNotice();
+  EXPECT_FALSE(menu->isDone());
+  ASSERT_TRUE(isDialogOpen(0));
+  EXPECT_EQ(dialog_->messageId(), nameId(SaveLoadMenuTask::kNoticeText));
+  answer(2);
+  EXPECT_TRUE(menu->isDone());
+  EXPECT_EQ(menu->page51(), nullptr);
+
+  // Yes: the page shows in save mode; cancel closes the menu.
+  menu->openAutosaveNotice();
+  answer(1);
+  EXPECT_FALSE(menu->isDone());
+  OptionSaveLoad* page = menu->page51();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+  EXPECT_FALSE(page->isLoadMode());
+  EXPECT_EQ(page->hostKind(), OptionSaveLoad::kHostSavePrompt);
+  press(ovn::PAD_MENU_CROSS);
+  ASSERT_TRUE(runUntil([&] { return menu->isDone(); }));
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{});
+}
+
+}  // namespace
+}  // namespace vask::test
