@@ -25,9 +25,10 @@ SaveLoadMenuTask::~SaveLoadMenuTask() {
   if (instance == this) instance = nullptr;
 }
 
+// Ready at once: the menu lives with its scene, whose load must not wait
+// for it; its page loads by itself and opens once loaded.
 bool SaveLoadMenuTask::query() {
   if (loadStep_ == 0) {
-    if (!isReady()) return false;
     startMenu();
     loadStep_ = 1;
   }

@@ -4,7 +4,10 @@
 // prompt of the scene flow (kind 52), which asks first ("SYS_MENU_0-2-1_
 // dialog_mes_6", yes or no) and shows the page only after a yes; a no
 // removes the page and the menu is done. With autosave off the save prompt
-// shows nothing at all and the scene goes on. One instance at a time, made
+// shows nothing at all and the scene goes on. Autosave starts off: the
+// options block's byte named for it (+7152) holds the controller's
+// vibration in this game's save image, so only an option page turns it on
+// (setAutosave). One instance at a time, made
 // and ended with its scene, which runs on under it (it leaves the actors,
 // the pause task and the music alone).
 //
@@ -41,7 +44,7 @@ public:
   static SaveLoadMenuTask* getInstance();
   ~SaveLoadMenuTask() override;
 
-  // The menu's readiness, then every page's prepare.
+  // Every page's prepare; ready at once.
   bool query() override;
   void execute(float dt) override;
   void executePaused(float dt) override;
@@ -78,7 +81,7 @@ private:
   std::uint8_t noticePending_ = 0;
   std::uint8_t noticeAnswered_ = 0;
   std::uint8_t finished_ = 1;
-  std::uint8_t autosave_ = 1;
+  std::uint8_t autosave_ = 0;
   // The page was shown; its close finishes the menu.
   std::uint8_t shown_ = 0;
 };

@@ -34,6 +34,16 @@ public:
 
 class GameSequenceBaseTest : public FlowTest {
 protected:
+  // The common dialog lives outside the scenes, as the game task holds it
+  // in the game (the save menu of a scene would make one of its own).
+  void SetUp() override {
+    FlowTest::SetUp();
+    keepDialog();
+  }
+  void keepDialog() {
+    CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+    ASSERT_TRUE(runUntil([dialog] { return dialog->isActive(); }));
+  }
   TestScene* scene(bool chainEnd = false) {
     auto* made = new ("TestScene") TestScene(&root_, chainEnd);
     made->onLaunched();
@@ -67,6 +77,7 @@ TEST_F(GameSequenceBaseTest, LoadingStatesWithAndWithoutTheLoadingScreen) {
   EXPECT_EQ(quick->loadState(), 5);
   EXPECT_EQ(quick->starts, 1);
   endTasks();
+  keepDialog();
 
   screen = NowLoadingTask::create(&root_);
   TestScene* slow = scene();
@@ -195,6 +206,7 @@ TEST_F(GameSequenceBaseTest, SaveMenuOpensAndCloses) {
   loadFrames(s);
   ASSERT_NE(SaveLoadMenuTask::getInstance(), nullptr);
   EXPECT_EQ(SaveLoadMenuTask::getInstance()->page(), ProgressSequenceBase::kSaveMenuPage);
+  SaveLoadMenuTask::getInstance()->setAutosave(true);
   s->requestSaveMenu();
   EXPECT_TRUE(s->isSaveMenuBusy());
   frame();  // opened: it asks whether to save; no ends it

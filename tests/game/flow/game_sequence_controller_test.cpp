@@ -271,6 +271,8 @@ TEST_F(GameSequenceControllerTest, ASceneEndingWithTheSaveMenuHoldsTheEndUntilIt
   battle.isChainEnd = true;
   controller_->nextInfo().setSingle(battle);
   ASSERT_TRUE(runUntil([&] { return ActionPartTask::getInstance() && ActionPartTask::getInstance()->isActive(); }));
+  ASSERT_NE(SaveLoadMenuTask::getInstance(), nullptr);
+  SaveLoadMenuTask::getInstance()->setAutosave(true);
   ActionPartTask::getInstance()->finishToNext();
   ActionPartTask* scene = ActionPartTask::getInstance();
   // The end waits in state 2 while the menu asks whether to save (and one

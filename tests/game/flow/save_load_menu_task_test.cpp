@@ -270,8 +270,7 @@ TEST_F(SaveLoadPageTest, TheTitleLoadsWithoutAQuestionAndCancelClosesTheMenu) {
 TEST_F(SaveLoadPageTest, TheSavePromptAsksFirstAndShowsNothingWithAutosaveOff) {
   SaveLoadMenuTask* menu = makeMenu(52);
   ASSERT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive); }));
-  EXPECT_TRUE(menu->autosave());
-  menu->setAutosave(false);
+  EXPECT_FALSE(menu->autosave());
   menu->openAutosaveNotice();
   EXPECT_TRUE(menu->isDone());
   EXPECT_FALSE(isDialogOpen(0));
