@@ -10,6 +10,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_user_data_cache.h"
 #include "game/menu/option/d2a_save_load_list.h"
+#include "game/menu/option/option_page_values.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
@@ -24,9 +25,6 @@ constexpr std::int32_t kSoundSelect = 6;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kSoundSave = 51;
 constexpr std::int32_t kResultFirstButton = 1;
-// The slot flags of the hardest difficulty and of game item 8.
-constexpr std::int32_t kFlagHardest = 3;
-constexpr std::int32_t kFlagGameItem8 = 6;
 
 // The text of each dialog kind (index 0: none).
 const char* const kDialogTexts[OptionSaveLoad::kDialogCount] = {
@@ -97,11 +95,20 @@ SlotProfileData OptionSaveLoad::profileOf(const MenuProfileSummary& summary) {
 }
 
 SlotProfileData OptionSaveLoad::profileOf(const UserSlotData& record) {
-  SlotProfileData profile = profileOf(MenuProfileSummary::of(record));
+  SlotProfileData profile;
+  option_values::importSlotProfile(record, profile);
   if (profile.isEmpty()) return profile;
-  profile.difficulty = record.difficulty();
-  profile.hardestUnlocked = record.flagAt(kFlagHardest) != 0 ? 1 : 0;
-  profile.gameItem8Shown = record.flagAt(kFlagGameItem8) != 0 ? 1 : 0;
+  // The summary's part: names, hero, date and language.
+  const SlotProfileData shown = profileOf(MenuProfileSummary::of(record));
+  profile.heroKind = shown.heroKind;
+  profile.heroCostume = shown.heroCostume;
+  profile.firstName = shown.firstName;
+  profile.secondName = shown.secondName;
+  profile.selectedHero = shown.selectedHero;
+  profile.selectedCostume = shown.selectedCostume;
+  profile.heroValue = shown.heroValue;
+  std::memcpy(profile.saveDate, shown.saveDate, sizeof profile.saveDate);
+  profile.sameLanguage = shown.sameLanguage;
   return profile;
 }
 
