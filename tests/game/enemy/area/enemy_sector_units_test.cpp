@@ -14,6 +14,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "platform/file/file.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
@@ -413,6 +414,33 @@ TEST_F(EnemyAreaUnitsTest, TheLoadStepMakesTheRowsUnitsAndWakesTheAreasUnits) {
   EXPECT_NE(earlier->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
   ASSERT_EQ(manager->getSpawnRequestCount(), 3);
   for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(manager->getSpawnRequest(i)->armed, 1) << i;
+}
+
+// In an online match the load step activates the area's sector units
+// (bound to their sectors by their creation timing) with the extra mark,
+// which is what lets them spawn while the match runs; the area's other
+// units keep theirs.
+TEST_F(EnemyAreaUnitsTest, OnlineTheLoadStepActivatesTheAreasSectorUnitsWithTheExtraMark) {
+  Row plain;
+  plain.text("setting_id", "default").text("sector_id", "st03_c").integer("subarea", 0).integer("unit_kind", 1);
+  Row guard = plain;
+  guard.text("unit_name", "st03_c_guard").integer("create_timing", 1).integer("no_spawn", 1);
+  load({plain, guard});
+  NetTask* net = NetTask::create(root_);
+  net->setOnlineFlag(0, true);
+  announceAndLoad();
+  const std::vector<EnemyUnitBase*> made = unitsOf(kLifeArea);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_FALSE(made[0]->hasOptionBit(23));
+  EXPECT_TRUE(made[1]->hasOptionBit(15));
+  EXPECT_TRUE(made[1]->hasOptionBit(23));
+  EXPECT_FALSE(made[1]->hasOptionBit(0));  // activated: its no-spawn mark goes
+  EXPECT_NE(made[1]->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+  // Once the battle runs it may appear; before the mark it could not.
+  net->setSessionFlag(true);
+  EXPECT_TRUE(made[1]->canSpawn());
+  made[1]->clearOptionBit(23);
+  EXPECT_FALSE(made[1]->canSpawn());
 }
 
 TEST_F(EnemyAreaUnitsTest, ARemovedAreaTakesItsUnitsAndTheirRecordsBringThemBack) {
