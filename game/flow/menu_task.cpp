@@ -17,6 +17,7 @@
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "game/ui/name_input_window.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
@@ -53,8 +54,10 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   PauseTask::createInstance(this);
   OptionD2aDelayDelete::createInstance(this);
   D2aOptionMenuList::createInstance();
-  // The option pages build their rows from the item table.
+  // The option pages build their rows from the item table; the profile's
+  // name row asks the text input window for the name page.
   OptionListItemData::createInstance();
+  NameInputWindow::createInstance(this);
 }
 
 MenuTask::~MenuTask() {

@@ -6,8 +6,8 @@
 // (F1) stores it as tenths; the display page lists the window's sizes, and
 // both quality switches changed and kept show the restart notice once
 // before the top page comes back; for a save with an entered profile the
-// profile page shows the master's name composed for the language. Nothing
-// is reported.
+// profile page shows the master's name composed for the language and its
+// name row hands over to the name page. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/window_settings.h"
+#include "game/flow/menu_name_input_window.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/option_audio.h"
 #include "game/flow/option_controller.h"
@@ -25,6 +26,7 @@
 #include "game/menu/option/option_setting_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/name_input_window.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -148,7 +150,13 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   ASSERT_NE(profile, nullptr);
   ASSERT_EQ(profile->entries().count(), 2u);
   EXPECT_TRUE(profile->entries()[0].text.equals(u"<olfont>BA</olfont>"));
-  ASSERT_TRUE(tap(boot, kEscapeKey, [] { return activeTop() != nullptr; }));
+  // The name row hands over to the name page.
+  // (once the rows' widgets for the page's kinds have loaded)
+  boot.runUntil([] { return false; }, 30);
+  ASSERT_NE(NameInputWindow::getInstance(), nullptr);
+  ASSERT_TRUE(tap(boot, kEnterKey, [top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }));
+  EXPECT_TRUE(profile->isFromNamePage());
+  ASSERT_NE(top->findChild(menu::NameInputWindow::kPageId), nullptr);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
