@@ -60,6 +60,7 @@ bool readCount(const char* text, long long max, long long* out) {
 }
 
 platform::input::KeyScript replay;
+bool replaying = false;
 
 // The script stands in for a person at the game's window, which is then in
 // front: the keyboard answers the foreground window only.
@@ -70,6 +71,12 @@ void playReplay(std::uint64_t frame) {
     }
   }
   replay.apply(frame);
+}
+
+// Each frame start: the replay's keys, then what the debug menu did.
+void onFrameStart(std::uint64_t frame) {
+  if (replaying) playReplay(frame);
+  ovn::DebugMenuHost::poll();
 }
 
 // Each notice of the error list once on standard error (the list shows its
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
     }
     options.fixedStep = true;
     options.frameStart = &playReplay;
+    replaying = true;
   }
 
   ovn::setWorkingDirectoryFromFile(executableDirectory(argv[0]).c_str());
@@ -166,7 +174,11 @@ int main(int argc, char** argv) {
   ovn::setDebugPrintSink(&ovn::DebugFont::print);
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   // Before the application: the systems it makes register their folders.
-  if (debugMenu) ovn::DebugMenuHost::install();
+  if (debugMenu) {
+    ovn::DebugMenuHost::install();
+    ovn::DebugMenuHost::setEcho(&printFlowStep);
+    options.frameStart = &onFrameStart;
+  }
   const int code = ovn::runGame(options);
   if (debugMenu) ovn::DebugMenuHost::remove();
   // What reached the store stand-in's user statistics.

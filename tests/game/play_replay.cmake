@@ -4,7 +4,7 @@
 # (known_notices.cmake), when the lines of the LINES file (one a line, '#'
 # lines skipped) do not come in that order among the lines the run prints,
 # and when the two runs print different lines.
-#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> -P play_replay.cmake
+#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>] -P play_replay.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
@@ -16,7 +16,7 @@ foreach(run 1 2)
   set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-${replayName}-${run}")
   file(REMOVE_RECURSE "${users}")
   set(ENV{OVN_USER_DATA_DIR} "${users}")
-  execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
+  execute_process(COMMAND "${GAME}" ${ARGS} --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT 1200)
   file(REMOVE_RECURSE "${users}")
   if(NOT code STREQUAL "0")

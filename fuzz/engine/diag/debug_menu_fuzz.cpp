@@ -203,7 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.keyboard = (b & 0x80) == 0;
         menu->update();
         input.pressed = input.held = input.repeat = 0;
-        if (menu->isOpen()) check(*menu);
+        if (menu->isOpen()) {
+          // A callback may have deleted rows under the cursor: the next
+          // update (here one without input) clamps it.
+          const std::set<std::uint16_t> keys = input.keys;
+          input.keys.clear();
+          menu->update();
+          input.keys = keys;
+          check(*menu);
+        }
         break;
     }
   }

@@ -347,5 +347,37 @@ TEST_F(ProfilerTest, ThreadsRecordTheirOwnTreesConcurrently) {
   }
 }
 
+// The global profiler as the engine uses it: eight threads open and close
+// nested marks through the static calls while the frame is stamped and the
+// overlay drawn (the thread sanitizer's build checks the accesses).
+TEST_F(ProfilerTest, EightThreadsMarkThroughTheGlobalProfilerWhileItDraws) {
+  constexpr int kThreads = 8;
+  std::vector<std::thread> threads;
+  std::vector<std::uint32_t> ids(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &ids] {
+      for (int i = 0; i < 200; ++i) {
+        ids[t] = Profiler::begin(kRed, "thread");
+        Profiler::beginFormat(nullptr, "step %d", i);
+        Profiler::end(0);
+        Profiler::end(0);
+      }
+    });
+  }
+  for (int i = 0; i < 40; ++i) {
+    Profiler::beginFrame();
+    RecordingCanvas canvas;
+    profilerSwitches.onDisplay = (i % 2) == 1;
+    Profiler::draw(canvas);
+  }
+  profilerSwitches.onDisplay = false;
+  for (std::thread& t : threads) t.join();
+  for (std::uint32_t id : ids) {
+    ThreadProfile copy;
+    ASSERT_TRUE(Profiler::instance().copyThreadProfile(id, copy));
+    EXPECT_EQ(copy.depth_, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace ovn

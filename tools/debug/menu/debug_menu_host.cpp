@@ -1,6 +1,7 @@
 #include "tools/debug/menu/debug_menu_host.h"
 
 #include <cstdint>
+#include <string>
 
 #include "engine/app/debug_draw.h"
 #include "engine/diag/mindows.h"
@@ -144,5 +145,46 @@ void DebugMenuHost::remove() {
 }
 
 bool DebugMenuHost::isInstalled() { return installed; }
+
+namespace {
+void (*echoLine)(const char* line) = nullptr;
+bool echoedOpen = false;
+// The switch under the cursor at the last poll, and its state.
+std::string echoedPath;
+bool echoedOn = false;
+
+std::string pathOf(const MindowsCommon* item) {
+  std::string path = item->name();
+  for (const MindowsFolder* at = item->getParent(); at && at->getParent(); at = at->getParent()) {
+    path = std::string(at->name()) + "/" + path;
+  }
+  return path;
+}
+}  // namespace
+
+void DebugMenuHost::setEcho(void (*echo)(const char* line)) { echoLine = echo; }
+
+void DebugMenuHost::poll() {
+  Mindows* menu = Mindows::getInstance();
+  if (!menu || !echoLine) return;
+  if (menu->isOpen() != echoedOpen) {
+    echoedOpen = menu->isOpen();
+    echoLine(echoedOpen ? "debug menu: open" : "debug menu: closed");
+  }
+  // The menu turns the switch under its cursor: a change of that item's
+  // state since the last poll is the menu's.
+  MindowsCommon* item = menu->isOpen() ? menu->itemAtCursor() : nullptr;
+  const bool toggle = item && (item->kind() == MindowsCommon::kBool || item->kind() == MindowsCommon::kFlag);
+  if (!toggle) {
+    echoedPath.clear();
+    return;
+  }
+  const bool on = item->kind() == MindowsCommon::kBool ? static_cast<Mindowsbool*>(item)->getValue()
+                                                       : static_cast<MindowsFlag*>(item)->isOn();
+  std::string path = pathOf(item);
+  if (path == echoedPath && on != echoedOn) echoLine(("debug menu: " + path + (on ? " TRUE" : " FALSE")).c_str());
+  echoedPath = std::move(path);
+  echoedOn = on;
+}
 
 }  // namespace ovn

@@ -18,6 +18,13 @@ public:
   static void install();
   static void remove();
   static bool isInstalled();
+  // While an echo is set, poll (once a frame, between the frames) reports
+  // through it the menu opening and closing ("debug menu: open", "debug
+  // menu: closed") and the switch (bool or flag item) under its cursor
+  // turned since the last poll ("debug menu: Config/DrawSystemInfo TRUE",
+  // its folders below the root joined by '/'). Null removes it.
+  static void setEcho(void (*echo)(const char* line));
+  static void poll();
 };
 
 }  // namespace ovn
