@@ -16,6 +16,7 @@
 #include "game/ui/common_dialog.h"
 #include "game/ui/ui_layout_utility.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/kizuna_level_db.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -312,9 +313,23 @@ void BasecampHeroSelect::openDetail() {
   std::int32_t level = 1;
   std::int32_t bond = 0;
   if (const BasecampTask* camp = BasecampTask::getInstance()) {
-    const MenuHeroRecord& hero = camp->getBasecampData().menuData.findHero(chara);
+    // The hero's record: its install-skill circuit over the player's item
+    // table (its first word the bond points of its level), its active
+    // skills, the player's QP and materials.
+    const BasecampData& data = camp->getBasecampData();
+    const MenuHeroRecord& hero = data.menuData.findHero(chara);
     bond = hero.bondLevel;
     level = getLevelFromExp(hero.experience);
+    PlayerCircuitRecord circuit;
+    circuit.openValue = hero.equipment.openSlots;
+    for (std::int32_t i = 0; i < kLoadoutPairCount; ++i) circuit.pairs[i] = hero.equipment.pairs[i];
+    circuit.bondLevel = hero.bondLevel;
+    if (const kizunaLevelDB* bonds = kizunaLevelDB::getInstance()) circuit.openValue = bonds->pointsForLevel(hero.bondLevel);
+    detail_->setCircuit(data.menuData.itemSlots, circuit, chara);
+    std::int32_t skills[4] = {};
+    for (std::uint32_t i = 0; i < 4 && i < hero.activeSkills.count(); ++i) skills[i] = hero.activeSkills[i];
+    detail_->setSkills(skills);
+    detail_->setResources(data.qp, data.menuData.materials);
   }
   detail_->setCharacter(chara, level);
   detail_->setBondLevel(bond);

@@ -253,6 +253,8 @@ TEST_F(HeroPagesTest, TheHintOfCharacter15IsAskedOnceWhenTheCursorFirstRestsOnIt
 
 TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesIt) {
   data().menuData.findHero(15).unlocked.reset();
+  data().menuData.findHero(3).bondLevel = 4;
+  data().qp = 1234;
   auto* page = openPage<BasecampHeroSelect>(32);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->detail(), nullptr);
@@ -268,6 +270,8 @@ TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesI
     ASSERT_EQ(page->mode(), BasecampHeroSelect::kModeDetail) << closeKey;
     EXPECT_EQ(lastSound(), "SYS_SELECT");
     EXPECT_EQ(page->detail()->character(), 3);
+    EXPECT_EQ(page->detail()->bondLevel(), 4);
+    EXPECT_EQ(page->detail()->resourceLeading(), 1234);
     frame();  // the key let go first
     pressKey(closeKey);
     EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeDetailClosing) << closeKey;
