@@ -14,6 +14,7 @@
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -194,6 +195,7 @@ void OptionSaveLoad::open() {
   refreshView();
   if (viewPrepared_) view_->open(cursor_);
   inputReady_ = 1;
+  echoStep("save/load page: %s, row %d", loadMode_ ? "load" : "save", cursor_);
 }
 
 void OptionSaveLoad::buildRows() {
@@ -317,6 +319,7 @@ void OptionSaveLoad::stepDialog(float dt) {
   if (dialogKind_ == kBusy) {
     const bool saved = saveResult_ == 1;
     saveResult_ = 0;
+    echoStep("save/load page: %s", saved ? "saved" : "not saved");
     showDialog(saved ? kSaved : kSaveFailed);
     inputReady_ = 0;
     return;
@@ -375,6 +378,7 @@ void OptionSaveLoad::startSaving() {
   showDialog(kBusy);
   message::sendMessageData({kCategorySystem, kCodeSaveAsked, 0});
   requestSaveSlot(cursor_ - 1);
+  echoStep("save/load page: save into slot %d", cursor_ - 1);
 }
 
 void OptionSaveLoad::onMessage(const message::messageData& message) {
@@ -438,6 +442,7 @@ void OptionSaveLoad::close() {
     requestLoadSlot(-1);
   } else if (confirmedLoad && cursor_ != kExtraRow) {
     requestLoadSlot(cursor_ == kCurrentRow ? -1 : cursor_ - 1);
+    echoStep("save/load page: load slot %d", cursor_ == kCurrentRow ? -1 : cursor_ - 1);
   }
   // A load stays on this page until the scene ends; saving and leaving go
   // to the next page.

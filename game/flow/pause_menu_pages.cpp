@@ -3,6 +3,7 @@
 #include "game/flow/ingame_pause_side_mission.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/option_save_load.h"
 #include "game/flow/option_top.h"
 #include "game/flow/save_load_menu_task.h"
 
@@ -72,6 +73,24 @@ void PauseMenuPages::createPages() {
     if (make) make(*this);
   }
   addOptionTop();
+  if (menu_.kind() == PauseMenuTask::kKindBasecamp) addSaveLoad();
+}
+
+// The home base's save and load page (52, 53; back to the top page), fed
+// the slots the scene's save menu holds.
+void PauseMenuPages::addSaveLoad() {
+  if (findPage(OptionSaveLoad::kPageId)) return;
+  auto* page = new ("OptionSaveLoad") OptionSaveLoad(this, OptionSaveLoad::kHostMenu);
+  if (const SaveLoadMenuTask* saveMenu = SaveLoadMenuTask::getInstance()) {
+    page->setSlots(saveMenu->settings().currentProfile, saveMenu->settings().slotProfiles);
+  }
+  addPage(page);
+}
+
+void PauseMenuPages::refreshSaveLoad(const OptionSettingData& record) {
+  if (auto* page = static_cast<OptionSaveLoad*>(findPage(OptionSaveLoad::kPageId))) {
+    page->setSlots(record.currentProfile, record.slotProfiles);
+  }
 }
 
 // The options of the pause menu (return page 55): mode 3 in a battle, in

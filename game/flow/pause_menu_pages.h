@@ -52,12 +52,15 @@ public:
   // Every page killed and out of the list; no current page.
   void removePages();
   bool showTop();
+  // The home base's save and load page, when made, gets the profiles again.
+  void refreshSaveLoad(const OptionSettingData& record);
   // The current page closes at once towards -2; false without one.
   bool closeCurrent();
 
 private:
   explicit PauseMenuPages(PauseMenuTask& menu);
   void addOptionTop();
+  void addSaveLoad();
 
   PauseMenuTask& menu_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/flow/option_save_load.h"
+#include "game/flow/pause_menu_pages.h"
 #include "game/ui/common_dialog.h"
 
 namespace vask {
@@ -128,8 +129,10 @@ void SaveLoadMenuTask::importSlot(std::int32_t index, const UserSlotData& record
   refreshPage();
 }
 
+// The home base's pause menu shows the same slots.
 void SaveLoadMenuTask::refreshPage() {
   if (OptionSaveLoad* page = page51()) page->setSlots(settings_.currentProfile, settings_.slotProfiles);
+  if (PauseMenuPages* pause = PauseMenuPages::getInstance()) pause->refreshSaveLoad(settings_);
 }
 
 }  // namespace vask
