@@ -29,9 +29,11 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
+#include "game/flow/pause_menu_pages.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/menu/result/stage_result.h"
 #include "game/save/user_slot_data.h"
@@ -399,7 +401,17 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
         return pause && pause->isOpen();
       },
       60));
-  boot.runUntil([] { return false; }, 30);
+  // Its top page loads its layouts before it opens, which takes the loads'
+  // time, not a count of frames: the picture waits for its summary shown.
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const PauseMenuPages* host = PauseMenuPages::getInstance();
+        IngamePauseTop* top = IngamePausePages::topPage();
+        return host && host->currentPageId() == IngamePauseTop::kPageId && top && top->isViewShown() &&
+               !top->view().isPlayingIn();
+      },
+      3000));
+  boot.runUntil([] { return false; }, 10);
   const Picture paused = shownFrame();
   EXPECT_GE(offBackgroundShare(paused), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("pause_menu_frame", paused));

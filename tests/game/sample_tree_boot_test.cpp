@@ -523,11 +523,13 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kPrologueLines) + std::size(sample::kTalkTexts) +
                                         std::size(sample::kTutorialTexts) + std::size(sample::kGenderSelectTexts) +
                                         std::size(sample::kNameInputTexts) + std::size(sample::kCutSceneTexts) +
-                                        std::size(sample::kOptionTexts) + 1 + std::size(sample::kPrologueChoices) + 1 /* the licence */);
+                                        std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) + 1 +
+                                        std::size(sample::kPrologueChoices) + 1 /* the licence */);
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
   for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),
-                                                    std::span<const sample::StartupText>(sample::kStageSelectTexts)}) {
+                                                    std::span<const sample::StartupText>(sample::kStageSelectTexts),
+                                                    std::span<const sample::StartupText>(sample::kScreenTexts)}) {
     for (const sample::StartupText& t : list) {
       ovn::SimpleStringWide out;
       texts->getString(ovn::crc32String(t.key), out, false);

@@ -1,6 +1,7 @@
 #include "tests/support/dds_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/support/byte_writer.h"
 
@@ -140,6 +141,20 @@ DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height) {
       static constexpr std::uint8_t kFrame[4] = {150, 175, 220, 230};
       const std::uint8_t* colour = frame ? kFrame : kFill;
       std::copy(colour, colour + 4, file.pixels.begin() + 4 * (std::size_t{y} * width + x));
+    }
+  }
+  return file;
+}
+
+DdsFile makeCornerShadeDds(std::uint32_t size) {
+  DdsFile file = makeDds2D(size, size, 1, 28);
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double d = std::hypot(static_cast<double>(x), static_cast<double>(y)) / static_cast<double>(size);
+      const double shade = d < 1.0 ? (1.0 - d) * (1.0 - d) : 0.0;
+      std::uint8_t* texel = file.pixels.data() + 4 * (std::size_t{y} * size + x);
+      texel[0] = texel[1] = texel[2] = 0;
+      texel[3] = static_cast<std::uint8_t>(std::lround(170.0 * shade));
     }
   }
   return file;

@@ -82,6 +82,10 @@ DdsFile makeDds2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips,
 // blue fill inside a light frame one texel wide, so that the layouts that
 // stretch it show framed boxes their texts stand out on.
 DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height);
+// A screen corner's shade in format 28 (RGBA8, one level, size x size):
+// black, most opaque at texel (0, 0) and clear a texture's side away from
+// it, so that four mirrored copies darken a screen's corners.
+DdsFile makeCornerShadeDds(std::uint32_t size);
 // The same as a cube map without the extension header (caps2 0xFE00, six
 // faces of data).
 DdsFile makeDdsCube(std::uint32_t size, std::uint32_t mips, std::uint32_t format);

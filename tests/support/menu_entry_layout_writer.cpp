@@ -24,9 +24,34 @@ struct MenuEntryBuilder {
     layout.objects.push_back(d2bKeyed(type, id++, name, 0.0f, 0.0f, 10.0f, 10.0f, 1000.0f));
     return layout.objects.back();
   }
-  MenuEntryBuilder& reference(const std::string& file) {
+  // A reference draws its layout at its own size (scale 1 x 1) from (x, y).
+  MenuEntryBuilder& reference(const std::string& file, float x = 0.0f, float y = 0.0f) {
     layout.objects.push_back(d2bReference(id++, file, file));
-    layout.objects.back().dispEnd = 1000.0f;
+    D2bObject& o = layout.objects.back();
+    o.dispEnd = 1000.0f;
+    const float box[5] = {x, y, 1.0f, 1.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
+    return *this;
+  }
+  // An entry's caption at (x, y): a 460 x 84 dark panel over a light bar,
+  // its name on it in 36-unit glyphs.
+  MenuEntryBuilder& caption(const std::u16string& name, float x, float y) {
+    D2bObject& bar = object(0, "t_entry_bar_00");
+    const float barBox[5] = {x, y + 80.0f, 460.0f, 4.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) bar.pos[c] = d2bValue(barBox[c]);
+    const float barColour[4] = {255.0f, 150.0f, 190.0f, 255.0f};
+    for (int c = 0; c < 4; ++c) bar.color[c] = d2bValue(barColour[c]);
+    D2bObject& panel = object(0, "t_entry_bg_00");
+    const float panelBox[5] = {x, y, 460.0f, 84.0f, 2.0f};
+    for (int c = 0; c < 5; ++c) panel.pos[c] = d2bValue(panelBox[c]);
+    const float panelColour[4] = {220.0f, 22.0f, 30.0f, 64.0f};
+    for (int c = 0; c < 4; ++c) panel.color[c] = d2bValue(panelColour[c]);
+    D2bObject& text = object(1, "m_entry_name_00");
+    const float textBox[5] = {x + 28.0f, y + 22.0f, 36.0f, 36.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) text.pos[c] = d2bValue(textBox[c]);
+    text.text = {{0, name, 0}};
+    text.window[0] = 420.0f;
+    text.window[1] = 60.0f;
     return *this;
   }
   std::vector<std::uint8_t> bytes() const {
@@ -56,7 +81,16 @@ std::string numbered(const char* stem, int n) {
 
 MenuEntryLayouts writeMainMenuEntryLayouts() {
   MenuEntryLayouts files;
+  // The entries' captions stand in a column at the screen's left (1920 x
+  // 1080); the entries' own layouts are the windows that slide in beside
+  // the chosen one, empty here.
   MenuEntryBuilder menu = inLoopOut();
+  const char16_t* captions[] = {u"Story", u"Another battle", u"Network", u"Gallery", u"Options"};
+  float y = 300.0f;
+  for (const char16_t* caption : captions) {
+    menu.caption(caption, 90.0f, y);
+    y += 110.0f;
+  }
   for (const char* entry : {"mainmenu_p_story_00", "mainmenu_g_extra_00", "mainmenu_g_multi_00", "mainmenu_p_gallery_00",
                             "mainmenu_g_option_00"}) {
     menu.reference(entry);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/core/name_id.h"
@@ -24,8 +25,15 @@ struct Part {
   std::string file;
   float x = 0.0f;
   float y = 0.0f;
+  // A reference's w and h scale the layout it shows: 1 x 1 draws it at
+  // its own size.
   float w = 100.0f;
   float h = 20.0f;
+  float depth = 0.0f;
+  float colour[4] = {255.0f, 255.0f, 255.0f, 255.0f};  // a, r, g, b
+  std::u16string text;  // a message's fixed text
+  // Alpha keys (frame, value) in place of the one at frame 0.
+  std::vector<std::pair<std::int32_t, float>> alphaKeys;
 };
 
 Part at(const char* name, float x, float y, float w = 100.0f, float h = 20.0f) {
@@ -53,16 +61,20 @@ struct Builder {
       o.uniqueId = id++;
       o.nameId = crc32String(part.name.c_str());
       o.dispEnd = length;
-      const float box[5] = {part.x, part.y, part.w, part.h, 0.0f};
+      const float box[5] = {part.x, part.y, part.w, part.h, part.depth};
       for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
-      for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+      for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(part.colour[c]);
+      if (!part.alphaKeys.empty()) {
+        o.color[0].keys.clear();
+        for (const auto& [frame, value] : part.alphaKeys) o.color[0].keys.push_back({frame, value, 0});
+      }
       if (!part.file.empty()) {
         o.type = kReference;
         o.refType = 1;
         o.file = part.file;
       } else if (part.name.rfind("m_", 0) == 0) {
         o.type = kMessage;
-        o.text = {{0, u"", 0}};
+        o.text = {{0, part.text, 0}};
         o.window[0] = 200.0f;
         o.window[1] = 20.0f;
       } else if (part.name.rfind("t_", 0) == 0) {
@@ -80,7 +92,38 @@ struct Builder {
 
 const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
-Part refTo(const std::string& file) { return {file, file}; }
+Part refTo(const std::string& file) {
+  Part part(file, file);
+  part.w = part.h = 1.0f;
+  return part;
+}
+Part refAt(const std::string& file, float x, float y) {
+  Part part = refTo(file);
+  part.x = x;
+  part.y = y;
+  return part;
+}
+// A panel of one colour (a texture without a picture draws white, tinted).
+Part panel(const char* name, float x, float y, float w, float h, std::initializer_list<float> argb, float depth = 0.0f) {
+  Part part = at(name, x, y, w, h);
+  std::copy(argb.begin(), argb.end(), part.colour);
+  part.depth = depth;
+  return part;
+}
+// A message whose glyphs are size units tall (its w and h scale the text).
+Part text(const char* name, float x, float y, float size, std::initializer_list<float> argb = {255, 255, 255, 255},
+          std::u16string fixed = u"") {
+  Part part = panel(name, x, y, size, size, argb);
+  part.text = std::move(fixed);
+  return part;
+}
+// A frame that groups or anchors and draws nothing (alpha 0), at its
+// default size.
+Part anchorAt(const char* name, float x = 0.0f, float y = 0.0f) {
+  Part part = at(name, x, y);
+  part.colour[0] = 0.0f;
+  return part;
+}
 
 std::string standName(std::int32_t kind) {
   char name[64];
@@ -99,36 +142,64 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
 
-  // A button and its parts.
+  // A button and its parts, in the 1920 x 1080 screen's units: a column
+  // of 520 x 76 buttons at the screen's left, the hero's detail panel at
+  // its lower right. The face's labels show its state: the active
+  // background and name from "to_active" to the press, the grey name
+  // while disabled.
   add("com_g_btn_menu_00", {{{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"exe_active_btndown", 50, 55},
                              {"exe_active_btnup", 55, 60}},
                             {refTo("com_p_btn_menu_00"), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}});
+  const std::vector<std::pair<std::int32_t, float>> activeKeys = {{0, 0}, {15, 0}, {20, 255}, {40, 255}, {41, 0}};
+  const std::vector<std::pair<std::int32_t, float>> passiveKeys = {{0, 255}, {15, 255}, {20, 0}, {40, 0}, {41, 0}};
+  const std::vector<std::pair<std::int32_t, float>> disabledKeys = {{0, 0}, {40, 0}, {41, 255}};
+  Part activeBg = panel("t_bg_active_00", 0, 0, 520, 76, {255, 70, 110, 190}, 1);
+  activeBg.alphaKeys = activeKeys;
+  Part activeName = text("m_name_active_00_anim", 92, 20, 34, {255, 255, 240, 190});
+  activeName.alphaKeys = activeKeys;
+  Part passiveName = text("m_name_passive_00_anim", 92, 20, 34);
+  passiveName.alphaKeys = passiveKeys;
+  Part disabledName = text("m_name_disable_00_anim", 92, 20, 34, {255, 120, 120, 130});
+  disabledName.alphaKeys = disabledKeys;
   add("com_p_btn_menu_00",
       {{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
         {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
         {"loop_disable", 45, 55}},
-       {"t_icon_00", "t_bg_active_00", "n_name", "m_name_passive_shadow_00_anim", "m_name_disable_00_anim",
-        "m_name_passive_00_anim", "m_name_active_00_anim", refTo("com_p_icon_new_number_00")}});
-  add("com_p_icon_new_number_00", {{{"loop", 0, 10}}, {"m_number_00"}});
-  add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}}, {"n_cursor"}});
-  add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {"n_eff"}});
+       {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
+        panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
+        text("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0}), disabledName, passiveName, activeName,
+        refAt("com_p_icon_new_number_00", 470, 10)}});
+  add("com_p_icon_new_number_00", {{{"loop", 0, 10}}, {text("m_number_00", 0, 0, 26, {255, 255, 220, 90})}});
+  add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}},
+                               {panel("n_cursor", 0, 72, 520, 4, {255, 255, 220, 120})}});
+  add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {anchorAt("n_eff")}});
 
   // The button area, the shadow, the picture holder and the detail panel.
   Builder area{kInLoopOut, {}};
-  for (std::int32_t i = 0; i < options.buttonCount; ++i) area.parts.push_back(refTo("com_g_btn_menu_00"));
+  for (std::int32_t i = 0; i < options.buttonCount; ++i) {
+    area.parts.push_back(refAt("com_g_btn_menu_00", 0, static_cast<float>(i) * 84.0f));
+  }
   add("com_l_btn_menu_00", area);
-  add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {"n_shadow"}});
-  add("com_g_charapic_menu_00", {kInLoopOut, {"n_charapic_anim", refTo(standName(3))}});
+  add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
+  add("com_g_charapic_menu_00", {kInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
   add("com_g_detail_svnt_00",
       {kInLoopOut,
-       {"m_name_00", "m_lv_00", "m_number_00", "m_item_sortie_00", "m_number_sortie_00", "t_bg_sortie_00",
-        refTo("com_p_icon_bondlv_00"), refTo("com_p_detail_svnt_gauge_00"), refTo("com_p_detail_svnt_gauge_00"),
-        refTo("com_p_detail_svnt_gauge_00")}});
-  add("com_p_icon_bondlv_00", {{{"in", 0, 10}, {"loop", 10, 40}}, {"m_lv_00", "m_number_00", "t_icon_00"}});
-  add("com_p_detail_svnt_gauge_00", {{{"loop", 0, 10}}, {"m_item_00", "m_number_00", "t_gauge_00_anim"}});
+       {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5), text("m_name_00", 24, 20, 36),
+        text("m_lv_00", 24, 80, 26), text("m_number_00", 80, 80, 26), text("m_item_sortie_00", 300, 80, 26),
+        text("m_number_sortie_00", 520, 80, 26), panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3),
+        refAt("com_p_icon_bondlv_00", 430, 20), refAt("com_p_detail_svnt_gauge_00", 24, 140),
+        refAt("com_p_detail_svnt_gauge_00", 24, 190), refAt("com_p_detail_svnt_gauge_00", 24, 240)}});
+  add("com_p_icon_bondlv_00", {{{"in", 0, 10}, {"loop", 10, 40}},
+                               {text("m_lv_00", 48, 6, 24), text("m_number_00", 110, 6, 24),
+                                panel("t_icon_00", 0, 0, 38, 38, {255, 230, 110, 150})}});
+  add("com_p_detail_svnt_gauge_00",
+      {{{"loop", 0, 10}},
+       {text("m_item_00", 0, 0, 24), text("m_number_00", 360, 0, 24),
+        panel("t_gauge_00_anim", 170, 6, 164, 14, {255, 110, 200, 255}),
+        panel("t_gauge_bg_00", 170, 6, 164, 14, {255, 40, 50, 80}, 1)}});
   add("com_l_menu_top_00", {kInLoopOut,
-                            {refTo("com_p_bg_shadow_right_00"), refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"),
-                             refTo("com_g_detail_svnt_00")}});
+                            {refTo("com_p_bg_shadow_right_00"), refAt("com_l_btn_menu_00", 80, 190),
+                             refAt("com_g_charapic_menu_00", 1300, 0), refAt("com_g_detail_svnt_00", 1220, 700)}});
 
   // The network menu and its player-setting panel.
   const std::vector<D2bSection> button = {{"to_active", 0, 5},           {"loop_active", 5, 20},
@@ -161,9 +232,11 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
                                          {"loop_passive", 80, 90},  {"to_active", 90, 95},    {"loop_active", 95, 110},
                                          {"exe_active_btndown", 110, 115}, {"to_passive", 115, 120}};
   for (std::int32_t kind : kinds) {
-    add(standName(kind), {stand, {"t_charapic_flash_00", "n_body", refTo(blinkLipName(kind))}});
-    add(blinkLipName(kind),
-        {{{"loop", 0, 30}, {"A_to_B", 30, 40}}, {"t_blink_A", "t_blink_B", "t_lip_A", "t_lip_B"}});
+    // The flash and the face's parts show pictures the sample tree has
+    // not: they draw nothing.
+    add(standName(kind), {stand, {anchorAt("t_charapic_flash_00"), anchorAt("n_body"), refTo(blinkLipName(kind))}});
+    add(blinkLipName(kind), {{{"loop", 0, 30}, {"A_to_B", 30, 40}},
+                             {anchorAt("t_blink_A"), anchorAt("t_blink_B"), anchorAt("t_lip_A"), anchorAt("t_lip_B")}});
   }
   return files;
 }

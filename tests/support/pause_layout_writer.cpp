@@ -17,14 +17,29 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   auto add = [&](const char* name, const std::vector<D2bSection>& sections, std::vector<D2bWidgetObject> objects) {
     files.emplace_back(std::string(name) + ".d2b", writeD2bWidgetLayout(sections, objects));
   };
+  // The summary on a dark panel in the screen's middle (1920 x 1080: the
+  // common menu's buttons stand at its left), the large map at its right
+  // (the map draws its 853-unit square 227 units left of and 277 below
+  // its anchor); texts by their glyph size (26 units unless named), the
+  // anchors without a box.
+  auto text = [](const char* name, float x, float y, float size = 26.0f) {
+    return D2bWidgetObject(name, {x, y, size, size});
+  };
+  auto anchor = [](const char* name, float x, float y) { return D2bWidgetObject(name, {x, y, 0, 0}); };
   add("pause_g_top_00", kInLoopOut,
-      {{"n_attach_map", {1200, 300}}, "m_stage_title_00", "m_difficulty_00", "m_lv_rec_00", "m_number_rec_00",
-       "m_lv_rec_01", "m_name_00", "m_number_chara_00", "m_lv_chara_00", "m_number_time_minute_00",
-       "m_number_time_second_00", "m_time_progress_00", "n_mission_anim", "m_mission_00", "n_time_limit",
-       "m_time_limit_00", "m_number_limit_minute_00", "m_number_limit_second_00", "n_achieve", "m_achieve_00",
-       "m_number_achieve_left_00", "m_achieve_slash_00", "m_number_achieve_right_00", "m_remain_00",
-       "m_number_remain_00", "m_header_00", "m_caption_00", "m_defeat_00", "t_icon_chara",
-       d2bWidgetRef("basecamp_g_support_chara_00")});
+      {d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62}),
+       anchor("n_attach_map", 1760, 263), text("m_stage_title_00", 670, 140, 40), text("m_difficulty_00", 670, 200),
+       text("m_lv_rec_00", 880, 200), text("m_number_rec_00", 960, 200), text("m_lv_rec_01", 1010, 200),
+       text("m_name_00", 670, 270, 32), text("m_lv_chara_00", 670, 316), text("m_number_chara_00", 740, 316),
+       d2bWidgetColoured("t_icon_chara", {1010, 262, 80, 80}, {255, 200, 210, 230}), text("m_time_progress_00", 670, 380),
+       text("m_number_time_minute_00", 900, 380), text("m_number_time_second_00", 960, 380),
+       text("m_header_00", 670, 450, 32), anchor("n_mission_anim", 670, 500), text("m_mission_00", 670, 500),
+       anchor("n_time_limit", 670, 560), text("m_time_limit_00", 670, 560), text("m_number_limit_minute_00", 900, 560),
+       text("m_number_limit_second_00", 960, 560), anchor("n_achieve", 670, 620), text("m_achieve_00", 670, 620),
+       text("m_number_achieve_left_00", 900, 620), text("m_achieve_slash_00", 950, 620),
+       text("m_number_achieve_right_00", 975, 620), text("m_remain_00", 670, 680),
+       text("m_number_remain_00", 900, 680), text("m_caption_00", 670, 760), text("m_defeat_00", 670, 810),
+       d2bWidgetRef("basecamp_g_support_chara_00", {670, 870, 1, 1})});
   add("pause_l_battle_detail_top_00", kInLoopOut, {"pause_g_top_00", "t_bg_00"});
   add("pause_p_map_pointer_00", kInLoopOut, {"n_top_pointer"});
   add("pause_g_list_sector_vertical_00", kInLoopOut,

@@ -1,5 +1,9 @@
 #include "tests/support/result_layout_writer.h"
 
+#include <array>
+#include <initializer_list>
+#include <utility>
+
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 
@@ -19,8 +23,25 @@ struct Builder {
       if (static_cast<float>(section.end) > length) length = static_cast<float>(section.end);
     }
   }
+  // Frames anchor and draw nothing (alpha 0).
   void object(std::uint16_t type, const char* name, float x = 0.0f, float y = 0.0f) {
     layout.objects.push_back(d2bKeyed(type, id++, name, x, y, 10.0f, 10.0f, length + 10.0f));
+    if (type == 2) layout.objects.back().color[0] = d2bValue(0.0f);
+  }
+  // A message at (x, y) whose glyphs are size units tall.
+  void text(const char* name, float x, float y, float size) {
+    layout.objects.push_back(d2bKeyed(1, id++, name, x, y, size, size, length + 10.0f));
+    layout.objects.back().window[0] = 600.0f;
+    layout.objects.back().window[1] = size * 1.5f;
+  }
+  // A panel of one colour (a texture object without a picture), behind the
+  // texts at depth 5.
+  void panel(const char* name, float x, float y, float w, float h, std::initializer_list<float> argb) {
+    layout.objects.push_back(d2bKeyed(0, id++, name, x, y, w, h, length + 10.0f));
+    D2bObject& o = layout.objects.back();
+    o.pos[4] = d2bValue(5.0f);
+    int c = 0;
+    for (float v : argb) o.color[c++] = d2bValue(v);
   }
   void reference(const char* file, float x = 0.0f, float y = 0.0f) {
     D2bObject o = d2bReference(id++, file, file);
@@ -42,9 +63,15 @@ struct Builder {
 
 const std::vector<D2bSection> kRowSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
+// The screen (1920 x 1080 units): its caption at the top left, the rank
+// panel's rows on the left, the gain panel's on the right, a dark backdrop
+// over the battle behind it. The rows' references stand at their panel-
+// relative places (the screen adds the panel's place where it needs a
+// row's), so a row's own layout draws its texts and backdrop at its
+// panel's place on the screen; its anchors stay panel-relative.
 std::vector<std::uint8_t> screen() {
   Builder b({{"in", 0, 45}, {"loop", 45, 90}, {"out", 90, 100}});
-  b.object(1, "m_caption_00");
+  b.text("m_caption_00", 100.0f, 80.0f, 52.0f);
   b.object(2, "n_result_rank_left_anim", kResultRankPanelX, kResultRankPanelY);
   b.object(2, "n_result_get_right_anim", kResultGetPanelX, kResultGetPanelY);
   const char* rankRows[] = {"result_p_rank_ko_00", "result_p_rank_combo_00", "result_p_rank_sectors_00",
@@ -58,28 +85,47 @@ std::vector<std::uint8_t> screen() {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> rankRow(bool sectors) {
+// Where a row of a panel draws its parts, before its reference's own
+// place (its step down the panel) is added.
+struct RowPlace {
+  float x;
+  float y;
+};
+RowPlace rankRowPlace(int) { return {kResultRankPanelX, kResultRankPanelY}; }
+RowPlace getRowPlace(int) { return {kResultGetPanelX, kResultGetPanelY}; }
+
+void rowBackdrop(Builder& b, RowPlace at) {
+  b.panel("t_bg_row_00", at.x, at.y, 820.0f, 70.0f, {210.0f, 26.0f, 38.0f, 74.0f});
+}
+
+std::vector<std::uint8_t> rankRow(bool sectors, int n) {
+  const RowPlace at = rankRowPlace(n);
   Builder b(kRowSections);
-  b.object(1, "m_result_title_00");
+  rowBackdrop(b, at);
+  b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   if (sectors) {
-    b.object(1, "m_result_number_left_00");
-    b.object(1, "m_result_number_right_00");
+    b.text("m_result_number_left_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
+    b.text("m_result_number_right_00", at.x + 460.0f, at.y + 18.0f, 32.0f);
   } else {
-    b.object(1, "m_result_number_00");
+    b.text("m_result_number_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
   }
   b.object(2, "n_attach_icon", kResultIconX, kResultIconY);
   return b.bytes();
 }
 
 std::vector<std::uint8_t> clearRow() {
+  const RowPlace at = getRowPlace(0);
   Builder b({{"in", 20, 30}, {"loop", 30, 60}, {"out", 60, 70}});
-  for (const char* name : {"m_rank_number_00", "m_title_time_00", "m_number_tminute_00", "m_number_second_00"}) {
-    b.object(1, name);
-  }
+  rowBackdrop(b, at);
+  b.text("m_rank_number_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
+  b.text("m_title_time_00", at.x + 250.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_tminute_00", at.x + 400.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_second_00", at.x + 460.0f, at.y + 18.0f, 32.0f);
   for (const char* name : {"t_icon_rank_ex_00_anim", "t_icon_rank_flash_ex_00_anim", "t_eff_flash_ex_00_anim",
                            "t_eff_flash_ex_01_anim", "t_icon_rank_other_00_anim", "t_icon_rank_flash_other_00_anim",
                            "t_eff_flash_other_00_anim"}) {
     b.object(0, name);
+    b.layout.objects.back().color[0] = d2bValue(0.0f);  // flashes of pictures the tree has not
   }
   b.object(2, "n_attach_icon", kResultIconX, kResultIconY);
   return b.bytes();
@@ -87,11 +133,13 @@ std::vector<std::uint8_t> clearRow() {
 
 const std::vector<D2bSection> kGainSections = {{"in", 30, 40}, {"loop", 40, 70}, {"out", 70, 80}};
 
-std::vector<std::uint8_t> levelRow(bool withPadded) {
+std::vector<std::uint8_t> levelRow(bool withPadded, int n) {
+  const RowPlace at = getRowPlace(n);
   Builder b(kGainSections);
-  b.object(1, "m_result_title_00");
-  b.object(1, "m_number_before_00");
-  b.object(1, "m_number_after_00");
+  rowBackdrop(b, at);
+  b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_before_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_after_00", at.x + 500.0f, at.y + 18.0f, 32.0f);
   if (withPadded) {
     b.object(1, "m_number_before_01");
     b.object(1, "m_number_after_01");
@@ -100,31 +148,58 @@ std::vector<std::uint8_t> levelRow(bool withPadded) {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> craftRow() {
+std::vector<std::uint8_t> craftRow(int n) {
+  const RowPlace at = getRowPlace(n);
   Builder b(kGainSections);
-  b.object(1, "m_result_title_00");
+  rowBackdrop(b, at);
+  b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   b.object(2, "n_result", 10.0f, 0.0f);
   const char* items[] = {"b", "a", "ex"};
   for (int i = 0; i < 3; ++i) {
     const std::string item = items[i];
+    const float x = at.x + 300.0f + 160.0f * static_cast<float>(i);
     b.object(2, ("n_item_" + item).c_str(), 100.0f * static_cast<float>(i), 0.0f);
     b.object(2, ("n_attach_eff_get_" + item).c_str(), 5.0f, 5.0f);
-    b.object(1, ("m_number_before_" + item + "_00").c_str());
-    b.object(1, ("m_number_after_" + item + "_00").c_str());
+    b.text(("m_number_before_" + item + "_00").c_str(), x, at.y + 18.0f, 32.0f);
+    b.text(("m_number_after_" + item + "_00").c_str(), x + 70.0f, at.y + 18.0f, 32.0f);
   }
   return b.bytes();
 }
 
-std::vector<std::uint8_t> plainRow(const std::vector<const char*>& objects) {
+std::vector<std::uint8_t> skillRow() {
+  const RowPlace at = getRowPlace(4);
   Builder b({{"loop", 0, 40}});
-  for (const char* name : objects) b.object(1, name);
+  rowBackdrop(b, at);
+  b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
+  return b.bytes();
+}
+
+// The dark backdrop over the whole screen, behind the rows.
+std::vector<std::uint8_t> backdrop() {
+  Builder b({{"loop", 0, 40}});
+  b.panel("t_bg_left_00", 0.0f, 0.0f, 1920.0f, 1080.0f, {225.0f, 8.0f, 12.0f, 30.0f});
+  b.layout.objects.back().pos[4] = d2bValue(20.0f);
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> stageDetail() {
+  Builder b({{"loop", 0, 40}});
+  b.text("m_stage_title_00", 1000.0f, 96.0f, 40.0f);
+  b.text("m_days_00", 1500.0f, 100.0f, 32.0f);
+  b.text("m_number_00", 1580.0f, 100.0f, 32.0f);
+  b.object(1, "m_number_00_us");
+  b.object(1, "m_days_00_us");
   return b.bytes();
 }
 
 std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const std::vector<const char*>& textures) {
   Builder b(sections);
   b.object(2, "_root_");
-  for (const char* name : textures) b.object(0, name);
+  for (const char* name : textures) {
+    b.object(0, name);
+    b.layout.objects.back().pos[2] = d2bValue(56.0f);  // a rank picture beside its row's number
+    b.layout.objects.back().pos[3] = d2bValue(56.0f);
+  }
   return b.bytes();
 }
 
@@ -133,18 +208,17 @@ std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const s
 std::vector<ResultLayoutFile> resultLayoutFiles() {
   return {
       {"result_l_result_00.d2b", screen()},
-      {"result_p_rank_ko_00.d2b", rankRow(false)},
-      {"result_p_rank_combo_00.d2b", rankRow(false)},
-      {"result_p_rank_sectors_00.d2b", rankRow(true)},
-      {"result_p_rank_damage_00.d2b", rankRow(false)},
+      {"result_p_rank_ko_00.d2b", rankRow(false, 0)},
+      {"result_p_rank_combo_00.d2b", rankRow(false, 1)},
+      {"result_p_rank_sectors_00.d2b", rankRow(true, 2)},
+      {"result_p_rank_damage_00.d2b", rankRow(false, 3)},
       {"result_p_rank_clear_00.d2b", clearRow()},
-      {"result_p_get_lv_00.d2b", levelRow(true)},
-      {"result_p_get_qp_00.d2b", levelRow(false)},
-      {"result_p_get_craft_item_00.d2b", craftRow()},
-      {"result_p_get_iskill_00.d2b", plainRow({"m_result_title_00"})},
-      {"result_p_bg_left_00.d2b", plainRow({})},
-      {"result_p_detail_stage_00.d2b",
-       plainRow({"m_stage_title_00", "m_number_00", "m_number_00_us", "m_days_00", "m_days_00_us"})},
+      {"result_p_get_lv_00.d2b", levelRow(true, 1)},
+      {"result_p_get_qp_00.d2b", levelRow(false, 2)},
+      {"result_p_get_craft_item_00.d2b", craftRow(3)},
+      {"result_p_get_iskill_00.d2b", skillRow()},
+      {"result_p_bg_left_00.d2b", backdrop()},
+      {"result_p_detail_stage_00.d2b", stageDetail()},
       {"result_p_icon_rank_00.d2b", small(kRowSections, {"t_icon_rank_00_anim", "t_icon_rank_flash_00_anim"})},
       {"result_p_eff_get_00.d2b", small({{"in", 0, 30}}, {})},
       {"result_p_filter_00.d2b", small({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, {})},
@@ -153,8 +227,18 @@ std::vector<ResultLayoutFile> resultLayoutFiles() {
 
 std::vector<ResultLayoutFile> resultRankTextures() {
   std::vector<ResultLayoutFile> files;
-  for (const char* rank : {"ex", "a", "b", "c"}) {
-    files.push_back({std::string("ui_result_icon_rank_") + rank + "_00_00.dds", makeDds2D(8, 8, 1, 28).bytes()});
+  // Each rank a square of its own colour inside a light frame.
+  const std::pair<const char*, std::array<std::uint8_t, 4>> ranks[] = {
+      {"ex", {250, 200, 60, 255}}, {"a", {240, 90, 90, 255}}, {"b", {90, 170, 250, 255}}, {"c", {140, 200, 120, 255}}};
+  for (const auto& [rank, colour] : ranks) {
+    DdsFile picture = makeDds2D(8, 8, 1, 28);
+    for (std::uint32_t texel = 0; texel < 64; ++texel) {
+      const std::uint32_t x = texel % 8;
+      const std::uint32_t y = texel / 8;
+      const bool frame = x == 0 || y == 0 || x == 7 || y == 7;
+      for (int c = 0; c < 4; ++c) picture.pixels[texel * 4 + c] = frame ? 235 : colour[static_cast<std::size_t>(c)];
+    }
+    files.push_back({std::string("ui_result_icon_rank_") + rank + "_00_00.dds", picture.bytes()});
   }
   return files;
 }

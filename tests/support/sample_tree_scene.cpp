@@ -118,7 +118,8 @@ void addSceneFiles(SampleFiles& files) {
   // The support barrage's tentacles, loaded as a battle stage sets up.
   add(files, "resource/target/win/model/ch028_w10_00.mdl", writePackBlocks({onePrimitiveScene("ch028_w10_00")}),
       SampleUse::kNamed);
-  add(files, "resource/target/win/texture/ui_com_2dfilter_00_00.dds", makeDds2D(16, 16, 1, 28).bytes());
+  // The vignette filters' corner shade.
+  add(files, "resource/target/win/texture/ui_com_2dfilter_00_00.dds", makeCornerShadeDds(64).bytes());
   // The layout reader comes with the D2a runtime: until then the layout's
   // bytes are taken as they are.
   add(files, "resource/common/d2anime/com_p_filter_00.d2b",

@@ -198,6 +198,7 @@ void addTextFiles(SampleFiles& files) {
   for (const sample::StartupText& t : sample::kCutSceneTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kNameInputTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kOptionTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::TheaterLine& l : sample::kPrologueLines) {
     TextDbEntry entry{.key = l.key, .text = l.text, .charaId = l.speaker};
     for (int i = 0; i < 3; ++i) {

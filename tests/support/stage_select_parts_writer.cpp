@@ -19,8 +19,12 @@ std::vector<std::uint8_t> commonDaysLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 30}, {"count_up", 30, 40}, {"coount_down", 40, 50}};
   std::uint16_t id = 1;
-  for (const char* name : {"m_number_00", "m_number_01", "m_days_00", "m_number_00_us", "m_number_01_us", "m_days_00_us"})
-    layout.objects.push_back(d2bKeyed(1, id++, name, 0.0f, 0.0f, 64.0f, 32.0f, 50.0f));
+  // "Day" and then its number, in 32-unit glyphs (a message's w and h
+  // scale its text).
+  for (const char* name : {"m_number_00", "m_number_01", "m_days_00", "m_number_00_us", "m_number_01_us", "m_days_00_us"}) {
+    const float x = name[2] == 'n' ? 80.0f : 0.0f;
+    layout.objects.push_back(d2bKeyed(1, id++, name, x, 0.0f, 32.0f, 32.0f, 50.0f));
+  }
   return writeD2b(layout);
 }
 

@@ -252,7 +252,7 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   for (int t = 1; t <= 8; ++t) {
     const float x = 120.0f * static_cast<float>(t - 1);
     for (const char* stem : {"m_number_0", "m_days_0"}) {
-      const float dx = stem[2] == 'n' ? 0.0f : 36.0f;
+      const float dx = stem[2] == 'n' ? 56.0f : 0.0f;  // "Day" before its number
       tree.push_back(text(std::string(stem) + std::to_string(t), x + dx, -56.0f, 26.0f));
       tree.push_back(text(std::string(stem) + std::to_string(t) + "_us", x + dx, -56.0f, 26.0f));
     }
