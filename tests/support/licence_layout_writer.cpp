@@ -20,6 +20,20 @@ std::vector<std::uint8_t> textBox() {
                     d2bKeyed(2, 2, "n_attach_scrollbar", kLicenceScrollBarX, kLicenceScrollBarY, 1.0f, 1.0f, kLength),
                     d2bKeyed(2, 3, "t_bg_00", 160.0f, 140.0f, 1600.0f, 760.0f, kLength),
                     d2bKeyed(2, 4, "t_base_00", 180.0f, 160.0f, 1560.0f, 720.0f, kLength)};
+  // The box fades in over "in" and out over "out": stopped on its first
+  // frame, as it waits before its page opens, it shows nothing. The
+  // anchors draw nothing; the box is a light frame around a dark panel
+  // behind the text.
+  for (D2bObject& object : layout.objects) object.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 0.0f, 0}};
+  for (int anchor : {1, 2}) layout.objects[static_cast<std::size_t>(anchor)].color[0] = d2bValue(0.0f);
+  const float frame[3] = {150.0f, 175.0f, 220.0f};
+  const float base[3] = {20.0f, 28.0f, 56.0f};
+  for (int c = 0; c < 3; ++c) {
+    layout.objects[3].color[c + 1] = d2bValue(frame[c]);
+    layout.objects[4].color[c + 1] = d2bValue(base[c]);
+  }
+  layout.objects[3].pos[4] = d2bValue(20.0f);
+  layout.objects[4].pos[4] = d2bValue(10.0f);
   return writeD2b(layout);
 }
 
