@@ -74,7 +74,11 @@ std::vector<std::uint8_t> saveSlotIconLayout() {
 std::vector<std::uint8_t> listCursorLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"out", 10, 20}};
-  layout.objects = {reference(1, "com_p_cursor_00", "com_p_cursor_00", {0, 0, 1, 1}, 20.0f)};
+  // The cursor fades in over "in" and out over "out": a list that waits
+  // stopped on the first frame, before its page opens, shows none.
+  D2bObject cursor = reference(1, "com_p_cursor_00", "com_p_cursor_00", {0, 0, 1, 1}, 20.0f);
+  cursor.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 0.0f, 0}};
+  layout.objects = {cursor};
   return writeD2b(layout);
 }
 
