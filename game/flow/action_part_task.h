@@ -242,6 +242,11 @@ public:
   const Rewards& rewards() const { return rewards_; }
   const CostumeUnlockList& newCostumes() const { return newCostumes_; }
   bool gameOption(std::int32_t index) const { return index >= 0 && index < 3 && gameOptions_[index]; }
+  // The game page's three switches in a battle's pause (0 to 2; others
+  // change nothing).
+  void setGameOption(std::int32_t index, bool on) {
+    if (index >= 0 && index < 3) gameOptions_[index] = on;
+  }
   std::int32_t bondByPlayable(std::int32_t index) const;
   const ovn::SimpleVector<CharaBond>& bondBonuses() const { return bondBonuses_; }
   std::int32_t kind701Counter() const { return kind701Counter_; }

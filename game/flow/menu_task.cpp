@@ -19,6 +19,7 @@
 #include "game/menu/option/option_list_item_data.h"
 #include "game/ui/name_input_window.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
+#include "game/menu/option/option_list_item_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 
@@ -53,6 +54,7 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   if (!Event2DManager::getInstance()) Event2DManager::createInstance(this);
   PauseTask::createInstance(this);
   OptionD2aDelayDelete::createInstance(this);
+  OptionListItemData::createInstance();
   D2aOptionMenuList::createInstance();
   // The option pages build their rows from the item table; the profile's
   // name row asks the text input window for the name page.

@@ -16,9 +16,9 @@
 // page (6) and the name page (7) after it, whose yes starts the story. Both
 // read and write the main menu's profile. The story entry leads to them
 // once canCreatePage answers for them. It makes the menus' layout deleter
-// (OptionD2aDelayDelete) unless one exists, and the option pages' list
-// view (D2aOptionMenuList), which its loading step loads before the menu
-// starts and its end deletes.
+// (OptionD2aDelayDelete) unless one exists, and the option pages' item
+// table (OptionListItemData) and list view (D2aOptionMenuList), which its
+// loading step loads before the menu starts and its end deletes.
 //
 // Threads: the task tree's thread.
 

@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/flow/option_top.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
@@ -79,11 +80,9 @@ void OptionPageBase::close() {
   }
   const bool saves = mode_ >= 0 && mode_ <= 2 && getPageId() != kNamePage && nextPageId_ != kNamePage &&
                      !leftByCancel_ && !confirmAccepted_;
-  if (saves) {
-    message::appendData data;
-    data.pushInt(-1);
-    message::sendMessage({1, kCodeSystemSave, -1}, message::ROUTE_LOCAL, false, data);
-  }
+  // The request the sequence controller reads: slot -1 saves the current
+  // data without a numbered slot.
+  if (saves) requestSaveSlot(-1);
   MenuPageBase::close();
 }
 

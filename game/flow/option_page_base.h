@@ -45,7 +45,6 @@ public:
   static constexpr std::int32_t kKeepKey = 6;
   static constexpr std::int32_t kCancelKey = 4;
   static constexpr std::int32_t kNamePage = 7;
-  static constexpr std::int32_t kCodeSystemSave = 23;
 
   OptionPageBase(ovn::TaskBase* parent, const char* name, std::int32_t optionPageId, std::int32_t itemListId,
                  std::int32_t mode = 0);
@@ -100,6 +99,8 @@ public:
   std::int32_t loadStep() const { return loadStep_; }
 
 protected:
+  // A page that asks before it leaves takes the keys again after a no.
+  void setInputEnabled(bool on) { inputEnabled_ = on; }
   // Menu key 6 keeps, cancel discards, then leave; else nothing.
   virtual void pageInput();
   // The page is being left, kept (menu key 6) or by cancel; input off.

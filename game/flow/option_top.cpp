@@ -14,6 +14,7 @@
 #include "game/flow/option_audio.h"
 #include "game/flow/option_controller.h"
 #include "game/flow/option_copyright.h"
+#include "game/flow/option_game_pages.h"
 #include "game/flow/option_profile.h"
 #include "game/flow/option_visual.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -81,6 +82,8 @@ OptionTop::~OptionTop() {
 // The pages in the order the owner's page ids expect them; each has the
 // top page's mode.
 void OptionTop::createChildren() {
+  addChild(new ("OptionGame") OptionGame(this, mode()));
+  addChild(new ("OptionCamera") OptionCamera(this, mode()));
   addChild(new ("OptionController") OptionController(this, mode()));
   addChild(new ("OptionAudio") OptionAudio(this, mode()));
   addChild(new ("OptionVisual") OptionVisual(this, mode()));

@@ -13,6 +13,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "engine/input/controller.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/ui/menu_input.h"
 
@@ -68,7 +69,7 @@ protected:
     OptionListItemData::createInstance();
     messages_ = message::MessageSystem::create(&root_);
     messages_->subscribe(1, [this](const message::messageData& m) {
-      if (m.code == OptionPageBase::kCodeSystemSave) saves_.push_back(m.data.intsA.at(0));
+      if (m.code == GameSequenceController::kCodeSaveSlot) saves_.push_back(m.data.intsB.at(0));
     });
   }
   void TearDown() override {

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/input/controller.h"
 #include "game/flow/option_copyright.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "game/ui/d2a_confirm_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -19,7 +21,8 @@ namespace {
 // A child page that records what it was handed and stores a mark.
 class MarkingPage final : public OptionPageBase {
 public:
-  explicit MarkingPage(ovn::TaskBase* parent) : OptionPageBase(parent, "MarkingPage", 41, 41, 0) { pageId_ = 41; }
+  static constexpr std::int32_t kPageId = 45;
+  explicit MarkingPage(ovn::TaskBase* parent) : OptionPageBase(parent, "MarkingPage", kPageId, 41, 0) { pageId_ = kPageId; }
   void loadValues(const OptionSettingData& record) override {
     loaded.push_back(record.gameChoice);
     entries()[4].value = static_cast<std::uint32_t>(record.gameChoice);
@@ -82,6 +85,10 @@ TEST_F(OptionTopTest, ButtonsFollowTheModeAndTheProfile) {
     EXPECT_EQ(top->menuView().isSelectable(7), c.saveLoad) << c.mode;
     for (std::int32_t i : {0, 1, 2, 3, 4, 6}) EXPECT_TRUE(top->isButtonEnabled(i)) << c.mode << " " << i;
     EXPECT_EQ(top->buttonPage(6), OptionCopyright::kPageId);
+    // A battle's pause has no name page.
+    EXPECT_EQ(top->findChild(7) != nullptr, c.mode != 3) << c.mode;
+    EXPECT_NE(top->findChild(41), nullptr);
+    EXPECT_NE(top->findChild(42), nullptr);
     EXPECT_EQ(top->buttonPage(c.buttons), -1);
     EXPECT_EQ(top->getNextPage(), 1);
     ASSERT_NE(top->findChild(OptionCopyright::kPageId), nullptr);
@@ -111,6 +118,15 @@ TEST_F(OptionTopTest, ACursorMoveHidesThePreviewAndTheNextShowsTenFramesLater) {
     frames(*top, 1);
     EXPECT_FALSE(top->isPreviewShown()) << i;
   }
+  // The camera page's rows: its titles, the choices' texts and the bars'
+  // steps ("7" for the fourth slider's 0.7).
+  ovn::SimpleVector<ConfirmRow> rows;
+  ASSERT_TRUE(top->buildPreview(42, rows));
+  ASSERT_EQ(rows.count(), 6u);
+  EXPECT_EQ(rows[0].titleId, ovn::crc32String("SYS_MENU_9-6_preview_title_1"));
+  EXPECT_EQ(std::u16string(rows[5].text.c_str(), rows[5].text.length()), u"7");
+  EXPECT_EQ(std::u16string(rows[2].text.c_str(), rows[2].text.length()), u"5");
+  EXPECT_FALSE(top->buildPreview(48, rows));
   // The notices have no preview; the page stays without one.
   top->menuView().setCursor(6);
   frames(*top, OptionTop::kPreviewDelay + 2);
@@ -124,9 +140,9 @@ TEST_F(OptionTopTest, AChildOpensWithTheWorkingRecordAndStoresIntoItOnItsClose) 
   ASSERT_TRUE(runUntil([child] { return child->isLoaded(); }));
   activate(*top);
   top->working().gameChoice = 2;
-  top->setNextPageId(41);
+  top->setNextPageId(MarkingPage::kPageId);
   top->setState(MenuPageBase::kStateClosed);
-  EXPECT_EQ(top->currentSubPage(), 41);
+  EXPECT_EQ(top->currentSubPage(), MarkingPage::kPageId);
   EXPECT_TRUE(child->isRunning());
   EXPECT_EQ(child->loaded, (std::vector<std::int32_t>{2}));
   // The child closes back to the top page with its edit stored.
