@@ -24,14 +24,14 @@ UserOptions::UserOptions() {
   static_assert(offsetof(UserOptions, gameOption4) == 20 && offsetof(UserOptions, startPointDialog) == 24);
   static_assert(offsetof(UserOptions, gameOption7) == 25 && offsetof(UserOptions, cameraSwitches) == 28);
   static_assert(offsetof(UserOptions, cameraSliders) == 32 && offsetof(UserOptions, cameraValues) == 48);
-  static_assert(offsetof(UserOptions, cameraFlag) == 56 && offsetof(UserOptions, option60) == 60);
+  static_assert(offsetof(UserOptions, cameraFlag) == 56 && offsetof(UserOptions, vibration) == 60);
   static_assert(offsetof(UserOptions, keyAssign) == 64 && offsetof(UserOptions, volumes) == 324);
   static_assert(offsetof(UserOptions, soundSwitchOff) == 340 && offsetof(UserOptions, screenValue) == 344);
   static_assert(offsetof(UserOptions, totals_) == 352 && offsetof(UserOptions, uses_) == 388);
   static_assert(offsetof(UserOptions, wins_) == 516 && offsetof(UserOptions, losses_) == 644);
   static_assert(offsetof(UserOptions, selectedTitles_) == 772 && offsetof(UserOptions, charaValues_) == 784);
   static_assert(offsetof(UserOptions, titles_) == 1552 && offsetof(UserOptions, reserved6416) == 6416);
-  static_assert(offsetof(UserOptions, vibration) == 7152 && offsetof(UserOptions, staffRollSeen) == 7153);
+  static_assert(offsetof(UserOptions, gameOption5) == 7152 && offsetof(UserOptions, staffRollSeen) == 7153);
   static_assert(offsetof(UserOptions, voiceOff) == 7154 && offsetof(UserOptions, revisionReached) == 7156);
   static_assert(offsetof(UserOptions, revisionRequested) == 7158 && offsetof(UserOptions, titlesHigh_) == 7160);
   static_assert(offsetof(UserOptions, reserved7896) == 7896 && sizeof(Title) == 8);
@@ -46,7 +46,7 @@ void UserOptions::setDefaults() {
   gameOption7 = 0;
   totalPlayTime = PlayTime{};
   setCameraOptions(UserCameraOptions{});
-  option60 = 1;
+  vibration = 1;
   // The key assignment the game starts with (the pad service's defaults for
   // the language's pad layout).
   ovn::CPADWork keys;
@@ -65,7 +65,7 @@ void UserOptions::setDefaults() {
   for (Title& entry : titles_) entry = Title{};
   for (Title& entry : titlesHigh_) entry = Title{};
   std::memset(reserved6416, 0, sizeof(reserved6416));
-  vibration = 1;
+  gameOption5 = 1;
   voiceOff = 0;
   if (revisionReached == 0) revisionReached = 1;
   revisionRequested = 1;

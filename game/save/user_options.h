@@ -124,7 +124,8 @@ struct UserOptions {
   float cameraValues[2] = {0.5f, 0.5f};
   std::uint8_t cameraFlag = 1;
   std::uint8_t padding57[3] = {};
-  std::uint8_t option60 = 1;
+  // Controller vibration (the controller page's item 17), 1 on.
+  std::uint8_t vibration = 1;
   std::uint8_t padding61[3] = {};
   // The key assignment, copied whole.
   std::uint8_t keyAssign[kKeyAssignBytes] = {};
@@ -145,8 +146,8 @@ struct UserOptions {
   Title titles_[kFirstTitleAreaCount];
   // Cleared together with the titles.
   std::uint8_t reserved6416[736] = {};
-  // Game option 5: controller vibration, 1 on.
-  std::uint8_t vibration = 1;
+  // Game option 5: the game page's autosave switch (item 5), 1 on.
+  std::uint8_t gameOption5 = 1;
   std::uint8_t staffRollSeen = 0;
   // Game option 9 stored inverted: 1 when the master's voice is off.
   std::uint8_t voiceOff = 0;

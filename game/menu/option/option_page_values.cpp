@@ -122,7 +122,7 @@ void importOptions(const UserOptions& block, OptionSettingData& record) {
   record.gameSwitch2 = rawBit(block.gameOptions[1]);
   record.gameSwitch3 = rawBit(block.gameOptions[2]);
   record.gameChoice = choiceOf(block.gameOption4, kGameChoices);
-  record.autosave = bit(block.vibration);
+  record.autosave = bit(block.gameOption5);
   record.gameSwitch6 = bit(block.startPointDialog);
   record.gameSwitch7 = bit(block.gameOption7);
   record.gameSwitch9 = block.voiceOff == 0 ? 1 : 0;
@@ -136,7 +136,7 @@ void importOptions(const UserOptions& block, OptionSettingData& record) {
   camera.stickValueA = unit(block.cameraValues[0], initial.camera.stickValueA);
   camera.stickValueB = unit(block.cameraValues[1], initial.camera.stickValueB);
   camera.cameraSwitch = bit(block.cameraFlag);
-  record.vibration = bit(block.option60);
+  record.vibration = bit(block.vibration);
   static_assert(sizeof record.keyTable == sizeof block.keyAssign);
   std::memcpy(record.keyTable, block.keyAssign, sizeof record.keyTable);
   record.volume0 = unit(block.volumes[0], initial.volume0);
@@ -152,12 +152,12 @@ void exportOptions(const OptionSettingData& record, UserOptions& block) {
   block.gameOptions[1] = record.gameSwitch2 != 0;
   block.gameOptions[2] = record.gameSwitch3 != 0;
   block.gameOption4 = choiceOf(record.gameChoice, kGameChoices);
-  block.vibration = bit(record.autosave);
+  block.gameOption5 = bit(record.autosave);
   block.startPointDialog = bit(record.gameSwitch6);
   block.gameOption7 = bit(record.gameSwitch7);
   block.voiceOff = record.gameSwitch9 != 0 ? 0 : 1;
   block.setCameraOptions(cameraOptionsOf(record.camera));
-  block.option60 = bit(record.vibration);
+  block.vibration = bit(record.vibration);
   std::memcpy(block.keyAssign, record.keyTable, sizeof block.keyAssign);
   const OptionSettingData initial;
   block.volumes[0] = unit(record.volume0, initial.volume0);

@@ -91,7 +91,7 @@ TEST(VaskUserData, ResetAllKeepsTheMagicAndClearsTheRest) {
   auto image = std::make_unique<VaskUserData>();
   image->currentSlot().setMoney(5);
   image->slot(0).setMoney(6);
-  image->options().vibration = 0;
+  image->options().gameOption5 = 0;
   image->finalize();
   image->resetAll();
   EXPECT_EQ(std::memcmp(image->bytes(), "vaskSD\0\0", 8), 0);
@@ -101,7 +101,7 @@ TEST(VaskUserData, ResetAllKeepsTheMagicAndClearsTheRest) {
   EXPECT_EQ(image->timeStamp().second, 0.0f);
   EXPECT_EQ(image->currentSlot().money(), 0);
   EXPECT_EQ(image->slot(0).money(), 0);
-  EXPECT_EQ(image->options().vibration, 1);
+  EXPECT_EQ(image->options().gameOption5, 1);
   EXPECT_FALSE(image->currentSlot().isInitialised());  // constructed, not a new game
   image->resetCurrentSlot();
   EXPECT_TRUE(image->currentSlot().isInitialised());

@@ -277,6 +277,7 @@ TEST_F(GameTaskTest, OptionsReachTheirServices) {
   options.screenValue = 12.0f;  // held to 10
   options.cameraSliders[3] = 0.25f;
   options.vibration = 1;
+  options.gameOption5 = 0;
   // Stored in the order of categories 0, 3, 1 and 2.
   const float volumes[4] = {0.1f, 0.2f, 0.3f, 0.4f};
   std::memcpy(options.volumes, volumes, sizeof volumes);
@@ -303,7 +304,9 @@ TEST_F(GameTaskTest, OptionsReachTheirServices) {
 
   // A key table the pad service refuses leaves the one in force.
   std::memset(options.keyAssign, 0, sizeof(options.keyAssign));
+  // Vibration follows its own byte, not the autosave switch beside it.
   options.vibration = 0;
+  options.gameOption5 = 1;
   game_->applyUserData(options, UserSlotData{});
   EXPECT_EQ(std::memcmp(&ovn::CPAD::getInstance()->getWork(), &keys, sizeof(keys)), 0);
   EXPECT_FALSE(vibration->isEnabled());

@@ -140,7 +140,7 @@ TEST_F(OptionPageValuesTest, BlockValuesAreHeldToTheirKinds) {
   block.volumes[1] = -0.5f;
   block.volumes[3] = nan;
   block.screenValue = nan;
-  block.option60 = 9;
+  block.vibration = 9;
   OptionSettingData record;
   ov::importOptions(block, record);
   EXPECT_EQ(record.gameSwitch2, 1);
@@ -154,6 +154,13 @@ TEST_F(OptionPageValuesTest, BlockValuesAreHeldToTheirKinds) {
   EXPECT_EQ(record.volume2, 0.5f);
   EXPECT_EQ(record.brightness, 5.0f);
   EXPECT_EQ(record.vibration, 1);
+  // The autosave switch is its own byte (+7152).
+  EXPECT_EQ(record.autosave, 1);
+  block.gameOption5 = 0;
+  OptionSettingData noAutosave;
+  ov::importOptions(block, noAutosave);
+  EXPECT_EQ(noAutosave.autosave, 0);
+  EXPECT_EQ(noAutosave.vibration, 1);
 
   ov::loadCameraValues(entries_, record);
   EXPECT_EQ(entry(entries_, 12)->value, 5u);
