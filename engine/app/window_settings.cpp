@@ -1,5 +1,7 @@
 #include "engine/app/window_settings.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 #include "engine/core/atomic_counter.h"
@@ -120,12 +122,21 @@ bool WindowSettings::applyResolution(std::int32_t index) {
 
 std::int32_t WindowSettings::findNearestResolution(const SimpleVector<Resolution>& list, std::int32_t width,
                                                    std::int32_t height) {
+  // Unsigned 64 bits: a listed size may be any two 32-bit numbers, whose
+  // product needs all 64; a negative wanted size adds its magnitude (held at
+  // the largest value).
   const std::int64_t wanted = static_cast<std::int64_t>(width) * height;
+  const std::uint64_t wantedSize = wanted < 0 ? 0u - static_cast<std::uint64_t>(wanted) : static_cast<std::uint64_t>(wanted);
   std::int32_t best = 0;
-  std::int64_t bestDifference = 0;
+  std::uint64_t bestDifference = 0;
   for (std::uint32_t i = 0; i < list.count(); ++i) {
-    const std::int64_t pixels = static_cast<std::int64_t>(list[i].width) * list[i].height;
-    const std::int64_t difference = pixels > wanted ? pixels - wanted : wanted - pixels;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(list[i].width) * list[i].height;
+    std::uint64_t difference;
+    if (wanted < 0) {
+      difference = pixels > UINT64_MAX - wantedSize ? UINT64_MAX : pixels + wantedSize;
+    } else {
+      difference = pixels > wantedSize ? pixels - wantedSize : wantedSize - pixels;
+    }
     if (i == 0 || difference < bestDifference) {
       best = static_cast<std::int32_t>(i);
       bestDifference = difference;

@@ -177,6 +177,8 @@ void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile) {
   profile.playSeconds = std::isfinite(time.seconds) ? time.seconds : 0.0f;
   profile.profileSet = slot.isProfileRegistered() ? 1 : 0;
   profile.gender = slot.masterGender() == 1 ? 1 : 0;
+  profile.firstName.assignCStr(slot.firstName());
+  profile.secondName.assignCStr(slot.secondName());
   profile.difficulty = slot.difficulty();
   profile.hardestUnlocked = slot.flagAt(kHardestFlag) != 0 ? 1 : 0;
   profile.gameItem8Shown = slot.flagAt(kItem8ShownFlag) != 0 ? 1 : 0;
@@ -184,6 +186,13 @@ void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile) {
 
 void exportSlotProfile(const SlotProfileData& profile, UserSlotData& slot) {
   slot.setDifficulty(profile.difficulty >= 0 && profile.difficulty < kDifficulties ? profile.difficulty : 0);
+  // The gender and the names only from a profile that was entered (the only
+  // one the profile page edits): a profile never imported holds the reset
+  // values, which must not overwrite the slot's.
+  if (profile.profileSet == 0) return;
+  slot.setMasterGender(profile.gender == 1 ? 1 : 0);
+  slot.setFirstName(profile.firstName.c_str() ? profile.firstName.c_str() : u"");
+  slot.setSecondName(profile.secondName.c_str() ? profile.secondName.c_str() : u"");
 }
 
 UserCameraOptions cameraOptionsOf(const OptionCameraBlock& camera) {

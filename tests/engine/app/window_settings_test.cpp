@@ -241,6 +241,16 @@ TEST_F(WindowSettingsTest, NearestResolutionComparesPixelCounts) {
     EXPECT_EQ(settings.findNearestResolution(c.width, c.height), c.index) << c.width << "x" << c.height;
   }
 
+  // Any list: sizes whose pixel counts need all 64 bits, and a wanted size
+  // below zero, compare without overflow.
+  ovn::SimpleVector<WindowSettings::Resolution> any;
+  any.push({0xFF000000u, 0xFFFFFFFFu});
+  any.push({960, 540});
+  any.push({0xFFFFFFFFu, 0xFFFFFFFFu});
+  EXPECT_EQ(WindowSettings::findNearestResolution(any, 1600, 900), 1);
+  EXPECT_EQ(WindowSettings::findNearestResolution(any, -5, 100), 1);
+  EXPECT_EQ(WindowSettings::findNearestResolution(any, INT32_MIN, INT32_MAX), 1);
+
   // Applying an entry asks for its render size at once; outside the list
   // nothing is asked.
   context_->modeChangePending_.store(0);

@@ -13,6 +13,7 @@
 
 #include "game/save/user_camera_options.h"
 #include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 
 namespace vask::test {
 namespace {
@@ -338,6 +339,29 @@ TEST_F(OptionPageValuesTest, ProfileNameByLanguageAndWhatLeavingStores) {
     EXPECT_TRUE(p.firstName.equals(l.first)) << l.what;
     EXPECT_EQ(p.gender, l.gender) << l.what;
   }
+
+  // The slot's record: names and gender in and out for an entered profile;
+  // a profile never entered leaves the slot's as they are.
+  UserSlotData slot;
+  slot.setPlayTime({1, 2, 3.0f});
+  slot.setProfileRegistered(true);
+  slot.setFirstName(u"A");
+  slot.setSecondName(u"B");
+  slot.setMasterGender(1);
+  SlotProfileData imported;
+  ov::importSlotProfile(slot, imported);
+  EXPECT_TRUE(imported.firstName.equals(u"A"));
+  EXPECT_TRUE(imported.secondName.equals(u"B"));
+  EXPECT_EQ(imported.gender, 1);
+  imported.gender = 0;
+  imported.firstName.assignCStr(u"C");
+  ov::exportSlotProfile(imported, slot);
+  EXPECT_EQ(slot.masterGender(), 0);
+  EXPECT_TRUE(ovn::SimpleStringWide(slot.firstName()).equals(u"C"));
+  SlotProfileData never;
+  ov::exportSlotProfile(never, slot);
+  EXPECT_EQ(slot.masterGender(), 0);
+  EXPECT_TRUE(ovn::SimpleStringWide(slot.firstName()).equals(u"C"));
 
   // In a battle's pause both rows are greyed.
   ov::loadProfileValues(entries_, profile, 1, 3);
