@@ -239,6 +239,11 @@ inline constexpr const char* kRuleStageArea = "area_arena";
 inline constexpr const char* kArenaGuard = "area_arena_guard";
 inline constexpr float kArenaGuardPosition[3] = {0.0f, 0.0f, 40.0f};
 inline constexpr float kArenaGuardSearch = 8.0f;
+// The arena's capture point (in its gadget bundle, gadget/area_arena.gdt):
+// the capture-point game of an online battle ends its capture cycle there
+// when the battle's time is up.
+inline constexpr const char* kCapturePointGadget = "capture_point";
+inline constexpr const char* kArenaCapturePoint = "cp_a";
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";
@@ -345,8 +350,9 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // item box; the last, a standing wall (the minimap shows it), in the first
 // stage's first area only (the stages the first-play replay plays keep their
 // screens as they were); the sixth, the home base's markers
-// (kCampMarkerGadget).
-inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker"};
+// (kCampMarkerGadget); the eighth, the online arena's capture point.
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker",
+                                            kCapturePointGadget};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";

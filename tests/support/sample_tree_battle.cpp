@@ -169,6 +169,11 @@ std::vector<std::uint8_t> gadgetFile() {
   GadgetRow door = box(sample::kCampDoorGadget, "BASECAMP_DOOR", 2.5f);
   door.cells.pop_back();  // nothing breaks it
   rows.push_back(door);
+  // The arena's capture point: an area on the ground, nothing to see.
+  rows.push_back({sample::kCapturePointGadget,
+                  {{"name", KeyedCell::string(sample::kCapturePointGadget)},
+                   {"type", KeyedCell::string("GIMMICK")},
+                   {"kind", KeyedCell::string("CAPTURE_POINT")}}});
   // The home base's markers: a place, nothing to see or touch.
   rows.push_back({sample::kCampMarkerGadget,
                   {{"name", KeyedCell::string(sample::kCampMarkerGadget)},
@@ -564,6 +569,20 @@ std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool
     entries.push_back({"SACRED_WALL", gadgetBlob(128, wall, {sample::kWallGadget, sample::kWallLabel, ""})});
   }
   return writeBundle(entries);
+}
+
+// The arena's capture point: a box area of 10 x 10 at the arena's centre,
+// shown from the start.
+std::vector<std::uint8_t> arenaGadgetBundle() {
+  GadgetRecordWriter point(96);
+  point.u64(0, 0).f32(16, 0.0f).f32(20, 0.0f).f32(24, 0.0f).f32(28, 1.0f);
+  point.f32(32, 10.0f).f32(36, 1.0f).f32(40, 10.0f).u64(64, 1).u64(80, 2);
+  // Its kind's records hold no table.
+  GadgetBlobSpec blob;
+  blob.recordSize = 96;
+  blob.records = {point.bytes()};
+  blob.texts = {sample::kCapturePointGadget, sample::kArenaCapturePoint, "BOX"};
+  return writeBundle({{"CAPTURE_POINT", writeGadgetBlob(blob)}});
 }
 
 std::vector<std::uint8_t> basecampMarkerBundle() {

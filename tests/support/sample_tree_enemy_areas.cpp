@@ -82,7 +82,8 @@ std::vector<std::uint8_t> arenaDescription() {
   const AreaDescVec3 centre{0.0f, 0.0f, 0.0f};
   layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
   layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
-  layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0}, {}));
+  layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
+  layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0, 1, 2}, {}));
   return writeAreaDescription(layout);
 }
 
@@ -279,6 +280,7 @@ void addEnemyAreaFiles(SampleFiles& files) {
   add(files, "resource/target/win/model/" + arena + "_ground.mdl", groundModel(arena, kArenaBox), SampleUse::kNamed,
       arenaMap);
   add(files, common + "enemy_area/" + arena + ".enmy", arenaEnemyAreaFile(), SampleUse::kNamed, arenaDescriptionFile);
+  add(files, common + "gadget/" + arena + ".gdt", arenaGadgetBundle(), SampleUse::kNamed, arenaDescriptionFile);
   add(files, common + "database/minion/" + sample::kRuleStage + ".ensec", arenaSectorTable(), SampleUse::kNamed,
       common + "database/set/" + sample::kRuleStage + ".bin");
   // The event scenes' map places no enemies.

@@ -48,6 +48,8 @@ void addBattleFiles(SampleFiles& files);
 std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false);
 // The home base's gadgets: its two start markers.
 std::vector<std::uint8_t> basecampMarkerBundle();
+// The arena's one capture point.
+std::vector<std::uint8_t> arenaGadgetBundle();
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
 // The common dialog's window and button layouts.
