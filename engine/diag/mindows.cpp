@@ -145,6 +145,14 @@ MindowsCommon* MindowsCommon::findByRow(std::int32_t target, std::int32_t& row) 
   return hit ? this : nullptr;
 }
 
+void MindowsCommon::callBack(void* valueAddress) {
+  if (!callback_) return;
+  Mindows* menu = instance;
+  if (menu) ++menu->callbackDepth_;
+  callback_(userData_, valueAddress);
+  if (menu && instance == menu) --menu->callbackDepth_;
+}
+
 void MindowsCommon::getName(char (&out)[kNameCapacity]) const { std::memcpy(out, name_, kNameCapacity); }
 
 bool MindowsCommon::drawRowFrame(const MindowsDrawContext& context, std::int32_t depth, std::int32_t& row,
@@ -721,8 +729,8 @@ void Mindows::deleteItem(MindowsCommon* item) {
     menu->editing_ = false;
     menu->edited_ = nullptr;
   }
-  if (menu && menu->updating_) {
-    // A callback of the menu deletes: the item may be the one running.
+  if (menu && (menu->updating_ || menu->callbackDepth_ > 0)) {
+    // A callback deletes: the item may be the one running.
     menu->deferred_.push(item);
     return;
   }

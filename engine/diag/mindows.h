@@ -140,9 +140,9 @@ protected:
                     bool editingHighlight, bool& isCursor, float& rowTop);
   // A value drawn right-aligned in the row at rowTop.
   static void drawValue(const MindowsDrawContext& context, float rowTop, const char* text);
-  void callBack(void* valueAddress) {
-    if (callback_) callback_(userData_, valueAddress);
-  }
+  // Runs the callback; an item it deletes (this one included) is freed
+  // only at the end of the menu's next update.
+  void callBack(void* valueAddress);
 
   char name_[kNameCapacity] = {};
   MindowsCommon* next_ = nullptr;
@@ -410,9 +410,10 @@ public:
   // Every item of the tree (closed folders included, pre-order) named name.
   void findItems(const char* name, SimpleVector<MindowsCommon*>& out);
   // Takes the item out of its folder and deletes it with its subtree;
-  // nothing for null, a root or the Temp folder. An item deleted while a
-  // callback of the menu runs is taken out at once and deleted after the
-  // callback; deleting the item being edited ends the edit.
+  // nothing for null, a root or the Temp folder. An item deleted while the
+  // menu updates or an item's callback runs is taken out at once and freed
+  // at the end of the (next) update; deleting the item being edited ends the
+  // edit.
   static void deleteItem(MindowsCommon* item);
 
   std::int32_t cursor() const { return cursor_; }
@@ -427,6 +428,7 @@ public:
   MindowsCommon* itemAtCursor();
 
 private:
+  friend class MindowsCommon;
   explicit Mindows(bool chordEnabled);
   ~Mindows();
   Mindows(const Mindows&) = delete;
@@ -448,6 +450,7 @@ private:
   bool chordEnabled_;
   // While update runs, deletions wait here (see deleteItem).
   bool updating_ = false;
+  std::int32_t callbackDepth_ = 0;
   SimpleVector<MindowsCommon*> deferred_;
   MindowsCommon* edited_ = nullptr;
 };

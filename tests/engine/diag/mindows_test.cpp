@@ -417,6 +417,19 @@ TEST_F(MindowsValueTest, AnItemMayDeleteItsOwnFolderFromItsCallback) {
   EXPECT_EQ(menu_->cursor(), 0);
 }
 
+// The same from a text set outside the menu's update: the item is taken
+// out at once and freed by the next update.
+TEST_F(MindowsValueTest, AnItemSetFromTextMayDeleteItselfFromItsCallback) {
+  selfDeleting = menu_->getRootFolder()->addFolder("gone");
+  std::uint32_t word = 0;
+  MindowsFlag* flag = selfDeleting->addFlag("bye", &word, 0x3, &deleteOwnFolder);
+  flag->setFromText("3");
+  EXPECT_EQ(word, 3u);
+  EXPECT_EQ(test::childCount(menu_->getRootFolder()), 0u);
+  open();
+  EXPECT_EQ(menu_->cursor(), 0);
+}
+
 TEST_F(MindowsTest, FindItemsWalksTheWholeTreeClosedFoldersIncluded) {
   MindowsFolder* a = menu_->getRootFolder()->addFolder("a");
   MindowsFolder* b = a->addFolder("x");
