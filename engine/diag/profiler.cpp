@@ -430,12 +430,14 @@ void Profiler::drawMark(ProfilerCanvas& canvas, const ProfileMark& mark, std::ui
     std::snprintf(text, sizeof(text), "%3.2fms", milliseconds);
     canvas.drawText(textX + 200.0f, y, text, kTextSize, kTextSize, argb, kTextOutline);
   }
-  // Tick differences as 32-bit signed values.
-  const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(mark.start_ - frameStart_));
-  const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(mark.end_ - mark.start_));
-  const float x = kBarLeft + static_cast<float>(offset * scale * kBarWidth);
+  // Tick differences as 64-bit signed values: a mark more than 2^31 ticks
+  // from the frame's start (a second or so of a fine clock) must not wrap
+  // onto the screen.
+  const auto offset = static_cast<std::int64_t>(mark.start_ - frameStart_);
+  const auto length = static_cast<std::int64_t>(mark.end_ - mark.start_);
+  const float x = kBarLeft + static_cast<float>(static_cast<double>(offset) * scale * kBarWidth);
   if (x >= kBarCutOff) return;
-  canvas.drawRect(x, y, static_cast<float>(length * scale * kBarWidth), kRowHeight, argb);
+  canvas.drawRect(x, y, static_cast<float>(static_cast<double>(length) * scale * kBarWidth), kRowHeight, argb);
 }
 
 }  // namespace ovn

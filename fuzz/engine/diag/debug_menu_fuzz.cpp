@@ -49,7 +49,14 @@ std::vector<ovn::MindowsCommon*>* live = nullptr;
 ovn::MindowsCommon* doomed = nullptr;
 
 void forget(ovn::MindowsCommon* item) {
-  // The item and everything below it leave the pool.
+  // The item and everything below it leave the pool (and the callback's
+  // choice).
+  for (ovn::MindowsCommon* at = doomed; at; at = at->getParent()) {
+    if (at == item) {
+      doomed = nullptr;
+      break;
+    }
+  }
   for (auto it = live->begin(); it != live->end();) {
     bool below = false;
     for (ovn::MindowsCommon* at = *it; at; at = at->getParent()) below |= at == item;

@@ -288,6 +288,21 @@ TEST_F(ProfilerTest, MarkStartingPastTheCutOffGetsTextButNoBar) {
   EXPECT_EQ(late.names()[0].text, "late");
 }
 
+// A mark 2^32 ticks and 10 ms after the frame's start lies far right of
+// the bar area: it must not wrap back onto it.
+TEST_F(ProfilerTest, AMarkFarPastTheFrameStartDoesNotWrapOntoTheBars) {
+  showOverlay(false, false);
+  profiler_->startFrame();
+  const double ticksPerMs = 1.0 / (secondsPerTick() * 1000.0);
+  platform::clock::advanceNs(static_cast<std::int64_t>((4294967296.0 / ticksPerMs + 10.0) * kNsPerMs));
+  profiler_->beginMark(kRed, "far");
+  advanceMs(1);
+  profiler_->endMark(0);
+  RecordingCanvas canvas;
+  profiler_->drawOverlay(canvas);
+  EXPECT_EQ(canvas.rects.size(), 1u);  // only the background
+}
+
 TEST_F(ProfilerTest, MiniModeHasOneRowPerThreadPlusGpuAndProfileDraw) {
   showOverlay(true, true);
   profiler_->startFrame();
