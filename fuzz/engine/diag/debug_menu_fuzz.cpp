@@ -4,6 +4,7 @@
 // typed keys, and set from text; after every update the cursor names a row
 // of the tree and every row is found again.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -100,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::deque<std::uint64_t> sizes;
   std::deque<float> floats;
   std::deque<bool> bools;
+  std::deque<std::array<float, 4>> vectors;
   const auto folder = [&](std::uint8_t pick) -> ovn::MindowsFolder* {
     std::vector<ovn::MindowsFolder*> folders{menu->getRootFolder()};
     for (ovn::MindowsCommon* item : items) {
@@ -150,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         remember(parent->addFlag(name, &words.back(), a, (b & 1) ? &deleteDoomed : nullptr));
         break;
       case 8: {
-        floats.insert(floats.end(), 4, 0.5f);
-        float* values = &floats[floats.size() - 4];
+        // Four consecutive floats (a deque's elements are not).
+        vectors.push_back({0.5f, 0.5f, 0.5f, 0.5f});
+        float* values = vectors.back().data();
         if (a & 1) {
           parent->addColorHSV(name, values, 0.0f, 1.0f, 0.1f, nullptr, b & 1);
         } else {
