@@ -126,7 +126,20 @@ TEST_F(OptionTopTest, ACursorMoveHidesThePreviewAndTheNextShowsTenFramesLater) {
   EXPECT_EQ(rows[0].titleId, ovn::crc32String("SYS_MENU_9-6_preview_title_1"));
   EXPECT_EQ(std::u16string(rows[5].text.c_str(), rows[5].text.length()), u"7");
   EXPECT_EQ(std::u16string(rows[2].text.c_str(), rows[2].text.length()), u"5");
+  // A float bar as "%.2f": the display page's brightness 5.0.
+  ASSERT_TRUE(top->buildPreview(50, rows));
+  bool brightness = false;
+  for (const ConfirmRow& row : rows) {
+    if (row.titleId != ovn::crc32String("SYS_MENU_9-9_preview_title_1")) continue;
+    brightness = true;
+    EXPECT_EQ(std::u16string(row.text.c_str(), row.text.length()), u"5.00");
+  }
+  EXPECT_TRUE(brightness);
+  // The profile page previews its two rows (items 35 and 36).
+  ASSERT_TRUE(top->buildPreview(47, rows));
+  EXPECT_EQ(rows.count(), 2u);
   EXPECT_FALSE(top->buildPreview(48, rows));
+  EXPECT_FALSE(top->buildPreview(52, rows));
   // The notices have no preview; the page stays without one.
   top->menuView().setCursor(6);
   frames(*top, OptionTop::kPreviewDelay + 2);
