@@ -70,14 +70,15 @@ void NameInputWindow::copyIntoField(const ovn::SimpleStringWide& name, char16_t*
 void NameInputWindow::loadFromUserData(const MenuUserDataCache& data) {
   profileLoaded_ = true;
   gender_ = data.masterSelection;
-  familyName_.assignCStr(data.profile.firstName);
-  givenName_.assignCStr(data.profile.secondName);
+  // The record keeps the given name first, as the stage reads it.
+  givenName_.assignCStr(data.profile.firstName);
+  familyName_.assignCStr(data.profile.secondName);
 }
 
 void NameInputWindow::saveToUserData(MenuUserDataCache& data) const {
   if (!confirmed_) return;
-  copyIntoField(familyName_, data.profile.firstName, MenuProfileSummary::kNameUnits);
-  copyIntoField(givenName_, data.profile.secondName, MenuProfileSummary::kNameUnits);
+  copyIntoField(givenName_, data.profile.firstName, MenuProfileSummary::kNameUnits);
+  copyIntoField(familyName_, data.profile.secondName, MenuProfileSummary::kNameUnits);
   data.profileRegistered = true;
   data.profile.registered = true;
 }

@@ -116,7 +116,8 @@ void MenuTask::startMenu() {
 
 bool MenuTask::canCreatePage(std::int32_t pageId) {
   return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId ||
-         pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage || pageId == OptionSaveLoad::kLoadPage;
+         pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage ||
+         pageId == OptionSaveLoad::kLoadPage || pageId == kGenderPage || pageId == kNamePage;
 }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {

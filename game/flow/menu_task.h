@@ -13,9 +13,9 @@
 // Its pages: the top page (1), which leads to no page that cannot be made
 // (another battle, gallery, options, save/load), the options' licence page
 // (48), and the new game's profile pages, made when asked for: the gender
-// page (6) and the name page (7) after it, whose yes starts the story. Both
-// read and write the main menu's profile. The story entry leads to them
-// once canCreatePage answers for them. It makes the menus' layout deleter
+// page (6), to which the story entry leads while the record has no profile,
+// and the name page (7) after it, whose yes starts the story. Both read
+// and write the main menu's profile. It makes the menus' layout deleter
 // (OptionD2aDelayDelete) unless one exists, and the option pages' item
 // table (OptionListItemData) and list view (D2aOptionMenuList), which its
 // loading step loads before the menu starts and its end deletes.

@@ -97,8 +97,11 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/flow/gender_select_task.h"
+#include "game/flow/menu_name_input_window.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
+#include "game/ui/common_dialog.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/chain_combo_counter.h"
 #include "game/hud/cinematic_message_hud.h"
@@ -1719,6 +1722,25 @@ protected:
     };
     if (!runUntil(boot, menuActive, 3000)) return false;
     press(boot, platform::input::kXInputB);  // story
+    // A new record's profile first: the gender page's decide, the name
+    // page's default names, its finish key (Start) and yes.
+    const auto pageActive = [](std::int32_t id) {
+      return [id] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive;
+      };
+    };
+    if (!runUntil(boot, pageActive(GenderSelectTask::kPageId), 3000)) return false;
+    press(boot, platform::input::kXInputB);
+    const auto choosingNames = [] {
+      const MenuTask* menu = MenuTask::getInstance();
+      const auto* page = menu ? dynamic_cast<const menu::NameInputWindow*>(menu->currentPage()) : nullptr;
+      return page && page->mode() == menu::NameInputWindow::kModeChoose;
+    };
+    if (!runUntil(boot, choosingNames, 3000)) return false;
+    press(boot, platform::input::kXInputStart);
+    if (!runUntil(boot, [] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, 3000)) return false;
+    press(boot, platform::input::kXInputB);
     // The opening scene starts on the stage too: the battle's start counts.
     // Its theater scene waits for the keys: B every 20 frames for its
     // lines, pages and choice, A (cancel) for its tutorial.

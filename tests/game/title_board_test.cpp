@@ -2,8 +2,9 @@
 // manual clock (1/30 s a frame), played on the virtual board: a pad's B
 // (the circle, decide) skips the logos and the title's opening movie, then
 // decides "new game"; the title posts the fresh-record message and the main
-// menu follows. From the main menu, story leads through the stage select
-// into a stage.
+// menu follows, whose story asks a new record for the master's gender and
+// name first. From the main menu of a record with a profile, story leads
+// through the stage select into a stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +22,16 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/gender_select_task.h"
 #include "game/flow/menu_main.h"
+#include "game/flow/menu_name_input_window.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/event/view/d2a_name_input.h"
+#include "game/ui/common_dialog.h"
 #include "game/ui/d2a_stage_select_locator.h"
 #include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
@@ -70,10 +75,14 @@ protected:
     board::setGamepad(pad_, gamepad);
   }
   // B held for a few frames, then let go.
-  void pressB(SampleBoot& boot) {
-    holdB(true);
+  void pressB(SampleBoot& boot) { pressButtons(boot, platform::input::kXInputB); }
+  void pressButtons(SampleBoot& boot, std::uint16_t buttons) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = buttons;
+    board::setGamepad(pad_, gamepad);
     boot.runUntil([] { return false; }, 3);
-    holdB(false);
+    gamepad.buttons = 0;
+    board::setGamepad(pad_, gamepad);
     boot.runUntil([] { return false; }, 3);
   }
 
@@ -134,6 +143,59 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
                                              "sequence: Main Menu"}));
   // The title's theme plays on the sound device: nothing is reported.
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+
+  // The new record has no profile: the story asks for one. The gender
+  // page's right and decide choose the second figure; the name page opens
+  // on the default names, whose finish key (the pad's Start) asks and B
+  // answers yes; code 8 starts the first play's story, and the record
+  // holds the gender and the names.
+  const auto pageActive = [](std::int32_t id) {
+    return [id] {
+      const MenuTask* menu = MenuTask::getInstance();
+      return menu && menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive;
+    };
+  };
+  ASSERT_TRUE(boot.runUntil(pageActive(MenuMain::kPageId), 3000));
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil(pageActive(GenderSelectTask::kPageId), 3000));
+  pressButtons(boot, platform::input::kXInputDpadRight);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        const auto* page = menu ? dynamic_cast<const menu::NameInputWindow*>(menu->currentPage()) : nullptr;
+        return page && page->mode() == menu::NameInputWindow::kModeChoose;
+      },
+      3000));
+  const auto* names = static_cast<const menu::NameInputWindow*>(MenuTask::getInstance()->currentPage());
+  EXPECT_EQ(names->gender(), 1);
+  ovn::SimpleStringWide family;
+  ovn::SimpleStringWide given;
+  names->view()->getNames(family, given);
+  EXPECT_EQ(std::u16string(family.c_str()), u"Kai");
+  EXPECT_EQ(std::u16string(given.c_str()), u"Orin");
+  pressButtons(boot, platform::input::kXInputStart);
+  ASSERT_TRUE(boot.runUntil([] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, 3000));
+  pressB(boot);
+  const std::string story = "sequence: SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID";
+  ASSERT_TRUE(boot.runUntil([&story] { return std::find(steps.begin(), steps.end(), story) != steps.end(); }, 3000))
+      << steps.back();
+  std::vector<std::string> road;
+  for (auto it = std::find(steps.begin(), steps.end(), "sequence: Main Menu"); it != steps.end(); ++it) {
+    if (it->rfind("sequence: ", 0) == 0 || it->rfind("gender page: ", 0) == 0 || it->rfind("name page: ", 0) == 0) {
+      road.push_back(*it);
+    }
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"sequence: Main Menu", "gender page: gender 1", "name page: question",
+                                            "name page: answer yes",
+                                            "sequence: SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID"}));
+  const UserSlotData* record = GameSequenceController::getInstance()->currentRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->isProfileRegistered());
+  EXPECT_EQ(record->masterGender(), 1);
+  // The record keeps the given name first.
+  EXPECT_EQ(std::u16string(record->firstName()), u"Orin");
+  EXPECT_EQ(std::u16string(record->secondName()), u"Kai");
 }
 
 // The quads of the frame just recorded in a render layer whose texture is

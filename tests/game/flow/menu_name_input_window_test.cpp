@@ -179,16 +179,17 @@ TEST_F(NameInputPageTest, AnEmptyProfileIsAskedWithTheDefaultNamesAndYesWritesTh
   EXPECT_TRUE(page->isFadeOnClose());
   page->saveToUserData(saved);
   EXPECT_TRUE(saved.profileRegistered);
-  EXPECT_EQ(std::u16string(saved.profile.firstName), u"Kai");
-  EXPECT_EQ(std::u16string(saved.profile.secondName), u"Orin");
+  // The record keeps the given name first.
+  EXPECT_EQ(std::u16string(saved.profile.firstName), u"Orin");
+  EXPECT_EQ(std::u16string(saved.profile.secondName), u"Kai");
   runUntilClosed(page);
   EXPECT_EQ(page->view(), nullptr);
 }
 
 TEST_F(NameInputPageTest, CancelAfterTypingKeepsTheNamesInThePageAndWritesNothing) {
   MenuUserDataCache profile;
-  std::u16string(u"Ann").copy(profile.profile.firstName, 3);
-  std::u16string(u"Lee").copy(profile.profile.secondName, 3);
+  std::u16string(u"Lee").copy(profile.profile.firstName, 3);  // given
+  std::u16string(u"Ann").copy(profile.profile.secondName, 3);  // family
   Page* page = openPage(profile);
   EXPECT_EQ(viewNames(page), u"Ann/Lee");
   // The IME goes on from the field's text; the board keeps what fits.
@@ -206,12 +207,13 @@ TEST_F(NameInputPageTest, CancelAfterTypingKeepsTheNamesInThePageAndWritesNothin
   page->saveToUserData(saved);
   EXPECT_FALSE(saved.profileRegistered);
   EXPECT_EQ(saved.profile.firstName[0], u'\0');
+  EXPECT_EQ(saved.profile.secondName[0], u'\0');
   runUntilClosed(page);
 }
 
 TEST_F(NameInputPageTest, AnEmptyFieldIsChosenAndAnNgWordGetsTheNotice) {
   MenuUserDataCache profile;
-  std::u16string(u"Ann").copy(profile.profile.firstName, 3);
+  std::u16string(u"Ann").copy(profile.profile.secondName, 3);  // family
   Page* page = openPage(profile);
   EXPECT_EQ(viewNames(page), u"Ann/");
   page->view()->selectField(D2aNameInput::kFirst);

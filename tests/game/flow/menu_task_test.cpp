@@ -443,10 +443,10 @@ TEST_F(MainMenuTest, EventReplayQueuesTheListBetweenGalleryPages) {
   EXPECT_EQ(none.count(), 2);
 }
 
-TEST_F(MainMenuTest, StoryWithoutProfileAsksForOneWhenItCan) {
+TEST_F(MainMenuTest, StoryWithoutProfileAsksForOne) {
   EXPECT_EQ(MenuMain::storyTarget(true), 2);
-  // The profile pages are not made yet: the story goes on without one.
-  EXPECT_EQ(MenuMain::storyTarget(false), MenuTask::canCreatePage(MenuMain::kProfilePage) ? 6 : 2);
+  EXPECT_EQ(MenuMain::storyTarget(false), 6);
+  for (std::int32_t page : {6, 7}) EXPECT_TRUE(MenuTask::canCreatePage(page)) << page;
 }
 
 // Previous save data grant the slot each of the four characters' bonus
