@@ -314,6 +314,10 @@ public:
   std::int32_t getSupportCount() const;
   // "Support" record index; null outside the table.
   const std::uint8_t* supportAt(std::int32_t index) const;
+  // The character its owner's name names and the bond level it needs, of
+  // the "Support" record index; -1 and 0 outside the table.
+  std::int32_t supportOwnerAt(std::int32_t index) const;
+  std::int32_t supportLevelAt(std::int32_t index) const;
   // Whether (and the highest such level) a support row of the character
   // needs a level above lower and at most upper; false and 0 when none.
   bool hasSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const;

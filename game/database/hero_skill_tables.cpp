@@ -258,6 +258,16 @@ std::int32_t HeroDB::getSupportCount() const { return support_.rows(); }
 
 const std::uint8_t* HeroDB::supportAt(std::int32_t index) const { return support_.record(index); }
 
+std::int32_t HeroDB::supportOwnerAt(std::int32_t index) const {
+  if (index < 0 || index >= support_.rows()) return -1;
+  return parseCharaId(support_.text(index, kSupportOwner));
+}
+
+std::int32_t HeroDB::supportLevelAt(std::int32_t index) const {
+  if (index < 0 || index >= support_.rows()) return 0;
+  return support_.i32(index, kSupportLevel);
+}
+
 std::int32_t HeroDB::getSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const {
   std::int32_t highest = 0;
   for (std::int32_t r = 0; r < support_.rows(); ++r) {

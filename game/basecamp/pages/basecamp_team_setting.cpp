@@ -1,5 +1,7 @@
 #include "game/basecamp/pages/basecamp_team_setting.h"
 
+#include <cstdio>
+
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
@@ -7,6 +9,8 @@
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/database/hero_db.h"
+#include "game/save/playable_chara.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -32,6 +36,22 @@ ovn::SimpleStringWide textWithName(const char* key, std::int32_t chara) {
 
 const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
+ovn::SimpleStringWide numberedText(const char* pattern, std::int32_t n) {
+  ovn::SimpleStringWide text;
+  char key[48];
+  std::snprintf(key, sizeof(key), pattern, n);
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String(key), text, false);
+  }
+  return text;
+}
+
+bool contains(const ovn::SimpleStringWide& text, const char16_t* pattern) {
+  if (text.empty()) return false;
+  const std::u16string_view view(text.c_str());
+  return view.find(pattern) != std::u16string_view::npos;
+}
+
 }  // namespace
 
 BasecampTeamSetting::BasecampTeamSetting(ovn::TaskBase* parent)
@@ -43,6 +63,48 @@ void BasecampTeamSetting::loadFromUserData(BasecampData& data) {
   BasecampPageBase::loadFromUserData(data);
   markHeroCards(carousel_, data);
   for (std::int32_t slot = 0; slot < 2; ++slot) supports_[slot] = loaded_[slot] = data.supports[slot];
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    bonds_[i][0] = playableCharaIdAt(i);
+    bonds_[i][1] = data.menuData.findHero(bonds_[i][0]).bondLevel;
+  }
+}
+
+std::int32_t BasecampTeamSetting::bondLevelOf(std::int32_t chara) const {
+  for (const auto& bond : bonds_) {
+    if (bond[0] == chara) return bond[1];
+  }
+  return 0;
+}
+
+void BasecampTeamSetting::buildSkillList(std::int32_t hero) {
+  skills_.clear();
+  const HeroDB* db = HeroDB::getInstance();
+  if (!db) return;
+  const std::int32_t bond = bondLevelOf(hero);
+  std::int32_t n = 0;
+  for (std::int32_t row = 0; row < db->getSupportCount(); ++row) {
+    if (db->supportOwnerAt(row) != hero) continue;
+    ++n;
+    if (bond < db->supportLevelAt(row)) continue;
+    SkillEntry entry;
+    entry.name = numberedText("SYS_SUPPORT_%02d_name", n);
+    entry.detail = numberedText("SYS_SUPPORT_%02d_info", n);
+    if (contains(entry.detail, u"[supporthero_as") || contains(entry.detail, u"[playhero_as")) {
+      entry.detail = numberedText("SYS_SUPPORT_%02d_info_tagfix", n);
+    }
+    skills_.push(entry);
+  }
+}
+
+void BasecampTeamSetting::showSkillInfo() {
+  D2aHeroSelectController* screen = view();
+  if (!screen) return;
+  if (carousel_.stateOf(carousel_.cursorCharacter()) == HeroEntry::kLocked) {
+    screen->setSupportCaption(nullptr, nullptr);
+    return;
+  }
+  if (skills_.count() == 0) return;
+  screen->setSupportCaption(chars(skills_[0].name), chars(skills_[0].detail));
 }
 
 void BasecampTeamSetting::saveToUserData(BasecampData& data) {
@@ -63,6 +125,8 @@ void BasecampTeamSetting::open() {
     screen->setSortieMarkVisible(false);
   }
   carousel_.attachView();
+  buildSkillList(carousel_.cursorCharacter());
+  showSkillInfo();
   for (std::int32_t slot = 0; slot < 2; ++slot) carousel_.setTeamMember(supports_[slot], slot);
   mainHeroHeld_ = 0;
   if (carousel_.stateOf(heroId_) == HeroEntry::kAvailable) {
@@ -123,7 +187,12 @@ void BasecampTeamSetting::handleInput() {
   if (nextPageId_ != -1 || isBusy() || state_ != kStateActive) return;
   carousel_.update();
   if (carousel_.hasInput()) {
-    if (carousel_.isConfirmed()) toggleSupport(carousel_.cursorCharacter());
+    if (carousel_.isConfirmed()) {
+      toggleSupport(carousel_.cursorCharacter());
+    } else if (carousel_.isMoved()) {
+      buildSkillList(carousel_.cursorCharacter());
+      showSkillInfo();
+    }
     return;
   }
   if (isMenuKeyTriggered(kMenuKeySkip)) onDecide();

@@ -14,6 +14,13 @@
 // other answer keeps both. The main hero's card cannot be chosen while the
 // page is open (state 1) and is choosable again once it closes.
 //
+// Beside the carousel the support window names a support skill of the hero
+// under the cursor: of the hero database's support rows of that hero
+// (numbered 1, 2, ... in table order) those its bond level has reached,
+// "SYS_SUPPORT_%02d_name" and "SYS_SUPPORT_%02d_info" (its "_tagfix" text
+// when the info holds a hero tag); a hidden card empties the window, a hero
+// without such a skill leaves it as it was.
+//
 // The page opens with the cursor on the first support, or on character 1
 // without any. Menu key 6 commits and returns to the briefing (sound 4);
 // cancel with changes asks the page's discard question first. Leaving
@@ -25,6 +32,8 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string_wide.h"
+#include "engine/core/simple_vector.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/menu/gallery/hero_carousel_controller.h"
 
@@ -60,12 +69,27 @@ public:
   // Decides the hero as the page's decide does.
   void toggleSupport(std::int32_t chara);
 
+  struct SkillEntry {
+    ovn::SimpleStringWide name;
+    ovn::SimpleStringWide detail;
+  };
+  // The skills of the hero its bond level has reached (nothing without the
+  // hero database).
+  void buildSkillList(std::int32_t hero);
+  // The first skill into the support window; emptied for a hidden card.
+  void showSkillInfo();
+  const ovn::SimpleVector<SkillEntry>& skills() const { return skills_; }
+  std::int32_t bondLevelOf(std::int32_t chara) const;
+
 private:
   void openReplaceDialog(std::int32_t chara);
   void applyReplace(std::int32_t result);
   void fillSlot(std::int32_t slot, std::int32_t chara, bool withSound);
 
   HeroCarouselController carousel_{HeroCarouselController::kModeTeamSetting};
+  ovn::SimpleVector<SkillEntry> skills_;
+  // (character, bond level) of each playable character index.
+  std::int32_t bonds_[27][2] = {};
   std::int32_t supports_[2] = {-1, -1};
   std::int32_t loaded_[2] = {-1, -1};
   std::int32_t replaceHero_ = -1;

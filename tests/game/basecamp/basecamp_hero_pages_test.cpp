@@ -20,6 +20,12 @@
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/database/hero_db.h"
+#include "game/ui/d2a_tree.h"
+#include "engine/text/text_database_system.h"
+#include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/text_database_writer.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/save/playable_chara.h"
@@ -346,6 +352,45 @@ TEST_F(HeroPagesTest, Key6WritesTheSupportsAndPosts97AndTheMainHeroIsChoosableAg
   ASSERT_EQ(supports.size(), 1u);
   EXPECT_EQ(ints(supports[0].data.intsB), (std::vector<std::int32_t>{7, -1}));
   EXPECT_EQ(ints(supports[0].data.intsA).front(), 107);
+}
+
+TEST_F(HeroPagesTest, TheSupportWindowNamesASkillTheHerosBondLevelHasReached) {
+  addRecordFile(HeroDB::kSupportPath,
+                {ovn::test::heroTable("Support", {ovn::test::supportRow(1, "ch003", 1, "supportUp1Adjust"),
+                                                  ovn::test::supportRow(2, "ch003", 5, "supportUp1Adjust"),
+                                                  ovn::test::supportRow(3, "ch007", 2, "supportUp1Adjust")})});
+  HeroDB::createInstance();
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  struct Drop {
+    ~Drop() {
+      HeroDB::destroyInstance();
+      ovn::TextDatabaseSystem::destroyInstance();
+    }
+  } drop;
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+      {.key = "SYS_SUPPORT_01_name", .text = u"Guard"},
+      {.key = "SYS_SUPPORT_01_info", .text = u"Guards [playhero_as1]"},
+      {.key = "SYS_SUPPORT_01_info_tagfix", .text = u"Guards the leader"},
+      {.key = "SYS_SUPPORT_02_name", .text = u"Rush"},
+  });
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  data().menuData.findHero(3).bondLevel = 2;  // reaches the first of its two skills
+  data().supports[0] = 3;
+  auto* page = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->carousel().cursorCharacter(), 3);
+  ASSERT_EQ(page->skills().count(), 1u);
+  EXPECT_EQ(std::u16string(page->skills()[0].name.c_str()), u"Guard");
+  EXPECT_EQ(std::u16string(page->skills()[0].detail.c_str()), u"Guards the leader");
+  ovn::D2aTask* window = findD2aChild(D2aHeroSelectController::getInstance()->layout(), "list_g_window_support_00", 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(messageText(window, "m_name_00"), u"Guard");
+  // A hero below every requirement: no skill, the window keeps its texts.
+  page->buildSkillList(7);
+  page->showSkillInfo();
+  EXPECT_EQ(page->skills().count(), 0u);
+  EXPECT_EQ(messageText(window, "m_name_00"), u"Guard");
 }
 
 // ------------------------------------------------------------------ page 34
