@@ -156,6 +156,10 @@ public:
     for (auto [type, receiver] : {std::pair{6, &onRoom}, {7, &onReqRoom}, {10, &onMember}, {11, &onTeam}}) {
       EventPacketManager::setReceiver(type, receiver);
     }
+    // A guest's network task is told it does not host, as the room pages
+    // tell it when they join: its stage rules then leave the deciding to
+    // the host.
+    if (!host_) NetTask::getInstance()->setHostFlag(false);
     if (host_) {
       const std::int32_t values[6] = {2, 1, 2, 300, 4, 2};
       match_->setRoomValues(values);
