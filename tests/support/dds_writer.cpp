@@ -160,6 +160,29 @@ DdsFile makeCornerShadeDds(std::uint32_t size) {
   return file;
 }
 
+DdsFile makeMapCornerDds(std::uint32_t size, float width, float height) {
+  DdsFile file = makeDds2D(size, size, 1, 28);
+  std::fill(file.pixels.begin(), file.pixels.end(), std::uint8_t{0});
+  const auto span = [size](float part) {
+    const long texels = std::lround(std::clamp(part, 0.0f, 1.0f) * static_cast<float>(size));
+    return static_cast<std::uint32_t>(std::max(texels, 2L));
+  };
+  const std::uint32_t w = span(width);
+  const std::uint32_t h = span(height);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = size - w; x < size; ++x) {
+      const bool frame = y == 0 || y + 1 == h || x == size - w || x + 1 == size;
+      const bool grid = (x - (size - w)) % 8 == 0 || y % 8 == 0;
+      static constexpr std::uint8_t kField[4] = {70, 110, 90, 200};
+      static constexpr std::uint8_t kGrid[4] = {90, 135, 110, 210};
+      static constexpr std::uint8_t kFrame[4] = {200, 230, 210, 240};
+      const std::uint8_t* colour = frame ? kFrame : grid ? kGrid : kField;
+      std::copy(colour, colour + 4, file.pixels.begin() + 4 * (std::size_t{y} * size + x));
+    }
+  }
+  return file;
+}
+
 DdsFile makeDdsCube(std::uint32_t size, std::uint32_t mips, std::uint32_t format) {
   DdsFile file = makeDds2D(size, size, mips, format);
   file.caps |= 0x8;

@@ -86,6 +86,10 @@ DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height);
 // black, most opaque at texel (0, 0) and clear a texture's side away from
 // it, so that four mirrored copies darken a screen's corners.
 DdsFile makeCornerShadeDds(std::uint32_t size);
+// A map picture in format 28 (RGBA8, one level, size x size): clear but
+// for its top-right part, width x height of its side (0 to 1), a muted
+// field inside a light frame with a faint grid.
+DdsFile makeMapCornerDds(std::uint32_t size, float width, float height);
 // The same as a cube map without the extension header (caps2 0xFE00, six
 // faces of data).
 DdsFile makeDdsCube(std::uint32_t size, std::uint32_t mips, std::uint32_t format);

@@ -19,7 +19,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   };
   // The summary on a dark panel in the screen's middle (1920 x 1080: the
   // common menu's buttons stand at its left), the large map at its right
-  // (the map draws its 853-unit square 227 units left of and 277 below
+  // (the stage's field, the top-right part of the map's square, ends near
   // its anchor); texts by their glyph size (26 units unless named), the
   // anchors without a box.
   auto text = [](const char* name, float x, float y, float size = 26.0f) {
@@ -28,7 +28,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   auto anchor = [](const char* name, float x, float y) { return D2bWidgetObject(name, {x, y, 0, 0}); };
   add("pause_g_top_00", kInLoopOut,
       {d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62}),
-       anchor("n_attach_map", 1760, 263), text("m_stage_title_00", 670, 140, 40), text("m_difficulty_00", 670, 200),
+       anchor("n_attach_map", 1440, 330), text("m_stage_title_00", 670, 140, 40), text("m_difficulty_00", 670, 200),
        text("m_lv_rec_00", 880, 200), text("m_number_rec_00", 960, 200), text("m_lv_rec_01", 1010, 200),
        text("m_name_00", 670, 270, 32), text("m_lv_chara_00", 670, 316), text("m_number_chara_00", 740, 316),
        d2bWidgetColoured("t_icon_chara", {1010, 262, 80, 80}, {255, 200, 210, 230}), text("m_time_progress_00", 670, 380),

@@ -432,7 +432,6 @@ void addMinimapFiles(SampleFiles& files) {
   // The minimap's frame (the plain square is base icon 14) and each battle
   // stage's map.
   names.push_back("ui_com_square_line_00_00.dds");
-  for (const sample::Stage& stage : sample::kStages) names.push_back(sample::minimapTextureName(stage) + ".dds");
   // Each map area's sector texture and its two variants.
   for (const sample::Stage& stage : sample::kStages) {
     for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
@@ -446,6 +445,14 @@ void addMinimapFiles(SampleFiles& files) {
   }
   for (const std::string& name : names) {
     add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  // Each battle stage's map: the minimap draws a square of 512 m (1024 m
+  // past 512) whose top-right part is the stage's field, so only that part
+  // is drawn on the picture.
+  for (const sample::Stage& stage : sample::kStages) {
+    const float square = stage.meterWidth <= 512.0f ? 512.0f : 1024.0f;
+    add(files, textures + sample::minimapTextureName(stage) + ".dds",
+        makeMapCornerDds(64, stage.meterWidth / square, stage.meterWidth * 0.75f / square).bytes(), SampleUse::kNamed);
   }
   // Each sector icon's long-range bombing alert: a layout of four bursts.
   const std::string burst = vask::IconLongRangeBombing::kBurstLayoutName;
