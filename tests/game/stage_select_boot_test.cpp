@@ -28,9 +28,11 @@
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
+#include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/views/d2a_brefing_top.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/ui/d2a_tree.h"
 #include "game/ui/d2a_sidemission.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
@@ -600,11 +602,34 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   press(boot, platform::input::kXInputDpadDown);
   ASSERT_EQ(briefing->menuView().getCursor(), 1);
   ASSERT_TRUE(settleBriefing()) << briefing->tutorialState();
+  // The sample support as a hero the player owns with its first bond level
+  // earned, which reaches the sample tree's support skill of every hero (a
+  // card the player cannot choose lists none).
+  ASSERT_NE(camp->getBasecampData().supports[0], -1);
+  MenuHeroRecord& supportHero = camp->getBasecampData().menuData.findHero(camp->getBasecampData().supports[0]);
+  supportHero.unlocked.unlock();
+  supportHero.bondLevel = 1;
   pressB(boot);
   ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 33 && pageTakesKeys(); }, 600))
       << menu->currentPageId() << " state " << menu->currentPageState();
   ASSERT_NE(D2aHeroSelectController::getInstance(), nullptr);
   EXPECT_EQ(D2aHeroSelectController::getInstance()->supportShown(0), camp->getBasecampData().supports[0]);
+  {
+    // The skill list lists the support's first skill and the support
+    // window names it.
+    auto* team = dynamic_cast<BasecampTeamSetting*>(menu->currentPage());
+    ASSERT_NE(team, nullptr);
+    ASSERT_NE(team->listWindow().list(), nullptr);
+    ASSERT_EQ(team->listWindow().entryCount(), 1)
+        << team->skills().count() << " cursor " << team->carousel().cursorCharacter() << " bond "
+        << team->bondLevelOf(camp->getBasecampData().supports[0]) << " support " << camp->getBasecampData().supports[0]
+        << " state " << team->carousel().stateOf(team->carousel().cursorCharacter());
+    EXPECT_EQ(std::u16string(team->listWindow().records()[0].text.c_str()), u"Flank guard");
+    ovn::D2aTask* window =
+        findD2aChild(D2aHeroSelectController::getInstance()->layout(), "list_g_window_support_00", 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(messageText(window, "m_name_00"), u"Flank guard");
+  }
   ASSERT_TRUE(backToBriefing());
 
   for (int i = 0; i < 3; ++i) press(boot, platform::input::kXInputDpadDown);

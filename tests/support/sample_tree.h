@@ -498,6 +498,11 @@ inline constexpr StartupText kStartupTexts[] = {
     // sector-leave prompt's.
     {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},
     {"SYS_SUPPORT_002", u"Support guard!", u"Support guard!"},
+    // The team setting's support skill list: its title and each hero's
+    // first support skill (every sample hero has one, reached at bond 1).
+    {"SYS_MENU_2-2-2_preview_title_1", u"Support skills", u"Support skills"},
+    {"SYS_SUPPORT_01_name", u"Flank guard", u"Flank guard"},
+    {"SYS_SUPPORT_01_info", u"Guards the leader's flank.", u"Guards the leader's flank."},
     {"SYS_COMMON_word_leave_the_sector", u"Leave the sector", u"Leave the sector"},
     // The rush HUD's call to keep pressing.
     {"SYS_COMMON_rush_repeated_button", u"Press repeatedly!", u"Press repeatedly!"},

@@ -103,8 +103,77 @@ void BasecampTeamSetting::showSkillInfo() {
     screen->setSupportCaption(nullptr, nullptr);
     return;
   }
-  if (skills_.count() == 0) return;
-  screen->setSupportCaption(chars(skills_[0].name), chars(skills_[0].detail));
+  // A window without its list (its layout missing) has no cursor to ask.
+  const std::int32_t at = list_.list() ? list_.getCurrentId() : 0;
+  if (at < 0 || at >= static_cast<std::int32_t>(skills_.count())) return;
+  screen->setSupportCaption(chars(skills_[at].name), chars(skills_[at].detail));
+}
+
+void BasecampTeamSetting::setListRows() {
+  rows_.clear();
+  if (carousel_.stateOf(carousel_.cursorCharacter()) != HeroEntry::kLocked) {
+    for (std::uint32_t i = 0; i < skills_.count(); ++i) {
+      FlexibleListItemData row;
+      row.text = skills_[i].name;
+      row.isEnabled = 1;
+      rows_.push(row);
+    }
+  }
+  list_.setItems(rows_, -1, true);
+}
+
+// ------------------------------------------------------------------ loading
+
+bool BasecampTeamSetting::isLoaded() {
+  switch (loadStep_) {
+    case 0:
+      if (!BasecampPageBase::isLoaded()) return false;
+      loadStep_ = 1;
+      return false;
+    case 1: {
+      D2aHeroSelectController* screen = view();
+      if (screen && !screen->isLoaded()) return false;
+      placeListWindow(screen);
+      loadStep_ = 2;
+      return false;
+    }
+    case 2:
+      if (list_.updateLoading()) return false;
+      onListLoaded();
+      loadStep_ = 3;
+      return true;
+    default:
+      return true;
+  }
+}
+
+void BasecampTeamSetting::placeListWindow(const D2aHeroSelectController* screen) {
+  FlexibleListMenuParams params;
+  params.rows = 5;
+  params.columns = 1;
+  if (screen) {
+    screen->getSupportAnchorPos(params.position);
+    params.position[0] += 16.0f;
+    screen->getSupportNamePos(params.listOrigin);
+    screen->getSupportDetailPos(params.scrollBarPosition);
+  }
+  params.scale[0] = 0.64f;
+  params.scale[1] = 1.0f;
+  params.widthFactor = 1.1294746f;
+  params.showTabKeyHelp = 0;
+  list_.setParams(params);
+  list_.setTabKeyHelpVisible(false);
+}
+
+void BasecampTeamSetting::onListLoaded() {
+  list_.setLayer(30);
+  list_.setRootPos(0.0f, 4);
+  ovn::SimpleStringWide title;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String(kListTitle), title, false);
+  }
+  list_.setTitle(chars(title));
+  list_.setDisplay(false);
 }
 
 void BasecampTeamSetting::saveToUserData(BasecampData& data) {
@@ -126,6 +195,9 @@ void BasecampTeamSetting::open() {
   }
   carousel_.attachView();
   buildSkillList(carousel_.cursorCharacter());
+  setListRows();
+  list_.open();
+  list_.setTabKeyHelpVisible(false);
   showSkillInfo();
   for (std::int32_t slot = 0; slot < 2; ++slot) carousel_.setTeamMember(supports_[slot], slot);
   mainHeroHeld_ = 0;
@@ -138,11 +210,13 @@ void BasecampTeamSetting::open() {
 
 void BasecampTeamSetting::startClose() {
   MenuPageBase::startClose();
+  list_.close();
   carousel_.closeView();
 }
 
 void BasecampTeamSetting::close() {
   MenuPageBase::close();
+  list_.hide();
   carousel_.resetView();
   if (mainHeroHeld_ && carousel_.stateOf(heroId_) == HeroEntry::kRestricted) {
     carousel_.setStateOf(heroId_, HeroEntry::kAvailable);
@@ -167,11 +241,14 @@ void BasecampTeamSetting::stepWaitClose(float dt) {
 void BasecampTeamSetting::execute(float dt) {
   if (!isRunning()) return;
   BasecampPageBase::execute(dt);
+  list_.update(dt);
   carousel_.updateCards(dt);
 }
 
 void BasecampTeamSetting::draw(float dt) {
-  if (isActive()) carousel_.placeCards(dt);
+  if (!isActive()) return;
+  list_.draw();
+  carousel_.placeCards(dt);
 }
 
 // ------------------------------------------------------------------ input
@@ -191,8 +268,14 @@ void BasecampTeamSetting::handleInput() {
       toggleSupport(carousel_.cursorCharacter());
     } else if (carousel_.isMoved()) {
       buildSkillList(carousel_.cursorCharacter());
+      setListRows();
       showSkillInfo();
     }
+    return;
+  }
+  list_.updateInput();
+  if (list_.isMoveAction()) {
+    showSkillInfo();
     return;
   }
   if (isMenuKeyTriggered(kMenuKeySkip)) onDecide();

@@ -14,12 +14,14 @@
 // other answer keeps both. The main hero's card cannot be chosen while the
 // page is open (state 1) and is choosable again once it closes.
 //
-// Beside the carousel the support window names a support skill of the hero
-// under the cursor: of the hero database's support rows of that hero
-// (numbered 1, 2, ... in table order) those its bond level has reached,
-// "SYS_SUPPORT_%02d_name" and "SYS_SUPPORT_%02d_info" (its "_tagfix" text
-// when the info holds a hero tag); a hidden card empties the window, a hero
-// without such a skill leaves it as it was.
+// Beside the carousel a list window (five rows, placed over the screen's
+// support window, title "SYS_MENU_2-2-2_preview_title_1") lists the support
+// skills of the hero under the cursor: of the hero database's support rows
+// of that hero (numbered 1, 2, ... in table order) those its bond level has
+// reached, "SYS_SUPPORT_%02d_name" and "SYS_SUPPORT_%02d_info" (its
+// "_tagfix" text when the info holds a hero tag). The support window names
+// the skill under the list's cursor; a hidden card empties the window and
+// the list, a hero without such a skill leaves the window as it was.
 //
 // The page opens with the cursor on the first support, or on character 1
 // without any. Menu key 6 commits and returns to the briefing (sound 4);
@@ -36,8 +38,11 @@
 #include "engine/core/simple_vector.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/menu/gallery/hero_carousel_controller.h"
+#include "game/ui/d2a_typed_lists.h"
 
 namespace vask {
+
+class D2aHeroSelectController;
 
 class BasecampTeamSetting final : public BasecampPageBase {
 public:
@@ -46,6 +51,7 @@ public:
   static constexpr std::int32_t kFirstCharacter = 1;
   static constexpr const char* kReplaceQuestion = "SYS_MENU_2-2-2_dialog_mes_1";
   static constexpr const char* kReplaceButton = "SYS_MENU_2-2-2_dialog_mes_1_1";
+  static constexpr const char* kListTitle = "SYS_MENU_2-2-2_preview_title_1";
 
   explicit BasecampTeamSetting(ovn::TaskBase* parent);
 
@@ -59,6 +65,9 @@ public:
   std::int32_t getNextPage() override { return kBackPage; }
   bool needsConfirmOnCancel() override { return hasChanges(); }
   void handleInput() override;
+  // Step 0 the page's own load, 1 the screen's (the list window is then
+  // placed over its support window), 2 the list window's; loaded in 3.
+  bool isLoaded() override;
   void loadFromUserData(BasecampData& data) override;
   void saveToUserData(BasecampData& data) override;
 
@@ -76,8 +85,11 @@ public:
   // The skills of the hero its bond level has reached (nothing without the
   // hero database).
   void buildSkillList(std::int32_t hero);
-  // The first skill into the support window; emptied for a hidden card.
+  // The skill under the list window's cursor (the first while the window
+  // has no list) into the support window; emptied for a hidden card.
   void showSkillInfo();
+  D2aFlexibleListMenuImpl& listWindow() { return list_; }
+  std::int32_t loadStep() const { return loadStep_; }
   const ovn::SimpleVector<SkillEntry>& skills() const { return skills_; }
   std::int32_t bondLevelOf(std::int32_t chara) const;
 
@@ -85,9 +97,17 @@ private:
   void openReplaceDialog(std::int32_t chara);
   void applyReplace(std::int32_t result);
   void fillSlot(std::int32_t slot, std::int32_t chara, bool withSound);
+  // The skill names as list rows (none while the cursor's card is hidden),
+  // handed to the list window with its cursor on the first.
+  void setListRows();
+  void placeListWindow(const D2aHeroSelectController* screen);
+  void onListLoaded();
 
   HeroCarouselController carousel_{HeroCarouselController::kModeTeamSetting};
   ovn::SimpleVector<SkillEntry> skills_;
+  FlexibleListRecords rows_;
+  D2aFlexibleListMenuImpl list_;
+  std::int32_t loadStep_ = 0;
   // (character, bond level) of each playable character index.
   std::int32_t bonds_[27][2] = {};
   std::int32_t supports_[2] = {-1, -1};

@@ -348,6 +348,36 @@ void D2aHeroSelectController::setSupportCaption(const char16_t* name, const char
   supportWindow_.setHeroCaption(record);
 }
 
+namespace {
+
+bool objectPos(D2aTask* task, const char* name, float out[2]) {
+  ovn::D2aVarPos* pos = task ? task->findObjectVarPos(ovn::crc32String(name)) : nullptr;
+  if (!pos) return false;
+  out[0] = pos->channels[0].evaluate(0.0f);
+  out[1] = pos->channels[1].evaluate(0.0f);
+  return true;
+}
+
+}  // namespace
+
+void D2aHeroSelectController::getSupportAnchorPos(float out[2]) const { objectPos(layout_, kSupportPos, out); }
+
+void D2aHeroSelectController::getSupportNamePos(float out[2]) const {
+  float anchor[2];
+  float own[2];
+  if (!objectPos(layout_, kSupportPos, anchor) || !objectPos(supportWindow_.task(), "m_name_00", own)) return;
+  out[0] = own[0] + anchor[0];
+  out[1] = own[1] + anchor[1];
+}
+
+void D2aHeroSelectController::getSupportDetailPos(float out[2]) const {
+  float anchor[2];
+  float own[2];
+  if (!objectPos(layout_, kSupportPos, anchor) || !objectPos(supportWindow_.task(), "m_detail_00", own)) return;
+  out[0] = own[0] + anchor[0];
+  out[1] = own[1] + anchor[1];
+}
+
 // ------------------------------------------------------------------ slots
 
 float D2aHeroSelectController::depthForSlot(std::int32_t first, std::int32_t value) {

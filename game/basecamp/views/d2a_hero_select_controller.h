@@ -147,6 +147,12 @@ public:
   void markSupportSlot(std::int32_t slot);
   // The support window's name and detail ("t_icon_00" only with a name).
   void setSupportCaption(const char16_t* name, const char16_t* detail);
+  // Positions (x, y at frame 0) for a list beside the support window: the
+  // anchor "n_pos_support" of the screen, and the window's name or detail
+  // object plus that anchor. out is left as it is without the object.
+  void getSupportAnchorPos(float out[2]) const;
+  void getSupportNamePos(float out[2]) const;
+  void getSupportDetailPos(float out[2]) const;
 
   void updateStand(float dt, std::int32_t chara);
   void placeStandAtSlot(float dt, std::int32_t chara, std::int32_t kind, bool highlight, const float rgba[4]);

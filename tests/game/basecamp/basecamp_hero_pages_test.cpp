@@ -37,6 +37,7 @@
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/briefing_layout_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
 
@@ -391,6 +392,54 @@ TEST_F(HeroPagesTest, TheSupportWindowNamesASkillTheHerosBondLevelHasReached) {
   page->showSkillInfo();
   EXPECT_EQ(page->skills().count(), 0u);
   EXPECT_EQ(messageText(window, "m_name_00"), u"Guard");
+}
+
+// The list window beside the support window: the reached skills as its rows,
+// its cursor choosing the skill the window names.
+TEST_F(HeroPagesTest, TheSkillListHoldsTheReachedSkillsAndItsCursorChoosesTheOneShown) {
+  for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
+  addRecordFile(HeroDB::kSupportPath,
+                {ovn::test::heroTable("Support", {ovn::test::supportRow(1, "ch003", 1, "supportUp1Adjust"),
+                                                  ovn::test::supportRow(2, "ch007", 1, "supportUp1Adjust"),
+                                                  ovn::test::supportRow(3, "ch003", 2, "supportUp1Adjust"),
+                                                  ovn::test::supportRow(4, "ch003", 9, "supportUp1Adjust")})});
+  HeroDB::createInstance();
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  struct Drop {
+    ~Drop() {
+      HeroDB::destroyInstance();
+      ovn::TextDatabaseSystem::destroyInstance();
+    }
+  } drop;
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+      {.key = "SYS_SUPPORT_01_name", .text = u"Guard"},
+      {.key = "SYS_SUPPORT_01_info", .text = u"Guards"},
+      {.key = "SYS_SUPPORT_02_name", .text = u"Rush"},
+      {.key = "SYS_SUPPORT_02_info", .text = u"Rushes"},
+      {.key = "SYS_SUPPORT_03_name", .text = u"Never"},
+  });
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  data().menuData.findHero(3).bondLevel = 2;
+  data().supports[0] = 3;
+  auto* page = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->loadStep(), 3);
+  ASSERT_NE(page->listWindow().list(), nullptr);
+  // Hero 3's rows are numbered 1, 2, 3 among its own; bond 2 reaches two.
+  ASSERT_EQ(page->listWindow().entryCount(), 2);
+  EXPECT_EQ(std::u16string(page->listWindow().records()[1].text.c_str()), u"Rush");
+  ovn::D2aTask* window = findD2aChild(D2aHeroSelectController::getInstance()->layout(), "list_g_window_support_00", 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(messageText(window, "m_name_00"), u"Guard");
+  ovn::Controller* input = ovn::Controller::getInstance();
+  ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+  pad.pressed = pad.repeat = ovn::PAD_KEY_DOWN;
+  frame();
+  pad.pressed = pad.repeat = 0;
+  EXPECT_EQ(page->listWindow().getCurrentId(), 1);
+  EXPECT_EQ(messageText(window, "m_name_00"), u"Rush");
+  EXPECT_EQ(messageText(window, "m_detail_00"), u"Rushes");
 }
 
 // ------------------------------------------------------------------ page 34
