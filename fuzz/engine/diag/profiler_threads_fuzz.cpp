@@ -1,0 +1,138 @@
+// The profiler under begin and end streams on four threads at once, while
+// the thread that owns the frame stamps frames and draws the overlay in any
+// mode: marks of any name (empty, past 15 characters), nesting past the
+// stack, records filled past their size, ends without a mark and ends given
+// another thread's id. Afterwards every thread's record keeps its counts
+// inside its arrays and every kept name is terminated.
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/thread.h"
+#include "engine/diag/profiler.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+constexpr int kThreads = 4;
+
+class CountingCanvas final : public ovn::ProfilerCanvas {
+public:
+  ovn::LayerListElement* getLayer() override { return nullptr; }
+  ovn::LayerListElement* setLayer(ovn::LayerListElement*) override { return nullptr; }
+  ovn::LayerListElement* setLayerIndex(std::int32_t) override { return nullptr; }
+  void drawRect(float x, float, float width, float, std::uint32_t) override {
+    require(!std::isnan(x) && !std::isnan(width));
+    ++rects;
+  }
+  void drawLine(float, float, float, float, std::uint32_t) override {}
+  void drawText(float, float, const char* text, float, float, std::uint32_t, std::uint32_t) override {
+    require(std::strlen(text) < 256);
+  }
+  float measureText(const char* text, float size) override { return static_cast<float>(std::strlen(text)) * size; }
+  int rects = 0;
+};
+
+// One thread's operations, read from its own slice of the input.
+struct Stream {
+  std::vector<std::uint8_t> bytes;
+};
+
+void runStream(ovn::Profiler& profiler, const Stream& stream, const std::uint32_t* ids) {
+  ovn::fuzz::ByteReader in(stream.bytes.data(), stream.bytes.size());
+  int steps = 0;
+  while (in.more() && steps++ < 3000) {
+    const std::uint8_t op = in.byte();
+    switch (op % 6) {
+      case 0:
+      case 1: {
+        // A name of 0 to 40 characters; bursts of the same name fill the
+        // record past its size.
+        const std::size_t length = in.padded<std::uint8_t>() % 41;
+        std::string name(length, 'm');
+        for (char& c : name) c = static_cast<char>(in.padded<std::uint8_t>() % 94 + 33);
+        const float color[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+        const int repeat = op % 6 == 1 ? 1 + in.padded<std::uint8_t>() % 64 : 1;
+        for (int i = 0; i < repeat; ++i) profiler.beginMark(op & 0x80 ? color : nullptr, name.c_str());
+        break;
+      }
+      case 2:
+      case 3:
+        profiler.endMark(0);
+        break;
+      case 4:
+        // An end given a thread id: its own, another stream's, or the frame
+        // thread's.
+        profiler.endMark(ids[in.padded<std::uint8_t>() % (kThreads + 1)]);
+        break;
+      default:
+        std::this_thread::yield();
+        break;
+    }
+  }
+}
+
+OVN_FUZZ_UNTRACED void checkRecord(const ovn::ThreadProfile& record) {
+  require(record.count_ <= ovn::ThreadProfile::kMaxMarks);
+  require(record.depth_ <= ovn::ThreadProfile::kMaxDepth);
+  require(record.frameFirst_ >= -1 && record.frameFirst_ < static_cast<std::int32_t>(record.count_ + 1));
+  for (std::uint32_t i = 0; i < record.depth_; ++i) {
+    const std::int64_t at = static_cast<std::int64_t>(record.frameFirst_) + record.stack_[i];
+    require(record.frameFirst_ >= 0 && at >= 0 && at < static_cast<std::int64_t>(record.count_));
+  }
+  for (std::uint32_t i = 0; i < record.count_; ++i) require(record.marks_[i].name_[15] == '\0');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ovn::fuzz::ByteReader in(data, size);
+  ovn::Profiler profiler;
+  // The first bytes choose the overlay's switches and the frame thread's
+  // operations; the rest is dealt round the four streams a byte at a time.
+  const std::uint8_t mode = in.padded<std::uint8_t>();
+  const std::uint8_t frameOps = in.padded<std::uint8_t>();
+  Stream streams[kThreads];
+  for (int i = 0; in.more(); ++i) streams[i % kThreads].bytes.push_back(in.byte());
+
+  ovn::profilerSwitches.onDisplay = true;
+  ovn::profilerSwitches.miniMode = (mode & 1) != 0;
+  ovn::profilerSwitches.gpu = (mode & 2) != 0;
+  ovn::profilerSwitches.profileDraw = (mode & 4) != 0;
+  for (std::uint32_t i = 0; i < ovn::ProfilerSwitches::kProcessCount; ++i)
+    ovn::profilerSwitches.process[i] = ((mode >> (3 + i % 5)) & 1) != 0;
+
+  std::uint32_t ids[kThreads + 1] = {};
+  ids[kThreads] = ovn::thread::currentThreadId();
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ids[t] = ovn::thread::currentThreadId();
+      started.fetch_add(1);
+      while (started.load() < kThreads) std::this_thread::yield();
+      runStream(profiler, streams[t], ids);
+    });
+  }
+  CountingCanvas canvas;
+  for (int frame = 0; frame < 1 + frameOps % 24; ++frame) {
+    profiler.startFrame();
+    profiler.drawOverlay(canvas);
+  }
+  for (std::thread& thread : threads) thread.join();
+  profiler.drawOverlay(canvas);
+
+  static ovn::ThreadProfile record;
+  for (std::uint32_t id : ids) {
+    if (profiler.copyThreadProfile(id, record)) checkRecord(record);
+  }
+  return 0;
+}
