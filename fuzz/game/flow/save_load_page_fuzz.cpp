@@ -75,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool load = (setup & 1) != 0;
   const std::int32_t host = (setup >> 1) % 3;
 
-  vask::SaveLoadMenuTask* menu = vask::SaveLoadMenuTask::createInstance(world->root, load ? 53 : 52);
+  // The input's scene: the menu under it goes with it; the dialog stays.
+  auto* scene = new ("Scene") ovn::TaskBase(world->root, "Scene", 0, 0);
+  vask::SaveLoadMenuTask* menu = vask::SaveLoadMenuTask::createInstance(scene, load ? 53 : 52);
   require(menu != nullptr);
   vask::UserSlotData record;
   if (setup & 8) record.setPlayTime(vask::PlayTime{1, 2, 3.0f});
@@ -97,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t ints = in.has(1) ? in.byte() & 15 : 0;
         const std::uint8_t bytes = in.has(1) ? in.byte() & 15 : 0;
         vask::message::appendData payload;
-        for (std::uint8_t i = 0; i < ints; ++i) payload.intsA.push(in.value<std::int32_t>());
+        for (std::uint8_t i = 0; i < ints; ++i) payload.intsA.push(in.padded<std::int32_t>());
         for (std::uint8_t i = 0; i < bytes; ++i) payload.bools.push(in.has(1) ? in.byte() : 0);
         payload.routing = 1;
         vask::fuzz::sharedMessages()->post(1, (op & 7) == 0 ? 42 : 43, &payload, 0, -1);
@@ -134,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (m.code == 29) require(decided);
   }
-  world->root->destroyChildren();
+  scene->destroyNow();
+  require(vask::SaveLoadMenuTask::getInstance() == nullptr);
   for (int f = 0; f < 3; ++f) world->frame();
   vask::fuzz::drainMessages();
   return 0;
