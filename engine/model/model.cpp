@@ -181,6 +181,10 @@ bool Model::setup() {
     jointsBound_ = true;
   }
   fileSize_ = handle_.getFileSize();
+  for (const auto& [id, texture] : textures_) {
+    const std::uint32_t bytes = texture.memorySize();
+    textureBytes_ = bytes > UINT32_MAX - textureBytes_ ? UINT32_MAX : textureBytes_ + bytes;
+  }
   multiMaterial_ = handle_.getMultiMaterial();
   if (blendTargetGraph_) buildBlendShapes();
   setupState_ = 3;

@@ -6,6 +6,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/video_player.h"
 #include "engine/core/name_id.h"
+#include "engine/diag/mindows.h"
 #include "engine/core/tagged_object.h"
 #include "engine/core/value_packing.h"
 #include "engine/render/device/graphics_context.h"
@@ -519,6 +520,9 @@ void TitleTask::updateLoad() {
 
 void TitleTask::updateScene(float dt) {
   if (!loaded_) return;
+  // While the debug menu is open it owns the controller: the title holds
+  // its states, its timers and its keys until the menu closes.
+  if (const ovn::Mindows* menu = ovn::Mindows::getInstance(); menu && menu->isOpen()) return;
   switch (titleState_) {
     case kTitleMovie:
       updateMovie(dt);

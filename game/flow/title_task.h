@@ -91,6 +91,7 @@ public:
   std::int32_t titleState() const { return titleState_; }
   std::int32_t movieState() const { return movieState_; }
   std::int32_t cursor() const { return cursor_; }
+  float idleTimer() const { return idleTimer_; }
   bool isSetUp() const { return loaded_ != 0; }
   ovn::D2aTask* layout() const { return layout_; }
   const D2aObjSimpleInLoopOut2& root() const { return root_; }

@@ -1,11 +1,13 @@
 #include "game/resource/animated_model.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/animation_skeleton.h"
 #include "engine/animation/base_ik.h"
 #include "engine/animation/skeleton.h"
+#include "engine/app/config.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/tagged_object.h"
@@ -22,6 +24,9 @@ using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 namespace {
+
+// The debug-menu folder every model's own folder hangs from.
+constexpr const char* kModelListFolder = "ModelList";
 
 // The loader's path resolver into out (256 bytes); false for a null path or
 // one that does not fit.
@@ -67,6 +72,9 @@ AnimatedModel::AnimatedModel(std::uint32_t flags) : flags_(flags | kFlagAlways),
 }
 
 AnimatedModel::~AnimatedModel() {
+  // The folder lives in the menu's tree; a menu already gone took it along.
+  if (debugFolder_ && ovn::Mindows::getInstance()) ovn::Mindows::deleteItem(debugFolder_);
+  debugFolder_ = nullptr;
   release();
   dropController();
 }
@@ -260,7 +268,32 @@ void AnimatedModel::registerDebugItems() {
   if (debugRegistered_ || (flags_ & kFlagNoDebugItems)) return;
   // Without the debug menu there is nowhere to put the items; a later
   // build registers them once it exists.
-  if (!ovn::Mindows::getInstance()) return;
+  ovn::Mindows* menu = ovn::Mindows::getInstance();
+  if (!menu) return;
+  // The small menu leaves the models out: one page per model makes a long list.
+  if (ovn::Config::isSwitchOn(ovn::Config::kIsSmallMindows)) return;
+  ovn::MindowsFolder* root = menu->getRootFolder();
+  ovn::MindowsFolder* list = nullptr;
+  for (ovn::MindowsCommon* at = root->getHead(); at && !list; at = at->getNext()) {
+    if (at->isFolder() && std::strcmp(at->name(), kModelListFolder) == 0) list = static_cast<ovn::MindowsFolder*>(at);
+  }
+  if (!list) list = root->addFolder(kModelListFolder);
+  if (list == menu->getTempFolder()) list = root;
+  char name[128];
+  const char* path = model_.handle_.getPath();
+  std::snprintf(name, sizeof name, "%s", path ? path : "");
+  debugFolder_ = list->addFolder(name);
+  if (debugFolder_ == menu->getTempFolder()) debugFolder_ = nullptr;
+  if (debugFolder_) {
+    if (model_.switchCount() > 0) model_.addDebugItems(0, debugFolder_->addFolder("Parts"));
+    model_.addDebugItems(1, debugFolder_->addFolder("CullRate"));
+    ovn::MindowsFolder* material = debugFolder_->addFolder("MaterialInfo");
+    model_.addDebugItems(2, material);
+    materialCount_ = static_cast<std::uint32_t>(model_.textures().size());
+    materialBytes_ = model_.textureBytes_;
+    material->addUInt("MATERIAL NUM", &materialCount_, 0, 1000000000u, 0);
+    material->addUInt("MATERIAL MEM", &materialBytes_, 0, 1000000000u, 0);
+  }
   debugRegistered_ = true;
 }
 

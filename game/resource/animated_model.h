@@ -45,6 +45,10 @@ class AnimationSkeleton;
 class BaseIK;
 }  // namespace jux::animation
 
+namespace ovn {
+class MindowsFolder;
+}  // namespace ovn
+
 namespace vask {
 
 // FNV-1a over the four bytes of a motion id.
@@ -310,6 +314,8 @@ private:
   jux::animation::AnimationController* controller_ = nullptr;
   bool controllerBuilt_ = false;
   bool debugRegistered_ = false;
+  // This model's folder under "ModelList" while it is in the debug menu.
+  ovn::MindowsFolder* debugFolder_ = nullptr;
   jux::animation::BaseIK* ik_ = nullptr;
   std::int32_t ikKind_ = -1;
   char spineJointName_[256] = "Spine0";

@@ -20,6 +20,9 @@
 #include "engine/diag/mindows.h"
 #include "engine/diag/profiler.h"
 #include "engine/input/controller.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/title_task.h"
+#include "game/resource/animated_model.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/mindows_reads.h"
@@ -56,6 +59,7 @@ protected:
     ovn::profilerSwitches.onDisplay = false;
     ovn::setDebugPrintSink(nullptr);
     if (ovn::DebugMenuHost::isInstalled()) ovn::DebugMenuHost::remove();
+    TitleTask::resetFirstTitle();
     SampleTreeTest::TearDown();
   }
   static void frames(SampleBoot& boot, std::int32_t count) {
@@ -152,6 +156,79 @@ TEST_F(DebugMenuBoot, TheChordOpensTheMenuOverTheMainMenuAndItsSwitchesTurnTheOv
   EXPECT_FALSE(menu->isOpen());
   EXPECT_EQ(ovn::Controller::getInstance()->focusOwner_, 0);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// A model loaded in the booted game (the menu backdrop's file, with its
+// debug items allowed) adds its page under "ModelList" once built, and
+// takes it away when it goes.
+TEST_F(DebugMenuBoot, WithTheSmallMenuOffALoadedModelAddsItsPageUnderModelList) {
+  ovn::DebugMenuHost::install();
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ovn::Config::getInstance()->setSwitch(ovn::Config::kIsSmallMindows, false);
+  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ovn::MindowsFolder* root = ovn::Mindows::getInstance()->getRootFolder();
+  auto* model = new AnimatedModel(0);
+  model->loadModel(Menu3dBackGroundManager::modelFileOf(0), 0);
+  ASSERT_TRUE(boot.runUntil([model] { return !model->update(); }, 300));
+  ASSERT_TRUE(model->isReady());
+  ovn::MindowsFolder* list = ovn::test::folderNamed(root, "ModelList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(ovn::test::childCount(list), 1u);
+  auto* page = static_cast<ovn::MindowsFolder*>(ovn::test::childAt(list, 0));
+  ASSERT_TRUE(page->isFolder());
+  EXPECT_NE(page->name()[0], '\0');  // named by the model file
+  ovn::MindowsFolder* cull = ovn::test::folderNamed(page, "CullRate");
+  ASSERT_NE(cull, nullptr);
+  EXPECT_NE(ovn::test::childNamed(cull, "CullingRate"), nullptr);
+  EXPECT_NE(ovn::test::childNamed(cull, "DrawBoundingSphere"), nullptr);
+  ovn::MindowsFolder* material = ovn::test::folderNamed(page, "MaterialInfo");
+  ASSERT_NE(material, nullptr);
+  EXPECT_NE(ovn::test::childNamed(material, "CHARA LIGHT POW"), nullptr);
+  EXPECT_NE(dynamic_cast<ovn::MindowsUInt*>(ovn::test::childNamed(material, "MATERIAL NUM")), nullptr);
+  EXPECT_NE(dynamic_cast<ovn::MindowsUInt*>(ovn::test::childNamed(material, "MATERIAL MEM")), nullptr);
+  EXPECT_EQ(model->materialBytes_, model->model().textureBytes_);
+  // A second build of the same model registers nothing more.
+  model->loadModel(Menu3dBackGroundManager::modelFileOf(0), 0);
+  ASSERT_TRUE(boot.runUntil([model] { return !model->update(); }, 300));
+  EXPECT_EQ(ovn::test::childCount(list), 1u);
+  delete model;
+  EXPECT_EQ(ovn::test::childCount(list), 0u);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The title's opening movie: while the menu is open the title's idle timer
+// holds and its skip key does nothing; once closed both work again.
+TEST_F(DebugMenuBoot, TheTitleHoldsWhileTheMenuIsOpen) {
+  ovn::DebugMenuHost::install();
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const TitleTask* title = TitleTask::getInstance();
+        return title && title->movieState() == 3;
+      },
+      3000));
+  TitleTask* title = TitleTask::getInstance();
+  frames(boot, 2);
+  ASSERT_GT(title->idleTimer(), 0.0f);
+  chord(boot);
+  ovn::Mindows* menu = ovn::Mindows::getInstance();
+  ASSERT_TRUE(menu->isOpen());
+  const float held = title->idleTimer();
+  frames(boot, 30);
+  tap(boot, kReturn);
+  frames(boot, 30);
+  EXPECT_EQ(title->idleTimer(), held);
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleMovie);
+  EXPECT_EQ(title->movieState(), 3);
+
+  chord(boot);
+  ASSERT_FALSE(menu->isOpen());
+  EXPECT_GT(title->idleTimer(), held);
+  tap(boot, kReturn);
+  EXPECT_TRUE(boot.runUntil([title] { return title->titleState() != TitleTask::kTitleMovie; }, 300))
+      << title->titleState();
 }
 
 TEST_F(DebugMenuBoot, WithoutTheOptionTheChordFindsNoMenu) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/error_message.h"
@@ -94,6 +95,11 @@ bool Texture::requestPath(char* buffer, const char* path) {
   if (Loader::resolvePath(buffer, path)) return true;
   ErrorMessage::reportLoadError(path);
   return false;
+}
+
+std::uint32_t Texture::memorySize() const {
+  const std::uint64_t bytes = surface_.getMemorySize();
+  return bytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(bytes);
 }
 
 bool Texture::load(const char* path, std::int32_t, std::int32_t flag) {

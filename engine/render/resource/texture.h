@@ -81,6 +81,9 @@ public:
   bool isReady() const { return surface_.resource_ != nullptr; }
   TextureSurface& getSurface() { return surface_; }
   const TextureSurface& getSurface() const { return surface_; }
+  // Bytes of device memory the surface takes, saturated to 32 bits; 0
+  // without a resource.
+  std::uint32_t memorySize() const;
 
   // ---- Creation (each replaces the surface; false when the device refuses
   // or no graphics context exists) ----

@@ -1,5 +1,7 @@
 #include "engine/render/resource/texture_surface.h"
 
+#include <algorithm>
+
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/resource/dds.h"
 #include "platform/d3d11/d3d11.h"
@@ -373,5 +375,41 @@ std::uint32_t TextureSurface::getHeight() const { return describeResource(resour
 std::uint32_t TextureSurface::getMipLevels() const { return describeResource(resource_).mipLevels; }
 
 std::uint32_t TextureSurface::getFormat() const { return describeResource(resource_).format; }
+
+std::uint64_t TextureSurface::getMemorySize() const {
+  if (!resource_) return 0;
+  std::uint32_t width = 0, height = 1, depth = 1, layers = 1, mips = 1, format = 0;
+  switch (resource_->getType()) {
+    case d3d::kResourceDimensionTexture1D: {
+      d3d::Texture1DDesc desc;
+      static_cast<d3d::Texture1D*>(resource_)->getDesc(&desc);
+      width = desc.width, layers = desc.arraySize, mips = desc.mipLevels, format = desc.format;
+      break;
+    }
+    case d3d::kResourceDimensionTexture2D: {
+      d3d::Texture2DDesc desc;
+      static_cast<d3d::Texture2D*>(resource_)->getDesc(&desc);
+      width = desc.width, height = desc.height, layers = desc.arraySize, mips = desc.mipLevels, format = desc.format;
+      break;
+    }
+    case d3d::kResourceDimensionTexture3D: {
+      d3d::Texture3DDesc desc;
+      static_cast<d3d::Texture3D*>(resource_)->getDesc(&desc);
+      width = desc.width, height = desc.height, depth = desc.depth, mips = desc.mipLevels, format = desc.format;
+      break;
+    }
+    default:
+      return 0;
+  }
+  // A chain is at most 32 levels whatever the description says.
+  mips = std::clamp<std::uint32_t>(mips, 1, 32);
+  std::uint64_t total = 0;
+  for (std::uint32_t level = 0; level < mips; ++level) {
+    std::uint64_t bytes = 0;
+    dds::surfaceInfo(std::max(width >> level, 1u), std::max(height >> level, 1u), format, &bytes, nullptr, nullptr);
+    total += bytes * std::max(depth >> level, 1u);
+  }
+  return total * std::max(layers, 1u);
+}
 
 }  // namespace ovn

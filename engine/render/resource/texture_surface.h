@@ -101,6 +101,9 @@ public:
   std::uint32_t getMipLevels() const;
   std::int32_t getMaxMipLevel() const { return static_cast<std::int32_t>(getMipLevels()) - 1; }
   std::uint32_t getFormat() const;
+  // Bytes of device memory the resource's levels take (every level, array
+  // slice and volume slice); 0 without a resource.
+  std::uint64_t getMemorySize() const;
 
   platform::d3d11::RenderTargetView* renderTargetView_ = nullptr;
   // The depth view of the whole resource (all slices).
