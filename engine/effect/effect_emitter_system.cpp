@@ -17,6 +17,7 @@
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/resource/gpu_buffer.h"
 #include "engine/text/font.h"
 
 namespace ovn {
@@ -164,6 +165,7 @@ void EffectEmitterSystem::freePools() {
     retireEmitter(*e);
     e = next;
   }
+  releaseSpareBuffers();
   memory::destroyTaggedArray(emitters_);
   maxEmitters_ = 0;
   freeEmitters_ = liveEmitters_ = liveTail_ = nullptr;
@@ -285,11 +287,10 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
     freeParticle(emitter, *p);
     p = next;
   }
+  keepConstantBuffer(emitter.gpuBuffer);
   if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
-    resources->enqueDeleter(emitter.gpuBuffer);
     resources->enqueDeleter(emitter.gpuParticles);
   } else {
-    memory::destroyTagged(emitter.gpuBuffer);
     memory::destroyTagged(emitter.gpuParticles);
   }
   emitter.gpuBuffer = nullptr;
@@ -497,8 +498,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.animationDraw = e.animation;
   }
 
-  e.gpuBuffer = memory::createTagged<effect::DynamicUpdateBuffer>("Emit GPU Resource", memory::getCurrentAllocator());
-  if (e.gpuBuffer) effect::createConstantBuffer(e.gpuBuffer->resource, kEmitterConstantsSize);
+  e.gpuBuffer = takeConstantBuffer();
   if (epm.flag1Bit(kFlag1GpuParticles)) {
     // The model kind when the record's image is an effect model.
     const bool model = effect.gpuResources && effect.gpuResources[index].isModelImage();
@@ -526,6 +526,66 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     }
   }
   e.flags |= EffectEmitter::kInUse;
+}
+
+effect::DynamicUpdateBuffer* EffectEmitterSystem::takeConstantBuffer() {
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  const std::uint64_t now = resources ? resources->flushCount() : UINT64_MAX;
+  effect::DynamicUpdateBuffer* buffer = nullptr;
+  if (spareHead_ < spareBuffers_.size() && spareBuffers_[spareHead_].readyAt <= now) {
+    buffer = spareBuffers_[spareHead_++].buffer;
+    if (spareHead_ == spareBuffers_.size()) {
+      spareBuffers_.clear();
+      spareHead_ = 0;
+    }
+  }
+  if (!buffer) {
+    buffer = memory::createTagged<effect::DynamicUpdateBuffer>("Emit GPU Resource", memory::getCurrentAllocator());
+    if (!buffer) return nullptr;
+  }
+  // A spare one made while there was no device gets its device buffer now.
+  if (!buffer->resource) {
+    effect::createConstantBuffer(buffer->resource, kEmitterConstantsSize);
+  } else if (!buffer->resource->buffer) {
+    buffer->resource->buffer = createConstantBuffer(kEmitterConstantsSize, nullptr);
+  }
+  return buffer;
+}
+
+void EffectEmitterSystem::keepConstantBuffer(effect::DynamicUpdateBuffer* buffer) {
+  if (!buffer) return;
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  if (spareBuffers_.size() - spareHead_ >= maxEmitters_) {
+    // More spares than emitters: released as before.
+    if (resources) {
+      resources->enqueDeleter(buffer);
+    } else {
+      memory::destroyTagged(buffer);
+    }
+    return;
+  }
+  if (spareHead_ > 0 && spareBuffers_.size() == spareBuffers_.capacity()) {
+    spareBuffers_.erase(spareBuffers_.begin(), spareBuffers_.begin() + static_cast<std::ptrdiff_t>(spareHead_));
+    spareHead_ = 0;
+  }
+  // Frames already recorded may still draw with it: reused only after as
+  // many flushes as a queued release waits.
+  const std::uint64_t readyAt = resources ? resources->flushCount() + effect::EffectResourceManager::kDeferFrames : 0;
+  spareBuffers_.push_back(SpareBuffer{buffer, readyAt});
+}
+
+void EffectEmitterSystem::releaseSpareBuffers() {
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  for (std::size_t i = spareHead_; i < spareBuffers_.size(); ++i) {
+    if (resources) {
+      resources->enqueDeleter(spareBuffers_[i].buffer);
+    } else {
+      memory::destroyTagged(spareBuffers_[i].buffer);
+    }
+  }
+  spareBuffers_.clear();
+  spareBuffers_.shrink_to_fit();
+  spareHead_ = 0;
 }
 
 // ---- Retire pass ----

@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
@@ -329,6 +330,12 @@ private:
                 const void* target, const math::Vector4& p, const math::Vector4& r, float s,
                 const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
   void retireEmitter(EffectEmitter& emitter);
+  // Per-emitter constant buffers: a start takes the oldest spare one whose
+  // frames have all been drawn, a retired emitter's buffer goes back to the
+  // spares (at most one per emitter of the pool; beyond that it is released).
+  effect::DynamicUpdateBuffer* takeConstantBuffer();
+  void keepConstantBuffer(effect::DynamicUpdateBuffer* buffer);
+  void releaseSpareBuffers();
   // Whether the next draw walk lists emitter (after its retire step).
   static bool isDrawable(const EffectEmitter& emitter);
   void recordHistories(EffectEmitter& emitter, EffectParticle& particle);
@@ -370,6 +377,15 @@ private:
   static void passNodeOffsets(const EffectEmitter& emitter, const EffectParticle& particle);
   void updateLight(const EffectEmitter& emitter, const EffectParticle& particle);
   static void removeLight(EffectParticle& particle);
+
+  struct SpareBuffer {
+    effect::DynamicUpdateBuffer* buffer;
+    std::uint64_t readyAt;  // the manager's flush count it may be reused at
+  };
+  // Oldest first, from spareHead_ on; taken ones before it are compacted
+  // away when the vector would grow.
+  std::vector<SpareBuffer> spareBuffers_;
+  std::size_t spareHead_ = 0;
 
   std::uint32_t maxEmitters_ = 0;
   EffectEmitter* emitters_ = nullptr;

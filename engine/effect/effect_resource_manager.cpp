@@ -193,6 +193,7 @@ EffectResourceManager::~EffectResourceManager() {
 
 void EffectResourceManager::flush() {
   frameParity_ ^= 1u;
+  ++flushCount_;
   std::size_t released = 0;
   for (std::size_t i = 0; i < deleters_.size(); ++i) {
     if (--deleters_[i]->framesLeft > 0) continue;

@@ -101,6 +101,9 @@ public:
   void flush();
 
   std::uint32_t frameParity() const { return frameParity_ & 1u; }
+  // Flushes so far: an object set aside at count n may be reused once the
+  // count reaches n + kDeferFrames, as a queued release would have gone.
+  std::uint64_t flushCount() const { return flushCount_; }
   std::uint64_t pendingDeleters() const { return deleters_.size(); }
 
   // The GPU particle update pass, sprite draw and model draw.
@@ -126,6 +129,7 @@ private:
   platform::d3d11::InputLayout* modelInputLayout_ = nullptr;
   platform::d3d11::BlendState* updateBlendState_ = nullptr;
   std::uint8_t frameParity_ = 0;
+  std::uint64_t flushCount_ = 0;
   DynamicUpdateBuffer sceneConstants_;
   DynamicUpdateBuffer modelConstants_;
   DynamicUpdateBuffer modelDrawConstants_;

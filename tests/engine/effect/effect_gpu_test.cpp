@@ -3,6 +3,7 @@
 // holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_gpu_resource.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
@@ -347,6 +349,98 @@ TEST_F(EffectGpuTest, TwoRecordingThreadsBakeAGradientOnce) {
   for (std::uint32_t j = 0; j < 32; ++j) red += texels[4 * j] == 255 && texels[4 * j + 1] == 0 && texels[4 * j + 3] == 255;
   EXPECT_EQ(red, 32u);
   system.freePools();
+}
+
+// ---- Per-emitter constant buffers kept for later starts ----
+
+std::vector<std::uint8_t> emitterConstants(const EffectEmitter& e) {
+  if (!e.gpuBuffer || !e.gpuBuffer->resource || !e.gpuBuffer->resource->buffer) return {};
+  return d3d::readSubresource(e.gpuBuffer->resource->buffer, 0);
+}
+
+// A retired emitter's buffer serves the next start; whatever the old
+// emitter left in it is gone by the new emitter's first draw, byte for byte
+// what a new buffer would hold.
+TEST_F(EffectGpuTest, AReusedEmitterBufferHoldsNothingOfItsLastEmitter) {
+  EffectFileWriter w;
+  w.addImage();
+  test::addPlayableEpm(w).i32(offsetof(NB_EPM, lifeFrames), 10).i32(offsetof(NB_EPM, emitFrames), 1);
+  EffectData& d = build(w);
+  MultiTexture textures;
+  for (std::uint32_t i = 0; i < d.imageCount; ++i) d.imageSlots[i].textures = &textures;
+  ASSERT_EQ(EffectResourceManager::getInstance(), nullptr);
+  EffectEmitterSystem system;
+  system.initPools(4, 16, false);
+  RenderContext context(immediate_, nullptr);
+  auto startAndDraw = [&] {
+    EXPECT_NE(system.startEffect(&d, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+    system.updateEmitters(1.0f);
+    system.retireAndCount();
+    system.drawEmitters(context, 0, true);
+    return system.liveEmitters();
+  };
+  EffectEmitter* first = startAndDraw();
+  ASSERT_NE(first, nullptr);
+  const std::vector<std::uint8_t> fresh = emitterConstants(*first);
+  ASSERT_EQ(fresh.size(), 128u);
+  DynamicUpdateBuffer* kept = first->gpuBuffer;
+  const std::vector<std::uint8_t> poison(128, 0xAB);
+  updateBuffer(kept->resource, context, poison.data());
+  ASSERT_EQ(emitterConstants(*first), poison);
+  system.finishAll();
+  system.retireAndCount();
+  ASSERT_EQ(system.liveEmitters(), nullptr);
+
+  EffectEmitter* second = startAndDraw();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->gpuBuffer, kept);
+  EXPECT_EQ(emitterConstants(*second), fresh);
+  system.freePools();
+}
+
+// With the resource manager, frames already recorded may still draw with a
+// retired emitter's buffer: it serves a start only after as many flushes as
+// a queued release waits; until then starts get new buffers. Spares are
+// bounded by the emitter pool: the rest are released through the queue.
+TEST_F(EffectGpuTest, KeptEmitterBuffersWaitOutTheRecordedFramesAndAreBounded) {
+  EffectResourceManager* manager = EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
+  ASSERT_NE(manager, nullptr);
+  EffectData& d = build(test::playableEffect());
+  EffectEmitterSystem system;
+  system.initPools(2, 16, false);
+  auto startTwo = [&] {
+    std::vector<DynamicUpdateBuffer*> buffers;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(system.startEffect(&d, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+    }
+    for (EffectEmitter* e = system.liveEmitters(); e; e = e->next) {
+      EXPECT_FALSE(emitterConstants(*e).empty());
+      buffers.push_back(e->gpuBuffer);
+    }
+    system.finishAll();
+    system.retireAndCount();
+    system.retireAndCount();  // the full pool's limit flag clears on the next pass
+    return buffers;
+  };
+  auto has = [](const std::vector<DynamicUpdateBuffer*>& set, DynamicUpdateBuffer* b) {
+    return std::find(set.begin(), set.end(), b) != set.end();
+  };
+  const std::vector<DynamicUpdateBuffer*> first = startTwo();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(manager->pendingDeleters(), 0u);
+  // Both spares still wait: new buffers, released through the queue.
+  const std::vector<DynamicUpdateBuffer*> second = startTwo();
+  ASSERT_EQ(second.size(), 2u);
+  for (DynamicUpdateBuffer* b : second) EXPECT_FALSE(has(first, b));
+  EXPECT_EQ(manager->pendingDeleters(), 2u);
+  for (int i = 0; i < EffectResourceManager::kDeferFrames - 1; ++i) manager->flush();
+  for (DynamicUpdateBuffer* b : startTwo()) EXPECT_FALSE(has(first, b));
+  manager->flush();
+  const std::vector<DynamicUpdateBuffer*> reused = startTwo();
+  ASSERT_EQ(reused.size(), 2u);
+  for (DynamicUpdateBuffer* b : reused) EXPECT_TRUE(has(first, b));
+  system.freePools();
+  EffectResourceManager::destroyInstance();
 }
 
 TEST_F(EffectGpuTest, EmittersWithoutTheGradientBitGetNoTexture) {
