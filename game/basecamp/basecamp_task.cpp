@@ -448,6 +448,14 @@ void BasecampTask::setPlayerInputLocked(bool lock) {
   message::sendMessageWithBool({kCategoryStage, kCodeInputPaused, 0}, 1, false, lock);
 }
 
+void BasecampTask::resetPlayerAction() {
+  ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player) return;
+  player->resetActionFlags();
+  player->changeState(Actor_Master::kStateWait, false, 0);
+}
+
 void BasecampTask::postBonusMarker(bool shown) const {
   if (!basecampData_.flag7) return;
   message::postMessageFloatBool({kCategoryStage, kCodeBonusMarker, 0}, 1, false, bonusHero_, shown ? 1 : 0);
@@ -465,11 +473,13 @@ void BasecampTask::onDecide() {
   if (openedZone_ >= 0) {
     openMenuPage(kRoomPages[openedZone_], true);
     setPlayerInputLocked(true);
+    resetPlayerAction();
     postBonusMarker(false);
     return;
   }
   if (talkTarget_ < 0) return;
   setPlayerInputLocked(true);
+  resetPlayerAction();
   postBonusMarker(false);
   lockPlayer(true);
   showMinimap(false);

@@ -329,6 +329,10 @@ public:
   // Locks the player's input (clears it) and tells the player's master
   // ({512, 180021} [lock]).
   void setPlayerInputLocked(bool lock);
+  // The player's character leaves what it was doing (its action flags
+  // reset) and goes back to waiting (state 2), so that a menu or a talk
+  // never starts over a walk or a jump. Nothing without a player.
+  void resetPlayerAction();
   float getTalkTargetDistance() const { return talkTargetDistance_; }
   // The help bar of the field: the message cleared, the field's key help,
   // opened; closeHelpBar closes it. Nothing without the help bar.

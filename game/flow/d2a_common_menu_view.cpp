@@ -562,6 +562,15 @@ void D2aCommonMenuView::setButtonState(std::int32_t index, std::int32_t state) {
   if (menu_ && isSelectable(index)) menu_->setButtonState(index, state, false);
 }
 
+void D2aCommonMenuView::setButtonNewCount(std::int32_t index, std::int32_t count) {
+  if (menu_ && isValidIndex(index)) menu_->setButtonNewCount(index, count);
+}
+
+void D2aCommonMenuView::setHeroPanel(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel,
+                                     std::int32_t sorties) {
+  if (D2aCommonDetail* panel = detail()) panel->setAll(hero, experience, bondLevel, sorties);
+}
+
 void D2aCommonMenuView::setShadowDisplay(bool on) {
   if (menu_) menu_->setShadowDisplay(on);
 }

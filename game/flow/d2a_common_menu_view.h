@@ -223,6 +223,11 @@ public:
   void setMenuCursor(std::int32_t hero) { setMenuCursor(hero, 0); }
   void setMenuCursor(std::int32_t hero, std::int32_t costume);
   void setButtonState(std::int32_t index, std::int32_t state);
+  // The number a button shows (new entries, unheard talks), kept 0 to 99.
+  void setButtonNewCount(std::int32_t index, std::int32_t count);
+  // The detail panel shows the hero with its record's experience, bond
+  // level and sorties; nothing without the panel.
+  void setHeroPanel(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel, std::int32_t sorties);
   void resetButtons();
   void setAllButtonsOut();
   void showPanelsIn();

@@ -21,10 +21,12 @@
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_master.h"
 #include "game/actor/actor_npc.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
@@ -32,6 +34,7 @@
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/views/d2a_brefing_top.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/d2a_sidemission.h"
 #include "game/flow/event_sequence.h"
@@ -379,7 +382,25 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       << camp->getState();
   EXPECT_EQ(menu->currentPageId(), 31);
   EXPECT_EQ(camp->getOpenedZone(), 1);
+  // The menu starts over a waiting player, not a walk.
+  EXPECT_EQ(player()->getCurrentStateId(), Actor_Master::kStateWait);
   ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 31 && pageTakesKeys(); }, 600));
+  // Each button leading to a page shows that page's new entries.
+  {
+    auto* briefing = dynamic_cast<BasecampBriefingTop*>(menu->currentPage());
+    ASSERT_NE(briefing, nullptr);
+    const D2aCommonMenuView& view = briefing->menuView();
+    std::int32_t shown = 0;
+    for (std::int32_t i = 0; i < briefing->getButtonCount(); ++i) {
+      const D2aCommonButton* button = view.menu()->findButton(i);
+      if (!button || view.getIdAt(i) == -1) continue;
+      ++shown;
+      EXPECT_EQ(button->newCount(), camp->getBasecampData().countNewEntries(view.getIdAt(i), briefing->isPartyUnlocked(),
+                                                                            briefing->isHardUnlocked()))
+          << i;
+    }
+    EXPECT_GT(shown, 0);
+  }
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
       << camp->getState() << " return step " << camp->getReturnStep();

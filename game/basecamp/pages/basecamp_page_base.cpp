@@ -25,6 +25,10 @@ constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kMyroomTop = 21;
 constexpr std::int32_t kBriefingTop = 31;
 constexpr std::int32_t kFloorSelect = 35;
+constexpr std::int32_t kPrivateRoom = 37;
+// The rooms whose talks a room badge counts.
+constexpr std::int32_t kRoomKindMyroom = 2;
+constexpr std::int32_t kRoomKindPrivate = 3;
 
 void playCue(const char* cue) { playBgm(cue, 1, 1, true, 1.0f, 1.0f, 1.0f, false); }
 
@@ -153,6 +157,42 @@ void BasecampPageBase::prepareLeaveOnline() {
 const StageRecord* BasecampPageBase::getCurrentStageRecord() {
   const BasecampTask* camp = BasecampTask::getInstance();
   return camp && StageList::getInstance() ? camp->getStageRecord() : nullptr;
+}
+
+void BasecampPageBase::updateNewBadges(bool craftFlag, std::int32_t, bool secondFlag) {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  if (!camp) return;
+  const BasecampData& data = camp->getBasecampData();
+  for (std::int32_t i = 0; i < getButtonCount(); ++i) {
+    const std::int32_t target = menuView_.getIdAt(i);
+    if (target == -1) continue;
+    menuView_.setButtonNewCount(i, data.countNewEntries(target, craftFlag, secondFlag));
+  }
+}
+
+void BasecampPageBase::setRoomBadge(std::int32_t buttonIndex, std::int32_t heroId) {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  if (!camp) return;
+  const std::int32_t roomKind = pageId_ == kMyroomTop ? kRoomKindMyroom : pageId_ == kPrivateRoom ? kRoomKindPrivate : 0;
+  const std::int32_t count = roomKind ? camp->getBasecampData().menuData.findHero(heroId).countUnheardTalks(roomKind) : 0;
+  menuView_.setButtonNewCount(buttonIndex, count);
+}
+
+void BasecampPageBase::setCommonMenuHero(std::int32_t heroId) {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  if (!camp) return;
+  const MenuHeroRecord& hero = camp->getBasecampData().menuData.findHero(heroId);
+  menuView_.setHeroPanel(heroId, hero.experience, hero.bondLevel, hero.sortieCount);
+}
+
+std::int32_t BasecampPageBase::getBasecampMode() {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  return camp && camp->stageHasNoIndex() ? 1 : 0;
+}
+
+std::int32_t BasecampPageBase::getBasecampFlag() {
+  const BasecampTask* camp = BasecampTask::getInstance();
+  return camp && camp->isFreeHeroSelection() ? 1 : 0;
 }
 
 void BasecampPageBase::loadFromUserData(BasecampData& data) {

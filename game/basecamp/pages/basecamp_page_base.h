@@ -97,6 +97,24 @@ public:
   // or the stage list.
   static const StageRecord* getCurrentStageRecord();
 
+  // Each button of the common menu that leads to a page shows the number
+  // of new entries behind that page (the flags as the data counts them).
+  // Nothing without the basecamp scene.
+  void updateNewBadges(bool craftFlag, std::int32_t unused, bool secondFlag);
+  // The button shows the hero's talks not heard yet in this room (the
+  // player's room on page 21, a private room on page 37; 0 elsewhere).
+  // Nothing without the basecamp scene.
+  void setRoomBadge(std::int32_t buttonIndex, std::int32_t heroId);
+  // The common menu's hero panel shows the hero's record (the default
+  // record when the data has none). Nothing without the basecamp scene.
+  void setCommonMenuHero(std::int32_t heroId);
+  // The scene's stage is an extra stage (no story day): 1; 0 otherwise or
+  // without the scene.
+  static std::int32_t getBasecampMode();
+  // Any hero may be chosen for the scene's stage: 1; 0 otherwise or
+  // without the scene.
+  static std::int32_t getBasecampFlag();
+
 private:
   // The area of the menu task's last area top page (returnTopKind); 0
   // without the menu task.

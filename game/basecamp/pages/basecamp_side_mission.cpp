@@ -37,8 +37,7 @@ bool BasecampSideMission::isLoaded() { return MenuPageBase::isLoaded() && (!scre
 void BasecampSideMission::loadFromUserData(BasecampData& data) {
   BasecampPageBase::loadFromUserData(data);
   if (!screen_) return;
-  const BasecampTask* camp = BasecampTask::getInstance();
-  const bool revealAll = camp && (camp->stageHasNoIndex() || camp->isFreeHeroSelection());
+  const bool revealAll = getBasecampMode() != 0 || getBasecampFlag() != 0;
   // (character, bond level) of each hero record.
   ovn::SimpleVector<std::int32_t> bonds;
   for (const MenuHeroRecord& hero : data.menuData.heroes) {

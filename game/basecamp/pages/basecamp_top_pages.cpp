@@ -343,6 +343,7 @@ void BasecampBriefingTop::open() {
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->show(kBackgroundDepth, kBackgroundLayer);
   menuView_.showIn();
   menuView_.resetButtons();
+  updateNewBadges(partyUnlocked_, mainUnlocked_ ? 1 : 0, hardUnlocked_);
   if (const MinimapHud* hud = MinimapHud::getInstance()) {
     savedMinimapPosition_[0] = hud->getMapPosition()[0];
     savedMinimapPosition_[1] = hud->getMapPosition()[1];

@@ -8,12 +8,18 @@
 #include <memory>
 
 #include "engine/app/color_fade_task.h"
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_stream.h"
+#include "game/ui/d2a_common_button.h"
+#include "game/ui/d2a_common_detail.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/menu_layout_writer.h"
 
 namespace vask::test {
 namespace {
@@ -239,6 +245,79 @@ TEST_F(BasecampPageBaseTest, AnOpenPageKeepsItsEditsAcrossAPauseAndIntoTheRecord
   camp_->writeUserRecord(*record);
   EXPECT_EQ(camp_->getBasecampData().menuData.partner, 11);
   EXPECT_EQ(record->selectedHeroId(), 11);
+}
+
+// The text a layout's message object shows ("?" when it has none).
+std::u16string textOf(const ovn::D2aTask* task, const char* object) {
+  const auto* m = static_cast<const ovn::D2aMessage*>(
+      const_cast<ovn::D2aTask*>(task)->data().findObjectByHash(ovn::crc32String(object)));
+  if (!m || m->varString.channels[0].count() == 0) return u"?";
+  const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+  return text ? text : u"";
+}
+
+TEST_F(BasecampPageBaseTest, ButtonsShowTheirTargetsNewEntriesAndTheHeroPanelItsRecord) {
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles({})) addFile(file.name.c_str(), file.bytes);
+  EditingPage* page = addEditingPage(37);
+  D2aCommonMenuView& view = page->menuView();
+  for (int i = 0; i < 400 && !view.updateLoading(); ++i) loader_->update();
+  ASSERT_EQ(view.menu()->loadState(), 4);
+  // Active skills (23), costumes (25), a button leading nowhere.
+  const std::int32_t targets[] = {23, 25, -1};
+  for (std::int32_t i = 0; i < 3; ++i) view.setButton(i, 1, targets[i], true, i, true, true, false);
+  view.setCountAndCursor(3, 0);
+  view.createButtons();
+  BasecampData& data = camp_->getBasecampData();
+  MenuHeroRecord hero;
+  hero.id = 7;
+  hero.experience = 1234;
+  hero.bondLevel = 3;
+  hero.sortieCount = 12;
+  hero.skillMarks[0].value = 1;  // new
+  hero.skillMarks[1].value = 1;
+  hero.skillMarks[2].value = 2;  // seen
+  data.menuData.heroes.push(hero);
+  data.menuData.partner = 7;
+  view.menu()->findButton(2)->setNewCount(5);
+
+  page->updateNewBadges(false, 0, false);
+  EXPECT_EQ(view.menu()->findButton(0)->newCount(), 2);
+  EXPECT_EQ(view.menu()->findButton(1)->newCount(), 0);
+  EXPECT_EQ(view.menu()->findButton(2)->newCount(), 5);  // no target: left alone
+  // The badge is the room's unheard talks, kept 0 to 99; a page that is no
+  // room shows none.
+  view.setButtonNewCount(1, 250);
+  EXPECT_EQ(view.menu()->findButton(1)->newCount(), 99);
+  page->setRoomBadge(1, 7);
+  EXPECT_EQ(view.menu()->findButton(1)->newCount(), data.menuData.findHero(7).countUnheardTalks(3));
+  EditingPage* other = addEditingPage(33);
+  D2aCommonMenuView& otherView = other->menuView();
+  for (int i = 0; i < 400 && !otherView.updateLoading(); ++i) loader_->update();
+  otherView.setButton(0, 1, 23, true, 0, true, true, false);
+  otherView.setCountAndCursor(1, 0);
+  otherView.createButtons();
+  otherView.setButtonNewCount(0, 4);
+  other->setRoomBadge(0, 7);
+  ASSERT_NE(otherView.menu()->findButton(0), nullptr);
+  EXPECT_EQ(otherView.menu()->findButton(0)->newCount(), 0);
+
+  page->setCommonMenuHero(7);
+  const D2aCommonDetail* panel = view.detail();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(textOf(panel->bondPart(), "m_number_00"), u"03");
+  EXPECT_EQ(textOf(panel->layout(), "m_number_sortie_00"), u"   12");
+  page->setCommonMenuHero(99);  // no record: the default one
+  EXPECT_EQ(textOf(panel->bondPart(), "m_number_00"), u"00");
+  EXPECT_EQ(textOf(panel->layout(), "m_number_sortie_00"), u"    0");
+  EXPECT_EQ(BasecampPageBase::getBasecampMode(), camp_->stageHasNoIndex() ? 1 : 0);
+  EXPECT_EQ(BasecampPageBase::getBasecampFlag(), camp_->isFreeHeroSelection() ? 1 : 0);
+}
+
+TEST(BasecampPageBaseAlone, WithoutTheSceneTheHelpersDoNothing) {
+  EXPECT_EQ(BasecampTask::getInstance(), nullptr);
+  EXPECT_EQ(BasecampPageBase::getBasecampMode(), 0);
+  EXPECT_EQ(BasecampPageBase::getBasecampFlag(), 0);
+  EXPECT_EQ(BasecampPageBase::getCurrentStageRecord(), nullptr);
 }
 
 }  // namespace
