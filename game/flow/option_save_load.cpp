@@ -351,7 +351,9 @@ void OptionSaveLoad::actOnFirstButton(std::int32_t kind) {
       break;
     case kOverwriteQuestion:
     case kSaveQuestion:
-      startSaving();
+      // Only a slot row names a slot: a question answered while the cursor
+      // stands on another row saves nothing (the flow knows slots 0 to 9).
+      if (cursor_ >= 1 && cursor_ <= kLastSlotRow) startSaving();
       break;
     case kLoadQuestion:
       loadChosen_ = 1;

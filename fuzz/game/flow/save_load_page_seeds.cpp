@@ -14,5 +14,11 @@ OVN_FUZZ_SEEDS(save_load_page) {
                                      4, 1, 3, 1, 1, 1, 0, 2, 0, 0, 0, 7,
                                      0, 4, 1, 3, 1, 1, 1, 0, 8, 0, 0, 0, 3, 1, 7,
                                      1, 1, 0, 5, 0, 0, 0, 0, 0, 0, 7};
-  return {save, titleLoad, menuLoad, transfers};
+  // A save question answered yes with the cursor on the transfer row (11):
+  // it once asked the flow to save into slot 10.
+  const ovn::fuzz::Seed offSlotRow = {0x00, 0x02, 0x00, 0x00, 0x00, 0x30, 0x00, 0x01, 0x01, 0xff, 0xff, 0xff,
+                                      0x03, 0x01, 0x02, 0x01, 0xff, 0xff, 0xff, 0x03, 0x01, 0x02, 0x01, 0x1d,
+                                      0x00, 0x03, 0x01, 0x01, 0x00, 0xff, 0xff, 0xff, 0x06, 0x06, 0x06, 0x06,
+                                      0x06, 0x06, 0x06, 0x00, 0x12, 0x0b, 0x04, 0xfe, 0xa7, 0xff, 0x03, 0x01};
+  return {save, titleLoad, menuLoad, transfers, offSlotRow};
 }

@@ -204,6 +204,30 @@ TEST_F(SaveLoadPageTest, TheBusyMessageStaysTwoSecondsThenTheResultOfTheByte) {
   EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kNoDialog);
 }
 
+// A save question answered yes saves only for a slot row: on the transfer row
+// (11) or the game in progress there is no slot to ask the flow for.
+TEST_F(SaveLoadPageTest, ASaveQuestionAnsweredOffTheSlotRowsSavesNothing) {
+  SaveLoadMenuTask* menu = makeMenu(52);
+  OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 52);
+  for (const std::int32_t row : {OptionSaveLoad::kExtraRow, OptionSaveLoad::kCurrentRow}) {
+    flow_->clear();
+    page->setCursor(row);
+    page->showDialog(OptionSaveLoad::kSaveQuestion);
+    answer(1);
+    deliver();
+    EXPECT_NE(page->dialogKind(), OptionSaveLoad::kBusy) << row;
+    EXPECT_EQ(codes(), std::vector<std::int32_t>{}) << row;
+  }
+  // On slot 9's row the same answer saves into slot 9.
+  flow_->clear();
+  page->setCursor(OptionSaveLoad::kLastSlotRow);
+  page->showDialog(OptionSaveLoad::kSaveQuestion);
+  answer(1);
+  deliver();
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kBusy);
+  EXPECT_EQ(lastSlotOf(23), 9);
+}
+
 TEST_F(SaveLoadPageTest, UpAndDownWrapBetweenTheGameInProgressAndSlotTen) {
   SaveLoadMenuTask* menu = makeMenu(53);
   OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 53);
