@@ -248,7 +248,8 @@ void OptionSaveLoad::handleInput() {
 }
 
 void OptionSaveLoad::decide() {
-  if (cursor_ == kExtraRow) return;
+  // A decide while a question or notice is open belongs to the dialog.
+  if (cursor_ == kExtraRow || dialogKind_ != kNoDialog) return;
   const SlotProfileData& profile = profileAt(cursor_);
   if (!loadMode_) {
     if (cursor_ == kCurrentRow) {

@@ -218,6 +218,15 @@ TEST_F(SaveLoadPageTest, ASaveQuestionAnsweredOffTheSlotRowsSavesNothing) {
     EXPECT_NE(page->dialogKind(), OptionSaveLoad::kBusy) << row;
     EXPECT_EQ(codes(), std::vector<std::int32_t>{}) << row;
   }
+  // A decide while a question is open is the dialog's: no load, no save.
+  flow_->clear();
+  page->setCursor(1);
+  page->showDialog(OptionSaveLoad::kUploadQuestion);
+  page->decide();
+  deliver();
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kUploadQuestion);
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{});
+  answer(0);
   // On slot 9's row the same answer saves into slot 9.
   flow_->clear();
   page->setCursor(OptionSaveLoad::kLastSlotRow);
