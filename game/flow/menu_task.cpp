@@ -54,11 +54,11 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   if (!Event2DManager::getInstance()) Event2DManager::createInstance(this);
   PauseTask::createInstance(this);
   OptionD2aDelayDelete::createInstance(this);
+  // The option pages build their rows from the item table (held once: the
+  // destructor releases it once); the profile's name row asks the text input
+  // window for the name page.
   OptionListItemData::createInstance();
   D2aOptionMenuList::createInstance();
-  // The option pages build their rows from the item table; the profile's
-  // name row asks the text input window for the name page.
-  OptionListItemData::createInstance();
   NameInputWindow::createInstance(this);
 }
 
