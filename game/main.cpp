@@ -26,6 +26,7 @@
 #include "platform/store/user.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
+#include "tools/debug/capture/debug_task.h"
 #include "tools/debug/debug_font.h"
 #include "tools/debug/menu/debug_menu_host.h"
 
@@ -40,6 +41,7 @@ void printUsage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--debug] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
                "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
+               "                 and, once the boot is done, the debug task (its \"Debug\" folder)\n"
                "  --frames N     end after N frames (N from 0)\n"
                "  --quiet        no status line\n"
                "  --replay FILE  play the key script FILE from the first frame; every frame\n"
@@ -104,6 +106,8 @@ void printFlowStep(const char* line) {
 }
 
 void onSignal(int) { ovn::requestClose(); }
+
+void createDebugTask(ovn::TaskBase* root) { ovn::DebugTask::create(root); }
 
 std::string executableDirectory(const char* argv0) {
   char path[PATH_MAX];
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
   if (debugMenu) {
     ovn::DebugMenuHost::install();
     ovn::DebugMenuHost::setEcho(&printFlowStep);
+    ovn::BootTask::setDebugTaskCreator(&createDebugTask);
     options.frameStart = &onFrameStart;
   }
   const int code = ovn::runGame(options);

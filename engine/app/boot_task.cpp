@@ -24,6 +24,7 @@ BootTask* instance = nullptr;
 std::atomic<const BootTask::GameSteps*> gameSteps{nullptr};
 std::atomic<bool> bootFinished{false};
 std::atomic<void (*)(TaskBase*)> debugFontCreator{nullptr};
+std::atomic<void (*)(TaskBase*)> debugTaskCreator{nullptr};
 std::atomic<bool> logosDone{false};
 
 const BootTask::GamePart* gamePart(std::uint32_t step) {
@@ -57,6 +58,7 @@ const BootTask::LogoEntry BootTask::kLogos[] = {
 void BootTask::setGameSteps(const GameSteps* steps) { gameSteps.store(steps); }
 
 void BootTask::setDebugFontCreator(void (*create)(TaskBase* root)) { debugFontCreator.store(create); }
+void BootTask::setDebugTaskCreator(void (*create)(TaskBase* root)) { debugTaskCreator.store(create); }
 
 bool isBootFinished() { return bootFinished.load(); }
 bool areLogosDone() { return logosDone.load(); }
@@ -324,6 +326,7 @@ void BootTask::execute(float dt) {
   if (!bootFinished.load() && finished_ && logoState_ == 10 && areChildrenActive()) {
     const GameSteps* game = gameSteps.load();
     if (game && game->createEventDelayTask) game->createEventDelayTask(parent());
+    if (auto create = debugTaskCreator.load()) create(parent());
     bootFinished.store(true);
     SequenceController::start();
     kill();

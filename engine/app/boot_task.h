@@ -84,6 +84,10 @@ public:
   // the program installs it), run under RootTask in the system-tasks step;
   // null removes it.
   static void setDebugFontCreator(void (*create)(TaskBase* root));
+  // The debug tools' task creator (installed by the program's debug
+  // option), run under RootTask when the boot ends, before the sequence
+  // controller starts; null removes it.
+  static void setDebugTaskCreator(void (*create)(TaskBase* root));
 
   // Logo entry kinds and the logo sequence.
   enum LogoKind : std::uint8_t { kLogoMovie = 0, kLogoImage = 1, kLogoEnd = 2 };

@@ -113,6 +113,10 @@ void addSceneFiles(SampleFiles& files) {
     add(files, "resource/target/win/model/" + name + ".mdl", writePackBlocks({onePrimitiveScene(name.c_str())}),
         SampleUse::kNamed);
   }
+  // The debug task's test model, loaded when the debug option makes the
+  // task; the task waits for it.
+  add(files, "resource/target/win/model/test_shball.mdl", writePackBlocks({onePrimitiveScene("test_shball")}),
+      SampleUse::kNamed);
   // The lock-on arrow, loaded as a battle stage starts.
   add(files, "resource/target/win/model/UI10.mdl", writePackBlocks({onePrimitiveScene("UI10")}), SampleUse::kNamed);
   // The support barrage's tentacles, loaded as a battle stage sets up.

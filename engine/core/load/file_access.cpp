@@ -142,10 +142,10 @@ bool fileExists(const char* path) {
   return fullPath(full, path) && ::access(full, F_OK) == 0;
 }
 
-void writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bool append, bool createIfMissing,
+bool writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bool append, bool createIfMissing,
                bool truncate) {
   char full[kPathCapacity];
-  if (!fullPath(full, path)) return;
+  if (!fullPath(full, path)) return false;
   int flags = O_WRONLY;
   if (truncate) {
     flags |= O_CREAT | O_TRUNC;
@@ -153,10 +153,13 @@ void writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bo
     flags |= O_CREAT;
   }
   const int fd = openRegular(full, flags, 0666);
-  if (fd < 0) return;
-  if (append) ::lseek(fd, 0, SEEK_END);
-  if (buffer) (void)writeAll(fd, buffer, byteCount);
-  ::close(fd);
+  if (fd < 0) return false;
+  bool written = true;
+  if (append && ::lseek(fd, 0, SEEK_END) < 0) written = false;
+  if (written && buffer) written = writeAll(fd, buffer, byteCount);
+  // A write the kernel defers can still fail at the close (a full disk).
+  if (::close(fd) != 0) written = false;
+  return written;
 }
 
 bool touchFile(const char* path) {

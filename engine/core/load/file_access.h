@@ -55,8 +55,9 @@ bool fileExists(const char* path);
 // Opens the file for writing: created or truncated when truncate, else
 // created when missing when createIfMissing, else only when it exists. When
 // it does not open nothing happens. With append the bytes go to the end.
-// Writes byteCount bytes of buffer (none when buffer is null).
-void writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bool append, bool createIfMissing,
+// Writes byteCount bytes of buffer (none when buffer is null). True when the
+// file opened and every byte was written.
+bool writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bool append, bool createIfMissing,
                bool truncate);
 // Opens for writing, creating an empty file when missing, and closes; true
 // when it opened.

@@ -1,0 +1,95 @@
+// The debug task in the booted game, made as the program's debug option
+// makes it (the debug menu first, the task when the boot ends): its "Debug"
+// folder with the capture tools' folders in their order, and the frame
+// capture writing its frames into work/temp/ of the tree: a single capture
+// three frames after the switch, a continuous one a file a frame from its
+// third frame on and none after it stopped.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_task.h"
+#include "engine/diag/mindows.h"
+#include "engine/render/device/graphics_context.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/mindows_reads.h"
+#include "tools/debug/capture/debug_task.h"
+#include "tools/debug/capture/frame_capture.h"
+#include "tools/debug/menu/debug_menu_host.h"
+
+namespace vask::test {
+namespace {
+
+void createDebugTask(ovn::TaskBase* root) { ovn::DebugTask::create(root); }
+
+class DebugTaskBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    ovn::DebugMenuHost::install();
+    ovn::BootTask::setDebugTaskCreator(&createDebugTask);
+  }
+  void TearDown() override {
+    ovn::BootTask::setDebugTaskCreator(nullptr);
+    if (ovn::DebugMenuHost::isInstalled()) ovn::DebugMenuHost::remove();
+    SampleTreeTest::TearDown();
+  }
+  std::uint64_t fileSize(const std::string& name) {
+    std::string bytes;
+    return tree_.readFile("work/temp/" + name, bytes) ? bytes.size() : 0;
+  }
+  static std::uint64_t frameBytes() {
+    const ovn::GraphicsContext* context = ovn::GraphicsContext::getInstance();
+    return 18u + std::uint64_t{context->renderWidth_.load()} * context->renderHeight_.load() * 4u + 26u;
+  }
+};
+
+TEST_F(DebugTaskBoot, TheDebugFolderHoldsTheToolsAndTheFrameCaptureWritesItsFrames) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil([] { return ovn::DebugTask::getInstance() && ovn::DebugTask::getInstance()->hasLoaded(); },
+                            3000));
+  ovn::DebugTask* task = ovn::DebugTask::getInstance();
+  ovn::MindowsFolder* debug = ovn::test::folderNamed(ovn::Mindows::getInstance()->getRootFolder(), "Debug");
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(task->folder(), debug);
+  std::vector<std::string> names;
+  for (ovn::MindowsCommon* item = debug->getHead(); item; item = item->getNext()) names.emplace_back(item->name());
+  const std::vector<std::string> expected = {"Memory", "DebugFont", "Collision", "DrawPCGrid", "DrawSHBALL",
+                                             "FrameCapture", "[Vask]SaveLoadTest"};
+  EXPECT_EQ(names, expected);
+
+  ovn::FrameCapture* capture = task->frameCapture();
+  ASSERT_NE(capture, nullptr);
+  capture->singleFrameCapture = true;
+  for (int frame = 1; frame <= 3; ++frame) {
+    EXPECT_EQ(fileSize("FRAME0.tga"), 0u) << frame;
+    boot.runFrames(1);
+  }
+  EXPECT_EQ(capture->state(), 1);
+  boot.runFrames(1);
+  EXPECT_EQ(capture->state(), 0);
+  EXPECT_EQ(fileSize("FRAME0.tga"), frameBytes());
+  EXPECT_FALSE(capture->singleFrameCapture);
+
+  // Ten frames of continuous capture: FRAME0 .. FRAME6, nothing after.
+  capture->multiFrameCapture = true;
+  boot.runFrames(10);
+  capture->multiFrameCapture = false;
+  boot.runFrames(8);
+  EXPECT_EQ(capture->state(), 0);
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(fileSize("FRAME" + std::to_string(i) + ".tga"), frameBytes()) << i;
+  EXPECT_EQ(fileSize("FRAME7.tga"), 0u);
+  std::vector<std::string> saved;
+  for (const std::string& notice : boot.notices()) {
+    if (notice.rfind("save %VASK_ROOT%/work/temp/", 0) == 0) saved.push_back(notice);
+  }
+  // Each text once: FRAME0.tga (twice), FRAME1.tga .. FRAME6.tga.
+  EXPECT_EQ(saved.size(), 7u);
+}
+
+}  // namespace
+}  // namespace vask::test
