@@ -183,8 +183,16 @@ const InstallSkillData kInstallSkillData = {
       return heroes ? heroes->rateAt(index) : 1.0f;
     },
     // The icon atlas's category is the skill's category column; the item
-    // file has no icon index or mark column, so those answer as absent.
+    // file has no mark column, so that answers as absent.
     [](std::int32_t id) { return itemData() && itemData()->isInstallSkill(id) ? itemData()->getCategoryValue(id) : 0; },
+    // A charm skill's icon is its place in the charm-skill table.
+    [](std::int32_t id) { return itemData() ? itemData()->getIconIndex(id) : 0; },
+    nullptr,
+    [](std::int32_t id) { return itemData() ? itemData()->getNameTextId(id) : 0u; },
+    [](std::int32_t id) { return itemData() ? itemData()->getInfoTextId(id) : 0u; },
+    [](std::int32_t id) { return itemData() ? itemData()->getCoolTime(id) : 0.0f; },
+    [](std::int32_t id) { return itemData() ? itemData()->getDressRank(id) : 0; },
+    [](DressInstance& out, std::int32_t id, bool plus) { return itemData() && itemData()->makeDress(out, id, plus); },
 };
 
 }  // namespace
@@ -585,6 +593,20 @@ std::uint32_t ItemData::getNameTextId(std::int32_t id) const {
   if (const DressRecord* dress = findDress(id)) return dress->nameTextId;
   const CharmSkillRecord* charm = findCharmSkill(id);
   return charm ? charm->nameTextId : 0;
+}
+
+std::uint32_t ItemData::getInfoTextId(std::int32_t id) const {
+  if (const InstallSkillRecord* skill = findInstallSkill(id)) return skill->infoTextId;
+  if (const DressRecord* dress = findDress(id)) return dress->infoTextId;
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->infoTextId : 0;
+}
+
+float ItemData::getCoolTime(std::int32_t id) const { return getCharmSkillDuration(id); }
+
+std::int32_t ItemData::getDressRank(std::int32_t id) const {
+  const DressRecord* dress = findDress(id);
+  return dress ? static_cast<std::int32_t>(dress->grade) : 0;
 }
 
 std::int32_t ItemData::getCategoryValue(std::int32_t id) const {

@@ -250,6 +250,12 @@ public:
   std::int32_t getItemKind(std::int32_t id) const;
   // From the install skill, then the dress, then the charm skill [0].
   std::uint32_t getNameTextId(std::int32_t id) const;
+  // The description, in the same order [0].
+  std::uint32_t getInfoTextId(std::int32_t id) const;
+  // A charm skill's cool-down in seconds [0].
+  float getCoolTime(std::int32_t id) const;
+  // A dress's rank: its grade, 0 D to 4 EX [0].
+  std::int32_t getDressRank(std::int32_t id) const;
   std::int32_t getCategoryValue(std::int32_t id) const;
   // Install skill or dress [0].
   std::int32_t getShopPrice(std::int32_t id) const;

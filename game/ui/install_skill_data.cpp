@@ -13,6 +13,9 @@ void noEffects(std::int32_t, std::int32_t, float (&out)[2][4]) {
   for (auto& entry : out) entry[0] = 0.0f;
 }
 float unitRate(std::int32_t) { return 1.0f; }
+std::uint32_t noText(std::int32_t) { return 0; }
+float noTime(std::int32_t) { return 0.0f; }
+bool noDress(DressInstance&, std::int32_t, bool) { return false; }
 
 InstallSkillData withDefaults(const InstallSkillData& data) {
   InstallSkillData filled = data;
@@ -30,6 +33,11 @@ InstallSkillData withDefaults(const InstallSkillData& data) {
   if (!filled.getIconCategory) filled.getIconCategory = zeroOf;
   if (!filled.getItemIconIndex) filled.getItemIconIndex = zeroOf;
   if (!filled.isItemMarked) filled.isItemMarked = noSkill;
+  if (!filled.getNameTextId) filled.getNameTextId = noText;
+  if (!filled.getInfoTextId) filled.getInfoTextId = noText;
+  if (!filled.getCoolTime) filled.getCoolTime = noTime;
+  if (!filled.getDressRank) filled.getDressRank = zeroOf;
+  if (!filled.makeDress) filled.makeDress = noDress;
   return filled;
 }
 

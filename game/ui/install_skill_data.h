@@ -1,11 +1,13 @@
 #pragma once
 // InstallSkillData: what the install-skill rules (the inventory, the slot
-// sets and the heroes' skill effects) read of the item and hero databases.
+// sets and the heroes' skill effects) and the dress and skill widgets of the
+// menus read of the item and hero databases.
 // Those databases sit above this library, so the game's start-up installs
 // the table over them; with no table installed, or an entry left null, a
 // read answers as for an absent record: no install skill, maximum level 0,
 // group 0, no conditions or effects, parameters 0, kind 0, trait 0, a
-// chain rate of 1.0, icon category and icon index 0 and no mark.
+// chain rate of 1.0, icon category and icon index 0 and no mark, text ids
+// 0, a cool-down of 0, dress rank 0 and no dress made.
 //
 // Threads: installed on the first thread before the game runs; read on the
 // task tree's thread.
@@ -13,6 +15,8 @@
 #include <cstdint>
 
 namespace vask {
+
+struct DressInstance;
 
 struct InstallSkillData {
   bool (*isInstallSkill)(std::int32_t id) = nullptr;
@@ -43,6 +47,17 @@ struct InstallSkillData {
   std::int32_t (*getIconCategory)(std::int32_t id) = nullptr;
   std::int32_t (*getItemIconIndex)(std::int32_t id) = nullptr;
   bool (*isItemMarked)(std::int32_t id) = nullptr;
+  // The name and description text ids of an install skill, dress or charm
+  // skill (0 when unknown).
+  std::uint32_t (*getNameTextId)(std::int32_t id) = nullptr;
+  std::uint32_t (*getInfoTextId)(std::int32_t id) = nullptr;
+  // A charm skill's cool-down in seconds (0 or below: none).
+  float (*getCoolTime)(std::int32_t id) = nullptr;
+  // A dress's rank, 0 D to 4 EX.
+  std::int32_t (*getDressRank)(std::int32_t id) = nullptr;
+  // Fills out with a new dress of the id as the item database makes it;
+  // false (out untouched) for an unknown id.
+  bool (*makeDress)(DressInstance& out, std::int32_t id, bool plus) = nullptr;
 };
 
 // Installs a copy of data, its null entries answering as for an absent

@@ -27,7 +27,49 @@ void addSkillEntry(BasecampWidgetLayoutFiles& files) {
       writeD2bWidgetLayout(kLoopDisable, {"m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")}));
 }
 
+// The charm-skill icon and its button, which holds the picture.
+void addCcastIcon(BasecampWidgetLayoutFiles& files) {
+  files.emplace_back(
+      "com_g_icon_ccast_00.d2b",
+      writeD2bWidgetLayout(
+          {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25}, {"disable_to_active", 25, 30}},
+          {d2bWidgetRef("com_p_icon_ccast_00")}));
+  files.emplace_back("com_p_icon_ccast_00.d2b", writeD2bWidgetLayout({{"to_active", 0, 5},
+                                                                      {"loop_active", 5, 15},
+                                                                      {"to_passive", 15, 20},
+                                                                      {"loop_passive", 20, 30},
+                                                                      {"exe_active_btndown", 30, 35},
+                                                                      {"exe_active_btnup", 35, 40},
+                                                                      {"to_disable", 40, 45},
+                                                                      {"loop_disable", 45, 55}},
+                                                                     {"t_icon_00_anim"}));
+}
+
 }  // namespace
+
+BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  files.emplace_back("com_g_mcode_custom_00.d2b",
+                     writeD2bWidgetLayout({{"loop", 0, 30}}, {"t_bg_00", d2bWidgetRef("com_p_detail_header_00"),
+                                                              d2bWidgetRef("com_g_mcode_custom_setlist_00"),
+                                                              d2bWidgetRef("com_p_detail_header_00")}));
+  std::vector<D2bWidgetObject> setList;
+  char name[32];
+  for (int n = 0; n < 4; ++n) {
+    std::snprintf(name, sizeof name, "m_name_%02d", n);
+    setList.push_back(D2bWidgetObject(name, {0.0f, 40.0f * n, 300.0f, 30.0f}));
+    std::snprintf(name, sizeof name, "m_number_%02d", n);
+    setList.push_back(D2bWidgetObject(name, {320.0f, 40.0f * n, 80.0f, 30.0f}));
+  }
+  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {-40.0f, 40.0f * n}));
+  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_mcode_custom_iskill_00", {0.0f, 200.0f + 40.0f * n}));
+  files.emplace_back("com_g_mcode_custom_setlist_00.d2b", writeD2bWidgetLayout({{"loop", 0, 20}}, setList));
+  files.emplace_back("com_g_mcode_custom_iskill_00.d2b",
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", d2bWidgetRef("com_g_icon_iskill_00")}));
+  files.emplace_back("com_p_detail_header_00.d2b", writeD2bWidgetLayout(kLoop, {"m_header_00"}));
+  addCcastIcon(files);
+  return files;
+}
 
 BasecampWidgetLayoutFiles craftCostLayoutFiles() {
   BasecampWidgetLayoutFiles files;
@@ -204,11 +246,7 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles() {
   files.emplace_back("test_ccast_row_00.d2b", writeD2bWidgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
                                                                    {"m_name_ccast_00", "m_detail_ccast_00",
                                                                     d2bWidgetRef("com_g_icon_ccast_00")}));
-  files.emplace_back(
-      "com_g_icon_ccast_00.d2b",
-      writeD2bWidgetLayout(
-          {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25}, {"disable_to_active", 25, 30}},
-          {"t_icon_00_anim"}));
+  addCcastIcon(files);
   files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
   files.emplace_back("list_p_iskill_detail_00.d2b",
                      writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01",

@@ -89,5 +89,14 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles();
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles();
 // The detail screens' rows.
 BasecampWidgetLayoutFiles detailRowLayoutFiles();
+// The dress panel "com_g_mcode_custom_00" ("loop" 0-30; "t_bg_00", two
+// "com_p_detail_header_00" ("m_header_00") around the set list
+// "com_g_mcode_custom_setlist_00" ("loop" 0-20; "m_name_00".."_03",
+// "m_number_00".."_03", four charm-skill icons and four install-skill slots
+// "com_g_mcode_custom_iskill_00" ("m_name_00" and the list writer's
+// "com_g_icon_iskill_00")). The charm-skill icon "com_g_icon_ccast_00" (its
+// four labels) holds its button "com_p_icon_ccast_00" (the eight button
+// labels; "t_icon_00_anim"), as in detailRowLayoutFiles.
+BasecampWidgetLayoutFiles dressPanelLayoutFiles();
 
 }  // namespace ovn::test

@@ -1,6 +1,8 @@
 // The menus' small shared parts over small layouts: the charm-skill icon's
-// cell, the dress panel's tint and the room-select effect item's plays and
-// random trigger.
+// cell, the dress panel (its slot positions, the database's charm skills,
+// the record's install skills, hidden slots and captions), the player's
+// resources, the dress panel's tint and the room-select effect item's plays
+// and random trigger.
 #include "game/ui/basecamp_menu_parts.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +13,15 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
 #include "game/ui/install_skill_data.h"
+#include "game/ui/install_skills.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/basecamp_widget_layout_writer.h"
+#include "tests/support/d2b_widget_layout.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -118,6 +126,193 @@ TEST_F(BasecampMenuPartsTest, RoomSelectEffectItemPlaysBothPartsAndKeepsItsRollU
     idle.play(RoomSelectEffectItem::kIdle);
   }
   EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+// ---- The dress panel and the player's resources ----
+
+// Dress 900 carries charm skill 501 (value 3) in slot 0, none in slot 1,
+// 503 with value 0 in slot 2 and 504 (value 7) in slot 3; its plus variant
+// raises each value by one. Other ids are unknown.
+bool makeTestDress(DressInstance& out, std::int32_t id, bool plus) {
+  if (id != 900) return false;
+  const std::int32_t ids[4] = {501, 0, 503, 504};
+  const std::int32_t values[4] = {3, 0, 0, 7};
+  out.dressId = id;
+  out.flags = DressInstance::kMade | (plus ? DressInstance::kBonus : 0);
+  for (int s = 0; s < 4; ++s) {
+    out.slots[s].charmSkillId = ids[s];
+    out.slots[s].level = static_cast<std::int16_t>(values[s] == 0 ? 0 : values[s] + (plus ? 1 : 0));
+  }
+  return true;
+}
+
+std::uint32_t nameOf(std::int32_t id) {
+  return ovn::crc32String(("NAME_" + std::to_string(id)).c_str());
+}
+
+class DressPanelTest : public BasecampMenuPartsTest {
+protected:
+  void SetUp() override {
+    BasecampMenuPartsTest::SetUp();
+    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+    for (const auto& [name, bytes] : ovn::test::dressPanelLayoutFiles()) addFile(name, bytes);
+    InstallSkillData data;
+    data.makeDress = &makeTestDress;
+    data.getNameTextId = &nameOf;
+    setInstallSkillData(&data);
+  }
+  void TearDown() override {
+    ovn::TextDatabaseSystem::destroyInstance();
+    BasecampMenuPartsTest::TearDown();
+  }
+  static void useTexts() {
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+        {.key = "SYS_COMMON_index_hidden", .text = u"---"},
+        {.key = "SYS_COMMON_index_ccast", .text = u"Charm"},
+        {.key = "SYS_COMMON_index_iskill", .text = u"Install"},
+        {.key = "SYS_COMMON_word_slash", .text = u"/"},
+        {.key = "SYS_COMMON_word_plus", .text = u"+"},
+        {.key = "SYS_COMMON_unknown_1_half", .text = u"?"},
+        {.key = "SYS_COMMON_word_qp", .text = u"QP"},
+        {.key = "SYS_COMMON_word_x", .text = u"x"},
+        {.key = "NAME_501", .text = u"Spark"},
+        {.key = "NAME_503", .text = u"Guard"},
+        {.key = "NAME_504", .text = u"Haste"},
+        {.key = "NAME_61", .text = u"Edge"},
+    });
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  }
+  ovn::D2aTask* setList(ovn::D2aTask* panel) { return panel->findChild("com_g_mcode_custom_setlist_00", 0); }
+};
+
+TEST_F(DressPanelTest, CharmSkillsComeFromTheDatabaseAtTheirLayoutPositions) {
+  useTexts();
+  ovn::D2aTask* task = loadFile("com_g_mcode_custom_00.d2b");
+  D2aObjMcodeCustom panel(task);
+  ASSERT_EQ(panel.ccastIcons().count(), 4u);
+  ASSERT_EQ(panel.iskillSlots().count(), 4u);
+  ASSERT_EQ(panel.headers().count(), 2u);
+  EXPECT_EQ(test::messageText(panel.headers()[0].task(), "m_header_00"), u"Charm");
+  EXPECT_EQ(test::messageText(panel.headers()[1].task(), "m_header_00"), u"Install");
+  ovn::D2aTask* list = setList(task);
+  for (const char* name : {"m_name_00", "m_name_01", "m_name_02", "m_name_03"}) {
+    EXPECT_EQ(test::messageText(list, name), u"---") << name;
+  }
+  EXPECT_FALSE(test::objectVisible(list, "m_number_00"));
+
+  const std::pair<std::int32_t, std::int32_t> positions[] = {{0, 3}, {1, 1}, {2, 0}, {3, 2}, {4, 0}, {-1, 0}};
+  for (const auto& [slot, position] : positions) EXPECT_EQ(D2aObjMcodeCustom::slotPosition(slot), position) << slot;
+
+  // The record's own values are ignored: the database's plus variant shows.
+  DressInstance dress;
+  dress.dressId = 900;
+  dress.flags = DressInstance::kBonus;
+  dress.slots[0].charmSkillId = 999;
+  dress.slots[0].level = 50;
+  panel.setCcastSlots(dress);
+  struct Case {
+    const char* name;
+    const char* number;
+    const char16_t* text;
+    const char16_t* numberText;  // null: hidden
+  };
+  // Slot 0 at position 3, slot 1 (empty) at 1, slot 2 (value 0) at 0, slot
+  // 3 at 2.
+  const Case cases[] = {{"m_name_03", "m_number_03", u"Spark", u"4/4"},
+                        {"m_name_01", "m_number_01", u"---", nullptr},
+                        {"m_name_00", "m_number_00", u"Guard", nullptr},
+                        {"m_name_02", "m_number_02", u"Haste", u"8/8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(test::messageText(list, c.name), c.text);
+    EXPECT_EQ(test::objectVisible(list, c.number), c.numberText != nullptr);
+    if (c.numberText) EXPECT_EQ(test::messageText(list, c.number), c.numberText);
+  }
+  EXPECT_EQ(panel.ccastIcons()[3].skillId(), 501);
+  EXPECT_EQ(panel.ccastIcons()[0].skillId(), 503);
+  EXPECT_EQ(panel.ccastIcons()[1].skillId(), 0);
+  const std::uint32_t icon = ovn::crc32String("com_g_icon_ccast_00");
+  EXPECT_TRUE(list->data().findObjectByHashNth(icon, 3)->isVisible());
+  EXPECT_FALSE(list->data().findObjectByHashNth(icon, 1)->isVisible());
+  EXPECT_TRUE(list->data().findObjectByHashNth(icon, 0)->isVisible());
+  // The inner button sits in "loop_active".
+  EXPECT_EQ(test::playingState(panel.ccastIcons()[0].button()), 1);
+
+  // An unknown dress hides every charm skill.
+  dress.dressId = 0;
+  panel.setCcastSlots(dress);
+  EXPECT_EQ(test::messageText(list, "m_name_03"), u"---");
+  EXPECT_FALSE(test::objectVisible(list, "m_number_03"));
+  EXPECT_FALSE(list->data().findObjectByHashNth(icon, 3)->isVisible());
+}
+
+TEST_F(DressPanelTest, InstallSkillSlotsShowTheRecordsSkillsWithTheirLevelOrTheUnknownMark) {
+  useTexts();
+  ovn::D2aTask* task = loadFile("com_g_mcode_custom_00.d2b");
+  D2aObjMcodeCustom panel(task);
+  DressInstance dress;
+  dress.bonus[0].skillId = 61;
+  dress.bonus[0].level = 2;
+  dress.bonus[1].skillId = 0;
+  panel.setDress(dress, false);
+  ovn::D2aTask* first = panel.iskillSlots()[0].task();
+  ovn::D2aTask* firstIcon = panel.iskillSlots()[0].icon().task();
+  ovn::D2aTask* second = panel.iskillSlots()[1].task();
+  ASSERT_NE(firstIcon, nullptr);
+  EXPECT_EQ(test::messageText(first, "m_name_00"), u"Edge");
+  EXPECT_EQ(test::messageText(firstIcon, "m_plus_00_anim"), u"+2");
+  EXPECT_TRUE(test::objectVisible(firstIcon, "m_plus_00_anim"));
+  EXPECT_EQ(panel.iskillSlots()[0].icon().skillId(), 61);
+  EXPECT_EQ(test::messageText(second, "m_name_00"), u"---");
+  EXPECT_FALSE(test::objectVisible(panel.iskillSlots()[1].icon().task(), "m_plus_00_anim"));
+  // A crafted dress draws its levels: the unknown mark.
+  panel.setIskillSlots(dress, true);
+  EXPECT_EQ(test::messageText(firstIcon, "m_plus_00_anim"), u"+?");
+}
+
+TEST_F(DressPanelTest, APanelWithoutItsSetListStillCaptionsItsHeaders) {
+  useTexts();
+  addFile("bare_mcode_00.d2b", ovn::test::writeD2bLayoutReferring({"com_p_detail_header_00", "com_p_detail_header_00"},
+                                                                  {{"loop", 0, 10}}));
+  D2aObjMcodeCustom panel(loadFile("bare_mcode_00.d2b"));
+  EXPECT_EQ(panel.ccastIcons().count(), 0u);
+  EXPECT_EQ(panel.iskillSlots().count(), 0u);
+  ASSERT_EQ(panel.headers().count(), 2u);
+  EXPECT_EQ(test::messageText(panel.headers()[1].task(), "m_header_00"), u"Install");
+  // Nothing to draw on: every setter is harmless.
+  DressInstance dress;
+  dress.dressId = 900;
+  panel.setDress(dress, true);
+  panel.setCcastNumber(0, 1, 1);
+  panel.setNameSize(24.0f);
+  D2aObjMcodeCustom().setDress(dress, false);
+}
+
+TEST_F(DressPanelTest, ThePlayersResourcesShowMaterialExFirst) {
+  useTexts();
+  addFile("com_p_resource_player_00.d2b",
+          ovn::test::writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_short", 50, 60}},
+                                          {"m_qp_00", "m_qp_number_00", "m_resource_number_00", "m_resource_number_01",
+                                           "m_resource_number_02", "m_resource_x_00", "m_resource_x_02"}));
+  ovn::D2aTask* task = loadFile("com_p_resource_player_00.d2b");
+  D2aObjPlayerResource panel(task);
+  EXPECT_EQ(test::messageText(task, "m_qp_00"), u"QP");
+  EXPECT_EQ(test::messageText(task, "m_resource_x_02"), u"x");
+  ovn::SimpleVector<std::int32_t> materials;
+  for (std::int32_t amount : {5, 6, 7}) materials.push(amount);
+  panel.setAmounts(1234, materials);
+  EXPECT_EQ(test::messageText(task, "m_qp_number_00"), u"1234");
+  EXPECT_EQ(test::messageText(task, "m_resource_number_00"), u"7");
+  EXPECT_EQ(test::messageText(task, "m_resource_number_01"), u"6");
+  EXPECT_EQ(test::messageText(task, "m_resource_number_02"), u"5");
+  // State 3 plays "out" and then stops; state 0 goes on to "loop".
+  panel.setState(3, false, true);
+  for (int i = 0; i < 15; ++i) {
+    task->update(1.0f / 30.0f);
+    panel.update(1.0f / 30.0f);
+  }
+  EXPECT_FALSE(panel.isPlaying());
 }
 
 }  // namespace
