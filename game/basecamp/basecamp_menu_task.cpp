@@ -3,6 +3,7 @@
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
+#include "game/basecamp/pages/basecamp_active_skill_customize.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
@@ -147,6 +148,8 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampTeamSetting") BasecampTeamSetting(this);
     case BasecampSideMission::kPageId:
       return new ("BasecampSideMission") BasecampSideMission(this);
+    case BasecampActiveSkillCustomize::kPageId:
+      return new ("BasecampActiveSkillCustomize") BasecampActiveSkillCustomize(this, kPageHeroCustomizeTop);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:

@@ -100,7 +100,15 @@ std::vector<std::uint8_t> heroParameterFile() {
       }
       combos.push_back(combo);
     }
-    if (!isMaster) skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
+    if (!isMaster) {
+      skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
+      // Two skills of groups 1 and 2 the active-skill page lists.
+      for (std::int8_t group = 1; group <= 2; ++group) {
+        skills.push_back(activeSkillRow(hero.chara * 10 + group, code, 1, group, 1)
+                             .text(40, "SKILL_NAME_" + code)
+                             .text(256, "SKILL_INFO_" + code));
+      }
+    }
   }
   std::vector<DbRecord> common;
   for (int row = 0; row < 48; ++row) common.push_back(DbRecord(4).f32(0, 1.0f + 0.5f * static_cast<float>(row)));

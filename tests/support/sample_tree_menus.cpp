@@ -31,6 +31,7 @@
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/circuit_layout_writer.h"
+#include "tests/support/skill_customize_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/network_view_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
@@ -347,6 +348,11 @@ void addCommonMenuFiles(SampleFiles& files) {
   }
   for (MenuLayoutFile& layout : activeSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The home base's skill customise screens (their parts are the ones
+  // above and the circuit's).
+  for (auto layouts : {activeSkillCustomizeLayoutFiles(), installSkillCustomizeLayoutFiles()}) {
+    for (auto& [name, bytes] : layouts) add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The tutorial list's command list: the list, its items, their trees
   // and messages with their marks.

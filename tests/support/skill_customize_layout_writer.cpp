@@ -1,0 +1,30 @@
+#include "tests/support/skill_customize_layout_writer.h"
+
+#include "tests/support/d2b_widget_layout.h"
+
+namespace ovn::test {
+
+SkillCustomizeLayoutFiles activeSkillCustomizeLayoutFiles() {
+  SkillCustomizeLayoutFiles files;
+  files.push_back({"basecamp_l_askill_custom_00.d2b",
+                   writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                                        {d2bWidgetRef("askill_g_detail_00"), d2bWidgetRef("askill_g_set_00"),
+                                         D2bWidgetObject("list_g_window_00", {600.0f, 100.0f, 400.0f, 500.0f})})});
+  files.push_back({"askill_g_set_00.d2b",
+                   writeD2bWidgetLayout({{"loop", 0, 30}}, {"m_name_00", d2bWidgetRef("askill_g_set_setlist_00")})});
+  return files;
+}
+
+SkillCustomizeLayoutFiles installSkillCustomizeLayoutFiles() {
+  SkillCustomizeLayoutFiles files;
+  files.push_back({"basecamp_l_iskill_custom_00.d2b",
+                   writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
+                                        {d2bWidgetRef("com_p_bg_shadow_right_00"), d2bWidgetRef("com_p_detail_iskill_00"),
+                                         d2bWidgetRef("basecamp_g_circuit_00")})});
+  files.push_back({"com_p_detail_iskill_00.d2b",
+                   writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                                        {"m_name_00", "m_detail_00"})});
+  return files;
+}
+
+}  // namespace ovn::test
