@@ -79,6 +79,7 @@ bool OptionController::isChanged() const { return screen_ && ov::controllerChang
 
 void OptionController::openHook() {
   shown_ = false;
+  screenOpen_ = screen_ != nullptr;
   if (screen_) screen_->onShow();
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
     ovn::SimpleStringWide message;
@@ -102,16 +103,17 @@ void OptionController::startCloseHook() {
 }
 
 void OptionController::stepWaitClose(float dt) {
-  if (screen_ && !screen_->finishHide()) return;
+  if (screen_ && screenOpen_ && !screen_->finishHide()) return;
+  screenOpen_ = false;
   OptionPageBase::stepWaitClose(dt);
 }
 
 void OptionController::frameHook(float dt) {
-  if (screen_) screen_->update(dt);
+  if (screen_ && screenOpen_) screen_->update(dt);
 }
 
 void OptionController::drawHook(float) {
-  if (screen_) screen_->draw();
+  if (screen_ && screenOpen_) screen_->draw();
 }
 
 void OptionController::pageInput() {

@@ -60,6 +60,10 @@ public:
   const option_values::ControllerValues& values() const { return values_; }
   D2aOtherOptionController* screen() const { return screen_; }
   std::int32_t controllerLoadStep() const { return loadStep_; }
+  // The screen runs and draws only from the page's opening until it has
+  // hidden: it draws the option list the other option pages share, and
+  // their pages run on other distribution threads.
+  bool isScreenOpen() const { return screenOpen_; }
 
 protected:
   void pageInput() override;
@@ -74,6 +78,7 @@ private:
   D2aOtherOptionController* screen_ = nullptr;
   ovn::Texture keyHelpTexture_;
   bool shown_ = false;
+  bool screenOpen_ = false;
 };
 
 }  // namespace vask

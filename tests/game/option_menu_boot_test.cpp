@@ -16,6 +16,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_task.h"
+#include "game/flow/option_controller.h"
 #include "game/flow/option_game_pages.h"
 #include "game/flow/option_top.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -114,6 +115,11 @@ TEST_F(OptionMenuBoot, ACameraBarKeptWithKey6IsSavedAndTurnsTheCamera) {
   ASSERT_EQ(page->entries().count(), 6u);
   EXPECT_EQ(page->entries()[2].itemId, 12);
   EXPECT_EQ(page->entries()[2].value, 5u);
+  // The controller page, made beside the camera page and never opened,
+  // neither runs nor draws the list the camera page shows.
+  const auto* controller = dynamic_cast<OptionController*>(optionTop()->findChild(OptionController::kPageId));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->isScreenOpen());
   // Down twice to the horizontal speed's bar, Right once: 5 to 6.
   for (int i = 0; i < 2; ++i) tap(boot, kOptionsDownKey, [] { return false; });
   tap(boot, kOptionsRightKey, [] { return false; });

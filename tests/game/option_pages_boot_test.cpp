@@ -102,7 +102,12 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   ASSERT_NE(controller->screen(), nullptr);
   EXPECT_NE(controller->screen()->layout(), nullptr);
   EXPECT_EQ(controller->entries().count(), 4u);
+  EXPECT_TRUE(controller->isScreenOpen());
   ASSERT_TRUE(tap(boot, kEscapeKey, [] { return activeTop() != nullptr; }));
+  // Closed, its screen leaves the option list the other pages share alone:
+  // run and drawn by two pages at once, the list was drawn twice a frame
+  // from two distribution threads.
+  EXPECT_TRUE(boot.runUntil([controller] { return !controller->isScreenOpen(); }, 120));
 
   // The sound page: the third bar (category 1) moves the volume at once.
   auto* audio = openPage<OptionAudio>(boot, top, 3);
