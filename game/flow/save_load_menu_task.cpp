@@ -3,6 +3,8 @@
 #include "engine/core/name_id.h"
 #include "game/flow/option_save_load.h"
 #include "game/flow/pause_menu_pages.h"
+#include "game/menu/option/option_page_values.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 
 namespace vask {
@@ -72,6 +74,7 @@ void SaveLoadMenuTask::openAutosaveNotice() {
   noticeAnswered_ = 0;
   createPage(OptionSaveLoad::kHostSavePrompt);
   openYesNoDialog(ovn::crc32String(kNoticeText), false, 0, false, 0);
+  echoStep("save prompt: question");
 }
 
 void SaveLoadMenuTask::update() {
@@ -80,6 +83,7 @@ void SaveLoadMenuTask::update() {
       if (isAnyDialogOpen()) return;
       if (!checkDialogExists(0, false) || getDialogResult(0) != kDialogResultYes) {
         // No: the page goes and the scene goes on without a save.
+        echoStep("save prompt: answer no");
         if (OptionSaveLoad* page = page51()) {
           removePage(OptionSaveLoad::kPageId);
           page->kill();
@@ -89,6 +93,7 @@ void SaveLoadMenuTask::update() {
         return;
       }
       noticeAnswered_ = 1;
+      echoStep("save prompt: answer yes");
     }
     const OptionSaveLoad* page = page51();
     if (page && page->hasFlags(kFlagActive)) {
@@ -117,7 +122,9 @@ bool SaveLoadMenuTask::isLoadChosen() const {
   return page && page->isLoadChosen();
 }
 
-void SaveLoadMenuTask::importSaveData(const UserOptions&, const UserSlotData& record) {
+void SaveLoadMenuTask::importSaveData(const UserOptions& options, const UserSlotData& record) {
+  option_values::importOptions(options, settings_);
+  autosave_ = settings_.autosave != 0 ? 1 : 0;
   settings_.currentProfile = OptionSaveLoad::profileOf(record);
   refreshPage();
 }

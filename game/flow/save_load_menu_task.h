@@ -4,10 +4,10 @@
 // prompt of the scene flow (kind 52), which asks first ("SYS_MENU_0-2-1_
 // dialog_mes_6", yes or no) and shows the page only after a yes; a no
 // removes the page and the menu is done. With autosave off the save prompt
-// shows nothing at all and the scene goes on. Autosave starts off: the
-// options block's byte named for it (+7152) holds the controller's
-// vibration in this game's save image, so only an option page turns it on
-// (setAutosave). One instance at a time, made
+// shows nothing at all and the scene goes on. Autosave follows the save
+// data's options block (game option 5, on by default) each time the data
+// are given, and the game page's setting in a battle (setAutosave). One
+// instance at a time, made
 // and ended with its scene, which runs on under it (it leaves the actors,
 // the pause task and the music alone).
 //
@@ -64,7 +64,8 @@ public:
   bool isLoadChosen() const;
   bool isNoticePending() const { return noticePending_ != 0; }
 
-  // The profile of the game in progress; the page is given it again.
+  // The options block's autosave, its options and the profile of the game in
+  // progress; the page is given them again.
   void importSaveData(const UserOptions& options, const UserSlotData& record);
   // Slot index's summary (ignored for an index outside 0-9).
   void importSlot(std::int32_t index, const UserSlotData& record);
@@ -81,7 +82,7 @@ private:
   std::uint8_t noticePending_ = 0;
   std::uint8_t noticeAnswered_ = 0;
   std::uint8_t finished_ = 1;
-  std::uint8_t autosave_ = 0;
+  std::uint8_t autosave_ = 1;
   // The page was shown; its close finishes the menu.
   std::uint8_t shown_ = 0;
 };

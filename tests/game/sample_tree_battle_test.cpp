@@ -161,6 +161,7 @@
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/ingame_pause_side_mission.h"
 #include "game/flow/pause_menu_pages.h"
+#include "game/flow/save_load_menu_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_parts_model.h"
@@ -1758,6 +1759,31 @@ protected:
     }
     return battle();
   }
+  // From the first stage's end to the start of the second: the chain's end
+  // asks whether to save (autosave is on by default), which the pad
+  // answers no (down, then B); true once the second stage has started
+  // within limit frames.
+  bool answerSavePromptAndReachTheSecondStage(SampleBoot& boot, std::int32_t limit) {
+    const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
+    const auto started = [&second] { return !steps().empty() && steps().back() == second; };
+    const auto asked = [] {
+      const SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+      return menu && menu->isNoticePending();
+    };
+    if (!runUntil(boot, [&] { return started() || asked(); }, limit)) return false;
+    if (started()) return true;
+    boot.setAnswerDialogs(false);
+    const bool open = runUntil(boot, [] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, 300);
+    if (open) {
+      press(boot, platform::input::kXInputDpadDown);
+      press(boot, platform::input::kXInputB);
+    }
+    boot.setAnswerDialogs(true);
+    return open && runUntil(boot, started, limit) && stepSeen("save prompt: answer no");
+  }
+  static bool stepSeen(const std::string& line) {
+    return std::find(steps().begin(), steps().end(), line) != steps().end();
+  }
   // The crate of the area's gadget bundle.
   static GimmickDestructableObject* findCrate(const char* area) {
     const GadgetManager* gadgets = GadgetManager::getInstance();
@@ -2323,8 +2349,7 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   const sample::Hero& support = sample::kHeroes[1];
   controller->nextInfo().sequenceData().setValue(0, support.chara);
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
-  const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
-  ASSERT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000)) << steps().back();
+  ASSERT_TRUE(answerSavePromptAndReachTheSecondStage(boot, 20000)) << steps().back();
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kSecondOpeningStage.id));
@@ -2363,8 +2388,7 @@ TEST_F(FirstPlayBattle, TheRushHudShowsTheRushManagersRushAndShowdown) {
   ASSERT_NE(controller, nullptr);
   controller->nextInfo().sequenceData().setValue(0, sample::kHeroes[1].chara);
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
-  const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
-  ASSERT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000));
+  ASSERT_TRUE(answerSavePromptAndReachTheSecondStage(boot, 20000));
   Hero* hero = playerHero();
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(hero->getSupportHero(), nullptr);
@@ -2775,16 +2799,12 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   // the hero has none of, so its play answers at once, and shows the result
   // screen, which the decide button (B) leaves and confirms; then it ends
   // the stage: the record takes the first stage's flag and the chain goes
-  // on to the second stage.
-  const auto stepSeen = [](const std::string& line) {
-    return std::find(steps().begin(), steps().end(), line) != steps().end();
-  };
+  // on to the second stage (its end's save question answered no).
   ASSERT_TRUE(runUntil(boot, [&] { return stepSeen("result: overall rank B"); }, 20000)) << steps().back();
   for (int i = 0; i < 40 && !stepSeen("result: closed"); ++i) press(boot, platform::input::kXInputB);
   EXPECT_TRUE(stepSeen("result: closed"));
   const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
-  EXPECT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000))
-      << steps().back();
+  EXPECT_TRUE(answerSavePromptAndReachTheSecondStage(boot, 20000)) << steps().back();
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_EQ(victoryAnswers, 1);
   EXPECT_EQ(victoryEventsDone, 1);

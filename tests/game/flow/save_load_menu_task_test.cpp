@@ -2,8 +2,8 @@
 // tree: which rows warn, the questions and their answers, the busy message
 // that stays at least 2 s, the save's result read from its byte, the
 // cursor's wrap and its start on the game task's last row, the title's load
-// without a question, and the save prompt's question (none with autosave
-// off).
+// without a question, and the save prompt's question (none with the
+// options block's autosave off).
 #include "game/flow/save_load_menu_task.h"
 
 #include <gtest/gtest.h>
@@ -300,17 +300,30 @@ TEST_F(SaveLoadPageTest, TheTitleLoadsWithoutAQuestionAndCancelClosesTheMenu) {
   EXPECT_EQ(game_->lastSaveSlot(), 2);
 }
 
-TEST_F(SaveLoadPageTest, TheSavePromptAsksFirstAndShowsNothingWithAutosaveOff) {
+// Autosave follows the options block's game option 5 (on in a new block)
+// each time the save data are given; the game page's setting turns it too.
+TEST_F(SaveLoadPageTest, TheSavePromptFollowsTheBlocksAutosaveAsksFirstAndShowsNothingWithItOff) {
   SaveLoadMenuTask* menu = makeMenu(52);
   ASSERT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive); }));
+  EXPECT_TRUE(menu->autosave());
+  UserOptions block;
+  block.gameOption5 = 0;
+  block.vibration = 1;
+  UserSlotData current;
+  current.setPlayTime(PlayTime{1, 0, 0.0f});
+  menu->importSaveData(block, current);
   EXPECT_FALSE(menu->autosave());
+  EXPECT_EQ(menu->settings().autosave, 0);
+  EXPECT_EQ(menu->settings().vibration, 1);
   menu->openAutosaveNotice();
   EXPECT_TRUE(menu->isDone());
   EXPECT_FALSE(isDialogOpen(0));
   EXPECT_EQ(menu->page51(), nullptr);
 
   // No: the page goes and the menu is done.
-  menu->setAutosave(true);
+  block.gameOption5 = 1;
+  menu->importSaveData(block, current);
+  EXPECT_TRUE(menu->autosave());
   menu->openAutosaveNotice();
   EXPECT_FALSE(menu->isDone());
   ASSERT_TRUE(isDialogOpen(0));
