@@ -21,6 +21,7 @@
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
 #include "engine/render/device/graphics_device.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
 #include "game/stage/step_echo.h"
 #include "platform/store/user.h"
@@ -29,6 +30,7 @@
 #include "tools/debug/capture/debug_task.h"
 #include "tools/debug/debug_font.h"
 #include "tools/debug/menu/debug_menu_host.h"
+#include "tools/debug/test/debug_sequences.h"
 
 namespace {
 
@@ -39,15 +41,18 @@ constexpr long long kMaxSeed = 32767;
 
 void printUsage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--debug] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
+               "usage: %s [--debug] [--debug-sequence NAME] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
                "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
                "                 and, once the boot is done, the debug task (its \"Debug\" folder)\n"
+               "  --debug-sequence NAME\n"
+               "                 start the game's flow at the debug scene NAME in place of the title\n"
+               "                 (%s)\n"
                "  --frames N     end after N frames (N from 0)\n"
                "  --quiet        no status line\n"
                "  --replay FILE  play the key script FILE from the first frame; every frame\n"
                "                 then lasts 1/30 s of game time, so a replay plays the same each run\n"
                "  --seed N       seed the game's random numbers with N (0 to 32767)\n",
-               program);
+               program, ovn::debugSequenceNames());
 }
 
 // A whole decimal argument from 0 to max; false for anything else.
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
   ovn::RunOptions options;
   const char* replayPath = nullptr;
   bool debugMenu = false;
+  const char* debugSequence = nullptr;
   for (int i = 1; i < argc; ++i) {
     long long value = 0;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -143,6 +149,8 @@ int main(int argc, char** argv) {
       options.statusLine = false;
     } else if (std::strcmp(argv[i], "--debug") == 0) {
       debugMenu = true;
+    } else if (std::strcmp(argv[i], "--debug-sequence") == 0 && i + 1 < argc && ovn::isDebugSequenceName(argv[i + 1])) {
+      debugSequence = argv[++i];
     } else {
       printUsage(argv[0]);
       return kExitUsage;
@@ -177,6 +185,9 @@ int main(int argc, char** argv) {
   // listings their printer.
   ovn::setDebugPrintSink(&ovn::DebugFont::print);
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
+  // The debug scenes are units of the flow under either debug option.
+  if (debugMenu || debugSequence) ovn::installDebugSequences();
+  if (debugSequence) vask::GameSequenceController::setFirstUnit(debugSequence);
   // Before the application: the systems it makes register their folders.
   if (debugMenu) {
     ovn::DebugMenuHost::install();

@@ -202,6 +202,30 @@ void unlockEventAndAnnounce(SaveLoadProcess& saveLoad, std::uint32_t eventId) {
 
 // ---- Creation ------------------------------------------------------------------------
 
+namespace {
+
+struct ProgramUnit {
+  const char* name;
+  ovn::SequenceUnitSimple::Creator creator;
+};
+ProgramUnit programUnits[GameSequenceController::kMaxProgramUnits] = {};
+std::int32_t programUnitCount = 0;
+const char* firstUnitName = nullptr;
+
+}  // namespace
+
+void GameSequenceController::addProgramUnit(const char* name, ovn::SequenceUnitSimple::Creator creator) {
+  if (!name || !creator || programUnitCount >= kMaxProgramUnits) return;
+  programUnits[programUnitCount++] = ProgramUnit{name, creator};
+}
+
+void GameSequenceController::clearProgramUnits() {
+  programUnitCount = 0;
+  firstUnitName = nullptr;
+}
+
+void GameSequenceController::setFirstUnit(const char* name) { firstUnitName = name; }
+
 GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* parent) {
   if (instance) return instance;
   if (!parent) return nullptr;
@@ -268,6 +292,7 @@ void GameSequenceController::setupUnits(ovn::SequenceHolder* holder) {
       "Stage Select", StageSelectSequenceParam(), &createStageSelectScene));
   codeTable_.push(CodeEntry{kSequenceStageSelect, stageSelect});
   codeTable_.push(CodeEntry{kSequenceMultiPlay, holder->addUnit("MultiPlay", &createMultiPlayScene)});
+  for (std::int32_t i = 0; i < programUnitCount; ++i) holder->addUnit(programUnits[i].name, programUnits[i].creator);
 }
 
 // ---- The start-up check of the save data ---------------------------------------------
@@ -498,6 +523,10 @@ void GameSequenceController::onUnitFinishing(ovn::SequenceTask* task) {
     } else {
       nextInfo_.setNextCode(0);
     }
+  }
+  if (firstUnitPending_) {
+    firstUnitPending_ = false;
+    if (firstUnitName && holder()->findByName(firstUnitName)) nextInfo_.setSingle(UnitSequenceParam(firstUnitName));
   }
   progressChanged_ = nextInfo_.advance();
   endState_ = 1;

@@ -171,6 +171,18 @@ public:
   // "GameSequenceController") under parent; null without a parent.
   static GameSequenceController* createInstance(ovn::TaskBase* parent);
   static GameSequenceController* getInstance();
+
+  // ---- Units the program adds (its debug scenes) ----
+  // Each becomes a unit of that name after the game's own, in the order
+  // added, when the controller sets its units up; set them before the boot
+  // makes the controller. At most kMaxProgramUnits (further ones are
+  // ignored); name and creator must outlive the controller.
+  static constexpr std::int32_t kMaxProgramUnits = 16;
+  static void addProgramUnit(const char* name, ovn::SequenceUnitSimple::Creator creator);
+  static void clearProgramUnits();
+  // After the launch scene, the flow goes to the unit of that name in place
+  // of the title (null: the title); a name no unit has changes nothing.
+  static void setFirstUnit(const char* name);
   ~GameSequenceController() override;
 
   // Code 0: the unit with id 0; otherwise the unit of the code table; null
@@ -238,6 +250,9 @@ private:
   bool refreshRequested_ = false;
   bool writeBackAtEnd_ = false;
   bool deletePending_ = false;
+  // The launch scene has not ended yet (the first unit takes the title's
+  // place once).
+  bool firstUnitPending_ = true;
 };
 
 // Unlocks event id in the current record unless it is unlocked; when the

@@ -76,6 +76,11 @@ void EventSequenceParam::push(GameSequenceController& controller) {
   pushUnit(controller, "SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID", *this, &createEventScene);
 }
 
+void UnitSequenceParam::push(GameSequenceController& controller) {
+  ovn::SequenceUnit* unit = controller.holder() ? controller.holder()->findByName(unitName.c_str()) : nullptr;
+  controller.launchUnit(unit ? unit : controller.findUnit(0));
+}
+
 // ---- prepare ----
 
 void StageSequenceParam::prepare(UserSlotData& record) {

@@ -189,6 +189,17 @@ public:
   bool flag = false;
 };
 
+// A unit of the controller by its name (the scenes the program added);
+// unit 0 when the controller has none of that name.
+class UnitSequenceParam : public ISequenceParam {
+public:
+  explicit UnitSequenceParam(const char* name) { unitName.assignCStr(name); }
+  void push(GameSequenceController& controller) override;
+  std::int32_t kind() const override { return kSequenceLaunch; }
+
+  ovn::SimpleString unitName;
+};
+
 // The list index's origin of a chain that starts at an entry of kind.
 std::int32_t originOfKind(std::int32_t kind);
 

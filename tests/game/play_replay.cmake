@@ -4,11 +4,15 @@
 # (known_notices.cmake), when the lines of the LINES file (one a line, '#'
 # lines skipped) do not come in that order among the lines the run prints,
 # and when the two runs print different lines.
-#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>] -P play_replay.cmake
+#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>]
+#         [-DSEQUENCE=<debug scene>] -P play_replay.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 file(STRINGS "${LINES}" expected REGEX "^[^#]")
+if(DEFINED SEQUENCE)
+  list(APPEND ARGS --debug-sequence ${SEQUENCE})
+endif()
 set(failed "")
 get_filename_component(replayName "${REPLAY}" NAME_WE)
 foreach(run 1 2)
