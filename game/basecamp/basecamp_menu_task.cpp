@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_dress_customize.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_active_skill_customize.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
@@ -150,6 +151,8 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampSideMission") BasecampSideMission(this);
     case BasecampActiveSkillCustomize::kPageId:
       return new ("BasecampActiveSkillCustomize") BasecampActiveSkillCustomize(this, kPageHeroCustomizeTop);
+    case BasecampDressCustomize::kPageId:
+      return new ("BasecampDressCustomize") BasecampDressCustomize(this);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:

@@ -275,4 +275,70 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles() {
   return files;
 }
 
+BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
+  BasecampWidgetLayoutFiles files = dressPanelLayoutFiles();
+  const std::vector<D2bSection> inLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  std::vector<D2bWidgetObject> resources = {"m_qp_00", "m_qp_number_00"};
+  char name[32];
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(name, sizeof name, "m_resource_number_%02d", i);
+    resources.push_back(D2bWidgetObject(name, {40.0f * (i + 1), 0.0f}));
+    std::snprintf(name, sizeof name, "m_resource_x_%02d", i);
+    resources.push_back(D2bWidgetObject(name, {40.0f * (i + 1), 20.0f}));
+  }
+  files.emplace_back("com_p_resource_player_00.d2b",
+                     writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_short", 50, 60}},
+                                          resources));
+  // The dress customise screen.
+  files.emplace_back("basecamp_l_mcode_custom_00.d2b",
+                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("com_p_resource_player_00", {900.0f, 40.0f}),
+                                                      d2bWidgetRef("basecamp_g_mcode_equip_00", {700.0f, 120.0f}),
+                                                      d2bWidgetRef("com_g_mcode_custom_00", {700.0f, 400.0f})}));
+  files.emplace_back("basecamp_g_mcode_equip_00.d2b",
+                     writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}},
+                                          {"m_name_00", "t_icon_equip_00", d2bWidgetRef("com_g_icon_mcode_00"),
+                                           d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
+  // The dress detail window.
+  std::vector<D2bWidgetObject> detail = {"m_name_00", "m_caption_00", "m_caption_01", d2bWidgetRef("com_g_icon_mcode_00")};
+  for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_ccast_00", {0.0f, 100.0f + 60.0f * n}));
+  for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {500.0f, 100.0f + 60.0f * n}));
+  files.emplace_back("basecamp_l_mcode_detail_00.d2b", writeD2bWidgetLayout(inLoopOut, detail));
+  files.emplace_back("list_g_item_detail_ccast_00.d2b",
+                     writeD2bWidgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
+                                          {"m_name_ccast_00", "m_detail_ccast_00", d2bWidgetRef("com_g_icon_ccast_00")}));
+  files.emplace_back("list_g_item_detail_iskill_00.d2b",
+                     writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00"), d2bWidgetRef("list_p_iskill_boost_00"),
+                                                  d2bWidgetRef("list_p_iskill_detail_00")}));
+  const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
+  files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
+  files.emplace_back("list_p_iskill_detail_00.d2b",
+                     writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01", "m_buff_01",
+                                                       "n_buff_02", "m_buff_02"}));
+  // The dress craft screen: the needs beside the player's amounts, the
+  // recipe's dress, the resources, the last craft date and the arrow.
+  addCounters(files);
+  files.emplace_back("basecamp_l_craft_mcode_00.d2b",
+                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("basecamp_g_craft_mcode_resource_00", {700.0f, 500.0f}),
+                                                      d2bWidgetRef("basecamp_g_craft_mcode_00", {700.0f, 100.0f}),
+                                                      d2bWidgetRef("com_p_resource_player_00", {900.0f, 40.0f}),
+                                                      d2bWidgetRef("basecamp_p_craft_date_00", {700.0f, 60.0f}),
+                                                      d2bWidgetRef("com_p_icon_arrow_00", {660.0f, 300.0f})}));
+  files.emplace_back(
+      "basecamp_g_craft_mcode_resource_00.d2b",
+      writeD2bWidgetLayout(kLoop, {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00"),
+                                   d2bWidgetRef("basecamp_p_craft_item_resource_00"),
+                                   d2bWidgetRef("basecamp_p_craft_item_resource_00"),
+                                   d2bWidgetRef("basecamp_p_craft_item_resource_00")}));
+  files.emplace_back("basecamp_g_craft_mcode_00.d2b",
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"),
+                                                  d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
+  files.emplace_back("basecamp_p_craft_date_00.d2b",
+                     writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
+                                                  "m_date_coron_00",
+                                                  "m_date_00",
+                                                  {"t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}}}));
+  files.emplace_back("com_p_icon_arrow_00.d2b", writeD2bWidgetLayout(kLoop, {"t_arrow_00"}));
+  return files;
+}
+
 }  // namespace ovn::test

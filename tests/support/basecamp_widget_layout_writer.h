@@ -98,5 +98,24 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles();
 // four labels) holds its button "com_p_icon_ccast_00" (the eight button
 // labels; "t_icon_00_anim"), as in detailRowLayoutFiles.
 BasecampWidgetLayoutFiles dressPanelLayoutFiles();
+// The dress screens with their parts (the dress panel's files included):
+// the player's resources "com_p_resource_player_00" ("in", "loop", "out",
+// "loop_short"; "m_qp_00", "m_qp_number_00", "m_resource_number_0*",
+// "m_resource_x_0*"); the dress customise screen "basecamp_l_mcode_custom_00"
+// ("in" 0-10, "loop" 10-40, "out" 40-50; the resources, the equip panel
+// "basecamp_g_mcode_equip_00" ("in", "loop"; "m_name_00", "t_icon_equip_00",
+// the list writer's "com_g_icon_mcode_00" and a dress panel) and a dress
+// panel); the detail window "basecamp_l_mcode_detail_00" ("in", "loop",
+// "out"; "m_name_00", "m_caption_00", "m_caption_01", the rank icon, four
+// "list_g_item_detail_ccast_00" ("loop_passive", "loop_blank"; the charm
+// skill's texts and icon) and four "list_g_item_detail_iskill_00" (the list
+// writer's "list_g_item_grid_00" and the boost and buff rows)); the dress
+// craft screen "basecamp_l_craft_mcode_00" ("in", "loop", "out"; the needs
+// "basecamp_g_craft_mcode_resource_00" (its captions, QP counter and three
+// resource counters), the recipe's dress "basecamp_g_craft_mcode_00"
+// ("m_name_00", "m_caption_00", the rank icon and a dress panel), the
+// resources, the date "basecamp_p_craft_date_00" and the arrow
+// "com_p_icon_arrow_00").
+BasecampWidgetLayoutFiles dressScreenLayoutFiles();
 
 }  // namespace ovn::test

@@ -538,6 +538,23 @@ void addMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : pauseLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
+  // The home base's dress screens (customise, craft and the detail window)
+  // with the dress panel, whose full form replaces the plain panel other
+  // screens' writers give; parts already in the tree are theirs.
+  for (auto& [name, bytes] : dressScreenLayoutFiles()) {
+    const std::string path = "resource/common/d2anime/" + name;
+    bool held = false;
+    for (SampleFile& file : files) {
+      if (file.path != path) continue;
+      held = true;
+      if (name == "com_g_mcode_custom_00.d2b") file.bytes = bytes;
+    }
+    if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
+  }
+  for (const char* language : {"jp", "us", "tw", "kr", "cn"}) {
+    add(files, std::string(kTextures) + "ui_basecamp_mcode_icon_equip_00_00_" + language + ".dds",
+        makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  }
   // The single-player result screen, its parts, rank icons and effects and
   // the dimmer, and its four rank pictures, read when a stage ends.
   for (ResultLayoutFile& layout : resultLayoutFiles()) {

@@ -227,7 +227,9 @@ TEST_F(DressPanelTest, CharmSkillsComeFromTheDatabaseAtTheirLayoutPositions) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(test::messageText(list, c.name), c.text);
     EXPECT_EQ(test::objectVisible(list, c.number), c.numberText != nullptr);
-    if (c.numberText) EXPECT_EQ(test::messageText(list, c.number), c.numberText);
+    if (c.numberText) {
+      EXPECT_EQ(test::messageText(list, c.number), c.numberText);
+    }
   }
   EXPECT_EQ(panel.ccastIcons()[3].skillId(), 501);
   EXPECT_EQ(panel.ccastIcons()[0].skillId(), 503);
