@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bitset>
 
+#include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
 #include "engine/core/tagged_object.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/chara/hero/spawn_dress.h"
 #include "game/database/item_data.h"
 #include "game/save/playable_chara.h"
+#include "game/save/trophy_task.h"
 
 namespace vask {
 namespace {
@@ -32,10 +34,21 @@ std::int32_t rankOf(const ItemData& items, std::int32_t dressId) {
   return dress ? static_cast<std::int32_t>(dress->grade) : -1;
 }
 
+// A price as QP: truncated, and held to 0 .. INT32_MAX first (a float out of
+// range has no integer value, and a negative price would pay the player).
+std::int32_t toQp(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 2147483520.0f) return 2147483520;
+  return static_cast<std::int32_t>(value);
+}
+
 std::int32_t plusPrice(const ItemData& items, std::int32_t id, bool plus) {
   const std::int32_t price = items.getShopPrice(id);
-  return plus ? static_cast<std::int32_t>(static_cast<float>(price) * 1.1f) : price;
+  return plus ? toQp(static_cast<float>(price) * 1.1f) : (price < 0 ? 0 : price);
 }
+
+constexpr std::int32_t kMaterialList = 2;  // the install skill's per-level list of its recipe materials
+constexpr std::int32_t kGroupDouble = 3;
 
 bool isPlus(const DressInstance& dress) { return (dress.flags & DressInstance::kBonus) != 0; }
 
@@ -127,7 +140,8 @@ std::uint32_t ShopSystem::loadFromUserData(const BasecampData& data) {
     }
     heroEquipment_[i] = equipment;
   }
-  resources_.qp = data.qp < 0 ? 0u : static_cast<std::uint32_t>(data.qp);
+  resources_.qp = data.qp < 0 ? 0u : data.qp > kQpLimit ? static_cast<std::uint32_t>(kQpLimit)
+                                                         : static_cast<std::uint32_t>(data.qp);
   return resources_.qp;
 }
 
@@ -568,6 +582,263 @@ RecipeState* ShopSystem::findInstallSkillRecipe(std::int32_t index) {
   return index >= 0 && index < static_cast<std::int32_t>(installSkillRecipes_.count())
              ? &installSkillRecipes_[static_cast<std::uint32_t>(index)]
              : nullptr;
+}
+
+// ---- Prices, crafting and disassembly ----
+
+const ShopDisplayEntry* ShopSystem::rowAt(std::int32_t displayIndex) const {
+  return displayIndex >= 0 && displayIndex < static_cast<std::int32_t>(displayList_.count())
+             ? &displayList_[static_cast<std::uint32_t>(displayIndex)]
+             : nullptr;
+}
+
+std::int32_t ShopSystem::craftPrice(const ShopDisplayEntry& row) const {
+  const ItemData* items = ItemData::getInstance();
+  if (!items || row.itemId == 0) return 0;
+  if (row.itemType == kTypeDress) return plusPrice(*items, row.itemId, row.plus != 0);
+  if (row.itemType == kTypeInstallSkill) return plusPrice(*items, row.itemId, false);
+  return 0;
+}
+
+std::int32_t ShopSystem::craftPriceOf(std::int32_t itemId, bool plus) const {
+  for (const ShopDisplayEntry& row : displayList_) {
+    if (row.itemId == itemId && (row.plus != 0) == plus) return craftPrice(row);
+  }
+  return 0;
+}
+
+std::int32_t ShopSystem::sellValue(const ShopDisplayEntry& row) const {
+  const ItemData* items = ItemData::getInstance();
+  if (!items) return 0;
+  if (row.itemType == kTypeDress) {
+    std::int32_t id = row.itemId;
+    bool plus = row.plus != 0;
+    if (row.source == kOwnedSource) {
+      const DressInstance* dress = ownedDress(row.index);
+      if (!dress || dress->dressId == 0) return 0;
+      id = dress->dressId;
+      plus = isPlus(*dress);
+    }
+    const std::int32_t base =
+        toQp(static_cast<float>(items->getShopPrice(id)) * items->getShopRate(id) / 100.0f);
+    return plus ? toQp(static_cast<float>(base) * 1.1f) : base;
+  }
+  if (row.itemType == kTypeInstallSkill && row.source == kOwnedSource) {
+    if (row.index < 0 || row.index >= ItemSlotTable::kSlotCount) return 0;
+    const ItemSlotTable::Entry& entry = installSkills_.entries[row.index];
+    if (entry.id == 0) return 0;
+    const float level = static_cast<float>(entry.level < 0 ? 0 : entry.level);
+    return toQp((level + 1.0f) * static_cast<float>(items->getShopPrice(entry.id)) *
+                items->getShopRate(entry.id) / 100.0f);
+  }
+  return 0;
+}
+
+std::int32_t ShopSystem::sellValueAt(std::int32_t displayIndex) const {
+  const ShopDisplayEntry* row = rowAt(displayIndex);
+  return row ? sellValue(*row) : 0;
+}
+
+std::int64_t ShopSystem::sumSellValues(const ovn::SimpleVector<std::int32_t>& displayIndexes) const {
+  std::int64_t sum = 0;
+  for (const std::int32_t index : displayIndexes) {
+    const ShopDisplayEntry* row = rowAt(index);
+    if (!row) break;
+    sum += sellValue(*row);
+  }
+  return sum;
+}
+
+std::int32_t ShopSystem::firstFreeDressSlot() const {
+  for (std::int32_t slot = 0; slot < kDressSlots && slot < static_cast<std::int32_t>(ownedDresses_.count()); ++slot) {
+    if (ownedDresses_[static_cast<std::uint32_t>(slot)].dressId == 0) return slot;
+  }
+  return -1;
+}
+
+std::int32_t ShopSystem::canCraft(const ShopDisplayEntry& row) const {
+  const ItemData* items = ItemData::getInstance();
+  std::int32_t reasons = 0;
+  if (row.itemType == kTypeDress) {
+    if (firstFreeDressSlot() < 0) return kNoFreeSlot;
+    for (std::int32_t n = 0; n < 3; ++n) {
+      const std::int64_t cost = items ? items->getDressValue(row.itemId, n) : 0;
+      const std::int64_t held = n < static_cast<std::int32_t>(resources_.materials.count())
+                                    ? resources_.materials[static_cast<std::uint32_t>(n)]
+                                    : 0;
+      if (held - cost < 0) reasons |= kLacksMaterials;
+    }
+  } else if (row.itemType == kTypeInstallSkill) {
+    const std::int32_t m0 = items ? items->getInstallSkillListValue(row.itemId, kMaterialList, 0) : 0;
+    const std::int32_t m1 = items ? items->getInstallSkillListValue(row.itemId, kMaterialList, 1) : 0;
+    bool has0 = false;
+    bool has1 = false;
+    for (const ItemSlotTable::Entry& entry : installSkills_.entries) {
+      const std::int32_t maxLevel = items ? items->getInstallSkillMaxLevel(entry.id) : 0;
+      if (entry.level < maxLevel) continue;
+      if (!has0 && entry.id == m0) {
+        has0 = true;
+      } else if (entry.id == m1) {
+        has1 = true;
+      }
+    }
+    if (!has0 || !has1) reasons |= kLacksMaterials;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::int64_t>(resources_.qp) - craftPrice(row) < 0) reasons |= kLacksQp;
+  return reasons;
+}
+
+std::int32_t ShopSystem::canCraftId(std::int32_t itemId) const {
+  for (const ShopDisplayEntry& row : displayList_) {
+    if (row.itemId == itemId) return canCraft(row);
+  }
+  return 0;
+}
+
+std::int32_t ShopSystem::chooseMaterialSlot(std::int32_t materialId, std::int32_t otherSlot) const {
+  const ItemData* items = ItemData::getInstance();
+  std::int32_t equipped = -1;
+  for (std::int32_t slot = 0; slot < ItemSlotTable::kSlotCount; ++slot) {
+    const ItemSlotTable::Entry& entry = installSkills_.entries[slot];
+    if (slot == otherSlot || entry.id != materialId) continue;
+    if (entry.level < (items ? items->getInstallSkillMaxLevel(entry.id) : 0)) continue;
+    if (!isSlotEquipped(slot)) return slot;
+    if (equipped < 0) equipped = slot;
+  }
+  return equipped;
+}
+
+void ShopSystem::chooseMaterialSlots(std::int32_t installSkillId) {
+  materialSlots_.clear();
+  for (std::int32_t i = 0; i < kMaterialSlots; ++i) materialSlots_.push(-1);
+  const ItemData* items = ItemData::getInstance();
+  for (std::int32_t n = 0; n < kMaterialSlots; ++n) {
+    const std::int32_t material = items ? items->getInstallSkillListValue(installSkillId, kMaterialList, n) : 0;
+    materialSlots_[static_cast<std::uint32_t>(n)] = chooseMaterialSlot(material, materialSlots_[1u - n]);
+  }
+}
+
+void ShopSystem::removeOwnedDress(std::int32_t slot) {
+  DressInstance* dress = ownedDress(slot);
+  if (!dress || dress->dressId == 0) return;
+  if (slot == equippedDress_) equippedDress_ = -1;
+  if (slot < kDressSlots) *dress = DressInstance{};
+}
+
+void ShopSystem::removeInstallSkill(std::int32_t slot) {
+  if (slot < 0 || slot >= ItemSlotTable::kSlotCount) return;
+  for (HeroEquipment& hero : heroEquipment_) {
+    for (HeroEquipment::Slot& s : hero.slots) {
+      if (s.itemIndex == slot) s = HeroEquipment::Slot{};
+    }
+  }
+  installSkills_.entries[slot] = ItemSlotTable::Entry{};
+}
+
+std::int64_t ShopSystem::craft(std::int32_t displayIndex, std::int32_t& slot, std::int32_t& itemType) {
+  slot = -1;
+  itemType = -1;
+  const ShopDisplayEntry* found = rowAt(displayIndex);
+  if (!found) return -1;
+  const ShopDisplayEntry row = *found;
+  if (row.itemType != kTypeDress && row.itemType != kTypeInstallSkill) return -1;
+  if (canCraft(row) != 0) return -1;
+  const ItemData* items = ItemData::getInstance();
+  if (!items) return -1;
+  const std::int64_t price = craftPrice(row);
+  if (row.itemType == kTypeDress) {
+    const std::int32_t free = firstFreeDressSlot();
+    if (free < 0) return -1;
+    DressInstance made;
+    if (!items->makeDress(made, row.itemId, row.plus != 0)) return -1;
+    ownedDresses_[static_cast<std::uint32_t>(free)] = made;
+    resources_.qp = static_cast<std::uint32_t>(static_cast<std::int64_t>(resources_.qp) - price);
+    for (std::int32_t n = 0; n < 3 && n < static_cast<std::int32_t>(resources_.materials.count()); ++n) {
+      std::int32_t& held = resources_.materials[static_cast<std::uint32_t>(n)];
+      held = static_cast<std::int32_t>(static_cast<std::int64_t>(held) - items->getDressValue(row.itemId, n));
+    }
+    slot = free;
+    itemType = kTypeDress;
+    if (row.source == kCraftSource) {
+      if (const DressCraftNode* node = dressCraftNode(row.index)) {
+        if (RecipeState* recipe = findDressRecipe(node->recipeIndex)) recipe->lastCraftDate = todaySaveDate();
+      }
+    }
+    if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->onDressMade();
+    message::postMessageFloatBool({1, kMessageDressMade, -1}, 1, false, row.itemId, isPlus(made) ? 1 : 0);
+    return resources_.qp;
+  }
+  // The materials are chosen afresh: slots picked before may have changed.
+  chooseMaterialSlots(row.itemId);
+  const std::int32_t m0 = materialSlots_[0];
+  const std::int32_t m1 = materialSlots_[1];
+  if (m0 < 0 || m1 < 0 || m0 == m1) return -1;
+  bool room = installSkills_.entries[m0].id != 0 || installSkills_.entries[m1].id != 0;
+  for (std::int32_t s = 0; !room && s < ItemSlotTable::kSlotCount; ++s) room = installSkills_.entries[s].id == 0;
+  if (!room) return -1;
+  removeInstallSkill(m0);
+  removeInstallSkill(m1);
+  const std::int32_t level = items->getCategoryValue(row.itemId) == kGroupDouble
+                                 ? items->getInstallSkillMaxLevel(row.itemId)
+                                 : 0;
+  ItemSlotTable before = installSkills_;
+  ovn::SimpleVector<ItemSlotTable::Pair> made;
+  made.push({row.itemId, level});
+  installSkills_.addItems(made);
+  // The entry that took the skill: a new copy first, else the copy it merged into.
+  for (std::int32_t s = 0; s < ItemSlotTable::kSlotCount && slot < 0; ++s) {
+    if (before.entries[s].id == 0 && installSkills_.entries[s].id != 0) slot = s;
+  }
+  for (std::int32_t s = 0; s < ItemSlotTable::kSlotCount && slot < 0; ++s) {
+    if (installSkills_.entries[s].level != before.entries[s].level) slot = s;
+  }
+  if (TrophyTask* trophies = TrophyTask::getInstance()) {
+    trophies->grant(kAchievementSkillCraft);
+    if (items->isInstallSkillSpecial(row.itemId)) trophies->grant(kAchievementSpecialCraft);
+  }
+  resources_.qp = static_cast<std::uint32_t>(static_cast<std::int64_t>(resources_.qp) - price);
+  itemType = kTypeInstallSkill;
+  if (RecipeState* recipe = findInstallSkillRecipe(items->getInstallSkillIndex(row.itemId))) {
+    recipe->lastCraftDate = todaySaveDate();
+  }
+  return resources_.qp;
+}
+
+std::int64_t ShopSystem::disassemble(const ovn::SimpleVector<std::int32_t>& displayIndexes) {
+  std::int64_t qp = resources_.qp;
+  std::bitset<ItemSlotTable::kSlotCount + kDressSlots> done;
+  for (std::uint32_t i = 0; i < displayIndexes.count(); ++i) {
+    const std::int32_t index = displayIndexes[i];
+    const ShopDisplayEntry* row = rowAt(index);
+    // A repeated index finds its slot done (or empty) and is passed over.
+    if (!row || row->source != kOwnedSource) continue;
+    if (row->itemType == kTypeDress) {
+      const DressInstance* dress = ownedDress(row->index);
+      if (!dress || dress->dressId == 0 || row->index >= kDressSlots || done.test(static_cast<std::size_t>(row->index))) {
+        continue;
+      }
+      const std::int64_t value = sellValue(*row);
+      done.set(static_cast<std::size_t>(row->index));
+      removeOwnedDress(row->index);
+      qp += value;
+    } else if (row->itemType == kTypeInstallSkill) {
+      if (row->index < 0 || row->index >= ItemSlotTable::kSlotCount) continue;
+      const std::size_t bit = static_cast<std::size_t>(kDressSlots + row->index);
+      if (installSkills_.entries[row->index].id == 0 || done.test(bit)) continue;
+      const std::int64_t value = sellValue(*row);
+      done.set(bit);
+      removeInstallSkill(row->index);
+      qp += value;
+    } else {
+      continue;
+    }
+    if (qp > kQpLimit) qp = kQpLimit;
+  }
+  if (qp > kQpLimit) qp = kQpLimit;
+  resources_.qp = static_cast<std::uint32_t>(qp);
+  return qp;
 }
 
 std::int32_t ShopSystem::groupOfKind(std::int32_t kind) {

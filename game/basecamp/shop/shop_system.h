@@ -28,6 +28,16 @@
 // owned install skills, 16-19 owned install skills of group 0-3, 20-24
 // owned dresses of rank 0-4.
 //
+// Prices (single precision, truncated; a price below 0 counts as 0): a
+// dress costs its price, its plus variant price x 1.1; an owned dress sells
+// for int(price x rate / 100), its plus for that x 1.1 again (the rate of
+// the dress's rank); an owned install skill for int((level + 1) x price x
+// rate / 100). A dress also costs its three material amounts; an install
+// skill consumes two owned install skills of the recipe's material ids at
+// their maximum level. Crafting and disassembly change only the working
+// copy; QP is tested in 64 bits and disassembly holds it at 99,999,999.
+// A refused craft changes nothing.
+//
 // Every query outside its range answers its neutral value (null, 0, -1 or
 // false) and changes nothing. Without the item database the lists stay
 // empty.
@@ -92,6 +102,15 @@ struct HeroEquipment {
 
 class ShopSystem {
 public:
+  static constexpr std::int32_t kQpLimit = 99999999;
+  // Bits of canCraft.
+  static constexpr std::int32_t kLacksQp = 1;
+  static constexpr std::int32_t kLacksMaterials = 2;
+  static constexpr std::int32_t kNoFreeSlot = 4;
+  static constexpr std::int32_t kAchievementDressCraft = 20;
+  static constexpr std::int32_t kAchievementSkillCraft = 21;
+  static constexpr std::int32_t kAchievementSpecialCraft = 22;
+  static constexpr std::int32_t kMessageDressMade = 65;
   static constexpr std::int32_t kDressSlots = kDressInstanceCount;
   static constexpr std::int32_t kDressRecipes = 256;
   static constexpr std::int32_t kPlusRecipeOffset = 128;
@@ -179,6 +198,44 @@ public:
   ovn::SimpleVector<std::int32_t>& materialSlots() { return materialSlots_; }
   const ovn::SimpleVector<std::int32_t>& materialSlots() const { return materialSlots_; }
 
+  // ---- Prices, crafting and disassembly ----
+  // QP to make the row's item (0 for a row of another type).
+  std::int32_t craftPrice(const ShopDisplayEntry& row) const;
+  // craftPrice of the first display row with the id and plus flag; 0 when
+  // there is none.
+  std::int32_t craftPriceOf(std::int32_t itemId, bool plus) const;
+  // QP the row's owned item gives back, valued as its slot holds it now (0
+  // for an empty slot, a craft row of an install skill or another type).
+  std::int32_t sellValue(const ShopDisplayEntry& row) const;
+  std::int32_t sellValueAt(std::int32_t displayIndex) const;
+  // Their sum, stopping at the first index outside the display list.
+  std::int64_t sumSellValues(const ovn::SimpleVector<std::int32_t>& displayIndexes) const;
+  // 0 when the row can be made, else the kLacks / kNoFreeSlot bits (a dress
+  // without a free slot is kNoFreeSlot alone).
+  std::int32_t canCraft(const ShopDisplayEntry& row) const;
+  // canCraft of the first display row with the id; 0 when there is none.
+  std::int32_t canCraftId(std::int32_t itemId) const;
+  // Picks materialSlots for the install skill's recipe: per material the
+  // first owned slot at its maximum level no hero equips, else the first
+  // equipped one (never the slot picked for the other); -1 when none.
+  void chooseMaterialSlots(std::int32_t installSkillId);
+  // Makes the row's item: pays, consumes the materials, stores the item,
+  // dates its recipe today, grants the achievement and posts the message
+  // (65 for a dress, 64 through the item table for an install skill). The
+  // new QP, slot = the dress slot or the item-table entry that took the
+  // skill, type 0 dress or 1 install skill; -1 (both outs -1, nothing
+  // changed) for an index outside the display list, a row canCraft refuses
+  // or no room. The materials are chosen again here.
+  std::int64_t craft(std::int32_t displayIndex, std::int32_t& slot, std::int32_t& itemType);
+  // Removes the rows' owned items and credits their sell values, QP held to
+  // kQpLimit after each; repeated indexes, indexes outside the display list
+  // and rows whose slot is empty are passed over. The new QP.
+  std::int64_t disassemble(const ovn::SimpleVector<std::int32_t>& displayIndexes);
+  // Empties an owned dress slot (the equipped dress becomes none).
+  void removeOwnedDress(std::int32_t slot);
+  // Empties an install-skill entry and every hero slot that equips it.
+  void removeInstallSkill(std::int32_t slot);
+
   // The install-skill group of a kind (7/19: 3, 8/17: 1, 9/18: 2, 10/16:
   // 0) and the dress rank of a kind (20-24: 0-4); -1 for other kinds.
   static std::int32_t groupOfKind(std::int32_t kind);
@@ -189,6 +246,9 @@ private:
   void appendOwnedDresses(std::int32_t filterKind);
   void appendOwnedInstallSkills(std::int32_t filterKind);
   std::int32_t dressRecipeIndex(std::int32_t itemId, bool plus) const;
+  std::int32_t firstFreeDressSlot() const;
+  std::int32_t chooseMaterialSlot(std::int32_t materialId, std::int32_t otherSlot) const;
+  const ShopDisplayEntry* rowAt(std::int32_t displayIndex) const;
 
   ovn::SimpleVector<ShopDisplayEntry> displayList_;
   ovn::SimpleVector<DressCraftNode*> dressCraftList_;
