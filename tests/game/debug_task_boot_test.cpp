@@ -3,10 +3,13 @@
 // folder with the capture tools' folders in their order, and the frame
 // capture writing its frames into work/temp/ of the tree: a single capture
 // three frames after the switch, a continuous one a file a frame from its
-// third frame on and none after it stopped.
+// third frame on and none after it stopped; the cube map's six faces read
+// back and written as a cube map and a panorama (a second start refused
+// meanwhile); the minimap running, exported and stopped.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,8 +19,10 @@
 #include "engine/render/device/graphics_context.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/mindows_reads.h"
+#include "tools/debug/capture/cubemap_creator.h"
 #include "tools/debug/capture/debug_task.h"
 #include "tools/debug/capture/frame_capture.h"
+#include "tools/debug/capture/minimap_creator.h"
 #include "tools/debug/menu/debug_menu_host.h"
 
 namespace vask::test {
@@ -59,7 +64,8 @@ TEST_F(DebugTaskBoot, TheDebugFolderHoldsTheToolsAndTheFrameCaptureWritesItsFram
   std::vector<std::string> names;
   for (ovn::MindowsCommon* item = debug->getHead(); item; item = item->getNext()) names.emplace_back(item->name());
   const std::vector<std::string> expected = {"Memory", "DebugFont", "Collision", "DrawPCGrid", "DrawSHBALL",
-                                             "FrameCapture", "[Vask]SaveLoadTest"};
+                                             "MinimapCreator", "CubemapCreator", "FrameCapture",
+                                             "[Vask]SaveLoadTest"};
   EXPECT_EQ(names, expected);
 
   ovn::FrameCapture* capture = task->frameCapture();
@@ -89,6 +95,50 @@ TEST_F(DebugTaskBoot, TheDebugFolderHoldsTheToolsAndTheFrameCaptureWritesItsFram
   }
   // Each text once: FRAME0.tga (twice), FRAME1.tga .. FRAME6.tga.
   EXPECT_EQ(saved.size(), 7u);
+}
+
+TEST_F(DebugTaskBoot, TheCubeMapAndTheMinimapWriteTheirFiles) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil([] { return ovn::DebugTask::getInstance() && ovn::DebugTask::getInstance()->hasLoaded(); },
+                            3000));
+  ovn::DebugTask* task = ovn::DebugTask::getInstance();
+  ovn::CubemapCreator* cube = task->cubemapCreator();
+  ASSERT_NE(cube, nullptr);
+  const ovn::GraphicsContext* context = ovn::GraphicsContext::getInstance();
+  const std::uint64_t face = std::min(context->renderWidth_.load(), context->renderHeight_.load());
+  cube->exportCubemap = true;
+  boot.runFrames(1);
+  EXPECT_EQ(cube->state(), 1);
+  EXPECT_FALSE(cube->exportCubemap);
+  boot.runFrames(10);
+  // A second start while the faces are taken: only the notice.
+  cube->exportCubemap = true;
+  boot.runFrames(1);
+  EXPECT_FALSE(cube->exportCubemap);
+  EXPECT_NE(cube->state(), 0);
+  // Six frames a face.
+  ASSERT_TRUE(boot.runUntil([cube] { return cube->state() == 0; }, 60));
+  EXPECT_EQ(fileSize("env__cube.dds"), 128u + face * face * 96u);
+  EXPECT_EQ(fileSize("env_.dds"), 128u + face * 4u * face * 2u * 16u);
+  boot.runFrames(1);  // the list shows the notices of the last frame
+  const std::vector<std::string> notices = boot.notices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "error now cubemap creating..."), notices.end());
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "save %VASK_ROOT%/work/temp/env__cube.dds"), notices.end());
+
+  ovn::MinimapCreator* minimap = task->minimapCreator();
+  ASSERT_NE(minimap, nullptr);
+  minimap->execute = true;
+  boot.runFrames(1);
+  EXPECT_EQ(minimap->state(), 1);
+  minimap->exportImage = true;
+  boot.runFrames(1);
+  EXPECT_FALSE(minimap->exportImage);
+  EXPECT_EQ(fileSize("minimap.tga"), 18u + 2048u * 2048u * 4u + 26u);
+  minimap->execute = false;
+  boot.runFrames(7);
+  EXPECT_EQ(minimap->state(), 0);
+  EXPECT_EQ(minimap->pixels(), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "engine/diag/mindows.h"
 #include "engine/render/device/vram_allocator.h"
 #include "game/stage/game_task.h"
+#include "tools/debug/capture/cubemap_creator.h"
 #include "tools/debug/capture/frame_capture.h"
+#include "tools/debug/capture/minimap_creator.h"
 
 namespace ovn {
 namespace {
@@ -68,6 +70,10 @@ DebugTask::DebugTask(TaskBase* parent) : TaskBase(parent, "DebugTask", 0, 0), sh
   instance = this;
   registerItems();
   shBall_.loadModel(kModelPath, 0);
+  minimapCreator_ = memory::createTagged<MinimapCreator>("DebugTask::MinimapCreator", memory::getHeap(0));
+  if (minimapCreator_) minimapCreator_->registerDebugItems(folder_);
+  cubemapCreator_ = memory::createTagged<CubemapCreator>("DebugTask::CubemapCreator", memory::getHeap(0));
+  if (cubemapCreator_) cubemapCreator_->registerDebugItems(folder_);
   frameCapture_ = memory::createTagged<FrameCapture>("DebugTask::FrameCapture", memory::getHeap(0));
   if (frameCapture_) frameCapture_->registerDebugItems(folder_);
   if (!folder_) return;
@@ -81,6 +87,9 @@ DebugTask::DebugTask(TaskBase* parent) : TaskBase(parent, "DebugTask", 0, 0), sh
 }
 
 DebugTask::~DebugTask() {
+  if (minimapCreator_) minimapCreator_->release();
+  memory::destroyTagged(minimapCreator_);
+  memory::destroyTagged(cubemapCreator_);
   memory::destroyTagged(frameCapture_);
   frameCapture_ = nullptr;
   if (instance == this) instance = nullptr;
@@ -136,6 +145,10 @@ bool DebugTask::query() {
 }
 
 void DebugTask::execute(float) { runSaveTests(); }
+
+void DebugTask::postExecute(float) {
+  if (cubemapCreator_) cubemapCreator_->cameraStep();
+}
 
 void DebugTask::runSaveTests() {
   using namespace vask::message;
@@ -206,10 +219,17 @@ void DebugTask::drawBall(float dt) {
 void DebugTask::draw(float dt) {
   drawGrid();
   drawBall(dt);
+  if (minimapCreator_) {
+    minimapCreator_->paintStep();
+    minimapCreator_->drawOverlay();
+  }
+  if (cubemapCreator_) cubemapCreator_->frameStep();
   if (frameCapture_) frameCapture_->frameStep();
 }
 
 void DebugTask::swap(float) {
+  if (minimapCreator_) minimapCreator_->swapStep();
+  if (cubemapCreator_) cubemapCreator_->swapStep();
   if (frameCapture_) frameCapture_->swapStep();
 }
 

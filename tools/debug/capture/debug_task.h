@@ -8,9 +8,12 @@
 // save, load, upload and download requests of "[Vask]SaveLoadTest".
 //
 // The task stays in its query until the test model has loaded (a missing
-// model keeps it there). Execute fires the save and load requests, draw
-// draws the grid, the model and the tools' frame steps, swap the tools'
-// swap steps. The program's debug option creates it once the boot is done;
+// model keeps it there). Execute fires the save and load requests,
+// post-execute replaces the camera for a cube map capture (a serial phase:
+// the draw phase may run on the tree's distribution threads, and the
+// screens' cameras are read there), draw draws the grid, the model and the
+// tools' frame steps (minimap, cube map, frame capture), swap the tools'
+// swap steps in the same order. The program's debug option creates it once the boot is done;
 // it requires the debug menu.
 //
 // Threads: the task tree's phases (draw and swap may run on the tree's
@@ -27,7 +30,9 @@
 namespace ovn {
 
 class MindowsFolder;
+class CubemapCreator;
 class FrameCapture;
+class MinimapCreator;
 
 class DebugTask final : public TaskBase {
 public:
@@ -46,6 +51,8 @@ public:
   ~DebugTask() override;
   bool query() override;
   void execute(float dt) override;
+  // The cube map's camera step: the serial phase after every execute.
+  void postExecute(float dt) override;
   void draw(float dt) override;
   void swap(float dt) override;
 
@@ -58,6 +65,8 @@ public:
   bool hasLoaded() const { return loaded_; }
   MindowsFolder* folder() const { return folder_; }
   FrameCapture* frameCapture() const { return frameCapture_; }
+  CubemapCreator* cubemapCreator() const { return cubemapCreator_; }
+  MinimapCreator* minimapCreator() const { return minimapCreator_; }
   vask::AnimatedModel& shBallModel() { return shBall_; }
 
   bool dumpVram = false, dumpSystem = false, dumpGlobal = false, dumpGraphics = false, dumpSound = false,
@@ -82,6 +91,8 @@ private:
   MindowsFolder* folder_ = nullptr;
   vask::AnimatedModel shBall_;
   bool loaded_ = false;
+  MinimapCreator* minimapCreator_ = nullptr;
+  CubemapCreator* cubemapCreator_ = nullptr;
   FrameCapture* frameCapture_ = nullptr;
 };
 
