@@ -220,7 +220,7 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
                                                       d2bWidgetRef("basecamp_xy_select_chara_00"),
                                                       d2bWidgetRef("com_g_detail_svnt_00"),
                                                       d2bWidgetRef("basecamp_g_support_chara_00"),
-                                                      d2bWidgetRef("list_g_window_support_00")}));
+                                                      d2bWidgetRef("list_g_window_support_00", {600.0f, 100.0f})}));
   files.emplace_back("com_p_bg_shadow_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}}, {"n_shadow"}));
   files.emplace_back("com_g_cursor_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
                                                                        {d2bWidgetRef("com_p_cursor_side_00")}));

@@ -378,6 +378,20 @@ void D2aHeroSelectController::getSupportDetailPos(float out[2]) const {
   out[1] = own[1] + anchor[1];
 }
 
+void D2aHeroSelectController::getSupportWindowTransform(float out[5]) const {
+  const std::uint32_t window = ovn::crc32String(kSupportWindow);
+  if (!layout_ || !layout_->findObjectVarPos(window)) return;
+  layout_->getObjectTransform(window, out);
+}
+
+const CardAttachPoint& D2aHeroSelectController::getSliderItem(std::int32_t list, std::int32_t index) const {
+  static const CardAttachPoint kNone{};
+  const ovn::SimpleVector<CardAttachPoint>* points =
+      list == 0 ? &slider_.cardPoints() : list == 1 ? &slider_.checkboxPoints() : nullptr;
+  if (!points || index < 0 || static_cast<std::uint32_t>(index) >= points->count()) return kNone;
+  return (*points)[static_cast<std::uint32_t>(index)];
+}
+
 // ------------------------------------------------------------------ slots
 
 float D2aHeroSelectController::depthForSlot(std::int32_t first, std::int32_t value) {

@@ -153,6 +153,13 @@ public:
   void getSupportAnchorPos(float out[2]) const;
   void getSupportNamePos(float out[2]) const;
   void getSupportDetailPos(float out[2]) const;
+  // The support window's place in the screen (x, y, w, h, depth of the
+  // object referring to it, evaluated now); out is left as it is without it.
+  void getSupportWindowTransform(float out[5]) const;
+  // Entry index of the slider's card points (list 0) or check-box points
+  // (1), left 0 to 4, centre, right 0 to 4; one shared empty point (index
+  // -1) for any other list or index.
+  const CardAttachPoint& getSliderItem(std::int32_t list, std::int32_t index) const;
 
   void updateStand(float dt, std::int32_t chara);
   void placeStandAtSlot(float dt, std::int32_t chara, std::int32_t kind, bool highlight, const float rgba[4]);

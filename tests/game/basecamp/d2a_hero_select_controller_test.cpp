@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/load/loader.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -96,6 +98,18 @@ TEST_F(HeroSelectScreenTest, OneInstanceAndItLoadsOnlyOnceEveryNewMarkHasLoaded)
   EXPECT_TRUE(view->isReady());
   EXPECT_NE(view->supportPanel(), nullptr);
   EXPECT_EQ(view->slider().cardPoints().count(), 11u);
+  // The slider's two lists by index, one empty point past them.
+  EXPECT_EQ(&view->getSliderItem(0, 5), &view->slider().cardPoints()[5]);
+  EXPECT_EQ(&view->getSliderItem(1, 10), &view->slider().checkboxPoints()[10]);
+  for (const auto& [list, index] : {std::pair{0, 11}, std::pair{1, -1}, std::pair{2, 0}}) {
+    EXPECT_EQ(view->getSliderItem(list, index).index, -1) << list << " " << index;
+    EXPECT_EQ(&view->getSliderItem(list, index), &view->getSliderItem(0, -1));
+  }
+  // The support window sits where the screen places it.
+  float window[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+  view->getSupportWindowTransform(window);
+  EXPECT_FLOAT_EQ(window[0], 600.0f);
+  EXPECT_FLOAT_EQ(window[1], 100.0f);
   view->destroyNow();
   view_ = nullptr;
   EXPECT_EQ(D2aHeroSelectController::getInstance(), nullptr);
