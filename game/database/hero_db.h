@@ -318,6 +318,13 @@ public:
   // the "Support" record index; -1 and 0 outside the table.
   std::int32_t supportOwnerAt(std::int32_t index) const;
   std::int32_t supportLevelAt(std::int32_t index) const;
+  // The active-skill key of the "Support" record index (i16 at 52): the
+  // group of the owner's active skill the support uses, which its texts
+  // name; 0 outside the table. The skill is the owner's
+  // getGroupSkillAtLevel (key, owner, kSupportSkillLevel), in battle and in
+  // the menus alike.
+  std::int32_t supportSkillKeyAt(std::int32_t index) const;
+  static constexpr std::int32_t kSupportSkillLevel = 99;
   // Whether (and the highest such level) a support row of the character
   // needs a level above lower and at most upper; false and 0 when none.
   bool hasSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const;

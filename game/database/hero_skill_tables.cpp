@@ -45,6 +45,7 @@ constexpr std::int32_t kUnreachedLevel = 999;
 constexpr std::uint32_t kSupportOwner = 8;
 constexpr std::uint32_t kSupportLevel = 16;
 constexpr std::uint32_t kSupportTable = 24;
+constexpr std::uint32_t kSupportSkillKey = 52;
 
 }  // namespace
 
@@ -266,6 +267,11 @@ std::int32_t HeroDB::supportOwnerAt(std::int32_t index) const {
 std::int32_t HeroDB::supportLevelAt(std::int32_t index) const {
   if (index < 0 || index >= support_.rows()) return 0;
   return support_.i32(index, kSupportLevel);
+}
+
+std::int32_t HeroDB::supportSkillKeyAt(std::int32_t index) const {
+  if (index < 0 || index >= support_.rows()) return 0;
+  return support_.i16(index, kSupportSkillKey);
 }
 
 std::int32_t HeroDB::getSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const {

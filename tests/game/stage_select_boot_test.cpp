@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "game/database/difficulty_db.h"
+#include "engine/text/text_database_system.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_master.h"
@@ -594,6 +597,22 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_TRUE(boot.runUntil([&] { return screen->drawnStands().count() > 0 && screen->drawnCards().count() > 0; }, 300))
       << screen->drawnStands().count() << " cards " << screen->drawnCards().count();
   EXPECT_EQ(screen->drawnStands()[0].chara, heroSelect->carousel().cursorCharacter());
+  {
+    // The carousel holds the heroes' status from the base's working copy,
+    // and the detail key's records and the player's QP were taken from it.
+    const BasecampData& campData = camp->getBasecampData();
+    const std::int32_t cursor = heroSelect->carousel().cursorCharacter();
+    const MenuHeroRecord& hero = campData.menuData.findHero(cursor);
+    ASSERT_EQ(hero.id, cursor);
+    const HeroStatusRecord& status = heroSelect->carousel().statusOf(cursor);
+    EXPECT_EQ(status.id, cursor);
+    EXPECT_EQ(status.experience, hero.experience);
+    EXPECT_EQ(status.level, getLevelFromExp(hero.experience));
+    ASSERT_NE(heroSelect->detailRecord(playableCharaIndex(cursor)), nullptr);
+    EXPECT_EQ(heroSelect->detailRecord(playableCharaIndex(cursor))->level, status.level);
+    ASSERT_NE(heroSelect->detail(), nullptr);
+    EXPECT_EQ(heroSelect->detail()->resourceLeading(), campData.qp);
+  }
   const std::int32_t partnerBefore = camp->getBasecampData().menuData.partner;
   press(boot, platform::input::kXInputDpadRight);
   boot.runFrames(15);
@@ -650,6 +669,24 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
         findD2aChild(D2aHeroSelectController::getInstance()->layout(), "list_g_window_support_00", 0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(messageText(window, "m_name_00"), u"Flank guard");
+    // Its description names the support's own skill and the leader's (the
+    // partner's trigger skill; "its own skill" when the support leads).
+    const auto textOf = [](const std::string& key) {
+      ovn::SimpleStringWide text;
+      ovn::TextDatabaseSystem::instance()->getString(ovn::crc32String(key.c_str()), text, false);
+      return std::u16string(text.empty() ? u"" : text.c_str());
+    };
+    const auto skillOf = [&](std::int32_t chara) {
+      char code[8];
+      std::snprintf(code, sizeof code, "ch%03d", chara);
+      return textOf(std::string("SKILL_SUPPORT_") + code);
+    };
+    const std::int32_t supportId = camp->getBasecampData().supports[0];
+    const std::int32_t leader = team->getHeroId();
+    const std::u16string expected = u"Uses " + skillOf(supportId) + u" as the leader uses " +
+                                    (leader == supportId ? textOf("SYS_SUPPORT_00_info") : skillOf(leader)) + u".";
+    EXPECT_FALSE(skillOf(supportId).empty());
+    EXPECT_EQ(messageText(window, "m_detail_00"), expected) << leader;
   }
   ASSERT_TRUE(backToBriefing());
 

@@ -112,6 +112,11 @@ inline constexpr Hero kMasters[] = {
     {302, "ch302", "cs_ch302", "ch302_c00", "resource/common/character/ch302_c00.chr", false, 0, 10.0f, 4, ""},
 };
 inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
+// Each hero's special skill of no slot (group kHeroSupportSkillGroup, grade
+// 6, so no skill list shows it; id chara * 10 + 5, name "SKILL_SUPPORT_" +
+// code): its support row's active-skill key and its "TriggerSkill" row's
+// first side name it.
+inline constexpr std::int32_t kHeroSupportSkillGroup = 5;
 // Each hero's body, named by its character definition: a model pack
 // (model/<code>.mdl) over a chain of these joints, each kHeroJointRise above
 // the one before, the animation skeleton of that chain
@@ -499,10 +504,19 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},
     {"SYS_SUPPORT_002", u"Support guard!", u"Support guard!"},
     // The team setting's support skill list: its title and each hero's
-    // first support skill (every sample hero has one, reached at bond 1).
+    // first support skill (every sample hero has one, reached at bond 1),
+    // whose tagged description is its "_tagfix" text naming the support's
+    // skill and the leader's (the leader's own for itself).
     {"SYS_MENU_2-2-2_preview_title_1", u"Support skills", u"Support skills"},
     {"SYS_SUPPORT_01_name", u"Flank guard", u"Flank guard"},
-    {"SYS_SUPPORT_01_info", u"Guards the leader's flank.", u"Guards the leader's flank."},
+    {"SYS_SUPPORT_01_info", u"[supporthero_as1] guards [playhero_as1].", u"[supporthero_as1] guards [playhero_as1]."},
+    {"SYS_SUPPORT_01_info_tagfix", u"Uses [supporthero_as1] as the leader uses [playhero_as1].",
+     u"Uses [supporthero_as1] as the leader uses [playhero_as1]."},
+    {"SYS_SUPPORT_00_info", u"its own skill", u"its own skill"},
+    // Each hero's support skill (kHeroSupportSkills).
+    {"SKILL_SUPPORT_ch001", u"Rally", u"Rally"},
+    {"SKILL_SUPPORT_ch002", u"Shield wall", u"Shield wall"},
+    {"SKILL_SUPPORT_ch024", u"Arc flash", u"Arc flash"},
     {"SYS_COMMON_word_leave_the_sector", u"Leave the sector", u"Leave the sector"},
     // The rush HUD's call to keep pressing.
     {"SYS_COMMON_rush_repeated_button", u"Press repeatedly!", u"Press repeatedly!"},

@@ -108,6 +108,9 @@ std::vector<std::uint8_t> heroParameterFile() {
                              .text(40, "SKILL_NAME_" + code)
                              .text(256, "SKILL_INFO_" + code));
       }
+      skills.push_back(activeSkillRow(hero.chara * 10 + 5, code, 1, static_cast<std::int8_t>(sample::kHeroSupportSkillGroup), 6)
+                           .i8(22, -1)
+                           .text(40, "SKILL_SUPPORT_" + code));
     }
   }
   std::vector<DbRecord> common;
@@ -157,13 +160,19 @@ std::vector<std::uint8_t> heroAdjustFile() {
 
 std::vector<std::uint8_t> heroSupportFile() {
   std::vector<DbRecord> supports;
-  // Each hero's support guards its summoner (action kind 3 at 50).
+  std::vector<DbRecord> triggers = {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)};
+  // Each hero's support guards its summoner (action kind 3 at 50); its
+  // active-skill key (52) and its trigger row's first side name its special
+  // skill.
   for (const Hero& hero : kHeroes) {
-    supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust").i16(50, 3));
+    supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust")
+                           .i16(50, 3)
+                           .i16(52, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
+    triggers.push_back(heroRecord("TriggerSkill").text(0, hero.code).i16(8, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
   }
   return recordFile({
       heroTable("Support", supports),
-      heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)}),
+      heroTable("TriggerSkill", triggers),
       heroTable("TriggerCombo", {heroRecord("TriggerCombo").text(0, "TRIGGER_COMBO").i32(8, 2)}),
       heroTable("supportUp1Adjust", {DbRecord(8).f32(0, 1.1f), DbRecord(8).f32(0, 1.2f)}),
       heroTable("supportUp2Adjust", {DbRecord(8).f32(0, 1.3f)}),

@@ -136,6 +136,11 @@ void skillLookups(const HeroDB& heroes) {
     require((heroes.supportAt(i) != nullptr) == (i >= 0 && i < supports));
     const vask::DbRecordTable& table = heroes.supportTable();
     const std::int32_t chara = vask::parseCharaId(table.text(i, 8));
+    require(heroes.supportOwnerAt(i) == (i >= 0 && i < supports ? chara : -1));
+    const std::int32_t key = heroes.supportSkillKeyAt(i);
+    require(key >= -32768 && key <= 32767 && (key == 0 || (i >= 0 && i < supports)));
+    sink = sink + static_cast<std::size_t>(heroes.getGroupSkillAtLevel(key, chara, HeroDB::kSupportSkillLevel) > 0) +
+           static_cast<std::size_t>(heroes.supportLevelAt(i) != 0);
     for (std::int32_t level : kNumbers) {
       // Only levels not above 0 can hide behind a highest level of 0.
       const std::int32_t highest = heroes.getSupportLevelBetween(chara, level, level / 2);

@@ -1,6 +1,7 @@
 #include "game/basecamp/pages/basecamp_hero_select.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/app/message/message_send.h"
@@ -57,8 +58,23 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data) {
   carousel.setLockHints(true);
 }
 
+void setHeroStatusRecords(HeroCarouselController& carousel, const BasecampData& data) {
+  ovn::SimpleVector<HeroStatusRecord> records;
+  for (const MenuHeroRecord& hero : data.menuData.heroes) {
+    HeroStatusRecord status;
+    status.id = hero.id;
+    status.level = getLevelFromExp(hero.experience);
+    status.value = hero.bondLevel;
+    status.experience = hero.experience;
+    status.lastValue = hero.sortieCount;
+    records.push(status);
+  }
+  carousel.setStatusRecords(records);
+}
+
 BasecampHeroSelect::BasecampHeroSelect(ovn::TaskBase* parent) : BasecampPageBase(parent, "BasecampHeroSelect", kPageId) {
   detail_ = new (std::nothrow) D2aPausePlayerDetail();
+  detailRecords_.reset(new (std::nothrow) HeroDetailRecord[kPlayableCharaCount]);
   D2aHeroSelectController::createInstance(this);
 }
 
@@ -82,10 +98,39 @@ void BasecampHeroSelect::loadFromUserData(BasecampData& data) {
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     voiceVariants_[i] = static_cast<std::uint32_t>(i) < data.randomBits.count() ? data.randomBits[static_cast<std::uint32_t>(i)] : 0;
   }
+  setHeroStatusRecords(carousel_, data);
   carousel_.setVoiceIds(voiceVariants_, kPlayableCharaCount);
   supportIds_[0] = data.supports[0];
   supportIds_[1] = data.supports[1];
   decidedId_ = -1;
+  const kizunaLevelDB* bonds = kizunaLevelDB::getInstance();
+  for (std::int32_t i = 0; detailRecords_ && i < kPlayableCharaCount; ++i) {
+    HeroDetailRecord& record = detailRecords_[i];
+    const MenuHeroRecord& hero = data.menuData.findHero(playableCharaIdAt(i));
+    record.items = data.menuData.itemSlots;
+    for (std::int32_t pair = 0; pair < kLoadoutPairCount; ++pair) record.circuit.pairs[pair] = hero.equipment.pairs[pair];
+    record.circuit.bondLevel = hero.bondLevel;
+    record.circuit.bondValue = hero.iskillShownLevel;
+    record.circuit.openValue = bonds ? bonds->pointsForLevel(hero.bondLevel) : hero.equipment.openSlots;
+    record.level = getLevelFromExp(hero.experience);
+    record.sorties = hero.sortieCount;
+    for (std::uint32_t skill = 0; skill < 4; ++skill) {
+      record.skills[skill] = skill < hero.activeSkills.count() ? hero.activeSkills[skill] : 0;
+    }
+  }
+  if (!detail_) return;
+  detail_->setResources(data.qp, data.menuData.materials);
+  const std::int32_t dress = data.menuData.equippedDress;
+  if (dress >= 0 && dress < MenuUserData::kDressCount) {
+    std::int32_t values[D2aPausePlayerDetail::kDressValues] = {};
+    static_assert(sizeof values == sizeof data.menuData.dresses[0].bytes);
+    std::memcpy(values, data.menuData.dresses[dress].bytes, sizeof values);
+    detail_->setDress(values);
+  }
+}
+
+const BasecampHeroSelect::HeroDetailRecord* BasecampHeroSelect::detailRecord(std::int32_t index) const {
+  return detailRecords_ && index >= 0 && index < kPlayableCharaCount ? &detailRecords_[index] : nullptr;
 }
 
 void BasecampHeroSelect::saveToUserData(BasecampData& data) {
@@ -310,29 +355,14 @@ void BasecampHeroSelect::openDetail() {
   }
   const std::int32_t chara = carousel_.cursorCharacter();
   detail_->setState(kDetailIn);
-  std::int32_t level = 1;
-  std::int32_t bond = 0;
-  if (const BasecampTask* camp = BasecampTask::getInstance()) {
-    // The hero's record: its install-skill circuit over the player's item
-    // table (its first word the bond points of its level), its active
-    // skills, the player's QP and materials.
-    const BasecampData& data = camp->getBasecampData();
-    const MenuHeroRecord& hero = data.menuData.findHero(chara);
-    bond = hero.bondLevel;
-    level = getLevelFromExp(hero.experience);
-    PlayerCircuitRecord circuit;
-    circuit.openValue = hero.equipment.openSlots;
-    for (std::int32_t i = 0; i < kLoadoutPairCount; ++i) circuit.pairs[i] = hero.equipment.pairs[i];
-    circuit.bondLevel = hero.bondLevel;
-    if (const kizunaLevelDB* bonds = kizunaLevelDB::getInstance()) circuit.openValue = bonds->pointsForLevel(hero.bondLevel);
-    detail_->setCircuit(data.menuData.itemSlots, circuit, chara);
-    std::int32_t skills[4] = {};
-    for (std::uint32_t i = 0; i < 4 && i < hero.activeSkills.count(); ++i) skills[i] = hero.activeSkills[i];
-    detail_->setSkills(skills);
-    detail_->setResources(data.qp, data.menuData.materials);
-  }
-  detail_->setCharacter(chara, level);
-  detail_->setBondLevel(bond);
+  // A character outside the playable table shows an empty record.
+  static const HeroDetailRecord kEmpty{};
+  const HeroDetailRecord* found = detailRecord(playableCharaIndex(chara));
+  const HeroDetailRecord& record = found ? *found : kEmpty;
+  detail_->setCircuit(record.items, record.circuit, chara);
+  detail_->setSkills(record.skills);
+  detail_->setCharacter(chara, record.level);
+  detail_->setBondLevel(record.circuit.bondLevel);
   detail_->refresh();
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpByKind(kDetailKeyHelp);
 }

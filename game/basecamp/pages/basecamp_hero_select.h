@@ -19,6 +19,12 @@
 // the same hero plays the other line) and posts {1, 96} (partner, its
 // costume) and {1, 97} (the supports and their costumes).
 //
+// What the detail key shows is taken as the page loads: one detail record
+// per playable character (the item table, the hero's install-skill circuit
+// with the bond points of its bond level as the open value, its bond level,
+// level and active skills), and the player's QP, materials and equipped
+// dress, which the detail panel receives at once.
+//
 // Tutorial hints: as the page becomes active with the free selection
 // allowed, hint 71 is asked for once; while the cursor rests on character
 // 15, choosable and still, hint 22 once. Both hold the input while shown.
@@ -27,13 +33,16 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/menu/gallery/hero_carousel_controller.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/ui/item_slot_table.h"
 
 namespace vask {
 
 class BasecampData;
-class D2aPausePlayerDetail;
 
 // The carousel's card states from the working copy and the base: 2 a hero
 // the base lets into the stage (owned, or fixed by the stage), 1 owned but
@@ -44,6 +53,10 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data);
 // it; {1, 97}: the two supports and their costumes. An id without a record
 // takes the default record's costume.
 void postPartnerChanged(const BasecampData& data);
+// The carousel's status records (what its detail panel shows of the
+// cursor's hero): id, level from the experience, bond level, experience and
+// sorties of each hero record of the working copy.
+void setHeroStatusRecords(HeroCarouselController& carousel, const BasecampData& data);
 void postSupportsChanged(const BasecampData& data);
 
 class BasecampHeroSelect final : public BasecampPageBase {
@@ -64,6 +77,19 @@ public:
   static constexpr std::int32_t kHintCharacter = 15;
   static constexpr std::int32_t kVoiceKind = 4;
   static constexpr const char* kSupportQuestion = "SYS_MENU_2-2-1_dialog_mes_4";
+
+  // What the detail panel shows of one playable character.
+  struct HeroDetailRecord {
+    ItemSlotTable items;
+    // The install-skill circuit: the open value (the bond points of the bond
+    // level), the eight pairs, the bond level and the second bond value (the
+    // bond level whose slot unlocks were last shown).
+    PlayerCircuitRecord circuit;
+    std::int32_t level = 1;
+    std::int32_t sorties = 0;
+    // The hero's active-skill set.
+    std::int32_t skills[4] = {};
+  };
 
   explicit BasecampHeroSelect(ovn::TaskBase* parent);
   ~BasecampHeroSelect() override;
@@ -91,6 +117,8 @@ public:
   D2aPausePlayerDetail* detail() const { return detail_; }
   bool isOpenHintShowing() const { return openHintLock_ != 0; }
   bool isCardHintShowing() const { return cardHintLock_ != 0; }
+  // The record of a playable index (null outside 0-26).
+  const HeroDetailRecord* detailRecord(std::int32_t index) const;
 
 private:
   void decideHero(std::int32_t chara);
@@ -102,6 +130,7 @@ private:
 
   HeroCarouselController carousel_{HeroCarouselController::kModeHeroSelect};
   D2aPausePlayerDetail* detail_ = nullptr;
+  std::unique_ptr<HeroDetailRecord[]> detailRecords_;
   std::int32_t decidedId_ = -1;
   std::int32_t supportIds_[2] = {-1, -1};
   std::int32_t voiceVariants_[27] = {};

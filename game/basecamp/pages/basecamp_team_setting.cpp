@@ -1,6 +1,7 @@
 #include "game/basecamp/pages/basecamp_team_setting.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
@@ -62,6 +63,7 @@ BasecampTeamSetting::BasecampTeamSetting(ovn::TaskBase* parent)
 void BasecampTeamSetting::loadFromUserData(BasecampData& data) {
   BasecampPageBase::loadFromUserData(data);
   markHeroCards(carousel_, data);
+  setHeroStatusRecords(carousel_, data);
   for (std::int32_t slot = 0; slot < 2; ++slot) supports_[slot] = loaded_[slot] = data.supports[slot];
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     bonds_[i][0] = playableCharaIdAt(i);
@@ -88,12 +90,41 @@ void BasecampTeamSetting::buildSkillList(std::int32_t hero) {
     if (bond < db->supportLevelAt(row)) continue;
     SkillEntry entry;
     entry.name = numberedText("SYS_SUPPORT_%02d_name", n);
-    entry.detail = numberedText("SYS_SUPPORT_%02d_info", n);
-    if (contains(entry.detail, u"[supporthero_as") || contains(entry.detail, u"[playhero_as")) {
-      entry.detail = numberedText("SYS_SUPPORT_%02d_info_tagfix", n);
-    }
+    entry.detail = makeSkillInfo(row, n, hero);
     skills_.push(entry);
   }
+}
+
+ovn::SimpleStringWide BasecampTeamSetting::makeSkillInfo(std::int32_t row, std::int32_t n, std::int32_t hero) const {
+  ovn::SimpleStringWide text = numberedText("SYS_SUPPORT_%02d_info", n);
+  if (!contains(text, u"[supporthero_as") && !contains(text, u"[playhero_as")) return text;
+  text = numberedText("SYS_SUPPORT_%02d_info_tagfix", n);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const HeroDB* db = HeroDB::getInstance();
+  if (!texts || !db) return text;
+  const auto replaceBoth = [&](const char16_t* first, const char16_t* second, const ovn::SimpleStringWide& name) {
+    ovn::replaceTextOnce(text, first, chars(name), text);
+    ovn::replaceTextOnce(text, second, chars(name), text);
+  };
+  const auto textOfKey = [&](const char* key) {
+    ovn::SimpleStringWide out;
+    if (key) texts->getString(ovn::crc32String(key), out, false);
+    return out;
+  };
+  // The hero's own skill of the row's key.
+  const std::int32_t supportSkill =
+      db->getGroupSkillAtLevel(db->supportSkillKeyAt(row), hero, HeroDB::kSupportSkillLevel);
+  if (supportSkill > 0 && db->findRecord(supportSkill)) {
+    replaceBoth(u"[supporthero_as1]", u"[supporthero_as2]", textOfKey(db->getSkillNameKey(supportSkill)));
+  }
+  // The main hero's trigger skill of side n - 1.
+  if (const std::uint8_t* play = db->findTriggerSkill(n - 1, heroId_)) {
+    std::int32_t playSkill = 0;
+    std::memcpy(&playSkill, play, sizeof playSkill);
+    replaceBoth(u"[playhero_as1]", u"[playhero_as2]",
+                hero == heroId_ ? textOfKey("SYS_SUPPORT_00_info") : textOfKey(db->getSkillNameKey(playSkill)));
+  }
+  return text;
 }
 
 void BasecampTeamSetting::showSkillInfo() {

@@ -18,8 +18,13 @@
 // support window, title "SYS_MENU_2-2-2_preview_title_1") lists the support
 // skills of the hero under the cursor: of the hero database's support rows
 // of that hero (numbered 1, 2, ... in table order) those its bond level has
-// reached, "SYS_SUPPORT_%02d_name" and "SYS_SUPPORT_%02d_info" (its
-// "_tagfix" text when the info holds a hero tag). The support window names
+// reached, "SYS_SUPPORT_%02d_name" and "SYS_SUPPORT_%02d_info". An info
+// that holds a hero tag is replaced by its "_tagfix" text, whose tags then
+// name skills: "[supporthero_as1]"/"[supporthero_as2]" the hero's own
+// active skill of the row's skill key, "[playhero_as1]"/"[playhero_as2]"
+// the main hero's trigger skill of side n - 1 (skill n; only 1 and 2 have
+// one), or "SYS_SUPPORT_00_info" when the hero is the main hero itself. A
+// tag with no such skill stays as it is. The support window names
 // the skill under the list's cursor; a hidden card empties the window and
 // the list, a hero without such a skill leaves the window as it was.
 //
@@ -85,6 +90,8 @@ public:
   // The skills of the hero its bond level has reached (nothing without the
   // hero database).
   void buildSkillList(std::int32_t hero);
+  // The description of support row `row`, the hero's skill number n.
+  ovn::SimpleStringWide makeSkillInfo(std::int32_t row, std::int32_t n, std::int32_t hero) const;
   // The skill under the list window's cursor (the first while the window
   // has no list) into the support window; emptied for a hidden card.
   void showSkillInfo();

@@ -201,6 +201,9 @@ public:
   void markSeen(UserSlotData& record) const;
   // One record per character from the save data.
   void setStatusRecords(const UserSlotData& record);
+  // The records as given (a character without one shows the default).
+  void setStatusRecords(const ovn::SimpleVector<HeroStatusRecord>& records) { statusRecords_ = records; }
+  const HeroStatusRecord& statusOf(std::int32_t id) const;
   void setVoiceIds(const std::int32_t* ids, std::int32_t count);
 
   void refreshCarousel();
@@ -240,7 +243,6 @@ private:
   static HeroCarouselTint tintOf(std::int32_t state, bool centre);
   void drawMoving(HeroCarouselView* view, const HeroEntry& entry, const HeroCarouselPlace& at, bool layoutB);
   void showRefusal(std::int32_t kind);
-  const HeroStatusRecord& statusOf(std::int32_t id) const;
 
   ovn::SimpleVector<HeroEntry> entries_;
   ovn::SimpleVector<HeroEntry> slots_;

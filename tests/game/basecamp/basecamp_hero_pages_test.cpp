@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
 #include "game/ui/d2a_tree.h"
 #include "engine/text/text_database_system.h"
@@ -288,6 +291,81 @@ TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesI
   }
 }
 
+// What the detail key shows and the carousel's status come from the working
+// copy as the page loads: a record per playable character (a character
+// without a hero record gets the default record's), the QP, materials and
+// the equipped dress (none for an index past the dresses).
+TEST_F(HeroPagesTest, TheDetailRecordsAndTheStatusAreTakenFromTheWorkingCopy) {
+  MenuHeroRecord& hero = data().menuData.findHero(3);
+  hero.experience = 500;
+  hero.sortieCount = 12;
+  hero.bondLevel = 4;
+  hero.iskillShownLevel = 3;
+  hero.equipment.pairs[0] = {7, 2};
+  for (std::uint32_t i = 0; i < hero.activeSkills.count(); ++i) hero.activeSkills[i] = 31 + static_cast<std::int32_t>(i);
+  data().qp = 777;
+  for (std::int32_t i = 0; i < 3; ++i) data().menuData.materials[i] = i + 1;
+  const std::int32_t dressId = 4242;
+  std::memcpy(data().menuData.dresses[5].bytes, &dressId, sizeof dressId);
+  for (const std::int32_t equipped : {MenuUserData::kDressCount, 5}) {
+    data().menuData.equippedDress = equipped;
+    auto* page = openPage<BasecampHeroSelect>(32);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->detail(), nullptr);
+    EXPECT_EQ(page->detail()->dressValue(0), equipped == 5 ? dressId : 0) << equipped;
+    EXPECT_EQ(page->detail()->resourceLeading(), 777);
+    const ovn::SimpleVector<std::int32_t>& resources = page->detail()->resources();
+    EXPECT_EQ(std::vector<std::int32_t>(resources.begin(), resources.end()), (std::vector<std::int32_t>{1, 2, 3}));
+    if (equipped != 5) {
+      pressKey(kMenuKeyCancel);
+      ASSERT_TRUE(backAtBriefing());
+      continue;
+    }
+    const BasecampHeroSelect::HeroDetailRecord* record = page->detailRecord(playableCharaIndex(3));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->circuit.pairs[0].id, 7);
+    EXPECT_EQ(record->circuit.bondLevel, 4);
+    EXPECT_EQ(record->circuit.bondValue, 3);
+    EXPECT_EQ(record->sorties, 12);
+    EXPECT_EQ(record->level, getLevelFromExp(500));
+    EXPECT_EQ(record->skills[3], 34);
+    EXPECT_EQ(page->detailRecord(kPlayableCharaCount), nullptr);
+    // A playable character without a record: the default record's.
+    for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+      if (std::count(std::begin(kHeroes), std::end(kHeroes), playableCharaIdAt(i)) != 0) continue;
+      EXPECT_EQ(page->detailRecord(i)->circuit.bondLevel, 0) << i;
+      EXPECT_EQ(page->detailRecord(i)->skills[0], 0) << i;
+      break;
+    }
+    const HeroStatusRecord& status = page->carousel().statusOf(3);
+    EXPECT_EQ(status.id, 3);
+    EXPECT_EQ(status.level, getLevelFromExp(500));
+    EXPECT_EQ(status.value, 4);
+    EXPECT_EQ(status.experience, 500);
+    EXPECT_EQ(status.lastValue, 12);
+    EXPECT_EQ(page->carousel().statusOf(99).id, -1);
+    // The key shows the record: its skills in the panel's order 1, 0, 2, 3.
+    page->carousel().setCursorToCharacter(3);
+    pressKey(kMenuKeyAuto);
+    ASSERT_EQ(page->mode(), BasecampHeroSelect::kModeDetail);
+    EXPECT_EQ(page->detail()->level(), getLevelFromExp(500));
+    EXPECT_EQ(page->detail()->bondLevel(), 4);
+    EXPECT_EQ(page->detail()->slotSkill(0), 32);
+    EXPECT_EQ(page->detail()->circuitSlots().slots[0].index, 7);
+  }
+  // The team setting's carousel takes the same status.
+  frame();
+  pressKey(kMenuKeyCancel);
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->getPageId() == 32 &&
+                                    static_cast<BasecampHeroSelect*>(menu_->currentPage())->mode() ==
+                                        BasecampHeroSelect::kModeBrowse; }));
+  pressKey(kMenuKeyCancel);
+  ASSERT_TRUE(backAtBriefing());
+  auto* team = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(team, nullptr);
+  EXPECT_EQ(team->carousel().statusOf(3).lastValue, 12);
+}
+
 // ------------------------------------------------------------------ page 33
 
 TEST_F(HeroPagesTest, TheTeamSettingsCursorStartsOnTheFirstSupportOrOnCharacter1) {
@@ -392,6 +470,69 @@ TEST_F(HeroPagesTest, TheSupportWindowNamesASkillTheHerosBondLevelHasReached) {
   page->showSkillInfo();
   EXPECT_EQ(page->skills().count(), 0u);
   EXPECT_EQ(messageText(window, "m_name_00"), u"Guard");
+}
+
+// A tagged description is its "_tagfix" text with the tags naming skills:
+// the support's own skill of the row's key, the main hero's (partner 1)
+// trigger skill of the skill number's side, or "SYS_SUPPORT_00_info" for the
+// main hero itself; a tag without such a skill stays.
+TEST_F(HeroPagesTest, TheSkillTagsNameTheSupportsAndTheMainHerosSkills) {
+  using ovn::test::activeSkillRow;
+  using ovn::test::heroRecord;
+  using ovn::test::heroTable;
+  using ovn::test::supportRow;
+  addRecordFile(HeroDB::kParameterPath,
+                {heroTable("activeskill", {activeSkillRow(35, "ch003", 1, 5, 1).text(40, "SKILL_SLASH"),
+                                           activeSkillRow(36, "ch003", 40, 5, 2).text(40, "SKILL_SLASH_2"),
+                                           activeSkillRow(12, "ch001", 1, 2, 1).text(40, "SKILL_LEAD")})});
+  addRecordFile(HeroDB::kSupportPath,
+                {heroTable("Support", {supportRow(1, "ch003", 1, "supportUp1Adjust").i16(52, 5),
+                                       supportRow(2, "ch003", 1, "supportUp1Adjust").i16(52, 77),
+                                       supportRow(3, "ch001", 1, "supportUp1Adjust").i16(52, 2)}),
+                 heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "ch001").i16(8, 2).i16(10, 9)})});
+  HeroDB::createInstance();
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  struct Drop {
+    ~Drop() {
+      HeroDB::destroyInstance();
+      ovn::TextDatabaseSystem::destroyInstance();
+    }
+  } drop;
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+      {.key = "SYS_SUPPORT_00_info", .text = u"yourself"},
+      {.key = "SYS_SUPPORT_01_info", .text = u"Backs up [playhero_as1]"},
+      {.key = "SYS_SUPPORT_01_info_tagfix", .text = u"[supporthero_as1], [supporthero_as2] for [playhero_as1]"},
+      {.key = "SYS_SUPPORT_02_info", .text = u"Uses [supporthero_as1]"},
+      {.key = "SYS_SUPPORT_02_info_tagfix", .text = u"[supporthero_as1] after [playhero_as2]"},
+      {.key = "SKILL_SLASH", .text = u"Slash"},
+      {.key = "SKILL_SLASH_2", .text = u"Great slash"},
+      {.key = "SKILL_LEAD", .text = u"Lead strike"},
+  });
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  data().menuData.findHero(3).bondLevel = 1;
+  data().menuData.findHero(1).bondLevel = 1;
+  auto* page = openPage<BasecampTeamSetting>(33);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->getHeroId(), 1);
+  struct Case {
+    std::int32_t hero;
+    std::vector<std::u16string> details;
+  };
+  const Case cases[] = {
+      // Row 1: the first reached row of group 5 (the battle's level); side 0
+      // of the main hero's trigger row. Row 2: no skill of key 77, no side 1.
+      {3, {u"Slash, Slash for Lead strike", u"[supporthero_as1] after [playhero_as2]"}},
+      {1, {u"Lead strike, Lead strike for yourself"}},
+  };
+  for (const Case& c : cases) {
+    page->buildSkillList(c.hero);
+    std::vector<std::u16string> details;
+    for (const BasecampTeamSetting::SkillEntry& entry : page->skills()) {
+      details.emplace_back(entry.detail.empty() ? u"" : entry.detail.c_str());
+    }
+    EXPECT_EQ(details, c.details) << c.hero;
+  }
 }
 
 // The list window beside the support window: the reached skills as its rows,

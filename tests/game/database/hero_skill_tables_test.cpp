@@ -198,7 +198,7 @@ TEST_F(HeroSkills, SupportLevelsTablesAndTriggers) {
                       {heroRecord("ActiveskillIconColor").i32(0, 4), heroRecord("ActiveskillIconColor").i32(0, 9)}),
        heroTable("AlignmentTable",
                       {heroRecord("AlignmentTable").i16(0, -3), heroRecord("AlignmentTable").i16(0, 7)})},
-      {heroTable("Support", {supportRow(500, "ch001", 5, "supportUp1Adjust"),
+      {heroTable("Support", {supportRow(500, "ch001", 5, "supportUp1Adjust").i16(52, -2),
                                   supportRow(501, "ch001", 12, "supportSideAdjust"),
                                   supportRow(502, "ch002", 8, "supportUp1Adjust")}),
        heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "ch001").i16(8, 1).i16(10, 2),
@@ -220,6 +220,15 @@ TEST_F(HeroSkills, SupportLevelsTablesAndTriggers) {
   EXPECT_EQ(db->getSupportLevelBetween(1, 20, 0), 12);
   EXPECT_EQ(db->getSupportLevelBetween(1, 4, 0), 0);
   EXPECT_EQ(db->getSupportLevelBetween(2, 20, 0), 8);
+  EXPECT_EQ(db->supportOwnerAt(2), 2);
+  EXPECT_EQ(db->supportLevelAt(1), 12);
+  EXPECT_EQ(db->supportSkillKeyAt(0), -2);  // signed 16 bits
+  EXPECT_EQ(db->supportSkillKeyAt(1), 0);
+  for (std::int32_t outside : {-1, 3}) {
+    EXPECT_EQ(db->supportOwnerAt(outside), -1);
+    EXPECT_EQ(db->supportLevelAt(outside), 0);
+    EXPECT_EQ(db->supportSkillKeyAt(outside), 0);
+  }
 
   struct AdjustCase {
     const char* table;

@@ -190,7 +190,7 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
 
   const std::int32_t kind = field16(record, kActionKind);
   if (kind == 1) {
-    const std::int32_t skill = db->getGroupSkillAtLevel(field16(record, kSkillKey), self->getCharaId(), 99);
+    const std::int32_t skill = db->getGroupSkillAtLevel(field16(record, kSkillKey), self->getCharaId(), HeroDB::kSupportSkillLevel);
     if (skill > 0) self->getActionTable().setSkillSlot(0, skill);
     phase_ = kUseSkill;
   } else if (kind == 2) {
