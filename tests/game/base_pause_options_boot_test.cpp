@@ -1,0 +1,198 @@
+// The game booted in this process over the sample tree, in the home base
+// that the stage select leads to (the meadow): the pause key opens the
+// base's pause menu, its options button the option top page (in the base's
+// mode), whose save button shows the base's save page (52); the pad saves
+// the game into slot 0 there (the question and "Saved." answered), after a
+// busy message of at least 2 s, and slot 0 then holds the game's play time.
+// No notice beyond the accepted ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/core/name_id.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_pause_top.h"
+#include "game/database/stage_list.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/option_save_load.h"
+#include "game/flow/option_top.h"
+#include "game/flow/pause_menu_pages.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/stage_select_task.h"
+#include "game/menu/pause/pause_menu_task.h"
+#include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/save/save_load_process.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/pause_task.h"
+#include "game/ui/common_dialog.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+class BasePauseOptionsBoot : public SampleTreeTest {
+protected:
+  void TearDown() override {
+    if (pad_) board::unplug(pad_);
+    SampleTreeTest::TearDown();
+  }
+  void press(SampleBoot& boot, std::uint16_t button) {
+    for (bool down : {true, false}) {
+      platform::input::XInputGamepad gamepad;
+      gamepad.buttons = down ? button : 0;
+      board::setGamepad(pad_, gamepad);
+      boot.runUntil([] { return false; }, 3);
+    }
+  }
+  // From the boot into the meadow's home base through the stage select (a
+  // record that cleared the first play's stages), walking freely once its
+  // tutorial has closed.
+  bool enterTheBase(SampleBoot& boot) {
+    GameSequenceController* controller = nullptr;
+    const std::uint32_t opened = ovn::crc32String(ovn::test::sample::kStages[0].id);
+    if (!boot.runUntil(
+            [&] {
+              controller = GameSequenceController::getInstance();
+              return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(opened) >= 0;
+            },
+            3000)) {
+      return false;
+    }
+    UserSlotData* record = controller->currentRecord();
+    record->setProfileRegistered(true);
+    record->setFlagAt(4, 1);
+    for (const char* cleared : {"st000", "st001"}) {
+      const std::uint32_t id = ovn::crc32String(cleared);
+      record->unlockStage(id);
+      record->setStageValue(id, 2);
+      record->recordStageResult(id, ovn::test::sample::kHeroes[0].chara, 0, 1);
+    }
+    record->unlockStage(opened);
+    record->setStageValue(opened, 2);
+    record->setLastSmallMapStage(opened);
+    record->setDifficulty(1);
+    controller->nextInfo().setSingle(StageSelectSequenceParam());
+    ovn::SequenceController::start();
+    pad_ = board::plugXInputPad();
+    if (pad_ == 0) return false;
+    if (!boot.runUntil([] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; },
+                       3000)) {
+      return false;
+    }
+    Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+    if (!boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) return false;
+    press(boot, platform::input::kXInputA);
+    if (!boot.runUntil([&] { return !tutorial->isBusy() && !PauseTask::getInstance()->isPaused(); }, 600)) return false;
+    const D2aStageSelectReduction* map = StageSelectTask::getInstance()->reductionView();
+    if (!boot.runUntil([&] { return map->isIdle(); }, 600)) return false;
+    press(boot, platform::input::kXInputB);
+    if (!boot.runUntil([] { return BasecampTask::getInstance() != nullptr; }, 3000)) return false;
+    BasecampTask* camp = BasecampTask::getInstance();
+    if (!boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_INTRO_TUTORIAL; }, 3000)) {
+      return false;
+    }
+    if (!boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) return false;
+    press(boot, platform::input::kXInputA);
+    return boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600);
+  }
+  // The pause key on the field: the base's pause menu on its top page.
+  bool openPause(SampleBoot& boot) {
+    boot.runUntil(
+        [] {
+          const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+          return !fades || (!ovn::ColorFadeTask::isAnyFading() && !fades->isScreenCovered());
+        },
+        300);
+    press(boot, platform::input::kXInputStart);
+    return boot.runUntil([] { return pageActive(BasecampPauseTop::kPageId); }, 600);
+  }
+  static bool pageActive(std::int32_t id) {
+    const PauseMenuPages* pages = PauseMenuPages::getInstance();
+    return pages && pages->menu().isOpen() && pages->currentPageId() == id &&
+           pages->currentPageState() == MenuPageBase::kStateActive;
+  }
+  static SaveLoadProcess& saves() { return *GameSequenceController::getInstance()->saveLoadProcess(); }
+
+  board::PadId pad_ = 0;
+};
+
+TEST_F(BasePauseOptionsBoot, TheBasesPauseOptionsSaveTheGameIntoSlotZero) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(enterTheBase(boot));
+  // The pad answers the questions here, not the boot's Enter.
+  boot.setAnswerDialogs(false);
+  EXPECT_EQ(saves().slot(0).playTime().totalSeconds(), 0.0);
+
+  // Pause, Down to the options button, decide: the option top page in the
+  // base's mode, its save and load buttons enabled.
+  ASSERT_TRUE(openPause(boot));
+  PauseMenuPages* pages = PauseMenuPages::getInstance();
+  auto* pauseTop = dynamic_cast<BasecampPauseTop*>(pages->currentPage());
+  ASSERT_NE(pauseTop, nullptr);
+  constexpr std::int32_t kOptionsButton = 4;
+  ASSERT_EQ(BasecampPauseTop::kAreaPages[kOptionsButton], OptionTop::kPageId);
+  for (int i = 0; i < 9 && pauseTop->menuView().getCursor() != kOptionsButton; ++i) {
+    press(boot, platform::input::kXInputDpadDown);
+  }
+  ASSERT_EQ(pauseTop->menuView().getCursor(), kOptionsButton);
+  press(boot, platform::input::kXInputB);
+  ASSERT_TRUE(boot.runUntil([] { return pageActive(OptionTop::kPageId); }, 600)) << pages->currentPageId();
+  auto* options = dynamic_cast<OptionTop*>(pages->currentPage());
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->mode() == 1 || options->mode() == 2) << options->mode();
+  EXPECT_EQ(options->returnPage(), PauseMenuPages::kTopPage);
+
+  // Up twice (wrapping) to the save button: the base's save page, on slot
+  // 0's row.
+  press(boot, platform::input::kXInputDpadUp);
+  press(boot, platform::input::kXInputDpadUp);
+  ASSERT_EQ(options->cursor(), 7);
+  press(boot, platform::input::kXInputB);
+  OptionSaveLoad* page = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        page = dynamic_cast<OptionSaveLoad*>(pages->currentPage());
+        return page && pages->currentPageState() == MenuPageBase::kStateActive && page->isInputReady();
+      },
+      600))
+      << pages->currentPageId();
+  EXPECT_FALSE(page->isLoadMode());
+  EXPECT_EQ(page->hostKind(), OptionSaveLoad::kHostMenu);
+  EXPECT_EQ(page->getCursor(), 1);
+
+  // Decide asks (an empty slot: the cursor on OK), decide saves; the busy
+  // message stays 2 s, then "Saved.", which decide closes.
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+  press(boot, platform::input::kXInputB);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 2; }, 300)) << page->dialogKind();
+  press(boot, platform::input::kXInputB);
+  ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kBusy; }, 100));
+  const std::int32_t busyFrom = boot.frames();
+  ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kSaved; }, 300));
+  EXPECT_GE(boot.frames() - busyFrom, 59);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 2; }, 300));
+  press(boot, platform::input::kXInputB);
+  ASSERT_TRUE(
+      boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kNoDialog && page->isInputReady(); }, 300));
+  EXPECT_GT(saves().slot(0).playTime().totalSeconds(), 0.0);
+  EXPECT_TRUE(saves().slot(0).isProfileRegistered());
+
+  // Cancel goes back to the option top page, cancel again to the pause's.
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([] { return pageActive(OptionTop::kPageId); }, 600)) << pages->currentPageId();
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([] { return pageActive(BasecampPauseTop::kPageId); }, 600)) << pages->currentPageId();
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
