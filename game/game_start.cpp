@@ -436,6 +436,9 @@ const vask::TutorialListServices kTutorialListServices = [] {
     const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
     return camp ? camp->getPartner().charaId : -1;
   };
+  services.basecampFreeSelection = [](bool on) {
+    if (vask::BasecampTask* camp = vask::BasecampTask::getInstance()) camp->applyFreeHeroSelection(on);
+  };
   return services;
 }();
 

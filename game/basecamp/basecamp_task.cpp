@@ -1047,6 +1047,11 @@ void BasecampTask::onActorPlaced(std::uint32_t nameHash) {
   if (nameHash == player->getNameHash() && returnStep_ == 3) returnStep_ = 4;
 }
 
+void BasecampTask::applyFreeHeroSelection(bool on) {
+  if (freeSelectionFlag_) freeHeroSelection_ = on ? 1 : 0;
+  validateSelections(false);
+}
+
 // ---- The user record ----
 
 void BasecampTask::readUserRecord(UserSlotData& record) {

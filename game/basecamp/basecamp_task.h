@@ -207,6 +207,10 @@ public:
   std::int32_t getBonusHero() const { return bonusHero_; }
   bool isFreeHeroSelection() const { return freeHeroSelection_ != 0; }
   bool isFreeSelectionAllowed() const { return freeSelectionFlag_ != 0; }
+  // The options' game item 8 turned (after its question): while the unlock
+  // flag allows it the free selection follows it; either way the partner
+  // and the supports are made to fit the stage again.
+  void applyFreeHeroSelection(bool on);
   // Present heroes, partner or supports were changed when the record was
   // read: the base shows a notice once the intro's tutorial has ended.
   bool hasResetNotice() const { return showResetNotice_ != 0; }

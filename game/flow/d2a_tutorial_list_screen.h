@@ -76,6 +76,9 @@ struct TutorialListServices {
   bool (*basecampSeen)(std::int32_t id) = nullptr;
   // The hero the home base uses; -1 without one.
   std::int32_t (*basecampHero)() = nullptr;
+  // The options' game item 8 (the free hero selection) handed to the home
+  // base, which takes it while its unlock flag allows it.
+  void (*basecampFreeSelection)(bool on) = nullptr;
 };
 void setTutorialListServices(const TutorialListServices* services);
 const TutorialListServices* tutorialListServices();

@@ -5,6 +5,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/menu/option/option_page_values.h"
 #include "game/flow/save_load_menu_task.h"
 #include "game/save/user_camera_options.h"
@@ -14,6 +15,8 @@
 namespace vask {
 namespace {
 
+constexpr std::int32_t kModeBasePause = 1;
+constexpr std::int32_t kModeBaseOutsidePause = 2;
 constexpr std::int32_t kModeBattlePause = 3;
 constexpr std::int32_t kDialogYes = 1;
 
@@ -85,6 +88,12 @@ void OptionGame::storeValues(OptionSettingData& record) {
     game->eventAutoFlag_ = record.gameSwitch7;
   }
   if (Event3dManager* events = Event3dManager::getInstance()) events->setSubtitleOptionEnabled(record.gameSwitch9 != 0);
+  const TutorialListServices* base = tutorialListServices();
+  if (item8Confirmed_ && (mode() == kModeBasePause || mode() == kModeBaseOutsidePause) && base &&
+      base->basecampExists && base->basecampExists()) {
+    if (base->basecampFreeSelection) base->basecampFreeSelection(record.currentProfile.gameItem8 != 0);
+    openDecisionDialog(ovn::crc32String(kItem8Changed), false, 0, false, 0);
+  }
 }
 
 // ---- OptionCamera ----

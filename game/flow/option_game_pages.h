@@ -11,7 +11,9 @@
 // leaves and stores, any other answer keeps the page with the edit.
 // Applying: in a battle's pause (mode 3) the battle's three switches and
 // the save/load menu's autosave switch; the game task's two settings (item
-// 4's choice and item 7's switch); the 3D events' subtitle switch (item 9).
+// 4's choice and item 7's switch); the 3D events' subtitle switch (item 9);
+// in the home base's pause (modes 1 and 2) a confirmed item 8 goes to the
+// base (its free hero selection) and "SYS_MENU_9-2_dialog_mes_2" says so.
 //
 // OptionCamera: applying hands the whole camera block to the camera
 // controller (speeds camera1 x 4 + 1 and camera2 x 4 + 0.5, the others as
@@ -32,6 +34,7 @@ public:
   static constexpr std::int32_t kPageId = 41;
   static constexpr std::int32_t kItem8 = 8;
   static constexpr const char* kItem8Question = "SYS_MENU_9-2_dialog_mes_1";
+  static constexpr const char* kItem8Changed = "SYS_MENU_9-2_dialog_mes_2";
 
   explicit OptionGame(ovn::TaskBase* parent, std::int32_t mode = 0);
 

@@ -182,10 +182,14 @@ void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile) {
   profile.difficulty = slot.difficulty();
   profile.hardestUnlocked = slot.flagAt(kHardestFlag) != 0 ? 1 : 0;
   profile.gameItem8Shown = slot.flagAt(kItem8ShownFlag) != 0 ? 1 : 0;
+  profile.gameItem8 = slot.progressSwitch() != 0 ? 1 : 0;
 }
 
 void exportSlotProfile(const SlotProfileData& profile, UserSlotData& slot) {
   slot.setDifficulty(profile.difficulty >= 0 && profile.difficulty < kDifficulties ? profile.difficulty : 0);
+  // Game item 8 (the free hero selection) only while the slot shows it: the
+  // game page edits it then alone.
+  if (profile.gameItem8Shown != 0) slot.setProgressSwitch(profile.gameItem8 != 0 ? 1 : 0);
   // The gender and the names only from a profile that was entered (the only
   // one the profile page edits): a profile never imported holds the reset
   // values, which must not overwrite the slot's.

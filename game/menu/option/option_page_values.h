@@ -56,12 +56,13 @@ void importOptions(const UserOptions& block, OptionSettingData& record);
 void exportOptions(const OptionSettingData& record, UserOptions& block);
 // The profile of a save slot from its record: left reset for a slot not in
 // use (no play time); the difficulty, the master's gender and names, the
-// profile flag, the hardest difficulty's flag (3) and item 8's shown flag
-// (6), the play time. A stored difficulty outside 0 to 3 reads as 0.
+// profile flag, the hardest difficulty's flag (3), item 8's shown flag (6)
+// and item 8 itself (the slot's free hero selection), the play time. A
+// stored difficulty outside 0 to 3 reads as 0.
 void importSlotProfile(const UserSlotData& slot, SlotProfileData& profile);
 // What the option pages edit of a profile back into the slot's record: the
-// difficulty (held to 0 to 3); for an entered profile also the master's
-// gender and names.
+// difficulty (held to 0 to 3); item 8 while the profile shows it; for an
+// entered profile also the master's gender and names.
 void exportSlotProfile(const SlotProfileData& profile, UserSlotData& slot);
 // The camera controller's record of the camera block.
 UserCameraOptions cameraOptionsOf(const OptionCameraBlock& camera);

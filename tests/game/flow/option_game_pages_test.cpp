@@ -1,6 +1,7 @@
 // The game and camera option pages: the item-8 question on leaving with
-// menu key 6 (no keeps the page and its edit, yes leaves; turning item 8
-// on asks nothing), item 9 under language 0, the game task's settings, and
+// menu key 6 (no keeps the page and its edit, yes leaves and, in the home
+// base's pause, hands item 8 to the base and says so; turning item 8 on
+// asks nothing), item 9 under language 0, the game task's settings, and
 // the camera page's bars reaching the camera controller's speeds.
 #include "game/flow/option_game_pages.h"
 
@@ -10,6 +11,7 @@
 #include "engine/core/localisation.h"
 #include "engine/input/controller.h"
 #include "game/camera/camera_controller.h"
+#include "game/flow/d2a_tutorial_list_screen.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
@@ -28,6 +30,7 @@ protected:
     OptionListItemData::createInstance();
   }
   void TearDown() override {
+    setTutorialListServices(nullptr);
     endTasks();
     OptionListItemData::destroyInstance();
     ovn::Controller::destroy();
@@ -74,8 +77,16 @@ protected:
   }
 };
 
+// What the home base was handed (-1 nothing).
+int baseFreeSelection = -1;
+
 TEST_F(OptionGamePagesTest, TurningItem8OffAsksBeforeLeavingWithMenuKey6) {
   ASSERT_NE(CommonFrexibleDialog::createInstance(&root_, 0), nullptr);
+  TutorialListServices base;
+  base.basecampExists = [] { return true; };
+  base.basecampFreeSelection = [](bool on) { baseFreeSelection = on ? 1 : 0; };
+  setTutorialListServices(&base);
+  baseFreeSelection = -1;
   OptionSettingData record;
   record.currentProfile.gameItem8Shown = 1;
   record.currentProfile.gameItem8 = 1;
@@ -106,15 +117,36 @@ TEST_F(OptionGamePagesTest, TurningItem8OffAsksBeforeLeavingWithMenuKey6) {
   EXPECT_TRUE(page->isItem8Confirmed());
   page->storeValues(record);
   EXPECT_EQ(record.currentProfile.gameItem8, 0);
+  // In the home base's pause the base takes it, and a notice says so.
+  EXPECT_EQ(baseFreeSelection, 0);
+  ASSERT_TRUE(isDialogOpen(0));
+  EXPECT_EQ(CommonFrexibleDialog::getInstance(0)->messageId(), ovn::crc32String(OptionGame::kItem8Changed));
   closeDialog(true, 0);
 
-  // Turning it on asks nothing.
+  // Turning it on asks nothing, and nothing goes to the base unasked.
+  baseFreeSelection = -1;
   record.currentProfile.gameItem8 = 0;
   auto* other = open<OptionGame>(record, 1);
   valueOfItem(*other, 8) = 0;
   press(*other, OptionPageBase::kKeepKey);
   EXPECT_FALSE(other->isWaitingDialog());
   EXPECT_EQ(other->state(), MenuPageBase::kStateClosing);
+  other->storeValues(record);
+  EXPECT_EQ(record.currentProfile.gameItem8, 1);
+  EXPECT_EQ(baseFreeSelection, -1);
+  EXPECT_FALSE(isDialogOpen(0));
+
+  // The main menu's options (mode 0) have no base to hand it to.
+  record.currentProfile.gameItem8 = 1;
+  auto* menuPage = open<OptionGame>(record, 0);
+  valueOfItem(*menuPage, 8) = 1;
+  press(*menuPage, OptionPageBase::kKeepKey);
+  answer(1);
+  menuPage->execute(0.0f);
+  ASSERT_TRUE(menuPage->isItem8Confirmed());
+  menuPage->storeValues(record);
+  EXPECT_EQ(baseFreeSelection, -1);
+  EXPECT_FALSE(isDialogOpen(0));
 }
 
 TEST_F(OptionGamePagesTest, ItemNineOnlyOutsideLanguageZeroAndTheGameTaskTakesItsSettings) {

@@ -363,6 +363,23 @@ TEST_F(OptionPageValuesTest, ProfileNameByLanguageAndWhatLeavingStores) {
   EXPECT_EQ(slot.masterGender(), 0);
   EXPECT_TRUE(ovn::SimpleStringWide(slot.firstName()).equals(u"C"));
 
+  // Game item 8 is the slot's free hero selection: read in; written back
+  // only while the slot's flag 6 shows it (the profile above never did).
+  EXPECT_EQ(slot.progressSwitch(), 1);
+  EXPECT_EQ(imported.gameItem8, 1);
+  EXPECT_EQ(imported.gameItem8Shown, 0);
+  imported.gameItem8 = 0;
+  ov::exportSlotProfile(imported, slot);
+  EXPECT_EQ(slot.progressSwitch(), 1);
+  slot.setFlagAt(ov::kItem8ShownFlag, 1);
+  ov::importSlotProfile(slot, imported);
+  EXPECT_EQ(imported.gameItem8Shown, 1);
+  imported.gameItem8 = 0;
+  ov::exportSlotProfile(imported, slot);
+  EXPECT_EQ(slot.progressSwitch(), 0);
+  ov::importSlotProfile(slot, imported);
+  EXPECT_EQ(imported.gameItem8, 0);
+
   // In a battle's pause both rows are greyed.
   ov::loadProfileValues(entries_, profile, 1, 3);
   for (const OptionListEntry& e : entries_) EXPECT_EQ(e.disabled, 1) << e.itemId;
