@@ -596,7 +596,18 @@ bool PacketManager::isHeld(const Channel& channel, std::uint16_t sequence) {
 
 bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
   const std::uint16_t sequence = packet_record::sequence(record);
-  if (isHeld(channel, sequence)) return true;
+  const std::uint16_t size = packet_record::size(record);
+  for (multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
+    if (packet_record::sequence(n->data()) != sequence) continue;
+    // A resend is the same record. A different one under the number held
+    // is a later word for that number: it takes the place of the held
+    // copy (a stray or garbled record that came first no longer stands in
+    // for the sender's own record).
+    if (n->length == size && std::memcmp(n->data(), record, size) == 0) return true;
+    if (!channel.held.append(record, size)) return true;
+    channel.held.remove(n);
+    return true;
+  }
   if (channel.heldCount >= kMaxHeld) return false;
   if (!channel.held.append(record, packet_record::size(record))) return false;
   ++channel.heldCount;
@@ -640,7 +651,13 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
     }
     enqueue(bitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
   }
-  if (sequenceClass != kUnreliable && (kind & KIND_RELIABLE) != 0) {
+  // An ordered reliable record is a duplicate when it is stale or held, as
+  // those tests tell; the ring serves the others. Were its number marked
+  // as seen before its turn, a stray record bearing a number still to come
+  // (a garbled or forged one) would make the real record a "duplicate":
+  // taken, acknowledged and dropped, and the ordered stream would wait for
+  // it for ever.
+  if (sequenceClass != kUnreliable && (kind & KIND_RELIABLE) != 0 && !(ordered && sequenceClass == kReliable)) {
     DuplicateRing& ring = sequenceClass == kReliable ? channel.reliableRing : channel.externalRing;
     if (ring.contains(sequence)) return;
     ring.add(sequence);
@@ -670,7 +687,12 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
 
   log(deliveredLog_, deliveredIndex_, sender, record);
   if (deliver(sender, record)) {
-    if (ordered || sequenceClass == kReliable) channel.lastDelivered[sequenceClass] = sequence;
+    // An unordered reliable record shares the ordered stream's numbers: it
+    // moves the stream on only in its turn, so that one out of turn (a
+    // stray number) cannot make the stream's next records stale.
+    if (ordered || (sequenceClass == kReliable && sequence == advance(channel.lastDelivered[kReliable]))) {
+      channel.lastDelivered[sequenceClass] = sequence;
+    }
     if (sequenceClass == kReliable) deliverHeld();
   } else if (sequenceClass == kReliable) {
     hold(channel, record);

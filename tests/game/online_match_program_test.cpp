@@ -8,7 +8,10 @@
 // members' heroes under their network indices, in the sync (its own driven
 // here, the other's on the network controller), both agree where each hero
 // stands (on the arena's floor), and both report the bytes they sent a
-// second of game time.
+// second of game time. The host defeats the arena's guard, the guest's
+// stream goes bad for a while, and the match runs to its time limit: the
+// capture-point game decides it, both machines stop their game, show the
+// end screen and the versus victory, and open the online result.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,10 @@ constexpr std::int32_t kWalkFrames = 60;
 constexpr std::int32_t kStandFrames = 45;
 // Frames the guest's stream is corrupted for.
 constexpr std::int32_t kCorruptFrames = 600;
+// The match's time limit in seconds: the clock starts as the countdown
+// ends, and the walk, the guard's defeat and the corrupted stream take
+// about 28 s of it.
+constexpr std::int32_t kTimeLimit = 36;
 // The time the host may take to notice a member whose process went away.
 constexpr int kLostLimitSeconds = 10;
 // The arena's guard: the network enemy of the territory's first special
@@ -78,6 +85,13 @@ constexpr std::int32_t kGuardIndex = NetMatching::kFirstEnemyIndex;
 std::vector<std::string>& steps() {
   static std::vector<std::string> lines;
   return lines;
+}
+// The first step line that begins with prefix, or "" for none.
+std::string stepLine(const std::string& prefix) {
+  for (const std::string& line : steps()) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return line;
+  }
+  return "";
 }
 void recordStep(const char* line) {
   steps().emplace_back(line);
@@ -181,8 +195,8 @@ public:
     }
     NetworkActionPartSequenceParam battle;
     battle.firstValue = 0;
-    battle.secondValue = 300;
-    battle.stageName.assignCStr(sample::kStages[0].id);
+    battle.secondValue = kTimeLimit;
+    battle.stageName.assignCStr(sample::kOnlineStage);
     battle.setName.assignCStr(sample::kRuleStage);
     battle.setCharacter(sample::kHeroes[0].chara, 0);
     GameSequenceController::getInstance()->nextInfo().setSingle(battle);
@@ -430,6 +444,10 @@ TEST_F(OnlineMatchProgram, Guest) {
     GUEST_CHECK(guest.runFrames(1));
   }
   say("corrupted");
+  // The match's time runs out: the host's rules decide it and this machine
+  // stops, shows the end screen and opens its result.
+  GUEST_CHECK(guest.runUntil([] { return !stepLine("result: online").empty(); }, 60));
+  say("result shown");
   // Frames go on until the host ends this process without a leave.
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/drop"); }));
   say("dropping");
@@ -498,7 +516,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const std::int32_t from = host.frames();
   ASSERT_TRUE(host.walk(0));
   // The guest's battle runs too: both started the same stage.
-  const std::string started = std::string("stage: start ") + sample::kStages[0].id;
+  const std::string started = std::string("stage: start ") + sample::kOnlineStage;
   EXPECT_NE(std::find(steps().begin(), steps().end(), started), steps().end());
   ASSERT_TRUE(scratch.writeFile("report", "go"));
   ASSERT_TRUE(seen("reported")) << report();
@@ -589,6 +607,22 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   EXPECT_NE(std::find_if(notices.begin(), notices.end(),
                          [](const std::string& n) { return n.find("external reliable packet") != std::string::npos; }),
             notices.end());
+
+  // The match's time runs out after the corrupted stream: the host's
+  // capture-point game decides it, both machines stop and open the
+  // result, the same on both, after everything above.
+  EXPECT_EQ(stepLine("result: online"), "");
+  ASSERT_TRUE(host.runUntil([] { return !stepLine("result: online").empty(); }, 60)) << report();
+  ASSERT_TRUE(seen("result shown")) << report();
+  const std::string hostResult = stepLine("result: online");
+  const std::string guestReport = report();
+  const auto guestResult = guestReport.find("result: online");
+  ASSERT_NE(guestResult, std::string::npos) << guestReport;
+  EXPECT_GT(guestResult, guestReport.find("corrupted")) << guestReport;
+  // Both members are on one side: both won.
+  EXPECT_EQ(hostResult.substr(0, 20), "result: online won, ") << hostResult;
+  EXPECT_EQ(guestReport.substr(guestResult, 20), "result: online won, ") << guestReport.substr(guestResult);
+  EXPECT_EQ(Machine::defeats(), 1);
 
   // The guest's process ends without a leave: the lobby tells the host the
   // member left, the host drops it and its hero plays on under the computer

@@ -249,6 +249,16 @@ inline constexpr float kArenaGuardSearch = 8.0f;
 // when the battle's time is up.
 inline constexpr const char* kCapturePointGadget = "capture_point";
 inline constexpr const char* kArenaCapturePoint = "cp_a";
+// The stage an online battle of the sample tree runs under (the match
+// test's: the first stage over the rule stage's set). The game-rule
+// database keys the stage's capture-point list and its initial point by
+// this stage's name.
+inline constexpr const char* kOnlineStage = "st201";
+// The versus victory events of the rule stage, one a team (its game-rule
+// row names them), in the event group of the arena's set
+// (script/arena_ring_event_group.luac): each tells the stage rules that
+// the victory is shown (100045), and the result follows.
+inline constexpr const char* kArenaVictoryEvents[] = {"arena_ev_victory_0", "arena_ev_victory_1"};
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";

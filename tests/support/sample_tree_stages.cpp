@@ -214,8 +214,8 @@ DbRecord ruleStageRow() {
       .text(16, "rule_coop")
       .text(24, "RULE_TEXT_A0")
       .text(32, "RULE_TEXT_A1")
-      .text(40, "RULE_TEXT_B0")
-      .text(48, "RULE_TEXT_B1")
+      .text(40, sample::kArenaVictoryEvents[0])
+      .text(48, sample::kArenaVictoryEvents[1])
       .text(56, sample::kRuleStage);
 }
 
@@ -232,10 +232,10 @@ std::vector<std::uint8_t> gameRuleFile() {
       dbRecordTable("stageData", 64, textRange(0, 56), std::vector<DbRecord>(sample::kRuleStageRows, ruleStageRow())),
       dbRecordTable("spawnPoint", 8, {0}, {DbRecord(8).text(0, "spawn_red"), DbRecord(8).text(0, "spawn_blue")}),
       dbRecordTable("capturePointList", 136, textRange(0, 128),
-                    {DbRecord(136).text(0, "points_arena").text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
+                    {DbRecord(136).text(0, sample::kOnlineStage).text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
       dbRecordTable("capturePointPhaseTime", 8, {0}, {DbRecord(8).text(0, "0:45")}),
       dbRecordTable("captureTime", 8, {0}, {DbRecord(8).text(0, "15"), DbRecord(8).text(0, "0:30")}),
-      dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, "spawn_red").text(8, "cp_a")}),
+      dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, sample::kOnlineStage).text(8, sample::kArenaCapturePoint)}),
       dbRecordTable("symbolChat", 48, textRange(8, 40),
                     {DbRecord(48).i32(0, 1).text(8, "CHAT_HELLO").text(16, "CHAT_THANKS"), DbRecord(48).i32(0, 2).text(8, "CHAT_GO")}),
       // The online result's place points: {players, place, five categories}.
@@ -683,6 +683,20 @@ void addStageFiles(SampleFiles& files) {
     }
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
+  // The rule stage's event group: its versus victory events.
+  {
+    const std::string group = std::string(sample::kRuleStage) + "_event_group";
+    std::string list = "-- The arena's events.\nfunction loadEventScriptList()\n";
+    for (const char* id : sample::kArenaVictoryEvents) list += "  loadEventScript('" + std::string(id) + ".luac')\n";
+    list += "end\n";
+    add(files, folder + group + ".luac", chunkBytes(list, group), SampleUse::kNamed,
+        database + "set/" + sample::kRuleStage + ".bin");
+    for (const char* id : sample::kArenaVictoryEvents) {
+      const std::string body = "  network_SendRequestNetworkVsResult()\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n";
+      add(files, folder + id + ".luac", chunkBytes(seamlessEvent(id, body), id), SampleUse::kNamed,
+          folder + group + ".luac");
+    }
+  }
   add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());
   add(files, database + "set/basecamp.bin", basecampSetFile());
   add(files, database + "set/event.bin", eventListFile());

@@ -51,8 +51,10 @@ void argbToFloats(std::uint32_t argb, float out[4]) {
   out[3] = static_cast<float>((argb >> 24) & 0xFFu) / 255.0f;
 }
 
-void post(std::int32_t code, std::int32_t routing) {
-  message::sendMessageData({EventInvoker::kCategory, code, -1}, routing, false);
+// tag: the request's tag for an answer (a requester counts only answers
+// with its own), 0 for the invoker's own notices.
+void post(std::int32_t code, std::int32_t routing, std::int32_t tag = 0) {
+  message::sendMessageData({EventInvoker::kCategory, code, tag}, routing, false);
 }
 
 bool eventTaskState(const char* name, std::int32_t* state) {
@@ -858,6 +860,7 @@ void EventInvoker::onMessage(const message::messageData& message) {
       const std::int32_t variation = data.intsB.at(0);
       const auto memberMask = static_cast<std::uint32_t>(data.intsB.at(1));
       const std::int32_t member = message::getNetworkSenderId();
+      specialTag_ = data.tag;
       if (NetMatching::getInstance() &&
           (member < 0 || member >= 32 || (memberMask & (1u << static_cast<std::uint32_t>(member))) == 0)) {
         postSpecialDone();
@@ -879,6 +882,7 @@ void EventInvoker::onMessage(const message::messageData& message) {
       break;
     case kCodeScreenFade:
       startScreenFade(data.floats.at(0), data.floats.at(1), static_cast<std::uint32_t>(data.intsA.at(0)));
+      screenFade_.tag = data.tag;
       break;
     default: break;
   }
@@ -917,7 +921,7 @@ void EventInvoker::onEventRequest(const message::messageData& message) {
   }
 }
 
-void EventInvoker::postSpecialDone() { post(kCodeSpecialDone, message::hostRouting()); }
+void EventInvoker::postSpecialDone() { post(kCodeSpecialDone, message::hostRouting(), specialTag_); }
 
 bool EventInvoker::startSpecialEvent(std::uint32_t nameId, std::int32_t variation, bool flag) {
   EventServices::SpecialActor actor;
@@ -992,7 +996,7 @@ void EventInvoker::updateScreenFade(float dt) {
       fade->startFade(kFadeChannel, true, rgba, screenFade_.secondTime, false);
     }
   }
-  post(kCodeScreenFadeDone, message::hostRouting());
+  post(kCodeScreenFadeDone, message::hostRouting(), screenFade_.tag);
   screenFade_.active = false;
 }
 

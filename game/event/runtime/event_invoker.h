@@ -337,6 +337,8 @@ private:
     float secondTime = 0.0f;
     std::uint32_t colour = 0;
     bool active = false;
+    // The 100038's tag, which its 100039 carries.
+    std::int32_t tag = 0;
   };
   ScreenFade screenFade_;
   // Keeps a special event's priority in force while its actor finishes:
@@ -350,6 +352,8 @@ private:
     bool waitForActor = false;
   };
   SpecialHold specialHold_;
+  // The last 100018's tag, which its 100019 carries.
+  std::int32_t specialTag_ = 0;
   bool answerNewestOnly_ = false;
   ovn::math::Matrix4 eventWorldMatrix_ = ovn::math::matrixIdentity();
   message::MessageSubscription subscription_;

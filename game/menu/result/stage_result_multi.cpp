@@ -6,6 +6,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/net/online_game.h"
+#include "game/stage/step_echo.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/menu_input.h"
 
@@ -178,12 +179,14 @@ void StageResultMulti::update(float dt) {
       showFilter(true);
       state_ = kOpening;
       dataReady_ = false;
+      echoStep("result: online %s, points %d%s", won_ ? "won" : "lost", selfPoints(), selfIsMvp_ ? ", mvp" : "");
     }
   }
   if (view_.isOpened() && state_ == kOpening) state_ = kShown;
   if (state_ == kClosing && view_.isClosed()) {
     if (Filter2DEffect* filters = Filter2DEffect::getInstance()) filters->resetFilterColors();
     state_ = kClosed;
+    echoStep("result: closed");
   }
   view_.update(dt);
   if (state_ != kShown) return;
