@@ -4,6 +4,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_dress_customize.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
+#include "game/basecamp/pages/basecamp_install_skill_customize.h"
 #include "game/basecamp/pages/basecamp_active_skill_customize.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
@@ -153,6 +154,8 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampActiveSkillCustomize") BasecampActiveSkillCustomize(this, kPageHeroCustomizeTop);
     case BasecampDressCustomize::kPageId:
       return new ("BasecampDressCustomize") BasecampDressCustomize(this);
+    case BasecampInstallSkillCustomize::kPageId:
+      return new ("BasecampInstallSkillCustomize") BasecampInstallSkillCustomize(this, kPageHeroCustomizeTop);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:

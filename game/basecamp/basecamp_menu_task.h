@@ -15,7 +15,8 @@
 //   15 MenuGalleryHeroStatus: returns to 22 with the partner when entered
 //      from the player's room or the briefing, else to 37 with the hero
 //      chosen on the room select; 16-18 the other gallery hero pages;
-//   23 BasecampActiveSkillCustomize (returns to 22);
+//   23 BasecampActiveSkillCustomize, 24 BasecampInstallSkillCustomize (both
+//      return to 22);
 //   32 BasecampHeroSelect, 33 BasecampTeamSetting, 34 BasecampSideMission;
 //   62 IngamePauseTutorialSelect (layer 27, outside a pause menu).
 //

@@ -147,7 +147,7 @@ protected:
     page->pickRow();
     ASSERT_EQ(page->mode(), BasecampActiveSkillCustomize::kModeSlot);
     while (page->slotCursor() != slot) press(kMenuMaskDown);
-    page->decideSlot();
+    pressKey(kMenuKeyDecide);
     ASSERT_TRUE(runUntil([&] { return page->isIdle(); }, 120));
     EXPECT_EQ(page->mode(), BasecampActiveSkillCustomize::kModeList);
   }
