@@ -134,6 +134,18 @@ void removeItemEverywhere(std::int32_t index, ItemSlotTable& items, SkillLoadout
   items.entries[index] = ItemSlotTable::Entry{};
 }
 
+std::uint32_t installSkillNameTextId(std::int32_t itemId) {
+  const ItemData* items = ItemData::getInstance();
+  const InstallSkillRecord* skill = items ? items->findInstallSkill(itemId) : nullptr;
+  return skill ? skill->nameTextId : 0u;
+}
+
+std::uint32_t installSkillInfoTextId(std::int32_t itemId) {
+  const ItemData* items = ItemData::getInstance();
+  const InstallSkillRecord* skill = items ? items->findInstallSkill(itemId) : nullptr;
+  return skill ? skill->infoTextId : 0u;
+}
+
 void formatOneDecimal(float value, char16_t* out, std::int32_t capacity) {
   if (!out || capacity <= 0) return;
   constexpr float kLimit = 99999.9f;

@@ -59,6 +59,10 @@ void removeItemEverywhere(std::int32_t index, ItemSlotTable& items, SkillLoadout
 // held to +-99999.9; a value that is not a number shows 0.0.
 void makeSkillEffectText(std::int32_t itemId, std::int32_t effect, const float values[3], ovn::SimpleStringWide& text,
                          bool hideNumbers);
+// The install skill's name and description text ids; 0 for an unknown
+// skill or without the item database.
+std::uint32_t installSkillNameTextId(std::int32_t itemId);
+std::uint32_t installSkillInfoTextId(std::int32_t itemId);
 // value with one decimal as the effect texts show it ("1.3", "-1.3").
 void formatOneDecimal(float value, char16_t* out, std::int32_t capacity);
 

@@ -351,7 +351,8 @@ void addCommonMenuFiles(SampleFiles& files) {
   }
   // The home base's skill customise screens (their parts are the ones
   // above and the circuit's).
-  for (auto layouts : {activeSkillCustomizeLayoutFiles(), installSkillCustomizeLayoutFiles()}) {
+  for (auto layouts : {activeSkillCustomizeLayoutFiles(), installSkillCustomizeLayoutFiles(),
+                       installSkillDetailLayoutFiles()}) {
     for (auto& [name, bytes] : layouts) add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The tutorial list's command list: the list, its items, their trees

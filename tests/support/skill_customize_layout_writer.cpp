@@ -1,5 +1,6 @@
 #include "tests/support/skill_customize_layout_writer.h"
 
+#include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/d2b_widget_layout.h"
 
 namespace ovn::test {
@@ -24,6 +25,32 @@ SkillCustomizeLayoutFiles installSkillCustomizeLayoutFiles() {
   files.push_back({"com_p_detail_iskill_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
                                         {"m_name_00", "m_detail_00"})});
+  return files;
+}
+
+SkillCustomizeLayoutFiles installSkillDetailLayoutFiles() {
+  SkillCustomizeLayoutFiles files;
+  std::vector<D2bWidgetObject> objects = {d2bWidgetRef("com_p_detail_status_00"), "m_caption_skill_00",
+                                          "m_caption_equip_00", "m_caption_bonus_00"};
+  for (int i = 0; i < 8; ++i) objects.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {0, 60.0f * i, 1, 1}));
+  for (int i = 0; i < 8; ++i) objects.push_back(d2bWidgetRef("list_g_skill_00", {600, 60.0f * i, 1, 1}));
+  files.push_back({"basecamp_l_iskill_detail_00.d2b",
+                   writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects)});
+  files.push_back({"com_p_detail_status_00.d2b",
+                   writeD2bWidgetLayout({{"loop", 0, 30}}, {"m_name_caption_00", "m_bond_caption_00",
+                                                            "m_class_caption_00", "m_name_00", "m_num_00",
+                                                            "m_class_000"})});
+  files.push_back({"list_g_item_detail_iskill_00.d2b",
+                   writeD2bWidgetLayout({{"loop", 0, 30}}, {d2bWidgetRef("list_g_item_grid_00"),
+                                                            d2bWidgetRef("list_p_iskill_boost_00"),
+                                                            d2bWidgetRef("list_p_iskill_detail_00")})});
+  // The install-skill rows' boost and buff parts, as the detail screens'
+  // row writer makes them.
+  for (auto& [name, bytes] : detailRowLayoutFiles()) {
+    if (name == "list_p_iskill_boost_00.d2b" || name == "list_p_iskill_detail_00.d2b") {
+      files.push_back({name, std::move(bytes)});
+    }
+  }
   return files;
 }
 

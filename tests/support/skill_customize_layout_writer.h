@@ -23,5 +23,14 @@ using SkillCustomizeLayoutFiles = std::vector<std::pair<std::string, std::vector
 
 SkillCustomizeLayoutFiles activeSkillCustomizeLayoutFiles();
 SkillCustomizeLayoutFiles installSkillCustomizeLayoutFiles();
+// The install-skill detail window "basecamp_l_iskill_detail_00.d2b" ("in"
+// 0-10, "loop" 10-40, "out" 40-50): the status panel
+// "com_p_detail_status_00" (the hero caption's captions and texts), the
+// three captions "m_caption_skill_00", "m_caption_equip_00",
+// "m_caption_bonus_00", eight rows "list_g_item_detail_iskill_00" (the list
+// writer's grid item, the boost row "list_p_iskill_boost_00" and the buff
+// row "list_p_iskill_detail_00", as the detail row writer makes them) and
+// eight hero skill rows "list_g_skill_00" (the gallery writer's).
+SkillCustomizeLayoutFiles installSkillDetailLayoutFiles();
 
 }  // namespace ovn::test

@@ -70,6 +70,7 @@ BasecampInstallSkillCustomize::BasecampInstallSkillCustomize(ovn::TaskBase* pare
   equipment_ = SkillLoadout();
   slotGrid_.decideSound_ = 0;
   D2aInstallSkillCustomize::createInstance(this);
+  D2aInstallSkillDetail::createInstance(this);
 }
 
 BasecampInstallSkillCustomize::~BasecampInstallSkillCustomize() = default;
@@ -554,7 +555,18 @@ void BasecampInstallSkillCustomize::startClose() {
   if (D2aInstallSkillCustomize* screen = view()) {
     screen->close();
     skillList_.close();
+    if (!detailWindow_.isClosedOrClosing()) detailWindow_.close();
   }
+}
+
+void BasecampInstallSkillCustomize::openDetail() {
+  DetailSetup setup;
+  setup.heroId = heroId_;
+  setup.bondLevel = detailBondLevel_;
+  setup.table = &skillTable_;
+  setup.equipment = &equipment_;
+  detailWindow_.setup(setup);
+  detailWindow_.open();
 }
 
 void BasecampInstallSkillCustomize::stepWaitClose(float dt) {
@@ -575,6 +587,7 @@ void BasecampInstallSkillCustomize::execute(float dt) {
   if (!isRunning()) return;
   if (inRoom_) holdForTutorial();
   skillList_.update(dt);
+  detailWindow_.update();
   showChangedBonusMarks();
   playPendingConnectorUnlocks();
   MenuPageBase::update(dt);
@@ -594,6 +607,9 @@ void BasecampInstallSkillCustomize::draw(float dt) {
 void BasecampInstallSkillCustomize::handleInput() {
   D2aInstallSkillCustomize* screen = view();
   if (!screen) return;
+  // While the detail window opens, shows or closes, keys reach it alone.
+  detailWindow_.handleCancel();
+  if (detailWindow_.isBusy()) return;
   const std::int32_t before = mode_;
   switch (mode_) {
     case kModeList:
@@ -602,6 +618,10 @@ void BasecampInstallSkillCustomize::handleInput() {
       if (isBusy() || nextPageId_ != -1) return;
       if (isMenuKeyTriggered(kMenuKeySkip)) {
         onDecide();
+        return;
+      }
+      if (isMenuKeyTriggered(kMenuKeyAuto)) {
+        openDetail();
         return;
       }
       if (mode_ == kModeList) {

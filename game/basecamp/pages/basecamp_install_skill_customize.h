@@ -19,7 +19,9 @@
 //
 // Opening after the bond level opened a slot the player has not seen shows
 // the slot locked, asks "SYS_MENU_2-1-1-2_dialog_mes_1", then plays the
-// unlock; the level seen is kept even when the player discards.
+// unlock; the level seen is kept even when the player discards. Menu key 3
+// in modes 1 and 2 opens the detail window; while it opens, shows or
+// closes only its cancel key is read.
 //
 // The basecamp menu task hands the page the base's data (the edited hero
 // is the partner); the online room's menus hand it the room's copy
@@ -39,6 +41,7 @@
 
 #include "engine/core/simple_vector.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
+#include "game/basecamp/views/install_skill_detail_window.h"
 #include "game/flow/grid_select_controller.h"
 #include "game/save/user_values.h"
 #include "game/ui/d2a_skill_list.h"
@@ -149,6 +152,10 @@ public:
   // 5).
   void enterGrid(std::int32_t slot);
   void leaveGrid();
+  // The detail window over the hero and the set (menu key 3 in modes 1 and
+  // 2).
+  void openDetail();
+  const InstallSkillDetailWindow& detailWindow() const { return detailWindow_; }
 
 private:
   std::int32_t openCountAt(std::int32_t bondLevel) const;
@@ -202,6 +209,7 @@ private:
   bool inRoom_ = false;
   bool listReady_ = false;
   std::int32_t backPage_;
+  InstallSkillDetailWindow detailWindow_{kPageId};
   std::int32_t detailBondLevel_ = 1;
   std::int32_t slotSnapshot_[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
   std::int32_t keyHelp_ = 0;

@@ -1,8 +1,9 @@
-// The install-skill customise page (24) and its screen over the test
-// layouts, run by the home base's menu task: an empty table, the unlock
-// dialog before a newly opened slot's animation, moving a skill and back,
-// two copies of one skill in two slots joined by their connector, the
-// filters' steps, locked slots, the list and grid exits, and the room.
+// The install-skill customise page (24), its screen and its detail window
+// over the test layouts, run by the home base's menu task: an empty table,
+// the unlock dialog before a newly opened slot's animation, moving a skill
+// and back, two copies of one skill in two slots joined by their
+// connector, the filters' steps, locked slots, the detail window's rows
+// and keys, the screen's hide, the list and grid exits, and the room.
 
 #include "game/basecamp/pages/basecamp_install_skill_customize.h"
 
@@ -19,6 +20,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/views/d2a_install_skill_customize.h"
+#include "game/basecamp/views/install_skill_detail_window.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/item_data.h"
 #include "game/database/kizuna_level_db.h"
@@ -31,6 +33,7 @@
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/circuit_layout_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/gallery_layout_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
@@ -57,6 +60,12 @@ protected:
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
     for (const auto& [name, bytes] : ovn::test::circuitLayoutFiles()) addFile(name.c_str(), bytes);
     for (const auto& [name, bytes] : ovn::test::installSkillCustomizeLayoutFiles()) addFile(name.c_str(), bytes);
+    for (const auto& [name, bytes] : ovn::test::installSkillDetailLayoutFiles()) addFile(name.c_str(), bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::galleryLayoutFiles()) {
+      if (file.name.rfind("list_g_skill_00", 0) == 0 || file.name.rfind("list_p_skill_", 0) == 0) {
+        addFile(file.name.c_str(), file.bytes);
+      }
+    }
     DbRecord row(StageList::kRecordSize);
     row.text(0, "st900").text(24, "camp_main").text(40, "field_meadow");
     addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
@@ -313,6 +322,50 @@ TEST_F(InstallSkillPageTest, InTheRoomEverySlotIsOpenAndOnlyACommitWritesThePres
   page->saveToRoom(room);
   EXPECT_EQ(room.installPresetAt(2).loadout.openSlots, 8);
   page->destroyNow();
+}
+
+TEST_F(InstallSkillPageTest, TheDetailWindowShowsARowPerSlotAndTakesTheKeysWhileOpen) {
+  own(0, 300);
+  own(1, 310);
+  equip(hero(), 0, 0);
+  equip(hero(), 3, 1);
+  // The rows' texts come from the text database.
+  ovn::TextDatabaseSystem::createInstance();
+  struct DropTexts {
+    ~DropTexts() { ovn::TextDatabaseSystem::destroyInstance(); }
+  } dropTexts;
+  auto* page = openPage();
+  ASSERT_NE(page, nullptr);
+  pressKey(kMenuKeyAuto);
+  ASSERT_TRUE(runUntil([&] { return page->detailWindow().state() == MenuPopupBase::kOpen; }, 300))
+      << page->detailWindow().state();
+  D2aInstallSkillDetail* detail = D2aInstallSkillDetail::getInstance();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->isVisible());
+  // Every slot takes a row, an empty one with no skill.
+  const std::int32_t rows[8] = {300, 0, 0, 310, 0, 0, 0, 0};
+  for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(detail->rowSkill(i), rows[i]) << i;
+  // The cancel key closes the window only; the page stays.
+  pressKey(kMenuKeyCancel);
+  ASSERT_TRUE(runUntil([&] { return page->detailWindow().state() == MenuPopupBase::kClosed; }, 300));
+  EXPECT_FALSE(detail->isVisible());
+  EXPECT_NE(menu_->findPage(24), nullptr);
+  EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+}
+
+TEST_F(InstallSkillPageTest, TheScreenRunsOnlyBetweenOpenAndHide) {
+  auto* page = openPage();
+  ASSERT_NE(page, nullptr);
+  D2aInstallSkillCustomize* screen = D2aInstallSkillCustomize::getInstance();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->isLoaded());
+  screen->hide();
+  const float frozen = screen->layout()->frame();
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(screen->layout()->frame(), frozen);
+  screen->open();
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_NE(screen->layout()->frame(), frozen);
 }
 
 TEST(InstallSkillExits, TheListAndTheGridLeadIntoEachOther) {
