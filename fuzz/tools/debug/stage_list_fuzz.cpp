@@ -18,15 +18,15 @@
 
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "tools/debug/test/stage_test_task.h"
+#include "tools/debug/test/stage_list_match.h"
 
 namespace {
 
 using ovn::fuzz::require;
-using ovn::StageTestTask;
+namespace list = ovn::stage_list;
 
 std::string lowered(const std::string& name) {
-  std::string out = name.substr(0, StageTestTask::kMatchLength);
+  std::string out = name.substr(0, list::kMatchLength);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -43,7 +43,7 @@ bool unsignedLess(const std::string& a, const std::string& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ovn::fuzz::ByteReader in(data, size);
-  const std::int32_t row = in.padded<std::uint8_t>() % StageTestTask::kCategoryCount;
+  const std::int32_t row = in.padded<std::uint8_t>() % list::kCategoryCount;
   std::uint16_t length = in.padded<std::uint16_t>();
   std::string exclusions;
   while (length-- > 0 && in.more()) {
@@ -65,22 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> pointers;
   for (const std::string& n : names) pointers.push_back(n.c_str());
 
-  const ovn::StageTestCategory& category = StageTestTask::categories()[row];
-  const std::vector<std::string> listed = StageTestTask::collectStages(category.prefix, exclusions.c_str(), pointers);
+  const ovn::StageTestCategory& category = list::categories()[row];
+  const std::vector<std::string> listed = list::collect(category.prefix, exclusions.c_str(), pointers);
   require(listed.size() <= names.size());
   require(std::is_sorted(listed.begin(), listed.end(), unsignedLess));
   std::size_t last = 0;
   for (const std::string& n : names) {
-    if (StageTestTask::categoryOf(n.c_str()) == StageTestTask::kCategoryCount - 1) ++last;
+    if (list::categoryOf(n.c_str()) == list::kCategoryCount - 1) ++last;
   }
   for (const std::string& n : listed) {
     require(std::find(names.begin(), names.end(), n) != names.end());
     if (category.prefix) {
       const std::string low = lowered(n);
       require(low.compare(0, std::strlen(category.prefix), category.prefix) == 0);
-      require(StageTestTask::categoryOf(n.c_str()) <= row);
+      require(list::categoryOf(n.c_str()) <= row);
     } else {
-      require(StageTestTask::categoryOf(n.c_str()) == StageTestTask::kCategoryCount - 1);
+      require(list::categoryOf(n.c_str()) == list::kCategoryCount - 1);
     }
   }
   if (!category.prefix) require(listed.size() == last);

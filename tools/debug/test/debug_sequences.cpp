@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/flow/game_sequence_controller.h"
+#include "tools/debug/test/chara_select_task.h"
+#include "tools/debug/test/movie_tests.h"
 #include "tools/debug/test/sequence_debug_menu.h"
 #include "tools/debug/test/stage_test_task.h"
 
@@ -17,6 +19,10 @@ struct DebugUnit {
 const DebugUnit kUnits[] = {
     {SequenceDebugMenu::kName, &SequenceDebugMenu::createUnit},
     {StageTestTask::kName, &StageTestTask::createUnit},
+    {CharaSelectTask::kName, &CharaSelectTask::createUnit},
+    {MovieTestTask::kName, &MovieTestTask::createUnit},
+    {SfattRollTestTask::kName, &SfattRollTestTask::createUnit},
+    {J2bTest::kName, &J2bTest::createUnit},
 };
 
 }  // namespace
@@ -34,6 +40,8 @@ bool isDebugSequenceName(const char* name) {
   return false;
 }
 
-const char* debugSequenceNames() { return "SequenceDebugMenu, StageTestTask"; }
+const char* debugSequenceNames() {
+  return "SequenceDebugMenu, StageTestTask, CharaSelectTask, MovieTestTask, SfattRollTestTask, J2bTest";
+}
 
 }  // namespace ovn

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/delimited_text.h"
 #include "engine/core/error_message.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
@@ -18,17 +17,7 @@
 namespace ovn {
 namespace {
 
-StageTestCategory table[StageTestTask::kCategoryCount] = {
-    {"basecamp", "BASECAMPXX(ベースキャンプ)", 0, true, ""},
-    {"st0", "st0_メインストーリー", 0, true, "test0"},
-    {"st1", "st1_アナザーステージ", 0, true, "test1"},
-    {"st2", "st2_対戦マップ", 0, true, "test2"},
-    {"event", "EVENTXX(イベント)", 0, true, ""},
-    {"evt", "EVT_旧イベント", 0, true, ""},
-    {"myroom", "MYROOM_旧マイルーム", 0, true, ""},
-    {"ch", "CH_旧ステージ", 0, true, "evt,myroom,battlemap"},
-    {nullptr, "テスト&その他", 0, true, ""},
-};
+StageTestCategory* const table = stage_list::categories();
 constexpr std::int32_t kLastCategory = StageTestTask::kCategoryCount - 1;
 
 // Where each list's cursor was left, for the life of the process.
@@ -38,35 +27,6 @@ std::int32_t rememberedStart = 0;
 
 constexpr std::uint32_t kEnabledColor = 0xFFC0C0C0u;
 constexpr std::uint32_t kDisabledColor = 0xFF808080u;
-
-// The name as matching sees it: lower case, at most kMatchLength bytes.
-std::string lowered(const char* name) {
-  std::string out;
-  if (!name) return out;
-  for (std::size_t i = 0; name[i] && i < StageTestTask::kMatchLength; ++i) {
-    const char c = name[i];
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
-
-bool beginsWith(const std::string& name, const char* prefix) {
-  const std::size_t length = std::strlen(prefix);
-  return name.size() >= length && name.compare(0, length, prefix) == 0;
-}
-
-// The exclusion list's fields up to the first empty one; true when one of
-// them occurs in name.
-bool excluded(const std::string& name, const char* exclusions) {
-  if (!exclusions || !exclusions[0]) return false;
-  const std::size_t length = std::strlen(exclusions);
-  Csv reader(exclusions, static_cast<std::int32_t>(std::min<std::size_t>(length, 0x7FFFFFFF)));
-  for (;;) {
-    const char* field = reader.nextField();
-    if (!field || !field[0]) return false;
-    if (name.find(field) != std::string::npos) return true;
-  }
-}
 
 const std::vector<StageTestRecord>* recordSource = nullptr;
 
@@ -99,12 +59,6 @@ bool kindOf(const std::string& name, std::int32_t& kind) {
   if (!record) return false;
   kind = record->kind_;
   return true;
-}
-
-bool byUnsignedBytes(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  const int order = std::memcmp(a.data(), b.data(), n);
-  return order != 0 ? order < 0 : a.size() < b.size();
 }
 
 // The stage of the stage list whose battle (or home-base) set is name.
@@ -141,18 +95,12 @@ StageTestTask::StageTestTask(TaskBase* parent) : DebugListSequence(parent, kName
 
 StageTestTask::~StageTestTask() = default;
 
-std::int32_t StageTestTask::categoryOf(const char* name) {
-  const std::string low = lowered(name);
-  for (std::int32_t row = 0; row < kLastCategory; ++row) {
-    if (beginsWith(low, table[row].prefix)) return row;
-  }
-  return kLastCategory;
-}
+std::int32_t StageTestTask::categoryOf(const char* name) { return stage_list::categoryOf(name); }
 
 void StageTestTask::countCategories() {
   // Every row, the last too: a count left from an earlier set of records
   // would open an empty category.
-  for (StageTestCategory& row : table) row.count = 0;
+  for (std::int32_t row = 0; row < kCategoryCount; ++row) table[row].count = 0;
   for (const char* name : setNames()) ++table[categoryOf(name)].count;
 }
 
@@ -172,7 +120,8 @@ void StageTestTask::showList(std::int32_t kind) {
 void StageTestTask::buildList(std::int32_t kind) {
   clearItems();
   if (kind == 1) {
-    for (const StageTestCategory& row : table) {
+    for (std::int32_t i = 0; i < kCategoryCount; ++i) {
+      const StageTestCategory& row = table[i];
       addItem(row.label, row.count != 0 && row.enabled ? kEnabledColor : kDisabledColor);
     }
     addItem("<-デバッグメニューへ", kEnabledColor);
@@ -190,22 +139,7 @@ void StageTestTask::buildList(std::int32_t kind) {
 
 std::vector<std::string> StageTestTask::collectStages(const char* prefix, const char* exclusions,
                                                       const std::vector<const char*>& names) {
-  std::vector<std::string> taken;
-  for (const char* name : names) {
-    if (!name) continue;
-    const std::string low = lowered(name);
-    bool take = false;
-    if (prefix) {
-      take = beginsWith(low, prefix) && !excluded(low, exclusions);
-    } else {
-      take = categoryOf(name) == kLastCategory;
-    }
-    if (take) taken.emplace_back(name);
-  }
-  // A vector of any length: a category is not capped at a fixed number of
-  // records.
-  std::stable_sort(taken.begin(), taken.end(), byUnsignedBytes);
-  return taken;
+  return stage_list::collect(prefix, exclusions, names);
 }
 
 void StageTestTask::collectStages(const char* prefix, const char* exclusions) {

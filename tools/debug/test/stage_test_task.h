@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tools/debug/test/debug_list_sequence.h"
+#include "tools/debug/test/stage_list_match.h"
 
 namespace ovn {
 
@@ -36,20 +37,13 @@ struct StageTestRecord {
   std::int32_t kind;
 };
 
-struct StageTestCategory {
-  const char* prefix;   // lower case; null for the last row
-  const char* label;    // UTF-8
-  std::int32_t count;
-  bool enabled;
-  const char* exclusions;  // comma-separated substrings
-};
 
 class StageTestTask final : public DebugListSequence {
 public:
   static constexpr const char* kName = "StageTestTask";
-  static constexpr std::int32_t kCategoryCount = 9;
+  static constexpr std::int32_t kCategoryCount = stage_list::kCategoryCount;
   // The longest part of a name that the prefixes and exclusions see.
-  static constexpr std::size_t kMatchLength = 255;
+  static constexpr std::size_t kMatchLength = stage_list::kMatchLength;
 
   enum State : std::int32_t { kConstructed = 0, kCategories = 1, kStages = 2, kStart = 3, kLeaving = 4 };
 
