@@ -60,6 +60,8 @@ constexpr std::uint32_t kFirstPlayStage = ovn::crc32Constant("st000");
 constexpr std::int32_t kCodeKillCountAnswer = 160026;
 constexpr std::int32_t kCodeCharaRequest = 160027;
 constexpr std::int32_t kCodeCharaAnswer = 160028;
+// Category 1: the HUD manager stops drawing its elements.
+constexpr std::int32_t kCodeHudStop = 3;
 
 static_assert(ItemSlotTable::kSlotCount == UserSlotData::kItemSlotCount, "the item table is copied slot by slot");
 
@@ -669,6 +671,10 @@ void ActionPartTask::showResult() {
     if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
   }
   stageResult_->start();
+  // The result screen covers the battle: the HUD manager stops drawing its
+  // panels and the minimap (they are drawn over the screen's layer) for the
+  // rest of the scene, which ends with the result.
+  send(1, kCodeHudStop);
   if (!resultShown_) echoStep("stage: result %s", getStageLabel());
   resultShown_ = true;
 }

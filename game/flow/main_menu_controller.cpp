@@ -3,6 +3,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/flow/d2a_common_menu_view.h"
+#include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
 
@@ -22,6 +23,8 @@ MainMenu::MainMenu(ovn::TaskBase* parent) : TaskBase(parent, "MainMenu", 0, 0) {
 }
 
 MainMenu::~MainMenu() {
+  // The buttons point into the layout's tasks.
+  for (D2aCommonButton*& button : buttons_) ovn::memory::destroyTagged(button);
   story_ = D2aObjMainMenuEntry();
   extra_ = D2aObjMainMenuExtra();
   multi_ = D2aObjMainMenuMulti();
@@ -44,7 +47,21 @@ void MainMenu::bindEntryWindows() {
   option_ = D2aObjMainMenuOption(findD2aChild(layout_, D2aObjMainMenuOption::kLayout, 0));
   for (std::int32_t i = 0; i < kButtonCount; ++i) {
     if (entryStates_[i] != kNoState) playEntryState(i, entryStates_[i]);
+    if (pictures_[i].bound) makeButton(i);
   }
+}
+
+void MainMenu::makeButton(std::int32_t i) {
+  if (buttons_[i]) return;
+  ovn::D2aTask* task = findD2aChild(layout_, kButtonLayout, i);
+  if (!task) return;
+  const Picture& cell = pictures_[i];
+  buttons_[i] = ovn::memory::createTagged<D2aCommonButton>("MainMenu::button_", ovn::memory::getHeap(0), task, i,
+                                                           D2aCommonButton::IconUv{cell.u0, cell.v0, cell.u1, cell.v1},
+                                                           true);
+  buttons_[i]->setText(texts_[i].c_str());
+  buttons_[i]->setNewCount(badges_[i] == kNoBadge ? 0 : badges_[i]);
+  if (buttonStates_[i] != kNoState) buttons_[i]->setState(buttonStates_[i], false);
 }
 
 D2aObjSimpleInLoopOut2* MainMenu::window(std::int32_t i) {
@@ -71,15 +88,28 @@ void MainMenu::execute(float dt) {
   if (layout_) layout_->update(dt);
   for (std::int32_t i = 0; i < kButtonCount; ++i) {
     if (D2aObjSimpleInLoopOut2* entry = window(i)) entry->update(dt);
+    if (buttons_[i]) buttons_[i]->update(dt);
   }
 }
 
 void MainMenu::draw(float) {
-  if (windowsBound_ && layout_) layout_->draw();
+  if (!windowsBound_ || !layout_) return;
+  layout_->draw();
+  for (D2aCommonButton* button : buttons_) {
+    if (button) button->draw();
+  }
 }
 
 void MainMenu::setButtonState(std::int32_t i, std::int32_t state) {
-  if (valid(i)) buttonStates_[i] = state;
+  if (!valid(i)) return;
+  buttonStates_[i] = state;
+  if (buttons_[i]) buttons_[i]->setState(state, false);
+}
+
+void MainMenu::setButtonText(std::int32_t i, const char16_t* text) {
+  if (!valid(i)) return;
+  texts_[i] = ovn::SimpleStringWide(text ? text : u"");
+  if (buttons_[i]) buttons_[i]->setText(texts_[i].c_str());
 }
 
 std::int32_t MainMenu::buttonState(std::int32_t i) const { return valid(i) ? buttonStates_[i] : kNoState; }
@@ -90,12 +120,19 @@ void MainMenu::bindButtonPicture(std::int32_t i) {
   const float column = static_cast<float>(i % kAtlasColumns);
   const float row = static_cast<float>(i / kAtlasColumns);
   cell = Picture{true, column * kAtlasCell, row * kAtlasCell, (column + 1.0f) * kAtlasCell, (row + 1.0f) * kAtlasCell};
+  if (buttons_[i]) {
+    buttons_[i]->setIconUv(D2aCommonButton::IconUv{cell.u0, cell.v0, cell.u1, cell.v1});
+  } else if (windowsBound_) {
+    makeButton(i);
+  }
 }
 
 MainMenu::Picture MainMenu::picture(std::int32_t i) const { return valid(i) ? pictures_[i] : Picture{}; }
 
 void MainMenu::setBadge(std::int32_t i, std::int32_t number) {
-  if (valid(i)) badges_[i] = number;
+  if (!valid(i)) return;
+  badges_[i] = number;
+  if (buttons_[i]) buttons_[i]->setNewCount(number == kNoBadge ? 0 : number);
 }
 
 std::int32_t MainMenu::badge(std::int32_t i) const { return valid(i) ? badges_[i] : kNoBadge; }
@@ -180,6 +217,7 @@ void MainMenuController::show() {
   setButtonStates(false);
   enterCursorEntry();
   view_->setHeaderText(MainMenu::kHeaderText);
+  refreshTexts();
 }
 
 void MainMenuController::hide() {
@@ -192,10 +230,20 @@ void MainMenuController::setBadge(std::int32_t i, std::int32_t number) {
   if (view_) view_->setBadge(i, number);
 }
 
-void MainMenuController::bindButtonPictures() {
+void MainMenuController::bindButtonPictures(bool everyButton) {
   if (!view_) return;
   for (std::int32_t i = 0; i < list_.itemCount(); ++i) {
-    if (list_.isSelectable(i) && !view_->picture(i).bound) view_->bindButtonPicture(i);
+    if ((everyButton || list_.isSelectable(i)) && !view_->picture(i).bound) view_->bindButtonPicture(i);
+  }
+  refreshTexts();
+}
+
+void MainMenuController::refreshTexts() {
+  if (!view_) return;
+  ovn::SimpleStringWide text;
+  for (std::int32_t i = 0; i < list_.itemCount(); ++i) {
+    list_.getButtonText(i, text);
+    view_->setButtonText(i, text.c_str());
   }
 }
 

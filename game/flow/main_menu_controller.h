@@ -5,12 +5,17 @@
 // another battle, multiplayer, gallery, options), one button picture per
 // entry (a cell of a 4 x 4 atlas), a badge number per button, the header
 // text and the master's picture, kept as recorded states: the view's show
-// state, each button's state, picture cell and badge, each entry's played
-// state, the header and the master picture. The view loads its layout and
-// plays each entry's recorded state on its entry window (story, extra,
-// multiplayer, option; d2a_main_menu_entry.h), which it steps in its
-// execute and draws with the layout in its draw; the gallery entry has no
-// window. A decide animation counts as finished at once.
+// state, each button's state, picture cell, name and badge, each entry's
+// played state, the header and the master picture. The view loads its
+// layout and plays each entry's recorded state on its entry window (story,
+// extra, multiplayer, option; d2a_main_menu_entry.h); the gallery entry has
+// no window. Button i is a main-menu style D2aCommonButton on the i-th
+// "mainmenu_g_btn_00" of the layout, made when its picture is bound once
+// the layout has loaded; it takes the recorded state, name and badge and
+// every later one. The view steps the layout, the windows and the buttons
+// in its execute and draws the layout, then the buttons. A decide
+// animation counts as finished at once (the entry windows have no decide
+// state).
 //
 // MainMenuController: moves the page's cursor over the enabled buttons of
 // the page's list and keeps the view's button states: at the cursor 5
@@ -26,6 +31,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
 #include "game/ui/d2a_main_menu_entry.h"
 
 namespace ovn {
@@ -34,6 +40,7 @@ class D2aTask;
 
 namespace vask {
 
+class D2aCommonButton;
 class D2aCommonMenuView;
 
 class MainMenu final : public ovn::TaskBase {
@@ -52,6 +59,7 @@ public:
   static constexpr std::uint32_t kMasterObject = ovn::crc32Constant("t_chara_master_00");
   // Button n is the n-th object of this name.
   static constexpr std::uint32_t kButton = ovn::crc32Constant("mainmenu_g_btn_00");
+  static constexpr const char* kButtonLayout = "mainmenu_g_btn_00";
   // The entries' objects: story, extra, multiplayer, gallery, option.
   static constexpr std::uint32_t kEntryObjects[kButtonCount] = {
       ovn::crc32Constant("mainmenu_p_story_00"), ovn::crc32Constant("mainmenu_g_extra_00"),
@@ -97,6 +105,11 @@ public:
   // Shows picture cell i of the atlas in button i.
   void bindButtonPicture(std::int32_t i);
   Picture picture(std::int32_t i) const;
+  // The name button i shows.
+  void setButtonText(std::int32_t i, const char16_t* text);
+  // Button i's widget once its picture is bound over the loaded layout;
+  // null before, outside 0-4 and without its layout object.
+  const D2aCommonButton* button(std::int32_t i) const { return valid(i) ? buttons_[i] : nullptr; }
   // The badge number of button i; kNoBadge hides it.
   void setBadge(std::int32_t i, std::int32_t number);
   std::int32_t badge(std::int32_t i) const;
@@ -122,6 +135,8 @@ private:
   static bool valid(std::int32_t i) { return i >= 0 && i < kButtonCount; }
   D2aObjSimpleInLoopOut2* window(std::int32_t i);
   void bindEntryWindows();
+  // Makes button i's widget on its layout object with what is recorded.
+  void makeButton(std::int32_t i);
 
   ovn::D2aTask* layout_ = nullptr;
   bool windowsBound_ = false;
@@ -135,6 +150,8 @@ private:
   std::int32_t entryStates_[kButtonCount] = {kNoState, kNoState, kNoState, kNoState, kNoState};
   std::int32_t badges_[kButtonCount] = {kNoBadge, kNoBadge, kNoBadge, kNoBadge, kNoBadge};
   Picture pictures_[kButtonCount];
+  ovn::SimpleStringWide texts_[kButtonCount];
+  D2aCommonButton* buttons_[kButtonCount] = {};  // owned
   std::uint32_t headerText_ = 0;
   const char* masterPicture_ = "";
 };
@@ -175,8 +192,10 @@ public:
   void hide();
   // Button i shows number as its badge (kNoBadge hides it).
   void setBadge(std::int32_t i, std::int32_t number);
-  // Binds every enabled button's picture not yet bound.
-  void bindButtonPictures();
+  // Binds the picture not yet bound of every enabled button (of every
+  // button with everyButton, as the page's load does) and gives every
+  // button its name from the list.
+  void bindButtonPictures(bool everyButton);
   // The decided button's animation has ended: the view has no entry for it,
   // or the entry has left states 7 and 8.
   bool isDecideFinished() const;
@@ -186,6 +205,7 @@ public:
 private:
   void move(std::int32_t step);
   void enterCursorEntry();
+  void refreshTexts();
 
   D2aCommonMenuView& list_;
   MainMenu* view_ = nullptr;

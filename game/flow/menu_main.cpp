@@ -81,7 +81,7 @@ void MenuMain::setupItems() {
     menuView_.setButton(i, kPageId, kTargets[i], itemEnabled_[i], 0, true, true, false);
   }
   menuView_.setCountAndCursor(kEntryCount, cursor);
-  controller_.bindButtonPictures();
+  controller_.bindButtonPictures(false);
 }
 
 const char* MenuMain::masterPicture() const {
@@ -99,7 +99,7 @@ bool MenuMain::isLoaded() {
       return false;
     case 1:
       if (!view() || !view()->isLoaded()) return false;
-      controller_.bindButtonPictures();
+      controller_.bindButtonPictures(true);
       loadState_ = 2;
       return false;
     case 2:

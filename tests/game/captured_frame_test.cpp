@@ -27,17 +27,22 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/main_menu_controller.h"
 #include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_main.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
+#include "game/hud/battle_huds.h"
+#include "game/menu/overlay/d2a_saving.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/menu/result/stage_result.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_common_button.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
@@ -89,6 +94,13 @@ double offBackgroundShare(const Picture& picture) {
     }
   }
   return static_cast<double>(off) / static_cast<double>(picture.rgba.size() / 4);
+}
+
+// No saving indicator on the screen: the save that the menus' start makes
+// takes its time on the save thread, so a picture waits for its end.
+bool noSaveShown() {
+  const D2ASaving* saving = D2ASaving::getInstance();
+  return !saving || !saving->isShowing();
 }
 
 // The w x h pixels of picture from (x, y); the rectangle lies inside it.
@@ -191,17 +203,30 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
         const MenuTask* menu = MenuTask::getInstance();
         const Menu3dBackGroundManager* backgrounds = Menu3dBackGroundManager::getInstance();
         return menu && menu->currentPageState() == MenuPageBase::kStateActive && backgrounds &&
-               backgrounds->background()->loadState() == Menu3dBackGround::kShown;
+               backgrounds->background()->loadState() == Menu3dBackGround::kShown && noSaveShown();
       },
       3000));
   startCapture();
   boot.runUntil([] { return false; }, 15);
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 320u);
-  // The backdrop, the stage and its boxes, and the help bar's caption and
-  // message (the menu's other 2D layouts draw nothing over the sample
-  // tree).
+  // The backdrop, the stage and its boxes, the five buttons with their
+  // names, the cursor's lit and the help bar's caption and message.
   EXPECT_GT(colourCount(frame), 16u);
+  const auto* top = static_cast<const MenuMain*>(MenuTask::getInstance()->findPage(MenuMain::kPageId));
+  ASSERT_TRUE(top && top->view());
+  const char16_t* names[] = {u"Story", u"Another battle", u"Network", u"Gallery", u"Options"};
+  for (std::int32_t i = 0; i < MainMenu::kButtonCount; ++i) {
+    const D2aCommonButton* button = top->view()->button(i);
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_TRUE(button->text().equals(names[i])) << i;
+    // The cursor's button is lit, the other enabled ones rest, the locked
+    // ones are grey: the view's states 5 and 3 have played into their
+    // loops 6 and 4.
+    const std::int32_t resting = top->isItemEnabled(i) ? MainMenuController::kStateOtherFocused
+                                                       : MainMenuController::kStateDisabled;
+    EXPECT_EQ(button->state(), i == top->getCursor() ? MainMenuController::kStateCursorFocused : resting) << i;
+  }
   EXPECT_TRUE(ovn::test::matchesExpectedImage("main_menu_frame", frame));
 }
 
@@ -451,11 +476,13 @@ TEST_F(CapturedLargerFrames, TheResultScreenShowsTheRanks) {
       600));
   startCapture();
   boot.runUntil([] { return false; }, 60);  // its rows have come in
+  // The result covers the battle: no HUD panel or minimap over it.
+  ASSERT_NE(D2APlayerHUD::getInstance(), nullptr);
+  EXPECT_FALSE(D2APlayerHUD::getInstance()->isHudShown());
   Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
   EXPECT_GE(offBackgroundShare(frame), 0.02);
-  blankHudOpeningBox(frame);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("result_frame", frame));
 }
 
@@ -471,7 +498,7 @@ TEST_F(CapturedFrames, TheQuitQuestionShowsOverTheMainMenu) {
   ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive && noSaveShown();
       },
       3000));
   resetDialog(0);

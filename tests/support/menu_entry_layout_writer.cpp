@@ -1,8 +1,10 @@
 #include "tests/support/menu_entry_layout_writer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/menu_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -31,27 +33,7 @@ struct MenuEntryBuilder {
     o.dispEnd = 1000.0f;
     const float box[5] = {x, y, 1.0f, 1.0f, 0.0f};
     for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
-    return *this;
-  }
-  // An entry's caption at (x, y): a 460 x 84 dark panel over a light bar,
-  // its name on it in 36-unit glyphs.
-  MenuEntryBuilder& caption(const std::u16string& name, float x, float y) {
-    D2bObject& bar = object(0, "t_entry_bar_00");
-    const float barBox[5] = {x, y + 80.0f, 460.0f, 4.0f, 0.0f};
-    for (int c = 0; c < 5; ++c) bar.pos[c] = d2bValue(barBox[c]);
-    const float barColour[4] = {255.0f, 150.0f, 190.0f, 255.0f};
-    for (int c = 0; c < 4; ++c) bar.color[c] = d2bValue(barColour[c]);
-    D2bObject& panel = object(0, "t_entry_bg_00");
-    const float panelBox[5] = {x, y, 460.0f, 84.0f, 2.0f};
-    for (int c = 0; c < 5; ++c) panel.pos[c] = d2bValue(panelBox[c]);
-    const float panelColour[4] = {220.0f, 22.0f, 30.0f, 64.0f};
-    for (int c = 0; c < 4; ++c) panel.color[c] = d2bValue(panelColour[c]);
-    D2bObject& text = object(1, "m_entry_name_00");
-    const float textBox[5] = {x + 28.0f, y + 22.0f, 36.0f, 36.0f, 0.0f};
-    for (int c = 0; c < 5; ++c) text.pos[c] = d2bValue(textBox[c]);
-    text.text = {{0, name, 0}};
-    text.window[0] = 420.0f;
-    text.window[1] = 60.0f;
+    for (D2bChannel& c : o.color) c = d2bValue(255.0f);  // opaque white: its layout's own colours
     return *this;
   }
   std::vector<std::uint8_t> bytes() const {
@@ -81,21 +63,17 @@ std::string numbered(const char* stem, int n) {
 
 MenuEntryLayouts writeMainMenuEntryLayouts() {
   MenuEntryLayouts files;
-  // The entries' captions stand in a column at the screen's left (1920 x
-  // 1080); the entries' own layouts are the windows that slide in beside
-  // the chosen one, empty here.
+  // The five buttons stand in a column at the screen's left (1920 x 1080);
+  // the entries' own layouts are the windows that slide in beside the
+  // chosen one, empty here.
   MenuEntryBuilder menu = inLoopOut();
-  const char16_t* captions[] = {u"Story", u"Another battle", u"Network", u"Gallery", u"Options"};
-  float y = 300.0f;
-  for (const char16_t* caption : captions) {
-    menu.caption(caption, 90.0f, y);
-    y += 110.0f;
-  }
+  for (int i = 0; i < 5; ++i) menu.reference("mainmenu_g_btn_00", 90.0f, 300.0f + 110.0f * static_cast<float>(i));
   for (const char* entry : {"mainmenu_p_story_00", "mainmenu_g_extra_00", "mainmenu_g_multi_00", "mainmenu_p_gallery_00",
                             "mainmenu_g_option_00"}) {
     menu.reference(entry);
   }
   files.emplace_back("mainmenu_l_mainmenu_00.d2b", menu.bytes());
+  for (MenuLayoutFile& button : mainMenuButtonLayoutFiles()) files.emplace_back(button.name, std::move(button.bytes));
   files.emplace_back("mainmenu_p_story_00.d2b", inLoopOut().bytes());
   files.emplace_back("mainmenu_p_gallery_00.d2b", inLoopOut().bytes());
   MenuEntryBuilder extra = inLoopOut();

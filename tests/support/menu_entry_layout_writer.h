@@ -3,9 +3,10 @@
 // form, each named by its file:
 //
 // Main menu "mainmenu_l_mainmenu_00.d2b" ("in" 0-10, "loop" 10-40, "out"
-// 40-50) with the entries' captions (a column of panels with their names
-// at the screen's left) and the references of its five entries (nothing
-// that draws): "mainmenu_p_story_00", "mainmenu_g_extra_00" (holding
+// 40-50) with five buttons "mainmenu_g_btn_00" in a column at the screen's
+// left (their files, menu_layout_writer.h, are written too; they show the
+// common cursor and highlight of menuLayoutFiles) and the references of its
+// five entries (nothing that draws): "mainmenu_p_story_00", "mainmenu_g_extra_00" (holding
 // the emblem "mainmenu_p_extra_hougu_00"), "mainmenu_g_multi_00" (holding
 // "mainmenu_p_multi_network_00" to "_03"), "mainmenu_p_gallery_00" and
 // "mainmenu_g_option_00" (holding "mainmenu_p_option_gear_00" to "_02").

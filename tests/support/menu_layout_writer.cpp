@@ -32,6 +32,7 @@ struct Part {
   float depth = 0.0f;
   float colour[4] = {255.0f, 255.0f, 255.0f, 255.0f};  // a, r, g, b
   std::u16string text;  // a message's fixed text
+  float lineWidth = 200.0f;  // a message's line width
   // Alpha keys (frame, value) in place of the one at frame 0.
   std::vector<std::pair<std::int32_t, float>> alphaKeys;
 };
@@ -75,7 +76,7 @@ struct Builder {
       } else if (part.name.rfind("m_", 0) == 0) {
         o.type = kMessage;
         o.text = {{0, part.text, 0}};
-        o.window[0] = 200.0f;
+        o.window[0] = part.lineWidth;
         o.window[1] = 20.0f;
       } else if (part.name.rfind("t_", 0) == 0) {
         o.type = kTexture;
@@ -136,39 +137,49 @@ std::string blinkLipName(std::int32_t kind) {
   return name;
 }
 
-}  // namespace
+// A button's own layout: its face, the shared cursor and highlight.
+Builder buttonMain(const std::string& face) {
+  return {{{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"exe_active_btndown", 50, 55}, {"exe_active_btnup", 55, 60}},
+          {refTo(face), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}};
+}
 
-std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
-  std::vector<MenuLayoutFile> files;
-  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-
-  // A button and its parts, in the 1920 x 1080 screen's units: a column
-  // of 520 x 76 buttons at the screen's left, the hero's detail panel at
-  // its lower right. The face's labels show its state: the active
-  // background and name from "to_active" to the press, the grey name
-  // while disabled.
-  add("com_g_btn_menu_00", {{{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"exe_active_btndown", 50, 55},
-                             {"exe_active_btnup", 55, 60}},
-                            {refTo("com_p_btn_menu_00"), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}});
+// A 520 x 76 button face (the 1920 x 1080 screen's units): the icon square
+// and the name; its labels show its state: the active background and name
+// from "to_active" to the press, the grey name while disabled.
+Builder buttonFace() {
   const std::vector<std::pair<std::int32_t, float>> activeKeys = {{0, 0}, {15, 0}, {20, 255}, {40, 255}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> passiveKeys = {{0, 255}, {15, 255}, {20, 0}, {40, 0}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> disabledKeys = {{0, 0}, {40, 0}, {41, 255}};
   Part activeBg = panel("t_bg_active_00", 0, 0, 520, 76, {255, 70, 110, 190}, 1);
   activeBg.alphaKeys = activeKeys;
+  // Names of up to 400 units (about 20 of its glyphs) keep to one line.
   Part activeName = text("m_name_active_00_anim", 92, 20, 34, {255, 255, 240, 190});
   activeName.alphaKeys = activeKeys;
   Part passiveName = text("m_name_passive_00_anim", 92, 20, 34);
   passiveName.alphaKeys = passiveKeys;
   Part disabledName = text("m_name_disable_00_anim", 92, 20, 34, {255, 120, 120, 130});
   disabledName.alphaKeys = disabledKeys;
-  add("com_p_btn_menu_00",
-      {{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
-        {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
-        {"loop_disable", 45, 55}},
-       {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
-        panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
-        text("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0}), disabledName, passiveName, activeName,
-        refAt("com_p_icon_new_number_00", 470, 10)}});
+  Part shadowName = text("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0});
+  for (Part* name : {&activeName, &passiveName, &disabledName, &shadowName}) name->lineWidth = 400.0f;
+  return {{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
+           {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
+           {"loop_disable", 45, 55}},
+          {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
+           panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
+           shadowName, disabledName, passiveName, activeName,
+           refAt("com_p_icon_new_number_00", 470, 10)}};
+}
+
+}  // namespace
+
+std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+
+  // A button and its parts: a column of buttons at the screen's left, the
+  // hero's detail panel at its lower right.
+  add("com_g_btn_menu_00", buttonMain("com_p_btn_menu_00"));
+  add("com_p_btn_menu_00", buttonFace());
   add("com_p_icon_new_number_00", {{{"loop", 0, 10}}, {text("m_number_00", 0, 0, 26, {255, 255, 220, 90})}});
   add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}},
                                {panel("n_cursor", 0, 72, 520, 4, {255, 255, 220, 120})}});
@@ -439,6 +450,11 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
         at("n_vertical_01", 20.0f, 100.0f, 1.0f, 1.0f), "m_unlock_00", ref("multi_p_nickname_unlock_00")}});
   add("multi_p_nickname_unlock_00", {{{"in", 0, 30}, {"loop", 30, 60}}, {"m_unlock_caption_00"}});
   return files;
+}
+
+std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles() {
+  return {{"mainmenu_g_btn_00.d2b", buttonMain("mainmenu_p_btn_00").write()},
+          {"mainmenu_p_btn_00.d2b", buttonFace().write()}};
 }
 
 }  // namespace ovn::test

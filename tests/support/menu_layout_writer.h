@@ -41,6 +41,11 @@ struct MenuLayoutOptions {
 
 std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
 
+// The main menu's button "mainmenu_g_btn_00" (the common button's labels),
+// holding its face "mainmenu_p_btn_00" (the common face) and the common
+// cursor and highlight, which menuLayoutFiles writes.
+std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles();
+
 // The character icon "com_p_icon_chara_00" (its icon-state labels, from
 // "in" 0-10 to "exe_active_btnup" 75-80, and "t_bg_00_anim") and its
 // pattern part "com_p_icon_chara_pattern_00" ("in_passive" 0-40, then

@@ -6,6 +6,7 @@
 #include "game/ui/d2a_tree.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/menu_entry_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 
 namespace vask {
 namespace {
@@ -19,6 +20,7 @@ protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     for (const auto& [name, bytes] : ovn::test::writeMainMenuEntryLayouts()) addFile(name, bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles()) addFile(file.name, file.bytes);
     menu_ = loadFile("mainmenu_l_mainmenu_00.d2b");
     ASSERT_TRUE(isD2aTreeLoaded(menu_));
   }
