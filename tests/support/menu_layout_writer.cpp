@@ -144,9 +144,10 @@ Builder buttonMain(const std::string& face) {
 }
 
 // A 520 x 76 button face (the 1920 x 1080 screen's units): the icon square
-// and the name; its labels show its state: the active background and name
-// from "to_active" to the press, the grey name while disabled.
-Builder buttonFace() {
+// and the name, and with badge the "new" counter; its labels show its
+// state: the active background and name from "to_active" to the press, the
+// grey name while disabled.
+Builder buttonFace(bool badge = true) {
   const std::vector<std::pair<std::int32_t, float>> activeKeys = {{0, 0}, {15, 0}, {20, 255}, {40, 255}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> passiveKeys = {{0, 255}, {15, 255}, {20, 0}, {40, 0}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> disabledKeys = {{0, 0}, {40, 0}, {41, 255}};
@@ -161,13 +162,14 @@ Builder buttonFace() {
   disabledName.alphaKeys = disabledKeys;
   Part shadowName = text("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0});
   for (Part* name : {&activeName, &passiveName, &disabledName, &shadowName}) name->lineWidth = 400.0f;
-  return {{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
-           {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
-           {"loop_disable", 45, 55}},
-          {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
-           panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
-           shadowName, disabledName, passiveName, activeName,
-           refAt("com_p_icon_new_number_00", 470, 10)}};
+  Builder face{{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
+                {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
+                {"loop_disable", 45, 55}},
+               {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
+                panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
+                shadowName, disabledName, passiveName, activeName}};
+  if (badge) face.parts.push_back(refAt("com_p_icon_new_number_00", 470, 10));
+  return face;
 }
 
 }  // namespace
@@ -454,7 +456,7 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
 
 std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles() {
   return {{"mainmenu_g_btn_00.d2b", buttonMain("mainmenu_p_btn_00").write()},
-          {"mainmenu_p_btn_00.d2b", buttonFace().write()}};
+          {"mainmenu_p_btn_00.d2b", buttonFace(false).write()}};
 }
 
 }  // namespace ovn::test

@@ -42,8 +42,10 @@ struct MenuLayoutOptions {
 std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
 
 // The main menu's button "mainmenu_g_btn_00" (the common button's labels),
-// holding its face "mainmenu_p_btn_00" (the common face) and the common
-// cursor and highlight, which menuLayoutFiles writes.
+// holding its face "mainmenu_p_btn_00" (the common face without the badge
+// reference: the main menu's tree is no deeper than its entries', so it
+// loads in the frames it took before) and the common cursor and highlight,
+// which menuLayoutFiles writes.
 std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles();
 
 // The character icon "com_p_icon_chara_00" (its icon-state labels, from
