@@ -22,6 +22,7 @@
 #include "game/basecamp/views/d2a_install_skill_customize.h"
 #include "game/basecamp/views/install_skill_detail_window.h"
 #include "game/chara/kind/command_list.h"
+#include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/database/kizuna_level_db.h"
 #include "game/flow/room_setup_data.h"
@@ -34,6 +35,7 @@
 #include "tests/support/circuit_layout_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/gallery_layout_writer.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
@@ -45,7 +47,9 @@ namespace {
 
 using ovn::test::DbRecord;
 
-// Skills 300 and 301 of group 1, 310 of group 2; 320 of group 0.
+// Skills 300 and 301 of group 1, 310 of group 2; 320 of group 0. Skill 300
+// takes the bonus of trait 7, hero 1's first skill.
+constexpr std::int32_t kTrait = 7;
 DbRecord skill(std::int32_t id, std::int8_t group) {
   return ovn::test::itemTableRecord("ABCODE").i32(0, id).i8(16, 1).i32(20, 5).text(32, "ATTACK").i8(64, group);
 }
@@ -72,7 +76,8 @@ protected:
                                                               {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, {row})});
     ASSERT_TRUE(load(*StageList::createInstance()));
     addRecordFile(ItemData::kPath,
-                  {ovn::test::itemRecordTable("ABCODE", {skill(300, 1), skill(301, 1), skill(310, 2), skill(320, 0)})});
+                  {ovn::test::itemRecordTable("ABCODE", {skill(300, 1).i32(48, kTrait), skill(301, 1), skill(310, 2),
+                                                         skill(320, 0)})});
     ItemData* items = ItemData::createInstance();
     for (int step = 0; step < 1000 && items->isLoading(); ++step) settle();
     ASSERT_FALSE(items->isLoading());
@@ -329,11 +334,20 @@ TEST_F(InstallSkillPageTest, TheDetailWindowShowsARowPerSlotAndTakesTheKeysWhile
   own(1, 310);
   equip(hero(), 0, 0);
   equip(hero(), 3, 1);
-  // The rows' texts come from the text database.
+  // The rows' texts come from the text database, the hero's skills from
+  // the hero database (its first skill is trait 7).
   ovn::TextDatabaseSystem::createInstance();
+  addRecordFile(HeroDB::kParameterPath,
+                {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001").i16(218, kTrait),
+                                                DbRecord(256).text(0, "ch001")})});
+  HeroDB::createInstance();
   struct DropTexts {
-    ~DropTexts() { ovn::TextDatabaseSystem::destroyInstance(); }
+    ~DropTexts() {
+      HeroDB::destroyInstance();
+      ovn::TextDatabaseSystem::destroyInstance();
+    }
   } dropTexts;
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
   auto* page = openPage();
   ASSERT_NE(page, nullptr);
   pressKey(kMenuKeyAuto);
@@ -345,6 +359,12 @@ TEST_F(InstallSkillPageTest, TheDetailWindowShowsARowPerSlotAndTakesTheKeysWhile
   // Every slot takes a row, an empty one with no skill.
   const std::int32_t rows[8] = {300, 0, 0, 310, 0, 0, 0, 0};
   for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(detail->rowSkill(i), rows[i]) << i;
+  // Skill 300 takes the bonus of the hero's first skill: shown one level up,
+  // that skill marked; the hero's other (absent) skills stay reset.
+  EXPECT_EQ(detail->rowLevel(0), 2);
+  EXPECT_EQ(detail->rowLevel(3), 1);
+  EXPECT_TRUE(detail->heroSkillMarked(0));
+  EXPECT_FALSE(detail->heroSkillShown(1));
   // The cancel key closes the window only; the page stays.
   pressKey(kMenuKeyCancel);
   ASSERT_TRUE(runUntil([&] { return page->detailWindow().state() == MenuPopupBase::kClosed; }, 300));
