@@ -32,6 +32,7 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/save/playable_chara.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_sidemission.h"
@@ -248,9 +249,15 @@ TEST_F(HeroPagesTest, TheHintOfCharacter15IsAskedOnceWhenTheCursorFirstRestsOnIt
   page->carousel().setCursorToCharacter(15);
   page->carousel().refreshCarousel();
   ASSERT_TRUE(runUntil([&] { return page->isCardHintShowing(); })) << page->carousel().isCursorCharacter15Ready();
+  // The detail panel stays hidden while the hint shows and returns after.
+  ASSERT_NE(page->detail(), nullptr);
+  ovn::D2aTask* detail = page->detail()->layout().task();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->flags_ & ovn::D2aTask::kFlagDisplay, 0);
   // The input waits while the hint shows; once it has gone the cursor may
   // leave and come back without a second ask.
   ASSERT_TRUE(runUntil([&] { return !page->isCardHintShowing(); }));
+  EXPECT_NE(detail->flags_ & ovn::D2aTask::kFlagDisplay, 0);
   page->carousel().setCursorToCharacter(1);
   frame();
   page->carousel().setCursorToCharacter(15);
@@ -259,6 +266,41 @@ TEST_F(HeroPagesTest, TheHintOfCharacter15IsAskedOnceWhenTheCursorFirstRestsOnIt
   std::vector<std::int32_t> asked;
   for (const message::messageData& m : withCode(tutorials, 100013)) asked.push_back(m.data.intsB.at(0));
   EXPECT_EQ(std::count(asked.begin(), asked.end(), 22), 1) << asked.size();
+}
+
+// The free selection's notice 71 is asked as the page becomes active, and
+// holds the input until it has shown; without the record's flag it is not.
+TEST_F(HeroPagesTest, TheFreeSelectionsNoticeIsAskedOnOpeningAndHoldsTheInputAWhile) {
+  for (const bool free : {false, true}) {
+    SCOPED_TRACE(free);
+    UserSlotData record;
+    record.resetForNewGame();
+    record.setFlagAt(BasecampTask::kFreeSelectionFlag, free ? 1 : 0);
+    // The record brings its own heroes; the page keeps the fixture's.
+    const ovn::SimpleVector<MenuHeroRecord> heroes = data().menuData.heroes;
+    camp_->readUserRecord(record);
+    data().menuData.heroes = heroes;
+    data().menuData.partner = 1;
+    ASSERT_EQ(camp_->isFreeSelectionAllowed(), free);
+    auto& tutorials = listen(32);
+    auto* page = openPage<BasecampHeroSelect>(32);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->isOpenHintShowing(), free);
+    if (free) {
+      EXPECT_FALSE(page->isInputAllowed());
+    }
+    ASSERT_TRUE(runUntil([&] { return !page->isOpenHintShowing(); }, 30));
+    // The fresh record's own tutorial of the page closed, the input is free.
+    settleTutorials();
+    EXPECT_TRUE(runUntil([&] { return page->isInputAllowed(); }, 60));
+    deliver();
+    std::vector<std::int32_t> asked;
+    for (const message::messageData& m : withCode(tutorials, 100013)) asked.push_back(m.data.intsB.at(0));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 71), free ? 1 : 0);
+    tutorials.clear();
+    pressKey(kMenuKeyCancel);
+    ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 31 && menu_->currentPage()->state() == 2; }, 600));
+  }
 }
 
 TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesIt) {
