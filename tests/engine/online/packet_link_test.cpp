@@ -206,6 +206,37 @@ TEST_F(PacketLinkTest, UnorderedReliableRecordsAreKnownAgainOnlyWithinTheLast102
   manager_->clearQueues();
 }
 
+TEST_F(PacketLinkTest, StrayReliableRecordsDoNotStopTheOrderedStream) {
+  feed(1, Datagram::build({event(0x8001, 1)}));
+  // Stray records under member 1's numbers: unordered reliable ones out of
+  // turn (one far ahead, one at a number still to come) are taken as they
+  // are, an ordered one at a number still to come waits.
+  const auto stray = [](std::uint16_t sequence, std::uint8_t kind) {
+    return RecordSpec{.sequence = sequence, .kind = kind, .sender = 1, .type = 7, .payload = {99}};
+  };
+  feed(1, Datagram::build({stray(0x9000, KIND_RELIABLE | KIND_EVENT), stray(0x8003, KIND_RELIABLE | KIND_EVENT),
+                           stray(0x8004, kEventPacketKind)}));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(manager_->lastDelivered(1, PacketManager::kReliable), 0x8001) << "the stream's mark stays";
+  EXPECT_EQ(manager_->heldCount(1), 1u);
+  // The sender's own records: 0x8004 takes the waiting stray's place, and
+  // 0x8002 and 0x8003 come in their turn, then the held 0x8004.
+  feed(1, Datagram::build({event(0x8004, 4)}));
+  EXPECT_EQ(manager_->heldCount(1), 1u);
+  feed(1, Datagram::build({event(0x8002, 2), event(0x8003, 3)}));
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[3].payload[0], 2);
+  EXPECT_EQ(got[4].payload[0], 3);
+  EXPECT_EQ(got[5].payload[0], 4);
+  EXPECT_EQ(manager_->heldCount(1), 0u);
+  EXPECT_EQ(manager_->lastDelivered(1, PacketManager::kReliable), 0x8004);
+  // A resend of what was delivered stays out; the next record comes in.
+  feed(1, Datagram::build({event(0x8004, 4), event(0x8005, 5)}));
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[6].payload[0], 5);
+  manager_->clearQueues();
+}
+
 TEST_F(PacketLinkTest, SequenceNumbersWrapAndOldOnesAreStale) {
   EXPECT_EQ(PacketManager::advance(0x9FFF), 0x8000);
   EXPECT_EQ(PacketManager::advance(0x5FFF), 0x4000);

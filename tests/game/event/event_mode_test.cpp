@@ -31,8 +31,8 @@ protected:
     setEventServices(nullptr);
     EventRuntimeTest::TearDown();
   }
-  void post(std::int32_t code, message::appendData data = {}) {
-    message::sendMessage({0x20, code, -1}, message::ROUTE_LOCAL, false, data);
+  void post(std::int32_t code, message::appendData data = {}, std::int32_t tag = -1) {
+    message::sendMessage({0x20, code, tag}, message::ROUTE_LOCAL, false, data);
   }
   void acknowledge() {
     post(EventInvoker::kCodeActorAckA);
@@ -210,14 +210,18 @@ TEST_F(EventModeTest, TheScreenFadeHoldsTheModeAndEndsWith100039) {
   slow.pushInt(0);
   slow.pushFloat(1.0f);
   slow.pushFloat(-1.0f);
-  post(EventInvoker::kCodeScreenFade, slow);
+  post(EventInvoker::kCodeScreenFade, slow, 6);
   ASSERT_TRUE(runUntilMode(3, 10));
   frame(kDt);
   frame(kDt);
   EXPECT_EQ(invoker_->eventMode(), 3);
   EXPECT_TRUE(runUntilMode(0, 12));
   frame(kDt);
-  EXPECT_EQ(seen(EventInvoker::kCodeScreenFadeDone).size(), 2u);
+  ASSERT_EQ(seen(EventInvoker::kCodeScreenFadeDone).size(), 2u);
+  // Each end carries its request's tag: a query takes only answers of its
+  // own tag.
+  EXPECT_EQ(seen(EventInvoker::kCodeScreenFadeDone)[0].data.tag, -1);
+  EXPECT_EQ(seen(EventInvoker::kCodeScreenFadeDone)[1].data.tag, 6);
 }
 
 TEST_F(EventModeTest, RequestsAreAnsweredAtTheModesEndOrAtOnceWhenNothingStarts) {
@@ -259,7 +263,7 @@ TEST_F(EventModeTest, SpecialEventsPlayForTheirActorOnThisMachineOnly) {
   loadEvents({});
   ASSERT_NE(task(EventInvoker::kPlay3dEventName), nullptr);
   const std::uint32_t actorId = ovn::crc32String("ch002");
-  auto special = [&](std::uint32_t nameId, std::int32_t memberMask) {
+  auto special = [&](std::uint32_t nameId, std::int32_t memberMask, std::int32_t tag = -1) {
     message::appendData data;
     data.pushId(nameId);
     data.intsB.push(2);  // variation
@@ -267,17 +271,18 @@ TEST_F(EventModeTest, SpecialEventsPlayForTheirActorOnThisMachineOnly) {
     data.bools.push(1);
     data.bools.push(0);  // first flag clear
     data.bools.push(1);  // skipping off
-    post(EventInvoker::kCodeSpecialEvent, data);
+    post(EventInvoker::kCodeSpecialEvent, data, tag);
     frame(kDt);
   };
 
   // Online, a mask without this member (0) only answers.
   ASSERT_NE(NetMatching::createInstance(), nullptr);
-  special(actorId, 0x2);
+  special(actorId, 0x2, 3);
   EXPECT_EQ(task(EventInvoker::kPlay3dEventName)->state(), EventTask::kStateLoaded);
   EXPECT_EQ(manager_->skipAllowed_, 1);
   frame(kDt);
-  EXPECT_EQ(seen(EventInvoker::kCodeSpecialDone).size(), 1u);
+  ASSERT_EQ(seen(EventInvoker::kCodeSpecialDone).size(), 1u);
+  EXPECT_EQ(seen(EventInvoker::kCodeSpecialDone)[0].data.tag, 3) << "the answer carries the request's tag";
   NetMatching::destroyInstance();
 
   // No such actor: answered, nothing starts.
