@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_dress_craft.h"
 #include "game/basecamp/pages/basecamp_dress_customize.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_install_skill_customize.h"
@@ -156,6 +157,8 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampDressCustomize") BasecampDressCustomize(this);
     case BasecampInstallSkillCustomize::kPageId:
       return new ("BasecampInstallSkillCustomize") BasecampInstallSkillCustomize(this, kPageHeroCustomizeTop);
+    case BasecampDressCraft::kPageId:
+      return new ("BasecampDressCraft") BasecampDressCraft(this);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:

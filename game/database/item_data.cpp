@@ -936,7 +936,9 @@ bool ItemData::makeDress(DressInstance& instance, std::int32_t dressId, bool bon
     slot.randomised = 0;
     const DressCharmSkillSlot* entry = recordAt(record->charmSkillSlots, i);
     if (!entry || static_cast<std::int32_t>(entry->charmSkillId) <= 0) {
+      // A slot without a charm skill has nothing to cast.
       slot.charmSkillId = 0;
+      slot.uses = 0;
       continue;
     }
     slot.charmSkillId = static_cast<std::int32_t>(entry->charmSkillId);

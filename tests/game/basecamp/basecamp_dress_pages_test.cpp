@@ -1,12 +1,15 @@
 // The dress pages of the home base over the sample screens, run by the
 // base's menu task: the dress customise page (26: equipping, taking off,
-// the discard question, the sort modes and their tab keys) and the dress
-// detail window (the dress's texts, the cool-down in the description, the
+// the discard question, the sort modes and their tab keys), the dress craft
+// page (28: the craft information, the question or notice of a decision,
+// a craft and the wear question) and the dress detail window (the dress's texts, the cool-down in the description, the
 // unknown effect numbers of the craft page, cancel only while fully open).
 
 #include "game/basecamp/pages/basecamp_dress_customize.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -18,9 +21,12 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/data/basecamp_data.h"
+#include "game/basecamp/pages/basecamp_dress_craft.h"
+#include "game/basecamp/shop/shop_system.h"
 #include "game/basecamp/views/d2a_dress_customize.h"
 #include "game/basecamp/views/d2a_dress_detail.h"
 #include "game/chara/hero/spawn_dress.h"
+#include "game/database/item_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
@@ -30,6 +36,7 @@
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/briefing_layout_writer.h"
+#include "tests/support/item_table_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/pause_layout_writer.h"
@@ -337,6 +344,140 @@ TEST_F(DressPagesTest, TheDetailWindowWritesTheCoolDownAndOpensAndClosesWithItsV
   ASSERT_TRUE(runUntil([&] { return window.state() == MenuPopupBase::kClosed; }, 120));
   EXPECT_FALSE(view->isActive());
   EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+}
+
+// ------------------------------------------------------------------ page 28
+
+// Dress 310 (rank C, 100 QP, no materials) and 311 (rank A, 200 QP, one B
+// and two EX), both recipes unlocked.
+class DressCraftPageTest : public DressPagesTest {
+protected:
+  void SetUp() override {
+    DressPagesTest::SetUp();
+    using ovn::test::itemRecordTable;
+    using ovn::test::itemTableRecord;
+    addRecordFile(ItemData::kPath,
+                  {itemRecordTable("DRESS", {itemTableRecord("DRESS").i32(0, 310).text(8, "NAME_310").i32(32, 100)
+                                                 .text(40, "C").i8(97, -1),
+                                             itemTableRecord("DRESS").i32(0, 311).text(8, "NAME_311").i32(32, 200)
+                                                 .text(40, "A").i8(36, 1).i8(38, 2).i8(97, -1)})});
+    ItemData* items = ItemData::createInstance();
+    for (int pass = 0; pass < 1000 && items->isLoading(); ++pass) settle();
+    ASSERT_FALSE(items->isLoading());
+    for (MenuRecipeEntry& recipe : data().menuData.dressRecipes) recipe.state.unlock();
+    data().qp = 100;
+    data().menuData.materials[0] = 0;
+    data().menuData.materials[2] = 5;
+  }
+  void TearDown() override {
+    DressPagesTest::TearDown();
+    ItemData::destroyInstance();
+  }
+  static void useCraftTexts() {
+    useTexts();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+        {.key = "NAME_310", .text = u"Cloak"},
+        {.key = "NAME_311", .text = u"Robe"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_dress_c", .text = u"Make [item_name]"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_dress_a", .text = u"Forge [item_name]"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_qp", .text = u"QP [need_qp]"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_material_b", .text = u"B x[need_num]"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_material_ex", .text = u"EX x[need_num]"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_mes_1", .text = u"Wear [item_name]?"},
+        {.key = "SYS_MENU_2-1-3-1_dialog_mes_6", .text = u"Craft?"},
+    });
+    ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(file.data(), file.size()));
+  }
+  BasecampDressCraft* openCraftPage() {
+    auto* page = dynamic_cast<BasecampDressCraft*>(menu_->createPage(BasecampDressCraft::kPageId));
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    if (MenuPageBase* briefing = menu_->currentPage()) {
+      briefing->setNextPageId(BasecampDressCraft::kPageId);
+      briefing->setState(MenuPageBase::kStateClosing);
+    }
+    EXPECT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }, 600)) << page->state();
+    return page;
+  }
+  // The row of a dress's base variant in the page's list.
+  static std::int32_t rowOf(std::int32_t id) {
+    const ShopSystem* shop = ShopSystem::getInstance();
+    for (std::uint32_t i = 0; i < shop->displayList().count(); ++i) {
+      if (shop->displayList()[i].itemId == id && !shop->displayList()[i].plus) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  void select(BasecampDressCraft* page, std::int32_t id) {
+    page->list().selectVisible(rowOf(id));
+    frame();
+    ASSERT_EQ(page->currentRow(), rowOf(id));
+  }
+  static std::u16string text(const ovn::SimpleStringWide& s) { return s.c_str() ? s.c_str() : u""; }
+  static void answer(std::int32_t result) {
+    if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0)) {
+      dialog->setResult(result);
+      dialog->setState(0);
+    }
+  }
+};
+
+TEST_F(DressCraftPageTest, TheCraftInformationMarksWhatThePlayerLacks) {
+  useCraftTexts();
+  auto* page = openCraftPage();
+  ASSERT_NE(page, nullptr);
+  ShopSystem* shop = ShopSystem::getInstance();
+  ASSERT_EQ(shop->displayList().count(), 4u);  // each with its plus variant
+  ovn::SimpleStringWide info;
+  // Exactly the QP needed: unmarked; no materials: one "<br>" after the
+  // QP line's.
+  select(page, 310);
+  page->buildCraftInfo(info);
+  EXPECT_EQ(text(info), u"Make Cloak  QP 100 <br><br>");
+  // One QP less, and the materials EX then B, the missing B marked.
+  shop->playerResources().qp = 99;
+  page->buildCraftInfo(info);
+  EXPECT_EQ(text(info), u"Make Cloak  QP <$12>100 </><br><br>");
+  select(page, 311);
+  page->buildCraftInfo(info);
+  EXPECT_EQ(text(info), u"Forge Robe  QP <$12>200 </><br>EX x2  B x<$12>1</><br><br>");
+  // A decision short of QP and materials is a notice (kind 4); nothing is
+  // made.
+  page->decide();
+  EXPECT_EQ(page->dialogKind(), BasecampDressCraft::kLacksBoth);
+  answer(1);
+  frame();
+  EXPECT_EQ(page->dialogKind(), 0);
+  EXPECT_EQ(shop->playerResources().qp, 99u);
+}
+
+TEST_F(DressCraftPageTest, YesCraftsAndNoToTheWearQuestionKeepsTheDressOwnedButNotWorn) {
+  useCraftTexts();
+  data().menuData.equippedDress = -1;
+  auto* page = openCraftPage();
+  ASSERT_NE(page, nullptr);
+  ShopSystem* shop = ShopSystem::getInstance();
+  select(page, 310);
+  page->decide();
+  ASSERT_EQ(page->dialogKind(), BasecampDressCraft::kAskPlain);
+  answer(1);
+  frame();
+  EXPECT_EQ(page->dialogKind(), BasecampDressCraft::kCrafted);
+  EXPECT_EQ(shop->playerResources().qp, 0u);
+  const std::int32_t slot = page->craftedSlot();
+  ASSERT_GE(slot, 0);
+  ASSERT_NE(shop->ownedDress(slot), nullptr);
+  EXPECT_EQ(shop->ownedDress(slot)->dressId, 310);
+  // Its slots carry no charm skill, so nothing to cast.
+  for (const DressInstance::CharmSlot& charm : shop->ownedDress(slot)->slots) EXPECT_EQ(charm.uses, 0);
+  answer(2);
+  frame();
+  EXPECT_EQ(page->dialogKind(), 0);
+  EXPECT_EQ(shop->equippedDress(), -1);
+  // Back to the craft top: the base's copy holds the dress.
+  EXPECT_EQ(page->getNextPage(), 27);
+  page->saveToUserData(data());
+  EXPECT_EQ(decodeDressEntry(data().menuData.dresses[slot]).dressId, 310);
+  EXPECT_EQ(data().qp, 0);
 }
 
 }  // namespace
