@@ -75,6 +75,12 @@ std::vector<SampleFile> buildSampleTree();
 // false, with error set, when a file cannot be written.
 bool writeSampleTree(const std::vector<SampleFile>& files, const std::string& root, std::string* error);
 
+// The item database "resource/common/database/item/item_data.bin" as the
+// tree holds it, or with withCraftDress also sample::kCraftDress, for the
+// tests that make a dress in the home base. The tree itself holds no dress:
+// a battle puts the item database's first dress on the player.
+std::vector<std::uint8_t> sampleItemFile(bool withCraftDress);
+
 // ---- What the tree holds, for the tests that read it back ----
 namespace sample {
 
@@ -359,6 +365,16 @@ inline constexpr Item kItems[] = {
     {3, "ITEM_NAME_TONIC", 7},
     {4, "ITEM_NAME_CHARM", 11},
 };
+// The dress sampleItemFile (true) adds (a rank C, "DRESS_NAME_SAMPLE",
+// without charm or install skills): its place in the dress list, its id,
+// its price and the materials B, A and EX crafting it takes.
+struct CraftDress {
+  std::int32_t index;
+  std::int32_t id;
+  std::int32_t price;
+  std::int32_t materials[3];
+};
+inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // The third and fourth stand in every battle area's gadget bundle
 // (gadget/<area>.gdt): a destructible crate beside the heroes' start and an

@@ -66,7 +66,7 @@ constexpr const char* kItemKindNames[] = {"RECOVER",      "GOLD",        "EXP", 
                                           "CHARMSKILL_RECOVER", "ABILITYCODE", "DRIVE_RECOVER", "ALL_RECOVER",
                                           "LEVELUP",      "DRESS_PARTS", "STR_UP",        "SPEED_UP",   "ATTACKSPEED_UP"};
 
-std::vector<std::uint8_t> itemFile() {
+std::vector<std::uint8_t> itemFile(bool withCraftDress) {
   std::vector<DbRecord> items;
   for (const sample::Item& item : sample::kItems) {
     const std::string name = item.nameKey;
@@ -91,9 +91,13 @@ std::vector<std::uint8_t> itemFile() {
   };
   DbRecord charm = itemTableRecord("CHARMSKILL").i32(0, 1).text(8, "CHARM_NAME_GUARD").text(16, "CHARM_INFO_GUARD");
   charm.text(24, "CHARM_HINT_GUARD").i8(40, 1).i8(41, 2).f32(52, 1.5f).i32(76, 1);
+  const sample::CraftDress& craft = sample::kCraftDress;
+  DbRecord dress = itemTableRecord("DRESS").i32(0, craft.id).text(8, "DRESS_NAME_SAMPLE").text(24, "DRESS_INFO_SAMPLE");
+  dress.i32(32, craft.price).text(40, "C").i8(97, -1);
+  for (std::uint32_t m = 0; m < 3; ++m) dress.i8(36 + m, static_cast<std::int8_t>(craft.materials[m]));
   DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
   for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
-  return recordFile({
+  std::vector<KeyedRecordTable> tables = {
       itemRecordTable("ITEM", items),
       rows("HEAL_1", {{20.0f, 0.0f, 50.0f, 0.3f}, {40.0f, 50.0f, 100.0f, 0.1f}}),
       rows("DRIVE_1", {{10.0f, 0.0f, 0.0f, 100.0f, 0.2f}}),
@@ -109,7 +113,9 @@ std::vector<std::uint8_t> itemFile() {
       itemRecordTable("cdtable", {levels}),
       rows("goldDropPrice", {{1.0f, 5.0f, 10.0f, 50.0f}}),
       rows("goldDropRate", {{0.5f, 0.3f, 0.15f, 0.05f}}),
-  });
+  };
+  if (withCraftDress) tables.push_back(itemRecordTable("DRESS", {dress}));
+  return recordFile(tables);
 }
 
 std::vector<std::uint8_t> itemBoxFile() {
@@ -618,7 +624,7 @@ std::vector<std::uint8_t> basecampMarkerBundle() {
 void addBattleFiles(SampleFiles& files) {
   addMinionFiles(files);
   const std::string database = "resource/common/database/";
-  add(files, database + "item/item_data.bin", itemFile());
+  add(files, database + "item/item_data.bin", itemFile(false));
   add(files, database + "gadget/itembox.bin", itemBoxFile());
   add(files, database + "gadget/gadget.bin", gadgetFile());
   // The models of the areas' gadgets (the gadget bundles come with the
@@ -846,3 +852,9 @@ void addBattleFiles(SampleFiles& files) {
 }
 
 }  // namespace ovn::test::detail
+
+namespace ovn::test {
+
+std::vector<std::uint8_t> sampleItemFile(bool withCraftDress) { return detail::itemFile(withCraftDress); }
+
+}  // namespace ovn::test
