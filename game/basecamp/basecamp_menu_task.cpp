@@ -5,7 +5,10 @@
 #include "game/basecamp/pages/basecamp_dress_craft.h"
 #include "game/basecamp/pages/basecamp_dress_customize.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
+#include "game/basecamp/pages/basecamp_install_skill_craft.h"
 #include "game/basecamp/pages/basecamp_install_skill_customize.h"
+#include "game/basecamp/pages/basecamp_item_craft_top.h"
+#include "game/basecamp/pages/basecamp_item_disassembly.h"
 #include "game/basecamp/pages/basecamp_active_skill_customize.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
@@ -151,6 +154,12 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampTeamSetting") BasecampTeamSetting(this);
     case BasecampSideMission::kPageId:
       return new ("BasecampSideMission") BasecampSideMission(this);
+    case BasecampItemCraftTop::kPageId:
+      return new ("BasecampItemCraftTop") BasecampItemCraftTop(this, BasecampMyroomTop::kPageId);
+    case BasecampInstallSkillCraft::kPageId:
+      return new ("BasecampInstallSkillCraft") BasecampInstallSkillCraft(this);
+    case BasecampItemDisassembly::kPageId:
+      return new ("BasecampItemDisassembly") BasecampItemDisassembly(this);
     case BasecampActiveSkillCustomize::kPageId:
       return new ("BasecampActiveSkillCustomize") BasecampActiveSkillCustomize(this, kPageHeroCustomizeTop);
     case BasecampDressCustomize::kPageId:

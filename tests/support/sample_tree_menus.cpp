@@ -9,6 +9,7 @@
 
 #include "engine/core/name_id.h"
 #include "tests/support/basecamp_widget_layout_writer.h"
+#include "tests/support/craft_screen_layout_writer.h"
 #include "tests/support/briefing_layout_writer.h"
 #include "tests/support/command_list_layout_writer.h"
 #include "tests/support/cue_sheet_writer.h"
@@ -550,6 +551,15 @@ void addMenuFiles(SampleFiles& files) {
       held = true;
       if (name == "com_g_mcode_custom_00.d2b") file.bytes = bytes;
     }
+    if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
+  }
+  // The home base's workshop screens (install-skill craft, item disassembly
+  // and the craft top) with their panels; parts already in the tree are the
+  // other screens'.
+  for (auto& [name, bytes] : craftScreenLayoutFiles()) {
+    const std::string path = "resource/common/d2anime/" + name;
+    bool held = false;
+    for (const SampleFile& file : files) held = held || file.path == path;
     if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
   }
   for (const char* language : {"jp", "us", "tw", "kr", "cn"}) {

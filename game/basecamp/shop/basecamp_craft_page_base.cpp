@@ -1,6 +1,7 @@
 #include "game/basecamp/shop/basecamp_craft_page_base.h"
 
 #include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/ui/common_dialog.h"
 
@@ -61,19 +62,30 @@ bool BasecampCraftPageBase::isTabEnabled(std::int32_t) { return true; }
 
 void BasecampCraftPageBase::openConfirmDialogText(const char16_t* text) {
   static const char16_t kEmpty[] = {0};
+  dialogText_.assignCStr(text ? text : kEmpty);
   openYesNoDialogText(text ? text : kEmpty, true, 0, false, kDialogIndex);
 }
 
+void BasecampCraftPageBase::keepKindText() {
+  dialogText_ = ovn::SimpleStringWide();
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_)), dialogText_, false);
+  }
+}
+
 void BasecampCraftPageBase::openConfirmDialog() {
+  keepKindText();
   openYesNoDialog(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_)), true, 0, false, kDialogIndex);
 }
 
 void BasecampCraftPageBase::openNoticeDialogText(const char16_t* text) {
   static const char16_t kEmpty[] = {0};
+  dialogText_.assignCStr(text ? text : kEmpty);
   openDecisionDialogText(text ? text : kEmpty, true, 0, false, kDialogIndex);
 }
 
 void BasecampCraftPageBase::openNoticeDialog() {
+  keepKindText();
   openDecisionDialog(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_)), true, 0, false, kDialogIndex);
 }
 

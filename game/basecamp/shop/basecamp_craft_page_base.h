@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/ui/d2a_frexible_list_scroll.h"
@@ -72,12 +73,18 @@ public:
   std::int32_t dialogKind() const { return dialogKind_; }
   void setDialogKind(std::int32_t kind) { dialogKind_ = kind; }
   const FlexibleListRecords& rows() const { return rows_; }
+  // The message of the dialog last opened here.
+  const ovn::SimpleStringWide& dialogText() const { return dialogText_; }
 
 protected:
   std::int32_t dialogKind_ = kDialogNone;
   FlexibleListRecords rows_;
   std::int32_t tabIndex_ = 0;
   ovn::SimpleVector<std::int32_t> tabKinds_;
+  ovn::SimpleStringWide dialogText_;
+
+private:
+  void keepKindText();
 };
 
 }  // namespace vask
