@@ -770,6 +770,9 @@ std::int64_t ShopSystem::craft(std::int32_t displayIndex, std::int32_t& slot, st
     message::postMessageFloatBool({1, kMessageDressMade, -1}, 1, false, row.itemId, isPlus(made) ? 1 : 0);
     return resources_.qp;
   }
+  // Only an install skill can be stored: any other id would consume the
+  // materials for nothing.
+  if (!items->isInstallSkill(row.itemId)) return -1;
   // The materials are chosen afresh: slots picked before may have changed.
   chooseMaterialSlots(row.itemId);
   const std::int32_t m0 = materialSlots_[0];

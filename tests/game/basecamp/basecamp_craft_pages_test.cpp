@@ -29,6 +29,7 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_skill_list.h"
 #include "game/ui/menu_input.h"
@@ -340,6 +341,20 @@ TEST_F(CraftPagesTest, TheCraftTopEnablesInstallCraftByFlag3AndGoesBackToTheRoom
   EXPECT_EQ(BasecampItemCraftTop::buttonPage(3), -1);
   EXPECT_EQ(BasecampItemCraftTop::masterOfGender(1), 302);
   EXPECT_EQ(BasecampItemCraftTop::masterOfGender(2), -1);
+  // Flag 9 clear: no badge, though both install-skill recipes are new.
+  const D2aCommonMenu* menu = page->menuView().menu();
+  ASSERT_NE(menu, nullptr);
+  for (std::int32_t i = 0; i < BasecampItemCraftTop::kButtonCount; ++i) {
+    ASSERT_NE(menu->findButton(i), nullptr);
+    EXPECT_EQ(menu->findButton(i)->newCount(), 0) << i;
+  }
+  data().flag9 = true;
+  data().flag3 = true;
+  page->loadFromUserData(data());
+  page->open();
+  EXPECT_TRUE(page->isItemEnabled(1));
+  EXPECT_EQ(menu->findButton(1)->newCount(), 2);
+  EXPECT_EQ(menu->findButton(2)->newCount(), 0);
   // The page makes the room the menus' top: back goes to 21.
   EXPECT_EQ(page->getNextPage(), 21);
   EXPECT_EQ(page->playerResources().qp, 1000u);

@@ -280,6 +280,13 @@ TEST_F(ShopCraftTest, ARefusedCraftAnswersMinusOneAndChangesNothing) {
   shop_->getRecipeCraftDate(401, false, date, 1);
   EXPECT_EQ(date.year, 0);
   EXPECT_TRUE(granted().empty());
+  // An owned row of an id that is no install skill (its materials would be
+  // any empty slots): nothing is made and nothing consumed.
+  shop_->installSkills().entries[8] = {999, 0, 3, 0};
+  shop_->buildDisplayList(1, 2, 15);
+  const std::vector<std::int32_t> owned = skillTable();
+  EXPECT_EQ(shop_->craft(rowOf(999), slot, type), -1);
+  EXPECT_EQ(skillTable(), owned);
   // A dress with no free slot.
   show(1);
   shop_->playerResources().qp = 9999;
