@@ -120,6 +120,11 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
   return page;
 }
 
+std::int32_t NetworkMenuTask::voiceHero() const {
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  return room ? room->setupData().selectedHero() : -1;
+}
+
 void NetworkMenuTask::readPageSettings(MenuPageBase* page) {
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   if (!room || !page) return;

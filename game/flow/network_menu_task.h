@@ -109,6 +109,9 @@ public:
 
   // The option working record the options opened online write back to.
   OptionSettingData& optionSettings() { return optionSettings_; }
+  // The hero whose voice the options' sound page samples online: the room
+  // set-up's selected hero; -1 without the room task.
+  std::int32_t voiceHero() const;
 
 private:
   NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage);

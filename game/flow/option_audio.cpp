@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
+#include "game/flow/network_menu_task.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_page_values.h"
 #include "game/sound/sound_manager.h"
@@ -40,6 +41,10 @@ void OptionAudio::loadValues(const OptionSettingData& record) {
     if (services && services->basecampExists && services->basecampExists() && services->basecampHero) {
       voiceHero_ = services->basecampHero();
     }
+  }
+  // Online the room's hero speaks.
+  if (mode() == kOnlineMode) {
+    if (const NetworkMenuTask* online = NetworkMenuTask::getInstance()) voiceHero_ = online->voiceHero();
   }
   ov::loadSoundValues(entries(), record);
 }

@@ -4,7 +4,8 @@
 // bar moves (bar / 10 + 0.01, the sound manager holding it at 1.0), so the
 // player hears it while editing: the first and third bars with the cursor
 // sound, the voice bar with a sample line of the player's hero (unless one
-// still plays). Leaving stops a sample line that plays; the page's values
+// still plays): the profile's hero, the home base's in its pause, the online
+// room's in the online menu. Leaving stops a sample line that plays; the page's values
 // are stored as bar / 10 when it is left with menu key 6 or by cancel (a
 // discarded edit stores the volumes it opened with, which undoes the live
 // changes), then the sound manager takes the stored volumes and the voice
@@ -22,6 +23,7 @@ class OptionAudio final : public OptionListPage {
 public:
   static constexpr std::int32_t kPageId = 46;
   static constexpr std::int32_t kVoiceItem = 27;
+  static constexpr std::int32_t kOnlineMode = 4;
 
   explicit OptionAudio(ovn::TaskBase* parent, std::int32_t mode = 0);
 

@@ -13,6 +13,8 @@
 #include "engine/app/window_settings.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "game/flow/network_menu_task.h"
+#include "game/flow/network_room_task.h"
 #include "game/flow/option_audio.h"
 #include "game/flow/option_controller.h"
 #include "game/flow/option_profile.h"
@@ -197,6 +199,18 @@ TEST_F(OptionPagesTest, SoundVoiceBarPlaysTheHerosSampleAndLeavingStopsIt) {
   stream->update(kFrame);
   EXPECT_FALSE(stream->isVoiceLinePlaying());
   SoundStream::destroyInstance();
+}
+
+// Online (mode 4) the sample is the room set-up's hero, elsewhere the
+// profile's.
+TEST_F(OptionPagesTest, OnlineTheSoundPageSamplesTheRoomsHero) {
+  record_.currentProfile.selectedHero = 3;
+  NetworkRoomTask* room = NetworkRoomTask::createInstance(&root_);
+  ASSERT_NE(room, nullptr);
+  room->setupData().setSelectedHero(7);
+  ASSERT_NE(NetworkMenuTask::createInstance(&root_), nullptr);
+  EXPECT_EQ(open<OptionAudio>(OptionAudio::kOnlineMode)->voiceHero(), 7);
+  EXPECT_EQ(open<OptionAudio>(0)->voiceHero(), 3);
 }
 
 TEST_F(OptionPagesTest, DisplayQualitySwitchesKeptLeaveForTheTopPage) {
