@@ -83,6 +83,25 @@ void NameInputWindow::saveToUserData(MenuUserDataCache& data) const {
   data.profile.registered = true;
 }
 
+void NameInputWindow::loadValues(const OptionSettingData& record) {
+  const SlotProfileData& profile = record.currentProfile;
+  profileLoaded_ = true;
+  gender_ = profile.gender;
+  givenName_ = profile.firstName;
+  familyName_ = profile.secondName;
+}
+
+void NameInputWindow::storeValues(OptionSettingData& record) {
+  if (!confirmed_) return;
+  SlotProfileData& profile = record.currentProfile;
+  char16_t field[MenuProfileSummary::kNameUnits];
+  copyIntoField(givenName_, field, MenuProfileSummary::kNameUnits);
+  profile.firstName.assignCStr(field);
+  copyIntoField(familyName_, field, MenuProfileSummary::kNameUnits);
+  profile.secondName.assignCStr(field);
+  profile.profileSet = 1;
+}
+
 bool NameInputWindow::extraLoadStep(std::int32_t) { return MenuPageBase::isLoaded(); }
 
 void NameInputWindow::startOpen() {

@@ -16,7 +16,10 @@
 //
 // The page leaves only in mode 0. The profile's names change only after a
 // yes: a cancel keeps what was typed in the page and writes nothing. The
-// names go into the profile's fixed fields cut to what they hold.
+// names go into the profile's fixed fields cut to what they hold. The main
+// menu's page exchanges them with the menu's user data; under the options
+// the page exchanges them with the option top page's working record (its
+// current profile), as every option page does.
 //
 // The board is made each time the page opens (with the profile's gender and
 // the name order of menuStartupSwitch) and deleted as the page closes.
@@ -76,6 +79,11 @@ public:
   // Only after a yes: the names (cut to the profile's fields) and the
   // profile marked as entered.
   void saveToUserData(MenuUserDataCache& data) const;
+  // The options' name page: the names and gender of the record's current
+  // profile in; after a yes the names (cut as above) out, the profile
+  // marked as entered.
+  void loadValues(const OptionSettingData& record) override;
+  void storeValues(OptionSettingData& record) override;
 
   std::int32_t mode() const { return mode_; }
   std::int32_t inputMode() const { return inputMode_; }

@@ -8,15 +8,18 @@
 #include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_user_data_cache.h"
 #include "game/menu/option/d2a_save_load_list.h"
 #include "game/menu/option/option_page_values.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/ui_depth.h"
 
 namespace vask {
 namespace {
@@ -48,6 +51,11 @@ const char* const kDialogTexts[OptionSaveLoad::kDialogCount] = {
 
 constexpr std::uint32_t kConnectingText = ovn::crc32Constant("SYS_COMMON_net_info_connecting");
 constexpr const char* kLoadHelp = "SYS_MENU_0-2-1_INFO";
+// The help bar's part 0 while the page shows (layer and depth indices) and
+// after.
+constexpr std::int32_t kHelpLayerOpen = 30;
+constexpr std::int32_t kHelpDepthIndex = 15;
+constexpr std::int32_t kHelpLayerClosed = 27;
 constexpr const char* kSaveHelp = "SYS_MENU_0-2-1_INFO_2";
 
 std::uint16_t read16(const std::uint8_t* bytes, std::size_t offset) {
@@ -191,9 +199,15 @@ void OptionSaveLoad::open() {
   ovn::SimpleStringWide help;
   getText(loadMode_ ? kLoadHelp : kSaveHelp, help);
   if (help.length() > 0) setHelpMessage(help);
+  // The help bar's message part stands over the list while the page shows.
+  if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) {
+    bar->setPartRenderLayer(0, kHelpLayerOpen);
+    bar->setPartDepth(0, getUiDepth(kHelpDepthIndex));
+  }
   pageId_ = kPageId;
   refreshView();
   if (viewPrepared_) view_->open(cursor_);
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->setEffectPosition(1);
   inputReady_ = 1;
   echoStep("save/load page: %s, row %d", loadMode_ ? "load" : "save", cursor_);
 }
@@ -429,6 +443,10 @@ void OptionSaveLoad::startClose() {
     setFadeOnClose(true);
   } else {
     setFadeOnClose(false);
+  }
+  if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) {
+    bar->setPartRenderLayer(0, kHelpLayerClosed);
+    bar->resetPartLayers();
   }
   MenuPageBase::startClose();
   if (viewPrepared_) view_->close();

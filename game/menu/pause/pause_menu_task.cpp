@@ -12,6 +12,7 @@
 #include "game/stage/pause_task.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/name_input_window.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -55,6 +56,9 @@ PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint
   if (!instance) instance = this;
   OptionListItemData::createInstance();
   OptionD2aDelayDelete::createInstance(this);
+  // The options' profile page hands its name row over through the text
+  // input window; only the home base's options have a name page.
+  if (kind_ == kKindBasecamp) NameInputWindow::createInstance(this);
 }
 
 PauseMenuTask::~PauseMenuTask() {

@@ -253,6 +253,43 @@ TEST_F(NameInputPageTest, FromTheOptionsBothAnswersGoBackToPage47) {
   }
 }
 
+// Under the options the page takes the names and gender of the option
+// record's current profile and, after a yes only, gives the names back,
+// the profile marked as entered.
+TEST_F(NameInputPageTest, FromTheOptionsTheNamesComeFromAndGoBackToTheOptionRecord) {
+  OptionSettingData record;
+  record.currentProfile.firstName.assignCStr(u"Ada");
+  record.currentProfile.secondName.assignCStr(u"Bo");
+  record.currentProfile.gender = 1;
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Page* page = Page::create(root_, 47, 47, 1);
+    for (int n = 0; n < 300 && !page->query(); ++n) frame();
+    page->loadValues(record);
+    EXPECT_TRUE(page->isProfileLoaded());
+    EXPECT_EQ(page->gender(), 1);
+    page->start();
+    for (int n = 0; n < 300 && page->mode() != Page::kModeChoose; ++n) frame();
+    ASSERT_EQ(page->mode(), Page::kModeChoose);
+    EXPECT_EQ(viewNames(page), u"Bo/Ada");  // family, given
+    if (yes) {
+      press(kFinish);
+      answer(1);
+    } else {
+      press(kEscape);
+    }
+    OptionSettingData stored;
+    stored.currentProfile.firstName.assignCStr(u"kept");
+    page->storeValues(stored);
+    EXPECT_EQ(str(stored.currentProfile.firstName), yes ? u"Ada" : u"kept");
+    EXPECT_EQ(str(stored.currentProfile.secondName), yes ? u"Bo" : u"");
+    EXPECT_EQ(stored.currentProfile.profileSet, yes ? 1 : 0);
+    runUntilClosed(page);
+    page->kill();
+    frame();
+  }
+}
+
 TEST_F(NameInputPageTest, NamesAreCutToTheFieldsWithoutSplittingAPair) {
   constexpr std::int32_t kUnits = MenuProfileSummary::kNameUnits;
   const std::u16string pairAtTheCut = std::u16string(62, u'a') + u"\U0001F600";
