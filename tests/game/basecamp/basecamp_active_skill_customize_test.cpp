@@ -304,6 +304,38 @@ TEST_F(ActiveSkillPageTest, TheRoomsFirstPresetIsReadOnlyAndItsSetIsSizedToFour)
   page->destroyNow();
 }
 
+TEST_F(ActiveSkillPageTest, TheRoomsReadOnlyPresetShowsItsKeyHelpAndKeepsItsSetOnTheRemoveKey) {
+  CommandList::createInstance()->fill(1, [](std::int32_t) { return 1; });
+  struct DropCommands {
+    ~DropCommands() { CommandList::destroyInstance(); }
+  } dropCommands;
+  UserSlotData record;
+  UserOptions options;
+  RoomSetupData room;
+  room.fillFromSaveData(record, options);
+  room.setSelectedHero(1);
+  room.setEditIndex(0);
+  HeroSetupEntry* entry = room.editHeroEntry(1);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_FALSE(entry->activePresets.empty());
+  entry->activePresets[0].skills = {kGroup1, kGroup2, 0, 0};
+  // The room's data handed over as the online menu hands it.
+  auto* page = dynamic_cast<BasecampActiveSkillCustomize*>(menu_->createPage(23));
+  ASSERT_NE(page, nullptr);
+  page->loadFromRoom(room);
+  MenuPageBase* briefing = menu_->currentPage();
+  ASSERT_NE(briefing, nullptr);
+  briefing->setNextPageId(23);
+  briefing->setState(MenuPageBase::kStateClosing);
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 23 && page->state() == MenuPageBase::kStateActive; }, 600));
+  EXPECT_FALSE(page->isEditable());
+  EXPECT_EQ(page->keyHelpKind(), 3);
+  for (const FlexibleListItemData& row : page->rows()) EXPECT_EQ(row.isEnabled, 0);
+  page->listWindow().selectById(1);
+  pressKey(kMenuKeyRemove);
+  EXPECT_EQ(screenSet(page), (std::vector<std::int32_t>{kGroup2, kGroup1, 0, 0}));
+}
+
 TEST_F(ActiveSkillPageTest, TheScreenShowsNumbersStarsAndMarks) {
   auto* page = openPage();
   ASSERT_NE(page, nullptr);
