@@ -105,7 +105,7 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
       rows("ES_PARTS_TBL", {{10.0f, 20.0f, 30.0f, 40.0f}}),
       itemRecordTable("STRENGTH", {itemTableRecord("STRENGTH").i32(0, 1).i32(4, 10).text(8, "STR_SMALL").i32(16, 30)}),
       itemRecordTable("ABCODE", {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
-                                     .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT")}),
+                                     .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)}),
       itemRecordTable("BOOST", {itemTableRecord("BOOST").i32(0, 5), itemTableRecord("BOOST").i32(0, 10)}),
       itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "D").i32(8, 10),
                                         itemTableRecord("DressSellRate").text(0, "EX").i32(8, 60)}),
