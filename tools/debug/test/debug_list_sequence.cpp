@@ -31,6 +31,14 @@ bool debugKeyDown() {
   const Controller* p = pad();
   return p && (p->isDownRepeated() || p->isRepeated(PAD_EX_DOWN));
 }
+bool debugKeyLeft() {
+  const Controller* p = pad();
+  return p && (p->isLeftRepeated() || p->isRepeated(PAD_EX_LEFT));
+}
+bool debugKeyRight() {
+  const Controller* p = pad();
+  return p && (p->isRightRepeated() || p->isRepeated(PAD_EX_RIGHT));
+}
 bool debugKeyDecide() {
   const Controller* p = pad();
   return p && (p->isCirclePressed() || p->isPressed(PAD_MENU_CIRCLE));

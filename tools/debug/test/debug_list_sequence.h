@@ -77,6 +77,8 @@ private:
 // read them from the current pad (false without a pad layer).
 bool debugKeyUp();
 bool debugKeyDown();
+bool debugKeyLeft();
+bool debugKeyRight();
 bool debugKeyDecide();
 bool debugKeyCancel();
 

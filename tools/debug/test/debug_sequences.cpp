@@ -6,6 +6,7 @@
 #include "tools/debug/test/chara_select_task.h"
 #include "tools/debug/test/movie_tests.h"
 #include "tools/debug/test/sequence_debug_menu.h"
+#include "tools/debug/test/sound_tester.h"
 #include "tools/debug/test/stage_test_task.h"
 
 namespace ovn {
@@ -23,6 +24,7 @@ const DebugUnit kUnits[] = {
     {MovieTestTask::kName, &MovieTestTask::createUnit},
     {SfattRollTestTask::kName, &SfattRollTestTask::createUnit},
     {J2bTest::kName, &J2bTest::createUnit},
+    {SoundTester::kName, &SoundTester::createUnit},
 };
 
 }  // namespace
@@ -41,7 +43,7 @@ bool isDebugSequenceName(const char* name) {
 }
 
 const char* debugSequenceNames() {
-  return "SequenceDebugMenu, StageTestTask, CharaSelectTask, MovieTestTask, SfattRollTestTask, J2bTest";
+  return "SequenceDebugMenu, StageTestTask, CharaSelectTask, MovieTestTask, SfattRollTestTask, J2bTest, SoundTester";
 }
 
 }  // namespace ovn

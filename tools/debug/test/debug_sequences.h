@@ -1,7 +1,7 @@
 #pragma once
 // The debug scenes as units of the game's flow, each under its task name:
 // "SequenceDebugMenu", "StageTestTask", "CharaSelectTask", "MovieTestTask",
-// "SfattRollTestTask", "J2bTest". The program's debug options add them
+// "SfattRollTestTask", "J2bTest", "SoundTester". The program's debug options add them
 // before the boot makes the sequence controller, and may start the flow at
 // one of them (after the launch scene, in place of the title).
 //

@@ -1,0 +1,58 @@
+// The sound tester's pages without a sound system: the row steps (L2 and
+// R2), the wrap, the page turns past empty pages, the cue-sheet list
+// without its first "BUSS" entry, a new sheet's cues keeping the cursor
+// inside them, and the single instance.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/task_base.h"
+#include "tools/debug/test/sound_tester.h"
+
+namespace ovn {
+namespace {
+
+TEST(SoundTesterTest, RowStepsWrapAndPagesSkipWhatIsEmpty) {
+  // 150 text keys: DOWN with L2 from row 120 is row 70.
+  EXPECT_EQ(SoundTester::rowStep(150, true, false), 100);
+  EXPECT_EQ(SoundTester::moveRow(120, 150, 100), 70);
+  EXPECT_EQ(SoundTester::rowStep(5, false, true), 1);
+  EXPECT_EQ(SoundTester::rowStep(50, false, true), 10);
+  EXPECT_EQ(SoundTester::rowStep(5000, true, true), 1000);
+  EXPECT_EQ(SoundTester::rowStep(50, true, false), 1);
+  EXPECT_EQ(SoundTester::moveRow(0, 5, -1), 4);
+  EXPECT_EQ(SoundTester::moveRow(3, 5, 1000), 4);  // a step past the list stays in it
+  // Left from page 0 with no keys and no cues: page 2's label.
+  EXPECT_EQ(SoundTester::pageLeft(0, 0, 0), 2);
+  EXPECT_EQ(SoundTester::pageLeft(3, 0, 5), 1);
+  EXPECT_EQ(SoundTester::pageRight(1, 0), 3);
+  EXPECT_EQ(SoundTester::pageRight(3, 0), 0);
+}
+
+TEST(SoundTesterTest, SheetsLoseTheFirstBussAndTheCueCursorStaysInsideANewSheet) {
+  TaskBase root{nullptr, "root", 0, 0};
+  SoundTester* tester = SoundTester::create(&root);
+  ASSERT_NE(tester, nullptr);
+  EXPECT_EQ(SoundTester::create(&root), tester);
+  EXPECT_EQ(SoundTester::create(nullptr), tester);
+  tester->setLists({"bgm_a"}, {"SE_A", "SE_BUSS_1", "SE_B", "SE_BUSS_2"}, {"b_key", "a_key"});
+  const std::vector<std::string> sheets(tester->sheetNames().begin(), tester->sheetNames().end());
+  EXPECT_EQ(sheets, (std::vector<std::string>{"SE_A", "SE_B", "SE_BUSS_2"}));
+  tester->setCues({"c0", "c1", "c2", "c3", "c4", "c5"}, {0, 1, 2, 3, 4, 5});
+  tester->navigate(false, true, false, false, false, false);  // page 1
+  tester->navigate(false, true, false, false, false, false);  // page 2, with cues
+  ASSERT_EQ(tester->page(), 2);
+  tester->navigate(false, false, true, false, false, false);  // up from 0: row 5
+  EXPECT_EQ(tester->rowCursor(2), 5);
+  tester->setCues({"d0", "d1"}, {0, 1});
+  EXPECT_EQ(tester->rowCursor(2), 1);
+  tester->setCues({}, {});
+  EXPECT_EQ(tester->rowCursor(2), 0);
+  tester->destroyNow();
+  EXPECT_EQ(SoundTester::getInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace ovn
