@@ -562,6 +562,10 @@ void addMenuFiles(SampleFiles& files) {
     for (const SampleFile& file : files) held = held || file.path == path;
     if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
   }
+  // The rank and material icons the dress craft page's texts may show.
+  for (const char* icons : {"ui_com_icon_mcode.dds", "ui_com_icon_resource_craft_00_00.dds"}) {
+    add(files, std::string(kTextures) + icons, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  }
   for (const char* language : {"jp", "us", "tw", "kr", "cn"}) {
     add(files, std::string(kTextures) + "ui_basecamp_mcode_icon_equip_00_00_" + language + ".dds",
         makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);

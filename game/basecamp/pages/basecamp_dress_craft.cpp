@@ -2,14 +2,20 @@
 
 #include <cstdio>
 
+#include <new>
+
 #include "engine/core/name_id.h"
+#include "engine/render/resource/texture.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
 #include "engine/text/text_string_util.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/views/d2a_dress_craft.h"
 #include "game/database/item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/hud_utility.h"
 #include "game/ui/install_skills.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
@@ -35,6 +41,30 @@ const char* const kRankCaptions[5][2] = {
 const char* const kMaterialLines[3] = {"SYS_MENU_2-1-3-1_dialog_material_b", "SYS_MENU_2-1-3-1_dialog_material_a",
                                        "SYS_MENU_2-1-3-1_dialog_material_ex"};
 constexpr const char* kQpLine = "SYS_MENU_2-1-3-1_dialog_qp";
+
+// The icons rich texts may show: {kind, tag name, UV rectangle}; kinds 0 to
+// 9 are cells of the rank icons, 10 to 12 of the material icons.
+struct IconTag {
+  std::int32_t kind;
+  const char16_t* name;
+  float rect[4];
+};
+constexpr IconTag kIconTagTable[BasecampDressCraft::kIconTags] = {
+    {5, u"dress_D_plus", {0.0f, 0.5f, 0.25f, 0.75f}},    {6, u"dress_C_plus", {0.25f, 0.5f, 0.5f, 0.75f}},
+    {7, u"dress_B_plus", {0.5f, 0.5f, 0.75f, 0.75f}},    {8, u"dress_A_plus", {0.75f, 0.5f, 1.0f, 0.75f}},
+    {9, u"dress_EX_plus", {0.0f, 0.75f, 0.25f, 1.0f}},   {0, u"dress_D", {0.0f, 0.0f, 0.25f, 0.25f}},
+    {1, u"dress_C", {0.25f, 0.0f, 0.5f, 0.25f}},          {2, u"dress_B", {0.5f, 0.0f, 0.75f, 0.25f}},
+    {3, u"dress_A", {0.75f, 0.0f, 1.0f, 0.25f}},          {4, u"dress_EX", {0.0f, 0.25f, 0.25f, 0.5f}},
+    {10, u"material_B", {0.0f, 0.0f, 0.25f, 1.0f}},      {11, u"material_A", {0.25f, 0.0f, 0.5f, 1.0f}},
+    {12, u"material_EX", {0.5f, 0.0f, 0.75f, 1.0f}},
+};
+constexpr float kIconTagSize = 42.0f;
+
+const char* iconTextureOfKind(std::int32_t kind) {
+  if (kind >= 0 && kind <= 9) return "ui_com_icon_mcode.dds";
+  if (kind >= 10 && kind <= 12) return "ui_com_icon_resource_craft_00_00.dds";
+  return "";
+}
 
 D2aDressCraft* screen() { return D2aDressCraft::getInstance(); }
 
@@ -92,15 +122,50 @@ BasecampDressCraft::BasecampDressCraft(ovn::TaskBase* parent)
   addTab(kTabById);
   addTab(kTabPriceDown);
   addTab(kTabPriceUp);
+  for (std::int32_t i = 0; i < kIconTags; ++i) {
+    textureList_[i] = new (std::nothrow) ovn::Texture();
+    if (textureList_[i]) hudUtility::loadTexture(iconTextureOfKind(kIconTagTable[i].kind), *textureList_[i]);
+  }
 }
 
-BasecampDressCraft::~BasecampDressCraft() = default;
+BasecampDressCraft::~BasecampDressCraft() {
+  // The tags draw the textures: they go first.
+  if (tagsAdded_ && ovn::TextTagHelper::instance()) {
+    for (const IconTag& tag : kIconTagTable) ovn::TextTagHelper::removeTag(tag.name);
+  }
+  for (ovn::Texture*& texture : textureList_) {
+    delete texture;
+    texture = nullptr;
+  }
+}
+
+const char16_t* BasecampDressCraft::iconTagName(std::int32_t i) {
+  return i >= 0 && i < kIconTags ? kIconTagTable[i].name : nullptr;
+}
+
+const ovn::Texture* BasecampDressCraft::iconTexture(std::int32_t i) const {
+  return i >= 0 && i < kIconTags ? textureList_[i] : nullptr;
+}
+
+void BasecampDressCraft::registerIconTags() {
+  if (!ovn::TextTagHelper::instance()) return;
+  for (std::int32_t i = 0; i < kIconTags; ++i) {
+    if (!textureList_[i]) continue;
+    ovn::TextTagTexture::Placement placement;
+    placement.size[0] = placement.size[1] = kIconTagSize;
+    for (int c = 0; c < 4; ++c) placement.rect[c] = kIconTagTable[i].rect[c];
+    ovn::TextTagHelper::addTag(
+        ovn::makeTextTag<ovn::TextTagTexture>("texture", kIconTagTable[i].name, textureList_[i], placement));
+  }
+  tagsAdded_ = true;
+}
 
 bool BasecampDressCraft::isLoaded() {
   if (loaded_) return true;
   if (!BasecampCraftPageBase::isLoaded() || list_.updateLoading()) return false;
   loaded_ = true;
   list_.setTitle(chars(textOfId(static_cast<std::uint32_t>(currentTabTitleId()))));
+  registerIconTags();
   return true;
 }
 

@@ -21,6 +21,12 @@
 // of the materials needed, two spaces apart, "<br>" after them when there
 // are any, and "<br>".
 //
+// While the page exists, rich texts can show the rank and material icons:
+// the tags "dress_D" to "dress_EX", "dress_D_plus" to "dress_EX_plus"
+// (cells of "ui_com_icon_mcode.dds") and "material_B", "material_A",
+// "material_EX" (of "ui_com_icon_resource_craft_00_00.dds"), drawn 42 x 42,
+// registered once the page has loaded and removed with it.
+//
 // The shop's working copy goes back to the record when the page is stored.
 //
 // Threads: the task tree's thread.
@@ -33,6 +39,10 @@
 #include "game/basecamp/views/d2a_dress_detail.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 
+namespace ovn {
+class Texture;
+}
+
 namespace vask {
 
 class D2aDressCraft;
@@ -42,6 +52,7 @@ public:
   static constexpr std::int32_t kPageId = 28;
   static constexpr std::int32_t kBackPage = 27;
   static constexpr std::int32_t kRows = 14;
+  static constexpr std::int32_t kIconTags = 13;
   enum DialogKind : std::int32_t {
     kCrafted = 1,
     kLacksQp = 2,
@@ -84,6 +95,9 @@ public:
   std::int32_t craftedSlot() const { return craftedSlot_; }
   D2aFlexibleListScrollMenu& list() { return list_; }
   DressDetailWindow& detailWindow() { return detailWindow_; }
+  // The rich-text tag name of icon entry i (0 to 12); null outside.
+  static const char16_t* iconTagName(std::int32_t i);
+  const ovn::Texture* iconTexture(std::int32_t i) const;
 
 private:
   void buildRows();
@@ -97,7 +111,11 @@ private:
   // The row's price and the three materials it takes.
   PlayerResources costOf(const ShopDisplayEntry& entry) const;
 
+  void registerIconTags();
+
   PlayerResources cost_;
+  ovn::Texture* textureList_[kIconTags] = {};
+  bool tagsAdded_ = false;
   D2aFlexibleListScrollMenu list_;
   std::int32_t craftedSlot_ = -1;
   DressDetailWindow detailWindow_{kPageId};

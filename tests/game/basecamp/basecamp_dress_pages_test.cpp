@@ -18,6 +18,8 @@
 #include "engine/input/controller.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/data/basecamp_data.h"
@@ -478,6 +480,34 @@ TEST_F(DressCraftPageTest, YesCraftsAndNoToTheWearQuestionKeepsTheDressOwnedButN
   page->saveToUserData(data());
   EXPECT_EQ(decodeDressEntry(data().menuData.dresses[slot]).dressId, 310);
   EXPECT_EQ(data().qp, 0);
+}
+
+TEST_F(DressCraftPageTest, TheRankAndMaterialIconTagsLiveAsLongAsThePage) {
+  useCraftTexts();
+  ovn::TextTagHelper* tags = ovn::TextTagHelper::createInstance();
+  auto* page = openCraftPage();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char16_t* name;
+    float rect[4];
+  };
+  const Case cases[] = {{u"dress_A_plus", {0.75f, 0.5f, 1.0f, 0.75f}},
+                        {u"dress_EX", {0.0f, 0.25f, 0.25f, 0.5f}},
+                        {u"material_EX", {0.5f, 0.0f, 0.75f, 1.0f}}};
+  for (const Case& c : cases) {
+    const auto* tag = dynamic_cast<const ovn::TextTagTexture*>(tags->findTag(c.name));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FLOAT_EQ(tag->placement().size[0], 42.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(tag->placement().rect[i], c.rect[i]);
+  }
+  EXPECT_EQ(BasecampDressCraft::iconTagName(13), nullptr);
+  // The menus leave for the briefing and let the page go.
+  page->setNextPageId(31);
+  page->setState(MenuPageBase::kStateClosing);
+  ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 31 && !menu_->findPage(BasecampDressCraft::kPageId); }, 600));
+  ASSERT_TRUE(runUntil([&] { return tags->findTag(u"dress_A_plus") == nullptr; }, 60));
+  for (const Case& c : cases) EXPECT_EQ(tags->findTag(c.name), nullptr);
+  ovn::TextTagHelper::destroyInstance();
 }
 
 }  // namespace
