@@ -45,6 +45,7 @@
 #include "game/ui/name_input_window.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
@@ -217,7 +218,12 @@ TEST_F(BasePauseOptionsBoot, TheBasesPauseOptionsSaveTheGameIntoSlotZero) {
   press(boot, platform::input::kXInputB);
   ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kBusy; }, 100));
   const std::int32_t busyFrom = boot.frames();
-  ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kSaved; }, 300));
+  // The file is written on the save service's thread: frames run until
+  // "Saved." shows, bounded by real time.
+  ASSERT_TRUE(ovn::test::eventually([&] {
+    boot.runUntil([] { return false; }, 1);
+    return page->dialogKind() == OptionSaveLoad::kSaved;
+  }));
   EXPECT_GE(boot.frames() - busyFrom, 59);
   ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 2; }, 300));
   press(boot, platform::input::kXInputB);
