@@ -80,7 +80,7 @@ D2aObjCharmSkillEntry::D2aObjCharmSkillEntry(ovn::D2aTask* task)
   clearCharmSkill();
 }
 
-void D2aObjCharmSkillEntry::setCharmSkill(const CharmSkillRecord& record) {
+void D2aObjCharmSkillEntry::setCharmSkill(const CharmSkillRowRecord& record) {
   if (record.id == 0) {
     clearCharmSkill();
     return;

@@ -69,8 +69,9 @@ public:
   explicit D2aObjLoopPassiveName(ovn::D2aTask* task);
 };
 
-// A charm skill as a row shows it (id 0: none).
-struct CharmSkillRecord {
+// A charm skill as a row shows it (id 0: none); the item database's
+// CharmSkillRecord is the skill itself, one name per type in the program.
+struct CharmSkillRowRecord {
   std::int32_t id = 0;
   const char16_t* name = nullptr;
   const char16_t* detail = nullptr;
@@ -105,7 +106,7 @@ public:
 
   // Id 0 clears the row; another shows the icon of the id, the texts and
   // "loop_passive".
-  void setCharmSkill(const CharmSkillRecord& record);
+  void setCharmSkill(const CharmSkillRowRecord& record);
   // Icon hidden, texts empty, "loop_blank".
   void clearCharmSkill();
   void update(float dt) override;

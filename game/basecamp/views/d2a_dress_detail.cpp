@@ -134,7 +134,7 @@ void D2aDressDetail::setHeader(std::int32_t rank, bool plus, const char16_t* nam
 
 void D2aDressDetail::setCcast(std::int32_t index, const DressCcastEntry& entry) {
   if (index < 0 || index >= static_cast<std::int32_t>(ccastItems_.count())) return;
-  CharmSkillRecord record;
+  CharmSkillRowRecord record;
   record.id = entry.skillId;
   record.name = chars(entry.name);
   record.detail = chars(entry.description);

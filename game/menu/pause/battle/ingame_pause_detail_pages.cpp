@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
@@ -11,6 +12,7 @@
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/ui/d2a_tree.h"
 #include "game/actor/actor_base.h"
+#include "game/chara/hero/spawn_dress.h"
 #include "game/database/hero_db.h"
 #include "game/database/kizuna_level_db.h"
 #include "game/flow/action_part_task.h"
@@ -901,6 +903,15 @@ void D2aPausePlayerDetail::refresh() {
   layout_.setNumber("m_bond_number_00", bond_, 0);
   if (resourceWidget_) {
     resourceWidget_->setAmounts(static_cast<std::uint32_t>(resourceLeading_ < 0 ? 0 : resourceLeading_), resources_);
+  }
+  // The dress record is the slot's 112-byte dress entry; an empty one
+  // (no dress) shows every slot hidden. No costume database is held, so
+  // the per-slot costume calls have nothing to show.
+  if (costumeWidget_) {
+    UserSlotData::DressBytes entry;
+    static_assert(sizeof entry.bytes == sizeof dress_);
+    std::memcpy(entry.bytes, dress_, sizeof entry.bytes);
+    costumeWidget_->setDress(decodeDressEntry(entry), false);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/app/cpad.h"
@@ -21,6 +22,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
 #include "game/actor/actor_base.h"
+#include "game/chara/hero/spawn_dress.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/hero_db.h"
 #include "game/event/runtime/event_manager.h"
@@ -32,10 +34,14 @@
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/d2a_common_hero_icon.h"
+#include "game/ui/basecamp_menu_parts.h"
 #include "game/ui/d2a_support_hero.h"
+#include "game/ui/install_skill_data.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/hud/minimap/minimap_hud_fixture.h"
+#include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/data_select_layout_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/list_layout_writer.h"
@@ -558,6 +564,67 @@ TEST_F(IngamePausePagesTest, ThePlayerDetailShowsTheSnapshotAndThePlayerCharacte
   }
   EXPECT_TRUE(view.isCircuitShown());
   EXPECT_GE(view.layout().anim().getFrame(), 5.0f);
+  game_->setPlayer(&player_);
+}
+
+// Dress 900 carries charm skill 501 in slot 0 and nothing else.
+bool makeDress900(DressInstance& out, std::int32_t id, bool) {
+  if (id != 900) return false;
+  out.dressId = id;
+  out.flags = DressInstance::kMade;
+  out.slots[0].charmSkillId = 501;
+  out.slots[0].level = 2;
+  return true;
+}
+
+std::uint32_t charmNameOf(std::int32_t id) { return ovn::crc32String(("NAME_" + std::to_string(id)).c_str()); }
+
+TEST_F(IngamePausePagesTest, ThePlayerDetailShowsTheSnapshotsDressOnItsCostumePanel) {
+  for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
+  for (auto files : {ovn::test::dataSelectLayoutFiles(), ovn::test::networkHeroCustomizeLayoutFiles(),
+                     ovn::test::activeSkillLayoutFiles()}) {
+    for (ovn::test::MenuLayoutFile& file : files) addFile(file.name.c_str(), file.bytes);
+  }
+  // The whole dress panel, with its set list of charm-skill names.
+  for (const auto& [name, bytes] : ovn::test::dressPanelLayoutFiles()) addFile(name.c_str(), bytes);
+  const std::vector<std::uint8_t> names = ovn::test::writeTextDatabase({
+      {.key = "SYS_COMMON_index_hidden", .text = u"---"},
+      {.key = "NAME_501", .text = u"Spark"},
+  });
+  ASSERT_TRUE(texts_->addLoadedFile(names.data(), names.size()));
+  InstallSkillData data;
+  data.makeDress = &makeDress900;
+  data.getNameTextId = &charmNameOf;
+  setInstallSkillData(&data);
+  menu_->setHero(7, 12);
+  ASSERT_TRUE(openPause());
+  auto* page = this->page<IngamePausePlayerDetail>(60);
+  ASSERT_NE(page, nullptr);
+  D2aPausePlayerDetail& view = page->view();
+  ASSERT_TRUE(runUntil([&] { return view.isLoaded(); }));
+  ASSERT_NE(view.costumeWidget(), nullptr);
+  ovn::D2aTask* setList = view.costumeWidget()->task()->findChild("com_g_mcode_custom_setlist_00", 0);
+  ASSERT_NE(setList, nullptr);
+
+  // The snapshot's dress record is the slot's dress entry.
+  DressInstance dress;
+  makeDress900(dress, 900, false);
+  const UserSlotData::DressBytes entry = encodeDressEntry(dress);
+  PausePlayerSnapshot snapshot;
+  std::memcpy(snapshot.dress, entry.bytes, sizeof snapshot.dress);
+  page->receiveSnapshot(snapshot);
+  auto* chara = new ("KindPlayer") KindPlayer(&root_, 7);  // the tree's
+  game_->setPlayer(chara);
+  page->onOpen();
+  // Slot 0 sits at layout position 3; the empty slots show the hidden text.
+  EXPECT_EQ(messageText(setList, "m_name_03"), u"Spark");
+  EXPECT_EQ(messageText(setList, "m_name_00"), u"---");
+
+  // No dress (an empty entry): every slot hidden.
+  page->receiveSnapshot(PausePlayerSnapshot());
+  page->onOpen();
+  EXPECT_EQ(messageText(setList, "m_name_03"), u"---");
+  setInstallSkillData(nullptr);
   game_->setPlayer(&player_);
 }
 
