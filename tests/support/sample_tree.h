@@ -760,6 +760,7 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_defeatinfo", u"Defeated", u"Defeated"},
     {"SYS_COMMON_index_wininfo", u"To win", u"To win"},
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
+    {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
     {"SYS_COMMON_index_target", u"Target", u"Target"},
     {"SYS_COMMON_index_support_member", u"Support", u"Support"},
     {"SYS_COMMON_index_sortie_cnt", u"Sorties", u"Sorties"},
