@@ -567,6 +567,7 @@ void NetworkActionPartTask::declareWinner(std::int32_t team) {
     events->setEventReplaceText(victory, key, chara.name);
   }
   winnerTeam_ = team;
+  winnerDeclared_ = true;
 }
 
 void NetworkActionPartTask::collectStartPositions(ovn::SimpleVector<StartPosition>& list) const {
@@ -633,9 +634,12 @@ void NetworkActionPartTask::storeComboAt(std::int32_t index, std::int32_t value)
   comboValues_[index] = ComboValue{value, true};
 }
 
+// The game clear hands on what the stage's rules decided, which for the
+// capture-point game is the winners' member mask, not a team: the winner
+// the host's point race declared (and sent to every member) stands.
 void NetworkActionPartTask::createResult(std::int32_t team) {
   resultRequested_ = true;
-  declareWinner(team);
+  if (!winnerDeclared_) declareWinner(team);
 }
 
 void NetworkActionPartTask::showResult() { resultShowRequested_ = true; }

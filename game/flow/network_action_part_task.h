@@ -228,6 +228,8 @@ private:
   bool resultShowRequested_ = false;
   bool resultFilled_ = false;
   std::int32_t winnerTeam_ = 0;
+  // A winner was declared (the host's point race or its packet).
+  bool winnerDeclared_ = false;
   bool clockHeld_ = false;
   bool wavesHeld_ = false;
   bool countDownDone_ = false;

@@ -185,16 +185,19 @@ public:
   bool inRoom() const { return match_ && match_->state() == NetMatching::kStateInRoom; }
   NetMatching& match() { return *match_; }
 
-  // The room's start: both members listed on one side, their records kept
-  // and ready, then the online battle of the first sample stage.
+  // The room's start: both members listed on the sides of their slots in
+  // the host's slot order (the host's on side 0, the guest's on side 1),
+  // their records kept and ready, then the online battle of the first
+  // sample stage on the own slot's side.
   void startBattle() {
     for (std::int32_t m = 0; m < 2; ++m) {
-      match_->listMember(m, 0);
+      const NetMatching::Slot* slot = match_->getSlot(match_->slotOfMember(m));
+      match_->listMember(m, slot ? slot->side : 0);
       if (!match_->memberRecord(m)->isFilled()) storeMemberRecord(*match_, m, 0, 0, m == 0 ? "hosting" : "guest");
       match_->setMemberReady(m, true);
     }
     NetworkActionPartSequenceParam battle;
-    battle.firstValue = 0;
+    battle.firstValue = match_->ownSide();
     battle.secondValue = kTimeLimit;
     battle.stageName.assignCStr(sample::kOnlineStage);
     battle.setName.assignCStr(sample::kRuleStage);
@@ -619,9 +622,15 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const auto guestResult = guestReport.find("result: online");
   ASSERT_NE(guestResult, std::string::npos) << guestReport;
   EXPECT_GT(guestResult, guestReport.find("corrupted")) << guestReport;
-  // Both members are on one side: both won.
-  EXPECT_EQ(hostResult.substr(0, 20), "result: online won, ") << hostResult;
-  EXPECT_EQ(guestReport.substr(guestResult, 20), "result: online won, ") << guestReport.substr(guestResult);
+  // The members play on two sides: the two machines agree on the winner,
+  // so one shows the win and the other the loss.
+  const std::string guestLine = guestReport.substr(guestResult, guestReport.find('\n', guestResult) - guestResult);
+  std::printf("host %s\nguest %s\n", hostResult.c_str(), guestLine.c_str());
+  const bool hostWon = hostResult.compare(0, 20, "result: online won, ") == 0;
+  const bool guestWon = guestLine.compare(0, 20, "result: online won, ") == 0;
+  EXPECT_NE(hostWon, guestWon) << hostResult << "\n" << guestLine;
+  EXPECT_TRUE(hostWon || hostResult.compare(0, 21, "result: online lost, ") == 0) << hostResult;
+  EXPECT_TRUE(guestWon || guestLine.compare(0, 21, "result: online lost, ") == 0) << guestLine;
   EXPECT_EQ(Machine::defeats(), 1);
 
   // The guest's process ends without a leave: the lobby tells the host the

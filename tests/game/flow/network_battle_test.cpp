@@ -268,6 +268,10 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   EXPECT_EQ(scene->winnerTeam(), 0);
   EventPacketManager::dispatch(12, 0, &team, 4);
   EXPECT_EQ(scene->winnerTeam(), 1);
+  // The game clear then hands on the winners' member mask: the host's
+  // winner stands.
+  scene->createResult(2);
+  EXPECT_EQ(scene->winnerTeam(), 1);
 
   scene->storeComboAt(3, 7);
   std::int32_t values[8] = {10, 11, 12, 13, 14, 15, 16, 17};
