@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "engine/app/task_base.h"
+#include "tools/debug/test/debug_text.h"
 #include "tools/debug/test/sound_tester.h"
 
 namespace ovn {
 namespace {
+
+std::vector<std::string> testerTexts;
+void recordTesterText(const DebugTextLine& line) { testerTexts.push_back(line.text); }
 
 TEST(SoundTesterTest, RowStepsWrapAndPagesSkipWhatIsEmpty) {
   // 150 text keys: DOWN with L2 from row 120 is row 70.
@@ -50,6 +54,24 @@ TEST(SoundTesterTest, SheetsLoseTheFirstBussAndTheCueCursorStaysInsideANewSheet)
   EXPECT_EQ(tester->rowCursor(2), 1);
   tester->setCues({}, {});
   EXPECT_EQ(tester->rowCursor(2), 0);
+  // The text page: the keys sorted, the voice line without an id.
+  tester->navigate(false, true, false, false, false, false);
+  ASSERT_EQ(tester->page(), 3);
+  setDebugTextRecorder(&recordTesterText);
+  testerTexts.clear();
+  tester->draw(0.0f);
+  setDebugTextRecorder(nullptr);
+  auto has = [](const std::string& text) {
+    for (const std::string& t : testerTexts) {
+      if (t == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("TEXT PLAY"));
+  EXPECT_TRUE(has("a_key"));
+  EXPECT_TRUE(has("b_key"));
+  EXPECT_TRUE(has("[00000/    2] VOICEID : "));
+  EXPECT_TRUE(has("AcbFile : ---"));
   tester->destroyNow();
   EXPECT_EQ(SoundTester::getInstance(), nullptr);
 }

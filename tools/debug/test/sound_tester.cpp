@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/input/controller.h"
+#include "engine/core/name_id.h"
+#include "engine/core/simple_string.h"
 #include "engine/input/pad_buttons.h"
 #include "engine/text/text_database_system.h"
 #include "game/sound/sound_manager.h"
@@ -299,8 +301,19 @@ void SoundTester::draw(float dt) {
         const TextDatabaseSystem* text = TextDatabaseSystem::instance();
         const char* voice = text ? text->findVoiceIdByKey(texts_[static_cast<std::size_t>(rowCursors_[3])]) : nullptr;
         char line[160];
-        std::snprintf(line, sizeof line, "[%05d/%5d] VOICEID : %s ", rowCursors_[3], rowCount(3), voice ? voice : "");
-        drawDebugText(x, 400.0f, 0.0f, 32.4f, 32.4f, line, 0xFF40407Fu, 1);
+        if (voice && voice[0]) {
+          std::snprintf(line, sizeof line, "[%05d/%5d] VOICEID : %s ", rowCursors_[3], rowCount(3), voice);
+        } else {
+          std::snprintf(line, sizeof line, "[%05d/%5d] VOICEID : ", rowCursors_[3], rowCount(3));
+        }
+        const vask::SoundStream* stream = vask::SoundStream::getInstance();
+        const bool speaking = stream && stream->isVoiceLinePlaying();
+        drawDebugText(x, 400.0f, 0.0f, 32.4f, 32.4f, line, speaking ? 0xFF7F7FFEu : 0xFF40407Fu, 1);
+        if (text) {
+          SimpleStringWide entry;
+          text->getTextCopy(crc32String(texts_[static_cast<std::size_t>(rowCursors_[3])]), entry);
+          drawDebugTextW(x, 460.0f, 0.0f, 25.2f, 25.2f, entry.c_str(), 0xFF7FFE7Fu, 1);
+        }
       }
       break;
     default:
