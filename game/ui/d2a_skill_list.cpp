@@ -192,4 +192,11 @@ bool D2aSkillListMenu::isMoveAction() const {
   return action == kActionDown || action == kActionUp || (action >= 6 && action <= 9);
 }
 
+void D2aSkillListMenu::rowPosition(std::int32_t index, float out[2]) const {
+  float transform[4] = {};
+  if (D2aSkillListScroll* list = skillList()) list->getItemAttachTransform(index, transform);
+  out[0] = transform[0];
+  out[1] = transform[1];
+}
+
 }  // namespace vask

@@ -109,6 +109,9 @@ public:
   bool isAtLeftEdge() const;
   bool isAtRightEdge() const;
   bool isLastItem() const;
+  // The screen point of the cell showing the record (its icon's attach
+  // point); (0, 0) when no cell shows it.
+  void rowPosition(std::int32_t index, float out[2]) const;
   D2aSkillListScroll* skillList() const { return static_cast<D2aSkillListScroll*>(list_); }
 };
 

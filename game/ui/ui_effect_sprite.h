@@ -41,6 +41,8 @@ public:
 
   void setTexture(const ovn::Texture* texture) { texture_ = texture; }
   bool isActive() const { return active_ != 0; }
+  // The colour of the last start (0 to 1 per channel).
+  const float* colour() const { return colour_; }
 
 protected:
   std::uint8_t active_ = 0;

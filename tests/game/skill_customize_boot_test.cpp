@@ -150,6 +150,10 @@ TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIn
       << install->mode();
   ASSERT_EQ(install->listRows().count(), 1u);
   ASSERT_TRUE(tapUntil(boot, kEnterKey, [&] { return install->mode() == BasecampInstallSkillCustomize::kModePlace; }, 5));
+  // The picked skill's pointer flies to the slot on the sample tree's
+  // texture; the slot's decide waits for it.
+  EXPECT_TRUE(install->isPointerFlying());
+  EXPECT_TRUE(install->isPointerTextureReady());
   ASSERT_TRUE(tapUntil(boot, decide, [&] { return install->mode() == BasecampInstallSkillCustomize::kModeSlots; }, 5));
   EXPECT_EQ(install->equipment().pairs[0].id, 0);
   ASSERT_TRUE(tapUntil(boot, commit, [&] { return menu->findPage(24) == nullptr; }, 5));

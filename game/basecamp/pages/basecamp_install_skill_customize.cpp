@@ -11,6 +11,7 @@
 #include "game/flow/room_setup_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/hud_utility.h"
 #include "game/ui/install_skills.h"
 #include "game/ui/menu_input.h"
 
@@ -25,6 +26,8 @@ constexpr const char* kTitles[BasecampInstallSkillCustomize::kFilters] = {
 constexpr const char* kKeyHelps[] = {"", "SYS_MENU_2-1-1-2_KEYHELP_1", "SYS_MENU_2-1-1-2_KEYHELP_2",
                                      "SYS_MENU_2-1-1-2_KEYHELP_3", "SYS_MENU_2-1-1-2_KEYHELP_4"};
 constexpr const char* kPreviewTitle = "SYS_MENU_2-1-1-2_preview_title";
+// The pointer's colour by install-skill group 0 to 3 (RGB; opaque).
+constexpr float kGroupColours[4][3] = {{224, 144, 0}, {255, 30, 30}, {0, 130, 220}, {218, 218, 218}};
 // Filters 2 to 5 list groups 1, 2, 0 and 3.
 constexpr std::int32_t kFilterGroups[] = {-1, -1, 1, 2, 0, 3};
 
@@ -71,6 +74,8 @@ BasecampInstallSkillCustomize::BasecampInstallSkillCustomize(ovn::TaskBase* pare
   slotGrid_.decideSound_ = 0;
   D2aInstallSkillCustomize::createInstance(this);
   D2aInstallSkillDetail::createInstance(this);
+  pointerEffect_.setTexture(&iconTexture_);
+  hudUtility::loadTexture(kPointerTexture, iconTexture_);
 }
 
 BasecampInstallSkillCustomize::~BasecampInstallSkillCustomize() = default;
@@ -499,6 +504,9 @@ void BasecampInstallSkillCustomize::updateKeyHelp() {
 
 bool BasecampInstallSkillCustomize::isLoaded() {
   if (!MenuPageBase::isLoaded()) return false;
+  // A texture that failed to load ends its wait too (the pointer then
+  // draws plain).
+  if (iconTexture_.updateWhenLoaded()) return false;
   if (!listReady_) {
     if (skillList_.updateLoading()) return false;
     listReady_ = true;
@@ -587,7 +595,9 @@ void BasecampInstallSkillCustomize::execute(float dt) {
   if (!isRunning()) return;
   if (inRoom_) holdForTutorial();
   skillList_.update(dt);
+  pointerEffect_.update(dt);
   detailWindow_.update();
+  finishPointerEffects();
   showChangedBonusMarks();
   playPendingConnectorUnlocks();
   MenuPageBase::update(dt);
@@ -599,7 +609,33 @@ void BasecampInstallSkillCustomize::executePaused(float) {
 
 void BasecampInstallSkillCustomize::draw(float dt) {
   MenuPageBase::draw(dt);
-  if (isActive() && view()) skillList_.draw();
+  if (isActive() && view()) {
+    skillList_.draw();
+    pointerEffect_.draw();
+  }
+}
+
+void BasecampInstallSkillCustomize::startPointer(const float from[2], const float to[2], std::int32_t group) {
+  if (group < 0 || group > 3) return;
+  const float colour[4] = {kGroupColours[group][0] / 255.0f, kGroupColours[group][1] / 255.0f,
+                           kGroupColours[group][2] / 255.0f, 1.0f};
+  pointerEffect_.start(from, to, colour);
+}
+
+void BasecampInstallSkillCustomize::finishPointerEffects() {
+  if (pointerEffect_.isEnabled()) return;
+  D2aInstallSkillCustomize* screen = view();
+  // A mode left meanwhile (only a caller that does not wait for the
+  // flight can) has nothing to show at the end of it.
+  if (pendingToSlot_.slot >= 0) {
+    const std::int32_t slot = slotGrid_.getCursor();
+    if (screen && mode_ == kModePlace && slot == pendingToSlot_.slot) {
+      screen->previewSkill(slot, pendingToSlot_.group, pendingToSlot_.skillId);
+      screen->setCursorOn(slot);
+    }
+    pendingToSlot_ = HeldSkill();
+  }
+  if (pendingToList_.slot >= 0) pendingToList_ = HeldSkill();
 }
 
 // ------------------------------------------------------------------ input
@@ -609,7 +645,7 @@ void BasecampInstallSkillCustomize::handleInput() {
   if (!screen) return;
   // While the detail window opens, shows or closes, keys reach it alone.
   detailWindow_.handleCancel();
-  if (detailWindow_.isBusy()) return;
+  if (detailWindow_.isBusy() || pointerEffect_.isEnabled()) return;
   const std::int32_t before = mode_;
   switch (mode_) {
     case kModeList:
@@ -794,8 +830,17 @@ void BasecampInstallSkillCustomize::decideRow() {
     held_.itemIndex = index;
     held_.slot = -1;
     held_.group = groupOfItem(held_.skillId);
-    screen->setCursorOn(slot);
-    screen->previewSkill(slot, held_.group, held_.skillId);
+    // The skill flies from its row to the slot, which previews it on
+    // arrival.
+    float from[2] = {};
+    float to[2] = {};
+    skillList_.rowPosition(row, from);
+    screen->slotPosition(slot, to);
+    pendingToSlot_ = HeldSkill();
+    pendingToSlot_.skillId = held_.skillId;
+    pendingToSlot_.slot = slot;
+    pendingToSlot_.group = held_.group;
+    startPointer(from, to, held_.group);
     if (slotState(slot) == 1) {
       screen->showSkillIcon(slot, slotGroup(slot), getSkillSlotItemId(skillTable_, equipment_, slot));
     }
@@ -840,6 +885,13 @@ void BasecampInstallSkillCustomize::decideSlot() {
       } else {
         pickFromSlot(slot);
         screen->showGroupMark(slot, currentRowGroup());
+        float from[2] = {};
+        float to[2] = {};
+        screen->slotPosition(slot, from);
+        skillList_.rowPosition(skillList_.getCurrentId(), to);
+        pendingToList_ = HeldSkill();
+        pendingToList_.slot = slot;
+        startPointer(from, to, currentRowGroup());
         mode_ = kModeChoose;
       }
       break;

@@ -40,12 +40,14 @@
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
+#include "engine/render/resource/texture.h"
 #include "game/basecamp/pages/basecamp_page_base.h"
 #include "game/basecamp/views/install_skill_detail_window.h"
 #include "game/flow/grid_select_controller.h"
 #include "game/save/user_values.h"
 #include "game/ui/d2a_skill_list.h"
 #include "game/ui/item_slot_table.h"
+#include "game/ui/ui_effect_sprite.h"
 
 namespace vask {
 
@@ -64,6 +66,7 @@ public:
   static constexpr std::int32_t kRoomBondLevel = 30;
   static constexpr std::int32_t kRemoveKeyCode = 0x1000D;
   static constexpr const char* kUnlockMessage = "SYS_MENU_2-1-1-2_dialog_mes_1";
+  static constexpr const char* kPointerTexture = "ui_com_eff_pointer_00_00.dds";
   enum Mode : std::int32_t {
     kModeList = 1, kModeSlots = 2, kModePlace = 3, kModeChoose = 4, kModeChooseGrid = 5, kModeMove = 6,
     kModeUnlockDialog = 7, kModeUnlockPlay = 8,
@@ -112,6 +115,14 @@ public:
   std::int32_t listCursor() const;
   std::int32_t keyHelp() const { return keyHelp_; }
   bool isInRoom() const { return inRoom_; }
+  // The sprites flying between a list row and a slot (a list skill picked
+  // in mode 1 flies to its slot, an empty slot picked in mode 2 to the
+  // list's cursor row); no key is taken while they fly.
+  const PointerPulseEffect& pointerEffect() const { return pointerEffect_; }
+  bool isPointerFlying() const { return pointerEffect_.isEnabled(); }
+  bool isPointerTextureReady() const { return iconTexture_.isReady(); }
+  const HeldSkill& pendingToSlot() const { return pendingToSlot_; }
+  const HeldSkill& pendingToList() const { return pendingToList_; }
   D2aSkillListMenu& listWindow() { return skillList_; }
 
   // ---- The list ----
@@ -185,6 +196,10 @@ private:
   void setKeyHelp(std::int32_t kind);
   void recompute();
   void resetHeld() { held_ = HeldSkill(); }
+  // From one screen point to the other in the group's colour; nothing for a
+  // group outside 0 to 3.
+  void startPointer(const float from[2], const float to[2], std::int32_t group);
+  void finishPointerEffects();
   void handleListMode();
   void handleGridMode();
   void enterSlotsFromList(std::int32_t action);
@@ -196,6 +211,8 @@ private:
   std::int32_t bondLevel_ = 1;
   std::int32_t shownUnlockLevel_ = 1;
   HeldSkill held_;
+  HeldSkill pendingToSlot_;
+  HeldSkill pendingToList_;
   std::int32_t mode_ = kModeList;
   std::int32_t filter_ = 0;
   std::int32_t bonusCache_[kSlots] = {};
@@ -208,6 +225,8 @@ private:
   bool unlockDialogPending_ = false;
   bool inRoom_ = false;
   bool listReady_ = false;
+  ovn::Texture iconTexture_;
+  PointerPulseEffect pointerEffect_;
   std::int32_t backPage_;
   InstallSkillDetailWindow detailWindow_{kPageId};
   std::int32_t detailBondLevel_ = 1;

@@ -223,6 +223,13 @@ void D2aInstallSkillCustomize::placeSkillIcon(std::int32_t slot) {
   d2aSkillIcon_->setObjectPos("_root_", at[1], 1, 0);
 }
 
+void D2aInstallSkillCustomize::slotPosition(std::int32_t slot, float out[2]) const {
+  float at[5] = {};
+  if (slot >= 0 && slot <= 7) circuit_.getIconAttachTransform(slot, at);
+  out[0] = at[0];
+  out[1] = at[1];
+}
+
 void D2aInstallSkillCustomize::showSkillIcon(std::int32_t slot, std::int32_t group, std::int32_t item) {
   placeSkillIcon(slot);
   skillIcon_.setGroupColour(group);

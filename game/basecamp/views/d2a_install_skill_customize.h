@@ -99,6 +99,8 @@ public:
   void showSlotKeyCaption(std::int32_t slot, std::int32_t keyCode, const char16_t* text);
   void hideSlotKeyCaption(std::int32_t slot);
   bool isCircuitBusy() const;
+  // The screen point of the slot's icon; (0, 0) outside 0 to 7.
+  void slotPosition(std::int32_t slot, float out[2]) const;
 
   // ---- The floating icon ----
   void placeSkillIcon(std::int32_t slot);

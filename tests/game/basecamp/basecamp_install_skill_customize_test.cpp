@@ -248,12 +248,49 @@ TEST_F(InstallSkillPageTest, TwoCopiesOfOneSkillFillTwoSlotsAndJoinTheirConnecto
   page->moveListTo(1);
   page->decideRow();
   EXPECT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeList);
-  // Committed, the saved set holds both copies.
+  // Committed (once the last pick's pointer has landed), the saved set
+  // holds both copies.
+  ASSERT_TRUE(runUntil([&] { return !page->isPointerFlying(); }, 120));
   pressKey(kMenuKeySkip);
   ASSERT_TRUE(runUntil([&] { return menu_->findPage(24) == nullptr; }, 600));
   EXPECT_NE(hero().equipment.pairs[0].id, -1);
   EXPECT_NE(hero().equipment.pairs[1].id, -1);
   EXPECT_NE(hero().equipment.pairs[0].id, hero().equipment.pairs[1].id);
+}
+
+TEST_F(InstallSkillPageTest, PickingFliesThePointerInTheSkillsColourAndKeysWaitForItsArrival) {
+  own(0, 310);  // group 2
+  auto* page = openPage();
+  ASSERT_NE(page, nullptr);
+  D2aInstallSkillCustomize* screen = D2aInstallSkillCustomize::getInstance();
+  ASSERT_NE(screen, nullptr);
+  // A list skill flies from its row to the first empty slot.
+  page->decideRow();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModePlace);
+  EXPECT_TRUE(page->isPointerFlying());
+  EXPECT_EQ(page->pendingToSlot().slot, 0);
+  EXPECT_EQ(page->pendingToSlot().skillId, 310);
+  EXPECT_FLOAT_EQ(page->pointerEffect().colour()[0], 0.0f);
+  EXPECT_FLOAT_EQ(page->pointerEffect().colour()[1], 130.0f / 255.0f);
+  EXPECT_FLOAT_EQ(page->pointerEffect().colour()[2], 220.0f / 255.0f);
+  EXPECT_FALSE(screen->isCursorOn(0));
+  // The cancel key waits for the flight.
+  pressKey(kMenuKeyCancel);
+  EXPECT_EQ(page->mode(), BasecampInstallSkillCustomize::kModePlace);
+  ASSERT_TRUE(runUntil([&] { return !page->isPointerFlying(); }, 120));
+  frame();
+  EXPECT_EQ(page->pendingToSlot().slot, -1);
+  EXPECT_TRUE(screen->isCursorOn(0));
+  pressKey(kMenuKeyCancel);
+  EXPECT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeList);
+  // An empty slot picked flies from the slot to the list's cursor row.
+  page->enterGrid(1);
+  page->decideSlot();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeChoose);
+  EXPECT_TRUE(page->isPointerFlying());
+  EXPECT_EQ(page->pendingToList().slot, 1);
+  ASSERT_TRUE(runUntil([&] { return page->pendingToList().slot == -1; }, 120));
+  EXPECT_FALSE(page->isPointerFlying());
 }
 
 TEST_F(InstallSkillPageTest, FilterStepsSkipGroupsWithoutEntries) {

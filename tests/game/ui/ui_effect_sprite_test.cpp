@@ -16,6 +16,32 @@ namespace {
 constexpr float kSpriteFrame = 1.0f / 30.0f;
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
+TEST(PointerPulseEffect, ThePulsesFlyStaggeredFromTheStartToTheEndPoint) {
+  PointerPulseEffect effect;
+  const float from[2] = {0.0f, 100.0f};
+  const float to[2] = {300.0f, -50.0f};
+  const float red[4] = {1.0f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
+  effect.start(from, to, red);
+  EXPECT_FLOAT_EQ(effect.colour()[1], 30.0f / 255.0f);
+  // One update of 0.02 s: the start clock reads 0.06 s, so only the first
+  // pulse has left; a second one brings the clock to 0.12 s.
+  effect.update(0.02f);
+  EXPECT_EQ(effect.part(1).state, PointerPulseEffect::kWaiting);
+  EXPECT_GT(effect.part(0).position[0], 0.0f);
+  effect.update(0.02f);
+  EXPECT_EQ(effect.part(1).state, PointerPulseEffect::kRunning);
+  EXPECT_EQ(effect.part(2).state, PointerPulseEffect::kWaiting);
+  EXPECT_GT(effect.part(0).position[0], effect.part(1).position[0]);
+  EXPECT_LT(effect.part(0).position[1], 100.0f);
+  int frames = 0;
+  for (; frames < 60 && effect.isEnabled(); ++frames) effect.update(0.02f);
+  EXPECT_TRUE(effect.isFinished());
+  EXPECT_NEAR(effect.part(2).position[0], 300.0f, 1e-3f);
+  // Each pulse flies 0.25 s; the last leaves in the fourth update (the start
+  // clock runs three times as fast), so all have landed after 17 updates.
+  EXPECT_LE(frames + 2, 17);
+}
+
 TEST(PointerPulseEffect, ThreePulsesGrowAndFadeAtOnePoint) {
   PointerPulseEffect effect;
   EXPECT_TRUE(effect.isFinished() == false);
