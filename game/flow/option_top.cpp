@@ -23,6 +23,7 @@
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 namespace {
@@ -306,6 +307,8 @@ void OptionTop::open() {
     ovn::SimpleStringWide text;
     textOf(cursor_ == kDisplayButton ? ovn::crc32String(kDisplayInfo) : formattedId(kButtonInfo, cursor_ + 1), text);
     help->setMessageText(text);
+    const MenuNumber number = menuIdToNumber(kPageId);
+    help->setKeyHelpPath(number.level[0], number.level[1], number.level[2], number.level[3]);
   }
   // Back from the owner's save or load page the preview waits for the
   // cursor to move.

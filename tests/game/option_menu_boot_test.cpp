@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "game/camera/camera_controller.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/main_menu_sequence.h"
@@ -21,6 +22,7 @@
 #include "game/flow/option_top.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/overlay/d2a_saving.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/save_load_process.h"
 #include "game/save/user_options.h"
 #include "game/ui/d2a_confirm_dialog.h"
@@ -99,6 +101,10 @@ TEST_F(OptionMenuBoot, TheMainMenuOpensTheOptionsAndTheirPreview) {
   ASSERT_NE(top->preview(), nullptr);
   EXPECT_NE(top->preview()->dialog(), nullptr) << "the preview's overlay came from the tree";
   EXPECT_TRUE(boot.runUntil([top] { return top->isPreviewShown(); }, 30));
+  // The help bar's key help is the page's own (menu number 9-1).
+  const D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->keyHelpId(), ovn::crc32String("SYS_MENU_9-1_KEYHELP"));
 
   EXPECT_TRUE(tap(boot, kOptionsCancelKey, [] { return onPage(MenuTask::kTopPage); }));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});

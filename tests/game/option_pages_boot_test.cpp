@@ -22,6 +22,8 @@
 #include "game/flow/option_profile.h"
 #include "game/flow/option_top.h"
 #include "game/flow/option_visual.h"
+#include "game/menu/option/d2a_option_list_item.h"
+#include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_other_option_controller.h"
 #include "game/menu/option/option_setting_data.h"
 #include "game/sound/sound_manager.h"
@@ -155,9 +157,14 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   ASSERT_NE(profile, nullptr);
   ASSERT_EQ(profile->entries().count(), 2u);
   EXPECT_TRUE(profile->entries()[0].text.equals(u"<olfont>BA</olfont>"));
-  // The name row hands over to the name page.
-  // (once the rows' widgets for the page's kinds have loaded)
-  boot.runUntil([] { return false; }, 30);
+  // The name row hands over to the name page, once the row under the
+  // cursor has its widget (loaded by the loader threads, in frames that
+  // vary with the machine's load).
+  ASSERT_TRUE(boot.runUntil([] {
+    D2aOptionMenuList* list = D2aOptionMenuList::getInstance();
+    D2aOptionListItem* row = list ? list->list().cursorRow() : nullptr;
+    return row && row->isWidgetLoaded();
+  }, 600));
   ASSERT_NE(NameInputWindow::getInstance(), nullptr);
   ASSERT_TRUE(tap(boot, kEnterKey, [top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }));
   EXPECT_TRUE(profile->isFromNamePage());
