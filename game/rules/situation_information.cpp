@@ -1,5 +1,6 @@
 #include "game/rules/situation_information.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -148,11 +149,10 @@ namespace {
 
 // What the database holds for one key: the key's running id (its id is the
 // complement) and -1 for the key itself, 0 for nothing, n > 0 for the
-// variants "_0" to "_<n - 1>", whose ids are held.
+// variants "_0" to "_<n - 1>" (each id follows from the running id).
 struct KeyAnswer {
   std::uint32_t state = 0;
   std::int32_t found = 0;
-  std::uint32_t variants[kMaxVariants] = {};
 };
 
 // Answers cached per thread, each beside the entries change counter it was
@@ -171,15 +171,18 @@ struct KeySlot {
 };
 // By format and number: the format's address picks the set, and its text
 // (held when shorter than kFormatText) must equal the one asked with, so a
-// buffer reused for another format never reads an old answer.
-constexpr std::size_t kFormatText = 48;
-struct FormatSlot {
+// buffer reused for another format never reads an old answer. A hit reads
+// only the slot's first cache line for a format of up to 39 characters
+// (what the chatter's lines are); a longer one's text runs on into the second.
+constexpr std::size_t kFormatText = 104;
+struct alignas(64) FormatSlot {
   std::uint32_t counter = 0;
   std::int32_t number = 0;
   const char* format = nullptr;
   KeyAnswer answer;
   char text[kFormatText] = {};
 };
+static_assert(sizeof(FormatSlot) == 128 && offsetof(FormatSlot, text) == 24, "a 40-byte text head in the first line");
 constexpr std::uint32_t kSets = 1024;
 static_assert((kSets & (kSets - 1)) == 0, "a power of two");
 
@@ -188,10 +191,13 @@ struct AnswerCache {
   FormatSlot formats[kSets][2];
 };
 thread_local std::unique_ptr<AnswerCache> tCache;
+thread_local AnswerCache* tCacheAt = nullptr;
 
 AnswerCache& answerCache() {
-  if (!tCache) tCache = std::make_unique<AnswerCache>();
-  return *tCache;
+  if (tCacheAt) return *tCacheAt;
+  tCache = std::make_unique<AnswerCache>();
+  tCacheAt = tCache.get();
+  return *tCacheAt;
 }
 
 template <class Slot, class Matches>
@@ -229,11 +235,7 @@ KeyAnswer findKeyAnswer(const ovn::TextDatabaseSystem& db, const char* key, std:
     answer.found = -1;
   } else if (length + 2 < situation::kKeyCapacity) {  // a variant must fit the key buffer with its NUL
     static_assert(kMaxVariants <= 10, "a variant's number is one digit");
-    while (answer.found < kMaxVariants) {
-      const std::uint32_t variant = variantId(answer.state, answer.found);
-      if (!db.hasText(variant)) break;
-      answer.variants[answer.found++] = variant;
-    }
+    while (answer.found < kMaxVariants && db.hasText(variantId(answer.state, answer.found))) ++answer.found;
   }
   takeSlot(set) = KeySlot{counter, id, capped, answer};
   return answer;
@@ -244,7 +246,7 @@ std::int32_t pickTextId(const KeyAnswer& answer) {
   if (answer.found < 0) return static_cast<std::int32_t>(~answer.state);
   if (answer.found == 0) return 0;
   const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
-  return static_cast<std::int32_t>(answer.variants[n]);
+  return static_cast<std::int32_t>(variantId(answer.state, n));
 }
 
 }  // namespace

@@ -263,6 +263,35 @@ TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
   EXPECT_EQ(textIdFor(format, 3), 0);
 }
 
+TEST_F(SituationTest, ACachedFormatAnswerNeedsTheWholeFormat) {
+  // One buffer holds a format, then one that differs only in its last
+  // character, then the first again: short formats, ones whose text runs
+  // past the first bytes a slot keeps together, and ones too long to keep.
+  // Each ask must give its own key, also after the entries change.
+  for (const std::size_t pad : {std::size_t{0}, std::size_t{36}, std::size_t{60}, std::size_t{110}}) {
+    SCOPED_TRACE(pad);
+    const std::string a = std::string(pad, 'P') + "%03d_a";
+    const std::string b = std::string(pad, 'P') + "%03d_b";
+    const std::string keyA = std::string(pad, 'P') + "004_a";
+    const std::string keyB = std::string(pad, 'P') + "004_b";
+    texts({{.key = keyA}, {.key = keyB + "_0"}});
+    char buffer[160];
+    for (int round = 0; round < 2; ++round) {
+      std::snprintf(buffer, sizeof buffer, "%s", a.c_str());
+      EXPECT_EQ(textIdFor(buffer, 4), id(keyA));
+      EXPECT_EQ(textIdFor(buffer, 5), 0);
+      std::snprintf(buffer, sizeof buffer, "%s", b.c_str());
+      EXPECT_EQ(textIdFor(buffer, 4), id(keyB + "_0"));
+    }
+    const std::vector<std::uint8_t> more = ovn::test::writeTextDatabase({{.key = keyB}});
+    ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(more.data(), more.size()));
+    EXPECT_EQ(textIdFor(buffer, 4), id(keyB));  // the key itself now comes first
+    std::snprintf(buffer, sizeof buffer, "%s", a.c_str());
+    EXPECT_EQ(textIdFor(buffer, 4), id(keyA));
+    ovn::TextDatabaseSystem::destroyInstance();
+  }
+}
+
 // ------------------------------------------------------------ assigned texts and exclusion
 
 TEST_F(SituationTest, AssignedTextsTakeTurnsAndRunOut) {
