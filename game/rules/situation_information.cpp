@@ -169,35 +169,69 @@ struct KeySlot {
   std::uint32_t length = 0;
   KeyAnswer answer;
 };
-// By format and number: the format's address picks the set, and its text
-// (held when shorter than kFormatText) must equal the one asked with, so a
-// buffer reused for another format never reads an old answer. A hit reads
-// only the slot's first cache line for a format of up to 39 characters
-// (what the chatter's lines are); a longer one's text runs on into the second.
-constexpr std::size_t kFormatText = 104;
+// By format and number, in two steps. A format is known by its address and
+// its text (held when shorter than kFormatText), which must equal the one
+// asked with, so a buffer reused for another format never reads an old
+// answer. It carries a stamp, a new one whenever the slot takes a format or
+// the entries change; its answers are kept by (stamp, number) in 32 bytes,
+// the numbers of one format side by side. The chatter asks a few formats for
+// many characters, so a hit reads a format line that stays near and one small
+// slot. A stamp is never reused while a slot holds it (see newStamp).
+constexpr std::size_t kFormatText = 112;
 struct alignas(64) FormatSlot {
-  std::uint32_t counter = 0;
-  std::int32_t number = 0;
   const char* format = nullptr;
-  KeyAnswer answer;
+  std::uint32_t counter = 0;
+  std::uint32_t stamp = 0;  // 0: an empty slot
   char text[kFormatText] = {};
 };
-static_assert(sizeof(FormatSlot) == 128 && offsetof(FormatSlot, text) == 24, "a 40-byte text head in the first line");
+static_assert(sizeof(FormatSlot) == 128, "two cache lines");
+constexpr std::int32_t kHeldVariants = 4;
+struct NumberSlot {
+  std::uint32_t stamp = 0;  // 0: an empty slot
+  std::int32_t number = 0;
+  KeyAnswer answer;
+  std::uint32_t variants[kHeldVariants] = {};  // the first ones' ids, so a pick needs no hashing
+};
+static_assert(sizeof(NumberSlot) == 32, "two a cache line");
 constexpr std::uint32_t kSets = 1024;
-static_assert((kSets & (kSets - 1)) == 0, "a power of two");
+constexpr std::uint32_t kFormatSets = 256;
+constexpr std::uint32_t kNumberSets = 2048;
+static_assert((kSets & (kSets - 1)) == 0 && (kFormatSets & (kFormatSets - 1)) == 0 &&
+                  (kNumberSets & (kNumberSets - 1)) == 0,
+              "powers of two");
 
 struct AnswerCache {
   KeySlot keys[kSets][2];
-  FormatSlot formats[kSets][2];
+  FormatSlot formats[kFormatSets][2];
+  // Each way apart, so first-way hits share cache lines.
+  alignas(64) NumberSlot numbers[2][kNumberSets];
+  std::uint32_t lastStamp = 0;
 };
 thread_local std::unique_ptr<AnswerCache> tCache;
-thread_local AnswerCache* tCacheAt = nullptr;
 
-AnswerCache& answerCache() {
-  if (tCacheAt) return *tCacheAt;
+[[gnu::noinline]] AnswerCache& newAnswerCache() {
   tCache = std::make_unique<AnswerCache>();
-  tCacheAt = tCache.get();
-  return *tCacheAt;
+  return *tCache;
+}
+
+inline AnswerCache& answerCache() {
+  AnswerCache* cache = tCache.get();
+  return cache ? *cache : newAnswerCache();
+}
+
+// A stamp no live slot holds. When the stamps run out, every format and
+// number slot is emptied first, so an old answer can never meet a reused one.
+std::uint32_t newStamp(AnswerCache& cache) {
+  if (++cache.lastStamp == 0) {
+    for (auto& set : cache.formats) {
+      for (FormatSlot& slot : set) slot = FormatSlot{};
+    }
+    for (auto& way : cache.numbers) {
+      for (NumberSlot& slot : way) slot = NumberSlot{};
+    }
+    cache.lastStamp = 1;
+  }
+  return cache.lastStamp;
 }
 
 template <class Slot, class Matches>
@@ -261,27 +295,59 @@ std::int32_t textIdFor(const char* format, std::int32_t number) {
   const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
   if (!format || !db) return 0;
   const std::uint32_t counter = ovn::TextDatabaseSystem::entriesChangeCounter();
+  AnswerCache& cache = answerCache();
   const auto address = reinterpret_cast<std::uintptr_t>(format);
-  const auto hash = static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) ^
-                    static_cast<std::uint32_t>(number) * 0x85EBCA6Bu;
-  auto& set = answerCache().formats[hash & (kSets - 1)];
-  if (const FormatSlot* slot = findSlot(set, counter, [&](const FormatSlot& s) {
-        return s.format == format && s.number == number && std::strcmp(s.text, format) == 0;
-      })) {
-    return pickTextId(slot->answer);
+  auto& formats = cache.formats[static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (kFormatSets - 1)];
+  FormatSlot* known = nullptr;
+  for (FormatSlot& slot : formats) {
+    if (slot.format == format && slot.stamp != 0 && std::strcmp(slot.text, format) == 0) {
+      known = &slot;
+      break;
+    }
+  }
+  if (!known) {
+    const std::size_t formatLength = std::strlen(format);
+    if (formatLength < kFormatText) {
+      const std::uint32_t stamp = newStamp(cache);  // may empty the slots: before the slot is taken
+      known = &takeSlot(formats);
+      known->format = format;
+      known->counter = counter;
+      known->stamp = stamp;
+      std::memcpy(known->text, format, formatLength + 1);
+    }
+  } else if (known->counter != counter) {
+    const std::uint32_t stamp = newStamp(cache);
+    if (known->stamp != 0) {  // not emptied by running out of stamps
+      known->counter = counter;
+      known->stamp = stamp;
+    } else {
+      known = nullptr;
+    }
+  }
+  NumberSlot* set[2] = {nullptr, nullptr};
+  if (known) {
+    const std::uint32_t stamp = known->stamp;
+    const std::uint32_t at = ((stamp * 0x9E3779B1u >> 20) + static_cast<std::uint32_t>(number)) & (kNumberSets - 1);
+    set[0] = &cache.numbers[0][at];
+    set[1] = &cache.numbers[1][at];
+    for (const NumberSlot* slot : set) {
+      if (slot->stamp == stamp && slot->number == number) {
+        const KeyAnswer& answer = slot->answer;
+        if (answer.found <= 0) return pickTextId(answer);
+        const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
+        return static_cast<std::int32_t>(n < kHeldVariants ? slot->variants[n] : variantId(answer.state, n));
+      }
+    }
   }
   char key[situation::kKeyCapacity];
   const int length = formatKey(key, format, number);
   if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof key) return 0;
   const KeyAnswer answer = findKeyAnswer(*db, key, static_cast<std::size_t>(length));
-  const std::size_t formatLength = std::strlen(format);
-  if (formatLength < kFormatText) {
-    FormatSlot& slot = takeSlot(set);
-    slot.counter = counter;
-    slot.number = number;
-    slot.format = format;
-    slot.answer = answer;
-    std::memcpy(slot.text, format, formatLength + 1);
+  if (known) {
+    *set[1] = *set[0];
+    NumberSlot& slot = *set[0];
+    slot = NumberSlot{known->stamp, number, answer, {}};
+    for (std::int32_t n = 0; n < kHeldVariants && n < answer.found; ++n) slot.variants[n] = variantId(answer.state, n);
   }
   return pickTextId(answer);
 }

@@ -209,6 +209,14 @@ TEST_F(SituationTest, NumberedVariantsStopAtTheFirstGap) {
   }
   EXPECT_EQ(five, std::set<std::int32_t>{id("BTS_CH005_fri_defeated_0")});
   EXPECT_EQ(six, (std::set<std::int32_t>{id("BTS_CH006_fri_defeated_0"), id("BTS_CH006_fri_defeated_1")}));
+  // Many variants: every one is drawn, also those past the first few.
+  texts({{.key = "BTS_CH001_many_0"}, {.key = "BTS_CH001_many_1"}, {.key = "BTS_CH001_many_2"},
+         {.key = "BTS_CH001_many_3"}, {.key = "BTS_CH001_many_4"}, {.key = "BTS_CH001_many_5"}});
+  std::set<std::int32_t> many;
+  for (int i = 0; i < 300; ++i) many.insert(textIdFor("BTS_CH%03d_many", 1));
+  std::set<std::int32_t> allSix;
+  for (int v = 0; v < 6; ++v) allSix.insert(id("BTS_CH001_many_" + std::to_string(v)));
+  EXPECT_EQ(many, allSix);
   EXPECT_EQ(textIdFor("BTS_CH%03d_fri_defeated", 7), id("BTS_CH007_fri_defeated"));  // the key itself first
   EXPECT_EQ(textIdFor("BTS_CH%03d_fri_defeated", 8), 0);
   EXPECT_EQ(textIdFor(nullptr, 5), 0);
