@@ -294,10 +294,43 @@ void BasecampInstallSkillCustomize::refreshRows(bool keepCursorOnly) {
   const std::int32_t cursor = skillList_.getCurrentId();
   clearSeenNewFlags();
   skillList_.setItems(listRows_, cursor, false);
-  (void)keepCursorOnly;
+  if (!keepCursorOnly) showListInactive();
 }
 
-void BasecampInstallSkillCustomize::moveListTo(std::int32_t row) { skillList_.selectById(row); }
+void BasecampInstallSkillCustomize::showListInactive() {
+  const std::int32_t cursor = skillList_.getCurrentId();
+  if (cursor < 0 || cursor >= static_cast<std::int32_t>(listRows_.count())) return;
+  skillList_.releaseCurrentItem(listRows_[static_cast<std::uint32_t>(cursor)].isMarked != 0);
+}
+
+void BasecampInstallSkillCustomize::showListActive() {
+  if (listRows_.count() > 0) skillList_.setCurrentItemState(D2aFrexibleListItem::kFocus);
+}
+
+void BasecampInstallSkillCustomize::refreshHeldGroupMark() {
+  D2aInstallSkillCustomize* screen = view();
+  if (!screen || held_.slot < 0) return;
+  if (mode_ == kModeChoose) {
+    screen->setGroupMark(held_.slot, currentRowGroup());
+  } else if (mode_ == kModeChooseGrid) {
+    // The skill that would move into the picked slot.
+    const std::int32_t slot = slotGrid_.getCursor();
+    if (slotState(slot) == 1) {
+      screen->setGroupMark(held_.slot, slotGroup(slot));
+    } else {
+      screen->clearGroupMark(held_.slot);
+    }
+  }
+}
+
+void BasecampInstallSkillCustomize::moveListTo(std::int32_t row) {
+  const std::int32_t previous = skillList_.getCurrentId();
+  skillList_.selectById(row);
+  if (skillList_.getCurrentId() == previous) return;
+  updateKeyHelp();
+  refreshHeldGroupMark();
+  showModeSkillInfo();
+}
 
 std::int32_t BasecampInstallSkillCustomize::slotForListExit(std::int32_t visibleRow, bool right) {
   static constexpr std::int32_t kRight[] = {0, 0, 1, 5, 5};
@@ -529,6 +562,8 @@ void BasecampInstallSkillCustomize::open() {
   applyFilter(filter_);
   skillList_.open();
   unlockDialogPending_ = hasNewlyOpenedSlot();
+  // The list waits behind the unlock dialog.
+  if (unlockDialogPending_) showListInactive();
   if (listRows_.count() == 0) {
     clearSkillInfo();
     screen->setCursorOn(slotGrid_.getCursor());
@@ -635,7 +670,10 @@ void BasecampInstallSkillCustomize::finishPointerEffects() {
     }
     pendingToSlot_ = HeldSkill();
   }
-  if (pendingToList_.slot >= 0) pendingToList_ = HeldSkill();
+  if (pendingToList_.slot >= 0) {
+    if (mode_ == kModeChoose) showListActive();
+    pendingToList_ = HeldSkill();
+  }
 }
 
 // ------------------------------------------------------------------ input
@@ -679,6 +717,7 @@ void BasecampInstallSkillCustomize::handleInput() {
       if (screen->isSlotUnlockPlaying() || screen->isConnectorUnlockPlaying()) return;
       refreshCircuit();
       mode_ = listRows_.count() > 0 ? kModeList : kModeSlots;
+      showListActive();
       updateKeyHelp();
       return;
     default: return;
@@ -696,10 +735,12 @@ void BasecampInstallSkillCustomize::handleListMode() {
   if (action == 10 || action == 11) {
     stepFilter(action);
     updateKeyHelp();
+    refreshHeldGroupMark();
     return;
   }
   if (skillList_.isMoveAction()) {
     updateKeyHelp();
+    refreshHeldGroupMark();
     showModeSkillInfo();
     return;
   }
@@ -724,6 +765,7 @@ void BasecampInstallSkillCustomize::enterSlotsFromList(std::int32_t action) {
   }
   playUiSound(kSoundCursor);
   updateKeyHelp();
+  refreshHeldGroupMark();
   showModeSkillInfo();
 }
 
@@ -735,6 +777,7 @@ void BasecampInstallSkillCustomize::enterGrid(std::int32_t slot) {
   mode_ = mode_ == kModeList ? kModeSlots : kModeChooseGrid;
   if (mode_ == kModeSlots && slotState(slot) == 1) showSlotKeyCaption(slot);
   updateKeyHelp();
+  refreshHeldGroupMark();
   showModeSkillInfo();
 }
 
@@ -749,11 +792,13 @@ void BasecampInstallSkillCustomize::leaveSlotsToList(std::int32_t direction) {
   if (mode_ == kModeChooseGrid) mode_ = kModeChoose;
   const std::int32_t index = listIndexForGridExit(slot, direction, static_cast<std::int32_t>(listRows_.count()));
   skillList_.selectVisible(index);
+  showListActive();
   if (screen) {
     screen->hideSlotKeyCaption(slot);
     if (slot != held_.slot) screen->setCursorOff(slot, false);
   }
   updateKeyHelp();
+  refreshHeldGroupMark();
   showModeSkillInfo();
 }
 
@@ -786,6 +831,7 @@ void BasecampInstallSkillCustomize::afterGridMove(std::int32_t previous) {
     }
   }
   updateKeyHelp();
+  refreshHeldGroupMark();
   showModeSkillInfo();
 }
 
@@ -826,6 +872,7 @@ void BasecampInstallSkillCustomize::decideRow() {
     const std::int32_t slot = firstEmptySlot();
     slotGrid_.setCursorByValue(slot);
     skillList_.setCurrentItemState(D2aFrexibleListItem::kDecided);
+    skillList_.disableOtherItems();
     held_.skillId = skillTable_.entryAt(index).id;
     held_.itemIndex = index;
     held_.slot = -1;
@@ -855,6 +902,7 @@ void BasecampInstallSkillCustomize::decideRow() {
     equipToSlot(target, index);
     refreshRows(false);
     skillList_.selectVisible(visible);
+    showListInactive();
     refreshSlotSkill(target);
     refreshSlotLabels();
     screen->clearGroupMark(target);
@@ -993,6 +1041,9 @@ void BasecampInstallSkillCustomize::cancelMode() {
       slotGrid_.setCursorByValue(held_.slot);
       screen->clearGroupMark(held_.slot);
       screen->hideSlotKeyCaption(slot);
+      if (mode_ == kModeChoose && listRows_.count() > 0) {
+        skillList_.setCurrentItemState(D2aFrexibleListItem::kUnfocus);
+      }
       mode_ = kModeSlots;
       break;
     case kModeMove:
@@ -1027,6 +1078,7 @@ void BasecampInstallSkillCustomize::removeSlot() {
   screen->hideSlotLabel(slot);
   unequipSlot(slot);
   refreshRows(false);
+  if (listRows_.count() > 0) skillList_.releaseCurrentItem(false);
   refreshSlotLabels();
   clearSkillInfo();
   playUiSound(kSoundCancel);

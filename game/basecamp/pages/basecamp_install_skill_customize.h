@@ -156,7 +156,7 @@ public:
   void removeSlot();
   // Moves the grid cursor to the slot (as a grid move does).
   void moveGridTo(std::int32_t slot);
-  // The list cursor on the row (as a list move does).
+  // The list cursor on the row, with a list move's refreshes.
   void moveListTo(std::int32_t row);
   // The cursor into the grid on the slot, as the list's sideways exit takes
   // it (modes 1 and 4), and back out of the grid past column 0 (modes 2 and
@@ -200,6 +200,13 @@ private:
   // group outside 0 to 3.
   void startPointer(const float from[2], const float to[2], std::int32_t group);
   void finishPointerEffects();
+  // The list's cursor row: waiting (its equipped look when equipped) or
+  // taking input.
+  void showListInactive();
+  void showListActive();
+  // The picked slot's group mark (modes 4 and 5): the group of the list
+  // cursor's skill in 4, of the cursor slot's in 5 (none: no mark).
+  void refreshHeldGroupMark();
   void handleListMode();
   void handleGridMode();
   void enterSlotsFromList(std::int32_t action);

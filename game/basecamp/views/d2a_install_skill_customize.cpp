@@ -187,6 +187,19 @@ bool D2aInstallSkillCustomize::isCursorOn(std::int32_t slot) const {
 void D2aInstallSkillCustomize::showGroupMark(std::int32_t slot, std::int32_t group) { circuit_.activateSlot(slot, group); }
 void D2aInstallSkillCustomize::clearGroupMark(std::int32_t slot) { circuit_.deactivateSlot(slot); }
 
+void D2aInstallSkillCustomize::setGroupMark(std::int32_t slot, std::int32_t group) {
+  if (isGroupMarkShown(slot)) {
+    circuit_.setSlotGroupColour(slot, group);
+  } else {
+    circuit_.activateSlot(slot, group);
+  }
+}
+
+bool D2aInstallSkillCustomize::isGroupMarkShown(std::int32_t slot) {
+  const D2aObjActiveToPassive* flash = circuit_.mainFlash(slot);
+  return flash && flash->isActive();
+}
+
 void D2aInstallSkillCustomize::showSlotBonus(std::int32_t slot, std::int32_t percent) {
   if (D2aObjCircuitSlotIcon* icon = slotIcon(slot)) icon->showBoost(percent, true);
 }

@@ -92,6 +92,9 @@ public:
   bool isCursorOn(std::int32_t slot) const;
   void showGroupMark(std::int32_t slot, std::int32_t group);
   void clearGroupMark(std::int32_t slot);
+  // A shown mark takes the group's colour in place; otherwise as showGroupMark.
+  void setGroupMark(std::int32_t slot, std::int32_t group);
+  bool isGroupMarkShown(std::int32_t slot);
   void showSlotBonus(std::int32_t slot, std::int32_t percent);
   void hideSlotBonus(std::int32_t slot);
   void setSlotLabel(std::int32_t slot, const char16_t* text);

@@ -293,6 +293,71 @@ TEST_F(InstallSkillPageTest, PickingFliesThePointerInTheSkillsColourAndKeysWaitF
   EXPECT_FALSE(page->isPointerFlying());
 }
 
+// The list's cursor row and the others, by their item state commands.
+std::int32_t rowState(BasecampInstallSkillCustomize* page, std::int32_t row) {
+  D2aSkillListScroll* list = page->listWindow().skillList();
+  const auto* item = list ? static_cast<const D2aFrexibleListItem*>(list->findItemById(row)) : nullptr;
+  return item ? item->itemState() : -1;
+}
+
+TEST_F(InstallSkillPageTest, TheListLooksPickedWaitingOrCancelledAsTheModesHandItOn) {
+  own(0, 310);  // group 2
+  own(1, 300);  // group 1
+  own(2, 301);  // group 1
+  equip(hero(), 2, 2);
+  auto* page = openPage();
+  ASSERT_NE(page, nullptr);
+  D2aInstallSkillCustomize* screen = D2aInstallSkillCustomize::getInstance();
+  ASSERT_NE(screen, nullptr);
+  auto land = [&] { return runUntil([&] { return !page->isPointerFlying(); }, 120); };
+  // Picked in mode 1: the other rows are disabled until the pick is
+  // cancelled.
+  page->decideRow();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModePlace);
+  EXPECT_EQ(rowState(page, 1), D2aFrexibleListItem::kDisable);
+  ASSERT_TRUE(land());
+  page->cancelMode();
+  EXPECT_EQ(rowState(page, 1), D2aFrexibleListItem::kNormal);
+  EXPECT_EQ(rowState(page, 0), D2aFrexibleListItem::kFocus);
+  // An empty slot picked: the list takes the keys once the pointer lands;
+  // the slot's mark follows the list cursor's group.
+  page->enterGrid(0);
+  page->decideSlot();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeChoose);
+  ASSERT_TRUE(land());
+  frame();
+  EXPECT_EQ(rowState(page, 0), D2aFrexibleListItem::kFocus);
+  EXPECT_TRUE(screen->isGroupMarkShown(0));
+  page->moveListTo(1);
+  EXPECT_TRUE(screen->isGroupMarkShown(0));
+  // In the grid the mark follows the cursor slot's skill: none, no mark.
+  page->enterGrid(2);
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeChooseGrid);
+  EXPECT_TRUE(screen->isGroupMarkShown(0));
+  page->moveGridTo(3);
+  EXPECT_FALSE(screen->isGroupMarkShown(0));
+  page->leaveGrid();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeChoose);
+  EXPECT_TRUE(screen->isGroupMarkShown(0));
+  // Cancelled in mode 4: the cursor row shows its cancelled look.
+  const std::int32_t cursor = page->listWindow().getCurrentId();
+  page->cancelMode();
+  EXPECT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeSlots);
+  EXPECT_EQ(rowState(page, cursor), D2aFrexibleListItem::kUnfocus);
+  EXPECT_FALSE(screen->isGroupMarkShown(0));
+  // A skill placed from the list leaves the cursor row waiting in the
+  // grid's mode.
+  page->leaveGrid();
+  page->moveListTo(2);
+  page->decideRow();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModePlace);
+  ASSERT_TRUE(land());
+  page->decideSlot();
+  ASSERT_EQ(page->mode(), BasecampInstallSkillCustomize::kModeSlots);
+  EXPECT_EQ(page->equipment().pairs[0].id, 1);
+  EXPECT_EQ(rowState(page, 2), D2aFrexibleListItem::kNormal);
+}
+
 TEST_F(InstallSkillPageTest, FilterStepsSkipGroupsWithoutEntries) {
   own(0, 300);  // group 1
   own(1, 320);  // group 0
