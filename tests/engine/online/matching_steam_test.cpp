@@ -429,4 +429,36 @@ TEST_F(MatchingSteamTwoProcess, PacketLayerWelcomesTheGuestAndCarriesMemberAndEv
   ovn::PacketManager::destroyInstance();
 }
 
+// The room's host leaves a guest and the room may not pass to it (no owner
+// grant): the guest's client flow reads the lost host's bit and closes the
+// session, which a signed-in guest leaves for its idle state out of the
+// room, the bit kept for the room pages to show.
+TEST_F(MatchingSteamTwoProcess, AGuestWhoseHostLeavesClosesItsSession) {
+  const std::uint64_t lobby = helperLobby(kHostUser + 4000, {{"lobby_build_version_key", buildKey(kBuild)}});
+  ASSERT_NE(lobby, 0u);
+  store::HubClient& owner = *helpers_.back();
+  MatchingSteam* s = startSession(false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(runUntil(s, [&] { return s->getState() == Matching::kStateClientFlow && s->getClientState() == 3; }));
+  s->Matching::setJoinable(true, false);
+  ovn::RoomInfo room;
+  room.roomId = lobby;
+  room.maxMembers = 4;
+  s->joinRoom(&room, nullptr, 0, 0, nullptr);
+  const auto pump = [&] { owner.poll(0); };
+  ASSERT_TRUE(runUntil(s, [&] { return s->isInRoom() && s->getClientState() == 15; }, pump));
+  // The host's welcome names this machine's index and its member packets
+  // register its own entry; here the test does both.
+  s->setOwnIndex(1);
+  s->storeMember(1, s->getOwnMember());
+  ASSERT_TRUE(s->isMemberRegistered());
+  ASSERT_TRUE(s->isMemberPresent(s->getHostIndex()));
+  owner.leaveLobby(lobby);
+  ASSERT_TRUE(runUntil(s, [&] { return (s->errorFlags() & Matching::kErrorHostLeft) != 0; }, pump));
+  ASSERT_TRUE(runUntil(s, [&] { return s->getState() == Matching::kStateIdle; }, pump));
+  EXPECT_FALSE(s->isInRoom());
+  EXPECT_FALSE(s->isHost());
+  EXPECT_NE(s->errorFlags() & Matching::kErrorHostLeft, 0u);
+}
+
 }  // namespace
