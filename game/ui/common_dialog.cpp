@@ -112,7 +112,11 @@ void CommonFrexibleDialog::clearRows() {
   rowCount_ = 0;
   totalHeight_ = 0.0f;
   bottomAnchor_ = 0.0f;
-  if (view_) view_->setColumnCount(0);
+  if (view_) {
+    view_->setColumnCount(0);
+    // The dress panel belongs to a dress row: without one it stays hidden.
+    view_->setDressShown(false);
+  }
 }
 
 float CommonFrexibleDialog::rowHeight(std::int32_t kind, std::uint32_t count) const {
@@ -460,6 +464,14 @@ void setDialogButtonsYesNo(std::int32_t index) {
 
 void addDialogRuleRow(std::int32_t index) {
   if (CommonFrexibleDialog* dialog = withView(index)) dialog->addRow(CommonFrexibleDialog::kRowRule, 1);
+}
+
+void addDialogDressColumn(const DressInstance& dress, bool levelUnknown, std::int32_t index) {
+  CommonFrexibleDialog* dialog = withView(index);
+  if (!dialog) return;
+  dialog->getView()->setDressData(dress, levelUnknown);
+  dialog->getView()->setDressShown(true);
+  dialog->addRow(CommonFrexibleDialog::kRowCustom, 1);
 }
 
 void addDialogBottomSpacer(std::int32_t index) {

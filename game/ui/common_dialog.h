@@ -124,7 +124,7 @@ public:
   std::uint32_t rowCount() const { return rowCount_; }
   float totalHeight() const { return totalHeight_; }
   void addRow(std::int32_t kind, std::uint32_t count);
-  // Rows, total height and bottom anchor back to none.
+  // Rows, total height, bottom anchor and the dress panel's flag back to none.
   void clearRows();
   // Above 1: the window's lower edge stands this far above the screen's.
   void setBottomAnchor(float anchor) { bottomAnchor_ = anchor; }
@@ -186,6 +186,10 @@ void setDialogButtonsDecisionCancel(std::int32_t index);
 // "SYS_MENU_DIALOG_BUTTON_YES" (result 1), "SYS_MENU_DIALOG_BUTTON_NO" (2).
 void setDialogButtonsYesNo(std::int32_t index);
 void addDialogRuleRow(std::int32_t index);
+// A row of the dress panel showing dress (levelUnknown: the unknown text in
+// place of the install skills' levels); the panel is shown when the dialog
+// opens.
+void addDialogDressColumn(const DressInstance& dress, bool levelUnknown, std::int32_t index);
 // A spacer of 90 units; the window stands 530 units above the screen's
 // lower edge.
 void addDialogBottomSpacer(std::int32_t index);

@@ -208,7 +208,7 @@ D2aCommonFrexibleDialog::~D2aCommonFrexibleDialog() {
   windowPart_ = D2aObjSimpleInLoopOut2();
   notePart_ = D2aObjSimpleLoop2();
   itemStatusPart_ = D2aObjSimpleLoop2();
-  dressPart_ = D2aObjSimpleLoop2();
+  dressPart_ = D2aObjMcodeCustom();
   rulePart_ = D2aObjSimpleLoop2();
   ovn::memory::destroyTagged(ruleDetail_);
   deleteLayout(d2anime_);
@@ -270,7 +270,7 @@ void D2aCommonFrexibleDialog::bindParts() {
   notePart_ = D2aObjSimpleLoop2(note);
   itemStatusPart_ = D2aObjSimpleLoop2(item);
   rulePart_ = D2aObjSimpleLoop2(rule);
-  dressPart_ = D2aObjSimpleLoop2(dress);
+  dressPart_ = D2aObjMcodeCustom(dress);
   for (ovn::D2aTask* part : {note, item, rule, dress}) setD2aTreeDepth(part, partDepth);
   hideParts();
 }
@@ -310,6 +310,10 @@ void D2aCommonFrexibleDialog::setNoteText(const char16_t* text) {
 
 void D2aCommonFrexibleDialog::setItemText(const char16_t* text) {
   if (itemStatusPart_.task() && text) itemStatusPart_.task()->setText("m_item_00", text);
+}
+
+void D2aCommonFrexibleDialog::setDressData(const DressInstance& dress, bool levelUnknown) {
+  dressPart_.setDress(dress, levelUnknown);
 }
 
 void D2aCommonFrexibleDialog::setNotePosition(float y) {

@@ -16,8 +16,9 @@
 // code 40 on category 1 with the cursor index.
 //
 // The room-rule part is bound and shown with the rule detail panel over
-// it, which fades with "n_detail_anim". The dress part shows the dress
-// child layout's loop.
+// it, which fades with "n_detail_anim". The dress part is the dress panel
+// (D2aObjMcodeCustom) over the child layout "dialog_g_mcode_custom_00":
+// its charm skills and install skills, playing its loop while shown.
 //
 // Positions are screen pixels (1920 x 1080, centre 960, 540). Missing
 // layouts, objects or columns are skipped. Ownership: the view owns its
@@ -29,6 +30,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/ui/basecamp_menu_parts.h"
 #include "game/ui/d2a_obj_base.h"
 #include "game/ui/d2a_obj_button.h"
 
@@ -174,6 +176,9 @@ public:
   void hideColumnLabels();
   void setNoteText(const char16_t* text);
   void setItemText(const char16_t* text);
+  // The dress panel shows dress (D2aObjMcodeCustom::setDress); the caller
+  // sets the dress flag itself.
+  void setDressData(const DressInstance& dress, bool levelUnknown);
   // Screen y: channel 1 of the anchor (or of the dress part's object)
   // becomes y - 540.
   void setNotePosition(float y);
@@ -229,6 +234,7 @@ public:
   D2aCommonFrexibleDialogColumn* column(std::int32_t index) const;
   ovn::D2aTask* layout() const { return d2anime_; }
   const D2aObjSimpleInLoopOut2& windowPart() const { return windowPart_; }
+  const D2aObjMcodeCustom& dressPart() const { return dressPart_; }
 
 private:
   void bindParts();
@@ -257,7 +263,7 @@ private:
   D2aObjSimpleLoop2 notePart_;
   D2aObjSimpleLoop2 itemStatusPart_;
   D2aCommonFrexibleDialogColumn* columns_[kColumnCount] = {};
-  D2aObjSimpleLoop2 dressPart_;
+  D2aObjMcodeCustom dressPart_;
   D2aObjSimpleLoop2 rulePart_;
   // Owned; made on "multi_g_dialog_rule" at load.
   D2aRuleDetailPanel* ruleDetail_ = nullptr;

@@ -2,7 +2,8 @@
 // item database holds the dress to craft: the sample record, given QP,
 // materials and the dress's recipe, enters the home base, the menus open
 // page 28 over the shop's list, and the recipe is crafted with the dialogs
-// answered as a player would: the QP falls by the price, the dress is worn,
+// answered as a player would: the crafted dialog shows the new dress's charm
+// skill on its dress panel, the QP falls by the price, the dress is worn,
 // the store holds achievement 20 and the record holds the dress once the
 // base has written it.
 
@@ -22,6 +23,7 @@
 #include "platform/store/store_session.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/sample_boot.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
@@ -106,6 +108,17 @@ TEST_F(DressCraftBoot, ADressCraftedOnPage28CostsItsPriceAndIsInTheRecordAfterTh
   page->decide();
   EXPECT_EQ(page->dialogKind(), BasecampDressCraft::kAskWithMaterials);
   ASSERT_TRUE(boot.runUntil([&] { return page->dialogKind() == BasecampDressCraft::kCrafted; }, 600));
+  // The crafted dialog's dress panel shows the new dress: its first slot's
+  // charm skill at that slot's place.
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(BasecampDressCraft::kDialogIndex);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->getView(), nullptr);
+  const D2aObjMcodeCustom& dress = dialog->getView()->dressPart();
+  EXPECT_TRUE(dress.isDisplayed());
+  EXPECT_EQ(messageText(dress.setList().task(), "m_name_03"), ovn::test::sample::kCraftCharmSkillName);
+  bool dressRow = false;
+  for (const CommonFrexibleDialog::DialogRow& row : dialog->rows()) dressRow |= row.kind == CommonFrexibleDialog::kRowCustom;
+  EXPECT_TRUE(dressRow);
   ASSERT_TRUE(boot.runUntil([&] { return page->dialogKind() == 0; }, 600));
   EXPECT_EQ(shop->playerResources().qp, 5000u - static_cast<std::uint32_t>(kCraftDress.price));
   const std::int32_t slot = page->craftedSlot();

@@ -129,6 +129,11 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     dress.objects = {margin(1, "t_margin_upper_00", m.dressMargins[0], 30.0f),
                      margin(2, "t_margin_lower_00", m.dressMargins[1], 30.0f),
                      margin(3, "t_margin_height_00", m.dressMargins[2], 30.0f)};
+    if (m.dressPanel) {
+      dress.objects.push_back(reference(4, "com_p_detail_header_00", 30.0f));
+      dress.objects.push_back(reference(5, "com_g_mcode_custom_setlist_00", 30.0f));
+      dress.objects.push_back(reference(6, "com_p_detail_header_00", 30.0f));
+    }
     files.push_back(file("dialog_g_mcode_custom_00", dress, "dialog_l_dialog_00"));
     D2bLayout itemMargin;
     itemMargin.objects = {margin(1, "t_margin_00", m.itemMargin, 1.0f)};

@@ -39,6 +39,11 @@ struct DialogLayoutMeasures {
   // layers "com_p_eff_cyber_00" and "_01"); without them the column's
   // effects stay unbound.
   bool buttonEffects = true;
+  // The dress part's dress panel: the references "com_p_detail_header_00"
+  // (twice) and "com_g_mcode_custom_setlist_00", whose files are the dress
+  // panel's (basecamp_widget_layout_writer.h, dressPanelLayoutFiles); without
+  // it the part holds only its margins.
+  bool dressPanel = false;
   // The confirm window: its rows' pitch (the y of "n_vertical_00" minus
   // that of "n_vertical_01"), the list's origin ("n_list_vertical"), the
   // background's height, the anchor "n_rule"'s y and the overlay's "n_list"

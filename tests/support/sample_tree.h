@@ -366,7 +366,8 @@ inline constexpr Item kItems[] = {
     {4, "ITEM_NAME_CHARM", 11},
 };
 // The dress sampleItemFile (true) adds (a rank C, "DRESS_NAME_SAMPLE",
-// without charm or install skills): its place in the dress list, its id,
+// charm skill kCraftCharmSkill at level 2 in its first slot, no install
+// skills): its place in the dress list, its id,
 // its price and the materials B, A and EX crafting it takes.
 struct CraftDress {
   std::int32_t index;
@@ -375,6 +376,10 @@ struct CraftDress {
   std::int32_t materials[3];
 };
 inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
+// The craft dress's charm skill (its record comes with the dress) and its
+// name's text.
+inline constexpr std::int32_t kCraftCharmSkill = 7;
+inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // The third and fourth stand in every battle area's gadget bundle
 // (gadget/<area>.gdt): a destructible crate beside the heroes' start and an
@@ -560,6 +565,8 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_DIALOG_BUTTON_CANCEL", u"Cancel", u"Cancel"},
     {"SYS_MENU_DIALOG_BUTTON_YES", u"Yes", u"Yes"},
     {"SYS_MENU_DIALOG_BUTTON_NO", u"No", u"No"},
+    // The name of the craft dress's charm skill (kCraftCharmSkill).
+    {"CHARM_NAME_FLARE", u"Flare", u"Flare"},
     // The save and load page's questions, messages and help lines.
     {"SYS_MENU_0-2-1_dialog_mes_1", u"Save into this slot?", u"Save into this slot?"},
     {"SYS_MENU_0-2-1_dialog_mes_2", u"Overwrite this save?", u"Overwrite this save?"},

@@ -94,6 +94,9 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
   const sample::CraftDress& craft = sample::kCraftDress;
   DbRecord dress = itemTableRecord("DRESS").i32(0, craft.id).text(8, "DRESS_NAME_SAMPLE").text(24, "DRESS_INFO_SAMPLE");
   dress.i32(32, craft.price).text(40, "C").i8(97, -1);
+  dress.i32(48, sample::kCraftCharmSkill).i8(64, 2).i8(68, 2);
+  DbRecord flare = itemTableRecord("CHARMSKILL").i32(0, sample::kCraftCharmSkill).text(8, "CHARM_NAME_FLARE");
+  flare.text(16, "CHARM_INFO_FLARE").i8(40, 1).i8(41, 2).f32(52, 1.0f).i32(76, 1);
   for (std::uint32_t m = 0; m < 3; ++m) dress.i8(36 + m, static_cast<std::int8_t>(craft.materials[m]));
   DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
   for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
@@ -109,7 +112,7 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
       itemRecordTable("BOOST", {itemTableRecord("BOOST").i32(0, 5), itemTableRecord("BOOST").i32(0, 10)}),
       itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "D").i32(8, 10),
                                         itemTableRecord("DressSellRate").text(0, "EX").i32(8, 60)}),
-      itemRecordTable("CHARMSKILL", {charm}),
+      itemRecordTable("CHARMSKILL", withCraftDress ? std::vector<DbRecord>{charm, flare} : std::vector<DbRecord>{charm}),
       itemRecordTable("cdtable", {levels}),
       rows("goldDropPrice", {{1.0f, 5.0f, 10.0f, 50.0f}}),
       rows("goldDropRate", {{0.5f, 0.3f, 0.15f, 0.05f}}),

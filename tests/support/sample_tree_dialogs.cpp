@@ -3,7 +3,7 @@
 // at start-up (the columns go without their button effects: five columns
 // would read the effect layouts five times); the confirm window and its
 // row, read when a room screen opens it (the rule panel's layout is the
-// common dialog's).
+// common dialog's). The dialog's dress part holds the dress panel.
 
 #include "tests/support/dialog_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -13,6 +13,8 @@ namespace ovn::test::detail {
 void addDialogFiles(SampleFiles& files) {
   DialogLayoutMeasures measures;
   measures.buttonEffects = false;
+  // The dress panel's files are the dress screens' (sample_tree_menus.cpp).
+  measures.dressPanel = true;
   for (DialogLayoutFile& layout : dialogLayoutFiles(measures)) {
     const std::string folder = "resource/common/d2anime/";
     add(files, folder + layout.name, std::move(layout.bytes), SampleUse::kChecked,

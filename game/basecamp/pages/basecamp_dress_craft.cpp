@@ -483,7 +483,11 @@ void BasecampDressCraft::openCraftedDialog() {
   const ovn::SimpleStringWide name = textOfId(items ? items->getNameTextId(dress->dressId) : 0u);
   const ovn::SimpleStringWide message =
       replaced(textOfId(static_cast<std::uint32_t>(dialogTextIdOfKind(kCrafted))), u"[item_name]", name);
-  openYesNoDialogText(chars(message), false, 0, false, kDialogIndex);
+  resetDialog(kDialogIndex);
+  openDialogMessage(chars(message), kDialogIndex);
+  addDialogDressColumn(*dress, false, kDialogIndex);
+  setDialogButtonsYesNo(kDialogIndex);
+  openDialog(false, 0, false, kDialogIndex, true);
 }
 
 }  // namespace vask

@@ -1,8 +1,8 @@
 // The menus' small shared parts over small layouts: the charm-skill icon's
 // cell, the dress panel (its slot positions, the database's charm skills,
 // the record's install skills, hidden slots and captions), the player's
-// resources, the dress panel's tint and the room-select effect item's plays
-// and random trigger.
+// resources, the dress panel's tint, the common dialog's dress part and the
+// room-select effect item's plays and random trigger.
 #include "game/ui/basecamp_menu_parts.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,16 @@
 #include "engine/core/random.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
+#include "game/ui/d2a_common_frexible_dialog.h"
 #include "game/ui/install_skill_data.h"
 #include "game/ui/install_skills.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/dialog_layout_writer.h"
 #include "tests/support/list_layout_writer.h"
+#include "tests/support/task_frames.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask {
@@ -289,6 +292,53 @@ TEST_F(DressPanelTest, APanelWithoutItsSetListStillCaptionsItsHeaders) {
   panel.setCcastNumber(0, 1, 1);
   panel.setNameSize(24.0f);
   D2aObjMcodeCustom().setDress(dress, false);
+}
+
+// The common dialog's dress part is the dress panel: the dress it is given
+// shows there, and the part shows only while the dress flag is set.
+TEST_F(DressPanelTest, TheDialogsDressPartShowsTheDressItIsGiven) {
+  useTexts();
+  ovn::test::DialogLayoutMeasures measures;
+  measures.dressPanel = true;
+  for (const ovn::test::DialogLayoutFile& file : ovn::test::dialogLayoutFiles(measures)) addFile(file.name, file.bytes);
+  auto* view = new ("D2aCommonFrexibleDialog") D2aCommonFrexibleDialog(root_, "dialog_l_dialog_00.d2b");
+  // The window, its five columns and the nested panel load one step a frame.
+  for (int i = 0; i < 1000 && !view->isActive(); ++i) {
+    ovn::Loader::getInstance()->update();
+    ovn::test::runExecuteFrame(root_, 1.0f / 30.0f);
+  }
+  ASSERT_TRUE(view->isActive());
+  ovn::D2aTask* list = view->dressPart().setList().task();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(test::messageText(view->dressPart().headers()[0].task(), "m_header_00"), u"Charm");
+  EXPECT_EQ(test::messageText(list, "m_name_03"), u"---");
+
+  DressInstance dress;
+  dress.dressId = 900;
+  dress.bonus[0].skillId = 61;
+  dress.bonus[0].level = 2;
+  view->setDressData(dress, false);
+  EXPECT_EQ(test::messageText(list, "m_name_03"), u"Spark");
+  EXPECT_EQ(test::messageText(list, "m_name_00"), u"Guard");
+  EXPECT_EQ(test::messageText(list, "m_name_02"), u"Haste");
+  EXPECT_EQ(test::messageText(view->dressPart().iskillSlots()[0].task(), "m_name_00"), u"Edge");
+  EXPECT_EQ(test::messageText(view->dressPart().iskillSlots()[0].icon().task(), "m_plus_00_anim"), u"+2");
+
+  ovn::D2aTask* part = view->dressPart().task();
+  EXPECT_FALSE(view->dressPart().isDisplayed());
+  view->setColumnCount(1);
+  view->open(0, false);
+  EXPECT_FALSE(view->dressPart().isDisplayed());
+  view->close(true);
+  view->setDressShown(true);
+  view->open(0, false);
+  EXPECT_TRUE(view->dressPart().isDisplayed());
+  EXPECT_EQ(part, view->dressPart().task());
+  // Closing hides it and drops the flag.
+  view->close(true);
+  EXPECT_FALSE(view->dressPart().isDisplayed());
+  view->open(0, false);
+  EXPECT_FALSE(view->dressPart().isDisplayed());
 }
 
 TEST_F(DressPanelTest, ThePlayersResourcesShowMaterialExFirst) {

@@ -15,6 +15,7 @@
 #include "engine/core/error_message.h"
 #include "engine/text/d2a_message.h"
 #include "game/ui/dialog_services.h"
+#include "game/ui/install_skills.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
@@ -444,6 +445,41 @@ TEST_F(CommonDialogTest, RowsAreStackedInTheWindow) {
       dialog_->getView()->column(1)->layout()->findObjectVarPos(ovn::crc32String("_root_"));
   EXPECT_FLOAT_EQ(second->channels[1].keyAt(0)->value, top + message + 16.0f + 72.0f + 36.0f);
   EXPECT_FLOAT_EQ(second->channels[0].keyAt(0)->value, 960.0f);
+}
+
+// A dress column is a row of the dress panel's height between the message
+// and the buttons, and shows the panel with the dialog; a reset drops it.
+TEST_F(CommonDialogTest, ADressColumnIsARowOfTheDressPanelShownWithTheDialog) {
+  ASSERT_TRUE(ready());
+  const DressInstance dress;
+  const D2aObjMcodeCustom& panel = dialog_->getView()->dressPart();
+  resetDialog(0);
+  addDialogDressColumn(dress, false, 0);
+  openQuestion(false);
+  EXPECT_FALSE(panel.isDisplayed());
+  closeDialog(true, 0);
+
+  resetDialog(0);
+  setDialogMessageId(7, 0);
+  addDialogDressColumn(dress, false, 0);
+  setDialogButtonsYesNo(0);
+  openDialog(false, 0, false, 0, true);
+  ASSERT_EQ(dialog_->rowCount(), 3u);
+  EXPECT_EQ(dialog_->rows()[1].kind, CommonFrexibleDialog::kRowCustom);
+  EXPECT_TRUE(panel.isDisplayed());
+  const FrexibleDialogMetrics& m = dialog_->metrics();
+  const float message = dialog_->rowHeight(CommonFrexibleDialog::kRowMessage, 1);
+  const float dressRow = dialog_->rowHeight(CommonFrexibleDialog::kRowCustom, 1);
+  EXPECT_FLOAT_EQ(dressRow, 6.0f + 120.0f + 7.0f);
+  const float total = message + dressRow + dialog_->rowHeight(CommonFrexibleDialog::kRowButtons, 2) + m.topBorder +
+                      m.bottomBorder;
+  const float top = 540.0f - total * 0.5f + m.topBorder;
+  const ovn::D2aVarPos* place =
+      dialog_->getView()->layout()->findObjectVarPos(ovn::crc32String("dialog_g_mcode_custom_00"));
+  ASSERT_NE(place, nullptr);
+  EXPECT_FLOAT_EQ(place->channels[1].keyAt(0)->value, top + message + 6.0f + 60.0f - 540.0f);
+  closeDialog(true, 0);
+  EXPECT_FALSE(panel.isDisplayed());
 }
 
 // Decision and cancel make one row of two buttons; closing all dialogs
