@@ -237,6 +237,9 @@ TEST_F(OptionListBoot, ThePadDiagramLoadsFromTheTreeAndStoresTheDefaultTableBack
   EXPECT_EQ(std::memcmp(&out.table, &record.table, sizeof record.table), 0);
   screen.onHide();
   for (int i = 0; i < 200 && !screen.finishHide(); ++i) frame();
+  // The render threads draw a frame's commands after it: frames without the
+  // screen before it ends, or they would read its freed layouts.
+  boot.runUntil([] { return false; }, 3);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
