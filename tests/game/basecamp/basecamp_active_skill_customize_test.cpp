@@ -110,8 +110,10 @@ protected:
     data.menuData.partner = 1;
   }
   void TearDown() override {
-    FlowTest::TearDown();
+    // The databases give their loaded tables back to the loader, which the
+    // flow fixture ends.
     HeroDB::destroyInstance();
+    FlowTest::TearDown();
     ovn::TextDatabaseSystem::destroyInstance();
     ovn::Controller::destroy();
     ovn::RenderManager::destroy();

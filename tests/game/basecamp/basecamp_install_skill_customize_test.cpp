@@ -112,9 +112,11 @@ protected:
     data.menuData.partner = 1;
   }
   void TearDown() override {
-    FlowTest::TearDown();
+    // The databases give their loaded tables back to the loader, which the
+    // flow fixture ends.
     kizunaLevelDB::destroyInstance();
     ItemData::destroyInstance();
+    FlowTest::TearDown();
     ovn::Controller::destroy();
     ovn::RenderManager::destroy();
   }

@@ -54,7 +54,12 @@ protected:
     OptionListItemData::createInstance();
     view_ = D2aOptionMenuList::createInstance();
     ASSERT_TRUE(load(*view_));
-    ovn::resetPadAssignment(*reinterpret_cast<ovn::CPADWork*>(record_.keyTable), 0);
+    // The record's key table is bytes at no particular alignment: the table
+    // is made aligned and copied in.
+    ovn::CPADWork table{};
+    ovn::resetPadAssignment(table, 0);
+    static_assert(sizeof table == sizeof record_.keyTable);
+    std::memcpy(record_.keyTable, &table, sizeof table);
   }
   void TearDown() override {
     root_.destroyChildren();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
@@ -59,6 +61,9 @@ protected:
     ovn::TextDatabaseSystem::destroyInstance();
     root_.destroyChildren();
     ovn::Controller::destroy();
+    // The screen gives its layouts' textures back to the loader, which the
+    // database fixture ends.
+    holder_.reset();
     DatabaseFixture::TearDown();
   }
   void frame(std::uint64_t keys) {
@@ -77,7 +82,8 @@ protected:
 
   ControllerOptionRecord record_;
   VibrationControlTask* vibration_ = nullptr;
-  D2aPadDiagramOptionController screen_;
+  std::optional<D2aPadDiagramOptionController> holder_{std::in_place};
+  D2aPadDiagramOptionController& screen_ = *holder_;
 };
 
 TEST_F(PadDiagramTest, LabelsTitledByTheTablesActions) {
