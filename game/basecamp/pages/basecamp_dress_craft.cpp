@@ -222,15 +222,6 @@ void BasecampDressCraft::stepWaitClose(float dt) {
   BasecampCraftPageBase::stepWaitClose(dt);
 }
 
-void BasecampDressCraft::loadFromUserData(BasecampData& data) {
-  BasecampCraftPageBase::loadFromUserData(data);
-  if (ShopSystem* shop = ShopSystem::getInstance()) shop->loadFromUserData(data);
-}
-
-void BasecampDressCraft::saveToUserData(BasecampData& data) {
-  if (const ShopSystem* shop = ShopSystem::getInstance()) shop->saveToUserData(data);
-}
-
 std::int32_t BasecampDressCraft::currentRow() const { return list_.list() ? list_.getCurrentId() : 0; }
 
 const ShopDisplayEntry* BasecampDressCraft::currentEntry() const {

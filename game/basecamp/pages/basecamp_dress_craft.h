@@ -76,8 +76,6 @@ public:
   void stepWaitClose(float dt) override;
   std::int32_t getNextPage() override { return kBackPage; }
   void handleInput() override;
-  void loadFromUserData(BasecampData& data) override;
-  void saveToUserData(BasecampData& data) override;
   void openConfirmDialog() override;
   void openNoticeDialog() override;
 

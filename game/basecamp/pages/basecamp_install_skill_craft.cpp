@@ -86,15 +86,6 @@ void BasecampInstallSkillCraft::draw(float dt) {
   BasecampCraftPageBase::draw(dt);
 }
 
-void BasecampInstallSkillCraft::loadFromUserData(BasecampData& data) {
-  BasecampPageBase::loadFromUserData(data);
-  if (ShopSystem* shop = ShopSystem::getInstance()) shop->loadFromUserData(data);
-}
-
-void BasecampInstallSkillCraft::saveToUserData(BasecampData& data) {
-  if (ShopSystem* shop = ShopSystem::getInstance()) shop->saveToUserData(data);
-}
-
 bool BasecampInstallSkillCraft::isTabEnabled(std::int32_t kind) {
   const ShopSystem* shop = ShopSystem::getInstance();
   return !shop || shop->hasInstallSkillRecipes(kind);

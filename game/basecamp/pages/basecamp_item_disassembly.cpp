@@ -67,15 +67,6 @@ void BasecampItemDisassembly::draw(float dt) {
   BasecampCraftPageBase::draw(dt);
 }
 
-void BasecampItemDisassembly::loadFromUserData(BasecampData& data) {
-  BasecampPageBase::loadFromUserData(data);
-  if (ShopSystem* shop = ShopSystem::getInstance()) shop->loadFromUserData(data);
-}
-
-void BasecampItemDisassembly::saveToUserData(BasecampData& data) {
-  if (ShopSystem* shop = ShopSystem::getInstance()) shop->saveToUserData(data);
-}
-
 bool BasecampItemDisassembly::isTabEnabled(std::int32_t kind) {
   const ShopSystem* shop = ShopSystem::getInstance();
   return !shop || shop->hasOwnedItems(kind);

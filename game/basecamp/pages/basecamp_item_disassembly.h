@@ -47,8 +47,6 @@ public:
   void stepWaitClose(float dt) override;
   std::int32_t getNextPage() override;
   void handleInput() override;
-  void loadFromUserData(BasecampData& data) override;
-  void saveToUserData(BasecampData& data) override;
   bool isTabEnabled(std::int32_t kind) override;
   void openConfirmDialog() override;
 

@@ -58,6 +58,15 @@ BasecampCraftPageBase::BasecampCraftPageBase(ovn::TaskBase* parent, const char* 
 
 BasecampCraftPageBase::~BasecampCraftPageBase() = default;
 
+void BasecampCraftPageBase::loadFromUserData(BasecampData& data) {
+  BasecampPageBase::loadFromUserData(data);
+  if (ShopSystem* shop = ShopSystem::getInstance()) shop->loadFromUserData(data);
+}
+
+void BasecampCraftPageBase::saveToUserData(BasecampData& data) {
+  if (const ShopSystem* shop = ShopSystem::getInstance()) shop->saveToUserData(data);
+}
+
 bool BasecampCraftPageBase::isTabEnabled(std::int32_t) { return true; }
 
 void BasecampCraftPageBase::openConfirmDialogText(const char16_t* text) {

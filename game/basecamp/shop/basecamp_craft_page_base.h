@@ -36,6 +36,11 @@ public:
   BasecampCraftPageBase(ovn::TaskBase* parent, const char* name, std::int32_t pageId);
   ~BasecampCraftPageBase() override;
 
+  // Craft pages work on the shop system's working copy: it takes the base's
+  // data as the page opens and gives it back as the page leaves.
+  void loadFromUserData(BasecampData& data) override;
+  void saveToUserData(BasecampData& data) override;
+
   // True here; the pages skip the tabs they have nothing to show in.
   virtual bool isTabEnabled(std::int32_t kind);
   // Dialog 0 reset, the text (none for null or empty) over Yes and No, opened.
