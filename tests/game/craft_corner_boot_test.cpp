@@ -56,51 +56,15 @@ protected:
     }
     return done();
   }
-  static std::uint8_t keyOfMenuKey(std::int32_t menuKey) {
-    const ovn::CPAD* pad = ovn::CPAD::getInstance();
-    if (!pad) return 0;
-    ovn::SimpleVector<ovn::CPADAssignment> list;
-    pad->getAssignment(static_cast<std::uint32_t>(MENU_KEY_CODES[menuKey]), list, 2);
-    return list.count() == 0 ? 0 : static_cast<std::uint8_t>(list[0].value & 0xFF);
-  }
   board::PadId pad_ = 0;
 };
 
 TEST_F(CraftCornerInTheGame, TheCraftPagesOpenOverTheBaseAndADisassemblyReachesTheRecord) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  BasecampSequenceParam param;
-  param.stageName.assignCStr(ovn::test::sample::kStages[0].id);
-  param.setName.assignCStr(ovn::test::sample::kBasecampScene);
-  controller->nextInfo().setSingle(param);
-  ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() && BasecampMenuTask::getInstance(); }, 3000));
+  ASSERT_TRUE(boot.enterBase(3000, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
-  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
-  ASSERT_NE(tutorial, nullptr);
-  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 3000));
-  pad_ = board::plugXInputPad();
-  ASSERT_NE(pad_, 0u);
-  for (int i = 0; i < 5 && camp->getState() != BasecampTask::STATE_BASECAMP_FREE_WALK; ++i) {
-    for (bool down : {true, false}) {
-      platform::input::XInputGamepad gamepad;
-      gamepad.buttons = down ? platform::input::kXInputA : 0;
-      board::setGamepad(pad_, gamepad);
-      boot.runFrames(3);
-    }
-    boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 60);
-  }
-  ASSERT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
-  ASSERT_TRUE(boot.runUntil([] { return !PauseTask::getInstance() || !PauseTask::getInstance()->isPaused(); }, 300));
-  ASSERT_TRUE(menu->isReady());
   const auto pageActive = [menu](std::int32_t id) {
     return [menu, id] { return menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive; };
   };
@@ -139,11 +103,11 @@ TEST_F(CraftCornerInTheGame, TheCraftPagesOpenOverTheBaseAndADisassemblyReachesT
   ASSERT_TRUE(tapUntil(boot, kEnterKey, [&] { return page->dialogKind() == 0; }, 5));
   EXPECT_EQ(page->rows().count(), 0u);
   // Leaving the page stores the shop's copy into the base's data.
-  const std::uint8_t back = keyOfMenuKey(kMenuKeyCancel);
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
   ASSERT_NE(back, 0);
   ASSERT_TRUE(tapUntil(boot, back, [&] { return menu->findPage(30) == nullptr; }, 5));
   EXPECT_EQ(data.qp, qp + value);
-  UserSlotData& record = *controller->currentRecord();
+  UserSlotData& record = *GameSequenceController::getInstance()->currentRecord();
   camp->writeUserRecord(record);
   EXPECT_EQ(record.money(), qp + value);
   EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();

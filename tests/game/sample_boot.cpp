@@ -5,20 +5,26 @@
 
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
+#include "engine/app/cpad.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
+#include "engine/core/simple_vector.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/text/text_database_system.h"
+#include "game/basecamp/basecamp_menu_task.h"
+#include "game/basecamp/basecamp_task.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/pause_task.h"
 #include "game/game_start.h"
 #include "platform/store/remote_storage.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
 #include "platform/window/desktop.h"
@@ -221,5 +227,50 @@ void SampleTreeTest::SetUp() {
 }
 
 void SampleTreeTest::TearDown() { platform::clock::setManual(wasManual_); }
+
+bool SampleBoot::enterBase(std::int32_t limit, std::uint32_t& pad) {
+  namespace board = platform::input::board;
+  GameSequenceController* controller = nullptr;
+  if (!runUntil(
+          [&] {
+            controller = GameSequenceController::getInstance();
+            return controller && controller->isActive() && controller->currentRecord();
+          },
+          limit)) {
+    return false;
+  }
+  BasecampSequenceParam param;
+  param.stageName.assignCStr(ovn::test::sample::kStages[0].id);
+  param.setName.assignCStr(ovn::test::sample::kBasecampScene);
+  controller->nextInfo().setSingle(param);
+  ovn::SequenceController::start();
+  if (!runUntil([] { return BasecampTask::getInstance() && BasecampMenuTask::getInstance(); }, limit)) return false;
+  BasecampTask* camp = BasecampTask::getInstance();
+  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  if (!tutorial || !runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, limit)) return false;
+  pad = board::plugXInputPad();
+  if (pad == 0) return false;
+  const auto walking = [camp] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; };
+  for (int i = 0; i < 5 && !walking(); ++i) {
+    for (bool down : {true, false}) {
+      platform::input::XInputGamepad gamepad;
+      gamepad.buttons = down ? platform::input::kXInputA : 0;
+      board::setGamepad(pad, gamepad);
+      runFrames(3);
+    }
+    runUntil(walking, 60);
+  }
+  if (!walking()) return false;
+  if (!runUntil([] { return !PauseTask::getInstance() || !PauseTask::getInstance()->isPaused(); }, 300)) return false;
+  return BasecampMenuTask::getInstance()->isReady();
+}
+
+std::uint8_t SampleBoot::keyOfMenuKey(std::int32_t menuKey) {
+  const ovn::CPAD* cpad = ovn::CPAD::getInstance();
+  if (!cpad) return 0;
+  ovn::SimpleVector<ovn::CPADAssignment> list;
+  cpad->getAssignment(static_cast<std::uint32_t>(MENU_KEY_CODES[menuKey]), list, 2);
+  return list.count() == 0 ? 0 : static_cast<std::uint8_t>(list[0].value & 0xFF);
+}
 
 }  // namespace vask::test

@@ -51,6 +51,14 @@ public:
   // startMainMenu, then frames until the main menu's page takes input;
   // whether each came within limit frames.
   bool enterMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare = {});
+  // Waits for the sequence controller's first record, starts the sample
+  // tree's home base on it, closes the base's intro tutorial with a pad's A
+  // button (pad, plugged here, stays plugged for the caller to unplug) and
+  // frames until the player walks the base and its menus are ready;
+  // whether each came within limit frames.
+  bool enterBase(std::int32_t limit, std::uint32_t& pad);
+  // The keyboard key bound to a menu key (0 when none).
+  static std::uint8_t keyOfMenuKey(std::int32_t menuKey);
   std::int32_t frames() const { return frames_; }
   // While on (the default), a common dialog that takes the player's keys
   // is answered as a player at the keyboard would: Enter (decide, its

@@ -57,54 +57,16 @@ protected:
     board::setKey(key, false);
     boot.runFrames(3);
   }
-  // The keyboard key bound to a menu key.
-  static std::uint8_t keyOfMenuKey(std::int32_t menuKey) {
-    const ovn::CPAD* pad = ovn::CPAD::getInstance();
-    if (!pad) return 0;
-    ovn::SimpleVector<ovn::CPADAssignment> list;
-    pad->getAssignment(static_cast<std::uint32_t>(MENU_KEY_CODES[menuKey]), list, 2);
-    return list.count() == 0 ? 0 : static_cast<std::uint8_t>(list[0].value & 0xFF);
-  }
   board::PadId pad_ = 0;
 };
 
 TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIntoTheRecord) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
-  BasecampSequenceParam param;
-  param.stageName.assignCStr(ovn::test::sample::kStages[0].id);
-  param.setName.assignCStr(ovn::test::sample::kBasecampScene);
-  controller->nextInfo().setSingle(param);
-  ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() && BasecampMenuTask::getInstance(); }, 3000));
+  // The base entered, its intro's tutorial closed: the player walks it.
+  ASSERT_TRUE(boot.enterBase(3000, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
-  // The intro's tutorial shown and closed: the player walks the base.
-  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
-  ASSERT_NE(tutorial, nullptr);
-  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 3000))
-      << camp->getState() << " " << tutorial->state();
-  pad_ = board::plugXInputPad();
-  ASSERT_NE(pad_, 0u);
-  for (int i = 0; i < 5 && camp->getState() != BasecampTask::STATE_BASECAMP_FREE_WALK; ++i) {
-    for (bool down : {true, false}) {
-      platform::input::XInputGamepad gamepad;
-      gamepad.buttons = down ? platform::input::kXInputA : 0;
-      board::setGamepad(pad_, gamepad);
-      boot.runFrames(3);
-    }
-    boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 60);
-  }
-  ASSERT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
-  ASSERT_TRUE(boot.runUntil([] { return !PauseTask::getInstance() || !PauseTask::getInstance()->isPaused(); }, 300));
-  ASSERT_TRUE(menu->isReady());
   BasecampData& data = camp->getBasecampData();
   const std::int32_t hero = data.menuData.partner;
   ASSERT_EQ(data.menuData.findHero(hero).id, hero);
@@ -123,12 +85,12 @@ TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIn
   ASSERT_GT(chosen, 0);
   ASSERT_TRUE(tapUntil(boot, kEnterKey, [&] { return active->mode() == BasecampActiveSkillCustomize::kModeSlot; }, 5));
   // The slot cursor decides with menu key 1.
-  const std::uint8_t decide = keyOfMenuKey(kMenuKeyDecide);
+  const std::uint8_t decide = SampleBoot::keyOfMenuKey(kMenuKeyDecide);
   ASSERT_NE(decide, 0);
   ASSERT_TRUE(tapUntil(boot, decide, [&] { return active->mode() == BasecampActiveSkillCustomize::kModeList; }, 5))
       << active->isIdle() << " slot " << active->slotCursor();
   ASSERT_TRUE(boot.runUntil([&] { return active->isIdle(); }, 300));
-  const std::uint8_t commit = keyOfMenuKey(kMenuKeySkip);
+  const std::uint8_t commit = SampleBoot::keyOfMenuKey(kMenuKeySkip);
   ASSERT_NE(commit, 0);
   ASSERT_TRUE(tapUntil(boot, commit, [&] { return menu->findPage(23) == nullptr; }, 5));
   const ovn::SimpleVector<std::int32_t>& skills = data.menuData.findHero(hero).activeSkills;
@@ -159,7 +121,7 @@ TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIn
   ASSERT_TRUE(tapUntil(boot, commit, [&] { return menu->findPage(24) == nullptr; }, 5));
 
   // The record the base writes back.
-  UserSlotData& record = *controller->currentRecord();
+  UserSlotData& record = *GameSequenceController::getInstance()->currentRecord();
   camp->writeUserRecord(record);
   bool recorded = false;
   for (std::int32_t i = 0; i < 4; ++i) recorded = recorded || record.abilityId(hero, i) == chosen;
