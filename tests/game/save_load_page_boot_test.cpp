@@ -22,6 +22,7 @@
 #include "game/save/user_slot_data.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
@@ -74,7 +75,12 @@ TEST_F(SaveLoadPageBoot, ASaveIntoSlotZeroLoadsAgainFromTheTitle) {
   key(boot, kEnter);
   ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kBusy; }, 100));
   const std::int32_t busyFrom = boot.frames();
-  ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kSaved; }, 300));
+  // The file is written on the save service's thread: frames run until
+  // "Saved." shows, bounded by real time (a loaded machine slows the thread).
+  ASSERT_TRUE(ovn::test::eventually([&] {
+    boot.runUntil([] { return false; }, 1);
+    return page->dialogKind() == OptionSaveLoad::kSaved;
+  }));
   EXPECT_GE(boot.frames() - busyFrom, 59);
   ASSERT_TRUE(boot.runUntil([page] { return page->dialogKind() == OptionSaveLoad::kNoDialog && page->isInputReady(); }, 300));
   const double saved = saves().slot(0).playTime().totalSeconds();
