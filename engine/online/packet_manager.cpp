@@ -601,7 +601,7 @@ bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
     if (packet_record::sequence(n->data()) != sequence) continue;
     // A resend is the same record. A different one under the number held
     // is a later word for that number: it takes the place of the held
-    // copy (a stray or garbled record that came first no longer stands in
+    // copy (a stray or garbled record that came first does not stand in
     // for the sender's own record).
     if (n->length == size && std::memcmp(n->data(), record, size) == 0) return true;
     if (!channel.held.append(record, size)) return true;

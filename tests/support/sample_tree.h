@@ -376,8 +376,8 @@ struct CraftDress {
   std::int32_t materials[3];
 };
 inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
-// The craft dress's charm skill (its record comes with the dress) and its
-// name's text.
+// The charm skill the craft dress carries (sampleItemFile (true) writes its
+// record beside the dress) and its name's text.
 inline constexpr std::int32_t kCraftCharmSkill = 7;
 inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};

@@ -1,8 +1,8 @@
 #pragma once
 // DebugTask: the developer switches of the debug menu's "Debug" folder and
 // the owner of the capture tools. Its folder holds one-shot memory dumps
-// ("Memory"), the debug-font switch, the collision display switches (kept
-// for the tools that read them; nothing does yet), the ground grid around
+// ("Memory"), the debug-font switch, the collision display switches (their
+// values only: switching them draws nothing here), the ground grid around
 // the player ("DrawPCGrid"), a test model that follows the player
 // ("DrawSHBALL", "test_shball.mdl"), the capture tools' folders and the
 // save, load, upload and download requests of "[Vask]SaveLoadTest".
