@@ -122,6 +122,9 @@ public:
   void applyBusSnapshotMs(const char* name, std::int32_t milliseconds);
   void applyBusSnapshot(const char* name, float seconds);
   void clearBusSnapshot(float seconds);
+  // Whether the debug overlay (drawInfo_) is on: debug screens move aside
+  // for it.
+  bool isDebugDrawOn() const { return drawInfo_; }
   void setCategoryAisac(std::int32_t category, std::int32_t control, float value);
   void setCategoryAisacByName(std::int32_t category, const char* name, float value);
   void setSpareScaleA(float value) {

@@ -11,7 +11,10 @@ set(known_notices
     "^\\[D2ANowLoading\\] encyclopedia open count 0$"
     # A machine without a sound server or card: the audio stand-in runs
     # silent and says so once.
-    "^audio: no audio (driver|device): .*; running silent$")
+    "^audio: no audio (driver|device): .*; running silent$"
+    # The movie test's notice after each round of its movie (two lines).
+    "^再生を停止しました$"
+    "^再生終了はPSボタンより行ってください$")
 
 function(known_notice line out)
   set(${out} FALSE PARENT_SCOPE)

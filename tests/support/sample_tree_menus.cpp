@@ -469,6 +469,8 @@ void addMenuFiles(SampleFiles& files) {
   // frames of 64 x 36 each.
   add(files, "resource/target/win/video/title_op.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
+  // The movie test's movie (vask --debug-sequence MovieTestTask): one second.
+  add(files, "resource/target/win/video/VIDEO_MV_LOGO.usm", writeTheoraMovie(64, 36, 30), SampleUse::kNamed);
   // The title theme's cue sheet (slot 12, its theme in Ogg Vorbis), loaded
   // with the title.
   add(files, "resource/target/win/sound/binary/maintheme.acb",

@@ -1,6 +1,7 @@
 // The staff-roll list and the json2bin shell without a game: the list's
 // rows, its way out (the last row, a cancel whatever the row), its title
-// and rows drawn while no roll runs; the shell's counter.
+// and rows drawn while no roll runs; the shell's counter; the character
+// select test's loading line.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/task_base.h"
+#include "tools/debug/test/chara_select_task.h"
 #include "tools/debug/test/debug_text.h"
 #include "tools/debug/test/movie_tests.h"
 
@@ -57,6 +59,21 @@ TEST(MovieTests, JsonShellStepsItsCounterToTwo) {
   EXPECT_EQ(states, (std::vector<int>{1, 2, 2, 2}));
   EXPECT_EQ(MovieTestTask::create(nullptr), nullptr);
   root.destroyChildren();
+}
+
+// The only caller in this program: its counters start at the first letter.
+TEST(MovieTests, NowLoadingRaisesOneLetterAndMovesItEveryThirdCall) {
+  setDebugTextRecorder(&recordText);
+  texts.clear();
+  for (int i = 0; i < 36; ++i) CharaSelectTask::drawNowLoading();
+  setDebugTextRecorder(nullptr);
+  ASSERT_EQ(texts.size(), 36u);
+  EXPECT_EQ(texts[0], "Now loading");
+  EXPECT_EQ(texts[2], "Now loading");
+  EXPECT_EQ(texts[3], "nOw loading");
+  EXPECT_EQ(texts[9], "now loading");  // the space's turn
+  EXPECT_EQ(texts[32], "now loadinG");
+  EXPECT_EQ(texts[33], "Now loading");  // round again
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sound tester's pages without a sound system: the row steps (L2 and
 // R2), the wrap, the page turns past empty pages, the cue-sheet list
 // without its first "BUSS" entry, a new sheet's cues keeping the cursor
-// inside them, and the single instance.
+// inside them, and the single instance; over the engine sound manager its
+// own bus snapshot while it lives and the move aside for the sound overlay.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,17 @@
 #include "engine/app/task_base.h"
 #include "tools/debug/test/debug_text.h"
 #include "tools/debug/test/sound_tester.h"
+#include "tests/engine/sound/sound_fixture.h"
 
 namespace ovn {
 namespace {
 
 std::vector<std::string> testerTexts;
-void recordTesterText(const DebugTextLine& line) { testerTexts.push_back(line.text); }
+std::vector<float> testerXs;
+void recordTesterText(const DebugTextLine& line) {
+  testerTexts.push_back(line.text);
+  testerXs.push_back(line.x);
+}
 
 TEST(SoundTesterTest, RowStepsWrapAndPagesSkipWhatIsEmpty) {
   // 150 text keys: DOWN with L2 from row 120 is row 70.
@@ -74,6 +80,30 @@ TEST(SoundTesterTest, SheetsLoseTheFirstBussAndTheCueCursorStaysInsideANewSheet)
   EXPECT_TRUE(has("AcbFile : ---"));
   tester->destroyNow();
   EXPECT_EQ(SoundTester::getInstance(), nullptr);
+}
+
+using SoundTesterOverEngineTest = sound::test::SoundFixture;
+
+TEST_F(SoundTesterOverEngineTest, HoldsItsBusSnapshotAndMovesAsideForTheSoundOverlay) {
+  TaskBase root{nullptr, "root", 0, 0};
+  SoundTester* tester = SoundTester::create(&root);
+  ASSERT_NE(tester, nullptr);
+  EXPECT_TRUE(tester->loadStep());
+  EXPECT_EQ(platform::audio::state().snapshot, "VASK_YARD");
+  EXPECT_EQ(platform::audio::state().snapshotMs, 0);
+  setDebugTextRecorder(&recordTesterText);
+  for (const bool overlay : {false, true}) {
+    manager_->drawInfo_ = overlay;
+    testerTexts.clear();
+    testerXs.clear();
+    tester->draw(0.0f);
+    ASSERT_FALSE(testerTexts.empty());
+    EXPECT_EQ(testerTexts.front(), "[ VASK SoundTest ]");
+    EXPECT_EQ(testerXs.front(), overlay ? 960.0f : 20.0f);
+  }
+  setDebugTextRecorder(nullptr);
+  tester->destroyNow();
+  EXPECT_EQ(platform::audio::state().snapshot, "");
 }
 
 }  // namespace

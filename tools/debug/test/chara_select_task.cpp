@@ -6,6 +6,7 @@
 #include "engine/core/error_message.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "engine/render/device/graphics_context.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
@@ -207,6 +208,21 @@ void CharaSelectTask::onWriteUserData(vask::UserSlotData& record) {
         choice.costumes[static_cast<std::size_t>(std::max(0, choice.selected)) % choice.costumes.size()]);
   }
   record.setHeroCostume(id, static_cast<std::int32_t>(costume));
+}
+
+void CharaSelectTask::drawNowLoading() {
+  static std::int32_t calls = 0;
+  static std::int32_t upper = 0;
+  constexpr char kUpper[] = "NOW LOADING";
+  char text[] = "now loading";
+  static_assert(sizeof text == sizeof kUpper);
+  text[upper] = kUpper[upper];
+  calls = (calls + 1) % 3;
+  if (calls == 0) upper = (upper + 1) % static_cast<std::int32_t>(sizeof text - 1);
+  const GraphicsContext* context = GraphicsContext::getInstance();
+  const float width = context ? static_cast<float>(context->width2D_) : 0.0f;
+  const float height = context ? static_cast<float>(context->height2D_) : 0.0f;
+  drawDebugText(width - 140.0f, height - 20.0f, -1000.0f, 20.0f, 20.0f, text, 0xFFFFFFFFu, 1);
 }
 
 }  // namespace ovn

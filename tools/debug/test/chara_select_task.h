@@ -51,6 +51,10 @@ public:
   std::string costumeText(std::int32_t row) const;
   // The rows drawn from the first visible one, in order.
   std::vector<std::int32_t> visibleRows() const;
+  // A "now loading" line at the screen's bottom right with one letter in
+  // upper case; the letter moves right every third call, over the eleven
+  // letters and round again, for the life of the process.
+  static void drawNowLoading();
 
   std::int32_t state() const { return state_; }
   std::int32_t cursor() const { return cursor_; }

@@ -53,11 +53,13 @@ void MovieTestTask::updateScene(float) {
     case 1:
       if (player && player->isPrepared()) {
         player->start();
+        vask::echoStep("movie test: play %s", kMovie);
         state_ = 2;
       }
       break;
     case 2:
       if (!player || player->isDeviceIdle()) {
+        vask::echoStep("movie test: ended");
         stopRequested_ = true;
         state_ = 4;
       }

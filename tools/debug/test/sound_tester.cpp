@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string.h"
 #include "engine/input/pad_buttons.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
@@ -31,6 +32,9 @@ bool held(std::uint64_t bits) {
 }
 
 vask::SoundManager* sounds() { return vask::SoundManager::getInstance(); }
+
+// The tester listens through its own bus snapshot while it runs.
+constexpr const char* kSnapshot = "VASK_YARD";
 
 }  // namespace
 
@@ -56,11 +60,13 @@ SoundTester::~SoundTester() {
     stream->stopVoice(1.0f);
     stream->requestStopCurrent(1.0f, false);
   }
+  if (sound::SoundManager* engine = sound::SoundManager::getInstance()) engine->clearBusSnapshot(0.0f);
 }
 
 bool SoundTester::loadStep() {
   if (loaded_) return true;
   loaded_ = true;
+  if (sound::SoundManager* engine = sound::SoundManager::getInstance()) engine->applyBusSnapshot(kSnapshot, 0.0f);
   std::vector<const char*> bgm, sheets, texts;
   if (const vask::SoundManager* manager = sounds()) {
     for (std::int32_t i = 0; i < manager->bgmCount(); ++i) {
@@ -279,7 +285,8 @@ void SoundTester::draw(float dt) {
   markerTimer_ += dt;
   if (markerTimer_ > 0.5f) markerTimer_ = 0.01f;
   if (!hasDebugTextOutput()) return;
-  const float x = 20.0f;
+  const sound::SoundManager* engine = sound::SoundManager::getInstance();
+  const float x = engine && engine->isDebugDrawOn() ? 960.0f : 20.0f;
   drawDebugText(x, 20.0f, 0.0f, kTextSize, kTextSize, "[ VASK SoundTest ]", 0xFFFFFFFFu, 1);
   drawDebugText(x + 60.0f, 80.0f, 0.0f, 28.8f, 28.8f, kLabels[page_], 0xFFFEFE00u, 1);
   if (dt > 0.0f) {
