@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/app/cpad.h"
+#include "engine/core/name_id.h"
 #include "engine/core/simple_vector.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
@@ -24,11 +25,13 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/ui_layout_utility.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -86,6 +89,11 @@ TEST_F(CraftCornerInTheGame, TheCraftPagesOpenOverTheBaseAndADisassemblyReachesT
   ASSERT_TRUE(boot.runUntil(pageActive(29), 3000)) << menu->currentPageId() << " " << menu->currentPageState();
   ASSERT_NE(D2aInstallSkillCraft::getInstance(), nullptr);
   EXPECT_TRUE(isD2aTreeLoaded(D2aInstallSkillCraft::getInstance()->layout()));
+  ASSERT_NE(D2AScrollInfo::getInstance(), nullptr);
+  EXPECT_EQ(D2AScrollInfo::getInstance()->keyHelpId(), ovn::crc32String("SYS_MENU_2-1-3-2_KEYHELP_1"));
+  for (int level = 0; level < 4; ++level) {
+    EXPECT_EQ(D2AScrollInfo::getInstance()->captionPath()[level], menuIdToNumber(29).level[level]) << level;
+  }
 
   // Disassembly of the owned install skill.
   menu->openPage(BasecampItemDisassembly::kPageId);

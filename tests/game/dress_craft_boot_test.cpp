@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/name_id.h"
 #include "engine/online/steam_achievement.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
@@ -19,9 +20,11 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_slot_data.h"
 #include "platform/store/store_session.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/ui_layout_utility.h"
 #include "tests/game/sample_boot.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/sample_tree.h"
@@ -96,6 +99,12 @@ TEST_F(DressCraftBoot, ADressCraftedOnPage28CostsItsPriceAndIsInTheRecordAfterTh
   menu->currentPage()->setState(MenuPageBase::kStateClosing);
   ASSERT_TRUE(boot.runUntil([&] { return page->state() == MenuPageBase::kStateActive; }, 1200))
       << page->state() << " page " << menu->currentPageId();
+  // The help bar: the page's key help under its menu number.
+  ASSERT_NE(D2AScrollInfo::getInstance(), nullptr);
+  EXPECT_EQ(D2AScrollInfo::getInstance()->keyHelpId(), ovn::crc32String("SYS_MENU_2-1-3-1_KEYHELP_1"));
+  for (int level = 0; level < 4; ++level) {
+    EXPECT_EQ(D2AScrollInfo::getInstance()->captionPath()[level], menuIdToNumber(28).level[level]) << level;
+  }
   ShopSystem* shop = ShopSystem::getInstance();
   ASSERT_NE(shop, nullptr);
   ASSERT_EQ(shop->displayList().count(), 1u);

@@ -187,7 +187,7 @@ void BasecampDressCraft::open() {
   D2aDressCraft* view = screen();
   ShopSystem* shop = ShopSystem::getInstance();
   if (!view || !shop) return;
-  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpByName(kKeyHelp);
+  showKeyHelp(kKeyHelp);
   view->show();
   setupShop();
   shop->sortDressCraftList(currentTabKind());

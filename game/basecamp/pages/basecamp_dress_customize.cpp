@@ -4,6 +4,8 @@
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/views/d2a_dress_customize.h"
 #include "game/chara/hero/spawn_dress.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/flow/room_setup_data.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
 
@@ -25,8 +27,19 @@ BasecampDressCustomize::~BasecampDressCustomize() = default;
 bool BasecampDressCustomize::isLoaded() { return BasecampPageBase::isLoaded() && (!screen_ || screen_->query()); }
 
 void BasecampDressCustomize::execute(float dt) {
+  if (online_) {
+    holdForTutorial();
+    if (screen_ && Event2DTutorial::getInstance()) screen_->setFlags(ovn::TaskBase::kFlagPauseRequest);
+  }
   detailWindow_.update();
   BasecampPageBase::execute(dt);
+}
+
+void BasecampDressCustomize::executePaused(float dt) {
+  BasecampPageBase::executePaused(dt);
+  if (!online_ || !isRunning()) return;
+  releaseForTutorial();
+  if (screen_ && !Event2DTutorial::getInstance()) screen_->clearFlags(ovn::TaskBase::kFlagPauseRequest);
 }
 
 void BasecampDressCustomize::open() {
@@ -88,6 +101,7 @@ void BasecampDressCustomize::handleInput() {
 
 void BasecampDressCustomize::loadFromUserData(BasecampData& data) {
   BasecampPageBase::loadFromUserData(data);
+  online_ = false;
   if (!screen_) return;
   resources_.qp = static_cast<std::uint32_t>(data.qp < 0 ? 0 : data.qp);
   for (std::int32_t i = 0; i < MenuUserData::kMaterialCount && i < static_cast<std::int32_t>(resources_.materials.count());
@@ -107,6 +121,27 @@ void BasecampDressCustomize::saveToUserData(BasecampData& data) {
     if (const DressInstance* dress = screen_->getDressRecord(i)) data.menuData.dresses[i] = encodeDressEntry(*dress);
   }
   if (isLeftByDecide()) data.menuData.equippedDress = screen_->getEquipped();
+}
+
+void BasecampDressCustomize::loadFromNetworkRecord(const RoomSetupData& room) {
+  online_ = true;
+  if (!screen_) return;
+  resources_.qp = static_cast<std::uint32_t>(room.money() < 0 ? 0 : room.money());
+  for (std::int32_t i = 0; i < MenuUserData::kMaterialCount && i < static_cast<std::int32_t>(resources_.materials.count());
+       ++i) {
+    resources_.materials[static_cast<std::uint32_t>(i)] = room.counter(i);
+  }
+  // The room's list holds what the online table holds; the rest of the
+  // screen's rows are empty.
+  for (std::int32_t i = 0; i < MenuUserData::kDressCount; ++i) {
+    screen_->setDressRecord(i, i < room.dressCount() ? room.dressAt(i) : DressInstance());
+  }
+  screen_->setEquipped(room.selectedDressIndex());
+  loadedEquipped_ = room.selectedDressIndex();
+}
+
+void BasecampDressCustomize::saveToNetworkRecord(RoomSetupData& room) const {
+  if (screen_ && isLeftByDecide()) room.setSelectedDress(screen_->getEquipped());
 }
 
 }  // namespace vask

@@ -14,6 +14,11 @@
 //
 // The page returns to the page it was opened from (22 before any).
 //
+// The online room's menus load it from the room's record instead
+// (loadFromNetworkRecord) and take back only the equipped dress after a
+// commit (saveToNetworkRecord); loaded so, the page and its screen hold
+// while the room's 2D tutorial shows.
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -25,6 +30,7 @@
 namespace vask {
 
 class D2aDressCustomize;
+class RoomSetupData;
 
 class BasecampDressCustomize final : public BasecampPageBase {
 public:
@@ -36,6 +42,7 @@ public:
 
   bool isLoaded() override;
   void execute(float dt) override;
+  void executePaused(float dt) override;
   void open() override;
   void startClose() override;
   void stepOpening(float dt) override;
@@ -45,8 +52,11 @@ public:
   void handleInput() override;
   void loadFromUserData(BasecampData& data) override;
   void saveToUserData(BasecampData& data) override;
+  void loadFromNetworkRecord(const RoomSetupData& room);
+  void saveToNetworkRecord(RoomSetupData& room) const;
 
   bool hasChanges() const;
+  bool isOnline() const { return online_; }
   D2aDressCustomize* screen() const { return screen_; }
   DressDetailWindow& detailWindow() { return detailWindow_; }
   const PlayerResources& resources() const { return resources_; }
@@ -58,6 +68,7 @@ private:
   PlayerResources resources_;
   std::int32_t backPage_ = kDefaultBackPage;
   std::int32_t loadedEquipped_ = -1;
+  bool online_ = false;
 };
 
 }  // namespace vask

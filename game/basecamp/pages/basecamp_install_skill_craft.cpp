@@ -24,6 +24,7 @@ constexpr std::int32_t kGroupDouble = 3;
 constexpr std::int32_t kCategoryTutorial = 32;
 constexpr std::int32_t kSoundRefused = 8;
 constexpr const char* kLockedName = "SYS_COMMON_unknown_3";
+constexpr const char* kKeyHelp = "SYS_MENU_2-1-3-2_KEYHELP_1";
 
 void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
@@ -111,6 +112,7 @@ bool BasecampInstallSkillCraft::isRowSelectable(std::int32_t row) const {
 
 void BasecampInstallSkillCraft::open() {
   MenuPageBase::open();
+  showKeyHelp(kKeyHelp);
   D2aInstallSkillCraft* view = D2aInstallSkillCraft::getInstance();
   ShopSystem* shop = ShopSystem::getInstance();
   if (!view || !shop) return;

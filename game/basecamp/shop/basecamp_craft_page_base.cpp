@@ -3,7 +3,9 @@
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/shop/shop_system.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 namespace {
@@ -155,6 +157,16 @@ std::int32_t BasecampCraftPageBase::rowItemId(std::int32_t row) const {
 bool BasecampCraftPageBase::rowPlus(std::int32_t row) const {
   return row >= 0 && row < static_cast<std::int32_t>(rows_.count()) &&
          rows_[static_cast<std::uint32_t>(row)].extraFlag != 0;
+}
+
+void BasecampCraftPageBase::showKeyHelp(const char* key) {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  help->setKeyHelpByName(key);
+  const MenuNumber number = menuIdToNumber(getPageId());
+  const MenuPath path = {number.level[0], number.level[1], number.level[2], number.level[3]};
+  help->setCaption(path);
+  help->open(true);
 }
 
 void BasecampCraftPageBase::setupShop() {

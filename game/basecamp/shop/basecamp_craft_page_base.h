@@ -74,6 +74,9 @@ public:
   bool rowPlus(std::int32_t row) const;
   // ShopSystem::setup when the shop system exists.
   void setupShop();
+  // The help bar (when it exists) shows the key help of that text key under
+  // the page's menu number as its caption, and opens with the caption.
+  void showKeyHelp(const char* key);
 
   std::int32_t dialogKind() const { return dialogKind_; }
   void setDialogKind(std::int32_t kind) { dialogKind_ = kind; }

@@ -29,6 +29,10 @@
 #include "game/basecamp/views/d2a_dress_detail.h"
 #include "game/chara/hero/spawn_dress.h"
 #include "game/database/item_data.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/flow/room_setup_data.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
@@ -257,6 +261,52 @@ TEST_F(DressPagesTest, DecidingEquipsKeyTenTakesOffAndTheSameDressAgainKeepsIt) 
   pressKey(kMenuKeySkip);
   ASSERT_TRUE(runUntil([&] { return menu_->currentPageId() == 31; }, 600)) << menu_->currentPageId();
   EXPECT_EQ(data().menuData.equippedDress, 0);
+}
+
+// The online room's record: its QP, materials and equipped dress; only the
+// commit writes the equipped dress back; the page and its screen hold while
+// the room's 2D tutorial is up.
+TEST_F(DressPagesTest, TheRoomsRecordLoadsThePageOnlyACommitWritesItAndTheTutorialHoldsBoth) {
+  useTexts();
+  auto* page = openDressPage();
+  ASSERT_NE(page, nullptr);
+  D2aDressCustomize* screen = page->screen();
+  ASSERT_NE(screen, nullptr);
+  UserSlotData record;
+  record.setMoney(1234);
+  for (std::int32_t i = 0; i < 3; ++i) record.setStockCounter(i, 10 + i);
+  UserOptions options;
+  RoomSetupData room;
+  room.fillFromSaveData(record, options);
+  room.setSelectedDress(-1);
+  page->loadFromNetworkRecord(room);
+  EXPECT_TRUE(page->isOnline());
+  EXPECT_EQ(page->resources().qp, 1234u);
+  for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(page->resources().materials[i], static_cast<std::int32_t>(10 + i)) << i;
+  EXPECT_EQ(page->loadedEquipped(), -1);
+  EXPECT_EQ(screen->getEquipped(), -1);
+
+  // Not committed: nothing is written.
+  screen->setEquipped(0);
+  page->saveToNetworkRecord(room);
+  EXPECT_EQ(room.selectedDressIndex(), -1);
+
+  // The tutorial holds the page and its screen, and they go on after it.
+  Event2DTutorial::createInstance(&root_);
+  frame();
+  EXPECT_NE(page->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
+  EXPECT_NE(screen->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
+  Event2DTutorial::destroyInstance();
+  frame();
+  EXPECT_EQ(page->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
+  EXPECT_EQ(screen->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
+
+  page->onDecide();
+  page->saveToNetworkRecord(room);
+  EXPECT_EQ(room.selectedDressIndex(), 0);
+  // The home base's own data loads it offline again.
+  page->loadFromUserData(data());
+  EXPECT_FALSE(page->isOnline());
 }
 
 TEST_F(DressPagesTest, ACancelAfterAChangeAsksTheDiscardQuestionAndLeavesTheRecordAsItWas) {
