@@ -886,6 +886,8 @@ void NetworkRoomTask::stepInRoom() {
   if (ownReady() && filled) {
     if (!host) closeWaitMessage();
     m->createNetPlayers();
+    // The battle's member table is the room's slot order.
+    m->listSlotMembers();
     if (net()) net()->setReturnToRoom(false);
     if (MultiGameTask* multi = game()) multi->startMatch();
     m->clearLoaded();

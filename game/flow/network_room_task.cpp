@@ -808,7 +808,10 @@ void NetworkRoomTask::selectNext(NextSequenceInfo& info) {
     if (stage >= 0 && stage < static_cast<std::int32_t>(stageNames_.count())) {
       info.setSingle(CodeSequenceParam(kSequenceMultiPlay));
       NetworkActionPartSequenceParam battle;
+      // A game rule's stage is a set of its own (the set database holds a
+      // record for every rule stage by its name): the battle loads that set.
       battle.stageName = stageNames_[static_cast<std::uint32_t>(stage)];
+      battle.setName = battle.stageName;
       battle.setCharacter(chara, costume);
       battle.firstValue = side;
       battle.secondValue = timeLimit;

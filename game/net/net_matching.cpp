@@ -932,4 +932,15 @@ void NetMatching::listMember(std::int32_t member, std::int32_t team) {
   listed_[listedCount_++] = ListedMember{member, team};
 }
 
+void NetMatching::listSlotMembers() {
+  listedCount_ = 0;
+  for (std::int32_t i = 0; i < slotCount_; ++i) {
+    const Slot& slot = slotOrder_[i];
+    if (!inRange(slot.member) || !memberRecords_[slot.member].isFilled()) continue;
+    bool listed = false;
+    for (std::int32_t k = 0; k < listedCount_; ++k) listed = listed || listed_[k].member == slot.member;
+    if (!listed) listMember(slot.member, slot.side == 1 ? 1 : 0);
+  }
+}
+
 }  // namespace vask

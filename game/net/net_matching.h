@@ -450,6 +450,11 @@ public:
   }
   // Lists a member (at most eight; a member 0 to 7 only).
   void listMember(std::int32_t member, std::int32_t team);
+  // The room's start: the list becomes the members of the slot order's
+  // first slotCount positions, in that order, each on its position's side:
+  // those whose member record is filled (the players and the host's
+  // computer-controlled heroes). What was listed before is dropped.
+  void listSlotMembers();
   void setAllLoaded() { allLoaded_ = true; }
   bool allLoaded() const { return allLoaded_; }
   // A member's ready mark (it has loaded everywhere), its loading mark and

@@ -95,6 +95,18 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
   }
 }
 
+namespace {
+
+// The game-rule key of the battle's capture points: the stage name the
+// battle scene was started with (an online room names its rule stage, which
+// the stage list need not hold); the stage record's name without a scene.
+std::uint32_t capturePointKey(const BattleState* scene, const char* stageName) {
+  if (scene && !scene->getStageName().empty()) return ovn::crc32String(scene->getStageName().c_str());
+  return stageName ? ovn::crc32String(stageName) : 0;
+}
+
+}  // namespace
+
 void MessageControlManager::createOnlineWorks(const char* stageName) {
   const BattleState* scene = BattleState::getInstance();
   ultimateWork_ = new ("MessageControlSingletonWork<MessageControlUltimateBattle>") MessageControlSingletonWork(
@@ -108,7 +120,7 @@ void MessageControlManager::createOnlineWorks(const char* stageName) {
       new ("MessageControlClass") MessageControlStartMagicBaseSystem());
   new ("MessageControlSingletonWork<MessageControlStartCapturePoint>") MessageControlSingletonWork(
       this, "MessageControlStartCapturePoint", 4, capture_point::kRequest,
-      new ("MessageControlClass") MessageControlStartCapturePoint(stageName ? ovn::crc32String(stageName) : 0));
+      new ("MessageControlClass") MessageControlStartCapturePoint(capturePointKey(scene, stageName)));
   itemBoxWork_ = new ("MessageControlDestoryItemBox") MessageControlMultiCommandWork(
       this, "MessageControlDestoryItemBox", MessageControlDestoryItemBoxCommand::kCategory,
       MessageControlDestoryItemBoxCommand::kRequest);

@@ -234,7 +234,10 @@ inline constexpr EnemySquad kEnemySquads[] = {
     {"squad_west", 3, "sp_squad_west", -30.0f, 20.0f, 20.0f, 12.0f, 3},
 };
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
-// The game rule stage, whose name is its set's name.
+// The game rule stage, whose name is its set's name. An online room starts
+// its battle by this name (the stage list holds no record of it); the
+// game-rule database keys the capture-point list and the initial point by
+// it.
 inline constexpr const char* kRuleStage = "arena_ring";
 // Its one map area (area/arena_ring.la): a flat ground at height 0 around
 // the origin, where an online room's heroes start, with an enemy area file
@@ -255,11 +258,6 @@ inline constexpr float kArenaGuardSearch = 8.0f;
 // when the battle's time is up.
 inline constexpr const char* kCapturePointGadget = "capture_point";
 inline constexpr const char* kArenaCapturePoint = "cp_a";
-// The stage an online battle of the sample tree runs under (the match
-// test's: the first stage over the rule stage's set). The game-rule
-// database keys the stage's capture-point list and its initial point by
-// this stage's name.
-inline constexpr const char* kOnlineStage = "st201";
 // The versus victory events of the rule stage, one a team (its game-rule
 // row names them), in the event group of the arena's set
 // (script/arena_ring_event_group.luac): each tells the stage rules that

@@ -232,10 +232,10 @@ std::vector<std::uint8_t> gameRuleFile() {
       dbRecordTable("stageData", 64, textRange(0, 56), std::vector<DbRecord>(sample::kRuleStageRows, ruleStageRow())),
       dbRecordTable("spawnPoint", 8, {0}, {DbRecord(8).text(0, "spawn_red"), DbRecord(8).text(0, "spawn_blue")}),
       dbRecordTable("capturePointList", 136, textRange(0, 128),
-                    {DbRecord(136).text(0, sample::kOnlineStage).text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
+                    {DbRecord(136).text(0, sample::kRuleStage).text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
       dbRecordTable("capturePointPhaseTime", 8, {0}, {DbRecord(8).text(0, "0:45")}),
       dbRecordTable("captureTime", 8, {0}, {DbRecord(8).text(0, "15"), DbRecord(8).text(0, "0:30")}),
-      dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, sample::kOnlineStage).text(8, sample::kArenaCapturePoint)}),
+      dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, sample::kRuleStage).text(8, sample::kArenaCapturePoint)}),
       dbRecordTable("symbolChat", 48, textRange(8, 40),
                     {DbRecord(48).i32(0, 1).text(8, "CHAT_HELLO").text(16, "CHAT_THANKS"), DbRecord(48).i32(0, 2).text(8, "CHAT_GO")}),
       // The online result's place points: {players, place, five categories}.

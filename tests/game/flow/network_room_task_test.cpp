@@ -238,6 +238,8 @@ TEST_F(NetworkRoomTaskTest, AGuestHandsTheBattleTimeLimitZeroAndTheRoomUnitFollo
   ASSERT_EQ(info.at(1)->kind(), kSequenceNetworkActionPart);
   const auto* battle = static_cast<const NetworkActionPartSequenceParam*>(info.at(1));
   EXPECT_STREQ(battle->stageName.c_str(), "st101");
+  // The rule stage is its own set: the battle loads it by the same name.
+  EXPECT_STREQ(battle->setName.c_str(), "st101");
   EXPECT_EQ(battle->characterKind, NetTask::heroKindAt(3));
   EXPECT_EQ(battle->costume, 2);
   EXPECT_EQ(battle->secondValue, 0);  // the guest's time limit

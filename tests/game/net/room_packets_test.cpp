@@ -11,6 +11,7 @@
 #include "engine/core/byte_order.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/room_packet_writer.h"
 
@@ -94,6 +95,31 @@ TEST_F(RoomPacketsTest, ATeamOfCountZeroSetsOnlyTheFlags) {
   EXPECT_TRUE(match_->slotOrderFlag());
   EXPECT_EQ(match_->getSlot(0)->member, 2);
   EXPECT_EQ(match_->getSlot(0)->side, 1);
+}
+
+// The battle's members are the host's slot order as it arrived: in its
+// order, on its sides, within its count, only members with a record; a
+// second start lists them anew.
+TEST_F(RoomPacketsTest, TheRoomsStartListsTheSlotOrdersMembers) {
+  std::vector<std::uint8_t> team(40, 0);
+  ovn::storeLittleEndian32(team.data(), 4);
+  const std::int16_t order[5][2] = {{2, 0}, {0, 1}, {1, 0}, {5, 1}, {3, 1}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    ovn::storeLittleEndian16(team.data() + 6 + 4 * i, static_cast<std::uint16_t>(order[i][0]));
+    ovn::storeLittleEndian16(team.data() + 8 + 4 * i, static_cast<std::uint16_t>(order[i][1]));
+  }
+  send(11, 0, team);
+  for (std::int32_t m : {0, 1, 2, 3}) test::storeMemberRecord(*match_, m, m, 0, "member");
+  for (int round = 0; round < 2; ++round) {
+    match_->listSlotMembers();
+    // Member 5 has no record; member 3 stands past the count.
+    ASSERT_EQ(match_->listedCount(), 3) << round;
+    const std::int32_t expected[3][2] = {{2, 0}, {0, 1}, {1, 0}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(match_->listedAt(i).member, expected[i][0]) << i;
+      EXPECT_EQ(match_->listedAt(i).team, expected[i][1]) << i;
+    }
+  }
 }
 
 TEST_F(RoomPacketsTest, LoadedMarksTheSenderAndNothingClaimsThisMachine) {
