@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_dormitory_pages.h"
 #include "game/basecamp/pages/basecamp_dress_craft.h"
 #include "game/basecamp/pages/basecamp_dress_customize.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
@@ -90,8 +91,8 @@ BasecampMenuTask::BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefing
   ShopSystem::createInstance();
   addPage(new ("BasecampMyroomTop") BasecampMyroomTop(this));
   addPage(new ("BasecampBriefingTop") BasecampBriefingTop(this, briefingReturnTextId));
-  addPage(BasecampFloorSelect::create(this));
-  addPage(BasecampRoomSelect::create(this));
+  addPage(BasecampFloorSelect::createInstance(this));
+  addPage(BasecampRoomSelect::createInstance(this));
   if (!BackgroundTask::getInstance()) BackgroundTask::create(this);
   if (!D2aGalleryEffect::getInstance()) D2aGalleryEffect::create(this);
   if (!Background2dWeaponTextureManager::getInstance()) Background2dWeaponTextureManager::create(this);

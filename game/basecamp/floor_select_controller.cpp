@@ -12,7 +12,7 @@ FloorSelectController* FloorSelectController::create(D2ARoomSelect* view) {
 
 FloorSelectController::FloorSelectController(D2ARoomSelect* view)
     : SelectController(D2ARoomSelect::kFloorCount), view_(view) {
-  setOrientation(kHorizontal);
+  setOrientation(kVertical);
 }
 
 void FloorSelectController::mirrorMove() {

@@ -1,7 +1,7 @@
 #pragma once
-// FloorSelectController: the dormitory's floor tabs beside the room list of
-// the basecamp's room select, a horizontal SelectController over the room
-// select's floors. After each move the view's floor under the previous
+// FloorSelectController: the dormitory's floor buttons beside the room list
+// of the basecamp's room select, a vertical SelectController (up and down)
+// over the room select's three floors. After each move the view's floor under the previous
 // cursor is left and the new one focused; a decision (its sound, or
 // "SYS_WARN" for a disabled floor) presses the cursor's floor; a cancel
 // plays nothing. Without a view the cursor only moves.

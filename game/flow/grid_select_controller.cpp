@@ -116,6 +116,15 @@ RoomSelectController* RoomSelectController::create(D2ARoomSelect* view) {
 }
 
 void RoomSelectController::update() {
+  if (view_) {
+    // The view knows which rooms have a resident and where its cursor went
+    // (a floor press puts it back on room 0).
+    for (std::int32_t room = 0; room < kItemCount; ++room) setItemSelectable(room, view_->isRoomSelectable(room));
+    if (cursor_ != view_->roomCursor()) {
+      cursor_ = view_->roomCursor();
+      prevCursor_ = cursor_;
+    }
+  }
   SelectController::update();
   if (!view_) return;
   if (moved_) {

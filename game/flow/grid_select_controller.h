@@ -19,10 +19,11 @@
 // on a 4 x 2 grid (row 0: slots 0, 2, 4, 6; row 1: 1, 3, 5, 7); a cell is
 // selectable when its slot's item is selectable.
 //
-// RoomSelectController: the ten rooms of the dormitory's room select: after
-// each move it tells the view (not owned) that the cursor left its previous
-// room and reached the new one, and it hands a decision to the view's room
-// press.
+// RoomSelectController: the ten rooms of the dormitory's room select, left
+// and right: it stops only on the rooms the view (not owned) marks
+// selectable and follows the view's room cursor; after each move it tells
+// the view that the cursor left its previous room and reached the new one,
+// and it hands a decision to the view's room press.
 //
 // Threads: the task tree's thread.
 
@@ -112,7 +113,9 @@ public:
   // view, which may be null; ended with ovn::memory::destroyTagged.
   static RoomSelectController* create(D2ARoomSelect* view);
 
-  explicit RoomSelectController(D2ARoomSelect* view) : SelectController(kItemCount), view_(view) {}
+  explicit RoomSelectController(D2ARoomSelect* view) : SelectController(kItemCount), view_(view) {
+    setOrientation(kHorizontal);
+  }
   void update() override;
   void setView(D2ARoomSelect* view) { view_ = view; }
 

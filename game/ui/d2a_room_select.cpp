@@ -28,13 +28,25 @@ constexpr std::uint32_t kRoomActiveText = ovn::crc32Constant("m_room_active_00")
 constexpr std::uint32_t kRoomNumberText = ovn::crc32Constant("m_room_number_00");
 constexpr std::uint32_t kFloorTitle = ovn::crc32Constant("m_floor_00");
 constexpr std::uint32_t kFloorTitleText = ovn::crc32Constant("m_floor_f_00");
+constexpr std::uint32_t kStairRight = ovn::crc32Constant("t_stair_right_00");
+constexpr std::uint32_t kStairLeft = ovn::crc32Constant("t_stair_left_00");
+constexpr std::uint32_t kFloorBackground = ovn::crc32Constant("t_bg_floor_00");
+constexpr std::uint32_t kAllNode = ovn::crc32Constant("n_all");
+constexpr std::uint32_t kFloorAnchor = ovn::crc32Constant("n_dormitory_floor");
+// The shift layout sits this far left of the room layout's floor anchor.
+constexpr float kShiftOffsetX = 660.0f;
 
 // D2aCommonButton states.
 enum ButtonState : std::int32_t { kIn = 1, kToPassive = 3, kLoopPassive = 4, kToActive = 5, kLoopActive = 6,
                                   kPressDown = 7, kPressUp = 8, kOut = 11 };
 // D2aCommonHeroIcon::setIcon commands and looks.
-enum IconCommand : std::int32_t { kIconTransition = 1, kIconLoop = 2, kIconPress = 4 };
-enum IconLook : std::int32_t { kLookActive = 0, kLookPassive = 1 };
+enum IconCommand : std::int32_t { kIconIn = 0, kIconTransition = 1, kIconLoop = 2, kIconPress = 4, kIconReset = 5 };
+enum IconLook : std::int32_t { kLookActive = 0, kLookPassive = 1, kLookBlank = 4 };
+// Door plate states.
+enum PlateState : std::int32_t { kPlateActive = 3, kPlateDisableToPassive = 6 };
+// Corridor line states.
+enum LineState : std::int32_t { kLineIn = 0, kLineToActive = 1, kLineLoopActive = 2, kLineToPassive = 3,
+                                kLineLoopPassive = 4 };
 // CommonMenuHeroPicture display states.
 enum PictureState : std::int32_t { kPictureHidden = 0, kPictureIn = 1, kPictureOut = 3 };
 // D2aCommonDetail steps.
@@ -68,6 +80,10 @@ void setIcon(D2aCommonHeroIcon* icon, std::int32_t command, std::int32_t look) {
 
 void hideDisplay(D2aTask* task) {
   if (task) task->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
+}
+
+void showDisplay(D2aTask* task) {
+  if (task) task->flags_ |= D2aTask::kFlagDisplay;
 }
 
 void formattedKeyText(const D2ABaseTask& screen, const char* format, std::int32_t n, ovn::SimpleStringWide& out) {
@@ -109,14 +125,32 @@ D2ARoomSelect::~D2ARoomSelect() {
   ovn::memory::destroyTagged(d2anime_);
 }
 
-bool D2ARoomSelect::query() {
-  if (!isD2aTreeLoaded(d2anime_) || !isD2aTreeLoaded(shiftLayout_) || !isD2aTreeLoaded(buttonLayout_)) return false;
-  if (!built_) {
-    built_ = true;
-    buildWidgets();
-    prepare();
+float D2ARoomSelect::iconDelay(std::int32_t slot) {
+  switch (slot) {
+    case 0: case 3: case 5: case 9: return 1.0f / 600.0f;
+    case 1: case 4: case 6: return 1.0f / 12.0f;
+    case 2: case 7: case 8: return 1.0f / 6.0f;
+    default: return 0.0f;
   }
-  return iconsLoaded();
+}
+
+bool D2ARoomSelect::query() {
+  switch (loadStep_) {
+    case 0:
+      if (!isD2aTreeLoaded(d2anime_) || !isD2aTreeLoaded(shiftLayout_) || !isD2aTreeLoaded(buttonLayout_)) return false;
+      loadStep_ = 1;
+      [[fallthrough]];
+    case 1:
+      buildWidgets();
+      loadStep_ = 2;
+      [[fallthrough]];
+    case 2:
+      prepare();
+      loadStep_ = 3;
+      [[fallthrough]];
+    default:
+      return iconsLoaded();
+  }
 }
 
 bool D2ARoomSelect::iconsLoaded() {
@@ -172,17 +206,84 @@ void D2ARoomSelect::buildWidgets() {
 bool D2ARoomSelect::prepare() {
   D2ABaseTask::prepare();
   setD2aTreeLoop(shiftLayout_, false);
+  if (d2anime_ && shiftLayout_) {
+    if (const ovn::D2aVarPos* anchor = d2anime_->findObjectVarPos(kFloorAnchor)) {
+      shiftLayout_->setObjectPosByHash(kAllNode, anchor->channels[0].evaluate(0.0f) - kShiftOffsetX, 0, 0);
+      shiftLayout_->setObjectPosByHash(kAllNode, anchor->channels[1].evaluate(0.0f), 1, 0);
+    }
+  }
+  hideDisplay(child(d2anime_, "basecamp_g_dormitory_00", 0));
   if (buttonLayout_) buttonLayout_->flags_ |= D2aTask::kFlagDisplay;
   if (shiftLayout_) shiftLayout_->flags_ |= D2aTask::kFlagDisplay;
   if (d2anime_) d2anime_->flags_ |= D2aTask::kFlagDisplay;
   for (D2aCommonHeroIcon* icon : roomIcons_)
     if (icon) icon->hideMarks();
   if (heroDetail_) heroDetail_->setState(kDetailHidden);
+  for (std::uint8_t& pending : iconPending_) pending = 0;
+  iconTimer_ = 0.0f;
   mode_ = kModeClosed;
   floorPressPending_ = 0;
   floorPressDone_ = 0;
   setFloor(floor_);
   return true;
+}
+
+void D2ARoomSelect::enterPhaseIn() {
+  D2ABaseTask::enterPhaseIn();
+  setFloor(floor_);
+  if (isPresent(roomCursor_)) showCursorHero();
+  if (heroPicture_ && shownHero_ != -1 && !isPresent(roomCursor_)) heroPicture_->setDisplayState(kPictureOut);
+}
+
+void D2ARoomSelect::enterPhaseLoop() {
+  D2ABaseTask::enterPhaseLoop();
+  if (!shiftLayout_) return;
+  // The rooms stand where the mode wants them: out for the floors, in for
+  // the rooms.
+  if (mode_ == kModeFloor) {
+    shiftLayout_->playLabel("position", false, false, 0.0f, true);
+  } else if (mode_ == kModeRoom) {
+    shiftLayout_->playLabel("position", false, true, 0.0f, true);
+  }
+}
+
+void D2ARoomSelect::runIconCascade(float dt) {
+  iconTimer_ += dt;
+  for (std::int32_t slot = 0; slot < kRoomCount; ++slot) {
+    D2aCommonHeroIcon* icon = roomIcons_[slot];
+    if (!iconPending_[slot] || !icon) continue;
+    if (roomHeroes_[slot] != -1 && iconTimer_ > iconDelay(slot)) {
+      setState(roomLines_[slot], kLineIn);
+      showDisplay(roomLines_[slot].task());
+      setIcon(icon, kIconIn, slot == roomCursor_ ? kLookActive : kLookPassive);
+      icon->setSelectedIconDisplay(true);
+      iconPending_[slot] = 0;
+    } else {
+      icon->setSelectedIconDisplay(false);
+    }
+  }
+}
+
+void D2ARoomSelect::enterRoomsAfterFloorPress() {
+  floorPressPending_ = 0;
+  floorPressDone_ = 1;
+  roomCursor_ = 0;
+  if (shiftLayout_) {
+    shiftLayout_->playLabel("position", false, false, 1.0f, true);
+    shiftLayout_->flags_ |= D2aTask::kFlagPlaying;
+  }
+  for (std::int32_t f = 0; f < kFloorCount; ++f) setFloorButtonState(f, kOut);
+  setState(floorButtonPanel_, D2aObjSimpleInLoopOut2::kOut);
+  if (roomHeroes_[0] != -1) {
+    showCursorHero();
+  } else {
+    detailShown_ = 0;
+  }
+  for (std::int32_t slot = 0; slot < kRoomCount; ++slot) {
+    setState(roomLines_[slot], kLineLoopPassive);
+    if (roomHeroes_[slot] != -1) setIcon(roomIcons_[slot], kIconLoop, kLookPassive);
+    iconPending_[slot] = 0;
+  }
 }
 
 void D2ARoomSelect::onUpdate(float dt) {
@@ -198,7 +299,13 @@ void D2ARoomSelect::onUpdate(float dt) {
     roomCursors_[i].update(dt);
     roomCursorFrames_[i].update(dt);
     if (roomIcons_[i]) roomIcons_[i]->update(dt);
+    // A line left lit by a room the cursor is no longer on goes passive.
+    if (roomLines_[i].isState(kLineLoopActive) && (i != roomCursor_ || mode_ == kModeFloor)) {
+      setState(roomLines_[i], kLineLoopPassive);
+      if (roomHeroes_[i] != -1) setIcon(roomIcons_[i], kIconLoop, kLookPassive);
+    }
   }
+  runIconCascade(dt);
   if (heroPicture_) heroPicture_->update(dt);
   if (heroDetail_) heroDetail_->update(dt);
   for (D2aCommonButton* button : floorButtons_)
@@ -207,17 +314,19 @@ void D2ARoomSelect::onUpdate(float dt) {
   // A floor press has played out (its button left the press for the
   // active loop): the rooms slide in.
   D2aCommonButton* pressed = floorButtons_[floor_];
-  if (floorPressPending_ && pressed && pressed->state() != kPressDown && pressed->isStateDone(kPressUp)) {
-    floorPressPending_ = 0;
-    floorPressDone_ = 1;
-    if (shiftLayout_) {
-      shiftLayout_->playLabel("position", false, false, 1.0f, true);
-      shiftLayout_->flags_ |= D2aTask::kFlagPlaying;
-    }
-  }
-  // The press on an inhabited room has played out.
+  if (floorPressPending_ && (!pressed || (pressed->state() != kPressDown && pressed->isStateDone(kPressUp))))
+    enterRoomsAfterFloorPress();
+  // The press on an inhabited room has played out: the screen goes out
+  // for the private room.
   const D2aObjActivePassiveButton& decided = roomButtons_[roomCursor_];
-  if (decided.state() == 5 && decided.ended_ && roomHeroes_[roomCursor_] != -1) roomDecisionDone_ = 1;
+  if (!roomDecisionDone_ && decided.state() == 5 && decided.ended_ && roomHeroes_[roomCursor_] != -1) {
+    if (detailShown_) {
+      detailOut();
+      if (heroPicture_) heroPicture_->setDisplayState(kPictureOut);
+    }
+    if (floorPanel_.state() != D2aObjSimpleInLoopOut2::kOut) setState(floorPanel_, D2aObjSimpleInLoopOut2::kOut);
+    roomDecisionDone_ = 1;
+  }
 }
 
 void D2ARoomSelect::draw(float) {
@@ -374,17 +483,46 @@ void D2ARoomSelect::setFloor(std::int32_t floor) {
     getText("SYS_MENU_2-3_preview_title_text", caption);
     floorLayout_->setTextByHash(kFloorTitleText, textOf(caption));
   }
+  setStairPictures(floor);
   for (std::int32_t slot = 0; slot < kRoomCount; ++slot) {
     std::int32_t hero = residents_ ? residents_->residentOf(floor, slot) : -1;
-    if (hero != -1 && !residents_->isHeroAvailable(hero)) hero = -1;
-    roomHeroes_[slot] = hero;
-    if (D2aCommonHeroIcon* icon = roomIcons_[slot]) {
-      if (hero != -1) icon->setState(hero);
-      icon->setSelectedIconDisplay(hero != -1);
+    const bool present = hero != -1 && residents_->isHeroAvailable(hero);
+    D2aCommonHeroIcon* icon = roomIcons_[slot];
+    if (present) {
+      setState(roomPlates_[slot], kPlateActive);
+      showDisplay(roomPlates_[slot].task());
+      showDisplay(roomLines_[slot].task());
+      if (icon) icon->showMarks(true);
+    } else {
+      setState(roomPlates_[slot], kPlateDisableToPassive);
+      hideDisplay(roomPlates_[slot].task());
+      setState(occupantButtons_[slot], 3);
+      hideDisplay(roomLines_[slot].task());
+      if (icon) icon->hideMarks();
+      hero = -1;
     }
+    roomHeroes_[slot] = hero;
+    if (icon && hero != -1) icon->setState(hero);
   }
-  for (std::int32_t slot = 0; slot < kRoomCount; ++slot) restRoom(slot);
+  for (std::int32_t slot = 0; slot < kRoomCount; ++slot) {
+    restRoom(slot);
+    setIcon(roomIcons_[slot], kIconReset, kLookBlank);
+    if (roomIcons_[slot]) roomIcons_[slot]->setSelectedIconDisplay(false);
+    setState(roomLines_[slot], kLineIn);
+    iconPending_[slot] = 1;
+  }
+  iconTimer_ = 0.0f;
   setState(floorPanel_, D2aObjSimpleInLoopOut2::kIn);
+}
+
+void D2ARoomSelect::setStairPictures(std::int32_t floor) {
+  if (!floorLayout_) return;
+  const float left[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+  const float right[4] = {0.5f, 0.0f, 1.0f, 1.0f};
+  const float* stair = floor == 2 ? right : left;
+  floorLayout_->setTextureUvByHash(kStairRight, stair, 0);
+  floorLayout_->setTextureUvByHash(kStairLeft, stair, 0);
+  floorLayout_->setTextureUvByHash(kFloorBackground, floor == 0 ? left : right, 0);
 }
 
 void D2ARoomSelect::showCursorHero() {

@@ -25,8 +25,15 @@
 // the (4 - i)-th and (14 - i)-th "basecamp_p_dormitory_room_00".
 //
 // Who lives where comes from the page (Residents); without it every room is
-// empty. A part the layouts lack is skipped; a room without an icon object
-// has no icon, and every operation skips the icon of such a room.
+// empty. A room whose resident is not present counts as empty: its door is
+// disabled and the room cursor cannot stop on it. A part the layouts lack
+// is skipped; a room without an icon object has no icon, and every
+// operation skips the icon of such a room.
+//
+// Setting a floor hides the rooms' icons and brings them in one after the
+// other: rooms 0, 3, 5 and 9 at once (1/600 s), rooms 1, 4 and 6 after 1/12 s,
+// rooms 2, 7 and 8 after 1/6 s. Loading runs in steps: the three layouts
+// (0), the widgets (1), the set-up (2), the room icons (3, ready).
 //
 // Threads: the task tree's thread.
 
@@ -121,6 +128,15 @@ public:
   std::int32_t roomHero(std::int32_t slot) const {
     return slot >= 0 && slot < kRoomCount ? roomHeroes_[slot] : -1;
   }
+  // The room cursor may stop on the room: its resident is present.
+  bool isRoomSelectable(std::int32_t slot) const { return roomHero(slot) != -1; }
+  // The room's icon still waits for its turn after a floor change.
+  bool isIconPending(std::int32_t slot) const {
+    return slot >= 0 && slot < kRoomCount && iconPending_[slot] != 0;
+  }
+  // The delay of the room's icon after a floor change, in seconds.
+  static float iconDelay(std::int32_t slot);
+  std::int32_t loadStep() const { return loadStep_; }
 
   // The parts, for the page and for tests; null or unbound when missing.
   ovn::D2aTask* shiftLayout() const { return shiftLayout_; }
@@ -141,6 +157,10 @@ public:
 protected:
   bool prepare() override;
   void onUpdate(float dt) override;
+  // In: the floor and its cursor's resident shown again; loop: the rooms
+  // placed out (floors) or in (rooms) at once.
+  void enterPhaseIn() override;
+  void enterPhaseLoop() override;
 
 private:
   // The resident of the slot counts as present.
@@ -153,6 +173,9 @@ private:
   void detailHide();
   void buildWidgets();
   bool iconsLoaded();
+  void runIconCascade(float dt);
+  void enterRoomsAfterFloorPress();
+  void setStairPictures(std::int32_t floor);
 
   std::int32_t floor_ = 0;
   std::int32_t roomCursor_ = 0;
@@ -184,7 +207,9 @@ private:
   ovn::D2aTask* floorLayout_ = nullptr;
   ovn::D2aTask* roomObjects_[kRoomCount] = {};
   D2aHeroIconList* iconList_ = nullptr;
-  bool built_ = false;
+  std::int32_t loadStep_ = 0;
+  std::uint8_t iconPending_[kRoomCount] = {};
+  float iconTimer_ = 0.0f;
 };
 
 }  // namespace vask

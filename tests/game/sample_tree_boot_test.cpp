@@ -355,7 +355,7 @@ void checkMenusAndEvents() {
   const Basecamp* basecamp = Basecamp::getInstance();
   ASSERT_NE(basecamp, nullptr);
   EXPECT_EQ(basecamp->findTalkLines(idOf(sample::kStages[0].id)).count(), 2u);
-  EXPECT_EQ(basecamp->findRoomChara(idOf("room_west")), 2);
+  EXPECT_EQ(basecamp->findRoomChara(idOf("104")), 2);
   EXPECT_EQ(basecamp->positions().count(), 3u);
   const Myroom* myroom = Myroom::getInstance();
   ASSERT_NE(myroom, nullptr);

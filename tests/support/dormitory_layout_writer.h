@@ -9,7 +9,8 @@
 // "basecamp_g_dormitory_shift_00": "position" 0-20; "n_all" and the
 // floor panel "basecamp_g_dormitory_00" ("in" 0-10, "loop" 10-40, "out"
 // 40-50) with the floor "basecamp_g_dormitory_floor_00" ("m_floor_00",
-// "m_floor_f_00"), the corridor lines (three "basecamp_p_dormitory_line_00"
+// "m_floor_f_00", the stair and floor pictures "t_stair_right_00",
+// "t_stair_left_00" and "t_bg_floor_00"), the corridor lines (three "basecamp_p_dormitory_line_00"
 // and "_01", two "_02" and "_03"; "t_frame_00") and iconCount hero icon
 // frames "com_g_icon_chara_00". The floor holds five rooms
 // "basecamp_g_dormitory_room_00", five "basecamp_g_dormitory_room_01"

@@ -116,7 +116,8 @@ std::vector<std::uint8_t> basecampFile() {
       dbRecordTable("positionList", 8, {0}, {DbRecord(8).text(0, "pos_fire"), DbRecord(8).text(0, "pos_table"),
                                              DbRecord(8).text(0, "pos_gate")}),
       dbRecordTable("CharacterRoomData", 16, {0, 8},
-                    {DbRecord(16).text(0, "room_east").text(8, "ch001"), DbRecord(16).text(0, "room_west").text(8, "ch002")}),
+                    {DbRecord(16).text(0, "101").text(8, "ch001"), DbRecord(16).text(0, "104").text(8, "ch002"),
+                     DbRecord(16).text(0, "201").text(8, "ch024")}),
       dbRecordTable("MotionSetData", 400, {0, 8, 16, 24, 144, 152}, sets),
   });
 }
@@ -419,6 +420,8 @@ void addCommonMenuFiles(SampleFiles& files) {
   // briefing screen (the stage select's background name and map number of
   // each stage).
   add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The dormitory's background picture behind its floor and room pages.
+  add(files, std::string(kTextures) + "ui_bg_dormitory_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   for (const char* map : {"ui_basecamp_bg_map_bg01_01.dds", "ui_basecamp_bg_map_bg02_01.dds"}) {
     add(files, std::string(kTextures) + map, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }

@@ -774,18 +774,4 @@ void BasecampBriefingTop::draw(float dt) {
   if (d2aBriefingTop_) d2aBriefingTop_->draw();
 }
 
-BasecampFloorSelect* BasecampFloorSelect::create(ovn::TaskBase* parent) {
-  return new ("BasecampFloorSelect::instance__") BasecampFloorSelect(parent);
-}
-
-BasecampFloorSelect::BasecampFloorSelect(ovn::TaskBase* parent)
-    : BasecampTopPage(parent, "BasecampFloorSelect", kPageId, 2) {}
-
-BasecampRoomSelect* BasecampRoomSelect::create(ovn::TaskBase* parent) {
-  return new ("BasecampRoomSelect::instance__") BasecampRoomSelect(parent);
-}
-
-BasecampRoomSelect::BasecampRoomSelect(ovn::TaskBase* parent)
-    : BasecampTopPage(parent, "BasecampRoomSelect", kPageId, 2) {}
-
 }  // namespace vask

@@ -1,14 +1,12 @@
 #pragma once
-// The four top pages of the home base's menus, made with the basecamp menu
-// task and living as long as it does: the player's room (21), the briefing
-// room (31), the dormitory's floor select (35) and room select (36).
+// Two of the four top pages of the home base's menus, made with the
+// basecamp menu task and living as long as it does: the player's room (21)
+// and the briefing room (31); the dormitory's two are in
+// basecamp_dormitory_pages.h.
 //
-// The room and dormitory pages have no screens of their own (the briefing,
-// below, has its screen and buttons): each opens, and the cancel key closes
-// it to the field (-2), which hands the base back to walking through
-// the door of its room. The room select keeps the hero chosen on it (-1:
-// none), which the gallery's hero status page shows when opened from the
-// dormitory.
+// The room page has no screen of its own (the briefing, below, has its
+// screen and buttons): it opens, and the cancel key closes it to the field
+// (-2), which hands the base back to walking through the door of its room.
 //
 // Threads: the task tree's thread.
 
@@ -204,27 +202,6 @@ private:
   ovn::SimpleStringWide dialogText_;
   std::uint32_t dialogMessageId_ = 0;
   std::int32_t dialogButtons_ = 0;
-};
-
-class BasecampFloorSelect final : public BasecampTopPage {
-public:
-  static constexpr std::int32_t kPageId = 35;
-  // Allocated under "BasecampFloorSelect::instance__".
-  static BasecampFloorSelect* create(ovn::TaskBase* parent);
-  explicit BasecampFloorSelect(ovn::TaskBase* parent);
-};
-
-class BasecampRoomSelect final : public BasecampTopPage {
-public:
-  static constexpr std::int32_t kPageId = 36;
-  // Allocated under "BasecampRoomSelect::instance__".
-  static BasecampRoomSelect* create(ovn::TaskBase* parent);
-  explicit BasecampRoomSelect(ovn::TaskBase* parent);
-  std::int32_t getSelectedHero() const { return selectedHero_; }
-  void setSelectedHero(std::int32_t hero) { selectedHero_ = hero; }
-
-private:
-  std::int32_t selectedHero_ = -1;
 };
 
 }  // namespace vask

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_dormitory_pages.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/flow/ingame_pause_tutorial_select.h"

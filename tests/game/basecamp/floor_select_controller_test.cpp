@@ -23,7 +23,7 @@ void press(FloorSelectController& floors, std::uint64_t bits) {
   pad.repeat = 0;
 }
 
-TEST(FloorSelectController, TabsMoveLeftAndRightAndPressTheRoomSelectFloors) {
+TEST(FloorSelectController, ButtonsMoveUpAndDownAndPressTheRoomSelectFloors) {
   ovn::Controller::create();
   ovn::ErrorMessage::create();
   ovn::Loader::create();
@@ -33,12 +33,12 @@ TEST(FloorSelectController, TabsMoveLeftAndRightAndPressTheRoomSelectFloors) {
   FloorSelectController* floors = FloorSelectController::create(view);
   ASSERT_NE(floors, nullptr);
   EXPECT_EQ(floors->itemCount(), D2ARoomSelect::kFloorCount);
-  press(*floors, ovn::PAD_KEY_DOWN);  // a vertical key: nothing
+  press(*floors, ovn::PAD_KEY_RIGHT);  // a horizontal key: nothing
   EXPECT_FALSE(floors->isMoved());
-  press(*floors, ovn::PAD_KEY_LEFT);  // wraps to the top floor
+  press(*floors, ovn::PAD_KEY_UP);  // wraps to the top floor
   EXPECT_EQ(floors->getCursor(), D2ARoomSelect::kFloorCount - 1);
   EXPECT_EQ(view->floor(), D2ARoomSelect::kFloorCount - 1);
-  press(*floors, ovn::PAD_KEY_RIGHT);
+  press(*floors, ovn::PAD_KEY_DOWN);
   EXPECT_EQ(view->floor(), 0);
   EXPECT_FALSE(view->isFloorPressPending());
   press(*floors, ovn::PAD_MENU_CIRCLE);
@@ -48,7 +48,7 @@ TEST(FloorSelectController, TabsMoveLeftAndRightAndPressTheRoomSelectFloors) {
   EXPECT_TRUE(floors->isCancelled());
 
   FloorSelectController alone(nullptr);  // without a view the cursor only moves
-  press(alone, ovn::PAD_KEY_RIGHT);
+  press(alone, ovn::PAD_KEY_DOWN);
   EXPECT_EQ(alone.getCursor(), 1);
 
   ovn::memory::destroyTagged(floors);

@@ -110,9 +110,12 @@ TEST_F(CursorTest, GridSetCursorByValueTakesTheFirstCellRowByRow) {
 }
 
 // Room 9 of every floor is lived in by hero 5.
-class LastRoomTaken final : public D2ARoomSelect::Residents {
+// Floor 0: room 3 and room 9 lived in; floor 1 empty.
+class TwoRoomsTaken final : public D2ARoomSelect::Residents {
 public:
-  std::int32_t residentOf(std::int32_t, std::int32_t slot) const override { return slot == 9 ? 5 : -1; }
+  std::int32_t residentOf(std::int32_t floor, std::int32_t slot) const override {
+    return floor == 0 && slot == 9 ? 5 : floor == 0 && slot == 3 ? 6 : -1;
+  }
   bool isHeroAvailable(std::int32_t) const override { return true; }
   bool recordOf(std::int32_t, D2aCommonDetail::Record&) const override { return false; }
 };
@@ -153,27 +156,42 @@ TEST_F(CursorTest, TheMemberGridAsksTheItemsAndTheSkillGridNeverStopsOnItsEmptyC
   EXPECT_FALSE(skills.isCellSelectable(0, 2));
 }
 
-TEST_F(CursorTest, RoomSelectLeavesAndReachesRoomsAndPressesTheDecidedOne) {
+TEST_F(CursorTest, RoomSelectMovesLeftAndRightOverTheLivedInRoomsOnlyAndPressesTheDecidedOne) {
   ovn::ErrorMessage::create();
   ovn::Loader::create();
   auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
   D2ARoomSelect* view = D2ARoomSelect::create(root, 0);
   ASSERT_NE(view, nullptr);
-  const LastRoomTaken residents;
+  const TwoRoomsTaken residents;
   view->setResidents(&residents);
   view->setFloor(0);
   RoomSelectController* room = RoomSelectController::create(view);
   ASSERT_NE(room, nullptr);
-  press(*room, ovn::PAD_KEY_DOWN);
-  EXPECT_EQ(view->roomCursor(), 1);
-  press(*room, ovn::PAD_KEY_UP);
-  press(*room, ovn::PAD_KEY_UP);  // wraps to the last room
+  press(*room, ovn::PAD_KEY_DOWN);  // a vertical key: nothing
+  EXPECT_FALSE(room->isMoved());
+  press(*room, ovn::PAD_KEY_RIGHT);  // the empty rooms 1 and 2 are skipped
+  EXPECT_EQ(view->roomCursor(), 3);
+  EXPECT_EQ(view->shownHero(), 6);
+  press(*room, ovn::PAD_KEY_RIGHT);
   EXPECT_EQ(room->getCursor(), 9);
+  press(*room, ovn::PAD_KEY_RIGHT);  // wraps past the empty room 0
+  EXPECT_EQ(view->roomCursor(), 3);
+  press(*room, ovn::PAD_KEY_LEFT);
   EXPECT_EQ(view->roomCursor(), 9);
   EXPECT_EQ(view->shownHero(), 5);
   EXPECT_EQ(view->roomDecided(), 0);
   press(*room, ovn::PAD_MENU_CIRCLE);
   EXPECT_EQ(view->roomDecided(), 1);
+
+  // An empty floor: the cursor finds no room to go to, and a decision on
+  // the room it stands on decides nothing.
+  view->setFloor(1);
+  view->focusRoom(0);
+  view->setMode(D2ARoomSelect::kModeRoom);
+  press(*room, ovn::PAD_KEY_RIGHT);
+  EXPECT_EQ(view->roomCursor(), 0);
+  press(*room, ovn::PAD_MENU_CIRCLE);
+  EXPECT_EQ(view->roomDecided(), 0);
   ovn::memory::destroyTagged(room);
   root->destroyNow();
   ovn::Loader::getInstance()->collect(true);

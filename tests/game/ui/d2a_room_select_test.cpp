@@ -134,9 +134,18 @@ TEST_F(RoomSelectTest, AFloorShowsItsAvailableResidentsAndTexts) {
     ASSERT_NE(view->roomIcon(slot), nullptr);
     EXPECT_EQ(view->roomButton(slot).state(), 3) << slot;
   }
+  // A lived-in room rests with its door lit and its line coming in; the
+  // others' doors are disabled and hidden, their lines too.
   EXPECT_EQ(view->occupantButton(2).state(), 3);
-  EXPECT_EQ(view->roomLine(2).state(), 4);
-  EXPECT_EQ(view->occupantButton(5).state(), -1);
+  EXPECT_EQ(view->roomLine(2).state(), 0);
+  EXPECT_EQ(view->roomPlate(2).state(), 3);
+  EXPECT_TRUE(view->roomPlate(2).isDisplayed());
+  for (std::int32_t slot : {0, 5}) {
+    EXPECT_EQ(view->occupantButton(slot).state(), 3) << slot;
+    EXPECT_EQ(view->roomPlate(slot).state(), 6) << slot;
+    EXPECT_FALSE(view->roomPlate(slot).isDisplayed()) << slot;
+    EXPECT_FALSE(view->roomLine(slot).isDisplayed()) << slot;
+  }
   EXPECT_EQ(view->floorPanel().state(), D2aObjSimpleInLoopOut2::kIn);
 
   view->focusFloor(1);
@@ -212,17 +221,18 @@ TEST_F(RoomSelectTest, ClosingAfterAPressLeavesThePanelsAndWaitsForTheFloorPanel
   view->setMode(D2ARoomSelect::kModeRoom);
   view->focusRoom(2);
   view->pressRoom(2);
-  frames(view, 20);
-  const std::int32_t panel = view->floorPanel().state();
+  // The decided room's press plays out; then the panels go out.
+  for (int i = 0; i < 60 && !view->isRoomDecisionDone(); ++i) frames(view, 1);
+  ASSERT_TRUE(view->isRoomDecisionDone());
+  EXPECT_EQ(view->floorPanel().state(), D2aObjSimpleInLoopOut2::kOut);
+  EXPECT_EQ(view->heroPicture()->displayState(), 3);
+  EXPECT_FALSE(view->isLeaveDone());
   const std::int32_t picture = view->heroPicture()->displayState();
   view->setMode(D2ARoomSelect::kModeClosed);
   EXPECT_TRUE(view->isLeaving());
-  EXPECT_EQ(view->floorPanel().state(), panel);
+  EXPECT_EQ(view->floorPanel().state(), D2aObjSimpleInLoopOut2::kOut);
   EXPECT_EQ(view->heroPicture()->displayState(), picture);
-  EXPECT_FALSE(view->isLeaveDone());
-  // The decided room's press plays out.
-  EXPECT_TRUE(view->isRoomDecisionDone());
-  const_cast<D2aObjSimpleInLoopOut2&>(view->floorPanel()).ended_ = true;
+  for (int i = 0; i < 60 && !view->isLeaveDone(); ++i) frames(view, 1);
   EXPECT_TRUE(view->isLeaveDone());
 }
 
@@ -255,6 +265,70 @@ TEST_F(RoomSelectTest, AFloorPressSlidesTheRoomsInOnceItHasPlayed) {
   view->setMode(D2ARoomSelect::kModeFloor);
   EXPECT_LT(view->shiftLayout()->speed_, 0.0f);
   EXPECT_FALSE(view->isFloorPressDone());
+}
+
+TEST_F(RoomSelectTest, AFloorChangeBringsTheIconsInAfterTheirDelaysAndSetsTheStairPictures) {
+  // Every room lived in.
+  class Full final : public D2ARoomSelect::Residents {
+  public:
+    std::int32_t residentOf(std::int32_t, std::int32_t slot) const override { return slot + 1; }
+    bool isHeroAvailable(std::int32_t) const override { return true; }
+    bool recordOf(std::int32_t, D2aCommonDetail::Record&) const override { return false; }
+  } full;
+  D2ARoomSelect* view = open();
+  EXPECT_EQ(view->loadStep(), 3);
+  view->setResidents(&full);
+  view->setMode(D2ARoomSelect::kModeFloor);
+  view->focusFloor(2);
+  auto pending = [&] {
+    std::string out;
+    for (std::int32_t slot = 0; slot < 10; ++slot) out += view->isIconPending(slot) ? '1' : '0';
+    return out;
+  };
+  EXPECT_EQ(pending(), "1111111111");
+  const float dt = 0.02f;
+  view->execute(dt);  // past 1/600 s
+  EXPECT_EQ(pending(), "0110101110");
+  EXPECT_EQ(view->roomIcon(0)->frameState(), D2aCommonHeroIcon::kPlayingIn);
+  EXPECT_EQ(view->roomIcon(1)->frameState(), D2aCommonHeroIcon::kHidden);
+  for (int i = 0; i < 3; ++i) view->execute(dt);  // 0.08 s: not yet 1/12 s
+  EXPECT_EQ(pending(), "0110101110");
+  view->execute(dt);
+  EXPECT_EQ(pending(), "0010000110");
+  for (int i = 0; i < 3; ++i) view->execute(dt);  // 0.16 s: not yet 1/6 s
+  EXPECT_EQ(pending(), "0010000110");
+  view->execute(dt);
+  EXPECT_EQ(pending(), "0000000000");
+  EXPECT_EQ(view->roomLine(8).state(), 0);
+
+  ovn::D2aTask* floorLayout = view->shiftLayout()->findChild("basecamp_g_dormitory_00", 0)->findChild(
+      "basecamp_g_dormitory_floor_00", 0);
+  struct Case {
+    std::int32_t floor;
+    float stairU0, floorU0;
+  };
+  for (const Case& c : {Case{2, 0.5f, 0.5f}, Case{1, 0.0f, 0.5f}, Case{0, 0.0f, 0.0f}}) {
+    view->focusFloor(c.floor);
+    EXPECT_FLOAT_EQ(test::textureUv(floorLayout, "t_stair_right_00", 0), c.stairU0) << c.floor;
+    EXPECT_FLOAT_EQ(test::textureUv(floorLayout, "t_stair_left_00", 2), c.stairU0 + 0.5f) << c.floor;
+    EXPECT_FLOAT_EQ(test::textureUv(floorLayout, "t_bg_floor_00", 0), c.floorU0) << c.floor;
+  }
+}
+
+TEST_F(RoomSelectTest, AFloorPressPutsTheRoomCursorOnRoomZeroAndSendsTheFloorButtonsOut) {
+  D2ARoomSelect* view = open();
+  view->setMode(D2ARoomSelect::kModeRoom);
+  view->focusRoom(9);
+  view->setMode(D2ARoomSelect::kModeFloor);
+  view->pressFloor(0);
+  for (int i = 0; i < 60 && !view->isFloorPressDone(); ++i) frames(view, 1);
+  ASSERT_TRUE(view->isFloorPressDone());
+  EXPECT_EQ(view->roomCursor(), 0);
+  // Room 0 is empty: no detail.
+  EXPECT_FALSE(view->isDetailShown());
+  for (std::int32_t f = 0; f < 3; ++f) EXPECT_EQ(view->floorButton(f)->state(), 11) << f;
+  EXPECT_EQ(view->floorButtonPanel().state(), D2aObjSimpleInLoopOut2::kOut);
+  for (std::int32_t slot = 0; slot < 10; ++slot) EXPECT_FALSE(view->isIconPending(slot)) << slot;
 }
 
 TEST_F(RoomSelectTest, AnEmptyRoomLeavesAPlayingPictureWithoutAHeroAlone) {
