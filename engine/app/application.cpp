@@ -27,6 +27,7 @@
 #include "engine/core/random.h"
 #include "engine/core/region.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/diag/mindows.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_manager.h"
@@ -87,6 +88,13 @@ const Application::GameServices& services() {
 // entry point's echo sees every notice.
 void printNotice(const char* text, std::uint32_t index, std::uint32_t color) {
   if (Application::NoticeEcho echo = noticeEcho.load()) echo(text, index, color);
+}
+
+// The error list's listing hook (the reporting thread): while
+// "DrawErrorMessage" is on, each new notice goes to the UI bridge's log.
+void logNotice(const char* text, std::uint32_t index, std::uint32_t color) {
+  if (!Config::isSwitchOn(Config::kDrawErrorMessage)) return;
+  if (ImguiManager* bridge = ImguiManager::instance_) bridge->addLogLine(text, index, static_cast<std::int32_t>(color));
 }
 
 // The post-effect chain sits above the renderer: the render manager's
@@ -175,6 +183,9 @@ Application::Application(std::int32_t seed) {
   // 1-2: heaps, the loader with the resource path resolver, rooted at the
   // working directory.
   createHeaps();
+  // The debug tools' UI bridge, before anything can report a notice to it.
+  ImguiManager::createInstance();
+  ImguiManager::initialize();
   Loader::create();
   if (Loader* loader = Loader::getInstance()) {
     installResourcePathResolver(*loader);
@@ -283,7 +294,10 @@ Application::Application(std::int32_t seed) {
   Controller::create();
   GameKeyboard::create();
   ErrorMessage::create();
-  if (ErrorMessage* list = ErrorMessage::instance_) list->drawCallback_ = &printNotice;
+  if (ErrorMessage* list = ErrorMessage::instance_) {
+    list->drawCallback_ = &printNotice;
+    list->listedCallback_ = &logNotice;
+  }
   trace("ErrorMessage");
   // 23: the message dialog (the user service's overlay set-up comes with the
   // user services).
@@ -389,6 +403,8 @@ Application::~Application() {
   BootConfig::destroyInstance();
   NetConfig::destroyInstance();
   Config::destroyInstance();
+  ImguiManager::finalize();
+  ImguiManager::destroyInstance();
   Mindows::destroyInstance();
   if (services().destroyAddContentManager) services().destroyAddContentManager();
   trace("configuration");

@@ -7,6 +7,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/diag/profiler.h"
 #include "engine/render/draw/draw_helper.h"
 
@@ -233,6 +234,7 @@ bool RootTask::controlQuery() {
 
 bool RootTask::controlExecute(float dt) {
   Profiler::begin(kControlColor, "controlExecute");
+  ImguiManager::beginFrame();
   if (isActive() && !hasFlags(kFlagPauseMirror)) {
     Profiler::begin(kPauseColor, "updatePauseFlag");
     updatePauseFlags(false);
@@ -263,6 +265,8 @@ bool RootTask::controlDraw(float dt) {
     draw(dt);
     runPhase(this, kPhaseDraw, dt);
   }
+  ImguiManager::endFrame();
+  ImguiManager::render();
   Profiler::end(0);
   return true;
 }

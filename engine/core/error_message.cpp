@@ -40,6 +40,7 @@ void ErrorMessage::store(const char* text, float remainingTime, std::uint32_t co
   entry.remainingTime = remainingTime;
   entry.color = color;
   ++count_;
+  if (listedCallback_) listedCallback_(entry.text, static_cast<std::uint32_t>(count_ - 1), color);
 }
 
 bool ErrorMessage::add(const char* text, bool unique, bool permanent) {

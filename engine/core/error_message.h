@@ -107,6 +107,11 @@ public:
 
   // Installed by storing it directly; null means none.
   ErrorMessageDrawCallback drawCallback_ = nullptr;
+  // Called once for each notice as it is listed, with its text, its
+  // position and its colour, on the reporting thread (any thread) with the
+  // list's mutex held; the same rules as the draw callback. Installed by
+  // storing it directly, before other threads report; null means none.
+  ErrorMessageDrawCallback listedCallback_ = nullptr;
 
 private:
   void store(const char* text, float remainingTime, std::uint32_t color);

@@ -188,6 +188,22 @@ TEST_F(ErrorMessageTest, UniqueReportOfTextInUseIsDropped) {
 
 // ------------------------------------------------------------ scenarios
 
+TEST_F(ErrorMessageTest, TheListingHookSeesEachListedNoticeOnceAsItIsReported) {
+  list_->listedCallback_ = &recordDraw;
+  list_->add("first", false, false);
+  list_->addFormat("second %d", 2);
+  list_->add("first", true, false);  // dropped: not listed, not seen
+  list_->update(0.5f);
+  list_->update(0.5f);
+  ASSERT_EQ(drawn().size(), 2u);
+  EXPECT_EQ(drawn()[0].text, "first");
+  EXPECT_EQ(drawn()[0].index, 0u);
+  EXPECT_EQ(drawn()[0].color, ErrorMessage::kPlainColor);
+  EXPECT_EQ(drawn()[1].text, "second 2");
+  EXPECT_EQ(drawn()[1].index, 1u);
+  EXPECT_EQ(drawn()[1].color, ErrorMessage::kFormatColor);
+}
+
 TEST_F(ErrorMessageTest, PlainNoticeLivesTenSecondsAndFormattedTwo) {
   list_->drawCallback_ = &recordDraw;
   list_->add("plain", false, false);
