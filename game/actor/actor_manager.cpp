@@ -701,6 +701,10 @@ void ActorManager::enableContainers() {
   }
 }
 
+void ActorManager::enableContainer(std::int32_t index) {
+  if (index >= 0 && index < kContainerCount && containers_[index]) setContainerEnabled(containers_[index], true);
+}
+
 void ActorManager::disableContainers() {
   for (std::int32_t i = 0; i < kContainerCount; ++i) {
     if (i != kCacheContainer) setContainerEnabled(containers_[i], false);

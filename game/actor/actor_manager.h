@@ -270,6 +270,8 @@ public:
   void setCacheContainerEnabled(bool enabled);
   void enableContainers();
   void disableContainers();
+  // One container on (0 to kContainerCount - 1; others are ignored).
+  void enableContainer(std::int32_t index);
   ovn::TaskBase* container(std::int32_t index) const;
   // The parent of every shot and shot launcher.
   ovn::TaskBase* shotContainer() const { return containers_[kShotContainer]; }

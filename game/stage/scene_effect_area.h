@@ -167,6 +167,9 @@ public:
   // The active base set becomes the look at once; every temporary effect
   // is reset.
   void applyArea();
+  // The base set applyArea takes (0 the stage's look; tools switch it).
+  std::int32_t activeBaseIndex() const { return activeBaseIndex_; }
+  void setActiveBaseIndex(std::int32_t index) { activeBaseIndex_ = index; }
   // Blends the current set to target over seconds (0, or an inactive task:
   // at once).
   void blendTo(const SceneEffectParam& target, float seconds);

@@ -1,0 +1,55 @@
+#include "tools/debug/viewer/view_ui.h"
+
+#include "tools/debug/viewer/viewer.h"
+
+namespace ovn {
+namespace {
+
+ViewUI* uiInstance = nullptr;
+ViewMenu* menuInstance = nullptr;
+
+}  // namespace
+
+// ---- ViewUI ----------------------------------------------------------------------------------
+
+ViewUI* ViewUI::create(TaskBase* parent) {
+  if (uiInstance || !parent) return uiInstance;
+  uiInstance = new ("ViewUI") ViewUI(parent);
+  return uiInstance;
+}
+
+ViewUI* ViewUI::getInstance() { return uiInstance; }
+
+ViewUI::ViewUI(TaskBase* parent) : TaskBase(parent, "ViewUI", 0, 0) {}
+
+ViewUI::~ViewUI() {
+  if (uiInstance == this) uiInstance = nullptr;
+}
+
+void ViewUI::setup() {
+  if (Viewer* viewer = Viewer::getInstance()) {
+    viewer->setCameraSpeed(cameraSpeed_);
+    if (viewerMode_ == kModeResource) viewer->activateCamera();
+  }
+  ready_ = 1;
+}
+
+void ViewUI::buildDetailPanel(const char* name) { detailName_ = name ? name : ""; }
+
+// ---- ViewMenu --------------------------------------------------------------------------------
+
+ViewMenu* ViewMenu::create(Viewer* viewer) {
+  if (menuInstance || !viewer) return menuInstance;
+  menuInstance = new ("ViewMenu") ViewMenu(viewer);
+  return menuInstance;
+}
+
+ViewMenu* ViewMenu::getInstance() { return menuInstance; }
+
+ViewMenu::ViewMenu(TaskBase* parent) : TaskBase(parent, "ViewMenu", 0, 0) {}
+
+ViewMenu::~ViewMenu() {
+  if (menuInstance == this) menuInstance = nullptr;
+}
+
+}  // namespace ovn
