@@ -1590,6 +1590,15 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   store->releaseCharaPortrait(1, 0, 0);
   TitleTask::resetFirstTitle();
   message::MessageSystem::getInstance()->unsubscribe(listener);
+  // The stage's list script, its event scripts and each event's function
+  // (all its resumes in a frame are one run) stayed far inside a run's
+  // budget.
+  const ovn::ScriptSystem* scripts = ovn::ScriptSystem::getInstance();
+  ASSERT_NE(scripts, nullptr);
+  EXPECT_EQ(scripts->peakRun().spent, ovn::ScriptSystem::BudgetKind::kNone);
+  EXPECT_LT(scripts->peakRun().instructions * 100, scripts->budget().instructions) << scripts->peakRun().instructions;
+  EXPECT_LT(scripts->peakRun().allocatedBytes * 100, scripts->budget().allocatedBytes)
+      << scripts->peakRun().allocatedBytes;
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }

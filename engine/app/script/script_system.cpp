@@ -818,6 +818,24 @@ int ScriptObject::resumeCoroutine(lua_State* thread, int arguments) {
   return lua_resume(thread, nullptr, arguments);
 }
 
+int ScriptObject::resumeCoroutineInOneRun(lua_State* thread, std::int32_t maxResumes, std::int32_t* resumes) {
+  if (resumes) *resumes = 0;
+  if (!thread || !ScriptSystem::getInstance() || maxResumes < 1) return LUA_ERRRUN;
+  const int status = lua_status(thread);
+  if (status != LUA_YIELD && (status != LUA_OK || lua_gettop(thread) < 1 || lua_type(thread, -1) != LUA_TFUNCTION)) {
+    return LUA_ERRRUN;
+  }
+  ScriptRun scope(thread, shortName_.c_str());
+  int result = LUA_YIELD;
+  for (std::int32_t count = 1; count <= maxResumes; ++count) {
+    if (count > 1) lua_settop(thread, 0);  // the last yield's values
+    result = lua_resume(thread, nullptr, 0);
+    if (resumes) *resumes = count;
+    if (result != LUA_YIELD) break;
+  }
+  return result;
+}
+
 std::int32_t ScriptObject::setBinaryScript(const char* data, const std::int32_t* length, bool binary) {
   if (!data || !length || *length <= 0) return -1;
   freeChunk();

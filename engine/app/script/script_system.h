@@ -74,7 +74,9 @@ public:
   // sandbox's own instruction limit) 117 instructions and 7,448 bytes; a
   // stage's mission script 3 instructions and 120 bytes to load, then at
   // most 26 instructions and 80 bytes a resume of its registration; the
-  // state holds 20 to 40 KB. A script a thousand times heavier than the largest
+  // prologue's list script, its event scripts and each event's function (all
+  // its resumes of a frame) under 1,000 instructions a run; the state holds
+  // 20 to 40 KB. A script a thousand times heavier than the largest
   // of these would spend about a hundredth of the instruction budget.
   // 10 million instructions take 0.05 to 0.15 s on a desktop core (simple
   // loops, calls, table stores), so a hostile chunk costs the game a few
@@ -229,6 +231,13 @@ public:
   // resume's answers (LUA_ERRRUN, with nothing run, for a null thread or
   // when there is nothing to resume).
   int resumeCoroutine(lua_State* thread, int arguments = 0);
+  // Resumes thread (made by newCoroutine, its function with no arguments on
+  // its stack) until it returns or fails or has yielded maxResumes times,
+  // dropping what each yield hands back, all as one run under the host's
+  // budget: a function resumed over and over within one frame spends one
+  // budget, not one a yield. The last resume's status (LUA_YIELD when it
+  // still yields after maxResumes); resumes, when given, gets their count.
+  int resumeCoroutineInOneRun(lua_State* thread, std::int32_t maxResumes, std::int32_t* resumes = nullptr);
   // Replaces the chunk and runs the object; -1 for null data or a length of
   // 0 or less, else 0 whatever the run returned.
   std::int32_t setBinaryScript(const char* data, const std::int32_t* length, bool binary);

@@ -38,27 +38,19 @@ ScriptOutcome runFunction(ovn::ScriptObject* object, const char* function, std::
   if (lua_type(co, -1) != LUA_TFUNCTION) {
     notice(*object, function, "no such function");
   } else {
-    for (std::int32_t resumes = 1;; ++resumes) {
-      const int status = object->resumeCoroutine(co, 0);
-      if (status == LUA_OK) {
-        outcome = ScriptOutcome::kReturned;
-        break;
-      }
-      if (status != LUA_YIELD) {
-        notice(*object, function, lua_type(co, -1) == LUA_TSTRING ? lua_tolstring(co, -1, nullptr) : nullptr);
-        break;
-      }
-      lua_settop(co, 0);  // a yield's values are not used
-      if (maxResumes == 1) {
-        outcome = ScriptOutcome::kYielded;
-        break;
-      }
-      if (resumes >= maxResumes) {
-        char what[64];
-        std::snprintf(what, sizeof what, "still yielding after %d resumes", static_cast<int>(maxResumes));
-        notice(*object, function, what);
-        break;
-      }
+    // Every resume of this call runs in this frame: together they spend one
+    // run's budget.
+    const int status = object->resumeCoroutineInOneRun(co, maxResumes);
+    if (status == LUA_OK) {
+      outcome = ScriptOutcome::kReturned;
+    } else if (status != LUA_YIELD) {
+      notice(*object, function, lua_type(co, -1) == LUA_TSTRING ? lua_tolstring(co, -1, nullptr) : nullptr);
+    } else if (maxResumes == 1) {
+      outcome = ScriptOutcome::kYielded;
+    } else {
+      char what[64];
+      std::snprintf(what, sizeof what, "still yielding after %d resumes", static_cast<int>(maxResumes));
+      notice(*object, function, what);
     }
   }
   lua_settop(thread, top);

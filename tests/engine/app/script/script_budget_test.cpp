@@ -208,6 +208,45 @@ TEST_F(ScriptBudgetTest, EachResumeHasItsOwnBudget) {
   expectSpentThenFine(Kind::kInstructions, "ev100");
 }
 
+TEST_F(ScriptBudgetTest, ResumesInOneRunShareItsBudget) {
+  useSmallBudget();
+  // The same function resumed again and again in one go (an event's
+  // function within a frame): its yields do not renew the budget.
+  ASSERT_EQ(runText("function spender() for frame = 1, 5 do local n = 0 for i = 1, 60000 do n = n + i end "
+                    "frames = frame coroutine.yield(frame) end end "
+                    "function light() for frame = 1, 3 do lightFrames = frame coroutine.yield() end end"),
+            0);
+  ScriptObject* object = ScriptSystem::root();
+  ASSERT_NE(object, nullptr);
+  lua_State* thread = object->state();
+  const int top = lua_gettop(thread);
+  struct Case {
+    const char* function;
+    std::int32_t maxResumes;
+    int status;
+    std::int32_t resumes;
+  };
+  for (const Case& c : {Case{"light", 8, LUA_OK, 4}, Case{"light", 2, LUA_YIELD, 2}, Case{"spender", 64, -1, 2}}) {
+    SCOPED_TRACE(c.function);
+    lua_State* co = object->newCoroutine();
+    ASSERT_NE(co, nullptr);
+    lua_getglobal(co, c.function);
+    std::int32_t resumes = 0;
+    const int status = object->resumeCoroutineInOneRun(co, c.maxResumes, &resumes);
+    EXPECT_EQ(resumes, c.resumes);
+    if (c.status >= 0) {
+      EXPECT_EQ(status, c.status);
+      EXPECT_TRUE(notices().empty());
+    } else {
+      EXPECT_TRUE(status != LUA_OK && status != LUA_YIELD) << status;
+      EXPECT_EQ(globalNumber("frames"), 1.0);
+      EXPECT_LE(system_->lastRun().instructions, system_->budget().instructions + 2 * ScriptSystem::kHookStep);
+      expectSpentThenFine(Kind::kInstructions, object->shortName().c_str());
+    }
+    lua_settop(thread, top);
+  }
+}
+
 TEST_F(ScriptBudgetTest, TheBudgetsHoldUnderASandbox) {
   useSmallBudget();
   const char* const scripts[] = {
