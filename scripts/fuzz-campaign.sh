@@ -41,6 +41,8 @@ timeout=${FUZZ_TIMEOUT:-25}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 dir=${FUZZ_DIR:-$build/campaign}
+# Each target runs inside its folder: the folder must not be relative.
+mkdir -p "$dir" && dir=$(cd "$dir" && pwd) || { echo "$0: cannot make $dir" >&2; exit 64; }
 
 # ---- Build ------------------------------------------------------------------
 launcher=()

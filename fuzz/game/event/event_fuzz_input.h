@@ -1,7 +1,9 @@
 #pragma once
-// What the event script targets share for each input: the error list, the
-// loader and a script system under a budget that ends runaway input text
-// (made at the start, gone at the end), one frame of the event manager
+// What the event script targets share for each input: the error list and
+// the loader (made by the first input, kept for the process: the loader's
+// threads cost more than most inputs), a script system under a budget that
+// ends runaway input text (made at the start, gone at the end, with the
+// memory files and every core the loader loaded), one frame of the event manager
 // (the loader's work, the messages posted, the manager's step), and the
 // input's event prepared on a stage and played under its control bytes.
 //
@@ -25,10 +27,27 @@
 
 namespace vask::fuzz {
 
+// The error list and the loader, made once for the process.
+inline void keepErrorsAndLoader() {
+  if (!ovn::ErrorMessage::instance_) ovn::ErrorMessage::create();
+  if (!ovn::Loader::getInstance()) ovn::Loader::create();
+}
+
+// At an input's end, once its tasks are gone: the loader's last work, every
+// core it loaded (nobody holds them now), the memory files and the notices
+// (the list only grows to its capacity; the game draws and expires it).
+inline void forgetInputFiles() {
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+  loader->collect(true);
+  loader->collect(true);
+  platform::file::clearMemoryFiles();
+  while (ovn::ErrorMessage::instance_->count() > 0) ovn::ErrorMessage::instance_->removeAt(0);
+}
+
 inline void openScriptInput() {
   sharedMessages();
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
+  keepErrorsAndLoader();
   ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
   ovn::ScriptSystem* system = ovn::ScriptSystem::getInstance();
   ovn::fuzz::require(system != nullptr);
@@ -44,9 +63,7 @@ inline void openScriptInput() {
 inline void closeScriptInput() {
   drainMessages();
   ovn::ScriptSystem::destroy();
-  ovn::Loader::destroy();
-  platform::file::clearMemoryFiles();
-  ovn::ErrorMessage::destroy();
+  forgetInputFiles();
 }
 
 inline void eventFrame(EventManager& manager, float dt) {

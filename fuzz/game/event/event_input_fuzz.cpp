@@ -49,11 +49,28 @@ using vask::EventSkipManager;
 constexpr std::uint64_t kKeys[4] = {ovn::PAD_MENU_CIRCLE, ovn::PAD_MENU_TRIANGLE, ovn::PAD_KEY_EXTRA5,
                                     ovn::PAD_MENU_CROSS};
 
-// What lives for the process: the timer, the pad controller, the sound
-// manager and stream, the colour fade under their root.
+// What lives for the process: the error list, the loader and the memory
+// files of the prompt's layouts and the event's script, the timer, the pad
+// controller, the sound manager and stream, the colour fade under their
+// root. Each input's event manager loads the files again (the loader
+// collects them when the manager goes).
 struct World {
   World() {
     vask::fuzz::sharedMessages();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    for (const auto& [name, bytes] :
+         {std::pair{"com_l_skip_00.d2b", ovn::test::writeSkipPromptLayout()},
+          std::pair{"com_p_skip_00.d2b", ovn::test::writeSkipPromptPartLayout()},
+          std::pair{"com_p_skip_auto_00.d2b", ovn::test::writeFastForwardPromptPartLayout()}}) {
+      platform::file::addMemoryFile(name, bytes.data(), bytes.size());
+    }
+    const std::string chunk = ovn::test::compileLuaChunk(
+        "function fz_long_SetEventInfo() setCoroutineNormalFlag() end\n"
+        "function fz_long() test_pushCommand(0, 0, 0, 100.0, 0) end\n",
+        "=fz_long");
+    ovn::fuzz::require(!chunk.empty());
+    platform::file::addMemoryFile("fz_long.luac", chunk.data(), chunk.size());
     ovn::Timer::create(30);
     ovn::Controller::create();
     root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
@@ -117,22 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0x2000) return 0;
   World& w = world();
   ovn::fuzz::ByteReader in(data, size);
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
   ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
   ovn::fuzz::require(ovn::ScriptSystem::getInstance() != nullptr);
   vask::test::registerTestEventCommands();
-  for (const auto& [name, bytes] : {std::pair{"com_l_skip_00.d2b", ovn::test::writeSkipPromptLayout()},
-                                    std::pair{"com_p_skip_00.d2b", ovn::test::writeSkipPromptPartLayout()},
-                                    std::pair{"com_p_skip_auto_00.d2b", ovn::test::writeFastForwardPromptPartLayout()}}) {
-    platform::file::addMemoryFile(name, bytes.data(), bytes.size());
-  }
-  const std::string chunk = ovn::test::compileLuaChunk(
-      "function fz_long_SetEventInfo() setCoroutineNormalFlag() end\n"
-      "function fz_long() test_pushCommand(0, 0, 0, 100.0, 0) end\n",
-      "=fz_long");
-  ovn::fuzz::require(!chunk.empty());
-  platform::file::addMemoryFile("fz_long.luac", chunk.data(), chunk.size());
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::EventManager* manager = vask::EventManager::createInstance(&root);
@@ -217,8 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t channel = 0; channel < ovn::ColorFadeTask::kChannelCount; ++channel) w.fade->stopChannel(channel, true);
   vask::fuzz::drainMessages();
   ovn::ScriptSystem::destroy();
-  ovn::Loader::destroy();
-  platform::file::clearMemoryFiles();
-  ovn::ErrorMessage::destroy();
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  loader->collect(true);
+  loader->collect(true);
+  // The list only grows to its capacity; the game draws and expires it.
+  while (ovn::ErrorMessage::instance_->count() > 0) ovn::ErrorMessage::instance_->removeAt(0);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/event/event_fuzz_input.h"
 #include "fuzz/game/message_bus.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -127,8 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0x4000) return 0;
   ovn::fuzz::ByteReader in(data, size);
   vask::fuzz::sharedMessages();
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
+  vask::fuzz::keepErrorsAndLoader();
   ovn::ScriptSystem* system = scriptSystem();
   vask::setEventServices(&kServices);
   for (const Chunk& chunk : kChunks) {
@@ -164,8 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::fuzz::drainMessages();
   vask::test::testCommandRecords().clear();
   system->collectGarbage();
-  ovn::Loader::destroy();
-  platform::file::clearMemoryFiles();
-  ovn::ErrorMessage::destroy();
+  vask::fuzz::forgetInputFiles();
   return 0;
 }

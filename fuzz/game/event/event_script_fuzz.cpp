@@ -35,6 +35,7 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/event/event_fuzz_input.h"
 #include "fuzz/game/message_bus.h"
 #include "game/event/command/event_command_base.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -134,8 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t part = data[0] % 3;
   vask::fuzz::sharedMessages();
 
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
+  vask::fuzz::keepErrorsAndLoader();
   makeScriptSystem();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
@@ -204,8 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     ovn::ScriptSystem::getInstance()->collectGarbage();
   }
-  ovn::Loader::destroy();
-  platform::file::clearMemoryFiles();
-  ovn::ErrorMessage::destroy();
+  vask::fuzz::forgetInputFiles();
   return 0;
 }
