@@ -2,9 +2,11 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_costume_customize.h"
 #include "game/basecamp/pages/basecamp_dormitory_pages.h"
 #include "game/basecamp/pages/basecamp_dress_craft.h"
 #include "game/basecamp/pages/basecamp_dress_customize.h"
+#include "game/basecamp/pages/basecamp_hero_customize_top.h"
 #include "game/basecamp/pages/basecamp_hero_select.h"
 #include "game/basecamp/pages/basecamp_install_skill_craft.h"
 #include "game/basecamp/pages/basecamp_install_skill_customize.h"
@@ -161,6 +163,10 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampInstallSkillCraft") BasecampInstallSkillCraft(this);
     case BasecampItemDisassembly::kPageId:
       return new ("BasecampItemDisassembly") BasecampItemDisassembly(this);
+    case BasecampHeroCustomizeTop::kPageId:
+      return new ("BasecampHeroCustomizeTop") BasecampHeroCustomizeTop(this);
+    case BasecampCostumeCustomize::kPageId:
+      return new ("BasecampCostumeCustomize") BasecampCostumeCustomize(this, kPageHeroCustomizeTop);
     case BasecampActiveSkillCustomize::kPageId:
       return new ("BasecampActiveSkillCustomize") BasecampActiveSkillCustomize(this, kPageHeroCustomizeTop);
     case BasecampDressCustomize::kPageId:
@@ -278,7 +284,13 @@ void BasecampMenuTask::applyRequestedPage() {
     const std::int32_t next = requestedPageId_;
     saveCurrentPageData();
     removeCurrentPage();
-    if (findPage(next)) loadPageData(next);
+    // A page made on demand that leads back to another made on demand (the
+    // customise pages to their hub) makes that one again.
+    if (findPage(next)) {
+      loadPageData(next);
+    } else {
+      createPage(next);
+    }
   }
   MenuTaskBase::applyRequestedPage();
 }

@@ -15,8 +15,9 @@
 //   15 MenuGalleryHeroStatus: returns to 22 with the partner when entered
 //      from the player's room or the briefing, else to 37 with the hero
 //      chosen on the room select; 16-18 the other gallery hero pages;
-//   23 BasecampActiveSkillCustomize, 24 BasecampInstallSkillCustomize (both
-//      return to 22);
+//   22 BasecampHeroCustomizeTop (the customise pages' hub);
+//   23 BasecampActiveSkillCustomize, 24 BasecampInstallSkillCustomize, 25
+//      BasecampCostumeCustomize (all three return to 22);
 //   32 BasecampHeroSelect, 33 BasecampTeamSetting, 34 BasecampSideMission;
 //   62 IngamePauseTutorialSelect (layer 27, outside a pause menu).
 //
@@ -99,7 +100,8 @@ public:
   bool query() override;
   // The made pages that became active get their start-up hooks.
   void updateMenu(float dt) override;
-  // A page switch leaves a page made on demand: it dies first.
+  // A page switch leaves a page made on demand: it dies first, and the
+  // page switched to is made when no page of its id is held.
   void applyRequestedPage() override;
   // The top kind is forgotten with the page.
   void clearCurrentPage() override;

@@ -37,6 +37,8 @@ public:
   MenuGalleryHeroStatus(ovn::TaskBase* parent, std::int32_t returnPage, std::int32_t hero);
   std::int32_t getNextPage() override { return returnPage_; }
   std::int32_t getReturnPage() const { return returnPage_; }
+  // The page that opened it names itself as the one to return to.
+  void setReturnPage(std::int32_t page) { returnPage_ = page; }
   std::int32_t getHero() const { return hero_; }
 
 private:

@@ -1,7 +1,8 @@
 // The skill customise pages in the game booted in this process over the
 // sample tree: with the home base running, its menu task opens page 23
 // (active skills) and page 24 (install skills) over it by their ids; on
-// each a set is changed with the keyboard and committed with menu key 6,
+// each a set is changed with the keyboard and committed with menu key 6
+// (page 23 returns to the hero customise top, which leads on to page 24),
 // and the record the base writes back holds the new active set and the
 // new install-skill equipment of the partner.
 #include <gtest/gtest.h>
@@ -100,11 +101,14 @@ TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIn
 
   // Page 24 over one owned install skill: the list's row decided, its slot
   // (slot 0) decided, then key 6.
+  // Page 23 returns to the hero customise top (22), which then leads on.
+  ASSERT_TRUE(boot.runUntil(pageActive(22), 3000)) << menu->currentPageId() << " " << menu->currentPageState();
   ItemSlotTable::Entry& entry = data.menuData.itemSlots.entries[0];
   entry.id = 1;
   entry.level = 1;
   entry.serial = 7;
-  menu->openPage(BasecampInstallSkillCustomize::kPageId);
+  ASSERT_NE(menu->createPage(BasecampInstallSkillCustomize::kPageId), nullptr);
+  menu->currentPage()->setNextPageId(BasecampInstallSkillCustomize::kPageId);
   ASSERT_TRUE(boot.runUntil(pageActive(24), 3000)) << menu->currentPageId() << " " << menu->currentPageState();
   auto* install = dynamic_cast<BasecampInstallSkillCustomize*>(menu->currentPage());
   ASSERT_NE(install, nullptr);

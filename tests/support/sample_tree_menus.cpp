@@ -32,6 +32,7 @@
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/circuit_layout_writer.h"
+#include "tests/support/hero_customize_layout_writer.h"
 #include "tests/support/skill_customize_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/network_view_layout_writer.h"
@@ -351,10 +352,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : activeSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
-  // The home base's skill customise screens (their parts are the ones
-  // above and the circuit's).
+  // The home base's skill and hero customise screens (their parts are the
+  // ones above and the circuit's).
   for (auto layouts : {activeSkillCustomizeLayoutFiles(), installSkillCustomizeLayoutFiles(),
-                       installSkillDetailLayoutFiles()}) {
+                       installSkillDetailLayoutFiles(), heroCustomizeLayoutFiles()}) {
     for (auto& [name, bytes] : layouts) add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   // The tutorial list's command list: the list, its items, their trees
@@ -422,6 +423,9 @@ void addCommonMenuFiles(SampleFiles& files) {
   add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   // The dormitory's background picture behind its floor and room pages.
   add(files, std::string(kTextures) + "ui_bg_dormitory_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The player's room's background picture, behind the pages entered from
+  // that room (the costume page brings it back as it closes).
+  add(files, std::string(kTextures) + "ui_bg_myroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   for (const char* map : {"ui_basecamp_bg_map_bg01_01.dds", "ui_basecamp_bg_map_bg02_01.dds"}) {
     add(files, std::string(kTextures) + map, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }

@@ -158,8 +158,9 @@ TEST_F(BriefingPageTest, AButtonLeadsToItsPageOnlyWhenTheMenuCanMakeIt) {
     page_->menuView().updateDecision(0.0f);
     frame();
   };
-  // The hero customise top is no page the menu makes yet: the briefing
-  // stays, its menu armed again.
+  // A button towards a page the menu does not make (the private room):
+  // the briefing stays, its menu armed again.
+  page_->menuView().setButton(2, BasecampBriefingTop::kPageId, 37, true, 0, true, true, false);
   decide(2);
   EXPECT_EQ(page_->nextPageId(), MenuTaskBase::kNoPage);
   EXPECT_EQ(page_->state(), MenuPageBase::kStateActive);
