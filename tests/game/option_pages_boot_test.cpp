@@ -39,10 +39,10 @@ namespace {
 namespace board = platform::input::board;
 
 constexpr std::uint8_t kEscapeKey = 0x01;
-constexpr std::uint8_t kEnterKey = 0x1C;
+constexpr std::uint8_t kOptionEnterKey = 0x1C;
 constexpr std::uint8_t kKeepKey = 0x3B;  // F1: menu key 6
 constexpr std::uint8_t kUpKey = 0xC8;
-constexpr std::uint8_t kDownKey = 0xD0;
+constexpr std::uint8_t kOptionDownKey = 0xD0;
 constexpr std::uint8_t kRightKey = 0xCD;
 
 class OptionPagesBoot : public SampleTreeTest {
@@ -77,15 +77,15 @@ protected:
         })) {
       return nullptr;
     }
-    if (!tap(boot, kEnterKey, [] { return activeTop() != nullptr; })) return nullptr;
+    if (!tap(boot, kOptionEnterKey, [] { return activeTop() != nullptr; })) return nullptr;
     return activeTop();
   }
   // The top page's cursor to button index, then its page opened.
   template <class Page>
   static Page* openPage(SampleBoot& boot, OptionTop* top, std::int32_t button) {
-    for (int i = 0; i < 12 && top->cursor() != button; ++i) tap(boot, kDownKey);
+    for (int i = 0; i < 12 && top->cursor() != button; ++i) tap(boot, kOptionDownKey);
     if (top->cursor() != button) return nullptr;
-    if (!tap(boot, kEnterKey, [top] { return childActive(top, Page::kPageId); })) return nullptr;
+    if (!tap(boot, kOptionEnterKey, [top] { return childActive(top, Page::kPageId); })) return nullptr;
     return dynamic_cast<Page*>(top->findChild(Page::kPageId));
   }
 };
@@ -116,8 +116,8 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   ASSERT_NE(audio, nullptr);
   const SoundManager* sound = SoundManager::getInstance();
   ASSERT_NE(sound, nullptr);
-  tap(boot, kDownKey);
-  tap(boot, kDownKey);
+  tap(boot, kOptionDownKey);
+  tap(boot, kOptionDownKey);
   const std::uint32_t bar = audio->entries()[2].value;
   tap(boot, kRightKey);
   const std::uint32_t moved = bar < 10 ? bar + 1 : bar;
@@ -135,12 +135,12 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   ASSERT_NE(settings, nullptr);
   const OptionListEntry& sizes = visual->entries()[2];
   EXPECT_EQ(sizes.choiceTexts.count(), settings->getResolutions().count());
-  for (int i = 0; i < 3; ++i) tap(boot, kDownKey);
+  for (int i = 0; i < 3; ++i) tap(boot, kOptionDownKey);
   tap(boot, kRightKey);
-  tap(boot, kDownKey);
+  tap(boot, kOptionDownKey);
   tap(boot, kRightKey);
   ASSERT_TRUE(tap(boot, kKeepKey, [visual] { return visual->isWaitingRestartNotice() && isAnyDialogOpen(); }));
-  ASSERT_TRUE(tap(boot, kEnterKey, [] { return activeTop() != nullptr; }));
+  ASSERT_TRUE(tap(boot, kOptionEnterKey, [] { return activeTop() != nullptr; }));
   EXPECT_FALSE(isAnyDialogOpen()) << "the notice showed once";
   EXPECT_FALSE(visual->isWaitingRestartNotice());
 
@@ -166,7 +166,7 @@ TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
     return row && row->isWidgetLoaded();
   }, 600));
   ASSERT_NE(NameInputWindow::getInstance(), nullptr);
-  ASSERT_TRUE(tap(boot, kEnterKey, [top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }));
+  ASSERT_TRUE(tap(boot, kOptionEnterKey, [top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }));
   EXPECT_TRUE(profile->isFromNamePage());
   ASSERT_NE(top->findChild(menu::NameInputWindow::kPageId), nullptr);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
