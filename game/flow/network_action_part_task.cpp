@@ -286,6 +286,8 @@ bool NetworkActionPartTask::stepMemberSetup() {
         }
       }
       if (spawnPending_ == 0) {
+        // Every machine waits for the others' "Loaded" before the battle.
+        match->sendLoaded();
         match->setAllLoaded();
         memberSetupState_ = 3;
       }

@@ -23,6 +23,7 @@
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/net/net_tasks.h"
+#include "game/stage/step_echo.h"
 #include "game/flow/flow_services.h"
 #include "game/ui/common_dialog.h"
 
@@ -318,7 +319,10 @@ void NetworkRoomTask::stepPhase1() {
 }
 
 void NetworkRoomTask::setState(std::int32_t state) {
-  if (state != state_) stateChanged_ = true;
+  if (state != state_) {
+    stateChanged_ = true;
+    echoStep("online room: state %d", static_cast<int>(state));
+  }
   state_ = state;
 }
 

@@ -627,8 +627,11 @@ void NetMatching::sendLoaded() {
   markLoaded(ownIndex());
 }
 
+// A member that has loaded its battle is ready there.
 void NetMatching::markLoaded(std::int32_t member) {
-  if (inRange(member)) loadedMask_ |= 1u << member;
+  if (!inRange(member)) return;
+  loadedMask_ |= 1u << member;
+  ready_[member] = true;
 }
 
 void NetMatching::sendJoined() {

@@ -324,7 +324,10 @@ public:
   void markLoaded(std::int32_t member);
   bool isLoaded(std::int32_t member) const { return inRange(member) && (loadedMask_ >> member & 1u) != 0; }
   std::uint32_t loadedMask() const { return loadedMask_; }
-  void clearLoaded() { loadedMask_ = 0; }
+  void clearLoaded() {
+    loadedMask_ = 0;
+    for (bool& ready : ready_) ready = false;
+  }
   void sendJoined();
   void answerJoined();
   std::int32_t joinVerdict() const { return joinVerdict_; }

@@ -92,6 +92,20 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
   return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
 }
 
+// The rule stage's mission script: an online battle's rules are the
+// match's own, so it registers no mission.
+std::vector<std::uint8_t> ruleMissionScript() {
+  const std::string set = sample::kRuleStage;
+  const std::string source = "-- The missions of " + set + ": none, the match's rules decide it.\n"
+                             "function startRegisterMission()\n"
+                             "  registeredMissionScript = nil\n"
+                             "  coroutine.yield()\n"
+                             "  registeredMissionScript = '" + set + "'\n"
+                             "end\n";
+  const std::string chunk = compileLuaChunk(source, ("=" + set).c_str());
+  return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
+}
+
 std::vector<std::uint8_t> stageListFile() {
   std::vector<DbRecord> rows;
   for (const Stage& stage : kStages) {
@@ -683,6 +697,8 @@ void addStageFiles(SampleFiles& files) {
     }
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
+  add(files, std::string("resource/target/win/script/") + sample::kRuleStage + ".luac", ruleMissionScript(),
+      SampleUse::kNamed, database + "set/" + sample::kRuleStage + ".bin");
   // The rule stage's event group: its versus victory events.
   {
     const std::string group = std::string(sample::kRuleStage) + "_event_group";

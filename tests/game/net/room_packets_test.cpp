@@ -127,6 +127,12 @@ TEST_F(RoomPacketsTest, LoadedMarksTheSenderAndNothingClaimsThisMachine) {
   send(1, 1, words({0}));  // this machine's own index
   EXPECT_TRUE(match_->isLoaded(2));
   EXPECT_FALSE(match_->isLoaded(1));
+  // A member that loaded its battle is ready to play it; the next room
+  // start clears both marks.
+  EXPECT_TRUE(match_->isMemberReady(2));
+  EXPECT_FALSE(match_->isMemberReady(1));
+  match_->clearLoaded();
+  EXPECT_FALSE(match_->isLoaded(2) || match_->isMemberReady(2));
 }
 
 }  // namespace
