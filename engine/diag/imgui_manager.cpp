@@ -13,6 +13,13 @@ std::atomic<float> displayWidth{0.0f};
 std::atomic<float> displayHeight{0.0f};
 std::atomic<bool> mouseWanted{false};
 std::atomic<bool> mouseOverWindow{false};
+ImguiManager::WidgetTrace widgetTrace = nullptr;
+
+// What a widget call does: report its label, make no node.
+ImguiNode* widget(const char* label) {
+  if (widgetTrace) widgetTrace(label ? label : "");
+  return nullptr;
+}
 
 // Takes node out of its place among its siblings and its parent.
 void unlinkNode(ImguiNode* node) {
@@ -24,6 +31,8 @@ void unlinkNode(ImguiNode* node) {
 }  // namespace
 
 ImguiManager* ImguiManager::instance_ = nullptr;
+
+void ImguiManager::setWidgetTrace(WidgetTrace trace) { widgetTrace = trace; }
 
 void ImguiManager::createInstance() {
   if (instance_) return;
@@ -232,51 +241,51 @@ void ImguiManager::executeCommand(ImguiAddCommand& command) {
 
 // ---- Widget calls ----
 
-ImguiNode* ImguiManager::addWindow(const char*, std::int32_t, std::int32_t, float, float, std::int32_t, std::uint8_t,
+ImguiNode* ImguiManager::addWindow(const char* label, std::int32_t, std::int32_t, float, float, std::int32_t, std::uint8_t,
                                    float) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addChildRegion(const char*, std::int32_t, std::int32_t, std::uint8_t, std::int32_t, void*,
+ImguiNode* ImguiManager::addChildRegion(const char* label, std::int32_t, std::int32_t, std::uint8_t, std::int32_t, void*,
                                         void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addHeader(const char*) { return nullptr; }
-ImguiNode* ImguiManager::addListBox(const char*, float, float) { return nullptr; }
-ImguiNode* ImguiManager::addText(const char*) { return nullptr; }
-ImguiNode* ImguiManager::addFloatValue(const char*, float*, float, float) { return nullptr; }
-ImguiNode* ImguiManager::addListItem(const char*, std::int32_t*, std::int32_t, float, float, ImguiCallback, void*,
+ImguiNode* ImguiManager::addHeader(const char* label) { return widget(label); }
+ImguiNode* ImguiManager::addListBox(const char* label, float, float) { return widget(label); }
+ImguiNode* ImguiManager::addText(const char* label) { return widget(label); }
+ImguiNode* ImguiManager::addFloatValue(const char* label, float*, float, float) { return widget(label); }
+ImguiNode* ImguiManager::addListItem(const char* label, std::int32_t*, std::int32_t, float, float, ImguiCallback, void*,
                                      void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addButton(const char*, float, float, ImguiCallback, void*, void*) { return nullptr; }
-ImguiNode* ImguiManager::addInputText(const char*, char*, std::int32_t, float, float, ImguiCallback, void*) {
-  return nullptr;
+ImguiNode* ImguiManager::addButton(const char* label, float, float, ImguiCallback, void*, void*) { return widget(label); }
+ImguiNode* ImguiManager::addInputText(const char* label, char*, std::int32_t, float, float, ImguiCallback, void*) {
+  return widget(label);
 }
-ImguiNode* ImguiManager::addCheckbox(const char*, std::uint8_t*, ImguiCallback, void*) { return nullptr; }
-ImguiNode* ImguiManager::addRadioButton(const char*, std::int32_t*, std::int32_t, ImguiCallback, void*) {
-  return nullptr;
+ImguiNode* ImguiManager::addCheckbox(const char* label, std::uint8_t*, ImguiCallback, void*) { return widget(label); }
+ImguiNode* ImguiManager::addRadioButton(const char* label, std::int32_t*, std::int32_t, ImguiCallback, void*) {
+  return widget(label);
 }
-ImguiNode* ImguiManager::addCombo(const char*, std::int32_t*, const char* const*, std::int32_t, std::int32_t,
+ImguiNode* ImguiManager::addCombo(const char* label, std::int32_t*, const char* const*, std::int32_t, std::int32_t,
                                   ImguiCallback, void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addListSelect(const char*, std::int32_t*, const char* const*, std::int32_t, std::int32_t,
+ImguiNode* ImguiManager::addListSelect(const char* label, std::int32_t*, const char* const*, std::int32_t, std::int32_t,
                                        ImguiCallback, void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addDragInt(const char*, std::int32_t*, std::int32_t, std::int32_t, std::int32_t,
+ImguiNode* ImguiManager::addDragInt(const char* label, std::int32_t*, std::int32_t, std::int32_t, std::int32_t,
                                     ImguiCallback, void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addDragFloat(const char*, float*, float, float, float, ImguiCallback, void*) {
-  return nullptr;
+ImguiNode* ImguiManager::addDragFloat(const char* label, float*, float, float, float, ImguiCallback, void*) {
+  return widget(label);
 }
-ImguiNode* ImguiManager::addSliderInt(const char*, std::int32_t*, std::int32_t, std::int32_t, const char*,
+ImguiNode* ImguiManager::addSliderInt(const char* label, std::int32_t*, std::int32_t, std::int32_t, const char*,
                                       ImguiCallback, void*) {
-  return nullptr;
+  return widget(label);
 }
-ImguiNode* ImguiManager::addSliderFloat(const char*, float*, float, float, const char*, ImguiCallback, void*) {
-  return nullptr;
+ImguiNode* ImguiManager::addSliderFloat(const char* label, float*, float, float, const char*, ImguiCallback, void*) {
+  return widget(label);
 }
 
 }  // namespace ovn

@@ -127,6 +127,13 @@ public:
   // Always false.
   static bool isNodeVisible(ImguiNode** slot);
 
+  // ---- Widget trace ----
+  // Every widget call hands its label (or text) to the trace before it
+  // returns its null handle: what a panel would show, for checks and tools.
+  // Null (the default) for none. Main thread.
+  using WidgetTrace = void (*)(const char* label);
+  static void setWidgetTrace(WidgetTrace trace);
+
   // ---- The static display size and mouse state ----
   // The UI's display size in its own pixels: 0 x 0 (no UI sets it).
   static void getDisplaySize(float& width, float& height);

@@ -334,6 +334,8 @@ public:
   // passes, and the light mask (the margin the character light's volumes
   // are widened by for this model).
   bool charaLightEnabled_ = true;
+  // Set while the model is the render configuration's character-light target.
+  std::uint8_t lightTargetMark_ = 0;
   bool charaLightUseCenterJoint_ = false;
   math::Vector4 charaLightJointOffset_{};
   bool charaLightUseExternalPosition_ = false;

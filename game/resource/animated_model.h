@@ -188,6 +188,8 @@ public:
   // The slot, made empty when absent (null for a negative id).
   jux::animation::MotionSlot* motionSlot(std::int32_t id);
   std::uint32_t countLoadedMotions() const;
+  // The motion slots as numbered: the largest id held + 1 (0 without any).
+  std::int32_t motionSlotCount() const;
   // Id of the first slot (map order) whose motion's path id is the CRC-32
   // of path; -1 when none. With resolve the path first goes through the
   // loader's path resolver.

@@ -175,6 +175,12 @@ std::uint32_t AnimatedModel::countLoadedMotions() const {
   return count;
 }
 
+std::int32_t AnimatedModel::motionSlotCount() const {
+  std::int32_t count = 0;
+  for (const auto& [id, slot] : motionSlots_) count = id >= count ? id + 1 : count;
+  return count;
+}
+
 std::int32_t AnimatedModel::findMotionByPath(const char* path, bool resolve) const {
   if (!path) return -1;
   char resolved[ovn::LoadCore::kPathCapacity];

@@ -41,6 +41,7 @@
 namespace ovn {
 
 class MindowsFolder;
+class Model;
 class Texture;
 
 // The damage effect's second layer: a strength, two parameters and a colour.
@@ -329,6 +330,11 @@ public:
   float ambientSH[2][27] = {};
 
   float charaLightPower = 1.0f;                                // "CharaLightPower"
+  // The character-light target switch and the model it targets (null none);
+  // the target carries its light-target mark. The viewer's current
+  // character view sets them.
+  std::uint8_t charaLightTargetSwitch = 0;
+  Model* charaLightTarget = nullptr;
   float charaSpecularLightDir[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // "CHARA LIGHT" "SpecularLightDir"
   float charaSpecularLightCol[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // "CHARA LIGHT" "SpecularLightCol"
   float bgSpecularLightDir[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // "BG LIGHT" "SpecularLightDir"
