@@ -31,6 +31,7 @@
 #include "tools/debug/debug_font.h"
 #include "tools/debug/menu/debug_menu_host.h"
 #include "tools/debug/test/debug_sequences.h"
+#include "tools/debug/viewer/viewer_host.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ constexpr long long kMaxSeed = 32767;
 void printUsage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--debug] [--debug-sequence NAME] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
+               "          [--viewer FILE]\n"
                "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
                "                 and, once the boot is done, the debug task (its \"Debug\" folder)\n"
                "  --debug-sequence NAME\n"
@@ -51,7 +53,11 @@ void printUsage(const char* program) {
                "  --quiet        no status line\n"
                "  --replay FILE  play the key script FILE from the first frame; every frame\n"
                "                 then lasts 1/30 s of game time, so a replay plays the same each run\n"
-               "  --seed N       seed the game's random numbers with N (0 to 32767)\n",
+               "  --seed N       seed the game's random numbers with N (0 to 32767)\n"
+               "  --viewer FILE  start the first stage's battle with the resource viewer, which opens\n"
+               "                 FILE, a resource or a \".viewer\" configuration (a path of the game's\n"
+               "                 tree); files dropped on the window open in it too. Not with\n"
+               "                 --debug-sequence\n",
                program, ovn::debugSequenceNames());
 }
 
@@ -112,7 +118,14 @@ void printFlowStep(const char* line) {
 
 void onSignal(int) { ovn::requestClose(); }
 
-void createDebugTask(ovn::TaskBase* root) { ovn::DebugTask::create(root); }
+bool debugTask = false;
+
+// The boot's last step: the debug task under --debug, the viewer's host
+// under --viewer.
+void createDebugTask(ovn::TaskBase* root) {
+  if (debugTask) ovn::DebugTask::create(root);
+  ovn::ViewerHost::createTask(root);
+}
 
 std::string executableDirectory(const char* argv0) {
   char path[PATH_MAX];
@@ -129,6 +142,7 @@ int main(int argc, char** argv) {
   const char* replayPath = nullptr;
   bool debugMenu = false;
   const char* debugSequence = nullptr;
+  const char* viewerFile = nullptr;
   for (int i = 1; i < argc; ++i) {
     long long value = 0;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -151,10 +165,18 @@ int main(int argc, char** argv) {
       debugMenu = true;
     } else if (std::strcmp(argv[i], "--debug-sequence") == 0 && i + 1 < argc && ovn::isDebugSequenceName(argv[i + 1])) {
       debugSequence = argv[++i];
+    } else if (std::strcmp(argv[i], "--viewer") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+      viewerFile = argv[++i];
     } else {
       printUsage(argv[0]);
       return kExitUsage;
     }
+  }
+
+  // Both choose the flow's first scene.
+  if (viewerFile && debugSequence) {
+    printUsage(argv[0]);
+    return kExitUsage;
   }
 
   // Read before the working directory changes: the path is the caller's.
@@ -188,15 +210,22 @@ int main(int argc, char** argv) {
   // The debug scenes are units of the flow under either debug option.
   if (debugMenu || debugSequence) ovn::installDebugSequences();
   if (debugSequence) vask::GameSequenceController::setFirstUnit(debugSequence);
+  if (viewerFile) {
+    ovn::ViewerHost::install(viewerFile);
+    ovn::ViewerHost::setEcho(&printFlowStep);
+    ovn::BootTask::setDebugTaskCreator(&createDebugTask);
+  }
   // Before the application: the systems it makes register their folders.
   if (debugMenu) {
     ovn::DebugMenuHost::install();
     ovn::DebugMenuHost::setEcho(&printFlowStep);
+    debugTask = true;
     ovn::BootTask::setDebugTaskCreator(&createDebugTask);
     options.frameStart = &onFrameStart;
   }
   const int code = ovn::runGame(options);
   if (debugMenu) ovn::DebugMenuHost::remove();
+  if (viewerFile) ovn::ViewerHost::remove();
   // What reached the store stand-in's user statistics.
   for (const std::string& name : platform::store::achievementLog()) std::printf("store: achievement %s\n", name.c_str());
   std::int32_t trophies = 0;

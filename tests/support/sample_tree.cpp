@@ -39,6 +39,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addDialogFiles(files);
   detail::addSceneFiles(files);
   detail::addStageWidgetFiles(files);
+  detail::addViewerFiles(files);
   return files;
 }
 

@@ -59,5 +59,7 @@ void addDialogFiles(SampleFiles& files);
 void addSceneFiles(SampleFiles& files);
 // The stage-select and name-entry widgets' layouts and pictures.
 void addStageWidgetFiles(SampleFiles& files);
+// The resource viewer's configuration, its layout and character lights.
+void addViewerFiles(SampleFiles& files);
 
 }  // namespace ovn::test::detail

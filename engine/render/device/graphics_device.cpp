@@ -409,7 +409,12 @@ win::LResult GraphicsDevice::handleMessage(win::Window* window, std::uint32_t me
       break;
 
     case win::kWmDropFiles:
-      if (dropFilesCallback) handleDropFiles(wParam);
+      // The handle is the receiver's to free, read or not.
+      if (dropFilesCallback) {
+        handleDropFiles(wParam);
+      } else {
+        win::dragFinish(reinterpret_cast<win::DropHandle>(wParam));
+      }
       break;
 
     default:
@@ -433,7 +438,10 @@ void GraphicsDevice::handleDropFiles(win::WParam wParam) {
   const std::uint32_t length = win::dragQueryFile(drop, 0, nullptr, 0);
   const std::uint64_t size = std::uint64_t{length} + 1;
   char* name = static_cast<char*>(memory::allocateFrom(size, "DropFilesBuffer", memory::getCurrentAllocator()));
-  if (!name) return;
+  if (!name) {
+    win::dragFinish(drop);
+    return;
+  }
   win::dragQueryFile(drop, 0, name, static_cast<std::uint32_t>(size));
   char directory[kMaxPath];
   // A current directory longer than the buffer, or a path that does not
@@ -442,6 +450,7 @@ void GraphicsDevice::handleDropFiles(win::WParam wParam) {
     dropFilesCallback(dropFilesPath);
   }
   memory::release(name);
+  win::dragFinish(drop);
 }
 
 // ---- Pipeline helpers ----

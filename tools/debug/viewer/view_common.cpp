@@ -1,5 +1,6 @@
 #include "tools/debug/viewer/view_common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/core/text_parse.h"
 #include "engine/core/text_util.h"
 #include "engine/core/xml_document.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/text/font.h"
 #include "game/resource/animated_model.h"
 #include "tools/debug/viewer/viewer.h"
@@ -19,6 +21,10 @@ namespace ovn {
 namespace {
 
 constexpr const char* kNone = "(None)";
+constexpr std::int32_t kSelectorRows = 8;
+
+void parentChanged(void* user) { static_cast<ViewCommon*>(user)->onParentChanged(); }
+void parentBoneChanged(void* user) { static_cast<ViewCommon*>(user)->onParentBoneChanged(); }
 
 // The attribute's value as a C text, or null when the element or the
 // attribute is absent.
@@ -220,6 +226,11 @@ void ViewCommon::showParentSelector() {
                                                                              : nullptr;
     }
   }
+  if (ImguiManager* ui = ImguiManager::instance_) {
+    const std::int32_t count = std::min<std::int32_t>(parentItemCount(), kMaxComboItems);
+    ui->addText("parent選択");
+    ui->addCombo("##model parent", &parentView_, parentItems_, count, kSelectorRows, &parentChanged, this);
+  }
 }
 
 void ViewCommon::onParentChanged() {
@@ -249,6 +260,12 @@ void ViewCommon::showParentBoneSelector() {
   vask::AnimatedModel* model = parent ? parent->getModel() : nullptr;
   if (!model) return;
   buildBoneItems(model->controller());
+  if (boneItemCount_ == 0) return;
+  if (ImguiManager* ui = ImguiManager::instance_) {
+    ui->addText("parent bone選択");
+    ui->addCombo("##model parent bone", &boneEntry_, boneItems_, boneItemCount_, kSelectorRows, &parentBoneChanged,
+                 this);
+  }
 }
 
 void ViewCommon::onParentBoneChanged() { parentBone_ = boneEntry_ - 1; }

@@ -468,8 +468,8 @@ TEST_F(GraphicsDeviceTest, DroppedFilesArriveRelativeToTheCurrentDirectory) {
   auto drop = [this](const std::string& path) {
     const char* paths[] = {path.c_str(), "/second/ignored.dds"};
     win::DropHandle handle = win::createDropFiles(paths, 2);
+    // The device frees the handle (as a window frees its drops).
     send(win::kWmDropFiles, reinterpret_cast<win::WParam>(handle));
-    win::dragFinish(handle);
   };
   drop(directory + "/resource/a.dds");  // no callback installed: nothing
   GraphicsDevice::setDropFilesCallback([&seen](const char* path) { seen.push_back(path); });

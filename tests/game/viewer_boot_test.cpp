@@ -1,0 +1,160 @@
+// The resource viewer in the booted game, brought up as the program's
+// viewer option brings it up (the host's launch scene first, the host task
+// when the boot ends): the battle of the stage list's first record starts,
+// the viewer and its tool window come up in it and open the sample tree's
+// configuration: its character and its layout become active views in that
+// order and take their entries' settings, the camera goes where the file
+// puts it, the viewer's draw gives the views their orders; a character file
+// dropped on the window (the window stand-in's drop message) opens a third
+// view, a file of no kind nothing. The views here are stand-ins of the two
+// kinds that record their settings: the host, the viewer and the drop path
+// are what is shown.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_task.h"
+#include "engine/core/xml_document.h"
+#include "engine/render/device/graphics_device.h"
+#include "game/camera/camera_controller.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/game_sequence_controller.h"
+#include "platform/window/message.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tools/debug/viewer/view_common.h"
+#include "tools/debug/viewer/view_ui.h"
+#include "tools/debug/viewer/viewer.h"
+#include "tools/debug/viewer/viewer_host.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+
+class StandInView final : public ovn::ViewCommon {
+public:
+  StandInView(ovn::TaskBase* parent, const char* path, std::int32_t kind) : ViewCommon(parent, path) {
+    kind_ = kind;
+  }
+  void loadSettings(ovn::XmlElement* element) override {
+    section = -1;
+    ovn::readXmlInt(section, element ? element->childElementByName("sectionIndex") : nullptr);
+    settled = true;
+  }
+  void restart() override { ++restarts; }
+  std::int32_t section = 0;
+  std::int32_t restarts = 0;
+  bool settled = false;
+};
+
+template <std::int32_t Kind>
+ovn::ViewCommon* standIn(ovn::Viewer* viewer, const char* path) {
+  return viewer ? new ("StandInView") StandInView(viewer, path, Kind) : nullptr;
+}
+StandInView* standInOf(ovn::ViewCommon* view) { return static_cast<StandInView*>(view); }
+
+std::vector<std::string> echoed;
+void echo(const char* line) { echoed.emplace_back(line); }
+
+class ViewerBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    echoed.clear();
+    GameSequenceController::clearProgramUnits();
+    ovn::ViewerHost::install(sample::kViewerConfiguration);
+    ovn::ViewerHost::setEcho(&echo);
+    ovn::BootTask::setDebugTaskCreator(&ovn::ViewerHost::createTask);
+    chara_ = ovn::Viewer::setViewCreator(ovn::Viewer::kKindChara, &standIn<ovn::Viewer::kKindChara>);
+    layout_ = ovn::Viewer::setViewCreator(ovn::Viewer::kKindD2a, &standIn<ovn::Viewer::kKindD2a>);
+  }
+  void TearDown() override {
+    ovn::Viewer::setViewCreator(ovn::Viewer::kKindChara, chara_);
+    ovn::Viewer::setViewCreator(ovn::Viewer::kKindD2a, layout_);
+    ovn::BootTask::setDebugTaskCreator(nullptr);
+    ovn::ViewerHost::remove();
+    GameSequenceController::clearProgramUnits();
+    SampleTreeTest::TearDown();
+  }
+  ovn::Viewer::ViewCreator chara_ = nullptr;
+  ovn::Viewer::ViewCreator layout_ = nullptr;
+
+  static bool echoedLine(const std::string& line) {
+    for (const std::string& l : echoed) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  // The window's drop message, as the message pump hands it to the window
+  // (the test's frames run no pump). The path is the tree's, absolute.
+  void drop(const std::string& relative) {
+    const std::string path = tree_.join(relative);
+    const char* paths[] = {path.c_str()};
+    ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance();
+    ASSERT_NE(device, nullptr);
+    platform::window::sendMessage(device->window_, platform::window::kWmDropFiles,
+                                  reinterpret_cast<platform::window::WParam>(platform::window::createDropFiles(paths, 1)),
+                                  0);
+  }
+};
+
+TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedCharacterOpensAnother) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  const auto viewsActive = [](std::size_t count) {
+    return [count] {
+      const ovn::Viewer* viewer = ovn::Viewer::getInstance();
+      if (!viewer || viewer->views().size() != count || viewer->isConfigPending()) return false;
+      for (const ovn::ViewCommon* view : viewer->views()) {
+        if (!view->isActive()) return false;
+      }
+      return true;
+    };
+  };
+  ASSERT_TRUE(boot.runUntil(viewsActive(2), 6000)) << (echoed.empty() ? "" : echoed.back());
+  ovn::Viewer* viewer = ovn::Viewer::getInstance();
+  EXPECT_EQ(viewer->parent(), ActionPartTask::getInstance());
+  ASSERT_NE(ovn::ViewUI::getInstance(), nullptr);
+  EXPECT_EQ(ovn::ViewUI::getInstance()->viewerMode(), ovn::ViewUI::kModeResource);
+  EXPECT_EQ(viewer->views()[0]->pathStd(), sample::kViewerCharacter);
+  EXPECT_EQ(viewer->views()[0]->kind(), ovn::Viewer::kKindChara);
+  EXPECT_EQ(viewer->views()[1]->pathStd(), sample::kViewerLayout);
+  EXPECT_EQ(viewer->views()[1]->kind(), ovn::Viewer::kKindD2a);
+  EXPECT_EQ(viewer->currentView(), viewer->views()[1]);
+  EXPECT_TRUE(echoedLine(std::string("viewer: open ") + sample::kViewerConfiguration + " true"));
+  // Each took its own entry once both were active, then both restarted.
+  EXPECT_TRUE(standInOf(viewer->views()[0])->settled);
+  EXPECT_EQ(standInOf(viewer->views()[0])->section, -1);
+  EXPECT_EQ(standInOf(viewer->views()[1])->section, 2);
+  EXPECT_EQ(standInOf(viewer->views()[1])->restarts, 1);
+
+  // The camera stands where the file put it; the draw gave the orders.
+  boot.runFrames(2);
+  const CameraController* camera = CameraController::getInstance();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_NEAR(camera->getViewEye(0).y, 1.5f, 1e-3f);
+  EXPECT_NEAR(camera->getViewEye(0).z, -4.0f, 1e-3f);
+  EXPECT_NEAR(camera->getViewTarget(0).y, 1.0f, 1e-3f);
+  EXPECT_EQ(viewer->views()[0]->drawOrder(), 1000.0f);
+  EXPECT_EQ(viewer->views()[1]->drawOrder(), 0.0f);
+  // The light switcher lists the tree's light files.
+  EXPECT_GE(viewer->charaLight()->files().count(), 2);
+
+  drop("resource/common/character/README.txt");  // no such kind: nothing
+  drop(sample::kViewerDropCharacter);
+  EXPECT_EQ(viewer->views().size(), 2u);  // queued for the viewer's execute
+  EXPECT_EQ(viewer->queuedDropCount(), 2u);
+  ASSERT_TRUE(boot.runUntil(viewsActive(3), 3000));
+  EXPECT_EQ(viewer->queuedDropCount(), 0u);
+  // The window layer hands the path relative to the current directory.
+  EXPECT_EQ(viewer->views()[2]->pathStd(), std::string("./") + sample::kViewerDropCharacter);
+  EXPECT_EQ(viewer->currentView(), viewer->views()[2]);
+  const std::vector<std::string> unexpected = boot.unexpectedNotices();
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+}  // namespace
+}  // namespace vask::test

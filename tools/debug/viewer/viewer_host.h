@@ -1,0 +1,57 @@
+#pragma once
+// ViewerHost: what the program's viewer option brings up. The resource
+// viewer lives in a battle: the host adds a launch scene to the game's flow
+// (after the boot's launch scene it starts the battle of the stage list's
+// first record), and once that battle runs it makes the Viewer and its tool
+// window (ViewUI) under the battle's task, sets the tool up, and opens the
+// file it was given (a resource or a ".viewer" configuration). Files dropped
+// on the window then reach the viewer through the window's dropped-file
+// function, which the viewer installs.
+//
+// With an echo installed the host reports, one line each: the viewer made,
+// the file opened, and each new set of views once all of them are active:
+// their file names, the draw orders the viewer's draw gave them, the current
+// view and the camera's eye (view 0), so a program test can follow the
+// viewer.
+//
+// Threads: install/remove on the program's first thread before and after
+// the application; the tasks on the task tree's thread.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/task_base.h"
+
+namespace ovn {
+
+class ViewerHost final : public TaskBase {
+public:
+  static constexpr const char* kLaunchUnit = "ViewerLaunch";
+
+  // Before the application: the launch scene becomes a unit of the flow and
+  // its first scene; file is opened once the viewer is up (copied).
+  static void install(const char* file);
+  static void remove();
+  static bool isInstalled();
+  static void setEcho(void (*echo)(const char* line));
+  // The boot's debug-task step: the host task under root (nothing when not
+  // installed).
+  static void createTask(TaskBase* root);
+  static ViewerHost* getInstance();
+
+  ~ViewerHost() override;
+  void execute(float dt) override;
+
+  std::int32_t state() const { return state_; }
+  bool opened() const { return opened_; }
+
+private:
+  explicit ViewerHost(TaskBase* parent);
+  void echoChanges();
+
+  std::int32_t state_ = 0;
+  bool opened_ = false;
+  std::string lastViews_;
+};
+
+}  // namespace ovn
