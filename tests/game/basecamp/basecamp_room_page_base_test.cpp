@@ -32,7 +32,10 @@
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/briefing_layout_writer.h"
+#include "tests/support/craft_screen_layout_writer.h"
+#include "tests/support/data_select_layout_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/gallery_layout_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
@@ -95,16 +98,20 @@ protected:
     FlowTest::SetUp();
     ovn::RenderManager::create();
     ovn::Controller::create();
+    // The result dialog (its parts are the menu and list writers' below).
+    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogLayoutFiles()) {
+      addFile(file.name.c_str(), file.bytes);
+    }
     // The common menu with the pictures of the rooms' heroes.
     ovn::test::MenuLayoutOptions options;
-    options.standKinds = {1, 2};
+    options.standKinds = {1, 2, 301, 302};
     for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles(options)) addFile(file.name.c_str(), file.bytes);
     for (const auto& [name, bytes] : ovn::test::briefingLayoutFiles()) addFile(name.c_str(), bytes);
     for (const auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
-    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogFilesWithParts()) {
-      addFile(file.name.c_str(), file.bytes);
-    }
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::galleryLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+    for (const ovn::test::MenuLayoutFile& file : ovn::test::dataSelectLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+    for (const auto& [name, bytes] : ovn::test::craftScreenLayoutFiles()) addFile(name.c_str(), bytes);
     DbRecord row(StageList::kRecordSize);
     row.text(0, "st900").text(24, "camp_main").text(40, "field_meadow");
     addRecordFile(StageList::kPath, {dbRecordTable("StageDataStruct", StageList::kRecordSize,
@@ -119,27 +126,6 @@ protected:
     ItemData* items = ItemData::createInstance();
     for (int frame = 0; frame < 1000 && items->isLoading(); ++frame) settle();
     ASSERT_FALSE(items->isLoading());
-    // Bond levels: talk rank 1 everywhere; the costume flag at level 5;
-    // hero kind 1 rewarded at 4 (400) and 5 (401, 400), kind 2 at 4 (400)
-    // and 5 (400, 401).
-    std::vector<DbRecord> levels;
-    for (std::int32_t level = 1; level <= 30; ++level) {
-      DbRecord bond(232);
-      bond.i8(5, level == 5 ? 1 : 0).i8(12, 1);
-      if (level == 4) bond.text(16, "rw4").text(24, "rw4");
-      if (level == 5) bond.text(16, "rw5").text(24, "rw5");
-      levels.push_back(bond);
-    }
-    std::vector<std::uint32_t> rewardTexts;
-    for (std::uint32_t k = 0; k < 27; ++k) rewardTexts.push_back(16 + 8 * k);
-    addRecordFile(kizunaLevelDB::kPath,
-                  {dbRecordTable("KizunaTable", 232, rewardTexts, levels),
-                   dbRecordTable("installSkillReward", 24, {0},
-                                 {DbRecord(24).text(0, "rw4").i32(8, 400), DbRecord(24).text(0, "rw5").i32(8, 401).i32(12, 400)})});
-    ASSERT_TRUE(load(*kizunaLevelDB::createInstance()));
-    addRecordFile(Myroom::kPath, {dbRecordTable("MyroomTalk", Myroom::kRecordSize, {0},
-                                                {DbRecord(Myroom::kRecordSize).text(0, "ch001_kzn_01").i32(16, 1).i32(28, 1)})});
-    ASSERT_TRUE(load(*Myroom::createInstance()));
     texts_ = ovn::TextDatabaseSystem::createInstance();
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
         {.key = "SYS_PN_char_name_short_0001", .text = u"Ann"},
@@ -165,7 +151,29 @@ protected:
     ASSERT_NE(camp_, nullptr);
     menu_ = BasecampMenuTask::getInstance();
     menu_->changePage(31);
-    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }))
+        << menu_->currentPageId() << " " << menu_->readyState() << " " << (menu_->currentPage() ? menu_->currentPage()->state() : -9);
+    // Bond levels: talk rank 1 everywhere; the costume flag at level 5;
+    // hero kind 1 rewarded at 4 (400) and 5 (401, 400), kind 2 at 4 (400)
+    // and 5 (400, 401).
+    std::vector<DbRecord> levels;
+    for (std::int32_t level = 1; level <= 30; ++level) {
+      DbRecord bond(232);
+      bond.i8(5, level == 5 ? 1 : 0).i8(12, 1);
+      if (level == 4) bond.text(16, "rw4").text(24, "rw4");
+      if (level == 5) bond.text(16, "rw5").text(24, "rw5");
+      levels.push_back(bond);
+    }
+    std::vector<std::uint32_t> rewardTexts;
+    for (std::uint32_t k = 0; k < 27; ++k) rewardTexts.push_back(16 + 8 * k);
+    addRecordFile(kizunaLevelDB::kPath,
+                  {dbRecordTable("KizunaTable", 232, rewardTexts, levels),
+                   dbRecordTable("installSkillReward", 24, {0},
+                                 {DbRecord(24).text(0, "rw4").i32(8, 400), DbRecord(24).text(0, "rw5").i32(8, 401).i32(12, 400)})});
+    ASSERT_TRUE(load(*kizunaLevelDB::createInstance()));
+    addRecordFile(Myroom::kPath, {dbRecordTable("MyroomTalk", Myroom::kRecordSize, {0},
+                                                {DbRecord(Myroom::kRecordSize).text(0, "ch001_kzn_01").i32(16, 1).i32(28, 1)})});
+    ASSERT_TRUE(load(*Myroom::createInstance()));
     settleTutorials();
   }
   void TearDown() override {
