@@ -7,7 +7,8 @@
 // the costume page (25) over the partner with a second costume: deciding
 // it fades the screen to black, the viewer shows the partner in it on the
 // device stand-in, the screen fades back in; the view key switches to the
-// full view with the keyboard's key help; menu key 6 commits, the page
+// full view with the keyboard's key help, which a pad's stick turns into
+// the pad's the frame after; menu key 6 commits, the page
 // returns to 22 and the record wears the costume.
 #include <gtest/gtest.h>
 
@@ -175,6 +176,14 @@ TEST_F(HeroCustomizeInTheGame, ALevelUpAndACostumeChosenFromThePlayersRoomAreInT
   ASSERT_TRUE(tapUntil(boot, view, [&] { return page->isFullView(); }, 3));
   boot.runFrames(2);
   EXPECT_STREQ(page->keyHelpName(page->keyHelpKind()), "SYS_MENU_2-1-1-3_KEYHELP_2_win");
+  // The pad's stick turns the model: from the next frame the pad's key help.
+  platform::input::XInputGamepad stick;
+  stick.thumbRX = 20000;
+  board::setGamepad(pad_, stick);
+  boot.runFrames(2);
+  board::setGamepad(pad_, platform::input::XInputGamepad{});
+  boot.runFrames(1);
+  EXPECT_STREQ(page->keyHelpName(page->keyHelpKind()), "SYS_MENU_2-1-1-3_KEYHELP_2");
 
   // Menu key 6 commits in the full view; back on 22.
   const std::uint8_t commit = SampleBoot::keyOfMenuKey(kMenuKeySkip);

@@ -29,6 +29,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/stage_select.h"
 #include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_gallery_hero_pages.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
@@ -362,7 +363,57 @@ TEST_F(HeroCustomizePagesTest, AnUnlistedHeroWritesNothing) {
   EXPECT_EQ(data().menuData.heroes.count(), 2u);
 }
 
+TEST_F(HeroCustomizePagesTest, TheButtonsFollowTheFlagsAndTheStatusReturnsHere) {
+  data().flag9 = false;
+  data().menuData.findHero(1).unlocked = UnlockFlag();
+  auto* page = openPage<BasecampHeroCustomizeTop>(BasecampHeroCustomizeTop::kPageId);
+  ASSERT_NE(page, nullptr);
+  const bool lockedEnabled[] = {true, false, true, false, false};
+  for (std::int32_t i = 0; i < BasecampHeroCustomizeTop::kButtonCount; ++i) {
+    EXPECT_EQ(page->menuView().entry(i)->isSelectable != 0, lockedEnabled[i]) << i;
+    EXPECT_EQ(page->menuView().getIdAt(i), BasecampHeroCustomizeTop::buttonPage(i)) << i;
+  }
+  // With the flag and the status unlocked, the status button leads to the
+  // hero status, which returns here even from the dormitory's menus.
+  data().flag9 = true;
+  data().menuData.findHero(1).unlocked.unlock();
+  page->loadFromUserData(data());
+  page->setupItems();
+  for (std::int32_t i = 0; i < BasecampHeroCustomizeTop::kButtonCount; ++i) {
+    EXPECT_NE(page->menuView().entry(i)->isSelectable, 0) << i;
+  }
+  menu_->setReturnTopKind(BasecampMenuTask::kTopFloorSelect);
+  page->menuView().setCursor(BasecampHeroCustomizeTop::kStatusButton);
+  page->menuView().onDecide();
+  page->menuView().updateDecision(0.0f);
+  frame();
+  auto* status = dynamic_cast<MenuGalleryHeroStatus*>(menu_->findPage(MenuGalleryHeroStatus::kPageId));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->getReturnPage(), BasecampHeroCustomizeTop::kPageId);
+  EXPECT_EQ(page->nextPageId(), MenuGalleryHeroStatus::kPageId);
+}
+
 // ------------------------------------------------------------------ costumes
+
+TEST_F(HeroCustomizePagesTest, ChangingBackToTheSavedCostumeLeavesWithoutTheQuestion) {
+  auto* page = openPage<BasecampCostumeCustomize>(BasecampCostumeCustomize::kPageId);
+  ASSERT_NE(page, nullptr);
+  press(kMenuMaskDown);
+  press(kMenuMaskDown);
+  pressKey(kMenuKeyDecide);
+  ASSERT_TRUE(runUntil([&] { return page->isIdle(); }, 120));
+  EXPECT_TRUE(page->needsConfirmOnCancel());
+  press(kMenuMaskUp);
+  press(kMenuMaskUp);
+  pressKey(kMenuKeyDecide);
+  ASSERT_TRUE(runUntil([&] { return page->isIdle(); }, 120));
+  EXPECT_EQ(page->costume(), page->savedCostume());
+  EXPECT_FALSE(page->needsConfirmOnCancel());
+  pressKey(kMenuKeyCancel);
+  EXPECT_NE(page->state(), MenuPageBase::kStateConfirm);
+  ASSERT_TRUE(runUntil([&] { return menu_->findPage(BasecampCostumeCustomize::kPageId) == nullptr; }, 300));
+  EXPECT_EQ(data().menuData.findHero(1).costume, costumeId("ch001_c00"));
+}
 
 TEST_F(HeroCustomizePagesTest, TheCursorOnALockedCostumeShowsHowToUnlockIt) {
   auto* page = openPage<BasecampCostumeCustomize>(BasecampCostumeCustomize::kPageId);
@@ -394,7 +445,7 @@ TEST_F(HeroCustomizePagesTest, TheCursorOnALockedCostumeShowsHowToUnlockIt) {
   EXPECT_FALSE(page->hasChanges());
 }
 
-TEST_F(HeroCustomizePagesTest, AnotherCostumeFadesReloadsFadesBackAndSpeaksOnlyWithVoices) {
+TEST_F(HeroCustomizePagesTest, AnotherCostumeReloadsTheModelAndSpeaksOnlyWithVoices) {
   auto* page = openPage<BasecampCostumeCustomize>(BasecampCostumeCustomize::kPageId);
   ASSERT_NE(page, nullptr);
   // Row 2 (no voices): the change runs (no fade task here, so the fades
