@@ -40,6 +40,7 @@
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/menu/result/stage_result.h"
+#include "game/rules/message_control_script_manager.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_common_button.h"
@@ -484,6 +485,59 @@ TEST_F(CapturedLargerFrames, TheResultScreenShowsTheRanks) {
   ASSERT_EQ(frame.height, 360u);
   EXPECT_GE(offBackgroundShare(frame), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("result_frame", frame));
+}
+
+// The stage's clear as its mission ends it: the clear's notice and its log
+// line, then the game clear command, whose request covers the screen for the
+// victory scene. The sample heroes have no victory scene, so none plays: the
+// cover must still be lifted and the result screen seen, not a black one.
+TEST_F(CapturedLargerFrames, TheClearedStagesResultIsSeenAfterItsVictoryStep) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(ovn::test::sample::kOpeningStage.id);
+  battle.setName.assignCStr(ovn::test::sample::kOpeningStage.setName);
+  battle.characterFixed = true;
+  battle.characterKind = ovn::test::sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  // The battle has started and its opening fade has gone.
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ActionPartTask* task = ActionPartTask::getInstance();
+        const ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+        return task && task->stageLoadState() == 10 && fade && fade->isChannelIdle(1) &&
+               fade->channel(1).cover <= 0.0f;
+      },
+      6000));
+  const MessageControlScriptManager* rules = MessageControlScriptManager::getInstance();
+  ASSERT_NE(rules, nullptr);
+  message::sendMessage({256, 160034, -1}, message::ROUTE_LOCAL, false, message::appendData());
+  message::appendData line;
+  line.intsA.push(static_cast<std::int32_t>(ovn::crc32Constant("SYS_MES_info_stg_clear")));
+  line.intsB.push(0);
+  message::sendMessage({2048, 220095, -1}, message::ROUTE_LOCAL, false, line);
+  message::appendData clear;
+  clear.intsA.push(static_cast<std::int32_t>(rules->leadCharaNameId()));
+  clear.intsB.push(rules->leadCharaId());
+  message::sendMessage({32, 100041, -1}, message::ROUTE_LOCAL, false, clear);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const StageResult* result = StageResult::getInstance();
+        return result && result->phase() == 1;
+      },
+      600));
+  startCapture();
+  boot.runUntil([] { return false; }, 60);  // its rows have come in
+  const ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+  EXPECT_LE(fade->channel(1).cover, 0.0f);
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("cleared_result_frame", frame));
 }
 
 // The main menu's quit question (Escape asks it) in the common dialog over

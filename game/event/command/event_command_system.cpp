@@ -6,6 +6,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/script/command_binding.h"
 #include "engine/app/timer.h"
@@ -20,6 +21,7 @@
 #include "game/event/command/event_command_system_movie.h"
 #include "game/event/command/event_command_system_switches.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/event3d/event3d_task.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_encounter_manager.h"
@@ -606,7 +608,15 @@ void EventCommandSystem_StartEvent3dTask::start() {
   playRequest_.arg = request.arg;
   playRequest_.position = request.position;
   playRequest_.rotation = request.rotation;
-  events->play(request);
+  // A scene that will not play (no event of that name: a hero without a
+  // victory scene) hands the screen back as a played scene's start does;
+  // the cover its asker put up would otherwise stay over what comes next.
+  if (!events->play(request) && update(0.0f)) {
+    if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
+      fades->startFade(1, true, fades->channelColor(1), Event3dTask::kStartFadeSeconds, false);
+      fades->startFade(0, true, fades->channelColor(0), Event3dTask::kStartFadeSeconds, false);
+    }
+  }
   if (event_services::isHelpBarShown()) event_services::closeHelpBar();
   D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance();
   if (frame && frame->isActive()) frame->playOut();

@@ -377,7 +377,10 @@ float wrappedRadians(float degrees);
 // the gadget id (at the origin when there is none), else at the attached
 // actor 0 (else as stored); the help bar and the theater frame go. An
 // empty name plays nothing: the 3D event manager answers that play as one
-// it does not hold, so a victory waiting on the answer goes on. A skip of
+// it does not hold, so a victory waiting on the answer goes on; a play that
+// does not start and will not (nothing of that name loads or plays) also
+// uncovers fade channels 1 and 0 over Event3dTask::kStartFadeSeconds, as a
+// scene's start would, so the cover put up for it goes. A skip of
 // a started command stops every 3D event at once.
 class EventCommandSystem_StartEvent3dTask final : public EventCommandSystemBase {
 public:
