@@ -28,6 +28,13 @@ NetTask* net() { return NetTask::getInstance(); }
 
 std::int32_t netMode() { return net() ? net()->mode() : 0; }
 
+// The room is complete while the session is in its room with its own entry
+// registered there. A session that lost its room may still hold its entry's
+// registration (the store's session keeps it until its next join).
+bool roomComplete(const ovn::Matching* session) {
+  return session && session->isInRoom() && session->isMemberRegistered();
+}
+
 const char* penaltyKey() {
   const NetMatching* match = NetMatching::getInstance();
   return match ? match->localUserName() : "No Name";
@@ -364,7 +371,7 @@ void MultiGameTask::execute(float dt) {
         break;
       }
       if (ActionPartTask::getInstance() && !resultShown) {
-        if (session && !session->isMemberRegistered()) {
+        if (session && !roomComplete(session)) {
           lostSeconds_ += dt;
           if (lostSeconds_ > kLostSeconds && match) {
             match->setFlags(NetMatching::kFlagMemberLost);
@@ -379,7 +386,7 @@ void MultiGameTask::execute(float dt) {
         break;
       }
       resultShown = resultCreated = false;
-      if (session && session->isMemberRegistered() && match) match->setPostBattle(true);
+      if (roomComplete(session) && match) match->setPostBattle(true);
       state_ = 19;
       break;
     case 19:

@@ -11,7 +11,9 @@
 // second of game time. The host defeats the arena's guard, the guest's
 // stream goes bad for a while, and the match runs to its time limit: the
 // capture-point game decides it, both machines stop their game, show the
-// end screen and the versus victory, and open the online result.
+// end screen and the versus victory, and open the online result. A second
+// pair loses its host mid-battle: the guest shows the disconnect notice and
+// leaves the battle.
 
 #include <gtest/gtest.h>
 
@@ -33,11 +35,13 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/multi_game_task.h"
 #include "game/flow/network_action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/net_tasks.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/online_enemy_table.h"
 #include "game/stage/game_task.h"
@@ -65,6 +69,10 @@ using ovn::test::say;
 
 constexpr const char* kRoleVariable = "VASK_ONLINE_MATCH_GUEST";
 constexpr const char* kFolderVariable = "VASK_ONLINE_MATCH_FOLDER";
+// The role variable's value for the host that goes away mid-battle.
+constexpr const char* kLeavingHostRole = "leaving-host";
+// The sample text of the network monitor's notice for a lost room.
+constexpr const char* kDisconnectText = "The connection to the other players was lost.";
 constexpr std::uint64_t kHostUser = 76561198000000301ull;
 constexpr std::uint64_t kGuestUser = 76561198000000302ull;
 // Frames the hero walks, and frames both stand before they report.
@@ -409,7 +417,10 @@ protected:
 
 TEST_F(OnlineMatchProgram, Guest) {
   const char* folder = std::getenv(kFolderVariable);
-  if (std::getenv(kRoleVariable) == nullptr || folder == nullptr) GTEST_SKIP() << "the guest of TwoMachinesPlayOneBattle";
+  const char* role = std::getenv(kRoleVariable);
+  if (role == nullptr || std::strcmp(role, "1") != 0 || folder == nullptr) {
+    GTEST_SKIP() << "the guest of TwoMachinesPlayOneBattle";
+  }
   const std::string go = folder;
   SampleBoot boot(tree_.path());
   GUEST_CHECK(boot.started());
@@ -655,6 +666,132 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->getControllerKind(), 2);
   EXPECT_TRUE(Machine::battleRuns());
+  NetMatching::destroyInstance();
+  boot.runFrames(5);
+}
+
+
+// ---- The host that goes away mid-battle: this program again, run by the
+// guest's test ----
+
+TEST_F(OnlineMatchProgram, LeavingHost) {
+  const char* folder = std::getenv(kFolderVariable);
+  const char* role = std::getenv(kRoleVariable);
+  if (role == nullptr || std::strcmp(role, kLeavingHostRole) != 0 || folder == nullptr) {
+    GTEST_SKIP() << "the host of AGuestWhoseHostGoesAwayMidBattleShowsTheDisconnectNotice";
+  }
+  const std::string go = folder;
+  SampleBoot boot(tree_.path());
+  GUEST_CHECK(boot.started());
+  Machine host(boot, true);
+  GUEST_CHECK(host.booted());
+  host.enterRoom();
+  GUEST_CHECK(host.runUntil([&] { return host.inRoom(); }));
+  say("hosting");
+  GUEST_CHECK(host.runUntil([&] { return host.match().memberRecord(1)->isFilled(); }, 60));
+  host.match().sendSlotOrder(true);
+  say("in room");
+  GUEST_CHECK(host.runUntil([&] { return fileExists(go + "/start"); }));
+  host.startBattle();
+  GUEST_CHECK(host.runUntil([] { return Machine::battleRuns(); }, 60));
+  say("battle runs");
+  // The process ends mid-battle without a leave.
+  GUEST_CHECK(host.runUntil([&] { return fileExists(go + "/leave"); }));
+  std::_Exit(0);
+}
+
+// ---- The guest: this process ----
+
+// The guest's online game task follows the battle as the room starts it;
+// the host's process ends mid-battle: the session loses the room, the task
+// reports the lost member after a second, the network monitor pauses the
+// battle, shows its disconnect notice and ends the battle scene.
+TEST_F(OnlineMatchProgram, AGuestWhoseHostGoesAwayMidBattleShowsTheDisconnectNotice) {
+  if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
+  ovn::test::TempDirectory scratch;
+  platform::store::Hub hub;
+  const std::string path = scratch.join("hub.sock");
+  ASSERT_TRUE(hub.listen(path));
+  std::thread server([&] { hub.serve(); });
+  ::setenv(platform::store::kHubSocketVariable, path.c_str(), 1);
+  platform::store::setUser(kGuestUser, "Guest");
+  struct Cleanup {
+    platform::store::Hub& hub;
+    std::thread& server;
+    ~Cleanup() {
+      platform::store::disconnectHub();
+      ::unsetenv(platform::store::kHubSocketVariable);
+      platform::store::resetUser();
+      hub.stop();
+      server.join();
+    }
+  } cleanup{hub, server};
+
+  ovn::test::ChildProcess other(
+      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.LeavingHost"}, scratch.path(),
+      {std::string(platform::store::kHubSocketVariable) + "=" + path, "OVN_STORE_USER_ID=" + std::to_string(kHostUser),
+       "OVN_STORE_PERSONA=Hosting", std::string(kRoleVariable) + "=" + kLeavingHostRole,
+       std::string(kFolderVariable) + "=" + scratch.path()});
+  ASSERT_TRUE(other.started());
+  const auto report = [&] {
+    std::string text;
+    for (const auto& l : other.output()) text += l.text + "\n";
+    return text;
+  };
+  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  Machine guest(boot, false);
+  ASSERT_TRUE(guest.booted());
+  const auto seen = [&](const char* line, int seconds = 60) {
+    return guest.runUntil(
+               [&] {
+                 other.waitForOutput(line, std::chrono::milliseconds(1));
+                 return report().find(line) != std::string::npos || failed();
+               },
+               seconds) &&
+           !failed();
+  };
+  // The search finds the rooms there are when it runs: the host's first.
+  ASSERT_TRUE(seen("hosting")) << report();
+  guest.enterRoom();
+  ASSERT_TRUE(guest.runUntil([&] { return guest.inRoom(); }, 60)) << report();
+  guest.match().requestRoom();
+  guest.match().sendOwnRecord(false);
+  ASSERT_TRUE(seen("in room")) << report();
+  ASSERT_TRUE(guest.runUntil([&] { return guest.match().slotOrderReceived(); })) << report();
+  ASSERT_TRUE(scratch.writeFile("start", "go"));
+  guest.startBattle();
+  // The room's start hands the battle to the online game task.
+  MultiGameTask* multi = MultiGameTask::createInstance(NetTask::getInstance());
+  ASSERT_NE(multi, nullptr);
+  multi->startMatch();
+  ASSERT_TRUE(guest.runUntil([] { return Machine::battleRuns(); }, 60)) << report();
+  ASSERT_TRUE(seen("battle runs")) << report();
+  ASSERT_TRUE(guest.runFrames(15));
+  EXPECT_EQ(multi->state(), 18);
+  EXPECT_EQ(NetMonitorTask::getInstance()->reason(), NetMonitorTask::kNoReason);
+
+  const auto left = Clock::now();
+  ASSERT_TRUE(scratch.writeFile("leave", "go"));
+  int code = -1;
+  ASSERT_TRUE(other.waitForExit(std::chrono::seconds(20), &code)) << report();
+  EXPECT_EQ(code, 0) << report();
+  const auto noticed = [&] {
+    const auto notices = boot.notices();
+    return std::find_if(notices.begin(), notices.end(), [](const std::string& n) {
+             return n.find(kDisconnectText) != std::string::npos;
+           }) != notices.end();
+  };
+  ASSERT_TRUE(guest.runUntil(noticed, kLostLimitSeconds)) << "no disconnect notice";
+  std::printf("guest: the host's loss shown after %.1f s\n", std::chrono::duration<double>(Clock::now() - left).count());
+  EXPECT_EQ(NetMonitorTask::getInstance()->reason(), NetMonitorTask::kDisconnected);
+  EXPECT_TRUE(NetMatching::getInstance()->testFlags(NetMatching::kFlagMemberLost));
+  EXPECT_EQ(multi->state(), 10);
+  // The notice closes, the battle scene ends: the flow leaves the battle.
+  ASSERT_TRUE(guest.runUntil([] { return NetMonitorTask::getInstance()->state() == NetMonitorTask::kFinished; }, 10));
+  ASSERT_TRUE(guest.runUntil([] { return !Machine::battleRuns(); }, 10));
   NetMatching::destroyInstance();
   boot.runFrames(5);
 }

@@ -766,6 +766,9 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_wininfo", u"To win", u"To win"},
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
     {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
+    // The network monitor's notice when an online battle lost its room.
+    {"SYS_COMMON_net_mon_disconnect", u"The connection to the other players was lost.",
+     u"The connection to the other players was lost."},
     {"SYS_COMMON_index_target", u"Target", u"Target"},
     {"SYS_COMMON_index_support_member", u"Support", u"Support"},
     {"SYS_COMMON_index_sortie_cnt", u"Sorties", u"Sorties"},

@@ -265,6 +265,18 @@ TEST_F(MultiGameTaskTest, TheBattleTellsTheMatchManagerOfALostMemberItsEndAndALe
   EXPECT_EQ(match->role(), 0);
   EXPECT_FALSE(match->testFlags(NetMatching::kFlagBattleLeft));
 
+  // A session that lost its room while its entry still reads registered
+  // (the store's session keeps the mark until its next join) lost it too.
+  match->clearFlags(NetMatching::kFlagMemberLost);
+  session_->setInRoom(true, true);
+  task->startMatch();
+  frame();
+  ASSERT_EQ(task->state(), 18);
+  session_->setInRoom(false, true);
+  for (int i = 0; i < 40 && task->state() == 18; ++i) frame();
+  EXPECT_EQ(task->state(), 10);
+  EXPECT_TRUE(match->testFlags(NetMatching::kFlagMemberLost));
+
   // Leaving a running battle: flag 0x20 before the end request is served.
   session_->setInRoom(true, true);
   task->startMatch();
