@@ -7,6 +7,10 @@
 // check what they are handed: no value that is no number or infinite, and
 // motion layers of the actions' own. The message system, the clock and the
 // 3D event manager live for the process.
+//
+// Heavy input: every input reads a whole cut-scene document (the seeds are
+// scenes of 5 to 24 KB), prepares its sequences and actors and plays up to
+// 150 frames of it, each frame walking every cut, section and action.
 
 #include <cmath>
 #include <cstdint>

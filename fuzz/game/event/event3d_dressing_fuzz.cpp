@@ -12,6 +12,10 @@
 // The render settings, the scene effect area, the fade task and the
 // clock's time scale are checked the same way after every frame. The message system, the clock, the
 // loader, the sound stream and the screen services live for the process.
+//
+// Heavy input: every input reads a whole cut-scene document (the seeds are
+// scenes of 5 to 24 KB), prepares its sequences and actors and plays up to
+// 150 frames of it, each frame walking every cut, section and action.
 
 #include <cmath>
 #include <cstdint>

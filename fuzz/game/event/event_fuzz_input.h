@@ -1,11 +1,11 @@
 #pragma once
 // What the event script targets share for each input: the error list and
-// the loader (made by the first input, kept for the process: the loader's
-// threads cost more than most inputs), a script system under a budget that
-// ends runaway input text (made at the start, gone at the end, with the
-// memory files and every core the loader loaded), one frame of the event manager
-// (the loader's work, the messages posted, the manager's step), and the
-// input's event prepared on a stage and played under its control bytes.
+// the loader (made by the first input and kept for the process, as in the
+// game), a script system under a budget that ends runaway input text (made
+// at the start, gone at the end, with the memory files and every core the
+// loader loaded), one frame of the event manager (the loader's work, the
+// messages posted, the manager's step), and the input's event prepared on a
+// stage and played under its control bytes.
 //
 // Threads: the fuzzing thread only.
 

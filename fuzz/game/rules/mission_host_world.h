@@ -1,6 +1,8 @@
 #pragma once
-// The world of the mission fuzz targets: the message bus, the error list,
-// the loader and a fresh script system, the presentation channels and a
+// The world of the mission fuzz targets: the message bus, the error list
+// and the loader (made by the first world and kept for the process, as in
+// the game; each world's end collects what it loaded and clears the
+// notices), a fresh script system, the presentation channels and a
 // script host of a script that is not in the tree (so it runs nothing of its
 // own and starts the missions its functions made); frames as the game runs
 // them. Its end requires the host gone with its tasks and the bus drained.
@@ -23,8 +25,8 @@ struct MissionHostWorld {
 
   explicit MissionHostWorld(const char* scriptName) {
     sharedMessages();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
+    if (!ovn::ErrorMessage::instance_) ovn::ErrorMessage::create();
+    if (!ovn::Loader::getInstance()) ovn::Loader::create();
     ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
     ModuleMutexManager::create(&root);
     host = MessageControlScriptManager::createInstance(&root, scriptName, "lead", 7, false, false, {});
@@ -35,8 +37,12 @@ struct MissionHostWorld {
     ovn::fuzz::require(MessageControlScriptManager::getInstance() == nullptr);
     drainMessages();
     ovn::ScriptSystem::destroy();
-    ovn::Loader::destroy();
-    ovn::ErrorMessage::destroy();
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+    loader->collect(true);
+    loader->collect(true);
+    // The list only grows to its capacity; the game draws and expires it.
+    while (ovn::ErrorMessage::instance_->count() > 0) ovn::ErrorMessage::instance_->removeAt(0);
   }
   MissionHostWorld(const MissionHostWorld&) = delete;
   MissionHostWorld& operator=(const MissionHostWorld&) = delete;
