@@ -226,7 +226,10 @@ void ViewChara::execute(float dt) {
   markerPhase_ = std::fmod(dt + markerPhase_, 1.0f);
   ViewCharaChara* chara = character();
   if (!chara) return;
-  if (!placed_ && chara->isActive()) {
+  // The character's set-up can end before its motions have loaded: the
+  // first placement and motion start wait for them.
+  const vask::AnimatedModel* model = getModel();
+  if (!placed_ && chara->isActive() && !(model && model->isMotionLoading())) {
     setPosition(position_);
     setRotation(rotation_);
     startMotion(slotOfLoadedIndex(0));
