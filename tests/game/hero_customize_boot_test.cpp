@@ -8,8 +8,9 @@
 // it fades the screen to black, the viewer shows the partner in it on the
 // device stand-in, the screen fades back in; the view key switches to the
 // full view with the keyboard's key help, which a pad's stick turns into
-// the pad's the frame after; menu key 6 commits, the page
-// returns to 22 and the record wears the costume.
+// the pad's the frame after; menu key 6 commits, the page returns to 22
+// taking its model and 3D background with it, and the record wears the
+// costume.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "game/database/difficulty_db.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
@@ -167,6 +169,7 @@ TEST_F(HeroCustomizeInTheGame, ALevelUpAndACostumeChosenFromThePlayersRoomAreInT
   EXPECT_TRUE(fades->isUncovering(BasecampCostumeCustomize::kFadeChannel));
   EXPECT_EQ(viewer->costume(), chosen);
   ASSERT_NE(viewer->actor(), nullptr);
+  ovn::WeakHandle shown = viewer->actorHandle();
   ASSERT_TRUE(boot.runUntil([&] { return page->changeStep() == BasecampCostumeCustomize::kIdle; }, 300));
   EXPECT_FLOAT_EQ(fades->channel(BasecampCostumeCustomize::kFadeChannel).cover, 0.0f);
 
@@ -190,6 +193,9 @@ TEST_F(HeroCustomizeInTheGame, ALevelUpAndACostumeChosenFromThePlayersRoomAreInT
   ASSERT_NE(commit, 0);
   ASSERT_TRUE(tapUntil(boot, commit, [&] { return menu->findPage(25) == nullptr; }, 5));
   ASSERT_TRUE(boot.runUntil(pageActive(22), 3000)) << menu->currentPageId() << " " << menu->currentPageState();
+  // The model and the 3D background went with the page.
+  EXPECT_FALSE(shown.isAlive());
+  EXPECT_EQ(Menu3dBackGroundManager::getInstance()->currentBackground(), -1);
 
   // The record the base writes back.
   UserSlotData& record = *GameSequenceController::getInstance()->currentRecord();

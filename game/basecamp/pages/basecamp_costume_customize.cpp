@@ -11,6 +11,7 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/room_setup_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -247,7 +248,13 @@ void BasecampCostumeCustomize::close() {
   }
   message::sendMessageWithInt({kCategoryMenu, kCodeClosed, 0}, 1, false, 1);
   message::sendMessageWithInt({kCategoryScene, kCodeSceneBack, 0}, 1, false, 0);
-  if (viewer_) viewer_->resetBackground();
+  if (viewer_) {
+    viewer_->resetBackground();
+    // The model and the 3D background were the page's own: the page it
+    // returns to (or the field) shows neither.
+    viewer_->despawnHero();
+  }
+  if (Menu3dBackGroundManager* background3d = Menu3dBackGroundManager::getInstance()) background3d->hideBackground();
   message::postMessageFloat({kCategoryStage, kCodeViewSwitch, 0}, 1, false, 0);
   if (D2aCostumeCustomize* screen = view()) screen->deactivate();
 }

@@ -22,6 +22,8 @@
 // cancel key leaves, with the discard question while the costume differs
 // from the one loaded.
 //
+// Closing, the page takes its model and its 3D background away.
+//
 // The basecamp menu task hands the page the base's data (the hero is the
 // partner); the online room's menus hand it the room's (loadFromRoom /
 // saveToRoom). The costume is written back only when the page was left with
