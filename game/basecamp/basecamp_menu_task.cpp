@@ -12,6 +12,7 @@
 #include "game/basecamp/pages/basecamp_install_skill_customize.h"
 #include "game/basecamp/pages/basecamp_item_craft_top.h"
 #include "game/basecamp/pages/basecamp_item_disassembly.h"
+#include "game/basecamp/pages/basecamp_room_pages.h"
 #include "game/basecamp/pages/basecamp_active_skill_customize.h"
 #include "game/basecamp/pages/basecamp_side_mission.h"
 #include "game/basecamp/pages/basecamp_team_setting.h"
@@ -175,6 +176,8 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
       return new ("BasecampInstallSkillCustomize") BasecampInstallSkillCustomize(this, kPageHeroCustomizeTop);
     case BasecampDressCraft::kPageId:
       return new ("BasecampDressCraft") BasecampDressCraft(this);
+    case BasecampPrivateRoom::kPageId:
+      return new ("BasecampPrivateRoom") BasecampPrivateRoom(this);
     case IngamePauseTutorialSelect::kPageId:
       return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
     default:
@@ -293,6 +296,11 @@ void BasecampMenuTask::applyRequestedPage() {
     }
   }
   MenuTaskBase::applyRequestedPage();
+}
+
+void BasecampMenuTask::preparePage(std::int32_t pageId) {
+  if (pageId < kFirstPage || pageId > kLastPage || findPage(pageId)) return;
+  createPage(pageId);
 }
 
 void BasecampMenuTask::clearCurrentPage() {

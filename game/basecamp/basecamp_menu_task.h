@@ -103,6 +103,10 @@ public:
   // A page switch leaves a page made on demand: it dies first, and the
   // page switched to is made when no page of its id is held.
   void applyRequestedPage() override;
+  // A page closing towards a page made on demand that the task does not
+  // hold (a sub-page returning to the private room or the customise top
+  // it came from) has that page made, so the switch finds it.
+  void preparePage(std::int32_t pageId) override;
   // The top kind is forgotten with the page.
   void clearCurrentPage() override;
 

@@ -4,7 +4,12 @@
 // screen, a floor is picked with the keyboard and the rooms slide in on the
 // room page (36); the room cursor stops only on lived-in rooms; the room
 // page's cancel returns to the floor page on the same floor, and the floor
-// page's back key leaves to the field.
+// page's back key leaves to the field. A resident's room (37) opens after
+// its decide animation: the resident's bond rose past a rewarding level, so
+// the room gives the level's install skills; the talk button plays the
+// resident's talk, and the record the base writes back holds the shown
+// bond level, the skills and the talk's heard flag. The door of zone 0
+// opens the player's room (21) with its six buttons.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +19,9 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/floor_select_controller.h"
 #include "game/basecamp/pages/basecamp_dormitory_pages.h"
+#include "game/basecamp/pages/basecamp_room_pages.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/save/user_slot_data.h"
 #include "game/flow/grid_select_controller.h"
 #include "game/ui/d2a_room_select.h"
 #include "game/ui/menu_input.h"
@@ -42,6 +50,18 @@ protected:
       boot.runUntil(done, 3);
       board::setKey(key, false);
       boot.runFrames(2);
+      boot.runUntil(done, 30);
+    }
+    return done();
+  }
+  bool padTapUntil(SampleBoot& boot, std::uint16_t buttons, const std::function<bool()>& done, int tries) const {
+    for (int i = 0; i < tries && !done(); ++i) {
+      for (bool down : {true, false}) {
+        platform::input::XInputGamepad gamepad;
+        gamepad.buttons = down ? buttons : 0;
+        board::setGamepad(pad_, gamepad);
+        boot.runUntil([] { return false; }, 3);
+      }
       boot.runUntil(done, 30);
     }
     return done();
@@ -123,6 +143,125 @@ TEST_F(DormitoryInTheGame, TheDoorOfZoneTwoOpensTheFloorsAndTheRoomsAndCancelsLe
       },
       600));
   EXPECT_EQ(rooms->residents().count(), residents);
+  EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
+}
+
+TEST_F(DormitoryInTheGame, TheDoorOfZoneZeroOpensThePlayersRoomWithItsSixButtons) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  const BasecampData& data = BasecampTask::getInstance()->getBasecampData();
+  standAtDoor(0);
+  boot.runFrames(2);
+  const std::uint8_t decide = SampleBoot::keyOfMenuKey(kMenuKeyDecide);
+  ASSERT_TRUE(tapUntil(boot, decide, [&] { return menu->currentPageId() == 21; }, 5));
+  ASSERT_TRUE(boot.runUntil(
+      [&] { return menu->currentPageId() == 21 && menu->currentPageState() == MenuPageBase::kStateActive; }, 3000));
+  auto* top = dynamic_cast<BasecampMyroomTop*>(menu->currentPage());
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->getTalkHero(), data.menuData.partner);
+  EXPECT_EQ(top->menuView().itemCount(), 6);
+  EXPECT_EQ(top->menuView().isSelectable(BasecampMyroomTop::kCraftButton), data.flag9);
+  // Button 1 leads to the hero select.
+  ASSERT_TRUE(tapUntil(boot, kDownKey, [&] { return top->menuView().getCursor() == 1; }, 5));
+  ASSERT_TRUE(tapUntil(boot, decide, [&] { return menu->currentPageId() == 32; }, 5)) << menu->currentPageId();
+  EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
+}
+
+std::int32_t usedItems(const ItemSlotTable& table) {
+  std::int32_t used = 0;
+  for (const ItemSlotTable::Entry& entry : table.entries) used += entry.id != 0 ? 1 : 0;
+  return used;
+}
+
+TEST_F(DormitoryInTheGame, AResidentsPrivateRoomGivesItsBondRewardAndItsTalkIsSaved) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  BasecampTask* camp = BasecampTask::getInstance();
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  D2ARoomSelect* view = BasecampRoomSelect::getInstance()->view();
+  BasecampData& data = camp->getBasecampData();
+  // Hero 2 (room 104) has reached bond level 5, whose install skills the
+  // sample's bond table gives; the room has shown level 1's.
+  MenuHeroRecord& resident = data.menuData.findHero(2);
+  ASSERT_EQ(resident.id, 2);
+  resident.bondLevel = 5;
+  resident.roomShownLevel = 1;
+  const std::int32_t itemsBefore = usedItems(data.menuData.itemSlots);
+  const auto pageActive = [menu](std::int32_t id) {
+    return [menu, id] { return menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive; };
+  };
+  const std::uint8_t decide = SampleBoot::keyOfMenuKey(kMenuKeyDecide);
+
+  standAtDoor(2);
+  boot.runFrames(2);
+  ASSERT_TRUE(tapUntil(boot, decide, [&] { return menu->currentPageId() == 35; }, 5));
+  ASSERT_TRUE(boot.runUntil(pageActive(35), 3000));
+  ASSERT_TRUE(tapUntil(boot, decide, [&] { return menu->currentPageId() == 36; }, 5));
+  ASSERT_TRUE(boot.runUntil(pageActive(36), 600));
+  ASSERT_TRUE(tapUntil(boot, kRightKey, [&] { return view->roomCursor() == 3; }, 5));
+  // The decided room plays its animation; then the private room opens.
+  board::setKey(decide, true);
+  boot.runUntil([] { return false; }, 3);
+  board::setKey(decide, false);
+  EXPECT_EQ(menu->currentPageId(), 36);
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 37; }, 600)) << menu->currentPageId();
+  auto* room = dynamic_cast<BasecampPrivateRoom*>(menu->currentPage());
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->roomHeroId(), 2);
+
+  // The rewards run as the room opens: the skills' dialog (answered by the
+  // boot's player), then the result dialog, whose flights decide speeds up
+  // and whose pages decide turns and closes.
+  ASSERT_TRUE(boot.runUntil([&] { return room->rewardStep() != BasecampRoomPageBase::kStepIdle; }, 600))
+      << room->state() << " shown " << room->shownLevel();
+  const auto rewardsDone = [&] { return room->rewardStep() == BasecampRoomPageBase::kStepIdle; };
+  for (int i = 0; i < 40 && !rewardsDone(); ++i) {
+    if (room->rewardStep() >= BasecampRoomPageBase::kStepResult) {
+      board::setKey(decide, true);
+      boot.runUntil(rewardsDone, 3);
+      board::setKey(decide, false);
+    }
+    boot.runUntil(rewardsDone, 30);
+  }
+  // The decide key let go and seen up before the next press.
+  boot.runUntil([] { return false; }, 3);
+  ASSERT_TRUE(rewardsDone()) << room->rewardStep();
+  EXPECT_EQ(room->shownLevel(), 5);
+  EXPECT_FALSE(room->isInputLocked());
+  EXPECT_GT(usedItems(room->itemSlots()), itemsBefore);
+
+  // The talk: button 0, decided; the talk plays (its lines answered by
+  // the boot's player) and ends.
+  boot.setAnswerEventScenes(true);
+  ASSERT_EQ(room->menuView().getCursor(), 0);
+  const auto talking = [&] { return room->rewardStep() != BasecampRoomPageBase::kStepIdle; };
+  // After the dialogs the pad is the player's device: its decide (B).
+  ASSERT_TRUE(padTapUntil(boot, platform::input::kXInputB, talking, 5));
+  EXPECT_TRUE(room->isInputLocked());
+  ASSERT_TRUE(boot.runUntil([&] { return room->rewardStep() == BasecampRoomPageBase::kStepIdle; }, 3000))
+      << room->rewardStep();
+  EXPECT_FALSE(room->isInputLocked());
+  bool heard = false;
+  for (std::int32_t r = 0; r < MenuHeroRecord::kTalkRanks; ++r) {
+    heard = heard || resident.talkHeard[r] || resident.talkLineHeard[r][0] || resident.talkLineHeard[r][1];
+  }
+  EXPECT_TRUE(heard);
+
+  // Back to the rooms; the record the base writes back.
+  ASSERT_TRUE(padTapUntil(boot, platform::input::kXInputA, [&] { return menu->currentPageId() == 36; }, 5));
+  EXPECT_GT(usedItems(data.menuData.itemSlots), itemsBefore);
+  UserSlotData& record = *GameSequenceController::getInstance()->currentRecord();
+  camp->writeUserRecord(record);
+  EXPECT_EQ(record.heroLevel(2, 1), 5);
+  bool recorded = false;
+  for (std::int32_t r = 0; r < MenuHeroRecord::kTalkRanks; ++r) {
+    recorded = recorded || record.talkValue(2, r) != 0 || record.talkLineValue(2, r, 0) != 0 ||
+               record.talkLineValue(2, r, 1) != 0;
+  }
+  EXPECT_TRUE(recorded);
   EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
 }
 

@@ -290,7 +290,8 @@ std::vector<std::uint8_t> bondFile() {
     DbRecord row(232);
     row.i32(0, level * sample::kBondPointsPerLevel).i8(4, static_cast<std::int8_t>(level % 3)).i8(5, level == 10 ? 1 : 0);
     row.i8(6, 2).i32(8, 10).i8(12, 1);
-    // Reward names of the hero kinds 1 and 2 every fifth level.
+    // Reward names of the hero kinds 1 and 2 every fifth level (kind 2's
+    // the sample's install skill, which a private room's bond rise gives).
     if (level % 5 == 0) row.text(16, "bond_reward_a").text(24, "bond_reward_b");
     levels.push_back(row);
   }
@@ -300,7 +301,7 @@ std::vector<std::uint8_t> bondFile() {
       dbRecordTable("KizunaTable", 232, levelTexts, levels),
       dbRecordTable("installSkillReward", 24, {0},
                     {DbRecord(24).text(0, "bond_reward_a").i32(8, 3).i32(12, 1),
-                     DbRecord(24).text(0, "bond_reward_b").i32(8, 4).i32(12, 2)}),
+                     DbRecord(24).text(0, "bond_reward_b").i32(8, 1).i32(12, 2)}),
   });
 }
 

@@ -421,11 +421,17 @@ void addCommonMenuFiles(SampleFiles& files) {
   // briefing screen (the stage select's background name and map number of
   // each stage).
   add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  // The dormitory's background picture behind its floor and room pages.
-  add(files, std::string(kTextures) + "ui_bg_dormitory_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  // The player's room's background picture, behind the pages entered from
-  // that room (the costume page brings it back as it closes).
-  add(files, std::string(kTextures) + "ui_bg_myroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The backgrounds of the player's room, the dormitory's floor and room
+  // pages and its private rooms, and each sample hero's room picture drawn
+  // on the private room's.
+  for (const char* picture : {"ui_bg_myroom_00_00.dds", "ui_bg_dormitory_00_00.dds", "ui_bg_privateroom_00_00.dds",
+                              "ui_bg_privateroom_00_01.dds"}) {
+    add(files, std::string(kTextures) + picture, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  }
+  for (const Hero& hero : kHeroes) {
+    add(files, std::string(kTextures) + "ui_bg_privateroom_" + hero.code + "_00_00.dds", makeUiPanelDds(8, 8).bytes(),
+        SampleUse::kNamed);
+  }
   for (const char* map : {"ui_basecamp_bg_map_bg01_01.dds", "ui_basecamp_bg_map_bg02_01.dds"}) {
     add(files, std::string(kTextures) + map, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }

@@ -40,9 +40,6 @@ void BasecampTopPage::close() {
   if (BasecampTask* camp = BasecampTask::getInstance()) camp->onMenuClosed(true, zone_);
 }
 
-BasecampMyroomTop::BasecampMyroomTop(ovn::TaskBase* parent)
-    : BasecampTopPage(parent, "BasecampMyroomTop", kPageId, 0) {}
-
 namespace {
 
 constexpr std::int32_t kCategoryTutorial = 32;

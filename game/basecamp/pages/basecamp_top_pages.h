@@ -1,12 +1,11 @@
 #pragma once
-// Two of the four top pages of the home base's menus, made with the
-// basecamp menu task and living as long as it does: the player's room (21)
-// and the briefing room (31); the dormitory's two are in
-// basecamp_dormitory_pages.h.
+// The briefing room's top page (31), one of the four top pages of the home
+// base's menus made with the basecamp menu task and living as long as it
+// does; the player's room (21) is in basecamp_room_pages.h, the dormitory's
+// two in basecamp_dormitory_pages.h.
 //
-// The room page has no screen of its own (the briefing, below, has its
-// screen and buttons): it opens, and the cancel key closes it to the field
-// (-2), which hands the base back to walking through the door of its room.
+// The cancel key closes it to the field (-2), which hands the base back to
+// walking through the door of its room.
 //
 // Threads: the task tree's thread.
 
@@ -39,12 +38,6 @@ protected:
 
 private:
   std::int32_t zone_;
-};
-
-class BasecampMyroomTop final : public BasecampTopPage {
-public:
-  static constexpr std::int32_t kPageId = 21;
-  explicit BasecampMyroomTop(ovn::TaskBase* parent);
 };
 
 // The briefing room's top page (menu "2-2"): the briefing screen beside

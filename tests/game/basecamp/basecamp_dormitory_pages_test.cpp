@@ -1,7 +1,11 @@
 // Who lives in the dormitory on a visit: on a story stage only the heroes
 // the stage gives a value, on an extra stage the owned heroes as well; the
-// residents of a visit replace the last visit's.
+// residents of a visit replace the last visit's. The room pages' buttons:
+// the player's room's item craft button follows the record's flag, the
+// private room's talk asks for no page and its status button follows the
+// resident's record; a resident's room shows its background picture.
 #include "game/basecamp/pages/basecamp_dormitory_pages.h"
+#include "game/basecamp/pages/basecamp_room_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/database/stage_list.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/sequence_param.h"
 #include "game/sound/sound_manager.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -99,6 +104,63 @@ TEST_F(DormitoryPagesTest, OnAnExtraStageOwnedHeroesLiveThereTooAndAVisitsReside
   }
   rooms->collectResidents(data);
   EXPECT_EQ(rooms->residents().count(), static_cast<std::uint32_t>(BasecampRoomSelect::kResidentSlots));
+}
+
+TEST_F(DormitoryPagesTest, TheRoomPagesButtonsFollowTheRecord) {
+  ASSERT_NE(visit("st900"), nullptr);
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  BasecampData& data = camp_->getBasecampData();
+  auto* myroom = dynamic_cast<BasecampMyroomTop*>(menu->findPage(BasecampMyroomTop::kPageId));
+  ASSERT_NE(myroom, nullptr);
+  const std::int32_t pages[6] = {-1, 32, 22, 26, 27, 62};
+  for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(myroom->buttonPage(i), pages[i]) << i;
+  EXPECT_EQ(myroom->buttonPage(6), -1);
+  for (bool craft : {false, true, false}) {
+    data.flag9 = craft;
+    myroom->loadFromUserData(data);
+    EXPECT_EQ(myroom->menuView().isSelectable(BasecampMyroomTop::kCraftButton), craft);
+    EXPECT_TRUE(myroom->menuView().isSelectable(0));
+    EXPECT_TRUE(myroom->menuView().isSelectable(5));
+  }
+
+  // The private room of the room select's hero: hero 1 unlocked, 2 not.
+  BasecampRoomSelect* rooms = BasecampRoomSelect::getInstance();
+  for (std::int32_t hero : {1, 2}) {
+    rooms->setSelectedHero(hero);
+    auto* room = dynamic_cast<BasecampPrivateRoom*>(menu->createPage(BasecampPrivateRoom::kPageId));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->roomHeroId(), hero);
+    EXPECT_EQ(room->getTalkHero(), hero);
+    // The talk's 255 is no page: the menus are never asked for it.
+    EXPECT_EQ(room->buttonPage(0), -1);
+    EXPECT_EQ(room->menuView().getIdAt(0), -1);
+    EXPECT_EQ(room->buttonPage(1), 15);
+    EXPECT_EQ(room->menuView().isSelectable(1), hero == 1) << hero;
+    EXPECT_EQ(room->backPage(), 36);
+  }
+}
+
+TEST_F(DormitoryPagesTest, AResidentsRoomShowsItsBackgroundPicture) {
+  ASSERT_NE(visit("st900"), nullptr);
+  for (std::int32_t resident : {13, 14, 29, 30}) EXPECT_EQ(BasecampPrivateRoom::backgroundOf(resident), 5) << resident;
+  for (std::int32_t resident : {1, 12, 24, 31}) EXPECT_EQ(BasecampPrivateRoom::backgroundOf(resident), 4) << resident;
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  BackgroundTask* background = BackgroundTask::getInstance();
+  Background2dWeaponTextureManager* picture = Background2dWeaponTextureManager::getInstance();
+  ASSERT_NE(background, nullptr);
+  ASSERT_NE(picture, nullptr);
+  struct Case {
+    std::int32_t resident, background;
+  };
+  for (const Case& c : {Case{29, 5}, Case{12, 4}}) {
+    BasecampRoomSelect::getInstance()->setSelectedHero(c.resident);
+    menu->openPage(BasecampPrivateRoom::kPageId);
+    ASSERT_EQ(menu->currentPageId(), BasecampPrivateRoom::kPageId);
+    EXPECT_EQ(background->pictureId(), c.background) << c.resident;
+    EXPECT_EQ(picture->characterId(), c.resident);
+    menu->removeCurrentPage();
+    menu->clearCurrentPage();
+  }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(BasecampMenuTaskTest, TheTopPagesAreMadeWithTheTaskAndOnlyTheAskedOneGets
 }
 
 TEST_F(BasecampMenuTaskTest, IdsOutsideTheTableAndPagesNotYetBuiltMakeNothing) {
-  for (std::int32_t id : {-2, -1, 0, 14, 19, 37, 55, 63, 77}) {
+  for (std::int32_t id : {-2, -1, 0, 14, 19, 55, 63, 77}) {
     EXPECT_EQ(menu_->createPage(id), nullptr) << id;
   }
   EXPECT_EQ(menu_->pageCount(), 4);

@@ -151,7 +151,9 @@ protected:
     ASSERT_NE(camp_, nullptr);
     menu_ = BasecampMenuTask::getInstance();
     menu_->changePage(31);
-    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }))
+    // The menu task is ready once its top pages have loaded (the player's
+    // room's result dialog, the dormitory's screen): a few hundred frames.
+    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }, 1500))
         << menu_->currentPageId() << " " << menu_->readyState() << " " << (menu_->currentPage() ? menu_->currentPage()->state() : -9);
     // Bond levels: talk rank 1 everywhere; the costume flag at level 5;
     // hero kind 1 rewarded at 4 (400) and 5 (401, 400), kind 2 at 4 (400)
