@@ -158,9 +158,9 @@ TEST_F(BriefingPageTest, AButtonLeadsToItsPageOnlyWhenTheMenuCanMakeIt) {
     page_->menuView().updateDecision(0.0f);
     frame();
   };
-  // A button towards a page the menu does not make (the private room):
-  // the briefing stays, its menu armed again.
-  page_->menuView().setButton(2, BasecampBriefingTop::kPageId, 37, true, 0, true, true, false);
+  // A button towards a page the menu does not make (an id of its range
+  // with no page): the briefing stays, its menu armed again.
+  page_->menuView().setButton(2, BasecampBriefingTop::kPageId, 40, true, 0, true, true, false);
   decide(2);
   EXPECT_EQ(page_->nextPageId(), MenuTaskBase::kNoPage);
   EXPECT_EQ(page_->state(), MenuPageBase::kStateActive);

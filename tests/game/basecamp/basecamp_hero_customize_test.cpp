@@ -134,7 +134,9 @@ protected:
     ASSERT_NE(camp_, nullptr);
     menu_ = BasecampMenuTask::getInstance();
     menu_->changePage(31);
-    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }));
+    // The menu task is ready once its top pages have loaded (the player's
+    // room's result dialog, the dormitory's screen): a few hundred frames.
+    ASSERT_TRUE(runUntil([&] { return menu_->currentPage() && menu_->currentPage()->state() == 2; }, 1500));
     BasecampData& data = camp_->getBasecampData();
     data.menuData.heroes.clear();
     data.menuData.heroes.push(heroRecord(1, levelExpOf(1)));
