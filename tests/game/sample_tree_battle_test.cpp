@@ -688,6 +688,12 @@ TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
   ASSERT_NE(combo->skillKillCounter(), nullptr);
   EXPECT_EQ(combo->comboCounter()->layout()->state(), ovn::D2aTask::kStateReady);
   EXPECT_EQ(combo->skillKillCounter()->layout()->state(), ovn::D2aTask::kStateReady);
+  // The combo's unit beside its count is the text table's, not the
+  // placeholder of a missing text.
+  const auto* unit =
+      dynamic_cast<const ovn::D2aMessage*>(combo->comboCounter()->layout()->data().findObject(ComboCounter::kUnitText));
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(std::u16string(unit->currentText().c_str()), u"Hits");
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -728,8 +728,9 @@ inline constexpr StartupText kCutSceneTexts[] = {
     {"SYS_NPSUBTITLE_ch_001_greet", u"Hold the bridge!", u"Hold the bridge!"},
 };
 // The texts the main menu's and the battle pause's buttons, the pause's
-// summary, the common hero detail, the result screen's rows and the stage
-// select's day captions ask for.
+// summary, the common hero detail, the result screen's rows, the stage
+// select's day captions, the stage clear's log line and the battle's combo
+// counter (its unit beside the count) ask for.
 inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_0-5_button_1", u"Story", u"Story"},
     {"SYS_MENU_0-5_button_2", u"Another battle", u"Another battle"},
@@ -766,6 +767,7 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_wininfo", u"To win", u"To win"},
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
     {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
+    {"SYS_MES_combo_info_count", u"Hits", u"Hits"},
     // The network monitor's notice when an online battle lost its room.
     {"SYS_COMMON_net_mon_disconnect", u"The connection to the other players was lost.",
      u"The connection to the other players was lost."},
