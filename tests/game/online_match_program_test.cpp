@@ -13,7 +13,8 @@
 // capture-point game decides it, both machines stop their game, show the
 // end screen and the versus victory, and open the online result. A second
 // pair loses its host mid-battle: the guest shows the disconnect notice and
-// leaves the battle.
+// leaves the battle. A third plays the battle over the local network's
+// matching on loopback.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
@@ -69,8 +72,10 @@ using ovn::test::say;
 
 constexpr const char* kRoleVariable = "VASK_ONLINE_MATCH_GUEST";
 constexpr const char* kFolderVariable = "VASK_ONLINE_MATCH_FOLDER";
-// The role variable's value for the host that goes away mid-battle.
+// The role variable's value for the host that goes away mid-battle, and
+// for the guest on the local network.
 constexpr const char* kLeavingHostRole = "leaving-host";
+constexpr const char* kLanGuestRole = "lan-guest";
 // The sample text of the network monitor's notice for a lost room.
 constexpr const char* kDisconnectText = "The connection to the other players was lost.";
 constexpr std::uint64_t kHostUser = 76561198000000301ull;
@@ -125,7 +130,7 @@ void onTeam(std::int32_t, const void* payload, std::uint32_t length) {
 // One machine: its booted game, its session and its pad.
 class Machine {
 public:
-  Machine(SampleBoot& boot, bool host) : boot_(boot), host_(host) {}
+  Machine(SampleBoot& boot, bool host, std::int32_t mode = NetTask::kModeSteam) : boot_(boot), host_(host), mode_(mode) {}
   ~Machine() {
     for (std::int32_t type : {6, 7, 10, 11}) EventPacketManager::setReceiver(type, nullptr);
   }
@@ -172,7 +177,7 @@ public:
   // The session over the hub and the room flow's search or hosting.
   void enterRoom() {
     match_ = NetMatching::createInstance();
-    match_->setMode(NetTask::kModeSteam);
+    match_->setMode(mode_);
     match_->setRole(host_ ? 1 : 2);
     match_->ownRecord() = filledMemberRecord(0, 0, host_ ? "hosting" : "guest");
     for (auto [type, receiver] : {std::pair{6, &onRoom}, {7, &onReqRoom}, {10, &onMember}, {11, &onTeam}}) {
@@ -339,6 +344,7 @@ private:
 
   SampleBoot& boot_;
   bool host_;
+  std::int32_t mode_;
   ovn::math::Vector4 guardAt_{};
   bool joined_ = false;
   bool gameRuns_ = false;
@@ -399,6 +405,26 @@ void sendCorruptFrame(std::mt19937& random, std::uint64_t to, std::int8_t own) {
 }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// A port base of the local network's matching whose hello, join and game
+// ports are free now, below the kernel's ephemeral range, spread by the
+// process id.
+std::uint16_t freePortBase() {
+  for (std::uint32_t attempt = 0; attempt < 200; ++attempt) {
+    const auto base = static_cast<std::uint16_t>(20000 + (::getpid() * 53u + attempt * 16u) % 12000);
+    bool free = true;
+    for (int p = 0; free && p <= 10; ++p) {
+      const int fd = ::socket(AF_INET, p == 1 ? SOCK_STREAM : SOCK_DGRAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(base + p));
+      free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      if (fd >= 0) ::close(fd);
+    }
+    if (free) return base;
+  }
+  return 20000;
+}
 
 class OnlineMatchProgram : public SampleTreeTest {
 protected:
@@ -792,6 +818,117 @@ TEST_F(OnlineMatchProgram, AGuestWhoseHostGoesAwayMidBattleShowsTheDisconnectNot
   // The notice closes, the battle scene ends: the flow leaves the battle.
   ASSERT_TRUE(guest.runUntil([] { return NetMonitorTask::getInstance()->state() == NetMonitorTask::kFinished; }, 10));
   ASSERT_TRUE(guest.runUntil([] { return !Machine::battleRuns(); }, 10));
+  NetMatching::destroyInstance();
+  boot.runFrames(5);
+}
+
+
+// ---- The local network: the guest, run by the host's test ----
+
+TEST_F(OnlineMatchProgram, LanGuest) {
+  const char* folder = std::getenv(kFolderVariable);
+  const char* role = std::getenv(kRoleVariable);
+  if (role == nullptr || std::strcmp(role, kLanGuestRole) != 0 || folder == nullptr) {
+    GTEST_SKIP() << "the guest of TwoMachinesPlayOneBattleOnTheLocalNetwork";
+  }
+  const std::string go = folder;
+  SampleBoot boot(tree_.path());
+  GUEST_CHECK(boot.started());
+  Machine guest(boot, false, NetTask::kModeLan);
+  GUEST_CHECK(guest.booted());
+  guest.enterRoom();
+  GUEST_CHECK(guest.runUntil([&] { return guest.inRoom(); }));
+  guest.match().requestRoom();
+  guest.match().sendOwnRecord(false);
+  GUEST_CHECK(guest.runUntil([&] { return guest.match().memberRecord(0)->isFilled() && guest.match().slotOrderReceived(); }));
+  say("in room");
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/start"); }));
+  guest.startBattle();
+  GUEST_CHECK(guest.runUntil([] { return Machine::battleRuns(); }, 60));
+  const std::uint64_t sent = Machine::bytesSent();
+  const std::int32_t from = guest.frames();
+  GUEST_CHECK(guest.walk(1));
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/report"); }));
+  std::printf("%s", Machine::heroLines().c_str());
+  say(guest.rateLine(sent, from).c_str());
+  say("reported");
+  GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/end"); }));
+  std::_Exit(0);
+}
+
+// ---- The local network: the host, this process ----
+
+// The same battle over the local network's matching on loopback (the hellos
+// on UDP, the joins on TCP, at a port base free here): both reach the room,
+// start the rule stage, each walks its own hero and both agree where the
+// two heroes stand.
+TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOnTheLocalNetwork) {
+  if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
+  ovn::test::TempDirectory scratch;
+  const std::string base = std::to_string(freePortBase());
+  ::setenv("OVN_LAN_HELLO_ADDRESS", "127.0.0.1", 1);
+  ::setenv("OVN_LAN_PORT_BASE", base.c_str(), 1);
+  struct Cleanup {
+    ~Cleanup() {
+      ::unsetenv("OVN_LAN_HELLO_ADDRESS");
+      ::unsetenv("OVN_LAN_PORT_BASE");
+    }
+  } cleanup;
+  ovn::test::ChildProcess other(
+      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.LanGuest"}, scratch.path(),
+      {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_PORT_BASE=" + base, std::string(kRoleVariable) + "=" + kLanGuestRole,
+       std::string(kFolderVariable) + "=" + scratch.path()});
+  ASSERT_TRUE(other.started());
+  const auto report = [&] {
+    std::string text;
+    for (const auto& l : other.output()) text += l.text + "\n";
+    return text;
+  };
+  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  Machine host(boot, true, NetTask::kModeLan);
+  ASSERT_TRUE(host.booted());
+  host.enterRoom();
+  ASSERT_TRUE(host.runUntil([&] { return host.inRoom(); }));
+  const auto seen = [&](const char* line, int seconds = 60) {
+    return host.runUntil(
+               [&] {
+                 other.waitForOutput(line, std::chrono::milliseconds(1));
+                 return report().find(line) != std::string::npos || failed();
+               },
+               seconds) &&
+           !failed();
+  };
+  ASSERT_TRUE(host.runUntil([&] { return host.match().memberRecord(1)->isFilled() || failed(); }, 60)) << report();
+  host.match().sendSlotOrder(true);
+  ASSERT_TRUE(seen("in room")) << report();
+  ASSERT_TRUE(scratch.writeFile("start", "go"));
+  host.startBattle();
+  ASSERT_TRUE(host.runUntil([] { return Machine::battleRuns(); }, 60)) << report();
+  const std::uint64_t sent = Machine::bytesSent();
+  const std::int32_t from = host.frames();
+  ASSERT_TRUE(host.walk(0));
+  ASSERT_TRUE(scratch.writeFile("report", "go"));
+  ASSERT_TRUE(seen("reported")) << report();
+  const std::string hostHeroes = Machine::heroLines();
+  const std::string guestHeroes = report();
+  std::printf("%s%s\nguest:\n%s\n", hostHeroes.c_str(), host.rateLine(sent, from).c_str(), guestHeroes.c_str());
+  const std::string started = stepLine("stage: start ");
+  ASSERT_NE(started, "");
+  EXPECT_NE(guestHeroes.find(started), std::string::npos) << guestHeroes;
+  for (std::int32_t m = 0; m < 2; ++m) {
+    float onHost[3];
+    float onGuest[3];
+    ASSERT_TRUE(readHero(hostHeroes, m, onHost) && readHero(guestHeroes, m, onGuest)) << hostHeroes << guestHeroes;
+    for (int axis : {0, 1, 2}) EXPECT_NEAR(onHost[axis], onGuest[axis], 0.5f) << "hero " << m;
+  }
+  EXPECT_NE(guestHeroes.find("guest: bytes sent a second"), std::string::npos) << guestHeroes;
+  ASSERT_TRUE(scratch.writeFile("end", "go"));
+  int code = -1;
+  ASSERT_TRUE(other.waitForExit(std::chrono::seconds(20), &code)) << report();
+  EXPECT_EQ(code, 0) << report();
   NetMatching::destroyInstance();
   boot.runFrames(5);
 }
