@@ -10,6 +10,10 @@
 // finalized or skipped, or failed its actor check, or was background;
 // states stay in range, and no command outlives the input.
 // The script system goes with each input (the text may change globals).
+//
+// Heavy input: every input compiles its script, makes the stage's event
+// manager and runs the event runtime for 40 frames of coroutines and
+// commands, as the event script target does.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,10 @@
 // 100005). The fast-forward, auto and skip states, the prompt shown and the
 // time scale stay in their ranges, the invoker's skip-all state too, and
 // nothing may read or write outside its memory.
+//
+// Heavy input: every input makes the event manager with its input managers
+// and prompt layouts, loads and starts an event and runs up to 300 frames
+// of the manager, the prompt and the colour fade.
 
 #include <cstdint>
 #include <string>

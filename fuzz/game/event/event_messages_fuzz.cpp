@@ -11,6 +11,9 @@
 // The scripts are constant, compiled once, and run in their script objects'
 // own environments, so the script system lives across inputs; what an input
 // left on its heap is collected before the next.
+//
+// Heavy input: every input makes the event manager, loads a stage's list
+// and event scripts and runs up to 300 frames of the event runtime.
 
 #include <cstdint>
 #include <string>
