@@ -12,6 +12,10 @@
 // heroes' states run.
 // Whatever arrives, the heroes stay where a number can say and their hit
 // points within 0 and the maximum.
+//
+// Heavy input: every input makes four heroes with their states, the packet
+// manager and both layers, and runs 60 frames of the heroes' states and of
+// what the packets post.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
