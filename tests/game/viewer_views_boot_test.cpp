@@ -3,7 +3,8 @@
 // configuration's character becomes a live character (set up, placed, its
 // first loaded motion playing) and its layout a loaded layout playing the
 // configured section; both keep running frame after frame; a dropped
-// character opens a third view, which follows the first as its parent; the
+// character opens a third view, which follows the first as its parent (its
+// speed, one of its joints, and nothing once the parent view is gone); the
 // panels read as the tool window would show them. The error notices reach
 // the UI bridge's log while "DrawErrorMessage" is on.
 
@@ -15,6 +16,7 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/config.h"
 #include "engine/app/timer.h"
+#include "engine/animation/animation_controller.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/imgui_manager.h"
 #include "engine/render/device/graphics_device.h"
@@ -152,7 +154,11 @@ TEST_F(ViewerViewsBoot, TheSampleCharacterAndLayoutRunAsViewsAndADroppedCharacte
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(viewer->currentView(), dropped);
   ASSERT_TRUE(boot.runUntil([&] { return dropped->chara() && dropped->chara()->isActive(); }, 600));
+  // The panel lists the views first (the parent combo's entries), then the
+  // first is chosen.
+  dropped->showPanel();
   dropped->setParentView(1);
+  dropped->onParentChanged();
   boot.runFrames(2);
   ASSERT_NE(dropped->getModel(), nullptr);
   EXPECT_EQ(dropped->getModel()->getMotionSpeed(0), 1.5f);
@@ -160,6 +166,23 @@ TEST_F(ViewerViewsBoot, TheSampleCharacterAndLayoutRunAsViewsAndADroppedCharacte
   dropped->showPanel();
   EXPECT_TRUE(tracedLabel("Apply parent speed!"));
   EXPECT_FALSE(tracedLabel("##chara speed"));
+
+  // Following a joint of the parent: the child's model takes the joint's
+  // matrix; once the parent view is gone (the list moves up: the parent
+  // number now names the layout, which has no model) nothing is followed.
+  ASSERT_NE(model->controller(), nullptr);
+  ASSERT_GT(model->controller()->getJointCount(), 0);
+  dropped->setBoneEntry(1);
+  dropped->onParentBoneChanged();
+  EXPECT_EQ(dropped->parentBone(), 0);
+  boot.runFrames(2);
+  EXPECT_NE(dropped->getModel()->model().anchorJoint_, nullptr);
+  EXPECT_TRUE(dropped->getModel()->isFollowJointEnabled());
+  ASSERT_TRUE(viewer->removeViewByPath(sample::kViewerCharacter));
+  boot.runFrames(2);
+  EXPECT_EQ(dropped->getModel()->model().anchorJoint_, nullptr);
+  EXPECT_FALSE(dropped->getModel()->isFollowJointEnabled());
+  boot.runFrames(5);
 
   // Notices reach the bridge's log while "DrawErrorMessage" is on.
   ovn::ImguiManager* bridge = ovn::ImguiManager::instance_;

@@ -11,6 +11,8 @@
 
 #include "engine/core/xml_document.h"
 #include "engine/diag/imgui_manager.h"
+#include "engine/model/model.h"
+#include "engine/render/config/render_config.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace ovn::test::view_chara_test {
@@ -142,6 +144,32 @@ TEST_F(CharaView, RemovingTheViewRemovesItsCharacter) {
   second->restart();
   second->showPanel();
   second->destroyNow();
+}
+
+TEST_F(CharaView, TheCurrentViewTakesTheCharacterLightTargetAndGivesItBack) {
+  RenderConfig::create();
+  RenderConfig* config = RenderConfig::getInstance();
+  ASSERT_NE(config, nullptr);
+  ViewChara* first = open();
+  ViewChara* second = open();
+  Model* firstModel = &first->getModel()->model();
+  Model* secondModel = &second->getModel()->model();
+  // Switch off: nothing.
+  first->updateCurrent(0);
+  EXPECT_EQ(config->charaLightTarget, nullptr);
+  config->charaLightTargetSwitch = 1;
+  first->updateCurrent(0);
+  EXPECT_EQ(config->charaLightTarget, firstModel);
+  EXPECT_EQ(firstModel->lightTargetMark_, 1);
+  second->updateCurrent(0);
+  EXPECT_EQ(config->charaLightTarget, secondModel);
+  EXPECT_EQ(firstModel->lightTargetMark_, 0);
+  EXPECT_EQ(secondModel->lightTargetMark_, 1);
+  // The view goes, and its model with its character: no target is left.
+  second->destroyNow();
+  EXPECT_EQ(config->charaLightTarget, nullptr);
+  first->destroyNow();
+  RenderConfig::destroy();
 }
 
 TEST(CharaViewAlone, WithoutTheActorManagerTheViewHasNoCharacter) {
