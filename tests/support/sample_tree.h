@@ -604,6 +604,16 @@ inline constexpr TalkText kTalkTexts[] = {
     {"BC_ST201_CH001_01", u"The meadow lies ahead.", 1},
     {"BC_ST201_CH002_01", u"I will keep watch here.", 2},
     {"BC_SIDE_CH002_01", u"One more errand, master?", 2},
+    // The room talks of the sample heroes (the my-room table's keys).
+    {"MR_ch001_kzn_01", u"You came to see me in my room?", 1},
+    {"MR_ch001_room_ver01", u"This room is quiet.", 1},
+    {"MR_ch001_room_ver02", u"Stay a while.", 1},
+    {"MR_ch002_kzn_01", u"I keep my room tidy.", 2},
+    {"MR_ch002_room_ver01", u"The window faces the meadow.", 2},
+    {"MR_ch002_room_ver02", u"Tea, master?", 2},
+    {"MR_ch024_kzn_01", u"Welcome to my room.", 24},
+    {"MR_ch024_room_ver01", u"I read here at night.", 24},
+    {"MR_ch024_room_ver02", u"Sit anywhere.", 24},
 };
 inline constexpr const char* kTalkLines[] = {"BC_TALK_ch001_001", "BC_TALK_nr_001"};
 // The story stage select's texts: the locked title, the unlock caption,
@@ -808,6 +818,15 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_day_num_6", u"6", u"6"},
     {"SYS_COMMON_day_num_7", u"7", u"7"},
     {"SYS_COMMON_day_num_8", u"8", u"8"},
+    // The room pages' bond rewards.
+    {"SYS_MENU_2-1_dialog_1", u"At bond level [kizuna_lv] [char_name] gives install skills.",
+     u"At bond level [kizuna_lv] [char_name] gives install skills."},
+    {"SYS_MENU_2-1_dialog_2", u"At bond level [kizuna_lv] [char_name] can wear [item_name].",
+     u"At bond level [kizuna_lv] [char_name] can wear [item_name]."},
+    {"SYS_MENU_2-1_dialog_3", u"At bond level [kizuna_lv] [char_name] opens the recipe of [item_name].",
+     u"At bond level [kizuna_lv] [char_name] opens the recipe of [item_name]."},
+    {"SYS_MENU_2-1_dialog_4", u"[char_name] opens the recipes of [item_name] and, at bond level [kizuna_lv], [item_name_2].",
+     u"[char_name] opens the recipes of [item_name] and, at bond level [kizuna_lv], [item_name_2]."},
 };
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
