@@ -14,6 +14,7 @@
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/database/stage_list.h"
 #include "game/flow/menu_background.h"
+#include "game/flow/menu_gallery_hero_pages.h"
 #include "game/flow/sequence_param.h"
 #include "game/sound/sound_manager.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -161,6 +162,29 @@ TEST_F(DormitoryPagesTest, AResidentsRoomShowsItsBackgroundPicture) {
     menu->removeCurrentPage();
     menu->clearCurrentPage();
   }
+}
+
+TEST_F(DormitoryPagesTest, TheResidentsStatusReturnsToItsPrivateRoomWhichIsMadeAgain) {
+  ASSERT_NE(visit("st900"), nullptr);
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  BasecampRoomSelect::getInstance()->setSelectedHero(1);
+  // Entered from the dormitory: the status page shows the resident and
+  // leaves to the private room.
+  menu->setReturnTopKind(BasecampMenuTask::kTopFloorSelect);
+  auto* status = dynamic_cast<MenuGalleryHeroStatus*>(menu->createPage(MenuGalleryHeroStatus::kPageId));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->getReturnPage(), BasecampPrivateRoom::kPageId);
+  // The private room died when the status page opened; the status page's
+  // close has it made again, with the same resident.
+  ASSERT_EQ(menu->findPage(BasecampPrivateRoom::kPageId), nullptr);
+  menu->preparePage(BasecampPrivateRoom::kPageId);
+  auto* room = dynamic_cast<BasecampPrivateRoom*>(menu->findPage(BasecampPrivateRoom::kPageId));
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->roomHeroId(), 1);
+  // A held page and ids outside the menus' range make nothing more.
+  const std::int32_t pages = menu->pageCount();
+  for (std::int32_t id : {BasecampPrivateRoom::kPageId, -2, -1, 63}) menu->preparePage(id);
+  EXPECT_EQ(menu->pageCount(), pages);
 }
 
 }  // namespace
