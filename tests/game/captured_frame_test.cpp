@@ -214,6 +214,7 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   // The backdrop, the stage and its boxes, the five buttons with their
   // names, the cursor's lit and the help bar's caption and message.
   EXPECT_GT(colourCount(frame), 16u);
+  EXPECT_GE(offBackgroundShare(frame), 0.02);
   const auto* top = static_cast<const MenuMain*>(MenuTask::getInstance()->findPage(MenuMain::kPageId));
   ASSERT_TRUE(top && top->view());
   const char16_t* names[] = {u"Story", u"Another battle", u"Network", u"Gallery", u"Options"};
