@@ -60,8 +60,15 @@ BasecampRoomSelect::BasecampRoomSelect(ovn::TaskBase* parent)
 BasecampRoomSelect::~BasecampRoomSelect() {
   ovn::memory::destroyTagged(roomCursor_);
   ovn::memory::destroyTagged(floorCursor_);
-  // The screen dies with the page; it no longer asks it.
-  if (view_) view_->setResidents(nullptr);
+  // The screen dies with the page; it no longer asks it. A parent's
+  // destroyChildren has already destroyed the page's children (they go
+  // before the page), so the screen is told only while it is still a child.
+  for (ovn::TaskBase* child = firstChild(); child; child = child->nextSibling()) {
+    if (child == view_) {
+      view_->setResidents(nullptr);
+      break;
+    }
+  }
   if (roomSelectInstance == this) roomSelectInstance = nullptr;
 }
 
