@@ -4,7 +4,9 @@
 // the viewer and its tool window come up in it and open the sample tree's
 // configuration: its character and its layout become active views in that
 // order and take their entries' settings, the camera goes where the file
-// puts it, the viewer's draw gives the views their orders; a character file
+// puts it, the viewer's draw gives the views their orders; the light
+// switcher's pad step makes the tree's first viewer light, which loads; a
+// character file
 // dropped on the window (the window stand-in's drop message) opens a third
 // view, a file of no kind nothing. The views here are stand-ins of the two
 // kinds that record their settings: the host, the viewer and the drop path
@@ -17,6 +19,8 @@
 
 #include "engine/app/boot_task.h"
 #include "engine/core/xml_document.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
 #include "engine/render/device/graphics_device.h"
 #include "game/camera/camera_controller.h"
 #include "game/flow/action_part_task.h"
@@ -140,8 +144,16 @@ TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedChar
   EXPECT_NEAR(camera->getViewTarget(0).y, 1.0f, 1e-3f);
   EXPECT_EQ(viewer->views()[0]->drawOrder(), 1000.0f);
   EXPECT_EQ(viewer->views()[1]->drawOrder(), 0.0f);
-  // The light switcher lists the tree's light files.
-  EXPECT_GE(viewer->charaLight()->files().count(), 2);
+  // The light switcher lists the tree's light files; triangle held with
+  // left pressed picks the next one, which becomes the light five frames
+  // later and loads without a notice.
+  ovn::ViewCharaLight* light = viewer->charaLight();
+  ASSERT_EQ(light->files().count(), 3);  // the scene's light and the viewer's two
+  ovn::Controller::getInstance()->inject(ovn::PAD_TRIANGLE | ovn::PAD_KEY_LEFT);
+  boot.runFrames(1);
+  EXPECT_EQ(light->selected(), 1);
+  EXPECT_EQ(light->fileName(), sample::kViewerLights[0]);
+  ASSERT_TRUE(boot.runUntil([light] { return light->settled() && light->light() && light->light()->isActive(); }, 60));
 
   drop("resource/common/character/README.txt");  // no such kind: nothing
   drop(sample::kViewerDropCharacter);

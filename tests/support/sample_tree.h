@@ -895,12 +895,13 @@ inline constexpr const char* kCameraAnimations[] = {"xc_common_land_00"};
 // it): the first hero's character, the camera, then a layout of its own
 // (sections "in", "loop", "out"; the file picks "loop"). A character that a
 // test drops on the window, and the character lights of the viewer's light
-// switcher (under resource/common/shdata/, in a folder of their own).
+// switcher (directly under resource/common/shdata/: the path resolver keeps
+// only a light's file name).
 inline constexpr const char* kViewerConfiguration = "resource/common/viewer/sample.viewer";
 inline constexpr const char* kViewerCharacter = "resource/common/character/ch001_c00.chr";
 inline constexpr const char* kViewerLayout = "resource/common/d2anime/viewer_sample_00.d2b";
 inline constexpr const char* kViewerDropCharacter = "resource/common/character/ch002_c00.chr";
-inline constexpr const char* kViewerLights[] = {"viewer/chara_light_00.shlt", "viewer/chara_light_01.shlt"};
+inline constexpr const char* kViewerLights[] = {"viewer_light_00.shlt", "viewer_light_01.shlt"};
 
 }  // namespace sample
 }  // namespace ovn::test
