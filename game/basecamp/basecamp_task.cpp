@@ -76,7 +76,7 @@ constexpr std::int32_t kCodeStartReady = 180058;   // intsA [1]: input allowed
 constexpr std::int32_t kCodeMenuClosed = 20018;    // bools [0]
 constexpr std::int32_t kCodeRoomEntry = 40080;     // intsB [zone], intsA [player, partner]
 constexpr std::int32_t kCodeUnlockNotice = 220117; // intsB [text id], floats [0]
-constexpr std::int32_t kCodeTalkUnlocked = 94;     // intsA [chara, line, set]
+constexpr std::int32_t kCodeTalkUnlocked = 94;     // intsB [chara, line, set], as the sequence controller reads it
 // The talk's look: scene-effect strengths, colour whiteness and luminance,
 // and the closing fade's seconds.
 constexpr float kTalkEffect[5] = {1.0f, 0.8f, 3.0f, 0.5f, 0.3f};
@@ -850,9 +850,9 @@ void BasecampTask::updateTalkEnd() {
     notice.floats.push(0.0f);
     message::sendMessage({kCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
     message::appendData unlocked;
-    unlocked.intsA.push(unlockNoticeChara_);
-    unlocked.intsA.push(unlockNoticeLine_);
-    unlocked.intsA.push(unlockNoticeSet_);
+    unlocked.intsB.push(unlockNoticeChara_);
+    unlocked.intsB.push(unlockNoticeLine_);
+    unlocked.intsB.push(unlockNoticeSet_);
     message::sendMessage({kCategorySystem, kCodeTalkUnlocked, 0}, 1, false, unlocked);
     unlockNoticeKind_ = 0;
     unlockNoticeChara_ = -1;

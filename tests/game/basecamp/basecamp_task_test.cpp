@@ -908,9 +908,12 @@ TEST_F(BasecampPopulationTest, TalksTakeTurnsBetweenOwnLinesAndThePairTalkAndAFi
     }
     for (const auto& m : system) {
       if (m.code != 94) continue;
-      EXPECT_EQ(m.data.intsA.at(0), 1);  // hero
-      EXPECT_EQ(m.data.intsA.at(1), 1);  // rank 2
-      EXPECT_EQ(m.data.intsA.at(2), 0);  // first version
+      // Where GameSequenceController reads a hero pair unlock.
+      EXPECT_EQ(m.data.intsB.size(), 3u);
+      if (m.data.intsB.size() != 3u) continue;
+      EXPECT_EQ(m.data.intsB.at(0), 1);  // hero
+      EXPECT_EQ(m.data.intsB.at(1), 1);  // rank 2
+      EXPECT_EQ(m.data.intsB.at(2), 0);  // first version
       ++notices;
     }
     return notices;
