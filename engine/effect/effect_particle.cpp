@@ -57,8 +57,11 @@ m::Vector4 followX(std::int32_t baseMode, const m::Vector4& v, const float ratio
   return m::Vector4{v.x, v.x * ratio[0], v.x * ratio[1], v.w};
 }
 
-m::Vector4 vec3(const float v[3]) { return m::Vector4{v[0], v[1], v[2], 0.0f}; }
-m::Vector4 vec4(const float v[4]) { return m::Vector4{v[0], v[1], v[2], v[3]}; }
+// Built in a vector register and stored whole: a vector put together from
+// scalar stores and read back at once in a step's arithmetic waits for the
+// stores to drain, on every particle.
+m::Vector4 vec3(const float v[3]) { return m::detail::toVector(_mm_setr_ps(v[0], v[1], v[2], 0.0f)); }
+m::Vector4 vec4(const float v[4]) { return m::detail::toVector(_mm_loadu_ps(v)); }
 
 // v x mult ^ dt per component; skipped when every component is 1.
 void multiplyPower(m::Vector4& v, const float* mult, int components, float dt) {
@@ -724,11 +727,14 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   std::int32_t count = 0;
   for (EffectParticle* p = e.particles; p; p = p->next) {
     ++count;
-    // The list runs through the pool in no order: the next particle's step
-    // data is fetched while this one steps.
+    // The list runs through the pool in no order: the step data of the
+    // particle two ahead is fetched while this one steps (the one ahead's
+    // was fetched a step earlier, so its link is at hand).
     if (const EffectParticle* ahead = p->next) {
-      const auto* bytes = reinterpret_cast<const char*>(ahead);
-      for (std::size_t line = 0; line < offsetof(EffectParticle, randoms); line += 64) __builtin_prefetch(bytes + line);
+      if (const EffectParticle* further = ahead->next) {
+        const auto* bytes = reinterpret_cast<const char*>(further);
+        for (std::size_t line = 0; line < offsetof(EffectParticle, randoms); line += 64) __builtin_prefetch(bytes + line);
+      }
     }
     const m::Vector4 oldWorld = p->sim.worldPosition;
     const m::Vector4 oldBase = p->basePosition;
