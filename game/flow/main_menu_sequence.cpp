@@ -101,6 +101,8 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
   userDataApplied_ = true;
   menuData_.fillFromSlotRecord(record);
   menuData_.fillFromOptions(options);
+  // Back from an another-battle stage: the list's cursor came with the step.
+  if (page_ == kAnotherBattlePage) menuData_.anotherBattleCursor = argument_;
   if (record.hasResumePoint()) {
     resumeStageId_ = static_cast<std::uint32_t>(record.resumeFirst());
     resumeStepIndex_ = record.resumeSecond();
@@ -177,7 +179,7 @@ void MainMenuSequence::selectNext(NextSequenceInfo& info) {
     case kCodeAnotherBattle:
       info.setSingle(menuStep(kAnotherBattlePage, 0, extra_), SequenceVaskData(), false);
       info.buildStageChain(nextStageId_, false);
-      info.add(menuStep(kAnotherBattlePage, 0, extra_));
+      info.add(menuStep(kAnotherBattlePage, menuData_.anotherBattleCursor, extra_));
       break;
     case kCodeEventReplay: {
       // A replay belongs to no stage: its scenes play on their own sets

@@ -51,6 +51,7 @@ public:
   void setNextCode(std::int32_t code);
   std::int32_t nextCode() const { return nextCode_; }
   void setNextStageId(std::uint32_t stageId) { nextStageId_ = stageId; }
+  std::uint32_t nextStageId() const { return nextStageId_; }
   // Copied with at most 63 characters (null: empty).
   void setNextEventName(const char* name);
   const char* nextEventName() const { return nextEventName_; }

@@ -7,6 +7,7 @@
 #include "game/flow/gallery_effect.h"
 #include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_another_battle.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
@@ -117,7 +118,8 @@ void MenuTask::startMenu() {
 bool MenuTask::canCreatePage(std::int32_t pageId) {
   return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId ||
          pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage ||
-         pageId == OptionSaveLoad::kLoadPage || pageId == kGenderPage || pageId == kNamePage;
+         pageId == OptionSaveLoad::kLoadPage || pageId == kGenderPage || pageId == kNamePage ||
+         pageId == MenuAnotherBattle::kPageId;
 }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
@@ -129,6 +131,7 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
     loadOptionSettings();
     static_cast<OptionTop*>(page)->loadValues(optionSettings_);
   }
+  if (pageId == MenuAnotherBattle::kPageId) page = MenuAnotherBattle::createInstance(this);
   if (pageId == GenderSelectTask::kPageId) page = GenderSelectTask::setTask(this, kTopPage, kNamePage);
   if (pageId == menu::NameInputWindow::kPageId) {
     page = menu::NameInputWindow::create(this, kGenderPage, kStoryPage, kOptionKindMainMenu);
@@ -191,6 +194,9 @@ void MenuTask::loadPageData(MenuPageBase* page) {
   const MainMenuSequence* sequence = MainMenuSequence::getInstance();
   if (!page || !sequence) return;
   if (page->getPageId() == kTopPage) static_cast<MenuMain*>(page)->setMenuData(sequence->getMenuData());
+  if (page->getPageId() == MenuAnotherBattle::kPageId) {
+    static_cast<MenuAnotherBattle*>(page)->restoreState(sequence->getMenuData());
+  }
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<GenderSelectTask*>(page)->loadFromUserData(sequence->getMenuData());
   }
@@ -221,6 +227,9 @@ void MenuTask::savePageData() {
   MainMenuSequence* sequence = MainMenuSequence::getInstance();
   MenuPageBase* page = currentPage();
   if (!page || !sequence) return;
+  if (page->getPageId() == MenuAnotherBattle::kPageId) {
+    static_cast<const MenuAnotherBattle*>(page)->saveState(sequence->getMenuData());
+  }
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<const GenderSelectTask*>(page)->saveToUserData(sequence->getMenuData());
   }

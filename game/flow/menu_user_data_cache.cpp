@@ -105,7 +105,7 @@ void MenuUserDataCache::readAnotherBattle(const UserSlotData& record) {
     if (!stage || !stage->hasNoIndex()) continue;
     const std::uint32_t id = row->key.nameId;
     const std::int32_t state = record.isStageNew(id) ? 1 : record.stageFlag(id) ? 2 : 0;
-    anotherBattle.push(AnotherBattleEntry{id, state, record.stageValue(id)});
+    anotherBattle.push(AnotherBattleEntry{id, state, record.stageValue(id), record.bestStageResult(id)});
   }
 }
 

@@ -26,6 +26,9 @@ struct AnotherBattleEntry {
   // another-battle page marks an entry seen; writing back keeps the mark.
   std::int32_t unlockState = 0;
   std::int32_t value = 0;
+  // The best rank over every hero and difficulty (0 ex to 3 c); -1 while
+  // the stage was never cleared.
+  std::int32_t bestRank = -1;
 };
 
 // The option values the option and profile pages edit.
@@ -66,6 +69,9 @@ struct MenuUserDataCache {
   bool multiplayerUnlocked = false;
   bool galleryUnlocked = false;
   ovn::SimpleVector<AnotherBattleEntry> anotherBattle;
+  // The another-battle page's list position, kept across page changes and
+  // the battle.
+  std::int32_t anotherBattleCursor = 0;
   MenuOptionsRecord options;
   // The current profile.
   bool profileRegistered = false;

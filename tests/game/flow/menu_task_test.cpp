@@ -19,9 +19,11 @@
 #include "engine/input/pad_buttons.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/stage_select.h"
+#include "game/database/stage_set.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_another_battle.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/sequence_param.h"
@@ -32,6 +34,9 @@
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/gallery_layout_writer.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/stage_set_writer.h"
 
 namespace vask::test {
 namespace {
@@ -550,6 +555,90 @@ TEST_F(MainMenuTest, TheCopyHoldsAnotherBattleOptionsAndSlotSummaries) {
   EXPECT_FALSE(record_.isStageNew(nameId("ex001")));
   EXPECT_TRUE(record_.isProfileRegistered());
   EXPECT_EQ(written.startPointDialog, 1);
+}
+
+// The another-battle page, from the top page's entry: a story stage and a
+// stage the stage list lacks are not listed, a stage without stage data is
+// listed disabled; a locked stage cannot be chosen; choosing an unlocked one
+// waits for the press, marks it seen and ends the menu with code 6 on its
+// stage (found by id: the table's rows and the list's positions differ),
+// and the battle's way back opens page 3 on the same cursor.
+TEST_F(MainMenuTest, AnotherBattleListsTheExtraStagesAndStartsTheChosenOne) {
+  std::vector<ovn::test::DbRecord> rows;
+  for (const auto& [name, page] : std::vector<std::pair<std::string, std::string>>{
+           {"st001", "1"}, {"ex001", ""}, {"ex002", ""}, {"ex003", ""}}) {
+    rows.push_back(ovn::test::DbRecord(StageList::kRecordSize).text(0, name).text(8, page).text(40, name + "_b"));
+  }
+  std::vector<ovn::test::DbRecord> selectRows;
+  for (const char* name : {"st001", "ex001", "ex009", "ex002", "ex003"}) {
+    selectRows.push_back(ovn::test::DbRecord(StageSelect::kRecordSize).text(0, name));
+  }
+  addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
+                                                            {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, rows)});
+  ASSERT_TRUE(load(*StageList::createInstance()));
+  addRecordFile(StageSelect::kPath, {ovn::test::dbRecordTable("StageSelectStruct", StageSelect::kRecordSize,
+                                                              {0, 8, 24, 32, 40, 48, 56, 64, 72}, selectRows)});
+  ASSERT_TRUE(load(*StageSelect::createInstance()));
+  // ex003 has no stage data.
+  for (const char* set : {"ex001_b", "ex002_b"}) {
+    addFile(ovn::test::stageSetPath(set).c_str(), ovn::test::writeStageSetFile(set, {{20, 5}, {3, 7}, {25, 9}}));
+  }
+  addFile(Set::kStagePath, ovn::test::writeStageList({"ex001_b", "ex002_b"}));
+  ASSERT_TRUE(load(*Set::createInstance()));
+  for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::galleryLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+  UserDataHooks hooks;
+  hooks.stageIndex = &stageIndexHook;
+  registerUserDataHooks(hooks, nullptr);
+  record_.setFlagAt(5, 1);
+  record_.unlockStage(nameId("ex002"));  // new; ex001 stays locked
+  record_.unlockStage(nameId("ex003"));
+  MainMenuSequence* sequence = mainMenu();
+  runToTop();
+  press(ovn::PAD_KEY_DOWN);
+  press(ovn::PAD_MENU_CIRCLE);
+  MenuAnotherBattle* page = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    page = MenuAnotherBattle::getInstance();
+    return page && page->state() == MenuPageBase::kStateActive;
+  }));
+  ASSERT_EQ(page->listItems().count(), 3u);
+  EXPECT_EQ(page->listedRecordAt(1).key.nameId, nameId("ex002"));
+  EXPECT_EQ(page->listedRecordAt(3).key.nameId, 0u);
+  const std::vector<std::uint8_t> enabled = {0, 1, 0};
+  const std::vector<std::uint8_t> fresh = {0, 1, 0};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(page->listItems()[i].isEnabled, enabled[i]) << i;
+    EXPECT_EQ(page->listItems()[i].isNew, fresh[i]) << i;
+  }
+  EXPECT_EQ(page->findEntry(nameId("ex009")).unlockState, 0);
+  EXPECT_EQ(page->findEntry(0).bestRank, -1);
+  press(ovn::PAD_MENU_CIRCLE);  // locked
+  EXPECT_FALSE(page->isDecided());
+  auto& ends = listen(1);
+  press(ovn::PAD_KEY_DOWN);
+  press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_TRUE(page->isDecided());
+  ASSERT_TRUE(runUntil([&] { return !ends.empty() || (deliver(), false); }));
+  EXPECT_EQ(sequence->nextCode(), MainMenuSequence::kCodeAnotherBattle);
+  EXPECT_EQ(sequence->nextStageId(), nameId("ex002"));
+  const MenuUserDataCache& data = sequence->getMenuData();
+  EXPECT_EQ(data.anotherBattleCursor, 1);
+  EXPECT_EQ(data.anotherBattle[1].unlockState, 2);
+  NextSequenceInfo info;
+  sequence->selectNext(info);
+  sequence->destroyNow();
+  // Back from the battle on page 3 with the cursor.
+  MainMenuSequence* back = MainMenuSequence::createInstance(&root_, 3, 1, 0);
+  back->onApplyUserData(options_, record_);
+  back->onLaunched();
+  ASSERT_TRUE(runUntil([&] {
+    page = MenuAnotherBattle::getInstance();
+    return page && page->state() == MenuPageBase::kStateActive;
+  }));
+  EXPECT_EQ(page->getCursor(), 1);
+  Set::destroyInstance();
+  StageList::destroyInstance();
 }
 
 // A record written under another language shows the default names; writing
