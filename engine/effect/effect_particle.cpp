@@ -54,7 +54,7 @@ void spawnRatio(std::int32_t baseMode, const m::Vector4& v, float ratio[2]) {
 // (x, x r1, x r2) with a base mode.
 m::Vector4 followX(std::int32_t baseMode, const m::Vector4& v, const float ratio[2]) {
   if (baseMode == 0) return v;
-  return m::Vector4{v.x, v.x * ratio[0], v.x * ratio[1], v.w};
+  return m::detail::toVector(_mm_setr_ps(v.x, v.x * ratio[0], v.x * ratio[1], v.w));
 }
 
 // Built in a vector register and stored whole: a vector put together from
@@ -137,16 +137,17 @@ float EffectEmitterSystem::Channels::graph(std::uint32_t slot) const {
 }
 
 m::Vector4 EffectEmitterSystem::Channels::graphs3(std::uint32_t first) const {
-  return m::Vector4{graph(first), graph(first + 1), graph(first + 2), 0.0f};
+  const float x = graph(first), y = graph(first + 1), z = graph(first + 2);
+  return m::detail::toVector(_mm_setr_ps(x, y, z, 0.0f));
 }
 
 // Graphs (at time 0 at the spawn) or the constant, combined with the random
 // bases.
 m::Vector4 EffectEmitterSystem::Channels::vector3(bool animated, std::uint32_t firstGraph, const float constant[3],
                                                   const float bases[3], std::int32_t randomMode) const {
-  m::Vector4 v = animated ? graphs3(firstGraph) : vec3(constant);
-  for (int i = 0; i < 3; ++i) lane(v, i) = combine(lane(v, i), bases[i], randomMode);
-  return v;
+  const m::Vector4 v = animated ? graphs3(firstGraph) : vec3(constant);
+  return m::detail::toVector(_mm_setr_ps(combine(v.x, bases[0], randomMode), combine(v.y, bases[1], randomMode),
+                                         combine(v.z, bases[2], randomMode), v.w));
 }
 
 // Colour or emissive: the constant RGBA, with one curve bit the constant RGB
@@ -163,8 +164,8 @@ m::Vector4 EffectEmitterSystem::Channels::color(std::uint32_t firstGraph, std::u
     v.w = graph(firstGraph + 3);
   }
   if (atSpawn) spawnRatio(baseMode, v, ratio);
-  for (int i = 0; i < 4; ++i) lane(v, i) = combine(lane(v, i), bases[i], randomMode);
-  return v;
+  return m::detail::toVector(_mm_setr_ps(combine(v.x, bases[0], randomMode), combine(v.y, bases[1], randomMode),
+                                         combine(v.z, bases[2], randomMode), combine(v.w, bases[3], randomMode)));
 }
 
 bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags) {
@@ -626,7 +627,8 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
     if (effect.curveBit(e.epmIndex, kCurveRotation)) {
       p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
     } else {
-      const m::Vector4 plus = threeD ? vec3(epm.rotatePlus) : m::Vector4{0.0f, 0.0f, epm.rotatePlus[2], 0.0f};
+      const m::Vector4 plus =
+          threeD ? vec3(epm.rotatePlus) : m::detail::toVector(_mm_setr_ps(0.0f, 0.0f, epm.rotatePlus[2], 0.0f));
       p.sim.rotation = m::add(p.sim.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
     }
     if (threeD) p.sim.rotation = followX(epm.rotationBaseMode, p.sim.rotation, r.rotationRatio);
