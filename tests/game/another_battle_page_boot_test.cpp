@@ -1,0 +1,68 @@
+// The another-battle page in the game booted in this process over the
+// sample tree: with the record's another-battle flag the main menu's
+// another-battle entry opens page 3, which loads its list window and its
+// view and opens both. Nothing is reported.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/menu_another_battle.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/title_task.h"
+#include "game/menu/gallery/d2a_another_battle_menu.h"
+#include "game/save/user_slot_data.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+constexpr std::uint8_t kDecideKey = 0x1C;
+constexpr std::uint8_t kDownKey = 0xD0;
+
+class AnotherBattlePageBoot : public SampleTreeTest {
+protected:
+  void TearDown() override {
+    board::releaseAllKeys();
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+  }
+  // The key held three frames and let go, then frames until done.
+  static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
+    board::setKey(key, true);
+    boot.runUntil([] { return false; }, 3);
+    board::setKey(key, false);
+    return boot.runUntil(done, 600);
+  }
+  static bool activeOn(std::int32_t pageId) {
+    const MenuTask* menu = MenuTask::getInstance();
+    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
+  }
+};
+
+TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) { record.setFlagAt(5, 1); }));
+  ASSERT_TRUE(tap(boot, kDownKey, [] {
+    const MenuTask* menu = MenuTask::getInstance();
+    return menu && menu->currentCursor() == 1;
+  }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuAnotherBattle::kPageId); }));
+  MenuAnotherBattle* page = MenuAnotherBattle::getInstance();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->view(), nullptr);
+  EXPECT_EQ(page->view()->loadStep(), 3);
+  EXPECT_TRUE(page->view()->isActive());
+  EXPECT_NE(page->list().layout(), nullptr);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
