@@ -426,6 +426,76 @@ std::uint16_t freePortBase() {
   return 20000;
 }
 
+// A store hub for the two machines of a test on a socket in folder, named in
+// this process's environment, with this process's store user; all undone
+// at its end.
+class TestHub {
+public:
+  TestHub(const ovn::test::TempDirectory& folder, std::uint64_t user, const char* persona)
+      : path_(folder.join("hub.sock")) {
+    listening_ = hub_.listen(path_);
+    if (listening_) server_ = std::thread([this] { hub_.serve(); });
+    ::setenv(platform::store::kHubSocketVariable, path_.c_str(), 1);
+    platform::store::setUser(user, persona);
+  }
+  ~TestHub() {
+    platform::store::disconnectHub();
+    ::unsetenv(platform::store::kHubSocketVariable);
+    platform::store::resetUser();
+    if (listening_) {
+      hub_.stop();
+      server_.join();
+    }
+  }
+  TestHub(const TestHub&) = delete;
+  TestHub& operator=(const TestHub&) = delete;
+  bool listening() const { return listening_; }
+  // The environment entry that sends another process to this hub.
+  std::string socketEntry() const { return std::string(platform::store::kHubSocketVariable) + "=" + path_; }
+
+private:
+  platform::store::Hub hub_;
+  std::string path_;
+  bool listening_ = false;
+  std::thread server_;
+};
+
+// The other machine: this program again, running the test of its role in
+// folder; what it prints is read back.
+class Peer {
+public:
+  Peer(const char* test, const ovn::test::TempDirectory& folder, std::vector<std::string> environment)
+      : process_("/proc/self/exe", {std::string("--gtest_filter=OnlineMatchProgram.") + test}, folder.path(),
+                 withFolder(std::move(environment), folder)) {}
+  bool started() const { return process_.started(); }
+  ovn::test::ChildProcess& process() { return process_; }
+  std::string report() const {
+    std::string text;
+    for (const auto& l : process_.output()) text += l.text + "\n";
+    return text;
+  }
+  bool failed() const { return report().find("guest failed") != std::string::npos; }
+  // Runs machine's frames until the peer has printed line, at most seconds;
+  // false as well when the peer failed.
+  bool seen(Machine& machine, const char* line, int seconds = 60) {
+    return machine.runUntil(
+               [&] {
+                 process_.waitForOutput(line, std::chrono::milliseconds(1));
+                 return report().find(line) != std::string::npos || failed();
+               },
+               seconds) &&
+           !failed();
+  }
+
+private:
+  static std::vector<std::string> withFolder(std::vector<std::string> environment,
+                                             const ovn::test::TempDirectory& folder) {
+    environment.push_back(std::string(kFolderVariable) + "=" + folder.path());
+    return environment;
+  }
+  ovn::test::ChildProcess process_;
+};
+
 class OnlineMatchProgram : public SampleTreeTest {
 protected:
   void SetUp() override {
@@ -499,35 +569,14 @@ TEST_F(OnlineMatchProgram, Guest) {
 TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
   ovn::test::TempDirectory scratch;
-  platform::store::Hub hub;
-  const std::string path = scratch.join("hub.sock");
-  ASSERT_TRUE(hub.listen(path));
-  std::thread server([&] { hub.serve(); });
-  ::setenv(platform::store::kHubSocketVariable, path.c_str(), 1);
-  platform::store::setUser(kHostUser, "Hosting");
-  struct Cleanup {
-    platform::store::Hub& hub;
-    std::thread& server;
-    ~Cleanup() {
-      platform::store::disconnectHub();
-      ::unsetenv(platform::store::kHubSocketVariable);
-      platform::store::resetUser();
-      hub.stop();
-      server.join();
-    }
-  } cleanup{hub, server};
-
-  ovn::test::ChildProcess guest(
-      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.Guest"}, scratch.path(),
-      {std::string(platform::store::kHubSocketVariable) + "=" + path, "OVN_STORE_USER_ID=" + std::to_string(kGuestUser),
-       "OVN_STORE_PERSONA=Guest", std::string(kRoleVariable) + "=1", std::string(kFolderVariable) + "=" + scratch.path()});
+  TestHub hub(scratch, kHostUser, "Hosting");
+  ASSERT_TRUE(hub.listening());
+  Peer guest("Guest", scratch,
+             {hub.socketEntry(), "OVN_STORE_USER_ID=" + std::to_string(kGuestUser), "OVN_STORE_PERSONA=Guest",
+              std::string(kRoleVariable) + "=1"});
   ASSERT_TRUE(guest.started());
-  const auto report = [&] {
-    std::string text;
-    for (const auto& l : guest.output()) text += l.text + "\n";
-    return text;
-  };
-  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+  const auto report = [&] { return guest.report(); };
+  const auto failed = [&] { return guest.failed(); };
 
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -535,15 +584,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   ASSERT_TRUE(host.booted());
   host.enterRoom();
   ASSERT_TRUE(host.runUntil([&] { return host.inRoom(); }));
-  const auto seen = [&](const char* line, int seconds = 60) {
-    return host.runUntil(
-               [&] {
-                 guest.waitForOutput(line, std::chrono::milliseconds(1));
-                 return report().find(line) != std::string::npos || failed();
-               },
-               seconds) &&
-           !failed();
-  };
+  const auto seen = [&](const char* line, int seconds = 60) { return guest.seen(host, line, seconds); };
   ASSERT_TRUE(host.runUntil([&] { return host.match().memberRecord(1)->isFilled() || failed(); }, 60)) << report();
   EXPECT_STREQ(host.match().memberName(1), "guest");
   host.match().sendSlotOrder(true);
@@ -676,7 +717,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const auto dropped = Clock::now();
   ASSERT_TRUE(scratch.writeFile("drop", "go"));
   int code = -1;
-  ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(20), &code)) << report();
+  ASSERT_TRUE(guest.process().waitForExit(std::chrono::seconds(20), &code)) << report();
   EXPECT_EQ(code, 0) << report();
   ASSERT_TRUE(host.runUntil(
       [] {
@@ -735,50 +776,19 @@ TEST_F(OnlineMatchProgram, LeavingHost) {
 TEST_F(OnlineMatchProgram, AGuestWhoseHostGoesAwayMidBattleShowsTheDisconnectNotice) {
   if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
   ovn::test::TempDirectory scratch;
-  platform::store::Hub hub;
-  const std::string path = scratch.join("hub.sock");
-  ASSERT_TRUE(hub.listen(path));
-  std::thread server([&] { hub.serve(); });
-  ::setenv(platform::store::kHubSocketVariable, path.c_str(), 1);
-  platform::store::setUser(kGuestUser, "Guest");
-  struct Cleanup {
-    platform::store::Hub& hub;
-    std::thread& server;
-    ~Cleanup() {
-      platform::store::disconnectHub();
-      ::unsetenv(platform::store::kHubSocketVariable);
-      platform::store::resetUser();
-      hub.stop();
-      server.join();
-    }
-  } cleanup{hub, server};
-
-  ovn::test::ChildProcess other(
-      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.LeavingHost"}, scratch.path(),
-      {std::string(platform::store::kHubSocketVariable) + "=" + path, "OVN_STORE_USER_ID=" + std::to_string(kHostUser),
-       "OVN_STORE_PERSONA=Hosting", std::string(kRoleVariable) + "=" + kLeavingHostRole,
-       std::string(kFolderVariable) + "=" + scratch.path()});
+  TestHub hub(scratch, kGuestUser, "Guest");
+  ASSERT_TRUE(hub.listening());
+  Peer other("LeavingHost", scratch,
+             {hub.socketEntry(), "OVN_STORE_USER_ID=" + std::to_string(kHostUser), "OVN_STORE_PERSONA=Hosting",
+              std::string(kRoleVariable) + "=" + kLeavingHostRole});
   ASSERT_TRUE(other.started());
-  const auto report = [&] {
-    std::string text;
-    for (const auto& l : other.output()) text += l.text + "\n";
-    return text;
-  };
-  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+  const auto report = [&] { return other.report(); };
 
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   Machine guest(boot, false);
   ASSERT_TRUE(guest.booted());
-  const auto seen = [&](const char* line, int seconds = 60) {
-    return guest.runUntil(
-               [&] {
-                 other.waitForOutput(line, std::chrono::milliseconds(1));
-                 return report().find(line) != std::string::npos || failed();
-               },
-               seconds) &&
-           !failed();
-  };
+  const auto seen = [&](const char* line, int seconds = 60) { return other.seen(guest, line, seconds); };
   // The search finds the rooms there are when it runs: the host's first.
   ASSERT_TRUE(seen("hosting")) << report();
   guest.enterRoom();
@@ -802,7 +812,7 @@ TEST_F(OnlineMatchProgram, AGuestWhoseHostGoesAwayMidBattleShowsTheDisconnectNot
   const auto left = Clock::now();
   ASSERT_TRUE(scratch.writeFile("leave", "go"));
   int code = -1;
-  ASSERT_TRUE(other.waitForExit(std::chrono::seconds(20), &code)) << report();
+  ASSERT_TRUE(other.process().waitForExit(std::chrono::seconds(20), &code)) << report();
   EXPECT_EQ(code, 0) << report();
   const auto noticed = [&] {
     const auto notices = boot.notices();
@@ -874,17 +884,11 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOnTheLocalNetwork) {
       ::unsetenv("OVN_LAN_PORT_BASE");
     }
   } cleanup;
-  ovn::test::ChildProcess other(
-      "/proc/self/exe", {"--gtest_filter=OnlineMatchProgram.LanGuest"}, scratch.path(),
-      {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_PORT_BASE=" + base, std::string(kRoleVariable) + "=" + kLanGuestRole,
-       std::string(kFolderVariable) + "=" + scratch.path()});
+  Peer other("LanGuest", scratch,
+             {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_PORT_BASE=" + base, std::string(kRoleVariable) + "=" + kLanGuestRole});
   ASSERT_TRUE(other.started());
-  const auto report = [&] {
-    std::string text;
-    for (const auto& l : other.output()) text += l.text + "\n";
-    return text;
-  };
-  const auto failed = [&] { return report().find("guest failed") != std::string::npos; };
+  const auto report = [&] { return other.report(); };
+  const auto failed = [&] { return other.failed(); };
 
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -892,15 +896,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOnTheLocalNetwork) {
   ASSERT_TRUE(host.booted());
   host.enterRoom();
   ASSERT_TRUE(host.runUntil([&] { return host.inRoom(); }));
-  const auto seen = [&](const char* line, int seconds = 60) {
-    return host.runUntil(
-               [&] {
-                 other.waitForOutput(line, std::chrono::milliseconds(1));
-                 return report().find(line) != std::string::npos || failed();
-               },
-               seconds) &&
-           !failed();
-  };
+  const auto seen = [&](const char* line, int seconds = 60) { return other.seen(host, line, seconds); };
   ASSERT_TRUE(host.runUntil([&] { return host.match().memberRecord(1)->isFilled() || failed(); }, 60)) << report();
   host.match().sendSlotOrder(true);
   ASSERT_TRUE(seen("in room")) << report();
@@ -927,7 +923,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOnTheLocalNetwork) {
   EXPECT_NE(guestHeroes.find("guest: bytes sent a second"), std::string::npos) << guestHeroes;
   ASSERT_TRUE(scratch.writeFile("end", "go"));
   int code = -1;
-  ASSERT_TRUE(other.waitForExit(std::chrono::seconds(20), &code)) << report();
+  ASSERT_TRUE(other.process().waitForExit(std::chrono::seconds(20), &code)) << report();
   EXPECT_EQ(code, 0) << report();
   NetMatching::destroyInstance();
   boot.runFrames(5);
