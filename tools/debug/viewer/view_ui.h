@@ -2,8 +2,8 @@
 // ViewUI: the resource viewer's tool-window layer, a task singleton, and
 // ViewMenu: the viewer's file menu, a small singleton task under the viewer.
 //
-// This is the least form the viewer and its views rely on: the settings
-// they read ("ViewerMode" 0 resource viewer / 1 character viewer,
+// It holds what the viewer and its views read of it: the settings
+// ("ViewerMode" 0 resource viewer / 1 character viewer,
 // "DrawAxis", "FitToTarget", "CameraSpeed", "DisplayD2aInActualSize",
 // "fitEfpToParent"), the loading window's shown state and the detail
 // panel's file name. It builds no windows and persists nothing. A host
