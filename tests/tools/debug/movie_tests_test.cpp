@@ -61,19 +61,21 @@ TEST(MovieTests, JsonShellStepsItsCounterToTwo) {
   root.destroyChildren();
 }
 
-// The only caller in this program: its counters start at the first letter.
+// The only caller in this program: its counters start at the first letter,
+// and two whole rounds (66 calls) leave them there again for a repeat.
 TEST(MovieTests, NowLoadingRaisesOneLetterAndMovesItEveryThirdCall) {
   setDebugTextRecorder(&recordText);
   texts.clear();
-  for (int i = 0; i < 36; ++i) CharaSelectTask::drawNowLoading();
+  for (int i = 0; i < 66; ++i) CharaSelectTask::drawNowLoading();
   setDebugTextRecorder(nullptr);
-  ASSERT_EQ(texts.size(), 36u);
+  ASSERT_EQ(texts.size(), 66u);
   EXPECT_EQ(texts[0], "Now loading");
   EXPECT_EQ(texts[2], "Now loading");
   EXPECT_EQ(texts[3], "nOw loading");
   EXPECT_EQ(texts[9], "now loading");  // the space's turn
   EXPECT_EQ(texts[32], "now loadinG");
   EXPECT_EQ(texts[33], "Now loading");  // round again
+  EXPECT_EQ(texts[65], "now loadinG");
 }
 
 }  // namespace
