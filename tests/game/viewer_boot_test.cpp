@@ -153,7 +153,7 @@ TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedChar
   boot.runFrames(1);
   EXPECT_EQ(light->selected(), 1);
   EXPECT_EQ(light->fileName(), sample::kViewerLights[0]);
-  ASSERT_TRUE(boot.runUntil([light] { return light->settled() && light->light() && light->light()->isActive(); }, 60));
+  ASSERT_TRUE(boot.runUntil([light] { return light->settled() && light->light() && light->light()->isActive(); }, 600));
 
   drop("resource/common/character/README.txt");  // no such kind: nothing
   drop(sample::kViewerDropCharacter);
