@@ -7,6 +7,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_string_util.h"
 #include "engine/text/text_record.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
@@ -42,25 +43,11 @@ constexpr const char* kReturnButtonText = "SYS_MENU_DIALOG_BUTTON_RETURN";
 
 const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
-std::uint64_t lengthOf(const char16_t* text) {
-  std::uint64_t n = 0;
-  while (text && text[n]) ++n;
-  return n;
-}
-
-// The first occurrence of mark replaced by value.
+// The first occurrence of mark replaced by value (ASCII digits and tags).
 void replaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char* value) {
-  if (text.empty()) return;
-  const std::uint64_t length = lengthOf(mark);
-  const std::uint64_t at = text.find(mark, 0, length);
-  if (at == static_cast<std::uint64_t>(-1) || at >= text.length()) return;
   char16_t wide[48] = {};
   for (std::uint32_t i = 0; value && value[i] && i + 1 < 48; ++i) wide[i] = static_cast<char16_t>(value[i]);
-  ovn::SimpleStringWide out = text.substr(0, at);
-  out.appendCStr(wide);
-  ovn::SimpleStringWide rest = text.substr(at + length, static_cast<std::uint64_t>(-1));
-  out.appendCStr(chars(rest));
-  text = out;
+  ovn::replaceTextOnce(text, mark, wide, text);
 }
 
 std::int32_t rowI32(const std::uint8_t* row, std::uint32_t at) {
