@@ -8,6 +8,7 @@
 #include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_another_battle.h"
+#include "game/flow/menu_gallery_page_base.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
@@ -176,12 +177,27 @@ void MenuTask::preparePage(std::int32_t pageId) {
 void MenuTask::applyRequestedPage() {
   if (requestedPageId_ != kNoPage) {
     if (MenuPageBase* current = currentPage()) {
+      storeGallerySnapshot(current);
       removePage(current->getPageId());
       current->kill();
     }
     if (requestedPageId_ == kGalleryTopPage) galleryEventValue_ = 0;
   }
   MenuTaskBase::applyRequestedPage();
+}
+
+MenuGalleryPageBase* MenuTask::galleryPageTakingSnapshot(MenuPageBase* page) {
+  if (!page) return nullptr;
+  const std::int32_t id = page->getPageId();
+  // The gallery top (5) and the voice page (17) read no progress.
+  const bool takes = (id >= 8 && id <= 11) || (id >= 13 && id <= 16) || id == 18;
+  return takes ? dynamic_cast<MenuGalleryPageBase*>(page) : nullptr;
+}
+
+void MenuTask::storeGallerySnapshot(MenuPageBase* page) {
+  MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  MenuGalleryPageBase* gallery = galleryPageTakingSnapshot(page);
+  if (sequence && gallery) gallery->storeUserSnapshot(sequence->getMenuData());
 }
 
 void MenuTask::loadOptionSettings() {
@@ -197,6 +213,7 @@ void MenuTask::loadPageData(MenuPageBase* page) {
   if (page->getPageId() == MenuAnotherBattle::kPageId) {
     static_cast<MenuAnotherBattle*>(page)->restoreState(sequence->getMenuData());
   }
+  if (MenuGalleryPageBase* gallery = galleryPageTakingSnapshot(page)) gallery->loadUserSnapshot(sequence->getMenuData());
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<GenderSelectTask*>(page)->loadFromUserData(sequence->getMenuData());
   }
@@ -230,6 +247,7 @@ void MenuTask::savePageData() {
   if (page->getPageId() == MenuAnotherBattle::kPageId) {
     static_cast<const MenuAnotherBattle*>(page)->saveState(sequence->getMenuData());
   }
+  storeGallerySnapshot(page);
   if (page->getPageId() == GenderSelectTask::kPageId) {
     static_cast<const GenderSelectTask*>(page)->saveToUserData(sequence->getMenuData());
   }

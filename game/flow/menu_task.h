@@ -29,6 +29,7 @@
 
 namespace vask {
 
+class MenuGalleryPageBase;
 class OptionSaveLoad;
 
 class MenuTask final : public MenuTaskBase {
@@ -64,6 +65,10 @@ public:
   static bool canCreatePage(std::int32_t pageId);
   void loadPageData(MenuPageBase* page);
   void savePageData();
+  // The gallery page that exchanges the player's progress with the menu's
+  // user data (ids 8-11, 13-16 and 18); null for any other page.
+  static MenuGalleryPageBase* galleryPageTakingSnapshot(MenuPageBase* page);
+  void storeGallerySnapshot(MenuPageBase* page);
   // The save/load page, when current, gets the main menu's profile and the
   // ten slots' summaries again.
   void refreshSaveLoadPage();
