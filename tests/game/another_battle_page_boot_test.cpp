@@ -13,6 +13,7 @@
 #include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_another_battle_menu.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -62,6 +63,12 @@ TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
   EXPECT_NE(page->list().layout(), nullptr);
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+  // The first visit asks for its tutorial and takes no key while it waits
+  // (at most ten frames); then back leads to the main menu's top page.
+  boot.runUntil([] { return false; }, 12);
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_NE(back, 0);
+  EXPECT_TRUE(tap(boot, back, [] { return activeOn(1); }));
 }
 
 }  // namespace
