@@ -6,6 +6,7 @@
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_pages.h"
+#include "game/flow/network_room_select.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -82,6 +83,7 @@ bool NetworkMenuTask::canBuildPage(std::int32_t pageId) {
   switch (pageId) {
     case kTutorialListPage:
     case kTopPage:
+    case kRoomSelectPage:
     case kQuickRoomPage:
     case kCustomRoomPage:
     case kHeroCustomizePage:
@@ -102,6 +104,7 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
       break;
     }
     case kTopPage: page = new ("NetworkMenuTop") NetworkMenuTop(this); break;
+    case kRoomSelectPage: page = new ("NetworkRoomSelect") NetworkRoomSelect(this); break;
     case kQuickRoomPage: page = new ("NetworkQuickMatchRoom") NetworkQuickMatchRoom(this); break;
     case kCustomRoomPage: page = new ("NetworkCustomMatchRoom") NetworkCustomMatchRoom(this); break;
     case kHeroCustomizePage: page = new ("NetworkHeroCustomize") NetworkHeroCustomize(this); break;
@@ -286,9 +289,24 @@ bool NetworkMenuTask::isRoomPageOpen() const {
   return page && page->isRoomPageOpen();
 }
 
-// The room select page is not part of this menu yet.
-bool NetworkMenuTask::isRoomListOpen() const { return false; }
-std::int32_t NetworkMenuTask::getRoomCount() const { return 0; }
-std::int32_t NetworkMenuTask::getRoomUnderCursor() const { return -1; }
+NetworkRoomSelect* NetworkMenuTask::roomSelect() const {
+  if (currentPageId_ != kRoomSelectPage) return nullptr;
+  return dynamic_cast<NetworkRoomSelect*>(currentPage());
+}
+
+bool NetworkMenuTask::isRoomListOpen() const {
+  const NetworkRoomSelect* page = roomSelect();
+  return page && page->isListOpen();
+}
+
+std::int32_t NetworkMenuTask::getRoomCount() const {
+  const NetworkRoomSelect* page = roomSelect();
+  return page ? page->roomCount() : 0;
+}
+
+std::int32_t NetworkMenuTask::getRoomUnderCursor() const {
+  const NetworkRoomSelect* page = roomSelect();
+  return page ? page->roomUnderCursor() : -1;
+}
 
 }  // namespace vask

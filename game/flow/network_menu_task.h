@@ -14,8 +14,9 @@
 // page is taken out of the list and killed, and P becomes the pending page;
 // once P's task is active it reads the settings and becomes current.
 //
-// Pages made here: 62 the tutorial list, 64 the top page, 66 and 67 the
-// match rooms, 72 the hero customise page and 74 to 76 its preset pages;
+// Pages made here: 62 the tutorial list, 64 the top page, 65 the room
+// select page, 66 and 67 the match rooms, 72 the hero customise page and
+// 74 to 76 its preset pages;
 // other ids build nothing until their pages exist.
 //
 // Threads: the task tree's thread.
@@ -26,6 +27,7 @@
 namespace vask {
 
 class NetworkRoomPageBase;
+class NetworkRoomSelect;
 
 class NetworkMenuTask final : public MenuTaskBase {
 public:
@@ -102,7 +104,7 @@ public:
   bool isRemoteCursorDecided() const;
   bool isRoomPageCancelled() const;
   bool isRoomPageOpen() const;
-  // The room select page (65): [false, 0, -1].
+  // The room select page (65) while it is current: [false, 0, -1].
   bool isRoomListOpen() const;
   std::int32_t getRoomCount() const;
   std::int32_t getRoomUnderCursor() const;
@@ -116,6 +118,7 @@ public:
 private:
   NetworkMenuTask(ovn::TaskBase* parent, std::int32_t startPage);
   NetworkRoomPageBase* roomPage() const;
+  NetworkRoomSelect* roomSelect() const;
 
   std::int32_t lastNetworkPage_ = kTopPage;
   std::int32_t previousNetworkPage_ = kNoPage;

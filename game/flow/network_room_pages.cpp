@@ -365,7 +365,7 @@ NetworkCustomMatchRoom::NetworkCustomMatchRoom(ovn::TaskBase* parent)
 
 void NetworkCustomMatchRoom::readRoomSetup(RoomSetupData& data) {
   NetworkRoomPageBase::readRoomSetup(data);
-  chosenRoom_ = 0;
+  chosenRoom_ = data.chosenRoom();
 }
 
 void NetworkCustomMatchRoom::open() {

@@ -166,6 +166,10 @@ public:
   // anywhere else).
   std::int32_t editIndex() const { return editIndex_; }
   void setEditIndex(std::int32_t index) { editIndex_ = index; }
+  // The room select page's room under the cursor as it closed (its index
+  // in the session's room list), which the custom room page shows.
+  std::int32_t chosenRoom() const { return chosenRoom_; }
+  void setChosenRoom(std::int32_t index) { chosenRoom_ = index; }
   std::int32_t pendingSelection() const { return pendingSelection_; }
   void setPendingSelection(std::int32_t index) { pendingSelection_ = index; }
   const std::vector<std::u16string>& keptNames() const { return keptNames_; }
@@ -201,6 +205,7 @@ private:
   std::int32_t selectedRulePreset_ = 0;
   std::int32_t totals_[kTotals] = {};
   std::int32_t editIndex_ = 0;
+  std::int32_t chosenRoom_ = 0;
   std::int32_t pendingSelection_ = 0;
   std::vector<std::u16string> keptNames_;
   MenuUserDataCache menuSettings_;

@@ -50,4 +50,34 @@ std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
           file("com_g_mcode_custom_00", loop, {"t_bg_00"})};
 }
 
+std::vector<MenuLayoutFile> networkRoomListLayoutFiles() {
+  std::vector<D2bWidgetObject> group = {"m_caption_00", d2bWidgetRef("multi_p_icon_rock_00")};
+  for (int n = 0; n < 4; ++n) {
+    group.push_back(d2bWidgetRef("multi_g_room_player_left_00", {0.0f, 60.0f * static_cast<float>(n)}));
+    group.push_back(d2bWidgetRef("multi_g_room_player_right_00", {300.0f, 60.0f * static_cast<float>(n)}));
+  }
+  const std::vector<D2bSection> player = {
+      {"loop_passive", 0, 30}, {"loop_blank", 30, 60}, {"passive_to_blank", 60, 70}, {"blank_to_passive", 70, 80}};
+  const std::vector<D2bWidgetObject> row = {"m_psn_id_00", "m_title_00", d2bWidgetRef("com_g_icon_chara_00")};
+  return {file("multi_l_room_list_00", kInLoopOut, {d2bWidgetRef("multi_g_room_list_00")}),
+          file("multi_g_room_list_00", {{"loop", 0, 30}}, group),
+          file("multi_p_icon_rock_00", kInLoopOut, {"t_icon_rock_00"}),
+          file("multi_g_room_player_left_00", player, row),
+          file("multi_g_room_player_right_00", player, row)};
+}
+
+std::vector<MenuLayoutFile> networkStageIntroLayoutFiles() {
+  return {file("multi_l_intro_stage_00", kInLoopOut,
+               {d2bWidgetRef("multi_g_room_intro_stage_00"), d2bWidgetRef("multi_p_intro_stage_rule_00"),
+                d2bWidgetRef("multi_p_intro_stage_name_00"), d2bWidgetRef("multi_p_intro_stage_tips_00"),
+                "t_bg_header_00", D2bWidgetObject("n_pos_intro_stage_map", {1200.0f, 300.0f}),
+                D2bWidgetObject("n_attach_map", {40.0f, 20.0f})}),
+          file("multi_g_room_intro_stage_00", kInLoopOut,
+               {"m_side_blue_00", "m_side_red", d2bWidgetRef("multi_g_room_team_blue_00"),
+                d2bWidgetRef("multi_g_room_team_red_00")}),
+          file("multi_p_intro_stage_rule_00", kInLoopOut, {"m_regulation_00", "m_rule_00", "m_caption_00", "t_icon_rule_00"}),
+          file("multi_p_intro_stage_name_00", kInLoopOut, {"m_stage_00"}),
+          file("multi_p_intro_stage_tips_00", kInLoopOut, {"m_tips_00"})};
+}
+
 }  // namespace ovn::test

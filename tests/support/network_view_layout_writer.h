@@ -23,7 +23,23 @@
 //   "multi_g_detail_iskill_00" ("n_iskill_anim", "n_pos_iskill" at
 //   (100, 50), "com_p_iskill_custom_00" with "n_attach_iskill" at (40, 60))
 //   and "multi_g_detail_mcode_00" (its "com_g_mcode_custom_00"), each with
-//   "m_caption_page_00" and "in", "loop", "out".
+//   "m_caption_page_00" and "in", "loop", "out";
+// - the room select page's detail panel "multi_l_room_list_00" (in, loop,
+//   out) with its list group "multi_g_room_list_00" ("loop"; "m_caption_00",
+//   the lock icon "multi_p_icon_rock_00" (in 0-10, loop, out) and four each
+//   of "multi_g_room_player_left_00" and "multi_g_room_player_right_00":
+//   "loop_passive", "loop_blank", "passive_to_blank", "blank_to_passive";
+//   "m_psn_id_00", "m_title_00" and the hero icon frame
+//   "com_g_icon_chara_00" of menu_layout_writer.h, not written here);
+// - the online stage introduction "multi_l_intro_stage_00" (in, loop, out;
+//   the teams "multi_g_room_intro_stage_00" over roomLayoutFiles' team
+//   columns and "m_side_blue_00", "m_side_red"), the rule, stage name and
+//   tips panels "multi_p_intro_stage_rule_00" ("m_regulation_00",
+//   "m_rule_00", "m_caption_00", "t_icon_rule_00"),
+//   "multi_p_intro_stage_name_00" ("m_stage_00") and
+//   "multi_p_intro_stage_tips_00" ("m_tips_00"), the header
+//   "t_bg_header_00" and the map keys "n_pos_intro_stage_map" at
+//   (1200, 300) and "n_attach_map" at (40, 20)).
 
 #include <vector>
 
@@ -34,5 +50,7 @@ namespace ovn::test {
 std::vector<MenuLayoutFile> networkStatusLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomLayoutFiles();
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles();
+std::vector<MenuLayoutFile> networkRoomListLayoutFiles();
+std::vector<MenuLayoutFile> networkStageIntroLayoutFiles();
 
 }  // namespace ovn::test

@@ -385,8 +385,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   // The online menu's status view, the room view's two layouts (their room
   // widget's parts are the room's above) and the hero customise view (its
   // picture frame, setting menu and rule caption are the common menu's and
-  // the confirm window's), with the install-skill circuit it shows.
-  for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles(), networkHeroCustomizeLayoutFiles()}) {
+  // the confirm window's), with the install-skill circuit it shows; the
+  // room select page's detail panel and the online stage introduction.
+  for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles(), networkHeroCustomizeLayoutFiles(),
+                       networkRoomListLayoutFiles(), networkStageIntroLayoutFiles()}) {
     for (MenuLayoutFile& layout : layouts) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }

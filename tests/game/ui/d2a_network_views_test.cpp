@@ -23,6 +23,7 @@
 #include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
+#include "game/ui/d2a_network_room_list.h"
 #include "game/ui/d2a_obj_install_circuit.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/d2a_obj_multi_room.h"
@@ -89,7 +90,8 @@ protected:
     D2aLayoutFiles::SetUp();
     ovn::UnicodeHelper::create();
     for (auto files : {ovn::test::heroIconLayoutFiles(), ovn::test::roomLayoutFiles(),
-                       ovn::test::networkStatusLayoutFiles(), ovn::test::networkRoomLayoutFiles()}) {
+                       ovn::test::networkStatusLayoutFiles(), ovn::test::networkRoomLayoutFiles(),
+                       ovn::test::networkRoomListLayoutFiles()}) {
       for (const ovn::test::MenuLayoutFile& file : files) addFile(file.name, file.bytes);
     }
     addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
@@ -248,6 +250,108 @@ TEST_F(NetworkViewsTest, StatusHidesWithTheOutOfItsState) {
     status->execute(kViewFrame);
   }
   status->destroyNow();
+}
+
+// --------------------------------------------------------- room list view
+
+class RoomListViewTest : public NetworkViewsTest {
+protected:
+  void loadList() {
+    for (int pass = 0; pass < 300 && !list_.load(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_EQ(list_.loadStep(), 5);
+    ASSERT_NE(list_.listGroup(), nullptr);
+  }
+  static RoomDetailRecord room(bool locked, const char16_t* comment, std::initializer_list<RoomListPlayerRow> rows) {
+    RoomDetailRecord r;
+    r.locked = locked ? 1 : 0;
+    r.comment = ovn::SimpleStringWide(comment);
+    std::int32_t i = 0;
+    for (const RoomListPlayerRow& row : rows) {
+      r.players[i].shown = row.shown;
+      r.players[i].name = row.name;
+      r.players[i].heroKind = row.heroKind;
+      r.players[i].isFriend = row.isFriend;
+      ++i;
+    }
+    return r;
+  }
+  static RoomListPlayerRow shown(const char* name, std::int32_t kind, bool isFriend) {
+    RoomListPlayerRow row;
+    row.shown = 1;
+    row.name = ovn::SimpleString(name);
+    row.heroKind = kind;
+    row.isFriend = isFriend ? 1 : 0;
+    return row;
+  }
+  static const char* playing(const D2aObjBase& part) { return part.isPlaying() ? part.labelName(part.state()) : "-"; }
+  D2aNetworkRoomList list_;
+};
+
+TEST_F(RoomListViewTest, RowsLocksAndTheCommentFollowTheRoomsShown) {
+  loadList();
+  // The players sit on the left and right objects in turn.
+  EXPECT_EQ(list_.player(0).task(), list_.listGroup()->findChildByHash(ovn::crc32String("multi_g_room_player_left_00"), 0));
+  EXPECT_EQ(list_.player(3).task(), list_.listGroup()->findChildByHash(ovn::crc32String("multi_g_room_player_right_00"), 1));
+  EXPECT_STREQ(playing(list_.listLoop()), "loop");
+  list_.open();
+  EXPECT_STREQ(playing(list_.view()), "in");
+  EXPECT_TRUE(list_.isClosed());
+
+  RoomDetailRecord first = room(true, u"hello", {shown("<olfont>ann</olfont>", 3, true), shown("bo", 5, false)});
+  list_.showRoom(first);
+  // The comment comes back wrapped; the lock plays in for the first locked room.
+  EXPECT_NE(first.comment.c_str(), nullptr);
+  const std::u16string wrapped = first.comment.c_str();
+  EXPECT_NE(wrapped.find(u"hello"), std::u16string::npos);
+  EXPECT_NE(wrapped, u"hello");
+  EXPECT_EQ(textOf(list_.listGroup(), "m_caption_00"), wrapped);
+  EXPECT_STREQ(playing(list_.lockIcon()), "in");
+  EXPECT_EQ(textOf(list_.player(0).task(), "m_psn_id_00"), u"<olfont>ann</olfont>");
+  // A new row plays blank_to_passive with its friend mark coming in.
+  EXPECT_STREQ(playing(list_.player(0)), "blank_to_passive");
+  ASSERT_NE(list_.player(0).icon(), nullptr);
+  EXPECT_EQ(list_.player(0).icon()->friendMark()->state(), 1);
+  EXPECT_STREQ(playing(list_.player(2)), "loop_blank");
+
+  // The same rows again: loop_passive; the lock loops; the friend mark holds.
+  RoomDetailRecord second = room(true, u"again", {shown("<olfont>ann</olfont>", 3, true), shown("bo", 5, false)});
+  list_.showRoom(second);
+  EXPECT_STREQ(playing(list_.player(0)), "loop_passive");
+  EXPECT_EQ(list_.player(0).icon()->friendMark()->state(), 5);
+  EXPECT_STREQ(playing(list_.lockIcon()), "loop");
+
+  // A row that goes: passive_to_blank, the caller's row reset, the friend
+  // mark out; an unlocked room hides the lock.
+  RoomDetailRecord third = room(false, u"", {shown("x", 3, false)});
+  third.players[0].shown = 0;
+  third.players[0].isFriend = 1;
+  list_.showRoom(third);
+  EXPECT_STREQ(playing(list_.player(0)), "passive_to_blank");
+  EXPECT_EQ(third.players[0].heroKind, -1);
+  EXPECT_EQ(third.players[0].isFriend, 0);
+  EXPECT_EQ(third.players[0].name.c_str() ? std::string(third.players[0].name.c_str()) : std::string(), "");
+  EXPECT_EQ(list_.player(0).icon()->friendMark()->state(), 2);
+  EXPECT_FALSE(list_.lockIcon().isDisplayed());
+  // The state runs on to loop_blank.
+  for (int i = 0; i < 20; ++i) list_.update(kViewFrame);
+  EXPECT_STREQ(playing(list_.player(0)), "loop_blank");
+
+  list_.startClose();
+  EXPECT_FALSE(list_.isClosed());
+  for (int i = 0; i < 30 && !list_.isClosed(); ++i) list_.update(kViewFrame);
+  EXPECT_TRUE(list_.isClosed());
+}
+
+TEST_F(RoomListViewTest, WithoutItsLayoutTheViewLoadsAndIgnoresRequests) {
+  D2aNetworkRoomList empty;
+  addFile(D2aNetworkRoomList::kLayoutFile, ovn::test::writeD2bLayout({{"in", 0, 10}, {"out", 10, 20}}));
+  for (int pass = 0; pass < 300 && !empty.load(); ++pass) ovn::Loader::getInstance()->update();
+  EXPECT_EQ(empty.loadStep(), 5);
+  EXPECT_EQ(empty.listGroup(), nullptr);
+  RoomDetailRecord r = room(true, u"c", {shown("a", 1, true)});
+  empty.showRoom(r);
+  EXPECT_EQ(empty.player(0).icon(), nullptr);
+  EXPECT_FALSE(empty.lockIcon().isPlaying());
 }
 
 // -------------------------------------------------------------- room view
