@@ -210,10 +210,7 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       // The members its first spawn brings: the whole unit.
       unit->setMemberCountWanted(members);
       unit->setSpawnCount(members);
-      if (unitClass == 1 && members < 0) {
-        kept.queryBufferUnit = true;
-        unit->setQueryEnabled(true);
-      }
+      if (unitClass == 1 && members < 0) unit->startEndlessSupply();
 
       if (cellGiven(table, Table::kRandRot, row, &value) && value == 0) unit->setOptionBit(1);
       if (unit->hasOptionBit(1) && (unitClass == 2 || unitClass == 9)) unit->setOptionBit(2);
@@ -259,7 +256,7 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       }
       kept.paramFloat62 = paramRow >= 0 ? params.getFloat(62, paramRow) : 0.0f;
       kept.paramInt61 = paramInt(61);
-      kept.attackValue = getCurrentAtkEnemy();
+      unit->applyStageSettings();
       kept.order = 0;
 
       const std::int32_t recordsBefore = enemies->getUnitRecordCount();

@@ -1,5 +1,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 
+#include "game/database/enemy_stage_param.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +13,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/enemy_control.h"
+#include "game/database/enemy_stage_param.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
@@ -195,6 +198,13 @@ void EnemyUnitBase::setQueryEnabled(bool on) {
   queryEnabled_ = on;
   if (on) createQueryBuffer();
 }
+
+void EnemyUnitBase::startEndlessSupply() {
+  sectorRow_.queryBufferUnit = true;
+  setQueryEnabled(true);
+}
+
+void EnemyUnitBase::applyStageSettings() { sectorRow_.attackValue = getCurrentAtkEnemy(); }
 
 void EnemyUnitBase::createQueryBuffer() {
   if (querySettings_) return;

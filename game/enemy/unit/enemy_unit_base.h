@@ -286,6 +286,12 @@ public:
   // the buffer.
   bool isQueryEnabled() const { return queryEnabled_; }
   void setQueryEnabled(bool on);
+  // An endless unit (members without number) keeps its supply in the
+  // environment query buffer: switched on and made ("EQS_BUF").
+  void startEndlessSupply();
+  // The values the battle scene's stage settings give a unit: its members'
+  // attack value (the stage's enemy attack level).
+  void applyStageSettings();
   // Makes the query settings (at their defaults), the ring point buffer and
   // the obstacle probe, and passes the settings on; nothing once made.
   void createQueryBuffer();

@@ -45,6 +45,9 @@ public:
   void setDrawAxis(bool on) { drawAxis_ = on ? 1 : 0; }
   bool fitToTarget() const { return fitToTarget_ != 0; }
   void setFitToTarget(bool on) { fitToTarget_ = on ? 1 : 0; }
+  // The character viewer's camera: 0 Follow, 1 Free, 2 Pause.
+  std::int32_t charaCameraMode() const { return charaCameraMode_; }
+  void setCharaCameraMode(std::int32_t mode) { charaCameraMode_ = mode; }
   float cameraSpeed() const { return cameraSpeed_; }
   void setCameraSpeed(float speed) { cameraSpeed_ = speed; }
   bool displayD2aInActualSize() const { return displayD2aInActualSize_ != 0; }
@@ -66,6 +69,7 @@ private:
   std::int32_t viewerMode_ = kModeResource;
   std::uint8_t drawAxis_ = 0;
   std::uint8_t fitToTarget_ = 0;
+  std::int32_t charaCameraMode_ = 0;
   float cameraSpeed_ = 1.0f;
   std::uint8_t displayD2aInActualSize_ = 1;
   std::uint8_t fitEfpToParent_ = 0;

@@ -4,10 +4,13 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/database/stage_list.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "tools/debug/chara_viewer.h"
 #include "tools/debug/viewer/view_common.h"
 #include "tools/debug/viewer/view_ui.h"
 #include "tools/debug/viewer/viewer.h"
@@ -100,16 +103,53 @@ void ViewerHost::execute(float) {
     }
     case 1: {
       if (!viewer || !viewer->isActive()) return;
-      if (ViewUI* ui = ViewUI::getInstance()) ui->setup();
+      ViewUI* ui = ViewUI::getInstance();
+      if (ui) ui->setup();
+      if (ui && ui->viewerMode() == ViewUI::kModeChara) {
+        // Mode 1: the character viewer works in the battle instead of the
+        // resource views.
+        CharaViewer::create(vask::ActionPartTask::getInstance());
+        state_ = 3;
+        return;
+      }
       opened_ = viewer->openFile(hostFile, false, 0);
       echo("viewer: open " + hostFile + (opened_ ? " true" : " false"));
       state_ = 2;
       return;
     }
+    case 3: {
+      CharaViewer* chara = CharaViewer::getInstance();
+      if (!chara || !chara->isActive()) return;
+      chara->activate();
+      echo("viewer: chara viewer active");
+      state_ = 4;
+      return;
+    }
+    case 4:
+      echoCharaChanges();
+      return;
     default:
       if (viewer) echoChanges();
       return;
   }
+}
+
+void ViewerHost::echoCharaChanges() {
+  // Each battle unit the character viewer adds is reported once its
+  // members stand: its name and member count.
+  const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+  const CharaViewer* chara = CharaViewer::getInstance();
+  if (!enemies || !chara || chara->state() != CharaViewer::kIdle) return;
+  const std::int32_t units = enemies->getBattleUnitCount();
+  if (units == lastUnitCount_) return;
+  lastUnitCount_ = units;
+  if (units <= 0) return;
+  const vask::EnemyUnitBase* unit = enemies->getBattleUnit(units - 1);
+  if (!unit) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "viewer: enemy unit %s members %d", unit->getName(),
+                static_cast<int>(unit->getMemberCount()));
+  echo(line);
 }
 
 void ViewerHost::echoChanges() {

@@ -4,15 +4,18 @@
 // (after the boot's launch scene it starts the battle of the stage list's
 // first record), and once that battle runs it makes the Viewer and its tool
 // window (ViewUI) under the battle's task, sets the tool up, and opens the
-// file it was given (a resource or a ".viewer" configuration). Files dropped
+// file it was given (a resource or a ".viewer" configuration); in the tool's
+// mode 1 ("ViewerMode" 1) it makes the character viewer under the battle
+// instead and activates it once it is ready. Files dropped
 // on the window then reach the viewer through the window's dropped-file
 // function, which the viewer installs.
 //
 // With an echo installed the host reports, one line each: the viewer made,
 // the file opened, and each new set of views once all of them are active:
 // their file names, the draw orders the viewer's draw gave them, the current
-// view and the camera's eye (view 0), so a program test can follow the
-// viewer.
+// view and the camera's eye (view 0); in mode 1 the character viewer
+// active and each battle unit it adds (name, members) once it is idle again,
+// so a program test can follow the viewer.
 //
 // Threads: install/remove on the program's first thread before and after
 // the application; the tasks on the task tree's thread.
@@ -48,10 +51,12 @@ public:
 private:
   explicit ViewerHost(TaskBase* parent);
   void echoChanges();
+  void echoCharaChanges();
 
   std::int32_t state_ = 0;
   bool opened_ = false;
   std::string lastViews_;
+  std::int32_t lastUnitCount_ = 0;
 };
 
 }  // namespace ovn

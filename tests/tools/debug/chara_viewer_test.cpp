@@ -1,0 +1,363 @@
+// The character viewer over the enemy manager, the camera and the game
+// task: the member count of a spawned unit (0 read as 1, -1 endless only
+// for minion kind 1 whose column 27 is 0, with a pool of 200), the spawn
+// point lifted to the ground, the sub-area bit (none from 32 on), the viewer
+// camera's first and later switch-on, the hold of the player under the
+// bridge's mode 2 and the lock, the player lifted to 0.01, and the mob list
+// and mob detail indices that name no entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/diag/chara_viewer_state.h"
+#include "engine/diag/imgui_manager.h"
+#include "game/actor/actor_manager.h"
+#include "game/database/minion_param.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/area/enemy_sub_area.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/camera/camera_fixture.h"
+#include "tests/game/enemy/minion_cells.h"
+#include "tests/support/task_frames.h"
+#include "tools/debug/chara_viewer.h"
+#include "tools/debug/viewer/view_ui.h"
+
+namespace ovn {
+namespace chara_viewer_test {
+
+namespace minion_cells = vask::test::minion_cells;
+
+using vask::ActorBase;
+using vask::EnemyManager;
+using vask::EnemyUnitBase;
+
+constexpr std::int32_t kArea = 0x51A;
+
+// A minion row of (kind, level) whose column 27 holds endless.
+std::vector<vask::test::minion_cells::KeyedCell> minionRow(std::int32_t kind, std::int32_t level,
+                                                          std::int32_t endless) {
+  using namespace vask::test::minion_cells;
+  std::vector<KeyedCell> row(93, f(0.0f));
+  row[0] = i(kind);
+  row[1] = i(level);
+  for (std::int32_t c : {3, 4, 17, 18, 20, 24, 28, 29, 30, 60, 61}) row[static_cast<std::size_t>(c)] = i(0);
+  row[27] = i(endless);
+  row[55] = f(2.0f);
+  row[56] = f(3.0f);
+  row[57] = f(0.5f);
+  return row;
+}
+
+class CharaViewerTest : public vask::test::CameraFixture {
+protected:
+  void SetUp() override {
+    CameraFixture::SetUp();
+    using namespace vask::test::minion_cells;
+    std::vector<std::string> columns;
+    for (std::int32_t c = 0; c < 93; ++c) columns.push_back("c" + std::to_string(c));
+    const std::int32_t kindA1 = vask::minionEquipmentKind(501);
+    const std::int32_t kindA2 = vask::minionEquipmentKind(502);
+    ASSERT_EQ(kindA1, 1);
+    ASSERT_NE(kindA2, 1);
+    minion_cells::addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+            {dbCellTable("MINION_PARAM", columns,
+                         {minionRow(kindA1, 1, 0), minionRow(kindA1, 2, 1), minionRow(kindA2, 1, 0)})});
+    for (EnemyManager::MinionFile file : {EnemyManager::kModelFile, EnemyManager::kSectorFile,
+                                          EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
+                                          EnemyManager::kConfigFile}) {
+      minion_cells::addFile(EnemyManager::kMinionFilePaths[file], {});
+    }
+    const std::string json = "{}";
+    platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json.data(), json.size());
+    ImguiManager::createInstance();
+    ASSERT_NE(vask::ActorManager::createInstance(&root_), nullptr);
+    enemies_ = EnemyManager::create(&root_);
+    for (int pass = 0; pass < 1000 && !enemies_->query(); ++pass) settle();
+    ASSERT_TRUE(enemies_->query());
+    game_ = vask::GameTask::createInstance(&root_);
+    areas_ = vask::EnemyAreaManager::createInstance(&root_);
+    camera_ = &start();
+    camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{0.0f, 2.0f, 0.0f, 1.0f}, 0);
+    ui_ = ViewUI::create(&root_);
+    ui_->setViewerMode(ViewUI::kModeChara);
+    viewer_ = CharaViewer::create(&root_);
+    ASSERT_NE(viewer_, nullptr);
+    ASSERT_TRUE(viewer_->query());
+    viewer_->activate();
+  }
+  void TearDown() override {
+    EnemyManager::destroy();
+    vask::EnemyAreaManager::destroy();
+    root_.destroyChildren();
+    ImguiManager::destroyInstance();
+    CameraFixture::TearDown();
+  }
+  void frame() { test::runExecuteFrame(&root_); }
+  EnemyUnitBase* lastUnit() const {
+    const std::int32_t n = enemies_->getBattleUnitCount();
+    return n > 0 ? enemies_->getBattleUnit(n - 1) : nullptr;
+  }
+  // A ready actor of the hero category as the game task's player.
+  vask::test::RecordingActor* player() {
+    auto* made = new ("RecordingActor") vask::test::RecordingActor(&root_, "PLAYER", ActorBase::kCategoryHero, log_);
+    made->addFlags2(CharaViewer::kReadyFlag);
+    game_->setPlayer(made);
+    return made;
+  }
+
+  EnemyManager* enemies_ = nullptr;
+  vask::GameTask* game_ = nullptr;
+  vask::EnemyAreaManager* areas_ = nullptr;
+  vask::CameraController* camera_ = nullptr;
+  ViewUI* ui_ = nullptr;
+  CharaViewer* viewer_ = nullptr;
+  vask::test::Log log_;
+};
+
+TEST_F(CharaViewerTest, TheViewerIsMarkedOpenWhileItExists) {
+  EXPECT_EQ(CharaViewer::create(nullptr), viewer_);
+  EXPECT_EQ(CharaViewer::create(&root_), viewer_);  // one instance
+  EXPECT_TRUE(isCharaViewerOpen());
+  viewer_->destroyNow();
+  EXPECT_EQ(CharaViewer::getInstance(), nullptr);
+  EXPECT_FALSE(isCharaViewerOpen());
+}
+
+TEST_F(CharaViewerTest, TheEnemyNumberGivesTheUnitsMembersAndOnlyKindOneWithColumn27AtZeroStaysEndless) {
+  struct Case {
+    std::int32_t enemyNumber;
+    std::int32_t kindId;
+    std::int32_t variation;
+    std::int32_t members;
+  };
+  const Case cases[] = {
+      {0, 501, 1, 1},    // 0 reads as one member
+      {5, 501, 1, 5},    //
+      {-1, 502, 1, 1},   // another minion kind: one member
+      {-1, 501, 2, 1},   // kind 1 whose column 27 is set: one member
+      {-1, 501, 1, -1},  // endless
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.enemyNumber << " " << c.kindId << " " << c.variation);
+    viewer_->setEnemyNumber(c.enemyNumber);
+    const std::int32_t requestsBefore = enemies_->getSpawnRequestCount();
+    ASSERT_TRUE(viewer_->spawnEnemyUnit(c.kindId, c.variation, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+    const EnemyUnitBase* unit = lastUnit();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getMemberCountWanted(), c.members);
+    EXPECT_EQ(unit->getUnitKind(), c.kindId);
+    EXPECT_STREQ(unit->getName(), "ENEMY_A1");  // the chosen enemy index's name (index 0)
+    ASSERT_EQ(enemies_->getSpawnRequestCount(), requestsBefore + 1);
+    EXPECT_EQ(enemies_->getSpawnRequest(requestsBefore)->count, c.members);
+    const bool endless = c.members < 0;
+    EXPECT_EQ((unit->getStatusBits() & EnemyUnitBase::kStatusSingleRespawn) != 0, endless);
+    EXPECT_EQ(unit->isQueryEnabled(), endless);
+    EXPECT_EQ(enemies_->hasPoolBucket(c.kindId, c.variation), endless);
+    if (endless) {
+      EXPECT_EQ(unit->getRespawnsLeft(), 0);
+      EXPECT_EQ(vask::ActorManager::getInstance()->getActorCount(ActorBase::kCategoryEnemy),
+                CharaViewer::kEndlessPoolSize);
+    }
+  }
+  // A second endless unit of the same pair adds no pool.
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  EXPECT_EQ(vask::ActorManager::getInstance()->getActorCount(ActorBase::kCategoryEnemy), CharaViewer::kEndlessPoolSize);
+}
+
+TEST_F(CharaViewerTest, SpawnsWithoutMinionKindOrRowMakeNothing) {
+  EXPECT_FALSE(viewer_->spawnEnemyUnit(12345, 1, math::Vector4{}));  // no minion kind
+  EXPECT_FALSE(viewer_->spawnEnemyUnit(501, 77, math::Vector4{}));   // no row of that variation
+  EXPECT_EQ(enemies_->getBattleUnitCount(), 0);
+  // An enemy index outside the table: the request runs and ends, nothing spawned.
+  viewer_->setEnemyIndex(12);
+  ASSERT_TRUE(viewer_->requestState(CharaViewer::kEnemyUnit));
+  frame();
+  frame();
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+  EXPECT_EQ(enemies_->getBattleUnitCount(), 0);
+}
+
+TEST_F(CharaViewerTest, TheEnemyUnitRequestSpawnsEighteenAheadOfTheEyeAndLiftsAPointBelowGroundToZero) {
+  // The camera looks down: 18 along the view from (0, 2, -10) lies below y 0.
+  camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{0.0f, -2.0f, -7.0f, 1.0f}, 0);
+  const math::Vector4 point = viewer_->spawnPoint();
+  EXPECT_NEAR(point.y, 2.0f - 18.0f * 0.8f, 1e-4f);
+  EXPECT_NEAR(point.z, -10.0f + 18.0f * 0.6f, 1e-4f);
+  // The tool window lists the kind's variations (the last one is taken)
+  // before it asks.
+  viewer_->setEnemyIndex(0);
+  viewer_->enemyVariations(0);
+  ASSERT_TRUE(viewer_->requestState(CharaViewer::kEnemyUnit));
+  EXPECT_FALSE(viewer_->requestState(CharaViewer::kMob));  // busy
+  frame();
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 1);
+  const EnemyUnitBase* unit = lastUnit();
+  EXPECT_FLOAT_EQ(unit->getPosition().y, 0.0f);
+  EXPECT_NEAR(unit->getPosition().z, point.z, 1e-4f);
+  EXPECT_FLOAT_EQ(unit->getHomePosition().y, 0.0f);
+  EXPECT_EQ(unit->getMemberCountWanted(), 1);  // the default enemy number
+  EXPECT_EQ(unit->getRespawnsLeft(), -1);      // the default respawn count
+}
+
+TEST_F(CharaViewerTest, TheSubAreaBitIsAddedOnlyForSubAreasZeroTo31) {
+  areas_->setSubArea(kArea);
+  vask::EnemySubArea* sub = areas_->addSubArea(kArea, 3);
+  ASSERT_NE(sub, nullptr);
+  areas_->addRangeCircle(kArea, 3, math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 50.0f, 0);
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{1.0f, 0.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(lastUnit()->getSubAreaMask(), 1u << 3);
+  for (const std::int32_t index : {32, 40, 1000}) {
+    SCOPED_TRACE(index);
+    sub->subAreaIndex = index;  // a record no mask bit can name
+    ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(lastUnit()->getSubAreaMask(), 0u);
+  }
+  // Outside every sub area (-1): no bit either.
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{500.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(lastUnit()->getSubAreaMask(), 0u);
+}
+
+TEST_F(CharaViewerTest, TheFirstSwitchOfTheViewerCameraKeepsItsViewAndLaterOnesStartFromTheCurrentView) {
+  const vask::CameraUnitPtr& unit = camera_->defaultUnit();
+  ASSERT_TRUE(unit);
+  auto setUnitEye = [&](float x) {
+    vask::CameraParams record;
+    camera_->getDefaultUnitRecord(record);
+    record.eye = math::Vector4{x, 7.0f, 7.0f, 1.0f};
+    camera_->setDefaultUnitRecord(record);
+  };
+  auto unitEyeX = [&] {
+    vask::CameraParams record;
+    camera_->getDefaultUnitRecord(record);
+    return record.eye.x;
+  };
+  ASSERT_FALSE(vask::isCameraUnitActive(unit));
+  setUnitEye(33.0f);
+  viewer_->applyCameraMode(CharaViewer::kCameraFree);
+  EXPECT_TRUE(vask::isCameraUnitActive(unit));
+  EXPECT_FLOAT_EQ(unitEyeX(), 33.0f);  // first switch-on: left where it was
+  EXPECT_TRUE(viewer_->cameraSwitchedBefore());
+
+  // While it stays on nothing is reset.
+  setUnitEye(44.0f);
+  viewer_->applyCameraMode(CharaViewer::kCameraFree);
+  EXPECT_FLOAT_EQ(unitEyeX(), 44.0f);
+
+  // Off, then on again: it starts from the current view (eye x 0).
+  camera_->deactivateDefaultUnit();
+  setUnitEye(55.0f);
+  viewer_->applyCameraMode(CharaViewer::kCameraFree);
+  EXPECT_TRUE(vask::isCameraUnitActive(unit));
+  EXPECT_FLOAT_EQ(unitEyeX(), 0.0f);
+
+  // Pause holds every unit.
+  viewer_->applyCameraMode(CharaViewer::kCameraPause);
+  EXPECT_TRUE(vask::isCameraUnitHeld(unit));
+  // Free clears the hold of the viewer camera.
+  viewer_->applyCameraMode(CharaViewer::kCameraFree);
+  EXPECT_FALSE(vask::isCameraUnitHeld(unit));
+}
+
+TEST_F(CharaViewerTest, BridgeModeTwoOrTheLockHoldsThePlayer) {
+  vask::test::RecordingActor* actor = player();
+  ImguiManager* bridge = ImguiManager::instance_;
+  ASSERT_NE(bridge, nullptr);
+  struct Case {
+    std::int32_t mode;
+    bool lock;
+    bool held;
+  };
+  for (const Case c : {Case{1, false, false}, Case{2, false, true}, Case{1, true, true}, Case{2, true, true},
+                       Case{0, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.lock);
+    bridge->setMode(c.mode);
+    viewer_->setCharacterLock(c.lock);
+    frame();
+    EXPECT_EQ(actor->hasActorFlag(CharaViewer::kHoldFlag), c.held);
+  }
+  // Not in the character mode: the per-frame work does nothing.
+  bridge->setMode(2);
+  ui_->setViewerMode(ViewUI::kModeResource);
+  actor->removeActorFlags(CharaViewer::kHoldFlag);
+  frame();
+  EXPECT_FALSE(actor->hasActorFlag(CharaViewer::kHoldFlag));
+}
+
+TEST_F(CharaViewerTest, ThePlayerIsPlacedAtTheCameraTargetLiftedTo0_01WhenBelowGround) {
+  vask::test::RecordingActor* actor = player();
+  actor->addActorFlags(CharaViewer::kHoldFlag);
+  for (const float y : {-3.0f, 4.0f}) {
+    SCOPED_TRACE(y);
+    camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{1.0f, y, 2.0f, 1.0f}, 0);
+    // The direct road's last step places the player once it is set up.
+    ASSERT_TRUE(viewer_->requestState(14));
+    frame();
+    EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+    EXPECT_FLOAT_EQ(actor->getPosition().y, y < 0.0f ? 0.01f : y);
+    EXPECT_FLOAT_EQ(actor->getPosition().x, 1.0f);
+    EXPECT_FALSE(actor->hasActorFlag(CharaViewer::kHoldFlag));
+  }
+}
+
+TEST_F(CharaViewerTest, MobIndicesThatNameNoEntryDoNothing) {
+  EXPECT_EQ(viewer_->mobListSize(), 0);
+  for (const std::int32_t n : {-1, 0, 1, 50}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(viewer_->removeMob(n));
+    EXPECT_FALSE(viewer_->releaseMob(n));
+    EXPECT_EQ(viewer_->mobAt(n), nullptr);
+    viewer_->setMobDetail(n);
+    viewer_->buildMobDetail();
+    EXPECT_FALSE(viewer_->mobDetailFilled());
+  }
+  // The mob request with the count at the end of the list (no entry there)
+  // releases nothing; a row outside the table makes no mob and the request
+  // ends.
+  viewer_->setMobRow(CharaViewer::kMobRowCount);
+  ASSERT_TRUE(viewer_->requestState(CharaViewer::kMob));
+  frame();
+  frame();
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+  EXPECT_EQ(viewer_->mobCount(), 0);
+  EXPECT_EQ(viewer_->mobListSize(), 0);
+}
+
+TEST_F(CharaViewerTest, TheMobTableCoversTheCharactersTwiceWithTheirFiles) {
+  const CharaViewer::MobRow* first = CharaViewer::mobRow(0);
+  const CharaViewer::MobRow* gallery = CharaViewer::mobRow(28 + 26);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(CharaViewer::mobRow(CharaViewer::kMobRowCount), nullptr);
+  EXPECT_EQ(CharaViewer::mobRow(-1), nullptr);
+  EXPECT_EQ(first->charaId, 1);
+  EXPECT_STREQ(first->characterFile, "resource/common/character/ch001_m01_00.chr");
+  EXPECT_STREQ(first->motionFile, "mc_event_ch001.bin");
+  EXPECT_EQ(gallery->charaId, 301);
+  EXPECT_STREQ(gallery->motionFile, "mc_gallery_ch301.bin");
+  EXPECT_EQ(std::string(gallery->name).find("_GALLERY"), std::string(gallery->name).size() - 8);
+  EXPECT_EQ(viewer_->mobNames().count(), 56u);
+  EXPECT_EQ(viewer_->enemyNames().count(), 12u);
+  EXPECT_EQ(viewer_->enemyNames()[11], "BOSS_ROBO");
+}
+
+TEST_F(CharaViewerTest, EnemyVariationsListTheKindsRowsAndTheLastBecomesTheVariation) {
+  const SimpleStringVector& list = viewer_->enemyVariations(0);
+  ASSERT_EQ(list.count(), 2u);
+  EXPECT_EQ(list[0], "1");
+  EXPECT_EQ(list[1], "2");
+  EXPECT_EQ(viewer_->variationOf(0), 2);
+  viewer_->setEnemyIndex(0);
+  viewer_->setEnemyVariation(0, 0);
+  EXPECT_EQ(viewer_->variationOf(0), 1);
+  viewer_->setEnemyVariation(0, 9);  // no such row: kept
+  EXPECT_EQ(viewer_->variationOf(0), 1);
+  EXPECT_EQ(viewer_->enemyVariations(20).count(), 0u);
+  EXPECT_EQ(viewer_->enemyVariations(-1).count(), 0u);
+}
+
+}  // namespace chara_viewer_test
+}  // namespace ovn
