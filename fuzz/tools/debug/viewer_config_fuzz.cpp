@@ -80,6 +80,8 @@ World& world() {
 }
 
 void frame(ovn::TaskBase& root) {
+  // The program's views load their files: one loader pass a frame.
+  ovn::Loader::getInstance()->update();
   root.queryChildren();
   root.updatePauseFlags(false);
   ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhaseExecute, 1.0f / 30.0f);

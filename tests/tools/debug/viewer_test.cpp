@@ -365,7 +365,7 @@ TEST_F(ViewerTest, BrokenConfigurationsFailTheirEntryOrOpenNothing) {
       // A camera child without its lane or with a bad number fails that
       // entry only; an entry whose kind has no view opens nothing.
       {"bad camera", "<V><ViewCamera value=\"\"><position x=\"9\" y=\"1e\" z=\"1\"/></ViewCamera>"
-                     "<Model value=\"m.mdl\"/><Chara value=\"b.chr\"/></V>",
+                     "<Event value=\"e.csv\"/><Chara value=\"b.chr\"/></V>",
        1, 0.0f},
       {"missing lane", "<V><ViewCamera value=\"\"><position x=\"9\" z=\"1\"/></ViewCamera></V>", 0, 0.0f},
       {"good camera", "<V><ViewCamera value=\"\"><position x=\"9\" y=\"-1.5\" z=\"1\"/></ViewCamera></V>", 0, 9.0f},

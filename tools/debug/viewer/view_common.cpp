@@ -108,6 +108,22 @@ void readXmlInt(std::int32_t& out, const XmlElement* element) {
   if (attributeText(element, "value", text)) parseXmlInt(text.c_str(), out);
 }
 
+void readXmlBool(std::uint8_t& out, const XmlElement* element) {
+  std::string text;
+  if (attributeText(element, "value", text)) out = text == "true" ? 1 : 0;
+}
+
+bool readXmlString(std::string& out, const XmlElement* element) { return attributeText(element, "value", out); }
+
+void readXmlColor(math::Vector4& color, const XmlElement* element) {
+  if (!element) return;
+  std::string text;
+  if (attributeText(element, "r", text)) parseXmlFloat(text.c_str(), color.x);
+  if (attributeText(element, "g", text)) parseXmlFloat(text.c_str(), color.y);
+  if (attributeText(element, "b", text)) parseXmlFloat(text.c_str(), color.z);
+  if (attributeText(element, "a", text)) parseXmlFloat(text.c_str(), color.w);
+}
+
 XmlElement* makeXmlStringElement(const char* name, const char* text) {
   XmlElement* element = XmlElement::create(name ? name : "");
   if (element) element->appendAttribute(XmlAttribute::create("value", text ? text : ""));
@@ -132,6 +148,26 @@ XmlElement* makeXmlVectorElement(const char* name, const math::Vector4& vector) 
 
 XmlElement* makeXmlBoolElement(const char* name, bool value) {
   return makeXmlStringElement(name, value ? "true" : "false");
+}
+
+XmlElement* makeXmlFloatElement(const char* name, float value) {
+  std::string text;
+  return makeXmlStringElement(name, toStdString(text, value).c_str());
+}
+
+XmlElement* makeXmlColorElement(const char* name, const math::Vector4& color) {
+  XmlElement* element = XmlElement::create(name ? name : "");
+  if (!element) return nullptr;
+  std::string text;
+  element->appendAttribute(XmlAttribute::create("r", toStdString(text, color.x)));
+  element->appendAttribute(XmlAttribute::create("g", toStdString(text, color.y)));
+  element->appendAttribute(XmlAttribute::create("b", toStdString(text, color.z)));
+  element->appendAttribute(XmlAttribute::create("a", toStdString(text, color.w)));
+  return element;
+}
+
+XmlElement* makeXmlStdStringElement(const char* name, const std::string& text) {
+  return makeXmlStringElement(name, text.c_str());
 }
 
 // ---- ViewCommon ------------------------------------------------------------------------------

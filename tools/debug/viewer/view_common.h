@@ -154,6 +154,14 @@ float readXmlFloatChild(float fallback, const XmlElement* element, const char* n
 // The element's "value"; nothing for a null element or a bad number.
 void readXmlFloat(float& out, const XmlElement* element);
 void readXmlInt(std::int32_t& out, const XmlElement* element);
+// The element's "value" is exactly "true" (true) or anything else (false);
+// nothing for a null element or a missing attribute.
+void readXmlBool(std::uint8_t& out, const XmlElement* element);
+// The element's "value" text; false (out unchanged) without one.
+bool readXmlString(std::string& out, const XmlElement* element);
+// Lanes from the attributes "r", "g", "b" and "a"; a missing attribute or a
+// bad number keeps that lane.
+void readXmlColor(math::Vector4& color, const XmlElement* element);
 // A number as the configuration file writes it: optional spaces, a sign,
 // digits with at most one point (a float) or none (an int), nothing after.
 // False (out unchanged) for anything else, or for an int out of range.
@@ -164,5 +172,11 @@ XmlElement* makeXmlIntElement(const char* name, std::int32_t value);
 XmlElement* makeXmlStringElement(const char* name, const char* text);
 XmlElement* makeXmlVectorElement(const char* name, const math::Vector4& vector);
 XmlElement* makeXmlBoolElement(const char* name, bool value);
+// "value" = the float in the string stream's default form.
+XmlElement* makeXmlFloatElement(const char* name, float value);
+// "r", "g", "b" and "a" of the colour's lanes x, y, z, w.
+XmlElement* makeXmlColorElement(const char* name, const math::Vector4& color);
+// "value" = the text.
+XmlElement* makeXmlStdStringElement(const char* name, const std::string& text);
 
 }  // namespace ovn

@@ -1,5 +1,8 @@
 #include "tools/debug/viewer/view_ui.h"
 
+#include <iterator>
+
+#include "engine/diag/imgui_manager.h"
 #include "tools/debug/viewer/viewer.h"
 
 namespace ovn {
@@ -35,6 +38,19 @@ void ViewUI::setup() {
 }
 
 void ViewUI::buildDetailPanel(const char* name) { detailName_ = name ? name : ""; }
+
+void ViewUI::showError(const char* name, std::int32_t kind) {
+  static const char* const kMessages[] = {" をロードできませんでした。ファイル名を確認してください。",
+                                          " はすでにロードされています。", " は存在しないので削除できません。",
+                                          " のカメラアニメーションが見つかりません。"};
+  if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kMessages))) return;
+  const std::string line = std::string(name ? name : "") + kMessages[kind];
+  if (ImguiManager* bridge = ImguiManager::instance_) {
+    bridge->addWindow("Viewer Error Log", 800, 200, 1100.0f, 850.0f, 0, 0, 0.0f);
+    bridge->addText(line.c_str());
+  }
+  errorLines_.push_back(line);
+}
 
 // ---- ViewMenu --------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/app/task_base.h"
 
@@ -62,6 +63,11 @@ public:
   // The detail panel of the opened file name (the current view's panel).
   void buildDetailPanel(const char* name);
   const std::string& detailName() const { return detailName_; }
+  // The error log (window "Viewer Error Log"): name followed by the
+  // message of kind (0 not loaded, 1 already loaded, 2 not there to
+  // remove, 3 no camera animation); any other kind adds nothing.
+  void showError(const char* name, std::int32_t kind);
+  const std::vector<std::string>& errorLines() const { return errorLines_; }
 
 private:
   explicit ViewUI(TaskBase* parent);
@@ -76,6 +82,7 @@ private:
   std::uint8_t ready_ = 0;
   std::uint8_t loadingShown_ = 0;
   std::string detailName_;
+  std::vector<std::string> errorLines_;
 };
 
 class ViewMenu final : public TaskBase {
