@@ -425,7 +425,8 @@ void NetworkRoomTask::broadcastPhase() {
 void NetworkRoomTask::shareCursor(std::int32_t cursor) {
   NetMatching* m = match();
   if (!m) return;
-  const std::int32_t held = clampTo(cursor, 0, NetMatching::kPlayerSlots - 1);
+  // A member slot, a dialog button or the AI choice's grid index.
+  const std::int32_t held = clampTo(cursor, 0, NetTask::kHeroOrderCount - 1);
   const bool changed = held != m->startSelection();
   m->setStartSelection(held, m->startValue(), m->startChanged() || changed, m->startSpecial());
   if (changed) settingsChanged_ = true;
@@ -792,7 +793,7 @@ void NetworkRoomTask::stepInRoom() {
         const std::int32_t phase = m->startValue();
         if (!host && (phase == kPhaseSlotSelect || phase == kPhaseAiChoice)) {
           closeWaitMessage();
-          if (pages) pages->startSlotSelect(false, sharedCursor());
+          if (pages) pages->startSlotSelect(false, m->startSelection());
           lastRoomPhase_ = phase;
           setState(kRoomSlotSelectGuest);
         } else if (!host && phase == kPhaseStageSelect) {
@@ -1068,17 +1069,19 @@ void NetworkRoomTask::stepSlotSelectGuest() {
     return;
   }
   if (phase == lastRoomPhase_) {
+    // The host's cursor as it came: the member tools ignore one outside
+    // their slots or grid rather than take its nearest.
     if (m->startSpecial()) {
-      pages->decideRemoteCursor(sharedCursor());
+      pages->decideRemoteCursor(m->startSelection());
       m->setStartSelection(m->startSelection(), phase, m->startChanged(), false);
     } else if (m->startChanged()) {
-      pages->moveRemoteCursor(sharedCursor());
+      pages->moveRemoteCursor(m->startSelection());
       m->setStartSelection(m->startSelection(), phase, false, m->startSpecial());
     }
   } else if (phase == kPhaseAiChoice || phase == kPhaseSlotSelect) {
     lastRoomPhase_ = phase;
     if (phase == kPhaseAiChoice) pages->startAiChoice();
-    else pages->startSlotSelect(false, sharedCursor());
+    else pages->startSlotSelect(false, m->startSelection());
     return;
   }
   if (phase == kPhaseStageSelect) {

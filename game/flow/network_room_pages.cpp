@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/online/matching.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/network_member_slots.h"
@@ -11,6 +12,7 @@
 #include "game/flow/room_setup_data.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/save/playable_chara.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_room.h"
@@ -35,6 +37,18 @@ bool ownReady() {
   NetMatching* m = NetMatching::getInstance();
   return m && m->ownRecord().isReady();
 }
+
+bool isHostMachine() {
+  const ovn::Matching* s = ovn::Matching::getInstance();
+  return !s || s->isHost();
+}
+
+// The room's start key (menu key 6) also opens the host's side swap and
+// closes its slot select once every slot is filled.
+bool isMenuKeySkipTriggered() { return isMenuKeyTriggered(kMenuKeySkip); }
+
+// Character 30 is never an AI hero.
+constexpr std::int32_t kCharaLeftOutOfAi = 30;
 
 }  // namespace
 
@@ -361,11 +375,35 @@ NetworkQuickMatchRoom::NetworkQuickMatchRoom(ovn::TaskBase* parent)
 // ---- NetworkCustomMatchRoom ----
 
 NetworkCustomMatchRoom::NetworkCustomMatchRoom(ovn::TaskBase* parent)
-    : NetworkRoomPageBase(parent, "NetworkCustomMatchRoom", kPageId) {}
+    : NetworkRoomPageBase(parent, "NetworkCustomMatchRoom", kPageId) {
+  memberSelect_ = D2aNetworkRoom::create(this, 1);
+}
+
+bool NetworkCustomMatchRoom::isLoaded() {
+  if (!NetworkRoomPageBase::isLoaded()) return false;
+  if (!aiOverlay_.load()) return false;
+  if (!toolsBound_) {
+    slotSelect_.setView(memberSelect_);
+    sideSwap_.setView(memberSelect_);
+    aiOverlay_.setTakesInput(isHostMachine());
+    toolsBound_ = true;
+  }
+  return true;
+}
+
+void NetworkCustomMatchRoom::draw(float dt) {
+  NetworkRoomPageBase::draw(dt);
+  if (phase_ == 6) aiOverlay_.draw();
+}
 
 void NetworkCustomMatchRoom::readRoomSetup(RoomSetupData& data) {
   NetworkRoomPageBase::readRoomSetup(data);
   chosenRoom_ = data.chosenRoom();
+}
+
+std::int32_t NetworkCustomMatchRoom::duplicationRule() const {
+  const NetMatching* m = NetMatching::getInstance();
+  return m ? m->roomValue(5) : 2;
 }
 
 void NetworkCustomMatchRoom::open() {
@@ -373,31 +411,107 @@ void NetworkCustomMatchRoom::open() {
   roomClosing_ = aiChoiceNext_ = keyHelpPending_ = false;
   ruleCheckOpen_ = false;
   if (phase_ != 8) phase_ = 0;
+  // A client entering while the host fills slots follows the host's step.
+  const NetMatching* m = NetMatching::getInstance();
+  if (!m || isHostMachine() || phase_ == 8) return;
+  switch (m->startValue()) {
+    case NetworkRoomTask::kPhaseSlotSelect: startSlotSelect(false, m->startSelection()); break;
+    case NetworkRoomTask::kPhaseAiChoice: startAiChoiceNow(); break;
+    case NetworkRoomTask::kPhaseStageSelect:
+      if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->hideAll();
+      break;
+    default: break;
+  }
+}
+
+void NetworkCustomMatchRoom::startClose() {
+  NetworkRoomPageBase::startClose();
+  if (slotSelect_.isShown()) slotSelect_.close();
+  if (sideSwap_.isShown()) sideSwap_.close();
+  if (aiOverlay_.isRunning()) aiOverlay_.close();
+  ruleCheckOpen_ = false;
 }
 
 void NetworkCustomMatchRoom::handleInput() {
+  if (locked_) return;
+  switch (phase_) {
+    case 0: break;
+    case 3:
+      if (!isHostMachine()) return;
+      slotSelect_.handleInput();
+      if (!slotSelect_.isOpen()) return;
+      if (isMenuKeyTriggered(kMenuKeyAuto)) {
+        fillRandomAiHeroes();
+        playUiSound(kSoundSelect);
+        if (D2aNetworkRoom* view = slotSelect_.view()) view->refreshMembers(false);
+        slotSelect_.refreshAllSlots();
+        slotSelect_.refreshMessage();
+      } else if (isMenuKeySkipTriggered() && slotSelect_.firstEmptySlot() < 0) {
+        slotSelect_.close();
+        roomClosing_ = true;
+      }
+      return;
+    case 5: sideSwap_.handleInput(); return;
+    case 6: aiOverlay_.handleInput(); return;
+    default: return;
+  }
   NetworkRoomPageBase::handleInput();
-  if (phase_ != 0 || inputHandled_ || locked_ || isBusy()) return;
+  if (inputHandled_ || locked_ || isBusy()) return;
   if (isMenuKeyTriggered(kMenuKeyAuto)) {
     playUiSound(kSoundSelect);
     ruleCheckOpen_ = true;
     phase_ = 1;
+  } else if (isMenuKeySkipTriggered() && isHostMachine() && !ownReady()) {
+    // The side swap: the host moves a member to the other side.
+    sideSwap_.setDuplicationRule(duplicationRule());
+    sideSwap_.setInputEnabled(true);
+    sideSwap_.open();
+    phase_ = 4;
   }
 }
 
 bool NetworkCustomMatchRoom::isLeftByCancel() const {
   switch (phase_) {
     case 0: return NetworkRoomPageBase::isLeftByCancel();
+    case 3: return slotSelect_.result() == RoomSlotSelect::kResultCancelled;
+    case 6: return aiOverlay_.isCancelled();
     case 7: return true;
     default: return false;
   }
 }
 
+std::int32_t NetworkCustomMatchRoom::getCursor() const {
+  switch (phase_) {
+    case 2:
+    case 3: return MemberSlotController::memberOfSlot(slotSelect_.cursor());
+    case 6: return aiOverlay_.gridIndex();
+    default: return NetworkRoomPageBase::getCursor();
+  }
+}
+
+void NetworkCustomMatchRoom::slotSelectClosed() {
+  switch (slotSelect_.result()) {
+    case RoomSlotSelect::kResultAiChoice: startAiChoiceNow(); break;
+    case RoomSlotSelect::kResultCancelled: phase_ = 7; break;
+    default:
+      if (roomClosing_) {
+        phase_ = 8;
+      } else if (aiChoiceNext_) {
+        aiChoiceNext_ = false;
+        startAiChoiceNow();
+      } else {
+        phase_ = 7;
+      }
+      break;
+  }
+}
+
 void NetworkCustomMatchRoom::stepRoom() {
   NetworkRoomPageBase::stepRoom();
+  constexpr float kFrame = 1.0f / 30.0f;
   switch (phase_) {
     case 0:
-      if (keyHelpPending_) {
+      if (keyHelpPending_ && !isAnyDialogOpen()) {
         refreshKeyHelp();
         keyHelpPending_ = false;
       }
@@ -412,10 +526,42 @@ void NetworkCustomMatchRoom::stepRoom() {
       break;
     case 2:
     case 3:
-      // No slot select to run: it closes without a result.
-      phase_ = roomClosing_ ? 8 : 7;
+      slotSelect_.update(kFrame);
+      if (slotSelect_.isOpen()) phase_ = 3;
+      else if (slotSelect_.isClosed()) slotSelectClosed();
       break;
-    case 6: phase_ = 2; break;
+    case 4:
+    case 5:
+      sideSwap_.update(kFrame);
+      if (sideSwap_.isOpen()) {
+        phase_ = 5;
+      } else if (sideSwap_.isClosed()) {
+        refreshKeyHelp();
+        phase_ = 0;
+      }
+      break;
+    case 6: {
+      aiOverlay_.update(kFrame);
+      if (aiOverlay_.isRunning() && aiOverlay_.isDecideFinished()) aiOverlay_.close();
+      if (!aiOverlay_.isFinished()) break;
+      const bool host = isHostMachine();
+      // Only the host's choice fills the slot; a client's view follows the
+      // host's records.
+      const std::int32_t member = slotSelect_.decidedMember();
+      if (host && aiOverlay_.isDecided() && aiOverlay_.resultHero() > 0 && member >= 0 && member < kSlots) {
+        const ovn::Matching* s = ovn::Matching::getInstance();
+        if (!s || !s->isMemberPresent(member)) applyAiHero(member, aiOverlay_.resultHero());
+      }
+      if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->applyPending(0xFFFFFFFFu, true);
+      slotSelect_.setInputEnabled(host);
+      if (!host) {
+        const NetMatching* m = NetMatching::getInstance();
+        slotSelect_.setCursor(MemberSlotController::slotOfMember(m ? m->startSelection() : -1));
+      }
+      phase_ = 2;
+      slotSelect_.open();
+      break;
+    }
     case 7:
       keyHelpPending_ = true;
       phase_ = 0;
@@ -429,20 +575,45 @@ void NetworkCustomMatchRoom::lockRoom() {
   phase_ = 8;
 }
 
-void NetworkCustomMatchRoom::startSlotSelect(bool, std::int32_t) {
-  if (phase_ == 6 || phase_ == 2 || phase_ == 3 || phase_ == 8) return;
+void NetworkCustomMatchRoom::startSlotSelect(bool cursorOwner, std::int32_t member) {
+  if (phase_ == 8) return;
+  if (member >= 0 && member < kSlots) slotSelect_.setCursor(MemberSlotController::slotOfMember(member));
+  slotSelect_.setInputEnabled(cursorOwner);
+  if (phase_ == 6 && aiOverlay_.result() < 0) {
+    aiOverlay_.close();
+    return;
+  }
+  if (phase_ == 2 || phase_ == 3) return;
+  if (phase_ == 6 && aiOverlay_.isRunning()) aiOverlay_.close();
   phase_ = 2;
+  slotSelect_.open();
 }
 
 void NetworkCustomMatchRoom::closeSlotSelect(bool aiChoiceNext, bool playSound) {
   aiChoiceNext_ = aiChoiceNext;
   if (playSound) playUiSound(7);
-  if (phase_ == 2 || phase_ == 3) phase_ = aiChoiceNext ? 6 : 7;
+  if (aiChoiceNext) slotSelect_.setResult(RoomSlotSelect::kResultAiChoice);
+  slotSelect_.close();
+  // A slot select asked to close before it opened ends as well.
+  if ((phase_ == 2 || phase_ == 3) && slotSelect_.isClosed()) slotSelectClosed();
 }
 
 void NetworkCustomMatchRoom::startAiChoice() {
   if (phase_ == 8) return;
+  if (!slotSelect_.isShown()) {
+    startAiChoiceNow();
+    return;
+  }
+  aiChoiceNext_ = true;
+  slotSelect_.setResult(RoomSlotSelect::kResultAiChoice);
+  slotSelect_.close();
+}
+
+void NetworkCustomMatchRoom::startAiChoiceNow() {
+  if (phase_ == 8) return;
   phase_ = 6;
+  aiOverlay_.setTakesInput(isHostMachine());
+  aiOverlay_.open(excludedHeroes(duplicationRule(), slotSelect_.decidedMember()));
 }
 
 std::int32_t NetworkCustomMatchRoom::customRoomPhase() const {
@@ -452,6 +623,89 @@ std::int32_t NetworkCustomMatchRoom::customRoomPhase() const {
     case 6: return 1;
     case 8: return 2;
     default: return -1;
+  }
+}
+
+void NetworkCustomMatchRoom::moveRemoteCursor(std::int32_t member) {
+  if (phase_ == 3 && slotSelect_.isIdle()) {
+    if (member >= 0 && member < kSlots) slotSelect_.moveRemoteCursor(MemberSlotController::slotOfMember(member), false);
+  } else if (phase_ == 6 && aiOverlay_.isRunning()) {
+    aiOverlay_.moveRemoteCursor(member);
+  }
+}
+
+void NetworkCustomMatchRoom::decideRemoteCursor(std::int32_t member) {
+  if (phase_ == 3) {
+    if (member >= 0 && member < kSlots) slotSelect_.decideRemoteCursor(MemberSlotController::slotOfMember(member));
+  } else if (phase_ == 6) {
+    aiOverlay_.decideRemoteCursor(member);
+  }
+}
+
+void NetworkCustomMatchRoom::cancelRemoteCursor() {
+  if (phase_ == 3 && slotSelect_.isShown()) {
+    slotSelect_.setResult(RoomSlotSelect::kResultCancelled);
+    slotSelect_.close();
+    playUiSound(7);
+  } else if (phase_ == 6 && aiOverlay_.isRunning()) {
+    playUiSound(7);
+    aiOverlay_.close();
+  }
+}
+
+bool NetworkCustomMatchRoom::isRemoteCursorDecided() const {
+  if (phase_ == 3) return slotSelect_.isDecided();
+  if (phase_ == 6) return aiOverlay_.isDecided();
+  return false;
+}
+
+ovn::SimpleVector<std::int32_t> NetworkCustomMatchRoom::excludedHeroes(std::int32_t rule, std::int32_t member) {
+  ovn::SimpleVector<std::int32_t> list;
+  const NetMatching* m = NetMatching::getInstance();
+  if (rule == 2 || !m || !ovn::Matching::getInstance()) return list;
+  const std::int32_t position = m->slotOfMember(member);
+  const NetMatching::Slot* filled = m->getSlot(position);
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    const MemberRecord* record = m->memberRecord(i);
+    if (!record || record->heroIndex < 0) continue;
+    if (rule == 1) {
+      const NetMatching::Slot* slot = m->getSlot(m->slotOfMember(i));
+      if (!filled || !slot || slot->side != filled->side) continue;
+    }
+    const std::int32_t kind = NetTask::heroKindAt(record->heroIndex);
+    if (kind >= 0) list.push(kind);
+  }
+  return list;
+}
+
+void NetworkCustomMatchRoom::fillRandomAiHeroes() {
+  NetMatching* m = NetMatching::getInstance();
+  const ovn::Matching* s = ovn::Matching::getInstance();
+  if (!m || !isHostMachine()) return;
+  ovn::SimpleVector<std::int32_t> candidates;
+  for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
+    const std::int32_t chara = playableCharaIdAt(i);
+    if (chara < 0 || isAdditionalCharaId(chara) || chara == kCharaLeftOutOfAi) continue;
+    bool used = false;
+    for (std::int32_t j = 0; j < kSlots; ++j) {
+      const MemberRecord* record = m->memberRecord(j);
+      if (record && record->heroIndex >= 0 && NetTask::heroKindAt(record->heroIndex) == chara) used = true;
+    }
+    if (!used) candidates.push(chara);
+  }
+  const std::int32_t own = s ? s->getOwnIndex() : 0;
+  std::int32_t count = m->roomValue(0);
+  count = count < 0 ? 0 : count > kSlots ? kSlots : count;
+  for (std::int32_t slot = 0; slot < count && candidates.count() > 0; ++slot) {
+    const MemberRecord* record = m->memberRecord(slot);
+    if (slot == own || !record || isSlotOccupied(slot) || record->heroIndex >= 0) continue;
+    const std::int32_t pick = ovn::randomRange(0, static_cast<std::int32_t>(candidates.count()) - 1);
+    if (pick < 0 || pick >= static_cast<std::int32_t>(candidates.count())) continue;
+    applyAiHero(slot, candidates[static_cast<std::uint32_t>(pick)]);
+    for (std::uint32_t i = static_cast<std::uint32_t>(pick); i + 1 < candidates.count(); ++i) {
+      candidates[i] = candidates[i + 1];
+    }
+    candidates.resize(candidates.count() - 1);
   }
 }
 

@@ -16,9 +16,12 @@
 // downward on slot 0.
 //
 // The custom room keeps its phase 0 to 8 for the room sequence
-// (getCustomRoomPhase): its member tools (slot select, computer heroes,
-// side swap) are not part of this page yet, so a slot select it is asked for
-// ends at once without a choice.
+// (getCustomRoomPhase) and runs the host's member tools over its member
+// select view (network_member_tools.h): 1 the rule check window, 2 and 3 the
+// slot select, 4 and 5 the side swap, 6 the AI hero choice, 7 back to the
+// room, 8 closing (final). On a client the room sequence opens the same
+// tools and moves their cursors from the host's messages; what they decide
+// changes the session's records on the host only.
 //
 // Threads: the task tree's thread.
 
@@ -26,6 +29,7 @@
 
 #include "engine/core/simple_string_wide.h"
 
+#include "game/flow/network_member_tools.h"
 #include "game/flow/network_page_base.h"
 #include "game/menu/option/select_controller.h"
 
@@ -131,13 +135,21 @@ public:
   static constexpr std::int32_t kPageId = 67;
   explicit NetworkCustomMatchRoom(ovn::TaskBase* parent);
 
+  // The base's, then the AI overlay's load; the tools get the member
+  // select view.
+  bool isLoaded() override;
+  void draw(float dt) override;
   void open() override;
+  void startClose() override;
   void handleInput() override;
   void readRoomSetup(RoomSetupData& data) override;
   bool isLeftByCancel() const override;
   bool refreshesKeyHelp() const override { return !locked_ && phase_ == 0; }
   void lockRoom() override;
   void stepRoom() override;
+  // The slot select's member in phases 2 and 3, the AI overlay's grid
+  // index in phase 6 (what the host shares), else the base's.
+  std::int32_t getCursor() const override;
 
   // The room sequence's calls.
   void startSlotSelect(bool cursorOwner, std::int32_t member);
@@ -146,12 +158,41 @@ public:
   void closeRuleCheckWindow() { ruleCheckOpen_ = false; }
   // 0 in phases 2 and 3, 1 in phase 6, 2 in phase 8, -1 otherwise.
   std::int32_t customRoomPhase() const;
+  // Members and grid indices come from the host's messages: a member
+  // outside 0 to 7 (a grid index outside the hero list) is ignored.
+  void moveRemoteCursor(std::int32_t member) override;
+  void decideRemoteCursor(std::int32_t member) override;
+  void cancelRemoteCursor() override;
+  bool isRemoteCursorDecided() const override;
+
+  // The heroes the AI choice may not take for member: none under rule 2 or
+  // without a session; every member's (rule 0) or those of member's side
+  // (rule 1).
+  static ovn::SimpleVector<std::int32_t> excludedHeroes(std::int32_t rule, std::int32_t member);
+  // Every member slot but the local member's without a player gets a
+  // random hero no member uses (host only).
+  static void fillRandomAiHeroes();
+
   std::int32_t phase() const { return phase_; }
   std::int32_t chosenRoom() const { return chosenRoom_; }
+  RoomSlotSelect& slotSelect() { return slotSelect_; }
+  SideSwapSelect& sideSwap() { return sideSwap_; }
+  AiHeroOverlay& aiOverlay() { return aiOverlay_; }
+  D2aNetworkRoom* memberSelectView() const { return memberSelect_; }
+  bool isRoomClosing() const { return roomClosing_; }
 
 private:
+  void startAiChoiceNow();
+  void slotSelectClosed();
+  std::int32_t duplicationRule() const;
+
   std::int32_t chosenRoom_ = 0;
   std::int32_t phase_ = 0;
+  D2aNetworkRoom* memberSelect_ = nullptr;
+  RoomSlotSelect slotSelect_{kPageId};
+  AiHeroOverlay aiOverlay_;
+  SideSwapSelect sideSwap_{kPageId};
+  bool toolsBound_ = false;
   bool ruleCheckOpen_ = false;
   bool roomClosing_ = false;
   bool aiChoiceNext_ = false;

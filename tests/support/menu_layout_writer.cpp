@@ -375,6 +375,16 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
   return files;
 }
 
+std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  add("multi_g_select_player_00",
+      {kInLoopOut, {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
+  add("multi_l_select_ai_chara_overlay_00",
+      {{{"loop", 0, 30}}, {at("n_pos_select_chara", 960.0f, 540.0f), refTo("multi_g_select_player_00")}});
+  return files;
+}
+
 std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };

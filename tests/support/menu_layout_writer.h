@@ -125,5 +125,11 @@ std::vector<MenuLayoutFile> roomTestLayoutFiles();
 // below at y 150, the template item) inside a menu "test_g_hero_select_00"
 // whose "n_dialog_select_player" stands at y 40.
 std::vector<MenuLayoutFile> heroSelectLayoutFiles();
+// The custom room's AI hero choice: "multi_l_select_ai_chara_overlay_00"
+// ("loop"; "n_pos_select_chara" at (960, 540), the list's place) showing
+// "multi_g_select_player_00" (in, loop, out; "n_dialog_select_player" at
+// y 40 and the dialog part "multi_g_dialog_select_player_00" of
+// heroSelectLayoutFiles).
+std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles();
 
 }  // namespace ovn::test

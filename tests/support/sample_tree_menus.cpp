@@ -396,9 +396,13 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : circuitLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
-  // The hero select list's item.
+  // The hero select list's item and its dialog part, and the custom room's
+  // AI hero choice that shows them.
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
-    if (layout.name != "list_g_item_multi_chara_00.d2b") continue;
+    if (layout.name == "test_g_hero_select_00.d2b") continue;
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (MenuLayoutFile& layout : aiHeroOverlayLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The briefing screen of the home base and its parts (its caption bar,
