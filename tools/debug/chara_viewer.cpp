@@ -782,7 +782,13 @@ bool CharaViewer::spawnEnemyUnit(std::int32_t kindId, std::int32_t variation, co
       break;
   }
   enemies->armSpawnRequests(area, -1, true);
+  lastUnit_ = unit->getSelfHandle();
+  ++spawnedUnits_;
   return true;
+}
+
+vask::EnemyUnitBase* CharaViewer::lastSpawnedUnit() const {
+  return lastUnit_.isAlive() ? lastUnit_.get<EnemyUnitBase>() : nullptr;
 }
 
 bool CharaViewer::spawnEnemyHero(std::int32_t charaId, const math::Vector4& point, std::int32_t aiValue,

@@ -28,6 +28,7 @@
 
 namespace vask {
 class ActorBase;
+class EnemyUnitBase;
 }  // namespace vask
 
 namespace ovn {
@@ -178,6 +179,10 @@ public:
   // Whether one was added.
   bool spawnEnemyHero(std::int32_t charaId, const math::Vector4& point, std::int32_t aiValue, std::int32_t aiRank,
                       bool boss, std::int32_t rampage, std::uint32_t costumeHash);
+  // Units made by spawnEnemyUnit so far, and the last one while it lives
+  // (null otherwise).
+  std::int32_t spawnedUnitCount() const { return spawnedUnits_; }
+  vask::EnemyUnitBase* lastSpawnedUnit() const;
   // 18 units from view 0's eye along its view direction.
   math::Vector4 spawnPoint() const;
 
@@ -271,6 +276,8 @@ private:
   // The two cue-sheet slots of each mob entry (-1 none), beside mobs_.
   SimpleVector<std::int32_t> mobCueSlots_;
   WeakHandle currentMob_;
+  WeakHandle lastUnit_;
+  std::int32_t spawnedUnits_ = 0;
   std::int32_t currentMobCues_[2] = {-1, -1};
 
   ImguiNode* headingSlot_ = nullptr;

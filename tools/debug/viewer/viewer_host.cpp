@@ -4,7 +4,6 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/database/stage_list.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_base.h"
@@ -135,16 +134,13 @@ void ViewerHost::execute(float) {
 }
 
 void ViewerHost::echoCharaChanges() {
-  // Each battle unit the character viewer adds is reported once its
-  // members stand: its name and member count.
-  const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+  // Each battle unit the character viewer adds is reported once, when its
+  // first members stand: its name and member count.
   const CharaViewer* chara = CharaViewer::getInstance();
-  if (!enemies || !chara || chara->state() != CharaViewer::kIdle) return;
-  const std::int32_t units = enemies->getBattleUnitCount();
-  if (units == lastUnitCount_) return;
-  lastUnitCount_ = units;
-  if (units <= 0) return;
-  const vask::EnemyUnitBase* unit = enemies->getBattleUnit(units - 1);
+  if (!chara || chara->state() != CharaViewer::kIdle || chara->spawnedUnitCount() == reportedUnits_) return;
+  const vask::EnemyUnitBase* unit = chara->lastSpawnedUnit();
+  if (unit && unit->getMemberCount() == 0) return;
+  reportedUnits_ = chara->spawnedUnitCount();
   if (!unit) return;
   char line[128];
   std::snprintf(line, sizeof line, "viewer: enemy unit %s members %d", unit->getName(),

@@ -56,7 +56,7 @@ private:
   std::int32_t state_ = 0;
   bool opened_ = false;
   std::string lastViews_;
-  std::int32_t lastUnitCount_ = 0;
+  std::int32_t reportedUnits_ = 0;
 };
 
 }  // namespace ovn

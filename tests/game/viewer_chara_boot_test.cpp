@@ -1,0 +1,107 @@
+// The character viewer in the booted game, brought up as the program's
+// viewer option brings it up with the tool window in mode 1: the battle of
+// the stage list's first record starts, the character viewer comes up in it
+// (marked open) and is activated once ready, opening no resource file; asked by the tool window for an enemy unit of the first kind
+// (enemy number 0), it spawns one unit of one member in front of the camera
+// from the sample tree's minion data, and the host reports it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_task.h"
+#include "engine/diag/chara_viewer_state.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/game_sequence_controller.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tools/debug/chara_viewer.h"
+#include "tools/debug/viewer/view_ui.h"
+#include "tools/debug/viewer/viewer_host.h"
+
+namespace vask::test {
+namespace viewer_chara_boot {
+
+namespace sample = ovn::test::sample;
+
+std::vector<std::string> echoed;
+void echo(const char* line) { echoed.emplace_back(line); }
+
+bool echoedLine(const std::string& line) {
+  for (const std::string& l : echoed) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+class ViewerCharaBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    echoed.clear();
+    GameSequenceController::clearProgramUnits();
+    ovn::ViewerHost::install(sample::kViewerConfiguration);
+    ovn::ViewerHost::setEcho(&echo);
+    ovn::BootTask::setDebugTaskCreator(&ovn::ViewerHost::createTask);
+  }
+  void TearDown() override {
+    ovn::BootTask::setDebugTaskCreator(nullptr);
+    ovn::ViewerHost::remove();
+    GameSequenceController::clearProgramUnits();
+    SampleTreeTest::TearDown();
+  }
+};
+
+TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnemyUnit) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  // The tool window's setting, taken before its set-up (the host's next
+  // step after it made the tool).
+  ASSERT_TRUE(boot.runUntil([] { return ovn::ViewUI::getInstance() != nullptr; }, 6000));
+  ovn::ViewUI::getInstance()->setViewerMode(ovn::ViewUI::kModeChara);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ovn::CharaViewer* viewer = ovn::CharaViewer::getInstance();
+        return viewer && viewer->isViewerActive();
+      },
+      600));
+  ovn::CharaViewer* viewer = ovn::CharaViewer::getInstance();
+  EXPECT_EQ(viewer->parent(), ActionPartTask::getInstance());
+  EXPECT_TRUE(ovn::isCharaViewerOpen());
+  EXPECT_TRUE(echoedLine("viewer: chara viewer active"));
+  // No resource file is opened in this mode.
+  for (const std::string& line : echoed) EXPECT_EQ(line.rfind("viewer: open ", 0), std::string::npos) << line;
+  EXPECT_EQ(viewer->state(), ovn::CharaViewer::kIdle);
+
+  // The tool window's enemy request: the first kind, its variations
+  // listed, enemy number 0.
+  EnemyManager* enemies = EnemyManager::getInstance();
+  ASSERT_NE(enemies, nullptr);
+  const std::int32_t unitsBefore = enemies->getBattleUnitCount();
+  viewer->setEnemyIndex(0);
+  ASSERT_GT(viewer->enemyVariations(0).count(), 0u);
+  viewer->setEnemyNumber(0);
+  ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kEnemyUnit));
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        if (viewer->state() != ovn::CharaViewer::kIdle || enemies->getBattleUnitCount() != unitsBefore + 1) return false;
+        const EnemyUnitBase* unit = enemies->getBattleUnit(unitsBefore);
+        return unit && unit->getMemberCount() > 0;
+      },
+      1200))
+      << (echoed.empty() ? "" : echoed.back());
+  const EnemyUnitBase* unit = enemies->getBattleUnit(unitsBefore);
+  EXPECT_STREQ(unit->getName(), "ENEMY_A1");
+  EXPECT_EQ(unit->getUnitKind(), 501);
+  EXPECT_EQ(unit->getMemberCountWanted(), 1);
+  EXPECT_EQ(unit->getMemberCount(), 1);
+  EXPECT_EQ(viewer->lastSpawnedUnit(), unit);
+  boot.runFrames(2);
+  EXPECT_TRUE(echoedLine("viewer: enemy unit ENEMY_A1 members 1")) << (echoed.empty() ? "" : echoed.back());
+}
+
+}  // namespace viewer_chara_boot
+}  // namespace vask::test
