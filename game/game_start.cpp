@@ -147,6 +147,7 @@
 #include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/battle/menu_minimap_base.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
 #include "game/menu/pause/battle/battle_pause_page.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
@@ -570,9 +571,25 @@ const vask::SidemissionServices kSidemissionServices = [] {
   return services;
 }();
 
+// The stage introduction's map: the running stage's menu map, active from
+// its making, placed at the view's map position.
+class StageIntroMapOfStage final : public vask::StageIntroMap {
+public:
+  StageIntroMapOfStage() { map_.setActive(true); }
+  bool loadStep(float dt) override { return map_.loadStep(dt); }
+  void place(const float position[2]) override { map_.setCenter(position); }
+  void setShown(bool shown) override { map_.setVisible(shown); }
+  void update(float dt) override { map_.update(dt); }
+  void draw(float dt) override { map_.draw(dt); }
+
+private:
+  vask::StageIntroMinimap map_;
+};
+
 // The online menu's views read the room sequence's status, prepare the
 // members' heroes in the multiplayer cache, and name costumes' characters
-// and the members' titles.
+// and the members' titles; the stage introduction places the HUD minimap,
+// shows its map and the help bar's caption.
 const vask::NetworkViewServices kNetworkViewServices = [] {
   vask::NetworkViewServices services;
   services.roomStatus = [](std::int32_t& viewMode, float& roomTimer) {
@@ -607,6 +624,29 @@ const vask::NetworkViewServices kNetworkViewServices = [] {
       out.appendCStr(word.c_str());
     }
   };
+  services.helpCaption = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    if (vask::D2AScrollInfo* help = vask::D2AScrollInfo::getInstance()) help->setCaptionPath(a, b, c, d);
+  };
+  services.showHelpCaption = [](bool shown) {
+    vask::D2AScrollInfo* help = vask::D2AScrollInfo::getInstance();
+    if (!help) return;
+    if (shown) {
+      help->show(true, false);
+    } else {
+      help->hide(true, false);
+    }
+  };
+  services.minimapPosition = [](float out[2]) {
+    const vask::MinimapHud* hud = vask::MinimapHud::getInstance();
+    if (!hud) return false;
+    out[0] = hud->getMapPosition()[0];
+    out[1] = hud->getMapPosition()[1];
+    return true;
+  };
+  services.setMinimapPosition = [](const float position[2]) {
+    if (vask::MinimapHud* hud = vask::MinimapHud::getInstance()) hud->setMapPosition(position[0], position[1]);
+  };
+  services.makeStageIntroMap = []() -> vask::StageIntroMap* { return new StageIntroMapOfStage(); };
   return services;
 }();
 

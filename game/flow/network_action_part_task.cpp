@@ -23,7 +23,6 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
-#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/result/stage_result_multi.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
@@ -160,17 +159,7 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
   TeamPointManager::create(this, battleTimeLimit_);
   BattleLogManager::create(this);
   if (getSetRecord()) {
-    stageIntro_ = new ("D2aNetworkStageIntroduction")
-        D2aNetworkStageIntroduction(this, getStageId(), getSetNameHash(), respawnRow_);
-    stageIntro_->setCaptionHook([](bool show) {
-      D2AScrollInfo* help = D2AScrollInfo::getInstance();
-      if (!help) return;
-      if (show) {
-        help->show(true, false);
-      } else {
-        help->hide(true, false);
-      }
-    });
+    stageIntro_ = D2aNetworkStageIntroduction::createInstance(this, getStageId(), getSetNameHash(), respawnRow_);
   }
   countDown_ = D2aBattleCountDown::setTask(this);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, &receiveWinner);
@@ -770,9 +759,9 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     case online_code::kResume: wavesHeld_ = false; break;
     case 71:
       if (!stageIntro_) break;
-      if (data.intsA.at(0) == 0) stageIntro_->begin();
-      if (data.intsA.at(0) == 1) stageIntro_->playOut();
-      if (data.intsA.at(0) == 2) stageIntro_->end();
+      if (data.intsA.at(0) == 0) stageIntro_->open();
+      if (data.intsA.at(0) == 1) stageIntro_->startClose();
+      if (data.intsA.at(0) == 2) stageIntro_->close();
       break;
     case 220061: {
       const std::int32_t seconds = data.intsA.at(0);

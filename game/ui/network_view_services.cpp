@@ -30,5 +30,25 @@ void titleText(std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out
   if (installed && installed->titleText) installed->titleText(front, back, out);
 }
 
+void helpCaption(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  if (installed && installed->helpCaption) installed->helpCaption(a, b, c, d);
+}
+
+void showHelpCaption(bool shown) {
+  if (installed && installed->showHelpCaption) installed->showHelpCaption(shown);
+}
+
+bool minimapPosition(float out[2]) {
+  return installed && installed->minimapPosition && installed->minimapPosition(out);
+}
+
+void setMinimapPosition(const float position[2]) {
+  if (installed && installed->setMinimapPosition) installed->setMinimapPosition(position);
+}
+
+StageIntroMap* makeStageIntroMap() {
+  return installed && installed->makeStageIntroMap ? installed->makeStageIntroMap() : nullptr;
+}
+
 }  // namespace network_view
 }  // namespace vask

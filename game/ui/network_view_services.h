@@ -1,9 +1,11 @@
 #pragma once
 // NetworkViewServices: what the online menu's views of game/ui (the network
-// status view, the room view) ask of the floors above them: the room
-// sequence's status (its view mode and room timer), the multiplayer cache's
-// preparation of a member's hero, the costume manager's owner of a costume
-// and the user title database's words. The composition root
+// status view, the room view, the stage introduction) ask of the floors
+// above them: the room sequence's status (its view mode and room timer),
+// the multiplayer cache's preparation of a member's hero, the costume
+// manager's owner of a costume, the user title database's words, the help
+// bar's caption, the battle HUD's minimap position and the stage
+// introduction's menu map of the running stage. The composition root
 // (game/game_start.cpp) installs the table; each question has its absent
 // answer while no table or no entry is installed.
 //
@@ -14,6 +16,21 @@
 #include "engine/core/simple_string_wide.h"
 
 namespace vask {
+
+// The online stage introduction's map of the running stage (the pause
+// floor's StageIntroMinimap), made for the view by the composition root and
+// owned by it.
+class StageIntroMap {
+public:
+  virtual ~StageIntroMap() = default;
+  // One loading step; true while it still loads.
+  virtual bool loadStep(float dt) = 0;
+  // Centred at a screen position (the HUD minimap moves there too).
+  virtual void place(const float position[2]) = 0;
+  virtual void setShown(bool shown) = 0;
+  virtual void update(float dt) = 0;
+  virtual void draw(float dt) = 0;
+};
 
 struct NetworkViewServices {
   // The room sequence's view mode (0 to 4) and room timer (seconds); false
@@ -28,6 +45,16 @@ struct NetworkViewServices {
   // The user title of a front and a back title id, composed as on the
   // player card.
   void (*titleText)(std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out) = nullptr;
+  // D2AScrollInfo: its caption of a menu number, and its caption part shown
+  // or hidden (the message part left as it is); nothing without the help
+  // bar.
+  void (*helpCaption)(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) = nullptr;
+  void (*showHelpCaption)(bool shown) = nullptr;
+  // MinimapHud: its screen position; false without the HUD minimap.
+  bool (*minimapPosition)(float out[2]) = nullptr;
+  void (*setMinimapPosition)(const float position[2]) = nullptr;
+  // A new map for the stage introduction (null when none can be made).
+  StageIntroMap* (*makeStageIntroMap)() = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -42,6 +69,11 @@ void prepareMemberHero(std::int32_t member, std::int32_t charaId, std::int32_t c
 // false without the costume manager.
 bool isCostumeOfOtherChara(std::int32_t costume, std::int32_t charaId);
 void titleText(std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out);  // empty
+void helpCaption(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);  // nothing
+void showHelpCaption(bool shown);                                                 // nothing
+bool minimapPosition(float out[2]);                                               // false
+void setMinimapPosition(const float position[2]);                                 // nothing
+StageIntroMap* makeStageIntroMap();                                               // null
 }  // namespace network_view
 
 }  // namespace vask

@@ -24,6 +24,7 @@
 #include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_network_room.h"
 #include "game/ui/d2a_network_room_list.h"
+#include "game/ui/d2a_network_views.h"
 #include "game/ui/d2a_obj_install_circuit.h"
 #include "game/ui/d2a_network_status.h"
 #include "game/ui/d2a_obj_multi_room.h"
@@ -91,7 +92,7 @@ protected:
     ovn::UnicodeHelper::create();
     for (auto files : {ovn::test::heroIconLayoutFiles(), ovn::test::roomLayoutFiles(),
                        ovn::test::networkStatusLayoutFiles(), ovn::test::networkRoomLayoutFiles(),
-                       ovn::test::networkRoomListLayoutFiles()}) {
+                       ovn::test::networkRoomListLayoutFiles(), ovn::test::networkStageIntroLayoutFiles()}) {
       for (const ovn::test::MenuLayoutFile& file : files) addFile(file.name, file.bytes);
     }
     addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
@@ -109,7 +110,12 @@ protected:
          {.key = "SYS_COMMON_word_colon_half", .text = u":"},
          {.key = "SYS_COMMON_net_ai", .text = u"AI"},
          {.key = "SYS_COMMON_net_connecting", .text = u"Connecting"},
-         {.key = "SYS_COMMON_net_want_participant", .text = u"Wanted"}});
+         {.key = "SYS_COMMON_net_want_participant", .text = u"Wanted"},
+         {.key = "SYS_MENU_6-6-1_preview_mes_4_1", .text = u"Rule A"},
+         {.key = "SYS_MENU_6-6-1_preview_mes_4_2", .text = u"Rule B"},
+         {.key = "SYS_MENU_6-6-1_preview_mes_4_3", .text = u"Rule C"},
+         {.key = "SYS_MENU_7-2_preview_title_3", .text = u"Tips A"},
+         {.key = "STAGE_NAME_RING", .text = u"The ring"}});
     ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
     viewAnswers = ViewAnswers();
     setNetworkViewServices(&kViewTestServices);
@@ -352,6 +358,139 @@ TEST_F(RoomListViewTest, WithoutItsLayoutTheViewLoadsAndIgnoresRequests) {
   empty.showRoom(r);
   EXPECT_EQ(empty.player(0).icon(), nullptr);
   EXPECT_FALSE(empty.lockIcon().isPlaying());
+}
+
+// ------------------------------------------------------ stage introduction
+
+// A map that answers still-loading for a given number of steps and records
+// where it was placed.
+struct MapRecord {
+  std::int32_t loadingSteps = 0;
+  float placed[2] = {-1.0f, -1.0f};
+  bool shown = false;
+  std::int32_t updates = 0;
+};
+MapRecord mapRecord;
+class RecordingMap final : public StageIntroMap {
+public:
+  bool loadStep(float) override { return mapRecord.loadingSteps-- > 0; }
+  void place(const float p[2]) override {
+    mapRecord.placed[0] = p[0];
+    mapRecord.placed[1] = p[1];
+  }
+  void setShown(bool shown) override { mapRecord.shown = shown; }
+  void update(float) override { ++mapRecord.updates; }
+  void draw(float) override {}
+};
+float hudPosition[2] = {0.0f, 0.0f};
+bool hudCaption = false;
+
+class StageIntroTest : public NetworkViewsTest {
+protected:
+  void SetUp() override {
+    NetworkViewsTest::SetUp();
+    services_ = kViewTestServices;
+    services_.makeStageIntroMap = []() -> StageIntroMap* { return new RecordingMap(); };
+    services_.minimapPosition = [](float out[2]) {
+      out[0] = hudPosition[0];
+      out[1] = hudPosition[1];
+      return true;
+    };
+    services_.setMinimapPosition = [](const float p[2]) {
+      hudPosition[0] = p[0];
+      hudPosition[1] = p[1];
+    };
+    services_.showHelpCaption = [](bool shown) { hudCaption = shown; };
+    setNetworkViewServices(&services_);
+    mapRecord = MapRecord();
+    hudPosition[0] = 1684.0f;
+    hudPosition[1] = 276.0f;
+    hudCaption = false;
+  }
+  NetworkViewServices services_;
+};
+
+TEST_F(StageIntroTest, TheRuleIdNamesTheRuleAndItsTips) {
+  struct Case {
+    std::int32_t rule;
+    const char16_t* ruleText;
+    const char16_t* tips;
+  };
+  // Rule 5 has no row: both texts stay as the layout has them (none).
+  for (const Case c : {Case{0, u"Rule A", u"Tips A"}, Case{1, u"Rule B", u""}, Case{4, u"Rule C", u""},
+                       Case{5, u"", u""}}) {
+    D2aNetworkStageIntroduction* intro =
+        D2aNetworkStageIntroduction::createInstance(root_, 7, ovn::crc32String("STAGE_NAME_RING"), c.rule);
+    ASSERT_NE(intro, nullptr);
+    loadView(intro);
+    EXPECT_EQ(intro->stageId(), 7u);
+    EXPECT_EQ(textOf(intro->stagePanel().task(), "m_stage_00"), u"The ring") << c.rule;
+    EXPECT_EQ(textOf(intro->rulePanel().task(), "m_rule_00"), c.ruleText) << c.rule;
+    EXPECT_EQ(textOf(intro->tipsPanel().task(), "m_tips_00"), c.tips) << c.rule;
+    intro->destroyNow();
+  }
+  EXPECT_EQ(D2aNetworkStageIntroduction::createInstance(nullptr, 1, 0, 0), nullptr);
+}
+
+TEST_F(StageIntroTest, ItWaitsForItsMapAndMovesTheHudMinimapWhileOpen) {
+  NetMatching* match = beginRoom(0, {0, 1, 2}, 8);
+  match->storeRecord(0, filled("own", 1));
+  match->storeRecord(1, filled("peer", 2));
+  MemberRecord ai;  // version -1: an AI hero
+  ai.heroIndex = 5;
+  match->storeRecord(2, ai);
+  NetTask* net = NetTask::create(root_);
+  ASSERT_NE(net, nullptr);
+
+  mapRecord.loadingSteps = 1000;
+  D2aNetworkStageIntroduction* intro = D2aNetworkStageIntroduction::createInstance(root_, 7, 0, 0);
+  for (int pass = 0; pass < 200; ++pass) {
+    intro->query();
+    ovn::Loader::getInstance()->update();
+  }
+  // Its own steps are done; the map still loads.
+  EXPECT_EQ(intro->loadStep(), 2);
+  EXPECT_FALSE(intro->query());
+  mapRecord.loadingSteps = 0;
+  EXPECT_TRUE(intro->query());
+
+  intro->open();
+  EXPECT_TRUE(intro->isVisible());
+  EXPECT_TRUE(hudCaption);
+  // The two keys' positions added: (1200 + 40, 300 + 20).
+  EXPECT_FLOAT_EQ(mapRecord.placed[0], 1240.0f);
+  EXPECT_FLOAT_EQ(mapRecord.placed[1], 320.0f);
+  EXPECT_TRUE(mapRecord.shown);
+  EXPECT_FLOAT_EQ(intro->savedMinimapPosition()[0], 1684.0f);
+  EXPECT_STREQ(intro->view().labelName(intro->view().state()), "in");
+  // Member 2's empty record shows as an AI row with heroKindAt's hero.
+  D2aObjMultiTeam* team = intro->teams()->getTeam(2, 0);
+  ASSERT_NE(team, nullptr);
+  D2aObjRoomPlayerButton* button = team->getSlot(1);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(textOf(button->account().task(), "m_psn_id_00"), u"AI");
+  ASSERT_NE(button->heroIcon(), nullptr);
+  EXPECT_EQ(button->heroIcon()->selectedKind(), NetTask::heroKindAt(5));
+  // The peer's row: its online id.
+  D2aObjMultiTeam* other = intro->teams()->getTeam(1, 0);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(textOf(other->getSlot(0)->account().task(), "m_psn_id_00"), u"peer");
+
+  intro->execute(kViewFrame);
+  EXPECT_EQ(mapRecord.updates, 1);
+  hudPosition[0] = hudPosition[1] = 5.0f;  // moved by the map while open
+  intro->startClose();
+  EXPECT_STREQ(intro->view().labelName(intro->view().state()), "out");
+  intro->close();
+  EXPECT_FALSE(intro->isVisible());
+  EXPECT_FALSE(hudCaption);
+  EXPECT_FALSE(mapRecord.shown);
+  EXPECT_FLOAT_EQ(hudPosition[0], 1684.0f);
+  EXPECT_FLOAT_EQ(hudPosition[1], 276.0f);
+  intro->execute(kViewFrame);
+  EXPECT_EQ(mapRecord.updates, 1);  // nothing while invisible
+  intro->destroyNow();
+  net->destroyNow();
 }
 
 // -------------------------------------------------------------- room view
