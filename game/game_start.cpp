@@ -33,6 +33,10 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/basecamp/pages/basecamp_active_skill_customize.h"
+#include "game/basecamp/pages/basecamp_costume_customize.h"
+#include "game/basecamp/pages/basecamp_dress_customize.h"
+#include "game/basecamp/pages/basecamp_install_skill_customize.h"
 #include "game/basecamp/pages/basecamp_pause_top.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
@@ -1321,6 +1325,42 @@ const vask::FlowServices kFlowServices = [] {
       actors->enableContainers();
     } else {
       actors->disableContainers();
+    }
+  };
+  services.createRoomCustomizePage = [](ovn::TaskBase* parent, std::int32_t pageId,
+                                        std::int32_t backPage) -> vask::MenuPageBase* {
+    switch (pageId) {
+      case vask::BasecampActiveSkillCustomize::kPageId:
+        return new ("BasecampActiveSkillCustomize") vask::BasecampActiveSkillCustomize(parent, backPage);
+      case vask::BasecampInstallSkillCustomize::kPageId:
+        return new ("BasecampInstallSkillCustomize") vask::BasecampInstallSkillCustomize(parent, backPage);
+      case vask::BasecampCostumeCustomize::kPageId:
+        return new ("BasecampCostumeCustomize") vask::BasecampCostumeCustomize(parent, backPage);
+      case vask::BasecampDressCustomize::kPageId:
+        return new ("BasecampDressCustomize") vask::BasecampDressCustomize(parent, backPage);
+      default: return nullptr;
+    }
+  };
+  services.readRoomCustomizePage = [](vask::MenuPageBase* page, const vask::RoomSetupData& data) {
+    if (auto* active = dynamic_cast<vask::BasecampActiveSkillCustomize*>(page)) {
+      active->loadFromRoom(data);
+    } else if (auto* install = dynamic_cast<vask::BasecampInstallSkillCustomize*>(page)) {
+      install->loadFromRoom(data);
+    } else if (auto* costume = dynamic_cast<vask::BasecampCostumeCustomize*>(page)) {
+      costume->loadFromRoom(data);
+    } else if (auto* dress = dynamic_cast<vask::BasecampDressCustomize*>(page)) {
+      dress->loadFromNetworkRecord(data);
+    }
+  };
+  services.writeRoomCustomizePage = [](vask::MenuPageBase* page, vask::RoomSetupData& data) {
+    if (auto* active = dynamic_cast<vask::BasecampActiveSkillCustomize*>(page)) {
+      active->saveToRoom(data);
+    } else if (auto* install = dynamic_cast<vask::BasecampInstallSkillCustomize*>(page)) {
+      install->saveToRoom(data);
+    } else if (auto* costume = dynamic_cast<vask::BasecampCostumeCustomize*>(page)) {
+      costume->saveToRoom(data);
+    } else if (auto* dress = dynamic_cast<vask::BasecampDressCustomize*>(page)) {
+      dress->saveToNetworkRecord(data);
     }
   };
   return services;

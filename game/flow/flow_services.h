@@ -23,6 +23,8 @@ class TaskBase;
 namespace vask {
 
 class BasecampSequenceParam;
+class MenuPageBase;
+class RoomSetupData;
 class StageData;
 
 struct FlowServices {
@@ -77,6 +79,14 @@ struct FlowServices {
   // ActorManager::enableContainers / disableContainers (all but the cache
   // container): the actors stand still while a menu loads.
   void (*setActorContainersEnabled)(bool enabled) = nullptr;
+  // The home base's customise pages that the online menu shows over the
+  // room's working data (23 active skills, 24 install skills, 25 costume,
+  // 26 dress): made under parent, returning to backPage; null for another
+  // id. Reading and writing hand a page so made the room's data (nothing
+  // for another page).
+  MenuPageBase* (*createRoomCustomizePage)(ovn::TaskBase* parent, std::int32_t pageId, std::int32_t backPage) = nullptr;
+  void (*readRoomCustomizePage)(MenuPageBase* page, const RoomSetupData& data) = nullptr;
+  void (*writeRoomCustomizePage)(MenuPageBase* page, RoomSetupData& data) = nullptr;
 };
 
 // Null removes them.

@@ -21,6 +21,7 @@ constexpr std::int32_t kSoundSelect = 6;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kRuleRow = D2aNetworkHeroCustomize::kRowRule;
 constexpr std::int32_t kHeroRow = D2aNetworkHeroCustomize::kRowHero;
+constexpr std::int32_t kCostumePage = 25;
 constexpr std::uint32_t kHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
 
 bool isPresetPage(std::int32_t pageId) {
@@ -193,6 +194,8 @@ void NetworkHeroCustomize::stepWaitClose(float dt) {
 }
 
 void NetworkHeroCustomize::startClose() {
+  // The costume page opens behind a fade of the screen.
+  setFadeOnClose(nextPageId_ == kCostumePage);
   NetworkPageBase::startClose();
   D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance();
   if (!view) return;

@@ -8,9 +8,10 @@
 // to the network page the customise pages were entered from (64, 66 or 67).
 // Inside a match room the rule row is disabled.
 //
-// This page shows the in-use presets and the hero and leads to the preset
-// pages; a row whose page the online menu cannot build (the hero select
-// and the dress and costume pages) is refused with "SYS_WARN". The header
+// This page shows the in-use presets and the hero and leads to their pages
+// (the costume page behind a fade of the screen); a row whose page the
+// online menu cannot build (the home base's pages in a game without them)
+// is refused with "SYS_WARN". The header
 // shows the player's name and title, the dress and costume rows their
 // names (the dress caption the dress's name).
 //

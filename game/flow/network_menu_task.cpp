@@ -1,13 +1,16 @@
 #include "game/flow/network_menu_task.h"
 
+#include "game/flow/flow_services.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/network_hero_customize.h"
+#include "game/flow/network_hero_select.h"
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_preset_pages.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_select.h"
 #include "game/flow/network_room_task.h"
+#include "game/flow/network_rule_select.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_pad_diagram_option_controller.h"
@@ -27,6 +30,22 @@ NetworkMenuTask* gInstance = nullptr;
 
 constexpr std::int32_t kTutorialListPage = 62;
 constexpr const char* kMenuTheme = "BGM_MAINTHEME";
+
+// The home base's customise pages the hero customise page leads to, and the
+// page each returns to: the active and install skill editors to their
+// preset pages, the costume and the dress to the hero customise page.
+struct CustomizePageRoute {
+  std::int32_t pageId;
+  std::int32_t backPage;
+};
+constexpr CustomizePageRoute kCustomizePages[] = {{23, 74}, {24, 75}, {25, 72}, {26, 72}};
+
+std::int32_t customizeBackPage(std::int32_t pageId) {
+  for (const CustomizePageRoute& route : kCustomizePages) {
+    if (route.pageId == pageId) return route.backPage;
+  }
+  return MenuTaskBase::kNoPage;
+}
 
 }  // namespace
 
@@ -87,10 +106,12 @@ bool NetworkMenuTask::canBuildPage(std::int32_t pageId) {
     case kQuickRoomPage:
     case kCustomRoomPage:
     case kHeroCustomizePage:
+    case NetworkHeroSerect::kPageId:
+    case BattleRuleSelect::kPageId:
     case ActiveSkillPresetSelect::kPageId:
     case InstallSkillPresetSelect::kPageId:
     case CustomRulePresetSelect::kPageId: return true;
-    default: return false;
+    default: return customizeBackPage(pageId) != kNoPage && flowServices().createRoomCustomizePage;
   }
 }
 
@@ -108,6 +129,8 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
     case kQuickRoomPage: page = new ("NetworkQuickMatchRoom") NetworkQuickMatchRoom(this); break;
     case kCustomRoomPage: page = new ("NetworkCustomMatchRoom") NetworkCustomMatchRoom(this); break;
     case kHeroCustomizePage: page = new ("NetworkHeroCustomize") NetworkHeroCustomize(this); break;
+    case NetworkHeroSerect::kPageId: page = new ("NetworkHeroSerect") NetworkHeroSerect(this); break;
+    case BattleRuleSelect::kPageId: page = new ("BattleRuleSelect") BattleRuleSelect(this); break;
     case ActiveSkillPresetSelect::kPageId:
       page = new ("ActiveSkillPresetSelect") ActiveSkillPresetSelect(this);
       break;
@@ -117,7 +140,11 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
     case CustomRulePresetSelect::kPageId:
       page = new ("CustomRulePresetSelect") CustomRulePresetSelect(this);
       break;
-    default: break;
+    default:
+      if (const std::int32_t back = customizeBackPage(pageId); back != kNoPage && flowServices().createRoomCustomizePage) {
+        page = flowServices().createRoomCustomizePage(this, pageId, back);
+      }
+      break;
   }
   addPage(page);
   return page;
@@ -131,13 +158,21 @@ std::int32_t NetworkMenuTask::voiceHero() const {
 void NetworkMenuTask::readPageSettings(MenuPageBase* page) {
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   if (!room || !page) return;
-  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) online->readRoomSetup(room->setupData());
+  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) {
+    online->readRoomSetup(room->setupData());
+  } else if (flowServices().readRoomCustomizePage) {
+    flowServices().readRoomCustomizePage(page, room->setupData());
+  }
 }
 
 void NetworkMenuTask::writePageSettings(MenuPageBase* page) {
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   if (!room || !page) return;
-  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) online->writeRoomSetup(room->setupData());
+  if (auto* online = dynamic_cast<NetworkPageBase*>(page)) {
+    online->writeRoomSetup(room->setupData());
+  } else if (flowServices().writeRoomCustomizePage) {
+    flowServices().writeRoomCustomizePage(page, room->setupData());
+  }
 }
 
 void NetworkMenuTask::gotoPage(std::int32_t pageId) {

@@ -15,8 +15,10 @@
 // once P's task is active it reads the settings and becomes current.
 //
 // Pages made here: 62 the tutorial list, 64 the top page, 65 the room
-// select page, 66 and 67 the match rooms, 72 the hero customise page and
-// 74 to 76 its preset pages;
+// select page, 66 and 67 the match rooms, 72 the hero customise page, 73
+// its hero select, 74 to 76 its preset pages and 77 the rule editor; 23 to
+// 26, the home base's customise pages, through the flow services (which
+// also hand them the room's data);
 // other ids build nothing until their pages exist.
 //
 // Threads: the task tree's thread.

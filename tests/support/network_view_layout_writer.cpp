@@ -80,4 +80,17 @@ std::vector<MenuLayoutFile> networkStageIntroLayoutFiles() {
           file("multi_p_intro_stage_tips_00", kInLoopOut, {"m_tips_00"})};
 }
 
+std::vector<MenuLayoutFile> selectPlayerLayoutFiles() {
+  std::vector<MenuLayoutFile> files = {
+      file("multi_l_select_player_00", kInLoopOut,
+           {D2bWidgetObject("n_select_chara_00_anim", {960.0f, 540.0f}), d2bWidgetRef("multi_g_setting_00"),
+            d2bWidgetRef("multi_g_select_player_00")}),
+      file("multi_g_select_player_00", kInLoopOut,
+           {D2bWidgetObject("n_dialog_select_player", {0.0f, 40.0f}), d2bWidgetRef("multi_g_dialog_select_player_00")})};
+  for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
+    if (layout.name == "multi_g_dialog_select_player_00.d2b") files.push_back(std::move(layout));
+  }
+  return files;
+}
+
 }  // namespace ovn::test

@@ -39,7 +39,12 @@
 //   "multi_p_intro_stage_name_00" ("m_stage_00") and
 //   "multi_p_intro_stage_tips_00" ("m_tips_00"), the header
 //   "t_bg_header_00" and the map keys "n_pos_intro_stage_map" at
-//   (1200, 300) and "n_attach_map" at (40, 20)).
+//   (1200, 300) and "n_attach_map" at (40, 20));
+// - the hero select view's "multi_l_select_player_00" (in, loop, out;
+//   "n_select_chara_00_anim" at (960, 540), menuLayoutFiles' setting menu
+//   "multi_g_setting_00" and the grid's menu "multi_g_select_player_00"
+//   (in, loop, out; "n_dialog_select_player" at (0, 40) and heroSelectLayoutFiles'
+//   "multi_g_dialog_select_player_00", written here too).
 
 #include <vector>
 
@@ -52,5 +57,6 @@ std::vector<MenuLayoutFile> networkRoomLayoutFiles();
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomListLayoutFiles();
 std::vector<MenuLayoutFile> networkStageIntroLayoutFiles();
+std::vector<MenuLayoutFile> selectPlayerLayoutFiles();
 
 }  // namespace ovn::test

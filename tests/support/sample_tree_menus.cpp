@@ -386,9 +386,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   // widget's parts are the room's above) and the hero customise view (its
   // picture frame, setting menu and rule caption are the common menu's and
   // the confirm window's), with the install-skill circuit it shows; the
-  // room select page's detail panel and the online stage introduction.
+  // room select page's detail panel, the online stage introduction and the
+  // hero select view (its grid's item is the hero select list's below).
   for (auto layouts : {networkStatusLayoutFiles(), networkRoomLayoutFiles(), networkHeroCustomizeLayoutFiles(),
-                       networkRoomListLayoutFiles(), networkStageIntroLayoutFiles()}) {
+                       networkRoomListLayoutFiles(), networkStageIntroLayoutFiles(), selectPlayerLayoutFiles()}) {
     for (MenuLayoutFile& layout : layouts) {
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }

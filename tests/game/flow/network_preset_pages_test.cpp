@@ -297,8 +297,11 @@ TEST_F(PresetPagesTest, TheHeroPageLeadsToAPresetPageAndCancelReturnsWhereItWasE
   hero = dynamic_cast<NetworkHeroCustomize*>(menu_->currentPage());
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(hero->cursor(), 2);
-  // A row whose page this menu lacks (the hero select) warns.
-  press({}, ovn::PAD_LS_UP);
+  // A row whose page this menu lacks (the dress page, without the home
+  // base's pages) warns.
+  press({}, ovn::PAD_LS_DOWN);
+  press({}, ovn::PAD_LS_DOWN);
+  ASSERT_EQ(hero->cursor(), 4);
   press({kMenuKeyDecide});
   EXPECT_EQ(lastSound(), "SYS_WARN");
   EXPECT_FALSE(hero->isDecidePending());
