@@ -403,6 +403,10 @@ CameraUnitFREE* CameraController::setDefaultUnitMode(std::int32_t value) {
   return unit;
 }
 
+void CameraController::setFreeCameraSpeed(std::int32_t step) {
+  if (auto* unit = dynamic_cast<CameraUnitFREE*>(defaultUnit_.get())) unit->setSpeedStep(step);
+}
+
 // ---- Control switches ------------------------------------------------------------------------------
 
 void CameraController::setPadControl(bool on, std::int32_t id) {

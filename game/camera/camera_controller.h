@@ -187,6 +187,9 @@ public:
   // Stores value in the default unit's mode word (for the debug tools; the
   // unit does not read it). The unit, null without one.
   CameraUnitFREE* setDefaultUnitMode(std::int32_t value);
+  // The free unit's movement speed step (CameraUnitFREE::setSpeedStep);
+  // nothing without the unit.
+  void setFreeCameraSpeed(std::int32_t step);
 
   // ---- Control switches ----------------------------------------------------------------------
   // id 0: the controller's own switch; another id: that unit's.

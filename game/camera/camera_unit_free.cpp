@@ -1,5 +1,6 @@
 #include "game/camera/camera_unit_free.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -246,6 +247,12 @@ void CameraUnitFREE::update(float dt) {
   if (mode_ != 0) drawList();
 }
 
+void CameraUnitFREE::setSpeedStep(std::int32_t step) { speedStep_ = std::clamp(step, 0, kMaxSpeedStep); }
+
+float CameraUnitFREE::speedFactor() const {
+  return std::ldexp(1.0f, speedStep_ - kDefaultSpeedStep);
+}
+
 void CameraUnitFREE::move(float dt, const Input& in) {
   const float k = dt * 60.0f;
   Vector4 l{in.leftX * k, -in.leftY * k, 0.0f, 0.0f};
@@ -343,8 +350,11 @@ void CameraUnitFREE::fly(const Vector4& l, const Vector4& r, float v, float k) {
   const Vector4 d = directionOrForward(params.eye, params.target);
   Vector4 side = ovn::math::cross3(d, up);
   side = ovn::math::dot3Scalar(side, side) < 0.01f ? Vector4{0.0f, 0.0f, 1.0f, 0.0f} : ovn::math::normalize3(side);
-  const Vector4 pan = side * (l.x * k / 5.0f) + d * (-l.y * k / 5.0f);
-  const Vector4 step{pan.x, v * k / 5.0f, pan.z, 0.0f};
+  // The speed step scales how far the eye travels (panning, rising), not
+  // how fast it turns.
+  const float travel = speedFactor();
+  const Vector4 pan = side * (l.x * k * travel / 5.0f) + d * (-l.y * k * travel / 5.0f);
+  const Vector4 step{pan.x, v * k * travel / 5.0f, pan.z, 0.0f};
   params.eye = params.eye + step;
   params.target = params.target + step;
 

@@ -38,6 +38,10 @@ namespace vask {
 class CameraUnitFREE final : public CameraUnitBase {
 public:
   static constexpr float kDefaultDistance = 7.0f;
+  // Movement speed steps: 0 the slowest, 5 the fastest; step 3 moves at the
+  // unit's base speed, each step doubles the one below.
+  static constexpr std::int32_t kMaxSpeedStep = 5;
+  static constexpr std::int32_t kDefaultSpeedStep = 3;
 
   // A gadget of the gadget list.
   struct Gadget {
@@ -104,6 +108,11 @@ public:
   std::int32_t modeWord() const { return modeWord_; }
   void setModeWord(std::int32_t value) { modeWord_ = value; }
   std::int32_t mode() const { return mode_; }
+  // A step outside 0 to kMaxSpeedStep is clamped into it.
+  void setSpeedStep(std::int32_t step);
+  std::int32_t speedStep() const { return speedStep_; }
+  // The factor of the step on the base speed (0.125 to 4).
+  float speedFactor() const;
   void setMode(std::int32_t mode) { mode_ = mode; }
   bool isOrbiting() const { return orbitTarget_; }
   bool isGadgetListShown() const { return gadgetListShown_; }
@@ -145,6 +154,7 @@ private:
   std::int32_t nodeIndex_ = 0;
   bool orbitTarget_ = false;
   std::int32_t mode_ = 0;
+  std::int32_t speedStep_ = kDefaultSpeedStep;
   std::uint32_t controlFlags_ = kOwnPadControl | kOwnTurnControl;
   bool dragging_ = false;
   bool uiHasMouse_ = false;

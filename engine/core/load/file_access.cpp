@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/load/loader.h"
@@ -174,6 +175,12 @@ bool touchFile(const char* path) {
 bool deleteFile(const char* path) {
   char full[kPathCapacity];
   return fullPath(full, path) && ::unlink(full) == 0;
+}
+
+bool renameFile(const char* from, const char* to) {
+  char fullFrom[kPathCapacity];
+  char fullTo[kPathCapacity];
+  return fullPath(fullFrom, from) && fullPath(fullTo, to) && std::rename(fullFrom, fullTo) == 0;
 }
 
 bool fileExistsAsGiven(const char* path) {

@@ -63,6 +63,9 @@ bool writeFile(const char* path, const void* buffer, std::uint32_t byteCount, bo
 // when it opened.
 bool touchFile(const char* path);
 bool deleteFile(const char* path);
+// Renames from to to (both under the root), replacing a file of that name
+// in one step; true on success.
+bool renameFile(const char* from, const char* to);
 // Whether path itself (no root) opens for reading.
 bool fileExistsAsGiven(const char* path);
 

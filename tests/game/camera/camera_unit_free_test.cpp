@@ -364,3 +364,34 @@ TEST_F(FreeCameraTest, TheControllerSetsTheDefaultUnitsModeWord) {
 
 }  // namespace
 }  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+TEST_F(FreeCameraTest, TheSpeedStepScalesHowFarTheEyeTravels) {
+  // Rising for one frame at each step: step 3 is the base speed, each step
+  // doubles the one below; the controller sets the default unit's step and
+  // clamps it to 0..5.
+  const float base = 20.0f * kStep60 / 5.0f;
+  const std::pair<std::int32_t, float> steps[] = {{3, 1.0f}, {5, 4.0f}, {0, 0.125f}, {9, 4.0f}, {-2, 0.125f}};
+  CameraUnitFREE& free = freeUnit();
+  buttons(ovn::PAD_L);
+  for (const auto& [step, factor] : steps) {
+    setCameraUnitEye(unit_, v(0, 0, -5));
+    setCameraUnitTargetPosition(unit_, v(0, 0, 0));
+    free.setSpeedStep(step);
+    frames(1);
+    EXPECT_NEAR(free.eye().y, base * factor, 1e-5f) << step;
+  }
+  auto* unit = dynamic_cast<CameraUnitFREE*>(controller_->defaultUnit().get());
+  ASSERT_NE(unit, nullptr);
+  CameraController& controller = *controller_;
+  EXPECT_EQ(unit->speedStep(), CameraUnitFREE::kDefaultSpeedStep);
+  controller.setFreeCameraSpeed(5);
+  EXPECT_EQ(unit->speedStep(), 5);
+  controller.setFreeCameraSpeed(-1);
+  EXPECT_EQ(unit->speedStep(), 0);
+}
+
+}  // namespace
+}  // namespace vask::test

@@ -90,6 +90,8 @@ protected:
     viewer_ = Viewer::create(&root_);
     ASSERT_NE(viewer_, nullptr);
     ui_ = ViewUI::create(&root_);
+    // No settings file: the tests start from the defaults and leave none.
+    ui_->setSettingsPath(nullptr);
     ui_->setup();
     // The viewer waits for the actor manager it made (active one frame
     // later).
