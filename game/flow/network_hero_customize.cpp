@@ -89,6 +89,8 @@ void NetworkHeroCustomize::readRoomSetup(RoomSetupData& data) {
     installSlots_.slots[k].serial = install.loadout.valueAt(k);
   }
   dressName_ = selectedDressName(data);
+  // An index outside the dresses shows the empty dress.
+  dress_ = data.dressAt(data.selectedDressIndex());
   costumeName_ = costumeNameText(entry.onlineCostume);
   titleIds_[0] = data.titleId(0);
   titleIds_[1] = data.titleId(1);
@@ -141,7 +143,7 @@ void NetworkHeroCustomize::fillView() {
   view->setInstallPresetName(installName_.c_str());
   view->showCircuit(inventory_, installSlots_, heroId_, installName_.c_str());
   view->setDressName(dressName_.c_str());
-  view->setDressCaption(dressName_.c_str());
+  view->showDress(dress_, dressName_.c_str());
   view->setCostumeName(costumeName_.c_str());
 }
 

@@ -13,7 +13,7 @@
 // online menu cannot build (the home base's pages in a game without them)
 // is refused with "SYS_WARN". The header
 // shows the player's name and title, the dress and costume rows their
-// names (the dress caption the dress's name).
+// names, the dress part the selected dress's skills.
 //
 // Threads: the task tree's thread.
 
@@ -75,6 +75,7 @@ private:
   ItemSlotTable inventory_;
   std::int32_t titleIds_[2] = {-1, -1};
   std::u16string dressName_;
+  DressInstance dress_;
   std::u16string costumeName_;
 };
 

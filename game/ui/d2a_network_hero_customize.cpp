@@ -483,6 +483,11 @@ void D2aNetworkHeroCustomize::setActiveSkillCaption(const char16_t* name) { acti
 void D2aNetworkHeroCustomize::setInstallCaption(const char16_t* name) { installCaption_.setCaption(name); }
 void D2aNetworkHeroCustomize::setDressCaption(const char16_t* name) { dressCaption_.setCaption(name); }
 
+void D2aNetworkHeroCustomize::showDress(const DressInstance& dress, const char16_t* name) {
+  if (dressWidget_) dressWidget_->setDress(dress, false);
+  dressCaption_.setCaption(name);
+}
+
 void D2aNetworkHeroCustomize::openPresetList() {
   if (presetList_) presetList_->open();
 }

@@ -52,6 +52,7 @@ class D2aHeroStand;
 class D2aObjMcodeCustom;
 class D2aObjInstallSkillCircuit;
 class D2aObjMultiSetting;
+struct DressInstance;
 class ItemSlotTable;
 struct InstallSlotAssignment;
 struct RoomRuleRecord;
@@ -156,6 +157,9 @@ public:
   // empty one is hidden, cleared and not selected; the active skill caption
   // the preset's name.
   void showActiveSkills(const ActiveSkillSetRecord& record);
+  // The dress part: the dress widget the dress's charm and install skills
+  // (with their levels), the dress caption the name.
+  void showDress(const DressInstance& dress, const char16_t* name);
   // The caption of the active skill, install and dress parts (the caption
   // part draws them in the outline font).
   void setActiveSkillCaption(const char16_t* name);

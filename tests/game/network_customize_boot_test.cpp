@@ -2,8 +2,9 @@
 // hub on a thread: from the online menu's top page the keyboard opens the
 // hero customise page (72), walks through the rule preset page (76) into
 // the rule editor (77) and back, picks a hero on the hero select page (73),
-// opens the home base's costume page (25) over the room's data and returns
-// each time to page 72 on the row it left from.
+// opens the home base's costume page (25) over the room's data and the
+// install preset page (75), and returns each time to page 72 on the row it
+// left from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,7 @@ namespace vask::test {
 namespace {
 
 constexpr std::uint8_t kCustomizeBootDown = 0xD0;
+constexpr std::uint8_t kCustomizeBootUp = 0xC8;
 constexpr std::uint8_t kCustomizeBootEnter = 0x1C;
 constexpr std::uint8_t kCustomizeBootEscape = 0x01;
 
@@ -115,6 +117,16 @@ TEST_F(NetworkCustomizeBoot, TheHeroCustomisePageLeadsToTheRuleEditorTheHeroSele
   tap(boot, kCustomizeBootEscape);
   ASSERT_TRUE(boot.runUntil([] { return onPage(NetworkMenuTask::kHeroCustomizePage); }, 900));
   EXPECT_EQ(heroPage()->cursor(), 5);
+
+  // Back from the install preset page the cursor is on the install row.
+  tap(boot, kCustomizeBootUp);
+  tap(boot, kCustomizeBootUp);
+  ASSERT_EQ(heroPage()->cursor(), 3);
+  tap(boot, kCustomizeBootEnter);
+  ASSERT_TRUE(boot.runUntil([] { return onPage(InstallSkillPresetSelect::kPageId); }, 600));
+  tap(boot, kCustomizeBootEscape);
+  ASSERT_TRUE(boot.runUntil([] { return onPage(NetworkMenuTask::kHeroCustomizePage); }, 600));
+  EXPECT_EQ(heroPage()->cursor(), 3);
 
   tap(boot, kCustomizeBootEscape);
   ASSERT_TRUE(boot.runUntil([] { return onPage(NetworkMenuTask::kTopPage); }, 900));
