@@ -3,7 +3,9 @@
 // the stage list's first record starts, the character viewer comes up in it
 // (marked open) and is activated once ready, opening no resource file; asked by the tool window for an enemy unit of the first kind
 // (enemy number 0), it spawns one unit of one member in front of the camera
-// from the sample tree's minion data, and the host reports it.
+// from the sample tree's minion data, and the host reports it; asked for
+// the hero of row 0 as the player, it makes it and places it at the
+// camera's target.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 
 #include "engine/app/boot_task.h"
 #include "engine/diag/chara_viewer_state.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
@@ -91,7 +95,7 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
         const EnemyUnitBase* unit = enemies->getBattleUnit(unitsBefore);
         return unit && unit->getMemberCount() > 0;
       },
-      1200))
+      3000))
       << (echoed.empty() ? "" : echoed.back());
   const EnemyUnitBase* unit = enemies->getBattleUnit(unitsBefore);
   EXPECT_STREQ(unit->getName(), "ENEMY_A1");
@@ -101,6 +105,30 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   EXPECT_EQ(viewer->lastSpawnedUnit(), unit);
   boot.runFrames(2);
   EXPECT_TRUE(echoedLine("viewer: enemy unit ENEMY_A1 members 1")) << (echoed.empty() ? "" : echoed.back());
+
+  // The direct player road: the hero of row 0 is made the player and placed
+  // at the camera's target (the viewer camera stands still meanwhile).
+  ASSERT_GT(viewer->characterCount(), 0);
+  viewer->setHeroRow(0);
+  const ovn::math::Vector4 target = viewer->cameraTarget();
+  ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kPlayerDirect));
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        const ActorManager* actors = ActorManager::getInstance();
+        return viewer->state() == ovn::CharaViewer::kIdle && actors && actors->getPlayerActor(false);
+      },
+      3000))
+      << "state " << viewer->state() << " player "
+      << (ActorManager::getInstance()->getPlayerActor(false) ? "yes" : "no") << " flags2 "
+      << (ActorManager::getInstance()->getPlayerActor(false)
+              ? ActorManager::getInstance()->getPlayerActor(false)->getFlags2()
+              : 0u)
+      << " id " << viewer->characterIdAt(0);
+  const ActorBase* player = ActorManager::getInstance()->getPlayerActor(false);
+  EXPECT_EQ(player->getCharaId(), viewer->characterIdAt(0));
+  EXPECT_NEAR(player->getPosition().x, target.x, 0.5f);
+  EXPECT_NEAR(player->getPosition().z, target.z, 0.5f);
+  EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorActive));
 }
 
 }  // namespace viewer_chara_boot

@@ -3,15 +3,19 @@
 // for minion kind 1 whose column 27 is 0, with a pool of 200), the spawn
 // point lifted to the ground, the sub-area bit (none from 32 on), the viewer
 // camera's first and later switch-on, the hold of the player under the
-// bridge's mode 2 and the lock, the player lifted to 0.01, and the mob list
-// and mob detail indices that name no entry.
+// bridge's mode 2 and the lock, the player lifted to 0.01, the mob list
+// and mob detail indices that name no entry, the keyboard chords (reset,
+// drop), removal by name, one enemy hero record per character, and the
+// player's removal.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/diag/chara_viewer_state.h"
 #include "engine/diag/imgui_manager.h"
+#include "engine/input/keyboard.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_manager.h"
@@ -357,6 +361,74 @@ TEST_F(CharaViewerTest, EnemyVariationsListTheKindsRowsAndTheLastBecomesTheVaria
   EXPECT_EQ(viewer_->variationOf(0), 1);
   EXPECT_EQ(viewer_->enemyVariations(20).count(), 0u);
   EXPECT_EQ(viewer_->enemyVariations(-1).count(), 0u);
+}
+
+TEST_F(CharaViewerTest, TheKeyboardChordsResetEveryUnitOrDropTheEnemies) {
+  Keyboard::create();
+  Keyboard* keyboard = Keyboard::getInstance();
+  ASSERT_NE(keyboard, nullptr);
+  auto hold = [&](std::initializer_list<std::uint8_t> slots) {
+    for (std::uint8_t& slot : keyboard->held_) slot = 0;
+    for (const std::uint8_t s : slots) keyboard->held_[s] = 0x80;
+  };
+  // Ctrl + F: every enemy drops and the units give no attack orders.
+  hold({0x1D, 0x21});
+  frame();
+  EXPECT_TRUE(enemies_->isAttackStop());
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{5.0f, 0.0f, 18.0f, 1.0f}));
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 2);
+  // Ctrl + left Alt + Z: the reset runs step by step and ends idle.
+  hold({0x1D, 0x38, 0x2C});
+  frame();
+  EXPECT_EQ(viewer_->state(), CharaViewer::kReset);
+  hold({});
+  for (int i = 0; i < 10 && viewer_->state() != CharaViewer::kIdle; ++i) frame();
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+  EXPECT_EQ(enemies_->getBattleUnitCount(), 0);
+  EXPECT_EQ(enemies_->getSpawnRequestCount(), 0);
+  Keyboard::destroy();
+}
+
+TEST_F(CharaViewerTest, NamedEnemiesGoByNameAndASecondEnemyHeroOfOneCharacterIsNotAdded) {
+  viewer_->setEnemyIndex(0);
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  viewer_->setEnemyIndex(1);
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(502, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  ASSERT_STREQ(lastUnit()->getName(), "ENEMY_A2");
+  viewer_->removeNamedEnemies("ENEMY_A1");
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 1);
+  EXPECT_STREQ(lastUnit()->getName(), "ENEMY_A2");
+  viewer_->removeNamedEnemies(nullptr);
+  EXPECT_EQ(enemies_->getBattleUnitCount(), 1);
+
+  const math::Vector4 point{0.0f, 1.0f, 18.0f, 1.0f};
+  EXPECT_TRUE(viewer_->spawnEnemyHero(1, point, 200, 3, true, 2, 0));
+  EXPECT_FALSE(viewer_->spawnEnemyHero(1, point, 300, 0, false, 0, 0));
+  EXPECT_TRUE(viewer_->spawnEnemyHero(2, point, 300, 0, false, 0, 0));
+  ASSERT_EQ(enemies_->getHeroRecordCount(), 2);
+  const EnemyManager::HeroUnitRecord* record = enemies_->getHeroRecord(0);
+  EXPECT_EQ(record->nameId, crc32String(CharaViewer::kEnemyHeroName));
+  EXPECT_EQ(record->charaId, 1);
+  EXPECT_EQ(record->aiLevel, 200);
+  EXPECT_EQ(record->rampageLevel, 2);
+  EXPECT_TRUE(record->isBoss);
+  EXPECT_FLOAT_EQ(record->position.z, 18.0f);
+}
+
+TEST_F(CharaViewerTest, ThePlayerRemovalWaitsElevenFramesAndSwitchesTheViewerCameraOn) {
+  player();
+  ASSERT_NE(game_->getPlayer(), nullptr);
+  ASSERT_TRUE(viewer_->removePlayer());
+  ui_->setCharaCameraMode(CharaViewer::kCameraPause);  // the per-frame step leaves the camera alone
+  for (int i = 0; i < 11; ++i) frame();
+  EXPECT_NE(game_->getPlayer(), nullptr);
+  frame();
+  EXPECT_EQ(game_->getPlayer(), nullptr);
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+  EXPECT_TRUE(vask::isCameraUnitActive(camera_->defaultUnit()));
 }
 
 }  // namespace chara_viewer_test
