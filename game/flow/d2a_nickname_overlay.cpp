@@ -256,6 +256,14 @@ std::int32_t D2aNicknameOverlay::cursorTitle(std::int32_t list) const {
   return c >= 0 && c < static_cast<std::int32_t>(r.size()) ? r[static_cast<std::size_t>(c)] : -1;
 }
 
+bool D2aNicknameOverlay::selectCursorTitle() {
+  const std::int32_t index = cursorTitle(activeList_);
+  const TitleRecord* t = title(index);
+  if (!t || !t->owned) return false;
+  (activeList_ == 0 ? frontTitle_ : backTitle_) = index;
+  return true;
+}
+
 void D2aNicknameOverlay::refreshInfoLine() {
   shownInfo_ = infoLine(cursorTitle(activeList_));
   if (ovn::D2aTask* overlay = usable(layout_)) overlay->setTextByHash(kInfoLine, shownInfo_.c_str());

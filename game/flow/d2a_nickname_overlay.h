@@ -122,6 +122,12 @@ public:
   // title without a condition text or an unknown title.
   std::u16string infoLine(std::int32_t titleIndex) const;
 
+  // The title under the active list's cursor becomes that list's word
+  // (front for list 0, back for list 1) when it is owned; false otherwise.
+  bool selectCursorTitle();
+  // The info line of the title under the active cursor, shown again.
+  void refreshInfo() { refreshInfoLine(); }
+
   std::int32_t frontTitle() const { return frontTitle_; }
   std::int32_t backTitle() const { return backTitle_; }
   void setTitles(std::int32_t front, std::int32_t back) {

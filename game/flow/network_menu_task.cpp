@@ -7,10 +7,12 @@
 #include "game/flow/network_hero_select.h"
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_preset_pages.h"
+#include "game/flow/network_ranking.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_select.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/network_rule_select.h"
+#include "game/flow/network_user_info.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/d2a_pad_diagram_option_controller.h"
@@ -108,6 +110,8 @@ bool NetworkMenuTask::canBuildPage(std::int32_t pageId) {
     case kHeroCustomizePage:
     case NetworkHeroSerect::kPageId:
     case BattleRuleSelect::kPageId:
+    case kUserInfoPage:
+    case kRankingPage:
     case ActiveSkillPresetSelect::kPageId:
     case InstallSkillPresetSelect::kPageId:
     case CustomRulePresetSelect::kPageId: return true;
@@ -131,6 +135,13 @@ MenuPageBase* NetworkMenuTask::createPage(std::int32_t pageId) {
     case kHeroCustomizePage: page = new ("NetworkHeroCustomize") NetworkHeroCustomize(this); break;
     case NetworkHeroSerect::kPageId: page = new ("NetworkHeroSerect") NetworkHeroSerect(this); break;
     case BattleRuleSelect::kPageId: page = new ("BattleRuleSelect") BattleRuleSelect(this); break;
+    case kUserInfoPage: {
+      NetworkRoomTask* room = NetworkRoomTask::getInstance();
+      const bool other = room && UserInfoAndRecord::showsOtherMember(pageBeingLeft(), room->setupData().shownMember());
+      page = new ("NetworkMenuTop") UserInfoAndRecord(this, other);
+      break;
+    }
+    case kRankingPage: page = new ("NetworkRanking") NetworkRanking(this); break;
     case ActiveSkillPresetSelect::kPageId:
       page = new ("ActiveSkillPresetSelect") ActiveSkillPresetSelect(this);
       break;

@@ -15,10 +15,12 @@
 // once P's task is active it reads the settings and becomes current.
 //
 // Pages made here: 62 the tutorial list, 64 the top page, 65 the room
-// select page, 66 and 67 the match rooms, 72 the hero customise page, 73
-// its hero select, 74 to 76 its preset pages and 77 the rule editor; 23 to
-// 26, the home base's customise pages, through the flow services (which
-// also hand them the room's data);
+// select page, 66 and 67 the match rooms, 68 the user info page (showing
+// another member when a match room leaves for it on another member's
+// slot), 71 the ranking, 72 the hero customise page, 73 its hero select,
+// 74 to 76 its preset pages and 77 the rule editor; 23 to 26, the home
+// base's customise pages, through the flow services (which also hand them
+// the room's data);
 // other ids build nothing until their pages exist.
 //
 // Threads: the task tree's thread.
@@ -38,6 +40,7 @@ public:
   static constexpr std::int32_t kQuickRoomPage = 66;
   static constexpr std::int32_t kCustomRoomPage = 67;
   static constexpr std::int32_t kUserInfoPage = 68;
+  static constexpr std::int32_t kRankingPage = 71;
   static constexpr std::int32_t kHeroCustomizePage = 72;
 
   // The factory: nothing when an instance exists or parent is null;
