@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::int32_t kDepthLayer = 8;
 constexpr std::int32_t kIconLayer = 30;
+constexpr std::int32_t kSoundCursor = 3;  // "SYS_CURSOLE"
 constexpr float kBarX = 922.0f;
 constexpr float kBarY = 140.0f;
 constexpr std::uint32_t kRank = ovn::crc32Constant("m_num_rank_00");
@@ -189,7 +190,7 @@ void D2aRankingList::layout(float x, float y, std::int32_t count) {
     if (has(dialog, kBackground) && has(rankingLayout_, kListPos)) {
       list_.clearColumnX();
       list_.addColumnX(d2aPosKey(rankingLayout_, kListPos, 0) + 4.0f);
-      const float a = y - d2aPosKey(dialog, kBackground, 3) / 2.0f + d2aPosKey(dialog, kDialogPos, 1);
+      const float a = y - d2aPosKey(dialog, kBackground, 3) / 2.0f + d2aPosKey(window, kDialogPos, 1);
       list_.setFirstRowY(d2aPosKey(rankingLayout_, kListPos, 1) + a - 64.0f);
       list_.setItemHeight(kRowPitch);
       list_.setViewRange(a, a + static_cast<float>(kVisibleRows) * kRowPitch);
@@ -197,9 +198,13 @@ void D2aRankingList::layout(float x, float y, std::int32_t count) {
     }
   }
   (void)x;
+  // The pool is the widgets alone: fewer entries than rows in view make
+  // fewer widgets.
   list_.setPoolSize(widgets);
   list_.releasePool();
+  list_.setRows(0);
   if (widgets > 0) list_.createItems(D2aRankingListScroll::kItemFile);
+  list_.setRows(kVisibleRows);
 }
 
 bool D2aRankingList::load() {
@@ -279,6 +284,12 @@ std::int32_t D2aRankingList::inputDirection() const {
 
 void D2aRankingList::scrollInput() { scroll(inputDirection()); }
 
+void D2aRankingList::showFrom(std::int32_t firstRow) {
+  // The pool is laid out around its cursor row, one row below the first in
+  // view.
+  rebuildFrom(firstRow <= 0 ? 0 : std::min(firstRow + 1, rowCount() - 1));
+}
+
 void D2aRankingList::scroll(std::int32_t direction) {
   const std::int32_t count = rowCount();
   if (direction == kNone || count <= kVisibleRows || list_.itemCount() == 0 || list_.isMoving()) return;
@@ -288,32 +299,32 @@ void D2aRankingList::scroll(std::int32_t direction) {
     case kDown:
       if (first >= lastFirst) {
         // Past the last row: back to the top.
-        playUiSound(3);
-        rebuildFrom(0);
+        playUiSound(kSoundCursor);
+        showFrom(0);
         return;
       }
-      list_.setCursorById(first + kVisibleRows - 1);
+      // The move starts from the row above the last in view: the list
+      // scrolls once the row after the one it reaches is out of view.
+      list_.setCursorById(first + kVisibleRows - 2);
       list_.requestMove(D2aListScrollBase::kMoveDown);
       break;
     case kUp:
       if (first <= 0) {
-        playUiSound(3);
-        rebuildFrom(count - 1);
+        playUiSound(kSoundCursor);
+        showFrom(lastFirst);
         return;
       }
-      list_.setCursorById(first);
+      list_.setCursorById(first + 1);
       list_.requestMove(D2aListScrollBase::kMoveUp);
       break;
-    case kRight: {
-      playUiSound(3);
-      rebuildFrom(first >= lastFirst ? 0 : std::min(first + 2 * kVisibleRows - 1, count - 1));
+    case kRight:
+      playUiSound(kSoundCursor);
+      showFrom(first >= lastFirst ? 0 : std::min(first + kVisibleRows, lastFirst));
       return;
-    }
-    case kLeft: {
-      playUiSound(3);
-      rebuildFrom(first <= 0 ? count - 1 : std::max(first - kVisibleRows, 0));
+    case kLeft:
+      playUiSound(kSoundCursor);
+      showFrom(first <= 0 ? lastFirst : std::max(first - kVisibleRows, 0));
       return;
-    }
     default:
       return;
   }

@@ -162,6 +162,8 @@ public:
 
 private:
   void rebuildFrom(std::int32_t row);
+  // The widgets laid out anew with firstRow the first row in view.
+  void showFrom(std::int32_t firstRow);
 
   std::int32_t loadStep_ = 1;
   D2aObjSimpleInLoopOut2 window_;

@@ -385,6 +385,24 @@ std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
   return files;
 }
 
+std::vector<MenuLayoutFile> rankingLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  // The ranking: the own line and the list's origin, placed so that seven
+  // rows of 128 fill the list's band.
+  add("multi_l_ranking_00",
+      {kInLoopOut,
+       {at("n_ranking_anim_a", 0.0f, 0.0f, 1.0f, 1.0f), at("n_list_ranking", 300.0f, 128.0f, 1.0f, 1.0f), "t_charaicon_00",
+        "m_psn_id_self_00", "m_title_self_00", "m_num_rank_self_00", "m_num_pt_self_00", "m_unit_pt_self_00"}});
+  add("list_p_ranking_00",
+      {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
+        {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
+        {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
+       {"t_flash_00", "m_num_rank_00", "m_psn_id_00", "m_title_00", "m_num_pt_00", "m_unit_pt_00", refTo("com_g_cursor_00"),
+        refTo("com_g_icon_chara_00")}});
+  return files;
+}
+
 std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };

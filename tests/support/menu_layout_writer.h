@@ -132,4 +132,12 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles();
 // heroSelectLayoutFiles).
 std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles();
 
+// The online ranking page (its list window is the AI hero choice's
+// overlay, aiHeroOverlayLayoutFiles): the ranking "multi_l_ranking_00" ("n_ranking_anim_a", "n_list_ranking" at
+// (300, 128), the own line's icon and texts) and the row
+// "list_p_ranking_00" (the list item's labels, its four texts and unit,
+// the cursor and the hero icon frame "com_g_icon_chara_00"). The scroll bar
+// is the list window's (list_layout_writer.h).
+std::vector<MenuLayoutFile> rankingLayoutFiles();
+
 }  // namespace ovn::test

@@ -368,6 +368,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : userInfoLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  // The online ranking page's layouts.
+  for (MenuLayoutFile& layout : rankingLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
   for (std::int32_t kind : kinds) {
     char path[96];
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
