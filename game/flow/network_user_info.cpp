@@ -271,7 +271,9 @@ void UserInfoAndRecord::buildButtons() {
 }
 
 void UserInfoAndRecord::refresh() {
-  pages_.assign(static_cast<std::size_t>(recordPageCount_ + 1), RecordPage(kRowsPerPage));
+  // Rows already filled by a reading of the room's data stay.
+  const auto count = static_cast<std::size_t>(recordPageCount_ + 1);
+  if (pages_.size() != count) pages_.assign(count, RecordPage(kRowsPerPage));
 }
 
 void UserInfoAndRecord::execute(float dt) {
@@ -307,7 +309,8 @@ void UserInfoAndRecord::readRoomSetup(RoomSetupData& data) {
   if (titles_) titles_->readRoomSetup(data);
   shownMember_ = data.shownMember();
   chara30Shown_ = data.heroEntry(kChara30).playable;
-  if (otherMember_ || pages_.empty()) return;
+  if (otherMember_) return;
+  refresh();
   // The second half: each character's ranking value.
   const std::int32_t half = recordPageCount_ / 2;
   for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
@@ -347,11 +350,13 @@ void UserInfoAndRecord::showHeader(const MemberRecord* record) {
     menuView_.setMenuCursor(heroId_, costumeId_);
     const ovn::NpBasic* user = ovn::NpBasic::getInstance();
     shownName_ = user && user->userName() ? user->userName() : "";
-    const std::int32_t front = titles_ ? titles_->frontTitle() : titleIds_[0];
-    const std::int32_t back = titles_ ? titles_->backTitle() : titleIds_[1];
-    ovn::SimpleStringWide title;
-    network_view::titleText(front, back, title);
-    shownTitle_ = title.c_str() ? title.c_str() : u"";
+    if (titles_) {
+      shownTitle_ = titles_->composedTitle();
+    } else {
+      ovn::SimpleStringWide title;
+      network_view::titleText(titleIds_[0], titleIds_[1], title);
+      shownTitle_ = title.c_str() ? title.c_str() : u"";
+    }
     if (!header) return;
     const auto* menu = dynamic_cast<const NetworkMenuTask*>(parent());
     header->setAccountName(shownName_.c_str());
