@@ -51,7 +51,7 @@ TEST_F(NetworkMenuTaskTest, TheFactoryMakesOneTaskAndNoneWithoutAParent) {
   EXPECT_NE(D2aNetworkStatus::getInstance(), nullptr);
   // Pages are made by id as they are asked for; an unknown id makes none.
   EXPECT_EQ(menu->pageCount(), 0);
-  EXPECT_EQ(menu->createPage(71), nullptr);
+  EXPECT_EQ(menu->createPage(30), nullptr);
   EXPECT_EQ(menu->pageCount(), 0);
   ASSERT_TRUE(showPage(menu, 64));
   EXPECT_NE(dynamic_cast<NetworkMenuTop*>(menu->currentPage()), nullptr);
