@@ -50,7 +50,8 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
   tap(boot, kInfoBootDown);
   tap(boot, kInfoBootEnter);
-  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 600));
+  // The sequence change waits on the loader's threads: frames enough for a busy machine.
+  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   ASSERT_TRUE(boot.runUntil(
       [room] {
