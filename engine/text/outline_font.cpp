@@ -17,6 +17,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
+#include "platform/d3d11/raster.h"
 
 namespace ovn {
 
@@ -156,7 +157,13 @@ std::int32_t OutlineFont::setup(std::int32_t fontId, std::int32_t pageCount, std
   pageCount_ = pageCount < 0 ? 0 : pageCount > kMaxPages ? kMaxPages : pageCount;
   atlasSize_ = atlasSize > 0 ? static_cast<std::uint32_t>(atlasSize) : 0;
   if (GraphicsContext::getInstance()) {
-    for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i].createRenderTarget(atlasSize_, atlasSize_, kPageFormat);
+    for (std::int32_t i = 0; i < pageCount_; ++i) {
+      // A page gets each glyph once, when text first needs it, and is read
+      // from then on: its draws run even in frames the device does not draw.
+      if (pages_[i].createRenderTarget(atlasSize_, atlasSize_, kPageFormat)) {
+        platform::d3d11::setKeptTarget(pages_[i].getSurface().resource_, true);
+      }
+    }
   }
   resetSortKey();
   for (std::uint32_t i = 0; i < kCommandBufferCount; ++i) {

@@ -988,6 +988,18 @@ void ContextImpl::submitDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   }
 }
 
+namespace {
+// Whether a bound render target is kept (setKeptTarget): its draws run even
+// while the device does not execute draws.
+bool drawsIntoKeptTarget(const PipelineState& state) {
+  bool kept = false;
+  state.renderTargets.forEach([&](std::uint32_t, RenderTargetViewImpl* view) {
+    if (view->core != nullptr && view->core->keptTarget.load(std::memory_order_relaxed)) kept = true;
+  });
+  return kept;
+}
+}  // namespace
+
 // Runs a draw on the immediate context: counts it, feeds the open occlusion
 // queries, and records it as the recording level asks.
 void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
@@ -997,7 +1009,7 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   if (kind != DrawKind::Dispatch) {
     // Occlusion queries count the samples that pass, which only an
     // executed draw knows: a draw that is not executed adds none.
-    if (device_->execute.load(std::memory_order_relaxed)) {
+    if (device_->execute.load(std::memory_order_relaxed) || drawsIntoKeptTarget(state_)) {
       const std::uint64_t passed =
           device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance});
       for (QueryImpl* q : activeQueries_) q->samples += passed;

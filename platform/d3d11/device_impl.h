@@ -226,6 +226,9 @@ public:
   std::vector<SubresourceLayout> layouts;  // index: mip + slice * mipLevels
   std::uint64_t totalBytes = 0;
   std::uint64_t resourceId = 0;  // the resource's object id
+  // Draws into it run whether or not the device executes draws
+  // (setKeptTarget).
+  std::atomic<bool> keptTarget{false};
 
   std::vector<std::uint8_t> mapped;  // per subresource: the map type, 0 when not mapped
 

@@ -142,7 +142,14 @@ public:
       ++presentCount_;
       capture = captureLeft_ > 0;
       if (capture) --captureLeft_;
-      if (window_->wantsFrames()) showOnWindow();
+      if (window_->wantsNextFrame()) {
+        showOnWindow();
+      } else {
+        window_->skipFrame();
+      }
+      // A window that wants chosen frames only has only those drawn: the
+      // device draws the coming frame when it is one of them.
+      if (window_->drawsChosenFramesOnly()) device()->execute.store(window_->wantsNextFrame(), std::memory_order_relaxed);
     }
     if (!capture && device()->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Full) return result;
     ResourceCore* picture = coreOf(backBuffer_.get());
@@ -397,8 +404,13 @@ Result makeSwapChain(Unknown* deviceObject, WindowHandle window, SwapChainDesc1 
   if (!chain) return kOutOfMemory;
   const Result r = chain->makeBackBuffer();
   if (failed(r)) return r;
-  // A window that wants its frames wants them drawn from the first one.
-  if (window->wantsFrames()) device->execute.store(true, std::memory_order_relaxed);
+  // A window that wants its frames wants them drawn from the first one (of
+  // chosen frames, from the first chosen one).
+  if (window->drawsChosenFramesOnly()) {
+    device->execute.store(window->wantsNextFrame(), std::memory_order_relaxed);
+  } else if (window->wantsFrames()) {
+    device->execute.store(true, std::memory_order_relaxed);
+  }
   {
     std::lock_guard<std::mutex> lock(device->tablesMutex);
     ++device->counts.swapChains;

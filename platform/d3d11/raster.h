@@ -4,8 +4,9 @@
 // shaders.
 //
 // A device executes draws only when asked (setExecution, ExecutionScope, or
-// a swap chain whose window wants its frames): otherwise draws are only
-// validated and recorded, as before, and cost nothing more. An executing
+// a swap chain whose window wants its frames, or the coming frame of them):
+// otherwise draws are only validated and recorded, as before, and cost
+// nothing more, except draws into kept targets (setKeptTarget). An executing
 // device runs each draw on the immediate context (a deferred context's draws
 // when its command list runs): input assembly from the bound layout and
 // buffers, the vertex kernel, triangle and line lists and strips, clipping
@@ -184,6 +185,14 @@ KernelTraits findShaderKernelTraits(std::uint32_t kernelId);
 // fixed when the first draw runs.
 void setExecution(Device* device, bool on, std::uint32_t threads = 0);
 bool executionEnabled(Device* device);
+
+// A target whose contents outlive frames and are drawn a piece at a time
+// (an atlas whose glyphs are drawn into it when text first needs them): draws
+// into a kept target run even while its device does not execute draws (a
+// capture of chosen frames draws no other frame), so a frame drawn later
+// reads it whole. Draws into other targets in the same draw run too. Ignored
+// for anything but a texture.
+void setKeptTarget(Resource* resource, bool kept);
 
 // Devices created while a scope lives execute their draws with this thread
 // count (the previous default comes back when it ends); a test holds one.

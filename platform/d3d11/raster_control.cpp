@@ -59,6 +59,13 @@ void setExecution(Device* device, bool on, std::uint32_t threads) {
   d->execute.store(on, std::memory_order_relaxed);
 }
 
+void setKeptTarget(Resource* resource, bool kept) {
+  if (resource == nullptr) return;
+  impl::ResourceCore* core = impl::coreOf(resource);
+  if (core == nullptr || core->dimension == kResourceDimensionBuffer || core->dimension == kResourceDimensionUnknown) return;
+  core->keptTarget.store(kept, std::memory_order_relaxed);
+}
+
 bool executionEnabled(Device* device) {
   impl::DeviceImpl* d = impl::deviceOf(device);
   return d != nullptr && d->execute.load(std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -10,18 +11,49 @@
 
 namespace platform::window {
 
+bool readCaptureFrames(const char* text, std::vector<std::uint64_t>* out) {
+  out->clear();
+  std::uint64_t value = 0;
+  bool digits = false;
+  for (const char* at = text;; ++at) {
+    if (*at >= '0' && *at <= '9') {
+      // Far past any run's frames; refused before it could overflow.
+      if (value > (std::uint64_t{1} << 40)) return false;
+      value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+      digits = true;
+    } else if (*at == ',' || *at == '\0') {
+      if (!digits || value == 0) return false;
+      out->push_back(value);
+      value = 0;
+      digits = false;
+      if (*at == '\0') return true;
+    } else {
+      return false;
+    }
+  }
+}
+
 namespace {
 
 // The environment's capture settings, read once.
 struct CaptureEnvironment {
   std::string folder;
   std::uint32_t every = 1;
+  bool chooseFrames = false;
+  std::vector<std::uint64_t> frames;
   CaptureEnvironment() {
     if (const char* dir = std::getenv("OVN_CAPTURE_DIR"); dir != nullptr) folder = dir;
     if (const char* n = std::getenv("OVN_CAPTURE_EVERY"); n != nullptr) {
       char* end = nullptr;
       const unsigned long value = std::strtoul(n, &end, 10);
       if (end != n && *end == '\0' && value >= 1 && value <= 1000000) every = static_cast<std::uint32_t>(value);
+    }
+    if (const char* list = std::getenv("OVN_CAPTURE_FRAMES"); list != nullptr) {
+      chooseFrames = true;
+      if (!readCaptureFrames(list, &frames)) {
+        frames.clear();
+        std::fprintf(stderr, "window: OVN_CAPTURE_FRAMES is no list of frame numbers; no frame is captured\n");
+      }
     }
   }
 };
@@ -39,7 +71,12 @@ Window::Window(std::int32_t x, std::int32_t y, std::int32_t clientWidth, std::in
       style_(style),
       frameStyle_(style),
       captureFolder_(captureEnvironment().folder),
-      captureEvery_(captureEnvironment().every) {
+      captureEvery_(captureEnvironment().every),
+      chooseFrames_(captureEnvironment().chooseFrames) {
+  if (chooseFrames_) {
+    captureFrames_ = captureEnvironment().frames;
+    std::sort(captureFrames_.begin(), captureFrames_.end());
+  }
   rect_.left = x;
   rect_.top = y;
   rect_.right = x;
@@ -149,8 +186,44 @@ void Window::setCapture(const std::string& folder, std::uint32_t every) {
   std::lock_guard<std::mutex> lock(mutex_);
   captureFolder_ = folder;
   captureEvery_ = every == 0 ? 1 : every;
+  chooseFrames_ = false;
+  captureFrames_.clear();
   captureFailed_ = false;
   captureStarted_ = false;
+}
+
+void Window::setCaptureFrames(const std::string& folder, std::vector<std::uint64_t> frames) {
+  std::sort(frames.begin(), frames.end());
+  std::lock_guard<std::mutex> lock(mutex_);
+  captureFolder_ = folder;
+  captureEvery_ = 1;
+  chooseFrames_ = true;
+  // Numbered from the next present.
+  for (std::uint64_t& n : frames) n += shown_;
+  captureFrames_ = std::move(frames);
+  captureFailed_ = false;
+  captureStarted_ = false;
+}
+
+bool Window::chosenOnly() const { return chooseFrames_ && !keepFrames_ && !captureFolder_.empty(); }
+
+bool Window::drawsChosenFramesOnly() const {
+  if (onDisplay()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chosenOnly();
+}
+
+bool Window::wantsNextFrame() const {
+  if (onDisplay()) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (chosenOnly()) return std::binary_search(captureFrames_.begin(), captureFrames_.end(), shown_ + 1);
+  return keepFrames_ || !captureFolder_.empty();
+}
+
+void Window::skipFrame() {
+  if (onDisplay()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (keepFrames_ || !captureFolder_.empty()) ++shown_;
 }
 
 void Window::showFrame(Picture picture) {
@@ -163,7 +236,9 @@ void Window::showFrame(Picture picture) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!keepFrames_ && captureFolder_.empty() && !onDisplay) return;
     ++shown_;
-    if (!captureFolder_.empty() && shown_ % captureEvery_ == 0 && !captureFailed_) {
+    const bool chosen = chooseFrames_ ? std::binary_search(captureFrames_.begin(), captureFrames_.end(), shown_)
+                                      : shown_ % captureEvery_ == 0;
+    if (!captureFolder_.empty() && chosen && !captureFailed_) {
       char name[40];
       std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(shown_));
       path = captureFolder_ + name;
@@ -173,6 +248,7 @@ void Window::showFrame(Picture picture) {
     }
     if (path.empty()) {
       visible_ = std::move(picture);
+      hasVisible_ = true;
       return;
     }
   }
@@ -184,11 +260,12 @@ void Window::showFrame(Picture picture) {
     std::fprintf(stderr, "window: cannot write %s; frame capture stops\n", path.c_str());
   }
   visible_ = std::move(picture);
+  hasVisible_ = true;
 }
 
 bool Window::visibleFrame(Picture* out) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (shown_ == 0 || out == nullptr) return shown_ != 0;
+  if (!hasVisible_ || out == nullptr) return hasVisible_;
   *out = visible_;
   return true;
 }

@@ -23,6 +23,16 @@
 // on the display (display.h) wants its frames too, and shows them there;
 // its changes of style, size, place and title are shown there as well.
 //
+// Chosen frames: capture may name the frames it wants (environment:
+// OVN_CAPTURE_FRAMES, frame numbers from 1 separated by commas, in place of
+// an interval). Then only those frames are drawn and written: every present
+// counts (showFrame for a wanted frame, skipFrame for another), and
+// wantsNextFrame tells the swap chain whether the coming frame is to be drawn
+// at all, so a long run costs only its chosen frames. A list that does not
+// read as one (anything but numbers from 1 and commas) captures nothing and
+// says so once on standard error. Kept frames or the display want every
+// frame drawn, whatever the list.
+//
 // Threads: every member may be called from any thread; each call is atomic.
 // The owner destroys the window after every user has stopped.
 
@@ -30,6 +40,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/window/png.h"
 
@@ -64,6 +75,11 @@ struct Rect {
   std::int32_t height() const { return bottom - top; }
   bool operator==(const Rect&) const = default;
 };
+
+// Reads a capture list: frame numbers from 1 separated by commas, nothing
+// else (no spaces, no empty entries). False for anything else; out holds
+// the numbers in their order.
+bool readCaptureFrames(const char* text, std::vector<std::uint64_t>* out);
 
 class Window {
 public:
@@ -116,18 +132,34 @@ public:
   // Writes every Nth shown frame into folder (empty: no capture); the
   // window starts with the environment's settings.
   void setCapture(const std::string& folder, std::uint32_t every);
+  // Writes only the presented frames numbered in frames (from 1, counting
+  // every present from now on) into folder, and wants only those drawn; an
+  // empty list wants none.
+  void setCaptureFrames(const std::string& folder, std::vector<std::uint64_t> frames);
+  // Whether the window wants only chosen frames drawn (a capture list, no
+  // kept frames, not on the display).
+  bool drawsChosenFramesOnly() const;
+  // Whether the next presented frame is to be drawn and shown: with chosen
+  // frames only, when its number is on the list; otherwise wantsFrames.
+  bool wantsNextFrame() const;
   // A presented frame becomes the visible one (and is written when capture
   // asks); ignored unless frames are wanted.
   void showFrame(Picture picture);
+  // A presented frame that was not drawn (one off the capture list): it is
+  // counted, nothing else; ignored unless frames are wanted.
+  void skipFrame();
   // The visible frame; false when none was shown.
   bool visibleFrame(Picture* out) const;
-  // Frames shown since the window was made.
+  // Frames shown since the window was made (with chosen frames, every
+  // presented frame: those skipped count too).
   std::uint64_t shownFrames() const;
 
 private:
   friend void detail::setOnDisplay(Window& window, bool on);
   // Shows the change on the display when the window is there.
   void changed();
+  // drawsChosenFramesOnly but the display; mutex_ held.
+  bool chosenOnly() const;
 
   std::atomic<bool> onDisplay_{false};
   mutable std::mutex mutex_;
@@ -141,10 +173,14 @@ private:
   bool keepFrames_ = false;
   std::string captureFolder_;
   std::uint32_t captureEvery_ = 1;
+  // Sorted; used when chooseFrames_.
+  std::vector<std::uint64_t> captureFrames_;
+  bool chooseFrames_ = false;
   bool captureFailed_ = false;
   bool captureStarted_ = false;
   std::uint64_t shown_ = 0;
   Picture visible_;
+  bool hasVisible_ = false;
 };
 
 }  // namespace platform::window

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -66,35 +65,6 @@ std::size_t colourCount(const Picture& picture) {
     colours.insert(picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16);
   }
   return colours.size();
-}
-
-// The share of the picture's pixels whose colour differs from its most
-// common one (its background) by more than a few steps in a channel: a
-// screen with text and panels on it, not one colour.
-double offBackgroundShare(const Picture& picture) {
-  std::map<std::uint32_t, std::size_t> counts;
-  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-    ++counts[picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16];
-  }
-  if (counts.empty()) return 0.0;
-  std::uint32_t background = 0;
-  std::size_t most = 0;
-  for (const auto& [colour, count] : counts) {
-    if (count > most) {
-      most = count;
-      background = colour;
-    }
-  }
-  std::size_t off = 0;
-  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-    for (int c = 0; c < 3; ++c) {
-      if (std::abs(static_cast<int>(picture.rgba[i + c]) - static_cast<int>((background >> (8 * c)) & 0xFF)) > 4) {
-        ++off;
-        break;
-      }
-    }
-  }
-  return static_cast<double>(off) / static_cast<double>(picture.rgba.size() / 4);
 }
 
 // No saving indicator on the screen: the save that the menus' start makes
@@ -214,7 +184,7 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   // The backdrop, the stage and its boxes, the five buttons with their
   // names, the cursor's lit and the help bar's caption and message.
   EXPECT_GT(colourCount(frame), 16u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   const auto* top = static_cast<const MenuMain*>(MenuTask::getInstance()->findPage(MenuMain::kPageId));
   ASSERT_TRUE(top && top->view());
   const char16_t* names[] = {u"Story", u"Another battle", u"Network", u"Gallery", u"Options"};
@@ -300,7 +270,7 @@ TEST_F(CapturedLargerFrames, TheTitleMenuShowsItsChoices) {
   boot.runUntil([] { return false; }, 40);  // the layout's "in" and the fades have played
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("title_menu_frame", frame));
 }
 
@@ -387,7 +357,7 @@ TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   boot.runUntil([] { return false; }, 20);
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("stage_select_frame", frame));
 }
 
@@ -417,7 +387,7 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
   Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   blankHudOpeningBox(frame);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("battle_frame", frame));
   // The pause key's request: the pause menu opens over the stopped stage.
@@ -440,7 +410,7 @@ TEST_F(CapturedLargerFrames, TheBattleShowsItsHudAndMinimapAndThePauseMenu) {
       3000));
   boot.runUntil([] { return false; }, 10);
   const Picture paused = shownFrame();
-  EXPECT_GE(offBackgroundShare(paused), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(paused), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("pause_menu_frame", paused));
 }
 
@@ -484,7 +454,7 @@ TEST_F(CapturedLargerFrames, TheResultScreenShowsTheRanks) {
   Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("result_frame", frame));
 }
 
@@ -537,7 +507,7 @@ TEST_F(CapturedLargerFrames, TheClearedStagesResultIsSeenAfterItsVictoryStep) {
   EXPECT_LE(fade->channel(1).cover, 0.0f);
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
-  EXPECT_GE(offBackgroundShare(frame), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("cleared_result_frame", frame));
 }
 
@@ -565,7 +535,7 @@ TEST_F(CapturedFrames, TheQuitQuestionShowsOverTheMainMenu) {
   boot.runUntil([] { return false; }, 20);
   const Picture dialog = shownFrame();
   ASSERT_EQ(dialog.width, 320u);
-  EXPECT_GE(offBackgroundShare(dialog), 0.02);
+  EXPECT_GE(ovn::test::offBackgroundShare(dialog), 0.02);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("quit_dialog_frame", dialog));
 }
 

@@ -6,7 +6,16 @@
 # and when the lines of a run's LINES file (one a line, '#' lines skipped)
 # do not come in that order among the lines the run prints.
 #   cmake -DGAME=<vask> -DSEED=<n> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n>
-#         -DREPLAY2=<file> -DLINES2=<file> -DFRAMES2=<n> -P play_road.cmake
+#         -DREPLAY2=<file> -DLINES2=<file> -DFRAMES2=<n>
+#         [-DCHECK=<road_frame_check> -DSAMPLE_DATA=<tree>
+#          -DSHOTS=<frame>:<image>,... -DSHOTS2=<frame>:<image>,...] -P play_road.cmake
+# With CHECK, the runs play in a 640 x 360 window from a scratch folder (a
+# link of the program without the build's working-directory file, the tree's
+# resource folder and a window settings file) and draw only the frames SHOTS
+# and SHOTS2 name (presented frames counted from 1, OVN_CAPTURE_FRAMES); each
+# is compared with its stored image tests/images/<image>.png and must show
+# more than its background (road_frame_check). A failure names the image and
+# where the picture and its difference image went.
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
@@ -18,9 +27,38 @@ set(ENV{OVN_USER_DATA_DIR} "${users}")
 set(REPLAY1 "${REPLAY}")
 set(LINES1 "${LINES}")
 set(FRAMES1 "${FRAMES}")
+set(SHOTS1 "${SHOTS}")
+set(program "${GAME}")
+set(place "${CMAKE_CURRENT_BINARY_DIR}")
+if(CHECK)
+  set(place "${CMAKE_CURRENT_BINARY_DIR}/road-${replayName}")
+  file(REMOVE_RECURSE "${place}")
+  file(MAKE_DIRECTORY "${place}/bin")
+  # Beside the build's program its working-directory file would send the
+  # run to the build's tree, whose window settings are the default ones.
+  file(CREATE_LINK "${GAME}" "${place}/bin/vask" COPY_ON_ERROR)
+  file(CREATE_LINK "${SAMPLE_DATA}/resource" "${place}/resource" SYMBOLIC)
+  file(WRITE "${place}/win_config.ini" "ScreenWidth\t640\r\nScreenHeight\t360\r\n")
+  set(program "${place}/bin/vask")
+endif()
 set(shown "")
 foreach(run 1 2)
-  execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY${run}}" --seed ${SEED} --frames ${FRAMES${run}}
+  unset(ENV{OVN_CAPTURE_DIR})
+  unset(ENV{OVN_CAPTURE_FRAMES})
+  set(shots "")
+  if(CHECK AND SHOTS${run})
+    string(REPLACE "," ";" shots "${SHOTS${run}}")
+    set(frameList "")
+    foreach(shot IN LISTS shots)
+      string(REGEX REPLACE ":.*" "" frame "${shot}")
+      list(APPEND frameList ${frame})
+    endforeach()
+    string(REPLACE ";" "," frameList "${frameList}")
+    set(ENV{OVN_CAPTURE_DIR} "${place}/frames-${run}")
+    set(ENV{OVN_CAPTURE_FRAMES} "${frameList}")
+  endif()
+  execute_process(COMMAND "${program}" --quiet --replay "${REPLAY${run}}" --seed ${SEED} --frames ${FRAMES${run}}
+                  WORKING_DIRECTORY "${place}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
   string(APPEND shown "--- standard output of run ${run}:\n${out}")
   if(NOT code STREQUAL "0")
@@ -48,8 +86,28 @@ foreach(run 1 2)
     list(GET expected ${next} want)
     string(APPEND failed "run ${run} never printed \"${want}\" (the ${next} lines before it came)\n")
   endif()
+  # The frames drawn, each with its stored image.
+  foreach(shot IN LISTS shots)
+    string(REGEX REPLACE ":.*" "" frame "${shot}")
+    string(REGEX REPLACE "^[^:]*:" "" image "${shot}")
+    string(LENGTH "000000${frame}" digits)
+    math(EXPR from "${digits} - 6")
+    string(SUBSTRING "000000${frame}" ${from} 6 number)
+    set(picture "${place}/frames-${run}/frame_${number}.png")
+    if(NOT EXISTS "${picture}")
+      string(APPEND failed "run ${run}: no frame ${frame} for the image ${image} (fewer frames presented)\n")
+      continue()
+    endif()
+    execute_process(COMMAND "${CHECK}" "${image}" "${picture}" RESULT_VARIABLE checked ERROR_VARIABLE why)
+    if(NOT checked STREQUAL "0")
+      string(APPEND failed "run ${run}, frame ${frame}: ${why}")
+    endif()
+  endforeach()
 endforeach()
 file(REMOVE_RECURSE "${users}")
+if(CHECK AND NOT failed)
+  file(REMOVE_RECURSE "${place}")
+endif()
 if(failed)
   message(FATAL_ERROR "${failed}${shown}")
 endif()

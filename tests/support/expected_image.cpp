@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
@@ -92,6 +93,32 @@ platform::window::Picture pictureOfTexture(d3d::Resource* resource) {
   return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than " << tolerance
                                        << " (at most " << worst << "); picture " << actualPath << ", difference "
                                        << diffPath;
+}
+
+double offBackgroundShare(const platform::window::Picture& picture) {
+  std::map<std::uint32_t, std::size_t> counts;
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    ++counts[picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16];
+  }
+  if (counts.empty()) return 0.0;
+  std::uint32_t background = 0;
+  std::size_t most = 0;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      most = count;
+      background = colour;
+    }
+  }
+  std::size_t off = 0;
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(picture.rgba[i + c]) - static_cast<int>((background >> (8 * c)) & 0xFF)) > 4) {
+        ++off;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(off) / static_cast<double>(picture.rgba.size() / 4);
 }
 
 }  // namespace ovn::test

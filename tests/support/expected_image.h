@@ -32,4 +32,9 @@ platform::window::Picture pictureOfTexture(platform::d3d11::Resource* resource);
 ::testing::AssertionResult matchesExpectedImage(const std::string& name, const platform::window::Picture& actual,
                                                 int tolerance = 1);
 
+// The share of the picture's pixels whose colour differs from its most
+// common one (its background) by more than a few steps in a channel: a
+// screen with text and panels on it scores well above 0.02, one colour 0.
+double offBackgroundShare(const platform::window::Picture& picture);
+
 }  // namespace ovn::test

@@ -11,7 +11,9 @@
 
 #include "platform/d3d11/dxgi.h"
 #include "platform/d3d11/format_codec.h"
+#include "platform/window/png.h"
 #include "platform/window/window.h"
+#include "tests/support/temp_directory.h"
 #include "tests/platform/d3d11/raster_fixture.h"
 
 namespace d3d11_test {
@@ -1021,6 +1023,80 @@ TEST(PresentedFrames, TheBackBufferBecomesTheWindowsFrameAndItsDrawsRun) {
   for (Unknown* o : std::initializer_list<Unknown*>{rtv, back, chain, factory, adapter, dxgi}) o->release();
   context->release();
   device->release();
+}
+
+// A window that wants chosen frames only: the device draws the frames on the
+// list and no other, while draws into a kept target run in every frame.
+TEST_F(RasterTest, AWindowOfChosenFramesHasOnlyThoseDrawnAndKeptTargetsAlways) {
+  ovn::test::TempDirectory dir;
+  platform::window::Window window(0, 0, 8, 8, platform::window::kStylePopup);
+  window.setCaptureFrames(dir.path(), {2});
+  Adapter* adapter = nullptr;
+  Factory1* factory = nullptr;
+  DxgiDevice* dxgi = nullptr;
+  ASSERT_EQ(device_->queryInterface(&dxgi), kOk);
+  own(dxgi);
+  ASSERT_EQ(dxgi->getAdapter(&adapter), kOk);
+  own(adapter);
+  ASSERT_EQ(adapter->getParent(&factory), kOk);
+  own(factory);
+  SwapChainDesc desc;
+  desc.bufferDesc.format = kFormatR8G8B8A8Unorm;
+  desc.bufferUsage = kUsageRenderTargetOutput;
+  desc.bufferCount = 1;
+  desc.outputWindow = &window;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(factory->createSwapChain(device_, desc, &chain), kOk);
+  own(chain);
+  Texture2D* back = nullptr;
+  ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+  own(back);
+  RenderTargetView* backView = nullptr;
+  ASSERT_EQ(device_->createRenderTargetView(back, nullptr, &backView), kOk);
+  own(backView);
+  const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  // Draws a white quad over the back buffer.
+  const auto drawFrame = [&] {
+    context_->clearRenderTargetView(backView, black);
+    context_->omSetRenderTargets(1, &backView, nullptr);
+    drawVertices(quad(0, 0, 8, 8));
+  };
+  width_ = height_ = 8;
+  Viewport vp;
+  vp.width = vp.height = 8.0f;
+  context_->rsSetViewports(1, &vp);
+
+  // Frame 1 is not chosen: nothing is drawn, but into the kept target.
+  EXPECT_FALSE(executionEnabled(device_));
+  drawFrame();
+  bindTarget(8, 8);
+  Texture2D* atlas = target_;
+  setKeptTarget(atlas, true);
+  drawVertices(quad(0, 0, 4, 8));
+  bindTarget(8, 8);
+  drawVertices(quad(0, 0, 8, 8));
+  EXPECT_EQ(pixels()[0], 0);
+  EXPECT_EQ(pixels(atlas)[0], 255);
+  EXPECT_EQ(pixels(atlas)[7 * 4], 0);
+  EXPECT_EQ(rasterStats(device_).draws, 1u);
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  EXPECT_EQ(window.shownFrames(), 1u);
+  EXPECT_FALSE(window.visibleFrame(nullptr));
+
+  // Frame 2 is: drawn, shown and written; frame 3 is not drawn again.
+  EXPECT_TRUE(executionEnabled(device_));
+  drawFrame();
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  EXPECT_FALSE(executionEnabled(device_));
+  platform::window::Picture file;
+  ASSERT_TRUE(platform::window::readPng(dir.join("frame_000002.png"), &file));
+  EXPECT_EQ(file.rgba[0], 255);
+  drawFrame();
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  EXPECT_EQ(window.shownFrames(), 3u);
+  EXPECT_EQ(rasterStats(device_).draws, 2u);
+  EXPECT_FALSE(platform::window::readPng(dir.join("frame_000003.png"), &file));
+  EXPECT_FALSE(platform::window::readPng(dir.join("frame_000001.png"), &file));
 }
 
 }  // namespace

@@ -91,5 +91,69 @@ TEST(WindowFrames, ShownOnlyWhenWantedAndWrittenEveryNth) {
   EXPECT_FALSE(readPng(dir.join("shots/frame_000003.png"), &file));
 }
 
+TEST(WindowFrames, ChosenFramesAreTheOnlyOnesWantedAndWritten) {
+  ovn::test::TempDirectory dir;
+  Window window(0, 0, 16, 8, kStylePopup);
+  window.setCapture("", 1);
+  window.keepFrames(true);
+  window.showFrame(gradient(16, 8, 255));
+  window.keepFrames(false);
+  // Counted from the next present: frames 2 and 4 of the next five.
+  window.setCaptureFrames(dir.join("shots"), {4, 2});
+  EXPECT_TRUE(window.drawsChosenFramesOnly());
+  std::vector<bool> wanted;
+  for (int i = 0; i < 5; ++i) {
+    wanted.push_back(window.wantsNextFrame());
+    if (wanted.back()) {
+      window.showFrame(gradient(16, 8, 255));
+    } else {
+      window.skipFrame();
+    }
+  }
+  EXPECT_EQ(wanted, (std::vector<bool>{false, true, false, true, false}));
+  EXPECT_EQ(window.shownFrames(), 6u);
+  Picture file;
+  EXPECT_TRUE(readPng(dir.join("shots/frame_000003.png"), &file));
+  EXPECT_TRUE(readPng(dir.join("shots/frame_000005.png"), &file));
+  EXPECT_FALSE(readPng(dir.join("shots/frame_000004.png"), &file));
+  EXPECT_FALSE(readPng(dir.join("shots/frame_000006.png"), &file));
+  // Kept frames want every frame drawn, whatever the list.
+  window.keepFrames(true);
+  EXPECT_FALSE(window.drawsChosenFramesOnly());
+  EXPECT_TRUE(window.wantsNextFrame());
+  // Back to an interval.
+  window.keepFrames(false);
+  window.setCapture(dir.join("shots"), 1);
+  EXPECT_FALSE(window.drawsChosenFramesOnly());
+  EXPECT_TRUE(window.wantsNextFrame());
+}
+
+TEST(WindowFrames, CaptureListsReadOnlyAsFrameNumbersAndCommas) {
+  const struct {
+    const char* text;
+    bool read;
+    std::vector<std::uint64_t> frames;
+  } cases[] = {
+      {"7", true, {7}},
+      {"120,45,3000", true, {120, 45, 3000}},
+      {"", false, {}},
+      {"0", false, {}},
+      {"5,", false, {}},
+      {",5", false, {}},
+      {"5,,6", false, {}},
+      {"5, 6", false, {}},
+      {"-5", false, {}},
+      {"5x", false, {}},
+      {"99999999999999999999999", false, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint64_t> frames;
+    EXPECT_EQ(readCaptureFrames(c.text, &frames), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(frames, c.frames) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::window
