@@ -902,6 +902,21 @@ inline constexpr const char* kViewerCharacter = "resource/common/character/ch001
 inline constexpr const char* kViewerLayout = "resource/common/d2anime/viewer_sample_00.d2b";
 inline constexpr const char* kViewerDropCharacter = "resource/common/character/ch002_c00.chr";
 inline constexpr const char* kViewerLights[] = {"viewer_light_00.shlt", "viewer_light_01.shlt"};
+// A second configuration that opens one view of each other kind: a model
+// with its skeleton and three motions, a plain effect, an effect package
+// following the model, a utility model, a map, a texture (256 x 128) and a
+// camera animation (100 frames at 30 a second).
+inline constexpr const char* kViewerViewsConfiguration = "resource/common/viewer/views.viewer";
+inline constexpr const char* kViewerModel = "resource/target/win/model/viewer_sample_00.mdl";
+inline constexpr const char* kViewerSkeleton = "viewer_sample_00.skl";  // resource/common/skeleton/
+inline constexpr const char* kViewerModelJoints[] = {"Reference", "Hips", "Head"};
+inline constexpr const char* kViewerMotions[] = {"viewer_sample_idle", "viewer_sample_walk", "viewer_sample_run"};
+inline constexpr const char* kViewerEffect = "resource/common/eff/viewer_sample.eff";
+inline constexpr const char* kViewerPackage = "resource/common/efp/viewer_sample.efp";
+inline constexpr const char* kViewerUtilityModel = "resource/common/utilitymodel/viewer_sample.uchr";
+inline constexpr const char* kViewerMap = "resource/common/map/viewer_sample.map";
+inline constexpr const char* kViewerTexture = "resource/target/win/texture/viewer_sample.dds";
+inline constexpr const char* kViewerCameraAnimation = "resource/common/camera/viewer_sample.xsca";
 
 }  // namespace sample
 }  // namespace ovn::test

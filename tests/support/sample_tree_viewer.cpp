@@ -1,12 +1,19 @@
 // The resource viewer's files: a configuration (".viewer") that opens a
 // sample character and a layout of its own with the camera between them,
-// and the character lights its light switcher lists.
+// the character lights its light switcher lists, and a second configuration
+// with one view of each other kind and the files it opens.
 
 #include <string>
 
+#include "tests/support/camera_animation_writer.h"
+#include "tests/support/chr_writer.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/effect_file_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/sh_light_image_writer.h"
+#include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -56,6 +63,75 @@ std::string viewerConfiguration() {
   return text;
 }
 
+// One entry of each other kind, as the viewer's own save writes them: the
+// model with its skeleton and motions first, the package following it.
+std::string viewerViewsConfiguration() {
+  std::string text = "<?xml version=\"1.0\" encoding=\"Shift-JIS\"?>\r\n";
+  text += "<Viewer>\r\n";
+  text += "\t<Model value=\"" + std::string(sample::kViewerModel) + "\">\r\n";
+  text += "\t\t<position x=\"0\" y=\"0\" z=\"0\"/>\r\n";
+  text += "\t\t<rotation x=\"0\" y=\"0\" z=\"0\"/>\r\n";
+  text += "\t\t<skeleton value=\"" + std::string(sample::kViewerSkeleton) + "\"/>\r\n";
+  text += "\t\t<motionList>\r\n";
+  for (const char* motion : sample::kViewerMotions) text += "\t\t\t<motion value=\"" + std::string(motion) + "\"/>\r\n";
+  text += "\t\t</motionList>\r\n";
+  text += "\t\t<motionId value=\"0\"/>\r\n";
+  text += "\t</Model>\r\n";
+  text += "\t<EFF value=\"" + std::string(sample::kViewerEffect) + "\">\r\n";
+  text += "\t\t<pause value=\"false\"/>\r\n";
+  text += "\t\t<layerIndex value=\"0\"/>\r\n";
+  text += "\t\t<position x=\"0\" y=\"1\" z=\"0\"/>\r\n";
+  text += "\t\t<color r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>\r\n";
+  text += "\t\t<scale value=\"1\"/>\r\n";
+  text += "\t\t<speed value=\"1\"/>\r\n";
+  text += "\t</EFF>\r\n";
+  text += "\t<EFP value=\"" + std::string(sample::kViewerPackage) + "\">\r\n";
+  text += "\t\t<parentIndex value=\"1\"/>\r\n";
+  text += "\t\t<loop value=\"true\"/>\r\n";
+  text += "\t</EFP>\r\n";
+  text += "\t<UtilityModel value=\"" + std::string(sample::kViewerUtilityModel) + "\"/>\r\n";
+  text += "\t<Map value=\"" + std::string(sample::kViewerMap) + "\"/>\r\n";
+  text += "\t<Texture value=\"" + std::string(sample::kViewerTexture) + "\"/>\r\n";
+  text += "\t<CameraAnimation value=\"" + std::string(sample::kViewerCameraAnimation) + "\"/>\r\n";
+  text += "</Viewer>\r\n";
+  return text;
+}
+
+void addViewerViewsFiles(SampleFiles& files) {
+  const std::string config = sample::kViewerViewsConfiguration;
+  add(files, config, textBytes(viewerViewsConfiguration()), SampleUse::kNamed);
+  const std::vector<std::string> joints(std::begin(sample::kViewerModelJoints), std::end(sample::kViewerModelJoints));
+  add(files, sample::kViewerModel, chainModelPack(onePrimitiveScene("viewer_sample_00"), joints, 0.6f),
+      SampleUse::kNamed, config);
+  add(files, std::string("resource/common/skeleton/") + sample::kViewerSkeleton, chainAnimationSkeleton(joints, 0.6f),
+      SampleUse::kNamed, config);
+  std::int32_t frames = 30;
+  for (const char* motion : sample::kViewerMotions) {
+    add(files, std::string("resource/target/win/motion/") + motion + ".mtb", standingMotion(frames), SampleUse::kNamed,
+        config);
+    frames += 15;
+  }
+  add(files, sample::kViewerEffect, playableEffect().bytes(), SampleUse::kNamed, config);
+  add(files, sample::kViewerPackage, onePackage("viewer_sample"), SampleUse::kNamed, config);
+  // The set names the model and its first motion under the motion list's
+  // first name.
+  const std::string set = writeTabLines({{"; the viewer's utility model"},
+                                         {"MODEL", "viewer_sample_00.mdl"},
+                                         {"MOTION", std::string(sample::kViewerMotions[0]) + ".mtb", sample::kMotions[0]},
+                                         {"SCALE", "1.5", "1.5", "1.5"}});
+  add(files, sample::kViewerUtilityModel, textBytes(set), SampleUse::kNamed, config);
+  add(files, sample::kViewerMap,
+      textBytes(writeTabLines({{"; the viewer's map"}, {"MODEL", "viewer_sample_00.mdl"}, {"POSITION", "3", "0", "0"}})),
+      SampleUse::kNamed, config);
+  add(files, sample::kViewerTexture, makeDds2D(256, 128, 1, 87).bytes(), SampleUse::kNamed, config);
+  CameraAnimationSpec camera;
+  camera.name = "viewer_sample";
+  camera.curves[0].keys = {{0.0f, 45.0f}};
+  camera.curves[2].keys = {{0.0f, 1.5f}, {100.0f, 3.0f}};
+  camera.curves[3].keys = {{0.0f, -6.0f}};
+  add(files, sample::kViewerCameraAnimation, writeCameraAnimationFile({camera}, false), SampleUse::kNamed, config);
+}
+
 }  // namespace
 
 void addViewerFiles(SampleFiles& files) {
@@ -66,6 +142,7 @@ void addViewerFiles(SampleFiles& files) {
       SampleUse::kNamed);
   add(files, std::string("resource/common/shdata/") + sample::kViewerLights[1], viewerLight(0.4f, 0.5f, 0.9f),
       SampleUse::kNamed);
+  addViewerViewsFiles(files);
 }
 
 }  // namespace ovn::test::detail

@@ -74,7 +74,7 @@ ViewTexture::Placement ViewTexture::placement(float screenWidth, float screenHei
   out.height = static_cast<float>(pictureHeight()) * scale_;
   out.x = screenWidth * 0.5f - out.width * 0.5f;
   out.y = screenHeight * 0.5f - out.height * 0.5f;
-  out.depth = drawOrder_;
+  out.depth = drawn_ ? kLaterDepth : drawOrder_;
   out.mono = mono_ != 0;
   out.mode = out.mono ? kModeMono : kModePlain;
   return out;
@@ -99,7 +99,9 @@ void ViewTexture::draw(float) {
                               at.mode, Draw2DOptions{}, nullptr);
     }
   }
-  drawOrder_ = kLaterDepth;
+  // The viewer owns the draw order (it sets it every frame, and a draw may
+  // run on another thread): the later depth is the view's own.
+  drawn_ = 1;
 }
 
 void ViewTexture::showPanel() {

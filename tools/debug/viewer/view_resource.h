@@ -88,8 +88,8 @@ public:
 
   // Active once the texture has loaded or failed (then 0 x 0).
   bool query() override;
-  // The picture at placement() on the 2D screen, then the depth of later
-  // frames is 10.
+  // The picture at placement() on the 2D screen: the first frame at the
+  // view's draw order, later ones at depth 10.
   void draw(float dt) override;
 
   void updateCurrent(std::int32_t) override {}
@@ -113,6 +113,7 @@ private:
   std::uint8_t mono_ = 0;
   Texture* texture_ = nullptr;
   float scale_ = 1.0f;
+  std::uint8_t drawn_ = 0;
 };
 
 class ViewXsca final : public ViewCommon {

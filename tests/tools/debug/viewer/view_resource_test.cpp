@@ -125,7 +125,9 @@ TEST_F(ResourceViews, ATextureIsCentredAtItsScaleAndDrawnPlainOrMonochrome) {
   const auto* plainQuad = dynamic_cast<const DrawHelper::ComDrawTexture*>(plain->item);
   ASSERT_NE(plainQuad, nullptr);
   EXPECT_EQ(plainQuad->texture_, view->texture());
-  EXPECT_EQ(view->drawOrder(), 10.0f);
+  EXPECT_EQ(plainQuad->vertexCount_ > 0, true);
+  EXPECT_EQ(view->placement(1920.0f, 1080.0f).depth, 10.0f);  // later frames
+  EXPECT_EQ(view->drawOrder(), 3.0f);                          // the viewer's, untouched
   view->setMono(true);
   nextLists();
   view->draw(kFrame);
