@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/delimited_text.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
@@ -19,6 +18,7 @@
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_task.h"
 #include "game/stage/pause_task.h"
+#include "tools/debug/chara_viewer.h"
 #include "tools/debug/viewer/view_common.h"
 #include "tools/debug/viewer/viewer.h"
 
@@ -47,41 +47,6 @@ ImguiNode** newHolder(const char* tag) {
   return static_cast<ImguiNode**>(memory::allocateZeroed(1, sizeof(ImguiNode*), tag, 0));
 }
 
-// A value of the settings file. Numbers are plain decimal text (the view
-// base's readers); a value out of range or not a number is refused.
-bool readInt(const char* text, std::int32_t low, std::int32_t high, std::int32_t& out) {
-  std::int32_t value = 0;
-  if (!parseXmlInt(text, value) || value < low || value > high) return false;
-  out = value;
-  return true;
-}
-
-bool readFloat(const char* text, float low, float high, float& out) {
-  float value = 0.0f;
-  if (!parseXmlFloat(text, value) || !(value >= low && value <= high)) return false;
-  out = value;
-  return true;
-}
-
-// Booleans: only the exact text "true" is true.
-std::uint8_t readBool(const char* text) { return std::strcmp(text, "true") == 0 ? 1 : 0; }
-
-const char* boolText(std::uint8_t value) { return value ? "true" : "false"; }
-
-// The search text as the table reader gives it back: a text holding a tab,
-// CR, LF or quote is quoted (its quotes doubled), any other is written as
-// it is.
-std::string quoteText(const char* text) {
-  if (!std::strpbrk(text, "\t\r\n\"")) return text;
-  std::string out = "\"";
-  for (const char* c = text; *c; ++c) {
-    if (*c == '"') out += '"';
-    out += *c;
-  }
-  out += '"';
-  return out;
-}
-
 std::string lower(const char* text) {
   std::string out = text ? text : "";
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -89,6 +54,26 @@ std::string lower(const char* text) {
 }
 
 vask::CameraController* cameraController() { return vask::CameraController::getInstance(); }
+
+// The character viewer when it exists and takes requests (its state 0).
+CharaViewer* idleCharaViewer() {
+  CharaViewer* chara = CharaViewer::getInstance();
+  return chara && chara->state() == CharaViewer::kIdle ? chara : nullptr;
+}
+
+void applyCharaCamera() {
+  if (CharaViewer* chara = CharaViewer::getInstance()) chara->applyCameraMode();
+}
+
+std::vector<std::string> copyNames(const SimpleStringVector& names) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < names.count(); ++i) out.push_back(names[i]);
+  return out;
+}
+
+// A row or index carried as a widget's user value.
+void* rowValue(std::int32_t row) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(row)); }
+std::int32_t rowOf(void* user) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(user)); }
 
 bool gamePaused() {
   const vask::PauseTask* pause = vask::PauseTask::getInstance();
@@ -110,17 +95,6 @@ void forEachActiveMap(vask::AreaLoader* loader, std::int32_t area, Visit visit) 
 }
 
 }  // namespace
-
-bool ViewSettings::operator==(const ViewSettings& o) const {
-  return viewerMode == o.viewerMode && std::strcmp(inputText, o.inputText) == 0 &&
-         drawDebugGround == o.drawDebugGround && drawDebugSky == o.drawDebugSky &&
-         debugGroundCollision == o.debugGroundCollision && drawGrid == o.drawGrid && gridWidth == o.gridWidth &&
-         gridBoxNumber == o.gridBoxNumber && drawAxis == o.drawAxis && fitToTarget == o.fitToTarget &&
-         resourceCameraMode == o.resourceCameraMode && cameraSpeed == o.cameraSpeed &&
-         charaCameraMode == o.charaCameraMode && displayD2aInActualSize == o.displayD2aInActualSize &&
-         fitEfpToParent == o.fitEfpToParent && std::equal(dstCameraPosition, dstCameraPosition + 3, o.dstCameraPosition) &&
-         std::equal(dstTargetPosition, dstTargetPosition + 3, o.dstTargetPosition);
-}
 
 // ---- ViewUI: instance --------------------------------------------------------------------------
 
@@ -161,100 +135,11 @@ ViewUI::~ViewUI() {
   openedNames_.clear();
   charaNames_.clear();
   charaKinds_.clear();
+  charaIndices_.clear();
   if (uiInstance == this) uiInstance = nullptr;
 }
 
 // ---- Settings file ---------------------------------------------------------------------------
-
-void ViewUI::readSettings(const void* data, std::size_t size, ViewSettings& s) {
-  if (!data || size == 0) return;
-  // The table reader takes an i32 size: a larger text is read to that much.
-  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(size, 0x7FFFFFFF));
-  CsvBase<char, 9, 13, 34> table(static_cast<const char*>(data), length);
-  for (;;) {
-    const std::string key = table.nextField();
-    const char* value = table.nextField();
-    if (key == "ViewerMode") {
-      s.viewerMode = 0;
-      readInt(value, 0, 1, s.viewerMode);
-    } else if (key == "InputText") {
-      std::snprintf(s.inputText, sizeof s.inputText, "%s", value);
-    } else if (key == "DrawDebugGround") {
-      s.drawDebugGround = readBool(value);
-    } else if (key == "DrawDebugSky") {
-      s.drawDebugSky = readBool(value);
-    } else if (key == "DebugGroundCollision") {
-      s.debugGroundCollision = readBool(value);
-    } else if (key == "DrawGrid") {
-      s.drawGrid = readBool(value);
-    } else if (key == "GridWidth") {
-      s.gridWidth = 1.0f;
-      readFloat(value, 0.0f, 10.0f, s.gridWidth);
-    } else if (key == "GridBoxNumber") {
-      s.gridBoxNumber = 20;
-      readInt(value, 0, 1000, s.gridBoxNumber);
-    } else if (key == "DrawAxis") {
-      s.drawAxis = readBool(value);
-    } else if (key == "FitToTarget") {
-      s.fitToTarget = readBool(value);
-    } else if (key == "ResourceCameraMode") {
-      s.resourceCameraMode = 0;
-      readInt(value, INT32_MIN, INT32_MAX, s.resourceCameraMode);
-    } else if (key == "CameraSpeed") {
-      s.cameraSpeed = 1.0f;
-      readFloat(value, 0.0f, 1000.0f, s.cameraSpeed);
-    } else if (key == "CharaCameraMode") {
-      s.charaCameraMode = 0;
-      readInt(value, 0, 2, s.charaCameraMode);
-    } else if (key == "DisplayD2aInActualSize") {
-      s.displayD2aInActualSize = readBool(value);
-    } else if (key == "fitEfpToParent") {
-      s.fitEfpToParent = readBool(value);
-    } else {
-      static const char* const kVectors[6] = {"dstCameraPositionX", "dstCameraPositionY", "dstCameraPositionZ",
-                                              "dstTargetPositionX", "dstTargetPositionY", "dstTargetPositionZ"};
-      for (int i = 0; i < 6; ++i) {
-        if (key != kVectors[i]) continue;
-        const ViewSettings defaults;
-        float& lane = i < 3 ? s.dstCameraPosition[i] : s.dstTargetPosition[i - 3];
-        lane = i < 3 ? defaults.dstCameraPosition[i] : defaults.dstTargetPosition[i - 3];
-        readFloat(value, -1000.0f, 1000.0f, lane);
-      }
-    }
-    if (!table.nextLine()) break;
-  }
-}
-
-std::string ViewUI::formatSettings(const ViewSettings& s) {
-  std::string out;
-  char line[128];
-  const auto add = [&](const char* format, auto value) {
-    std::snprintf(line, sizeof line, format, value);
-    out += line;
-  };
-  add("ViewerMode\t%d\r\n", s.viewerMode);
-  out += "InputText\t" + quoteText(s.inputText) + "\r\n";
-  add("DrawDebugGround\t%s\r\n", boolText(s.drawDebugGround));
-  add("DrawDebugSky\t%s\r\n", boolText(s.drawDebugSky));
-  add("DebugGroundCollision\t%s\r\n", boolText(s.debugGroundCollision));
-  add("DrawGrid\t%s\r\n", boolText(s.drawGrid));
-  add("GridWidth\t%f\r\n", static_cast<double>(s.gridWidth));
-  add("GridBoxNumber\t%d\r\n", s.gridBoxNumber);
-  add("DrawAxis\t%s\r\n", boolText(s.drawAxis));
-  add("FitToTarget\t%s\r\n", boolText(s.fitToTarget));
-  add("ResourceCameraMode\t%d\r\n", s.resourceCameraMode);
-  add("CameraSpeed\t%f\r\n", static_cast<double>(s.cameraSpeed));
-  add("CharaCameraMode\t%d\r\n", s.charaCameraMode);
-  add("DisplayD2aInActualSize\t%s\r\n", boolText(s.displayD2aInActualSize));
-  add("fitEfpToParent\t%s\r\n", boolText(s.fitEfpToParent));
-  add("dstCameraPositionX\t%f\r\n", static_cast<double>(s.dstCameraPosition[0]));
-  add("dstCameraPositionY\t%f\r\n", static_cast<double>(s.dstCameraPosition[1]));
-  add("dstCameraPositionZ\t%f\r\n", static_cast<double>(s.dstCameraPosition[2]));
-  add("dstTargetPositionX\t%f\r\n", static_cast<double>(s.dstTargetPosition[0]));
-  add("dstTargetPositionY\t%f\r\n", static_cast<double>(s.dstTargetPosition[1]));
-  add("dstTargetPositionZ\t%f\r\n", static_cast<double>(s.dstTargetPosition[2]));
-  return out;
-}
 
 void ViewUI::setSettingsPath(const char* path) {
   hasSettingsPath_ = path ? 1 : 0;
@@ -293,8 +178,11 @@ void ViewUI::setup() {
   loadSettingsFile();
   Viewer* viewer = Viewer::getInstance();
   if (viewer && settings_.viewerMode == kModeResource) viewer->activateCamera();
-  // CharaViewer: mode 1 applies "CharaCameraMode" (the character viewer's).
+  if (settings_.viewerMode == kModeChara) applyCharaCamera();
   if (viewer) viewer->setCameraSpeed(settings_.cameraSpeed);
+  if (CharaViewer* chara = CharaViewer::getInstance()) {
+    setCharaNames(copyNames(chara->heroNames()), copyNames(chara->enemyNames()), copyNames(chara->mobNames()));
+  }
   buildViewerSelectWindow();
   buildResourceWindow();
   buildConfigWindow();
@@ -356,7 +244,7 @@ void ViewUI::cycleCharaCameraMode() {
   if (keyboard->isDown(Keyboard::kPressed, kKeyComma)) mode = (mode + 2) % 3;
   if (mode == settings_.charaCameraMode) return;
   settings_.charaCameraMode = mode;
-  // CharaViewer: applies the new "CharaCameraMode".
+  applyCharaCamera();
 }
 
 void ViewUI::applyDebugStage() {
@@ -377,7 +265,7 @@ void ViewUI::switchViewerMode() {
   Viewer* viewer = Viewer::getInstance();
   if (viewer && !gamePaused()) {
     if (settings_.viewerMode == kModeResource) viewer->activateCamera();
-    // CharaViewer: mode 1 applies "CharaCameraMode".
+    if (settings_.viewerMode == kModeChara) applyCharaCamera();
   }
   showModeWindows();
 }
@@ -419,7 +307,16 @@ void ViewUI::sizeRegions() {
 
 void ViewUI::updateCameraInfo() {
   if (settings_.viewerMode != kModeResource) {
-    // CharaViewer: camera position and target from the character viewer.
+    const CharaViewer* chara = CharaViewer::getInstance();
+    if (!chara) return;
+    const math::Vector4 eye = chara->cameraEye();
+    const math::Vector4 target = chara->cameraTarget();
+    cameraPosition_[0] = eye.x;
+    cameraPosition_[1] = eye.y;
+    cameraPosition_[2] = eye.z;
+    cameraTarget_[0] = target.x;
+    cameraTarget_[1] = target.y;
+    cameraTarget_[2] = target.z;
     return;
   }
   const vask::CameraController* camera = cameraController();
@@ -515,9 +412,8 @@ void ViewUI::buildConfigWindow() {
   ui->addText(kHelpLine);
   const char* modes[3] = {"Follow", "Free", "Pause"};
   for (std::int32_t i = 0; i < 3; ++i) {
-    // CharaViewer: a change makes the character viewer apply the mode.
     ImguiManager::storeHandle(&cameraModeButtons_[i],
-                              ui->addRadioButton(modes[i], &s.charaCameraMode, i, nullptr, this));
+                              ui->addRadioButton(modes[i], &s.charaCameraMode, i, &onCharaCameraMode, this));
     charaModeWidgets_.push_back(&cameraModeButtons_[i]);
   }
   ImguiManager::storeHandle(&freeCameraNotice_, ui->addText("！フリーカメラ起動中(L1+STARTで解除)"));
@@ -563,13 +459,15 @@ void ViewUI::buildCharaNameButtons() {
   ImguiManager* ui = bridge();
   if (!ui) return;
   ui->setCurrentParent(&charaNameRegion_);
-  // CharaViewer: each button's action picks its row (showCharaSetting) or
-  // its enemy / mob.
   const std::pair<const char*, const std::vector<std::string>*> groups[3] = {
       {"hero", &heroNames_}, {"enemy", &enemyNames_}, {"mob", &mobNames_}};
-  for (const auto& group : groups) {
-    ui->addHeader(group.first);
-    for (const std::string& name : *group.second) ui->addButton(name.c_str(), 0.0f, 0.0f, nullptr, this, nullptr);
+  const ImguiCallback actions[3] = {&onHeroButton, &onEnemyButton, &onMobButton};
+  for (int g = 0; g < 3; ++g) {
+    ui->addHeader(groups[g].first);
+    for (std::size_t i = 0; i < groups[g].second->size(); ++i) {
+      ui->addButton((*groups[g].second)[i].c_str(), 0.0f, 0.0f, actions[g], rowValue(static_cast<std::int32_t>(i)),
+                    nullptr);
+    }
   }
 }
 
@@ -615,9 +513,7 @@ void ViewUI::selectMode(std::int32_t row) {
   refreshFileList();
 }
 
-void ViewUI::setSearchText(const char* text) {
-  std::snprintf(settings_.inputText, sizeof settings_.inputText, "%s", text ? text : "");
-}
+void ViewUI::setSearchText(const char* text) { settings_.setInputText(text); }
 
 void ViewUI::searchFiles() {
   std::fill(drawList_.begin(), drawList_.end(), "");
@@ -907,14 +803,14 @@ void ViewUI::addCharaEntry(const char* name, std::int32_t kind, std::int32_t ind
     char removeLabel[64];
     std::snprintf(removeLabel, sizeof removeLabel, "×##chara%zu", entry);
     ImguiManager::storeHandle(remove, ui->addButton(removeLabel, 0.0f, 0.0f, &onCharaDeleteButton, remove, nullptr));
-    ImguiManager::storeHandle(button, ui->addButton(label, 0.0f, 0.0f, nullptr, button, nullptr));
+    ImguiManager::storeHandle(button, ui->addButton(label, 0.0f, 0.0f, &onCharaNameButton, button, nullptr));
     ImguiManager::setSameLine(button, 1, 0.0f, -1.0f);
   }
   charaDeleteButtons_.push_back(remove);
   charaNameButtons_.push_back(button);
   charaNames_.emplace_back(name);
   charaKinds_.push_back(kind);
-  (void)index;
+  charaIndices_.push_back(index);
 }
 
 void ViewUI::removeNamedEnemyButtons() {
@@ -925,30 +821,168 @@ void ViewUI::removeNamedEnemyButtons() {
   }
 }
 
-void ViewUI::pressCharaDeleteButton(std::int32_t i) {
-  if (i < 0 || !hasCharaButtons(static_cast<std::size_t>(i))) return;
-  // CharaViewer: ignored while busy; removes the entry's character by kind.
-  ImguiManager::clearChildren(&charaDetailRegion_);
-  removeButton(charaNameButtons_, static_cast<std::size_t>(i));
-  removeButton(charaDeleteButtons_, static_cast<std::size_t>(i));
+std::int32_t ViewUI::liveMobsBefore(std::size_t i) const {
+  std::int32_t n = 0;
+  for (std::size_t e = 0; e < i && e < charaKinds_.size(); ++e) {
+    if (charaKinds_[e] == kCharaMob && hasCharaButtons(e)) ++n;
+  }
+  return n;
 }
 
-void ViewUI::showCharaDetail(std::int32_t) {
+void ViewUI::showCharaSetting(std::int32_t row) {
+  ImguiManager* ui = bridge();
+  ImguiManager::clearChildren(&charaSettingRegion_);
+  std::fill(std::begin(dressNames_), std::end(dressNames_), "");
+  dressList_.clear();
+  if (ui) {
+    ui->setCurrentParent(&charaSettingRegion_);
+    const std::pair<const char*, std::int32_t> categories[3] = {{"player", 1}, {"enemy", 2}, {"BaseCamp", 5}};
+    for (const auto& category : categories) {
+      ui->addRadioButton(category.first, &charaCategory_, category.second, &onCharaCategory, rowValue(row));
+    }
+  }
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (chara) dressList_ = copyNames(chara->costumeNames(row));
+  const std::size_t count = std::min<std::size_t>(dressList_.size(), kMaxDressNames);
+  for (std::size_t i = 0; i < count; ++i) dressNames_[i] = dressList_[i].c_str();
+  if (chara && charaCategory_ == kCharaEnemyHero) chara->buildEnemyHeroSettings();
+  if (ui) {
+    ui->addListSelect("##player dress list", &dressSelection_, dressNames_, static_cast<std::int32_t>(count), 8,
+                      &onPlayerDress, rowValue(row));
+  }
+}
+
+void ViewUI::choosePlayerDress(std::int32_t row) {
+  CharaViewer* chara = idleCharaViewer();
+  if (!chara || row < 0 || static_cast<std::size_t>(row) >= heroNames_.size()) return;
+  chara->setCostumeChoice(row, dressSelection_);
+  std::int32_t kind = kCharaNpc;
+  std::int32_t state = CharaViewer::kPlayerDirect;
+  if (charaCategory_ == kCharaPlayer) {
+    kind = kCharaPlayer;
+    state = CharaViewer::kPlayerHero;
+  } else if (charaCategory_ == kCharaEnemyHero) {
+    kind = kCharaEnemyHero;
+    state = CharaViewer::kEnemyHero;
+  }
+  if (!chara->requestState(state)) return;
+  addCharaEntry(heroNames_[static_cast<std::size_t>(row)].c_str(), kind, row);
+}
+
+void ViewUI::pressHeroButton(std::int32_t row) {
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (!chara || row < 0 || static_cast<std::size_t>(row) >= heroNames_.size()) return;
+  chara->setHeroRow(row);
+  showCharaSetting(row);
+}
+
+void ViewUI::pressEnemyButton(std::int32_t index) {
+  CharaViewer* chara = idleCharaViewer();
+  if (!chara || index < 0 || static_cast<std::size_t>(index) >= enemyNames_.size()) return;
+  chara->setEnemyIndex(index);
+  ImguiManager::clearChildren(&charaSettingRegion_);
+  ImguiManager* ui = bridge();
+  if (ui) ui->setCurrentParent(&charaSettingRegion_);
+  chara->buildEnemySettings();
+  dressList_ = copyNames(chara->enemyVariations(index));
+  std::fill(std::begin(dressNames_), std::end(dressNames_), "");
+  const std::size_t count = std::min<std::size_t>(dressList_.size(), kMaxDressNames);
+  for (std::size_t i = 0; i < count; ++i) dressNames_[i] = dressList_[i].c_str();
+  if (ui) {
+    ui->addListSelect("##enemy dress list", &dressSelection_, dressNames_, static_cast<std::int32_t>(count), 8,
+                      &onEnemyDress, rowValue(index));
+  }
+}
+
+void ViewUI::chooseEnemyVariation(std::int32_t index) {
+  CharaViewer* chara = idleCharaViewer();
+  if (!chara || index < 0 || static_cast<std::size_t>(index) >= enemyNames_.size()) return;
+  chara->setEnemyVariation(index, dressSelection_);
+  chara->setEnemyIndex(index);
+  if (!chara->requestState(CharaViewer::kEnemyUnit)) return;
+  addCharaEntry(enemyNames_[static_cast<std::size_t>(index)].c_str(), kCharaNamedEnemy, index);
+}
+
+void ViewUI::pressMobButton(std::int32_t row) {
+  CharaViewer* chara = idleCharaViewer();
+  if (!chara || row < 0 || static_cast<std::size_t>(row) >= mobNames_.size()) return;
+  chara->setMobRow(row);
+  if (!chara->requestState(CharaViewer::kMob)) return;
+  addCharaEntry(mobNames_[static_cast<std::size_t>(row)].c_str(), kCharaMob, row);
+}
+
+void ViewUI::pressCharaDeleteButton(std::int32_t i) {
+  if (i < 0 || !hasCharaButtons(static_cast<std::size_t>(i))) return;
+  const auto entry = static_cast<std::size_t>(i);
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (chara && chara->state() != CharaViewer::kIdle) return;
+  ImguiManager::clearChildren(&charaDetailRegion_);
+  const std::int32_t mob = liveMobsBefore(entry);
+  removeButton(charaNameButtons_, entry);
+  removeButton(charaDeleteButtons_, entry);
+  if (!chara) return;
+  switch (charaKinds_[entry]) {
+    case kCharaPlayer:
+      chara->removePlayer();
+      break;
+    case kCharaEnemyHero:
+      chara->removeEnemyHeroes();
+      break;
+    case kCharaNamedEnemy:
+      chara->removeNamedEnemies(charaNames_[entry].c_str());
+      break;
+    case kCharaMob:
+      chara->removeMob(mob);
+      break;
+    default:
+      chara->removeBaseCampNpc();
+      break;
+  }
+}
+
+void ViewUI::pressCharaNameButton(std::int32_t i) {
+  if (i < 0 || !hasCharaButtons(static_cast<std::size_t>(i))) return;
+  const auto entry = static_cast<std::size_t>(i);
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (chara && chara->state() != CharaViewer::kIdle) return;
+  ImguiManager::clearChildren(&charaDetailRegion_);
+  switch (charaKinds_[entry]) {
+    case kCharaNamedEnemy:
+      if (chara) chara->setEnemyDetailKind(charaIndices_[entry]);
+      showEnemyDetail();
+      break;
+    case kCharaMob:
+      if (chara) chara->setMobDetail(liveMobsBefore(entry));
+      showMobDetail();
+      break;
+    default:
+      showCharaDetail(i);
+      break;
+  }
+}
+
+void ViewUI::showCharaDetail(std::int32_t entry) {
   ImguiManager::clearChildren(&charaDetailRegion_);
   if (ImguiManager* ui = bridge()) ui->setCurrentParent(&charaDetailRegion_);
-  // CharaViewer: fills the player's detail.
+  // Only a player entry (or -1, the current player) has a detail.
+  const bool player = entry == -1 || (entry >= 0 && static_cast<std::size_t>(entry) < charaKinds_.size() &&
+                                      charaKinds_[static_cast<std::size_t>(entry)] == kCharaPlayer);
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (!player || !chara) return;
+  const std::string heading = entry >= 0 ? charaNames_[static_cast<std::size_t>(entry)] + "(player)" : "player";
+  chara->buildPlayerDetail(heading.c_str());
 }
 
 void ViewUI::showEnemyDetail() {
   ImguiManager::clearChildren(&charaDetailRegion_);
   if (ImguiManager* ui = bridge()) ui->setCurrentParent(&charaDetailRegion_);
-  // CharaViewer: fills the enemy detail.
+  if (CharaViewer* chara = CharaViewer::getInstance()) chara->buildEnemyDetail();
 }
 
 void ViewUI::showMobDetail() {
   ImguiManager::clearChildren(&charaDetailRegion_);
   if (ImguiManager* ui = bridge()) ui->setCurrentParent(&charaDetailRegion_);
-  // CharaViewer: fills the mob detail.
+  if (CharaViewer* chara = CharaViewer::getInstance()) chara->buildMobDetail();
 }
 
 // ---- Loading and error windows ---------------------------------------------------------------
@@ -1048,6 +1082,36 @@ void ViewUI::onFreeCameraSpeed(void* user) {
 }
 
 void ViewUI::onMoveCamera(void* user) { static_cast<ViewUI*>(user)->moveCameraToDestination(); }
+
+void ViewUI::onCharaCameraMode(void*) { applyCharaCamera(); }
+
+void ViewUI::onHeroButton(void* user) {
+  if (uiInstance) uiInstance->pressHeroButton(rowOf(user));
+}
+
+void ViewUI::onEnemyButton(void* user) {
+  if (uiInstance) uiInstance->pressEnemyButton(rowOf(user));
+}
+
+void ViewUI::onMobButton(void* user) {
+  if (uiInstance) uiInstance->pressMobButton(rowOf(user));
+}
+
+void ViewUI::onCharaCategory(void* user) {
+  if (uiInstance) uiInstance->showCharaSetting(rowOf(user));
+}
+
+void ViewUI::onPlayerDress(void* user) {
+  if (uiInstance) uiInstance->choosePlayerDress(rowOf(user));
+}
+
+void ViewUI::onEnemyDress(void* user) {
+  if (uiInstance) uiInstance->chooseEnemyVariation(rowOf(user));
+}
+
+void ViewUI::onCharaNameButton(void* user) {
+  if (uiInstance) uiInstance->pressCharaNameButton(findHolder(uiInstance->charaNameButtons_, user));
+}
 
 // ---- ViewMenu --------------------------------------------------------------------------------
 

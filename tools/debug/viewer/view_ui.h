@@ -64,6 +64,11 @@ struct ViewSettings {
   float dstCameraPosition[3] = {0.0f, 5.0f, 20.0f};  // each -1000 to 1000
   float dstTargetPosition[3] = {0.0f, 0.0f, 0.0f};   // each -1000 to 1000
 
+  // The search text: at most 63 bytes, never cutting a two-byte
+  // character (lead byte 0x80 to 0x9F and the byte after it, as the file's
+  // table reader takes them) and never ending in a lone lead byte.
+  void setInputText(const char* text);
+
   bool operator==(const ViewSettings& other) const;
   bool operator!=(const ViewSettings& other) const { return !(*this == other); }
 };
@@ -231,7 +236,18 @@ public:
   void addCharaEntry(const char* name, std::int32_t kind, std::int32_t index);
   // Both buttons of every live named-enemy entry removed.
   void removeNamedEnemyButtons();
+  // The character windows' actions; each is ignored while the character
+  // viewer is busy (its state not 0).
+  void pressHeroButton(std::int32_t row);
+  void showCharaSetting(std::int32_t row);
+  void choosePlayerDress(std::int32_t row);
+  void pressEnemyButton(std::int32_t index);
+  void chooseEnemyVariation(std::int32_t index);
+  void pressMobButton(std::int32_t row);
   void pressCharaDeleteButton(std::int32_t i);
+  void pressCharaNameButton(std::int32_t i);
+  void setCharaCategory(std::int32_t category) { charaCategory_ = category; }
+  void setDressSelection(std::int32_t selection) { dressSelection_ = selection; }
   void showCharaDetail(std::int32_t entry);
   void showEnemyDetail();
   void showMobDetail();
@@ -287,6 +303,16 @@ private:
   static void onReloadResident(void* user);
   static void onFreeCameraSpeed(void* user);
   static void onMoveCamera(void* user);
+  static void onCharaCameraMode(void* user);
+  static void onHeroButton(void* user);
+  static void onEnemyButton(void* user);
+  static void onMobButton(void* user);
+  static void onCharaCategory(void* user);
+  static void onPlayerDress(void* user);
+  static void onEnemyDress(void* user);
+  static void onCharaNameButton(void* user);
+  // Live mob entries before entry i (the character viewer's mob number).
+  std::int32_t liveMobsBefore(std::size_t i) const;
 
   ViewSettings settings_;
   std::string settingsPath_ = kSettingsFile;
@@ -328,6 +354,7 @@ private:
   std::vector<std::string> dressList_;
   std::vector<std::string> charaNames_;
   std::vector<std::int32_t> charaKinds_;
+  std::vector<std::int32_t> charaIndices_;
   std::vector<Holder*> charaNameButtons_;
   std::vector<Holder*> charaDeleteButtons_;
   std::vector<Holder*> resourceModeWidgets_;

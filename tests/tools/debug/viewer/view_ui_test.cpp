@@ -143,6 +143,23 @@ TEST(ViewUISettings, TableOfFiles) {
   }
 }
 
+TEST(ViewUISettings, SearchTextKeepsTwoByteCharactersWhole) {
+  // The table reader takes a byte 0x80 to 0x9F with the byte after it: the
+  // text is never cut between them nor left ending in a lead byte, and a
+  // quote that is such a second byte is not doubled.
+  ViewSettings s;
+  s.setInputText((std::string(62, 'x') + "\x81\x40").c_str());
+  EXPECT_EQ(std::string(s.inputText), std::string(62, 'x'));
+  s.setInputText("ab\x81");
+  EXPECT_STREQ(s.inputText, "ab");
+  for (const char* text : {"\x81\"a", "\x81\"\ta\"", "\x9F\r\x80\t"}) {
+    s.setInputText(text);
+    const ViewSettings back = read(ViewUI::formatSettings(s));
+    EXPECT_STREQ(back.inputText, text);
+    EXPECT_TRUE(back == s);
+  }
+}
+
 // The settings file under a scratch working directory.
 class ViewUIFileTest : public ::testing::Test {
 protected:

@@ -1,0 +1,124 @@
+// The viewer's tool window in the booted game, brought up as the program's
+// viewer option brings it up, over a sample tree whose working directory
+// holds an imgui_config.ini: set-up reads it (the sky shown and collided
+// off, a grid size), the tool then keeps the debug stage as the settings
+// say: area 0 (the sky) loses its models and its floor's collision with
+// "DrawDebugSky", area 1 (the ground) its collision with
+// "DebugGroundCollision" only, and when the game ends the file holds the
+// settings as they were last.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/boot_task.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/stage/area/area_loader.h"
+#include "game/stage/area/area_resource.h"
+#include "game/stage/area/map_parts_model.h"
+#include "game/stage/area/map_task.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tools/debug/viewer/view_common.h"
+#include "tools/debug/viewer/view_ui.h"
+#include "tools/debug/viewer/viewer.h"
+#include "tools/debug/viewer/viewer_host.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+using ovn::math::Vector4;
+
+class ViewerSettingsBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    GameSequenceController::clearProgramUnits();
+    ovn::ViewerHost::install(sample::kViewerConfiguration);
+    ovn::BootTask::setDebugTaskCreator(&ovn::ViewerHost::createTask);
+  }
+  void TearDown() override {
+    ovn::BootTask::setDebugTaskCreator(nullptr);
+    ovn::ViewerHost::remove();
+    GameSequenceController::clearProgramUnits();
+    SampleTreeTest::TearDown();
+  }
+};
+
+// The active map task of an area of the running loader, or null.
+MapTask* mapOf(std::int32_t area) {
+  AreaLoader* loader = AreaLoader::instance();
+  const AreaInfo* info = loader ? loader->getArea(area) : nullptr;
+  if (!info || static_cast<std::uint32_t>(area) >= loader->areaCount()) return nullptr;
+  for (std::uint32_t i = 0; i < info->resources.count(); ++i) {
+    const AreaResource* resource = info->resources[i];
+    if (!resource || resource->kind() != AreaResource::kKindMap) continue;
+    MapTask* map = static_cast<const AreaResourceMap*>(resource)->mapTask();
+    if (map && map->isActive()) return map;
+  }
+  return nullptr;
+}
+
+// Whether a ray straight down near the map's origin meets a floor.
+bool floorUnder(const MapTask* map) {
+  jux::CollisionManager* world = jux::CollisionManager::instance_;
+  if (!world || !map) return false;
+  // Beside the origin, where no character stands.
+  const Vector4 at = map->transform_.row[3];
+  const float x = at.x + 20.0f;
+  const float z = at.z + 20.0f;
+  jux::CollisionHitList hits;
+  return world->rayTestNearest(Vector4{x, 50.0f, z, 0.0f}, Vector4{x, -50.0f, z, 0.0f}, 0xFFFF, nullptr, &hits) &&
+         hits.count() > 0;
+}
+
+bool modelsShown(const MapTask* map) {
+  for (std::int32_t i = 0; i < map->countModels(); ++i) {
+    if (!static_cast<const MapPartsModel*>(map->modelAt(i))->visible_) return false;
+  }
+  return map->countModels() > 0;
+}
+
+TEST_F(ViewerSettingsBoot, TheFileSetsTheDebugStageAndKeepsTheLastSettings) {
+  ASSERT_TRUE(tree_.writeFile(ovn::ViewUI::kSettingsFile, "DrawDebugSky\tfalse\r\nGridBoxNumber\t40\r\n"));
+  {
+    SampleBoot boot(tree_.path());
+    ASSERT_TRUE(boot.started());
+    ASSERT_TRUE(boot.runUntil(
+        [] {
+          const ovn::ViewUI* ui = ovn::ViewUI::getInstance();
+          return ui && ui->isReady() && mapOf(0) && mapOf(1);
+        },
+        6000));
+    ovn::ViewUI* ui = ovn::ViewUI::getInstance();
+    EXPECT_EQ(ui->settings().drawDebugSky, 0);
+    EXPECT_EQ(ui->settings().gridBoxNumber, 40);
+    EXPECT_EQ(ui->settings().debugGroundCollision, 1);
+    boot.runFrames(2);
+    EXPECT_FALSE(floorUnder(mapOf(0)));
+    EXPECT_FALSE(modelsShown(mapOf(0)));
+    EXPECT_TRUE(floorUnder(mapOf(1)));
+    EXPECT_TRUE(modelsShown(mapOf(1)));
+
+    // The ground's collision has its own switch; the sky's follows its
+    // visibility, not the ground's collision switch.
+    ui->settings().debugGroundCollision = 0;
+    ui->settings().drawDebugSky = 1;
+    boot.runFrames(2);
+    EXPECT_TRUE(floorUnder(mapOf(0)));
+    EXPECT_TRUE(modelsShown(mapOf(0)));
+    EXPECT_FALSE(floorUnder(mapOf(1)));
+    EXPECT_TRUE(modelsShown(mapOf(1)));
+  }
+  std::string written;
+  ASSERT_TRUE(tree_.readFile(ovn::ViewUI::kSettingsFile, written));
+  ovn::ViewSettings expected;
+  expected.gridBoxNumber = 40;
+  expected.debugGroundCollision = 0;
+  EXPECT_EQ(written, ovn::ViewUI::formatSettings(expected));
+}
+
+}  // namespace
+}  // namespace vask::test
