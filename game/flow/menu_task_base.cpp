@@ -492,12 +492,19 @@ void MenuPageBase::onDecide() {
   leftByDecide_ = true;
 }
 
+// Only a busy tutorial holds the page: the online menu keeps its tutorial
+// for its whole life, and a page held while the tutorial merely exists
+// never ran again.
 void MenuPageBase::holdForTutorial() {
-  if (Event2DTutorial::getInstance()) setFlags(kFlagPauseRequest);
+  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isBusy()) {
+    setFlags(kFlagPauseRequest);
+  }
 }
 
 void MenuPageBase::releaseForTutorial() {
-  if (!Event2DTutorial::getInstance()) clearFlags(kFlagPauseRequest);
+  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); !tutorial || !tutorial->isBusy()) {
+    clearFlags(kFlagPauseRequest);
+  }
 }
 
 bool MenuPageBase::isTutorialDone() { return isTutorialDoneInContext(getMenuPageTutorial(pageId_)); }

@@ -29,7 +29,7 @@ bool BasecampDressCustomize::isLoaded() { return BasecampPageBase::isLoaded() &&
 void BasecampDressCustomize::execute(float dt) {
   if (online_) {
     holdForTutorial();
-    if (screen_ && Event2DTutorial::getInstance()) screen_->setFlags(ovn::TaskBase::kFlagPauseRequest);
+    if (screen_ && hasFlags(ovn::TaskBase::kFlagPauseRequest)) screen_->setFlags(ovn::TaskBase::kFlagPauseRequest);
   }
   detailWindow_.update();
   BasecampPageBase::execute(dt);
@@ -39,7 +39,7 @@ void BasecampDressCustomize::executePaused(float dt) {
   BasecampPageBase::executePaused(dt);
   if (!online_ || !isRunning()) return;
   releaseForTutorial();
-  if (screen_ && !Event2DTutorial::getInstance()) screen_->clearFlags(ovn::TaskBase::kFlagPauseRequest);
+  if (screen_ && !hasFlags(ovn::TaskBase::kFlagPauseRequest)) screen_->clearFlags(ovn::TaskBase::kFlagPauseRequest);
 }
 
 void BasecampDressCustomize::open() {

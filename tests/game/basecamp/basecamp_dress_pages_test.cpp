@@ -291,8 +291,18 @@ TEST_F(DressPagesTest, TheRoomsRecordLoadsThePageOnlyACommitWritesItAndTheTutori
   page->saveToNetworkRecord(room);
   EXPECT_EQ(room.selectedDressIndex(), -1);
 
-  // The tutorial holds the page and its screen, and they go on after it.
-  Event2DTutorial::createInstance(&root_);
+  // An idle tutorial (the online menu keeps one) holds nothing; a busy one
+  // holds the page and its screen, and they go on after it.
+  Event2DTutorial* tutorial = Event2DTutorial::createInstance(&root_);
+  frame();
+  EXPECT_EQ(page->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
+  TutorialEntry entry;
+  entry.id = 1;
+  entry.pages.push(TutorialPage{});
+  // Shown after a reset, it waits for the old pictures' release: busy.
+  tutorial->reset();
+  tutorial->show(&entry, false, 0);
+  ASSERT_TRUE(tutorial->isBusy());
   frame();
   EXPECT_NE(page->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
   EXPECT_NE(screen->flags() & ovn::TaskBase::kFlagPauseRequest, 0u);
