@@ -87,4 +87,22 @@ std::vector<std::uint8_t> writeRoomPeerScript(const std::vector<RoomPeerPacket>&
   return out;
 }
 
+std::vector<std::uint8_t> writeRoomAttributeBlock(const RoomAttributeFields& fields) {
+  std::vector<std::uint8_t> out(624, 0);
+  auto put = [&out](std::size_t at, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  put(0, fields.roomNumber, 2);
+  put(2, fields.friendsOnly, 2);
+  for (std::size_t k = 0; k < 8; ++k) out[4 + k] = fields.heroes[k];
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::size_t at = 16 + 72 * k;
+    put(at, fields.accounts[k], 8);
+    const std::string& id = fields.onlineIds[k];
+    std::memcpy(out.data() + at + 8, id.data(), id.size() < 64 ? id.size() : 64);
+  }
+  for (std::size_t u = 0; u < fields.comment.size() && u < 16; ++u) put(592 + 2 * u, fields.comment[u], 2);
+  return out;
+}
+
 }  // namespace ovn::test

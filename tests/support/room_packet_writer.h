@@ -2,7 +2,8 @@
 // Builds the payloads of the room event packets field by field, little-
 // endian, for tests and fuzz seeds: "Room" (type 6, 60 bytes), "RoomCount"
 // (8, 8 bytes), "RoomForceStart" (9, 12 bytes), "Member" (10, 432 bytes)
-// and "Team" (11, 40 bytes).
+// and "Team" (11, 40 bytes); and the room attribute block (624 bytes) that
+// a listed room's lobby attributes decode to.
 
 #include <array>
 #include <cstdint>
@@ -46,5 +47,22 @@ struct RoomPeerPacket {
   std::vector<std::uint8_t> payload;
 };
 std::vector<std::uint8_t> writeRoomPeerScript(const std::vector<RoomPeerPacket>& packets);
+
+// The room attribute block, little-endian: room number (u16), friends-only
+// flag (u16), eight hero bytes (255 none), four zero bytes, eight members
+// {account id u64, online id of 64 bytes written as is (no NUL added at
+// 64)}, the comment in 16 UTF-16 units (no NUL added at 16).
+struct RoomAttributeFields {
+  std::uint16_t roomNumber = 0;
+  std::uint16_t friendsOnly = 0;
+  std::array<std::uint8_t, 8> heroes = {255, 255, 255, 255, 255, 255, 255, 255};
+  std::array<std::uint64_t, 8> accounts = {};
+  std::array<std::string, 8> onlineIds = {};
+  std::u16string comment;
+};
+std::vector<std::uint8_t> writeRoomAttributeBlock(const RoomAttributeFields& fields);
+// A store account id that the room list takes as a member: an individual
+// account of the public universe, instance 1, with that account number.
+constexpr std::uint64_t roomMemberAccount(std::uint32_t number) { return 0x0110000100000000ull | number; }
 
 }  // namespace ovn::test
