@@ -46,9 +46,16 @@
 #include "game/net/net_task.h"
 #include "game/net/net_tasks.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/event/command/event_command_system_requests.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/net/online_enemy_table.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
+#include "game/ui/d2a_network_views.h"
+#include "game/ui/d2a_obj_multi_room.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
+#include "engine/core/name_id.h"
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
 #include "platform/store/hub_message.h"
@@ -566,6 +573,50 @@ TEST_F(OnlineMatchProgram, Guest) {
 
 // ---- The host: this process ----
 
+// The text of a message object of a layout ("?" without it).
+std::u16string layoutText(ovn::D2aTask* task, const char* object) {
+  if (!task) return u"?";
+  const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
+  if (!m || m->varString.channels[0].count() == 0) return u"?";
+  const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+  return text ? text : u"";
+}
+
+// The stage introduction the battle scene made while it loaded: ready over
+// the sample tree's layouts with its teams and map; the stage event's
+// command opens it (both members in their teams, the HUD minimap at the
+// map's place), plays it out and closes it (the minimap back).
+void checkStageIntroduction(Machine& host) {
+  const NetworkActionPartTask* scene = NetworkActionPartTask::getInstance();
+  ASSERT_NE(scene, nullptr);
+  D2aNetworkStageIntroduction* intro = scene->stageIntro();
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->hasFlags(ovn::TaskBase::kFlagActive));
+  EXPECT_EQ(intro->loadStep(), 2);
+  ASSERT_NE(intro->layout(), nullptr);
+  ASSERT_NE(intro->teams(), nullptr);
+  EXPECT_NE(intro->map(), nullptr);
+  const MinimapHud* hud = MinimapHud::getInstance();
+  ASSERT_NE(hud, nullptr);
+  const float before[2] = {hud->getMapPosition()[0], hud->getMapPosition()[1]};
+  EventCommandSystem_SendRequestNetworkStageIntro(0).start();
+  ASSERT_TRUE(host.runUntil([intro] { return intro->isVisible(); }, 10));
+  EXPECT_FLOAT_EQ(hud->getMapPosition()[0], intro->mapPosition()[0]);
+  EXPECT_FLOAT_EQ(hud->getMapPosition()[1], intro->mapPosition()[1]);
+  // The host on its own side, the guest (slot 1) on the other.
+  D2aObjMultiTeam* own = intro->teams()->getTeam(0, 0);
+  D2aObjMultiTeam* other = intro->teams()->getTeam(1, 0);
+  ASSERT_TRUE(own && other && own->getSlot(0) && other->getSlot(0));
+  EXPECT_EQ(layoutText(own->getSlot(0)->account().task(), "m_psn_id_00"), u"hosting");
+  EXPECT_EQ(layoutText(other->getSlot(0)->account().task(), "m_psn_id_00"), u"guest");
+  EventCommandSystem_SendRequestNetworkStageIntro(1).start();
+  ASSERT_TRUE(host.runFrames(2));
+  EventCommandSystem_SendRequestNetworkStageIntro(2).start();
+  ASSERT_TRUE(host.runUntil([intro] { return !intro->isVisible(); }, 10));
+  EXPECT_FLOAT_EQ(hud->getMapPosition()[0], before[0]);
+  EXPECT_FLOAT_EQ(hud->getMapPosition()[1], before[1]);
+}
+
 TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
   ovn::test::TempDirectory scratch;
@@ -593,6 +644,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   ASSERT_TRUE(scratch.writeFile("start", "go"));
   host.startBattle();
   ASSERT_TRUE(host.runUntil([] { return Machine::battleRuns(); }, 60)) << report();
+  checkStageIntroduction(host);
   const std::uint64_t sent = Machine::bytesSent();
   const std::int32_t from = host.frames();
   ASSERT_TRUE(host.walk(0));
