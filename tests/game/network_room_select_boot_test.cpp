@@ -30,7 +30,7 @@
 #include "tests/game/sample_boot.h"
 
 namespace vask::test {
-namespace {
+namespace room_select_boot {
 
 namespace store = platform::store;
 
@@ -179,5 +179,5 @@ TEST_F(NetworkRoomSelectBoot, TheCustomSearchListsTheRoomOnTheRoomSelectPage) {
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace room_select_boot
 }  // namespace vask::test
