@@ -21,6 +21,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -28,6 +29,7 @@
 #include "game/enemy/area/enemy_area_records.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
@@ -168,14 +170,24 @@ CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 
 
 CharaViewer::~CharaViewer() {
   if (vask::CameraController* camera = vask::CameraController::getInstance()) camera->deactivateDefaultUnit();
+  if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->releaseCharacterSheets();
   for (std::int32_t n = 0; n < mobListSize(); ++n) releaseMob(n);
   if (ActorBase* mob = actorOf(currentMob_)) {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->removeActor(mob);
   }
   currentMob_.release();
+  releaseCueSlot(currentMobCues_[0]);
+  releaseCueSlot(currentMobCues_[1]);
   releaseHandles();
   if (instance == this) instance = nullptr;
   setCharaViewerOpen(false);
+}
+
+void CharaViewer::releaseCueSlot(std::int32_t& slot) {
+  if (slot >= 0) {
+    if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->releaseCueSheet(slot);
+  }
+  slot = -1;
 }
 
 void CharaViewer::releaseHandles() {
@@ -210,10 +222,23 @@ void CharaViewer::fillCharacterData() {
 }
 
 bool CharaViewer::query() {
-  // The characters' cue sheets are the sound manager's own set-up in this
-  // game: nothing is left to wait for once the viewer runs.
-  loadStep_ = 2;
-  return true;
+  vask::SoundManager* sound = vask::SoundManager::getInstance();
+  switch (loadStep_) {
+    case 0:
+      // Every character's sheets: any of them may be placed.
+      if (sound) {
+        sound->requestAllCharacterSheets();
+        sound->loadCharacterCueSheets();
+      }
+      loadStep_ = 1;
+      return false;
+    case 1:
+      if (sound && sound->areCharacterSheetsLoading()) return false;
+      loadStep_ = 2;
+      return true;
+    default:
+      return true;
+  }
 }
 
 void CharaViewer::activate() { active_ = 1; }
@@ -528,6 +553,13 @@ void CharaViewer::runState(float) {
       const MobRow* row = mobRow(mobRow_);
       currentMob_.release();
       if (row && actors) actors->createMob(currentMob_, kMobName, row->characterFile, row->motionFile, row->charaId, kMobModelFlags);
+      // The character's voice sheets come with the mob.
+      vask::SoundManager* sound = vask::SoundManager::getInstance();
+      const vask::HeroData* data = row ? vask::findHeroData(row->charaId) : nullptr;
+      if (sound && data && actorOf(currentMob_)) {
+        if (data->firstCueSheet[0]) currentMobCues_[0] = sound->loadCueSheetByName(data->firstCueSheet);
+        if (data->secondCueSheet[0]) currentMobCues_[1] = sound->loadCueSheetByName(data->secondCueSheet);
+      }
       state_ = 11;
       return;
     }
@@ -536,6 +568,8 @@ void CharaViewer::runState(float) {
       if (!mob) {
         // Nothing was made (or it went): the request ends.
         currentMob_.release();
+        releaseCueSlot(currentMobCues_[0]);
+        releaseCueSlot(currentMobCues_[1]);
         state_ = kIdle;
         return;
       }
@@ -843,7 +877,7 @@ bool CharaViewer::releaseMob(std::int32_t n) {
   if (n < 0 || n >= mobListSize()) return false;
   const std::uint32_t index = static_cast<std::uint32_t>(n);
   for (std::uint32_t slot = index * 2; slot < index * 2 + 2 && slot < mobCueSlots_.count(); ++slot) {
-    mobCueSlots_[slot] = -1;
+    releaseCueSlot(mobCueSlots_[slot]);
   }
   if (ActorBase* mob = actorOf(mobs_[index])) {
     mob->setActive(false);

@@ -88,7 +88,8 @@ public:
   static CharaViewer* getInstance();
   ~CharaViewer() override;
 
-  // The ready query: the characters' cue sheets requested, then waited for.
+  // The ready query: every character's cue sheets requested, then waited
+  // for.
   bool query() override;
   // The state machine and the per-frame upkeep (camera, hold flag, HUD).
   void execute(float dt) override;
@@ -225,6 +226,8 @@ private:
   void resetAllUnits();
   void fillCharacterData();
   void releaseHandles();
+  // Releases a cue-sheet slot of a mob when set; -1 afterwards.
+  static void releaseCueSlot(std::int32_t& slot);
 
   std::int32_t state_ = kIdle;
   std::int32_t loadStep_ = 0;

@@ -9,6 +9,7 @@
 // player's removal.
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,9 @@ protected:
     ui_->setViewerMode(ViewUI::kModeChara);
     viewer_ = CharaViewer::create(&root_);
     ASSERT_NE(viewer_, nullptr);
-    ASSERT_TRUE(viewer_->query());
+    bool ready = false;
+    for (int step = 0; step < 3 && !ready; ++step) ready = viewer_->query();
+    ASSERT_TRUE(ready);
     viewer_->activate();
   }
   void TearDown() override {
@@ -429,6 +432,57 @@ TEST_F(CharaViewerTest, ThePlayerRemovalWaitsElevenFramesAndSwitchesTheViewerCam
   EXPECT_EQ(game_->getPlayer(), nullptr);
   EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
   EXPECT_TRUE(vask::isCameraUnitActive(camera_->defaultUnit()));
+}
+
+TEST_F(CharaViewerTest, MobsJoinTheListAndANewRequestLeavesTheListedMobsAlone) {
+  camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{3.0f, 1.5f, 4.0f, 1.0f}, 0);
+  auto spawnMob = [&](std::int32_t row) {
+    viewer_->setMobRow(row);
+    ASSERT_TRUE(viewer_->requestState(CharaViewer::kMob));
+    for (int i = 0; i < 300 && viewer_->state() != CharaViewer::kIdle; ++i) {
+      frame();
+      settle();
+    }
+    ASSERT_EQ(viewer_->state(), CharaViewer::kIdle);
+  };
+  spawnMob(0);
+  spawnMob(28);
+  ASSERT_EQ(viewer_->mobListSize(), 2);
+  EXPECT_EQ(viewer_->mobCount(), 2);
+  ActorBase* first = viewer_->mobAt(0);
+  ActorBase* second = viewer_->mobAt(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(first->getName(), CharaViewer::mobRow(0)->name);
+  EXPECT_STREQ(second->getName(), CharaViewer::mobRow(28)->name);
+  // At the camera target on the ground, turned half round.
+  EXPECT_FLOAT_EQ(first->getPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(first->getPosition().y, 0.0f);
+  EXPECT_FLOAT_EQ(first->getRotation().y, std::numbers::pi_v<float>);
+
+  // The count names no entry (one past the last): a third mob takes a new
+  // entry and the listed ones stay.
+  spawnMob(1);
+  ASSERT_EQ(viewer_->mobListSize(), 3);
+  EXPECT_EQ(viewer_->mobAt(0), first);
+  EXPECT_EQ(viewer_->mobAt(1), second);
+  EXPECT_TRUE(first->hasActorFlag(ActorBase::kActorActive));
+
+  viewer_->setMobDetail(1);
+  viewer_->buildMobDetail();
+  EXPECT_TRUE(viewer_->mobDetailFilled());
+  // Removing entry 0 moves the others down; the detail index follows the
+  // list's end.
+  EXPECT_TRUE(viewer_->removeMob(0));
+  ASSERT_EQ(viewer_->mobListSize(), 2);
+  EXPECT_EQ(viewer_->mobAt(0), second);
+  EXPECT_EQ(viewer_->mobCount(), 2);
+  EXPECT_TRUE(viewer_->removeMob(1));
+  EXPECT_TRUE(viewer_->removeMob(0));
+  EXPECT_EQ(viewer_->mobListSize(), 0);
+  EXPECT_EQ(viewer_->mobCount(), 0);
+  viewer_->buildMobDetail();
+  EXPECT_FALSE(viewer_->mobDetailFilled());
 }
 
 }  // namespace chara_viewer_test
