@@ -16,6 +16,8 @@
 #include "engine/core/load/loader.h"
 #include "engine/diag/imgui_manager.h"
 #include "engine/input/controller.h"
+#include "engine/input/keyboard.h"
+#include "engine/input/pad_buttons.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/task_frames.h"
 #include "tests/support/temp_directory.h"
@@ -235,6 +237,14 @@ TEST_F(ViewUIFileTest, FailedWriteKeepsTheOldFileAndIsReported) {
 class StandInView final : public ViewCommon {
 public:
   StandInView(TaskBase* parent, const char* path) : ViewCommon(parent, path) { kind_ = Viewer::kKindChara; }
+  math::Vector4 getPosition() const override { return position; }
+  void setPosition(const math::Vector4& v) override { position = v; }
+  math::Vector4 getRotation() const override { return rotation; }
+  void setRotation(const math::Vector4& v) override { rotation = v; }
+  void showPanel() override { ++panels; }
+  math::Vector4 position{1.0f, 2.0f, 3.0f, 0.0f};
+  math::Vector4 rotation{3.14159265f, 0.0f, 0.0f, 0.0f};
+  std::int32_t panels = 0;
 };
 
 ViewCommon* makeView(Viewer* viewer, const char* path) { return new ("StandInView") StandInView(viewer, path); }
@@ -267,6 +277,7 @@ protected:
     Viewer::setViewCreator(Viewer::kKindChara, previous_);
     ImguiManager::setWidgetTrace(nullptr);
     ImguiManager::destroyInstance();
+    Keyboard::destroy();
     Controller::destroy();
     Loader::getInstance()->collect(true);
     Loader::destroy();
@@ -397,6 +408,66 @@ TEST_F(ViewUIWindowTest, CharacterEntries) {
   ui_->addCharaEntry("enemy_x", ViewUI::kCharaNamedEnemy, 3);
   EXPECT_EQ(ui_->charaEntryCount(), 5u);
   EXPECT_TRUE(ui_->hasCharaButtons(3));
+}
+
+TEST_F(ViewUIWindowTest, DetailPanelReadsAndWritesTheCurrentView) {
+  ui_->selectMode(modeRow("Chara"));
+  traced.clear();
+  ui_->openResource(0);
+  auto* view = static_cast<StandInView*>(viewer_->currentView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->panels, 1);
+  EXPECT_FLOAT_EQ(ui_->objectPosition().y, 2.0f);
+  for (const char* label : {"CH001_c01.chr", "オブジェクトの位置", "x##x position", "位置リセット", "x##x rotation",
+                            "回転リセット", "リロード"}) {
+    EXPECT_TRUE(wasTraced(label)) << label;
+  }
+  EXPECT_FALSE(wasTraced("リロード(常駐エフェクトはこちら)"));
+  // Degrees in the panel, radians in the view.
+  ui_->setObjectRotationDegrees(90.0f, -180.0f, 0.0f);
+  EXPECT_NEAR(view->rotation.x, 1.5707963f, 1e-5f);
+  EXPECT_NEAR(view->rotation.y, -3.1415927f, 1e-5f);
+  ui_->resetObjectPosition();
+  EXPECT_EQ(view->position.x, 0.0f);
+  EXPECT_EQ(view->position.z, 0.0f);
+  // Rebuilt every drawn frame for the current view.
+  frame();
+  EXPECT_EQ(view->panels, 2);
+}
+
+TEST_F(ViewUIWindowTest, StartTogglesTheWindowsAndKeysStepTheCharacterCamera) {
+  Controller* input = Controller::getInstance();
+  Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+  pad.pressed = PAD_START;
+  frame();
+  EXPECT_FALSE(ui_->windowsVisible());
+  pad.held = PAD_L;
+  frame();
+  EXPECT_FALSE(ui_->windowsVisible());
+  pad.held = 0;
+  frame();
+  EXPECT_TRUE(ui_->windowsVisible());
+  pad.pressed = 0;
+
+  Keyboard::create();
+  Keyboard* keys = Keyboard::getInstance();
+  const auto press = [&](std::uint16_t key) {
+    std::fill(std::begin(keys->pressed_), std::end(keys->pressed_), 0);
+    keys->pressed_[Keyboard::scanCodeOf(key)] = 0x80;
+    frame();
+    std::fill(std::begin(keys->pressed_), std::end(keys->pressed_), 0);
+  };
+  press(0xF34);
+  EXPECT_EQ(ui_->charaCameraMode(), 0);  // only in the character viewer's mode
+  ui_->setViewerMode(ViewUI::kModeChara);
+  press(0xF34);
+  EXPECT_EQ(ui_->charaCameraMode(), 1);
+  press(0xF33);
+  press(0xF33);
+  EXPECT_EQ(ui_->charaCameraMode(), 2);
+  press(0xF34);
+  EXPECT_EQ(ui_->charaCameraMode(), 0);
+  ui_->setViewerMode(ViewUI::kModeResource);
 }
 
 TEST(ViewMenuKinds, KindOfFile) {
