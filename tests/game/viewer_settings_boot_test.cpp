@@ -5,7 +5,10 @@
 // say: area 0 (the sky) loses its models and its floor's collision with
 // "DrawDebugSky", area 1 (the ground) its collision with
 // "DebugGroundCollision" only, and when the game ends the file holds the
-// settings as they were last.
+// settings as they were last. With "ViewerMode" 1 in the file the character
+// viewer comes up instead, and the tool window's enemy list asks it for
+// units: an entry of a name is listed once, and deleting it removes the
+// units of that name.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 
 #include "engine/app/boot_task.h"
 #include "engine/collision/physics/collision_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
@@ -20,6 +25,7 @@
 #include "game/stage/area/map_task.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
+#include "tools/debug/chara_viewer.h"
 #include "tools/debug/viewer/view_common.h"
 #include "tools/debug/viewer/view_ui.h"
 #include "tools/debug/viewer/viewer.h"
@@ -118,6 +124,48 @@ TEST_F(ViewerSettingsBoot, TheFileSetsTheDebugStageAndKeepsTheLastSettings) {
   expected.gridBoxNumber = 40;
   expected.debugGroundCollision = 0;
   EXPECT_EQ(written, ovn::ViewUI::formatSettings(expected));
+}
+
+TEST_F(ViewerSettingsBoot, ModeOneFromTheFileAndTheEnemyEntries) {
+  ASSERT_TRUE(tree_.writeFile(ovn::ViewUI::kSettingsFile, "ViewerMode\t1\r\n"));
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ovn::CharaViewer* chara = ovn::CharaViewer::getInstance();
+        return chara && chara->isViewerActive();
+      },
+      6000));
+  boot.runFrames(1);
+  ovn::ViewUI* ui = ovn::ViewUI::getInstance();
+  ovn::CharaViewer* chara = ovn::CharaViewer::getInstance();
+  ASSERT_EQ(ui->viewerMode(), ovn::ViewUI::kModeChara);
+  EnemyManager* enemies = EnemyManager::getInstance();
+  ASSERT_NE(enemies, nullptr);
+  ASSERT_GT(chara->enemyNames().count(), 0u);
+  const std::string name = chara->enemyNames()[0];
+  const std::int32_t before = enemies->getBattleUnitCount();
+  const auto idleWithUnits = [&](std::int32_t count) {
+    return [&, count] { return chara->state() == ovn::CharaViewer::kIdle && enemies->getBattleUnitCount() == count; };
+  };
+
+  ui->pressEnemyButton(0);
+  EXPECT_EQ(chara->enemyIndex(), 0);
+  ui->setDressSelection(0);
+  ui->chooseEnemyVariation(0);
+  ASSERT_TRUE(boot.runUntil(idleWithUnits(before + 1), 3000));
+  ASSERT_EQ(ui->charaEntryCount(), 1u);
+  EXPECT_EQ(ui->charaEntryName(0), name);
+  EXPECT_EQ(ui->charaEntryKind(0), ovn::ViewUI::kCharaNamedEnemy);
+  // A second unit of that name: spawned, but not listed again.
+  ui->chooseEnemyVariation(0);
+  ASSERT_TRUE(boot.runUntil(idleWithUnits(before + 2), 3000));
+  EXPECT_EQ(ui->charaEntryCount(), 1u);
+
+  // Its delete button removes every unit of the name.
+  ui->pressCharaDeleteButton(0);
+  EXPECT_FALSE(ui->hasCharaButtons(0));
+  ASSERT_TRUE(boot.runUntil(idleWithUnits(before), 600)) << enemies->getBattleUnitCount();
 }
 
 }  // namespace

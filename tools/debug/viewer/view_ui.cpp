@@ -180,9 +180,7 @@ void ViewUI::setup() {
   if (viewer && settings_.viewerMode == kModeResource) viewer->activateCamera();
   if (settings_.viewerMode == kModeChara) applyCharaCamera();
   if (viewer) viewer->setCameraSpeed(settings_.cameraSpeed);
-  if (CharaViewer* chara = CharaViewer::getInstance()) {
-    setCharaNames(copyNames(chara->heroNames()), copyNames(chara->enemyNames()), copyNames(chara->mobNames()));
-  }
+  copyCharaNames();
   buildViewerSelectWindow();
   buildResourceWindow();
   buildConfigWindow();
@@ -194,8 +192,20 @@ void ViewUI::setup() {
   showModeWindows();
 }
 
+void ViewUI::copyCharaNames() {
+  CharaViewer* chara = CharaViewer::getInstance();
+  if (charaNamesCopied_ || !chara || !chara->isActive()) return;
+  charaNamesCopied_ = 1;
+  setCharaNames(copyNames(chara->heroNames()), copyNames(chara->enemyNames()), copyNames(chara->mobNames()));
+}
+
 void ViewUI::execute(float) {
   if (!ready_) return;
+  // A character viewer made after the set-up: its lists once it is ready.
+  if (!charaNamesCopied_ && CharaViewer::getInstance()) {
+    copyCharaNames();
+    if (charaNamesCopied_) buildCharaNameButtons();
+  }
   toggleWindows();
   cycleCharaCameraMode();
   applyDebugStage();

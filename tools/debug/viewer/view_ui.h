@@ -277,6 +277,8 @@ private:
   void buildCharaWindow();
   void buildModeButtons();
   void buildCharaNameButtons();
+  // The character viewer's hero, enemy and mob names, once it is ready.
+  void copyCharaNames();
   void sizeRegions();
   void updateCameraInfo();
   void rebuildCurrentDetail();
@@ -323,6 +325,7 @@ private:
   std::uint8_t loadingShown_ = 0;
   std::uint8_t refusalShown_ = 0;
   std::uint8_t noticeShown_ = 0;
+  std::uint8_t charaNamesCopied_ = 0;
   std::int32_t charaCategory_ = 1;
   std::int32_t freeCameraSpeed_ = 3;
   math::Vector4 objectPosition_{};
