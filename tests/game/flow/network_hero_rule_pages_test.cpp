@@ -291,6 +291,15 @@ TEST_F(HeroRulePagesTest, TheRuleEditorFillsItsRowsAndRoomKindTwoEnablesThePassw
   EXPECT_EQ(std::u16string(rows[3].text.c_str()), u"1234");
   EXPECT_EQ(rows[2].value, 1u);
   EXPECT_EQ(rows[3].disabled, 1);  // friends only: no password
+  // Values a damaged save holds outside a row's choices come in held to
+  // them.
+  ASSERT_TRUE(showPage(64));
+  data_.editRulePreset(kEditedRulePreset)->values[2] = -3;
+  data_.editRulePreset(kEditedRulePreset)->values[3] = 99;
+  page = enter<BattleRuleSelect>(BattleRuleSelect::kPageId, 76);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->rows()[4].value, 0u);
+  EXPECT_EQ(page->rows()[5].value, page->rows()[5].choiceIds.count() - 1);
   D2aOptionMenuList* view = D2aOptionMenuList::getInstance();
   ASSERT_NE(view, nullptr);
   // The player sets the room kind to 2: the password row opens in the same
