@@ -355,4 +355,8 @@ std::int32_t NetworkMenuTask::getRoomUnderCursor() const {
   return page ? page->roomUnderCursor() : -1;
 }
 
+void NetworkMenuTask::refreshRoomList() {
+  if (NetworkRoomSelect* page = roomSelect()) page->refresh();
+}
+
 }  // namespace vask

@@ -113,6 +113,9 @@ public:
   bool isRoomListOpen() const;
   std::int32_t getRoomCount() const;
   std::int32_t getRoomUnderCursor() const;
+  // The room select page, while current, lists the session manager's room
+  // entries again (after a new search).
+  void refreshRoomList();
 
   // The option working record the options opened online write back to.
   OptionSettingData& optionSettings() { return optionSettings_; }

@@ -1332,7 +1332,12 @@ void NetworkRoomTask::stepRoomList(float dt) {
   if (searchPending_ && s->getClientState() == 3) {
     if (!quickMatch()) {
       m->refreshRoomList();
-      if (pages) pages->gotoPage(NetworkMenuTask::kRoomSelectPage);
+      // A search again over the room select page lists its rooms anew.
+      if (pages && pages->isRoomListOpen()) {
+        pages->refreshRoomList();
+      } else if (pages) {
+        pages->gotoPage(NetworkMenuTask::kRoomSelectPage);
+      }
       closeDialogOnEntry_ = true;
     }
     searchPending_ = false;

@@ -179,6 +179,12 @@ TEST_F(RoomSelectPageTest, TheRoomUnderTheCursorIsHandedOutOnlyBelowTheSessionsR
   // The session's list shrank under a list shown before.
   room_->setRooms({{11, false}, {12, false}});
   EXPECT_EQ(menu->getRoomUnderCursor(), -1);
+  // A new search lists the session manager's entries again (none of them
+  // names a member here), and the page keeps nothing of the old list.
+  menu->refreshRoomList();
+  EXPECT_EQ(menu->getRoomCount(), 0);
+  EXPECT_EQ(menu->getRoomUnderCursor(), -1);
+  page->roomList().setRooms(records({2}));
   room_->setRooms({{11, false}, {12, false}, {13, false}});
   page->setNextPageId(64);
   ASSERT_TRUE(runUntil([&] { return page->state() >= MenuPageBase::kStateClosing; }));
