@@ -19,6 +19,7 @@
 #include "game/flow/network_member_slots.h"
 #include "game/flow/network_menu_task.h"
 #include "game/flow/network_room_task.h"
+#include "game/stage/step_echo.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/save/playable_chara.h"
@@ -342,6 +343,7 @@ void NetworkRoomTask::refreshRoom() {
     if (memberCount() == players) viewMode_ = firstMembersReady(players) ? 3 : 2;
     else viewMode_ = m->lockFlag() ? 3 : 1;
   }
+  echoSlots();
   if (internetOrSteam(networkKind_) && m->memberAttributesChanged()) m->writeMemberAttributes();
 }
 
@@ -1185,6 +1187,32 @@ void NetworkRoomTask::stepStartBattle(float dt) {
     startCountdownRunning_ = true;
     startCountdown_ = kStartCountdownSeconds;
   }
+}
+
+void NetworkRoomTask::echoSlots() {
+  const NetMatching* m = match();
+  const ovn::Matching* s = session();
+  if (!m || !s) return;
+  char line[sizeof slotsEcho_] = "slots";
+  std::size_t used = std::strlen(line);
+  const std::int32_t count = roomPlayerCount();
+  for (std::int32_t p = 0; p < count; ++p) {
+    const NetMatching::Slot* slot = m->getSlot(p);
+    const std::int32_t member = slot ? slot->member : -1;
+    const MemberRecord* record = m->memberRecord(member);
+    const std::int32_t hero = record ? record->heroIndex : -1;
+    const bool ai = record && hero >= 0 && !s->isMemberPresent(member);
+    char place[24];
+    if (hero < 0) std::snprintf(place, sizeof place, " %d:-", static_cast<int>(member));
+    else std::snprintf(place, sizeof place, " %d:%s%d", static_cast<int>(member), ai ? "ai" : "", static_cast<int>(hero));
+    const std::size_t length = std::strlen(place);
+    if (used + length + 1 > sizeof line) break;
+    std::memcpy(line + used, place, length + 1);
+    used += length;
+  }
+  if (std::strcmp(line, slotsEcho_) == 0) return;
+  std::memcpy(slotsEcho_, line, sizeof slotsEcho_);
+  echoStep("online room: %s", line);
 }
 
 // ---- The custom search ----

@@ -13,6 +13,7 @@
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/save/playable_chara.h"
+#include "game/stage/step_echo.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_room.h"
@@ -567,6 +568,10 @@ void NetworkCustomMatchRoom::stepRoom() {
       phase_ = 0;
       break;
     default: break;
+  }
+  if (phase_ != echoedPhase_) {
+    echoedPhase_ = phase_;
+    echoStep("online custom room: phase %d", static_cast<int>(phase_));
   }
 }
 

@@ -193,6 +193,8 @@ private:
   AiHeroOverlay aiOverlay_;
   SideSwapSelect sideSwap_{kPageId};
   bool toolsBound_ = false;
+  // The phase last echoed ("online custom room: phase N").
+  std::int32_t echoedPhase_ = 0;
   bool ruleCheckOpen_ = false;
   bool roomClosing_ = false;
   bool aiChoiceNext_ = false;

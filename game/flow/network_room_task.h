@@ -206,6 +206,11 @@ public:
   // The room refresh: departed members released and the own record sent
   // when the members change, the slot order resent, the view mode.
   void refreshRoom();
+  // Echoes the room's slot order with each place's member and hero when it
+  // changed since the last echo: "online room: slots" and per place
+  // "<member>:<hero index>" ("-" without a hero), "ai" before the hero of a
+  // member slot no player holds.
+  void echoSlots();
   // The room timer's step (every frame of the room states).
   void stepRoomTimer(float dt);
   // The search by range or by room number, from the custom menu.
@@ -330,6 +335,8 @@ private:
   bool battleSettingsSent_ = false;
   float startCountdown_ = 0.0f;
   std::int32_t lastRoomPhase_ = 0;
+  // The room's slots as last echoed ("online room: slots ...").
+  char slotsEcho_[160] = {};
   bool settingsChanged_ = false;
   float settingsSendDelay_ = -1.0f;
   bool joinWaitActive_ = false;

@@ -1,10 +1,12 @@
-// Two processes of the game's program, each fed its own replay, play one
-// quick match over the store stand-in's hub from the sequence debug menu
-// through the online menu and the room to the battle's result
-// (tests/data/replays/online-host.replay and online-guest.replay). Each
-// runs over the build's sample tree with a user folder and a store user of
-// its own; once both have shown and closed their result, both are asked to
-// close and exit 0.
+// Two processes of the game's program, each fed its own replay, meet over
+// the store stand-in's hub from the sequence debug menu through the online
+// menu: one quick match played to the battle's result
+// (tests/data/replays/online-host.replay and online-guest.replay), and one
+// custom room whose host fills a slot with an AI hero and swaps the guest's
+// side (custom-room-host.replay and custom-room-guest.replay). Each runs
+// over the build's sample tree with a user folder and a store user of its
+// own; once both have shown what is checked, both are asked to close and
+// exit 0.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -82,37 +84,88 @@ struct Player {
   const char* persona;
 };
 
-TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
-  test::TempDirectory scratch;
-  platform::store::Hub hub;
-  const std::string socket = scratch.join("hub.sock");
-  ASSERT_TRUE(hub.listen(socket));
-  std::thread server([&] { hub.serve(); });
-  struct Stop {
-    platform::store::Hub& hub;
-    std::thread& server;
-    ~Stop() {
-      hub.stop();
-      server.join();
-    }
-  } stop{hub, server};
+const Player kPlayers[2] = {{"host", "76561198000000401", "Hosting"}, {"guest", "76561198000000402", "Guest"}};
 
-  const Player players[2] = {{"host", "76561198000000401", "Hosting"}, {"guest", "76561198000000402", "Guest"}};
+// The store stand-in's hub on a socket in scratch, served on a thread of
+// its own until the end of the test.
+class HubRun {
+public:
+  explicit HubRun(const test::TempDirectory& scratch) : socket_(scratch.join("hub.sock")) {
+    listening_ = hub_.listen(socket_);
+    if (listening_) server_ = std::thread([this] { hub_.serve(); });
+  }
+  ~HubRun() {
+    hub_.stop();
+    if (server_.joinable()) server_.join();
+  }
+  bool listening() const { return listening_; }
+  const std::string& socket() const { return socket_; }
+
+private:
+  platform::store::Hub hub_;
+  std::string socket_;
+  bool listening_ = false;
+  std::thread server_;
+};
+
+// The host's and the guest's game, each on replay prefix + role, a user
+// folder and a store user of its own.
+std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scratch, const HubRun& hub,
+                                                     const std::string& prefix, const char* frames) {
   std::vector<std::unique_ptr<ChildProcess>> games;
-  for (const Player& player : players) {
+  for (const Player& player : kPlayers) {
     const std::string role = player.role;
-    ASSERT_TRUE(scratch.makeDirectory("users-" + role));
+    EXPECT_TRUE(scratch.makeDirectory("users-" + role));
     games.push_back(std::make_unique<ChildProcess>(
         VASK_PROGRAM,
         std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
-                                 kReplays + "online-" + role + ".replay", "--seed", "1", "--frames", kFrameLimit},
+                                 kReplays + prefix + role + ".replay", "--seed", "1", "--frames", frames},
         scratch.path(),
-        std::vector<std::string>{std::string(platform::store::kHubSocketVariable) + "=" + socket,
+        std::vector<std::string>{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
                                  "OVN_STORE_USER_ID=" + std::string(player.user),
                                  "OVN_STORE_PERSONA=" + std::string(player.persona),
                                  "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="}));
-    ASSERT_TRUE(games.back()->started());
   }
+  return games;
+}
+
+// Both asked to close; both exit 0.
+void endGames(const std::vector<std::unique_ptr<ChildProcess>>& games) {
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    games[i]->signal(SIGTERM);
+    int code = -1;
+    EXPECT_TRUE(games[i]->waitForExit(60s, &code));
+    EXPECT_EQ(code, 0) << kPlayers[i].role;
+  }
+}
+
+// Each game's .lines in order, and no standard error line but the known
+// notices.
+void checkLines(const std::vector<std::unique_ptr<ChildProcess>>& games, const std::string& prefix) {
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const ChildProcess& game = *games[i];
+    const std::string role = kPlayers[i].role;
+    EXPECT_EQ(missingLine(game.output(), expectedLines(kReplays + prefix + role + ".lines")), "")
+        << role << ":\n" << text(game.output());
+    for (const ChildProcess::Line& line : game.errors()) EXPECT_TRUE(isKnownNotice(line.text)) << role << ": " << line.text;
+  }
+}
+
+// The last printed line that begins with prefix, or "".
+std::string lastLineWith(const std::vector<ChildProcess::Line>& printed, const std::string& prefix) {
+  std::string last;
+  for (const ChildProcess::Line& line : printed) {
+    if (line.text.compare(0, prefix.size(), prefix) == 0) last = line.text;
+  }
+  return last;
+}
+
+TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
+  test::TempDirectory scratch;
+  HubRun hub(scratch);
+  ASSERT_TRUE(hub.listening());
+  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit);
+  for (const auto& game : games) ASSERT_TRUE(game->started());
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
   // Each shows its result and closes it; the other keeps running meanwhile
@@ -123,20 +176,8 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
     EXPECT_TRUE(game->waitForOutput("result: closed", left > 0ms ? left : 1ms))
         << (game == &host ? "host" : "guest") << ":\n" << text(game->output()) << text(game->errors());
   }
-  for (ChildProcess* game : {&host, &guest}) {
-    game->signal(SIGTERM);
-    int code = -1;
-    EXPECT_TRUE(game->waitForExit(60s, &code));
-    EXPECT_EQ(code, 0) << (game == &host ? "host" : "guest");
-  }
-
-  for (std::size_t i = 0; i < 2; ++i) {
-    const ChildProcess& game = *games[i];
-    const std::string role = players[i].role;
-    EXPECT_EQ(missingLine(game.output(), expectedLines(kReplays + "online-" + role + ".lines")), "")
-        << role << ":\n" << text(game.output());
-    for (const ChildProcess::Line& line : game.errors()) EXPECT_TRUE(isKnownNotice(line.text)) << role << ": " << line.text;
-  }
+  endGames(games);
+  checkLines(games, "online-");
   // Both loaded the same stage, and agree on the winner: one machine's
   // result is won where the other's is lost.
   const std::string hostStart = lineWith(host.output(), "stage: start ");
@@ -149,6 +190,38 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
   EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
       << hostResult << "\n" << guestResult;
+}
+
+// The custom room: the host makes it from its rule preset, the guest
+// searches, picks it on the room select page and joins; the host fills a
+// slot with an AI hero and swaps the guest to its own side. Both show the
+// same slot order and heroes: the guest (member 1) at position 2, the AI
+// hero at position 1, no battle needed.
+TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
+  // Past the side swap (host frame 16400) whatever the two paces.
+  constexpr const char* kCustomFrameLimit = "60000";
+  constexpr auto kRoomLimit = 150s;
+  const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
+  test::TempDirectory scratch;
+  HubRun hub(scratch);
+  ASSERT_TRUE(hub.listening());
+  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "custom-room-", kCustomFrameLimit);
+  for (const auto& game : games) ASSERT_TRUE(game->started());
+  const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    EXPECT_TRUE(games[i]->waitForOutput(swapped, left > 0ms ? left : 1ms))
+        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
+  }
+  // The same slot order and heroes on both, as the host last sent them
+  // (read before either leaves: the other then shows the leaver's slot as
+  // an AI hero's).
+  const std::string hostSlots = lastLineWith(games[0]->output(), "online room: slots ");
+  const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
+  endGames(games);
+  checkLines(games, "custom-room-");
+  EXPECT_EQ(hostSlots, swapped);
+  EXPECT_EQ(guestSlots, hostSlots);
 }
 
 }  // namespace
