@@ -10,6 +10,7 @@
 #include "game/flow/network_page_base.h"
 #include "game/flow/network_room_pages.h"
 #include "game/flow/network_room_task.h"
+#include "game/flow/network_user_info.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/menu/option/d2a_option_menu_list.h"
@@ -153,6 +154,39 @@ TEST_F(NetworkMenuTaskTest, ARoomPageHandsItsKeyHelpToTheHelpBar) {
   EXPECT_EQ(NetworkRoomPageBase::keyHelpTextId(1000, 1), 0u);
   root_.destroyChildren();
   ovn::TextDatabaseSystem::destroyInstance();
+}
+
+TEST_F(NetworkMenuTaskTest, PageSixtyEightShowsAnotherMemberOnlyWhenAMatchRoomLeavesForAnotherMembersSlot) {
+  NetworkMenuTask* menu = NetworkMenuTask::setTask(&root_, -1);
+  ASSERT_NE(menu, nullptr);
+  // A match room is the page being left.
+  menu->addPage(new ("StandInPage") StandInPage(menu, 66));
+  ASSERT_TRUE(showPage(menu, 66));
+  // Without the room sequence and a session the page shows the local player.
+  EXPECT_FALSE(UserInfoAndRecord::showsOtherMember(66, 3));
+  ovn::test::MatchingStub session(2, 0, {0, 2, 3});
+  NetworkRoomTask* room = NetworkRoomTask::createInstance(&root_);
+  ASSERT_NE(room, nullptr);
+  const struct {
+    std::int32_t left, shown;
+    bool other;
+  } cases[] = {{66, 3, true}, {67, 0, true}, {66, 2, false}, {67, 2, false}, {64, 3, false}, {72, 3, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(UserInfoAndRecord::showsOtherMember(c.left, c.shown), c.other) << c.left << " " << c.shown;
+  }
+  // The online menu makes the page by that rule from the page being left.
+  room->setupData().setShownMember(3);
+  auto* page = dynamic_cast<UserInfoAndRecord*>(menu->createPage(68));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isOtherMember());
+  EXPECT_EQ(page->titleSelect(), nullptr);
+  menu->removePage(68);
+  page->kill();
+  room->setupData().setShownMember(2);
+  page = dynamic_cast<UserInfoAndRecord*>(menu->createPage(68));
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->isOtherMember());
+  EXPECT_NE(page->titleSelect(), nullptr);
 }
 
 }  // namespace
