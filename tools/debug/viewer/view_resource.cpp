@@ -11,6 +11,8 @@
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/texture.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_params.h"
 #include "game/stage/area/map_task.h"
 #include "tools/debug/viewer/view_ui.h"
 #include "tools/debug/viewer/viewer.h"
@@ -166,6 +168,19 @@ void ViewXsca::execute(float dt) {
   eye_ = camera_.eye_;
   target_ = camera_.target_;
   if (RenderManager* render = RenderManager::getInstance()) render->copyCamera(camera_, -1);
+  // The game's camera controller publishes its views to the screens after
+  // the tasks' execute: the viewer's camera unit takes the same placement,
+  // or the copy above would be replaced every frame.
+  if (vask::CameraController* controller = vask::CameraController::getInstance()) {
+    vask::CameraParams record;
+    if (controller->getDefaultUnitRecord(record)) {
+      record.eye = camera_.eye_;
+      record.target = camera_.target_;
+      record.up = camera_.up_;
+      record.fov = camera_.fov_ * 360.0f / math::kTwoPi;
+      controller->setDefaultUnitRecord(record);
+    }
+  }
   if (!paused_) {
     frame_ += speed_ * a->frameRate_ * dt;
     if (frame_ >= a->length_) frame_ -= a->length_;

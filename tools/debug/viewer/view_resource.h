@@ -6,8 +6,10 @@
 //   ViewTexture (kind 5, ".dds" and ".mds"): the picture centred on the 2D
 //     screen at a chosen scale, plain or monochrome.
 //   ViewXsca (kind 16, ".xsca"): plays the file's first camera animation,
-//     setting every screen's camera each frame; a file without one gives a
-//     line in the tool window's error log once (until restarted).
+//     setting every screen's camera each frame (and the viewer's camera
+//     unit, which the game's camera controller publishes to the screens);
+//     a file without one gives a line in the tool window's error log once
+//     (until restarted).
 // None claims dropped files, has a model, writes settings of its own or
 // draws the current-view label.
 //
