@@ -114,6 +114,9 @@ TEST_F(ViewerKindsBoot, EachOtherKindOfTheSampleConfigurationRunsAsItsView) {
   ASSERT_NE(effects, nullptr);
   EXPECT_TRUE(boot.runUntil([&] { return effects->isPlaying(effect, 0); }, 120));
   EXPECT_EQ(package->parentView(), 1);
+  // The panel's parent selector keeps the configured parent.
+  package->showPanel();
+  EXPECT_EQ(package->parentView(), 1);
   ASSERT_TRUE(boot.runUntil([&] { return effects->findRequest(package, 0) != nullptr; }, 120));
   EXPECT_EQ(effects->findRequest(package, 0)->target, &model->model());
   EXPECT_EQ(package->speed(), model->model().getMotionSpeed(0));

@@ -239,13 +239,18 @@ void ViewCommon::showParentSelector() {
   if (parentNames_.count() != n + 1 || n + 1 > kMaxComboItems) {
     // The list changed: keep the chosen parent by its file name.
     std::string remembered;
+    // The first build keeps a parent given before (a configuration's
+    // "parentIndex") while it names a view.
+    const bool firstBuild = parentNames_.count() == 0;
     const bool hadChoice = parentView_ >= 0 && static_cast<std::uint32_t>(parentView_) < parentNames_.count();
     if (hadChoice) remembered = parentNames_[static_cast<std::uint32_t>(parentView_)];
     destroyStringVector(parentNames_);
     parentNames_.push(kNone);
     for (const ViewCommon* view : views) parentNames_.push(getFileName(std::string(view->path().c_str())));
     std::int32_t found = 0;
-    if (hadChoice && parentView_ > 0) {
+    if (firstBuild) {
+      found = parentView_ > 0 && static_cast<std::size_t>(parentView_) <= n ? parentView_ : 0;
+    } else if (hadChoice && parentView_ > 0) {
       for (std::uint32_t i = 1; i < parentNames_.count(); ++i) {
         if (parentNames_[i] == remembered) {
           found = static_cast<std::int32_t>(i);
