@@ -952,6 +952,9 @@ public:
   // Draw execution (raster.h): switched by setExecution; the rasteriser is
   // made by the first draw it runs (under the context lock).
   std::atomic<bool> execute{false};
+  // Set while a swap chain's window wants chosen frames only: execute then
+  // follows the coming frame (drawFrameWhole may turn it on for one).
+  std::atomic<bool> chosenFrames{false};
   std::atomic<std::uint32_t> executeThreads{0};
   std::unique_ptr<Rasterizer> rasterizer;
   // Executes the draw; returns the samples that passed (occlusion queries).

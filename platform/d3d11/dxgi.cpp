@@ -149,7 +149,9 @@ public:
       }
       // A window that wants chosen frames only has only those drawn: the
       // device draws the coming frame when it is one of them.
-      if (window_->drawsChosenFramesOnly()) device()->execute.store(window_->wantsNextFrame(), std::memory_order_relaxed);
+      const bool chosen = window_->drawsChosenFramesOnly();
+      device()->chosenFrames.store(chosen, std::memory_order_relaxed);
+      if (chosen) device()->execute.store(window_->wantsNextFrame(), std::memory_order_relaxed);
     }
     if (!capture && device()->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Full) return result;
     ResourceCore* picture = coreOf(backBuffer_.get());
@@ -407,6 +409,7 @@ Result makeSwapChain(Unknown* deviceObject, WindowHandle window, SwapChainDesc1 
   // A window that wants its frames wants them drawn from the first one (of
   // chosen frames, from the first chosen one).
   if (window->drawsChosenFramesOnly()) {
+    device->chosenFrames.store(true, std::memory_order_relaxed);
     device->execute.store(window->wantsNextFrame(), std::memory_order_relaxed);
   } else if (window->wantsFrames()) {
     device->execute.store(true, std::memory_order_relaxed);

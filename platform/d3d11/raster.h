@@ -194,6 +194,13 @@ bool executionEnabled(Device* device);
 // for anything but a texture.
 void setKeptTarget(Resource* resource, bool kept);
 
+// A frame whose picture outlives it (a screen copy that later frames show):
+// where the device draws only the chosen frames of a swap chain's window, it
+// draws this one too, from now to the swap chain's next present. No change
+// elsewhere: a device that draws no frames keeps no pictures to look at, and
+// one that draws every frame draws this one.
+void drawFrameWhole(Device* device);
+
 // Devices created while a scope lives execute their draws with this thread
 // count (the previous default comes back when it ends); a test holds one.
 class ExecutionScope {

@@ -66,6 +66,12 @@ void setKeptTarget(Resource* resource, bool kept) {
   core->keptTarget.store(kept, std::memory_order_relaxed);
 }
 
+void drawFrameWhole(Device* device) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  if (d == nullptr || !d->chosenFrames.load(std::memory_order_relaxed)) return;
+  d->execute.store(true, std::memory_order_relaxed);
+}
+
 bool executionEnabled(Device* device) {
   impl::DeviceImpl* d = impl::deviceOf(device);
   return d != nullptr && d->execute.load(std::memory_order_relaxed);

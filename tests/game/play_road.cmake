@@ -8,14 +8,15 @@
 #   cmake -DGAME=<vask> -DSEED=<n> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n>
 #         -DREPLAY2=<file> -DLINES2=<file> -DFRAMES2=<n>
 #         [-DCHECK=<road_frame_check> -DSAMPLE_DATA=<tree>
-#          -DSHOTS=<frame>:<image>,... -DSHOTS2=<frame>:<image>,...] -P play_road.cmake
+#          -DSHOTS=<frame>:<image>[:<x,y,w,h>]... -DSHOTS2=...] -P play_road.cmake
 # With CHECK, the runs play in a 640 x 360 window from a scratch folder (a
 # link of the program without the build's working-directory file, the tree's
 # resource folder and a window settings file) and draw only the frames SHOTS
 # and SHOTS2 name (presented frames counted from 1, OVN_CAPTURE_FRAMES); each
 # is compared with its stored image tests/images/<image>.png and must show
-# more than its background (road_frame_check). A failure names the image and
-# where the picture and its difference image went.
+# more than its background (road_frame_check), a rectangle given after the
+# image made black in it first. Shots are separated by '/'. A failure names
+# the image and where the picture and its difference image went.
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
@@ -47,7 +48,7 @@ foreach(run 1 2)
   unset(ENV{OVN_CAPTURE_FRAMES})
   set(shots "")
   if(CHECK AND SHOTS${run})
-    string(REPLACE "," ";" shots "${SHOTS${run}}")
+    string(REPLACE "/" ";" shots "${SHOTS${run}}")
     set(frameList "")
     foreach(shot IN LISTS shots)
       string(REGEX REPLACE ":.*" "" frame "${shot}")
@@ -88,8 +89,14 @@ foreach(run 1 2)
   endif()
   # The frames drawn, each with its stored image.
   foreach(shot IN LISTS shots)
-    string(REGEX REPLACE ":.*" "" frame "${shot}")
-    string(REGEX REPLACE "^[^:]*:" "" image "${shot}")
+    string(REPLACE ":" ";" parts "${shot}")
+    list(GET parts 0 frame)
+    list(GET parts 1 image)
+    set(blank "")
+    list(LENGTH parts count)
+    if(count GREATER 2)
+      list(GET parts 2 blank)
+    endif()
     string(LENGTH "000000${frame}" digits)
     math(EXPR from "${digits} - 6")
     string(SUBSTRING "000000${frame}" ${from} 6 number)
@@ -98,7 +105,7 @@ foreach(run 1 2)
       string(APPEND failed "run ${run}: no frame ${frame} for the image ${image} (fewer frames presented)\n")
       continue()
     endif()
-    execute_process(COMMAND "${CHECK}" "${image}" "${picture}" RESULT_VARIABLE checked ERROR_VARIABLE why)
+    execute_process(COMMAND "${CHECK}" "${image}" "${picture}" ${blank} RESULT_VARIABLE checked ERROR_VARIABLE why)
     if(NOT checked STREQUAL "0")
       string(APPEND failed "run ${run}, frame ${frame}: ${why}")
     endif()

@@ -23,6 +23,7 @@
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
 #include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/raster.h"
 
 namespace ovn {
 namespace d3d = platform::d3d11;
@@ -254,6 +255,12 @@ void RenderManager::renderOutput() {
   outputScreen_->setAsCurrent();
   GraphicsContext* graphics = GraphicsContext::getInstance();
   GraphicsDevice* device = GraphicsDevice::getInstance();
+  // A screen copy keeps this frame's picture for the frames after it (a
+  // held fade shows it): the frame is drawn whole, even where the device
+  // draws only chosen frames.
+  if (getCaptureCount(renderedFrameCount.load(std::memory_order_acquire)) > 0) {
+    platform::d3d11::drawFrameWhole(GraphicsContext::currentDevice());
+  }
   RenderContext context(outputScreen_->deferredContext_, outputScreen_);
   context.reset();
   context.beginEvent(u"RenderManager::Render()");

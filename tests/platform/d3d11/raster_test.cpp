@@ -1097,6 +1097,28 @@ TEST_F(RasterTest, AWindowOfChosenFramesHasOnlyThoseDrawnAndKeptTargetsAlways) {
   EXPECT_EQ(rasterStats(device_).draws, 2u);
   EXPECT_FALSE(platform::window::readPng(dir.join("frame_000003.png"), &file));
   EXPECT_FALSE(platform::window::readPng(dir.join("frame_000001.png"), &file));
+
+  // A frame whose picture is kept is drawn whole up to its present, and not
+  // written; the next one is not drawn.
+  drawFrameWhole(device_);
+  EXPECT_TRUE(executionEnabled(device_));
+  drawFrame();
+  EXPECT_EQ(rasterStats(device_).draws, 3u);
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  EXPECT_FALSE(executionEnabled(device_));
+  EXPECT_FALSE(platform::window::readPng(dir.join("frame_000004.png"), &file));
+}
+
+// Without a window of chosen frames, a kept frame changes nothing: a device
+// that draws no frames keeps no pictures.
+TEST_F(RasterTest, AKeptFrameIsDrawnOnlyForAWindowOfChosenFrames) {
+  setExecution(device_, false);
+  drawFrameWhole(device_);
+  EXPECT_FALSE(executionEnabled(device_));
+  bindTarget(4, 4);
+  drawVertices(quad(0, 0, 4, 4));
+  EXPECT_EQ(pixels()[0], 0);
+  EXPECT_EQ(rasterStats(device_).draws, 0u);
 }
 
 }  // namespace
