@@ -718,7 +718,9 @@ void ViewUI::buildDetailPanel(const char* name) {
     ui->addButton("リロード", 0.0f, 0.0f, &onReload, this, nullptr);
     if (kind == 8 || kind == 9) ui->addButton("リロード(常駐エフェクトはこちら)", 0.0f, 0.0f, &onReloadResident, this, nullptr);
   }
-  current->showPanel();
+  // A view still loading has no panel yet: the frame's rebuild shows it
+  // once the view is active.
+  if (current->isActive()) current->showPanel();
 }
 
 void ViewUI::setObjectPosition(const math::Vector4& position) {

@@ -416,6 +416,10 @@ TEST_F(ViewUIWindowTest, DetailPanelReadsAndWritesTheCurrentView) {
   ui_->openResource(0);
   auto* view = static_cast<StandInView*>(viewer_->currentView());
   ASSERT_NE(view, nullptr);
+  // Its own panel waits for the view to be active; then every drawn frame
+  // rebuilds it.
+  EXPECT_EQ(view->panels, 0);
+  frame();
   EXPECT_EQ(view->panels, 1);
   EXPECT_FLOAT_EQ(ui_->objectPosition().y, 2.0f);
   for (const char* label : {"CH001_c01.chr", "オブジェクトの位置", "x##x position", "位置リセット", "x##x rotation",
@@ -430,7 +434,6 @@ TEST_F(ViewUIWindowTest, DetailPanelReadsAndWritesTheCurrentView) {
   ui_->resetObjectPosition();
   EXPECT_EQ(view->position.x, 0.0f);
   EXPECT_EQ(view->position.z, 0.0f);
-  // Rebuilt every drawn frame for the current view.
   frame();
   EXPECT_EQ(view->panels, 2);
 }
