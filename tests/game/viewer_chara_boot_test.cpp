@@ -5,7 +5,8 @@
 // (enemy number 0), it spawns one unit of one member in front of the camera
 // from the sample tree's minion data, and the host reports it; asked for
 // the hero of row 0 as the player, it makes it and places it at the
-// camera's target.
+// camera's target; asked for an enemy hero of that row, it adds its record
+// and its hero and starts it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/app/boot_task.h"
+#include "engine/core/name_id.h"
 #include "engine/diag/chara_viewer_state.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
@@ -129,6 +131,18 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   EXPECT_NEAR(player->getPosition().x, target.x, 0.5f);
   EXPECT_NEAR(player->getPosition().z, target.z, 0.5f);
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorActive));
+
+  // An enemy hero of row 0 ("SV_ENEMY"): its record and its hero, which is
+  // started with the hero AI once it is set up.
+  ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kEnemyHero));
+  ASSERT_TRUE(boot.runUntil([&] { return viewer->state() == ovn::CharaViewer::kIdle; }, 3000));
+  ASSERT_EQ(enemies->getHeroActorCount(), 1);
+  const ActorBase* hero = enemies->getHeroActor(0);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_STREQ(hero->getName(), ovn::CharaViewer::kEnemyHeroName);
+  EXPECT_EQ(hero->getCharaId(), viewer->characterIdAt(0));
+  EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorActive));
+  EXPECT_EQ(enemies->findHeroRecord(viewer->characterIdAt(0), ovn::crc32String(ovn::CharaViewer::kEnemyHeroName)), 0);
 }
 
 }  // namespace viewer_chara_boot
