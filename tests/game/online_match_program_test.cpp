@@ -596,6 +596,10 @@ void checkStageIntroduction(Machine& host) {
   ASSERT_NE(intro->layout(), nullptr);
   ASSERT_NE(intro->teams(), nullptr);
   EXPECT_NE(intro->map(), nullptr);
+  // The rule stage's name and the rule the scene hands it (0) with its tips.
+  EXPECT_EQ(layoutText(intro->stagePanel().task(), "m_stage_00"), u"Arena ring");
+  EXPECT_EQ(layoutText(intro->rulePanel().task(), "m_rule_00"), u"Capture the points");
+  EXPECT_EQ(layoutText(intro->tipsPanel().task(), "m_tips_00"), u"Hold more points than the other side");
   const MinimapHud* hud = MinimapHud::getInstance();
   ASSERT_NE(hud, nullptr);
   const float before[2] = {hud->getMapPosition()[0], hud->getMapPosition()[1]};

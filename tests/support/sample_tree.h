@@ -781,6 +781,11 @@ inline constexpr StartupText kScreenTexts[] = {
     // The network monitor's notice when an online battle lost its room.
     {"SYS_COMMON_net_mon_disconnect", u"The connection to the other players was lost.",
      u"The connection to the other players was lost."},
+    // The online stage introduction: the rule stage's name (keyed by its
+    // set's name) and the first rule with its tips.
+    {"arena_ring", u"Arena ring", u"Arena ring"},
+    {"SYS_MENU_6-6-1_preview_mes_4_1", u"Capture the points", u"Capture the points"},
+    {"SYS_MENU_7-2_preview_title_3", u"Hold more points than the other side", u"Hold more points than the other side"},
     {"SYS_COMMON_index_target", u"Target", u"Target"},
     {"SYS_COMMON_index_support_member", u"Support", u"Support"},
     {"SYS_COMMON_index_sortie_cnt", u"Sorties", u"Sorties"},
