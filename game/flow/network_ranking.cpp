@@ -26,6 +26,10 @@ namespace {
 
 constexpr std::int32_t kDepthLayer = 8;
 constexpr std::int32_t kBackgroundPicture = 2;
+// The briefing-room picture shows behind the ranking at the menus' depth,
+// in the menus' background layer.
+constexpr float kBackgroundDepth = 5100.0f;
+constexpr std::int32_t kBackgroundLayer = 27;
 constexpr std::int32_t kCategoryTutorial = 32;
 constexpr std::int32_t kCodeTutorialRequest = 100013;
 constexpr std::int32_t kRankingTutorial = 104;
@@ -198,6 +202,7 @@ void NetworkRanking::open() {
     list_->openWindow();
   }
   part_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+  if (BackgroundTask* background = BackgroundTask::getInstance()) background->show(kBackgroundDepth, kBackgroundLayer);
 }
 
 void NetworkRanking::activate() {

@@ -15,6 +15,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "game/flow/d2a_nickname_overlay.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/network_menu_task.h"
 #include "game/flow/network_ranking.h"
 #include "game/flow/network_room_task.h"
@@ -124,6 +125,12 @@ TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack
   // The local player is not on the board: unranked, no points.
   EXPECT_EQ(textOf(ranking->rankingLayout(), "m_num_rank_self_00"), u"-");
   EXPECT_EQ(textOf(ranking->rankingLayout(), "m_num_pt_self_00"), u"0");
+  // The briefing-room picture shows behind the ranking.
+  const BackgroundTask* background = BackgroundTask::getInstance();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->pictureId(), 2);
+  EXPECT_TRUE(boot.runUntil([background] { return background->state() == BackgroundTask::kStateShowing; }, 60));
+  EXPECT_TRUE(background->texture(background->front()).isReady());
   // Down scrolls one row in the game's frames.
   tap(boot, kDown);
   boot.runUntil([] { return false; }, 30);
