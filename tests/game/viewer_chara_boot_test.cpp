@@ -1,12 +1,14 @@
 // The character viewer in the booted game, brought up as the program's
 // viewer option brings it up with the tool window in mode 1: the battle of
 // the stage list's first record starts, the character viewer comes up in it
-// (marked open) and is activated once ready, opening no resource file; asked by the tool window for an enemy unit of the first kind
-// (enemy number 0), it spawns one unit of one member in front of the camera
-// from the sample tree's minion data, and the host reports it; asked for
-// the hero of row 0 as the player, it makes it and places it at the
-// camera's target; asked for an enemy hero of that row, it adds its record
-// and its hero and starts it.
+// (marked open) and is activated once ready, opening no resource file.
+// Asked by the tool window for an enemy unit of the first kind (enemy
+// number 0), it spawns one unit of one member in front of the camera from
+// the sample tree's minion data, and the host reports it; asked for the hero
+// of row 0 as the player, it makes it and places it at the camera's target,
+// the camera following it (its own camera unit on, the viewer camera off)
+// until the mode is Free; asked for an enemy hero of that row, it adds its
+// record and its hero and starts it.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include "engine/diag/chara_viewer_state.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
@@ -132,6 +136,25 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   EXPECT_NEAR(player->getPosition().z, target.z, 0.5f);
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorActive));
 
+  // The camera follows the player (mode 0): the player's own camera unit is
+  // on and the viewer camera off; Free switches them round.
+  const CameraController* camera = CameraController::getInstance();
+  ASSERT_NE(camera, nullptr);
+  if (player->getCameraUnit()) {
+    boot.runFrames(2);
+    EXPECT_TRUE(isCameraUnitActive(player->getCameraUnit()));
+    EXPECT_FALSE(isCameraUnitActive(camera->defaultUnit()));
+    ovn::ViewUI::getInstance()->setCharaCameraMode(ovn::CharaViewer::kCameraFree);
+    boot.runFrames(2);
+    EXPECT_FALSE(isCameraUnitActive(player->getCameraUnit()));
+    EXPECT_TRUE(isCameraUnitActive(camera->defaultUnit()));
+    ovn::ViewUI::getInstance()->setCharaCameraMode(ovn::CharaViewer::kCameraFollow);
+    boot.runFrames(2);
+    EXPECT_TRUE(isCameraUnitActive(player->getCameraUnit()));
+  } else {
+    ADD_FAILURE() << "the sample hero has no camera unit";
+  }
+
   // An enemy hero of row 0 ("SV_ENEMY"): its record and its hero, which is
   // started with the hero AI once it is set up.
   ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kEnemyHero));
@@ -141,7 +164,10 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   ASSERT_NE(hero, nullptr);
   EXPECT_STREQ(hero->getName(), ovn::CharaViewer::kEnemyHeroName);
   EXPECT_EQ(hero->getCharaId(), viewer->characterIdAt(0));
-  EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorActive));
+  // Started: shown, under the hero AI (the enemy manager's culling then
+  // switches it on and off by the player's area).
+  EXPECT_TRUE(hero->isPresent());
+  EXPECT_EQ(hero->getControllerKind(), 2);
   EXPECT_EQ(enemies->findHeroRecord(viewer->characterIdAt(0), ovn::crc32String(ovn::CharaViewer::kEnemyHeroName)), 0);
 }
 
