@@ -59,6 +59,7 @@ void MenuUserDataCache::fillFromSlotRecord(const UserSlotData& record) {
   multiplayerUnlocked = record.flagAt(kFlagMultiplayer) != 0;
   galleryUnlocked = record.flagAt(kFlagGallery) != 0;
   readAnotherBattle(record);
+  gallery.loadFromUserSlot(record, 0);
   profileRegistered = record.isProfileRegistered();
   masterSelection = record.masterGender();
   profile = MenuProfileSummary::of(record);
@@ -77,6 +78,7 @@ void MenuUserDataCache::storeIntoSlotRecord(UserSlotData& record) const {
   for (const AnotherBattleEntry& entry : anotherBattle) {
     if (entry.unlockState == 2) record.markStageSeen(entry.id);
   }
+  gallery.saveSeenMarks(record);
   if (profileRegistered) record.setProfileRegistered(true);
   if (record.languageIndex() == ovn::getLanguageIndex()) {
     record.setFirstName(profile.firstName);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "game/save/play_time.h"
 #include "game/save/user_slot_data.h"
 
@@ -62,6 +63,15 @@ struct MenuProfileSummary {
 };
 
 // The save data the menu pages work on.
+//
+// The gallery's part (gallery) is the home base's kind of working copy, so
+// the hero pages both menus share read the same records: the hero records
+// (gallery.heroes, one per playable character, with the hero's unlock,
+// bond-talk and costume states; gallery.findHero), the story events
+// (gallery.galleryA), the BGM tracks (galleryB), the encyclopedia items
+// (galleryC), the listed dresses (dressUnlocks) and install skills
+// (iskillUnlocks). The pages only mark what was shown seen: the store
+// writes back only those steps.
 struct MenuUserDataCache {
   static constexpr std::int32_t kSlotCount = 10;
   // Save-data flags 5, 1 and 0.
@@ -82,18 +92,21 @@ struct MenuUserDataCache {
   MenuProfileSummary slots[kSlotCount];
   // The page the menu was opened with a third value for.
   std::int32_t thirdValue = 0;
+  MenuUserData gallery;
 
   // Entries still new (the top page's badge).
   std::int32_t newAnotherBattleCount() const;
 
   // The slot part: the three unlock flags, the another-battle entries, the
-  // profile and the master selection. The option part: the option values.
+  // gallery part, the profile and the master selection. The option part:
+  // the option values.
   void fillFromSlotRecord(const UserSlotData& record);
   void fillFromOptions(const UserOptions& options);
   // Each writes only the part that was filled: a copy never read would
   // write defaults (empty names) over the record. The another-battle
-  // entries seen, the profile's registration (never cleared) and master
-  // selection, and its names only into a record of the current language,
+  // entries seen, the gallery part's seen marks, the profile's
+  // registration (never cleared) and master selection, and its names only
+  // into a record of the current language,
   // whose stored names the copy shows (a record of another language lent
   // it default names).
   void storeIntoSlotRecord(UserSlotData& record) const;

@@ -213,6 +213,18 @@ void MenuHeroRecord::save(UserSlotData& record) const {
   }
 }
 
+void MenuHeroRecord::saveSeenMarks(UserSlotData& record) const {
+  if (!UserSlotData::hasHeroRecord(id)) return;
+  mergeSeen(record.hero(id).playable, unlocked);
+  for (std::int32_t r = 0; r < kTalkRanks; ++r) {
+    mergeSeen(record.talkFlag(id, r), talkUnlocked[r]);
+    for (std::int32_t l = 0; l < kTalkLines; ++l) mergeSeen(record.talkLineFlag(id, r, l), talkLineUnlocked[r][l]);
+  }
+  for (const Costume& item : costumes) {
+    if (item.id != 0 && isSeen(item.state)) record.markCostumeSeen(id, static_cast<std::uint32_t>(item.id));
+  }
+}
+
 std::int32_t MenuHeroRecord::countUnheardTalks(std::int32_t roomKind) const {
   const Myroom* myroom = Myroom::getInstance();
   if (!myroom) return 0;
@@ -287,7 +299,12 @@ void MenuUserData::loadFromUserSlot(const UserSlotData& record, std::uint32_t st
   if (const Gallery* gallery = Gallery::getInstance()) {
     for (const GalleryEventItem& item : gallery->events) {
       const UnlockFlag state = normalised(record.eventFlag(item.event.nameId));
-      galleryA.push(GalleryEntry{static_cast<std::int32_t>(item.event.nameId), state.isUnlocked(), state.isNew()});
+      NamedGalleryEntry entry;
+      entry.name = item.event.text;
+      entry.id = static_cast<std::int32_t>(item.event.nameId);
+      entry.unlocked = state.isUnlocked();
+      entry.isNew = state.isNew();
+      galleryA.push(entry);
     }
     for (const GalleryBgmItem& item : gallery->bgms) {
       const UnlockFlag state = normalised(record.musicFlag(item.key.nameId));
@@ -347,6 +364,15 @@ void MenuUserData::saveToUserSlot(UserSlotData& record) const {
     recipeTo(record.dressRecipe(i % kDressVariantStride, i / kDressVariantStride), dressRecipes[i]);
   }
 
+  saveGalleryLists(record);
+}
+
+void MenuUserData::saveSeenMarks(UserSlotData& record) const {
+  for (const MenuHeroRecord& hero : heroes) hero.saveSeenMarks(record);
+  saveGalleryLists(record);
+}
+
+void MenuUserData::saveGalleryLists(UserSlotData& record) const {
   // The gallery, dress and install-skill lists only take the step from new
   // to seen, by the same databases' indexes as the load.
   auto seen = [](bool unlocked, bool isNew) {
@@ -354,7 +380,7 @@ void MenuUserData::saveToUserSlot(UserSlotData& record) const {
     flag.value = !unlocked ? 0 : isNew ? 1 : 2;
     return flag;
   };
-  for (const GalleryEntry& entry : galleryA) {
+  for (const NamedGalleryEntry& entry : galleryA) {
     mergeSeen(record.eventFlag(static_cast<std::uint32_t>(entry.id)), seen(entry.unlocked, entry.isNew));
   }
   for (const NamedGalleryEntry& entry : galleryB) {

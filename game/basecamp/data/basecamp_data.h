@@ -52,6 +52,10 @@ public:
   void load(const UserSlotData& record, std::int32_t id);
   // Writes the hero back under its id (a record of id -1 writes nothing).
   void save(UserSlotData& record) const;
+  // Only the steps from new to seen of the hero's unlock, bond-talk and
+  // costume states (nothing for id -1): what a page that shows the hero
+  // but edits nothing else gives back.
+  void saveSeenMarks(UserSlotData& record) const;
   // Marks the skill positions the level of experience opens as new where
   // they are locked (nothing without the hero database).
   void unlockSkillsByLevel(std::int32_t id, std::int32_t experience);
@@ -124,6 +128,10 @@ public:
   // that stage's best results at the four difficulties.
   void loadFromUserSlot(const UserSlotData& record, std::uint32_t stageId);
   void saveToUserSlot(UserSlotData& record) const;
+  // Only the steps from new to seen: of every hero (saveSeenMarks) and of
+  // the gallery, dress and install-skill lists. The gallery's pages edit
+  // nothing else, so a copy they worked on writes no other part back.
+  void saveSeenMarks(UserSlotData& record) const;
 
   // The record of the hero id, or the default record, which is handed out
   // in its reset state every time: what a caller writes into it is never
@@ -141,13 +149,21 @@ public:
   std::int32_t materials[kMaterialCount] = {};
   std::int32_t equippedDress = -1;
   std::int32_t spare = 0;
-  ovn::SimpleVector<GalleryEntry> galleryA;
+  // The gallery's lists, one entry per database row in its order (empty
+  // without the database): galleryA the story events (name: the event's
+  // name, id its name id), galleryB the BGM tracks (name: the track's key,
+  // id its name id), galleryC the encyclopedia items (by item id);
+  // dressUnlocks and iskillUnlocks the item database's listed dresses and
+  // install skills (by id).
+  ovn::SimpleVector<NamedGalleryEntry> galleryA;
   ovn::SimpleVector<NamedGalleryEntry> galleryB;
   ovn::SimpleVector<StateEntry> galleryC;
   ovn::SimpleVector<StateEntry> dressUnlocks;
   ovn::SimpleVector<StateEntry> iskillUnlocks;
 
 private:
+  void saveGalleryLists(UserSlotData& record) const;
+
   mutable MenuHeroRecord defaultRecord_;
 };
 

@@ -144,6 +144,29 @@ TEST_F(BasecampDataTest, HeroStatesOnlyAdvanceOnSave) {
   EXPECT_EQ(record_->heroLevel(4, 0), 30);
 }
 
+TEST_F(BasecampDataTest, SeenMarksWriteOnlyTheStepsFromNewToSeen) {
+  record_->hero(4).playable.unlock();  // new
+  record_->hero(5).playable.unlock();
+  record_->talkFlag(4, 2).unlock();
+  record_->setExperience(4, 300);
+  MenuUserData data;
+  data.loadFromUserSlot(*record_, 0);
+  MenuHeroRecord& hero = data.findHero(4);
+  ASSERT_EQ(hero.unlocked.value, 1);
+  hero.unlocked.markSeen();
+  hero.talkUnlocked[2].markSeen();
+  hero.experience = 5000;
+  hero.talkHeard[0] = true;
+  data.findHero(6).unlocked.unlock();  // a locked hero the copy says is unlocked
+  data.saveSeenMarks(*record_);
+  EXPECT_EQ(record_->hero(4).playable.value, 2);
+  EXPECT_EQ(record_->talkFlag(4, 2).value, 2);
+  EXPECT_EQ(record_->hero(5).playable.value, 1);
+  EXPECT_EQ(record_->hero(6).playable.value, 0);
+  EXPECT_EQ(record_->experience(4), 300);
+  EXPECT_EQ(record_->talkValue(4, 0), 0);
+}
+
 TEST_F(BasecampDataTest, ViewedDressesTurnSeenAndNothingIsLockedAgain) {
   loadDresses(2);
   record_->dressFlag(0, 0).unlock();  // dress 40: new

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/input/controller.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "engine/input/pad_buttons.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -91,6 +92,47 @@ TEST_F(MenuGalleryPageBaseTest, CancelReturnsToThePageThatFirstOpenedIt) {
   EXPECT_EQ(page_->inputs, 2);
   EXPECT_TRUE(page_->isLeftByCancel());
   EXPECT_EQ(page_->nextPageId(), 5);
+}
+
+MenuHeroRecord heroRecord(std::int32_t id, std::uint8_t state) {
+  MenuHeroRecord hero;
+  hero.id = id;
+  hero.unlocked.value = state;
+  return hero;
+}
+
+TEST_F(MenuGalleryPageBaseTest, CompletionAndNewCountsPerKind) {
+  // No main menu (the home base): every kind reads 0.
+  for (std::int32_t kind : {5, 8, 9, 10, 11, 13, 14, 3}) EXPECT_EQ(galleryCompletionPercent(kind), 0) << kind;
+
+  loadGallery({"ev_a", "ev_b", "ev_c"}, {100, 101});
+  MenuUserData data;
+  // Hero 17, the additional character, counts toward nothing.
+  for (const MenuHeroRecord& hero : {heroRecord(1, 2), heroRecord(2, 1), heroRecord(3, 0), heroRecord(17, 2)}) {
+    data.heroes.push(hero);
+  }
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_a"), 1, true, true});
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_b"), 2, false, false});
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_c"), 3, true, false});
+  data.galleryC.push(MenuUserData::StateEntry{100, UnlockFlag{1}});
+  data.galleryC.push(MenuUserData::StateEntry{101, UnlockFlag{0}});
+
+  struct Case {
+    std::int32_t kind, obtained, total, percent, fresh;
+  };
+  const Case cases[] = {
+      {8, 2, 3, 66, 1}, {9, 2, 3, 66, 1}, {11, 1, 2, 50, 1},
+      // Empty tables: no sound table, no item database.
+      {10, 0, 0, 0, 0}, {13, 0, 0, 0, 0}, {14, 0, 0, 0, 0},
+      {5, 5, 8, 62, 0}, {12, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const GalleryCompletion count = galleryCompletion(data, c.kind);
+    EXPECT_EQ(count.obtained, c.obtained) << c.kind;
+    EXPECT_EQ(count.total, c.total) << c.kind;
+    EXPECT_EQ(galleryCompletionPercent(data, c.kind), c.percent) << c.kind;
+    EXPECT_EQ(galleryNewCount(data, c.kind), c.fresh) << c.kind;
+  }
 }
 
 TEST_F(MenuGalleryPageBaseTest, CloseStopsThePage) {
