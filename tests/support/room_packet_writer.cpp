@@ -105,4 +105,23 @@ std::vector<std::uint8_t> writeRoomAttributeBlock(const RoomAttributeFields& fie
   return out;
 }
 
+std::vector<std::uint8_t> writeMemberToolsScript(bool host, std::int32_t rule,
+                                                 const std::array<MemberToolsRecord, 8>& records,
+                                                 const std::vector<std::uint8_t>& team,
+                                                 const std::vector<MemberToolsOp>& ops) {
+  std::vector<std::uint8_t> out;
+  out.push_back(static_cast<std::uint8_t>((host ? 1 : 0) | (rule & 3) << 1));
+  for (const MemberToolsRecord& r : records) {
+    out.push_back(r.flags);
+    out.push_back(static_cast<std::uint8_t>(r.heroIndex));
+    out.push_back(r.presence);
+  }
+  for (std::size_t i = 0; i < 40; ++i) out.push_back(i < team.size() ? team[i] : 0);
+  for (const MemberToolsOp& op : ops) {
+    out.push_back(op.what);
+    out.push_back(static_cast<std::uint8_t>(op.value));
+  }
+  return out;
+}
+
 }  // namespace ovn::test

@@ -65,4 +65,23 @@ std::vector<std::uint8_t> writeRoomAttributeBlock(const RoomAttributeFields& fie
 // account of the public universe, instance 1, with that account number.
 constexpr std::uint64_t roomMemberAccount(std::uint32_t number) { return 0x0110000100000000ull | number; }
 
+// The member tools' fuzz input: a role and rule byte (bit 0 this machine
+// hosts, bits 1 and 2 the hero duplication rule), eight records of three
+// bytes {flags, hero index, bit 0 present / bit 1 filled}, the host's
+// slot-order packet (40 bytes, cut or padded with zeros) and operations of
+// two bytes {what, value}.
+struct MemberToolsRecord {
+  std::uint8_t flags = 0;
+  std::int8_t heroIndex = -1;
+  std::uint8_t presence = 0;
+};
+struct MemberToolsOp {
+  std::uint8_t what = 0;
+  std::int8_t value = 0;
+};
+std::vector<std::uint8_t> writeMemberToolsScript(bool host, std::int32_t rule,
+                                                 const std::array<MemberToolsRecord, 8>& records,
+                                                 const std::vector<std::uint8_t>& team,
+                                                 const std::vector<MemberToolsOp>& ops);
+
 }  // namespace ovn::test
