@@ -401,13 +401,15 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : circuitLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
-  // The hero select list's item and its dialog part, and the custom room's
-  // AI hero choice that shows them.
+  // The hero select list's item, and the custom room's AI hero choice
+  // (its "multi_g_select_player_00" and dialog part are the player select
+  // view's, above).
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
-    if (layout.name == "test_g_hero_select_00.d2b") continue;
+    if (layout.name != "list_g_item_multi_chara_00.d2b") continue;
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   for (MenuLayoutFile& layout : aiHeroOverlayLayoutFiles()) {
+    if (layout.name != "multi_l_select_ai_chara_overlay_00.d2b") continue;
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The briefing screen of the home base and its parts (its caption bar,
