@@ -657,11 +657,15 @@ void AiHeroOverlay::choose(std::int32_t gridIndex) {
 void AiHeroOverlay::handleInput() {
   if (closed_) return;
   if (!takesInput_) {
-    // One cell a frame toward the host's: the row first, then the column.
+    // One cell a frame toward the host's: the row first, then the column;
+    // a row step that would leave the list (the last row is short) waits
+    // for the column.
     previousCell_[0] = cell_[0];
     previousCell_[1] = cell_[1];
-    if (cell_[1] != targetCell_[1]) cell_[1] += targetCell_[1] > cell_[1] ? 1 : -1;
+    const std::int32_t row = cell_[1] + (targetCell_[1] > cell_[1] ? 1 : -1);
+    if (cell_[1] != targetCell_[1] && row * kColumns + cell_[0] < playableCharaCount()) cell_[1] = row;
     else if (cell_[0] != targetCell_[0]) cell_[0] += targetCell_[0] > cell_[0] ? 1 : -1;
+    else if (cell_[1] != targetCell_[1]) cell_[1] = row;
     if (cell_[0] != previousCell_[0] || cell_[1] != previousCell_[1]) placeCursor();
     return;
   }

@@ -239,7 +239,8 @@ TEST_F(MemberToolsTest, AClientsSideSwapLeavesTheSlotOrderToTheHost) {
 }
 
 // The AI choice on a client: the pad is not read; the cursor steps one cell
-// a frame (rows first) toward the host's, and the host's decide chooses.
+// a frame (rows first, within the list) toward the host's, and the host's
+// decide chooses.
 TEST_F(MemberToolsTest, AClientsAiOverlayFollowsTheHostsCursor) {
   for (auto files : {ovn::test::heroSelectLayoutFiles(), ovn::test::aiHeroOverlayLayoutFiles()}) {
     for (const ovn::test::MenuLayoutFile& file : files) addFile(file.name.c_str(), file.bytes);
@@ -276,6 +277,17 @@ TEST_F(MemberToolsTest, AClientsAiOverlayFollowsTheHostsCursor) {
   EXPECT_EQ(column, 3);
   EXPECT_EQ(row, 2);
   EXPECT_FALSE(overlay.isDecided());
+  // The last row is short: from the end of the row above, the walk to its
+  // first cell goes along the row above and never leaves the list.
+  overlay.moveRemoteCursor(24);
+  for (int i = 0; i < 8; ++i) overlay.handleInput();
+  ASSERT_EQ(overlay.gridIndex(), 24);
+  overlay.moveRemoteCursor(playableCharaCount() - 2);
+  for (int i = 0; i < 8; ++i) {
+    overlay.handleInput();
+    EXPECT_LT(overlay.gridIndex(), playableCharaCount());
+  }
+  EXPECT_EQ(overlay.gridIndex(), playableCharaCount() - 2);
   overlay.decideRemoteCursor(8);
   EXPECT_TRUE(overlay.isDecided());
   EXPECT_EQ(overlay.gridIndex(), 8);
