@@ -617,8 +617,8 @@ inline constexpr TalkText kTalkTexts[] = {
 };
 inline constexpr const char* kTalkLines[] = {"BC_TALK_ch001_001", "BC_TALK_nr_001"};
 // The story stage select's texts: the locked title, the unlock caption,
-// the first two stages' titles, numbers and unlock hints (their
-// stage-select rows' keys) and the first two area names.
+// the first two stages' and the meadow's titles, numbers and unlock hints
+// (their stage-select rows' keys) and the first two area names.
 inline constexpr StartupText kStageSelectTexts[] = {
     {"SYS_COMMON_unknown_3", u"???", u"???"},
     {"SYS_MENU_1-3-1_preview_mes_3", u"To open", u"To open"},
@@ -626,6 +626,8 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_NAME_st001", u"The ridge", u"The ridge"},
     {"STAGE_INFO_st000", u"Prologue", u"Prologue"},
     {"STAGE_INFO_st001", u"Chapter 1", u"Chapter 1"},
+    {"STAGE_NAME_st201", u"The meadow", u"The meadow"},
+    {"STAGE_INFO_st201", u"Chapter 2", u"Chapter 2"},
     {"STAGE_HINT_st001", u"Clear the outset", u"Clear the outset"},
     {"SYS_COMMON_map_name_1", u"First field", u"First field"},
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
