@@ -154,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vask::Myroom::destroyInstance();
   vask::fuzz::drainMessages();
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   (void)w;
   return 0;
 }

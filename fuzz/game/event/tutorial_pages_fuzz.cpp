@@ -20,6 +20,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "fuzz/game/message_bus.h"
 #include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -142,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::Event2DTutorial::destroyInstance();
   w.root.destroyChildren();
   vask::Tutorial::destroyInstance();
-  settle();
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

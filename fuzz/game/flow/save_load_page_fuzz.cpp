@@ -19,6 +19,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "fuzz/game/message_bus.h"
 #include "game/flow/option_save_load.h"
 #include "game/flow/save_load_menu_task.h"
@@ -140,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(vask::SaveLoadMenuTask::getInstance() == nullptr);
   for (int f = 0; f < 3; ++f) world->frame();
   vask::fuzz::drainMessages();
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

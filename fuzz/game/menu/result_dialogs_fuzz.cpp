@@ -19,6 +19,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/menu/result/active_skill_dialog.h"
@@ -192,5 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The notices of the pictures the sample layouts name (not written here)
   // run out instead of piling up from input to input.
   if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->update(3600.0f);
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

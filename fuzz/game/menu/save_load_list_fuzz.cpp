@@ -19,6 +19,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/menu/option/d2a_save_load_list.h"
 #include "platform/file/file.h"
 #include "tests/support/data_select_layout_writer.h"
@@ -91,11 +92,9 @@ bool endsInTime(const ovn::SimpleStringWide& text, std::uint32_t hour, std::uint
   return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static World world;
-  ovn::fuzz::ByteReader in(data, size);
+// One input's calls on a list of its own; the list goes before the
+// loader lets go of its files.
+void run(ovn::fuzz::ByteReader& in) {
   vask::D2aSaveLoadList list;
   for (int i = 0; i < 1000 && !list.updateLoading(); ++i) settle();
   vask::SaveSlotSummary slots[vask::D2aSaveLoadList::kSlotCount];
@@ -152,5 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World world;
+  ovn::fuzz::ByteReader in(data, size);
+  run(in);
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

@@ -152,5 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!started || result->phase() != 0 || result->readyState() != 4);
   root->destroyNow();
   require(vask::StageResult::getInstance() == nullptr);
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

@@ -253,5 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   top->destroyNow();
   w.pause->destroyNow();
   w.pause = nullptr;
+  ovn::fuzz::release(loader);
   return 0;
 }
