@@ -1259,10 +1259,26 @@ constexpr vask::NetMonitorTask::SceneHooks kMonitorSceneHooks{
     },
 };
 
+// The another-battle page's map of the stage under its cursor.
+class AnotherBattleMapOfStage final : public vask::MenuStageMap {
+public:
+  void setCenter(const float center[2]) override { map_.setCenter(center); }
+  void setStage(const vask::StageData* stage) override { map_.setStage(stage); }
+  void changeStage(const vask::StageData* stage) override { map_.changeStage(stage); }
+  void setActive(bool active) override { map_.setActive(active); }
+  bool isActive() const override { return map_.isActive(); }
+  void update(float dt) override { map_.update(dt); }
+  void draw(float dt) override { map_.draw(dt); }
+
+private:
+  vask::AnotherBattleMinimap map_;
+};
+
 // What the game flow reaches above it: the actors, the caches, and the
 // scenes of other libraries.
 const vask::FlowServices kFlowServices = [] {
   vask::FlowServices services;
+  services.makeAnotherBattleMap = []() -> vask::MenuStageMap* { return new AnotherBattleMapOfStage(); };
   services.releaseActors = [](bool includeLast) {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->releaseAll(includeLast);
   };

@@ -27,6 +27,25 @@ class MenuPageBase;
 class RoomSetupData;
 class StageData;
 
+// A menu page's map of one stage (the pause floor's AnotherBattleMinimap),
+// made for the page by the game's start-up and owned by the page.
+class MenuStageMap {
+public:
+  virtual ~MenuStageMap() = default;
+  // Centred at a screen position (the HUD minimap moves there too).
+  virtual void setCenter(const float center[2]) = 0;
+  // Loads the stage's map at once; null is ignored.
+  virtual void setStage(const StageData* stage) = 0;
+  // Hides the map at once and loads the stage's after a short delay; null is
+  // ignored.
+  virtual void changeStage(const StageData* stage) = 0;
+  // Only an active map draws.
+  virtual void setActive(bool active) = 0;
+  virtual bool isActive() const = 0;
+  virtual void update(float dt) = 0;
+  virtual void draw(float dt) = 0;
+};
+
 struct FlowServices {
   // ActorManager::releaseAll (includeLast): the scenes that leave the stages
   // release the actors.
@@ -87,6 +106,8 @@ struct FlowServices {
   MenuPageBase* (*createRoomCustomizePage)(ovn::TaskBase* parent, std::int32_t pageId, std::int32_t backPage) = nullptr;
   void (*readRoomCustomizePage)(MenuPageBase* page, const RoomSetupData& data) = nullptr;
   void (*writeRoomCustomizePage)(MenuPageBase* page, RoomSetupData& data) = nullptr;
+  // A new map for the another-battle page (null when none can be made).
+  MenuStageMap* (*makeAnotherBattleMap)() = nullptr;
 };
 
 // Null removes them.

@@ -5,14 +5,20 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/render/resource/texture.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/menu/gallery/d2a_another_battle_menu.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/ui/hud_utility.h"
 
 namespace vask {
 namespace {
@@ -92,12 +98,36 @@ MenuAnotherBattle::MenuAnotherBattle(ovn::TaskBase* parent)
     : MenuPageBase(parent, "MenuAnotherBattle", 0), list_(listParams()) {
   defaultEntry_.unlockState = 0;
   defaultEntry_.bestRank = -1;
+  if (const auto make = flowServices().makeAnotherBattleMap) minimap_ = make();
   view_ = D2aAnotherBattleMenu::createInstance(this);
   pageId_ = kPageId;
+  clearMarkTexture_ =
+      ovn::memory::createTagged<ovn::Texture>("MenuAnotherBattle::clearMarkTexture_", ovn::memory::getHeap(0));
+  if (clearMarkTexture_) hudUtility::loadTexture(kClearMarkTexture, *clearMarkTexture_);
 }
 
 MenuAnotherBattle::~MenuAnotherBattle() {
+  // The tag draws the texture: it goes first.
+  if (tagAdded_ && ovn::TextTagHelper::instance()) ovn::TextTagHelper::removeTag(kClearTagName);
+  ovn::memory::destroyTagged(clearMarkTexture_);
+  delete minimap_;
   if (instance == this) instance = nullptr;
+}
+
+// The left half of the clear-mark picture, 52 x 52, a little left of and
+// above the pen, as tall as the line.
+void MenuAnotherBattle::initTag() {
+  if (!ovn::TextTagHelper::instance() || !clearMarkTexture_) return;
+  ovn::TextTagTexture::Placement placement;
+  placement.size[0] = placement.size[1] = 52.0f;
+  placement.offset[0] = -26.0f;
+  placement.offset[1] = -11.0f;
+  placement.rect[2] = 0.5f;
+  placement.useLineHeight = true;
+  tagAdded_ = ovn::TextTagHelper::addTag(ovn::makeTextTag<ovn::TextTagTexture>(
+                  "MenuAnotherBattle::initTag()", kClearTagName, clearMarkTexture_, placement))
+                  ? 1
+                  : 0;
 }
 
 void MenuAnotherBattle::restoreState(const MenuUserDataCache& data) {
@@ -228,8 +258,13 @@ void MenuAnotherBattle::showCurrentEntry() {
   view_->setStageInfo(card);
   if (unlocked) {
     view_->hideUnlock();
+    if (minimap_) {
+      minimap_->changeStage(data);
+      minimap_->setActive(true);
+    }
   } else {
     view_->setUnlockText(chars(textOf(row.thirdText.nameId)));
+    if (minimap_) minimap_->setActive(false);
   }
   view_->setRank(entry.bestRank, 0);
   ovn::SimpleStringWide place;
@@ -247,12 +282,14 @@ bool MenuAnotherBattle::query() {
   if (ready_) return true;
   ready_ = 1;
   if (!isLoaded() || list_.updateLoading()) ready_ = 0;
+  if (clearMarkTexture_ && clearMarkTexture_->updateWhenLoaded()) ready_ = 0;
   if (ready_) {
     if (view_) {
       for (std::int32_t slot = 0; slot < D2aAnotherBattleMenu::kRankSlots; ++slot) view_->setRank(-1, slot);
     }
     list_.setCaptionTextId("SYS_MENU_4-1_list_title");
     list_.setRootPos(-5000.0f, 4);
+    initTag();
   }
   return ready_ != 0;
 }
@@ -261,14 +298,36 @@ void MenuAnotherBattle::execute(float dt) {
   if (!isRunning()) return;
   update(dt);
   list_.update(dt);
+  if (minimap_) minimap_->update(dt);
   if (pressWaiting_ && !list_.isItemPressed(list_.getCurrentId())) {
     pressWaiting_ = 0;
     setState(kStateClosing);
   }
 }
 
-void MenuAnotherBattle::draw(float) {
-  if (isActive()) list_.draw();
+void MenuAnotherBattle::draw(float dt) {
+  if (!isActive()) return;
+  list_.draw();
+  if (minimap_) minimap_->draw(dt);
+}
+
+void MenuAnotherBattle::startOpen() {
+  MenuPageBase::startOpen();
+  if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) {
+    background->showBackground(0, false, true);
+  }
+}
+
+// Centred on the view's anchor, loading the stage under the cursor at once,
+// hidden until the page is active.
+void MenuAnotherBattle::setUpMinimap() {
+  if (!minimap_) return;
+  float center[2] = {0.0f, 0.0f};
+  if (view_) view_->getMinimapAttachPos(center[0], center[1]);
+  minimap_->setCenter(center);
+  const std::uint32_t id = listedRecordAt(getCursor()).key.nameId;
+  minimap_->setStage(id != 0 ? stageDataOf(id) : nullptr);
+  minimap_->setActive(false);
 }
 
 void MenuAnotherBattle::open() {
@@ -285,6 +344,7 @@ void MenuAnotherBattle::open() {
   list_.open();
   view_->open(!isCurrentUnlocked());
   showCurrentEntry();
+  setUpMinimap();
   if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) bar->setMessageText(textOf("SYS_MENU_4-1_INFO"));
   pressWaiting_ = 0;
   decided_ = 0;
@@ -292,6 +352,7 @@ void MenuAnotherBattle::open() {
 
 void MenuAnotherBattle::activate() {
   MenuPageBase::activate();
+  if (minimap_) minimap_->setActive(isCurrentUnlocked());
   if (isTutorialDoneInContext(kTutorial)) return;
   message::postMessageIntBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorial, 1);
   tutorialWait_ = true;
@@ -340,6 +401,7 @@ void MenuAnotherBattle::startClose() {
   MenuPageBase::startClose();
   if (!view_) return;
   view_->closeStart();
+  if (minimap_) minimap_->setActive(false);
   list_.close();
 }
 

@@ -5,7 +5,11 @@
 // while the stage is locked, with the "clear_icon" tag before the title of
 // a cleared stage. Beside the list the view D2aAnotherBattleMenu shows the
 // stage under the cursor: its card, thumbnail, place name, best rank, map
-// picture and, for a locked stage, its hint.
+// picture and, for a locked stage, its hint; below the view the stage's map
+// (made through the flow services; none without them), shown only for an
+// unlocked stage. The page registers the "clear_icon" text tag (the left
+// half of "ui_com_icon_complete_frame_00_00.dds") once loaded and removes it
+// when it goes.
 //
 // Deciding an unlocked stage waits for the row's press animation, closes
 // the page and ends the main menu with exit code 6 on that stage; the
@@ -30,9 +34,14 @@
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_typed_lists.h"
 
+namespace ovn {
+class Texture;
+}
+
 namespace vask {
 
 class D2aAnotherBattleMenu;
+class MenuStageMap;
 class StageData;
 
 class MenuAnotherBattle final : public MenuPageBase {
@@ -41,6 +50,8 @@ public:
   static constexpr std::int32_t kBackPage = 1;
   static constexpr const char* kUnknownText = "SYS_COMMON_unknown_3";
   static constexpr const char* kClearTag = "<clear_icon>";
+  static constexpr const char16_t* kClearTagName = u"clear_icon";
+  static constexpr const char* kClearMarkTexture = "ui_com_icon_complete_frame_00_00.dds";
 
   // The existing instance; else a new one under parent (null without one).
   static MenuAnotherBattle* createInstance(ovn::TaskBase* parent);
@@ -54,6 +65,7 @@ public:
   bool query() override;
   void execute(float dt) override;
   void draw(float dt) override;
+  void startOpen() override;
   void open() override;
   void activate() override;
   void startClose() override;
@@ -77,12 +89,16 @@ public:
   bool isPressWaiting() const { return pressWaiting_ != 0; }
   D2aFlexibleListMenuImpl& list() { return list_; }
   D2aAnotherBattleMenu* view() const { return view_; }
+  MenuStageMap* minimap() const { return minimap_; }
+  const ovn::Texture* clearMarkTexture() const { return clearMarkTexture_; }
 
 private:
   explicit MenuAnotherBattle(ovn::TaskBase* parent);
   void buildList();
   void showCurrentEntry();
   bool isCurrentUnlocked() const;
+  void initTag();
+  void setUpMinimap();
 
   D2aFlexibleListMenuImpl list_;
   FlexibleListRecords listItems_;
@@ -90,6 +106,9 @@ private:
   AnotherBattleEntry defaultEntry_{};
   StageSelectRecord emptyStageSelectRecord_{};
   D2aAnotherBattleMenu* view_ = nullptr;
+  ovn::Texture* clearMarkTexture_ = nullptr;
+  MenuStageMap* minimap_ = nullptr;
+  std::uint8_t tagAdded_ = 0;
   std::uint8_t pressWaiting_ = 0;
   std::uint8_t decided_ = 0;
   std::uint8_t ready_ = 0;

@@ -1,14 +1,20 @@
 // The another-battle page in the game booted in this process over the
 // sample tree: with the record's another-battle flag the main menu's
 // another-battle entry opens page 3, which loads its list window and its
-// view and opens both. Nothing is reported.
+// view and opens both. Nothing is reported. With the sample tree's extra
+// battle unlocked, the page lists it with its map shown and the clear mark's
+// texture loaded, and deciding it starts the battle on that stage.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
+#include "engine/render/resource/texture.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/menu_another_battle.h"
+#include "game/flow/stage_sequence_base.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_another_battle_menu.h"
@@ -69,6 +75,45 @@ TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
   const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
   ASSERT_NE(back, 0);
   EXPECT_TRUE(tap(boot, back, [] { return activeOn(1); }));
+}
+
+TEST_F(AnotherBattlePageBoot, DecidingTheUnlockedExtraBattleStartsItsBattle) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  const std::uint32_t extra = ovn::crc32String(ovn::test::sample::kAnotherBattleStage);
+  ASSERT_TRUE(boot.enterMainMenu(3000, [&](UserSlotData& record) {
+    record.setFlagAt(5, 1);
+    record.unlockStage(extra);
+  }));
+  ASSERT_TRUE(tap(boot, kDownKey, [] {
+    const MenuTask* menu = MenuTask::getInstance();
+    return menu && menu->currentCursor() == 1;
+  }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuAnotherBattle::kPageId); }));
+  MenuAnotherBattle* page = MenuAnotherBattle::getInstance();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->listItems().count(), 1u);
+  EXPECT_EQ(page->listItems()[0].isEnabled, 1);
+  EXPECT_EQ(page->listItems()[0].isNew, 1);
+  // The unlocked stage's map is shown; the clear mark's tag is ready.
+  ASSERT_NE(page->minimap(), nullptr);
+  EXPECT_TRUE(page->minimap()->isActive());
+  ASSERT_NE(page->clearMarkTexture(), nullptr);
+  EXPECT_TRUE(page->clearMarkTexture()->isReady());
+  // The first visit's tutorial request holds the keys a while.
+  ASSERT_TRUE(boot.runUntil([page] { return page->canOperate() && !page->isBusy(); }, 600));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return MenuAnotherBattle::getInstance() == nullptr; }));
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const StageSequenceBase* stage = StageSequenceBase::getInstance();
+        return stage && std::string(stage->getStageLabel()) == ovn::test::sample::kAnotherBattleStage;
+      },
+      3000))
+      << "no battle on the extra stage: "
+      << (StageSequenceBase::getInstance() ? StageSequenceBase::getInstance()->getStageLabel() : "none");
+  EXPECT_EQ(MenuAnotherBattle::getInstance(), nullptr);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace

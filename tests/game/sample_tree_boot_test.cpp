@@ -205,13 +205,16 @@ void checkBondsAndAi() {
 void checkStages() {
   const StageList* stages = StageList::getInstance();
   ASSERT_NE(stages, nullptr);
-  EXPECT_EQ(stages->count(), static_cast<std::uint32_t>(sample::kStageCount));
+  // The story's stages and the extra battle.
+  EXPECT_EQ(stages->count(), static_cast<std::uint32_t>(sample::kStageCount + 1));
+  ASSERT_NE(stages->findById(idOf(sample::kAnotherBattleStage)), nullptr);
+  EXPECT_TRUE(stages->findById(idOf(sample::kAnotherBattleStage))->hasNoIndex());
   const Set* sets = Set::getInstance();
   ASSERT_NE(sets, nullptr);
   EXPECT_EQ(sets->count(), static_cast<std::uint32_t>(sample::kSetRecords));
   const StageSelect* select = StageSelect::getInstance();
   ASSERT_NE(select, nullptr);
-  EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount));
+  EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount + 1));
   const ResultDB* results = ResultDB::getInstance();
   ASSERT_NE(results, nullptr);
   // Every stage's row, and the first play's first stage's and the meadow's

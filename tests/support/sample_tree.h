@@ -202,6 +202,11 @@ inline constexpr const char* kMeadowMissionBgm = "bgm_meadow_mission";
 inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
+// The another-battle menu's extra battle: a stage of the stage list without
+// a story chapter, over the meadow's battle set, with its own stage-select
+// row (after the story's) on the first field's map and thumbnail.
+inline constexpr const char* kAnotherBattleStage = "ex101";
+inline constexpr std::int32_t kAnotherBattleLevel = 12;
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];
 // Each battle stage's area description (resource/common/area/<set>.la,
 // named by its set) holds its two map areas, the second named as the first
@@ -451,7 +456,8 @@ inline constexpr const char* kBossRoboJoints[] = {
 // The difficulty groups: a new game's default difficulty 0 plays the easy
 // group (E, with the normal group's values), 1 the normal, 2 the hard one.
 inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};
-inline constexpr std::int32_t kDifficultyRows = 3 * kStageCount;  // each stage in every group
+// Each story stage in every group, and the extra battle's row.
+inline constexpr std::int32_t kDifficultyRows = 3 * kStageCount + 1;
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
                                            "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
                                            "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
@@ -631,6 +637,8 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_HINT_st001", u"Clear the outset", u"Clear the outset"},
     {"SYS_COMMON_map_name_1", u"First field", u"First field"},
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
+    {"STAGE_NAME_ex101", u"The extra meadow", u"The extra meadow"},
+    {"STAGE_HINT_ex101", u"Clear the ridge", u"Clear the ridge"},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

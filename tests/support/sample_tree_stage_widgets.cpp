@@ -55,6 +55,8 @@ void addStageWidgetFiles(SampleFiles& files) {
   for (const char* texture : kAnotherBattleBackgrounds) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }
+  // The clear mark the list's "clear_icon" tag draws (its left half).
+  add(files, textures + "ui_com_icon_complete_frame_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   for (const char* texture : kStageMapLineTextures) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }

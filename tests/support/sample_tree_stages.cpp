@@ -125,6 +125,8 @@ std::vector<std::uint8_t> stageListFile() {
     if (&stage == &kStages[0] || stage.opening) row.i32(80, 1);
     rows.push_back(row);
   }
+  // No chapter: the extra battle is listed by the another-battle menu only.
+  rows.push_back(DbRecord(288).text(0, sample::kAnotherBattleStage).text(40, kStages[0].setName).i32(184, 1).i32(188, 1));
   return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
 }
 
@@ -279,6 +281,14 @@ std::vector<std::uint8_t> stageSelectFile() {
                        .text(64, "STAGE_INFO_" + id)
                        .text(72, "STAGE_HINT_" + id));
   }
+  const std::string extra = sample::kAnotherBattleStage;
+  rows.push_back(DbRecord(80)
+                     .text(0, extra)
+                     .text(8, "bg01")
+                     .i32(16, 1)
+                     .i32(20, 1)
+                     .text(56, "STAGE_NAME_" + extra)
+                     .text(72, "STAGE_HINT_" + extra));
   return recordFile({dbRecordTable("StageSelectStruct", 80, {0, 8, 24, 32, 40, 48, 56, 64, 72}, rows)});
 }
 
@@ -329,17 +339,21 @@ std::vector<std::uint8_t> resultFile() {
 
 std::vector<std::uint8_t> difficultyFile() {
   std::vector<DbRecord> rows;
+  auto addRow = [&rows](const std::string& group, const std::string& id, std::int32_t level) {
+    const bool hard = group == "H";
+    DbRecord row(192);
+    row.text(0, group).i8(8, hard ? 2 : 1).text(16, id).f32(24, 0.0f);
+    row.i16(28, static_cast<std::int16_t>(level * (hard ? 2 : 1))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
+    // The damage every class takes and deals, in percent.
+    for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 100.0f).f32(116 + 4 * c, 100.0f);
+    rows.push_back(row);
+  };
   for (const char* group : sample::kEnemyGroups) {
-    for (const Stage& stage : kStages) {
-      const bool hard = std::string(group) == "H";
-      DbRecord row(192);
-      row.text(0, group).i8(8, hard ? 2 : 1).text(16, stage.id).f32(24, 0.0f);
-      row.i16(28, static_cast<std::int16_t>(stage.level * (hard ? 2 : 1))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
-      // The damage every class takes and deals, in percent.
-      for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 100.0f).f32(116 + 4 * c, 100.0f);
-      rows.push_back(row);
-    }
+    for (const Stage& stage : kStages) addRow(group, stage.id, stage.level);
   }
+  // A stage outside the story plays the extra group's row whatever the
+  // difficulty.
+  addRow("EX", sample::kAnotherBattleStage, sample::kAnotherBattleLevel);
   std::vector<DbRecord> levels;
   for (std::int32_t level = 1; level <= 20; ++level) {
     levels.push_back(DbRecord(28)

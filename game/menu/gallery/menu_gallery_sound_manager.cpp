@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/error_message.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/gallery.h"
 #include "game/sound/bgm.h"
@@ -12,7 +13,13 @@ bool MenuGallerySoundManager::buildList() {
   tracks_.clear();
   playing_ = -1;
   const Gallery* gallery = Gallery::getInstance();
-  if (!gallery) return true;
+  if (!gallery) {
+    // An empty sound page is not a built one: say why.
+    if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
+      list->add("MenuGallerySoundManager: no gallery database, no tracks", false, false);
+    }
+    return false;
+  }
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   for (std::uint32_t i = 0; i < gallery->bgms.count(); ++i) {
     const GalleryBgmItem& row = gallery->bgms[i];

@@ -32,8 +32,9 @@ public:
   // The BGM level the gallery plays its tracks at.
   static constexpr std::int32_t kBgmLevel = 10;
 
-  // Empties the list and makes one track per BGM row (nothing without the
-  // gallery database); true.
+  // Empties the list and makes one track per BGM row; true. Without the
+  // gallery database the list stays empty, a notice is added and the answer
+  // is false.
   bool buildList();
   // False for an index outside the list; otherwise true (see above).
   bool play(std::int32_t index);

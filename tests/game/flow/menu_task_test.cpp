@@ -21,7 +21,10 @@
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
 #include "game/event/runtime/event_manager.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_another_battle.h"
 #include "game/flow/menu_background.h"
@@ -557,6 +560,26 @@ TEST_F(MainMenuTest, TheCopyHoldsAnotherBattleOptionsAndSlotSummaries) {
   EXPECT_EQ(written.startPointDialog, 1);
 }
 
+// A stage map that records what the another-battle page asks of it.
+struct RecordedStageMap final : MenuStageMap {
+  static inline RecordedStageMap* last = nullptr;
+  RecordedStageMap() { last = this; }
+  ~RecordedStageMap() override { last = last == this ? nullptr : last; }
+  void setCenter(const float c[2]) override { center[0] = c[0], center[1] = c[1]; }
+  void setStage(const StageData* s) override { loaded = s, changed = nullptr; }
+  void changeStage(const StageData* s) override { changed = s; }
+  void setActive(bool a) override { active = a; }
+  bool isActive() const override { return active; }
+  void update(float) override { ++updates; }
+  void draw(float) override { ++draws; }
+  float center[2] = {-1.0f, -1.0f};
+  const StageData* loaded = nullptr;
+  const StageData* changed = nullptr;
+  bool active = true;
+  int updates = 0;
+  int draws = 0;
+};
+
 // The another-battle page, from the top page's entry: a story stage and a
 // stage the stage list lacks are not listed, a stage without stage data is
 // listed disabled; a locked stage cannot be chosen; choosing an unlocked one
@@ -593,7 +616,16 @@ TEST_F(MainMenuTest, AnotherBattleListsTheExtraStagesAndStartsTheChosenOne) {
   record_.setFlagAt(5, 1);
   record_.unlockStage(nameId("ex002"));  // new; ex001 stays locked
   record_.unlockStage(nameId("ex003"));
+  static FlowServices services;
+  services = FlowServices();
+  services.makeAnotherBattleMap = []() -> MenuStageMap* { return new RecordedStageMap(); };
+  setFlowServices(&services);
+  ovn::TextTagHelper::createInstance();
+  ovn::TextDatabaseSystem::createInstance();  // the current entry shows with one
   MainMenuSequence* sequence = mainMenu();
+  for (AnotherBattleEntry& entry : sequence->getMenuData().anotherBattle) {
+    if (entry.id == nameId("ex002")) entry.bestRank = 2;  // cleared
+  }
   runToTop();
   press(ovn::PAD_KEY_DOWN);
   press(ovn::PAD_MENU_CIRCLE);
@@ -602,6 +634,23 @@ TEST_F(MainMenuTest, AnotherBattleListsTheExtraStagesAndStartsTheChosenOne) {
     page = MenuAnotherBattle::getInstance();
     return page && page->state() == MenuPageBase::kStateActive;
   }));
+  // The clear mark's tag is registered once loaded, and a cleared title
+  // carries it; the map of a locked stage is loaded but not shown.
+  ASSERT_NE(ovn::TextTagHelper::instance()->findTag(MenuAnotherBattle::kClearTagName), nullptr);
+  EXPECT_EQ(std::u16string(page->listItems()[1].text.c_str()).rfind(u"<clear_icon>", 0), 0u);
+  EXPECT_NE(std::u16string(page->listItems()[0].text.c_str()).rfind(u"<clear_icon>", 0), 0u);
+  RecordedStageMap* map = RecordedStageMap::last;
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(page->minimap(), map);
+  EXPECT_NE(map->loaded, nullptr);
+  EXPECT_FALSE(map->active);
+  EXPECT_GT(map->updates, 0);
+  press(ovn::PAD_KEY_DOWN);  // onto the unlocked ex002: its map comes in
+  EXPECT_TRUE(map->active);
+  EXPECT_NE(map->changed, nullptr);
+  EXPECT_NE(map->changed, map->loaded);
+  press(ovn::PAD_KEY_UP);
+  EXPECT_FALSE(map->active);
   ASSERT_EQ(page->listItems().count(), 3u);
   EXPECT_EQ(page->listedRecordAt(1).key.nameId, nameId("ex002"));
   EXPECT_EQ(page->listedRecordAt(3).key.nameId, 0u);
@@ -637,6 +686,14 @@ TEST_F(MainMenuTest, AnotherBattleListsTheExtraStagesAndStartsTheChosenOne) {
     return page && page->state() == MenuPageBase::kStateActive;
   }));
   EXPECT_EQ(page->getCursor(), 1);
+  EXPECT_TRUE(RecordedStageMap::last->active);  // the unlocked stage under the cursor
+  back->destroyNow();
+  runUntil([] { return MenuAnotherBattle::getInstance() == nullptr; });
+  // The page's tag went with it.
+  EXPECT_EQ(ovn::TextTagHelper::instance()->findTag(MenuAnotherBattle::kClearTagName), nullptr);
+  ovn::TextTagHelper::destroyInstance();
+  ovn::TextDatabaseSystem::destroyInstance();
+  setFlowServices(nullptr);
   Set::destroyInstance();
   StageList::destroyInstance();
 }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/cpad.h"
+#include "engine/core/error_message.h"
 #include "engine/input/controller.h"
 #include "game/database/gallery.h"
+#include "game/menu/gallery/menu_gallery_sound_manager.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_stream.h"
 #include "game/ui/menu_input.h"
@@ -179,6 +181,25 @@ TEST_F(GallerySoundTest, WithoutTracksTheShareIsZeroAndDecideWarns) {
   EXPECT_EQ(played().last, "SYS_WARN");
   EXPECT_EQ(rowNumber(view, 0), u"001.");
   EXPECT_EQ(D2aGallerySound::createInstance(nullptr), view);
+}
+
+// Without the gallery database there is nothing to list: the build says
+// so, with a notice, instead of reporting an empty list as built.
+TEST_F(GallerySoundTest, BuildingWithoutTheGalleryDatabaseFailsWithANotice) {
+  const bool made = ovn::ErrorMessage::instance_ == nullptr;
+  ovn::ErrorMessage::create();
+  ASSERT_NE(ovn::ErrorMessage::instance_, nullptr);
+  const std::uint64_t before = ovn::ErrorMessage::instance_->count();
+  MenuGallerySoundManager manager;
+  EXPECT_FALSE(manager.buildList());
+  EXPECT_EQ(manager.trackCount(), 0);
+  EXPECT_EQ(ovn::ErrorMessage::instance_->count(), before + 1);
+  loadGallery({track("BGM_A", "TITLE_A", false, true)});
+  const std::uint64_t loaded = ovn::ErrorMessage::instance_->count();
+  EXPECT_TRUE(manager.buildList());
+  EXPECT_EQ(manager.trackCount(), 1);
+  EXPECT_EQ(ovn::ErrorMessage::instance_->count(), loaded);
+  if (made) ovn::ErrorMessage::destroy();
 }
 
 }  // namespace
