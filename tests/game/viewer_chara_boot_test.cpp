@@ -158,16 +158,30 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   // An enemy hero of row 0 ("SV_ENEMY"): its record and its hero, which is
   // started with the hero AI once it is set up.
   ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kEnemyHero));
-  ASSERT_TRUE(boot.runUntil([&] { return viewer->state() == ovn::CharaViewer::kIdle; }, 3000));
-  ASSERT_EQ(enemies->getHeroActorCount(), 1);
-  const ActorBase* hero = enemies->getHeroActor(0);
-  ASSERT_NE(hero, nullptr);
-  EXPECT_STREQ(hero->getName(), ovn::CharaViewer::kEnemyHeroName);
-  EXPECT_EQ(hero->getCharaId(), viewer->characterIdAt(0));
-  // Started: shown, under the hero AI (the enemy manager's culling then
-  // switches it on and off by the player's area).
-  EXPECT_TRUE(hero->isPresent());
-  EXPECT_EQ(hero->getControllerKind(), 2);
+  // Read on the frame the request ends. The enemy manager runs the hero as
+  // its own from then on: its culling pass (which may come in that very
+  // frame) switches a hero outside the player's area off, so only what the
+  // viewer's start leaves for good is read: the hero AI controller.
+  std::int32_t heroes = -1;
+  std::string heroName;
+  std::int32_t heroChara = -1;
+  std::int32_t controller = -1;
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        if (viewer->state() != ovn::CharaViewer::kIdle) return false;
+        heroes = enemies->getHeroActorCount();
+        if (const ActorBase* hero = heroes > 0 ? enemies->getHeroActor(0) : nullptr) {
+          heroName = hero->getName();
+          heroChara = hero->getCharaId();
+          controller = hero->getControllerKind();
+        }
+        return true;
+      },
+      3000));
+  ASSERT_EQ(heroes, 1);
+  EXPECT_EQ(heroName, ovn::CharaViewer::kEnemyHeroName);
+  EXPECT_EQ(heroChara, viewer->characterIdAt(0));
+  EXPECT_EQ(controller, 2);
   EXPECT_EQ(enemies->findHeroRecord(viewer->characterIdAt(0), ovn::crc32String(ovn::CharaViewer::kEnemyHeroName)), 0);
 }
 
