@@ -30,6 +30,7 @@
 #include "game/actor/enemy_side.h"
 #include "game/actor/gadget_side.h"
 #include "game/actor/master_effect.h"
+#include "game/basecamp/views/d2a_hero_select_controller.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
@@ -1343,6 +1344,7 @@ const vask::FlowServices kFlowServices = [] {
       actors->disableContainers();
     }
   };
+  services.createHeroSelectView = [](ovn::TaskBase* parent) { vask::D2aHeroSelectController::createInstance(parent); };
   services.createRoomCustomizePage = [](ovn::TaskBase* parent, std::int32_t pageId,
                                         std::int32_t backPage) -> vask::MenuPageBase* {
     switch (pageId) {

@@ -103,6 +103,9 @@ struct FlowServices {
   // 26 dress): made under parent, returning to backPage; null for another
   // id. Reading and writing hand a page so made the room's data (nothing
   // for another page).
+  // D2aHeroSelectController::createInstance under parent: the screen the
+  // gallery's hero select draws its row on.
+  void (*createHeroSelectView)(ovn::TaskBase* parent) = nullptr;
   MenuPageBase* (*createRoomCustomizePage)(ovn::TaskBase* parent, std::int32_t pageId, std::int32_t backPage) = nullptr;
   void (*readRoomCustomizePage)(MenuPageBase* page, const RoomSetupData& data) = nullptr;
   void (*writeRoomCustomizePage)(MenuPageBase* page, RoomSetupData& data) = nullptr;

@@ -1,20 +1,129 @@
 #include "game/flow/menu_gallery_hero_pages.h"
 
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/menu_user_data_cache.h"
+#include "game/menu/gallery/d2a_gallery_hero_voice.h"
+
 namespace vask {
 
 MenuGalleryHeroPage::MenuGalleryHeroPage(ovn::TaskBase* parent, const char* name, std::int32_t pageId)
-    : MenuPageBase(parent, name, 0) {
+    : MenuGalleryPageBase(parent, name, 0) {
   pageId_ = pageId;
 }
 
+MenuGalleryHeroPage::~MenuGalleryHeroPage() = default;
+
+void MenuGalleryHeroPage::loadUserSnapshot(const MenuUserDataCache& snapshot) {
+  ownCopy_ = std::make_unique<MenuUserData>(snapshot.gallery);
+  heroList_ = ownCopy_.get();
+}
+
+std::int32_t MenuGalleryHeroPage::shownHero(std::int32_t fallback) {
+  if (const MenuTask* menu = MenuTask::getInstance(); menu && menu->galleryHero() >= 0) return menu->galleryHero();
+  return fallback >= 0 ? fallback : 1;
+}
+
+// ---- The status page ----
+
 MenuGalleryHeroStatus::MenuGalleryHeroStatus(ovn::TaskBase* parent, std::int32_t returnPage, std::int32_t hero)
-    : MenuGalleryHeroPage(parent, "MenuGalleryHeroStatus", kPageId), returnPage_(returnPage), hero_(hero) {}
+    : MenuGalleryHeroPage(parent, "GalleryHeroStatus", kPageId), returnPage_(returnPage), hero_(hero) {
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    menuView_.setButton(i, kPageId, kButtonPages[i], true, 0, true, true, false);
+  }
+  menuView_.setCountAndCursor(kButtonCount, 0);
+}
+
+bool MenuGalleryHeroStatus::isLoaded() {
+  if (!MenuGalleryHeroPage::isLoaded()) return false;
+  switch (loadStep_) {
+    case 0:
+      loadStep_ = 1;
+      return false;
+    case 1:
+      menuView_.createButtons();
+      menuView_.refreshButtons();
+      loadStep_ = 2;
+      return false;
+    case 2:
+      if (!menuView_.isBusy()) loadStep_ = 3;
+      return false;
+    case 3:
+      loadStep_ = 4;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void MenuGalleryHeroStatus::open() {
+  MenuGalleryHeroPage::open();
+  shown_ = shownHero(hero_);
+  menuView_.setMenuCursor(shown_);
+  menuView_.showIn();
+  decided_ = 0;
+}
+
+void MenuGalleryHeroStatus::onInput() {
+  if (nextPageId_ != -1) return;
+  menuView_.update();
+  if (!MenuTask::getInstance()) return;
+  if (menuView_.isDecided()) decided_ = 1;
+  if (decided_ && isCursorItemEnabled()) {
+    menuView_.resetDecision();
+    decided_ = 0;
+    nextPageId_ = menuView_.getCurrentId();
+  }
+}
+
+void MenuGalleryHeroStatus::startClose() {
+  // The action page's 3D view comes in behind the black fade.
+  setFadeOnClose(nextPageId_ == kButtonPages[2]);
+  MenuGalleryHeroPage::startClose();
+  menuView_.showOut();
+}
+
+void MenuGalleryHeroStatus::stepWaitClose(float dt) {
+  if (!menuView_.isOutDone()) return;
+  MenuGalleryHeroPage::stepWaitClose(dt);
+}
+
+// ---- The detail page ----
 
 MenuGalleryHeroDetail::MenuGalleryHeroDetail(ovn::TaskBase* parent)
-    : MenuGalleryHeroPage(parent, "MenuGalleryHeroDetail", kPageId) {}
+    : MenuGalleryHeroPage(parent, "MenuGalleryHeroDetail::instance_", kPageId) {}
+
+// ---- The voice page ----
 
 MenuGalleryHeroVoice::MenuGalleryHeroVoice(ovn::TaskBase* parent)
-    : MenuGalleryHeroPage(parent, "MenuGalleryHeroVoice", kPageId) {}
+    : MenuGalleryHeroPage(parent, "MenuGallayHeroVoice", kPageId), view_(D2aGalleryHeroVoice::createInstance(this)) {
+  if (view_ && view_->loadState() == D2aGalleryBase::kLoadIdle) view_->startLoading();
+}
+
+// The view is a child: it becomes active (the base test) once its load
+// step has ended, and marks itself loaded in its first execute.
+bool MenuGalleryHeroVoice::isLoaded() { return MenuGalleryHeroPage::isLoaded(); }
+
+void MenuGalleryHeroVoice::open() {
+  MenuGalleryHeroPage::open();
+  if (view_) view_->open();
+}
+
+void MenuGalleryHeroVoice::onInput() {
+  if (nextPageId_ == -1 && view_ && view_->nextPage() != -1) nextPageId_ = view_->nextPage();
+}
+
+void MenuGalleryHeroVoice::startClose() {
+  MenuGalleryHeroPage::startClose();
+  if (view_ && !view_->isClosing() && !view_->isClosed()) view_->close();
+}
+
+void MenuGalleryHeroVoice::stepWaitClose(float dt) {
+  if (view_ && !view_->isClosed()) return;
+  MenuGalleryHeroPage::stepWaitClose(dt);
+}
+
+// ---- The action page ----
 
 MenuGalleryHeroAction::MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom)
     : MenuGalleryHeroPage(parent, "MenuGalleryHeroAction", kPageId), openedFrom_(openedFrom) {}

@@ -1,49 +1,84 @@
 #pragma once
 // The gallery's hero pages, which the home base's menus reuse as its pages
 // 15 to 18: the hero status (15), detail (16), voice (17) and action (18).
-// A page takes the hero records before it opens (loadFromHeroList) and
-// gives them back when the menu leaves it (saveToHeroList).
 //
-// The pages hold no screens yet: they open, and the cancel key leaves to
-// the page they return to (the status page's, -1 for the others).
+// Their data: the home base hands a page its working copy of the hero
+// records (loadFromHeroList) and takes it back (saveToHeroList); the main
+// menu hands the pages that take it a copy of its gallery part
+// (loadUserSnapshot), which the page keeps as its own.
+//
+// The hero a page shows: the main menu's gallery hero (the one the hero
+// select page chose), else the hero the page was made for, else hero 1.
+//
+// The status page shows three buttons that lead to the detail (16), voice
+// (17) and action (18) pages; in the main menu a decided enabled button
+// opens its page. Cancel leaves to the page it returns to (the hero select
+// in the main menu). The voice page drives the voice view, which lists the
+// hero's voice lines and plays them while the menu music is stopped; it
+// leaves once the view has closed. The detail and action pages open and
+// leave to the status page that opened them.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
+#include <memory>
 
-#include "game/flow/menu_task_base.h"
+#include "game/flow/menu_gallery_page_base.h"
 
 namespace vask {
 
+class D2aGalleryHeroVoice;
 class MenuUserData;
 
-class MenuGalleryHeroPage : public MenuPageBase {
+class MenuGalleryHeroPage : public MenuGalleryPageBase {
 public:
   MenuGalleryHeroPage(ovn::TaskBase* parent, const char* name, std::int32_t pageId);
+  ~MenuGalleryHeroPage() override;
 
   // Keeps the records for the page's screens (not owned).
   virtual void loadFromHeroList(MenuUserData& heroes) { heroList_ = &heroes; }
   virtual void saveToHeroList(MenuUserData&) {}
+  // A copy of the main menu's gallery part, kept by the page.
+  void loadUserSnapshot(const MenuUserDataCache& snapshot) override;
   MenuUserData* heroList() const { return heroList_; }
+
+  // The main menu's gallery hero when one is chosen, else fallback when it
+  // is a hero id (0 or more), else 1.
+  static std::int32_t shownHero(std::int32_t fallback);
 
 private:
   MenuUserData* heroList_ = nullptr;
+  std::unique_ptr<MenuUserData> ownCopy_;
 };
 
 class MenuGalleryHeroStatus final : public MenuGalleryHeroPage {
 public:
   static constexpr std::int32_t kPageId = 15;
+  static constexpr std::int32_t kButtonCount = 3;
+  // The pages of the three buttons.
+  static constexpr std::int32_t kButtonPages[kButtonCount] = {16, 17, 18};
   // returnPage: where the page leaves to; hero: the character it shows.
   MenuGalleryHeroStatus(ovn::TaskBase* parent, std::int32_t returnPage, std::int32_t hero);
-  std::int32_t getNextPage() override { return returnPage_; }
+  std::int32_t getParentPage() const override { return returnPage_; }
   std::int32_t getReturnPage() const { return returnPage_; }
   // The page that opened it names itself as the one to return to.
   void setReturnPage(std::int32_t page) { returnPage_ = page; }
   std::int32_t getHero() const { return hero_; }
+  // The hero the open showed.
+  std::int32_t shownHeroId() const { return shown_; }
+
+  bool isLoaded() override;
+  void open() override;
+  void onInput() override;
+  void startClose() override;
+  void stepWaitClose(float dt) override;
 
 private:
   std::int32_t returnPage_;
   std::int32_t hero_;
+  std::int32_t shown_ = -1;
+  std::int32_t loadStep_ = 0;
+  std::uint8_t decided_ = 0;
 };
 
 class MenuGalleryHeroDetail final : public MenuGalleryHeroPage {
@@ -56,6 +91,17 @@ class MenuGalleryHeroVoice final : public MenuGalleryHeroPage {
 public:
   static constexpr std::int32_t kPageId = 17;
   explicit MenuGalleryHeroVoice(ovn::TaskBase* parent);
+
+  bool isLoaded() override;
+  void open() override;
+  void onInput() override;
+  void startClose() override;
+  void stepWaitClose(float dt) override;
+
+  D2aGalleryHeroVoice* view() const { return view_; }
+
+private:
+  D2aGalleryHeroVoice* view_ = nullptr;
 };
 
 class MenuGalleryHeroAction final : public MenuGalleryHeroPage {

@@ -5,10 +5,13 @@
 #include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/gallery_effect.h"
+#include "game/flow/gallery_hero_select.h"
 #include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_another_battle.h"
+#include "game/flow/menu_gallery_hero_pages.h"
 #include "game/flow/menu_gallery_page_base.h"
+#include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
@@ -22,6 +25,7 @@
 #include "game/ui/name_input_window.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "game/save/playable_chara.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 
@@ -31,6 +35,11 @@ namespace {
 MenuTask* instance = nullptr;
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+bool isGalleryPage(std::int32_t pageId) {
+  return pageId == MenuGalleryTop::kPageId || pageId == GalleryHeroSelect::kPageId ||
+         (pageId >= MenuGalleryHeroStatus::kPageId && pageId <= MenuGalleryHeroAction::kPageId);
+}
 
 }  // namespace
 
@@ -62,9 +71,11 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   OptionListItemData::createInstance();
   D2aOptionMenuList::createInstance();
   NameInputWindow::createInstance(this);
+  GalleryCurrentHero::install(&galleryHero_);
 }
 
 MenuTask::~MenuTask() {
+  if (GalleryCurrentHero::instance() == &galleryHero_) GalleryCurrentHero::install(nullptr);
   if (instance != this) return;
   D2aOptionMenuList::destroyInstance();
   OptionListItemData::destroyInstance();
@@ -116,11 +127,13 @@ void MenuTask::startMenu() {
   changePage(startPageId_);
 }
 
+void MenuTask::setGalleryHero(std::int32_t hero) { galleryHero_.heroKind = isPlayableCharaId(hero) ? hero : -1; }
+
 bool MenuTask::canCreatePage(std::int32_t pageId) {
   return pageId == kTopPage || pageId == OptionCopyright::kPageId || pageId == OptionTop::kPageId ||
          pageId == OptionSaveLoad::kPageId || pageId == OptionSaveLoad::kSavePage ||
          pageId == OptionSaveLoad::kLoadPage || pageId == kGenderPage || pageId == kNamePage ||
-         pageId == MenuAnotherBattle::kPageId;
+         pageId == MenuAnotherBattle::kPageId || isGalleryPage(pageId);
 }
 
 MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
@@ -133,6 +146,16 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
     static_cast<OptionTop*>(page)->loadValues(optionSettings_);
   }
   if (pageId == MenuAnotherBattle::kPageId) page = MenuAnotherBattle::createInstance(this);
+  if (pageId == MenuGalleryTop::kPageId) page = MenuGalleryTop::create(this);
+  if (pageId == GalleryHeroSelect::kPageId) page = GalleryHeroSelect::create(this);
+  if (pageId == MenuGalleryHeroStatus::kPageId) {
+    page = new ("MenuGalleryHeroStatus") MenuGalleryHeroStatus(this, GalleryHeroSelect::kPageId, -1);
+  }
+  if (pageId == MenuGalleryHeroDetail::kPageId) page = new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this);
+  if (pageId == MenuGalleryHeroVoice::kPageId) page = new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
+  if (pageId == MenuGalleryHeroAction::kPageId) {
+    page = new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_);
+  }
   if (pageId == GenderSelectTask::kPageId) page = GenderSelectTask::setTask(this, kTopPage, kNamePage);
   if (pageId == menu::NameInputWindow::kPageId) {
     page = menu::NameInputWindow::create(this, kGenderPage, kStoryPage, kOptionKindMainMenu);

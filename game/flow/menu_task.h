@@ -15,7 +15,9 @@
 // (48), and the new game's profile pages, made when asked for: the gender
 // page (6), to which the story entry leads while the record has no profile,
 // and the name page (7) after it, whose yes starts the story. Both read
-// and write the main menu's profile. It makes the menus' layout deleter
+// and write the main menu's profile. The gallery: its top page (5), the
+// hero select (8) and the hero pages (15 status, 16 detail, 17 voice, 18
+// action), the status page returning to the hero select. It makes the menus' layout deleter
 // (OptionD2aDelayDelete) unless one exists, and the option pages' item
 // table (OptionListItemData) and list view (D2aOptionMenuList), which its
 // loading step loads before the menu starts and its end deletes.
@@ -25,6 +27,7 @@
 #include <cstdint>
 
 #include "game/flow/menu_task_base.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 #include "game/menu/option/option_setting_data.h"
 
 namespace vask {
@@ -82,6 +85,13 @@ public:
   void loadOptionSettings();
   void storeOptionSettings(const OptionSettingData& record);
 
+  // The gallery hero: the hero the gallery's hero select chose, which the
+  // hero pages and their views show (-1 before one is chosen); installed as
+  // the gallery's current hero while the menu lives. Anything but a
+  // playable character clears it to -1.
+  std::int32_t galleryHero() const { return galleryHero_.heroKind; }
+  void setGalleryHero(std::int32_t hero);
+
   std::int32_t pendingPageId() const { return pendingPageId_; }
   std::int32_t galleryEventValue() const { return galleryEventValue_; }
   std::int32_t loadState() const { return loadState_; }
@@ -93,6 +103,7 @@ private:
   std::int32_t pendingPageId_ = kNoPage;
   std::int32_t loadState_ = 0;
   std::int32_t galleryEventValue_;
+  GalleryCurrentHero galleryHero_;
 };
 
 }  // namespace vask

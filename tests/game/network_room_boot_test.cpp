@@ -31,6 +31,8 @@
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
+// Named: the unity build puts this file beside other boot tests.
+namespace network_room_boot {
 namespace {
 
 namespace board = platform::input::board;
@@ -73,4 +75,5 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
 }
 
 }  // namespace
+}  // namespace network_room_boot
 }  // namespace vask::test

@@ -59,7 +59,11 @@ std::vector<std::uint8_t> galleryFile() {
     profile.text(24, "PROFILE_AGE").text(48, "PROFILE_AGE_" + code).text(72, "PROFILE_AGE_NOTE");
     profile.text(240, "PROFILE_STORY_" + code).text(248, "PROFILE_QUOTE_" + code);
     profiles.push_back(profile);
-    voices.push_back(DbRecord(24).text(0, "GALLERY_VOICE_" + code).text(8, hero.firstVoiceCue).text(16, "VOICE_TITLE_" + code));
+    // The voice page lists a hero's rows by "_chNN_" in the first column.
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "_ch%02d_", hero.chara);
+    voices.push_back(DbRecord(24).text(0, std::string("GALLERY_VOICE") + tag + "00").text(8, hero.firstVoiceCue)
+                         .text(16, "VOICE_TITLE_" + code));
     bonds.push_back(DbRecord(8).text(0, code));
   }
   std::vector<DbRecord> bgms;
@@ -77,7 +81,7 @@ std::vector<std::uint8_t> galleryFile() {
       dbRecordTable("DB_GalleryHeroParsonalData", 256, textRange(0, 248), profiles),
       dbRecordTable("DB_VoiceGalleryData", 24, {0, 8, 16}, voices),
       dbRecordTable("DB_ActionGalleryData", 24, {0, 8, 16},
-                    {DbRecord(24).text(0, "GALLERY_ACTION_RUN").text(8, "ACTION_TITLE_RUN").text(16, "RUN")}),
+                    {DbRecord(24).text(0, "GALLERY_ACTION_ch01_RUN").text(8, "ACTION_TITLE_RUN").text(16, "RUN")}),
       dbRecordTable("DB_EventGalleryData", 24, {0, 8, 16},
                     {DbRecord(24).text(0, sample::kStoryEvents[0]).text(8, "EVENT_TITLE_PROLOGUE").text(16, "ch001")}),
       dbRecordTable("DB_KizunaEventGalleryData", 8, {0}, bonds),

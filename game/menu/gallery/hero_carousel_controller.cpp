@@ -244,6 +244,10 @@ std::int32_t HeroCarouselController::stateOf(std::int32_t id) const {
   return entry ? entry->state : HeroEntry::kLocked;
 }
 
+void HeroCarouselController::setNewOf(std::int32_t id, bool isNew) {
+  if (HeroEntry* entry = entryOf(id)) entry->isNew = isNew ? 1 : 0;
+}
+
 void HeroCarouselController::setStateOf(std::int32_t id, std::int32_t state) {
   if (HeroEntry* entry = entryOf(id)) entry->state = state;
 }

@@ -173,6 +173,8 @@ public:
   // 0 when absent.
   std::int32_t stateOf(std::int32_t id) const;
   void setStateOf(std::int32_t id, std::int32_t state);
+  // The new mark of the character (nothing when absent).
+  void setNewOf(std::int32_t id, bool isNew);
   bool isViewReady() const;
   void setCursorToCharacter(std::int32_t id);
   void onCursorChanged(bool play);

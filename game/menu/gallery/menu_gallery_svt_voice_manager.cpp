@@ -3,14 +3,30 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/gallery.h"
 #include "game/database/hero_data.h"
 #include "game/menu/gallery/gallery_current_hero.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
+namespace {
+
+// The additional character's line that a female player hears in its
+// female form.
+constexpr std::int32_t kAdditionalHero = 17;
+constexpr const char* kMaleOnlyCue = "ch_017_act_00180";
+constexpr const char* kFemaleCue = "ch_017_act_00190";
+
+bool isFemalePlayer() {
+  const GameTask* game = GameTask::getInstance();
+  return game && game->getGender() == 1;
+}
+
+}  // namespace
 
 MenuGallerySVTVoiceManager::~MenuGallerySVTVoiceManager() {
   stopVoice();
@@ -30,7 +46,9 @@ void MenuGallerySVTVoiceManager::buildList(std::int32_t heroKind) {
     if (!key || !std::strstr(key, tag)) continue;
     Line line;
     line.index = lineCount();
-    line.cue.assignCStr(row.cue.c_str());
+    const bool female = heroKind == kAdditionalHero && isFemalePlayer() && row.cue.c_str() &&
+                        ovn::crc32String(row.cue.c_str()) == ovn::crc32String(kMaleOnlyCue);
+    line.cue.assignCStr(female ? kFemaleCue : row.cue.c_str());
     if (texts && row.title.nameId != 0 && texts->hasText(row.title.nameId)) {
       texts->getString(row.title.nameId, line.title, false);
     }

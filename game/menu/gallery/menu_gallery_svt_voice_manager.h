@@ -5,6 +5,9 @@
 // plays. The gallery shows every line of the hero: all are unlocked and
 // none is new.
 //
+// For the additional character (17) and a female player the line of
+// "ch_017_act_00180" plays "ch_017_act_00190".
+//
 // The cue sheet is the first cue sheet of the current gallery hero's data;
 // a hero without one loads nothing, and the manager then counts as loaded
 // (there is nothing to wait for) but plays nothing.

@@ -1,0 +1,98 @@
+// The gallery in the game booted in this process over the sample tree:
+// with the record's gallery flag the main menu's gallery entry opens the
+// gallery top, its hero button the hero select, the chosen hero's status
+// page, and from there the voice page (the hero's voice lines from the
+// gallery database) and the action page; back leads from each to where it
+// came from, up to the main menu's top page. Nothing is reported.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/gallery_hero_select.h"
+#include "game/flow/menu_gallery_hero_pages.h"
+#include "game/flow/menu_gallery_top.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/title_task.h"
+#include "game/menu/gallery/d2a_gallery_hero_voice.h"
+#include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
+#include "game/save/user_slot_data.h"
+#include "game/ui/menu_input.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace gallery_pages_boot {
+namespace {
+
+namespace board = platform::input::board;
+
+constexpr std::uint8_t kDecideKey = 0x1C;
+constexpr std::uint8_t kDownKey = 0xD0;
+
+class GalleryPagesBoot : public SampleTreeTest {
+protected:
+  void TearDown() override {
+    board::releaseAllKeys();
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+  }
+  static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
+    board::setKey(key, true);
+    boot.runUntil([] { return false; }, 3);
+    board::setKey(key, false);
+    return boot.runUntil(done, 600);
+  }
+  static bool activeOn(std::int32_t pageId) {
+    const MenuTask* menu = MenuTask::getInstance();
+    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
+  }
+  static bool cursorAt(std::int32_t index) {
+    const MenuTask* menu = MenuTask::getInstance();
+    return menu && menu->currentCursor() == index;
+  }
+};
+
+TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosVoiceAndActionPagesAndBack) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  const std::int32_t hero = ovn::test::sample::kHeroes[0].chara;
+  ASSERT_TRUE(boot.enterMainMenu(3000, [hero](UserSlotData& record) {
+    record.setFlagAt(0, 1);
+    record.hero(hero).playable.unlock();
+  }));
+  // The other entries are locked: one step down is the gallery.
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(GalleryHeroSelect::kPageId); }));
+  auto* select = static_cast<GalleryHeroSelect*>(MenuTask::getInstance()->currentPage());
+  ASSERT_EQ(select->controller().cursorCharacter(), hero);
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+  EXPECT_EQ(MenuTask::getInstance()->galleryHero(), hero);
+
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(1); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroVoice::kPageId); }));
+  D2aGalleryHeroVoice* voice = D2aGalleryHeroVoice::getInstance();
+  ASSERT_NE(voice, nullptr);
+  ASSERT_TRUE(boot.runUntil([voice] { return voice->phase() == D2aGalleryHeroVoice::kPhaseInput; }, 600));
+  ASSERT_EQ(voice->voiceManager().lineCount(), 1);
+  EXPECT_EQ(std::string(voice->voiceManager().line(0)->cue.c_str()), ovn::test::sample::kHeroes[0].firstVoiceCue);
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_NE(back, 0);
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(2); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroAction::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(GalleryHeroSelect::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(1); }));
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace gallery_pages_boot
+}  // namespace vask::test
