@@ -5,7 +5,7 @@
 // another thread's id. Afterwards every thread's record keeps its counts
 // inside its arrays and every kept name is terminated.
 
-#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +23,10 @@ namespace {
 using ovn::fuzz::require;
 
 constexpr int kThreads = 4;
+// A yield hands the core to whatever else is runnable: on a busy machine
+// each one can cost a time slice of another process, so a stream yields at
+// most this many times and its later yields are plain steps.
+constexpr int kMaxYields = 16;
 
 class CountingCanvas final : public ovn::ProfilerCanvas {
 public:
@@ -49,6 +53,7 @@ struct Stream {
 void runStream(ovn::Profiler& profiler, const Stream& stream, const std::uint32_t* ids) {
   ovn::fuzz::ByteReader in(stream.bytes.data(), stream.bytes.size());
   int steps = 0;
+  int yields = 0;
   while (in.more() && steps++ < 3000) {
     const std::uint8_t op = in.byte();
     switch (op % 6) {
@@ -74,7 +79,7 @@ void runStream(ovn::Profiler& profiler, const Stream& stream, const std::uint32_
         profiler.endMark(ids[in.padded<std::uint8_t>() % (kThreads + 1)]);
         break;
       default:
-        std::this_thread::yield();
+        if (yields++ < kMaxYields) std::this_thread::yield();
         break;
     }
   }
@@ -91,6 +96,33 @@ OVN_FUZZ_UNTRACED void checkRecord(const ovn::ThreadProfile& record) {
   for (std::uint32_t i = 0; i < record.count_; ++i) require(record.marks_[i].name_[15] == '\0');
 }
 
+// The four stream threads live for the process (a thread made per input
+// costs more than the input): each input they meet the frame thread at
+// "start", run their streams while it stamps frames, and meet it again at
+// "end".
+struct Workers {
+  Workers() {
+    ids[kThreads] = ovn::thread::currentThreadId();
+    for (int t = 0; t < kThreads; ++t) {
+      std::thread([this, t] {
+        ids[t] = ovn::thread::currentThreadId();
+        for (;;) {
+          start.arrive_and_wait();
+          runStream(*profiler, streams[t], ids);
+          end.arrive_and_wait();
+        }
+      }).detach();
+    }
+  }
+  std::barrier<> start{kThreads + 1};
+  std::barrier<> end{kThreads + 1};
+  ovn::Profiler* profiler = nullptr;
+  Stream streams[kThreads];
+  // The streams' thread ids, then the frame thread's; set before the first
+  // "start".
+  std::uint32_t ids[kThreads + 1] = {};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // operations; the rest is dealt round the four streams a byte at a time.
   const std::uint8_t mode = in.padded<std::uint8_t>();
   const std::uint8_t frameOps = in.padded<std::uint8_t>();
-  Stream streams[kThreads];
-  for (int i = 0; in.more(); ++i) streams[i % kThreads].bytes.push_back(in.byte());
+  // Made once and never destroyed: its threads wait in it to the end.
+  static Workers* workers = new Workers();
+  for (Stream& stream : workers->streams) stream.bytes.clear();
+  for (int i = 0; in.more(); ++i) workers->streams[i % kThreads].bytes.push_back(in.byte());
 
   ovn::profilerSwitches.onDisplay = true;
   ovn::profilerSwitches.miniMode = (mode & 1) != 0;
@@ -110,28 +144,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint32_t i = 0; i < ovn::ProfilerSwitches::kProcessCount; ++i)
     ovn::profilerSwitches.process[i] = ((mode >> (3 + i % 5)) & 1) != 0;
 
-  std::uint32_t ids[kThreads + 1] = {};
-  ids[kThreads] = ovn::thread::currentThreadId();
-  std::atomic<int> started{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ids[t] = ovn::thread::currentThreadId();
-      started.fetch_add(1);
-      while (started.load() < kThreads) std::this_thread::yield();
-      runStream(profiler, streams[t], ids);
-    });
-  }
+  workers->profiler = &profiler;
+  workers->start.arrive_and_wait();
   CountingCanvas canvas;
   for (int frame = 0; frame < 1 + frameOps % 24; ++frame) {
     profiler.startFrame();
     profiler.drawOverlay(canvas);
   }
-  for (std::thread& thread : threads) thread.join();
+  workers->end.arrive_and_wait();
   profiler.drawOverlay(canvas);
 
   static ovn::ThreadProfile record;
-  for (std::uint32_t id : ids) {
+  for (std::uint32_t id : workers->ids) {
     if (profiler.copyThreadProfile(id, record)) checkRecord(record);
   }
   return 0;

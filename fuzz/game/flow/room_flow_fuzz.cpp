@@ -2,10 +2,11 @@
 // bytes are a list of packets, each a selector byte (its value modulo 5
 // picks "Room", "Member", "Team", "RoomCount" or "RoomForceStart"; its value
 // / 5 modulo 8 the sending member), a 16-bit length (little-endian) and
-// that many payload bytes, delivered through the event packet layer. Between packets the room
-// sequence runs frames (600 in all), this machine being the guest member 1
-// of a room of three hosted by member 0, or the host when the first byte is
-// odd; an online menu with its room page stands by.
+// that many payload bytes, delivered through the event packet layer.
+// Between packets the room sequence runs frames (600 in all, 90 past the
+// last packet), this machine being the guest member 1 of a room of three
+// hosted by member 0, or the host when the first byte is odd; an online
+// menu with its room page stands by.
 //
 // Whatever the bytes: the room state stays within 0 to 45, the values the
 // room reads from peers stay within their ranges, and no index leaves its
@@ -33,6 +34,7 @@ namespace {
 using ovn::fuzz::require;
 
 constexpr std::int32_t kFrames = 600;
+constexpr std::int32_t kSettleFrames = 90;
 constexpr std::uint16_t kTypes[5] = {6, 10, 11, 8, 9};
 
 struct World {
@@ -95,7 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.reset(size > 0 && (data[0] & 1) != 0);
   std::size_t at = 0;
   std::int32_t frames = 0;
-  while (frames < kFrames) {
+  // Past the last packet the room runs on a while (its dialogs and waits
+  // end), not to the full count.
+  std::int32_t last = kFrames;
+  while (frames < kFrames && frames < last) {
+    if (at + 3 > size && last == kFrames) last = frames + kSettleFrames;
     if (at + 3 <= size) {
       const std::uint8_t selector = data[at];
       std::size_t length = static_cast<std::size_t>(data[at + 1] | data[at + 2] << 8);

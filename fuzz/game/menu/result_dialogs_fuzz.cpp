@@ -4,9 +4,9 @@
 // extreme skill ids, owned levels past the maximum or below 0, hero kinds
 // outside the voice table), and each byte after that one frame: a time
 // step up to a tenth of a second and a decide press. The dialog is made
-// ready, prepared and opened, then runs 600 frames as the stage result
-// drives it. Its state stays among its own, its page and rows within their
-// lists, and no card outside the page is read.
+// ready, prepared and opened, then runs up to 600 frames as the stage
+// result drives it, until it closes. Its state stays among its own, its
+// page and rows within their lists, and no card outside the page is read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +111,8 @@ void runActive(ovn::fuzz::ByteReader& in) {
     require(dialog.entryCount() <= 10);
     require(dialog.page() >= 0 && (dialog.page() == 0 || static_cast<std::uint64_t>(dialog.page()) < dialog.entryCount()));
     dialog.draw();
+    // Closed, a dialog's frames only run its layouts' idle loops.
+    if (dialog.isClosed()) break;
   }
 }
 
@@ -145,6 +147,8 @@ void runInstall(ovn::fuzz::ByteReader& in) {
     require(dialog.consumedEntries() <= static_cast<std::int32_t>(dialog.entries().count()));
     dialog.draw();
     dialog.icons().draw();
+    // Closed, a dialog's frames only run its layouts' idle loops.
+    if (dialog.isClosed()) break;
   }
 }
 
@@ -169,6 +173,8 @@ void runSideMissions(ovn::fuzz::ByteReader& in) {
     require(dialog.state() >= 0 && dialog.state() <= 5);
     require(static_cast<std::uint64_t>(dialog.currentRow()) <= dialog.count() && dialog.count() <= 5);
     dialog.draw();
+    // Closed, a dialog's frames only run its layouts' idle loops.
+    if (dialog.isClosed()) break;
   }
 }
 

@@ -7,7 +7,9 @@
 // last one selected, one icon entry stands for each hero and model, and the
 // time texts end in the hour and minute.
 //
-// Time limit: a run holds at most 120 calls.
+// Time limit: a run holds at most 120 calls and 240 frames (eight seconds
+// of the list's animations: its opening, closing and icon loads end well
+// within them).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +33,7 @@ namespace {
 using ovn::fuzz::require;
 
 constexpr int kMaxCalls = 120;
+constexpr int kMaxFrames = 240;
 
 void settle() {
   ovn::Loader* loader = ovn::Loader::getInstance();
@@ -98,6 +101,7 @@ void run(ovn::fuzz::ByteReader& in) {
   vask::D2aSaveLoadList list;
   for (int i = 0; i < 1000 && !list.updateLoading(); ++i) settle();
   vask::SaveSlotSummary slots[vask::D2aSaveLoadList::kSlotCount];
+  int frames = 0;
   for (int n = 0; n < kMaxCalls && in.more(); ++n) {
     const std::uint8_t op = in.byte();
     switch (op % 8) {
@@ -137,7 +141,7 @@ void run(ovn::fuzz::ByteReader& in) {
         list.isClosed();
         break;
       default:
-        for (std::uint32_t f = 0; f < 1u + (op >> 4); ++f) {
+        for (std::uint32_t f = 0; f < 1u + (op >> 4) && frames < kMaxFrames; ++f, ++frames) {
           list.update(1.0f / 30.0f);
           list.draw();
           settle();

@@ -4,10 +4,10 @@
 // lists (their counts anything, past their arrays too) and the install
 // skills of both lists (any ids), then one byte a frame for at most 600
 // frames: bit 0 holds Enter (decide) down that frame, bit 1 starts the
-// result. The result is made through create over the sample result layouts
-// and a small result table, becomes ready and runs; its phase and ranks stay
-// in range, its copied counts within their lists, and a finished result
-// answers finished.
+// result; past the bytes Enter is held until the result ends. The result is
+// made through create over the sample result layouts and a small result
+// table, becomes ready and runs; its phase and ranks stay in range, its
+// copied counts within their lists, and a finished result answers finished.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(result->getOverallRank() >= -1 && result->getOverallRank() <= 3);
     require(result->view().viewState() >= 0 && result->view().viewState() <= 3);
     if (result->readyState() == 4) require(result->getOverallRank() >= 0);
+    // Past the bytes Enter stays held, and frames go on only while they can
+    // change something: to the end of a started result, else until it is
+    // ready (nothing starts it later).
+    if (!in.more() && (started ? result->phase() == vask::StageResult::kFinishedPhase : result->readyState() == 4)) break;
   }
   board::setKey(kEnter, false);
   require(!started || result->phase() != 0 || result->readyState() != 4);
