@@ -552,6 +552,40 @@ namespace {
 
 const bool kF16c = processorHasF16c();
 
+// AVX2 (and the system's saving of its registers), for the samplers below.
+bool processorHasAvx2() {
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  unsigned int low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6u) != 6u) return false;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & bit_AVX2) != 0;
+}
+
+const bool kAvx2 = processorHasAvx2();
+
+// halfTexelsByF16c four texels at a time, a 32-byte load's NaN test once:
+// pieces holding a NaN take it as it takes them.
+[[gnu::target("avx2,f16c")]] void halfTexelsByAvx2(const std::uint8_t* row, std::int32_t first, std::int32_t last,
+                                                    float (*out)[4]) {
+  std::int32_t i = first;
+  for (; i + 3 <= last; i += 4, out += 4) {
+    const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 8;
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i nan = _mm256_cmpgt_epi16(_mm256_and_si256(h, _mm256_set1_epi16(0x7FFF)), _mm256_set1_epi16(0x7C00));
+    if (_mm256_movemask_epi8(nan) != 0) {
+      halfTexelsByF16c(p, 0, 3, out);
+      continue;
+    }
+    _mm256_storeu_ps(out[0], _mm256_cvtph_ps(_mm256_castsi256_si128(h)));
+    _mm256_storeu_ps(out[2], _mm256_cvtph_ps(_mm256_extracti128_si256(h, 1)));
+  }
+  if (i <= last) halfTexelsByF16c(row + static_cast<std::uint64_t>(i) * 8, 0, last - i, out);
+}
+
 // The four channels of texels first .. last of a row, as fetch reads them.
 template <std::uint32_t Format>
 void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, float (*out)[4]) {
@@ -575,7 +609,9 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
       _mm_store_ps(out[0], _mm_setr_ps(kUnorm8.value[p[2]], kUnorm8.value[p[1]], kUnorm8.value[p[0]], 1.0f));
     }
   } else if constexpr (Format == kFormatR16G16B16A16Float) {
-    if (kF16c) {
+    if (kF16c && kAvx2) {
+      halfTexelsByAvx2(row, first, last, out);
+    } else if (kF16c) {
       halfTexelsByF16c(row, first, last, out);
     } else {
       halfTexels(row, first, last, out);
@@ -700,21 +736,6 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
     next[i] = static_cast<std::int32_t>(address(floors[i] + 1, n, kAddressWrap));
   }
 }
-
-// AVX2 (and the system's saving of its registers), for the samplers below.
-bool processorHasAvx2() {
-  unsigned int a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  unsigned int low = 0, high = 0;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  if ((low & 6u) != 6u) return false;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & bit_AVX2) != 0;
-}
-
-const bool kAvx2 = processorHasAvx2();
 
 // texelSteps four at a time (c has room for count + 3), with the same
 // operations lane by lane.
