@@ -10,6 +10,8 @@
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_string_util.h"
+#include "game/chara/kind/command_list.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/flow/network_member_slots.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/net/member_record.h"
@@ -596,6 +598,11 @@ void AiHeroOverlay::open(const ovn::SimpleVector<std::int32_t>& excluded) {
       r.heroKindId = playableCharaIdAt(i);
       r.owned = 1;
       for (std::uint32_t j = 0; j < used_.count(); ++j) r.locked = used_[j] == r.heroKindId ? 1 : r.locked;
+      // A hero the command list does not hold has no actions to fight with:
+      // it cannot be an AI member.
+      if (isHeroCharaId(r.heroKindId) && CommandList::getInstance() && !CommandList::contains(r.heroKindId)) {
+        r.locked = 1;
+      }
       records.push(r);
     }
     menu_->setRecords(records, playableCharaIdAt(0), false);

@@ -12,6 +12,8 @@
 
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "game/chara/kind/command_list.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/flow/network_room_pages.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -297,6 +299,43 @@ TEST_F(MemberToolsTest, AClientsAiOverlayFollowsTheHostsCursor) {
   EXPECT_FALSE(overlay.isRunning());
   for (int i = 0; i < 60 && !overlay.isFinished(); ++i) overlay.update(kFrame);
   EXPECT_TRUE(overlay.isFinished());
+}
+
+// A hero the command list lacks is not offered as an AI member: its item is
+// locked like a used one; the other heroes stay free.
+TEST_F(MemberToolsTest, TheAiOverlayLocksHeroesTheCommandListLacks) {
+  for (auto files : {ovn::test::heroSelectLayoutFiles(), ovn::test::aiHeroOverlayLayoutFiles()}) {
+    for (const ovn::test::MenuLayoutFile& file : files) addFile(file.name.c_str(), file.bytes);
+  }
+  for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
+  // The roster holds the first two playable heroes only.
+  CommandList::createInstance()->fill(2, [](std::int32_t index) { return playableCharaIdAt(index); });
+  AiHeroOverlay overlay;
+  bool loaded = false;
+  for (int pass = 0; pass < 600 && !loaded; ++pass) {
+    ovn::Loader::getInstance()->update();
+    loaded = overlay.load();
+  }
+  ASSERT_TRUE(loaded);
+  overlay.open(ovn::SimpleVector<std::int32_t>());
+  D2aHeroSelectList& list = overlay.menu()->list();
+  const auto lockedHero = [&list](std::int32_t hero) {
+    const std::int32_t index = list.indexOfHero(hero);
+    const D2aHeroSelectItem* item = index >= 0 ? list.heroItem(index) : nullptr;
+    return item && item->isLocked();
+  };
+  EXPECT_FALSE(lockedHero(playableCharaIdAt(0)));
+  EXPECT_FALSE(lockedHero(playableCharaIdAt(1)));
+  std::int32_t lacked = 0;
+  for (std::int32_t i = 2; i < playableCharaCount(); ++i) {
+    const std::int32_t hero = playableCharaIdAt(i);
+    if (!isHeroCharaId(hero)) continue;
+    ++lacked;
+    EXPECT_TRUE(lockedHero(hero)) << hero;
+  }
+  EXPECT_GT(lacked, 0);
+  overlay.close();
+  CommandList::destroyInstance();
 }
 
 // The AI choice's exclusions: none under rule 2, every member's hero under
