@@ -441,8 +441,8 @@ void CharaViewer::runState(float) {
     case kIdle:
       if (isGamePaused()) return;
       ui->hideLoading();
-      if (!enemyDetailFilled_) buildEnemyDetail();
-      if (!mobDetailFilled_) buildMobDetail();
+      if (!enemyDetailFilled_) ui->showEnemyDetail();
+      if (!mobDetailFilled_) ui->showMobDetail();
       runChords();
       return;
     case kPlayerHero:
@@ -476,6 +476,7 @@ void CharaViewer::runState(float) {
         enemies->startEngageTimers(player->getAreaId(), player->getAreaMask(), player, false);
       }
       state_ = direct ? kIdle : 4;
+      if (!direct) ui->showCharaDetail(-1);
       return;
     }
     case 4:
@@ -507,7 +508,7 @@ void CharaViewer::runState(float) {
       }
       if (!settled) return;
       state_ = kIdle;
-      buildEnemyDetail();
+      ui->showEnemyDetail();
       return;
     }
     case kEnemyHero: {
@@ -590,7 +591,7 @@ void CharaViewer::runState(float) {
       mobCount_ = mobListSize();
       currentMob_.release();
       state_ = kIdle;
-      buildMobDetail();
+      ui->showMobDetail();
       return;
     }
     case 13:
