@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/cpad.h"
 #include "engine/input/controller.h"
@@ -17,6 +19,7 @@
 #include "game/sound/sound_stream.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/menu/gallery/gallery_view_fixture.h"
+#include "game/stage/game_task.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
 
@@ -34,7 +37,10 @@ protected:
     loadTexts({{.key = "VOICE_A", .text = u"Hello"}, {.key = "VOICE_B", .text = u"Farewell"}});
     const std::vector<DbRecord> voices = {DbRecord(24).text(0, "GALLERY_ch07_01").text(8, "ch_007_a").text(16, "VOICE_A"),
                                           DbRecord(24).text(0, "GALLERY_ch02_01").text(8, "ch_002_a").text(16, "VOICE_A"),
-                                          DbRecord(24).text(0, "GALLERY_ch07_02").text(8, "ch_007_b").text(16, "VOICE_B")};
+                                          DbRecord(24).text(0, "GALLERY_ch07_02").text(8, "ch_007_b").text(16, "VOICE_B"),
+                                          DbRecord(24).text(0, "GALLERY_ch17_01").text(8, "ch_017_act_00180"),
+                                          DbRecord(24).text(0, "GALLERY_ch17_02").text(8, "ch_017_act_00170"),
+                                          DbRecord(24).text(0, "GALLERY_ch290_01").text(8, "ch_290_a")};
     addFile(Gallery::kPath,
             ovn::test::writeKeyedRecordFile(10, {ovn::test::dbRecordTable("DB_VoiceGalleryData", 24, {0, 8, 16}, voices)})
                 .bytes);
@@ -114,6 +120,31 @@ TEST_F(GalleryHeroVoiceTest, AHeroWithoutVoiceLinesShowsAnEmptyListAndDecideDoes
   EXPECT_EQ(view->phase(), D2aGalleryHeroVoice::kPhaseInput);
   // Without a cue sheet nothing plays either.
   EXPECT_FALSE(view->voiceManager().play(0));
+}
+
+TEST_F(GalleryHeroVoiceTest, TheListHoldsTheHerosRowsAndTheAdditionalHerosFemaleLineForAFemalePlayer) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  struct Case {
+    std::int32_t gender, hero;
+    std::vector<std::string> cues;
+  };
+  const Case cases[] = {
+      {1, 17, {"ch_017_act_00190", "ch_017_act_00170"}},
+      {0, 17, {"ch_017_act_00180", "ch_017_act_00170"}},
+      {1, 7, {"ch_007_a", "ch_007_b"}},
+      // Ids of three digits form their own tag.
+      {0, 290, {"ch_290_a"}},
+      {0, 29, {}},
+  };
+  for (const Case& c : cases) {
+    game->setGender(c.gender);
+    MenuGallerySVTVoiceManager manager;
+    manager.buildList(c.hero);
+    std::vector<std::string> cues;
+    for (std::int32_t i = 0; i < manager.lineCount(); ++i) cues.push_back(manager.line(i)->cue.c_str());
+    EXPECT_EQ(cues, c.cues) << c.hero << " " << c.gender;
+  }
 }
 
 }  // namespace
