@@ -20,6 +20,7 @@
 #include "engine/input/pad_buttons.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "platform/file/file.h"
@@ -165,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view->applyValues(page);
   view->close();
   view->setRowCount(8);
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

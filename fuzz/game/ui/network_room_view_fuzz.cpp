@@ -22,6 +22,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/ui/d2a_network_room.h"
@@ -126,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view->destroyNow();
   NetMatching::destroyInstance();
   session.reset();
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }

@@ -86,6 +86,10 @@ std::int32_t Event2DTutorial::pageCount() const {
 
 void Event2DTutorial::show(const TutorialEntry* entry, bool pauseWanted, std::int32_t displayMode) {
   entry_ = entry;
+  // The page is the new entry's first: one shown while the last one's
+  // pictures await their release kept the page of the one before, past the
+  // end of a shorter entry.
+  page_ = 0;
   pauseWanted_ = pauseWanted;
   displayMode_ = displayMode;
   if (event_services::helpBarExists()) event_services::saveHelpBarState();

@@ -18,6 +18,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "fuzz/game/message_bus.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/basecamp/pages/basecamp_active_skill_customize.h"
@@ -128,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::Controller::destroy();
   }
   vask::fuzz::drainMessages();
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }
