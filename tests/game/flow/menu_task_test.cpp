@@ -449,6 +449,13 @@ TEST_F(MainMenuTest, EventReplayQueuesTheListBetweenGalleryPages) {
   NextSequenceInfo none;
   sequence->selectNext(none);
   EXPECT_EQ(none.count(), 2);
+
+  // A name longer than the sequence holds is cut to 63 bytes, terminated.
+  const std::string longName(100, 'e');
+  sequence->setNextEventName(longName.c_str());
+  EXPECT_EQ(std::string(sequence->nextEventName()), longName.substr(0, MainMenuSequence::kEventNameSize - 1));
+  sequence->setNextEventName(nullptr);
+  EXPECT_STREQ(sequence->nextEventName(), "");
 }
 
 TEST_F(MainMenuTest, StoryWithoutProfileAsksForOne) {
