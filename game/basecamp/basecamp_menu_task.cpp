@@ -134,20 +134,25 @@ void BasecampMenuTask::updateMenu(float dt) {
   createdPages_.resize(kept);
 }
 
+// The hero pages show the partner when the room or briefing top opened
+// them, else the hero the room select chose.
+std::int32_t BasecampMenuTask::heroPagesHero() const {
+  if (returnTopKind_ == kTopMyroom || returnTopKind_ == kTopBriefing) {
+    const BasecampData* data = sceneData();
+    return data ? data->menuData.partner : MenuUserData::kDefaultPartner;
+  }
+  return getRoomSelectHero();
+}
+
 MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
   switch (pageId) {
     case MenuGalleryHeroStatus::kPageId: {
       const bool fromTop = returnTopKind_ == kTopMyroom || returnTopKind_ == kTopBriefing;
-      std::int32_t hero = getRoomSelectHero();
-      if (fromTop) {
-        const BasecampData* data = sceneData();
-        hero = data ? data->menuData.partner : MenuUserData::kDefaultPartner;
-      }
       return new ("MenuGalleryHeroStatus")
-          MenuGalleryHeroStatus(this, fromTop ? kPageHeroCustomizeTop : kPagePrivateRoom, hero);
+          MenuGalleryHeroStatus(this, fromTop ? kPageHeroCustomizeTop : kPagePrivateRoom, heroPagesHero());
     }
     case MenuGalleryHeroDetail::kPageId:
-      return new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this);
+      return new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this, heroPagesHero());
     case MenuGalleryHeroVoice::kPageId:
       return new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
     case MenuGalleryHeroAction::kPageId:

@@ -3,6 +3,8 @@
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/menu_user_data_cache.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
 
 namespace vask {
@@ -90,8 +92,74 @@ void MenuGalleryHeroStatus::stepWaitClose(float dt) {
 
 // ---- The detail page ----
 
-MenuGalleryHeroDetail::MenuGalleryHeroDetail(ovn::TaskBase* parent)
-    : MenuGalleryHeroPage(parent, "MenuGalleryHeroDetail::instance_", kPageId) {}
+MenuGalleryHeroDetail::MenuGalleryHeroDetail(ovn::TaskBase* parent, std::int32_t hero)
+    : MenuGalleryHeroPage(parent, "MenuGalleryHeroDetail::instance_", kPageId),
+      view_(new ("D2aGalleryHeroDetail") D2aGalleryHeroDetail(this)),
+      hero_(hero) {}
+
+MenuGalleryHeroDetail::~MenuGalleryHeroDetail() {
+  if (GalleryCurrentHero::instance() == &ownHero_) GalleryCurrentHero::install(nullptr);
+}
+
+void MenuGalleryHeroDetail::restoreCurrentHero() {
+  if (GalleryCurrentHero::instance() == &ownHero_) GalleryCurrentHero::install(previousHero_);
+  previousHero_ = nullptr;
+}
+
+void MenuGalleryHeroDetail::open() {
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) {
+    back->showBackground(kBackground, false, false);
+  }
+  MenuGalleryHeroPage::open();
+  shown_ = shownHero(hero_);
+  GalleryCurrentHero* installed = GalleryCurrentHero::instance();
+  if (installed != &ownHero_ && (!installed || installed->heroKind != shown_)) {
+    previousHero_ = installed;
+    ownHero_.heroKind = shown_;
+    ownHero_.menuCursor = installed ? installed->menuCursor : 0;
+    GalleryCurrentHero::install(&ownHero_);
+  }
+  if (!view_) return;
+  D2aCommonDetail::Record record;
+  record.hero = shown_;
+  if (const MenuUserData* heroes = heroList()) {
+    const MenuHeroRecord& hero = heroes->findHero(shown_);
+    record.experience = hero.experience;
+    record.sorties = hero.sortieCount;
+    record.bondLevel = hero.bondLevel;
+  }
+  view_->requestPhase(D2ABaseTask::kPhaseIn);
+  view_->setDetailData(shown_, record);
+}
+
+void MenuGalleryHeroDetail::startClose() {
+  MenuGalleryHeroPage::startClose();
+  // Left by another request than the view's own cancel: the view goes out.
+  if (view_ && (view_->phase() == D2ABaseTask::kPhaseIn || view_->phase() == D2ABaseTask::kPhaseLoop)) {
+    view_->requestPhase(D2ABaseTask::kPhaseOut);
+  }
+}
+
+void MenuGalleryHeroDetail::close() {
+  MenuGalleryHeroPage::close();
+  restoreCurrentHero();
+}
+
+void MenuGalleryHeroDetail::stepWaitClose(float dt) {
+  if (view_ && !view_->isClosed()) return;
+  nextPageId_ = kStatusPage;
+  MenuGalleryHeroPage::stepWaitClose(dt);
+}
+
+void MenuGalleryHeroDetail::handleInput() {
+  if (!view_ || view_->phase() != D2ABaseTask::kPhaseLoop || view_->isBackstoryShown()) return;
+  MenuGalleryHeroPage::handleInput();
+}
+
+void MenuGalleryHeroDetail::onCancel() {
+  nextPageId_ = getParentPage();
+  leftByCancel_ = true;
+}
 
 // ---- The voice page ----
 

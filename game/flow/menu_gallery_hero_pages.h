@@ -15,8 +15,12 @@
 // opens its page. Cancel leaves to the page it returns to (the hero select
 // in the main menu). The voice page drives the voice view, which lists the
 // hero's voice lines and plays them while the menu music is stopped; it
-// leaves once the view has closed. The detail and action pages open and
-// leave to the status page that opened them.
+// leaves once the view has closed. The detail page drives the profile
+// view of the shown hero (its record's experience, bond level and sorties
+// from the page's copy); while the view shows a backstory the view owns the
+// keys, and the page always leaves to the status page (15) once the view
+// has closed. The action page opens and leaves to the status page that
+// opened it.
 //
 // Threads: the task tree's thread.
 
@@ -24,9 +28,11 @@
 #include <memory>
 
 #include "game/flow/menu_gallery_page_base.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 
 namespace vask {
 
+class D2aGalleryHeroDetail;
 class D2aGalleryHeroVoice;
 class MenuUserData;
 
@@ -84,7 +90,38 @@ private:
 class MenuGalleryHeroDetail final : public MenuGalleryHeroPage {
 public:
   static constexpr std::int32_t kPageId = 16;
-  explicit MenuGalleryHeroDetail(ovn::TaskBase* parent);
+  static constexpr std::int32_t kStatusPage = 15;
+  static constexpr std::int32_t kBackground = 2;
+  // hero: the home base's current hero (-1: none).
+  explicit MenuGalleryHeroDetail(ovn::TaskBase* parent, std::int32_t hero = -1);
+  ~MenuGalleryHeroDetail() override;
+
+  void open() override;
+  void startClose() override;
+  void close() override;
+  void stepWaitClose(float dt) override;
+  // The cancel handling only while the view is in its input phase without
+  // a backstory shown.
+  void handleInput() override;
+
+  D2aGalleryHeroDetail* view() const { return view_; }
+  // The hero the open showed.
+  std::int32_t shownHeroId() const { return shown_; }
+
+protected:
+  // Back to the parent page without the cancel cue: the view plays it.
+  void onCancel() override;
+
+private:
+  void restoreCurrentHero();
+
+  D2aGalleryHeroDetail* view_ = nullptr;
+  std::int32_t hero_;
+  std::int32_t shown_ = -1;
+  // The view reads the installed current hero: while open the page
+  // installs its own when the installed one names another hero.
+  GalleryCurrentHero ownHero_;
+  GalleryCurrentHero* previousHero_ = nullptr;
 };
 
 class MenuGalleryHeroVoice final : public MenuGalleryHeroPage {

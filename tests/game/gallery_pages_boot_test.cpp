@@ -1,7 +1,8 @@
 // The gallery in the game booted in this process over the sample tree:
 // with the record's gallery flag the main menu's gallery entry opens the
 // gallery top, its hero button the hero select, the chosen hero's status
-// page, and from there the voice page (the hero's voice lines from the
+// page, and from there the detail page (the hero's profile and an entry's
+// backstory), the voice page (the hero's voice lines from the
 // gallery database) and the action page; back leads from each to where it
 // came from, up to the main menu's top page. Nothing is reported.
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
+#include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 #include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/menu_input.h"
@@ -55,7 +58,7 @@ protected:
   }
 };
 
-TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosVoiceAndActionPagesAndBack) {
+TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAndBack) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   const std::int32_t hero = ovn::test::sample::kHeroes[0].chara;
@@ -71,6 +74,22 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosVoiceAndActionPagesAndBack)
   ASSERT_EQ(select->controller().cursorCharacter(), hero);
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
   EXPECT_EQ(MenuTask::getInstance()->galleryHero(), hero);
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_NE(back, 0);
+
+  // The detail page: the hero's profile; the first cancel closes the
+  // backstory of its first entry, the second the page.
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroDetail::kPageId); }));
+  auto* detail = static_cast<MenuGalleryHeroDetail*>(MenuTask::getInstance()->currentPage());
+  D2aGalleryHeroDetail* profile = detail->view();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(boot.runUntil([profile] { return profile->phase() == D2aGalleryHeroDetail::kPhaseLoop; }, 600));
+  EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), hero);
+  EXPECT_NE(profile->detail(), nullptr);
+  ASSERT_TRUE(tap(boot, kDecideKey, [profile] { return profile->isBackstoryShown(); }));
+  ASSERT_TRUE(tap(boot, back, [profile] { return !profile->isBackstoryShown(); }));
+  EXPECT_TRUE(activeOn(MenuGalleryHeroDetail::kPageId));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
 
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(1); }));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroVoice::kPageId); }));
@@ -79,8 +98,6 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosVoiceAndActionPagesAndBack)
   ASSERT_TRUE(boot.runUntil([voice] { return voice->phase() == D2aGalleryHeroVoice::kPhaseInput; }, 600));
   ASSERT_EQ(voice->voiceManager().lineCount(), 1);
   EXPECT_EQ(std::string(voice->voiceManager().line(0)->cue.c_str()), ovn::test::sample::kHeroes[0].firstVoiceCue);
-  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
-  ASSERT_NE(back, 0);
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
 
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(2); }));

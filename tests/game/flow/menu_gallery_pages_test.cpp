@@ -16,6 +16,8 @@
 #include "game/flow/menu_main.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/d2a_common_menu_view.h"
+#include "game/menu/gallery/d2a_gallery_hero_detail.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -183,6 +185,43 @@ TEST_F(GalleryPagesTest, TheStatusPageButtonsLeadToTheHeroPages) {
   ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryHeroVoice::kPageId); }));
   press(ovn::PAD_MENU_CROSS);
   ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+}
+
+TEST_F(GalleryPagesTest, TheDetailPageLeavesTheBackstorysCancelToItsViewAndAlwaysReturnsToTheStatusPage) {
+  addLayouts();
+  mainMenu();
+  ASSERT_TRUE(runUntil([] { return activeOn(1); }));
+  MenuTask* menu = MenuTask::getInstance();
+  menu->findPage(1)->stop();
+  for (const std::int32_t chosen : {4, -1}) {
+    SCOPED_TRACE(chosen);
+    menu->setGalleryHero(chosen);
+    if (menu->currentPageId() != MenuGalleryHeroStatus::kPageId) menu->changePage(MenuGalleryHeroStatus::kPageId);
+    ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+    press(ovn::PAD_MENU_CIRCLE);
+    ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryHeroDetail::kPageId); }));
+    auto* page = static_cast<MenuGalleryHeroDetail*>(menu->currentPage());
+    D2aGalleryHeroDetail* view = page->view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(runUntil([view] { return view->phase() == D2ABaseTask::kPhaseLoop; }));
+    // No chosen hero: hero 1; the view reads the hero the page shows.
+    const std::int32_t shown = chosen >= 0 ? chosen : 1;
+    EXPECT_EQ(page->shownHeroId(), shown);
+    EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), shown);
+    EXPECT_EQ(page->getParentPage(), MenuGalleryHeroStatus::kPageId);
+    // The first entry's backstory: its cancel closes only the backstory.
+    press(ovn::PAD_MENU_CIRCLE);
+    ASSERT_TRUE(runUntil([view] { return view->isBackstoryShown(); }));
+    press(ovn::PAD_MENU_CROSS);
+    ASSERT_TRUE(runUntil([view] { return !view->isBackstoryShown(); }));
+    EXPECT_TRUE(activeOn(MenuGalleryHeroDetail::kPageId));
+    EXPECT_EQ(view->phase(), D2ABaseTask::kPhaseLoop);
+    // The second leaves once the view has closed; the menu's own record is
+    // back in place.
+    press(ovn::PAD_MENU_CROSS);
+    ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+    EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), menu->galleryHero());
+  }
 }
 
 }  // namespace
