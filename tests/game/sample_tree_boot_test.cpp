@@ -26,6 +26,7 @@
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
 #include "engine/text/text_tag_helper.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/kind/costume_manager.h"
@@ -537,6 +538,16 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
       ovn::SimpleStringWide out;
       texts->getString(ovn::crc32String(t.key), out, false);
       EXPECT_EQ(std::u16string(out.c_str(), out.length()), t.shown) << t.key;
+    }
+  }
+  // Every stage-select row's title, number and unlock hint has a text: a
+  // missing one reads "DUMMY TEXT" on the stage select, its pause page and
+  // its result.
+  for (const sample::Stage& stage : sample::kStages) {
+    for (const char* prefix : {"STAGE_NAME_", "STAGE_INFO_", "STAGE_HINT_"}) {
+      const std::string key = prefix + std::string(stage.id);
+      ovn::TextRecord record;
+      EXPECT_TRUE(texts->getTextRecord(record, ovn::crc32String(key.c_str()))) << key;
     }
   }
   EXPECT_TRUE(texts->containsNgWord(ovn::SimpleStringWide(u"a BadWord here")));

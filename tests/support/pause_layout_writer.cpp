@@ -29,7 +29,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   add("pause_g_top_00", kInLoopOut,
       {d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62}),
        anchor("n_attach_map", 1440, 330), text("m_stage_title_00", 670, 140, 40), text("m_difficulty_00", 670, 200),
-       text("m_lv_rec_00", 880, 200), text("m_number_rec_00", 960, 200), text("m_lv_rec_01", 1010, 200),
+       text("m_lv_rec_00", 830, 200), text("m_number_rec_00", 960, 200), text("m_lv_rec_01", 1010, 200),
        text("m_name_00", 670, 270, 32), text("m_lv_chara_00", 670, 316), text("m_number_chara_00", 740, 316),
        d2bWidgetColoured("t_icon_chara", {1010, 262, 80, 80}, {255, 200, 210, 230}), text("m_time_progress_00", 670, 380),
        text("m_number_time_minute_00", 900, 380), text("m_number_time_second_00", 960, 380),

@@ -623,8 +623,9 @@ inline constexpr TalkText kTalkTexts[] = {
 };
 inline constexpr const char* kTalkLines[] = {"BC_TALK_ch001_001", "BC_TALK_nr_001"};
 // The story stage select's texts: the locked title, the unlock caption,
-// the first two stages' and the meadow's titles, numbers and unlock hints
-// (their stage-select rows' keys) and the first two area names.
+// every story stage's title, number and unlock hint (their stage-select
+// rows' keys; the hints follow the sample unlock rules) and the first two
+// area names.
 inline constexpr StartupText kStageSelectTexts[] = {
     {"SYS_COMMON_unknown_3", u"???", u"???"},
     {"SYS_MENU_1-3-1_preview_mes_3", u"To open", u"To open"},
@@ -634,7 +635,12 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_INFO_st001", u"Chapter 1", u"Chapter 1"},
     {"STAGE_NAME_st201", u"The meadow", u"The meadow"},
     {"STAGE_INFO_st201", u"Chapter 2", u"Chapter 2"},
+    {"STAGE_NAME_st202", u"The harbour", u"The harbour"},
+    {"STAGE_INFO_st202", u"Chapter 3", u"Chapter 3"},
+    {"STAGE_HINT_st000", u"Open from the start", u"Open from the start"},
     {"STAGE_HINT_st001", u"Clear the outset", u"Clear the outset"},
+    {"STAGE_HINT_st201", u"Clear the outset", u"Clear the outset"},
+    {"STAGE_HINT_st202", u"Clear the meadow on Hard", u"Clear the meadow on Hard"},
     {"SYS_COMMON_map_name_1", u"First field", u"First field"},
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
     {"STAGE_NAME_ex101", u"The extra meadow", u"The extra meadow"},
@@ -782,6 +788,9 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_mission_status", u"Status", u"Status"},
     {"SYS_COMMON_index_lv", u"Lv", u"Lv"},
     {"SYS_COMMON_index_rec_lv", u"Rec. Lv", u"Rec. Lv"},
+    {"SYS_MENU_3-1_stage_rec_lv_left", u"(Rec. Lv", u"(Rec. Lv"},
+    {"SYS_MENU_3-1_stage_rec_lv_right", u")", u")"},
+    {kMeadowSummary, u"Defeat the soldiers", u"Defeat the soldiers"},
     {"SYS_COMMON_index_k_lv", u"Bond", u"Bond"},
     {"SYS_COMMON_index_defeatinfo", u"Defeated", u"Defeated"},
     {"SYS_COMMON_index_wininfo", u"To win", u"To win"},
