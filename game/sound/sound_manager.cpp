@@ -845,6 +845,15 @@ void SoundManager::resetStreams() {
   }
 }
 
+void SoundManager::stopAllStreams() {
+  if (SoundStream* stream = SoundStream::getInstance()) stream->clearRequests();
+  if (ovn::sound::SoundManager* sound = engine()) {
+    ovn::thread::ScopedLock hold(ovn::sound::soundMutex());
+    sound->streams().stopGroup(1, 0.0f, false);
+    sound->streams().stopGroup(0, 0.0f, false);
+  }
+}
+
 void SoundManager::pauseAll() {
   if (ovn::sound::SoundManager* sound = engine()) sound->pauseVoices(true, true);
 }

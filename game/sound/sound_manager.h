@@ -295,6 +295,10 @@ public:
   // A stage's end: the stream's requests, the resume times, the mix flags
   // and scene mode cleared, stream groups 1 and 0 stopped with 2 s fades.
   void resetStreams();
+  // The stream's request queue cleared and its named layer and sub-BGM
+  // slots released, then stream groups 1 and 0 stopped at once; the
+  // resume times, mix flags and scene mode stay as they are.
+  void stopAllStreams();
   void pauseAll();
   void resumeAll();
   void stopAll();

@@ -199,6 +199,31 @@ TEST_F(SoundStreamTest, SubBgmSlotsOverrideEachOtherAndResumeWhenReleased) {
   EXPECT_FLOAT_EQ(subBgm()->fadeTime, 0.25f);
 }
 
+// The viewers' silence: queue, layers and sub-BGM slots emptied, groups 1
+// and 0 stopped at once, everything else of the mix kept.
+TEST_F(SoundStreamTest, StopAllStreamsEmptiesTheQueueAndSlotsAndStopsGroupsOneAndZero) {
+  play("BGM_FIELD", 0, 1);
+  stream_->update(0.0f);
+  stream_->playSubBgm("SV0102_AMB", 2, 0.5f, 0.8f, 0.0f, false);
+  ASSERT_STREQ(bgm()->cueName, "BGM_FIELD");
+  play("BGM_BOSS", 10, 4);  // still queued
+  SoundManager* sound = SoundManager::getInstance();
+  ASSERT_NE(sound, nullptr);
+  sound->requestMixState(3, false);
+  sound->stopAllStreams();
+  EXPECT_STREQ(bgm()->streamName, "");
+  EXPECT_FLOAT_EQ(bgm()->fadeTime, 0.0f);
+  EXPECT_STREQ(subBgm()->streamName, "");
+  EXPECT_FALSE(stream_->isSubBgmPlaying("SV0102_AMB"));
+  EXPECT_STREQ(stream_->subBgmSlot(2)->name, "");
+  EXPECT_STREQ(stream_->layer(1)->name, "");
+  EXPECT_EQ(sound->mixStateFlags(), 1u << 3);
+  // The queued request went with the queue.
+  stream_->update(0.0f);
+  EXPECT_STREQ(bgm()->streamName, "");
+  EXPECT_STREQ(stream_->layer(4)->name, "");
+}
+
 TEST_F(SoundStreamTest, GroupWrappersPrepareStartPauseAndPlaceTheirStreams) {
   writeSheet("amb.acb", {{0, "AMB_A", 0, 0, 60000, {}}}, true);
   // Prepared with autoStart off, the stream waits in READY for its start.
