@@ -368,7 +368,7 @@ void ActorBase::postExecute(float dt) {
 void ActorBase::executePaused(float dt) {
   updatePaused(dt);
   components_.updatePaused(dt);
-  if ((flags_ & kActorInputBlocked) || (stopFlags_ & kStopControllers)) return;
+  if ((flags_ & kActorInputBlocked) || (stopFlags_ & kStopControllers) || areControllersHeld()) return;
   if (ControllerBase* controller = getController()) controller->pausedUpdate(dt);
 }
 
@@ -406,7 +406,7 @@ void ActorBase::update(float dt) {
   if (ControllerBase* controller = getController()) {
     if (flags_ & kActorInputBlocked) {
       controller->clearInput();
-    } else if (!(stopFlags_ & kStopControllers)) {
+    } else if (!(stopFlags_ & kStopControllers) && !areControllersHeld()) {
       controller->update(dt);
     }
   }

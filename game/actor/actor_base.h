@@ -597,6 +597,10 @@ public:
   // Makes the first other controller of kind current (deactivate the old,
   // activate the new); nothing when no other controller has the kind.
   virtual void changeController(std::int32_t kind);
+  // While true the controller is not run (its input stays as it was), as
+  // with the controller stop flags; kinds whose managers can hold every
+  // controller of theirs answer it.
+  virtual bool areControllersHeld() const { return false; }
   virtual bool reserved113() { return true; }
   // Leaves the current state and enters the state of id (see the .cpp);
   // true when the actor ends in a registered state or in state 0.

@@ -156,6 +156,8 @@ CharaViewer* CharaViewer::getInstance() { return instance; }
 
 CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 0) {
   setCharaViewerOpen(true);
+  // The stage's music and ambience would play under every view.
+  if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->stopAllStreams();
   mobs_.reserve(kMobReserve);
   mobCueSlots_.reserve(kMobReserve * 2);
   // The stage's own player gives way to the one the viewer places.
@@ -169,6 +171,7 @@ CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 
 }
 
 CharaViewer::~CharaViewer() {
+  if (vask::GameTask* game = vask::GameTask::getInstance()) game->resume();
   if (vask::CameraController* camera = vask::CameraController::getInstance()) camera->deactivateDefaultUnit();
   if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->releaseCharacterSheets();
   for (std::int32_t n = 0; n < mobListSize(); ++n) releaseMob(n);
@@ -387,6 +390,7 @@ void CharaViewer::execute(float dt) {
   const ViewUI* ui = ViewUI::getInstance();
   if (!active_ || !ui || ui->viewerMode() != ViewUI::kModeChara) return;
   runState(dt);
+  applyEnemySwitches();
   applyCameraMode();
   if (ActorBase* player = playerActor()) {
     const ImguiManager* bridge = ImguiManager::instance_;
@@ -411,6 +415,7 @@ void CharaViewer::runChords() {
       if (EnemyManager* enemies = EnemyManager::getInstance()) {
         enemies->dropEnemiesToHeight(heightPosition_);
         enemies->setAttackStop(true);
+        stopAttack_ = appliedStopAttack_ = 1;
       }
     } else if (keyboard->isDown(Keyboard::kHeld, 0xF38) && keyboard->isDown(Keyboard::kHeld, 0xF2C)) {
       state_ = kReset;
@@ -428,6 +433,7 @@ void CharaViewer::runChords() {
     if (EnemyManager* enemies = EnemyManager::getInstance()) {
       enemies->dropEnemiesToHeight(heightPosition_);
       enemies->setAttackStop(true);
+      stopAttack_ = appliedStopAttack_ = 1;
     }
   }
 }
@@ -690,15 +696,19 @@ void CharaViewer::resetAllUnits() {
   for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
     if (EnemyUnitBase* unit = enemies->getBattleUnit(i)) unit->setRespawnsLeft(0);
   }
-  // With no respawn left a unit whose members go is gone for good: the
-  // units are taken away last to first.
-  for (std::int32_t i = enemies->getBattleUnitCount() - 1; i >= 0; --i) {
-    EnemyUnitBase* unit = enemies->getBattleUnit(i);
-    if (!unit) continue;
-    enemies->dropUnitRequests(unit->getAreaId(), unit->getUnitId());
-    unit->despawnMembers();
-    enemies->removeBattleUnit(unit);
-  }
+  // With no respawn left every unit, engaged or not, goes for good.
+  enemies->refreshUnits(0, false);
+  enemies->refreshUnits(0, true);
+}
+
+void CharaViewer::applyEnemySwitches() {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies) return;
+  // Copied when a box changes, so the chords' stop attack is not undone.
+  if (stopAttack_ != appliedStopAttack_) enemies->setAttackStop(stopAttack_ != 0);
+  if (stopEnemyController_ != appliedStopController_) enemies->setControllerStop(stopEnemyController_ != 0);
+  appliedStopAttack_ = stopAttack_;
+  appliedStopController_ = stopEnemyController_;
 }
 
 void CharaViewer::runReset() {
@@ -847,7 +857,11 @@ bool CharaViewer::spawnEnemyHero(std::int32_t charaId, const math::Vector4& poin
   record.hasDress = costumeHash != 0;
   record.spawnNow = true;
   record.createFlags = 0x1000001;
-  enemies->registerHeroRecord(record);
+  const std::int32_t spawnIndex = enemies->registerHeroRecord(record);
+  // The spawn faces no turn at all (scale 1).
+  if (vask::EnemyAreaManager* areas = vask::EnemyAreaManager::getInstance()) {
+    areas->setSpawnTransform(spawnIndex, math::matrixIdentity());
+  }
 
   vask::ActorManager* actors = vask::ActorManager::getInstance();
   ActorBase* hero = actors ? actors->createHero(charaId, 1, 1, 0, static_cast<std::int32_t>(costumeHash), -1,
@@ -856,6 +870,9 @@ bool CharaViewer::spawnEnemyHero(std::int32_t charaId, const math::Vector4& poin
   if (!hero) return true;
   hero->setName(kEnemyHeroName);
   hero->warpTo(point);
+  if (const EnemyManager::HeroUnitRecord* placed = enemies->getHeroRecord(spawnIndex)) {
+    hero->setRotation(placed->rotation);
+  }
   if (boss) hero->addFlags2(vask::ActorMajor::kBoss);
   enemies->addHeroActor(hero);
   return true;

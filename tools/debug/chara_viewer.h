@@ -119,6 +119,10 @@ public:
   void setMobRow(std::int32_t row) { mobRow_ = row; }
   std::int32_t enemyNumber() const { return enemyNumber_; }
   void setEnemyNumber(std::int32_t n) { enemyNumber_ = n; }
+  // The "stop attack" and "stop enemy controller" boxes (the tool's bytes);
+  // the next frame copies a change into the enemy manager.
+  void setStopAttack(bool on) { stopAttack_ = on ? 1 : 0; }
+  void setStopEnemyController(bool on) { stopEnemyController_ = on ? 1 : 0; }
   std::int32_t respawnCount() const { return respawnCount_; }
   void setRespawnCount(std::int32_t n) { respawnCount_ = n; }
   bool supplyUnit() const { return supplyUnit_ != 0; }
@@ -224,6 +228,9 @@ private:
   void placePlayer(bool direct);
   void removeEveryEnemyHero();
   void resetAllUnits();
+  // The "stop attack" / "stop enemy controller" boxes into the enemy
+  // manager's switches of the same meaning.
+  void applyEnemySwitches();
   void fillCharacterData();
   void releaseHandles();
   // Releases a cue-sheet slot of a mob when set; -1 afterwards.
@@ -258,6 +265,8 @@ private:
   std::int32_t campColour_ = -1;
   std::uint8_t stopAttack_ = 0;
   std::uint8_t stopEnemyController_ = 0;
+  std::uint8_t appliedStopAttack_ = 0;
+  std::uint8_t appliedStopController_ = 0;
   std::int32_t playerMotion_ = 0;
   std::int32_t face_ = 0;
   std::int32_t enemyMotion_ = 0;

@@ -705,4 +705,9 @@ void Actor_EnemyBase::addEnemyFlags(std::int32_t word, std::uint32_t bits) {
   }
 }
 
+bool Actor_EnemyBase::areControllersHeld() const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return enemies && enemies->isControllerStop();
+}
+
 }  // namespace vask

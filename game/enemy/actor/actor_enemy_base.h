@@ -121,6 +121,8 @@ public:
   EnemyLifePhase getLifePhase() const { return lifePhase_; }
   EnemyLifePhase getPreviousLifePhase() const { return previousLifePhase_; }
   virtual bool isNotReacting() const { return lifePhase_ != kLifeReacting; }
+  // The enemy manager's controller stop holds every enemy's controller.
+  bool areControllersHeld() const override;
   CharaStatus* getStatus() override { return &status_; }
   const EnemyCharaStatus& getEnemyStatus() const { return status_; }
 

@@ -490,6 +490,15 @@ void EnemyAreaManager::addSubAreaDefinitions(const ovn::JsonElement* definitions
   }
 }
 
+bool EnemyAreaManager::setSpawnTransform(std::int32_t spawnIndex, const ovn::math::Matrix4& transform) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  EnemyManager::HeroUnitRecord* record = enemies ? enemies->getHeroRecord(spawnIndex) : nullptr;
+  if (!record) return false;
+  record->rotation = ovn::math::matrixToEulerAngles(transform);
+  record->rotation.w = 0.0f;
+  return true;
+}
+
 void EnemyAreaManager::addHeroSpawnPoint(std::int32_t areaId, std::int32_t index, const char* name,
                                          const ovn::math::Vector4& position, bool forHero) {
   HeroSpawnPoint point;

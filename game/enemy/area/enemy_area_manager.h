@@ -440,6 +440,11 @@ public:
   // Null outside the list.
   const HeroSpawnPoint* getHeroSpawnPoint(std::int32_t index) const;
   std::uint32_t heroSpawnPointCount() const { return heroSpawnPoints_.count(); }
+  // The enemy manager's hero spawn record spawnIndex faces as the
+  // transform's rotation rows turn (angles as matrixToEulerAngles gives
+  // them; its position and any scale are not taken). False, nothing
+  // changed, without the enemy manager or such a record.
+  bool setSpawnTransform(std::int32_t spawnIndex, const ovn::math::Matrix4& transform);
 
   // ---- Spawn requests of waiting battle units ----
   // The taken value of the unit's request of that order; else a new

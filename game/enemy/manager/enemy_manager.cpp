@@ -189,6 +189,16 @@ void EnemyManager::requestDatabases() {
   for (std::int32_t i = 0; i < kMinionFileCount; ++i) minionFiles_[i].load(kMinionFilePaths[i], 1);
 }
 
+bool EnemyManager::releaseParamData() {
+  if (!battleUnits_.empty()) return false;
+  minionParamTable_.bind(nullptr);
+  attackCommandTable_.bind(nullptr);
+  minionEqsTable_.bind(nullptr);
+  limitsTable_.bind(nullptr);
+  for (ovn::DbBinaryFile& file : minionFiles_) file.release(false);
+  return true;
+}
+
 bool EnemyManager::isDatabaseLoading() const {
   for (const ovn::DbBinaryFile& file : minionFiles_) {
     if (file.handle().isLoading()) return true;

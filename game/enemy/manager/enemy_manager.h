@@ -168,6 +168,13 @@ public:
   // Releases every holder in list order with the deleter held back (the
   // tasks go with their parent), then empties the list of units.
   void releaseAllBattleUnits();
+  // The units of that engage state (engaged: those the last engage choice
+  // took in, the ones around the player) start over: their waiting spawn
+  // requests are dropped and their members despawned. A unit left with
+  // respawnLimit respawns or fewer (never an endless one, -1) is removed
+  // as well; the others stay to spawn again. Last to first, so a removal
+  // leaves the units still to visit in place.
+  void refreshUnits(std::int32_t respawnLimit, bool engaged);
   // The deleter of every holder's block: while the manager exists and does
   // not release all units, the unit's members leave it and its task is
   // killed; otherwise nothing.
@@ -658,6 +665,10 @@ public:
   // the debug tools set it).
   void setAttackStop(bool on) { attackStop_ = on ? 1 : 0; }
   bool isAttackStop() const { return attackStop_ != 0; }
+  // The controller stop: while set, no enemy's controller runs (only the
+  // debug tools set it).
+  void setControllerStop(bool on) { controllerStop_ = on ? 1 : 0; }
+  bool isControllerStop() const { return controllerStop_ != 0; }
 
   // The enemies' motion-command sets, each requested once per name id
   // (the CRC-32 of the path, which is also the id the answers take). A
@@ -672,6 +683,11 @@ public:
   bool isMotionCommandSetLoading(std::uint32_t id) const;
   // Gives every pooled set's use back to the pool and forgets every set.
   void clearMotionCommandSets();
+  // The minion parameter files let go, their tables unbound first (they
+  // find no row after it; requestDatabases loads them again). Refused,
+  // false and nothing released, while a battle unit is listed: its members
+  // read their rows.
+  bool releaseParamData();
   // The minions' collision files (JSON), each requested once per name id
   // of its path. Loading is true while the file loads and for an id never
   // requested; find gives the entry's handle, null for an unknown id.
@@ -1229,6 +1245,7 @@ private:
   std::uint8_t kindSwitchPending_ = 0;
   float switchChance_ = 0.0f;
   std::uint8_t attackStop_ = 0;
+  std::uint8_t controllerStop_ = 0;
   message::MessageSubscription subscription_{kMessageCategories,
                                               [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;

@@ -96,6 +96,18 @@ void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
   deleteHolder(holder);
 }
 
+void EnemyManager::refreshUnits(std::int32_t respawnLimit, bool engaged) {
+  for (std::int32_t i = getBattleUnitCount() - 1; i >= 0; --i) {
+    if (i >= getBattleUnitCount()) continue;
+    EnemyUnitBase* unit = battleUnits_[static_cast<std::size_t>(i)];
+    if (!unit || ((unit->getStatusBits() & EnemyUnitBase::kStatusEngaged) != 0) != engaged) continue;
+    dropUnitRequests(unit->getAreaId(), unit->getUnitId());
+    unit->despawnMembers();
+    const std::int32_t left = unit->getRespawnsLeft();
+    if (left >= 0 && left <= respawnLimit) removeBattleUnit(unit);
+  }
+}
+
 void EnemyManager::releaseAllBattleUnits() {
   releasingUnits_ = 1;
   for (std::uint32_t i = 0; i < unitHolders_.count(); ++i) deleteHolder(unitHolders_[i]);

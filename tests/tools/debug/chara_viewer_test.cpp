@@ -6,7 +6,9 @@
 // bridge's mode 2 and the lock, the player lifted to 0.01, the mob list
 // and mob detail indices that name no entry, the keyboard chords (reset,
 // drop), removal by name, one enemy hero record per character, and the
-// player's removal.
+// player's removal; the enemy manager's unit refresh, parameter release and
+// controller stop, the spawn transform of an enemy hero, and the game task
+// resumed when the viewer goes.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -20,6 +22,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -483,6 +486,113 @@ TEST_F(CharaViewerTest, MobsJoinTheListAndANewRequestLeavesTheListedMobsAlone) {
   EXPECT_EQ(viewer_->mobCount(), 0);
   viewer_->buildMobDetail();
   EXPECT_FALSE(viewer_->mobDetailFilled());
+}
+
+}  // namespace chara_viewer_test
+}  // namespace ovn
+
+namespace ovn {
+namespace chara_viewer_test {
+
+// Units of the asked engage state start over; those left with at most the
+// limit's respawns go, endless ones (-1) and those with more stay.
+TEST_F(CharaViewerTest, RefreshUnitsTakesTheUnitsOfThatEngageStateAndRemovesOnlyThoseOutOfRespawns) {
+  struct Made {
+    bool engaged;
+    std::int32_t respawns;
+  };
+  const Made made[] = {{false, 0}, {false, 3}, {true, 0}, {true, -1}, {true, 1}};
+  std::vector<EnemyUnitBase*> units;
+  for (const Made& m : made) {
+    ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+    EnemyUnitBase* unit = lastUnit();
+    if (m.engaged) unit->addStatusBits(EnemyUnitBase::kStatusEngaged);
+    unit->setRespawnsLeft(m.respawns);
+    units.push_back(unit);
+  }
+  ASSERT_EQ(enemies_->getSpawnRequestCount(), 5);
+  enemies_->refreshUnits(0, false);
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 4);
+  EXPECT_EQ(enemies_->getBattleUnit(0), units[1]);
+  enemies_->refreshUnits(1, true);
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 2);
+  EXPECT_EQ(enemies_->getBattleUnit(0), units[1]);
+  EXPECT_EQ(enemies_->getBattleUnit(1), units[3]);
+  EXPECT_EQ(enemies_->getSpawnRequestCount(), 0);
+  EXPECT_EQ(units[1]->getRespawnsLeft(), 3);
+}
+
+// The minion tables go only with no unit left, and come back on request.
+TEST_F(CharaViewerTest, ParamDataIsReleasedOnlyWithoutUnitsAndLoadsAgainOnRequest) {
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  EXPECT_FALSE(enemies_->releaseParamData());
+  EXPECT_EQ(enemies_->getMinionParamTable().rowCount(), 3);
+  lastUnit()->setRespawnsLeft(0);
+  enemies_->refreshUnits(0, false);
+  ASSERT_EQ(enemies_->getBattleUnitCount(), 0);
+  EXPECT_TRUE(enemies_->releaseParamData());
+  EXPECT_EQ(enemies_->getMinionParamTable().rowCount(), 0);
+  EXPECT_FALSE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+  EXPECT_EQ(enemies_->getBattleUnitCount(), 0);
+  enemies_->requestDatabases();
+  for (int pass = 0; pass < 1000 && !enemies_->query(); ++pass) settle();
+  ASSERT_TRUE(enemies_->query());
+  EXPECT_EQ(enemies_->getMinionParamTable().rowCount(), 3);
+  EXPECT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));
+}
+
+// The boxes reach the manager when they change; a chord's stop attack
+// stays set over later frames.
+TEST_F(CharaViewerTest, TheStopBoxesSetTheManagersSwitchesAndTheControllerStopHoldsEveryEnemy) {
+  viewer_->setEnemyNumber(-1);
+  ASSERT_TRUE(viewer_->spawnEnemyUnit(501, 1, math::Vector4{0.0f, 0.0f, 18.0f, 1.0f}));  // a pool of enemies
+  vask::ActorManager* actors = vask::ActorManager::getInstance();
+  ASSERT_GT(actors->getActorCount(ActorBase::kCategoryEnemy), 0);
+  const ActorBase* enemy = actors->getActor(ActorBase::kCategoryEnemy, 0, true);
+  ASSERT_NE(dynamic_cast<const vask::Actor_EnemyBase*>(enemy), nullptr);
+  EXPECT_FALSE(enemy->areControllersHeld());
+
+  viewer_->setStopEnemyController(true);
+  frame();
+  EXPECT_TRUE(enemies_->isControllerStop());
+  EXPECT_TRUE(enemy->areControllersHeld());
+  EXPECT_FALSE(enemies_->isAttackStop());
+  viewer_->setStopEnemyController(false);
+  viewer_->setStopAttack(true);
+  frame();
+  EXPECT_FALSE(enemies_->isControllerStop());
+  EXPECT_FALSE(enemy->areControllersHeld());
+  EXPECT_TRUE(enemies_->isAttackStop());
+  viewer_->setStopAttack(false);
+  frame();
+  EXPECT_FALSE(enemies_->isAttackStop());
+  // Set elsewhere, the switch is left alone while the box does not change.
+  enemies_->setAttackStop(true);
+  frame();
+  EXPECT_TRUE(enemies_->isAttackStop());
+}
+
+TEST_F(CharaViewerTest, TheEnemyHerosSpawnTakesTheTransformsTurnAndUnknownSpawnsAreRefused) {
+  EXPECT_FALSE(areas_->setSpawnTransform(0, math::matrixIdentity()));  // no record yet
+  ASSERT_TRUE(viewer_->spawnEnemyHero(1, math::Vector4{0.0f, 1.0f, 18.0f, 1.0f}, 200, 0, false, 0, 0));
+  vask::EnemyManager::HeroUnitRecord* record = enemies_->getHeroRecord(0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FLOAT_EQ(record->rotation.y, 0.0f);
+  ASSERT_TRUE(areas_->setSpawnTransform(0, math::makeRotationFromAngles(math::Vector4{0.0f, 1.25f, 0.0f, 0.0f})));
+  EXPECT_NEAR(record->rotation.y, 1.25f, 1e-5f);
+  EXPECT_FLOAT_EQ(record->position.z, 18.0f);  // the place is the record's own
+  ASSERT_TRUE(areas_->setSpawnTransform(0, math::matrixIdentity()));
+  EXPECT_NEAR(record->rotation.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(record->rotation.y, 0.0f, 1e-6f);
+  EXPECT_NEAR(record->rotation.z, 0.0f, 1e-6f);
+  EXPECT_FALSE(areas_->setSpawnTransform(1, math::matrixIdentity()));
+  EXPECT_FALSE(areas_->setSpawnTransform(-1, math::matrixIdentity()));
+}
+
+TEST_F(CharaViewerTest, TheGameTaskRunsAgainOnceTheViewerGoes) {
+  game_->suspend();
+  viewer_->destroyNow();
+  EXPECT_FALSE(game_->isSuspended());
 }
 
 }  // namespace chara_viewer_test
