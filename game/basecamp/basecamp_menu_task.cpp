@@ -156,7 +156,7 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
     case MenuGalleryHeroVoice::kPageId:
       return new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
     case MenuGalleryHeroAction::kPageId:
-      return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_);
+      return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_, heroPagesHero());
     case BasecampHeroSelect::kPageId:
       return new ("BasecampHeroSelect") BasecampHeroSelect(this);
     case BasecampTeamSetting::kPageId:

@@ -93,7 +93,7 @@ public:
   BasecampRoomSelect* getRoomSelectPage() const;
   // The hero chosen on the room select; -1 without one.
   std::int32_t getRoomSelectHero() const;
-  // The hero the hero pages (status, detail) show.
+  // The hero the hero pages (status, detail, action) show.
   std::int32_t heroPagesHero() const;
   // Pages made on demand that have not yet become active.
   std::int32_t createdPageCount() const { return static_cast<std::int32_t>(createdPages_.count()); }

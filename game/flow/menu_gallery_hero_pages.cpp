@@ -3,6 +3,8 @@
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/menu_user_data_cache.h"
+#include "engine/app/message/message_send.h"
+#include "game/flow/gallery_viewer_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
@@ -193,7 +195,45 @@ void MenuGalleryHeroVoice::stepWaitClose(float dt) {
 
 // ---- The action page ----
 
-MenuGalleryHeroAction::MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom)
-    : MenuGalleryHeroPage(parent, "MenuGalleryHeroAction", kPageId), openedFrom_(openedFrom) {}
+namespace {
+constexpr std::int32_t kMenuCategory = 2;
+constexpr std::int32_t kMenuOpened = 20003;
+constexpr std::int32_t kMenuClosed = 20004;
+constexpr std::int32_t kSceneCategory = 4;
+constexpr std::int32_t kSceneBack = 40014;
+}  // namespace
+
+MenuGalleryHeroAction::MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom, std::int32_t hero)
+    : MenuGalleryHeroPage(parent, "MenuGalleryHeroAction", kPageId),
+      openedFrom_(openedFrom),
+      hero_(hero),
+      viewer_(GalleryViewerController::create(this, 0, true)) {}
+
+void MenuGalleryHeroAction::startOpen() {
+  MenuGalleryHeroPage::startOpen();
+  if (viewer_) viewer_->setBackgroundForMode(0);
+  message::sendMessageWithInt({kMenuCategory, kMenuOpened, 0}, 1, false, 1);
+  message::postMessageFloat({kViewCategory, kViewSwitch, 0}, 1, false, 0);
+}
+
+void MenuGalleryHeroAction::open() {
+  MenuGalleryHeroPage::open();
+  shown_ = shownHero(hero_);
+  const MenuUserData* heroes = heroList();
+  costume_ = heroes ? heroes->findHero(shown_).costume : 0;
+  if (viewer_) viewer_->spawnHero(shown_, costume_);
+  message::postMessageFloat({kViewCategory, kViewSwitch, 0}, 1, false, -1);
+}
+
+void MenuGalleryHeroAction::close() {
+  MenuGalleryHeroPage::close();
+  message::sendMessageWithInt({kMenuCategory, kMenuClosed, 0}, 1, false, 1);
+  message::sendMessageWithBool({kSceneCategory, kSceneBack, 0}, 1, false, false);
+  if (viewer_) {
+    viewer_->resetBackground();
+    viewer_->despawnHero();
+  }
+  message::postMessageFloat({kViewCategory, kViewSwitch, 0}, 1, false, 0);
+}
 
 }  // namespace vask

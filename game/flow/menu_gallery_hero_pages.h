@@ -19,8 +19,9 @@
 // view of the shown hero (its record's experience, bond level and sorties
 // from the page's copy); while the view shows a backstory the view owns the
 // keys, and the page always leaves to the status page (15) once the view
-// has closed. The action page opens and leaves to the status page that
-// opened it.
+// has closed. The action page shows the hero in its current costume in the
+// 3D viewer over the menus' 3D background and leaves to the status page
+// that opened it.
 //
 // Threads: the task tree's thread.
 
@@ -34,6 +35,7 @@ namespace vask {
 
 class D2aGalleryHeroDetail;
 class D2aGalleryHeroVoice;
+class GalleryViewerController;
 class MenuUserData;
 
 class MenuGalleryHeroPage : public MenuGalleryPageBase {
@@ -144,12 +146,31 @@ private:
 class MenuGalleryHeroAction final : public MenuGalleryHeroPage {
 public:
   static constexpr std::int32_t kPageId = 18;
-  // openedFrom: the page current when the action page was made.
-  MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom);
+  // The view switch the field's camera follows: 0 when the page starts to
+  // open and once it has closed, -1 while it is open.
+  static constexpr std::int32_t kViewCategory = 512;
+  static constexpr std::int32_t kViewSwitch = 180052;
+  // openedFrom: the page current when the action page was made; hero: the
+  // home base's current hero (-1: none).
+  MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom, std::int32_t hero = -1);
   std::int32_t getOpenedFrom() const { return openedFrom_; }
+
+  void startOpen() override;
+  void open() override;
+  void close() override;
+
+  GalleryViewerController* viewer() const { return viewer_; }
+  // The hero and costume the open showed (the costume from the hero's
+  // record in the page's copy, else 0).
+  std::int32_t shownHeroId() const { return shown_; }
+  std::int32_t currentCostume() const { return costume_; }
 
 private:
   std::int32_t openedFrom_;
+  std::int32_t hero_;
+  std::int32_t shown_ = -1;
+  std::int32_t costume_ = 0;
+  GalleryViewerController* viewer_ = nullptr;
 };
 
 }  // namespace vask

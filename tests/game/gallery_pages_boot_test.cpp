@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_system.h"
 #include "game/flow/gallery_hero_select.h"
+#include "game/flow/gallery_viewer_controller.h"
 #include "game/flow/menu_gallery_hero_pages.h"
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
@@ -100,9 +103,28 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   EXPECT_EQ(std::string(voice->voiceManager().line(0)->cue.c_str()), ovn::test::sample::kHeroes[0].firstVoiceCue);
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
 
+  // The action page: the hero in the viewer; the field's view switch goes
+  // 0 as it starts to open, -1 once open, 0 once closed.
+  std::vector<std::int32_t> switches;
+  message::MessageSystem* messages = message::MessageSystem::getInstance();
+  ASSERT_NE(messages, nullptr);
+  const std::int32_t listener =
+      messages->subscribe(MenuGalleryHeroAction::kViewCategory, [&switches](const message::messageData& m) {
+        if (m.code == MenuGalleryHeroAction::kViewSwitch && m.data.intsB.size() == 1) {
+          switches.push_back(m.data.intsB.at(0));
+        }
+      });
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(2); }));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroAction::kPageId); }));
+  auto* action = static_cast<MenuGalleryHeroAction*>(MenuTask::getInstance()->currentPage());
+  EXPECT_EQ(action->shownHeroId(), hero);
+  ASSERT_NE(action->viewer(), nullptr);
+  EXPECT_TRUE(boot.runUntil([action] { return action->viewer()->state() == GalleryViewerController::kStateRunning; }, 600));
+  EXPECT_EQ(switches, (std::vector<std::int32_t>{0, -1}));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
+  boot.runUntil([] { return false; }, 2);
+  messages->unsubscribe(listener);
+  EXPECT_EQ(switches, (std::vector<std::int32_t>{0, -1, 0}));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(GalleryHeroSelect::kPageId); }));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(1); }));
