@@ -86,18 +86,25 @@ Picture cropped(const Picture& picture, std::uint32_t x, std::uint32_t y, std::u
   return part;
 }
 
-// The box at the left edge above the battle's minimap (a 640 x 360 frame)
-// still plays its opening, whose phase follows the loads' timing: it is
-// made black, left out of a comparison.
-void blankHudOpeningBox(Picture& frame) {
-  for (std::uint32_t y = 204; y < 284; ++y) {
-    for (std::uint32_t x = 0; x < 120; ++x) {
+// Makes a box of a picture opaque black: parts whose look follows the
+// loads' timing are left out of a comparison that way.
+void blankBox(Picture& frame, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h) {
+  for (std::uint32_t y = y0; y < y0 + h && y < frame.height; ++y) {
+    for (std::uint32_t x = x0; x < x0 + w && x < frame.width; ++x) {
       std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
       pixel[0] = pixel[1] = pixel[2] = 0;
       pixel[3] = 0xFF;
     }
   }
 }
+
+// The box at the left edge above the battle's minimap (a 640 x 360 frame)
+// still plays its opening, whose phase follows the loads' timing.
+void blankHudOpeningBox(Picture& frame) { blankBox(frame, 0, 204, 120, 80); }
+
+// The help bar's line scrolls along the bottom edge (a 640 x 360 frame)
+// from when the bar came in, which follows the loads' timing.
+void blankHelpBarLine(Picture& frame) { blankBox(frame, 0, 343, 640, 17); }
 
 class CapturedFrames : public ::testing::Test {
 protected:
@@ -355,9 +362,10 @@ TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   ASSERT_TRUE(closed);
   startCapture();
   boot.runUntil([] { return false; }, 20);
-  const Picture frame = shownFrame();
+  Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
   EXPECT_GE(ovn::test::offBackgroundShare(frame), 0.02);
+  blankHelpBarLine(frame);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("stage_select_frame", frame));
 }
 
