@@ -10,6 +10,7 @@
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n> -P debug_capture.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 list(APPEND known_notices "^save %VASK_ROOT%/work/temp/FRAME0\\.tga$")
 
 get_filename_component(gameDir "${GAME}" DIRECTORY)
@@ -34,20 +35,8 @@ if(NOT err MATCHES "save %VASK_ROOT%/work/temp/FRAME0\\.tga")
   string(APPEND failed "no \"save %VASK_ROOT%/work/temp/FRAME0.tga\" notice\n")
 endif()
 
-string(REGEX REPLACE "\n$" "" printed "${out}")
-string(REPLACE "\n" ";" printed "${printed}")
-set(next 0)
-list(LENGTH expected wanted)
-foreach(line IN LISTS printed)
-  if(next LESS wanted)
-    list(GET expected ${next} want)
-    if(line STREQUAL want)
-      math(EXPR next "${next} + 1")
-    endif()
-  endif()
-endforeach()
-if(next LESS wanted)
-  list(GET expected ${next} want)
+first_unprinted_line("${out}" expected want)
+if(NOT want STREQUAL "")
   string(APPEND failed "the run never printed \"${want}\"\n")
 endif()
 

@@ -8,6 +8,7 @@
 #         [-DSEQUENCE=<debug scene>] -P play_replay.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 
 file(STRINGS "${LINES}" expected REGEX "^[^#]")
 if(DEFINED SEQUENCE)
@@ -33,21 +34,9 @@ foreach(run 1 2)
 endforeach()
 
 # The expected lines in their order, others between them.
-string(REGEX REPLACE "\n$" "" printed "${out1}")
-string(REPLACE "\n" ";" printed "${printed}")
-set(next 0)
-list(LENGTH expected wanted)
-foreach(line IN LISTS printed)
-  if(next LESS wanted)
-    list(GET expected ${next} want)
-    if(line STREQUAL want)
-      math(EXPR next "${next} + 1")
-    endif()
-  endif()
-endforeach()
-if(next LESS wanted)
-  list(GET expected ${next} want)
-  string(APPEND failed "the run never printed \"${want}\" (the ${next} lines before it came)\n")
+first_unprinted_line("${out1}" expected want)
+if(NOT want STREQUAL "")
+  string(APPEND failed "the run never printed \"${want}\" (the ${want_BEFORE} lines before it came)\n")
 endif()
 if(NOT out1 STREQUAL out2)
   string(APPEND failed "the two runs printed different lines; the second:\n${out2}\n")

@@ -19,6 +19,7 @@
 # the image and where the picture and its difference image went.
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 
 set(failed "")
 get_filename_component(replayName "${REPLAY}" NAME_WE)
@@ -71,21 +72,9 @@ foreach(run 1 2)
   endif()
   # The expected lines in their order, others between them.
   file(STRINGS "${LINES${run}}" expected REGEX "^[^#]")
-  string(REGEX REPLACE "\n$" "" printed "${out}")
-  string(REPLACE "\n" ";" printed "${printed}")
-  set(next 0)
-  list(LENGTH expected wanted)
-  foreach(line IN LISTS printed)
-    if(next LESS wanted)
-      list(GET expected ${next} want)
-      if(line STREQUAL want)
-        math(EXPR next "${next} + 1")
-      endif()
-    endif()
-  endforeach()
-  if(next LESS wanted)
-    list(GET expected ${next} want)
-    string(APPEND failed "run ${run} never printed \"${want}\" (the ${next} lines before it came)\n")
+  first_unprinted_line("${out}" expected want)
+  if(NOT want STREQUAL "")
+    string(APPEND failed "run ${run} never printed \"${want}\" (the ${want_BEFORE} lines before it came)\n")
   endif()
   # The frames drawn, each with its stored image.
   foreach(shot IN LISTS shots)

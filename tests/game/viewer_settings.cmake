@@ -9,6 +9,7 @@
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n> -DARGS=<options> -P viewer_settings.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 
 get_filename_component(gameDir "${GAME}" DIRECTORY)
 file(READ "${gameDir}/configuration.winpath" root)
@@ -26,7 +27,6 @@ foreach(row "ViewerMode\t0" "InputText\t" "DrawDebugGround\ttrue" "DrawDebugSky\
 endforeach()
 
 file(STRINGS "${LINES}" expected REGEX "^[^#]")
-list(LENGTH expected wanted)
 set(failed "")
 # Run 1 over a damaged file: a mode and numbers out of range, a key without
 # a value, a quote never closed.
@@ -42,19 +42,8 @@ foreach(run 1 2)
     string(APPEND failed "run ${run}: exit code ${code}\n")
   endif()
   unknown_errors("${err}" "run ${run}: " failed)
-  string(REGEX REPLACE "\n$" "" printed "${out}")
-  string(REPLACE "\n" ";" printed "${printed}")
-  set(next 0)
-  foreach(line IN LISTS printed)
-    if(next LESS wanted)
-      list(GET expected ${next} want)
-      if(line STREQUAL want)
-        math(EXPR next "${next} + 1")
-      endif()
-    endif()
-  endforeach()
-  if(next LESS wanted)
-    list(GET expected ${next} want)
+  first_unprinted_line("${out}" expected want)
+  if(NOT want STREQUAL "")
     string(APPEND failed "run ${run}: the run never printed \"${want}\"\n--- standard output:\n${out}\n")
   endif()
   if(NOT EXISTS "${settings}")
