@@ -9,8 +9,11 @@
 #include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_another_battle.h"
+#include "game/flow/menu_gallery_encycropedia.h"
+#include "game/flow/menu_gallery_event.h"
 #include "game/flow/menu_gallery_hero_pages.h"
 #include "game/flow/menu_gallery_page_base.h"
+#include "game/flow/menu_gallery_sound.h"
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
@@ -38,6 +41,8 @@ constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 bool isGalleryPage(std::int32_t pageId) {
   return pageId == MenuGalleryTop::kPageId || pageId == GalleryHeroSelect::kPageId ||
+         pageId == MenuGalleryEvent::kPageId || pageId == MenuGallerySound::kPageId ||
+         pageId == MenuGalleryEncycropedia::kPageId ||
          (pageId >= MenuGalleryHeroStatus::kPageId && pageId <= MenuGalleryHeroAction::kPageId);
 }
 
@@ -51,7 +56,9 @@ MenuTask* MenuTask::setTask(ovn::TaskBase* parent, std::int32_t startPage, std::
 MenuTask* MenuTask::getInstance() { return instance; }
 
 MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue)
-    : MenuTaskBase(parent, startPage), galleryEventValue_(galleryEventValue) {
+    : MenuTaskBase(parent, startPage),
+      galleryEventValue_(galleryEventValue),
+      replayReturnPending_(startPage == kEventGalleryPage) {
   if (startPage == kEventGalleryPage) {
     if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
       fades->startFade(MenuPageBase::kFadeChannel, false, kBlack, 0.0f, true);
@@ -148,6 +155,17 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   if (pageId == MenuAnotherBattle::kPageId) page = MenuAnotherBattle::createInstance(this);
   if (pageId == MenuGalleryTop::kPageId) page = MenuGalleryTop::create(this);
   if (pageId == GalleryHeroSelect::kPageId) page = GalleryHeroSelect::create(this);
+  if (pageId == MenuGalleryEvent::kPageId) {
+    // Made first when the menu comes back from a story replay: it opens on
+    // the replayed event.
+    const bool returning = replayReturnPending_;
+    replayReturnPending_ = false;
+    page = new ("MenuGalleryEvent") MenuGalleryEvent(this, returning, returning ? galleryEventValue_ : 0);
+  }
+  if (pageId == MenuGallerySound::kPageId) page = new ("MenuGallerySound") MenuGallerySound(this);
+  if (pageId == MenuGalleryEncycropedia::kPageId) {
+    page = new ("MenuGalleryEncycropedia") MenuGalleryEncycropedia(this);
+  }
   if (pageId == MenuGalleryHeroStatus::kPageId) {
     page = new ("MenuGalleryHeroStatus") MenuGalleryHeroStatus(this, GalleryHeroSelect::kPageId, -1);
   }

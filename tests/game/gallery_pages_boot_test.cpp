@@ -4,7 +4,9 @@
 // page, and from there the detail page (the hero's profile and an entry's
 // backstory), the voice page (the hero's voice lines from the
 // gallery database) and the action page; back leads from each to where it
-// came from, up to the main menu's top page. Nothing is reported.
+// came from, up to the main menu's top page. The top's event, sound and
+// encyclopedia buttons open their pages over the sample tree's gallery
+// rows: an unlocked track plays and stops. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,16 +15,22 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
 #include "game/flow/gallery_hero_select.h"
 #include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_gallery_encycropedia.h"
+#include "game/flow/menu_gallery_event.h"
 #include "game/flow/menu_gallery_hero_pages.h"
+#include "game/flow/menu_gallery_sound.h"
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
 #include "game/menu/gallery/gallery_current_hero.h"
+#include "game/menu/gallery/menu_gallery_sound_manager.h"
 #include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
+#include "game/sound/bgm.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
@@ -126,6 +134,57 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   messages->unsubscribe(listener);
   EXPECT_EQ(switches, (std::vector<std::int32_t>{0, -1, 0}));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(GalleryHeroSelect::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(1); }));
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndATrackPlaysAndStops) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) {
+    record.setFlagAt(0, 1);
+    record.eventFlag(ovn::crc32String(ovn::test::sample::kStoryEvents[0])).unlock();
+    record.musicFlag(ovn::crc32String("bgm_track_1")).unlock();
+    record.encyclopediaFlag(500).unlock();
+  }));
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_NE(back, 0);
+
+  // Events: the prologue unlocked, the heroes' bond events listed.
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(1); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryEvent::kPageId); }));
+  auto* events = static_cast<MenuGalleryEvent*>(MenuTask::getInstance()->currentPage());
+  ASSERT_EQ(events->storyItems().count(), 1u);
+  EXPECT_EQ(std::u16string(events->storyItems()[0].text.c_str()), u"Prologue");
+  EXPECT_TRUE(events->storyItems()[0].isEnabled);
+  EXPECT_FALSE(events->bondItems().count() == 0);
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
+
+  // Sounds: the first track plays as the BGM, deciding it again stops it.
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(2); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGallerySound::kPageId); }));
+  auto* sounds = static_cast<MenuGallerySound*>(MenuTask::getInstance()->currentPage());
+  ASSERT_EQ(sounds->items().count(), static_cast<std::uint32_t>(ovn::test::sample::kGalleryBgms));
+  EXPECT_EQ(std::u16string(sounds->items()[0].text.c_str()), u"First light");
+  ASSERT_TRUE(tap(boot, kDecideKey, [sounds] { return sounds->isPlaying(); }));
+  EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("bgm_track_1"));
+  // The key's release reaches the menu before the second press.
+  boot.runUntil([] { return false; }, 2);
+  ASSERT_TRUE(tap(boot, kDecideKey, [sounds] { return !sounds->isPlaying(); }));
+  EXPECT_EQ(sounds->manager()->playingTrack(), nullptr);
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
+
+  // The encyclopedia: the unlocked term under its name, the others locked.
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryEncycropedia::kPageId); }));
+  auto* terms = static_cast<MenuGalleryEncycropedia*>(MenuTask::getInstance()->currentPage());
+  ASSERT_EQ(terms->items().count(), static_cast<std::uint32_t>(ovn::test::sample::kGalleryItems));
+  EXPECT_EQ(std::u16string(terms->items()[0].text.c_str()), u"Soul swords");
+  EXPECT_EQ(std::u16string(terms->items()[1].text.c_str()), u"???");
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(1); }));
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

@@ -498,6 +498,18 @@ inline constexpr StartupText kStartupTexts[] = {
     {"ENCY_TEXT_1", u"Quiet grass over an old battlefield.", u"Quiet grass over an old battlefield."},
     {"ENCY_TERM_2", u"Magic bases", u"Magic bases"},
     {"ENCY_TEXT_2", u"Hold them and the field is yours.", u"Hold them and the field is yours."},
+    // The gallery's event, sound and encyclopedia pages: list titles, the
+    // story event's and the tracks' titles, the bond events' captions.
+    {"SYS_MENU_8-3_list_title_1", u"Story", u"Story"},
+    {"SYS_MENU_8-3_list_title_2", u"Bonds", u"Bonds"},
+    {"SYS_MENU_8-4_list_title", u"Music", u"Music"},
+    {"SYS_MENU_8-5_list_title", u"Encyclopedia", u"Encyclopedia"},
+    {"EVENT_TITLE_PROLOGUE", u"Prologue", u"Prologue"},
+    {"BGM_TITLE_1", u"First light", u"First light"},
+    {"BGM_TITLE_2", u"Harbor wind", u"Harbor wind"},
+    {"SYS_PN_kizuna_event_title_levelup", u"[chara_name]: bond [level]", u"[chara_name]: bond [level]"},
+    {"SYS_PN_kizuna_event_title_common", u"[chara_name]: talk [level]-[variation]",
+     u"[chara_name]: talk [level]-[variation]"},
     // The item messages' money notice, its number put in place of "[value]".
     {"SYS_MES_acquisition_item_qp", u"[value] QP", u"[value] QP"},
     // A friend's warning of low health, the situation chatter the stage

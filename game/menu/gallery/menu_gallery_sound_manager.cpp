@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/gallery.h"
 #include "game/sound/bgm.h"
@@ -72,6 +73,32 @@ void MenuGallerySoundManager::stop() {
 
 void MenuGallerySoundManager::clearNew(std::int32_t index) {
   if (Track* chosen = track(index)) chosen->isNew = 0;
+}
+
+namespace {
+std::int32_t cueId(const MenuGallerySoundManager::Track& track) {
+  return track.cue.empty() ? 0 : static_cast<std::int32_t>(ovn::crc32String(track.cue.c_str()));
+}
+}  // namespace
+
+void MenuGallerySoundManager::loadFlags(const Flags& flags) {
+  for (Track& t : tracks_) {
+    const std::int32_t id = cueId(t);
+    for (const MenuUserData::NamedGalleryEntry& entry : flags) {
+      if (entry.id != id) continue;
+      t.unlocked = entry.unlocked ? 1 : 0;
+      t.isNew = entry.isNew ? 1 : 0;
+    }
+  }
+}
+
+void MenuGallerySoundManager::storeFlags(Flags& flags) const {
+  for (const Track& t : tracks_) {
+    const std::int32_t id = cueId(t);
+    for (MenuUserData::NamedGalleryEntry& entry : flags) {
+      if (entry.id == id) entry.isNew = t.isNew != 0;
+    }
+  }
 }
 
 std::int32_t MenuGallerySoundManager::unlockedCount() const {

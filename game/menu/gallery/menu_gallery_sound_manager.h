@@ -7,6 +7,10 @@
 // clears its new mark and starts its cue as BGM; a track without a cue
 // plays nothing and leaves no track playing.
 //
+// The save's marks of a track are the copy's entry whose id is the name id
+// of the track's cue: loadFlags takes its unlocked and new bytes, storeFlags
+// gives back the new byte (the copy's store keeps only the step to seen).
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
+#include "game/basecamp/data/basecamp_data.h"
 
 namespace vask {
 
@@ -43,6 +48,9 @@ public:
   // The BGM stops when a track plays; no track plays afterwards.
   void stop();
   void clearNew(std::int32_t index);
+  using Flags = ovn::SimpleVector<MenuUserData::NamedGalleryEntry>;
+  void loadFlags(const Flags& flags);
+  void storeFlags(Flags& flags) const;
 
   std::int32_t trackCount() const { return static_cast<std::int32_t>(tracks_.count()); }
   // Null outside the list.
