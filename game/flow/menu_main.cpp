@@ -4,6 +4,7 @@
 #include "engine/core/name_id.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_gallery_page_base.h"
 #include "game/flow/menu_task.h"
 #include "game/sound/bgm.h"
 #include "game/stage/step_echo.h"
@@ -22,6 +23,8 @@ constexpr std::int32_t kTitlePage = 0;
 constexpr std::int32_t kMultiplayerPage = 4;
 constexpr std::int32_t kAnotherBattleEntry = 1;
 constexpr std::int32_t kGalleryEntry = 3;
+// The gallery's kinds, by the page of each (the gallery top page's buttons).
+constexpr std::int32_t kGalleryKinds[] = {8, 9, 10, 11, 13, 14};
 constexpr std::int32_t kSoundSelectMenu = 4;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kDialogYes = 1;
@@ -136,12 +139,19 @@ void MenuMain::open() {
 }
 
 // Entry 1 counts the new another-battle stages, entry 3 the new gallery
-// items (none until the gallery record exists); a disabled entry shows none.
+// items, the sum of what the gallery top page's six buttons count; a
+// disabled entry shows none.
 void MenuMain::showBadges() {
   const MainMenuSequence* sequence = MainMenuSequence::getInstance();
-  const std::int32_t newStages = sequence ? sequence->getMenuData().newAnotherBattleCount() : 0;
+  std::int32_t newStages = 0;
+  std::int32_t newItems = 0;
+  if (sequence) {
+    const MenuUserDataCache& data = sequence->getMenuData();
+    newStages = data.newAnotherBattleCount();
+    for (const std::int32_t kind : kGalleryKinds) newItems += galleryNewCount(data.gallery, kind);
+  }
   controller_.setBadge(kAnotherBattleEntry, isItemEnabled(kAnotherBattleEntry) ? newStages : MainMenu::kNoBadge);
-  controller_.setBadge(kGalleryEntry, isItemEnabled(kGalleryEntry) ? 0 : MainMenu::kNoBadge);
+  controller_.setBadge(kGalleryEntry, isItemEnabled(kGalleryEntry) ? newItems : MainMenu::kNoBadge);
 }
 
 void MenuMain::handleInput() {

@@ -601,6 +601,9 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_0-2-1_INFO", u"Choose the data to load.", u"Choose the data to load."},
     {"SYS_MENU_0-2-1_INFO_2", u"Choose the slot to save into.", u"Choose the slot to save into."},
     {"SYS_UNLOCK_004", u"A new stage is open", u"A new stage is open"},
+    {"SYS_UNLOCK_005", u"The gallery is open", u"The gallery is open"},
+    {"SYS_UNLOCK_006", u"Network play is open", u"Network play is open"},
+    {"SYS_UNLOCK_007", u"Another battle is open", u"Another battle is open"},
     // The saving indicator's word and dot, and the event unlock's notice.
     {"SYS_MENU_0-9_preview_mes_1", u"Saving", u"Saving"},
     {"SYS_COMMON_word_period_1", u".", u"."},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/support/database_cell_writer.h"
+#include "tests/support/sample_tree.h"
 
 namespace ovn::test {
 namespace {
@@ -46,6 +47,12 @@ UnlockRules sampleUnlockRules() {
   rules.stages.push_back({"st202", 0, "AND", "SYS_UNLOCK_001", {{"st201", "HARD"}, {"event_meadow_after", ""}}});
   rules.charas.push_back({"", 21, "", "SYS_UNLOCK_002", {{"st202", "V-HARD"}}});
   rules.extras.push_back({"FREE_CHARASELECT_OPEN", 0, "", "SYS_UNLOCK_003", {{"", ""}}});
+  // The prologue's clear opens the main menu's other modes and the extra
+  // battle the another-battle menu lists.
+  rules.stages.push_back({sample::kAnotherBattleStage, 0, "", "SYS_UNLOCK_004", {{"st000", ""}}});
+  rules.extras.push_back({"GALLERY_OPEN", 0, "", "SYS_UNLOCK_005", {{"st000", ""}}});
+  rules.extras.push_back({"MULTIPLAY_OPEN", 0, "", "SYS_UNLOCK_006", {{"st000", ""}}});
+  rules.extras.push_back({"ANOTHER_BATTLE_OPEN", 0, "", "SYS_UNLOCK_007", {{"st000", ""}}});
   return rules;
 }
 

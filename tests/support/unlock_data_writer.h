@@ -39,7 +39,9 @@ std::vector<std::uint8_t> writeUnlockDataFile(const UnlockRules& rules);
 // The sample tree's rules: stage "st201" after "st000" at any difficulty
 // (the first play's road leads to it), stage "st202" after "st201" on "HARD" and an
 // event ("AND"), character 21 after "st202" on "V-HARD", and
-// "FREE_CHARASELECT_OPEN" at the first check (an empty first condition).
+// "FREE_CHARASELECT_OPEN" at the first check (an empty first condition);
+// after "st000" also the extra battle (sample::kAnotherBattleStage) and the
+// main menu's "GALLERY_OPEN", "MULTIPLAY_OPEN" and "ANOTHER_BATTLE_OPEN".
 UnlockRules sampleUnlockRules();
 
 }  // namespace ovn::test
