@@ -730,14 +730,20 @@ TEST_F(MainMenuTest, TheNamesAreWrittenBackOnlyWhenTheCopyHeldTheStoredOnes) {
 
 // The top page's view: the buttons get their atlas cells, the cursor's
 // state 5 and the others' 3, a disabled one 10 that the cursor passes over;
-// the another-battle badge counts the new stages; a move while the key is
-// held makes the entry wait for the key's release before it enters.
+// the another-battle badge counts the new stages, the gallery's the new
+// entries of all its kinds; a move while the key is held makes the entry
+// wait for the key's release before it enters.
 TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) {
   record_.setFlagAt(5, 1);  // another battle
   record_.setFlagAt(0, 1);  // gallery
   MainMenuSequence* sequence = mainMenu();
   sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{1, 1, 0});
   sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{2, 2, 0});
+  MenuUserData& gallery = sequence->getMenuData().gallery;
+  gallery.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_a"), 1, true, true});
+  gallery.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_b"), 2, true, false});
+  gallery.dressUnlocks.push(MenuUserData::StateEntry{7, UnlockFlag{1}});
+  gallery.iskillUnlocks.push(MenuUserData::StateEntry{8, UnlockFlag{2}});
   runToTop();
   MenuMain* top = topPage();
   MainMenu* view = top->view();
@@ -749,6 +755,7 @@ TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) 
   EXPECT_FLOAT_EQ(view->picture(3).u1, 1.0f);
   EXPECT_EQ(view->badge(1), 1);
   EXPECT_EQ(view->badge(2), MainMenu::kNoBadge);
+  EXPECT_EQ(view->badge(3), 2);  // a new track and a new dress
   EXPECT_EQ(view->headerText(), MainMenu::kHeaderText);
   EXPECT_STREQ(view->masterPicture(), "ui_mainmenu_chara_story_ch301_00_00.dds");
 
