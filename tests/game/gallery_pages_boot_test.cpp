@@ -28,6 +28,7 @@
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
 #include "game/menu/gallery/gallery_current_hero.h"
+#include "game/menu/gallery/bond_event_player.h"
 #include "game/menu/gallery/menu_gallery_sound_manager.h"
 #include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
 #include "game/sound/bgm.h"
@@ -148,6 +149,7 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
     record.eventFlag(ovn::crc32String(ovn::test::sample::kStoryEvents[0])).unlock();
     record.musicFlag(ovn::crc32String("bgm_track_1")).unlock();
     record.encyclopediaFlag(500).unlock();
+    record.talkFlag(ovn::test::sample::kHeroes[0].chara, 0).unlock();
   }));
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryTop::kPageId); }));
@@ -161,7 +163,31 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
   ASSERT_EQ(events->storyItems().count(), 1u);
   EXPECT_EQ(std::u16string(events->storyItems()[0].text.c_str()), u"Prologue");
   EXPECT_TRUE(events->storyItems()[0].isEnabled);
-  EXPECT_FALSE(events->bondItems().count() == 0);
+  ASSERT_FALSE(events->bondItems().count() == 0);
+  EXPECT_TRUE(events->bondItems()[0].isEnabled);
+  // The first hero's bond talk plays over the menu; cancel waits for its
+  // end, which the decide key reaches line by line.
+  // The tab keys are the pad's shoulders.
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  for (bool down : {true, false}) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = down ? platform::input::kXInputRightShoulder : 0;
+    board::setGamepad(pad, gamepad);
+    boot.runUntil([] { return false; }, 3);
+  }
+  board::unplug(pad);
+  ASSERT_TRUE(boot.runUntil([events] { return !events->isStoryActive(); }, 60));
+  ASSERT_TRUE(tap(boot, kDecideKey, [events] { return events->player().state() == BondEventPlayer::kPlaying; }));
+  board::setKey(back, true);
+  boot.runUntil([] { return false; }, 3);
+  board::setKey(back, false);
+  boot.runUntil([] { return false; }, 2);
+  EXPECT_EQ(events->nextPageId(), -1);
+  for (int i = 0; i < 20 && events->eventState() != MenuGalleryEvent::kEventIdle; ++i) {
+    tap(boot, kDecideKey, [events] { return events->eventState() == MenuGalleryEvent::kEventIdle; });
+  }
+  ASSERT_EQ(events->eventState(), MenuGalleryEvent::kEventIdle);
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
 
   // Sounds: the first track plays as the BGM, deciding it again stops it.

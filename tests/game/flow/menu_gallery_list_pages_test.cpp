@@ -73,7 +73,7 @@ protected:
     FlowTest::TearDown();
   }
   // Three story events (the first with a name past 63 characters), bond
-  // events of heroes 1 and 5, three tracks (the second without a cue) and
+  // events of heroes 1 and 5 (hero 2 is listed but has none), three tracks (the second without a cue) and
   // four terms (of hero 1, of hero 5, of no character twice).
   void loadGallery() {
     addRecordFile(Gallery::kPath, {
@@ -81,7 +81,8 @@ protected:
                       {DbRecord(24).text(0, longEvent()).text(8, "EV_TITLE_A").text(16, "ch001"),
                        DbRecord(24).text(0, "ev_b").text(8, "EV_TITLE_B").text(16, "ch002"),
                        DbRecord(24).text(0, "ev_c").text(8, "EV_TITLE_C").text(16, "ch002")}),
-        dbRecordTable("DB_KizunaEventGalleryData", 8, {0}, {DbRecord(8).text(0, "ch001"), DbRecord(8).text(0, "ch005")}),
+        dbRecordTable("DB_KizunaEventGalleryData", 8, {0}, {DbRecord(8).text(0, "ch001"), DbRecord(8).text(0, "ch002"),
+                                                                 DbRecord(8).text(0, "ch005")}),
         dbRecordTable("DB_SoundGalleryData", 40, {0, 8, 16, 24, 32},
                       {DbRecord(40).text(0, "G").text(8, "BGM_A").text(16, "BGM_TITLE_A").text(24, "FALSE").text(32, "FALSE"),
                        DbRecord(40).text(0, "G").text(8, "").text(16, "BGM_TITLE_B").text(24, "FALSE").text(32, "FALSE"),
@@ -260,7 +261,7 @@ TEST_F(GalleryListPagesTest, TheEventPageListsWhatTheCopyHoldsAndIgnoresCancelUn
   EXPECT_EQ(text(page->storyItems()[0].text), u"Opening");
   EXPECT_EQ(text(page->storyItems()[1].text), u"???");
   EXPECT_FALSE(page->storyItems()[1].isEnabled);
-  // Hero 5 is absent: only hero 1's three bond events.
+  // Hero 5 is absent and hero 2 has no talks: only hero 1's three.
   ASSERT_EQ(page->bondItems().count(), 3u);
   EXPECT_EQ(text(page->bondItems()[0].text), u"Arlen bond 1");
   EXPECT_EQ(text(page->bondItems()[1].text), u"Arlen talk 1-1");
@@ -268,6 +269,13 @@ TEST_F(GalleryListPagesTest, TheEventPageListsWhatTheCopyHoldsAndIgnoresCancelUn
   EXPECT_EQ(text(page->bondItems()[2].text), u"???");
   EXPECT_FALSE(page->bondItems()[2].isEnabled);
   EXPECT_EQ(page->view().shownHero(), 1);
+  // A locked story entry is passed over but not chosen.
+  press(ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(page->storyList().getCurrentId(), 1);
+  EXPECT_EQ(page->view().shownHero(), -1);
+  press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_FALSE(page->isSelected());
+  press(ovn::PAD_KEY_UP);
 
   // The bond list; its level event chosen: cancel is ignored until the
   // event has ended and the lists are back.
@@ -279,19 +287,33 @@ TEST_F(GalleryListPagesTest, TheEventPageListsWhatTheCopyHoldsAndIgnoresCancelUn
   press(ovn::PAD_MENU_CROSS);
   EXPECT_EQ(page->nextPageId(), -1);
   ASSERT_TRUE(runUntil([page] { return page->eventState() == MenuGalleryEvent::kEventBondPlaying; }));
-  press(ovn::PAD_MENU_CROSS);
-  EXPECT_EQ(page->nextPageId(), -1);
-  deliver();
+  // The menu's talk sequencer takes the event (the messages delivered
+  // each frame, as the scene's controller does).
+  ASSERT_TRUE(runUntil([this, page] {
+    deliver();
+    return page->player().state() == BondEventPlayer::kPlaying;
+  }));
   bool posted = false;
   for (const message::messageData& m : talks) posted = posted || m.code == Event2DManager::kCodeTalk;
   EXPECT_TRUE(posted);
+  press(ovn::PAD_MENU_CROSS);
+  EXPECT_EQ(page->nextPageId(), -1);
   // The talk skipped to its end.
   message::sendMessageData({Event2DManager::kMessageCategory, Event2DManager::kCodeSkip, 0}, 1, false);
-  ASSERT_TRUE(runUntil([page] { return page->eventState() == MenuGalleryEvent::kEventIdle; }, 900));
+  ASSERT_TRUE(runUntil([this, page] {
+    deliver();
+    return page->eventState() == MenuGalleryEvent::kEventIdle;
+  }, 900));
+  EXPECT_FALSE(Event2DManager::isTalking());
   EXPECT_FALSE(page->isSelected());
+  // Leaving from the bond list plays nothing more.
   press(ovn::PAD_MENU_CROSS);
   EXPECT_EQ(page->nextPageId(), MenuGalleryEvent::kParentPage);
   ASSERT_TRUE(runUntil([] { return activeOn(5); }));
+  deliver();
+  std::int32_t posts = 0;
+  for (const message::messageData& m : talks) posts += m.code == Event2DManager::kCodeTalk ? 1 : 0;
+  EXPECT_EQ(posts, 1);
   // The chosen event was seen; the story entry at the cursor too.
   EXPECT_EQ(copy().findHero(1).talkUnlocked[0].value, 2);
   EXPECT_FALSE(copy().galleryA[0].isNew);
