@@ -86,8 +86,13 @@ TEST(DebugTaskTest, DumpSwitchesTurnThemselvesOffAndTheFolderGoesWithTheTask) {
   ASSERT_NE(memory, nullptr);
   auto* dumpGlobal = static_cast<Mindowsbool*>(test::childNamed(memory, "DumpGlobal"));
   ASSERT_NE(dumpGlobal, nullptr);
-  dumpGlobal->setFromText("TRUE");
+  // The switch is read as a number: "1" turns it on, the dump runs and turns
+  // it off again, through the item's own value pointer (still bound after).
+  dumpGlobal->setFromText("1");
   EXPECT_FALSE(task->dumpGlobal);
+  task->dumpGlobal = true;
+  EXPECT_TRUE(dumpGlobal->getValue());
+  task->dumpGlobal = false;
   task->destroyNow();
   EXPECT_EQ(test::folderNamed(Mindows::getInstance()->getRootFolder(), "Debug"), nullptr);
   Mindows::destroyInstance();

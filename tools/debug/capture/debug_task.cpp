@@ -20,9 +20,10 @@ DebugTask* instance = nullptr;
 constexpr std::uint32_t kModelFlags = 4;
 constexpr std::int32_t kLineCount = 21;
 
+// The debug menu calls back with the address of its item's value pointer.
 template <class Dump>
 void oneShot(void* valueAddress, Dump dump) {
-  bool* value = static_cast<bool*>(valueAddress);
+  bool* value = valueAddress ? *static_cast<bool* const*>(valueAddress) : nullptr;
   if (!value || !*value) return;
   dump();
   *value = false;
