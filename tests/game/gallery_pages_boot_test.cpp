@@ -6,7 +6,9 @@
 // gallery database) and the action page; back leads from each to where it
 // came from, up to the main menu's top page. The top's event, sound and
 // encyclopedia buttons open their pages over the sample tree's gallery
-// rows: an unlocked track plays and stops. Nothing is reported.
+// rows: an unlocked track plays and stops, a bond talk plays over the
+// menu, and a story event chosen is replayed, the menu coming back on the
+// event page. Nothing is reported.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -213,6 +215,38 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
   EXPECT_EQ(std::u16string(terms->items()[1].text.c_str()), u"???");
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(1); }));
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(GalleryPagesBoot, AStoryEventChosenInTheGalleryIsReplayedAndTheMenuComesBackOnIt) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) {
+    record.setFlagAt(0, 1);
+    record.eventFlag(ovn::crc32String(ovn::test::sample::kStoryEvents[0])).unlock();
+  }));
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(1); }));
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryEvent::kPageId); }));
+  boot.runUntil([] { return false; }, 2);
+  // The prologue chosen: the menu ends for its replay.
+  ASSERT_TRUE(tap(boot, kDecideKey, [] { return MenuTask::getInstance() == nullptr; }));
+  // Its scenes play (their lines answered from the keyboard) and the menu
+  // is made again on the event page, the cursor on the prologue.
+  boot.setAnswerEventScenes(true);
+  boot.runUntil([] { return activeOn(MenuGalleryEvent::kPageId); }, 9000);
+  // The keys are the test's again (the answering sets Enter and Escape).
+  boot.setAnswerEventScenes(false);
+  boot.runUntil([] { return false; }, 30);
+  ASSERT_TRUE(activeOn(MenuGalleryEvent::kPageId));
+  auto* events = static_cast<MenuGalleryEvent*>(MenuTask::getInstance()->currentPage());
+  EXPECT_TRUE(events->isReturning());
+  EXPECT_FALSE(events->isSelected());
+  EXPECT_EQ(events->storyList().getCurrentId(), 0);
+  const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
+  ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
