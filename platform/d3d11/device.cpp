@@ -356,12 +356,12 @@ void ResourceCore::adopt(SharedBytes* block) {
 void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
   clear_ = pattern;
   clearPending_ = true;
-  ++version_;
+  patternVersion_ = ++version_;
 }
 
 void ResourceCore::copyFrom(ResourceCore& source) {
-  if (source.clearPending_) {
-    clearWhole(source.clear_);
+  if (const codec::TexelPattern* held = source.heldPattern()) {
+    clearWhole(*held);
     return;
   }
   // Every byte is replaced: neither a clear waiting here nor bytes shared

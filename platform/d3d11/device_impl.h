@@ -257,11 +257,18 @@ public:
   // clear); written when the bytes are next read.
   void clearWhole(const codec::TexelPattern& pattern);
   // The contents of a resource of the same shape and texel size (a whole
-  // copy); a clear the source still waits for is passed on unwritten.
+  // copy); a clear the source waits for or still holds is passed on
+  // unwritten.
   void copyFrom(ResourceCore& source);
   // The pattern every texel of every subresource holds while a whole clear
   // waits to be written, else null.
   const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }
+  // The pattern every texel of every subresource holds since a whole clear
+  // (waiting or written since: a read keeps it, any writer ends it), else
+  // null.
+  const codec::TexelPattern* heldPattern() const {
+    return clearPending_ || patternVersion_ == version_ ? &clear_ : nullptr;
+  }
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
   std::uint64_t contentHash();
@@ -279,6 +286,7 @@ private:
   std::uint64_t version_ = 1;
   bool clearPending_ = false;
   codec::TexelPattern clear_;
+  std::uint64_t patternVersion_ = 0;  // the version clear_ describes (0: none)
   std::uint64_t hashVersion_ = 0;
   std::uint64_t hash_ = 0;
 };

@@ -777,7 +777,7 @@ bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* cons
   const ColorTarget& t = job.targets[0];
   if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || !coversWholeTarget(job, targetCores, 0)) return false;
   ResourceCore& target = *targetCores[0];
-  const codec::TexelPattern* held = target.pendingClear();
+  const codec::TexelPattern* held = target.heldPattern();
   const bool replaces = !t.blend.blendEnable && (t.blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll;
   if (!replaces && !wholePattern(held, t.texelBytes)) return false;
   UniformSources textures;
@@ -1042,7 +1042,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       }
       TextureSlot& t = job.textures[slot];
       // The bytes are read once the draw knows it needs them.
-      sourcePatterns[slot] = core->pendingClear();
+      sourcePatterns[slot] = core->heldPattern();
       t.core = core;
       t.format = view->range.format;
       t.block = isBlockCompressed(t.format);

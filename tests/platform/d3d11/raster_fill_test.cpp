@@ -170,5 +170,43 @@ TEST_F(RasterFillTest, FilledTargetsFeedTheNextPassAndTakePartialDrawsOver) {
   }
 }
 
+// A cleared source that a shaded draw has read (its clear written into its
+// bytes) still holds its one colour: the next whole draw over it is a fill,
+// until something writes the source.
+TEST_F(RasterFillTest, ASourceReadByShadedDrawsFillsUntilItIsWritten) {
+  const std::uint8_t texel[4] = {51, 102, 204, 153};
+  const float colour[4] = {0.9f, 0.7f, 0.5f, 0.6f};
+  ShaderResourceView* srv = source(texel, true);
+  std::uint64_t fills = rasterStats(device_).fills;
+  bindTarget(kSize, kSize, kFormatR8G8B8A8Unorm);
+  Viewport vp;
+  vp.width = kSize / 2.0f;
+  vp.height = kSize;
+  context_->rsSetViewports(1, &vp);
+  bindSource(srv, kAddressClamp);
+  drawVertices(quad(0, 0, kSize, kSize, colour), kTopologyTriangleList, texturePs_);
+  EXPECT_EQ(rasterStats(device_).fills, fills);
+  bindTarget(kSize, kSize, kFormatR8G8B8A8Unorm);
+  bindSource(srv, kAddressClamp);
+  drawVertices(quad(0, 0, kSize, kSize, colour), kTopologyTriangleList, texturePs_);
+  EXPECT_EQ(rasterStats(device_).fills, ++fills);
+  const std::vector<std::uint8_t> filled = pixels();
+  // One texel changed: shaded, and the changed texel shows.
+  Resource* resource = nullptr;
+  srv->getResource(&resource);
+  ASSERT_NE(resource, nullptr);
+  const Box box{0, 0, 0, 1, 1, 1};
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  context_->updateSubresource(resource, 0, &box, white, 4, 0);
+  resource->release();
+  bindTarget(kSize, kSize, kFormatR8G8B8A8Unorm);
+  bindSource(srv, kAddressClamp);
+  drawVertices(quad(0, 0, kSize, kSize, colour), kTopologyTriangleList, texturePs_);
+  EXPECT_EQ(rasterStats(device_).fills, fills);
+  const std::vector<std::uint8_t> shaded = pixels();
+  EXPECT_NE(shaded[0], filled[0]);
+  EXPECT_EQ(shaded[(kSize * kSize - 1) * 4], filled[(kSize * kSize - 1) * 4]);
+}
+
 }  // namespace
 }  // namespace d3d11_test
