@@ -87,6 +87,9 @@ inline __m128 halfTexel(const std::uint8_t* p) {
 // Whether the processor has F16C (and the system saves the AVX registers
 // it needs): read once, at start-up.
 bool processorHasF16c();
+// Whether the processor has AVX2 (and the system saves its registers): read
+// once, at start-up.
+bool processorHasAvx2();
 
 // A texture of the pixel stage with its sampler, as the kernels read it.
 struct TextureSlot {

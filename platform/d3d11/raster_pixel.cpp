@@ -30,6 +30,9 @@ namespace {
 
 constexpr std::uint32_t kMaxSampleCalls = 64;
 
+// Whether the span steps take their AVX2 forms (read once, at start-up).
+const bool kAvx2 = processorHasAvx2();
+
 using F4 = KernelFloat4;
 
 // ---- Vectors ----
@@ -413,6 +416,148 @@ void writeReplacedHalf4Span(const DrawJob&, std::uint8_t* p, const F4* src, std:
   for (; i < count; ++i, p += 2) storeHalf1(p, src[i].x);
 }
 
+// 8-bit targets without blending over a row, four pixels a store: toUnorm8's
+// steps on each.
+template <TexelKind K>
+void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
+  const auto codes = [](__m128 v) {
+    if (K == TexelKind::Bgra8) v = swapRedBlue(v);
+    __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
+    const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+    return _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
+  };
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4, p += 16) {
+    const __m128i low = _mm_packs_epi32(codes(load4(src[i])), codes(load4(src[i + 1])));
+    const __m128i high = _mm_packs_epi32(codes(load4(src[i + 2])), codes(load4(src[i + 3])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i, p += 4) toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(load4(src[i])) : load4(src[i]));
+}
+
+// Each pixel's alpha in its four lanes, and red and blue exchanged, on two
+// pixels (each 128-bit half one pixel's channels).
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 splat3Pair(__m256 v) {
+  return _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+}
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 swapRedBluePair(__m256 v) {
+  return _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// blendFactor on two pixels at once (each 128-bit half one pixel's channels:
+// the same operations lane by lane).
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 blendFactor2(std::uint32_t f, __m256 s, __m256 d, __m256 k,
+                                                                          __m256 alphaLanes) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  switch (f) {
+    case kBlendZero: return _mm256_setzero_ps();
+    case kBlendOne: return one;
+    case kBlendSrcColor: return s;
+    case kBlendInvSrcColor: return _mm256_sub_ps(one, s);
+    case kBlendSrcAlpha: return splat3Pair(s);
+    case kBlendInvSrcAlpha: return _mm256_sub_ps(one, splat3Pair(s));
+    case kBlendDestAlpha: return splat3Pair(d);
+    case kBlendInvDestAlpha: return _mm256_sub_ps(one, splat3Pair(d));
+    case kBlendDestColor: return d;
+    case kBlendInvDestColor: return _mm256_sub_ps(one, d);
+    case kBlendSrcAlphaSat:
+      return _mm256_blendv_ps(_mm256_min_ps(_mm256_sub_ps(one, splat3Pair(d)), splat3Pair(s)), one, alphaLanes);
+    case kBlendBlendFactor: return k;
+    case kBlendInvBlendFactor: return _mm256_sub_ps(one, k);
+    // The second source is the first, as writeBlendedSpan passes it.
+    case kBlendSrc1Color: return s;
+    case kBlendInvSrc1Color: return _mm256_sub_ps(one, s);
+    case kBlendSrc1Alpha: return splat3Pair(s);
+    case kBlendInvSrc1Alpha: return _mm256_sub_ps(one, splat3Pair(s));
+    default: return _mm256_setzero_ps();
+  }
+}
+
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 blendOp2(std::uint32_t op, __m256 s, __m256 fs, __m256 d,
+                                                                      __m256 fd) {
+  switch (op) {
+    case kBlendOpSubtract: return _mm256_sub_ps(_mm256_mul_ps(s, fs), _mm256_mul_ps(d, fd));
+    case kBlendOpRevSubtract: return _mm256_sub_ps(_mm256_mul_ps(d, fd), _mm256_mul_ps(s, fs));
+    case kBlendOpMin: return _mm256_min_ps(d, s);
+    case kBlendOpMax: return _mm256_max_ps(d, s);
+    default: return _mm256_add_ps(_mm256_mul_ps(s, fs), _mm256_mul_ps(d, fd));
+  }
+}
+
+// writeBlended8 over a row two pixels at a time (each 128-bit half one
+// pixel's four channels, with writeBlended8's operations lane by lane).
+template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2")]] void writeBlended8SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
+                                                     std::uint32_t count) {
+  const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
+  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2, p += 8) {
+    __m256 s = _mm256_loadu_ps(&src[i].x);
+    // saturate: NaN to 0, else clamped to [0, 1].
+    s = _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(zero, s)));
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_set1_ps(1.0f / 255.0f));
+    if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
+    const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
+    const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
+    const __m256 colour = blendOp2(Op, s, fs, d, fd);
+    __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
+    if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
+    // toUnorm8 on both pixels.
+    __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
+    const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
+    code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+  }
+  if (i < count) {
+    const ColorTarget unused;
+    writeBlended8<K, Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
+  }
+}
+
+// writeBlendedHalf4 over a row two pixels at a time, as
+// writeBlended8SpanByAvx2 blends them; the halves converted by F16C, which
+// converts as floatsFromHalves and halvesFromFloats do but for NaNs: a pair
+// whose texels or results hold one takes the pixel writer's conversions.
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2,f16c")]] void writeBlendedHalf4SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
+                                                              std::uint32_t count) {
+  const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
+  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+  const ColorTarget unused;
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2, p += 16) {
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i nan = _mm_cmpgt_epi16(_mm_and_si128(h, _mm_set1_epi16(0x7FFF)), _mm_set1_epi16(0x7C00));
+    if (_mm_movemask_epi8(nan) != 0) {
+      writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
+      writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p + 8, src[i + 1], src[i + 1]);
+      continue;
+    }
+    const __m256 s = _mm256_loadu_ps(&src[i].x);
+    const __m256 d = _mm256_cvtph_ps(h);
+    const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
+    const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
+    const __m256 colour = blendOp2(Op, s, fs, d, fd);
+    const __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(result, result, _CMP_UNORD_Q)) != 0) {
+      storeHalf4(p, _mm256_castps256_ps128(result));
+      storeHalf4(p + 8, _mm256_extractf128_ps(result, 1));
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(result, _MM_FROUND_TO_NEAREST_INT));
+  }
+  if (i < count) writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
+}
+
 struct BlendWriter {
   std::uint32_t src, dst, op, srcAlpha, dstAlpha, opAlpha;
   ColorWrite rgba;
@@ -421,6 +566,9 @@ struct BlendWriter {
   ColorSpanWrite rgbaSpan;
   ColorSpanWrite bgraSpan;
   ColorSpanWrite half4Span;
+  ColorSpanWrite rgbaSpanByAvx2;
+  ColorSpanWrite bgraSpanByAvx2;
+  ColorSpanWrite half4SpanByAvx2;
 };
 
 // A blend writer over a row, pixel after pixel in one call; the blends of
@@ -436,8 +584,21 @@ constexpr BlendWriter blendWriter() {
   constexpr ColorWrite rgba = &writeBlended8<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>;
   constexpr ColorWrite bgra = &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>;
   constexpr ColorWrite half4 = &writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>;
-  return BlendWriter{Src,  Dst,  Op,    SrcA, DstA, OpA, rgba, bgra, half4, &writeBlendedSpan<rgba, 4>,
-                     &writeBlendedSpan<bgra, 4>, &writeBlendedSpan<half4, 8>};
+  return BlendWriter{Src,
+                     Dst,
+                     Op,
+                     SrcA,
+                     DstA,
+                     OpA,
+                     rgba,
+                     bgra,
+                     half4,
+                     &writeBlendedSpan<rgba, 4>,
+                     &writeBlendedSpan<bgra, 4>,
+                     &writeBlendedSpan<half4, 8>,
+                     &writeBlended8SpanByAvx2<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8SpanByAvx2<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlendedHalf4SpanByAvx2<Src, Dst, Op, SrcA, DstA, OpA>};
 }
 
 // Alpha blending and adding, with the source's alpha taken, the target's
@@ -457,10 +618,12 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
   static const bool f16c = processorHasF16c();
   if (t.write == &writeReplacedHalf4) return f16c ? &writeReplacedHalf4SpanByF16c : &writeReplacedHalf4Span;
   if (t.write == &writeReplacedHalf1 && f16c) return &writeReplacedHalf1SpanByF16c;
+  if (t.write == &writeReplaced8<TexelKind::Rgba8>) return &writeReplaced8Span<TexelKind::Rgba8>;
+  if (t.write == &writeReplaced8<TexelKind::Bgra8>) return &writeReplaced8Span<TexelKind::Bgra8>;
   for (const BlendWriter& w : kBlendWriters) {
-    if (t.write == w.rgba) return w.rgbaSpan;
-    if (t.write == w.bgra) return w.bgraSpan;
-    if (t.write == w.half4) return w.half4Span;
+    if (t.write == w.rgba) return kAvx2 ? w.rgbaSpanByAvx2 : w.rgbaSpan;
+    if (t.write == w.bgra) return kAvx2 ? w.bgraSpanByAvx2 : w.bgraSpan;
+    if (t.write == w.half4) return kAvx2 && f16c ? w.half4SpanByAvx2 : w.half4Span;
   }
   return nullptr;
 }
@@ -858,23 +1021,11 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
   shadeQuad(job, s, x, y, mask, t.front, true, true);
 }
 
-// Pixels x .. x + count - 1 of row y of a triangle (every one inside the
-// target, covered and past the depth test) through the span kernel: the
-// inputs triangleQuad<Affine> would give each pixel, the kernel, then the
-// depth and the targets as shadeQuad writes them. rx: the pixels' centres
-// less the planes' reference x, z their depths.
+// The span's input registers, pixel after pixel: each the plane's value at
+// the pixel (times w where not flat).
 template <bool Affine>
-void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
-               std::int32_t y, __m128 ry, const float* rx, const float* z, std::uint32_t count) {
-  // 1 / (1/w), 0 where 1/w is 0.
-  alignas(16) float w[kKernelSpanPixels + 3];
-  if (!Affine) {
-    const __m128 down = _mm_mul_ps(k.wdy, ry);
-    for (std::uint32_t i = 0; i < count; i += 4) {
-      const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, _mm_loadu_ps(rx + i))), down);
-      _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
-    }
-  }
+void interpolateSpan(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry, const float* rx,
+                     const float* w, std::uint32_t count) {
   const float* p = planes + 4;
   const InputRegister* const end = job.inputRegisters.data() + job.inputRegisters.size();
   for (const InputRegister* r = job.inputRegisters.data(); r != end; ++r, p += 12) {
@@ -893,6 +1044,68 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
         store4(in[i], select(flat, v, _mm_mul_ps(v, _mm_set1_ps(w[i]))));
       }
     }
+  }
+}
+
+// interpolateSpan two pixels at a time (each 128-bit half one pixel's four
+// components, with interpolateSpan's operations lane by lane).
+template <bool Affine>
+[[gnu::target("avx2")]] void interpolateSpanByAvx2(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry,
+                                                   const float* rx, const float* w, std::uint32_t count) {
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const float* p = planes + 4;
+  const InputRegister* const end = job.inputRegisters.data() + job.inputRegisters.size();
+  for (const InputRegister* r = job.inputRegisters.data(); r != end; ++r, p += 12) {
+    const __m128 a4 = _mm_loadu_ps(p);
+    const __m128 dx4 = _mm_loadu_ps(p + 4);
+    const __m128 down4 = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
+    const __m256 a = _mm256_broadcast_ps(&a4);
+    const __m256 dx = _mm256_broadcast_ps(&dx4);
+    const __m256 down = _mm256_broadcast_ps(&down4);
+    const __m128 flat4 = laneMask(r->flatMask);
+    const __m256 flat = _mm256_broadcast_ps(&flat4);
+    F4* in = s.spanIn[r->psRegister];
+    std::uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const __m256 x = _mm256_permutevar8x32_ps(
+          _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(rx + i)))), pairs);
+      const __m256 v = _mm256_add_ps(_mm256_add_ps(a, _mm256_mul_ps(dx, x)), down);
+      if (Affine) {
+        _mm256_storeu_ps(&in[i].x, v);
+      } else {
+        const __m256 wi = _mm256_permutevar8x32_ps(
+            _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(w + i)))), pairs);
+        _mm256_storeu_ps(&in[i].x, _mm256_blendv_ps(_mm256_mul_ps(v, wi), v, flat));
+      }
+    }
+    if (i < count) {
+      const __m128 v = _mm_add_ps(_mm_add_ps(a4, _mm_mul_ps(dx4, _mm_set1_ps(rx[i]))), down4);
+      store4(in[i], Affine ? v : select(flat4, v, _mm_mul_ps(v, _mm_set1_ps(w[i]))));
+    }
+  }
+}
+
+// Pixels x .. x + count - 1 of row y of a triangle (every one inside the
+// target, covered and past the depth test) through the span kernel: the
+// inputs triangleQuad<Affine> would give each pixel, the kernel, then the
+// depth and the targets as shadeQuad writes them. rx: the pixels' centres
+// less the planes' reference x, z their depths.
+template <bool Affine>
+void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
+               std::int32_t y, __m128 ry, const float* rx, const float* z, std::uint32_t count) {
+  // 1 / (1/w), 0 where 1/w is 0.
+  alignas(16) float w[kKernelSpanPixels + 3];
+  if (!Affine) {
+    const __m128 down = _mm_mul_ps(k.wdy, ry);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, _mm_loadu_ps(rx + i))), down);
+      _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
+    }
+  }
+  if (kAvx2) {
+    interpolateSpanByAvx2<Affine>(job, s, planes, ry, rx, w, count);
+  } else {
+    interpolateSpan<Affine>(job, s, planes, ry, rx, w, count);
   }
   if (job.positionRegister >= 0) {
     F4* in = s.spanIn[job.positionRegister];

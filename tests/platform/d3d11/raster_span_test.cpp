@@ -316,6 +316,9 @@ TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
   struct Case {
     std::uint32_t target;
     std::uint32_t src, dest, srcAlpha, destAlpha;
+    // Texels of every bit pattern (infinities and NaNs in alpha), drawn
+    // twice: the second draw blends over the NaNs the first wrote.
+    bool raw = false;
   };
   const Case cases[] = {
       {kFormatR8G8B8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendZero, kBlendOne},
@@ -323,11 +326,15 @@ TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
       {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendZero, kBlendOne},
       {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendOne, kBlendZero, kBlendOne},
       {kFormatR8G8B8A8Unorm, kBlendSrcAlpha, kBlendOne, kBlendOne, kBlendInvSrcAlpha},
+      {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha, true},
+      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendZero, true},
   };
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 71;
   const std::vector<std::uint8_t> data = texels(37, 23, kFormatR16G16B16A16Float, false);
-  ShaderResourceView* srv = textureView(37, 23, kFormatR16G16B16A16Float, data.data(), 37 * 8);
+  ShaderResourceView* plain = textureView(37, 23, kFormatR16G16B16A16Float, data.data(), 37 * 8);
+  const std::vector<std::uint8_t> rawData = texels(37, 23, kFormatR16G16B16A16Float, true);
+  ShaderResourceView* raw = textureView(37, 23, kFormatR16G16B16A16Float, rawData.data(), 37 * 8);
   SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressClamp);
   width_ = kW;
   height_ = kH;
@@ -345,15 +352,16 @@ TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
       registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
       bindTarget(kW, kH, c.target, nullptr, under);
       context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+      ShaderResourceView* srv = c.raw ? raw : plain;
       context_->psSetShaderResources(0, 1, &srv);
       context_->psSetSamplers(0, 1, &linear);
-      drawVertices(vertices, kTopologyTriangleList, tapsPs_);
+      for (int pass = 0; pass < (c.raw ? 2 : 1); ++pass) drawVertices(vertices, kTopologyTriangleList, tapsPs_);
       context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
       return readSubresource(target_, 0);
     };
     const std::uint64_t before = spanPixels;
     const std::vector<std::uint8_t> spans = draw(true);
-    EXPECT_EQ(spanPixels - before, std::uint64_t{kW} * kH);
+    EXPECT_EQ(spanPixels - before, std::uint64_t{kW} * kH * (c.raw ? 2 : 1));
     const std::vector<std::uint8_t> pixels = draw(false);
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(spans == pixels);
