@@ -306,7 +306,19 @@ bool ResourceCore::fresh() {
   return true;
 }
 
-bool ResourceCore::allocate() { return fresh(); }
+bool ResourceCore::allocate() {
+  if (!fresh()) return false;
+  // A texture's new bytes are zero: every texel holds the zero pattern
+  // until the first writer (initial data included).
+  const std::uint32_t texelBytes = dimension == kResourceDimensionBuffer || isBlockCompressed(format) ? 0 : bitsPerPixel(format) / 8u;
+  if (texelBytes != 0 && texelBytes <= sizeof clear_.value && bitsPerPixel(format) % 8u == 0) {
+    clear_ = codec::TexelPattern{};
+    clear_.bytes = texelBytes;
+    std::fill(clear_.mask, clear_.mask + texelBytes, std::uint8_t{0xFF});
+    patternVersion_ = version_;
+  }
+  return true;
+}
 
 bool ResourceCore::unshare() {
   if (!bytes_->shared()) return true;

@@ -264,7 +264,8 @@ public:
   // waits to be written, else null.
   const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }
   // The pattern every texel of every subresource holds since a whole clear
-  // (waiting or written since: a read keeps it, any writer ends it), else
+  // or, for a texture, since its creation without initial data (zeros):
+  // waiting or written since (a read keeps it, any writer ends it); else
   // null.
   const codec::TexelPattern* heldPattern() const {
     return clearPending_ || patternVersion_ == version_ ? &clear_ : nullptr;

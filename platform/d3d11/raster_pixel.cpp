@@ -1252,10 +1252,12 @@ void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k
       // threshold.
       const std::int64_t value = ex[e] * (y * kSub + kSub / 2 - ay[e]) - ey[e] * (x0 * kSub + kSub / 2 - ax[e]);
       const std::int64_t need = threshold[e] - value;
+      // (Column x reaches it when (x - x0) stepX >= need: where the end the
+      // edge would move does, the row keeps its ends, without a division.)
       if (stepX[e] > 0) {
-        from = std::max(from, x0 - floorDiv(-need, stepX[e]));
+        if ((from - x0) * stepX[e] < need) from = std::max(from, x0 - floorDiv(-need, stepX[e]));
       } else if (stepX[e] < 0) {
-        to = std::min(to, x0 + floorDiv(-need, -stepX[e]));
+        if ((to - x0) * stepX[e] < need) to = std::min(to, x0 + floorDiv(-need, -stepX[e]));
       } else if (need > 0) {
         to = from - 1;
       }

@@ -208,5 +208,28 @@ TEST_F(RasterFillTest, ASourceReadByShadedDrawsFillsUntilItIsWritten) {
   EXPECT_EQ(shaded[(kSize * kSize - 1) * 4], filled[(kSize * kSize - 1) * 4]);
 }
 
+// A texture created without initial data holds zeros: a whole draw over it
+// is a fill, of the bytes a source of zeros given as data draws.
+TEST_F(RasterFillTest, ATextureCreatedWithoutDataFillsAsZeros) {
+  const float colour[4] = {0.9f, 0.7f, 0.5f, 0.6f};
+  std::vector<std::uint8_t> result[2];
+  for (int fresh = 0; fresh < 2; ++fresh) {
+    const std::vector<std::uint8_t> zeros(kSize * kSize * 4, 0);
+    const SubresourceData init{zeros.data(), kSize * 4, 0};
+    Texture2D* texture = own(makeTexture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 0,
+                                         fresh == 1 ? nullptr : &init));
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    own(srv);
+    bindTarget(kSize, kSize, kFormatR8G8B8A8Unorm);
+    bindSource(srv, kAddressClamp);
+    const std::uint64_t fills = rasterStats(device_).fills;
+    drawVertices(quad(0, 0, kSize, kSize, colour), kTopologyTriangleList, texturePs_);
+    EXPECT_EQ(rasterStats(device_).fills - fills, fresh == 1 ? 1u : 0u);
+    result[fresh] = pixels();
+  }
+  EXPECT_TRUE(result[0] == result[1]);
+}
+
 }  // namespace
 }  // namespace d3d11_test
