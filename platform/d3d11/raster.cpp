@@ -1370,6 +1370,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     if (t.core == nullptr) continue;
     t.bytes = const_cast<ResourceCore*>(t.core)->read();
     prepareTextureSlot(t);
+    holdUniformValue(t, sourcePatterns[slot]);
   }
   // A target every pixel of the draw replaces needs neither the clear it
   // waits for nor a copy of bytes it shares.

@@ -25,6 +25,10 @@
 #include "platform/d3d11/raster.h"
 #include "platform/d3d11/types.h"
 
+namespace platform::d3d11::codec {
+struct TexelPattern;
+}
+
 namespace platform::d3d11::impl {
 
 struct PipelineState;
@@ -111,10 +115,19 @@ struct TextureSlot {
   const SubresourceLayout* top = nullptr;
   bool topAtAnyLod = false;
   bool topLinear = false;
+  // Set by holdUniformValue: every texel of every subresource holds one
+  // pattern of finite channels, read without border addressing, so every
+  // sample is the one value (a + (a - a) w is a, for each filter and level).
+  bool uniform = false;
+  alignas(16) float uniformValue[4] = {};
 };
 
 // Completes a slot whose other fields are set.
 void prepareTextureSlot(TextureSlot& t);
+// After prepareTextureSlot, for a slot whose texture holds pattern in
+// every texel (null: none): when its samples are all one value, they
+// take it without filtering.
+void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern);
 
 // The filtered value at (u, v, w) and level of detail lod (log2 of texels
 // per pixel); lod NaN samples the most detailed mip with the magnification

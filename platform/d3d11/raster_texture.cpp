@@ -506,7 +506,30 @@ namespace {
 
 }  // namespace
 
+void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern) {
+  t.uniform = false;
+  if (pattern == nullptr || t.bytes == nullptr || t.block || pattern->bytes != t.texelBytes || t.texelBytes == 0 ||
+      t.texelBytes > sizeof pattern->value) {
+    return;
+  }
+  for (std::uint32_t b = 0; b < pattern->bytes; ++b) {
+    if (pattern->mask[b] != 0xFF) return;
+  }
+  const SamplerDesc& s = t.sampler;
+  if (s.addressU == kAddressBorder || s.addressV == kAddressBorder || s.addressW == kAddressBorder) return;
+  float rgba[4];
+  if (!codec::decodeColor(t.format, pattern->value, rgba)) return;
+  for (float c : rgba) {
+    if (!std::isfinite(c)) return;
+  }
+  // The value as the sampler computes it (8-bit codes are weighed, then
+  // scaled): any sample's.
+  _mm_store_ps(t.uniformValue, sampleTexture(t, 0.5f, 0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()));
+  t.uniform = true;
+}
+
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
+  if (t.uniform) return _mm_load_ps(t.uniformValue);
   if (t.bytes == nullptr) return _mm_setzero_ps();
   if (t.top != nullptr && (t.topAtAnyLod || std::isnan(lod))) {
     // What the level selection comes to: the most detailed level.
@@ -900,6 +923,11 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows) {
+  if (t.uniform) {
+    const __m128 value = _mm_load_ps(t.uniformValue);
+    for (std::uint32_t i = 0; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), value);
+    return;
+  }
   const auto spanAddress = [](std::uint32_t mode) { return mode == kAddressClamp || mode == kAddressWrap; };
   const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && spanAddress(t.sampler.addressU) &&
                     spanAddress(t.sampler.addressV) && t.top->depth == 1 &&
@@ -941,6 +969,11 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,
                        KernelFloat4* out) {
+  if (t.uniform) {
+    const __m128 value = _mm_load_ps(t.uniformValue);
+    for (std::uint32_t i = 0; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), value);
+    return;
+  }
   if (t.bytes != nullptr && t.core != nullptr && !t.core->layouts.empty() && t.viewDimension == kSrvDimensionTexture3D) {
     // sampleSelected without a level of detail: the view's first mip,
     // filtered as magnified.
