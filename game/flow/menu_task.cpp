@@ -9,9 +9,11 @@
 #include "game/flow/gender_select_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_another_battle.h"
+#include "game/flow/menu_gallery_charm_skill.h"
 #include "game/flow/menu_gallery_encycropedia.h"
 #include "game/flow/menu_gallery_event.h"
 #include "game/flow/menu_gallery_hero_pages.h"
+#include "game/flow/menu_gallery_install_skill.h"
 #include "game/flow/menu_gallery_page_base.h"
 #include "game/flow/menu_gallery_sound.h"
 #include "game/flow/menu_gallery_top.h"
@@ -43,6 +45,7 @@ bool isGalleryPage(std::int32_t pageId) {
   return pageId == MenuGalleryTop::kPageId || pageId == GalleryHeroSelect::kPageId ||
          pageId == MenuGalleryEvent::kPageId || pageId == MenuGallerySound::kPageId ||
          pageId == MenuGalleryEncycropedia::kPageId ||
+         pageId == MenuGalleryCharmSkill::kPageId || pageId == MenuGalleryInstallSkill::kPageId ||
          (pageId >= MenuGalleryHeroStatus::kPageId && pageId <= MenuGalleryHeroAction::kPageId);
 }
 
@@ -166,6 +169,8 @@ MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
   if (pageId == MenuGalleryEncycropedia::kPageId) {
     page = new ("MenuGalleryEncycropedia") MenuGalleryEncycropedia(this);
   }
+  if (pageId == MenuGalleryCharmSkill::kPageId) page = MenuGalleryCharmSkill::create(this);
+  if (pageId == MenuGalleryInstallSkill::kPageId) page = MenuGalleryInstallSkill::create(this);
   if (pageId == MenuGalleryHeroStatus::kPageId) {
     page = new ("MenuGalleryHeroStatus") MenuGalleryHeroStatus(this, GalleryHeroSelect::kPageId, -1);
   }

@@ -80,6 +80,10 @@ bool writeSampleTree(const std::vector<SampleFile>& files, const std::string& ro
 // tests that make a dress in the home base. The tree itself holds no dress:
 // a battle puts the item database's first dress on the player.
 std::vector<std::uint8_t> sampleItemFile(bool withCraftDress);
+// The tree's item database with the gallery's dresses and install skills
+// (sample::kGalleryDresses, sample::kGallerySkills) added, for the tests
+// that show the gallery's charm-skill and install-skill pages.
+std::vector<std::uint8_t> sampleGalleryItemFile();
 
 // ---- What the tree holds, for the tests that read it back ----
 namespace sample {
@@ -383,6 +387,44 @@ inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
 // record beside the dress) and its name's text.
 inline constexpr std::int32_t kCraftCharmSkill = 7;
 inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
+// The dresses sampleGalleryItemFile writes, in list order: a grade, a bond
+// hero (-1 none; a bond dress is made with the raised bounds), the default
+// byte and the unlisted byte. The third is unlisted and the fourth is the
+// default dress with a bond: the charm-skill gallery lists neither.
+struct GalleryDress {
+  std::int32_t id;
+  const char* nameKey;
+  const char16_t* name;
+  const char* grade;
+  std::int8_t bondHero;
+  std::uint8_t isDefault;
+  std::uint8_t unlisted;
+};
+inline constexpr GalleryDress kGalleryDresses[] = {
+    {301, "DRESS_NAME_GALLERY_01", u"Field coat", "D", -1, 0, 0},
+    {302, "DRESS_NAME_GALLERY_02", u"Bond robe", "EX", 1, 0, 0},
+    {303, "DRESS_NAME_GALLERY_03", u"Hidden dress", "B", -1, 0, 1},
+    {304, "DRESS_NAME_GALLERY_04", u"First uniform", "C", 2, 1, 0},
+    {305, "DRESS_NAME_GALLERY_05", u"Night gown", "D", -1, 0, 0},
+};
+// The install skills it writes after the tree's own one (id 1, group 0):
+// their group, maximum level and unlisted byte; the third is unlisted.
+struct GallerySkill {
+  std::int32_t id;
+  const char* nameKey;
+  const char16_t* name;
+  const char* infoKey;
+  const char16_t* info;
+  std::int8_t group;
+  std::int32_t maxLevel;
+  std::uint8_t unlisted;
+};
+inline constexpr GallerySkill kGallerySkills[] = {
+    {11, "INSTALL_NAME_GALLERY_11", u"Keen edge", "INSTALL_INFO_GALLERY_11", u"Sharper strikes", 1, 4, 0},
+    {12, "INSTALL_NAME_GALLERY_12", u"Twin soul", "INSTALL_INFO_GALLERY_12", u"Two effects at once", 3, 5, 0},
+    {13, "INSTALL_NAME_GALLERY_13", u"Hidden art", "INSTALL_INFO_GALLERY_13", u"Never shown", 2, 3, 1},
+    {14, "INSTALL_NAME_GALLERY_14", u"Iron skin", "INSTALL_INFO_GALLERY_14", u"Harder to hurt", 2, 2, 0},
+};
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // The third and fourth stand in every battle area's gadget bundle
 // (gadget/<area>.gdt): a destructible crate beside the heroes' start and an
@@ -660,6 +702,20 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
     {"STAGE_NAME_ex101", u"The extra meadow", u"The extra meadow"},
     {"STAGE_HINT_ex101", u"Clear the ridge", u"Clear the ridge"},
+};
+// The charm-skill and install-skill pages' tab titles.
+inline constexpr StartupText kGallerySkillTexts[] = {
+    {"SYS_MENU_8-6_list_title_1", u"All dresses", u"All dresses"},
+    {"SYS_MENU_8-6_list_title_2", u"EX", u"EX"},
+    {"SYS_MENU_8-6_list_title_3", u"A", u"A"},
+    {"SYS_MENU_8-6_list_title_4", u"B", u"B"},
+    {"SYS_MENU_8-6_list_title_5", u"C", u"C"},
+    {"SYS_MENU_8-6_list_title_6", u"D", u"D"},
+    {"SYS_MENU_8-7_list_title_1", u"All skills", u"All skills"},
+    {"SYS_MENU_8-7_list_title_2", u"Support", u"Support"},
+    {"SYS_MENU_8-7_list_title_3", u"Attack", u"Attack"},
+    {"SYS_MENU_8-7_list_title_4", u"Defence", u"Defence"},
+    {"SYS_MENU_8-7_list_title_6", u"Double", u"Double"},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

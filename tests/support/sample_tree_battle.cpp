@@ -66,7 +66,7 @@ constexpr const char* kItemKindNames[] = {"RECOVER",      "GOLD",        "EXP", 
                                           "CHARMSKILL_RECOVER", "ABILITYCODE", "DRIVE_RECOVER", "ALL_RECOVER",
                                           "LEVELUP",      "DRESS_PARTS", "STR_UP",        "SPEED_UP",   "ATTACKSPEED_UP"};
 
-std::vector<std::uint8_t> itemFile(bool withCraftDress) {
+std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false) {
   std::vector<DbRecord> items;
   for (const sample::Item& item : sample::kItems) {
     const std::string name = item.nameKey;
@@ -100,6 +100,21 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
   for (std::uint32_t m = 0; m < 3; ++m) dress.i8(36 + m, static_cast<std::int8_t>(craft.materials[m]));
   DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
   for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
+  std::vector<DbRecord> skills = {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
+                                      .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)};
+  std::vector<DbRecord> dresses;
+  if (withCraftDress) dresses.push_back(dress);
+  if (withGallery) {
+    for (const sample::GallerySkill& skill : sample::kGallerySkills) {
+      skills.push_back(itemTableRecord("ABCODE").i32(0, skill.id).text(8, skill.nameKey).i8(16, 1).i8(17, skill.unlisted)
+                           .i32(20, skill.maxLevel).text(24, skill.infoKey).text(32, "SUPPORT").i8(64, skill.group));
+    }
+    for (const sample::GalleryDress& gallery : sample::kGalleryDresses) {
+      dresses.push_back(itemTableRecord("DRESS").i32(0, gallery.id).text(8, gallery.nameKey).i8(16, gallery.unlisted)
+                            .text(40, gallery.grade).i8(96, gallery.isDefault).i8(97, gallery.bondHero)
+                            .i8(98, gallery.bondHero == -1 ? 0 : 2));
+    }
+  }
   std::vector<KeyedRecordTable> tables = {
       itemRecordTable("ITEM", items),
       rows("HEAL_1", {{20.0f, 0.0f, 50.0f, 0.3f}, {40.0f, 50.0f, 100.0f, 0.1f}}),
@@ -107,8 +122,7 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
       itemRecordTable("GOLD_1", {itemTableRecord("GOLD_1").i32(0, 10).f32(4, 0.7f), itemTableRecord("GOLD_1").i32(0, 50).f32(4, 0.3f)}),
       rows("ES_PARTS_TBL", {{10.0f, 20.0f, 30.0f, 40.0f}}),
       itemRecordTable("STRENGTH", {itemTableRecord("STRENGTH").i32(0, 1).i32(4, 10).text(8, "STR_SMALL").i32(16, 30)}),
-      itemRecordTable("ABCODE", {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
-                                     .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)}),
+      itemRecordTable("ABCODE", skills),
       itemRecordTable("BOOST", {itemTableRecord("BOOST").i32(0, 5), itemTableRecord("BOOST").i32(0, 10)}),
       itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "D").i32(8, 10),
                                         itemTableRecord("DressSellRate").text(0, "EX").i32(8, 60)}),
@@ -117,7 +131,7 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress) {
       rows("goldDropPrice", {{1.0f, 5.0f, 10.0f, 50.0f}}),
       rows("goldDropRate", {{0.5f, 0.3f, 0.15f, 0.05f}}),
   };
-  if (withCraftDress) tables.push_back(itemRecordTable("DRESS", {dress}));
+  if (!dresses.empty()) tables.push_back(itemRecordTable("DRESS", dresses));
   return recordFile(tables);
 }
 
@@ -859,5 +873,6 @@ void addBattleFiles(SampleFiles& files) {
 namespace ovn::test {
 
 std::vector<std::uint8_t> sampleItemFile(bool withCraftDress) { return detail::itemFile(withCraftDress); }
+std::vector<std::uint8_t> sampleGalleryItemFile() { return detail::itemFile(false, true); }
 
 }  // namespace ovn::test

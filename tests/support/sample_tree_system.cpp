@@ -195,6 +195,12 @@ void addTextFiles(SampleFiles& files) {
   for (const sample::StartupText& t : sample::kStageSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kTutorialTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kGenderSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kGallerySkillTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::GalleryDress& d : sample::kGalleryDresses) texts.push_back({.key = d.nameKey, .text = d.name});
+  for (const sample::GallerySkill& k : sample::kGallerySkills) {
+    texts.push_back({.key = k.nameKey, .text = k.name});
+    texts.push_back({.key = k.infoKey, .text = k.info});
+  }
   for (const sample::StartupText& t : sample::kCutSceneTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kNameInputTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kOptionTexts) texts.push_back({.key = t.key, .text = t.stored});
