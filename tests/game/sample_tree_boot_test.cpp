@@ -528,7 +528,9 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kTutorialTexts) + std::size(sample::kGenderSelectTexts) +
                                         std::size(sample::kNameInputTexts) + std::size(sample::kCutSceneTexts) +
                                         std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) + 1 +
-                                        std::size(sample::kPrologueChoices) + 1 /* the licence */);
+                                        std::size(sample::kPrologueChoices) + 1 /* the licence */ +
+                                        std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
+                                        2 * std::size(sample::kGallerySkills));
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
   for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),
