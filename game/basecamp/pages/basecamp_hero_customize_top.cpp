@@ -116,9 +116,10 @@ bool BasecampHeroCustomizeTop::isLoaded() {
       }
       break;
     case 2:
-      // The hero's picture is asked for as the page starts opening (the
-      // menu loads it only while the page runs).
-      if (!menuView_.isBusy()) loadStep_ = 3;
+      // The hero's picture is asked for as the page starts opening and loads
+      // only while the page runs: loading waits for the menu alone (waiting
+      // for the picture here never ended when it was not ready at once).
+      if (!menuView_.isBusy() || menuView_.isPictureLoading()) loadStep_ = 3;
       break;
     default:
       break;
