@@ -30,6 +30,7 @@
 #include "game/actor/enemy_side.h"
 #include "game/actor/gadget_side.h"
 #include "game/actor/master_effect.h"
+#include "game/basecamp/views/menu_costume_panel_view.h"
 #include "game/basecamp/views/d2a_hero_select_controller.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
@@ -1280,6 +1281,7 @@ private:
 const vask::FlowServices kFlowServices = [] {
   vask::FlowServices services;
   services.makeAnotherBattleMap = []() -> vask::MenuStageMap* { return new AnotherBattleMapOfStage(); };
+  services.makeCostumePanel = &vask::makeMenuCostumePanel;
   services.releaseActors = [](bool includeLast) {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->releaseAll(includeLast);
   };

@@ -1,5 +1,7 @@
 #include "game/basecamp/basecamp_menu_task.h"
 
+#include <cstdio>
+
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_costume_customize.h"
@@ -132,6 +134,10 @@ void BasecampMenuTask::updateMenu(float dt) {
     }
   }
   createdPages_.resize(kept);
+}
+
+void BasecampMenuTask::rememberBgm(const char* name) {
+  std::snprintf(rememberedBgm_, sizeof rememberedBgm_, "%s", name ? name : "");
 }
 
 // The hero pages show the partner when the room or briefing top opened

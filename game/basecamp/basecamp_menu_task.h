@@ -28,18 +28,23 @@
 // Pages of ids 21, 31, 35, 36 and 37 (and no page) are the menus' top
 // level, from which the field's doors and the pause key may open another.
 //
+// For the gallery's hero pages it is their host (GalleryHeroPagesHost): its
+// mode is the top kind they were entered from, and it keeps the BGM the
+// base played while they play "BGM_MENU".
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
+#include "game/flow/gallery_hero_pages_host.h"
 #include "game/flow/menu_task_base.h"
 
 namespace vask {
 
 class BasecampRoomSelect;
 
-class BasecampMenuTask final : public MenuTaskBase {
+class BasecampMenuTask final : public MenuTaskBase, public GalleryHeroPagesHost {
 public:
   static constexpr std::int32_t kCodeOpenPause = 36;
   static constexpr std::int32_t kFirstPage = 15;
@@ -95,6 +100,10 @@ public:
   std::int32_t getRoomSelectHero() const;
   // The hero the hero pages (status, detail, action) show.
   std::int32_t heroPagesHero() const;
+  // GalleryHeroPagesHost: the return top kind; the remembered BGM.
+  std::int32_t heroPagesMode() const override { return returnTopKind_; }
+  void rememberBgm(const char* name) override;
+  const char* rememberedBgm() const override { return rememberedBgm_; }
   // Pages made on demand that have not yet become active.
   std::int32_t createdPageCount() const { return static_cast<std::int32_t>(createdPages_.count()); }
 
@@ -122,6 +131,7 @@ private:
   std::int32_t previousTopKind_ = kTopNone;
   std::uint8_t pauseRequested_ = 0;
   std::uint8_t startedUp_ = 0;
+  char rememberedBgm_[kBgmNameCapacity] = {};
 };
 
 }  // namespace vask

@@ -23,6 +23,7 @@ class TaskBase;
 namespace vask {
 
 class BasecampSequenceParam;
+class MenuCostumePanel;
 class MenuPageBase;
 class RoomSetupData;
 class StageData;
@@ -111,6 +112,11 @@ struct FlowServices {
   void (*writeRoomCustomizePage)(MenuPageBase* page, RoomSetupData& data) = nullptr;
   // A new map for the another-battle page (null when none can be made).
   MenuStageMap* (*makeAnotherBattleMap)() = nullptr;
+  // The home base's costume panel (D2aCostumeCustomize) for a page that
+  // shows it beside its costume list: the panel's screen is made under
+  // parent unless one lives; the object returned is the page's (null when
+  // none can be made).
+  MenuCostumePanel* (*makeCostumePanel)(ovn::TaskBase* parent) = nullptr;
 };
 
 // Null removes them.

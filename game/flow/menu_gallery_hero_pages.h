@@ -28,15 +28,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/flow/gallery_hero_pages_host.h"
 #include "game/flow/menu_gallery_page_base.h"
 #include "game/menu/gallery/gallery_current_hero.h"
+#include "game/ui/d2a_typed_lists.h"
 
 namespace vask {
 
 class D2aGalleryHeroDetail;
 class D2aGalleryHeroVoice;
 class GalleryViewerController;
-class MenuUserData;
 
 class MenuGalleryHeroPage : public MenuGalleryPageBase {
 public:
@@ -76,10 +80,13 @@ public:
   std::int32_t shownHeroId() const { return shown_; }
 
   bool isLoaded() override;
+  void startOpen() override;
   void open() override;
   void onInput() override;
   void startClose() override;
   void stepWaitClose(float dt) override;
+  // The home base's record of the hero is marked seen when it was new.
+  void saveToHeroList(MenuUserData& heroes) override;
 
 private:
   std::int32_t returnPage_;
@@ -87,6 +94,7 @@ private:
   std::int32_t shown_ = -1;
   std::int32_t loadStep_ = 0;
   std::uint8_t decided_ = 0;
+  std::uint8_t restored_ = 0;
 };
 
 class MenuGalleryHeroDetail final : public MenuGalleryHeroPage {
@@ -150,27 +158,104 @@ public:
   // open and once it has closed, -1 while it is open.
   static constexpr std::int32_t kViewCategory = 512;
   static constexpr std::int32_t kViewSwitch = 180052;
-  // openedFrom: the page current when the action page was made; hero: the
-  // home base's current hero (-1: none).
-  MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom, std::int32_t hero = -1);
-  std::int32_t getOpenedFrom() const { return openedFrom_; }
+  static constexpr const char* kCostumeListTitle = "SYS_MENU_2-1-1-3_list_title";
+  static constexpr const char* kActionListTitle = "SYS_MENU_8-2-4_list_title";
+  static constexpr float kChangeFadeSeconds = 0.4f;
+  static constexpr float kViewFadeSeconds = 0.3f;
+  static constexpr std::int32_t kFadeChannel = 0;
+  static constexpr std::int32_t kVoicePriority = 2;
+  // The costume change: 0 idle, 1 fading out, 2 loading the model, 3
+  // fading in (its end plays the costume's voice).
+  enum ChangePhase : std::int32_t { kChangeIdle = 0, kChangeFadeOut = 1, kChangeLoading = 2, kChangeFadeIn = 3 };
+  // The help bar's key-help rows: the costume list, the action list, free
+  // view.
+  enum KeyHelpRow : std::int32_t { kRowCostumes = 0, kRowActions = 1, kRowFreeView = 2 };
 
+  // openedFrom: the page current when the action page was made, where it
+  // returns; hero: the home base's current hero (-1: none).
+  MenuGalleryHeroAction(ovn::TaskBase* parent, std::int32_t openedFrom, std::int32_t hero = -1);
+  ~MenuGalleryHeroAction() override;
+  std::int32_t getOpenedFrom() const { return openedFrom_; }
+  std::int32_t getParentPage() const override { return openedFrom_; }
+
+  bool isLoaded() override;
+  void execute(float dt) override;
+  void draw(float dt) override;
   void startOpen() override;
   void open() override;
+  void startClose() override;
   void close() override;
+  void stepOpening(float dt) override;
+  // Nothing while a costume change runs; else the cancel handling, then
+  // onInput.
+  void handleInput() override;
+  void onInput() override;
+  // The main menu's copy: the shown hero's costume and costume unlock list
+  // in, the unlock list (its seen marks) back.
+  void loadUserSnapshot(const MenuUserDataCache& snapshot) override;
+  void storeUserSnapshot(MenuUserDataCache& snapshot) override;
+  // The home base's records: the same, over the base's working copy.
+  void loadFromHeroList(MenuUserData& heroes) override;
+  void saveToHeroList(MenuUserData& heroes) override;
 
   GalleryViewerController* viewer() const { return viewer_; }
-  // The hero and costume the open showed (the costume from the hero's
-  // record in the page's copy, else 0).
+  // The hero and costume the page shows (the costume from the hero's
+  // record, else 0; a costume change sets it).
   std::int32_t shownHeroId() const { return shown_; }
   std::int32_t currentCostume() const { return costume_; }
+  std::int32_t changePhase() const { return changePhase_; }
+  bool isCostumeListShown() const { return costumeListShown_ != 0; }
+  bool isFreeView() const;
+  std::int32_t keyHelpRow() const { return keyHelpRow_; }
+  const FlexibleListRecords& costumeRows() const { return costumeRows_; }
+  const FlexibleListRecords& actionRows() const { return actionRows_; }
+  const ovn::SimpleVector<std::int32_t>& costumeIds() const { return costumeIds_; }
+  const ovn::SimpleVector<ovn::SimpleString>& motionNames() const { return motionNames_; }
+  const ovn::SimpleVector<MenuUserData::StateEntry>& unlockList() const { return unlockList_; }
+  const char* currentAction() const { return currentAction_.c_str() ? currentAction_.c_str() : ""; }
+  D2aFlexibleListMenuImpl& costumeList() { return costumeList_; }
+  D2aFlexibleListMenuImpl& actionList() { return actionList_; }
+  MenuCostumePanel* costumePanel() const { return panel_.get(); }
 
 private:
+  void takeRecord(const MenuHeroRecord& record);
+  void giveRecord(MenuHeroRecord& record) const;
+  void buildCostumeRows();
+  void buildActionRows();
+  void applySeenMarks();
+  void showKeyHelp(std::int32_t row);
+  void showCostumeAtCursor();
+  void refreshPanel();
+  void switchLists();
+  void toggleViewMode();
+  void decideCostume();
+  void playActionAtCursor();
+  void stepChange();
+  bool isUnlocked(std::int32_t costume) const;
+  std::int32_t cursorCostume() const;
+  std::int32_t costumeCursor() const;
+  D2aFlexibleListMenuImpl& shownList() { return costumeListShown_ ? costumeList_ : actionList_; }
+
   std::int32_t openedFrom_;
   std::int32_t hero_;
   std::int32_t shown_ = -1;
   std::int32_t costume_ = 0;
   GalleryViewerController* viewer_ = nullptr;
+  std::unique_ptr<MenuCostumePanel> panel_;
+  D2aFlexibleListMenuImpl costumeList_;
+  D2aFlexibleListMenuImpl actionList_;
+  FlexibleListRecords costumeRows_;
+  FlexibleListRecords actionRows_;
+  ovn::SimpleVector<std::int32_t> costumeIds_;
+  ovn::SimpleVector<ovn::SimpleString> motionNames_;
+  ovn::SimpleVector<MenuUserData::StateEntry> unlockList_;
+  ovn::SimpleString currentAction_;
+  std::int32_t changePhase_ = kChangeIdle;
+  std::int32_t keyHelpRow_ = -1;
+  std::int32_t previousCostumeCursor_ = 0;
+  std::uint8_t listsReady_ = 0;
+  std::uint8_t togglePending_ = 0;
+  std::uint8_t costumeListShown_ = 0;
 };
 
 }  // namespace vask
