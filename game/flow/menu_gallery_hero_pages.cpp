@@ -618,6 +618,10 @@ void MenuGalleryHeroAction::open() {
     ovn::SimpleVector<CostumeManager::CostumeItem> items;
     costumes->listCostumes(shown_, items, false);
     for (const CostumeManager::CostumeItem& item : items) costumeIds_.push(static_cast<std::int32_t>(item.id));
+    // A record naming no costume of the hero wears its default one.
+    if (!costumes->hasCostume(shown_, static_cast<std::uint32_t>(costume_))) {
+      costume_ = static_cast<std::int32_t>(costumes->getDefaultCostume(shown_));
+    }
   }
   buildCostumeRows();
   buildActionRows();

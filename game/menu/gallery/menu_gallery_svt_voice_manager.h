@@ -54,6 +54,8 @@ public:
   std::int32_t lineCount() const { return static_cast<std::int32_t>(lines_.count()); }
   const Line* line(std::int32_t index) const;
   std::int32_t cueSheetSlot() const { return slot_; }
+  // A line plays from the sheet or was started as a streamed voice.
+  bool isPlaying() const { return handle_.isActive() || streamed_; }
 
 private:
   ovn::SimpleVector<Line> lines_;
