@@ -4,6 +4,7 @@
 #include "engine/core/tagged_object.h"
 #include "game/basecamp/data/basecamp_data.h"
 #include "game/flow/flow_services.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/menu_user_data_cache.h"
 #include "game/ui/menu_input.h"
@@ -12,6 +13,8 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kSoundSelect = 6;
+// The 3D background behind the row of heroes.
+constexpr std::int32_t kViewerBackground = 3;
 
 }  // namespace
 
@@ -46,6 +49,10 @@ void GalleryHeroSelect::open() {
   controller_.attachView();
   controller_.setViewActive(true);
   if (percent_) percent_->open();
+  // The viewer's background comes in behind the capture fade.
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) {
+    back->showBackground(kViewerBackground, false, false);
+  }
   decided_ = 0;
   selectedHero_ = -1;
 }

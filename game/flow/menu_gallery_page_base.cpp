@@ -32,6 +32,26 @@ std::int32_t countIf(const Entries& entries, Test test) {
   return n;
 }
 
+// The first limit entries: a copy longer than its table (a record of
+// another build of the databases) holds entries that no row lists, which
+// count toward nothing.
+template <typename Entries, typename Test>
+std::int32_t countFirst(const Entries& entries, std::uint32_t limit, Test test) {
+  std::int32_t n = 0;
+  for (std::uint32_t i = 0; i < entries.count() && i < limit; ++i) n += test(entries[i]) ? 1 : 0;
+  return n;
+}
+
+std::uint32_t eventRows() {
+  const Gallery* gallery = Gallery::getInstance();
+  return gallery ? gallery->events.count() : 0;
+}
+
+std::uint32_t soundRows() {
+  const Gallery* gallery = Gallery::getInstance();
+  return gallery ? gallery->bgms.count() : 0;
+}
+
 // The bond talks of the characters with bond events, level events and
 // their two variants, that exist and whose state passes the test.
 template <typename Test>
@@ -40,7 +60,12 @@ std::int32_t countBondEvents(const MenuUserData& data, bool completion, Test tes
   const Myroom* myroom = Myroom::getInstance();
   if (!gallery || !myroom) return 0;
   std::int32_t n = 0;
-  for (const std::int32_t chara : gallery->kizunaCharas) {
+  for (std::uint32_t i = 0; i < gallery->kizunaCharas.count(); ++i) {
+    const std::int32_t chara = gallery->kizunaCharas[i];
+    // A character listed twice counts once.
+    bool listedBefore = false;
+    for (std::uint32_t j = 0; j < i && !listedBefore; ++j) listedBefore = gallery->kizunaCharas[j] == chara;
+    if (listedBefore) continue;
     if (completion) {
       if (isAdditionalCharaId(chara)) continue;
       if (EventManager::isHeroCharaId(chara) && !isPresent(chara)) continue;
@@ -58,7 +83,7 @@ std::int32_t countBondEvents(const MenuUserData& data, bool completion, Test tes
   return n;
 }
 
-std::int32_t listedDresses() {
+std::uint32_t listedDresses() {
   const ItemData* items = ItemData::getInstance();
   if (!items) return 0;
   std::int32_t n = 0;
@@ -69,7 +94,7 @@ std::int32_t listedDresses() {
   return n;
 }
 
-std::int32_t listedInstallSkills() {
+std::uint32_t listedInstallSkills() {
   const ItemData* items = ItemData::getInstance();
   if (!items) return 0;
   std::int32_t n = 0;
@@ -118,12 +143,12 @@ GalleryCompletion galleryCompletion(const MenuUserData& data, std::int32_t kind)
     case kKindEvents:
       if (gallery) out.total = static_cast<std::int32_t>(gallery->events.count());
       if (const Myroom* myroom = Myroom::getInstance()) out.total += myroom->countKizunaTalks() + myroom->countRoomTalks();
-      out.obtained = countIf(data.galleryA, unlocked) +
+      out.obtained = countFirst(data.galleryA, eventRows(), unlocked) +
                      countBondEvents(data, true, [](UnlockFlag flag) { return flag.isUnlocked(); });
       break;
     case kKindSounds:
       if (gallery) out.total = static_cast<std::int32_t>(gallery->bgms.count());
-      out.obtained = countIf(data.galleryB, unlocked);
+      out.obtained = countFirst(data.galleryB, soundRows(), unlocked);
       break;
     case kKindEncyclopedia:
       if (gallery) out.total = countIf(gallery->items, [](const GalleryItem& row) { return !isAdditionalCharaId(row.charaId); });
@@ -133,12 +158,12 @@ GalleryCompletion galleryCompletion(const MenuUserData& data, std::int32_t kind)
       }
       break;
     case kKindDresses:
-      out.total = listedDresses();
-      out.obtained = countIf(data.dressUnlocks, stateUnlocked);
+      out.total = static_cast<std::int32_t>(listedDresses());
+      out.obtained = countFirst(data.dressUnlocks, listedDresses(), stateUnlocked);
       break;
     case kKindInstallSkills:
-      out.total = listedInstallSkills();
-      out.obtained = countIf(data.iskillUnlocks, stateUnlocked);
+      out.total = static_cast<std::int32_t>(listedInstallSkills());
+      out.obtained = countFirst(data.iskillUnlocks, listedInstallSkills(), stateUnlocked);
       break;
     default:
       break;
@@ -163,9 +188,9 @@ std::int32_t galleryNewCount(const MenuUserData& data, std::int32_t kind) {
     case kKindHeroes:
       return countIf(data.heroes, [](const MenuHeroRecord& h) { return h.unlocked.isNew() && isPresent(h.id); });
     case kKindEvents:
-      return countIf(data.galleryA, isNew) + countBondEvents(data, false, [](UnlockFlag flag) { return flag.isNew(); });
+      return countFirst(data.galleryA, eventRows(), isNew) + countBondEvents(data, false, [](UnlockFlag flag) { return flag.isNew(); });
     case kKindSounds:
-      return countIf(data.galleryB, isNew);
+      return countFirst(data.galleryB, soundRows(), isNew);
     case kKindEncyclopedia: {
       std::int32_t n = 0;
       for (std::uint32_t i = 0; i < data.galleryC.count(); ++i) {
@@ -176,9 +201,9 @@ std::int32_t galleryNewCount(const MenuUserData& data, std::int32_t kind) {
       return n;
     }
     case kKindDresses:
-      return countIf(data.dressUnlocks, stateNew);
+      return countFirst(data.dressUnlocks, listedDresses(), stateNew);
     case kKindInstallSkills:
-      return countIf(data.iskillUnlocks, stateNew);
+      return countFirst(data.iskillUnlocks, listedInstallSkills(), stateNew);
     default:
       return 0;
   }

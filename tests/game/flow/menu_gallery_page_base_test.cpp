@@ -135,6 +135,31 @@ TEST_F(MenuGalleryPageBaseTest, CompletionAndNewCountsPerKind) {
   }
 }
 
+TEST_F(MenuGalleryPageBaseTest, EntriesPastTheirTableCountTowardNeitherCompletionNorNewCounts) {
+  // Two story events and no sound table; the copy holds a third event and
+  // two tracks (a record of other databases): they count for nothing, so
+  // one event of two shows 50, not 100.
+  loadGallery({"ev_a", "ev_b"}, {});
+  MenuUserData data;
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_a"), 1, true, true});
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_b"), 2, false, false});
+  data.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_x"), 3, true, true});
+  data.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_a"), 4, true, true});
+  data.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_b"), 5, true, true});
+  data.dressUnlocks.push(MenuUserData::StateEntry{7, UnlockFlag{1}});
+  struct Case {
+    std::int32_t kind, obtained, total, percent, fresh;
+  };
+  const Case cases[] = {{9, 1, 2, 50, 1}, {10, 0, 0, 0, 0}, {13, 0, 0, 0, 0}, {5, 1, 2, 50, 0}};
+  for (const Case& c : cases) {
+    const GalleryCompletion count = galleryCompletion(data, c.kind);
+    EXPECT_EQ(count.obtained, c.obtained) << c.kind;
+    EXPECT_EQ(count.total, c.total) << c.kind;
+    EXPECT_EQ(galleryCompletionPercent(data, c.kind), c.percent) << c.kind;
+    EXPECT_EQ(galleryNewCount(data, c.kind), c.fresh) << c.kind;
+  }
+}
+
 TEST_F(MenuGalleryPageBaseTest, CloseStopsThePage) {
   menu_->changePage(5);
   menu_->changePage(8);

@@ -736,14 +736,16 @@ TEST_F(MainMenuTest, TheNamesAreWrittenBackOnlyWhenTheCopyHeldTheStoredOnes) {
 TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) {
   record_.setFlagAt(5, 1);  // another battle
   record_.setFlagAt(0, 1);  // gallery
+  loadGallery({"ev_a", "ev_b"}, {100});
   MainMenuSequence* sequence = mainMenu();
   sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{1, 1, 0});
   sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{2, 2, 0});
   MenuUserData& gallery = sequence->getMenuData().gallery;
-  gallery.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_a"), 1, true, true});
-  gallery.galleryB.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("bgm_b"), 2, true, false});
-  gallery.dressUnlocks.push(MenuUserData::StateEntry{7, UnlockFlag{1}});
-  gallery.iskillUnlocks.push(MenuUserData::StateEntry{8, UnlockFlag{2}});
+  gallery.galleryA.clear();
+  gallery.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_a"), 1, true, true});
+  gallery.galleryA.push(MenuUserData::NamedGalleryEntry{ovn::SimpleString("ev_b"), 2, true, false});
+  gallery.galleryC.clear();
+  gallery.galleryC.push(MenuUserData::StateEntry{100, UnlockFlag{1}});
   runToTop();
   MenuMain* top = topPage();
   MainMenu* view = top->view();
@@ -755,7 +757,7 @@ TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) 
   EXPECT_FLOAT_EQ(view->picture(3).u1, 1.0f);
   EXPECT_EQ(view->badge(1), 1);
   EXPECT_EQ(view->badge(2), MainMenu::kNoBadge);
-  EXPECT_EQ(view->badge(3), 2);  // a new track and a new dress
+  EXPECT_EQ(view->badge(3), 2);  // a new story event and a new encyclopedia term
   EXPECT_EQ(view->headerText(), MainMenu::kHeaderText);
   EXPECT_STREQ(view->masterPicture(), "ui_mainmenu_chara_story_ch301_00_00.dds");
 
