@@ -447,6 +447,10 @@ public:
   virtual bool hook42() { return false; }
   virtual bool hook43() { return true; }
   virtual void setCollisionEnabled(bool /*on*/) {}
+  // Pauses (true) or runs the swinging-part physics of a model slot (-1:
+  // the current one) when the slot has physics and it has loaded; nothing
+  // for an actor without model slots.
+  virtual void setModelPhysicsPaused(bool /*paused*/, std::int32_t /*slot*/) {}
   // The end of a damage mode (the fake float's exit); heroes clear their
   // damage-mode bit.
   virtual void endDamageMode() {}

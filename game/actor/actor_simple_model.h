@@ -300,6 +300,7 @@ public:
   // next three updates; slot is not used.
   void holdPhysics(std::int32_t slot);
   void setPhysicsOff(bool off, std::int32_t slot);
+  void setModelPhysicsPaused(bool paused, std::int32_t slot) override { setPhysicsOff(paused, slot); }
   void setCollisionAndPhysics(bool enable);
   bool isPhysicsOff(std::int32_t slot) const;
   bool isPhysicsReady(std::int32_t slot) const;

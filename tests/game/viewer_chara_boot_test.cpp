@@ -7,7 +7,8 @@
 // the sample tree's minion data, and the host reports it; asked for the hero
 // of row 0 as the player, it makes it and places it at the camera's target,
 // the camera following it (its own camera unit on, the viewer camera off)
-// until the mode is Free; asked for an enemy hero of that row, it adds its
+// until the mode is Free, its detail listing its motion commands and
+// playing them; the enemy detail and a mob's detail list and play theirs; asked for an enemy hero of that row, it adds its
 // record and its hero and starts it.
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "engine/diag/chara_viewer_state.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -135,6 +137,60 @@ TEST_F(ViewerCharaBoot, ModeOneBringsUpTheCharacterViewerWhichSpawnsTheAskedEnem
   EXPECT_NEAR(player->getPosition().x, target.x, 0.5f);
   EXPECT_NEAR(player->getPosition().z, target.z, 0.5f);
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorActive));
+
+  // The player detail lists the hero's motion commands; choosing one plays
+  // it, an attack first setting the action mode 10; a face is taken.
+  viewer->buildPlayerDetail("player");
+  const ovn::SimpleVector<const char*>& motions = viewer->playerMotionNames();
+  const auto indexOf = [](const ovn::SimpleVector<const char*>& names, const char* name) {
+    for (std::uint32_t i = 0; i < names.count(); ++i) {
+      if (std::string(names[i]) == name) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  };
+  ASSERT_GE(indexOf(motions, "WALK"), 0);
+  ASSERT_GE(indexOf(motions, "ATTACK_A1"), 0);
+  EXPECT_TRUE(viewer->choosePlayerMotion(indexOf(motions, "WALK")));
+  ASSERT_NE(player->getMotionCommand(), nullptr);
+  EXPECT_STREQ(player->getMotionCommand()->lastStartedListName(), "WALK");
+  EXPECT_NE(player->getActionMode(), 10);
+  EXPECT_TRUE(viewer->choosePlayerMotion(indexOf(motions, "ATTACK_A1")));
+  EXPECT_STREQ(player->getMotionCommand()->lastStartedListName(), "ATTACK_A1");
+  EXPECT_EQ(player->getActionMode(), 10);
+  EXPECT_FALSE(viewer->choosePlayerMotion(static_cast<std::int32_t>(motions.count())));
+  EXPECT_TRUE(viewer->chooseFace(1));
+  EXPECT_EQ(viewer->faceChoice(), 1);
+  EXPECT_FALSE(viewer->chooseFace(4));
+  boot.runFrames(2);
+
+  // The enemy detail of the first kind lists its members' motions and
+  // plays one on them.
+  viewer->setEnemyDetailKind(0);
+  viewer->buildEnemyDetail();
+  EXPECT_TRUE(viewer->enemyDetailFilled());
+  ASSERT_GT(viewer->motionNames().count(), 0u);
+  EXPECT_TRUE(viewer->chooseEnemyMotion(0));
+
+  // A mob of the first row: made at the camera target, listed, its motions
+  // in its detail; removed again.
+  viewer->setMobRow(0);
+  ASSERT_TRUE(viewer->requestState(ovn::CharaViewer::kMob));
+  ASSERT_TRUE(boot.runUntil([&] { return viewer->state() == ovn::CharaViewer::kIdle; }, 3000));
+  ASSERT_EQ(viewer->mobListSize(), 1);
+  ActorBase* mob = viewer->mobAt(0);
+  ASSERT_NE(mob, nullptr);
+  EXPECT_STREQ(mob->getName(), ovn::CharaViewer::mobRow(0)->name);
+  EXPECT_TRUE(mob->hasActorFlag(ActorBase::kActorActive));
+  viewer->setMobDetail(0);
+  viewer->buildMobDetail();
+  EXPECT_TRUE(viewer->mobDetailFilled());
+  ASSERT_GE(indexOf(viewer->motionNames(), "WALK"), 0);
+  EXPECT_TRUE(viewer->chooseMobMotion(indexOf(viewer->motionNames(), "WALK")));
+  EXPECT_STREQ(mob->getMotionCommand()->lastStartedListName(), "WALK");
+  EXPECT_FALSE(viewer->removeMob(1));
+  EXPECT_TRUE(viewer->removeMob(0));
+  EXPECT_EQ(viewer->mobListSize(), 0);
+  boot.runFrames(2);
 
   // The camera follows the player (mode 0): the player's own camera unit is
   // on and the viewer camera off; Free switches them round.

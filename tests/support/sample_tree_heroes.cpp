@@ -536,6 +536,12 @@ void addHeroFiles(SampleFiles& files) {
     add(files, hero + "svai_" + one.code + ".bin", writeHeroAiFile({{"slash", {"W"}, {}}, {"rest", {}, {}}}, offers),
         SampleUse::kNamed, hero + "hero_parameter.bin");
   }
+  // The character viewer's first mob row (character 1's event row): its
+  // character definition and its motion-command file, read when the viewer
+  // makes that mob.
+  add(files, "resource/common/character/ch001_m01_00.chr", textBytes(heroCharacterText(kHeroes[0], 0.4f, 1.7f)),
+      SampleUse::kNamed);
+  add(files, hero + "mc_event_ch001.bin", heroCommandFile(), SampleUse::kNamed);
   // The player's decoy, read when a battle makes the player's hero.
   add(files, "resource/common/character/ch800_w01_00.chr", textBytes(characterText(0.3f, 1.2f)), SampleUse::kNamed);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/app/boot_pools.h"
+#include "engine/app/motion_command_container.h"
 #include "engine/core/name_id.h"
 #include "engine/diag/chara_viewer_state.h"
 #include "engine/diag/imgui_manager.h"
@@ -15,9 +17,11 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_simple_model.h"
 #include "game/actor/spawn_description.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -29,6 +33,7 @@
 #include "game/enemy/area/enemy_area_records.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/resource/animated_model.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
@@ -131,6 +136,21 @@ void drawAxisCross(const math::Vector4& at, float length) {
     helper->drawLine3D(math::Vector4{at.x, at.y, at.z, 1.0f}, end, 1.0f, colours[i]);
   }
 }
+
+CharaViewer* viewerOf(void* user) { return static_cast<CharaViewer*>(user); }
+void onPlayerMotion(void* user) { viewerOf(user)->choosePlayerMotion(-1); }
+void onFace(void* user) { viewerOf(user)->chooseFace(-1); }
+void onEnemyMotion(void* user) { viewerOf(user)->chooseEnemyMotion(-1); }
+void onMobMotion(void* user) { viewerOf(user)->chooseMobMotion(-1); }
+void onMoveToTarget(void* user) { viewerOf(user)->movePlayerToTarget(); }
+void onResetOnGround(void* user) { viewerOf(user)->resetPlayerPosition(false); }
+void onResetInAir(void* user) { viewerOf(user)->resetPlayerPosition(true); }
+void onSpecialMove(void* user) { viewerOf(user)->startSpecialMove(); }
+void onDeleteAllEnemies(void* user) { viewerOf(user)->deleteAllEnemies(); }
+void onHeightPosition(void* user) { viewerOf(user)->dropEnemiesFromHeight(); }
+void onCampColour(void* user) { viewerOf(user)->chooseCampColour(-1); }
+
+bool isAttackMotion(const char* name) { return std::strstr(name, "ATTACK_") || std::strstr(name, "ATK_"); }
 
 }  // namespace
 
@@ -412,11 +432,7 @@ void CharaViewer::runChords() {
   const Keyboard* keyboard = Keyboard::getInstance();
   if (keyboard && keyboard->isDown(Keyboard::kHeld, 0xF1D)) {
     if (keyboard->isDown(Keyboard::kHeld, 0xF21)) {
-      if (EnemyManager* enemies = EnemyManager::getInstance()) {
-        enemies->dropEnemiesToHeight(heightPosition_);
-        enemies->setAttackStop(true);
-        stopAttack_ = appliedStopAttack_ = 1;
-      }
+      dropEnemiesFromHeight();
     } else if (keyboard->isDown(Keyboard::kHeld, 0xF38) && keyboard->isDown(Keyboard::kHeld, 0xF2C)) {
       state_ = kReset;
       resetStep_ = 0;
@@ -429,13 +445,7 @@ void CharaViewer::runChords() {
     resetStep_ = 0;
     return;
   }
-  if (pad->isHeld(PAD_L) && pad->isHeld(PAD_TRIANGLE) && pad->isHeld(PAD_CIRCLE)) {
-    if (EnemyManager* enemies = EnemyManager::getInstance()) {
-      enemies->dropEnemiesToHeight(heightPosition_);
-      enemies->setAttackStop(true);
-      stopAttack_ = appliedStopAttack_ = 1;
-    }
-  }
+  if (pad->isHeld(PAD_L) && pad->isHeld(PAD_TRIANGLE) && pad->isHeld(PAD_CIRCLE)) dropEnemiesFromHeight();
 }
 
 void CharaViewer::runState(float) {
@@ -590,6 +600,7 @@ void CharaViewer::runState(float) {
       at.y = 0.0f;
       mob->setPosition(at);
       if (const MobRow* row = mobRow(mobRow_)) mob->setName(row->name);
+      mob->setModelPhysicsPaused(false, -1);
       mobs_.push(currentMob_);
       mobCueSlots_.push(currentMobCues_[0]);
       mobCueSlots_.push(currentMobCues_[1]);
@@ -649,6 +660,7 @@ void CharaViewer::placePlayer(bool direct) {
   const std::int32_t mode = charaCameraMode();
   if (mode == kCameraFollow || mode == kCameraFree) applyCameraMode(mode);
   player->resume();
+  player->setModelPhysicsPaused(false, -1);
   player->setActive(true);
   player->setCollisionEnabled(true);
   setGroundSnap(*player, true);
@@ -668,8 +680,11 @@ bool CharaViewer::startEnemyHeroes() {
     if (!hero) continue;
     if ((hero->getFlags2() & kReadyFlag) == 0) return false;
     hero->resume();
-    hero->setActive(true);
+    hero->setModelPhysicsPaused(false, -1);
+    // Present (flag 0x100) before the activation, which leaves an active
+    // hero's flags alone.
     hero->setPresent(true);
+    hero->setActive(true);
     setGroundSnap(*hero, true);
     hero->setCollisionEnabled(true);
     hero->removeActorFlags(0x4u | 0x8u | 0x1000000u);
@@ -934,12 +949,21 @@ void CharaViewer::buildPlayerDetail(const char* heading) {
   ImguiManager::releaseHandle(&headingSlot_);
   ImguiManager::storeHandle(&headingSlot_, bridge->addHeader(heading ? heading : ""));
   bridge->addCheckbox("キャラ固定", &characterLock_, nullptr, nullptr);
-  for (const char* label : {"ターゲットの位置に移動", "位置リセット（地上）", "位置リセット（空中）",
-                            "ムーンクランチ / ムーンドライブ", "宝具", "登場", "勝利", "停止"}) {
-    bridge->addButton(label, 0.0f, 0.0f, nullptr, this, nullptr);
+  bridge->addButton("ターゲットの位置に移動", 0.0f, 0.0f, &onMoveToTarget, this, nullptr);
+  bridge->addButton("位置リセット（地上）", 0.0f, 0.0f, &onResetOnGround, this, nullptr);
+  bridge->addButton("位置リセット（空中）", 0.0f, 0.0f, &onResetInAir, this, nullptr);
+  // The moon moves, the entrance and the victory have no action; no event
+  // player runs in the viewer's stage for "停止" to stop.
+  bridge->addButton("ムーンクランチ / ムーンドライブ", 0.0f, 0.0f, nullptr, this, nullptr);
+  bridge->addButton("宝具", 0.0f, 0.0f, &onSpecialMove, this, nullptr);
+  for (const char* label : {"登場", "勝利", "停止"}) bridge->addButton(label, 0.0f, 0.0f, nullptr, this, nullptr);
+  if (collectMotionNames(*playerActor(), playerMotionNames_, kPlayerMotionLimit) > 0) {
+    bridge->addText("モーション選択");
+    bridge->addListSelect("##player motion command", &playerMotion_, playerMotionNames_.data(),
+                          static_cast<std::int32_t>(playerMotionNames_.count()), 8, &onPlayerMotion, this);
   }
   bridge->addText("表情選択");
-  bridge->addListSelect("##face", &face_, kFaces, 4, 8, nullptr, this);
+  bridge->addListSelect("##face", &face_, kFaces, 4, 8, &onFace, this);
 }
 
 void CharaViewer::buildEnemyHeroSettings() {
@@ -981,22 +1005,31 @@ void CharaViewer::buildEnemyDetail() {
     const EnemyUnitBase* unit = enemies->getBattleUnit(i);
     if (unit && unit->getUnitKind() == kEnemyKinds[enemyDetailKind_].kindId) found = unit;
   }
-  if (!found || !found->getMember(0)) return;
+  const ActorBase* member = found ? found->getMember(0) : nullptr;
+  if (!member || !member->getMotionCommand()) return;
+  if (collectMotionNames(*member, motionNames_, kMotionLimit) == 0) return;
   ImguiManager* bridge = ImguiManager::instance_;
   if (!bridge) return;
   ImguiManager::releaseHandle(&headingSlot_);
   ImguiManager::storeHandle(&headingSlot_, bridge->addHeader(kEnemyKinds[enemyDetailKind_].name));
+  bridge->addText("モーション選択");
+  ImguiManager::releaseHandle(&enemyMotionSlot_);
+  ImguiManager::storeHandle(&enemyMotionSlot_,
+                            bridge->addListSelect("##enemy motion command", &enemyMotion_, motionNames_.data(),
+                                                  static_cast<std::int32_t>(motionNames_.count()), 8, &onEnemyMotion,
+                                                  this));
   ImguiManager::releaseHandle(&allEnemySlot_);
   ImguiManager::storeHandle(&allEnemySlot_, bridge->addHeader("\nALL ENEMY"));
-  for (const char* label : {"enemy all delete", "reload enemy param", "reload unit param"}) {
+  bridge->addButton("enemy all delete", 0.0f, 0.0f, &onDeleteAllEnemies, this, nullptr);
+  for (const char* label : {"reload enemy param", "reload unit param"}) {
     bridge->addButton(label, 0.0f, 0.0f, nullptr, this, nullptr);
   }
   bridge->addCheckbox("stop attack", &stopAttack_, nullptr, nullptr);
   bridge->addCheckbox("stop enemy controller", &stopEnemyController_, nullptr, nullptr);
-  bridge->addSliderFloat("height position", &heightPosition_, 50.0f, 0.0f, "%.2f", nullptr, nullptr);
+  bridge->addSliderFloat("height position", &heightPosition_, 50.0f, 0.0f, "%.2f", &onHeightPosition, this);
   bridge->addText("camp color");
   const char* camps[4] = {"CORVIA  ", "KIYURA", "BRANNOC", "OTHER"};
-  for (std::int32_t i = 0; i < 4; ++i) bridge->addRadioButton(camps[i], &campColour_, i, nullptr, nullptr);
+  for (std::int32_t i = 0; i < 4; ++i) bridge->addRadioButton(camps[i], &campColour_, i, &onCampColour, this);
   enemyDetailFilled_ = 1;
 }
 
@@ -1005,11 +1038,143 @@ void CharaViewer::buildMobDetail() {
   // The detail index names an entry of the list, or nothing.
   ActorBase* mob = mobAt(mobDetail_);
   ImguiManager* bridge = ImguiManager::instance_;
-  if (!mob || !bridge) return;
+  if (!mob || !bridge || collectMotionNames(*mob, motionNames_, kMotionLimit) == 0) return;
   ImguiManager::releaseHandle(&headingSlot_);
   ImguiManager::storeHandle(&headingSlot_, bridge->addHeader(mob->getName()[0] ? mob->getName() : "EMPTY"));
   bridge->addText("モーション選択");
+  bridge->addListSelect("##mob motion command", &mobMotion_, motionNames_.data(),
+                        static_cast<std::int32_t>(motionNames_.count()), 8, &onMobMotion, this);
   mobDetailFilled_ = 1;
+}
+
+// ---- Motions, faces and the panels' actions ----
+
+std::int32_t CharaViewer::collectMotionNames(const ActorBase& actor, SimpleVector<const char*>& out,
+                                             std::uint32_t limit) {
+  out.clear();
+  const vask::MotionCommandRuntime* runtime = actor.getMotionCommand();
+  if (!runtime) return 0;
+  const auto add = [&](const char* name) {
+    if (name && name[0] && out.count() < limit) out.push(name);
+  };
+  if (runtime->runtimeKind() == vask::MotionCommandRuntime::kPlayerRuntime) {
+    const MotionCommandPool* pool = MotionCommandPool::getInstance();
+    const MotionCommandContainer* file = pool ? pool->find(runtime->containerId()) : nullptr;
+    for (std::int32_t i = 0; file && i < file->getEntryCount(); ++i) add(file->getEntryName(i));
+  } else {
+    // The enemy runtime's rows of list sources (two), each list by name.
+    for (std::int32_t row = 0; row < 2; ++row) {
+      for (std::int32_t source = 0; source < runtime->sourceCount(row); ++source) {
+        for (std::int32_t i = 0; i < runtime->listCount(row, source); ++i) add(runtime->listName(row, source, i));
+      }
+    }
+  }
+  return static_cast<std::int32_t>(out.count());
+}
+
+bool CharaViewer::playMotion(ActorBase& actor, const char* name) {
+  vask::MotionCommandRuntime* runtime = actor.getMotionCommand();
+  if (!runtime || !name) return false;
+  if (vask::AnimatedModel* model = actor.getModel(-1)) {
+    for (std::int32_t layer = 0; layer < 4; ++layer) model->stopMotion(layer);
+  }
+  return runtime->playByName(name, 1, true, false);
+}
+
+namespace {
+// The chosen index (n, or the list's selection for a negative n) when it
+// names an entry of names; -1 otherwise.
+std::int32_t pick(std::int32_t n, std::int32_t& selection, const SimpleVector<const char*>& names) {
+  if (n >= 0) selection = n;
+  return selection >= 0 && selection < static_cast<std::int32_t>(names.count()) ? selection : -1;
+}
+}  // namespace
+
+bool CharaViewer::choosePlayerMotion(std::int32_t n) {
+  ActorBase* player = playerActor();
+  if (!player) return false;
+  collectMotionNames(*player, playerMotionNames_, kPlayerMotionLimit);
+  const std::int32_t index = pick(n, playerMotion_, playerMotionNames_);
+  if (index < 0) return false;
+  const char* name = playerMotionNames_[static_cast<std::uint32_t>(index)];
+  if (vask::isHeroCharaId(player->getCharaId()) && isAttackMotion(name)) player->setActionMode(10);
+  return playMotion(*player, name);
+}
+
+bool CharaViewer::chooseFace(std::int32_t n) {
+  if (n >= 0) face_ = n;
+  auto* player = dynamic_cast<vask::ActorSimpleModel*>(playerActor());
+  if (!player || face_ < 0 || face_ > 3) return false;
+  player->setExpression(face_, 1.0f);
+  return true;
+}
+
+void CharaViewer::movePlayerToTarget() {
+  if (ActorBase* player = playerActor()) player->warpTo(cameraTarget());
+}
+
+void CharaViewer::resetPlayerPosition(bool inAir) {
+  ActorBase* player = playerActor();
+  if (!player) return;
+  setGroundSnap(*player, !inAir);
+  player->setRotation(math::Vector4{});
+  player->warpTo(math::Vector4{0.0f, inAir ? 5.0f : 0.0f, 0.0f, 1.0f});
+  applyCameraMode(kCameraFollow);
+}
+
+void CharaViewer::startSpecialMove() {
+  ActorBase* player = playerActor();
+  if (player && vask::isHeroCharaId(player->getCharaId())) player->changeState(16, false, 0);
+}
+
+bool CharaViewer::chooseEnemyMotion(std::int32_t n) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies || enemyDetailKind_ < 0 || enemyDetailKind_ >= kEnemyKindCount) return false;
+  const std::int32_t index = pick(n, enemyMotion_, motionNames_);
+  if (index < 0) return false;
+  const char* name = motionNames_[static_cast<std::uint32_t>(index)];
+  bool played = false;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
+    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    if (!unit || unit->getUnitKind() != kEnemyKinds[enemyDetailKind_].kindId) continue;
+    for (std::int32_t m = 0; m < unit->getMemberCount(); ++m) {
+      if (ActorBase* member = unit->getMember(m)) played = playMotion(*member, name) || played;
+    }
+  }
+  return played;
+}
+
+void CharaViewer::deleteAllEnemies() {
+  resetAllUnits();
+  if (ViewUI* ui = ViewUI::getInstance()) ui->removeNamedEnemyButtons();
+}
+
+void CharaViewer::dropEnemiesFromHeight() {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies) return;
+  enemies->dropEnemiesToHeight(heightPosition_);
+  enemies->setAttackStop(true);
+  stopAttack_ = appliedStopAttack_ = 1;
+}
+
+void CharaViewer::chooseCampColour(std::int32_t n) {
+  if (n >= 0) campColour_ = n;
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies || campColour_ < 0 || campColour_ > 3) return;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
+    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    for (std::int32_t m = 0; unit && m < unit->getMemberCount(); ++m) {
+      if (ActorBase* member = unit->getMember(m)) member->setTeam(campColour_);
+    }
+  }
+}
+
+bool CharaViewer::chooseMobMotion(std::int32_t n) {
+  ActorBase* mob = mobAt(mobDetail_);
+  if (!mob) return false;
+  collectMotionNames(*mob, motionNames_, kMotionLimit);
+  const std::int32_t index = pick(n, mobMotion_, motionNames_);
+  return index >= 0 && playMotion(*mob, motionNames_[static_cast<std::uint32_t>(index)]);
 }
 
 }  // namespace ovn

@@ -91,10 +91,11 @@ public:
   // The ready query: every character's cue sheets requested, then waited
   // for.
   bool query() override;
-  // The state machine and the per-frame upkeep (camera, hold flag, HUD).
+  // The state machine and the per-frame upkeep (camera, hold flag). The
+  // active-skill HUD is a task of the battle's HUD that updates and draws
+  // itself: the viewer does not step it a second time.
   void execute(float dt) override;
-  // The axis cross at the camera target (with "DrawAxis") and the
-  // active-skill HUD.
+  // The axis cross at the camera target (with "DrawAxis").
   void draw(float dt) override;
 
   // Switches the per-frame work on.
@@ -218,6 +219,47 @@ public:
   void buildMobDetail();
   bool enemyDetailFilled() const { return enemyDetailFilled_ != 0; }
   bool mobDetailFilled() const { return mobDetailFilled_ != 0; }
+
+  // ---- Motions and faces ----
+  static constexpr std::uint32_t kPlayerMotionLimit = 1024;
+  static constexpr std::uint32_t kMotionLimit = 512;
+  // The motion names of an actor into out (emptied first, at most limit):
+  // with a motion-command file (the player's runtime) the names of the
+  // file's commands, otherwise every list name of every source of the
+  // enemy runtime. The names belong to the files. Their number.
+  static std::int32_t collectMotionNames(const vask::ActorBase& actor, SimpleVector<const char*>& out,
+                                         std::uint32_t limit);
+  // The actor's four motion layers stopped, then its runtime plays the
+  // named command from its start. False without a runtime or the command.
+  static bool playMotion(vask::ActorBase& actor, const char* name);
+  // The lists the panels show: the player's motions (player detail) and
+  // the enemy kind's or the mob's (the detail built last).
+  const SimpleVector<const char*>& playerMotionNames() const { return playerMotionNames_; }
+  const SimpleVector<const char*>& motionNames() const { return motionNames_; }
+
+  // ---- Panel actions (what the panels' widgets call) ----
+  // Player detail: the n-th player motion (a hero's attack motion, "ATTACK_"
+  // or "ATK_", sets action mode 10 first); the n-th face (0 to 3); placed
+  // at the camera target; back to the origin on the ground or 5 above it
+  // in the air (ground snap off), unturned, the camera following; a hero's
+  // special move (state 16).
+  bool choosePlayerMotion(std::int32_t n);
+  bool chooseFace(std::int32_t n);
+  void movePlayerToTarget();
+  void resetPlayerPosition(bool inAir);
+  void startSpecialMove();
+  // Enemy detail: the n-th enemy motion on every member of every unit of
+  // the detail kind; every unit reset and the enemy list's buttons gone;
+  // every enemy dropped from the height position (attacks stopped); the
+  // camp colour n (0 to 3) on every member of every unit.
+  bool chooseEnemyMotion(std::int32_t n);
+  void deleteAllEnemies();
+  void dropEnemiesFromHeight();
+  void chooseCampColour(std::int32_t n);
+  std::int32_t campColour() const { return campColour_; }
+  // Mob detail: the n-th motion on the mob of the detail index.
+  bool chooseMobMotion(std::int32_t n);
+  std::int32_t faceChoice() const { return face_; }
 
 private:
   explicit CharaViewer(TaskBase* parent);

@@ -107,6 +107,9 @@ public:
     log_.push_back(on ? "setControllable 1" : "setControllable 0");
     ActorBase::setControllable(on);
   }
+  void setModelPhysicsPaused(bool paused, std::int32_t) override {
+    log_.push_back(paused ? "setModelPhysicsPaused 1" : "setModelPhysicsPaused 0");
+  }
   bool wantsLateUpdate() const override { return late; }
   void lateUpdate(float) override { log_.push_back("lateUpdate"); }
   std::int32_t getNetIndex() const override { return netIndex; }

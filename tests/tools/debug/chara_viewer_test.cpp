@@ -6,30 +6,37 @@
 // bridge's mode 2 and the lock, the player lifted to 0.01, the mob list
 // and mob detail indices that name no entry, the keyboard chords (reset,
 // drop), removal by name, one enemy hero record per character, and the
-// player's removal; the enemy manager's unit refresh, parameter release and
-// controller stop, the spawn transform of an enemy hero, and the game task
-// resumed when the viewer goes.
+// player's removal; the model physics run before the player or an enemy
+// hero is activated, a mob's motions listed and played from its detail, the
+// panels' actions without their characters; the enemy manager's unit
+// refresh, parameter release and controller stop, the spawn transform of an
+// enemy hero, and the game task resumed when the viewer goes.
 #include <gtest/gtest.h>
 
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_pools.h"
 #include "engine/core/name_id.h"
 #include "engine/diag/chara_viewer_state.h"
 #include "engine/diag/imgui_manager.h"
 #include "engine/input/keyboard.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_mob.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/camera/camera_fixture.h"
 #include "tests/game/enemy/minion_cells.h"
+#include "tests/support/motion_command_file_writer.h"
 #include "tests/support/task_frames.h"
 #include "tools/debug/chara_viewer.h"
 #include "tools/debug/viewer/view_ui.h"
@@ -103,6 +110,8 @@ protected:
     EnemyManager::destroy();
     vask::EnemyAreaManager::destroy();
     root_.destroyChildren();
+    vask::Actor_Mob::setMotionCommandMaker(nullptr);
+    if (MotionCommandPool::getInstance()) MotionCommandPool::destroy();
     ImguiManager::destroyInstance();
     CameraFixture::TearDown();
   }
@@ -438,6 +447,17 @@ TEST_F(CharaViewerTest, ThePlayerRemovalWaitsElevenFramesAndSwitchesTheViewerCam
 }
 
 TEST_F(CharaViewerTest, MobsJoinTheListAndANewRequestLeavesTheListedMobsAlone) {
+  // The mobs' motion-command files, run as the game runs them: their lists
+  // are the mob detail's motions.
+  MotionCommandPool::create();
+  vask::Actor_Mob::setMotionCommandMaker([](ActorBase& owner) -> vask::MotionCommandRuntime* {
+    return new vask::MotionCommandPlayer(&owner, 0, true, 0);
+  });
+  const std::vector<std::uint8_t> commands = test::writeMotionCommandLists({{"WAVE", {}}, {"BOW", {}}});
+  for (const std::int32_t row : {0, 1, 28}) {
+    const std::string path = std::string("resource/common/database/hero/") + CharaViewer::mobRow(row)->motionFile;
+    platform::file::addMemoryFile(path.c_str(), commands.data(), commands.size());
+  }
   camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{3.0f, 1.5f, 4.0f, 1.0f}, 0);
   auto spawnMob = [&](std::int32_t row) {
     viewer_->setMobRow(row);
@@ -474,6 +494,11 @@ TEST_F(CharaViewerTest, MobsJoinTheListAndANewRequestLeavesTheListedMobsAlone) {
   viewer_->setMobDetail(1);
   viewer_->buildMobDetail();
   EXPECT_TRUE(viewer_->mobDetailFilled());
+  ASSERT_EQ(viewer_->motionNames().count(), 2u);
+  EXPECT_STREQ(viewer_->motionNames()[1], "BOW");
+  EXPECT_TRUE(viewer_->chooseMobMotion(1));
+  EXPECT_STREQ(second->getMotionCommand()->lastStartedListName(), "BOW");
+  EXPECT_FALSE(viewer_->chooseMobMotion(2));
   // Removing entry 0 moves the others down; the detail index follows the
   // list's end.
   EXPECT_TRUE(viewer_->removeMob(0));
@@ -587,6 +612,71 @@ TEST_F(CharaViewerTest, TheEnemyHerosSpawnTakesTheTransformsTurnAndUnknownSpawns
   EXPECT_NEAR(record->rotation.z, 0.0f, 1e-6f);
   EXPECT_FALSE(areas_->setSpawnTransform(1, math::matrixIdentity()));
   EXPECT_FALSE(areas_->setSpawnTransform(-1, math::matrixIdentity()));
+}
+
+// The player's placement and an enemy hero's start run the model physics
+// before the activation; the hero is made present first (the activation
+// leaves an active actor alone).
+TEST_F(CharaViewerTest, PlacingThePlayerAndStartingAnEnemyHeroRunTheirPhysicsBeforeTheyActivate) {
+  const auto indexOf = [&](const std::string& line) {
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+      if (log_[i] == line) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  };
+  vask::test::RecordingActor* actor = player();
+  ASSERT_TRUE(viewer_->requestState(14));
+  frame();
+  ASSERT_EQ(viewer_->state(), CharaViewer::kIdle);
+  ASSERT_GE(indexOf("setModelPhysicsPaused 0"), 0);
+  EXPECT_LT(indexOf("setModelPhysicsPaused 0"), indexOf("setPresent 1"));
+  EXPECT_TRUE(actor->hasActorFlag(ActorBase::kActorActive));
+
+  log_.clear();
+  auto* hero = new ("RecordingActor") vask::test::RecordingActor(&root_, "SV_ENEMY", ActorBase::kCategoryHero, log_);
+  hero->addFlags2(CharaViewer::kReadyFlag);
+  enemies_->addHeroActor(hero);
+  ASSERT_TRUE(viewer_->requestState(8));
+  frame();
+  EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
+  ASSERT_GE(indexOf("setModelPhysicsPaused 0"), 0);
+  EXPECT_LT(indexOf("setModelPhysicsPaused 0"), indexOf("setPresent 1"));
+  EXPECT_LT(indexOf("setPresent 1"), indexOf("setControllable 1"));
+  EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorActive | ActorBase::kActorPresent));
+  enemies_->removeHeroActor(hero);
+}
+
+// The panels' actions on what exists: nothing without a player, a mob or
+// motions; indices outside the lists play nothing.
+TEST_F(CharaViewerTest, PanelActionsWithoutTheirCharactersOrOutsideTheListsDoNothing) {
+  EXPECT_FALSE(viewer_->choosePlayerMotion(0));
+  EXPECT_FALSE(viewer_->chooseFace(1));
+  EXPECT_FALSE(viewer_->chooseMobMotion(0));
+  EXPECT_FALSE(viewer_->chooseEnemyMotion(0));
+  viewer_->movePlayerToTarget();
+  viewer_->resetPlayerPosition(true);
+  viewer_->startSpecialMove();
+  // A player without motions lists none and plays none; a face outside
+  // the four is refused.
+  vask::test::RecordingActor* actor = player();
+  SimpleVector<const char*> names;
+  names.push("stale");
+  EXPECT_EQ(CharaViewer::collectMotionNames(*actor, names, CharaViewer::kMotionLimit), 0);
+  EXPECT_EQ(names.count(), 0u);
+  EXPECT_FALSE(viewer_->choosePlayerMotion(3));
+  EXPECT_FALSE(viewer_->chooseFace(4));
+  EXPECT_FALSE(viewer_->chooseFace(-1));
+  // The player is moved to the target, and reset to the air and the ground.
+  camera_->setViewEyeAndTarget(math::Vector4{0.0f, 2.0f, -10.0f, 1.0f}, math::Vector4{6.0f, 1.0f, 2.0f, 1.0f}, 0);
+  viewer_->movePlayerToTarget();
+  EXPECT_FLOAT_EQ(actor->getPosition().x, 6.0f);
+  actor->setRotation(math::Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+  viewer_->resetPlayerPosition(true);
+  EXPECT_FLOAT_EQ(actor->getPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(actor->getPosition().y, 5.0f);
+  EXPECT_FLOAT_EQ(actor->getRotation().y, 0.0f);
+  viewer_->resetPlayerPosition(false);
+  EXPECT_FLOAT_EQ(actor->getPosition().y, 0.0f);
 }
 
 TEST_F(CharaViewerTest, TheGameTaskRunsAgainOnceTheViewerGoes) {
