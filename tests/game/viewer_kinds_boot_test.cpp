@@ -7,8 +7,9 @@
 // motions and saves its skeleton and motion list again, the effect and the
 // package play (the package on the model and at its speed), the utility
 // model plays its set's motion at the set's scale, the map stands with its
-// part, the picture has its size and the camera animation drives the
-// screens' camera with model culling off and no error line.
+// part (which follows the placement given to the view), the picture has
+// its size and the camera animation drives the screens' camera with model
+// culling off and no error line.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/utility_model.h"
+#include "game/stage/area/map_parts_model.h"
 #include "game/stage/area/map_task.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -132,6 +134,18 @@ TEST_F(ViewerKindsBoot, EachOtherKindOfTheSampleConfigurationRunsAsItsView) {
   ASSERT_NE(map->mapTask(), nullptr);
   EXPECT_TRUE(map->mapTask()->isActive());
   EXPECT_EQ(map->mapTask()->countModels(), 1);
+  // Placed through the view, its model part (3 along x in the file) moves
+  // with it and turns about the view's position.
+  auto* part = dynamic_cast<MapPartsModel*>(map->mapTask()->modelAt(0));
+  ASSERT_NE(part, nullptr);
+  EXPECT_NEAR(part->model().worldMatrix().row[3].x, 3.0f, 1e-5f);
+  map->setPosition(ovn::math::Vector4{4.0f, 1.0f, -2.0f, 0.0f});
+  EXPECT_NEAR(part->model().worldMatrix().row[3].x, 7.0f, 1e-5f);
+  EXPECT_NEAR(part->model().worldMatrix().row[3].y, 1.0f, 1e-5f);
+  map->setRotation(ovn::math::Vector4{0.0f, 3.14159265f, 0.0f, 0.0f});
+  boot.runFrames(1);
+  EXPECT_NEAR(part->model().worldMatrix().row[3].x, 1.0f, 1e-4f);
+  EXPECT_NEAR(part->model().worldMatrix().row[3].z, -2.0f, 1e-4f);
   EXPECT_EQ(texture->pictureWidth(), 256u);
   EXPECT_EQ(texture->pictureHeight(), 128u);
 

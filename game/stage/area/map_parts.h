@@ -65,6 +65,9 @@ public:
   // Reads the record's property lines from reader, laid over the whole file
   // at its start, and applies them.
   virtual void parseProperties(MapFileReader& reader) = 0;
+  // The map's transform changed after the part was made (MapTask::
+  // setTransform): a part that placed something by it places it again.
+  virtual void onTransformChanged() {}
 
   MapPartKind kind() const { return kind_; }
   bool isModelKind() const { return kind_ >= MAP_PART_MODEL && kind_ <= MAP_PART_FAR; }

@@ -63,6 +63,8 @@ public:
   void draw(float dt) override;
   const char* getResourceName() const override { return modelPath_; }
   void parseProperties(MapFileReader& reader) override;
+  // The model is placed again by the new transform.
+  void onTransformChanged() override { place(pcConstraint_ != 0); }
   // The model is still loading or setting up.
   bool isModelLoading() { return model_.update(); }
 

@@ -102,6 +102,14 @@ void MapTask::createParts() {
   } while (reader.nextLine());
 }
 
+void MapTask::setTransform(const ovn::math::Matrix4& transform) {
+  transform_ = transform;
+  for (MapPartsBase* part = parts_; part; part = part->next()) {
+    part->transform_ = transform;
+    part->onTransformChanged();
+  }
+}
+
 void MapTask::addPart(MapPartsBase* part) {
   part->transform_ = transform_;
   part->groupName_ = groupName_;

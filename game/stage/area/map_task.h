@@ -49,6 +49,10 @@ public:
 
   // ---- Set by the creator ----
   ovn::math::Matrix4 transform_;
+  // transform_ for the parts made from now on and for those made already:
+  // their models are placed again (the other kinds keep what they placed
+  // when they read their properties).
+  void setTransform(const ovn::math::Matrix4& transform);
   const char* groupName_ = "";  // not owned
   std::uint32_t groupId_ = 0;
 

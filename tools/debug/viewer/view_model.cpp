@@ -27,7 +27,7 @@ void onBone(void* user) { modelView(user)->onBoneChosen(); }
 void onNodes(void* user) { modelView(user)->onNodesChanged(); }
 void onSpeedReset(void* user) { modelView(user)->resetSpeed(); }
 void onRestart(void* user) { modelView(user)->restart(); }
-void onCapture(void* user) { *static_cast<std::uint8_t*>(user) = 1; }
+void onCapture(void* user) { modelView(user)->requestCapture(); }
 
 std::string extensionOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -130,6 +130,7 @@ bool ViewModel::openInView(const std::string& path) {
   const std::string extension = extensionOf(path);
   if (extension == "mtb" || extension == "amtb") {
     model_.loadMotion(nextMotionSlot_, path.c_str(), false);
+    motionLayer_ = extension == "amtb" ? kAdditiveLayer : 0;
     motionsPending_ = 1;
     ++nextMotionSlot_;
     return true;
@@ -203,7 +204,10 @@ void ViewModel::loadSettings(XmlElement* element) {
     }
   }
   readXmlInt(currentMotion_, element->childElementByName("motionId"));
-  if (loaded > 0) motionsPending_ = 1;
+  if (loaded > 0) {
+    motionLayer_ = 0;
+    motionsPending_ = 1;
+  }
 }
 
 void ViewModel::saveSettings(XmlElement* element) {
@@ -332,7 +336,7 @@ void ViewModel::showPanel() {
   showParentBoneSelector();
   ui->addCheckbox("ノードの表示", &showNodes_, &onNodes, this);
   ui->addCheckbox("apply reference", &applyReference_, nullptr, nullptr);
-  ui->addButton("Capture", 0.0f, 0.0f, &onCapture, &captureRequest_, nullptr);
+  ui->addButton("Capture", 0.0f, 0.0f, &onCapture, this, nullptr);
 }
 
 // ---- ViewUtilityModel --------------------------------------------------------------------------

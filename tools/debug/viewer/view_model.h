@@ -2,7 +2,8 @@
 // The resource viewer's model views:
 //   ViewModel (kind 1, ".mdl"): an animated model of the model file; motion
 //     files (".mtb", ".amtb") and a skeleton (".skl") opened while it is the
-//     current view go into it. The last motion loaded plays once ready;
+//     current view go into it. The last motion loaded plays once ready (an
+//     ".amtb" on layer 3, over the motion of layer 0);
 //     the panel chooses a motion, pauses it (layers 0, 3 and 8 at speed 0),
 //     sets the speed, flips the model's parts, marks a joint, hangs the
 //     model on a parent view's joint and shows the skeleton's nodes.
@@ -44,6 +45,8 @@ public:
   static constexpr float kMarkerPeriod = 0.5f;
   // The layers whose speed the view sets.
   static constexpr std::int32_t kSpeedLayers[] = {0, 3, 8};
+  // The layer an additive motion (".amtb") starts on.
+  static constexpr std::int32_t kAdditiveLayer = 3;
   static constexpr const char* kDefaultSkeleton = "default";
   static constexpr const char* kSkeletonPath = "resource/target/win/skeleton/%s";
   static constexpr const char* kMotionPath = "resource/common/motion/%s.mtb";
@@ -106,7 +109,12 @@ public:
   std::int32_t boneIndex() const { return boneIndex_; }
   bool markerShown() const { return showMarker_ != 0; }
   float markerTime() const { return markerTime_; }
+  // The "Capture" button: the request stays set for whoever takes it.
+  void requestCapture() { captureRequest_ = 1; }
   bool captureRequested() const { return captureRequest_ != 0; }
+  // The layer the next ready motions start on: 3 after an additive motion
+  // (".amtb") so it plays over the base motion of layer 0, else 0.
+  std::int32_t motionLayer() const { return motionLayer_; }
 
 private:
   void applyMatrix(const math::Vector4& position);

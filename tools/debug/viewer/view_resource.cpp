@@ -46,6 +46,23 @@ ViewMap::ViewMap(TaskBase* parent, const char* path) : ViewCommon(parent, path) 
   mapTask_ = vask::MapTask::create(this, path_.c_str());
 }
 
+void ViewMap::setPosition(const math::Vector4& position) {
+  position_ = position;
+  applyPlacement();
+}
+
+void ViewMap::setRotation(const math::Vector4& rotation) {
+  rotation_ = rotation;
+  applyPlacement();
+}
+
+void ViewMap::applyPlacement() {
+  if (!mapTask_) return;
+  math::Matrix4 placement = math::makeRotationFromAngles(rotation_);
+  placement.row[3] = math::Vector4{position_.x, position_.y, position_.z, 1.0f};
+  mapTask_->setTransform(placement);
+}
+
 // ---- ViewTexture -------------------------------------------------------------------------------
 
 ViewCommon* ViewTexture::create(Viewer* viewer, const char* path) {

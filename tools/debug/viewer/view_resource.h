@@ -2,7 +2,8 @@
 // Views of the resource viewer for resources without a model of their own:
 //   ViewMap (kind 12, ".map"): the map loads through a map task, a child
 //     task of the view; the view is active once the whole map is built.
-//     Its position and rotation are only kept (the detail panel edits them).
+//     Its position and rotation (the detail panel edits them) place the
+//     map's model parts.
 //   ViewTexture (kind 5, ".dds" and ".mds"): the picture centred on the 2D
 //     screen at a chosen scale, plain or monochrome.
 //   ViewXsca (kind 16, ".xsca"): plays the file's first camera animation,
@@ -52,13 +53,17 @@ public:
   void updateCurrent(std::int32_t) override {}
   void drawCurrent(std::int32_t) override {}
   math::Vector4 getPosition() const override { return position_; }
-  void setPosition(const math::Vector4& position) override { position_ = position; }
+  // Stored, and the map's parts placed by it (rotation by
+  // makeRotationFromAngles, then the position), loaded or not yet.
+  void setPosition(const math::Vector4& position) override;
   math::Vector4 getRotation() const override { return rotation_; }
-  void setRotation(const math::Vector4& rotation) override { rotation_ = rotation; }
+  void setRotation(const math::Vector4& rotation) override;
 
   vask::MapTask* mapTask() const { return mapTask_; }
 
 private:
+  void applyPlacement();
+
   vask::MapTask* mapTask_ = nullptr;
   math::Vector4 position_{};
   math::Vector4 rotation_{};

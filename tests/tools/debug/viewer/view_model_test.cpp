@@ -159,6 +159,35 @@ TEST_F(ModelViews, PausingStopsLayersZeroThreeAndEightAndUnpausingRestoresTheSpe
   EXPECT_EQ(model.getMotionFrame(0), 0.0f);
 }
 
+// A plain motion opened into the view plays on layer 0; an additive one
+// (".amtb") then starts on layer 3, over it; a file opened while motions
+// wait is refused. "Capture" leaves its request set.
+TEST_F(ModelViews, AnAdditiveMotionStartsOnLayerThreeOverTheBaseMotion) {
+  addFile("resource/common/motion/add.amtb", vask::test::hipsMotion(2.0f));
+  ViewModel* view = open();
+  ASSERT_TRUE(view->openInView("resource/common/motion/m0.mtb"));
+  EXPECT_FALSE(view->openInView("resource/common/motion/m1.mtb"));
+  run(view);
+  EXPECT_EQ(view->motionLayer(), 0);
+  EXPECT_EQ(view->model().getMotionId(0), 0);
+  ASSERT_TRUE(view->openInView("resource/common/motion/add.amtb"));
+  EXPECT_EQ(view->motionLayer(), ViewModel::kAdditiveLayer);
+  run(view);
+  EXPECT_EQ(view->currentMotion(), 1);
+  EXPECT_EQ(view->model().getMotionId(3), 1);
+  EXPECT_EQ(view->model().getMotionId(0), 0);  // the base motion plays on
+  // The next plain motion goes back to layer 0.
+  ASSERT_TRUE(view->openInView("resource/common/motion/m2.mtb"));
+  run(view);
+  EXPECT_EQ(view->motionLayer(), 0);
+  EXPECT_EQ(view->model().getMotionId(0), 2);
+
+  EXPECT_FALSE(view->captureRequested());
+  view->requestCapture();
+  run(view, 2);
+  EXPECT_TRUE(view->captureRequested());
+}
+
 TEST_F(ModelViews, AUtilityModelBuildsItsSetPlaysItsFirstMotionAndStandsAtTheSetsScale) {
   const std::string json = "{\"BASE_MOTION\": [\"IDLE\", \"WALK\"]}";
   addFile(vask::MotionTable::kPath, std::vector<std::uint8_t>(json.begin(), json.end()));

@@ -228,7 +228,7 @@ TEST_F(ResourceViews, AFileWithoutAnAnimationGivesItsErrorLineOnceUntilRestarted
   EXPECT_EQ(ui->errorLines().size(), 3u);
 }
 
-TEST_F(ResourceViews, AMapViewIsActiveWithItsMapAndKeepsThePlacementItIsGiven) {
+TEST_F(ResourceViews, AMapViewIsActiveWithItsMapAndPlacesItByThePlacementItIsGiven) {
   auto* view = new (ViewMap::kTag) ViewMap(&root_, "map/absent.map");
   ASSERT_NE(view->mapTask(), nullptr);
   EXPECT_EQ(view->mapTask()->parent(), view);
@@ -238,12 +238,14 @@ TEST_F(ResourceViews, AMapViewIsActiveWithItsMapAndKeepsThePlacementItIsGiven) {
   });
   EXPECT_LT(frames, 100);
   EXPECT_TRUE(view->mapTask()->isActive());
-  const math::Matrix4 before = view->mapTask()->transform_;
   view->setPosition({1.0f, 2.0f, 3.0f, 0.0f});
   view->setRotation({0.5f, 0.0f, 0.0f, 0.0f});
   EXPECT_EQ(view->getPosition().y, 2.0f);
   EXPECT_EQ(view->getRotation().x, 0.5f);
-  EXPECT_EQ(std::memcmp(&before, &view->mapTask()->transform_, sizeof before), 0);
+  // The map's transform: the rotation, then the position.
+  math::Matrix4 expected = math::makeRotationFromAngles({0.5f, 0.0f, 0.0f, 0.0f});
+  expected.row[3] = math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+  EXPECT_EQ(std::memcmp(&expected, &view->mapTask()->transform_, sizeof expected), 0);
   EXPECT_FALSE(view->canOpen("a.mtb", false, 0));
   EXPECT_EQ(view->getModel(), nullptr);
 }
