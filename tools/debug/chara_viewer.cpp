@@ -25,6 +25,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/hero_ai_param.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/database/minion_param.h"
@@ -37,6 +38,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/stage/pause_task.h"
 #include "tools/debug/viewer/view_ui.h"
 
@@ -187,6 +189,8 @@ CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 
       actors->removeActor(player);
     }
   }
+  // The debug stage's look: the current area's scene effect.
+  if (vask::SceneEffectArea* look = vask::SceneEffectArea::getInstance()) look->applyArea();
   fillCharacterData();
 }
 
@@ -545,12 +549,17 @@ void CharaViewer::runState(float) {
           if (name) costumeHash = crc32String(name);
         }
       }
+      // The hero AI parameters load again for the new hero.
+      if (vask::HeroAiParam* ai = vask::HeroAiParam::getInstance()) ai->requestFiles();
       const std::int32_t pattern = aiPattern_ >= 0 && aiPattern_ < 6 ? kAiPatternValues[aiPattern_] : 0;
       if (id != -1) spawnEnemyHero(id, point, pattern, aiRank_, boss_ != 0, rampageLevel_, costumeHash);
       state_ = 8;
       return;
     }
     case 8:
+      if (vask::HeroAiParam* ai = vask::HeroAiParam::getInstance()) {
+        if (ai->updateLoading()) return;
+      }
       if (startEnemyHeroes()) state_ = kIdle;
       return;
     case kReset:

@@ -25,6 +25,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_mob.h"
 #include "game/chara/command/motion_command_player.h"
+#include "game/database/hero_ai_param.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -636,8 +637,17 @@ TEST_F(CharaViewerTest, PlacingThePlayerAndStartingAnEnemyHeroRunTheirPhysicsBef
   auto* hero = new ("RecordingActor") vask::test::RecordingActor(&root_, "SV_ENEMY", ActorBase::kCategoryHero, log_);
   hero->addFlags2(CharaViewer::kReadyFlag);
   enemies_->addHeroActor(hero);
+  // The hero waits for the hero AI parameters to load (again) first.
+  vask::HeroAiParam::createInstance();
   ASSERT_TRUE(viewer_->requestState(8));
   frame();
+  EXPECT_EQ(viewer_->state(), 8);
+  EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorActive));
+  for (int pass = 0; pass < 300 && viewer_->state() != CharaViewer::kIdle; ++pass) {
+    settle();
+    frame();
+  }
+  vask::HeroAiParam::destroyInstance();
   EXPECT_EQ(viewer_->state(), CharaViewer::kIdle);
   ASSERT_GE(indexOf("setModelPhysicsPaused 0"), 0);
   EXPECT_LT(indexOf("setModelPhysicsPaused 0"), indexOf("setPresent 1"));
