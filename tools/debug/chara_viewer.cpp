@@ -1009,12 +1009,7 @@ void CharaViewer::buildEnemyDetail() {
   enemyDetailFilled_ = 0;
   const EnemyManager* enemies = EnemyManager::getInstance();
   if (!enemies || enemyDetailKind_ < 0 || enemyDetailKind_ >= kEnemyKindCount) return;
-  const EnemyUnitBase* found = nullptr;
-  for (std::int32_t i = enemies->getBattleUnitCount() - 1; i >= 0 && !found; --i) {
-    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
-    if (unit && unit->getUnitKind() == kEnemyKinds[enemyDetailKind_].kindId) found = unit;
-  }
-  const ActorBase* member = found ? found->getMember(0) : nullptr;
+  const ActorBase* member = enemyDetailMember();
   if (!member || !member->getMotionCommand()) return;
   if (collectMotionNames(*member, motionNames_, kMotionLimit) == 0) return;
   ImguiManager* bridge = ImguiManager::instance_;
@@ -1136,9 +1131,23 @@ void CharaViewer::startSpecialMove() {
   if (player && vask::isHeroCharaId(player->getCharaId())) player->changeState(16, false, 0);
 }
 
+const ActorBase* CharaViewer::enemyDetailMember() const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies || enemyDetailKind_ < 0 || enemyDetailKind_ >= kEnemyKindCount) return nullptr;
+  for (std::int32_t i = enemies->getBattleUnitCount() - 1; i >= 0; --i) {
+    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    if (unit && unit->getUnitKind() == kEnemyKinds[enemyDetailKind_].kindId) return unit->getMember(0);
+  }
+  return nullptr;
+}
+
 bool CharaViewer::chooseEnemyMotion(std::int32_t n) {
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (!enemies || enemyDetailKind_ < 0 || enemyDetailKind_ >= kEnemyKindCount) return false;
+  // The names of the kind's units as they are now (the ones listed may
+  // have gone with their units).
+  const ActorBase* listed = enemyDetailMember();
+  if (!enemies || !listed) return false;
+  collectMotionNames(*listed, motionNames_, kMotionLimit);
   const std::int32_t index = pick(n, enemyMotion_, motionNames_);
   if (index < 0) return false;
   const char* name = motionNames_[static_cast<std::uint32_t>(index)];

@@ -273,6 +273,9 @@ private:
   // The "stop attack" / "stop enemy controller" boxes into the enemy
   // manager's switches of the same meaning.
   void applyEnemySwitches();
+  // The first member of the last unit of the enemy detail's kind; null
+  // when there is none.
+  const vask::ActorBase* enemyDetailMember() const;
   void fillCharacterData();
   void releaseHandles();
   // Releases a cue-sheet slot of a mob when set; -1 afterwards.
