@@ -8,14 +8,16 @@ namespace {
 
 constexpr float kEnd = 60.0f;
 
-D2bObject message(std::uint16_t id, const char* name) {
+D2bObject message(std::uint16_t id, const char* name, float x, float y, float size) {
   D2bObject object;
   object.type = 1;
   object.uniqueId = id;
   object.nameId = crc32String(name);
   object.dispEnd = kEnd;
-  object.pos[2] = d2bValue(24.0f);
-  object.pos[3] = d2bValue(24.0f);
+  object.pos[0] = d2bValue(x);
+  object.pos[1] = d2bValue(y);
+  object.pos[2] = d2bValue(size);
+  object.pos[3] = d2bValue(size);
   for (std::int32_t c = 0; c < 4; ++c) object.color[c] = d2bValue(255.0f);
   object.text.push_back({0, u"0", 0});
   return object;
@@ -33,16 +35,21 @@ D2bLayout labelled() {
 
 std::vector<std::uint8_t> counter(const char* child, const char* unit) {
   D2bLayout layout = labelled();
+  // The number at the root, drawn at full scale and opacity; the unit
+  // after a count of four digits.
   D2bObject reference = d2bReference(1, child, child);
   reference.dispEnd = kEnd;
+  reference.pos[2] = d2bValue(1.0f);
+  reference.pos[3] = d2bValue(1.0f);
+  for (D2bChannel& channel : reference.color) channel = d2bValue(255.0f);
   layout.objects.push_back(reference);
-  if (unit) layout.objects.push_back(message(2, unit));
+  if (unit) layout.objects.push_back(message(2, unit, 100.0f, 14.0f, 24.0f));
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> number(const char* text) {
   D2bLayout layout = labelled();
-  layout.objects.push_back(message(1, text));
+  layout.objects.push_back(message(1, text, 0.0f, 0.0f, 40.0f));
   return writeD2b(layout);
 }
 

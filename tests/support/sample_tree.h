@@ -868,6 +868,10 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
     {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
     {"SYS_MES_combo_info_count", u"Hits", u"Hits"},
+    // The battle's earnings panel: defeats, QP and the hero's level.
+    {"SYS_MES_profit_info_ko", u"KO", u"KO"},
+    {"SYS_MES_profit_info_qp", u"QP", u"QP"},
+    {"SYS_MES_profit_info_level", u"Lv", u"Lv"},
     // The network monitor's notice when an online battle lost its room.
     {"SYS_COMMON_net_mon_disconnect", u"The connection to the other players was lost.",
      u"The connection to the other players was lost."},

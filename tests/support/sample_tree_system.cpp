@@ -275,12 +275,16 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our glyph
   // file and its sheet); font 1: the outline font over DejaVu Sans; font
-  // 16, the battle HUD's numbers: a second outline font over the same face.
+  // 7, the HUD's labels and names: an outline font over the same face, and
+  // the other outline fonts' reference for their proportions; font 16, the
+  // battle HUD's numbers: another outline font over that face.
   add(files, "resource/common/font/font_config_jp.csv",
       textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
                 "Font,0,sample,0,font_sample_00\r\n"
                 "Font,1,outline,1,DejaVuSans.ttf\r\n"
                 "OutlineFontOption,1,24,512,2,0\r\n"
+                "Font,7,labels,1,DejaVuSans.ttf\r\n"
+                "OutlineFontOption,7,24,512,2,0\r\n"
                 "Font,16,numbers,1,DejaVuSans.ttf\r\n"
                 "OutlineFontOption,16,24,512,2,0\r\n"),
       SampleUse::kLenient);
