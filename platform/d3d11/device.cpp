@@ -331,6 +331,10 @@ bool ResourceCore::unshare() {
 
 void ResourceCore::writePendingClear() {
   clearPending_ = false;
+  // Once written into the bytes, a clear is no longer taken for the
+  // contents: the battle's result picture drew a held clear where its
+  // bytes had changed since (up to 6 levels over its ground).
+  patternVersion_ = 0;
   // Short of memory for a copy of shared bytes, the clear is written over
   // them: the lists that share them are the ones to lose.
   unshare();

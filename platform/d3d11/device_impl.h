@@ -263,10 +263,9 @@ public:
   // The pattern every texel of every subresource holds while a whole clear
   // waits to be written, else null.
   const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }
-  // The pattern every texel of every subresource holds since a whole clear
-  // or, for a texture, since its creation without initial data (zeros):
-  // waiting or written since (a read keeps it, any writer ends it); else
-  // null.
+  // The pattern every texel of every subresource holds while a whole clear
+  // waits to be written or, for a texture, since its creation without
+  // initial data (zeros) until its first writer; else null.
   const codec::TexelPattern* heldPattern() const {
     return clearPending_ || patternVersion_ == version_ ? &clear_ : nullptr;
   }

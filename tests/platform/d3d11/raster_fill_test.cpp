@@ -171,9 +171,9 @@ TEST_F(RasterFillTest, FilledTargetsFeedTheNextPassAndTakePartialDrawsOver) {
 }
 
 // A cleared source that a shaded draw has read (its clear written into its
-// bytes) still holds its one colour: the next whole draw over it is a fill,
-// until something writes the source.
-TEST_F(RasterFillTest, ASourceReadByShadedDrawsFillsUntilItIsWritten) {
+// bytes) is read from its bytes from then on: the next whole draw over it is
+// shaded, and a changed texel shows.
+TEST_F(RasterFillTest, ASourceReadByAShadedDrawIsShadedFromItsBytesAfter) {
   const std::uint8_t texel[4] = {51, 102, 204, 153};
   const float colour[4] = {0.9f, 0.7f, 0.5f, 0.6f};
   ShaderResourceView* srv = source(texel, true);
@@ -189,7 +189,7 @@ TEST_F(RasterFillTest, ASourceReadByShadedDrawsFillsUntilItIsWritten) {
   bindTarget(kSize, kSize, kFormatR8G8B8A8Unorm);
   bindSource(srv, kAddressClamp);
   drawVertices(quad(0, 0, kSize, kSize, colour), kTopologyTriangleList, texturePs_);
-  EXPECT_EQ(rasterStats(device_).fills, ++fills);
+  EXPECT_EQ(rasterStats(device_).fills, fills);
   const std::vector<std::uint8_t> filled = pixels();
   // One texel changed: shaded, and the changed texel shows.
   Resource* resource = nullptr;
