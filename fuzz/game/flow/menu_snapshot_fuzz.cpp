@@ -10,12 +10,28 @@
 // obtained; no kind counts more new entries than its lists hold; the badge
 // counts the new stages; storing writes only seen marks, so a copy read
 // back from the record shows no entry new that the stored copy had seen.
+// Each copy then goes through every gallery page that takes the copy
+// (made once per process, as the menu makes them): its load and its store
+// keep the counts' bounds, and a store changes no list's length.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
+#include "fuzz/settle.h"
 #include "game/basecamp/data/basecamp_data.h"
+#include "game/flow/gallery_hero_select.h"
+#include "game/flow/menu_gallery_charm_skill.h"
+#include "game/flow/menu_gallery_encycropedia.h"
+#include "game/flow/menu_gallery_event.h"
+#include "game/flow/menu_gallery_hero_pages.h"
+#include "game/flow/menu_gallery_install_skill.h"
 #include "game/flow/menu_gallery_page_base.h"
+#include "game/flow/menu_gallery_sound.h"
+#include "game/flow/menu_task.h"
 #include "game/flow/menu_user_data_cache.h"
 #include "game/save/user_slot_data.h"
 
@@ -126,6 +142,56 @@ OVN_FUZZ_UNTRACED void checkCounts(const vask::MenuUserDataCache& cache) {
   require(cache.newAnotherBattleCount() == stagesNew);
 }
 
+// The gallery pages the menu hands its copy to, under a root of their own.
+struct Pages {
+  Pages() {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    vask::fuzz::sharedMessages();
+    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    vask::GalleryHeroSelect* heroes = vask::GalleryHeroSelect::create(root);
+    std::int32_t ids[40];
+    for (std::int32_t i = 0; i < 40; ++i) ids[i] = i;
+    heroes->controller().setCharacters(ids, 40);
+    pages[0] = heroes;
+    pages[1] = new ("MenuGalleryEvent") vask::MenuGalleryEvent(root, false, 0);
+    pages[2] = new ("MenuGallerySound") vask::MenuGallerySound(root);
+    pages[3] = new ("MenuGalleryEncycropedia") vask::MenuGalleryEncycropedia(root);
+    pages[4] = vask::MenuGalleryCharmSkill::create(root);
+    pages[5] = vask::MenuGalleryInstallSkill::create(root);
+    pages[6] = new ("MenuGalleryHeroStatus") vask::MenuGalleryHeroStatus(root, vask::GalleryHeroSelect::kPageId, -1);
+    pages[7] = new ("MenuGalleryHeroDetail") vask::MenuGalleryHeroDetail(root);
+    pages[8] = new ("MenuGalleryHeroAction") vask::MenuGalleryHeroAction(root, vask::MenuGalleryHeroStatus::kPageId);
+    for (vask::MenuGalleryPageBase* page : pages) {
+      require(page != nullptr && vask::MenuTask::galleryPageTakingSnapshot(page) == page);
+    }
+    ovn::fuzz::release(*ovn::Loader::getInstance());
+  }
+  ovn::TaskBase* root = nullptr;
+  vask::MenuGalleryPageBase* pages[9] = {};
+};
+
+OVN_FUZZ_UNTRACED void checkLengths(const vask::MenuUserDataCache& before, const vask::MenuUserDataCache& after) {
+  const vask::MenuUserData& a = before.gallery;
+  const vask::MenuUserData& b = after.gallery;
+  require(a.galleryA.count() == b.galleryA.count() && a.galleryB.count() == b.galleryB.count());
+  require(a.galleryC.count() == b.galleryC.count() && a.dressUnlocks.count() == b.dressUnlocks.count());
+  require(a.iskillUnlocks.count() == b.iskillUnlocks.count());
+  require(before.anotherBattle.count() == after.anotherBattle.count());
+}
+
+void throughPages(vask::MenuUserDataCache& cache) {
+  static Pages* pages = new Pages();
+  for (vask::MenuGalleryPageBase* page : pages->pages) {
+    page->loadUserSnapshot(cache);
+    const vask::MenuUserDataCache before = cache;
+    page->storeUserSnapshot(cache);
+    checkLengths(before, cache);
+    checkCounts(cache);
+  }
+  ovn::fuzz::release(*ovn::Loader::getInstance());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,6 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::MenuUserDataCache cache;
   readSnapshot(in, cache);
   checkCounts(cache);
+  vask::MenuUserDataCache paged = cache;
+  throughPages(paged);
   // The record the copy came from, then the copy stored into it and read
   // back.
   vask::UserSlotData record;
