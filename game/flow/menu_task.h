@@ -17,8 +17,8 @@
 // and the name page (7) after it, whose yes starts the story. Both read
 // and write the main menu's profile. The gallery: its top page (5), the
 // hero select (8), the event, sound and encyclopedia pages (9, 10, 11; the
-// event page made first after a story replay opens on the replayed event)
-// and the hero pages (15 status, 16 detail, 17 voice, 18
+// event page made first after a story replay opens on the replayed event),
+// the charm-skill and install-skill pages (13, 14) and the hero pages (15 status, 16 detail, 17 voice, 18
 // action), the status page returning to the hero select. It makes the menus' layout deleter
 // (OptionD2aDelayDelete) unless one exists, and the option pages' item
 // table (OptionListItemData) and list view (D2aOptionMenuList), which its
