@@ -14,14 +14,16 @@ endif()
 
 # Test programs and the seed generator are built as unity files (several
 # sources per compile), so each batch reads GoogleTest and the engine headers
-# once. Libraries stay one object per source: a program links only the
-# objects it uses.
+# once. Of the libraries only some of the game's are (OVN_GAME_UNITY below):
+# the others stay one object per source.
 option(OVN_UNITY_TESTS "Build the test programs as unity files" ON)
 set(OVN_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a test program")
 
-# The test programs share one precompiled header: GoogleTest and the standard
-# headers most tests include, read once per build instead of once per file.
-option(OVN_TEST_PCH "Precompile GoogleTest once for every test program" ON)
+# The test code (test programs, fixture writers, fuzz replay and seed
+# programs) shares one precompiled header: GoogleTest, the standard headers
+# and the engine's most included headers, read once per build instead of
+# once per file.
+option(OVN_TEST_PCH "Precompile GoogleTest and the common headers once for all test code" ON)
 
 # lld links several times faster than the default linker.
 option(OVN_FAST_LINKER "Link with lld when it is installed" ON)
@@ -44,15 +46,13 @@ function(ovn_test_build)
     if(OVN_UNITY_TESTS AND type STREQUAL "EXECUTABLE")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_UNITY_BATCH})
     endif()
+    # The test code's shared precompiled header, made by ovn_test_main with
+    # the same flags (GoogleTest's definitions among them).
+    if(OVN_TEST_PCH AND NOT target STREQUAL "ovn_test_main")
+      ovn_reuse_pch(ovn_test_main ${target})
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+    endif()
   endforeach()
-endfunction()
-
-# ovn_test_pch(<target>): the test program uses the shared precompiled
-# header (made by ovn_test_main, whose flags it shares).
-function(ovn_test_pch target)
-  if(OVN_TEST_PCH)
-    target_precompile_headers(${target} REUSE_FROM ovn_test_main)
-  endif()
 endfunction()
 
 # ovn_bench_build(<target>): the settings of a benchmark program, which must
@@ -61,4 +61,117 @@ function(ovn_bench_build target)
   if(OVN_LEAN_BUILD)
     target_compile_options(${target} PRIVATE -g0)
   endif()
+endfunction()
+
+# The libraries' precompiled headers: most of a library's compile is reading
+# the standard headers and the engine's core headers, which nearly every
+# source includes. Three headers are made once per build and shared by the
+# libraries of a layer (REUSE_FROM): the platform stand-ins read the standard
+# headers only, the engine's libraries also the core's most included headers,
+# the game's libraries and the debug tools above them also the engine's. A
+# layer's header holds only headers of the layers below it or of its own
+# lowest library, so a library never sees a header of a library above it.
+# The sources keep their own includes (the floor check reads them): the
+# header only makes reading them cheap.
+option(OVN_LIBRARY_PCH "Share precompiled headers among the libraries" ON)
+# The game libraries named in OVN_GAME_UNITY_LIBRARIES are built as unity
+# files as well. A unity file joins the anonymous namespaces of its sources:
+# a library is listed only while no two of its sources keep a helper or a
+# constant of the same name there (most of the game's libraries do).
+option(OVN_GAME_UNITY "Build the listed game libraries as unity files" ON)
+set(OVN_GAME_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a game library")
+set(OVN_GAME_UNITY_LIBRARIES vask_game vask_resource vask_control vask_control_enemy vask_control_role
+    vask_chara_status vask_chara_sight vask_cache vask_rules_values vask_basecamp_data)
+
+set(OVN_PCH_STANDARD
+  <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>
+  <limits> <map> <memory> <mutex> <new> <string> <string_view> <tuple> <type_traits> <unordered_map> <utility>
+  <vector>)
+# The project's headers by path from the root: a precompiled header is
+# compiled in its owner's folder, so they are named whole.
+set(OVN_PCH_ENGINE
+  engine/core/memory.h engine/core/thread.h engine/core/simple_vector.h engine/core/simple_array.h
+  engine/core/vector_math.h engine/core/matrix.h engine/core/name_id.h engine/core/shared_block.h
+  engine/core/load/load_core.h engine/core/load/load_handle.h)
+set(OVN_PCH_GAME ${OVN_PCH_ENGINE}
+  platform/d3d11/types.h engine/render/resource/texture_surface.h engine/render/resource/texture.h
+  engine/render/resource/load_texture.h engine/render/draw/draw_helper.h engine/app/task_base.h
+  engine/app/message/message_data.h engine/app/message/message_system.h engine/model/model.h
+  engine/text/d2a_common.h engine/text/d2a_task.h)
+list(TRANSFORM OVN_PCH_ENGINE PREPEND "${PROJECT_SOURCE_DIR}/")
+list(TRANSFORM OVN_PCH_GAME PREPEND "${PROJECT_SOURCE_DIR}/")
+
+# ovn_pch_owner(<target> HEADERS <headers...>): an object library that only
+# makes the precompiled header, with the flags of the libraries that reuse
+# it. It links nothing (those libraries depend on it, a link would be a
+# cycle): its headers include only the project's and the standard headers.
+function(ovn_pch_owner target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/${target}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own source: nothing of its own.\n")
+  add_library(${target} OBJECT ${source})
+  target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# ovn_targets_below(<out> <folder>): the targets of a folder and its sub-folders.
+function(ovn_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    ovn_targets_below(more ${sub})
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# ovn_reuse_pch(<owner> <targets...>): the targets reuse the owner's header
+# (the owner is declared first); a source with options or definitions of its
+# own (its flags differ) reads its headers itself.
+function(ovn_reuse_pch owner)
+  foreach(target ${ARGN})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      get_source_file_property(options ${source} DIRECTORY ${dir} COMPILE_OPTIONS)
+      get_source_file_property(definitions ${source} DIRECTORY ${dir} COMPILE_DEFINITIONS)
+      if(options OR definitions)
+        set_source_files_properties(${source} DIRECTORY ${dir} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# ovn_precompile_libraries(): called once every library exists.
+function(ovn_precompile_libraries)
+  ovn_targets_below(platform_targets ${PROJECT_SOURCE_DIR}/platform)
+  ovn_targets_below(engine_targets ${PROJECT_SOURCE_DIR}/engine)
+  ovn_targets_below(game_targets ${PROJECT_SOURCE_DIR}/game)
+  ovn_targets_below(tool_targets ${PROJECT_SOURCE_DIR}/tools)
+  if(OVN_GAME_UNITY)
+    foreach(target ${game_targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY" AND target IN_LIST OVN_GAME_UNITY_LIBRARIES)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_GAME_UNITY_BATCH})
+      endif()
+    endforeach()
+  endif()
+  if(NOT OVN_LIBRARY_PCH)
+    return()
+  endif()
+  ovn_pch_owner(ovn_pch_standard HEADERS ${OVN_PCH_STANDARD})
+  ovn_pch_owner(ovn_pch_engine HEADERS ${OVN_PCH_STANDARD} ${OVN_PCH_ENGINE})
+  ovn_pch_owner(ovn_pch_game HEADERS ${OVN_PCH_STANDARD} ${OVN_PCH_GAME})
+  # platform_audio compiles with the sound server's definitions: its flags
+  # differ from the header's.
+  foreach(layer platform engine game tool)
+    list(FILTER ${layer}_targets EXCLUDE REGEX "^(vask|ovn_pch_.*|platform_audio)$")
+  endforeach()
+  ovn_reuse_pch(ovn_pch_standard ${platform_targets})
+  ovn_reuse_pch(ovn_pch_engine ${engine_targets})
+  ovn_reuse_pch(ovn_pch_game ${game_targets} ${tool_targets})
 endfunction()

@@ -25,7 +25,7 @@ Hero* playerHero() {
   return hero && hero->isPlayerHero() && hero->getStatus() ? hero : nullptr;
 }
 
-const EventCharacterServices kServices = [] {
+const EventCharacterServices kEventCharacterServices = [] {
   EventCharacterServices services;
   services.actorManagerExists = [] { return ActorManager::getInstance() != nullptr; };
   services.restartPlayerModeCounter = [] {
@@ -87,6 +87,6 @@ const EventCharacterServices kServices = [] {
 
 }  // namespace
 
-void installEventCharacterServices(bool on) { setEventCharacterServices(on ? &kServices : nullptr); }
+void installEventCharacterServices(bool on) { setEventCharacterServices(on ? &kEventCharacterServices : nullptr); }
 
 }  // namespace vask

@@ -16,6 +16,10 @@
 #       latest run of every step, so after incremental builds it is what
 #       building everything would cost now, if the machine was otherwise idle.
 #
+# After the categories come the slowest steps and the headers that cost the
+# most to read: each header's lines times the objects that read it (from
+# Ninja's dependency record), ${TOP:-12} of each.
+#
 # Steps are sorted by what they write: object files and precompiled headers
 # by the top folder of the build tree (tests/, fuzz/ and bench/; the rest are
 # sources), libraries and programs are links.
@@ -134,3 +138,31 @@ awk -v record="$record" -v ls="$(count_lines engine platform game tools)" -v lt=
     }
     printf "%-8s %9.1f %5s%% %6d %8d\n", "total", total / 1000, "100", steps, ls + lt + lf + lb
   }' "$record" "$build/.ninja_log"
+
+top="${TOP:-12}"
+# head ends its pipe early: that is no failure.
+set +o pipefail
+echo
+echo "slowest steps (seconds)"
+awk -v record="$record" '
+  FILENAME == record { cpu[$2] += $1; next }
+  /^#/ { next }
+  { wall[$4] = $2 - $1 }
+  END {
+    if (length(cpu)) for (out in cpu) printf "%9.1f %s\n", cpu[out] / 1000, out
+    else for (out in wall) printf "%9.1f %s\n", wall[out] / 1000, out
+  }' "$record" "$build/.ninja_log" | sort -rn | head -n "$top"
+
+# Ninja's record: an output line ("out: #deps N, ...") and then one indented
+# line per input, the source first.
+echo
+echo "headers by lines read (objects x lines; objects reading it)"
+reads="$(mktemp)"
+trap 'rm -f "$reads"' EXIT
+ninja -C "$build" -t deps 2>/dev/null | awk '
+  /^[^ ]/ { first = 1; next }
+  /^    / { if (first) { first = 0; next } n[$1]++ }
+  END { for (h in n) print n[h], h }' >"$reads"
+awk '{ print $2 }' "$reads" | xargs -r wc -l 2>/dev/null | awk -v reads="$reads" '
+  FILENAME == reads { n[$2] = $1; next }
+  ($2 in n) { printf "%10d %6d %s\n", n[$2] * $1, n[$2], $2 }' "$reads" - | sort -rn | head -n "$top"

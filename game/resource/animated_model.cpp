@@ -34,7 +34,7 @@ bool resolve(char (&out)[ovn::LoadCore::kPathCapacity], const char* path) {
   return path && ovn::Loader::resolvePath(out, path);
 }
 
-void copyName(char* out, std::size_t capacity, const char* name) {
+void copySubName(char* out, std::size_t capacity, const char* name) {
   std::strncpy(out, name ? name : "", capacity - 1);
   out[capacity - 1] = '\0';
 }
@@ -157,7 +157,7 @@ void AnimatedModel::loadSubSkeleton(const char* path, const char* name) {
   } else {
     subSkeletonFile_.release(false);
   }
-  copyName(subSkeletonName_, sizeof(subSkeletonName_), name);
+  copySubName(subSkeletonName_, sizeof(subSkeletonName_), name);
   ready_ = false;
 }
 

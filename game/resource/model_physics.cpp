@@ -29,7 +29,7 @@ void mapJoints(const jux::animation::AnimationController& controller, std::uint3
 const char* bodyName(const jux::BLPFile& file, std::uint32_t i) { return file.getBodyRecord(i)->name; }
 const char* attachmentName(const jux::BLPFile& file, std::uint32_t i) { return file.getAttachmentRecord(i)->name; }
 
-Vector4 translationOf(const Matrix4& m) { return Vector4{m.row[3].x, m.row[3].y, m.row[3].z, 0.0f}; }
+Vector4 bodyTranslationOf(const Matrix4& m) { return Vector4{m.row[3].x, m.row[3].y, m.row[3].z, 0.0f}; }
 
 // offset x inverse(setUp) x J, formed in the model's frame (J x inverse(M))
 // and taken back by M, with J's translation.
@@ -105,7 +105,7 @@ void ModelPhysics::setSuspended(bool suspended) {
 
 void ModelPhysics::update(float dt, AnimatedModel& model) {
   const Matrix4& world = model.worldMatrix();
-  lastPosition_ = translationOf(world);
+  lastPosition_ = bodyTranslationOf(world);
   jux::animation::AnimationController* controller = model.controller();
   if (setUpState_ != kSetUpDone || !controller) return;
   const bool teleport = skipFrames_ != 0;
@@ -121,13 +121,13 @@ void ModelPhysics::update(float dt, AnimatedModel& model) {
   for (std::uint32_t i = 0; i < bodyJoints_.count(); ++i) {
     const Matrix4* joint = bodyJoints_[i] >= 0 ? controller->getJointMatrix(bodyJoints_[i]) : nullptr;
     if (!joint) continue;
-    file_.driveBody(i, translationOf(*joint), placement(file_.bodyOffset(i), bodySetUp_[i], *joint, world, inverseWorld),
+    file_.driveBody(i, bodyTranslationOf(*joint), placement(file_.bodyOffset(i), bodySetUp_[i], *joint, world, inverseWorld),
                     teleport);
   }
   for (std::uint32_t k = 0; k < attachmentJoints_.count(); ++k) {
     const Matrix4* joint = attachmentJoints_[k] >= 0 ? controller->getJointMatrix(attachmentJoints_[k]) : nullptr;
     if (!joint) continue;
-    file_.driveAttachment(k, translationOf(*joint),
+    file_.driveAttachment(k, bodyTranslationOf(*joint),
                           placement(file_.attachmentOffset(k), attachmentSetUp_[k], *joint, world, inverseWorld));
   }
 }
@@ -141,7 +141,7 @@ void ModelPhysics::applyToSkeleton(AnimatedModel& model) {
   }
   using ovn::math::matrixMultiply;
   const Matrix4& world = model.worldMatrix();
-  file_.moveBy(lastPosition_ - translationOf(world));
+  file_.moveBy(lastPosition_ - bodyTranslationOf(world));
   const Matrix4 inverseWorld = ovn::math::matrixInverse(world);
   for (std::uint32_t i = 0; i < bodyJoints_.count(); ++i) {
     Matrix4* joint = bodyJoints_[i] >= 0 ? controller->getJointMatrix(bodyJoints_[i]) : nullptr;

@@ -39,7 +39,7 @@ float squaredDistance(const ovn::math::Vector4& a, const ovn::math::Vector4& b) 
   return dx * dx + dy * dy + dz * dz;
 }
 
-bool isDying(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
+bool towerIsDying(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
 
 ActorBase* actorOf(const ovn::WeakHandle& handle) { return handle.isAlive() ? handle.get<ActorBase>() : nullptr; }
 
@@ -197,7 +197,7 @@ void ControlTowerAi::refresh() {
     HeroRecord& record = heroes_[i];
     const ActorBase* hero = actorOf(record.hero);
     const ControllerBase* controller = hero ? hero->getController() : nullptr;
-    record.aiDriven = hero && !isDying(*hero) && controller && controller->isAutonomous();
+    record.aiDriven = hero && !towerIsDying(*hero) && controller && controller->isAutonomous();
   }
 }
 
@@ -317,7 +317,7 @@ void ControlTowerAi::route(const Hero& hero, ControllerEnemyHeroAi& ai, const Ar
 // ---- Counts ---------------------------------------------------------------------------------
 
 bool ControlTowerAi::isPlayerNear(const ActorBase& actor, const ovn::math::Vector4& point, float range) {
-  return isPlayerActor(actor) && !isDying(actor) && squaredDistance(actor.getPosition(), point) <= range * range;
+  return isPlayerActor(actor) && !towerIsDying(actor) && squaredDistance(actor.getPosition(), point) <= range * range;
 }
 
 std::uint32_t ControlTowerAi::countCommitted(const HeroRecord& hero, const Objective& objective,

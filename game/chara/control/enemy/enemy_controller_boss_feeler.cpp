@@ -30,9 +30,9 @@ constexpr std::uint32_t kTargetByMoveCollision = 0x400;
 constexpr float kIndependentBurrowSq = 225.0f;
 constexpr float kBurrowSq = 49.0f;
 
-float drawFrom(const EnemyUnitBase::Range& range) { return ovn::randomFloatRange(range.low, range.high); }
+float feelerDrawFrom(const EnemyUnitBase::Range& range) { return ovn::randomFloatRange(range.low, range.high); }
 
-bool isDying(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
+bool feelerIsDying(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
 
 // low + a draw up to high, on either side of centre.
 float scatter(float centre, const EnemyUnitBase::Range& range, float scale) {
@@ -52,7 +52,7 @@ float EnemyControllerBossFeeler::crowdScale(std::int32_t reserved) const {
 
 float EnemyControllerBossFeeler::randomUnderground() const {
   const EnemyUnitBase* unit = enemy_->getUnit();
-  return unit ? drawFrom(unit->undergroundRange) : 0.0f;
+  return unit ? feelerDrawFrom(unit->undergroundRange) : 0.0f;
 }
 
 void EnemyControllerBossFeeler::requestMode(std::int32_t mode) {
@@ -72,7 +72,7 @@ void EnemyControllerBossFeeler::setMode(std::int32_t mode) {
       break;
     case kModeSurfaced: {
       const EnemyUnitBase* unit = enemy_->getUnit();
-      modeTimer_ = unit ? drawFrom(unit->surfacedRange) : 0.0f;
+      modeTimer_ = unit ? feelerDrawFrom(unit->surfacedRange) : 0.0f;
       break;
     }
     default: modeTimer_ = 0.0f; break;
@@ -91,7 +91,7 @@ void EnemyControllerBossFeeler::onUpdate(float dt) {
     if (!f->getTarget(handle)) return;
   }
   const ActorBase* target = handle.get<ActorBase>();
-  if (!target->isActorActive() || isDying(*target)) {
+  if (!target->isActorActive() || feelerIsDying(*target)) {
     if (f->getCurrentStateId() != STATE_ENEMY_BASE_WAIT && f->isCurrentStateFinished()) setMode(kModeUnderground);
     return;
   }

@@ -40,7 +40,7 @@ constexpr AttackDef kSecondFormAttacks[] = {
     {"ATTACK_4", STATE_BOSSROBO_V2_ATTACK_4, false, false}, {"ATTACK_5", STATE_BOSSROBO_ATTACK, true, false},
 };
 
-bool isDying(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
+bool roboIsDying(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -99,7 +99,7 @@ void EnemyControllerBossRobo::setMode(std::int32_t mode) {
 void EnemyControllerBossRobo::onUpdate(float dt) {
   Actor_BossRobo* r = robo_;
   if (!r) return;
-  if (isDying(*r)) {
+  if (roboIsDying(*r)) {
     if (mode_ != kModeRoboNone) {
       setMode(kModeRoboNone);
       r->returnToIdle();
@@ -115,7 +115,7 @@ void EnemyControllerBossRobo::onUpdate(float dt) {
     target = targetOf(*r);
     if (!target) return;
   }
-  if (isDying(*target)) return;
+  if (roboIsDying(*target)) return;
 
   applyModeRequest();
   if (!r->getCurrentState()) setMode(kModeRoboWait);
