@@ -19,6 +19,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/actor/spawn_description.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -148,6 +149,7 @@ void onMoveToTarget(void* user) { viewerOf(user)->movePlayerToTarget(); }
 void onResetOnGround(void* user) { viewerOf(user)->resetPlayerPosition(false); }
 void onResetInAir(void* user) { viewerOf(user)->resetPlayerPosition(true); }
 void onSpecialMove(void* user) { viewerOf(user)->startSpecialMove(); }
+void onStopEvents(void* user) { viewerOf(user)->stopEvents(); }
 void onDeleteAllEnemies(void* user) { viewerOf(user)->deleteAllEnemies(); }
 void onHeightPosition(void* user) { viewerOf(user)->dropEnemiesFromHeight(); }
 void onCampColour(void* user) { viewerOf(user)->chooseCampColour(-1); }
@@ -961,11 +963,11 @@ void CharaViewer::buildPlayerDetail(const char* heading) {
   bridge->addButton("ターゲットの位置に移動", 0.0f, 0.0f, &onMoveToTarget, this, nullptr);
   bridge->addButton("位置リセット（地上）", 0.0f, 0.0f, &onResetOnGround, this, nullptr);
   bridge->addButton("位置リセット（空中）", 0.0f, 0.0f, &onResetInAir, this, nullptr);
-  // The moon moves, the entrance and the victory have no action; no event
-  // player runs in the viewer's stage for "停止" to stop.
+  // The moon moves, the entrance and the victory have no action.
   bridge->addButton("ムーンクランチ / ムーンドライブ", 0.0f, 0.0f, nullptr, this, nullptr);
   bridge->addButton("宝具", 0.0f, 0.0f, &onSpecialMove, this, nullptr);
-  for (const char* label : {"登場", "勝利", "停止"}) bridge->addButton(label, 0.0f, 0.0f, nullptr, this, nullptr);
+  for (const char* label : {"登場", "勝利"}) bridge->addButton(label, 0.0f, 0.0f, nullptr, this, nullptr);
+  bridge->addButton("停止", 0.0f, 0.0f, &onStopEvents, this, nullptr);
   if (collectMotionNames(*playerActor(), playerMotionNames_, kPlayerMotionLimit) > 0) {
     bridge->addText("モーション選択");
     bridge->addListSelect("##player motion command", &playerMotion_, playerMotionNames_.data(),
@@ -1129,6 +1131,10 @@ void CharaViewer::resetPlayerPosition(bool inAir) {
 void CharaViewer::startSpecialMove() {
   ActorBase* player = playerActor();
   if (player && vask::isHeroCharaId(player->getCharaId())) player->changeState(16, false, 0);
+}
+
+void CharaViewer::stopEvents() {
+  if (vask::Event3dManager* events = vask::Event3dManager::getInstance()) events->stopAll(false);
 }
 
 const ActorBase* CharaViewer::enemyDetailMember() const {

@@ -248,6 +248,8 @@ public:
   void movePlayerToTarget();
   void resetPlayerPosition(bool inAir);
   void startSpecialMove();
+  // Every playing or waiting 3D event stops (not at once).
+  void stopEvents();
   // Enemy detail: the n-th enemy motion on every member of every unit of
   // the detail kind; every unit reset and the enemy list's buttons gone;
   // every enemy dropped from the height position (attacks stopped); the
