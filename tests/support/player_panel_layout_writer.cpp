@@ -1,5 +1,7 @@
 #include "tests/support/player_panel_layout_writer.h"
 
+#include <initializer_list>
+
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
 
@@ -37,9 +39,18 @@ void colourKeys(D2bObject& object, std::int32_t frame) {
   for (std::int32_t c = 0; c < 4; ++c) object.color[c] = keysAt(frame, 255.0f);
 }
 
-D2bObject texture(std::uint16_t id, const char* name, float x, float y) {
-  D2bObject object = d2bTexture(id, name, "sys_white", x, y, 32.0f, 32.0f);
+D2bObject texture(std::uint16_t id, const char* name, float x, float y, float w = 32.0f, float h = 32.0f) {
+  D2bObject object = d2bTexture(id, name, "sys_white", x, y, w, h);
   object.dispEnd = 400.0f;
+  return object;
+}
+
+// A panel texture tinted (a, r, g, b).
+D2bObject tinted(std::uint16_t id, const char* name, float x, float y, float w, float h,
+                 std::initializer_list<float> argb) {
+  D2bObject object = texture(id, name, x, y, w, h);
+  std::int32_t c = 0;
+  for (const float value : argb) object.color[c++] = d2bValue(value);
   return object;
 }
 
@@ -81,11 +92,13 @@ std::vector<const char*> gaugeLabels(const char* loop) {
 std::vector<std::uint8_t> panel(bool withOrigin) {
   D2bLayout out = layout({"stop"});
   if (withOrigin) out.objects.push_back(frame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]));
-  D2bObject icon = texture(3, "t_class_00", 10.0f, 10.0f);
+  // The class icon above the panel's corner, the drive and ultimate
+  // gauges' backgrounds as dark bars along its lower edge.
+  D2bObject icon = tinted(3, "t_class_00", 24.0f, 664.0f, 48.0f, 48.0f, {255, 150, 190, 240});
   for (std::int32_t c = 0; c < 4; ++c) icon.uv[c] = d2bValue(kPlayerPanelClassUv[c]);
   out.objects.push_back(icon);
-  out.objects.push_back(texture(4, "t_drive_bg_00", 20.0f, 40.0f));
-  out.objects.push_back(texture(5, "t_ultimate_bg_00", 20.0f, 80.0f));
+  out.objects.push_back(tinted(4, "t_drive_bg_00", 40.0f, 1000.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
+  out.objects.push_back(tinted(5, "t_ultimate_bg_00", 40.0f, 1016.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
   out.objects.push_back(reference(6, "hud_p_player_gauge_hp_00"));
   out.objects.push_back(reference(7, "hud_p_player_gauge_drive_00"));
   out.objects.push_back(reference(8, "hud_p_player_gauge_ultimate_00"));

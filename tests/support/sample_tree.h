@@ -619,6 +619,10 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_0-5_dialog_mes_0", u"Return to the title?", u"Return to the title?"},
     {"SYS_MENU_1-3-1_dialog_mes_1", u"Where do you start?", u"Where do you start?"},
     {"SYS_COMMON_return_mainmenu_dialog", u"Return to the main menu?", u"Return to the main menu?"},
+    // The pause menu's return button of a stage started from the stage
+    // select and of one started from the main menu.
+    {"SYS_MENU_2-2_button_8", u"To the stage select", u"To the stage select"},
+    {"SYS_COMMON_return_mainmenu", u"To the main menu", u"To the main menu"},
     {"SYS_MENU_DIALOG_BUTTON_DECISION", u"OK", u"OK"},
     {"SYS_MENU_DIALOG_BUTTON_CANCEL", u"Cancel", u"Cancel"},
     {"SYS_MENU_DIALOG_BUTTON_YES", u"Yes", u"Yes"},
