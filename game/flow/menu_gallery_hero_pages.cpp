@@ -511,7 +511,8 @@ void MenuGalleryHeroAction::toggleViewMode() {
       panel_->show(unlocked);
       if (!unlocked) refreshPanel();
     }
-    // The list mode's camera comes with the viewer's mode 0.
+    // List mode shows the viewer in its view mode 0; the 3D menu background
+    // keeps the camera it has (it holds no camera settings per page).
     viewer_->setCameraMode(0);
     if (bar) bar->show(true, false);
     return;
