@@ -177,7 +177,9 @@ void MainMenuSequence::selectNext(NextSequenceInfo& info) {
       }
       break;
     case kCodeAnotherBattle:
-      info.setSingle(menuStep(kAnotherBattlePage, 0, extra_), SequenceVaskData(), false);
+      // Both ends of the chain keep the cursor: a battle left from its pause
+      // goes back to the first step.
+      info.setSingle(menuStep(kAnotherBattlePage, menuData_.anotherBattleCursor, extra_), SequenceVaskData(), false);
       info.buildStageChain(nextStageId_, false);
       info.add(menuStep(kAnotherBattlePage, menuData_.anotherBattleCursor, extra_));
       break;

@@ -683,6 +683,12 @@ TEST_F(MainMenuTest, AnotherBattleListsTheExtraStagesAndStartsTheChosenOne) {
   EXPECT_EQ(data.anotherBattle[1].unlockState, 2);
   NextSequenceInfo info;
   sequence->selectNext(info);
+  // The chain's first step (where a retired battle goes back to) keeps the
+  // cursor too.
+  ASSERT_GE(info.count(), 2);
+  const auto* first = static_cast<const MainMenuSequenceParam*>(info.at(0));
+  EXPECT_EQ(first->page, 3);
+  EXPECT_EQ(first->argument, 1);
   sequence->destroyNow();
   // Back from the battle on page 3 with the cursor.
   MainMenuSequence* back = MainMenuSequence::createInstance(&root_, 3, 1, 0);
