@@ -1,6 +1,7 @@
 #include "game/rules/situation_information.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -291,22 +292,29 @@ std::int32_t textIdForKey(const char* key) {
   return pickTextId(findKeyAnswer(*db, key, std::strlen(key)));
 }
 
-std::int32_t textIdFor(const char* format, std::int32_t number) {
+namespace {
+
+// textIdFor of a format of formatLength characters (kUnknownLength: not yet
+// measured); fixed when its text never changes, so a slot holding its
+// address holds its text.
+constexpr std::size_t kUnknownLength = SIZE_MAX;
+std::int32_t textIdOf(const char* format, std::size_t formatLength, bool fixed, std::int32_t number) {
   const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
   if (!format || !db) return 0;
   const std::uint32_t counter = ovn::TextDatabaseSystem::entriesChangeCounter();
   AnswerCache& cache = answerCache();
   const auto address = reinterpret_cast<std::uintptr_t>(format);
-  auto& formats = cache.formats[static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (kFormatSets - 1)];
+  auto& formats =
+      cache.formats[static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (kFormatSets - 1)];
   FormatSlot* known = nullptr;
   for (FormatSlot& slot : formats) {
-    if (slot.format == format && slot.stamp != 0 && std::strcmp(slot.text, format) == 0) {
+    if (slot.format == format && slot.stamp != 0 && (fixed || std::strcmp(slot.text, format) == 0)) {
       known = &slot;
       break;
     }
   }
   if (!known) {
-    const std::size_t formatLength = std::strlen(format);
+    if (formatLength == kUnknownLength) formatLength = std::strlen(format);
     if (formatLength < kFormatText) {
       const std::uint32_t stamp = newStamp(cache);  // may empty the slots: before the slot is taken
       known = &takeSlot(formats);
@@ -350,6 +358,16 @@ std::int32_t textIdFor(const char* format, std::int32_t number) {
     for (std::int32_t n = 0; n < kHeldVariants && n < answer.found; ++n) slot.variants[n] = variantId(answer.state, n);
   }
   return pickTextId(answer);
+}
+
+}  // namespace
+
+std::int32_t textIdFor(const char* format, std::int32_t number) {
+  return textIdOf(format, kUnknownLength, false, number);
+}
+
+std::int32_t textIdFor(KeyFormat format, std::int32_t number) {
+  return textIdOf(format.text(), format.length(), true, number);
 }
 
 namespace {

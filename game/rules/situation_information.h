@@ -123,11 +123,33 @@ struct AssignedSituationText {
   bool consumed = false;
 };
 
+// A key format whose text never changes (a string literal), taken with its
+// length when the program is compiled: a lookup by it finds its cached
+// answers by the text's address alone, with no compare of the text. A
+// format in a buffer that may be rewritten goes through the const char*
+// form, which checks the cached text each time.
+class KeyFormat {
+public:
+  consteval KeyFormat(const char* text) : text_(text), length_(lengthOf(text)) {}
+  const char* text() const { return text_; }
+  std::uint32_t length() const { return length_; }
+
+private:
+  static consteval std::uint32_t lengthOf(const char* text) {
+    std::uint32_t n = 0;
+    while (text[n] != '\0') ++n;
+    return n;
+  }
+  const char* text_;
+  std::uint32_t length_;
+};
+
 // The text id of key formatted with number into 128 bytes (see above); 0
 // for a null format or a key that does not fit. What the database holds
 // for a key is cached per thread (by format and number, and by key) and
 // found again whenever TextDatabaseSystem::entriesChangeCounter moves on.
 std::int32_t textIdFor(const char* format, std::int32_t number);
+std::int32_t textIdFor(KeyFormat format, std::int32_t number);
 // The same for a finished key.
 std::int32_t textIdForKey(const char* key);
 // A two-character key: with ordered and b < a the numbers swap; failing

@@ -15,18 +15,18 @@ using message::messageData;
 constexpr std::int32_t kPlant = 605;
 
 // A line of a fixed key (no character in it).
-std::int32_t line(const char* key) { return textIdFor(key, 0); }
+std::int32_t line(KeyFormat key) { return textIdFor(key, 0); }
 
-ChatterEntry spoken(const char* format, std::int32_t chara, std::int32_t actor) {
+ChatterEntry spoken(KeyFormat format, std::int32_t chara, std::int32_t actor) {
   ChatterEntry entry;
   entry.text = textIdFor(format, chara);
   entry.speaker = actor;
   return entry;
 }
 
-ChatterEntry byPlayer(const char* format) { return spoken(format, playerCharaId(), playerActorId()); }
+ChatterEntry byPlayer(KeyFormat format) { return spoken(format, playerCharaId(), playerActorId()); }
 
-void setInfo(InfoEntry& entry, const char* key, std::int32_t flag) {
+void setInfo(InfoEntry& entry, KeyFormat key, std::int32_t flag) {
   entry.text = line(key);
   entry.flag = flag;
 }
@@ -76,7 +76,9 @@ void AreaSituationInfomation::pickInfo(const SituationReport& r, InfoEntry entri
       break;
     case 7:
       if (own && r.hasChara()) {
-        setInfo(e, isMasterCharaId(r.chara) ? "SYS_MES_info_attacked_spfriend_svt" : "SYS_MES_info_attacked_friend_svt",
+        setInfo(e,
+                isMasterCharaId(r.chara) ? KeyFormat("SYS_MES_info_attacked_spfriend_svt")
+                                         : KeyFormat("SYS_MES_info_attacked_friend_svt"),
                 1);
         addSubject(e, r.chara, 1, r.actor);
       }
@@ -109,13 +111,14 @@ void AreaSituationInfomation::pickChatter(const SituationReport& r, ChatterEntry
         e = spoken("BTS_CH%03d_fri_assisted", r.chara, r.actor);
       } else if (own && r.byPlayer) {
         if (pickFriend(true, friendLine, friendChara)) {
-          e = spoken(gained ? "BTS_CH%03d_praise_getarea" : "BTS_CH%03d_praise_protectarea", friendChara,
-                     friendLine.speaker);
+          e = spoken(gained ? KeyFormat("BTS_CH%03d_praise_getarea") : KeyFormat("BTS_CH%03d_praise_protectarea"),
+                     friendChara, friendLine.speaker);
         } else {
-          e = byPlayer(gained ? "BTP_CH%03d_getarea" : "BTP_CH%03d_protectarea");
+          e = byPlayer(gained ? KeyFormat("BTP_CH%03d_getarea") : KeyFormat("BTP_CH%03d_protectarea"));
         }
       } else if (own && r.hasChara()) {
-        e = spoken(gained ? "BTS_CH%03d_fri_getarea" : "BTS_CH%03d_fri_protectarea", r.chara, r.actor);
+        e = spoken(gained ? KeyFormat("BTS_CH%03d_fri_getarea") : KeyFormat("BTS_CH%03d_fri_protectarea"), r.chara,
+                   r.actor);
       }
       break;
     }
@@ -192,9 +195,11 @@ void CharaSituationInfomation::pickInfo(const SituationReport& r, InfoEntry entr
       if (r.hasOtherChara()) {
         setInfo(e, "SYS_MES_info_defeat_chara_by_npc", fri);
       } else if (r.kind == 9) {
-        setInfo(e, fri ? "SYS_MES_info_defeat_fri_chara" : "SYS_MES_info_defeat_enm_chara", fri);
+        setInfo(e, fri ? KeyFormat("SYS_MES_info_defeat_fri_chara") : KeyFormat("SYS_MES_info_defeat_enm_chara"), fri);
       } else {
-        setInfo(e, r.kind == 10 ? "SYS_MES_info_withdraw_chara" : "SYS_MES_info_temp_withdraw_chara", fri);
+        setInfo(e,
+                r.kind == 10 ? KeyFormat("SYS_MES_info_withdraw_chara") : KeyFormat("SYS_MES_info_temp_withdraw_chara"),
+                fri);
       }
       break;
     case 17:
@@ -229,7 +234,7 @@ void CharaSituationInfomation::pickChatter(const SituationReport& r, ChatterEntr
   const bool fri = r.charaSide == 1;
   const std::int32_t player = playerCharaId();
   const std::int32_t playerActor = playerActorId();
-  auto said = [&](const char* friendKey, const char* enemyKey) {
+  auto said = [&](KeyFormat friendKey, KeyFormat enemyKey) {
     e = spoken(fri ? friendKey : enemyKey, r.chara, r.actor);
   };
   switch (r.kind) {
@@ -348,8 +353,8 @@ void PlayerSituationInfomation::decorateInfo(appendData& payload, const Situatio
 
 void PlayerSituationInfomation::pickChatter(const SituationReport& r, ChatterEntry entries[kPairs]) {
   ChatterEntry& e = entries[0];
-  static const char* const kPraise[] = {"BTS_CH%03d_praise_kcountS", "BTS_CH%03d_praise_kcountM",
-                                        "BTS_CH%03d_praise_kcountL"};
+  static constexpr KeyFormat kPraise[] = {"BTS_CH%03d_praise_kcountS", "BTS_CH%03d_praise_kcountM",
+                                          "BTS_CH%03d_praise_kcountL"};
   ChatterEntry friendLine;
   std::int32_t friendChara = -1;
   switch (r.kind) {

@@ -1,7 +1,8 @@
 // The text ids of the battle chatter's keyed lines: textIdFor (the key
 // formatted with the character, looked up in the text database, else its
-// numbered variants "_0", "_1", ... up to the first gap, one drawn) side by
-// side with the same answers cached in a std::unordered_map keyed by (line,
+// numbered variants "_0", "_1", ... up to the first gap, one drawn), asked
+// with fixed formats (KeyFormat) as the chatter rules ask, side by side with
+// the same answers cached in a std::unordered_map keyed by (line,
 // character), whose value lists the ids to draw from.
 //
 // The text database holds 30 characters' lines of 16 kinds (about 1,600
@@ -29,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kCharas = 30;
-const char* const kLines[] = {
+constexpr vask::KeyFormat kLines[] = {
     "BTS_CH%03d_fri_warnhp",   "BTS_CH%03d_enm_warnhp",   "BTS_CH%03d_fri_alerthp",  "BTS_CH%03d_enm_alerthp",
     "BTS_CH%03d_fri_dangerhp", "BTS_CH%03d_enm_dangerhp", "BTS_CH%03d_fri_defeated", "BTS_CH%03d_enm_defeated",
     "BTS_CH%03d_fri_withdraw", "BTS_CH%03d_enm_withdraw", "BTS_CH%03d_fri_getarea",  "BTS_CH%03d_fri_assisted",
@@ -46,7 +47,7 @@ void fillDatabase() {
   std::vector<ovn::test::TextDbEntry> entries;
   for (std::int32_t chara = 1; chara <= kCharas; ++chara) {
     for (std::int32_t kind = 0; kind < kKinds; ++kind) {
-      const std::string k = key(kLines[kind], chara);
+      const std::string k = key(kLines[kind].text(), chara);
       if (kind % 3 == 0) {
         entries.push_back({.key = k});
       } else if (kind % 3 == 1) {

@@ -6,6 +6,7 @@
 #include "game/rules/situation_information.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -237,14 +238,20 @@ TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
   // The same asks before and after each change of the entries: a cached
   // answer must never outlive a file added, a database replaced or a key
   // held twice.
+  // A fixed format (cached by its address) must follow them as the text
+  // form does.
   const char* format = "BTS_CH%03d_enm_warnhp";
+  constexpr KeyFormat fixed = "BTS_CH%03d_enm_warnhp";
   const std::uint32_t before = ovn::TextDatabaseSystem::entriesChangeCounter();
   texts({{.key = "BTS_CH001_enm_warnhp_0"}, {.key = "BTS_CH002_enm_warnhp"}});
   EXPECT_NE(ovn::TextDatabaseSystem::entriesChangeCounter(), before);
+  EXPECT_EQ(fixed.length(), std::strlen(format));
   EXPECT_EQ(textIdFor(format, 1), id("BTS_CH001_enm_warnhp_0"));
   EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp"));
   EXPECT_EQ(textIdFor(format, 3), 0);  // missing, and stays so while nothing changes
   EXPECT_EQ(textIdFor(format, 3), 0);
+  EXPECT_EQ(textIdFor(fixed, 1), id("BTS_CH001_enm_warnhp_0"));
+  EXPECT_EQ(textIdFor(fixed, 3), 0);
 
   // A second file: a new variant, the missing key, and a key held twice.
   const std::vector<std::uint8_t> more = ovn::test::writeTextDatabase(
@@ -255,6 +262,7 @@ TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
   EXPECT_EQ(one, (std::set<std::int32_t>{id("BTS_CH001_enm_warnhp_0"), id("BTS_CH001_enm_warnhp_1")}));
   EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp"));
   EXPECT_EQ(textIdFor(format, 3), id("BTS_CH003_enm_warnhp"));
+  EXPECT_EQ(textIdFor(fixed, 3), id("BTS_CH003_enm_warnhp"));
   // One buffer holding one format, then another: each asks its own key.
   char reused[32];
   std::snprintf(reused, sizeof reused, "%s", "BTS_CH%03d_enm_warnhp");
@@ -269,6 +277,8 @@ TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
   EXPECT_EQ(textIdFor(format, 1), 0);
   EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp_0"));
   EXPECT_EQ(textIdFor(format, 3), 0);
+  EXPECT_EQ(textIdFor(fixed, 1), 0);
+  EXPECT_EQ(textIdFor(fixed, 2), id("BTS_CH002_enm_warnhp_0"));
 }
 
 TEST_F(SituationTest, ACachedFormatAnswerNeedsTheWholeFormat) {
