@@ -58,15 +58,36 @@ bool chanceOf(std::int32_t r, float p) {
   return p >= static_cast<float>(r) * 100.0f / kRawMaxF;
 }
 
+// n steps of the generator as one: state x multiplier + increment (mod
+// 2^32), made by squaring the one-step map, so a long run costs a few
+// multiplies instead of one per step.
+struct Jump {
+  std::uint32_t multiplier = 1;
+  std::uint32_t increment = 0;
+};
+Jump jumpOf(std::uint32_t n) {
+  Jump total;
+  std::uint32_t a = 214013u;
+  std::uint32_t c = 2531011u;
+  for (; n != 0; n >>= 1) {
+    if (n & 1u) {
+      total.multiplier *= a;
+      total.increment = total.increment * a + c;
+    }
+    c *= a + 1u;  // the map applied twice: a (a x + c) + c
+    a *= a;
+  }
+  return total;
+}
+
 }  // namespace
 
 std::uint32_t randomReserve(std::uint32_t n) {
+  const Jump jump = jumpOf(n);
   std::uint32_t old = randomSeed.load(std::memory_order_relaxed);
-  for (;;) {
-    std::uint32_t advanced = old;
-    for (std::uint32_t i = 0; i < n; ++i) advanced = next(advanced);
-    if (randomSeed.compare_exchange_weak(old, advanced, std::memory_order_relaxed)) return old;
+  while (!randomSeed.compare_exchange_weak(old, old * jump.multiplier + jump.increment, std::memory_order_relaxed)) {
   }
+  return old;
 }
 
 void setRandomSeed(std::uint32_t s) { randomSeed.store(s > 0x7FFFu ? 0x7FFFu : s, std::memory_order_relaxed); }

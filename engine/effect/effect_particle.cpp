@@ -178,8 +178,18 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
   p.imageSlot = slot.textures || slot.models ? &slot : nullptr;
 
-  if (epm.lifeFrames != 0) {
-    p.life = randomFloatSigned(static_cast<float>(epm.lifeRandom)) + static_cast<float>(epm.lifeFrames);
+  // A spawn that goes on takes every draw, its life's first, as one reserved
+  // run: the random bases, the node offsets' randoms, the spin and the angle
+  // velocity follow. One that stops after its life draws only that.
+  const bool drawsLife = epm.lifeFrames != 0;
+  const bool goesOn = p.imageSlot || epm.flag1Bit(kFlag1Light);
+  const bool threeD = epm.flag1Bit(kFlag1ThreeD);
+  const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
+  const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
+  Draws d{goesOn ? randomReserve((drawsLife ? 1 : 0) + 30 + 4 * effect.nodeOffsetCount + spinDraws + 3) : 0};
+  if (drawsLife) {
+    const float range = static_cast<float>(epm.lifeRandom);
+    p.life = (goesOn ? d.signedOf(range) : randomFloatSigned(range)) + static_cast<float>(epm.lifeFrames);
     if (p.life < 1.0f) p.life = 1.0f;
   } else {
     p.life = std::max({static_cast<float>(image.colorFrames) * epm.textureSpeed,
@@ -197,14 +207,8 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   p.textureSpeeds[3] =
       epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
 
-  if (!p.imageSlot && !epm.flag1Bit(kFlag1Light)) return false;
+  if (!goesOn) return false;
 
-  // Every further draw of the spawn, reserved as one run: the random bases,
-  // the node offsets' randoms, the spin and the angle velocity.
-  const bool threeD = epm.flag1Bit(kFlag1ThreeD);
-  const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
-  const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
-  Draws d{randomReserve(30 + 4 * effect.nodeOffsetCount + spinDraws + 3)};
   for (int i = 0; i < 3; ++i) r.speed[i] = d.base(epm.speedRandomMode, epm.speedRandom[i]);
   for (int i = 0; i < 3; ++i) r.scale[i] = d.base(epm.scaleRandomMode, epm.scaleRandom[i]);
   for (int i : {3, 0, 1, 2}) r.color[i] = d.base(epm.colorRandomMode, epm.colorRandom[i]);
@@ -729,13 +733,16 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   std::int32_t count = 0;
   for (EffectParticle* p = e.particles; p; p = p->next) {
     ++count;
-    // The list runs through the pool in no order: the step data of the
-    // particle two ahead is fetched while this one steps (the one ahead's
-    // was fetched a step earlier, so its link is at hand).
+    // The list runs through the pool in no order: what the step reads of
+    // the particle two ahead (up to its texture animation) is fetched while
+    // this one steps (the one ahead's was fetched a step earlier, so its
+    // link is at hand).
     if (const EffectParticle* ahead = p->next) {
       if (const EffectParticle* further = ahead->next) {
         const auto* bytes = reinterpret_cast<const char*>(further);
-        for (std::size_t line = 0; line < offsetof(EffectParticle, randoms); line += 64) __builtin_prefetch(bytes + line);
+        for (std::size_t line = 0; line < offsetof(EffectParticle, pendingCount); line += 64) {
+          __builtin_prefetch(bytes + line);
+        }
       }
     }
     const m::Vector4 oldWorld = p->sim.worldPosition;

@@ -195,6 +195,15 @@ TEST_F(GlobalSeed, AReservedRunDrawsWhatSingleDrawsWould) {
   EXPECT_EQ(randomSeed.load(), after);
   for (float v : single) EXPECT_EQ(randomFloatSigned(&run, 2.0f), v);
   EXPECT_EQ(run, after);
+  // Runs of every length land where as many single steps do (the run is
+  // taken in one jump).
+  for (const std::uint32_t n : {0u, 1u, 2u, 3u, 34u, 255u, 256u, 100000u}) {
+    setRandomSeed(0x1234);
+    std::uint32_t stepped = 0x1234;
+    for (std::uint32_t i = 0; i < n; ++i) randomRaw(&stepped);
+    EXPECT_EQ(randomReserve(n), 0x1234u) << n;
+    EXPECT_EQ(randomSeed.load(), stepped) << n;
+  }
 }
 
 TEST(AtomicCounter, OperationsReturnThePreviousValue) {
