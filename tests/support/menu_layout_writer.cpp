@@ -144,10 +144,10 @@ Builder buttonMain(const std::string& face) {
 }
 
 // A 520 x 76 button face (the 1920 x 1080 screen's units): the icon square
-// and the name, and with badge the "new" counter; its labels show its
+// and the name, and the "new" counter at its right end; its labels show its
 // state: the active background and name from "to_active" to the press, the
 // grey name while disabled.
-Builder buttonFace(bool badge = true) {
+Builder buttonFace() {
   const std::vector<std::pair<std::int32_t, float>> activeKeys = {{0, 0}, {15, 0}, {20, 255}, {40, 255}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> passiveKeys = {{0, 255}, {15, 255}, {20, 0}, {40, 0}, {41, 0}};
   const std::vector<std::pair<std::int32_t, float>> disabledKeys = {{0, 0}, {40, 0}, {41, 255}};
@@ -167,8 +167,7 @@ Builder buttonFace(bool badge = true) {
                 {"loop_disable", 45, 55}},
                {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
                 panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
-                shadowName, disabledName, passiveName, activeName}};
-  if (badge) face.parts.push_back(refAt("com_p_icon_new_number_00", 470, 10));
+                shadowName, disabledName, passiveName, activeName, refAt("com_p_icon_new_number_00", 444, 10)}};
   return face;
 }
 
@@ -182,7 +181,10 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   // hero's detail panel at its lower right.
   add("com_g_btn_menu_00", buttonMain("com_p_btn_menu_00"));
   add("com_p_btn_menu_00", buttonFace());
-  add("com_p_icon_new_number_00", {{{"loop", 0, 10}}, {text("m_number_00", 0, 0, 26, {255, 255, 220, 90})}});
+  // The "new" counter: a white number of up to two glyphs on a red tab.
+  add("com_p_icon_new_number_00", {{{"loop", 0, 10}},
+                                    {panel("t_bg_00", 0, 0, 64, 56, {255, 200, 40, 50}, 1),
+                                     text("m_number_00", 10, 6, 42, {255, 255, 255, 255})}});
   add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}},
                                {panel("n_cursor", 0, 72, 520, 4, {255, 255, 220, 120})}});
   add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {anchorAt("n_eff")}});
@@ -484,7 +486,7 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
 
 std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles() {
   return {{"mainmenu_g_btn_00.d2b", buttonMain("mainmenu_p_btn_00").write()},
-          {"mainmenu_p_btn_00.d2b", buttonFace(false).write()}};
+          {"mainmenu_p_btn_00.d2b", buttonFace().write()}};
 }
 
 }  // namespace ovn::test

@@ -42,10 +42,9 @@ struct MenuLayoutOptions {
 std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
 
 // The main menu's button "mainmenu_g_btn_00" (the common button's labels),
-// holding its face "mainmenu_p_btn_00" (the common face without the badge
-// reference: the main menu's tree is no deeper than its entries', so it
-// loads in the frames it took before) and the common cursor and highlight,
-// which menuLayoutFiles writes.
+// holding its face "mainmenu_p_btn_00" (the common face with its "new"
+// counter "com_p_icon_new_number_00") and the common cursor and highlight,
+// which menuLayoutFiles writes with the counter.
 std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles();
 
 // The character icon "com_p_icon_chara_00" (its icon-state labels, from
