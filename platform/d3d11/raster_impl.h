@@ -150,11 +150,16 @@ struct SpanRows {
   // The steps along x of the spans sampled last: for count coordinates u
   // over a texture size texels wide, each one's texel, the one after it
   // and the fraction between (with room past count for the steps' fours).
-  // Taps that share their u (a column's taps, a vertical blur's) take them
-  // again; they depend on nothing else.
+  // Taps that share their u (a column's taps, a vertical blur's, the
+  // corner taps of an edge filter that every row of a column repeats) take
+  // them again; they depend on nothing else. The one used longest ago
+  // makes room for a new one, so taps that every span repeats stay while
+  // those of one span come and go.
+  static constexpr std::uint32_t kSteps = 8;
   struct Steps {
     std::uint32_t size = 0;
     std::uint32_t count = 0;  // 0: none yet
+    std::uint64_t usedAt = 0;  // stepsClock when last made or taken
     bool wrap = false;        // the texels wrap around the row (else they clamp to it)
     alignas(16) float u[kKernelSpanPixels + 4];
     alignas(16) std::int32_t first[kKernelSpanPixels + 4];
@@ -163,8 +168,8 @@ struct SpanRows {
     std::int32_t low = 0;  // the least and the greatest of first and next
     std::int32_t high = 0;
   };
-  Steps steps[2];
-  std::uint32_t stepsMade = 0;  // which of steps the next new one replaces
+  Steps steps[kSteps];
+  std::uint64_t stepsClock = 0;  // counts the lookups of steps
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into

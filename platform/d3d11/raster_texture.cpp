@@ -816,15 +816,20 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
   const SpanRows::Steps* across = nullptr;
-  for (const SpanRows::Steps& made : rows.steps) {
+  SpanRows::Steps* oldest = &rows.steps[0];
+  const std::uint64_t now = ++rows.stepsClock;
+  for (SpanRows::Steps& made : rows.steps) {
     if (made.count == count && made.size == l.width && made.wrap == wrapU &&
         std::memcmp(made.u, u, count * sizeof(float)) == 0) {
+      made.usedAt = now;
       across = &made;
+      break;
     }
+    if (made.usedAt < oldest->usedAt) oldest = &made;
   }
   if (across == nullptr) {
-    SpanRows::Steps& made = rows.steps[rows.stepsMade];
-    rows.stepsMade = (rows.stepsMade + 1) % 2;
+    SpanRows::Steps& made = *oldest;
+    made.usedAt = now;
     made.count = count;
     made.size = l.width;
     made.wrap = wrapU;
@@ -919,6 +924,64 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   return true;
 }
 
+// Whether a volume's linear samples may take volume8Span: 8-bit RGBA or
+// BGRA texels, every axis clamped.
+bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
+  const SamplerDesc& s = t.sampler;
+  return (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) && s.addressU == kAddressClamp &&
+         s.addressV == kAddressClamp && s.addressW == kAddressClamp && l.width > 0 && l.height > 0 && l.depth > 0;
+}
+
+// filterLevel's linear volume samples of up to kKernelSpanPixels
+// coordinates in a clamped 8-bit volume: the steps of each axis for all of
+// them at once (texelSteps, the same operations as filterLevel's), then
+// each sample's eight texels weighed as filterLevel weighs them.
+void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* u, const float* v, const float* w,
+                 std::uint32_t count, KernelFloat4* out) {
+  // Room for the steps' pairs and fours past count.
+  constexpr std::uint32_t kRoom = kKernelSpanPixels + 4;
+  alignas(16) float c[3][kRoom];
+  alignas(16) std::int32_t first[3][kRoom];
+  alignas(16) std::int32_t next[3][kRoom];
+  alignas(16) float fractions[3][kRoom];
+  const float* in[3] = {u, v, w};
+  const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
+  const auto steps = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  for (int axis = 0; axis < 3; ++axis) {
+    std::copy(in[axis], in[axis] + count, c[axis]);
+    std::fill(c[axis] + count, c[axis] + kRoom, 0.0f);
+    steps(c[axis], count, sizes[axis], first[axis], next[axis], fractions[axis]);
+  }
+  const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+  const bool bgra = t.format == kFormatB8G8R8A8Unorm;
+  const std::uint8_t* base = t.bytes + l.offset;
+  const auto texel = [&](std::int32_t tx, std::int32_t ty, std::int32_t tz) {
+    const std::uint8_t* p = base + static_cast<std::uint64_t>(tz) * l.depthPitch +
+                            static_cast<std::uint64_t>(ty) * l.rowPitch + static_cast<std::uint64_t>(tx) * 4;
+    std::int32_t bits;
+    std::memcpy(&bits, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 value =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
+    return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int32_t xs[2] = {first[0][i], next[0][i]};
+    const std::int32_t ys[2] = {first[1][i], next[1][i]};
+    const std::int32_t zs[2] = {first[2][i], next[2][i]};
+    const __m128 wx = _mm_set1_ps(fractions[0][i]);
+    const __m128 wy = _mm_set1_ps(fractions[1][i]);
+    const float az = fractions[2][i];
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < 2; ++k) {
+      const __m128 mixed = bilinear(texel(xs[0], ys[0], zs[k]), texel(xs[1], ys[0], zs[k]), texel(xs[0], ys[1], zs[k]),
+                                    texel(xs[1], ys[1], zs[k]), wx, wy);
+      sum = _mm_add_ps(sum, _mm_mul_ps(mixed, _mm_set1_ps(k == 0 ? 1.0f - az : az)));
+    }
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
+  }
+}
+
 }  // namespace
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
@@ -979,6 +1042,13 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, con
     // filtered as magnified.
     const SubresourceLayout& l = t.core->layouts[std::min<std::size_t>(t.firstMip, t.core->layouts.size() - 1)];
     const bool linear = (plainFilter(t.sampler) & 0x4u) != 0;
+    if (linear && clampedVolume8(t, l)) {
+      for (std::uint32_t done = 0; done < count; done += kKernelSpanPixels) {
+        const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
+        volume8Span(t, l, u + done, v + done, w + done, n, out + done);
+      }
+      return;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
       _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), filterLevel(t, l, u[i], v[i], w[i], linear, true));
     }
