@@ -30,6 +30,19 @@ constexpr std::int32_t kCameraInterpolation = 1;
 // Where the camera looks from outside the viewer.
 const ovn::math::Vector4 kMenuEye{0.0f, 0.0f, 19.3f, 0.0f};
 
+// The pages' camera settings. The gallery's own pages look at the stage of
+// the costume background from the side their panels leave free: the top
+// and the event page from the right of its centre, the hero status page
+// from the left and higher. The action page's list mode backs the viewer's
+// home camera off a little and raises it, so that the hero stands clear of
+// the lists; its free view keeps the viewer's own camera.
+constexpr Menu3dBackGroundManager::MenuCamera kMenuCameras[] = {
+    {5, 1, false, {1.5f, 0.8f, 18.0f, 0.0f}, {1.5f, -0.5f, 0.0f, 0.0f}, 45.0f},
+    {9, 1, false, {1.5f, 0.8f, 18.0f, 0.0f}, {1.5f, -0.5f, 0.0f, 0.0f}, 45.0f},
+    {15, 2, false, {-2.0f, 1.2f, 17.0f, 0.0f}, {-2.0f, -1.0f, 0.0f, 0.0f}, 42.0f},
+    {18, 2, true, {-0.72f, 0.25f, 4.3f, 0.0f}, {-0.72f, 0.0f, 0.0f, 0.0f}, 30.0f},
+};
+
 }  // namespace
 
 const ovn::math::Vector4 Menu3dBackGround::kViewerPlacement{-0.72f, 0.0f, -15.3f, 0.0f};
@@ -180,6 +193,13 @@ const char* Menu3dBackGroundManager::modelFileOf(std::int32_t id) {
   return id >= 0 && id < kModelCount ? kModels[id] : nullptr;
 }
 
+const Menu3dBackGroundManager::MenuCamera* Menu3dBackGroundManager::findMenuCamera(std::int32_t pageId) {
+  for (const MenuCamera& settings : kMenuCameras) {
+    if (settings.pageId == pageId) return &settings;
+  }
+  return nullptr;
+}
+
 Menu3dBackGroundManager::Menu3dBackGroundManager(ovn::TaskBase* parent)
     : TaskBase(parent, "Menu3dBackGroundManagere", 0, 0) {
   background_ = new ("Menu3dBackGround") Menu3dBackGround(this);
@@ -228,6 +248,7 @@ void Menu3dBackGroundManager::showBackground(std::int32_t id, bool viewerMode, b
 void Menu3dBackGroundManager::apply() {
   if (!background_) return;
   if (currentBackground_ < 0) {
+    menuCamera_ = nullptr;
     background_->requestUnload();
     background_->setCameraActive(false);
     return;
@@ -235,16 +256,58 @@ void Menu3dBackGroundManager::apply() {
   if (!modelFileOf(currentBackground_)) return;
   background_->request(currentBackground_, viewerMode_);
   background_->setCameraActive(true);
+  applyOwnCamera();
+  // Settings held for another background do not carry over to this one.
+  if (menuCamera_ && !isShowing(*menuCamera_)) menuCamera_ = nullptr;
+  applyHeldCamera();
+}
+
+void Menu3dBackGroundManager::applyHeldCamera() {
+  if (!background_ || !menuCamera_) return;
+  const CameraUnitPtr& camera = background_->cameraUnit();
+  setCameraUnitEye(camera, menuCamera_->eye);
+  setCameraUnitTargetPosition(camera, menuCamera_->target);
+  setCameraUnitFov(camera, menuCamera_->fov);
+}
+
+void Menu3dBackGroundManager::applyOwnCamera() {
+  if (!background_) return;
+  const CameraUnitPtr& camera = background_->cameraUnit();
   if (viewerMode_) {
-    vask::resetCameraUnit(background_->cameraUnit());
-  } else {
-    setCameraUnitEye(background_->cameraUnit(), kMenuEye);
-    setCameraUnitTargetPosition(background_->cameraUnit(), Vector4{});
+    vask::resetCameraUnit(camera);
+    return;
   }
+  setCameraUnitEye(camera, kMenuEye);
+  setCameraUnitTargetPosition(camera, Vector4{});
+  setCameraUnitFov(camera, kMenuFov);
+}
+
+bool Menu3dBackGroundManager::isShowing(const MenuCamera& settings) const {
+  return settings.background == currentBackground_ && settings.viewerMode == viewerMode_;
+}
+
+void Menu3dBackGroundManager::setMenuCamera(std::int32_t pageId) {
+  const MenuCamera* settings = findMenuCamera(pageId);
+  if (!settings) {
+    clearMenuCamera();
+    return;
+  }
+  menuCamera_ = settings;
+  // Another background's settings wait for theirs to show; a switch still
+  // waiting for its fade applies them as it lands.
+  if (isShowing(*settings) && !pending_) applyHeldCamera();
+}
+
+void Menu3dBackGroundManager::clearMenuCamera() {
+  if (!menuCamera_) return;
+  const bool shown = isShowing(*menuCamera_) && !pending_;
+  menuCamera_ = nullptr;
+  if (shown) applyOwnCamera();
 }
 
 void Menu3dBackGroundManager::hideBackground() {
   pending_ = false;
+  menuCamera_ = nullptr;
   currentBackground_ = -1;
   viewerMode_ = false;
   if (background_) {
@@ -284,6 +347,7 @@ void Menu3dBackGroundManager::setCameraTarget(const Vector4& target) {
 }
 
 void Menu3dBackGroundManager::resetCamera() {
+  menuCamera_ = nullptr;
   if (background_) background_->resetCamera();
 }
 

@@ -11,6 +11,13 @@
 // The scene-effect area's look follows: 5 in viewer mode, 1 for id 0, else
 // 0.
 //
+// Menu camera settings: a page may hold the camera of its id (a fixed
+// table of eye, target and field of view, each for one background and
+// mode). The held settings go over the background's own camera whenever
+// their background shows, also after a later switch to it; a switch to
+// another background drops them. Cleared, the camera is the background's
+// own again (the viewer's home in viewer mode, else the menu view).
+//
 // Load states of the background: 0 idle, 1 requested, 2 loading starts,
 // 3 loading, 4 shown, 5 unload requested, 6 unloading.
 //
@@ -104,6 +111,20 @@ public:
   using Vector4 = ovn::math::Vector4;
   static constexpr std::int32_t kModelCount = 4;
   static constexpr float kFadeSeconds = 0.3f;
+  // The field of view of the menu view (outside the viewer), in degrees.
+  static constexpr float kMenuFov = 45.0f;
+
+  // The camera settings of a menu page, for one background in one mode.
+  struct MenuCamera {
+    std::int32_t pageId;
+    std::int32_t background;
+    bool viewerMode;
+    Vector4 eye;
+    Vector4 target;
+    float fov;  // degrees
+  };
+  // The settings of a page id; null when the page has none.
+  static const MenuCamera* findMenuCamera(std::int32_t pageId);
 
   // Creates the manager (task "Menu3dBackGroundManagere", tag
   // "Menu3dBackGroundManager::instance__") with its background under parent
@@ -132,11 +153,20 @@ public:
   Vector4 getCameraTarget() const;
   void setCameraEye(const Vector4& eye);
   void setCameraTarget(const Vector4& target);
-  // The unit's default record.
+  // The unit's default record; held menu camera settings are dropped.
   void resetCamera();
   // The camera's own reset (resetCameraUnit).
   void resetCameraUnit();
   void setCameraActive(bool on);
+
+  // ---- The menu camera settings ----
+  // Holds the settings of pageId (applied at once when their background is
+  // the current one); a page without settings clears them.
+  void setMenuCamera(std::int32_t pageId);
+  // Nothing while none are held; else the background's own camera again.
+  void clearMenuCamera();
+  // The page whose settings are held; -1 none.
+  std::int32_t menuCameraPage() const { return menuCamera_ ? menuCamera_->pageId : -1; }
 
   std::int32_t currentBackground() const { return currentBackground_; }
   bool isViewerMode() const { return viewerMode_; }
@@ -147,8 +177,13 @@ private:
   explicit Menu3dBackGroundManager(ovn::TaskBase* parent);
   void apply();
   void setSceneLook(std::int32_t look);
+  // The background's own camera for the current background and mode.
+  void applyOwnCamera();
+  void applyHeldCamera();
+  bool isShowing(const MenuCamera& settings) const;
 
   Menu3dBackGround* background_ = nullptr;
+  const MenuCamera* menuCamera_ = nullptr;
   std::int32_t currentBackground_ = -1;
   bool viewerMode_ = false;
   bool pending_ = false;

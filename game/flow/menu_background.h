@@ -31,6 +31,9 @@ class BackgroundTask final : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kPictureCount = 5;
   static constexpr std::int32_t kDefaultLayer = 27;
+  // The depth the menu pages show the picture at (show), behind their
+  // layouts.
+  static constexpr float kPageDepth = 5100.0f;
   // Frames between a flip and the release of the old picture.
   static constexpr std::int32_t kReleaseDelay = 5;
 

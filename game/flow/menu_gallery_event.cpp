@@ -15,6 +15,7 @@
 #include "game/flow/menu_user_data_cache.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/stage/game_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask {
@@ -240,6 +241,8 @@ void MenuGalleryEvent::open() {
   view_.open();
   view_.badge().setNumber(galleryCompletionPercent(kPageId));
   if (returning_) {
+    // Back from a replay: the common look and the gallery's scene at once.
+    if (SceneEffectArea* look = SceneEffectArea::getInstance()) look->loadCommonLook();
     if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) {
       back->showBackground(kGalleryBackground, false, true);
     }
@@ -293,6 +296,10 @@ bool MenuGalleryEvent::listsClosed() const {
 
 void MenuGalleryEvent::startBondEvent() {
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->close();
+  resetMenuCamera();
+  if (BackgroundTask* background = BackgroundTask::getInstance()) {
+    background->show(BackgroundTask::kPageDepth, BackgroundTask::kDefaultLayer);
+  }
   const std::int32_t at = bondList_.getCurrentId();
   chosen_ = at;
   if (at >= 0 && at < static_cast<std::int32_t>(bondEntries_.count())) {
@@ -323,6 +330,7 @@ void MenuGalleryEvent::stepBondEvent(float dt) {
   if (countdown_ >= 0.0f) return;
   selected_ = 0;
   eventState_ = kEventIdle;
+  applyMenuCamera();
   storyList_.open();
   bondList_.open();
   showPortrait(true);

@@ -19,9 +19,13 @@
 // 0.3 s, then: a story event closes the page and hands the event to the
 // main-menu sequence (its name, at most 63 characters, and the story
 // cursor), which replays it and reopens the menu on this page with that
-// cursor (the returning flag); a bond event closes the lists behind a fade
-// to black and plays over the menu (BondEventPlayer); once it has finished
-// the lists come back behind the fade and the page takes input again.
+// cursor (the returning flag), the page then opening over the menus'
+// common scene look and the gallery's 3D background at once; a bond event
+// closes the lists behind a fade to black and plays over the menu
+// (BondEventPlayer) in front of the menus' first background picture, the
+// page's 3D camera settings dropped; once it has finished the lists and the
+// camera settings come back behind the fade, the picture is flipped away
+// and the page takes input again.
 //
 // Marks: an entry loses its new mark when the cursor leaves it, when it is
 // chosen, when its list is tabbed away from, and as the page closes (the

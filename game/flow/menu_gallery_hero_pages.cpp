@@ -50,8 +50,6 @@ namespace {
 constexpr std::int32_t kMyroomPicture = 1;
 constexpr std::int32_t kBriefingPicture = 2;
 constexpr std::int32_t kBriefingMode = 2;
-constexpr float kBackgroundDepth = 5100.0f;
-constexpr std::int32_t kBackgroundLayer = 27;
 
 // The home base's background comes back behind the page a hero page
 // returns to (the briefing's picture or the player's room's).
@@ -59,7 +57,7 @@ void restoreBasecampBackground(const GalleryHeroPagesHost& host) {
   BackgroundTask* background = BackgroundTask::getInstance();
   if (!background) return;
   background->setBackground(host.heroPagesMode() == kBriefingMode ? kBriefingPicture : kMyroomPicture);
-  background->show(kBackgroundDepth, kBackgroundLayer);
+  background->show(BackgroundTask::kPageDepth, BackgroundTask::kDefaultLayer);
 }
 
 }  // namespace
@@ -511,13 +509,13 @@ void MenuGalleryHeroAction::toggleViewMode() {
       panel_->show(unlocked);
       if (!unlocked) refreshPanel();
     }
-    // List mode shows the viewer in its view mode 0; the 3D menu background
-    // keeps the camera it has (it holds no camera settings per page).
+    applyMenuCamera();
     viewer_->setCameraMode(0);
     if (bar) bar->show(true, false);
     return;
   }
   shownList().close();
+  resetMenuCamera();
   viewer_->setCameraMode(1);
   if (panel_ && panel_->isPanelShown()) panel_->hidePanel();
   if (bar) bar->hide(true, false);

@@ -21,7 +21,8 @@
 // keys, and the page always leaves to the status page (15) once the view
 // has closed. The action page shows the hero in its current costume in the
 // 3D viewer over the menus' 3D background and leaves to the status page
-// that opened it.
+// that opened it; its list mode takes the page's 3D camera settings, its
+// free view drops them for the viewer's own camera.
 //
 // Threads: the task tree's thread.
 

@@ -4,6 +4,7 @@
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/sound/bgm.h"
+#include "game/stage/scene_effect_area.h"
 
 namespace vask {
 namespace {
@@ -65,9 +66,13 @@ void MenuGalleryTop::open() {
   view_.badge().setNumber(galleryCompletionPercent(kPageId));
   view_.open();
   if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) {
-    // From no scene the gallery's shows at once; from another behind the
-    // capture fade.
-    back->showBackground(kGalleryBackground, false, back->currentBackground() == 0);
+    // From the main menu's scene the gallery's shows at once, over the
+    // common look; from any other (or none) behind the capture fade.
+    const bool fromMainMenu = back->currentBackground() == 0;
+    if (fromMainMenu) {
+      if (SceneEffectArea* look = SceneEffectArea::getInstance()) look->loadCommonLook();
+    }
+    back->showBackground(kGalleryBackground, false, fromMainMenu);
   }
   menuView_.showIn();
   menuView_.resetButtons();

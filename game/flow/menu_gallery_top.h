@@ -7,6 +7,11 @@
 // data each time the page opens, so what a gallery page marked seen shows
 // the next time. A button whose page the menu cannot make is disabled.
 //
+// The page shows the gallery's 3D background (background 1) under its own
+// camera settings: from the main menu's scene at once, over the menus'
+// common scene look (SceneEffectArea::loadCommonLook), from any other
+// behind the capture fade.
+//
 // Opening plays "BGM_MENU" (the gallery's pages keep it; the sound page
 // stops it and the top starts it again). Once the buttons' opening has
 // finished the page asks the 2D tutorial for tutorial 72, once per opening

@@ -323,6 +323,7 @@ void MenuPageBase::open() {
   showHelpBar();
   onStateHook(kStateOpening);
   if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(pageId_, kStateOpening);
+  applyMenuCamera();
   if (menuView_.itemCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
     const bool clear = fades->isChannelIdle(kFadeChannel) || fades->isUncovering(kFadeChannel);
@@ -537,6 +538,14 @@ void MenuPageBase::getTextById(std::uint32_t keyId, ovn::SimpleStringWide& out) 
 void MenuPageBase::addTutorialWait() {
   const std::int32_t base = tutorialWaitCounter_ < 0 ? 0 : tutorialWaitCounter_;
   tutorialWaitCounter_ = base + 5 > 10 ? 10 : base + 5;
+}
+
+void MenuPageBase::applyMenuCamera() const {
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->setMenuCamera(pageId_);
+}
+
+void MenuPageBase::resetMenuCamera() {
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->clearMenuCamera();
 }
 
 void MenuPageBase::startFadeForState(std::int32_t n) {

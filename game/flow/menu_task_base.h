@@ -270,6 +270,11 @@ public:
   void addTutorialWait();
   // 0 clears channel 1, 1 covers it (black, 0.4 s); others do nothing.
   static void startFadeForState(std::int32_t n);
+  // The 3D menu background takes the camera settings of the page's id (a
+  // page without settings clears them); open does it for every page.
+  void applyMenuCamera() const;
+  // The 3D menu background's camera is its own again.
+  static void resetMenuCamera();
   // Whether the menu that runs has shown the tutorial: true without a 2D
   // tutorial; else the battle's pause menu, the home base, the online room
   // or the main menu answers, the first that exists (false when none does).

@@ -268,6 +268,16 @@ void SceneEffectArea::loadStageSceneEffect(const char* fileName, const Vector4&)
   clearFlags(kFlagActive);
 }
 
+void SceneEffectArea::loadCommonLook() {
+  const bool changed = dirty_;
+  applyArea();
+  if (changed) {
+    dirty_ = false;
+    applyArea();
+  }
+  loadStageSceneEffect(kBaseSetFiles[0], Vector4{});
+}
+
 void SceneEffectArea::applyArea() {
   // A home look outside the six base sets is the stage's.
   if (activeBaseIndex_ < 0 || activeBaseIndex_ >= kBaseSetCount) activeBaseIndex_ = 0;

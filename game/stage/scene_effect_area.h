@@ -167,6 +167,12 @@ public:
   // The active base set becomes the look at once; every temporary effect
   // is reset.
   void applyArea();
+  // The menus' common look, taken when a menu leaves the main menu's scene
+  // or comes back from an event replay: the area applied again (once more,
+  // with the change flag cleared first, when the flag was set, so that the
+  // next hand-over takes the area's own set), then "COMMON.sa" loads as the
+  // stage's set (loadStageSceneEffect).
+  void loadCommonLook();
   // The base set applyArea takes (0 the stage's look; tools switch it).
   std::int32_t activeBaseIndex() const { return activeBaseIndex_; }
   void setActiveBaseIndex(std::int32_t index) { activeBaseIndex_ = index; }

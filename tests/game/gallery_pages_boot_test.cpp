@@ -20,6 +20,8 @@
 #include "engine/core/name_id.h"
 #include "game/flow/gallery_hero_select.h"
 #include "game/flow/gallery_viewer_controller.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/menu_gallery_encycropedia.h"
 #include "game/flow/menu_gallery_event.h"
 #include "game/flow/menu_gallery_hero_pages.h"
@@ -35,6 +37,7 @@
 #include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
 #include "game/sound/bgm.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
@@ -70,6 +73,26 @@ protected:
     const MenuTask* menu = MenuTask::getInstance();
     return menu && menu->currentCursor() == index;
   }
+  // The page whose camera settings the 3D menu background holds (-2
+  // without the background).
+  static std::int32_t menuCameraPage() {
+    const Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance();
+    return back ? back->menuCameraPage() : -2;
+  }
+  static bool cameraAtSettingsOf(std::int32_t pageId) {
+    const Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance();
+    const Menu3dBackGroundManager::MenuCamera* settings = Menu3dBackGroundManager::findMenuCamera(pageId);
+    if (!back || !settings) return false;
+    const ovn::math::Vector4 eye = back->getCameraEye();
+    return eye.x == settings->eye.x && eye.y == settings->eye.y && eye.z == settings->eye.z;
+  }
+  // The scene look has loaded "COMMON.sa" as the stage's set, and shows it.
+  static bool showsCommonLook() {
+    const SceneEffectArea* look = SceneEffectArea::getInstance();
+    return look && look->isActive() && look->activeBaseIndex_ == 0 &&
+           look->baseSets_[0].bloomWeight == ovn::test::sample::kCommonLookBloomWeight &&
+           look->current_.bloomWeight == ovn::test::sample::kCommonLookBloomWeight;
+  }
 };
 
 TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAndBack) {
@@ -83,11 +106,20 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   // The other entries are locked: one step down is the gallery.
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(3); }));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryTop::kPageId); }));
+  // Out of the main menu's scene: the common look, the gallery's scene at
+  // once under the top's camera.
+  EXPECT_TRUE(boot.runUntil(showsCommonLook, 300));
+  EXPECT_EQ(Menu3dBackGroundManager::getInstance()->currentBackground(), 1);
+  EXPECT_EQ(menuCameraPage(), MenuGalleryTop::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryTop::kPageId));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(GalleryHeroSelect::kPageId); }));
+  EXPECT_EQ(menuCameraPage(), -1);
   auto* select = static_cast<GalleryHeroSelect*>(MenuTask::getInstance()->currentPage());
   ASSERT_EQ(select->controller().cursorCharacter(), hero);
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
   EXPECT_EQ(MenuTask::getInstance()->galleryHero(), hero);
+  EXPECT_EQ(menuCameraPage(), MenuGalleryHeroStatus::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryHeroStatus::kPageId));
   const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
   ASSERT_NE(back, 0);
 
@@ -132,6 +164,18 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   ASSERT_NE(action->viewer(), nullptr);
   EXPECT_TRUE(boot.runUntil([action] { return action->viewer()->state() == GalleryViewerController::kStateRunning; }, 600));
   EXPECT_EQ(switches, (std::vector<std::int32_t>{0, -1}));
+  // The list mode's camera; free view (menu key 3) clears it, back to the
+  // lists it returns.
+  EXPECT_EQ(menuCameraPage(), MenuGalleryHeroAction::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryHeroAction::kPageId));
+  const std::uint8_t viewSwitch = SampleBoot::keyOfMenuKey(kMenuKeyAuto);
+  ASSERT_TRUE(tap(boot, viewSwitch, [action] { return action->isFreeView(); }));
+  EXPECT_EQ(menuCameraPage(), -1);
+  EXPECT_EQ(Menu3dBackGroundManager::getInstance()->getCameraEye().z, 4.0f);  // the viewer's home
+  boot.runUntil([] { return false; }, 2);
+  ASSERT_TRUE(tap(boot, viewSwitch, [action] { return !action->isFreeView(); }));
+  EXPECT_EQ(menuCameraPage(), MenuGalleryHeroAction::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryHeroAction::kPageId));
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryHeroStatus::kPageId); }));
   boot.runUntil([] { return false; }, 2);
   messages->unsubscribe(listener);
@@ -180,7 +224,17 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
   }
   board::unplug(pad);
   ASSERT_TRUE(boot.runUntil([events] { return !events->isStoryActive(); }, 60));
+  EXPECT_EQ(menuCameraPage(), MenuGalleryEvent::kPageId);
   ASSERT_TRUE(tap(boot, kDecideKey, [events] { return events->player().state() == BondEventPlayer::kPlaying; }));
+  // Over the bond event: no page camera, the bond picture shown behind.
+  EXPECT_EQ(menuCameraPage(), -1);
+  const BackgroundTask* picture = BackgroundTask::getInstance();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pictureId(), 1);
+  EXPECT_EQ(picture->depth(), BackgroundTask::kPageDepth);
+  EXPECT_EQ(picture->layer(), BackgroundTask::kDefaultLayer);
+  EXPECT_TRUE(boot.runUntil([picture] { return picture->state() == BackgroundTask::kStateShowing; }, 60));
+  const std::int32_t front = picture->front();
   board::setKey(back, true);
   boot.runUntil([] { return false; }, 3);
   board::setKey(back, false);
@@ -190,6 +244,11 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
     tap(boot, kDecideKey, [events] { return events->eventState() == MenuGalleryEvent::kEventIdle; });
   }
   ASSERT_EQ(events->eventState(), MenuGalleryEvent::kEventIdle);
+  // Ended: the page's camera again, the bond picture swapped out.
+  EXPECT_EQ(menuCameraPage(), MenuGalleryEvent::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryEvent::kPageId));
+  EXPECT_NE(picture->front(), front);
+  EXPECT_EQ(picture->pictureId(), 0);
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
 
   // Sounds: the first track plays as the BGM, deciding it again stops it.
@@ -233,6 +292,12 @@ TEST_F(GalleryPagesBoot, AStoryEventChosenInTheGalleryIsReplayedAndTheMenuComesB
   boot.runUntil([] { return false; }, 2);
   // The prologue chosen: the menu ends for its replay.
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return MenuTask::getInstance() == nullptr; }));
+  // A look of the replay's own in the stage's set (the sample events load
+  // none), which the menu's return must not keep.
+  SceneEffectArea* look = SceneEffectArea::getInstance();
+  ASSERT_NE(look, nullptr);
+  look->baseSets_[0].bloomWeight = 9.0f;
+  look->activeBaseIndex_ = 1;
   // Its scenes play (their lines answered from the keyboard) and the menu
   // is made again on the event page, the cursor on the prologue.
   boot.setAnswerEventScenes(true);
@@ -245,6 +310,11 @@ TEST_F(GalleryPagesBoot, AStoryEventChosenInTheGalleryIsReplayedAndTheMenuComesB
   EXPECT_TRUE(events->isReturning());
   EXPECT_FALSE(events->isSelected());
   EXPECT_EQ(events->storyList().getCurrentId(), 0);
+  // The event's look gone: the common look and the gallery's scene.
+  EXPECT_TRUE(boot.runUntil(showsCommonLook, 300));
+  EXPECT_EQ(Menu3dBackGroundManager::getInstance()->currentBackground(), 1);
+  EXPECT_FALSE(Menu3dBackGroundManager::getInstance()->isPending());
+  EXPECT_EQ(menuCameraPage(), MenuGalleryEvent::kPageId);
   const std::uint8_t back = SampleBoot::keyOfMenuKey(kMenuKeyCancel);
   ASSERT_TRUE(tap(boot, back, [] { return activeOn(MenuGalleryTop::kPageId); }));
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

@@ -505,6 +505,9 @@ inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN"
                                            "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
 inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE"};
 inline constexpr std::int32_t kGalleryBgms = 2;
+// The menus' common look "resource/common/sa/COMMON.sa", which the gallery
+// loads as the stage's set: the built-in look but for its bloom weight.
+inline constexpr float kCommonLookBloomWeight = 1.75f;
 // The pictures (resource/target/win/texture/<name>.dds) of the loading
 // screen's layout and of the title's; the texture objects of the title's
 // layout shown on its "loop" frames.

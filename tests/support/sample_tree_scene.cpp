@@ -1,6 +1,6 @@
 // The sample tree's scene-look files: the special and base scene-effect
-// sets the scene-effect task loads at start-up, the stages' and the
-// background scenes' sets, the jamming fog texture, the blood model, the
+// sets the scene-effect task loads at start-up, the menus' common look, the
+// stages' and the background scenes' sets, the jamming fog texture, the blood model, the
 // models' shader pack, the menus' 3D backgrounds, and the 2D filters'
 // vignette texture and layout.
 
@@ -82,6 +82,9 @@ void addSceneFiles(SampleFiles& files) {
   for (const char* name : {"bg07_b", "bg07_c", "bg01", "bg02", "bg04"}) {
     add(files, sa + name + ".sa", textBytes(sceneEffectFile(sceneEffectRecord(seed++))), SampleUse::kNamed);
   }
+  add(files, sa + "COMMON.sa",
+      textBytes(sceneEffectFile("{\"bloom\": {\"weight\": " + std::to_string(sample::kCommonLookBloomWeight) + "}}")),
+      SampleUse::kNamed);
   // The stages' looks, each with two areas (the second keeps the default).
   for (const sample::Stage& stage : sample::kStages) {
     add(files, sa + stage.setName + ".sa",

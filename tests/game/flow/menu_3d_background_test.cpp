@@ -110,5 +110,79 @@ TEST_F(Menu3dBackgroundTest, TheViewerCameraStartsOffAndLooksFromItsDefaultPlace
   EXPECT_FALSE(isCameraUnitActive(camera));
 }
 
+TEST_F(Menu3dBackgroundTest, PageCameraSettingsGoOverTheirBackgroundAndAreDroppedByAnother) {
+  CameraController::createInstance(&root_, 1);
+  ovn::ColorFadeTask::create(&root_);
+  Menu3dBackGroundManager* manager = Menu3dBackGroundManager::create(&root_);
+  for (int i = 0; i < 20 && !manager->isActive(); ++i) {
+    settle();
+    frame();
+  }
+  ASSERT_TRUE(manager->isActive());
+  const CameraUnitPtr& camera = manager->background()->cameraUnit();
+  const Menu3dBackGroundManager::MenuCamera* top = Menu3dBackGroundManager::findMenuCamera(5);
+  const Menu3dBackGroundManager::MenuCamera* status = Menu3dBackGroundManager::findMenuCamera(15);
+  const Menu3dBackGroundManager::MenuCamera* action = Menu3dBackGroundManager::findMenuCamera(18);
+  ASSERT_TRUE(top && status && action);
+  EXPECT_EQ(Menu3dBackGroundManager::findMenuCamera(1), nullptr);
+  auto eyeIs = [&](const ovn::math::Vector4& eye) {
+    const ovn::math::Vector4 at = manager->getCameraEye();
+    return at.x == eye.x && at.y == eye.y && at.z == eye.z;
+  };
+
+  // Held over the main menu's scene, applied once the gallery's shows.
+  manager->showBackground(0, false, true);
+  manager->setMenuCamera(5);
+  EXPECT_EQ(manager->menuCameraPage(), 5);
+  EXPECT_TRUE(eyeIs({0.0f, 0.0f, 19.3f, 0.0f}));
+  manager->showBackground(top->background, false, true);
+  EXPECT_TRUE(eyeIs(top->eye));
+  EXPECT_EQ(getCameraUnitTarget(camera).y, top->target.y);
+  EXPECT_EQ(getCameraUnitFov(camera), top->fov);
+
+  // Cleared: the menu view; clearing again changes nothing.
+  manager->clearMenuCamera();
+  EXPECT_EQ(manager->menuCameraPage(), -1);
+  EXPECT_TRUE(eyeIs({0.0f, 0.0f, 19.3f, 0.0f}));
+  EXPECT_EQ(getCameraUnitFov(camera), Menu3dBackGroundManager::kMenuFov);
+  manager->setCameraEye({1.0f, 1.0f, 1.0f, 0.0f});
+  manager->clearMenuCamera();
+  EXPECT_TRUE(eyeIs({1.0f, 1.0f, 1.0f, 0.0f}));
+
+  // A switch behind the fade applies them as it lands; a page without
+  // settings clears them.
+  manager->showBackground(status->background, false, false);
+  manager->setMenuCamera(15);
+  EXPECT_TRUE(eyeIs({1.0f, 1.0f, 1.0f, 0.0f}));
+  frame();
+  EXPECT_TRUE(eyeIs(status->eye));
+  manager->setMenuCamera(8);
+  EXPECT_EQ(manager->menuCameraPage(), -1);
+  EXPECT_TRUE(eyeIs({0.0f, 0.0f, 19.3f, 0.0f}));
+
+  // The status page's settings do not follow into the viewer; the action
+  // page's do, back from its free view, and cleared it is the viewer's home.
+  manager->setMenuCamera(15);
+  manager->showBackground(action->background, true, true);
+  EXPECT_EQ(manager->menuCameraPage(), -1);
+  EXPECT_TRUE(eyeIs({-0.72f, 0.0f, 4.0f, 0.0f}));
+  manager->setMenuCamera(18);
+  EXPECT_TRUE(eyeIs(action->eye));
+  manager->showBackground(3, true, true);
+  EXPECT_EQ(manager->menuCameraPage(), -1);
+  manager->setMenuCamera(18);
+  EXPECT_TRUE(eyeIs({-0.72f, 0.0f, 4.0f, 0.0f}));
+  manager->showBackground(action->background, true, true);
+  EXPECT_TRUE(eyeIs(action->eye));
+  manager->clearMenuCamera();
+  EXPECT_TRUE(eyeIs({-0.72f, 0.0f, 4.0f, 0.0f}));
+  EXPECT_EQ(getCameraUnitFov(camera), 30.0f);
+
+  // Hidden, nothing stays held.
+  manager->setMenuCamera(18);
+  manager->hideBackground();
+  EXPECT_EQ(manager->menuCameraPage(), -1);
+}
+
 }  // namespace
 }  // namespace vask

@@ -169,6 +169,26 @@ TEST_F(SceneEffectAreaTest, Message20024LoadsABackgroundFileAndWaitsInactive) {
   EXPECT_EQ(area->current_.fogDensity, 0.0f);
 }
 
+TEST_F(SceneEffectAreaTest, TheCommonLookDropsTheTemporaryEffectsAndLoadsCommonAsTheStagesSet) {
+  SceneEffectArea* area = stageWithTwoAreas();
+  ASSERT_NE(area, nullptr);
+  addText("COMMON.sa", ovn::test::sceneEffectFile(R"({"bloom": {"weight": 3.5}})"));
+  area->activeBaseIndex_ = 1;
+  area->baseSets_[1].fogDensity = 0.125f;
+  area->setBloomWeight(7.0f);
+  area->dirty_ = true;
+  area->loadCommonLook();
+  // No override left; the stage's set loads.
+  EXPECT_EQ(area->overrideFlags_, 0u);
+  EXPECT_EQ(area->areas_.count(), 0u);
+  EXPECT_FALSE(area->isActive());
+  EXPECT_TRUE(queryUntilActive(area));
+  EXPECT_EQ(area->baseSets_[0].bloomWeight, 3.5f);
+  // The home look stays the 2D scene's.
+  EXPECT_EQ(area->current_.fogDensity, 0.125f);
+  EXPECT_EQ(area->current_.bloomWeight, area->baseSets_[1].bloomWeight);
+}
+
 TEST_F(SceneEffectAreaTest, AnOverrideSnapshotsItsGroupOnceAndShowsOnlyInTheHandOver) {
   SceneEffectArea* area = makeArea();
   ASSERT_NE(area, nullptr);
