@@ -33,6 +33,7 @@
 #include "game/save/playable_chara.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -208,6 +209,7 @@ void MenuTask::execute(float dt) {
       pendingPageId_ = kNoPage;
     } else if (page->hasFlags(kFlagActive)) {
       loadPageData(page);
+      echoStep("main menu: page %d", static_cast<int>(pendingPageId_));
       MenuTaskBase::changePage(pendingPageId_);
       pendingPageId_ = kNoPage;
     }

@@ -5,7 +5,9 @@
 # lines skipped) do not come in that order among the lines the run prints,
 # and when the two runs print different lines.
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>]
-#         [-DSEQUENCE=<debug scene>] -P play_replay.cmake
+#         [-DSEQUENCE=<debug scene>] [-DUSERS=<program>] -P play_replay.cmake
+# With USERS, each run's scratch user folder is what "<program> <folder>"
+# writes there first (the save data the run starts from).
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
@@ -17,9 +19,16 @@ endif()
 set(failed "")
 get_filename_component(replayName "${REPLAY}" NAME_WE)
 foreach(run 1 2)
-  # Each run starts from an empty scratch user folder: no save data.
+  # Each run starts from an empty scratch user folder: no save data, or
+  # what USERS writes.
   set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-${replayName}-${run}")
   file(REMOVE_RECURSE "${users}")
+  if(DEFINED USERS)
+    execute_process(COMMAND "${USERS}" "${users}" RESULT_VARIABLE written ERROR_VARIABLE why)
+    if(NOT written STREQUAL "0")
+      message(FATAL_ERROR "run ${run}: ${USERS} wrote no user folder: ${why}")
+    endif()
+  endif()
   set(ENV{OVN_USER_DATA_DIR} "${users}")
   execute_process(COMMAND "${GAME}" ${ARGS} --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT 1200)

@@ -11,6 +11,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -85,6 +86,7 @@ bool MenuGallerySVTVoiceManager::play(std::int32_t index) {
   if (!chosen.unlocked) return false;
   chosen.isNew = 0;
   stopVoice();
+  echoStep("gallery voice: %s plays", chosen.cue.empty() ? "" : chosen.cue.c_str());
   if (SoundManager* sound = SoundManager::getInstance()) {
     handle_ = sound->playCueByName(slot_, chosen.cue.c_str(), nullptr, 0, 1.0f);
   }

@@ -1,0 +1,92 @@
+// save_record: writes a save file into a user data folder, as the game's
+// program finds it at its start-up load (platform/store/remote_storage.h).
+//
+//   save_record FOLDER
+//
+// The image holds one played record, in slot 0 and as the current record:
+// a new game's record with its profile entered (the default names), a
+// minute of play, the gallery and another-battle flags (extra kinds 0 and
+// 5, as the first stage's clear sets them by the sample tree's unlock
+// rules), the sample tree's first hero playable and its another-battle
+// stage unlocked. The options are the constructed ones. Exit code 0 on
+// success, 1 on a failure (with a message on standard error), 2 on a bad
+// command line.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/name_id.h"
+#include "game/save/user_data_hooks.h"
+#include "game/save/vask_user_data.h"
+#include "platform/store/remote_storage.h"
+#include "tests/support/sample_tree.h"
+
+namespace {
+
+constexpr const char* kSaveFile = "savedata/VASKSAVEDATA.bin";
+constexpr std::int32_t kGalleryFlag = 0;
+constexpr std::int32_t kAnotherBattleFlag = 5;
+
+// A stage's index in the sample tree's stage list, which the record's stage
+// table follows: the story stages in their order, then the another-battle
+// stage (stageListFile, sample_tree_stages.cpp).
+std::int32_t sampleStageIndex(std::uint32_t stageId) {
+  std::int32_t index = 0;
+  for (const ovn::test::sample::Stage& stage : ovn::test::sample::kStages) {
+    if (ovn::crc32String(stage.id) == stageId) return index;
+    ++index;
+  }
+  return ovn::crc32String(ovn::test::sample::kAnotherBattleStage) == stageId ? index : -1;
+}
+
+void prepareRecord(vask::UserSlotData& record) {
+  record.resetForNewGame();
+  record.setDefaultNames();
+  record.setProfileRegistered(true);
+  vask::PlayTime time;
+  time.minutes = 1;
+  record.setPlayTime(time);
+  record.setFlagAt(kGalleryFlag, 1);
+  record.setFlagAt(kAnotherBattleFlag, 1);
+  record.hero(ovn::test::sample::kHeroes[0].chara).playable.unlock();
+  record.unlockStage(ovn::crc32String(ovn::test::sample::kAnotherBattleStage));
+  record.stampTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !*argv[1]) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  vask::UserDataHooks hooks;
+  hooks.stageIndex = &sampleStageIndex;
+  vask::registerUserDataHooks(hooks, nullptr);
+  platform::store::setUserDataDirectory(argv[1]);
+  const std::string path = platform::store::remotePath(kSaveFile);
+  if (path.empty()) {
+    std::fprintf(stderr, "save_record: no user folder under %s\n", argv[1]);
+    return 1;
+  }
+  // 2 MB: not on the stack.
+  auto image = std::make_unique<vask::VaskUserData>();
+  prepareRecord(image->currentSlot());
+  image->storeSlot(0);
+  image->finalize();
+
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image->bytes()), vask::VaskUserData::kImageSize);
+  out.close();
+  if (ec || !out) {
+    std::fprintf(stderr, "save_record: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
