@@ -114,6 +114,8 @@ void MenuGallerySound::stopTrack() {
 void MenuGallerySound::onInput() {
   if (nextPageId_ != -1 || !manager_) return;
   const std::int32_t before = list_.getCurrentId();
+  // The option action belongs to a track that can play.
+  list_.setOptionFlag(isUnlocked(before));
   list_.updateInput();
   const std::int32_t at = list_.getCurrentId();
   if (list_.isDecided() && isUnlocked(at)) {

@@ -141,6 +141,10 @@ public:
   void setTabKeyHelpVisible(bool visible);
   void setTabKeysEnabled(bool enabled);
   void setDecideEnabled(bool enabled) { decideEnabled_ = enabled ? 1 : 0; }
+  // The option flag: the owner's word on whether the entry at the cursor
+  // takes the list's option action (off at first).
+  void setOptionFlag(bool on) { optionFlag_ = on ? 1 : 0; }
+  bool optionFlag() const { return optionFlag_ != 0; }
   void setLayer(std::int32_t layer);
   void setRootPos(float value, std::int32_t channel);
   // False outside the entries.
@@ -183,6 +187,7 @@ protected:
   std::uint8_t layoutDone_ = 0;
   std::uint8_t decideEnabled_ = 1;
   std::uint8_t tabKeysEnabled_ = 1;
+  std::uint8_t optionFlag_ = 0;
   float spareValue_ = 0.0f;
   std::int32_t lastAction_ = kActionNone;
 };

@@ -47,6 +47,12 @@ namespace {
 
 std::vector<std::string> steps;
 void recordStep(const char* line) { steps.emplace_back(line); }
+// The last scene started (the main menu's page steps may follow it).
+std::string lastScene() {
+  const auto scene =
+      std::find_if(steps.rbegin(), steps.rend(), [](const std::string& step) { return step.rfind("sequence: ", 0) == 0; });
+  return scene == steps.rend() ? std::string() : *scene;
+}
 
 class GameSequenceControllerTest : public FlowTest {
 protected:
@@ -166,7 +172,7 @@ TEST_F(GameSequenceControllerTest, LoadSlotEndsTheSceneWithoutWritingItBack) {
   EXPECT_EQ(current().difficulty(), 2);
   EXPECT_EQ(current().playTime(), (PlayTime{5, 0, 0.0f}));  // the title's clock was not written back
   EXPECT_EQ(MainMenuSequence::getInstance()->page(), 1);
-  EXPECT_EQ(steps.back(), "sequence: Main Menu");
+  EXPECT_EQ(lastScene(), "sequence: Main Menu");
 }
 
 TEST_F(GameSequenceControllerTest, SaveIntoASlotTouchesThatSlotOnly) {
@@ -424,7 +430,7 @@ TEST_F(TitleFlowTest, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   bool freshRecord = false;
   for (const message::messageData& m : flow) freshRecord |= m.code == GameSequenceController::kCodeFreshRecord;
   EXPECT_TRUE(freshRecord);
-  EXPECT_EQ(steps.back(), "sequence: Main Menu");
+  EXPECT_EQ(lastScene(), "sequence: Main Menu");
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "title: movie title_op"), 1);
   ovn::SequenceController::copyRunningUnitDetail(detail, sizeof detail);
   EXPECT_STREQ(detail, "");  // the next scene starts without it

@@ -164,6 +164,9 @@ TEST_F(GalleryListPagesTest, TheSoundPageTogglesTheChosenTrackWarnsOnALockedOneA
   EXPECT_EQ(lastBgmRequest().level, MenuGallerySoundManager::kBgmLevel);
   EXPECT_TRUE(page->isPlaying());
   EXPECT_EQ(page->playingIndex(), 0);
+  // The list's option flag follows the track at the cursor: on while it is
+  // unlocked.
+  EXPECT_TRUE(page->list().optionFlag());
   press(ovn::PAD_MENU_CIRCLE);
   EXPECT_FALSE(page->isPlaying());
   EXPECT_EQ(page->playingIndex(), -1);
@@ -190,6 +193,7 @@ TEST_F(GalleryListPagesTest, TheSoundPageTogglesTheChosenTrackWarnsOnALockedOneA
   press(ovn::PAD_KEY_DOWN);
   press(ovn::PAD_KEY_DOWN);
   EXPECT_EQ(page->list().getCurrentId(), 2);
+  EXPECT_FALSE(page->list().optionFlag());
   press(ovn::PAD_MENU_CIRCLE);
   EXPECT_EQ(lastSound(), "SYS_WARN");
   EXPECT_FALSE(page->isPlaying());
