@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
@@ -254,6 +257,14 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   EffectParticle* p = freeParticles_;
   if (!p) return nullptr;
   unlink(freeParticles_, *p);
+  // Spawns come in runs: what a spawn writes of the next free particle is
+  // fetched while this one is set up.
+  if (const EffectParticle* following = freeParticles_) {
+    const auto* bytes = reinterpret_cast<const char*>(following);
+    for (std::size_t line = 64; line < offsetof(EffectParticle, pendingCount); line += 64) {
+      __builtin_prefetch(bytes + line, 1);
+    }
+  }
   p->previous = emitter.lastParticle;
   p->next = nullptr;
   if (emitter.lastParticle) {
@@ -463,12 +474,16 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.attachment.target = &e.boneList;
   }
 
-  e.matrix = turnOf(r);
-  e.matrix.row[3] = m::Vector4{p.x, p.y, p.z, 1.0f};
-  e.baseMatrix = e.matrix;
+  // Put together in registers and stored whole: a row stored piecewise and
+  // read back at once (by the copies and the attachment) waits for the
+  // stores to drain.
+  m::Matrix4 placed = turnOf(r);
+  placed.row[3] = m::detail::toVector(_mm_setr_ps(p.x, p.y, p.z, 1.0f));
+  e.matrix = placed;
+  e.baseMatrix = placed;
   // A kind that resolves to nothing (an empty bone list) leaves the emitter
   // where it was placed.
-  e.parentMatrix = e.matrix;
+  e.parentMatrix = placed;
   e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
 
   e.finished = 0;
@@ -480,19 +495,22 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.speed = 1.0f;
   e.depthBias = 0.0f;
 
+  // Worked out in locals and stored once (not scaled in place: see above).
+  float lod[4];
   if (epm.flag1Bit(kFlag1OwnDistances)) {
-    for (int k = 0; k < 4; ++k) e.lodValues[k] = epm.paramOverride[k];
+    for (int k = 0; k < 4; ++k) lod[k] = epm.paramOverride[k];
   } else {
-    e.lodValues[0] = effect.param0;
-    e.lodValues[1] = effect.param1;
-    e.lodValues[2] = effect.param2;
-    e.lodValues[3] = effect.lodStartDistance;
+    lod[0] = effect.param0;
+    lod[1] = effect.param1;
+    lod[2] = effect.param2;
+    lod[3] = effect.lodStartDistance;
   }
   if (!(epm.distanceFlags & kDistanceNoGlobalScale)) {
     const float scale = renderConfig() ? renderConfig()->effectDistanceScale : 1.0f;
-    e.lodValues[2] *= scale;
-    e.lodValues[3] *= scale;
+    lod[2] *= scale;
+    lod[3] *= scale;
   }
+  for (int k = 0; k < 4; ++k) e.lodValues[k] = lod[k];
   if (epm.flag1Bit(kFlag1Batched)) {
     e.animation.start(&effect.images[epm.imageIndex]);
     e.animationDraw = e.animation;

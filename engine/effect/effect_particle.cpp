@@ -731,20 +731,23 @@ void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectPa
 void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   const NB_EPM& epm = *e.epm;
   std::int32_t count = 0;
+  // The list runs through the pool in no order: what the step reads of the
+  // particle kLead ahead (up to its texture animation) is fetched while this
+  // one steps. The scout is the last particle fetched; the link it follows
+  // was fetched a step earlier.
+  constexpr int kLead = 8;
+  const auto fetch = [](const EffectParticle* q) {
+    const auto* bytes = reinterpret_cast<const char*>(q);
+    for (std::size_t line = 0; line < offsetof(EffectParticle, pendingCount); line += 64) __builtin_prefetch(bytes + line);
+  };
+  const EffectParticle* scout = e.particles;
+  for (int k = 0; k < kLead && scout; ++k) {
+    if (k > 0) scout = scout->next;
+    if (scout) fetch(scout);
+  }
   for (EffectParticle* p = e.particles; p; p = p->next) {
     ++count;
-    // The list runs through the pool in no order: what the step reads of
-    // the particle two ahead (up to its texture animation) is fetched while
-    // this one steps (the one ahead's was fetched a step earlier, so its
-    // link is at hand).
-    if (const EffectParticle* ahead = p->next) {
-      if (const EffectParticle* further = ahead->next) {
-        const auto* bytes = reinterpret_cast<const char*>(further);
-        for (std::size_t line = 0; line < offsetof(EffectParticle, pendingCount); line += 64) {
-          __builtin_prefetch(bytes + line);
-        }
-      }
-    }
+    if (scout && (scout = scout->next)) fetch(scout);
     const m::Vector4 oldWorld = p->sim.worldPosition;
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {

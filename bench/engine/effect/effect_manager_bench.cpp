@@ -185,12 +185,19 @@ public:
     system_.freePools();
     ovn::releaseEffectData(effect_);
   }
-  // 2,048 starts into an empty pool, then everything retired.
+  // 2,048 starts into an empty pool, then everything retired. The retire
+  // pass counts the emitters it walked, so it leaves the full-pool flag set
+  // (starts the frame after a full pool are refused): an empty pass clears
+  // it, so that every round makes all its starts. Returns the starts made.
   std::int64_t fill() {
-    for (int i = 0; i < 2048; ++i) system_.startEffect(&effect_, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1);
+    std::int64_t made = 0;
+    for (int i = 0; i < 2048; ++i) {
+      made += system_.startEffect(&effect_, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1) != 0;
+    }
     system_.finishAll();
     system_.retireAndCount();
-    return 2048;
+    system_.retireAndCount();
+    return made;
   }
 
 private:
