@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -74,10 +75,14 @@ bool readCount(const char* text, long long max, long long* out) {
 
 platform::input::KeyScript replay;
 bool replaying = false;
+// The frame started last: a step printed during it meets the replay's wait
+// for it on that frame.
+std::atomic<std::uint64_t> replayFrame{0};
 
 // The script stands in for a person at the game's window, which is then in
 // front: the keyboard answers the foreground window only.
 void playReplay(std::uint64_t frame) {
+  replayFrame.store(frame);
   if (frame == 0) {
     if (ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance(); device && device->window_) {
       platform::window::activateWindow(device->window_);
@@ -110,10 +115,11 @@ void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
 void printLoadError(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 // Each step of the game's flow (the save data's start-up result, every scene
-// started) as a line on standard output.
+// started) as a line on standard output; the replay's waits see it.
 void printFlowStep(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
+  if (replaying && line) replay.notePrinted(line, replayFrame.load());
 }
 
 void onSignal(int) { ovn::requestClose(); }

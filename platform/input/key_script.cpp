@@ -110,6 +110,7 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
   if (!text && size != 0) return fail("no text");
 
   std::vector<Event> events;
+  std::vector<std::string> waits;
   std::uint64_t lastFrame = 0;
   std::size_t at = 0;
   while (at < size) {
@@ -124,6 +125,21 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
     for (std::size_t i = 0; i < length; ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
       if ((c < 0x20 && c != '\t') || c == 0x7F) return fail("holds a control character");
+    }
+
+    std::size_t first = 0;
+    while (first < length && isBlank(line[first])) ++first;
+    constexpr std::string_view kWait = "wait";
+    if (length - first >= kWait.size() && sameName(std::string_view(line + first, kWait.size()), "wait") &&
+        (length - first == kWait.size() || isBlank(line[first + kWait.size()]))) {
+      std::size_t start = first + kWait.size();
+      std::size_t end = length;
+      while (start < end && isBlank(line[start])) ++start;
+      while (end > start && isBlank(line[end - 1])) --end;
+      if (start == end) return fail("wants wait STEP");
+      waits.emplace_back(line + start, end - start);
+      lastFrame = 0;
+      continue;
     }
 
     constexpr std::size_t kMaxFields = 5;
@@ -146,6 +162,7 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
     }
     if (frame < lastFrame) return fail("the frame goes back (" + std::to_string(frame) + " after " + std::to_string(lastFrame) + ")");
     lastFrame = frame;
+    const auto wait = static_cast<std::uint32_t>(waits.size());
     KeyName key;
     if (!keyOfName(fields[1].data(), fields[1].size(), &key)) return fail("no key is named \"" + std::string(fields[1]) + "\"");
 
@@ -157,7 +174,7 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
     if (!press) {
       if (count != 3) return fail("too many fields");
       if (events.size() >= kMaxEvents) return fail("more than " + std::to_string(kMaxEvents) + " events");
-      events.push_back(Event{static_cast<std::uint32_t>(frame), key.target, key.code, sameName(state, "down")});
+      events.push_back(Event{static_cast<std::uint32_t>(frame), key.target, key.code, sameName(state, "down"), wait});
       continue;
     }
     std::uint64_t presses = 1;
@@ -173,15 +190,26 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
     if (frame + (presses - 1) * every + 1 > kMaxFrame) return fail("presses past frame " + std::to_string(kMaxFrame));
     for (std::uint64_t i = 0; i < presses; ++i) {
       const auto down = static_cast<std::uint32_t>(frame + i * every);
-      events.push_back(Event{down, key.target, key.code, true});
-      events.push_back(Event{down + 1, key.target, key.code, false});
+      events.push_back(Event{down, key.target, key.code, true, wait});
+      events.push_back(Event{down + 1, key.target, key.code, false, wait});
     }
   }
-  // Presses reach past later lines: the order of application is by frame,
-  // then by line.
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+  // Presses reach past later lines (of their wait): each wait's events
+  // apply by frame, then by line; apply merges the waits met by the frame
+  // each is due on.
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return a.wait != b.wait ? a.wait < b.wait : a.frame < b.frame;
+  });
+  std::lock_guard<std::mutex> guard(lock_);
   events_ = std::move(events);
-  next_ = 0;
+  waits_ = std::move(waits);
+  countStart_.assign(waits_.size() + 2, events_.size());
+  for (std::size_t i = events_.size(); i-- > 0;) countStart_[events_[i].wait] = i;
+  // A count without events begins where the next one does.
+  for (std::size_t count = waits_.size() + 1; count-- > 0;) {
+    countStart_[count] = std::min(countStart_[count], countStart_[count + 1]);
+  }
+  restart();
   return true;
 }
 
@@ -217,15 +245,66 @@ bool KeyScript::readFile(const char* path, std::string* error) {
   return parse(bytes.data(), bytes.size(), error);
 }
 
+namespace {
+
+// The heap's order: the head due last (then of the latest count) sinks.
+struct LaterHead {
+  template <typename Head>
+  bool operator()(const Head& a, const Head& b) const {
+    return a.due != b.due ? a.due > b.due : a.count > b.count;
+  }
+};
+
+}  // namespace
+
+std::uint64_t KeyScript::dueOf(const Event& event) const {
+  return event.wait == 0 ? event.frame : metOn_[event.wait - 1] + 1 + event.frame;
+}
+
+void KeyScript::pushHead(std::uint32_t count) {
+  if (next_[count] >= countStart_[count + 1]) return;
+  heads_.push_back(Head{dueOf(events_[next_[count]]), count});
+  std::push_heap(heads_.begin(), heads_.end(), LaterHead{});
+}
+
+void KeyScript::restart() {
+  metOn_.clear();
+  next_.assign(countStart_.begin(), countStart_.end() - 1);
+  heads_.clear();
+  pushHead(0);
+}
+
 void KeyScript::apply(std::uint64_t frame) {
-  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-    const Event& event = events_[next_];
+  std::lock_guard<std::mutex> guard(lock_);
+  while (!heads_.empty() && heads_.front().due <= frame) {
+    std::pop_heap(heads_.begin(), heads_.end(), LaterHead{});
+    const std::uint32_t count = heads_.back().count;
+    heads_.pop_back();
+    const Event& event = events_[next_[count]++];
     if (event.target == Target::kMouseButton) {
       board::setMouseButton(event.code, event.down);
     } else {
       board::setKey(event.code, event.down);
     }
+    pushHead(count);
   }
+}
+
+void KeyScript::notePrinted(std::string_view line, std::uint64_t frame) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (metOn_.size() >= waits_.size() || line != waits_[metOn_.size()]) return;
+  metOn_.push_back(frame);
+  pushHead(static_cast<std::uint32_t>(metOn_.size()));
+}
+
+void KeyScript::rewind() {
+  std::lock_guard<std::mutex> guard(lock_);
+  restart();
+}
+
+std::size_t KeyScript::waitsMet() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return metOn_.size();
 }
 
 }  // namespace platform::input

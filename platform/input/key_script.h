@@ -11,10 +11,20 @@
 //   FRAME KEY press [N [E]]   N presses (1 by default), one every E frames
 //                             (2 by default, at least 2): down at
 //                             FRAME + i x E, up one frame later
-// FRAME counts from 0 (the first frame of the run) to kMaxFrame and never
-// goes down from one line to the next. KEY is a key name (keyOfName), case
-// ignored. Events of one frame apply in the order of their lines, so a
-// later line wins over a press of an earlier one.
+//   wait STEP                 the lines below count their frames from the
+//                             frame on which the program printed the line
+//                             STEP (the rest of the line up to a '#', its
+//                             outer blanks dropped), the first time it does
+//                             after the wait above was met
+// FRAME counts from 0 (the first frame of the run, or the frame that printed
+// the last wait's step) to kMaxFrame and never goes down from one line to
+// the next within that count. KEY is a key name (keyOfName), case ignored.
+// Events of one frame apply in the order of their lines, so a later line
+// wins over a press of an earlier one. The lines under a wait apply only
+// once its step has been printed: a step printed during frame P puts their
+// FRAME 0 at frame P + 1, the first to start after it; the presses of the
+// lines above go on beside them. So a script whose keys wait for the steps
+// they answer holds when loads take a frame more or less.
 //
 // The script is outside input: a file that is no regular file, is larger
 // than kMaxFileBytes, holds a line longer than kMaxLineBytes or a control
@@ -22,12 +32,14 @@
 // presses would make more than kMaxEvents events, is refused whole, with a
 // message naming the line.
 //
-// Threads: a script belongs to its user; apply may be called from any
-// thread (the board takes its own lock).
+// Threads: a script belongs to its user; apply and notePrinted may be
+// called from any thread (the script and the board take their own locks).
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::input {
@@ -46,6 +58,9 @@ public:
     Target target = Target::kKey;
     std::uint8_t code = 0;  // scan code or mouse button
     bool down = false;
+    // 0: frame counts from the run's first frame; n: from the frame that
+    // printed the step of the n-th wait.
+    std::uint32_t wait = 0;
     bool operator==(const Event&) const = default;
   };
   struct KeyName {
@@ -60,13 +75,21 @@ public:
   bool readFile(const char* path, std::string* error);
 
   // Applies every event of the frames up to and including frame not
-  // applied yet, in order, to the board.
+  // applied yet, in order, to the board; the events of waits not met stay.
   void apply(std::uint64_t frame);
-  // Back to frame 0 (nothing applied).
-  void rewind() { next_ = 0; }
+  // The program printed line on frame: the next wait not met yet is met
+  // when line is its step.
+  void notePrinted(std::string_view line, std::uint64_t frame);
+  // Back to frame 0 (nothing applied, no wait met).
+  void rewind();
 
-  // The events in the order they apply.
+  // The events by wait, then frame, then line (each wait's in the order
+  // they apply).
   const std::vector<Event>& events() const { return events_; }
+  // The steps of the waits, in their order.
+  const std::vector<std::string>& waits() const { return waits_; }
+  // How many waits have been met.
+  std::size_t waitsMet() const;
 
   // The key of a name (Enter, Escape, Space, Tab, Backspace, Up, Down, Left,
   // Right, A..Z, 0..9, F1..F12, LeftShift, RightShift, LeftCtrl, RightCtrl,
@@ -76,8 +99,29 @@ public:
   static bool keyOfName(const char* name, std::size_t length, KeyName* out);
 
 private:
+  // The next event of a count (0: the run's, n: the n-th wait's) that has
+  // begun, and the frame it is due on.
+  struct Head {
+    std::uint64_t due = 0;
+    std::uint32_t count = 0;
+  };
+  // Under lock_: the first count's head and no wait met.
+  void restart();
+  void pushHead(std::uint32_t count);
+  std::uint64_t dueOf(const Event& event) const;
+
+  // By wait, then by frame, then by line.
   std::vector<Event> events_;
-  std::size_t next_ = 0;
+  std::vector<std::string> waits_;
+  // Where each count's events begin in events_ (and, last, the end).
+  std::vector<std::size_t> countStart_;
+  mutable std::mutex lock_;
+  // The frames that printed the steps of the waits met, in order.
+  std::vector<std::uint64_t> metOn_;
+  // Each count's next event, and a heap of the heads of the counts begun
+  // (earliest due, then earliest count, on top).
+  std::vector<std::size_t> next_;
+  std::vector<Head> heads_;
 };
 
 }  // namespace platform::input

@@ -1,6 +1,7 @@
 // Key scripts from raw bytes: the reader takes a script whole or refuses it
-// whole, and a script it takes is in frame order, within its bounds, and
-// plays into the board without reading past anything.
+// whole, and a script it takes is in wait then frame order, within its
+// bounds, has its waits met by their steps, and plays into the board
+// without reading past anything.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& events = script.events();
   if (events.size() > KeyScript::kMaxEvents) std::abort();
   std::uint32_t frame = 0;
+  std::uint32_t wait = 0;
   for (const KeyScript::Event& e : events) {
+    if (e.wait < wait || e.wait > script.waits().size()) std::abort();
+    if (e.wait > wait) frame = 0;
     if (e.frame < frame || e.frame > KeyScript::kMaxFrame) std::abort();
     if (e.target == KeyScript::Target::kMouseButton && e.code >= 8) std::abort();
     if (e.target == KeyScript::Target::kKey && e.code == 0) std::abort();
     frame = e.frame;
+    wait = e.wait;
   }
-  script.apply(frame);
+  for (const std::string& step : script.waits()) {
+    if (step.empty()) std::abort();
+    script.notePrinted(step, frame);
+  }
+  if (script.waitsMet() != script.waits().size()) std::abort();
+  script.apply(std::uint64_t{frame} * 2 + 1);
   platform::input::board::reset();
   return 0;
 }

@@ -1,7 +1,8 @@
 // Seeds of key_script: a title-to-battle script with comments, presses,
 // held keys and mouse buttons; "\r\n" line ends and tabs; presses that
-// reach past later lines; and scripts the reader refuses (a frame going
-// back, an unknown key, a bad press count).
+// reach past later lines; waits for printed steps; and scripts the reader
+// refuses (a frame going back, an unknown key, a bad press count, a wait
+// without its step).
 
 #include <string>
 
@@ -26,6 +27,14 @@ OVN_FUZZ_SEEDS(key_script) {
                            .press(1400, "Down")
                            .text()));
   seeds.push_back(seed("# dos\r\n\t10\tUp\tpress 3 5\r\n12 Down down\r\n30 down UP\r\n"));
+  seeds.push_back(seed(KeyScriptText()
+                           .press(240, "Enter")
+                           .line("wait sequence: Main Menu")
+                           .press(110, "Enter", 3, 20)
+                           .line("  WAIT\tsave prompt: question  # the chain's end")
+                           .press(5, "Down")
+                           .text()));
+  seeds.push_back(seed("10 Enter press\nwait  \n5 Enter press\n"));
   seeds.push_back(seed(KeyScriptText().down(20, "Enter").up(10, "Enter").text()));
   seeds.push_back(seed(KeyScriptText().down(1, "Return").text()));
   seeds.push_back(seed(KeyScriptText().line("5 F1 press 0").line("6 Escape press 2 1").text()));

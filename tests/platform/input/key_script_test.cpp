@@ -49,6 +49,9 @@ TEST(KeyScriptReader, BadScriptsAreRefusedWholeWithTheirLine) {
       {std::string("10 Enter\0 down", 14), "line 1: holds a control character"},
       {"10 Enter down\n" + std::string(257, ' '), "line 2: longer than 256 bytes"},
       {std::string(KeyScript::kMaxFileBytes + 1, '\n'), "larger than 1048576 bytes"},
+      {"10 Enter down\nwait \t # no step", "line 2: wants wait STEP"},
+      {"wait title: movie\n20 Enter down\n10 Enter up", "line 3: the frame goes back (10 after 20)"},
+      {"waiting 10 Enter down", "line 1: the frame is not a number from 0 to 2147483647"},
   };
   for (const Case& c : cases) {
     KeyScript script;
@@ -105,6 +108,29 @@ TEST(KeyScriptReader, LinesBecomeEventsInFrameThenLineOrder) {
   EXPECT_EQ(script.events(), expected);
   EXPECT_TRUE(script.parse("", 0, &error));
   EXPECT_TRUE(script.events().empty());
+}
+
+TEST(KeyScriptReader, AWaitStartsItsOwnFrameCountForTheLinesBelowIt) {
+  // The press before the first wait reaches past it; the second wait's
+  // frames start from 0 again, below the first's.
+  const std::string text = ovn::test::KeyScriptText()
+                               .press(10, "Enter", 2, 30)
+                               .line("  WAIT   sequence: Main Menu  # the menu is up")
+                               .press(40, "Up")
+                               .line("wait\tsave prompt: question")
+                               .down(5, "W")
+                               .up(5, "W")
+                               .text();
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), &error)) << error;
+  EXPECT_EQ(script.waits(), (std::vector<std::string>{"sequence: Main Menu", "save prompt: question"}));
+  const std::vector<Event> expected = {
+      {10, Target::kKey, kEnter, true, 0}, {11, Target::kKey, kEnter, false, 0}, {40, Target::kKey, kEnter, true, 0},
+      {41, Target::kKey, kEnter, false, 0}, {40, Target::kKey, kUp, true, 1},    {41, Target::kKey, kUp, false, 1},
+      {5, Target::kKey, kW, true, 2},       {5, Target::kKey, kW, false, 2},
+  };
+  EXPECT_EQ(script.events(), expected);
 }
 
 TEST(KeyScriptReader, NamesGiveTheDisplaysScanCodes) {
@@ -188,6 +214,83 @@ TEST_F(KeyScriptOnTheBoard, EachFrameGetsItsEventsAndAMissedFrameCatchesUp) {
   script.rewind();
   script.apply(2);
   EXPECT_TRUE(keyDown(kEnter));
+}
+
+TEST_F(KeyScriptOnTheBoard, TheLinesUnderAWaitApplyFromTheFrameThatPrintedItsStep) {
+  const std::string text = ovn::test::KeyScriptText()
+                               .down(0, "MouseLeft")
+                               .up(50, "MouseLeft")
+                               .line("wait title: menu")
+                               .press(0, "Enter")
+                               .line("wait stage: start st000")
+                               .down(1, "W")
+                               .up(20, "W")
+                               .text();
+  KeyScript script;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), nullptr));
+  script.apply(0);
+  EXPECT_TRUE(buttonDown(0));
+  // The second wait's step before the first's, another line and a part of
+  // the step meet nothing.
+  script.notePrinted("stage: start st000", 3);
+  script.notePrinted("title: movie", 4);
+  script.notePrinted("title: men", 5);
+  script.apply(60);
+  EXPECT_FALSE(buttonDown(0));
+  EXPECT_FALSE(keyDown(kEnter));
+  EXPECT_EQ(script.waitsMet(), 0u);
+  // Printed during frame 60: its press (frame 0) comes with the next frame.
+  script.notePrinted("title: menu", 60);
+  script.notePrinted("title: menu", 61);
+  EXPECT_EQ(script.waitsMet(), 1u);
+  script.apply(61);
+  EXPECT_TRUE(keyDown(kEnter));
+  script.apply(62);
+  EXPECT_FALSE(keyDown(kEnter));
+  script.notePrinted("stage: start st000", 100);
+  script.apply(101);
+  EXPECT_FALSE(keyDown(kW));
+  script.apply(102);
+  EXPECT_TRUE(keyDown(kW));
+  script.apply(120);
+  EXPECT_TRUE(keyDown(kW));
+  script.apply(121);
+  EXPECT_FALSE(keyDown(kW));
+  // Back to the start: no wait is met.
+  script.rewind();
+  EXPECT_EQ(script.waitsMet(), 0u);
+  script.apply(200);
+  EXPECT_FALSE(keyDown(kEnter));
+  EXPECT_FALSE(buttonDown(0));
+}
+
+TEST_F(KeyScriptOnTheBoard, ThePressesAboveAWaitGoOnBesideTheLinesBelowIt) {
+  // Up is held from the first wait's step to its frame 30; the second
+  // wait's Enter comes in between, and of two events due on one frame the
+  // first wait's applies first.
+  const std::string text = ovn::test::KeyScriptText()
+                               .line("wait a")
+                               .down(1, "Up")
+                               .up(30, "Up")
+                               .down(31, "W")
+                               .line("wait b")
+                               .down(1, "Enter")
+                               .up(26, "W")
+                               .text();
+  KeyScript script;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), nullptr));
+  script.notePrinted("a", 10);
+  script.notePrinted("b", 15);
+  script.apply(16);
+  EXPECT_TRUE(keyDown(kUp));
+  EXPECT_FALSE(keyDown(kEnter));
+  script.apply(17);
+  EXPECT_TRUE(keyDown(kUp));
+  EXPECT_TRUE(keyDown(kEnter));
+  script.apply(41);
+  EXPECT_FALSE(keyDown(kUp));
+  script.apply(42);
+  EXPECT_FALSE(keyDown(kW));
 }
 
 }  // namespace
