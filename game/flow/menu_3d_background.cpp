@@ -32,14 +32,28 @@ const ovn::math::Vector4 kMenuEye{0.0f, 0.0f, 19.3f, 0.0f};
 
 // The pages' camera settings. The gallery's own pages look at the stage of
 // the costume background from the side their panels leave free: the top
-// and the event page from the right of its centre, the hero status page
-// from the left and higher. The action page's list mode backs the viewer's
-// home camera off a little and raises it, so that the hero stands clear of
-// the lists; its free view keeps the viewer's own camera.
+// and its list pages from the right of its centre, the hero status page and
+// its detail and voice pages from the left and higher (one view each, so
+// that moving among them does not move the camera). The action page's list
+// mode backs the viewer's home camera off a little and raises it, so that
+// the hero stands clear of the lists; its free view keeps the viewer's own
+// camera.
+constexpr ovn::math::Vector4 kGalleryEye{1.5f, 0.8f, 18.0f, 0.0f};
+constexpr ovn::math::Vector4 kGalleryTarget{1.5f, -0.5f, 0.0f, 0.0f};
+constexpr float kGalleryFov = 45.0f;
+constexpr ovn::math::Vector4 kHeroEye{-2.0f, 1.2f, 17.0f, 0.0f};
+constexpr ovn::math::Vector4 kHeroTarget{-2.0f, -1.0f, 0.0f, 0.0f};
+constexpr float kHeroFov = 42.0f;
 constexpr Menu3dBackGroundManager::MenuCamera kMenuCameras[] = {
-    {5, 1, false, {1.5f, 0.8f, 18.0f, 0.0f}, {1.5f, -0.5f, 0.0f, 0.0f}, 45.0f},
-    {9, 1, false, {1.5f, 0.8f, 18.0f, 0.0f}, {1.5f, -0.5f, 0.0f, 0.0f}, 45.0f},
-    {15, 2, false, {-2.0f, 1.2f, 17.0f, 0.0f}, {-2.0f, -1.0f, 0.0f, 0.0f}, 42.0f},
+    {5, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {9, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {10, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {11, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {13, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {14, 1, false, kGalleryEye, kGalleryTarget, kGalleryFov},
+    {15, 2, false, kHeroEye, kHeroTarget, kHeroFov},
+    {16, 2, false, kHeroEye, kHeroTarget, kHeroFov},
+    {17, 2, false, kHeroEye, kHeroTarget, kHeroFov},
     {18, 2, true, {-0.72f, 0.25f, 4.3f, 0.0f}, {-0.72f, 0.0f, 0.0f, 0.0f}, 30.0f},
 };
 

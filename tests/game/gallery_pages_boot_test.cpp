@@ -127,6 +127,9 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   // backstory of its first entry, the second the page.
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGalleryHeroDetail::kPageId); }));
   auto* detail = static_cast<MenuGalleryHeroDetail*>(MenuTask::getInstance()->currentPage());
+  // The status page's view stays over its sub pages.
+  EXPECT_EQ(menuCameraPage(), MenuGalleryHeroDetail::kPageId);
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryHeroStatus::kPageId));
   D2aGalleryHeroDetail* profile = detail->view();
   ASSERT_NE(profile, nullptr);
   ASSERT_TRUE(boot.runUntil([profile] { return profile->phase() == D2aGalleryHeroDetail::kPhaseLoop; }, 600));
@@ -255,6 +258,7 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
   ASSERT_TRUE(tap(boot, kDownKey, [] { return cursorAt(2); }));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return activeOn(MenuGallerySound::kPageId); }));
   auto* sounds = static_cast<MenuGallerySound*>(MenuTask::getInstance()->currentPage());
+  EXPECT_TRUE(cameraAtSettingsOf(MenuGalleryTop::kPageId));  // the gallery's one view
   ASSERT_EQ(sounds->items().count(), static_cast<std::uint32_t>(ovn::test::sample::kGalleryBgms));
   EXPECT_EQ(std::u16string(sounds->items()[0].text.c_str()), u"First light");
   ASSERT_TRUE(tap(boot, kDecideKey, [sounds] { return sounds->isPlaying(); }));
