@@ -104,9 +104,11 @@ BasecampMenuTask::BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefing
   if (!Menu3dBackGroundManager::getInstance()) Menu3dBackGroundManager::create(this);
   if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
   CommonFrexibleDialog::createInstance(this, 0);
+  GalleryCurrentHero::install(&currentHero_);
 }
 
 BasecampMenuTask::~BasecampMenuTask() {
+  if (GalleryCurrentHero::instance() == &currentHero_) GalleryCurrentHero::install(nullptr);
   ShopSystem::destroyInstance();
   if (instance == this) instance = nullptr;
   createdPages_.clear();
@@ -154,15 +156,16 @@ MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
   switch (pageId) {
     case MenuGalleryHeroStatus::kPageId: {
       const bool fromTop = returnTopKind_ == kTopMyroom || returnTopKind_ == kTopBriefing;
+      currentHero_.heroKind = heroPagesHero();
       return new ("MenuGalleryHeroStatus")
-          MenuGalleryHeroStatus(this, fromTop ? kPageHeroCustomizeTop : kPagePrivateRoom, heroPagesHero());
+          MenuGalleryHeroStatus(this, fromTop ? kPageHeroCustomizeTop : kPagePrivateRoom, currentHero_.heroKind);
     }
     case MenuGalleryHeroDetail::kPageId:
-      return new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this, heroPagesHero());
+      return new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this, currentHero_.heroKind);
     case MenuGalleryHeroVoice::kPageId:
       return new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
     case MenuGalleryHeroAction::kPageId:
-      return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_, heroPagesHero());
+      return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_, currentHero_.heroKind);
     case BasecampHeroSelect::kPageId:
       return new ("BasecampHeroSelect") BasecampHeroSelect(this);
     case BasecampTeamSetting::kPageId:

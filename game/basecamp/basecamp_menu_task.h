@@ -29,8 +29,12 @@
 // level, from which the field's doors and the pause key may open another.
 //
 // For the gallery's hero pages it is their host (GalleryHeroPagesHost): its
-// mode is the top kind they were entered from, and it keeps the BGM the
-// base played while they play "BGM_MENU".
+// mode is the top kind they were entered from, it keeps the BGM the base
+// played while they play "BGM_MENU", and it holds their current hero: set
+// to the partner or the room select's hero when the status page is made,
+// written by that page's decide, and installed as the gallery's current
+// hero (GalleryCurrentHero) while the task lives, so the views and the
+// voice list read it.
 //
 // Threads: the task tree's thread.
 
@@ -39,6 +43,7 @@
 #include "engine/core/simple_vector.h"
 #include "game/flow/gallery_hero_pages_host.h"
 #include "game/flow/menu_task_base.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 
 namespace vask {
 
@@ -104,6 +109,8 @@ public:
   std::int32_t heroPagesMode() const override { return returnTopKind_; }
   void rememberBgm(const char* name) override;
   const char* rememberedBgm() const override { return rememberedBgm_; }
+  std::int32_t currentHero() const override { return currentHero_.heroKind; }
+  void setCurrentHero(std::int32_t hero) override { currentHero_.heroKind = hero; }
   // Pages made on demand that have not yet become active.
   std::int32_t createdPageCount() const { return static_cast<std::int32_t>(createdPages_.count()); }
 
@@ -132,6 +139,7 @@ private:
   std::uint8_t pauseRequested_ = 0;
   std::uint8_t startedUp_ = 0;
   char rememberedBgm_[kBgmNameCapacity] = {};
+  GalleryCurrentHero currentHero_;
 };
 
 }  // namespace vask

@@ -5,7 +5,9 @@
 //
 // GalleryHeroPagesHost is implemented by the home base's menu task
 // (BasecampMenuTask, the menu task of role kRoleBasecamp); basecamp()
-// answers it while that task lives, else null. MenuCostumePanel is made
+// answers it while that task lives, else null. Over the base the pages
+// show the host's current hero, where the main menu's pages show the main
+// menu task's gallery hero (MenuTask::galleryHero). MenuCostumePanel is made
 // through the flow services (makeCostumePanel); without them a page has no
 // panel and its costume operations do nothing.
 //
@@ -25,6 +27,11 @@ public:
   // The top page the hero pages were entered from: 2 the briefing (its
   // background picture is picture 2), anything else picture 1.
   virtual std::int32_t heroPagesMode() const = 0;
+  // The current hero (-1: none): the hero the detail, voice and action
+  // pages show over the base; the status page's decide writes its own hero
+  // into it.
+  virtual std::int32_t currentHero() const = 0;
+  virtual void setCurrentHero(std::int32_t hero) = 0;
   // The BGM the base played before the hero pages' "BGM_MENU": kept while
   // the menu task lives (a name too long is cut to the capacity); null is
   // the empty name.

@@ -40,6 +40,9 @@ void MenuGalleryHeroPage::loadUserSnapshot(const MenuUserDataCache& snapshot) {
 
 std::int32_t MenuGalleryHeroPage::shownHero(std::int32_t fallback) {
   if (const MenuTask* menu = MenuTask::getInstance(); menu && menu->galleryHero() >= 0) return menu->galleryHero();
+  if (const GalleryHeroPagesHost* host = GalleryHeroPagesHost::basecamp(); host && host->currentHero() >= 0) {
+    return host->currentHero();
+  }
   return fallback >= 0 ? fallback : 1;
 }
 
@@ -150,7 +153,12 @@ void MenuGalleryHeroStatus::open() {
 void MenuGalleryHeroStatus::onInput() {
   if (nextPageId_ != -1) return;
   menuView_.update();
-  if (!MenuTask::getInstance()) return;
+  if (!MenuTask::getInstance()) {
+    // Over the base the decided page shows the hero this page shows.
+    GalleryHeroPagesHost* host = GalleryHeroPagesHost::basecamp();
+    if (host && menuView_.isDecided()) host->setCurrentHero(hero_);
+    return;
+  }
   if (menuView_.isDecided()) decided_ = 1;
   if (decided_ && isCursorItemEnabled()) {
     menuView_.resetDecision();

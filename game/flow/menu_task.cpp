@@ -82,6 +82,7 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   OptionListItemData::createInstance();
   D2aOptionMenuList::createInstance();
   NameInputWindow::createInstance(this);
+  galleryHero_.heroKind = kFirstGalleryHero;
   GalleryCurrentHero::install(&galleryHero_);
 }
 

@@ -49,6 +49,8 @@ public:
   static constexpr std::int32_t kOptionPage = 40;
   static constexpr std::int32_t kGalleryTopPage = 5;
   static constexpr std::int32_t kEventGalleryPage = 9;
+  // The gallery hero a new menu task holds.
+  static constexpr std::int32_t kFirstGalleryHero = 1;
 
   // The instance (tag "MenuTask::setTask") under parent when none exists
   // and a parent is given.
@@ -88,8 +90,8 @@ public:
   void storeOptionSettings(const OptionSettingData& record);
 
   // The gallery hero: the hero the gallery's hero select chose, which the
-  // hero pages and their views show (-1 before one is chosen); installed as
-  // the gallery's current hero while the menu lives. Anything but a
+  // hero pages and their views show (hero 1 until one is chosen); installed
+  // as the gallery's current hero while the menu lives. Anything but a
   // playable character clears it to -1.
   std::int32_t galleryHero() const { return galleryHero_.heroKind; }
   void setGalleryHero(std::int32_t hero);

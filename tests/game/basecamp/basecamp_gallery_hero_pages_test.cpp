@@ -14,6 +14,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_gallery_hero_pages.h"
+#include "game/menu/gallery/gallery_current_hero.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_stream.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -110,6 +111,30 @@ TEST_F(BasecampHeroPagesTest, TheHeroPagesKeepTheMenuMusicAndLeavingThemGivesThe
   EXPECT_EQ(countCode(scene, 40014), 1);
   ASSERT_NE(BackgroundTask::getInstance(), nullptr);
   EXPECT_EQ(BackgroundTask::getInstance()->pictureId(), 2);
+}
+
+TEST_F(BasecampHeroPagesTest, TheHeroPagesShowTheBasesCurrentHeroWhichTheViewsRead) {
+  menu_->openPage(21);
+  menu_->setReturnTopKind(BasecampMenuTask::kTopMyroom);
+  MenuGalleryHeroStatus* status = openStatus();
+  ASSERT_NE(status, nullptr);
+  deliver();
+  // Made from the room: the partner, which the views read too.
+  const std::int32_t partner = menu_->heroPagesHero();
+  EXPECT_EQ(menu_->currentHero(), partner);
+  EXPECT_EQ(status->shownHeroId(), partner);
+  EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), partner);
+
+  // Another hero in the base's field: the detail page shows it.
+  menu_->setCurrentHero(4);
+  leave(status, MenuGalleryHeroDetail::kPageId);
+  menu_->openPage(MenuGalleryHeroDetail::kPageId);
+  auto* detail = dynamic_cast<MenuGalleryHeroDetail*>(menu_->currentPage());
+  ASSERT_NE(detail, nullptr);
+  detail->setState(MenuPageBase::kStateOpening);
+  deliver();
+  EXPECT_EQ(detail->shownHeroId(), 4);
+  EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), 4);
 }
 
 TEST_F(BasecampHeroPagesTest, TheRememberedBgmNameKeepsAt256BytesWithItsEnd) {

@@ -172,6 +172,8 @@ TEST_F(GalleryPagesTest, TheStatusPageButtonsLeadToTheHeroPages) {
   mainMenu();
   ASSERT_TRUE(runUntil([] { return activeOn(1); }));
   MenuTask* menu = MenuTask::getInstance();
+  // A new menu task holds hero 1 until the hero select chooses another.
+  EXPECT_EQ(menu->galleryHero(), MenuTask::kFirstGalleryHero);
   menu->setGalleryHero(4);
   // The top page leaves the keys to the status page.
   menu->findPage(1)->stop();
