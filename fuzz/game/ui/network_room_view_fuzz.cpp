@@ -9,6 +9,13 @@
 // Input: one byte, this machine's member index (mod 8), one byte the mask
 // of members present; then records of {kind byte (mod 3: Room, Team,
 // Member), sender byte, length u16, payload}.
+//
+// The view lives across inputs as the room screen keeps it while members
+// come and go: each input closes it, resets its slot buttons and opens it
+// again over a room of its own, and every kViewInputs-th input makes it anew
+// (the view's layouts, its widget and its hero icons took nine
+// tenths of an input to load and free). A finding that needs the view's
+// earlier inputs replays with them: run the corpus folder.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,8 +64,24 @@ struct World {
     root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     net = vask::NetTask::create(root);
   }
+  // The view of this input, loaded; a new one every kViewInputs inputs.
+  D2aNetworkRoom* view() {
+    if (current && inputsOnView < kViewInputs) {
+      ++inputsOnView;
+      return current;
+    }
+    if (current) current->destroyNow();
+    current = D2aNetworkRoom::create(root, 0);
+    for (int pass = 0; pass < 400 && !current->query(); ++pass) ovn::Loader::getInstance()->update();
+    require(current->query());
+    inputsOnView = 1;
+    return current;
+  }
+  static constexpr int kViewInputs = 64;
   ovn::TaskBase* root = nullptr;
   vask::NetTask* net = nullptr;
+  D2aNetworkRoom* current = nullptr;
+  int inputsOnView = 0;
 };
 
 void check(const D2aNetworkRoom& view, const NetMatching& match) {
@@ -91,10 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 0; i < 8; ++i) session->setPresent(i, (presentMask >> i & 1) != 0);
   NetMatching* match = NetMatching::createInstance();
   require(match != nullptr);
-  // A fresh view each input, so that an input replays alone.
-  D2aNetworkRoom* view = D2aNetworkRoom::create(world->root, 0);
-  for (int pass = 0; pass < 400 && !view->query(); ++pass) ovn::Loader::getInstance()->update();
-  require(view->query());
+  D2aNetworkRoom* view = world->view();
   view->open(false);
   view->setShowAiHeroes((presentMask & 1) != 0);
 
@@ -124,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view->draw(kFrameTime);
     check(*view, *match);
   }
-  view->destroyNow();
+  view->close();
+  view->resetSlots();
   NetMatching::destroyInstance();
   session.reset();
   ovn::fuzz::release(*ovn::Loader::getInstance());
