@@ -38,7 +38,7 @@ using ovn::math::Vector4;
 constexpr std::uint32_t kReservedStates = 64;
 // Sound flags of playSound and playVoice.
 constexpr std::uint32_t kSound2D = 0x1;
-constexpr std::uint32_t kSoundNoEcho = 0x2;
+constexpr std::uint32_t kBaseSoundNoEcho = 0x2;
 constexpr std::uint32_t kSoundMode2 = 0x4;
 // Frames of effects run ahead are 1/30 s.
 constexpr float kEffectStep = 1.0f / 30.0f;
@@ -639,7 +639,7 @@ void ActorBase::releaseCueSheets() {
 ovn::sound::SoundHandle ActorBase::playSound(std::int32_t cueSheet, std::uint32_t cueId, const Vector4* position,
                                              float parameter, std::uint32_t soundFlags) {
   if (!maySound()) return {};
-  if (!(soundFlags & kSoundNoEcho) && isNetworkLocal()) echoSound(cueSheet, cueId, position, soundFlags);
+  if (!(soundFlags & kBaseSoundNoEcho) && isNetworkLocal()) echoSound(cueSheet, cueId, position, soundFlags);
   SoundManager* sound = SoundManager::getInstance();
   if (!sound) return {};
   SoundPlay play{};
@@ -650,7 +650,7 @@ ovn::sound::SoundHandle ActorBase::playSound(std::int32_t cueSheet, std::uint32_
 ovn::sound::SoundHandle ActorBase::playVoice(std::int32_t cueSheet, const char* cueName, const Vector4* position,
                                              float parameter, std::uint32_t soundFlags) {
   if (!maySound()) return {};
-  if (!(soundFlags & kSoundNoEcho) && isNetworkLocal()) {
+  if (!(soundFlags & kBaseSoundNoEcho) && isNetworkLocal()) {
     echoSound(cueSheet, ovn::crc32String(cueName), position, soundFlags);
   }
   SoundManager* sound = SoundManager::getInstance();

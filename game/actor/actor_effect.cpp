@@ -24,10 +24,10 @@ namespace {
 
 using ovn::math::Vector4;
 
-ActorEffect* instance = nullptr;
+ActorEffect* effectInstance = nullptr;
 
 void parallelUpdate(float dt) {
-  if (instance) instance->collisionParallelUpdate(dt);
+  if (effectInstance) effectInstance->collisionParallelUpdate(dt);
 }
 
 constexpr std::uint32_t kInitialFootEvents = 10;
@@ -191,11 +191,11 @@ void sortByDistance(Candidate* items, std::int32_t low, std::int32_t high) {
 // ---- Life ------------------------------------------------------------------------------
 
 ActorEffect* ActorEffect::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("ActorEffect") ActorEffect(parent);
-  return instance;
+  if (!effectInstance && parent) effectInstance = new ("ActorEffect") ActorEffect(parent);
+  return effectInstance;
 }
 
-ActorEffect* ActorEffect::getInstance() { return instance; }
+ActorEffect* ActorEffect::getInstance() { return effectInstance; }
 
 ActorEffect::ActorEffect(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorEffect", 0, 0) {
   static_cast<void>(ids());
@@ -210,9 +210,9 @@ ActorEffect::~ActorEffect() {
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->stop(this, ovn::EffectManager::kAllIds, false);
   }
-  if (instance != this) return;
+  if (effectInstance != this) return;
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorEffect, nullptr);
-  instance = nullptr;
+  effectInstance = nullptr;
 }
 
 void ActorEffect::reset() {

@@ -10,7 +10,7 @@ namespace vask {
 namespace {
 
 // Flag 2 of an effect: kept when its owner stops it.
-constexpr std::uint32_t kEffectKeepFlag = 0x2;
+constexpr std::uint32_t kEffectHelpersEffectKeepFlag = 0x2;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void stopEffect(const ActorBase* owner, std::int32_t id, bool keep) {
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (!effects) return;
   const void* key = owner ? owner->effectOwner() : nullptr;
-  effects->clearFlags(key, id, kEffectKeepFlag);
+  effects->clearFlags(key, id, kEffectHelpersEffectKeepFlag);
   effects->stop(key, id, !keep);
 }
 

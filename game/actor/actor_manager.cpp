@@ -42,7 +42,7 @@ namespace vask {
 
 namespace {
 
-ActorManager* instance = nullptr;
+ActorManager* managerInstance = nullptr;
 const ActorManager::HeroClass* heroClass = nullptr;
 std::atomic<std::uint32_t> serialCounter{0};
 // The hero name counter: changed only on the task tree's thread.
@@ -74,8 +74,8 @@ void releaseActor(void* object) {
   if (!actor->hasFlags(ovn::TaskBase::kFlagDetached)) actor->onHandleReleased();
 }
 
-void parallelUpdate(float dt) {
-  if (instance) instance->collisionParallelUpdate(dt);
+void managerParallelUpdate(float dt) {
+  if (managerInstance) managerInstance->collisionParallelUpdate(dt);
 }
 
 bool validCategory(std::int32_t category) { return category >= 0 && category < ActorManager::kCategoryCount; }
@@ -130,11 +130,11 @@ constexpr wordEffect::ActorHooks kWordHooks{&wordAnchor, &wordMemberActor};
 void ActorManager::setHeroClass(const HeroClass* hooks) { heroClass = hooks; }
 
 ActorManager* ActorManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("ActorManager") ActorManager(parent);
-  return instance;
+  if (!managerInstance && parent) managerInstance = new ("ActorManager") ActorManager(parent);
+  return managerInstance;
 }
 
-ActorManager* ActorManager::getInstance() { return instance; }
+ActorManager* ActorManager::getInstance() { return managerInstance; }
 
 std::uint8_t ActorManager::skillLevel(const ActorBase* hero, std::int32_t skillId) const {
   const HeroDB* db = HeroDB::getInstance();
@@ -160,7 +160,7 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   HitHelper::create(this);
   for (ovn::TaskBase*& container : containers_) container = new ("ACT_CON") ActorContainer(this);
   stateSender_ = sendStateManager::create(this);
-  ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, &parallelUpdate);
+  ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, &managerParallelUpdate);
   bindResponder();
   if (void* block = ovn::memory::allocate(sizeof(ActorLoader), "ACT_LOADER", 0)) loader_ = new (block) ActorLoader();
   CollisionShapePool::create();
@@ -170,17 +170,17 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   installAttackPacketReceivers(true);
   installActorPacketReceivers(true);
   installStatusEffectPacketReceivers(&memberHeroEffects);
-  setEffectsHiddenQuery([] { return instance && instance->effectsHidden(); });
+  setEffectsHiddenQuery([] { return managerInstance && managerInstance->effectsHidden(); });
   wordEffect::setActorHooks(&kWordHooks);
 }
 
 ActorManager::~ActorManager() {
   ++listChanges_;
-  if (instance == this) {
+  if (managerInstance == this) {
     ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, nullptr);
     setEffectsHiddenQuery(nullptr);
     wordEffect::setActorHooks(nullptr);
-    instance = nullptr;
+    managerInstance = nullptr;
   }
   releaseAll(true);
   if (loader_) {
@@ -188,7 +188,7 @@ ActorManager::~ActorManager() {
     ovn::memory::release(loader_);
     loader_ = nullptr;
   }
-  if (!instance) {
+  if (!managerInstance) {
     installAttackPacketReceivers(false);
     installActorPacketReceivers(false);
     installStatusEffectPacketReceivers(nullptr);

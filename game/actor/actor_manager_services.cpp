@@ -55,14 +55,14 @@ private:
 
 namespace {
 
-constexpr std::int32_t kCategory32 = 0x20;
+constexpr std::int32_t kManagerServicesCategory32 = 0x20;
 constexpr std::uint32_t kPlayerCharacter = 0x1000000;  // flags2 and flags
 constexpr std::uint32_t kSupportHero = 0x2000000;
 constexpr float kDecoyProbeRadius = 0.5f;
 
 bool isDefeated(const ActorBase* actor) { return actor->hasActorFlag(ActorBase::kActorDefeated); }
 
-bool isSuspendedActor(const ActorBase* actor) { return actor->isSuspended(); }
+bool managerServicesIsSuspendedActor(const ActorBase* actor) { return actor->isSuspended(); }
 
 }  // namespace
 
@@ -93,8 +93,10 @@ void ActorManager::stepBattleEnd() {
     if (!areHeroesSettled(ActorBase::kCategoryHero)) return;
     setBulletHoldBit(true, 1);
     holdMask_ |= 0x1;
-    message::sendMessageData(message::MessageHeader{kCategory32, 100002, -1}, message::ROUTE_LOCAL, false);
-    message::sendMessageData(message::MessageHeader{kCategory32, 100003, -1}, message::ROUTE_LOCAL, false);
+    message::sendMessageData(message::MessageHeader{kManagerServicesCategory32, 100002, -1}, message::ROUTE_LOCAL,
+                             false);
+    message::sendMessageData(message::MessageHeader{kManagerServicesCategory32, 100003, -1}, message::ROUTE_LOCAL,
+                             false);
     freezeStep_ = 0;
   }
 }
@@ -109,7 +111,7 @@ void ActorManager::releaseBattleEnd() {
     for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->eventShow();
   }
   if (EventEnemy* enemies = EventEnemy::getInstance()) enemies->changeHold(true);
-  message::sendMessageData(message::MessageHeader{kCategory32, 100006, -1}, message::ROUTE_LOCAL, false);
+  message::sendMessageData(message::MessageHeader{kManagerServicesCategory32, 100006, -1}, message::ROUTE_LOCAL, false);
 }
 
 void ActorManager::finishBattleEnd() {
@@ -133,7 +135,7 @@ bool ActorManager::areHeroesSettled(std::int32_t category) {
   HeldWalk walk(*this, category);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     ActorBase* actor = walk.at(i);
-    if (!(actor->getClassBits() & ActorBase::kClassHero) || isSuspendedActor(actor)) continue;
+    if (!(actor->getClassBits() & ActorBase::kClassHero) || managerServicesIsSuspendedActor(actor)) continue;
     if (!actor->isActorActive() && !actor->isHidden()) continue;
     if (actor->hook42() && !actor->hook43()) return false;
   }
@@ -207,7 +209,8 @@ void ActorManager::healTeamInArea(std::uint32_t flags, const ActorBase* excluded
     ActorBase* hero = walk.at(i);
     if (isDefeated(hero) || hero == excluded || hero->isNetworkDriven()) continue;
     if (hero->getTeam() != team || hero->getAreaId() != areaId) continue;
-    const bool visible = !isSuspendedActor(hero) && hero->isPresent() && hero->hasActorFlag(ActorBase::kActorControllable);
+    const bool visible = !managerServicesIsSuspendedActor(hero) && hero->isPresent() &&
+                         hero->hasActorFlag(ActorBase::kActorControllable);
     if (maximumDistance > 0.0f && (!visible || !within(hero))) continue;
     CharaStatus* status = hero->getStatus();
     if (!status) continue;
@@ -398,7 +401,7 @@ bool ActorManager::isDecoyActive() const {
 
 void ActorManager::placeDecoy(bool appear, const ActorBase* owner, float lifetime) {
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
-  if (decoys.count() == 0 || isSuspendedActor(decoys[0].actor)) return;
+  if (decoys.count() == 0 || managerServicesIsSuspendedActor(decoys[0].actor)) return;
   auto* decoy = dynamic_cast<Actor_Decoy*>(decoys[0].actor);
   if (!decoy) return;
   if (!owner) {
@@ -442,7 +445,7 @@ std::int32_t ActorManager::countHostilesInArea(const ActorBase* actor) {
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) {
       const ActorBase* other = walk.at(i);
-      if (isDefeated(other) || isSuspendedActor(other) || !other->isActorActive()) continue;
+      if (isDefeated(other) || managerServicesIsSuspendedActor(other) || !other->isActorActive()) continue;
       if (other->getTeam() == actor->getTeam() || other->getAreaId() != actor->getAreaId()) continue;
       if (!(other->getAreaMask() & actor->getAreaMask())) continue;
       ++count;
@@ -466,8 +469,8 @@ constexpr std::int32_t kControllerHidden = 15;  // a hero kept out of the fight
 // Alive (held), not dead, not suspended, present, not a support hero and
 // not on the hidden controller.
 bool isOpponentCandidate(const ActorBase* actor) {
-  return !isDefeated(actor) && !isSuspendedActor(actor) && actor->isPresent() && !actor->hasActorFlag(kSupportHero) &&
-         actor->getControllerKind() != kControllerHidden;
+  return !isDefeated(actor) && !managerServicesIsSuspendedActor(actor) && actor->isPresent() &&
+         !actor->hasActorFlag(kSupportHero) && actor->getControllerKind() != kControllerHidden;
 }
 
 float distanceSq(const Vector4& a, const Vector4& b) {
@@ -540,7 +543,9 @@ std::int32_t ActorManager::countHostilesNear(std::uint32_t nameHash, std::int32_
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) {
       const ActorBase* other = walk.at(i);
-      if (isDefeated(other) || isSuspendedActor(other) || !other->isActorActive() || other->getTeam() == team) continue;
+      if (isDefeated(other) || managerServicesIsSuspendedActor(other) || !other->isActorActive() ||
+          other->getTeam() == team)
+        continue;
       if (other->getAreaId() != areaId || !(other->getAreaMask() & hero->getAreaMask())) continue;
       ++count;
     }
@@ -552,7 +557,7 @@ bool ActorManager::isOnlyPlayerCharacterOfTeam(const ActorBase* actor) {
   if (!actor) return false;
   const ActorBase* player = getPlayerActor(false);
   if (player && player->getTeam() != actor->getTeam()) return false;
-  if (!actor->isActorActive() || isSuspendedActor(actor) || isDefeated(actor)) return true;
+  if (!actor->isActorActive() || managerServicesIsSuspendedActor(actor) || isDefeated(actor)) return true;
   HeldWalk walk(*this, ActorBase::kCategoryHero);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     const ActorBase* other = walk.at(i);
@@ -566,7 +571,9 @@ bool ActorManager::hasTeamHeroAccepting(ActorBase* actor, std::int32_t value) {
   HeldWalk walk(*this, ActorBase::kCategoryHero);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     ActorBase* hero = walk.at(i);
-    if (hero->getTeam() != actor->getTeam() || isDefeated(hero) || isSuspendedActor(hero) || !hero->isPresent()) continue;
+    if (hero->getTeam() != actor->getTeam() || isDefeated(hero) || managerServicesIsSuspendedActor(hero) ||
+        !hero->isPresent())
+      continue;
     if ((hero->hook185() || hero == actor) && hero->hook180(value)) return true;
   }
   return false;
@@ -578,7 +585,7 @@ bool ActorManager::isHeroWithin100m(const ActorBase* actor) {
   HeldWalk walk(*this, ActorBase::kCategoryHero);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     const ActorBase* hero = walk.at(i);
-    if (!hero->isActorActive() || !hero->isPresent() || isSuspendedActor(hero)) continue;
+    if (!hero->isActorActive() || !hero->isPresent() || managerServicesIsSuspendedActor(hero)) continue;
     if (distanceSq(hero->getPosition(), actor->getPosition()) < 10000.0f) return true;
   }
   return false;
@@ -668,7 +675,7 @@ ActorBase* ActorManager::getActiveDecoy() const {
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
   if (decoys.count() == 0) return nullptr;
   ActorBase* decoy = decoys[0].actor;
-  return !isSuspendedActor(decoy) && decoy->isActorActive() ? decoy : nullptr;
+  return !managerServicesIsSuspendedActor(decoy) && decoy->isActorActive() ? decoy : nullptr;
 }
 
 bool ActorManager::getDecoyPosition(Vector4& out, bool checkArea, std::int32_t areaId, std::uint32_t areaMask) const {
@@ -725,8 +732,8 @@ void ActorManager::resetHeroesForEnemySpawn() {
   HeldWalk walk(*this, ActorBase::kCategoryHero);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     ActorBase* hero = walk.at(i);
-    if (isSuspendedActor(hero) || isMasterCharaId(hero->getCharaId()) || hero->hasActorFlag(kSupportHero) ||
-        hero->getControllerKind() == kControllerHidden) {
+    if (managerServicesIsSuspendedActor(hero) || isMasterCharaId(hero->getCharaId()) ||
+        hero->hasActorFlag(kSupportHero) || hero->getControllerKind() == kControllerHidden) {
       continue;
     }
     removeBulletsOf(hero);

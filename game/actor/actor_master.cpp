@@ -29,7 +29,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-Actor_Master::MotionCommandMaker gMotionCommandMaker = nullptr;
+Actor_Master::MotionCommandMaker gMasterMotionCommandMaker = nullptr;
 float gSharedTurnRate = Actor_Master::kDefaultTurnRate;
 
 constexpr std::int32_t kEventResetParts = 24;
@@ -64,7 +64,7 @@ float moveAmountOf(const ActorBase& actor) {
 
 // ---- Statics ----------------------------------------------------------------------------------
 
-void Actor_Master::setMotionCommandMaker(MotionCommandMaker make) { gMotionCommandMaker = make; }
+void Actor_Master::setMotionCommandMaker(MotionCommandMaker make) { gMasterMotionCommandMaker = make; }
 
 float Actor_Master::getSharedTurnRate() { return gSharedTurnRate; }
 
@@ -198,8 +198,8 @@ void Actor_Master::createMotionCommand() {
   char path[ovn::MotionCommandPool::kPathCapacity];
   if (!heroMotionCommandPath(path, sizeof path, name, "Actor_Master")) return;
   motionCommandFileId_ = pool->load(path);
-  if (gMotionCommandMaker) {
-    if (MotionCommandRuntime* runtime = gMotionCommandMaker(*this)) {
+  if (gMasterMotionCommandMaker) {
+    if (MotionCommandRuntime* runtime = gMasterMotionCommandMaker(*this)) {
       setMotionCommand(runtime);
       runtime->setContainerId(motionCommandFileId_);
     }

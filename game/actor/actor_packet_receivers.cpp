@@ -27,7 +27,7 @@ constexpr std::int32_t kMembers = 8;
 // Sent by the held character's damage state (State_IronMaidenDamage).
 constexpr std::int32_t kEventTypeCaught = 38;
 // The receiver plays a peer's sound here only.
-constexpr std::uint32_t kSoundNoEcho = 0x2;
+constexpr std::uint32_t kPacketReceiversSoundNoEcho = 0x2;
 
 bool battleRunning() {
   const NetTask* net = NetTask::getInstance();
@@ -35,7 +35,7 @@ bool battleRunning() {
 }
 
 // The live actor of a network index, or null.
-ActorBase* actorOf(std::int32_t netIndex) {
+ActorBase* packetReceiversActorOf(std::int32_t netIndex) {
   const NetMatching* matching = NetMatching::getInstance();
   if (!matching) return nullptr;
   const ovn::WeakHandle handle = matching->netActor(netIndex);
@@ -60,7 +60,7 @@ void receiveStatusSync(std::int32_t, const void* payload, std::uint32_t) {
   const float maxHp = ovn::loadLittleEndianFloat(in + 8);
   const float loss = ovn::loadLittleEndianFloat(in + 12);
   if (!std::isfinite(sentHp) || !std::isfinite(maxHp) || !std::isfinite(loss) || maxHp < 0.0f) return;
-  ActorBase* actor = actorOf(in[0]);
+  ActorBase* actor = packetReceiversActorOf(in[0]);
   CharaStatus* status = actor ? actor->getStatus() : nullptr;
   float hp = status ? status->getHp() - loss : sentHp;
   if (!(hp > 0.0f)) hp = 0.0f;
@@ -87,7 +87,7 @@ constexpr std::int32_t kLaunchFromNetwork = 0x40000;
 void receiveShotLaunch(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   const auto* in = static_cast<const std::uint8_t*>(payload);
-  auto* actor = dynamic_cast<ActorSimpleModel*>(actorOf(in[35]));
+  auto* actor = dynamic_cast<ActorSimpleModel*>(packetReceiversActorOf(in[35]));
   // A launch of an actor driven here is never a peer's to replay.
   if (!actor || !hasClass(actor, ActorBase::kClassModel) || actor->isNetworkLocal()) return;
   const ovn::math::Vector4 position = vec3(in + 40);
@@ -111,15 +111,15 @@ void receiveShotLaunch(std::int32_t, const void* payload, std::uint32_t) {
 void receiveActorMotion(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   const auto* in = static_cast<const std::uint8_t*>(payload);
-  if (ActorBase* actor = actorOf(in[0])) actor->readSyncMotionA(in);
+  if (ActorBase* actor = packetReceiversActorOf(in[0])) actor->readSyncMotionA(in);
 }
 
 void receiveHeld(std::int32_t sender, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   const auto holder = static_cast<std::int32_t>(ovn::loadLittleEndian32(static_cast<const std::uint8_t*>(payload)));
   if (holder < 0 || holder >= kMembers) return;
-  ActorBase* held = actorOf(sender);
-  ActorBase* holding = actorOf(holder);
+  ActorBase* held = packetReceiversActorOf(sender);
+  ActorBase* holding = packetReceiversActorOf(holder);
   if (held && holding) holding->holdActor(held);
 }
 
@@ -132,7 +132,7 @@ void receivePartPlacement(std::int32_t sender, const void* payload, std::uint32_
   const std::int32_t member = in[0];
   const ovn::Matching* session = ovn::Matching::getInstance();
   if (member >= kMembers || (sender != member && !(session && session->isHostIndex(sender)))) return;
-  auto* model = dynamic_cast<ActorSimpleModel*>(actorOf(member));
+  auto* model = dynamic_cast<ActorSimpleModel*>(packetReceiversActorOf(member));
   if (!model || !hasClass(model, ActorBase::kClassModel) || model->isNetworkLocal()) return;
   model->placePartAtSpecialPosition(static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 4)),
                                     static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 8)));
@@ -145,14 +145,14 @@ void receiveEffectPlay(std::int32_t, const void* payload, std::uint32_t) {
   if (!readEffectPlayPacket(static_cast<const std::uint8_t*>(payload), kEffectPlayPacketSize, netIndex, request)) {
     return;
   }
-  ActorBase* actor = actorOf(netIndex);
+  ActorBase* actor = packetReceiversActorOf(netIndex);
   if (actor && hasClass(actor, ActorBase::kClassModel)) actor->playAttachedEffect(request);
 }
 
 void receiveEffectStop(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   const auto* in = static_cast<const std::uint8_t*>(payload);
-  ActorBase* actor = actorOf(in[0]);
+  ActorBase* actor = packetReceiversActorOf(in[0]);
   if (!actor) return;
   const auto id = static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 4));
   const bool mode = in[1] != 0;
@@ -166,7 +166,7 @@ void receiveEffectStop(std::int32_t, const void* payload, std::uint32_t) {
 void receiveEffectSpeed(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   const auto* in = static_cast<const std::uint8_t*>(payload);
-  ActorBase* actor = actorOf(in[0]);
+  ActorBase* actor = packetReceiversActorOf(in[0]);
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (!actor || !effects || !hasClass(actor, ActorBase::kClassModel)) return;
   const auto centi = static_cast<std::int16_t>(in[2] | (in[3] << 8));
@@ -181,15 +181,15 @@ void receiveSound(std::int32_t, const void* payload, std::uint32_t) {
       !(std::isfinite(sound.position.x) && std::isfinite(sound.position.y) && std::isfinite(sound.position.z))) {
     return;
   }
-  ActorBase* actor = actorOf(sound.netIndex);
+  ActorBase* actor = packetReceiversActorOf(sound.netIndex);
   if (!actor) return;
   // The handle goes at once: a peer's sound is not steered from here.
   actor->playSound(sound.cueSheet, sound.cue, sound.hasPosition ? &sound.position : nullptr, 1.0f,
-                   sound.flags | kSoundNoEcho);
+                   sound.flags | kPacketReceiversSoundNoEcho);
 }
 
 void receiveDamageLog(std::int32_t sender, const void* payload, std::uint32_t) {
-  ActorBase* hero = actorOf(sender);
+  ActorBase* hero = packetReceiversActorOf(sender);
   wordEffect* words = wordEffect::getInstance();
   if (!hero || !words || !hasClass(hero, ActorBase::kClassHero)) return;
   const GameTask* game = GameTask::getInstance();

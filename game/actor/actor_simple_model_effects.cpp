@@ -27,8 +27,8 @@ namespace {
 using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
-constexpr std::int32_t kAllMembers = 8;
-constexpr float kEffectStep = 1.0f / 30.0f;
+constexpr std::int32_t kSimpleModelEffectsAllMembers = 8;
+constexpr float kSimpleModelEffectsEffectStep = 1.0f / 30.0f;
 constexpr float kTinyLengthSq = 1.1920929e-07f;
 // Effect flags (getEffectFlags).
 constexpr std::int32_t kEffectShown = 0x1;
@@ -243,7 +243,7 @@ std::int32_t ActorSimpleModel::playEffectOnModel(const void* owner, std::uint32_
   // No slow-motion speed factor: the effects' frame time is the scaled
   // time channel, which carries the slow-down already (and a factor would
   // outlast it).
-  if (forward > 0) effects->forwardFrames(owner, instance, forward, kEffectStep);
+  if (forward > 0) effects->forwardFrames(owner, instance, forward, kSimpleModelEffectsEffectStep);
   return instance;
 }
 
@@ -335,7 +335,7 @@ void ActorSimpleModel::launchShotAtJoint(std::int32_t kind, std::uint32_t jointH
   packet.shotValue7 = getValue160();
   std::uint8_t payload[kShotLaunchPacketSize];
   writeShotLaunchPacket(payload, packet);
-  EventPacketManager::send(kAllMembers, kEventTypeShotLaunch, kShotLaunchPacketSize, payload);
+  EventPacketManager::send(kSimpleModelEffectsAllMembers, kEventTypeShotLaunch, kShotLaunchPacketSize, payload);
 }
 
 // ---- Alignment effects ---------------------------------------------------------------------------

@@ -33,7 +33,7 @@ constexpr float kProbeReach = 0.5f;
 constexpr float kProbeStill = 0.001f;
 constexpr float kFloorNormalY = 0.8f;
 constexpr float kProbeLift = 0.001f;
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kSimpleModelFrameStageMask = 3;
 
 ActorSimpleModel::BattleUnitLookup battleUnitLookup = nullptr;
 
@@ -437,7 +437,8 @@ bool ActorSimpleModel::probeGroundBelow(Vector4& out, bool onlyWhenFalling) {
   const Vector4 target = ovn::math::add(end, direction * kProbeReach);
   jux::CollisionHitList hits;
   const Vector4 from = ovn::math::clearW(previousPosition_);
-  if (!collision->rayTestNearest(from, target, kStageMask, nullptr, &hits) || hits.count() == 0) return false;
+  if (!collision->rayTestNearest(from, target, kSimpleModelFrameStageMask, nullptr, &hits) || hits.count() == 0)
+    return false;
   const jux::CollisionHit& hit = hits.at(0);
   if (hit.normal.y >= kFloorNormalY && vertical < 0.0f) {
     out = Vector4{hit.position.x, hit.position.y + kProbeLift, hit.position.z, 0.0f};

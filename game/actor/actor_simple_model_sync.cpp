@@ -20,7 +20,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kSimpleModelSyncAllMembers = 8;
 constexpr std::size_t kSnap = 28;
 constexpr std::size_t kTransformSkip = 29;
 constexpr std::size_t kPartStates = 32;
@@ -209,7 +209,7 @@ void ActorSimpleModel::sendSyncMotion() {
     motion.weight = model->getLayerWeight(layer);
     std::uint8_t packet[kActorMotionPacketSize];
     writeActorMotionPacket(packet, motion);
-    EventPacketManager::send(kAllMembers, kEventTypeActorMotion, kActorMotionPacketSize, packet);
+    EventPacketManager::send(kSimpleModelSyncAllMembers, kEventTypeActorMotion, kActorMotionPacketSize, packet);
   }
 }
 

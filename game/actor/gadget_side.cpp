@@ -4,16 +4,20 @@ namespace vask {
 
 namespace {
 
-const GadgetSide* installed = nullptr;
+const GadgetSide* gadgetSideInstalled = nullptr;
 
 }  // namespace
 
-void setGadgetSide(const GadgetSide* side) { installed = side; }
+void setGadgetSide(const GadgetSide* side) { gadgetSideInstalled = side; }
 
-bool gadgetFadeBusy() { return installed && installed->isFadeBusy && installed->isFadeBusy(); }
+bool gadgetFadeBusy() {
+  return gadgetSideInstalled && gadgetSideInstalled->isFadeBusy && gadgetSideInstalled->isFadeBusy();
+}
 
 const ActorBase* findEventGadget(std::uint32_t groupId, std::int32_t& dataKind) {
-  return installed && installed->findEventGadget ? installed->findEventGadget(groupId, dataKind) : nullptr;
+  return gadgetSideInstalled && gadgetSideInstalled->findEventGadget
+             ? gadgetSideInstalled->findEventGadget(groupId, dataKind)
+             : nullptr;
 }
 
 }  // namespace vask

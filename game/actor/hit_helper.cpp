@@ -11,21 +11,21 @@ namespace {
 
 using ovn::math::Vector4;
 
-HitHelper* instance = nullptr;
+HitHelper* hitHelperInstance = nullptr;
 
 }  // namespace
 
 HitHelper* HitHelper::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("HitHelper") HitHelper(parent);
-  return instance;
+  if (!hitHelperInstance && parent) hitHelperInstance = new ("HitHelper") HitHelper(parent);
+  return hitHelperInstance;
 }
 
-HitHelper* HitHelper::getInstance() { return instance; }
+HitHelper* HitHelper::getInstance() { return hitHelperInstance; }
 
 HitHelper::HitHelper(ovn::TaskBase* parent) : ovn::TaskBase(parent, "HITHELPER", 0, 0) {}
 
 HitHelper::~HitHelper() {
-  if (instance == this) instance = nullptr;
+  if (hitHelperInstance == this) hitHelperInstance = nullptr;
 }
 
 std::uint32_t HitHelper::nextHandle() {

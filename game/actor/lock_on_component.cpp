@@ -20,7 +20,7 @@ ActorBase* aliveActor(const ovn::WeakHandle& handle) {
   return handle.isAlive() ? handle.get<ActorBase>() : nullptr;
 }
 
-float horizontalDistanceSq(const Vector4& a, const Vector4& b) {
+float lockOnComponentHorizontalDistanceSq(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
@@ -160,7 +160,8 @@ bool LockOnComponent::keepsTarget(ActorBase* owner, ActorBase* target) const {
   // Set while an actor makes an area jump.
   constexpr std::uint32_t kAreaJumping = 0x4000000;
   if ((target->getFlags3() | owner->getFlags3()) & kAreaJumping) return false;
-  return horizontalDistanceSq(owner->getPosition(), lockPosition_) < params_.keepDistance * params_.keepDistance;
+  return lockOnComponentHorizontalDistanceSq(owner->getPosition(), lockPosition_) <
+         params_.keepDistance * params_.keepDistance;
 }
 
 void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
@@ -175,7 +176,7 @@ void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
     const ActorBase* actor = aliveActor(entry.actor);
     if (!actor || (entry.point == lockPoint_ && actor == target)) continue;
     const Vector4& c = actor->getPosition();
-    const float distanceSq = horizontalDistanceSq(owner->getPosition(), c);
+    const float distanceSq = lockOnComponentHorizontalDistanceSq(owner->getPosition(), c);
     if (distanceSq > params_.candidateDistance * params_.candidateDistance) continue;
     // The horizontal direction from the owner to the entry's actor; its side
     // of h is all that matters, so its length is left as it is.
@@ -258,7 +259,8 @@ void LockOnComponent::update(float) {
     for (std::int32_t j = 0; j < points; ++j) {
       if (!candidate->isAttachPointOn(j)) continue;
       const Vector4 p = candidate->getAttachPointPosition(j);
-      if (horizontalDistanceSq(origin, p) >= params_.candidateDistance * params_.candidateDistance) continue;
+      if (lockOnComponentHorizontalDistanceSq(origin, p) >= params_.candidateDistance * params_.candidateDistance)
+        continue;
       const float s = lineScore(origin, direction, p);
       if (s <= 0.0f) continue;
       PointEntry entry;

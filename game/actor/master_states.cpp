@@ -17,7 +17,7 @@ using ovn::math::Vector4;
 
 constexpr const char* kIdleLists[2] = {"STAY", "STAY_001"};
 constexpr const char* kStopLists[2] = {"WALK_END", "WALK_END_001"};
-constexpr std::int32_t kStopModeRestart = 1;
+constexpr std::int32_t kMasterStatesStopModeRestart = 1;
 
 // The wait-motion index of the owner's setup record (0 or 1).
 std::int32_t waitMotionIndex(Actor_Master& owner) { return owner.getSetupCount() == 1 ? 1 : 0; }
@@ -66,7 +66,7 @@ void State_WAIT::enter(std::int32_t) {
   owner->removeFlags3(Actor_Master::kWalking | Actor_Master::kJumpRise | Actor_Master::kExtraVelocityMoves);
   owner->extraVelocity() = Vector4{};
   if (MotionCommandRuntime* runtime = owner->getMotionCommand()) {
-    runtime->playByName(kIdleLists[waitMotionIndex(*owner)], kStopModeRestart, true, false);
+    runtime->playByName(kIdleLists[waitMotionIndex(*owner)], kMasterStatesStopModeRestart, true, false);
   }
   owner->setMoveSpeed(0.0f);
   if (const Basecamp* basecamp = Basecamp::getInstance()) homeRecord_ = basecamp->findMotionSet(owner->getCharaId());
@@ -97,7 +97,7 @@ void State_WAIT::applyNextItem() {
   Actor_Master* owner = master();
   currentItem_ = currentItem_ != 0 ? 0 : 1;
   if (MotionCommandRuntime* runtime = owner->getMotionCommand()) {
-    runtime->playByName(idleListName(), kStopModeRestart, true, false);
+    runtime->playByName(idleListName(), kMasterStatesStopModeRestart, true, false);
   }
   const BasecampSightEntry* entry = currentEntry();
   if (currentSet_ >= 1 && entry) {
@@ -157,8 +157,8 @@ void State_WALK::enter(std::int32_t) {
   walkListId_ = ovn::crc32String("WALK");
   speedBase_ = 0.0f;
   if (MotionCommandRuntime* runtime = owner->getMotionCommand()) {
-    runtime->stop(kStopModeRestart, false, 0);
-    runtime->playById(walkListId_, kStopModeRestart, true, false);
+    runtime->stop(kMasterStatesStopModeRestart, false, 0);
+    runtime->playById(walkListId_, kMasterStatesStopModeRestart, true, false);
   }
   walkPhase_ = kPhaseWalking;
   boost_ = 0.0f;
@@ -168,7 +168,7 @@ void State_WALK::exit(std::uint32_t) {
   Actor_Master* owner = master();
   if (!owner) return;
   if (MotionCommandRuntime* runtime = owner->getMotionCommand()) {
-    runtime->stop(kStopModeRestart, false, 0);
+    runtime->stop(kMasterStatesStopModeRestart, false, 0);
     runtime->setInterpolateSkip(false);
   }
   if (AnimatedModel* model = owner->getModel(-1)) model->setMotionSpeed(0, 1.0f);
@@ -194,13 +194,13 @@ void State_WALK::control(float dt) {
         owner->resetToIdle(false);
         return;
       }
-      runtime->playById(stopList, kStopModeRestart, true, false);
+      runtime->playById(stopList, kMasterStatesStopModeRestart, true, false);
     }
     walkPhase_ = kPhaseStopping;
     return;
   }
   if (amount != 0.0f) {
-    if (runtime) runtime->playById(walkListId_, kStopModeRestart, true, false);
+    if (runtime) runtime->playById(walkListId_, kMasterStatesStopModeRestart, true, false);
     walkPhase_ = kPhaseWalking;
     return;
   }

@@ -5,7 +5,7 @@
 namespace vask {
 namespace {
 
-sendStateManager* instance = nullptr;
+sendStateManager* sendStateManagerInstance = nullptr;
 
 // Count 0, storage kept (erasing the last item moves nothing).
 void empty(ovn::SimpleVector<ActorStateRecord>& records) {
@@ -15,18 +15,18 @@ void empty(ovn::SimpleVector<ActorStateRecord>& records) {
 }  // namespace
 
 sendStateManager* sendStateManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("sendStateManager") sendStateManager(parent);
-  return instance;
+  if (!sendStateManagerInstance && parent) sendStateManagerInstance = new ("sendStateManager") sendStateManager(parent);
+  return sendStateManagerInstance;
 }
 
-sendStateManager* sendStateManager::getInstance() { return instance; }
+sendStateManager* sendStateManager::getInstance() { return sendStateManagerInstance; }
 
 sendStateManager::sendStateManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "sendStateManager", 0, 0) {
   for (ovn::SimpleVector<ActorStateRecord>& records : buffers_) records.reserve(kReservedRecords);
 }
 
 sendStateManager::~sendStateManager() {
-  if (instance == this) instance = nullptr;
+  if (sendStateManagerInstance == this) sendStateManagerInstance = nullptr;
 }
 
 std::int32_t sendStateManager::positionOf(std::int32_t index, std::uint32_t nameHash) const {

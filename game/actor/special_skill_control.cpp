@@ -31,7 +31,7 @@ namespace {
 using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
-SpecialSkillControl* instance = nullptr;
+SpecialSkillControl* specialSkillControlInstance = nullptr;
 
 // State ids of the reactions.
 constexpr std::uint32_t kStateEvent = 40;
@@ -58,7 +58,7 @@ constexpr std::uint32_t kEffectHidden = 0x4;
 
 bool isOnline() { return NetTask::isOnlineActive(); }
 
-CharaMoveCollision* moveCollisionOf(ActorBase& actor) {
+CharaMoveCollision* specialSkillControlMoveCollisionOf(ActorBase& actor) {
   auto* model = dynamic_cast<ActorSimpleModel*>(&actor);
   return model ? model->getMoveCollision() : nullptr;
 }
@@ -67,7 +67,7 @@ void setScale(ActorBase& actor, const Vector4& scale) {
   if (auto* model = dynamic_cast<ActorSimpleModel*>(&actor)) model->setActorScale(scale);
 }
 
-bool isDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
+bool specialSkillControlIsDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
 
 bool isMidSized(const ActorBase& enemy) {
   const std::int32_t chara = enemy.getCharaId();
@@ -80,7 +80,7 @@ Request* requestOf(ActorBase& actor, std::uint32_t stateId) {
   return state ? static_cast<Request*>(state->getWork()) : nullptr;
 }
 
-const Vector4 kUnitScale{1.0f, 1.0f, 1.0f, 0.0f};
+const Vector4 kSpecialSkillControlUnitScale{1.0f, 1.0f, 1.0f, 0.0f};
 
 }  // namespace
 
@@ -174,24 +174,24 @@ const SpecialPosition* FormationRows::findEntry(std::int32_t target, std::int32_
 SpecialSkillControl::SpecialSkillControl() { spiral_.setAngles(spiral_.angles); }
 
 SpecialSkillControl::~SpecialSkillControl() {
-  if (instance == this) instance = nullptr;
+  if (specialSkillControlInstance == this) specialSkillControlInstance = nullptr;
 }
 
 SpecialSkillControl* SpecialSkillControl::create() {
-  if (instance) return instance;
+  if (specialSkillControlInstance) return specialSkillControlInstance;
   void* block = ovn::memory::allocate(sizeof(SpecialSkillControl), "SpSkillControl", 0);
-  if (block) instance = new (block) SpecialSkillControl();
-  return instance;
+  if (block) specialSkillControlInstance = new (block) SpecialSkillControl();
+  return specialSkillControlInstance;
 }
 
 void SpecialSkillControl::destroy() {
-  if (!instance) return;
-  SpecialSkillControl* doomed = instance;
+  if (!specialSkillControlInstance) return;
+  SpecialSkillControl* doomed = specialSkillControlInstance;
   doomed->~SpecialSkillControl();
   ovn::memory::release(doomed);
 }
 
-SpecialSkillControl* SpecialSkillControl::getInstance() { return instance; }
+SpecialSkillControl* SpecialSkillControl::getInstance() { return specialSkillControlInstance; }
 
 void SpecialSkillControl::reset() {
   endState_ = kEndIdle;
@@ -306,7 +306,7 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
   }
   for (std::int32_t i = 0; i < enemies; ++i) {
     ActorBase* enemy = manager->getActor(ActorBase::kCategoryEnemy, i, true);
-    if (!enemy || !qualifies(*enemy) || isDefeated(*enemy) || isMidSized(*enemy) ||
+    if (!enemy || !qualifies(*enemy) || specialSkillControlIsDefeated(*enemy) || isMidSized(*enemy) ||
         enemy->getCharaId() == kBossChara) {
       continue;
     }
@@ -327,7 +327,7 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
         (enemy->getFlags2() & kInFormation)) {
       continue;
     }
-    if (isDefeated(*enemy)) {
+    if (specialSkillControlIsDefeated(*enemy)) {
       static const std::uint32_t kReason = ovn::crc32String("SpecialSkillControl::startFormation");
       if (side && side->completeEnemyDeath) side->completeEnemyDeath(enemy, kReason, 0);
     } else {
@@ -337,17 +337,17 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
 }
 
 void SpecialSkillControl::placeHero(ActorBase& user, ActorBase& hero, const Placement& at) {
-  if (isDefeated(hero) || !hero.isActorActive() || hero.getTeam() == user.getTeam()) return;
+  if (specialSkillControlIsDefeated(hero) || !hero.isActorActive() || hero.getTeam() == user.getTeam()) return;
   hero.hook125();
   if (hero.getAreaId() != user.getAreaId() || user.getAreaMask() == 0) {
     hero.setPresent(false);
     return;
   }
   Vector4 target = hero.getPosition();
-  Vector4 scale = kUnitScale;
+  Vector4 scale = kSpecialSkillControlUnitScale;
   if (at.rows->countEntries(0, at.cut) >= 1) takeSpot(at, 2, at.rows->countEntries(0, at.cut), target, scale);
 
-  if (CharaMoveCollision* body = moveCollisionOf(hero)) {
+  if (CharaMoveCollision* body = specialSkillControlMoveCollisionOf(hero)) {
     body->setActive(false);
     body->setSnapOn(false);
   }
@@ -419,10 +419,10 @@ void SpecialSkillControl::placeEnemy(ActorBase& user, ActorBase& enemy, std::int
     }
     target = Vector4{at.origin.x + offset.x, at.origin.y, at.origin.z + offset.z, at.origin.w};
   }
-  Vector4 scale = kUnitScale;
+  Vector4 scale = kSpecialSkillControlUnitScale;
   if (k >= 1) takeSpot(at, g, k, target, scale);
 
-  CharaMoveCollision* body = moveCollisionOf(enemy);
+  CharaMoveCollision* body = specialSkillControlMoveCollisionOf(enemy);
   if (body) {
     body->setActive(false);
     if (!enemy.isSuspended()) body->setSnapOn(false);
@@ -579,7 +579,7 @@ void SpecialSkillControl::endFormation(std::uint32_t userNameHash, std::int32_t 
     if (!isOnline()) {
       endActor_.assign(user->getSelfHandle());
     } else if (!user->isNetworkDriven()) {
-      CharaMoveCollision* body = moveCollisionOf(*user);
+      CharaMoveCollision* body = specialSkillControlMoveCollisionOf(*user);
       if (body && user->hasActorFlag(ActorBase::kActorAirborne) && !body->isSnapOn()) body->setSnapOn(true);
       endActor_.assign(user->getSelfHandle());
     }
@@ -602,15 +602,15 @@ void SpecialSkillControl::restoreAll() {
       auto* major = dynamic_cast<ActorMajor*>(hero);
       if (major) major->warpTo(major->getPendingPlacementAPosition());
       if (auto* model = dynamic_cast<ActorSimpleModel*>(hero)) model->resetModelPose(model->getModelSlot());
-      setScale(*hero, kUnitScale);
+      setScale(*hero, kSpecialSkillControlUnitScale);
       hero->removeFlags2(kInFormation);
       if (hero->getControllerKind() == kNetworkController) continue;
       if (hero->getActionMode() == kActionModeEvent) hero->resetToIdle(false);
-      if (CharaMoveCollision* body = moveCollisionOf(*hero)) {
+      if (CharaMoveCollision* body = specialSkillControlMoveCollisionOf(*hero)) {
         body->setActive(true);
         body->setSnapOn(true);
       }
-    } else if (isDefeated(*hero)) {
+    } else if (specialSkillControlIsDefeated(*hero)) {
       hero->removeFlags3(kDefeatedHeroMark);
     }
     applyDown(*hero);
@@ -620,13 +620,13 @@ void SpecialSkillControl::restoreAll() {
     ActorBase* enemy = manager->getActor(ActorBase::kCategoryEnemy, i, false);
     if (!enemy) continue;
     if (enemy->getFlags2() & kInFormation) {
-      CharaMoveCollision* body = moveCollisionOf(*enemy);
+      CharaMoveCollision* body = specialSkillControlMoveCollisionOf(*enemy);
       if (body) {
         body->setActive(false);
         if (!enemy->isSuspended()) body->setSnapOn(true);
       }
       if (auto* major = dynamic_cast<ActorMajor*>(enemy)) major->warpTo(major->getPendingPlacementAPosition());
-      setScale(*enemy, kUnitScale);
+      setScale(*enemy, kSpecialSkillControlUnitScale);
       if (body) body->warpAll(enemy->getPosition());
       enemy->removeFlags2(kInFormation);
       enemy->addFlags2(kReturnToPlace);
@@ -637,7 +637,7 @@ void SpecialSkillControl::restoreAll() {
   // The enemies that left the picture come back, unless defeated meanwhile.
   for (ovn::WeakHandle& handle : hiddenEnemies_) {
     ActorBase* enemy = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
-    if (enemy && !isDefeated(*enemy)) enemy->setPresent(true);
+    if (enemy && !specialSkillControlIsDefeated(*enemy)) enemy->setPresent(true);
     handle.release();
   }
   hiddenEnemies_.clear();
@@ -646,7 +646,7 @@ void SpecialSkillControl::restoreAll() {
 void SpecialSkillControl::applyDown(ActorBase& hero) {
   if (!isOnline()) return;
   const CharaStatus* status = hero.getStatus();
-  const bool down = isDefeated(hero) || (status && (status->isDown() || status->getHp() <= 0.0f));
+  const bool down = specialSkillControlIsDefeated(hero) || (status && (status->isDown() || status->getHp() <= 0.0f));
   if (!down) return;
   hero.setStopFlags(hero.getStopFlags() & ~ActorBase::kStopFrozen);
   if (hero.getControllerKind() == kNetworkController) {

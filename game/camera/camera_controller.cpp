@@ -37,7 +37,7 @@ using ovn::math::kRadiansToDegrees;
 constexpr std::uint32_t kPadSwitch = 1;
 constexpr std::uint32_t kTurnSwitch = 2;
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
+float controllerClamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
 
 Vector4 xyz(const Vector4& v) { return Vector4{v.x, v.y, v.z, 0.0f}; }
 
@@ -498,13 +498,13 @@ void CameraController::applyCameraOptions(const UserCameraOptions& options) {
   // (1 - C) x 0.8 and the speeds into nonsense: every value is clamped.
   options_.optionFlagA = options.switch1;
   options_.optionFlagB = options.switch2;
-  options_.optionValueA = clamp01(options.value1) * 0.5f;
-  options_.optionValueB = clamp01(options.value2) * 0.5f;
+  options_.optionValueA = controllerClamp01(options.value1) * 0.5f;
+  options_.optionValueB = controllerClamp01(options.value2) * 0.5f;
   options_.optionFlagC = options.flag;
-  options_.speedA = clamp01(options.sliders[0]) * 4.0f + 1.0f;
-  options_.speedB = clamp01(options.sliders[1]) * 4.0f + 0.5f;
-  options_.optionValueC = clamp01(options.sliders[2]);
-  options_.optionValueD = clamp01(options.sliders[3]);
+  options_.speedA = controllerClamp01(options.sliders[0]) * 4.0f + 1.0f;
+  options_.speedB = controllerClamp01(options.sliders[1]) * 4.0f + 0.5f;
+  options_.optionValueC = controllerClamp01(options.sliders[2]);
+  options_.optionValueD = controllerClamp01(options.sliders[3]);
 }
 
 void CameraController::resetCameraOptions() {
@@ -639,7 +639,7 @@ void CameraController::correctEyes() {
     const Vector4 step = xyz(eye - previous);
     if (ovn::math::dot3Scalar(step, step) > smoothDistance * smoothDistance && !unit.isManual() &&
         smoothFactor != 1.0f) {
-      const float k = clamp01(smoothFactor);
+      const float k = controllerClamp01(smoothFactor);
       eye = Vector4{previous.x + step.x * k, previous.y + step.y * k, previous.z + step.z * k, eye.w};
     }
     record.finalEye = eye;

@@ -25,13 +25,13 @@ namespace {
 
 void (*enemyCulling)(bool) = nullptr;
 
-float thousandths(std::int32_t word) { return static_cast<float>(word) / 1000.0f; }
+float unitComThousandths(std::int32_t word) { return static_cast<float>(word) / 1000.0f; }
 float radians(float degrees) { return degrees * kTwoPi / 360.0f; }
 float degrees(float radians) { return radians * 360.0f / kTwoPi; }
 float wrap(float angle) { return ovn::math::wrapAngleToPi(angle); }
 
 Vector4 point3(const std::int32_t* args) {
-  return Vector4{thousandths(args[0]), thousandths(args[1]), thousandths(args[2]), 0.0f};
+  return Vector4{unitComThousandths(args[0]), unitComThousandths(args[1]), unitComThousandths(args[2]), 0.0f};
 }
 
 // A SET_DELAY factor: outside 0..1 it follows at once.
@@ -123,7 +123,7 @@ float CameraUnitCOM::getPlaySeconds() const {
     const std::int32_t opcode = program[pc];
     const std::uint32_t words = static_cast<std::uint32_t>(cameraCommandWordCount(opcode));
     if (words == 0 || words > length - pc || opcode == kComEnd) break;
-    if (opcode == kComPlay) seconds += thousandths(program[pc + 1]);
+    if (opcode == kComPlay) seconds += unitComThousandths(program[pc + 1]);
     pc += words;
   }
   return seconds;
@@ -232,7 +232,7 @@ std::int32_t CameraUnitCOM::execute(std::int32_t opcode, const std::int32_t* arg
   constexpr std::int32_t kWait = 1;
   constexpr std::int32_t kEnd = -1;
   // Commands without arguments may end the program: their args point past it.
-  const float a = cameraCommandWordCount(opcode) > 1 ? thousandths(args[0]) : 0.0f;
+  const float a = cameraCommandWordCount(opcode) > 1 ? unitComThousandths(args[0]) : 0.0f;
   switch (opcode) {
     case kComFov: channels_.fov = a; break;
     case kComLength: channels_.length = a; break;
@@ -289,7 +289,7 @@ std::int32_t CameraUnitCOM::execute(std::int32_t opcode, const std::int32_t* arg
     case kComFreeze: frozen_ = args[0] != 0 ? 1 : 0; break;
     case kComSetDelay:
       eyeDelay_ = delayFactor(a);
-      targetDelay_ = delayFactor(thousandths(args[1]));
+      targetDelay_ = delayFactor(unitComThousandths(args[1]));
       break;
     case kComEaseDefault: currentEase_ = &easeDefault; break;
     case kComEaseQuartInOut: currentEase_ = &easeQuartInOut; break;
@@ -318,7 +318,7 @@ bool CameraUnitCOM::sweepHits(const std::int32_t* args) const {
   const Matrix4 r = ovn::math::makeRotationY(followedRotation_.y);
   const Vector4 p1 = ovn::math::transform3x3(point3(args), r) + followedPosition_;
   const Vector4 p2 = ovn::math::transform3x3(point3(args + 3), r) + followedPosition_;
-  float radius = thousandths(args[6]);
+  float radius = unitComThousandths(args[6]);
   if (radius < 0.0f) radius = 0.2f;
   jux::CollisionHitList hits;
   return collision->sweepSphereNearest(p2, p1, 1, radius, nullptr, &hits);

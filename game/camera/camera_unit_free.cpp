@@ -40,7 +40,7 @@ constexpr std::int32_t kGadgetKind = 2;
 
 // Button bits of the current device's words.
 constexpr std::uint32_t kSelect = static_cast<std::uint32_t>(ovn::PAD_SELECT);
-constexpr std::uint32_t kUp = static_cast<std::uint32_t>(ovn::PAD_KEY_UP);
+constexpr std::uint32_t kUnitFreeUp = static_cast<std::uint32_t>(ovn::PAD_KEY_UP);
 constexpr std::uint32_t kDown = static_cast<std::uint32_t>(ovn::PAD_KEY_DOWN);
 constexpr std::uint32_t kLeft = static_cast<std::uint32_t>(ovn::PAD_KEY_LEFT);
 constexpr std::uint32_t kRight = static_cast<std::uint32_t>(ovn::PAD_KEY_RIGHT);
@@ -399,7 +399,7 @@ void CameraUnitFREE::changeTarget(const Input& in) {
   if (index < 0 || index >= n) index = 0;
   const std::int32_t before = index;
   if (n > 0) {
-    if (in.repeat & kUp) index = index == 0 ? n - 1 : index - 1;
+    if (in.repeat & kUnitFreeUp) index = index == 0 ? n - 1 : index - 1;
     if (in.repeat & kDown) index = index == n - 1 ? 0 : index + 1;
   }
   if (index != before && index < n) {
@@ -427,7 +427,7 @@ void CameraUnitFREE::changeNode(const Input& in) {
   const auto down = [count](std::int32_t node) { return node < -1 ? count - 1 : node; };
   const auto up = [count](std::int32_t node) { return node >= count ? -1 : node; };
   bool changed = false;
-  if (in.repeat & kUp) nodeIndex_ = down(nodeIndex_ - 1), changed = true;
+  if (in.repeat & kUnitFreeUp) nodeIndex_ = down(nodeIndex_ - 1), changed = true;
   if (in.repeat & kDown) nodeIndex_ = up(nodeIndex_ + 1), changed = true;
   if (in.repeat & kLeft) nodeIndex_ = down(nodeIndex_ - 5), changed = true;
   if (in.repeat & kRight) nodeIndex_ = up(nodeIndex_ + 5), changed = true;

@@ -26,9 +26,9 @@ namespace {
 
 using ovn::math::kDegreesToRadians;
 
-float wrap(float angle) { return ovn::math::wrapAngleToPi(angle); }
-float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
-float clampUnit(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
+float unitPlayWrap(float angle) { return ovn::math::wrapAngleToPi(angle); }
+float unitPlayClamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+float unitPlayClampUnit(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
 
 float length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float squaredLength(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
@@ -237,16 +237,16 @@ void CameraUnitPLAY::applyStickInput(float dt) {
     const ovn::Mouse* mouse = ovn::Mouse::getInstance();
     const float mx = mouse ? static_cast<float>(mouse->getDeltaX()) : 0.0f;
     const float my = mouse ? static_cast<float>(mouse->getDeltaY()) : 0.0f;
-    h = clampUnit(-(mx * sx * o.optionValueA) - x * sx);
-    v = clampUnit(-(my * sy * o.optionValueB) + y * sy);
+    h = unitPlayClampUnit(-(mx * sx * o.optionValueA) - x * sx);
+    v = unitPlayClampUnit(-(my * sy * o.optionValueB) + y * sy);
   }
   const float m = h * h + v * v;
   const float z = (1.0f - o.optionValueC) * 0.8f;
   if (m > z) {
     const float k = (m - z) / (1.0f - z) * dt;
-    pitch_ = wrap(pitch_ + v * o.speedB * k);
+    pitch_ = unitPlayWrap(pitch_ + v * o.speedB * k);
     desiredPitch_ = pitch_;
-    yaw_ = wrap(yaw_ + h * o.speedA * k);
+    yaw_ = unitPlayWrap(yaw_ + h * o.speedA * k);
   }
   const float degrees = pitch_ / kDegreesToRadians;
   if (degrees > maxPitchDeg_) {
@@ -261,14 +261,14 @@ void CameraUnitPLAY::applyStickInput(float dt) {
 
 void CameraUnitPLAY::followAngles(const Vector4& rotation, float dt) {
   const CameraCommonParameters& p = currentCameraParameters();
-  const float behind = wrap(kPi + rotation.y);
+  const float behind = unitPlayWrap(kPi + rotation.y);
   if (!turning_) {
     if (p.yawFollow) {
       const float limit = dt * yawFollowSpeed_;
-      const float d = std::clamp(wrap(behind - yaw_), -limit, limit);
-      yaw_ = wrap(yaw_ + d);
+      const float d = std::clamp(unitPlayWrap(behind - yaw_), -limit, limit);
+      yaw_ = unitPlayWrap(yaw_ + d);
     }
-    if (p.pitchReturn) pitch_ = wrap(desiredPitch_);
+    if (p.pitchReturn) pitch_ = unitPlayWrap(desiredPitch_);
     return;
   }
   if (dt == 0.0f) return;
@@ -281,8 +281,8 @@ void CameraUnitPLAY::followAngles(const Vector4& rotation, float dt) {
     turning_ = false;
   }
   // The fraction is taken of what remains, frame by frame.
-  pitch_ = wrap(pitch_ + f * wrap(defaultPitch - pitch_));
-  yaw_ = wrap(yaw_ + f * wrap(turnYaw_ - yaw_));
+  pitch_ = unitPlayWrap(pitch_ + f * unitPlayWrap(defaultPitch - pitch_));
+  yaw_ = unitPlayWrap(yaw_ + f * unitPlayWrap(turnYaw_ - yaw_));
 }
 
 void CameraUnitPLAY::startTurn(float seconds, bool byButton) {
@@ -297,13 +297,13 @@ void CameraUnitPLAY::startTurn(float seconds, bool byButton) {
   turnDuration_ = seconds;
   turning_ = true;
   turnStartDirection_ = viewDirection_;
-  turnYaw_ = wrap(kPi + target.rotation.y);
+  turnYaw_ = unitPlayWrap(kPi + target.rotation.y);
   const float t = yawOf(turnStartDirection_);
   const float o = yawOf(lookPoint_ - target.getPoint(1.0f));
   if ((t < 0.0f && o < 0.0f) || (t > 0.0f && o > 0.0f)) {
     turnSign_ = o <= t ? -1.0f : 1.0f;
   } else {
-    turnSign_ = o >= wrap(kPi + t) ? -1.0f : 1.0f;
+    turnSign_ = o >= unitPlayWrap(kPi + t) ? -1.0f : 1.0f;
   }
   if (byButton) {
     message::sendMessageWithInt({kTurnMessageCategory, kTurnMessageCode, -1}, message::ROUTE_LOCAL, false, id());
@@ -319,7 +319,7 @@ void CameraUnitPLAY::refreshLookPoint(const TargetPoint& target) {
   lookReach_ = std::max(0.0f, std::sqrt(horizontalDistanceSquared(look, top)) - 3.0f);
   lookPoint_ = look;
   if (p.lookReachRange > 0.0f && lookReach_ != p.lookReachRange) {
-    const float b = clamp01(lookReach_ / p.lookReachRange);
+    const float b = unitPlayClamp01(lookReach_ / p.lookReachRange);
     lookPoint_.y += target.getHeightVector().y * p.lookLiftFactor * (1.0f - b);
   }
 }
@@ -346,7 +346,7 @@ void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
   const bool reaching = p.lookReachRange > 0.0f && lookReach_ != p.lookReachRange;
   float r = 0.0f;
   if (reaching) {
-    r = clamp01(lookReach_ / p.lookReachRange);
+    r = unitPlayClamp01(lookReach_ / p.lookReachRange);
     const Vector4 mid = (top + lookPoint_) * 0.5f;
     goal = ovn::math::clearW(mid + (top - mid) * r);
   }
@@ -380,9 +380,9 @@ void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
   viewDirection_ = dir;
 
   const float dy = top.y - lookPoint_.y;
-  const float s = frameDisabled_
-                      ? 1.0f
-                      : 1.0f + clamp01((std::fabs(dy) - p.heightDifferenceThreshold) * p.heightDifferenceFactor);
+  const float s =
+      frameDisabled_ ? 1.0f
+                     : 1.0f + unitPlayClamp01((std::fabs(dy) - p.heightDifferenceThreshold) * p.heightDifferenceFactor);
   float d = scaledDistance(target.getCameraDistance()) * p.distanceFactor;
   const float n = d * p.nearDistanceFactor;
   if (reaching) d = (d - n) * r + n;
@@ -420,11 +420,11 @@ Vector4 CameraUnitPLAY::chooseFollowRatio(const Vector4& goal, const Vector4& ba
                                  : squaredLength(framePoints_[2] - framePoints_[1]);
     // A frame of no width (or height) has no edge to measure by: follow at
     // once rather than divide by zero.
-    ratio = edge > kSmallNumber ? clamp01(q / edge * dt / p.followRate) : 1.0f;
+    ratio = edge > kSmallNumber ? unitPlayClamp01(q / edge * dt / p.followRate) : 1.0f;
     followRatio_ = ratio;
     followHold_ = 0.2f;
   }
-  return slerpUnit(clamp01(ratio), base, normalizeOrForward(lookPoint_ - goal));
+  return slerpUnit(unitPlayClamp01(ratio), base, normalizeOrForward(lookPoint_ - goal));
 }
 
 bool CameraUnitPLAY::isInsideFrame(const Vector4& p) {
@@ -454,7 +454,7 @@ Vector4 CameraUnitPLAY::turnDirection(const TargetPoint* target, const Vector4& 
     return directionOrForward(record().params.eye, record().params.target);
   }
   const Vector4 e = normalizeOrForward(target->getLookPoint() - goal);
-  const float f = turnDuration_ > 0.0f ? clamp01(turnElapsed_ / turnDuration_) : 1.0f;
+  const float f = turnDuration_ > 0.0f ? unitPlayClamp01(turnElapsed_ / turnDuration_) : 1.0f;
   if (turnStyle_ == 0) return slerpUnit(f, viewDirection_, e);
   if (turnStyle_ != 1) return ovn::math::vectorUnitZ();
   const Vector4& s = turnStartDirection_;
@@ -463,19 +463,19 @@ Vector4 CameraUnitPLAY::turnDirection(const TargetPoint* target, const Vector4& 
   float u;
   if (t >= 0.0f) {
     if (o > 0.0f) {
-      u = std::fabs(wrap(o - t));
+      u = std::fabs(unitPlayWrap(o - t));
     } else {
       u = t - o;
       if (turnSign_ > 0.0f) u = kTwoPi - u;
     }
   } else if (o < 0.0f) {
-    u = std::fabs(wrap(o - t));
+    u = std::fabs(unitPlayWrap(o - t));
   } else {
     u = turnSign_ <= 0.0f ? t + kTwoPi - o : o - t;
   }
   u = easeScalarQuadInOut(0.0f, u, turnElapsed_, turnDuration_);
   const float y = s.y + (e.y - s.y) * f;
-  const float a = t + wrap(u) * turnSign_;
+  const float a = t + unitPlayWrap(u) * turnSign_;
   return normalizeOrForward(Vector4{std::sin(a), y, std::cos(a), 0.0f});
 }
 
@@ -491,7 +491,7 @@ void CameraUnitPLAY::postUpdate(float dt) {
   float e = 1.0f;
   if (c > p.lookHeightNear) {
     const float flat = std::sqrt(horizontalDistanceSquared(record().finalEye, params.target));
-    e = clamp01((flat - p.lookHeightNear) / (c - p.lookHeightNear));
+    e = unitPlayClamp01((flat - p.lookHeightNear) / (c - p.lookHeightNear));
   }
   const float f = target.getLookFraction();
   const Vector4 point = target.getPoint((1.0f - f) * e + f);

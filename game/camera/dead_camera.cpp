@@ -23,7 +23,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-DeadCamera* instance = nullptr;
+DeadCamera* deadInstance = nullptr;
 const DeadCamera::Services* services = nullptr;
 
 constexpr std::uint32_t kFramedFlag = 0x400;
@@ -40,19 +40,19 @@ std::int32_t rank(const DeadCameraActor::State& s) {
   return isHeroCharaId(s.kindId) ? 2 : 3;
 }
 
-float squaredLength(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+float deadSquaredLength(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 }  // namespace
 
 void DeadCamera::setServices(const Services* installed) { services = installed; }
 
 DeadCamera* DeadCamera::createInstance(ovn::TaskBase* parent, bool disabled) {
-  if (instance || !parent) return instance;
-  instance = new ("DeadCamera") DeadCamera(parent, disabled);
-  return instance;
+  if (deadInstance || !parent) return deadInstance;
+  deadInstance = new ("DeadCamera") DeadCamera(parent, disabled);
+  return deadInstance;
 }
 
-DeadCamera* DeadCamera::getInstance() { return instance; }
+DeadCamera* DeadCamera::getInstance() { return deadInstance; }
 
 DeadCamera::DeadCamera(ovn::TaskBase* parent, bool disabled)
     : ovn::TaskBase(parent, "DeadCamera", 0, 0), disabled_(disabled) {
@@ -62,7 +62,7 @@ DeadCamera::DeadCamera(ovn::TaskBase* parent, bool disabled)
 }
 
 DeadCamera::~DeadCamera() {
-  if (instance == this) instance = nullptr;
+  if (deadInstance == this) deadInstance = nullptr;
   releaseCameraUnit(unit_);
   character_.release();
   actor_ = nullptr;
@@ -193,7 +193,7 @@ void DeadCamera::update(float dt) {
     focus_ = focusPoint();
     CameraParams params;
     getCameraUnitRecord(unit_, params);
-    if (squaredLength(focus_ - params.eye) <= kSmallNumber) {
+    if (deadSquaredLength(focus_ - params.eye) <= kSmallNumber) {
       params.eye = Vector4{focus_.x, focus_.y, focus_.z + 0.1f, focus_.w};
     }
     params.target = focus_;
@@ -240,7 +240,7 @@ void DeadCamera::startFraming() {
       c.z = 1.0f;
     }
   }
-  const float l2 = squaredLength(c);
+  const float l2 = deadSquaredLength(c);
   Vector4 m = l2 > kSmallNumber ? c * (1.0f / std::sqrt(l2)) : ovn::math::vectorUnitZ();
   m.w = 0.0f;
 
@@ -257,7 +257,7 @@ void DeadCamera::startFraming() {
     if (!hit) candidates[count++] = focus_ + m * distance;
   }
   Vector4 eye = count > 0 ? candidates[ovn::randomRange(0, count - 1)] : viewEye;
-  if (squaredLength(eye - focus_) <= kSmallNumber) eye = focus_ - view * 0.5f;
+  if (deadSquaredLength(eye - focus_) <= kSmallNumber) eye = focus_ - view * 0.5f;
   eye.w = 0.0f;
 
   setCameraUnitEye(unit_, eye);

@@ -9,28 +9,28 @@
 namespace vask {
 namespace {
 
-BlinkLipDB* instance = nullptr;
+BlinkLipDB* blinkLipDbInstance = nullptr;
 
 const SpeakerFaceParams kAbsentSpeaker{};
 
 }  // namespace
 
 BlinkLipDB* BlinkLipDB::createInstance() {
-  if (instance) return instance;
+  if (blinkLipDbInstance) return blinkLipDbInstance;
   void* block = ovn::memory::allocate(sizeof(BlinkLipDB), "BlinkLipDB", 0);
-  if (block) instance = new (block) BlinkLipDB();
-  return instance;
+  if (block) blinkLipDbInstance = new (block) BlinkLipDB();
+  return blinkLipDbInstance;
 }
 
 void BlinkLipDB::destroyInstance() {
-  BlinkLipDB* db = instance;
+  BlinkLipDB* db = blinkLipDbInstance;
   if (!db) return;
-  instance = nullptr;
+  blinkLipDbInstance = nullptr;
   db->~BlinkLipDB();
   ovn::memory::release(db);
 }
 
-BlinkLipDB* BlinkLipDB::getInstance() { return instance; }
+BlinkLipDB* BlinkLipDB::getInstance() { return blinkLipDbInstance; }
 
 BlinkLipDB::BlinkLipDB() { file_.load(kPath, 1); }
 

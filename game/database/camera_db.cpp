@@ -9,32 +9,32 @@
 namespace vask {
 namespace {
 
-CameraDB* instance = nullptr;
+CameraDB* cameraDbInstance = nullptr;
 
 constexpr std::uint32_t kShakeRowSize = 24;
 
 }  // namespace
 
 void CameraDB::createInstance() {
-  if (instance) return;
+  if (cameraDbInstance) return;
   void* block = ovn::memory::allocate(sizeof(CameraDB), "CameraDB", 0);
   if (block) new (block) CameraDB();
 }
 
 void CameraDB::destroyInstance() {
-  CameraDB* db = instance;
+  CameraDB* db = cameraDbInstance;
   if (!db) return;
   db->~CameraDB();
   ovn::memory::release(db);
 }
 
-CameraDB* CameraDB::getInstance() { return instance; }
+CameraDB* CameraDB::getInstance() { return cameraDbInstance; }
 
-CameraDB::CameraDB() { instance = this; }
+CameraDB::CameraDB() { cameraDbInstance = this; }
 
 CameraDB::~CameraDB() {
   if (shakeIds_) ovn::memory::release(shakeIds_);
-  if (instance == this) instance = nullptr;
+  if (cameraDbInstance == this) cameraDbInstance = nullptr;
 }
 
 bool CameraDB::updateLoading() {

@@ -9,7 +9,7 @@
 namespace vask {
 namespace {
 
-CommandListFile* instance = nullptr;
+CommandListFile* commandListFileInstance = nullptr;
 
 struct GridColumns {
   const char* prefix;
@@ -104,22 +104,22 @@ CommandListFile* CommandListFile::createInstance() {
 }
 
 void CommandListFile::destroyInstance() {
-  CommandListFile* list = instance;
+  CommandListFile* list = commandListFileInstance;
   if (!list) return;
   list->~CommandListFile();
   ovn::memory::release(list);
 }
 
-CommandListFile* CommandListFile::getInstance() { return instance; }
+CommandListFile* CommandListFile::getInstance() { return commandListFileInstance; }
 
 CommandListFile::CommandListFile() {
   file_.load(kPath, 1);
   // A second instance replaces the first as the one the game reads.
-  instance = this;
+  commandListFileInstance = this;
 }
 
 CommandListFile::~CommandListFile() {
-  if (instance == this) instance = nullptr;
+  if (commandListFileInstance == this) commandListFileInstance = nullptr;
 }
 
 bool CommandListFile::updateLoading() {

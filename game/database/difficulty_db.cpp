@@ -17,7 +17,7 @@
 namespace vask {
 namespace {
 
-DifficultyDB* instance = nullptr;
+DifficultyDB* difficultyDbInstance = nullptr;
 DifficultyDB::StageRowQuery stageRowQuery = nullptr;
 
 // Record sizes and the fields read.
@@ -128,19 +128,19 @@ DifficultyDB* DifficultyDB::createInstance() {
   return block ? new (block) DifficultyDB() : nullptr;
 }
 
-DifficultyDB* DifficultyDB::getInstance() { return instance; }
+DifficultyDB* DifficultyDB::getInstance() { return difficultyDbInstance; }
 
 void DifficultyDB::destroyInstance() {
-  DifficultyDB* db = instance;
+  DifficultyDB* db = difficultyDbInstance;
   if (!db) return;
   db->~DifficultyDB();
   ovn::memory::release(db);
 }
 
-DifficultyDB::DifficultyDB() { instance = this; }
+DifficultyDB::DifficultyDB() { difficultyDbInstance = this; }
 
 DifficultyDB::~DifficultyDB() {
-  if (instance == this) instance = nullptr;
+  if (difficultyDbInstance == this) difficultyDbInstance = nullptr;
 }
 
 bool DifficultyDB::updateLoading() {

@@ -9,27 +9,27 @@
 namespace vask {
 namespace {
 
-EventSequenceDB* instance = nullptr;
+EventSequenceDB* eventSequenceDbInstance = nullptr;
 
 std::uint32_t idOf(const ovn::SimpleString& text) { return text.empty() ? 0 : ovn::crc32String(text.c_str()); }
 
 }  // namespace
 
 void EventSequenceDB::createInstance() {
-  if (instance) return;
+  if (eventSequenceDbInstance) return;
   void* block = ovn::memory::allocate(sizeof(EventSequenceDB), "EventSequenceDB", 0);
-  if (block) instance = new (block) EventSequenceDB();
+  if (block) eventSequenceDbInstance = new (block) EventSequenceDB();
 }
 
 void EventSequenceDB::destroyInstance() {
-  EventSequenceDB* db = instance;
+  EventSequenceDB* db = eventSequenceDbInstance;
   if (!db) return;
-  instance = nullptr;
+  eventSequenceDbInstance = nullptr;
   db->~EventSequenceDB();
   ovn::memory::release(db);
 }
 
-EventSequenceDB* EventSequenceDB::getInstance() { return instance; }
+EventSequenceDB* EventSequenceDB::getInstance() { return eventSequenceDbInstance; }
 
 EventSequenceDB::EventSequenceDB() { file_.load(kPath, 1); }
 
@@ -147,11 +147,11 @@ std::int32_t EventSequenceDB::sequenceIndexOf(std::uint32_t nameId) const {
 }
 
 std::int32_t EventSequenceDB::findEventSetIndex(std::uint32_t nameId) {
-  return instance ? instance->eventSetIndexOf(nameId) : -1;
+  return eventSequenceDbInstance ? eventSequenceDbInstance->eventSetIndexOf(nameId) : -1;
 }
 
 std::int32_t EventSequenceDB::findSequenceIndex(std::uint32_t nameId) {
-  return instance ? instance->sequenceIndexOf(nameId) : -1;
+  return eventSequenceDbInstance ? eventSequenceDbInstance->sequenceIndexOf(nameId) : -1;
 }
 
 }  // namespace vask

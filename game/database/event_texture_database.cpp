@@ -14,7 +14,7 @@
 namespace vask {
 namespace {
 
-EventTextureDatabase* instance = nullptr;
+EventTextureDatabase* eventTextureInstance = nullptr;
 
 // The characters the script is asked for, in this order.
 constexpr std::int32_t kCharaNumbers[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,  15,
@@ -37,21 +37,21 @@ std::uint32_t bodyIdOf(const ovn::SimpleString& bodyText) {
 }  // namespace
 
 EventTextureDatabase* EventTextureDatabase::createInstance() {
-  if (instance) return instance;
+  if (eventTextureInstance) return eventTextureInstance;
   void* block = ovn::memory::allocate(sizeof(EventTextureDatabase), "EventTextureDatabase", 0);
-  if (block) instance = new (block) EventTextureDatabase();
-  return instance;
+  if (block) eventTextureInstance = new (block) EventTextureDatabase();
+  return eventTextureInstance;
 }
 
 void EventTextureDatabase::destroyInstance() {
-  EventTextureDatabase* db = instance;
+  EventTextureDatabase* db = eventTextureInstance;
   if (!db) return;
-  instance = nullptr;
+  eventTextureInstance = nullptr;
   db->~EventTextureDatabase();
   ovn::memory::release(db);
 }
 
-EventTextureDatabase* EventTextureDatabase::getInstance() { return instance; }
+EventTextureDatabase* EventTextureDatabase::getInstance() { return eventTextureInstance; }
 
 EventTextureDatabase::EventTextureDatabase() {
   entries_.setGrowth(2.0f);

@@ -76,7 +76,7 @@ const Gadget::ParamName Gadget::kParams[kParamCount] = {
 
 namespace {
 
-Gadget* instance = nullptr;
+Gadget* gadgetDbInstance = nullptr;
 
 // The fixed columns, in reading order.
 enum Column : std::uint32_t {
@@ -177,15 +177,15 @@ std::int32_t Gadget::kindOf(const char* text) {
 }
 
 void Gadget::createInstance() {
-  if (instance) return;
+  if (gadgetDbInstance) return;
   void* block = ovn::memory::allocate(sizeof(Gadget), "Gadget::instance_", 0);
-  if (block) instance = new (block) Gadget();
+  if (block) gadgetDbInstance = new (block) Gadget();
 }
 
-Gadget* Gadget::getInstance() { return instance; }
+Gadget* Gadget::getInstance() { return gadgetDbInstance; }
 
 void Gadget::destroyInstance() {
-  Gadget* gadget = instance;
+  Gadget* gadget = gadgetDbInstance;
   if (!gadget) return;
   gadget->~Gadget();
   ovn::memory::release(gadget);
@@ -194,7 +194,7 @@ void Gadget::destroyInstance() {
 Gadget::Gadget() { file_.load(kPath, 1); }
 
 Gadget::~Gadget() {
-  if (instance == this) instance = nullptr;
+  if (gadgetDbInstance == this) gadgetDbInstance = nullptr;
   records_.clear();
   file_.release(false);
 }

@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-Gallery* instance = nullptr;
+Gallery* galleryInstance = nullptr;
 
 struct TableLayout {
   const char* name;
@@ -55,21 +55,21 @@ T& pushed(ovn::SimpleVector<T>& list) {
 }  // namespace
 
 Gallery* Gallery::createInstance() {
-  if (instance) return instance;
+  if (galleryInstance) return galleryInstance;
   void* block = ovn::memory::allocate(sizeof(Gallery), "Gallery::instance_", 0);
-  if (block) instance = new (block) Gallery();
-  return instance;
+  if (block) galleryInstance = new (block) Gallery();
+  return galleryInstance;
 }
 
 void Gallery::destroyInstance() {
-  Gallery* db = instance;
+  Gallery* db = galleryInstance;
   if (!db) return;
-  instance = nullptr;
+  galleryInstance = nullptr;
   db->~Gallery();
   ovn::memory::release(db);
 }
 
-Gallery* Gallery::getInstance() { return instance; }
+Gallery* Gallery::getInstance() { return galleryInstance; }
 
 Gallery::Gallery() { file_.load(kPath, 1); }
 
@@ -190,8 +190,8 @@ bool Gallery::flagOf(const char* text) {
 }
 
 std::int32_t Gallery::findBgmIndex(std::uint32_t keyId) {
-  if (!instance || !instance->ready()) return -1;
-  const ovn::SimpleVector<GalleryBgmItem>& list = instance->bgms;
+  if (!galleryInstance || !galleryInstance->ready()) return -1;
+  const ovn::SimpleVector<GalleryBgmItem>& list = galleryInstance->bgms;
   for (std::uint32_t i = 0; i < list.count() && i < static_cast<std::uint32_t>(kSavePlaces); ++i) {
     if (list[i].key.nameId == keyId) return static_cast<std::int32_t>(i);
   }
@@ -199,8 +199,8 @@ std::int32_t Gallery::findBgmIndex(std::uint32_t keyId) {
 }
 
 std::int32_t Gallery::findItemIndex(std::int32_t itemId) {
-  if (!instance || !instance->ready()) return -1;
-  const ovn::SimpleVector<GalleryItem>& list = instance->items;
+  if (!galleryInstance || !galleryInstance->ready()) return -1;
+  const ovn::SimpleVector<GalleryItem>& list = galleryInstance->items;
   for (std::uint32_t i = 0; i < list.count() && i < static_cast<std::uint32_t>(kSavePlaces); ++i) {
     if (list[i].id == itemId) return static_cast<std::int32_t>(i);
   }

@@ -8,11 +8,11 @@
 #include "engine/core/text_parse.h"
 
 namespace vask {
-namespace {
 
-GameRuleDB* instance = nullptr;
-
-enum class FamilyKind {
+// The family's kind is a field of detail::GameRuleFamily, a type of the
+// library's namespace, so it is not file-local either.
+namespace detail {
+enum class GameRuleFamilyKind {
   kBufs,
   kMagicBasePhases,
   kMagicBases,
@@ -27,6 +27,12 @@ enum class FamilyKind {
   kEvaluations,
   kReminderIntervals,
 };
+}  // namespace detail
+using detail::GameRuleFamilyKind;
+
+namespace {
+
+GameRuleDB* ruleDbInstance = nullptr;
 
 constexpr std::uint32_t kCapturePointTexts[] = {0,  8,  16, 24, 32,  40,  48,  56, 64,
                                                 72, 80, 88, 96, 104, 112, 120, 128};
@@ -37,7 +43,7 @@ constexpr std::uint32_t kPairTexts[] = {0, 8};
 constexpr std::uint32_t kOneText[] = {0};
 
 // A null text's name id, as the rows store it for a missing name.
-std::uint32_t idOf(const char* text) { return ovn::crc32String(text); }
+std::uint32_t ruleDbIdOf(const char* text) { return ovn::crc32String(text); }
 
 bool hasText(const char* text) { return text && text[0] != '\0'; }
 
@@ -61,7 +67,7 @@ std::int32_t parsePart(const char* text, std::uint32_t length) {
 // One table family of the load: the tables read in turn (groups: three)
 // and the record layout of their rows.
 struct detail::GameRuleFamily {
-  FamilyKind kind;
+  GameRuleFamilyKind kind;
   const char* names[3];
   std::int32_t nameCount;
   std::uint32_t recordSize;
@@ -80,18 +86,23 @@ constexpr std::uint32_t countOf(const std::uint32_t (&)[N]) {
 const detail::GameRuleFamily* families() {
   using F = detail::GameRuleFamily;
   static const F kFamilies[] = {
-      {FamilyKind::kMagicBasePhases, {"magicBasePhase"}, 1, 72, kPhaseTexts, countOf(kPhaseTexts)},
-      {FamilyKind::kMagicBases, {"magicBaseList"}, 1, 8, kOneText, 1},
-      {FamilyKind::kGroups, {"groupA", "groupB", "groupC"}, 3, 8, nullptr, 0},
-      {FamilyKind::kStages, {"stageData"}, 1, 64, kStageTexts, countOf(kStageTexts)},
-      {FamilyKind::kSpawnPoints, {"spawnPoint"}, 1, 8, kOneText, 1},
-      {FamilyKind::kCapturePointLists, {"capturePointList"}, 1, 136, kCapturePointTexts, countOf(kCapturePointTexts)},
-      {FamilyKind::kCapturePointPhaseTimes, {"capturePointPhaseTime"}, 1, 8, kOneText, 1},
-      {FamilyKind::kCaptureTimes, {"captureTime"}, 1, 8, kOneText, 1},
-      {FamilyKind::kInitialCapturePoints, {"initialCapturePoint"}, 1, 16, kPairTexts, 2},
-      {FamilyKind::kSymbolChats, {"symbolChat"}, 1, 48, kSymbolTexts, countOf(kSymbolTexts)},
-      {FamilyKind::kEvaluations, {"evaluationTable"}, 1, 28, nullptr, 0},
-      {FamilyKind::kReminderIntervals, {"reminderInterval"}, 1, 8, kOneText, 1},
+      {GameRuleFamilyKind::kMagicBasePhases, {"magicBasePhase"}, 1, 72, kPhaseTexts, countOf(kPhaseTexts)},
+      {GameRuleFamilyKind::kMagicBases, {"magicBaseList"}, 1, 8, kOneText, 1},
+      {GameRuleFamilyKind::kGroups, {"groupA", "groupB", "groupC"}, 3, 8, nullptr, 0},
+      {GameRuleFamilyKind::kStages, {"stageData"}, 1, 64, kStageTexts, countOf(kStageTexts)},
+      {GameRuleFamilyKind::kSpawnPoints, {"spawnPoint"}, 1, 8, kOneText, 1},
+      {GameRuleFamilyKind::kCapturePointLists,
+       {"capturePointList"},
+       1,
+       136,
+       kCapturePointTexts,
+       countOf(kCapturePointTexts)},
+      {GameRuleFamilyKind::kCapturePointPhaseTimes, {"capturePointPhaseTime"}, 1, 8, kOneText, 1},
+      {GameRuleFamilyKind::kCaptureTimes, {"captureTime"}, 1, 8, kOneText, 1},
+      {GameRuleFamilyKind::kInitialCapturePoints, {"initialCapturePoint"}, 1, 16, kPairTexts, 2},
+      {GameRuleFamilyKind::kSymbolChats, {"symbolChat"}, 1, 48, kSymbolTexts, countOf(kSymbolTexts)},
+      {GameRuleFamilyKind::kEvaluations, {"evaluationTable"}, 1, 28, nullptr, 0},
+      {GameRuleFamilyKind::kReminderIntervals, {"reminderInterval"}, 1, 8, kOneText, 1},
   };
   return kFamilies;
 }
@@ -140,19 +151,19 @@ GameRuleDB* GameRuleDB::createInstance() {
   return block ? new (block) GameRuleDB() : nullptr;
 }
 
-GameRuleDB* GameRuleDB::getInstance() { return instance; }
+GameRuleDB* GameRuleDB::getInstance() { return ruleDbInstance; }
 
 void GameRuleDB::destroyInstance() {
-  GameRuleDB* db = instance;
+  GameRuleDB* db = ruleDbInstance;
   if (!db) return;
   db->~GameRuleDB();
   ovn::memory::release(db);
 }
 
-GameRuleDB::GameRuleDB() { instance = this; }
+GameRuleDB::GameRuleDB() { ruleDbInstance = this; }
 
 GameRuleDB::~GameRuleDB() {
-  if (instance == this) instance = nullptr;
+  if (ruleDbInstance == this) ruleDbInstance = nullptr;
 }
 
 bool GameRuleDB::updateLoading() {
@@ -164,7 +175,7 @@ bool GameRuleDB::updateLoading() {
   }
   if (step == 1) {
     if (file_.isLoading()) return true;
-    static const Family kBufList = {FamilyKind::kBufs, {"bufList"}, 1, 12, nullptr, 0};
+    static const Family kBufList = {GameRuleFamilyKind::kBufs, {"bufList"}, 1, 12, nullptr, 0};
     const DbRecordTable bufs(file_, file_.findTable(ovn::crc32String("bufList")), kBufList.recordSize, {});
     for (std::int32_t row = 0; row < bufs.rows(); ++row) readRow(kBufList, bufs, row);
     step_.store(2, std::memory_order_relaxed);
@@ -195,7 +206,7 @@ bool GameRuleDB::readFamily(const Family& family) {
       table_ = DbRecordTable(file_, header, family.recordSize, family.texts, family.textCount);
       hasTable_ = table_.present();
       row_ = 0;
-      if (hasTable_ && family.kind == FamilyKind::kGroups) groups_.push(GameRuleGroup());
+      if (hasTable_ && family.kind == GameRuleFamilyKind::kGroups) groups_.push(GameRuleGroup());
     } else if (row_ < table_.rows()) {
       readRow(family, table_, row_++);
     } else {
@@ -207,7 +218,7 @@ bool GameRuleDB::readFamily(const Family& family) {
 
 void GameRuleDB::readRow(const Family& family, const DbRecordTable& t, std::int32_t row) {
   switch (family.kind) {
-    case FamilyKind::kBufs: {
+    case GameRuleFamilyKind::kBufs: {
       GameRuleBuf buf;
       buf.id = t.i32(row, 0);
       buf.values.value = t.f32(row, 4);
@@ -215,7 +226,7 @@ void GameRuleDB::readRow(const Family& family, const DbRecordTable& t, std::int3
       bufs_.push(buf);
       break;
     }
-    case FamilyKind::kMagicBasePhases: {
+    case GameRuleFamilyKind::kMagicBasePhases: {
       MagicBasePhase phase;
       for (std::uint32_t i = 0; i < 4; ++i) {
         const char* text = t.text(row, 8 * i);
@@ -228,23 +239,27 @@ void GameRuleDB::readRow(const Family& family, const DbRecordTable& t, std::int3
       magicBasePhases_.push(phase);
       break;
     }
-    case FamilyKind::kMagicBases: magicBases_.push(idOf(t.text(row, 0))); break;
-    case FamilyKind::kSpawnPoints: spawnPoints_.push(idOf(t.text(row, 0))); break;
-    case FamilyKind::kGroups: {
+    case GameRuleFamilyKind::kMagicBases:
+      magicBases_.push(ruleDbIdOf(t.text(row, 0)));
+      break;
+    case GameRuleFamilyKind::kSpawnPoints:
+      spawnPoints_.push(ruleDbIdOf(t.text(row, 0)));
+      break;
+    case GameRuleFamilyKind::kGroups: {
       GroupStep step;
       step.threshold = t.i32(row, 0);
       step.value = t.f32(row, 4);
       groups_[groups_.count() - 1].steps.push(step);
       break;
     }
-    case FamilyKind::kStages: {
+    case GameRuleFamilyKind::kStages: {
       const char* name = t.text(row, 0);
       if (!hasText(name)) break;
       GameRuleStage stage;
       stage.name.assignCStr(name);
-      stage.nameId = idOf(name);
-      stage.ids.push({0, static_cast<std::int32_t>(idOf(t.text(row, 8)))});
-      stage.ids.push({1, static_cast<std::int32_t>(idOf(t.text(row, 16)))});
+      stage.nameId = ruleDbIdOf(name);
+      stage.ids.push({0, static_cast<std::int32_t>(ruleDbIdOf(t.text(row, 8)))});
+      stage.ids.push({1, static_cast<std::int32_t>(ruleDbIdOf(t.text(row, 16)))});
       stage.textsA[0].assignCStr(t.text(row, 24));
       stage.textsA[1].assignCStr(t.text(row, 32));
       stage.textsB[0].assignCStr(t.text(row, 40));
@@ -253,38 +268,44 @@ void GameRuleDB::readRow(const Family& family, const DbRecordTable& t, std::int3
       stages_.push(stage);
       break;
     }
-    case FamilyKind::kCapturePointLists: {
+    case GameRuleFamilyKind::kCapturePointLists: {
       const char* key = t.text(row, 0);
       if (!hasText(key)) break;
       CapturePointList list;
-      list.id = idOf(key);
+      list.id = ruleDbIdOf(key);
       for (std::uint32_t i = 1; i <= 16; ++i) {
         const char* point = t.text(row, 8 * i);
-        if (hasText(point)) list.points.push(idOf(point));
+        if (hasText(point)) list.points.push(ruleDbIdOf(point));
       }
       capturePointLists_.push(list);
       break;
     }
-    case FamilyKind::kCapturePointPhaseTimes: capturePointPhaseTimes_.push(parseRuleTime(t.text(row, 0))); break;
-    case FamilyKind::kCaptureTimes: captureTimes_.push(parseRuleTime(t.text(row, 0))); break;
-    case FamilyKind::kReminderIntervals: reminderIntervals_.push(parseRuleTime(t.text(row, 0))); break;
-    case FamilyKind::kInitialCapturePoints: {
+    case GameRuleFamilyKind::kCapturePointPhaseTimes:
+      capturePointPhaseTimes_.push(parseRuleTime(t.text(row, 0)));
+      break;
+    case GameRuleFamilyKind::kCaptureTimes:
+      captureTimes_.push(parseRuleTime(t.text(row, 0)));
+      break;
+    case GameRuleFamilyKind::kReminderIntervals:
+      reminderIntervals_.push(parseRuleTime(t.text(row, 0)));
+      break;
+    case GameRuleFamilyKind::kInitialCapturePoints: {
       const char* key = t.text(row, 0);
       const char* value = t.text(row, 8);
-      if (key && value) initialCapturePoints_.push({idOf(key), idOf(value)});
+      if (key && value) initialCapturePoints_.push({ruleDbIdOf(key), ruleDbIdOf(value)});
       break;
     }
-    case FamilyKind::kSymbolChats: {
+    case GameRuleFamilyKind::kSymbolChats: {
       SymbolChatEntry entry;
       entry.id = t.i32(row, 0);
       for (std::uint32_t i = 0; i < 5; ++i) {
         const char* chat = t.text(row, 8 + 8 * i);
-        entry.chats[i] = chat ? idOf(chat) : 0;
+        entry.chats[i] = chat ? ruleDbIdOf(chat) : 0;
       }
       symbolChats_.push(entry);
       break;
     }
-    case FamilyKind::kEvaluations: {
+    case GameRuleFamilyKind::kEvaluations: {
       EvaluationEntry entry;
       for (std::uint32_t i = 0; i < 7; ++i) entry.values[i] = t.i32(row, 4 * i);
       evaluations_.push(entry);

@@ -13,19 +13,19 @@
 namespace vask {
 namespace {
 
-HeroAiParam* instance = nullptr;
+HeroAiParam* heroAiParamInstance = nullptr;
 
 constexpr std::int32_t kSlots = 5;
 using ovn::math::kDegreesToRadians;
 
 // How a column of "SV_CMD_SHARED_PARAM" is read.
 enum class Conversion { kInt, kFloat, kPercent, kRadians };
-struct Column {
+struct HeroAiParamColumn {
   Conversion conversion;
   float blank;  // the value of a blank cell (before conversion for radians)
 };
 
-Column sharedColumn(std::int32_t c) {
+HeroAiParamColumn sharedColumn(std::int32_t c) {
   switch (c) {
     case 0:
     case 1: return {Conversion::kInt, -1.0f};
@@ -61,20 +61,20 @@ constexpr PriorityKey kPriorityKeys[] = {
 }  // namespace
 
 void HeroAiParam::createInstance() {
-  if (instance) return;
+  if (heroAiParamInstance) return;
   void* block = ovn::memory::allocate(sizeof(HeroAiParam), "HeroAiParam::instance_", 0);
-  if (block) instance = new (block) HeroAiParam();
+  if (block) heroAiParamInstance = new (block) HeroAiParam();
 }
 
 void HeroAiParam::destroyInstance() {
-  HeroAiParam* param = instance;
+  HeroAiParam* param = heroAiParamInstance;
   if (!param) return;
-  instance = nullptr;
+  heroAiParamInstance = nullptr;
   param->~HeroAiParam();
   ovn::memory::release(param);
 }
 
-HeroAiParam* HeroAiParam::getInstance() { return instance; }
+HeroAiParam* HeroAiParam::getInstance() { return heroAiParamInstance; }
 
 HeroAiParam::HeroAiParam() { requestFiles(); }
 
@@ -118,7 +118,7 @@ void HeroAiParam::readSharedParams() {
   for (std::int32_t row = 0; row < rows; ++row) {
     HeroSharedParam record;
     for (std::int32_t c = 0; c < HeroSharedParam::kColumns; ++c) {
-      const Column column = sharedColumn(c);
+      const HeroAiParamColumn column = sharedColumn(c);
       if (column.conversion == Conversion::kInt) {
         const std::int32_t value = parameterFile_.getInt(table, c, row);
         record.ints[c] = value == kEmptyIntCell ? static_cast<std::int32_t>(column.blank) : value;

@@ -11,7 +11,7 @@
 namespace vask {
 namespace {
 
-HeroDB* instance = nullptr;
+HeroDB* heroDbInstance = nullptr;
 
 // Characters 3 to 5 of text as a number, reading no further than its end;
 // -1 unless above 0.
@@ -103,10 +103,10 @@ void HeroDB::createInstance() {
   if (block) new (block) HeroDB();
 }
 
-HeroDB* HeroDB::getInstance() { return instance; }
+HeroDB* HeroDB::getInstance() { return heroDbInstance; }
 
 void HeroDB::destroyInstance() {
-  HeroDB* db = instance;
+  HeroDB* db = heroDbInstance;
   if (!db) return;
   db->~HeroDB();
   ovn::memory::release(db);
@@ -114,12 +114,12 @@ void HeroDB::destroyInstance() {
 
 HeroDB::HeroDB() {
   // A second instance replaces the first as the one the game reads.
-  instance = this;
+  heroDbInstance = this;
 }
 
 HeroDB::~HeroDB() {
   freeComboLists();
-  if (instance == this) instance = nullptr;
+  if (heroDbInstance == this) heroDbInstance = nullptr;
 }
 
 void HeroDB::freeComboLists() {

@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-ItemBox* instance = nullptr;
+ItemBox* itemBoxInstance = nullptr;
 
 constexpr std::uint32_t kBoxTexts[] = {0, 16, 24, 32, 40};
 constexpr std::uint32_t kSetTexts[] = {0, 8, 16, 24, 32, 40, 48, 56, 64};
@@ -26,15 +26,15 @@ bool isUsed(const char* text) {
 }  // namespace
 
 void ItemBox::createInstance() {
-  if (instance) return;
+  if (itemBoxInstance) return;
   void* block = ovn::memory::allocate(sizeof(ItemBox), "ItemBox", 0);
-  if (block) instance = new (block) ItemBox();
+  if (block) itemBoxInstance = new (block) ItemBox();
 }
 
-ItemBox* ItemBox::getInstance() { return instance; }
+ItemBox* ItemBox::getInstance() { return itemBoxInstance; }
 
 void ItemBox::destroyInstance() {
-  ItemBox* box = instance;
+  ItemBox* box = itemBoxInstance;
   if (!box) return;
   box->~ItemBox();
   ovn::memory::release(box);
@@ -43,7 +43,7 @@ void ItemBox::destroyInstance() {
 ItemBox::ItemBox() { file_.load(kPath, 1); }
 
 ItemBox::~ItemBox() {
-  if (instance == this) instance = nullptr;
+  if (itemBoxInstance == this) itemBoxInstance = nullptr;
   sets_.clear();
   boxes_.clear();
   file_.release(false);

@@ -9,7 +9,7 @@
 namespace vask {
 namespace {
 
-kizunaLevelDB* instance = nullptr;
+kizunaLevelDB* kizunaLevelDbInstance = nullptr;
 
 constexpr std::uint32_t kPoints = 0;
 constexpr std::uint32_t kSlotValue = 4;
@@ -42,19 +42,19 @@ kizunaLevelDB* kizunaLevelDB::createInstance() {
   return block ? new (block) kizunaLevelDB() : nullptr;
 }
 
-kizunaLevelDB* kizunaLevelDB::getInstance() { return instance; }
+kizunaLevelDB* kizunaLevelDB::getInstance() { return kizunaLevelDbInstance; }
 
 void kizunaLevelDB::destroyInstance() {
-  kizunaLevelDB* db = instance;
+  kizunaLevelDB* db = kizunaLevelDbInstance;
   if (!db) return;
   db->~kizunaLevelDB();
   ovn::memory::release(db);
 }
 
-kizunaLevelDB::kizunaLevelDB() { instance = this; }
+kizunaLevelDB::kizunaLevelDB() { kizunaLevelDbInstance = this; }
 
 kizunaLevelDB::~kizunaLevelDB() {
-  if (instance == this) instance = nullptr;
+  if (kizunaLevelDbInstance == this) kizunaLevelDbInstance = nullptr;
 }
 
 bool kizunaLevelDB::updateLoading() {
@@ -135,13 +135,23 @@ void kizunaLevelDB::collectRewards(std::int32_t kind, std::int32_t firstLevel, s
   }
 }
 
-std::int32_t getKizunaLevel(std::int32_t points) { return instance ? instance->levelFromPoints(points) : 0; }
-std::int32_t getKizunaPointsForLevel(std::int32_t level) {
-  return instance ? instance->pointsForLevel(level) : 999999;
+std::int32_t getKizunaLevel(std::int32_t points) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->levelFromPoints(points) : 0;
 }
-std::int32_t getKizunaSlotValue(std::int32_t level) { return instance ? instance->slotValue(level) : 0; }
-std::int32_t getKizunaGainInterval(std::int32_t level) { return instance ? instance->gainInterval(level) : 999; }
-std::int32_t getKizunaGainPoints(std::int32_t level) { return instance ? instance->gainPoints(level) : 0; }
-std::int32_t getKizunaTalkCount(std::int32_t level) { return instance ? instance->talkCount(level) : 0; }
+std::int32_t getKizunaPointsForLevel(std::int32_t level) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->pointsForLevel(level) : 999999;
+}
+std::int32_t getKizunaSlotValue(std::int32_t level) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->slotValue(level) : 0;
+}
+std::int32_t getKizunaGainInterval(std::int32_t level) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->gainInterval(level) : 999;
+}
+std::int32_t getKizunaGainPoints(std::int32_t level) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->gainPoints(level) : 0;
+}
+std::int32_t getKizunaTalkCount(std::int32_t level) {
+  return kizunaLevelDbInstance ? kizunaLevelDbInstance->talkCount(level) : 0;
+}
 
 }  // namespace vask

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-Myroom* instance = nullptr;
+Myroom* myroomInstance = nullptr;
 
 // The availability test of a set or version with these flags.
 bool isAvailable(const bool* flags, std::int32_t situation) {
@@ -62,21 +62,21 @@ void setFlags(bool* flags, const DbRecordTable& rows, std::int32_t row) {
 }  // namespace
 
 Myroom* Myroom::createInstance() {
-  if (instance) return instance;
+  if (myroomInstance) return myroomInstance;
   void* block = ovn::memory::allocate(sizeof(Myroom), "Myroom::instance__", 0);
-  if (block) instance = new (block) Myroom();
-  return instance;
+  if (block) myroomInstance = new (block) Myroom();
+  return myroomInstance;
 }
 
 void Myroom::destroyInstance() {
-  Myroom* db = instance;
+  Myroom* db = myroomInstance;
   if (!db) return;
-  instance = nullptr;
+  myroomInstance = nullptr;
   db->~Myroom();
   ovn::memory::release(db);
 }
 
-Myroom* Myroom::getInstance() { return instance; }
+Myroom* Myroom::getInstance() { return myroomInstance; }
 
 Myroom::Myroom() { file_.load(kPath, 1); }
 

@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-ResultDB* instance = nullptr;
+ResultDB* resultDbInstance = nullptr;
 
 constexpr std::int32_t kTypes = 4;
 constexpr std::int32_t kRanks = 4;
@@ -76,18 +76,18 @@ std::int32_t StageEvaluation::upperOf(std::int32_t type, std::int32_t rank) cons
 // ---- the singleton ----
 
 ResultDB* ResultDB::createInstance() {
-  if (instance) return instance;
+  if (resultDbInstance) return resultDbInstance;
   void* block = ovn::memory::allocate(sizeof(ResultDB), "ResultDB", 0);
-  if (block) instance = new (block) ResultDB();
-  return instance;
+  if (block) resultDbInstance = new (block) ResultDB();
+  return resultDbInstance;
 }
 
-ResultDB* ResultDB::getInstance() { return instance; }
+ResultDB* ResultDB::getInstance() { return resultDbInstance; }
 
 void ResultDB::destroyInstance() {
-  ResultDB* db = instance;
+  ResultDB* db = resultDbInstance;
   if (!db) return;
-  instance = nullptr;
+  resultDbInstance = nullptr;
   db->~ResultDB();
   ovn::memory::release(db);
 }

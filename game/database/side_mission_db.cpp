@@ -9,10 +9,10 @@
 namespace vask {
 namespace {
 
-SideMissionDatabaseImple* instance = nullptr;
+SideMissionDatabaseImple* sideMissionDbInstance = nullptr;
 
 constexpr std::uint32_t kId = 0;
-constexpr std::uint32_t kName = 8;
+constexpr std::uint32_t kSideMissionDbName = 8;
 constexpr std::uint32_t kCondition = 16;
 constexpr std::uint32_t kTarget = 24;
 constexpr std::uint32_t kValue = 40;
@@ -77,7 +77,7 @@ std::int32_t sideMissionCategory(std::int32_t type) {
 // ---- rows ----
 
 std::int32_t SideMissionRow::id() const { return table_ ? table_->i32(row_, kId) : 0; }
-const char* SideMissionRow::name() const { return table_ ? table_->text(row_, kName) : nullptr; }
+const char* SideMissionRow::name() const { return table_ ? table_->text(row_, kSideMissionDbName) : nullptr; }
 const char* SideMissionRow::conditionName() const { return table_ ? table_->text(row_, kCondition) : nullptr; }
 const char* SideMissionRow::target() const { return table_ ? table_->text(row_, kTarget) : nullptr; }
 std::int32_t SideMissionRow::value() const { return table_ ? table_->i32(row_, kValue) : 0; }
@@ -93,30 +93,30 @@ const char* SideMissionRow::stageName(std::int32_t i) const {
 // ---- the singleton ----
 
 SideMissionDatabaseImple* SideMissionDatabaseImple::createInstance() {
-  if (instance) return instance;
+  if (sideMissionDbInstance) return sideMissionDbInstance;
   void* block = ovn::memory::allocate(sizeof(SideMissionDatabaseImple), "SideMissionDatabaseImple", 0);
-  if (block) instance = new (block) SideMissionDatabaseImple();
-  return instance;
+  if (block) sideMissionDbInstance = new (block) SideMissionDatabaseImple();
+  return sideMissionDbInstance;
 }
 
 void SideMissionDatabaseImple::destroyInstance() {
-  SideMissionDatabaseImple* db = instance;
+  SideMissionDatabaseImple* db = sideMissionDbInstance;
   if (!db) return;
-  instance = nullptr;
+  sideMissionDbInstance = nullptr;
   db->~SideMissionDatabaseImple();
   ovn::memory::release(db);
 }
 
-SideMissionDatabaseImple* SideMissionDatabaseImple::getInstance() { return instance; }
+SideMissionDatabaseImple* SideMissionDatabaseImple::getInstance() { return sideMissionDbInstance; }
 
 SideMissionDatabaseImple::SideMissionDatabaseImple() { file_.load(kPath, 1); }
 
-bool SideMissionDatabaseImple::updateLoading() { return instance && instance->update(); }
+bool SideMissionDatabaseImple::updateLoading() { return sideMissionDbInstance && sideMissionDbInstance->update(); }
 
 bool SideMissionDatabaseImple::update() {
   if (loaded_) return false;
   if (file_.isLoading()) return true;
-  std::uint32_t textOffsets[3 + SideMissionRow::kStageNames] = {kName, kCondition, kTarget};
+  std::uint32_t textOffsets[3 + SideMissionRow::kStageNames] = {kSideMissionDbName, kCondition, kTarget};
   for (std::uint32_t i = 0; i < SideMissionRow::kStageNames; ++i) textOffsets[3 + i] = kStageNameOffset + 8 * i;
   for (std::int32_t t = 0; t < 2; ++t) {
     tables_[t] = DbRecordTable(file_, file_.findTable(ovn::crc32String(kTableNames[t])), kRecordSize, textOffsets,
@@ -130,20 +130,20 @@ bool SideMissionDatabaseImple::update() {
 }
 
 const SideMissionRow* SideMissionDatabaseImple::find(std::int32_t id) {
-  if (!instance || !instance->loaded_) return nullptr;
-  for (const SideMissionRow& row : instance->rows_) {
+  if (!sideMissionDbInstance || !sideMissionDbInstance->loaded_) return nullptr;
+  for (const SideMissionRow& row : sideMissionDbInstance->rows_) {
     if (row.id() == id) return &row;
   }
   return nullptr;
 }
 
 const SideMissionRow* SideMissionDatabaseImple::at(std::int32_t index) {
-  if (!instance || !instance->loaded_ || index < 0 || index >= count()) return nullptr;
-  return &instance->rows_[static_cast<std::uint32_t>(index)];
+  if (!sideMissionDbInstance || !sideMissionDbInstance->loaded_ || index < 0 || index >= count()) return nullptr;
+  return &sideMissionDbInstance->rows_[static_cast<std::uint32_t>(index)];
 }
 
 std::int32_t SideMissionDatabaseImple::count() {
-  return instance ? static_cast<std::int32_t>(instance->rows_.count()) : 0;
+  return sideMissionDbInstance ? static_cast<std::int32_t>(sideMissionDbInstance->rows_.count()) : 0;
 }
 
 bool SideMissionDatabaseImple::appliesToStage(const SideMissionRow& row, std::uint32_t stageNameId) {

@@ -26,10 +26,10 @@ const CharaData kZeroChara = [] {
   return chara;
 }();
 
-bool isEmpty(const char* text) { return !text || text[0] == '\0'; }
+bool stageDataIsEmpty(const char* text) { return !text || text[0] == '\0'; }
 
 // Copies text into a fixed array of capacity bytes, cut to capacity - 1.
-void copyCut(char* field, std::size_t capacity, const char* text) {
+void stageDataCopyCut(char* field, std::size_t capacity, const char* text) {
   const std::size_t length = text ? strnlen(text, capacity - 1) : 0;
   if (length) std::memcpy(field, text, length);
   field[length] = '\0';
@@ -98,7 +98,7 @@ std::uint32_t textIds(const SetTable& table, const std::int32_t* columns, std::i
   std::uint32_t n = 0;
   for (std::int32_t c = 0; c < count; ++c) {
     const char* text = table.textAt(columns[c], row);
-    if (isEmpty(text)) break;
+    if (stageDataIsEmpty(text)) break;
     ids[n++] = ovn::crc32String(text);
   }
   return n;
@@ -110,7 +110,7 @@ void readCommonBase(const ovn::DbBinaryFile& file, const ovn::SimpleString& file
   if (!t.present()) return;
   ovn::SimpleString script;
   ovn::changeExtension(fileName, "luac", script);
-  copyCut(out.scriptFileName, sizeof out.scriptFileName, script.c_str());
+  stageDataCopyCut(out.scriptFileName, sizeof out.scriptFileName, script.c_str());
   out.name_ = baseName.c_str();
   out.laFileName_ = t.text("laFileName_");
   out.saFileName_ = t.text("saFileName_");
@@ -164,7 +164,7 @@ void readCharas(const ovn::DbBinaryFile& file, StageData& out) {
     const char* spawn = t.text("initSpawnPointName_", i);
     if (hasEntryEvent) {
       const char* event = t.text("entryEvent_", i);
-      if (event[0]) copyCut(chara.entryEvent_, sizeof chara.entryEvent_, event);
+      if (event[0]) stageDataCopyCut(chara.entryEvent_, sizeof chara.entryEvent_, event);
     }
     chara.copyCharacterFlag_ = t.integer("copyCharacterFlag_", i) != 0;
     if (!isHeroCharaId(id) && !isMasterCharaId(id) && id != 0) continue;
@@ -219,7 +219,7 @@ void readLinks(const SetTable& t, const StageData& out, const char* pattern, std
   std::uint32_t next = 0;
   for (std::int32_t c = 0; c < count; ++c) {
     const char* text = t.textAt(columns[c], row);
-    if (isEmpty(text)) continue;
+    if (stageDataIsEmpty(text)) continue;
     const std::int32_t index = out.areaIndexById(ovn::crc32String(text));
     if (index >= 0) links[next++] = index;
   }
@@ -273,7 +273,7 @@ void readEvents(const ovn::DbBinaryFile& file, const ovn::SimpleString& baseName
   if (t.present()) {
     out.eventGroupCount_ = static_cast<std::uint32_t>(t.rows());
     for (std::int32_t i = 0; i < t.rows() && i < static_cast<std::int32_t>(StageData::kMaxEventGroups); ++i) {
-      copyCut(out.eventGroups[i], sizeof out.eventGroups[i], t.text("eventName_", i));
+      stageDataCopyCut(out.eventGroups[i], sizeof out.eventGroups[i], t.text("eventName_", i));
     }
   }
   if (out.eventGroupCount_ < StageData::kMaxEventGroups) {
@@ -319,7 +319,7 @@ void readChallengeMissions(const ovn::DbBinaryFile& file, StageData& out) {
     mission.missionType_ = type;
     if (type == 0) continue;
     mission.missionText_ = t.stringId("missionText_", i);
-    copyCut(mission.targetMission_, sizeof mission.targetMission_, t.text("targetMission_", i));
+    stageDataCopyCut(mission.targetMission_, sizeof mission.targetMission_, t.text("targetMission_", i));
     char name[32];
     for (int target = 0; target < 5; ++target) {
       std::snprintf(name, sizeof name, "targetCharIndex%02d_", target);

@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-StageList* instance = nullptr;
+StageList* stageListInstance = nullptr;
 
 // Hero kinds of the 26 per-hero values, in row order.
 constexpr std::int32_t kHeroKinds[26] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
@@ -101,25 +101,25 @@ std::int32_t StageRecord::firstFixedHero() const {
 // ---- StageList ----
 
 StageList* StageList::createInstance() {
-  if (instance) return instance;
+  if (stageListInstance) return stageListInstance;
   void* block = ovn::memory::allocate(sizeof(StageList), "Set::instance_", 0);
-  if (block) instance = new (block) StageList();
-  return instance;
+  if (block) stageListInstance = new (block) StageList();
+  return stageListInstance;
 }
 
 void StageList::destroyInstance() {
-  StageList* list = instance;
+  StageList* list = stageListInstance;
   if (!list) return;
   list->~StageList();
   ovn::memory::release(list);
 }
 
-StageList* StageList::getInstance() { return instance; }
+StageList* StageList::getInstance() { return stageListInstance; }
 
 StageList::StageList() { stageFile_.load(kPath, 1); }
 
 StageList::~StageList() {
-  if (instance == this) instance = nullptr;
+  if (stageListInstance == this) stageListInstance = nullptr;
 }
 
 bool StageList::updateLoading() {

@@ -9,7 +9,7 @@
 namespace vask {
 namespace {
 
-StageSelect* instance = nullptr;
+StageSelect* stageSelectInstance = nullptr;
 
 const StageSelectRecord kNoRecord;
 
@@ -31,21 +31,21 @@ std::int32_t stageSelectCharaOf(std::uint32_t nameId) {
 }
 
 StageSelect* StageSelect::createInstance() {
-  if (instance) return instance;
+  if (stageSelectInstance) return stageSelectInstance;
   void* block = ovn::memory::allocate(sizeof(StageSelect), "StageSelect::instance__", 0);
-  if (block) instance = new (block) StageSelect();
-  return instance;
+  if (block) stageSelectInstance = new (block) StageSelect();
+  return stageSelectInstance;
 }
 
 void StageSelect::destroyInstance() {
-  StageSelect* db = instance;
+  StageSelect* db = stageSelectInstance;
   if (!db) return;
-  instance = nullptr;
+  stageSelectInstance = nullptr;
   db->~StageSelect();
   ovn::memory::release(db);
 }
 
-StageSelect* StageSelect::getInstance() { return instance; }
+StageSelect* StageSelect::getInstance() { return stageSelectInstance; }
 
 StageSelect::StageSelect() { file_.load(kPath, 1); }
 

@@ -15,13 +15,13 @@
 namespace vask {
 namespace {
 
-Set* instance = nullptr;
+Set* stageSetInstance = nullptr;
 
 constexpr std::uint32_t kStageRecordSize = 288;
 constexpr std::uint32_t kStageSetNameOffset = 40;
 constexpr std::uint32_t kListTexts[] = {0, 8, 16, 24, 32, 40};
 
-bool hasText(const char* text) { return text && text[0] != '\0'; }
+bool stageSetHasText(const char* text) { return text && text[0] != '\0'; }
 
 template <class Reader, class... Args>
 Reader* makeReader(const char* tag, Args&&... args) {
@@ -87,7 +87,7 @@ void ListSetStructBinParser::selectTable(std::uint32_t position) {
 bool ListSetStructBinParser::readRecord(StageData& out) {
   if (!hasTable_) return false;
   const std::int32_t row = row_++;
-  const bool named = hasText(table_.text(row, 0));
+  const bool named = stageSetHasText(table_.text(row, 0));
   if (named) readRow(table_, row, out);
   if (row_ >= rowCount_) selectTable(position_ + 1);
   return named;
@@ -101,10 +101,10 @@ void BasecampSetStructBinParser::readRow(const DbRecordTable& table, std::int32_
   const char** fields[] = {&out.name_, &out.laFileName_, &out.saFileName_, &out.bgmFileName_, &out.minimapTextureName_};
   for (std::uint32_t i = 0; i < 5; ++i) {
     const char* text = table.text(row, 8 * i);
-    if (hasText(text)) *fields[i] = text;
+    if (stageSetHasText(text)) *fields[i] = text;
   }
   const char* mapTexture = table.text(row, 40);
-  if (hasText(mapTexture)) {
+  if (stageSetHasText(mapTexture)) {
     out.mapCount_ = 1;
     out.maps[0].textureName_ = mapTexture;
   }
@@ -120,7 +120,8 @@ void EventSetStructBinParser::readRow(const DbRecordTable& table, std::int32_t r
   out.name_ = table.text(row, 0);
   const char* baseName = table.text(row, 8);
   const Set* set = Set::getInstance();
-  const StageData* base = set && hasText(baseName) ? set->findStageDataById(ovn::crc32String(baseName)) : nullptr;
+  const StageData* base =
+      set && stageSetHasText(baseName) ? set->findStageDataById(ovn::crc32String(baseName)) : nullptr;
   if (base) {
     out.laFileName_ = base->laFileName_;
     out.SLAResouceId_ = base->SLAResouceId_;
@@ -138,11 +139,11 @@ void EventSetStructBinParser::readRow(const DbRecordTable& table, std::int32_t r
     out.charaCount_ = kept;
   }
   const char* laFile = table.text(row, 16);
-  if (hasText(laFile)) out.laFileName_ = laFile;
+  if (stageSetHasText(laFile)) out.laFileName_ = laFile;
   const char* saFile = table.text(row, 24);
-  if (hasText(saFile)) out.saFileName_ = saFile;
+  if (stageSetHasText(saFile)) out.saFileName_ = saFile;
   const char* bgm = table.text(row, 32);
-  if (hasText(bgm)) out.bgmFileName_ = std::strcmp(bgm, "NONE") == 0 ? kStageDataEmptyText : bgm;
+  if (stageSetHasText(bgm)) out.bgmFileName_ = std::strcmp(bgm, "NONE") == 0 ? kStageDataEmptyText : bgm;
   const char* loadGroup = table.text(row, 40);
   if (loadGroup) out.areaLoadGroup_ = ovn::parseInt(loadGroup);
   for (std::uint32_t i = 0; i < 3; ++i) out.eventVector[i] = table.f32(row, 48 + 4 * i);
@@ -151,26 +152,26 @@ void EventSetStructBinParser::readRow(const DbRecordTable& table, std::int32_t r
 // ---- the database ----
 
 Set* Set::createInstance() {
-  if (instance) return instance;
+  if (stageSetInstance) return stageSetInstance;
   void* block = ovn::memory::allocate(sizeof(Set), "Set::instance_", 0);
-  if (block) instance = new (block) Set();
-  return instance;
+  if (block) stageSetInstance = new (block) Set();
+  return stageSetInstance;
 }
 
 void Set::destroyInstance() {
-  Set* set = instance;
+  Set* set = stageSetInstance;
   if (!set) return;
   set->~Set();
   ovn::memory::release(set);
 }
 
-Set* Set::getInstance() { return instance; }
+Set* Set::getInstance() { return stageSetInstance; }
 
 Set::Set() { stageFile_.load(kStagePath, 1); }
 
 Set::~Set() {
   for (StructBinParser*& reader : parsers_) ovn::memory::destroyTagged(reader);
-  if (instance == this) instance = nullptr;
+  if (stageSetInstance == this) stageSetInstance = nullptr;
 }
 
 void Set::addReader(StructBinParser* reader) {

@@ -11,7 +11,7 @@
 namespace vask {
 namespace {
 
-StageTextParamRecord* instance = nullptr;
+StageTextParamRecord* stageTextParamRecordInstance = nullptr;
 
 const ovn::SimpleVector<StageTextFilter> kNoFilters;
 
@@ -71,7 +71,7 @@ void parseGroup(const char* begin, const char* end, ovn::SimpleVector<StageTextF
 std::uint32_t nameIdOf(const ovn::SimpleString& text) { return text.empty() ? 0 : ovn::crc32String(text.c_str()); }
 
 StageTextParamRecord* readyInstance() {
-  StageTextParamRecord* db = instance;
+  StageTextParamRecord* db = stageTextParamRecordInstance;
   return db && db->isReady() ? db : nullptr;
 }
 
@@ -98,20 +98,20 @@ std::int32_t stageTextCharaOf(std::uint32_t nameId) {
 // ---- StageTextParamRecord ----
 
 void StageTextParamRecord::createInstance() {
-  if (instance) return;
+  if (stageTextParamRecordInstance) return;
   void* block = ovn::memory::allocate(sizeof(StageTextParamRecord), "StageTextParamRecord", 0);
-  if (block) instance = new (block) StageTextParamRecord();
+  if (block) stageTextParamRecordInstance = new (block) StageTextParamRecord();
 }
 
 void StageTextParamRecord::destroyInstance() {
-  StageTextParamRecord* db = instance;
+  StageTextParamRecord* db = stageTextParamRecordInstance;
   if (!db) return;
-  instance = nullptr;
+  stageTextParamRecordInstance = nullptr;
   db->~StageTextParamRecord();
   ovn::memory::release(db);
 }
 
-StageTextParamRecord* StageTextParamRecord::getInstance() { return instance; }
+StageTextParamRecord* StageTextParamRecord::getInstance() { return stageTextParamRecordInstance; }
 
 StageTextParamRecord::StageTextParamRecord() {
   storyFile_.load(kStoryPath, 1);
@@ -249,7 +249,7 @@ const char* StageTextParamRecord::textAt(std::int32_t index) const {
 
 // ---- Free lookups ----
 
-bool stageTextUpdateLoading() { return instance && instance->updateLoading(); }
+bool stageTextUpdateLoading() { return stageTextParamRecordInstance && stageTextParamRecordInstance->updateLoading(); }
 
 const char* findStageText(std::int32_t chara, const char* key) {
   const StageTextParamRecord* db = readyInstance();

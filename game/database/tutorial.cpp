@@ -9,25 +9,25 @@
 namespace vask {
 namespace {
 
-Tutorial* instance = nullptr;
+Tutorial* tutorialInstance = nullptr;
 
 }  // namespace
 
 void Tutorial::createInstance() {
-  if (instance) return;
+  if (tutorialInstance) return;
   void* block = ovn::memory::allocate(sizeof(Tutorial), "Tutorial::instance_", 0);
-  if (block) instance = new (block) Tutorial();
+  if (block) tutorialInstance = new (block) Tutorial();
 }
 
 void Tutorial::destroyInstance() {
-  Tutorial* db = instance;
+  Tutorial* db = tutorialInstance;
   if (!db) return;
-  instance = nullptr;
+  tutorialInstance = nullptr;
   db->~Tutorial();
   ovn::memory::release(db);
 }
 
-Tutorial* Tutorial::getInstance() { return instance; }
+Tutorial* Tutorial::getInstance() { return tutorialInstance; }
 
 Tutorial::Tutorial() { file_.load(kPath, 1); }
 

@@ -10,30 +10,30 @@
 namespace vask {
 namespace {
 
-UserTitleDB* instance = nullptr;
+UserTitleDB* userTitleDbInstance = nullptr;
 
 }  // namespace
 
 UserTitleDB* UserTitleDB::createInstance() {
-  if (instance) return instance;
+  if (userTitleDbInstance) return userTitleDbInstance;
   void* block = ovn::memory::allocate(sizeof(UserTitleDB), "UserTitleDB::instance__", 0);
-  if (block) instance = new (block) UserTitleDB();
-  return instance;
+  if (block) userTitleDbInstance = new (block) UserTitleDB();
+  return userTitleDbInstance;
 }
 
 void UserTitleDB::destroyInstance() {
-  UserTitleDB* db = instance;
+  UserTitleDB* db = userTitleDbInstance;
   if (!db) return;
   db->~UserTitleDB();
   ovn::memory::release(db);
 }
 
-UserTitleDB* UserTitleDB::getInstance() { return instance; }
+UserTitleDB* UserTitleDB::getInstance() { return userTitleDbInstance; }
 
 UserTitleDB::UserTitleDB() { file_.load(kPath, 1); }
 
 UserTitleDB::~UserTitleDB() {
-  if (instance == this) instance = nullptr;
+  if (userTitleDbInstance == this) userTitleDbInstance = nullptr;
 }
 
 bool UserTitleDB::updateLoading() {

@@ -18,7 +18,7 @@ const char* costumeCue(std::int32_t chara, std::int32_t variant, std::int32_t nu
   return voices ? voices->costumeVoiceLine(chara, variant, number) : nullptr;
 }
 
-VoiceDataDB* instance = nullptr;
+VoiceDataDB* voiceDataDbInstance = nullptr;
 
 }  // namespace
 
@@ -28,22 +28,22 @@ void VoiceDataDB::createInstance() {
 }
 
 void VoiceDataDB::destroyInstance() {
-  VoiceDataDB* db = instance;
+  VoiceDataDB* db = voiceDataDbInstance;
   if (!db) return;
   db->~VoiceDataDB();
   ovn::memory::release(db);
 }
 
-VoiceDataDB* VoiceDataDB::getInstance() { return instance; }
+VoiceDataDB* VoiceDataDB::getInstance() { return voiceDataDbInstance; }
 
 VoiceDataDB::VoiceDataDB() {
   // A second instance replaces the first as the one the game reads.
-  instance = this;
+  voiceDataDbInstance = this;
   CostumeManager::setVoiceCueSource(&costumeCue);
 }
 
 VoiceDataDB::~VoiceDataDB() {
-  if (instance == this) instance = nullptr;
+  if (voiceDataDbInstance == this) voiceDataDbInstance = nullptr;
 }
 
 bool VoiceDataDB::updateLoading() {

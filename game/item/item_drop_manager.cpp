@@ -31,7 +31,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr std::int32_t kCategoryMask = 5;  // categories 1 and 4
+constexpr std::int32_t kDropManagerCategoryMask = 5;  // categories 1 and 4
 constexpr std::uint32_t kModelFlags = 0x8007;
 constexpr float kGravity = 20.0f;
 constexpr float kBounceFactor = -0.4f;
@@ -140,7 +140,7 @@ ItemDropManager* ItemDropManager::createInstance(ovn::TaskBase* parent) {
 ItemDropManager::ItemDropManager(ovn::TaskBase* parent)
     : TaskBase(parent, kTag, 1, 0),
       baseMatrix_(ovn::math::matrixIdentity()),
-      subscription_(kCategoryMask, [this](const messageData& message) { onMessage(message); }) {
+      subscription_(kDropManagerCategoryMask, [this](const messageData& message) { onMessage(message); }) {
   boxes_.setGrowth(2.0f);
 }
 

@@ -30,7 +30,7 @@ namespace vask {
 
 namespace {
 
-NetMatching* instance = nullptr;
+NetMatching* matchingInstance = nullptr;
 std::atomic<NetMatching::MemberLeaveHandler> leaveHandler{nullptr};
 
 // Room event packet types.
@@ -62,14 +62,14 @@ constexpr char16_t kBuildNumberText[] = u"38558";
 // Session update results that end the session.
 bool isFatalResult(std::int32_t result, std::int32_t from) { return result >= from && result <= 3; }
 
-std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(ovn::loadLittleEndian32(p)); }
+std::int32_t matchingReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(ovn::loadLittleEndian32(p)); }
 
-void writeI32(std::uint8_t* p, std::int32_t v) { ovn::storeLittleEndian32(p, static_cast<std::uint32_t>(v)); }
+void matchingWriteI32(std::uint8_t* p, std::int32_t v) { ovn::storeLittleEndian32(p, static_cast<std::uint32_t>(v)); }
 
 NetTask* net() { return NetTask::getInstance(); }
 
 void memberLeftTrampoline(std::int32_t member, void*) {
-  if (instance) instance->onMemberLeft(member);
+  if (matchingInstance) matchingInstance->onMemberLeft(member);
 }
 
 }  // namespace
@@ -82,16 +82,16 @@ NetMatching::~NetMatching() {
 }
 
 NetMatching* NetMatching::createInstance() {
-  if (instance) return instance;
+  if (matchingInstance) return matchingInstance;
   void* block = ovn::memory::allocate(sizeof(NetMatching), "NetMatching", 0);
-  if (block) instance = new (block) NetMatching();
-  return instance;
+  if (block) matchingInstance = new (block) NetMatching();
+  return matchingInstance;
 }
 
-NetMatching* NetMatching::getInstance() { return instance; }
+NetMatching* NetMatching::getInstance() { return matchingInstance; }
 
 void NetMatching::destroyInstance() {
-  NetMatching* self = instance;
+  NetMatching* self = matchingInstance;
   if (!self) return;
   if (NetTask* task = net()) {
     task->setOnlineFlag(0, false);
@@ -107,7 +107,7 @@ void NetMatching::destroyInstance() {
   ovn::PacketManager::destroyInstance();
   if (self->mode_ == NetTask::kModeLan) ovn::MatchingAdhoc::destroyInstance();
   if (self->mode_ == NetTask::kModeSteam) ovn::MatchingSteam::destroyInstance();
-  instance = nullptr;
+  matchingInstance = nullptr;
   self->~NetMatching();
   ovn::memory::release(self);
 }
@@ -489,15 +489,15 @@ void NetMatching::sendEvent(std::int32_t member, std::int32_t type, std::uint32_
 
 void NetMatching::sendValue(std::int32_t member, std::int32_t type, std::int32_t value) const {
   std::uint8_t payload[kNoticeSize];
-  writeI32(payload, value);
+  matchingWriteI32(payload, value);
   sendEvent(member, type, kNoticeSize, payload);
 }
 
 void NetMatching::sendRoomUpdate(const std::int32_t (&values)[kRoomValues], bool takeIds) {
   std::uint8_t payload[kRoomSize] = {};
-  for (std::int32_t i = 0; i < kRoomValues; ++i) writeI32(payload + 4 * i, values[i]);
-  for (std::int32_t i = 0; i < kPlayerSlots; ++i) writeI32(payload + 24 + 4 * i, memberRecords_[i].heroIndex);
-  writeI32(payload + 56, takeIds ? 1 : 0);
+  for (std::int32_t i = 0; i < kRoomValues; ++i) matchingWriteI32(payload + 4 * i, values[i]);
+  for (std::int32_t i = 0; i < kPlayerSlots; ++i) matchingWriteI32(payload + 24 + 4 * i, memberRecords_[i].heroIndex);
+  matchingWriteI32(payload + 56, takeIds ? 1 : 0);
   sendEvent(ovn::Matching::kAllMembers, kTypeRoom, kRoomSize, payload);
   setRoomValues(values);
 }
@@ -664,7 +664,7 @@ void NetMatching::sendForceRoom() { sendValue(ovn::Matching::kAllMembers, kTypeF
 
 void NetMatching::sendCountdown(float seconds, std::int32_t value) {
   std::uint8_t payload[kRoomCountSize];
-  writeI32(payload, value);
+  matchingWriteI32(payload, value);
   ovn::storeLittleEndianFloat(payload + 4, seconds);
   sendEvent(ovn::Matching::kAllMembers, kTypeRoomCount, kRoomCountSize, payload);
   if (isHostMachine()) setCountdown(seconds, value);
@@ -672,8 +672,8 @@ void NetMatching::sendCountdown(float seconds, std::int32_t value) {
 
 void NetMatching::sendStartSelection() {
   std::uint8_t payload[kForceStartSize];
-  writeI32(payload, startSelection_);
-  writeI32(payload + 4, startValue_);
+  matchingWriteI32(payload, startSelection_);
+  matchingWriteI32(payload + 4, startValue_);
   ovn::storeLittleEndian32(payload + 8, (startChanged_ ? 0x1u : 0u) | (startSpecial_ ? 0x4u : 0u));
   sendEvent(ovn::Matching::kAllMembers, kTypeRoomForceStart, kForceStartSize, payload);
   startChanged_ = startSpecial_ = false;
@@ -708,7 +708,7 @@ void NetMatching::sendSlotOrder(bool flag) {
   slotOrderReceived_ = true;
   if (flag) slotOrderFlag_ = true;
   std::uint8_t payload[kTeamSize] = {};
-  writeI32(payload, slotCount_);
+  matchingWriteI32(payload, slotCount_);
   payload[4] = flag ? 1 : 0;
   for (std::int32_t i = 0; i < slotCount_; ++i) {
     ovn::storeLittleEndian16(payload + 6 + 4 * i, static_cast<std::uint16_t>(slotOrder_[i].member));
@@ -750,16 +750,16 @@ std::int32_t NetMatching::countSide(std::int32_t side) const {
 bool NetMatching::receiveRoom(const void* payload, std::uint32_t length) {
   if (!payload || length < kRoomSize) return false;
   const auto* p = static_cast<const std::uint8_t*>(payload);
-  for (std::int32_t i = 0; i < kRoomValues; ++i) roomValues_[i] = readI32(p + 4 * i);
+  for (std::int32_t i = 0; i < kRoomValues; ++i) roomValues_[i] = matchingReadI32(p + 4 * i);
   // The host's flow values stay with the host.
   roomValues_[3] = 0;
   setSlotCount(roomValues_[0]);
   resendSlotOrder_ = true;
-  if (readI32(p + 56) != 0) {
+  if (matchingReadI32(p + 56) != 0) {
     const std::int32_t own = ownIndex();
     for (std::int32_t i = 0; i < kPlayerSlots; ++i) {
       // An index outside the hero order table names no hero.
-      const std::int32_t hero = readI32(p + 24 + 4 * i);
+      const std::int32_t hero = matchingReadI32(p + 24 + 4 * i);
       if (i != own) memberRecords_[i].heroIndex = hero >= 0 && hero < NetTask::kHeroOrderCount ? hero : -1;
     }
   }
@@ -771,19 +771,19 @@ bool NetMatching::receiveCountdown(const void* payload, std::uint32_t length) {
   const auto* p = static_cast<const std::uint8_t*>(payload);
   const float seconds = ovn::loadLittleEndianFloat(p + 4);
   if (!std::isfinite(seconds)) return false;
-  setCountdown(seconds, readI32(p));
+  setCountdown(seconds, matchingReadI32(p));
   return true;
 }
 
 bool NetMatching::receiveStartSelection(const void* payload, std::uint32_t length) {
   if (!payload || length < kForceStartSize) return false;
   const auto* p = static_cast<const std::uint8_t*>(payload);
-  const std::int32_t selection = readI32(p);
+  const std::int32_t selection = matchingReadI32(p);
   const std::uint32_t bits = ovn::loadLittleEndian32(p + 8);
   startChanged_ = (bits & 0x1) != 0 || selection != startSelection_;
   startSelection_ = selection;
   startSpecial_ = (bits & 0x4) != 0;
-  startValue_ = readI32(p + 4);
+  startValue_ = matchingReadI32(p + 4);
   return true;
 }
 
@@ -800,7 +800,7 @@ bool NetMatching::receiveMember(std::int32_t sender, const void* payload, std::u
 bool NetMatching::receiveSlotOrder(const void* payload, std::uint32_t length) {
   if (!payload || length < kTeamSize) return false;
   const auto* p = static_cast<const std::uint8_t*>(payload);
-  const std::int32_t count = readI32(p);
+  const std::int32_t count = matchingReadI32(p);
   if (count < 0 || count > kPlayerSlots) return false;
   resendSlotOrder_ = true;
   slotCount_ = count;
@@ -883,15 +883,15 @@ ovn::WeakHandle NetMatching::netActor(std::int32_t netIndex) const {
 }
 
 std::int32_t NetMatching::netIndexOf(const ActorBase* actor) {
-  if (!instance || !actor) return -1;
+  if (!matchingInstance || !actor) return -1;
   // The handles hold the actor as its ActorBase address.
   const void* object = actor;
   for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
-    const NetPlayer* player = instance->players_[slot];
+    const NetPlayer* player = matchingInstance->players_[slot];
     if (player && player->liveActor() == object) return slot;
   }
-  for (std::size_t n = 0; n < instance->enemies_.size(); ++n) {
-    if (instance->enemies_[n]->liveActor() == object) return kFirstEnemyIndex + static_cast<std::int32_t>(n);
+  for (std::size_t n = 0; n < matchingInstance->enemies_.size(); ++n) {
+    if (matchingInstance->enemies_[n]->liveActor() == object) return kFirstEnemyIndex + static_cast<std::int32_t>(n);
   }
   return -1;
 }

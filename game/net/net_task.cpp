@@ -19,13 +19,13 @@
 namespace vask {
 
 namespace {
-NetTask* instance = nullptr;
+NetTask* taskInstance = nullptr;
 NetTask::StageOnlineQuery stageOnlineQuery = nullptr;
 NetTask::OnlineGameCreator onlineGameCreator = nullptr;
 // Children of the network task distribute their draw phase.
 constexpr std::uint32_t kNetTaskParallelMask = 8;
 
-bool sessionFlagSet() { return instance && instance->getSessionFlag() != 0; }
+bool sessionFlagSet() { return taskInstance && taskInstance->getSessionFlag() != 0; }
 
 // The local-network or the internet session exists.
 bool directSessionExists() {
@@ -34,14 +34,14 @@ bool directSessionExists() {
 }  // namespace
 
 NetTask* NetTask::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("NetTask") NetTask(parent);
-  return instance;
+  if (!taskInstance && parent) taskInstance = new ("NetTask") NetTask(parent);
+  return taskInstance;
 }
 
-NetTask* NetTask::getInstance() { return instance; }
+NetTask* NetTask::getInstance() { return taskInstance; }
 
 bool NetTask::isOnlineActive() {
-  if (instance && (instance->onlineFlags_[0] || instance->onlineFlags_[1])) return true;
+  if (taskInstance && (taskInstance->onlineFlags_[0] || taskInstance->onlineFlags_[1])) return true;
   const StageOnlineQuery query = stageOnlineQuery;
   return query && query();
 }
@@ -87,7 +87,7 @@ void NetTask::showNetworkError(std::int32_t code) {
   NetErrorTask::create(this, code);
 }
 
-bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }
+bool NetTask::isSessionActive() { return isOnlineActive() || (taskInstance && taskInstance->sessionFlag_); }
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
   ovn::NpBasic::createInstance(nullptr);
@@ -121,8 +121,8 @@ void NetTask::postExecute(float dt) {
 
 NetTask::~NetTask() {
   ovn::NpBasic::destroyInstance();
-  if (instance == this) {
-    instance = nullptr;
+  if (taskInstance == this) {
+    taskInstance = nullptr;
     message::setNetTaskHostFlag(nullptr);
     ovn::math::PoseInterpolator::setSessionQuery(nullptr);
   }

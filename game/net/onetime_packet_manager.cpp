@@ -10,15 +10,15 @@ namespace vask {
 
 namespace {
 
-OnetimePacketManager* instance = nullptr;
-OnetimePacketManager::Receiver receivers[OnetimePacketManager::kPacketTypes] = {};
+OnetimePacketManager* onetimePacketManagerInstance = nullptr;
+OnetimePacketManager::Receiver onetimePacketManagerReceivers[OnetimePacketManager::kPacketTypes] = {};
 
-struct PacketType {
+struct OnetimePacketManagerPacketType {
   const char* name;
   std::uint32_t size;  // payload bytes on the wire
 };
 
-constexpr PacketType kTypes[OnetimePacketManager::kPacketTypes] = {
+constexpr OnetimePacketManagerPacketType kOnetimePacketManagerTypes[OnetimePacketManager::kPacketTypes] = {
     {"KeepAlive", 4},
     {"", 0},
     {"ActorEffectPlay", 48},
@@ -42,26 +42,26 @@ bool handleRecord(std::uint16_t type, std::int32_t sender, const void* payload, 
 }  // namespace
 
 OnetimePacketManager* OnetimePacketManager::createInstance() {
-  if (instance) return instance;
+  if (onetimePacketManagerInstance) return onetimePacketManagerInstance;
   void* block = ovn::memory::allocate(sizeof(OnetimePacketManager), "OnetimePacketManager", 0);
   if (!block) return nullptr;
-  instance = new (block) OnetimePacketManager();
+  onetimePacketManagerInstance = new (block) OnetimePacketManager();
   if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->setOnetimeHandler(&handleRecord);
-  return instance;
+  return onetimePacketManagerInstance;
 }
 
 void OnetimePacketManager::destroyInstance() {
-  if (!instance) return;
+  if (!onetimePacketManagerInstance) return;
   if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->setOnetimeHandler(nullptr);
-  instance->~OnetimePacketManager();
-  ovn::memory::release(instance);
-  instance = nullptr;
+  onetimePacketManagerInstance->~OnetimePacketManager();
+  ovn::memory::release(onetimePacketManagerInstance);
+  onetimePacketManagerInstance = nullptr;
 }
 
-OnetimePacketManager* OnetimePacketManager::getInstance() { return instance; }
+OnetimePacketManager* OnetimePacketManager::getInstance() { return onetimePacketManagerInstance; }
 
 void OnetimePacketManager::send(std::int32_t member, std::int32_t type, std::uint32_t length, const void* data) {
-  if (!instance) return;
+  if (!onetimePacketManagerInstance) return;
   ovn::sendOnetimePacket(data, member, static_cast<std::uint16_t>(type), length);
 }
 
@@ -71,15 +71,15 @@ void OnetimePacketManager::sendToMask(std::uint32_t mask, std::int32_t type, std
 }
 
 void OnetimePacketManager::setReceiver(std::int32_t type, Receiver receiver) {
-  if (type >= 0 && type < kPacketTypes) receivers[type] = receiver;
+  if (type >= 0 && type < kPacketTypes) onetimePacketManagerReceivers[type] = receiver;
 }
 
 const char* OnetimePacketManager::typeName(std::int32_t type) {
-  return type >= 0 && type < kPacketTypes ? kTypes[type].name : "";
+  return type >= 0 && type < kPacketTypes ? kOnetimePacketManagerTypes[type].name : "";
 }
 
 std::uint32_t OnetimePacketManager::payloadSize(std::int32_t type) {
-  return type >= 0 && type < kPacketTypes ? kTypes[type].size : 0;
+  return type >= 0 && type < kPacketTypes ? kOnetimePacketManagerTypes[type].size : 0;
 }
 
 bool OnetimePacketManager::dispatch(std::int32_t type, std::int32_t sender, const void* payload,
@@ -87,9 +87,9 @@ bool OnetimePacketManager::dispatch(std::int32_t type, std::int32_t sender, cons
   // Unknown types, the keep-alive, type 1, a sender outside the room and a
   // payload shorter than its type's layout are consumed here.
   if (type < 0 || type >= kPacketTypes || type == kTypeKeepAlive || type == kTypeUnused) return true;
-  if (sender < 0 || sender >= kMembers || !payload || length < kTypes[type].size) return true;
-  if (!receivers[type] || !NetTask::isOnlineActive()) return false;
-  receivers[type](sender, payload, length);
+  if (sender < 0 || sender >= kMembers || !payload || length < kOnetimePacketManagerTypes[type].size) return true;
+  if (!onetimePacketManagerReceivers[type] || !NetTask::isOnlineActive()) return false;
+  onetimePacketManagerReceivers[type](sender, payload, length);
   return true;
 }
 

@@ -3,16 +3,16 @@
 namespace vask {
 namespace {
 
-OnlineGame* instance = nullptr;
+OnlineGame* onlineInstance = nullptr;
 
 }  // namespace
 
-OnlineGame* OnlineGame::getInstance() { return instance; }
+OnlineGame* OnlineGame::getInstance() { return onlineInstance; }
 
-void OnlineGame::setInstance(OnlineGame* game) { instance = game; }
+void OnlineGame::setInstance(OnlineGame* game) { onlineInstance = game; }
 
 void OnlineGame::withdrawInstance(const OnlineGame* game) {
-  if (instance == game) instance = nullptr;
+  if (onlineInstance == game) onlineInstance = nullptr;
 }
 
 }  // namespace vask

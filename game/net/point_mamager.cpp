@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-PointMamager* instance = nullptr;
+PointMamager* pointMamagerInstance = nullptr;
 
 constexpr std::int32_t kCodeAddPoints = 56;
 constexpr std::int32_t kCodeTimeUp = 57;
@@ -21,28 +21,28 @@ constexpr std::int32_t kCodeWinner = 59;
 constexpr std::int32_t kCodeCountDown = 220061;
 
 void receiveStandings(std::int32_t sender, const void* payload, std::uint32_t length) {
-  if (instance) instance->applyStandings(sender, payload, length);
+  if (pointMamagerInstance) pointMamagerInstance->applyStandings(sender, payload, length);
 }
 
 }  // namespace
 
 PointMamager* PointMamager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("PointMamager") PointMamager(parent);
-  return instance;
+  if (!pointMamagerInstance && parent) pointMamagerInstance = new ("PointMamager") PointMamager(parent);
+  return pointMamagerInstance;
 }
 
-PointMamager* PointMamager::getInstance() { return instance; }
+PointMamager* PointMamager::getInstance() { return pointMamagerInstance; }
 
 PointMamager::PointMamager(ovn::TaskBase* parent)
     : TaskBase(parent, "PointMamager", 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  pointMamagerInstance = this;
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypePointStandings, &receiveStandings);
 }
 
 PointMamager::~PointMamager() {
-  if (instance == this) {
-    instance = nullptr;
+  if (pointMamagerInstance == this) {
+    pointMamagerInstance = nullptr;
     OnetimePacketManager::setReceiver(OnetimePacketManager::kTypePointStandings, nullptr);
   }
 }

@@ -18,7 +18,7 @@ struct WaitingRecord {
 
 using RecordList = WaitingList<WaitingRecord, SyncStateQueue::kCapacity>;
 
-RecordList& waiting() {
+RecordList& syncStateQueueWaiting() {
   static RecordList list;
   return list;
 }
@@ -28,13 +28,13 @@ std::atomic<SyncStateQueue::Applier> applier{nullptr};
 }  // namespace
 
 void SyncStateQueue::setApplier(Applier installed) {
-  if (installed) waiting().markTaskThread();
+  if (installed) syncStateQueueWaiting().markTaskThread();
   applier.store(installed, std::memory_order_release);
 }
 
 void SyncStateQueue::post(std::int32_t netIndex, std::int32_t block, const void* record, std::uint32_t length) {
   const bool accept = (record || length == 0) && block >= kTransform && block <= kStatus && length <= kRecordMax;
-  waiting().add(accept, [&](WaitingRecord& waitingRecord) {
+  syncStateQueueWaiting().add(accept, [&](WaitingRecord& waitingRecord) {
     waitingRecord.netIndex = netIndex;
     waitingRecord.block = block;
     waitingRecord.length = length;
@@ -44,11 +44,11 @@ void SyncStateQueue::post(std::int32_t netIndex, std::int32_t block, const void*
 
 std::uint32_t SyncStateQueue::deliver() {
   const Applier apply = applier.load(std::memory_order_acquire);
-  return waiting().deliver([apply](const WaitingRecord& record) {
+  return syncStateQueueWaiting().deliver([apply](const WaitingRecord& record) {
     if (apply) apply(record.netIndex, record.block, record.bytes, record.length);
   });
 }
 
-std::uint64_t SyncStateQueue::dropped() { return waiting().dropped(); }
+std::uint64_t SyncStateQueue::dropped() { return syncStateQueueWaiting().dropped(); }
 
 }  // namespace vask

@@ -76,7 +76,8 @@ void ControlCommandStartMagicBase::onCommandStart(const messageData& request) {
     const std::uint32_t* id = rules->magicBaseAt(i);
     RulesGadget gadget;
     if (!id || !findRulesGadget(*id, gadget) || !gadget.alive) continue;
-    if (gadget.kind == kGadgetKind && gadget.state != 1) candidates[candidateCount++] = message::idToInt(*id);
+    if (gadget.kind == magic_base::kGadgetKind && gadget.state != 1)
+      candidates[candidateCount++] = message::idToInt(*id);
   }
   const std::int32_t draws = std::min(candidateCount, valueCount);
   std::int32_t work[kMaxClasses];
@@ -144,7 +145,7 @@ void ControlCommandRequestStartMagicBase::arm(MessageQuery&) {
     data.intsB.push(triple.classValue);
     data.intsB.push(triple.phaseValue);
     data.pushBool(true);
-    relay(data, kSwitch);
+    relay(data, magic_base::kSwitch);
   }
 }
 
@@ -170,7 +171,7 @@ void ControlCommandStopMagicBase::arm(MessageQuery&) {
     appendData data;
     data.pushInt(id);
     data.pushBool(false);
-    relay(data, kSwitch);
+    relay(data, magic_base::kSwitch);
   }
 }
 

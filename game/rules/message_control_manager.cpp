@@ -17,7 +17,7 @@
 namespace vask {
 namespace {
 
-MessageControlManager* instance = nullptr;
+MessageControlManager* messageControlManagerInstance = nullptr;
 
 // An area's initial state as the script host's side: 1, 2 or -1.
 std::int32_t scriptUnitState(std::int32_t state) { return state == 1 || state == 2 ? state : -1; }
@@ -35,21 +35,21 @@ MessageControlManager* MessageControlManager::create(ovn::TaskBase* parent, cons
                                                      const StageData* set, bool online, std::int32_t playerCharaId,
                                                      const char* heroName, std::int32_t team, bool sideSwap,
                                                      const CharaMap* charaMap) {
-  if (!instance && parent) {
-    instance = new ("MessageControlManager")
+  if (!messageControlManagerInstance && parent) {
+    messageControlManagerInstance = new ("MessageControlManager")
         MessageControlManager(parent, stageName, set, online, playerCharaId, heroName, team, sideSwap, charaMap);
   }
-  return instance;
+  return messageControlManagerInstance;
 }
 
-MessageControlManager* MessageControlManager::getInstance() { return instance; }
+MessageControlManager* MessageControlManager::getInstance() { return messageControlManagerInstance; }
 
 MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* stageName, const StageData* set,
                                              bool online, std::int32_t playerCharaId, const char* heroName,
                                              std::int32_t team, bool sideSwap, const CharaMap* charaMap)
     : TaskBase(parent, "MessageControlManager", 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  messageControlManagerInstance = this;
   ModuleMutexManager::create(this);
   if (online) {
     createOnlineWorks(stageName);
@@ -153,7 +153,7 @@ void MessageControlManager::createOnlineWorks(const char* stageName) {
 }
 
 MessageControlManager::~MessageControlManager() {
-  if (instance == this) instance = nullptr;
+  if (messageControlManagerInstance == this) messageControlManagerInstance = nullptr;
 }
 
 bool MessageControlManager::query() {
@@ -166,17 +166,18 @@ bool MessageControlManager::query() {
 }
 
 void MessageControlManager::interruptUltimate() {
-  if (!instance || !instance->ultimateWork_) return;
-  instance->ultimateWork_->deactivate();
-  instance->ultimateWork_->interruptCommands();
+  if (!messageControlManagerInstance || !messageControlManagerInstance->ultimateWork_) return;
+  messageControlManagerInstance->ultimateWork_->deactivate();
+  messageControlManagerInstance->ultimateWork_->interruptCommands();
 }
 
 bool MessageControlManager::isUltimateIdle() {
-  return !instance || !instance->ultimateWork_ || !instance->ultimateWork_->isAnyCommandRunning();
+  return !messageControlManagerInstance || !messageControlManagerInstance->ultimateWork_ ||
+         !messageControlManagerInstance->ultimateWork_->isAnyCommandRunning();
 }
 
 void MessageControlManager::playReadyStageStartingEvents() {
-  if (!instance) return;
+  if (!messageControlManagerInstance) return;
   if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) {
     host->playReadyStageStartingEvents();
   }

@@ -23,20 +23,20 @@
 
 namespace vask {
 namespace {
-MessageControlScriptManager* instance = nullptr;
+MessageControlScriptManager* messageControlScriptManagerInstance = nullptr;
 }  // namespace
 
 MessageControlScriptManager* MessageControlScriptManager::createInstance(
     ovn::TaskBase* parent, const char* scriptName, const char* leadCharaName, std::int32_t leadCharaId,
     bool baseTextOnly, bool challengeMissionsDisabled, const StageTable& stageTable) {
-  if (!instance && parent && scriptName && scriptName[0] != '\0') {
-    instance = new ("MessageControlScriptManager") MessageControlScriptManager(
+  if (!messageControlScriptManagerInstance && parent && scriptName && scriptName[0] != '\0') {
+    messageControlScriptManagerInstance = new ("MessageControlScriptManager") MessageControlScriptManager(
         parent, scriptName, leadCharaName, leadCharaId, baseTextOnly, challengeMissionsDisabled, stageTable);
   }
-  return instance;
+  return messageControlScriptManagerInstance;
 }
 
-MessageControlScriptManager* MessageControlScriptManager::getInstance() { return instance; }
+MessageControlScriptManager* MessageControlScriptManager::getInstance() { return messageControlScriptManagerInstance; }
 
 MessageControlScriptManager::MessageControlScriptManager(ovn::TaskBase* parent, const char* scriptName,
                                                          const char* leadCharaName, std::int32_t leadCharaId,
@@ -65,7 +65,7 @@ void MessageControlScriptManager::resolveStageText(ovn::SimpleString& out, const
 
 MessageControlScriptManager::~MessageControlScriptManager() {
   if (Event3dManager* events = Event3dManager::getInstance()) events->clearEventBgm();
-  if (instance == this) instance = nullptr;
+  if (messageControlScriptManagerInstance == this) messageControlScriptManagerInstance = nullptr;
 }
 
 void MessageControlScriptManager::registerScriptFunctions() {

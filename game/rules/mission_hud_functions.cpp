@@ -142,14 +142,15 @@ void addCommandInsertBreath(const char* mission, const char* control) {
   });
 }
 
-std::int32_t roleCharaId(const char* role) {
+std::int32_t missionHudFunctionsRoleCharaId(const char* role) {
   const MessageControlScriptManager* h = host();
   return h ? h->findRoleCharaId(ovn::crc32String(role)) : -1;
 }
 
 void addCommandOverwriteCharacterName(const char* mission, const char* control, const char* role,
                                       const char* name) {
-  addScriptStep<steps::CommandOverwriteCharacterName>(mission, control, role, name, roleCharaId(role));
+  addScriptStep<steps::CommandOverwriteCharacterName>(mission, control, role, name,
+                                                      missionHudFunctionsRoleCharaId(role));
 }
 
 // ---- Summary ----

@@ -26,10 +26,10 @@ constexpr const char* kEveryValue = "EVERYVALUE";
 constexpr std::int32_t kCategoryEvents = 32;
 constexpr std::int32_t kCodeStageBgm = 81;
 
-MessageControlScriptManager* host() { return MessageControlScriptManager::getInstance(); }
+MessageControlScriptManager* missionScriptFunctionsHost() { return MessageControlScriptManager::getInstance(); }
 
 MessageControlScriptWork* missionOf(const char* mission) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionScriptFunctionsHost();
   return h ? h->findMission(mission) : nullptr;
 }
 
@@ -40,21 +40,21 @@ std::int32_t controlKeyOf(const char* mission, const char* control) {
 // ---- Missions and controls ----
 
 void createNewMission(const char* name) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionScriptFunctionsHost();
   if (!h) return;
   h->addMission(new ("MessageControlScriptWork") MessageControlScriptWork(h, name));
 }
 
 void createNewControl(const char* mission, const char* control, const char*, std::int32_t startValue, float,
                       std::int32_t kind) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionScriptFunctionsHost();
   if (!h) return;
   if (MessageControlScriptWork* work = h->findMission(mission)) work->addControl(control, startValue, kind);
   h->setNotTriggerMode(false);
 }
 
 void setStartingMissionName(const char* name) {
-  if (MessageControlScriptManager* h = host()) h->setStartingMissionName(name);
+  if (MessageControlScriptManager* h = missionScriptFunctionsHost()) h->setStartingMissionName(name);
 }
 
 void setMissionTimeLimit(const char* mission, std::int32_t value) {
@@ -94,11 +94,11 @@ void addConditionLoopCounter(const char* mission, const char* control, const cha
 }
 
 void shiftAndGroupId() {
-  if (MessageControlScriptManager* h = host()) h->shiftGroupId();
+  if (MessageControlScriptManager* h = missionScriptFunctionsHost()) h->shiftGroupId();
 }
 
 void shiftNotTriggerMode() {
-  if (MessageControlScriptManager* h = host()) h->setNotTriggerMode(true);
+  if (MessageControlScriptManager* h = missionScriptFunctionsHost()) h->setNotTriggerMode(true);
 }
 
 // ---- Control settings ----
@@ -142,7 +142,7 @@ void setStartingEventName(const char* mission, const char*, const char* event) {
 }
 
 void setStageStartingEventName(const char* setName) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionScriptFunctionsHost();
   const EventSequenceDB* events = EventSequenceDB::getInstance();
   if (!h || !events || !setName) return;
   const std::uint32_t count = events->countStepsByName(setName);
@@ -160,7 +160,7 @@ void setStageStartingEventName(const char* setName) {
 }
 
 void startStageBgmPlaying() {
-  if (!host()) return;
+  if (!missionScriptFunctionsHost()) return;
   message::sendMessageWithInt({1, kCodeStageBgm, 0}, message::ROUTE_LOCAL, false, 4);
 }
 
@@ -170,19 +170,19 @@ void addMessageControlLoadEvent3dFile(const char* name) {
 
 void clearAreaTagDictionalyForEvent() {
   if (EventManager* events = EventManager::getInstance()) events->clearEventAliases();
-  if (MessageControlScriptManager* h = host()) h->clearEventAreaTags();
+  if (MessageControlScriptManager* h = missionScriptFunctionsHost()) h->clearEventAreaTags();
 }
 
 void registerAreaTagDictionalyForEvent(const char* tag, const char* target) {
   if (EventManager* events = EventManager::getInstance()) events->setEventAlias(tag, target);
-  if (MessageControlScriptManager* h = host()) h->addEventAreaTag(target);
+  if (MessageControlScriptManager* h = missionScriptFunctionsHost()) h->addEventAreaTag(target);
 }
 
 // ---- Queries ----
 
 const char* getCharaUniqueNameFromRoleId(std::int32_t roleId) {
   if (roleId == -2) return kEveryValue;
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionScriptFunctionsHost();
   if (!h) return "";
   if (roleId == -1) return h->leadCharaName().c_str();
   for (const CharaData& entry : h->charaRoster()) {
@@ -192,7 +192,7 @@ const char* getCharaUniqueNameFromRoleId(std::int32_t roleId) {
 }
 
 std::int32_t getMasterCharaId() {
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionScriptFunctionsHost();
   if (!h) return -1;
   for (const CharaData& entry : h->charaRoster()) {
     if (entry.charaId_ == 301 || entry.charaId_ == 302) return entry.charaId_;
@@ -206,7 +206,7 @@ std::int32_t getCharaSituationFromScriptText(const char* name) { return charaSit
 // ---- The first play's stage rules ----
 
 void addCommandGameClearEffect(const char* mission, const char* control) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionScriptFunctionsHost();
   const std::uint32_t text = ovn::crc32String(kStageClearText);
   forEachScriptControl(mission, control, [h, text](MessageControlScriptWork&, MessageControlActionWork& target) {
     ControlCommand& command = target.command();

@@ -34,7 +34,7 @@ constexpr std::int32_t kEncounterEventKind = 3;
 constexpr std::int32_t kShortSpAttackEventKind = 1;
 constexpr std::int32_t kReservedEventKind = 3;
 
-MessageControlScriptManager* host() { return MessageControlScriptManager::getInstance(); }
+MessageControlScriptManager* missionStageFunctionsHost() { return MessageControlScriptManager::getInstance(); }
 
 template <class Make>
 void addSteps(const char* mission, const char* control, Make&& make) {
@@ -59,7 +59,7 @@ void addStepInGroup0(const char* mission, const char* control, A... args) {
 
 template <class Step>
 void playEventGroup(const char* mission, const char* control, const char* group) {
-  MessageControlScriptManager* h = host();
+  MessageControlScriptManager* h = missionStageFunctionsHost();
   const EventSequenceDB* events = EventSequenceDB::getInstance();
   if (!h || !events || !group) return;
   const std::uint32_t groupId = ovn::crc32String(group);
@@ -86,7 +86,7 @@ const char* roleEventName(const MessageControlScriptManager& h, std::int32_t cha
 
 void addCommandPlayCharaEncounterEvent(const char* mission, const char* control, const char* role,
                                        const char* second) {
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionStageFunctionsHost();
   if (!h) return;
   const std::int32_t chara = h->findRoleCharaId(ovn::crc32String(role));
   const ovn::SimpleString event(roleEventName(*h, chara, kEncounterEventText));
@@ -95,7 +95,7 @@ void addCommandPlayCharaEncounterEvent(const char* mission, const char* control,
 }
 
 void addCommandShortSpAttackEvent(const char* mission, const char* control, const char* role) {
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionStageFunctionsHost();
   if (!h) return;
   const std::uint32_t roleId = ovn::crc32String(role);
   const std::int32_t chara = h->findRoleCharaId(roleId);
@@ -111,7 +111,7 @@ void addCommandShortSpAttackEvent(const char* mission, const char* control, cons
 }
 
 void addCommandReserveAEvent(const char*, const char*, const char* event, const char* key) {
-  if (!host()) return;
+  if (!missionStageFunctionsHost()) return;
   if (Event3dManager* events = Event3dManager::getInstance()) {
     events->loadEvent(event, kReservedEventKind, message::idToInt(ovn::crc32String(key)));
   }
@@ -128,7 +128,7 @@ void addCommandChangeStageBgm(const char* mission, const char* control, const ch
 // ---- Areas ----
 
 void addCommandActivateAllAreaReijuWarp(const char* mission, const char* control) {
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionStageFunctionsHost();
   if (!h) return;
   addSteps(mission, control, [h](ControlCommand& command) {
     for (const ovn::SimpleString& area : h->eventAreaTags()) {
@@ -157,7 +157,7 @@ void areaRoleType(const char* mission, const char* control, const char* area, st
 // ---- Stage end ----
 
 void startChallenge(const char* mission, const char* control, bool random) {
-  const MessageControlScriptManager* h = host();
+  const MessageControlScriptManager* h = missionStageFunctionsHost();
   if (!h || h->challengeMissionsDisabled() != random) return;
   addStep<steps::CommandStartChallengeMission>(mission, control, random ? 1u : 0u);
 }

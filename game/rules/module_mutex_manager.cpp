@@ -3,31 +3,33 @@
 namespace vask {
 
 namespace {
-ModuleMutexManager* instance = nullptr;
+ModuleMutexManager* moduleMutexManagerInstance = nullptr;
 }  // namespace
 
 // ---- Manager -------------------------------------------------------------------------
 
 ModuleMutexManager* ModuleMutexManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("ModuleMutexManager") ModuleMutexManager(parent);
-  return instance;
+  if (!moduleMutexManagerInstance && parent)
+    moduleMutexManagerInstance = new ("ModuleMutexManager") ModuleMutexManager(parent);
+  return moduleMutexManagerInstance;
 }
 
-ModuleMutexManager* ModuleMutexManager::getInstance() { return instance; }
+ModuleMutexManager* ModuleMutexManager::getInstance() { return moduleMutexManagerInstance; }
 
 ModuleMutexManager::ModuleMutexManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ModuleMutexManager", 0, 0) {}
 
 ModuleMutexManager::~ModuleMutexManager() {
-  if (instance == this) instance = nullptr;
+  if (moduleMutexManagerInstance == this) moduleMutexManagerInstance = nullptr;
 }
 
 void ModuleMutexManager::setEnabled(std::int32_t channel, bool enabled) {
-  if (instance && validChannel(channel)) instance->enabled_[channel] = enabled ? 1 : 0;
+  if (moduleMutexManagerInstance && validChannel(channel))
+    moduleMutexManagerInstance->enabled_[channel] = enabled ? 1 : 0;
 }
 
 void ModuleMutexManager::add(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key,
                              std::int32_t priority, std::int32_t order, float timeLimit, std::int32_t group) {
-  if (!instance || !validChannel(channel)) return;
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return;
   Entry entry;
   entry.owner = owner;
   entry.key = key;
@@ -35,7 +37,7 @@ void ModuleMutexManager::add(std::int32_t channel, const ModuleMutexRequest* own
   entry.order = order;
   entry.group = group;
   entry.timeLimit = timeLimit;
-  instance->channels_[channel].push(entry);
+  moduleMutexManagerInstance->channels_[channel].push(entry);
 }
 
 ModuleMutexManager::Entry* ModuleMutexManager::find(std::int32_t channel, const ModuleMutexRequest* owner,
@@ -47,18 +49,18 @@ ModuleMutexManager::Entry* ModuleMutexManager::find(std::int32_t channel, const 
 }
 
 std::int32_t ModuleMutexManager::query(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key) {
-  if (!instance || !validChannel(channel)) return kAnswerFailed;
-  Entry* entry = instance->find(channel, owner, key);
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return kAnswerFailed;
+  Entry* entry = moduleMutexManagerInstance->find(channel, owner, key);
   return entry ? answer(*entry) : kAnswerFailed;
 }
 
 std::int32_t ModuleMutexManager::fileOnce(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key,
                                           std::int32_t priority, std::int32_t order, float timeLimit,
                                           std::int32_t group) {
-  if (!instance || !validChannel(channel)) return kAnswerFailed;
-  if (Entry* entry = instance->find(channel, owner, key)) return answer(*entry);
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return kAnswerFailed;
+  if (Entry* entry = moduleMutexManagerInstance->find(channel, owner, key)) return answer(*entry);
   add(channel, owner, key, priority, order, timeLimit, group);
-  ovn::SimpleVector<Entry>& list = instance->channels_[channel];
+  ovn::SimpleVector<Entry>& list = moduleMutexManagerInstance->channels_[channel];
   return answer(list[list.count() - 1]);
 }
 
@@ -78,8 +80,8 @@ std::int32_t ModuleMutexManager::answer(Entry& entry) {
 }
 
 void ModuleMutexManager::remove(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key) {
-  if (!instance || !validChannel(channel)) return;
-  ovn::SimpleVector<Entry>& list = instance->channels_[channel];
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return;
+  ovn::SimpleVector<Entry>& list = moduleMutexManagerInstance->channels_[channel];
   for (std::uint32_t i = 0; i < list.count(); ++i) {
     if (list[i].owner == owner && list[i].key == key) {
       list.eraseAt(i);
@@ -89,8 +91,8 @@ void ModuleMutexManager::remove(std::int32_t channel, const ModuleMutexRequest* 
 }
 
 void ModuleMutexManager::removeOwner(std::int32_t channel, const ModuleMutexRequest* owner) {
-  if (!instance || !validChannel(channel)) return;
-  ovn::SimpleVector<Entry>& list = instance->channels_[channel];
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return;
+  ovn::SimpleVector<Entry>& list = moduleMutexManagerInstance->channels_[channel];
   for (std::uint32_t i = 0; i < list.count(); ++i) {
     if (list[i].owner == owner) {
       list.eraseAt(i);
@@ -101,8 +103,8 @@ void ModuleMutexManager::removeOwner(std::int32_t channel, const ModuleMutexRequ
 
 void ModuleMutexManager::removeAll(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key,
                                    bool anyKey) {
-  if (!instance || !validChannel(channel)) return;
-  ovn::SimpleVector<Entry>& list = instance->channels_[channel];
+  if (!moduleMutexManagerInstance || !validChannel(channel)) return;
+  ovn::SimpleVector<Entry>& list = moduleMutexManagerInstance->channels_[channel];
   for (std::uint32_t i = 0; i < list.count();) {
     if (list[i].owner == owner && (anyKey || list[i].key == key)) {
       list.eraseAt(i);

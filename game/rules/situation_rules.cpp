@@ -12,7 +12,7 @@ namespace {
 using message::appendData;
 using message::messageData;
 
-constexpr std::int32_t kPlant = 605;
+constexpr std::int32_t kSituationPlant = 605;
 
 // A line of a fixed key (no character in it).
 std::int32_t line(KeyFormat key) { return textIdFor(key, 0); }
@@ -262,7 +262,7 @@ void CharaSituationInfomation::pickChatter(const SituationReport& r, ChatterEntr
       if (!fri) e = spoken("BTS_CH%03d_enm_tempwithdraw", r.chara, r.actor);
       break;
     case 13:
-      if (!fri && r.chara == kPlant) {
+      if (!fri && r.chara == kSituationPlant) {
         e = byPlayer("BTP_CH%03d_meetplant");
       } else if (!fri && !hasPair(metCharas_, r.chara, player)) {
         entries[0] = meetLine("BTS_CH%03d_CH%03d_meetA", r.chara, player, r.actor, playerActor);
@@ -432,7 +432,9 @@ std::int32_t MessageControlCharaSituationControlWork::compareRequests(const mess
 
 bool MessageControlCharaSituationControlWork::rejectRequest(const messageData& message) {
   const SituationReport r = SituationReport::read(message.data);
-  auto known = [](std::int32_t chara) { return isHeroCharaId(chara) || chara == kPlant || isMasterCharaId(chara); };
+  auto known = [](std::int32_t chara) {
+    return isHeroCharaId(chara) || chara == kSituationPlant || isMasterCharaId(chara);
+  };
   return r.flag3 || !known(r.chara) || (r.otherChara != -1 && !known(r.otherChara)) || r.kind == 22;
 }
 

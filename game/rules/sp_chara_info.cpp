@@ -24,7 +24,7 @@ constexpr std::int32_t kCodeActorLeave = 180019;
 constexpr std::int32_t kCodeActorHealth = 180025;
 constexpr std::int32_t kCodeActorAppears = 180113;
 constexpr std::int32_t kCodeAreaSummons = 200052;
-constexpr std::int32_t kCodeEvent = 200097;
+constexpr std::int32_t kSpCharaInfoCodeEvent = 200097;
 constexpr std::int32_t kCodeVisibility = 80028;
 constexpr std::int32_t kAnswerRatio = 200147;
 constexpr std::int32_t kAnswerWithdrawn = 200139;
@@ -39,7 +39,7 @@ constexpr std::int32_t kAnswerEscortEnded = 200073;
 constexpr std::int32_t kAnswerEscortReleased = 200075;
 constexpr std::int32_t kAnswerEscortAreaLost = 200077;
 constexpr std::int32_t kCodeEscortStarted = 200078;
-constexpr std::int32_t kCodeEscortEnded = 200079;
+constexpr std::int32_t kSpCharaInfoCodeEscortEnded = 200079;
 constexpr std::int32_t kCodeEscortCleared = 200071;
 constexpr std::int32_t kCodeEscortIdle = 200015;
 constexpr std::int32_t kCodeSuccessor = 200030;
@@ -71,7 +71,7 @@ std::int32_t otherSide(std::int32_t side) {
   }
 }
 
-std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t spCharaInfoU32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 std::int32_t i32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 void answer(std::int32_t code, const appendData& data) {
@@ -529,7 +529,7 @@ void SpCharaInfo::onOtherCharaEvent(const appendData& in) {
         ++i;
       }
     }
-    if (followedCharaId != 0 && u32(subject) == followedCharaId && in.intsB.at(1) != 605) {
+    if (followedCharaId != 0 && spCharaInfoU32(subject) == followedCharaId && in.intsB.at(1) != 605) {
       appendData data;
       data.pushInt(i32(charaId));
       data.pushBool(false);
@@ -618,7 +618,7 @@ void SpCharaInfo::onMessage(const messageData& message) {
       startEscort(in);
       return;
     case kCodeEscortCleared:
-      if (escort.targetId == u32(in.intsA.at(0)) && !escort.escortLocked) {
+      if (escort.targetId == spCharaInfoU32(in.intsA.at(0)) && !escort.escortLocked) {
         escort.mode = 0;
         escort.valueA = escort.valueB = 0;
         escort.successorId = 0;
@@ -632,7 +632,7 @@ void SpCharaInfo::onMessage(const messageData& message) {
       onOtherCharaEvent(in);
       return;
     case 200098:
-      if (in.intsA.at(0) == kEventAttackElapsed && u32(in.intsA.at(3)) == charaId) fireAttack();
+      if (in.intsA.at(0) == kEventAttackElapsed && spCharaInfoU32(in.intsA.at(3)) == charaId) fireAttack();
       return;
     case 200111: {
       appendData data;
@@ -701,9 +701,9 @@ void SpCharaInfo::startEscort(const appendData& order) {
   escort.kind = order.intsA.at(3);
   escort.endRatio = ratio;
   escort.mode = 1;
-  escort.targetId = u32(order.intsA.at(1));
+  escort.targetId = spCharaInfoU32(order.intsA.at(1));
   escort.ended = false;
-  escort.successorId = u32(order.intsA.at(2));
+  escort.successorId = spCharaInfoU32(order.intsA.at(2));
   escort.escortLocked = false;
   appendData started;
   started.pushInt(i32(escort.targetId));
@@ -730,7 +730,7 @@ void SpCharaInfo::endEscort() {
   }
   const appendData ended = escortReport();
   answer(kAnswerEscortEnded, ended);
-  territory::post(kCodeEscortEnded, ended);
+  territory::post(kSpCharaInfoCodeEscortEnded, ended);
   auto postScriptValue = [this, areaId](std::int32_t value) {
     appendData data;
     data.pushInt(value);
@@ -890,7 +890,7 @@ void SpCharaInfo::raise(std::int32_t eventKind, const SpCharaInfo* other) {
   data.pushBool(uncontrolled);
   data.pushBool(manager.sideOneHoldsAll());
   data.pushBool(area->markFlag());
-  territory::post(kCodeEvent, data);
+  territory::post(kSpCharaInfoCodeEvent, data);
   offerPresence(eventKind, other);
 }
 

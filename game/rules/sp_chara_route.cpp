@@ -15,12 +15,12 @@ constexpr std::int32_t kCodeMoveProgress = 200106;
 constexpr std::int32_t kCodeMoveEnded = 200107;
 constexpr std::int32_t kCodeHandOver = 200017;
 
-std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t spCharaRouteI32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 void postMove(std::int32_t code, std::uint32_t charaId, std::uint32_t area) {
   appendData data;
-  data.pushInt(i32(charaId));
-  data.pushInt(i32(area));
+  data.pushInt(spCharaRouteI32(charaId));
+  data.pushInt(spCharaRouteI32(area));
   territory::post(code, data);
 }
 
@@ -156,8 +156,8 @@ void SpCharaRoute::update(float dt) {
     if (elapsed <= travelTime) {
       if (destination != 0) {
         appendData data;
-        data.pushInt(i32(charaId));
-        data.pushInt(i32(destination));
+        data.pushInt(spCharaRouteI32(charaId));
+        data.pushInt(spCharaRouteI32(destination));
         data.pushFloat(travelTime > 0.0f ? elapsed / travelTime : travelTime == 0.0f ? 1.0f : 0.0f);
         territory::post(kCodeMoveProgress, data);
       }
@@ -165,9 +165,9 @@ void SpCharaRoute::update(float dt) {
     }
     if (destination != 0) postMove(kCodeMoveEnded, charaId, destination);
     appendData request;
-    request.pushInt(i32(charaId));
-    request.pushInt(i32(origin));
-    request.pushInt(i32(destination));
+    request.pushInt(spCharaRouteI32(charaId));
+    request.pushInt(spCharaRouteI32(origin));
+    request.pushInt(spCharaRouteI32(destination));
     territory::post(kCodeHandOver, request);
     if (destination != 0) {
       state = kArrived;

@@ -32,7 +32,7 @@ constexpr Situation kCharaSituations[] = {
 };
 
 template <std::size_t N>
-std::int32_t lookup(const Situation (&table)[N], const char* name) {
+std::int32_t stageTextCtrlLookup(const Situation (&table)[N], const char* name) {
   if (!name) return 0;
   const std::uint32_t id = ovn::crc32String(name);
   for (const Situation& s : table) {
@@ -66,8 +66,8 @@ void StageTextCtrl::resolveText(ovn::SimpleString& out, const char* key, std::in
 
 bool StageTextCtrl::isTextFlagged(std::uint32_t textId) const { return stageTextFlag(textId); }
 
-std::int32_t areaSituationOf(const char* name) { return lookup(kAreaSituations, name); }
-std::int32_t charaSituationOf(const char* name) { return lookup(kCharaSituations, name); }
+std::int32_t areaSituationOf(const char* name) { return stageTextCtrlLookup(kAreaSituations, name); }
+std::int32_t charaSituationOf(const char* name) { return stageTextCtrlLookup(kCharaSituations, name); }
 
 // ---- Subtitles ---------------------------------------------------------------------------
 

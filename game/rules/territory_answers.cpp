@@ -15,11 +15,11 @@ namespace {
 using MainAreaInfo = TerritoryManager::MainAreaInfo;
 using message::appendData;
 
-std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::uint32_t territoryAnswersU32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+std::int32_t territoryAnswersI32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 bool match(std::uint32_t a, std::uint32_t b) { return TerritoryManager::idMatches(a, b); }
-bool match(std::int32_t a, std::int32_t b) { return match(u32(a), u32(b)); }
+bool match(std::int32_t a, std::int32_t b) { return match(territoryAnswersU32(a), territoryAnswersU32(b)); }
 
 // A count condition: negative matches any.
 bool countMatches(std::int32_t wanted, std::int32_t value) { return wanted < 0 || wanted == value; }
@@ -38,7 +38,7 @@ bool TerritoryManager::answerAtOnce(const messageData& request) const {
   const appendData& in = request.data;
   switch (request.code) {
     case 200114: {
-      const MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)));
+      const MainAreaInfo* area = findMainArea(territoryAnswersU32(in.intsA.at(0)));
       return area && area->getOwner() == in.intsB.at(0);
     }
     case 200118:
@@ -47,7 +47,7 @@ bool TerritoryManager::answerAtOnce(const messageData& request) const {
       }
       return false;
     case 200136: {
-      const SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)));
+      const SpCharaInfo* chara = findCharacter(territoryAnswersU32(in.intsA.at(0)));
       if (!chara) return false;
       switch (in.intsA.at(1)) {
         case 0: return !chara->appeared;
@@ -69,7 +69,7 @@ void TerritoryManager::onDeferredRequest(const messageData& request) {
       ovn::SimpleVector<AccessLeaveObserver::Entry> entries;
       for (std::uint32_t i = 0; i < in.intsA.size(); ++i) {
         AccessLeaveObserver::Entry entry;
-        entry.id = u32(in.intsA.at(i));
+        entry.id = territoryAnswersU32(in.intsA.at(i));
         if (const SpCharaInfo* chara = findCharacter(entry.id); chara && chara->isPresent()) {
           entry.armed = 1;
           entry.together = here && chara->area == here ? 1 : 0;
@@ -80,9 +80,9 @@ void TerritoryManager::onDeferredRequest(const messageData& request) {
       return;
     }
     case 200092: {
-      const MainAreaInfo* area = findMainArea(u32(in.intsA.at(1)));
+      const MainAreaInfo* area = findMainArea(territoryAnswersU32(in.intsA.at(1)));
       if (!area) return;
-      const std::uint32_t bombId = u32(in.intsA.at(0));
+      const std::uint32_t bombId = territoryAnswersU32(in.intsA.at(0));
       ovn::SimpleVector<AccessLeaveObserver::Entry> entries;
       AccessLeaveObserver::Entry entry;
       entry.id = area->id();
@@ -99,10 +99,10 @@ void TerritoryManager::onDeferredRequest(const messageData& request) {
       answers_.answer(200123, appendData());
       return;
     case 200126: {
-      const SpCharaInfo* chara = findCharacter(u32(in.intsA.at(1)));
+      const SpCharaInfo* chara = findCharacter(territoryAnswersU32(in.intsA.at(1)));
       if (chara && (chara->answeredByWildcard || chara->defeated)) {
         appendData offer;
-        offer.pushInt(i32(ovn::crc32String("EVERYVALUE")));
+        offer.pushInt(territoryAnswersI32(ovn::crc32String("EVERYVALUE")));
         offer.pushInt(in.intsA.at(1));
         offer.intsB.push(chara->charaNumber);
         answers_.answer(200127, offer);
@@ -120,7 +120,7 @@ void TerritoryManager::onDeferredRequest(const messageData& request) {
       return;
     }
     case 200144: {
-      const std::uint32_t charaId = u32(in.intsA.at(0));
+      const std::uint32_t charaId = territoryAnswersU32(in.intsA.at(0));
       const SpCharaInfo* chara = findCharacter(charaId);
       bool finished = chara && chara->answeredByWildcard;
       for (const Summoner& summoner : summoners_) {
@@ -128,13 +128,13 @@ void TerritoryManager::onDeferredRequest(const messageData& request) {
       }
       if (finished) {
         appendData offer;
-        offer.pushInt(i32(charaId));
+        offer.pushInt(territoryAnswersI32(charaId));
         answers_.answer(200145, offer);
       }
       return;
     }
     case 200146:
-      if (const SpCharaInfo* chara = findInAreas(u32(in.intsA.at(0)))) {
+      if (const SpCharaInfo* chara = findInAreas(territoryAnswersU32(in.intsA.at(0)))) {
         appendData offer;
         offer.pushInt(in.intsA.at(0));
         offer.pushFloat(chara->hpRatio);
@@ -156,9 +156,9 @@ const TerritoryManager::MainAreaInfo* TerritoryManager::presenceArea(std::uint32
 }
 
 bool TerritoryManager::together(const appendData& request) const {
-  const MainAreaInfo* a = presenceArea(u32(request.intsA.at(0)));
-  const MainAreaInfo* b = presenceArea(u32(request.intsA.at(1)));
-  if (!a || a != b || !match(u32(request.intsA.at(2)), a->id())) return false;
+  const MainAreaInfo* a = presenceArea(territoryAnswersU32(request.intsA.at(0)));
+  const MainAreaInfo* b = presenceArea(territoryAnswersU32(request.intsA.at(1)));
+  if (!a || a != b || !match(territoryAnswersU32(request.intsA.at(2)), a->id())) return false;
   const bool any = request.intsB.size() == 0;
   const std::int32_t owner = any ? -1 : request.intsB.at(0);
   const std::int32_t stage = any ? -1 : request.intsB.at(1);
@@ -166,8 +166,8 @@ bool TerritoryManager::together(const appendData& request) const {
 }
 
 bool TerritoryManager::standsIn(const appendData& request) const {
-  const std::uint32_t charaId = u32(request.intsA.at(0));
-  const std::uint32_t wanted = u32(request.intsA.at(1));
+  const std::uint32_t charaId = territoryAnswersU32(request.intsA.at(0));
+  const std::uint32_t wanted = territoryAnswersU32(request.intsA.at(1));
   const std::int32_t state = request.intsA.at(2);
   const std::int32_t v = request.intsB.size() == 1 ? request.intsB.at(0) : -1;
   const MainAreaInfo* where = nullptr;
@@ -198,8 +198,8 @@ bool TerritoryManager::acceptAnswer(std::int32_t answerCode, const appendData& r
     case 200073:
     case 200075:
     case 200077: {
-      const std::uint32_t target = u32(req.intsA.at(0));
-      if (target != ovn::crc32String("NULL") && target != u32(offer.intsA.at(0))) return false;
+      const std::uint32_t target = territoryAnswersU32(req.intsA.at(0));
+      if (target != ovn::crc32String("NULL") && target != territoryAnswersU32(offer.intsA.at(0))) return false;
       if (req.intsA.size() >= 3 && req.intsA.at(2) != 0 && !match(req.intsA.at(2), offer.intsA.at(1))) return false;
       const bool kindZero = offer.bools.at(0) != 0;
       switch (req.intsA.at(1)) {
@@ -228,8 +228,8 @@ bool TerritoryManager::acceptAnswer(std::int32_t answerCode, const appendData& r
     case 200117: {
       bool listed = false;
       for (std::uint32_t i = 0; i < req.intsA.size(); ++i) {
-        const std::uint32_t id = u32(req.intsA.at(i));
-        listed = listed || id == u32(offer.intsA.at(0));
+        const std::uint32_t id = territoryAnswersU32(req.intsA.at(i));
+        listed = listed || id == territoryAnswersU32(offer.intsA.at(0));
         const MainAreaInfo* area = findMainArea(id);
         if (area && area->getOwner() != 1) return false;
       }

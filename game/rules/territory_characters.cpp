@@ -22,13 +22,13 @@ namespace {
 using MainAreaInfo = TerritoryManager::MainAreaInfo;
 using message::appendData;
 
-constexpr std::int32_t kCodeActorPlace = 180012;
+constexpr std::int32_t kTerritoryCharactersCodeActorPlace = 180012;
 constexpr std::int32_t kCodeDuelReady = 180083;
 constexpr std::int32_t kCodeFloorOrder = 200063;
-constexpr std::int32_t kCodeEscortStarted = 200078;
+constexpr std::int32_t kTerritoryCharactersCodeEscortStarted = 200078;
 constexpr std::int32_t kCodePlaceOrder = 200043;
-constexpr std::int32_t kCodeEscortCleared = 200071;
-constexpr std::int32_t kCodeAreaSummons = 200052;
+constexpr std::int32_t kTerritoryCharactersCodeEscortCleared = 200071;
+constexpr std::int32_t kTerritoryCharactersCodeAreaSummons = 200052;
 constexpr std::int32_t kAnswerAttackArea = 200129;
 constexpr std::int32_t kAnswerRelayDue = 200085;
 constexpr std::int32_t kAnswerRelayPicked = 200087;
@@ -41,10 +41,10 @@ constexpr std::int32_t kNoticeSummary = 220081;
 // The floor a relay target is held at while it fights (defeat mode 2).
 constexpr float kRelayFloor = 0.1f;
 
-std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::uint32_t territoryCharactersU32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+std::int32_t territoryCharactersI32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
-bool isHeroNumber(std::int32_t n) { return (n >= 1 && n <= 30) || (n >= 290 && n <= 299); }
+bool territoryCharactersIsHeroNumber(std::int32_t n) { return (n >= 1 && n <= 30) || (n >= 290 && n <= 299); }
 bool isEnemyNumber(std::int32_t n) { return (n >= 500 && n <= 606) || n == 701; }
 
 void postIds(std::int32_t code, std::int32_t a, std::int32_t b) {
@@ -56,7 +56,7 @@ void postIds(std::int32_t code, std::int32_t a, std::int32_t b) {
 
 void postFloorOrder(std::uint32_t charaId, std::int32_t mode, float ratio) {
   appendData data;
-  data.pushInt(i32(charaId));
+  data.pushInt(territoryCharactersI32(charaId));
   data.pushInt(mode);
   data.pushFloat(ratio);
   territory::post(kCodeFloorOrder, data);
@@ -121,7 +121,7 @@ void TerritoryManager::createFromUnitTable(std::uint32_t areaNameId, MainAreaInf
     const std::int32_t value = link->unitTableValue(row);
     if (value < 0) number = 501;
     std::int32_t count = 1;
-    if (!isHeroNumber(number)) {
+    if (!territoryCharactersIsHeroNumber(number)) {
       if (!isEnemyNumber(number)) {
         if (sound) sound->requestCharacterSheet(number);
         continue;
@@ -198,12 +198,12 @@ SpCharaInfo* TerritoryManager::place(std::uint32_t areaId, std::uint32_t charaId
     }
   } else if (chara->positionRequested) {
     appendData data;
-    data.pushInt(i32(chara->charaId));
-    data.pushInt(i32(area->id()));
-    data.pushInt(i32(chara->requestedPoint));
+    data.pushInt(territoryCharactersI32(chara->charaId));
+    data.pushInt(territoryCharactersI32(area->id()));
+    data.pushInt(territoryCharactersI32(chara->requestedPoint));
     data.pushBool(false);
     data.pushFloat(chara->hpRatio);
-    territory::post(kCodeActorPlace, data);
+    territory::post(kTerritoryCharactersCodeActorPlace, data);
     chara->clearRequestedPosition();
   }
   return chara;
@@ -439,17 +439,17 @@ void TerritoryManager::setEscortValues(std::uint32_t targetId, std::int32_t a, s
 
 void TerritoryManager::prepareSuccessor(const messageData& message) {
   const appendData& in = message.data;
-  SpCharaInfo* successor = findCharacter(u32(in.intsA.at(2)));
+  SpCharaInfo* successor = findCharacter(territoryCharactersU32(in.intsA.at(2)));
   if (!successor) return;
   SpCharaEscort& escort = successor->escort;
   escort.kind = 0;
   escort.escortLocked = true;
   escort.mode = 0;
-  escort.targetId = u32(in.intsA.at(1));
+  escort.targetId = territoryCharactersU32(in.intsA.at(1));
   escort.endRatio = -1.0f;
   escort.ended = false;
   escort.successorId = 0;
-  postIds(kCodeEscortStarted, in.intsA.at(1), i32(escort.ownId));
+  postIds(kTerritoryCharactersCodeEscortStarted, in.intsA.at(1), territoryCharactersI32(escort.ownId));
   successor->decayTarget = -1.0f;
   successor->withdrawOnOwnArea = true;
   successor->aliveCount = 0;
@@ -506,7 +506,7 @@ void TerritoryManager::updateNotices() {
     // A removed notice always closes.
     const bool open = !notice.remove && !now;
     appendData data;
-    data.pushInt(i32(notice.id));
+    data.pushInt(territoryCharactersI32(notice.id));
     data.pushInt(1);
     data.pushBool(true);
     if (notice.kind == 0) {
@@ -538,7 +538,7 @@ void TerritoryManager::relayUpdate(float dt) {
   if (!relay_.active || relay_.currentPick != 0) return;
   if (relay_.elapsed >= relay_.interval) {
     appendData data;
-    data.pushInt(i32(relay_.target));
+    data.pushInt(territoryCharactersI32(relay_.target));
     data.pushInt(relay_.tries);
     data.pushInt(relay_.successes);
     answers_.answer(kAnswerRelayDue, data);
@@ -566,15 +566,16 @@ void TerritoryManager::relayPick() {
     }
   }
   if (pick && pick->charaId != 0) {
-    relay_.currentPick = u32(pick->charaId);
+    relay_.currentPick = territoryCharactersU32(pick->charaId);
     appendData data;
-    data.pushInt(i32(relay_.target));
+    data.pushInt(territoryCharactersI32(relay_.target));
     data.pushInt(relay_.tries);
     data.pushInt(relay_.successes);
     answers_.answer(kAnswerRelayPicked, data);
   }
   postFloorOrder(relay_.target, 2, kRelayFloor);
-  postIds(kCodePlaceOrder, i32(relay_.target), i32(areaOfCharacter(relay_.currentPick, false)));
+  postIds(kCodePlaceOrder, territoryCharactersI32(relay_.target),
+          territoryCharactersI32(areaOfCharacter(relay_.currentPick, false)));
 }
 
 void TerritoryManager::relayCancel() {
@@ -587,7 +588,7 @@ void TerritoryManager::relayOnDefeat(std::uint32_t charaId, std::int32_t number,
   if (!relay_.active) return;
   if (charaId == relay_.target) {
     relayFinish(true);
-  } else if (relay_.currentPick == 0 && camp == 2 && isHeroNumber(number)) {
+  } else if (relay_.currentPick == 0 && camp == 2 && territoryCharactersIsHeroNumber(number)) {
     relay_.elapsed = relay_.interval;
   }
 }
@@ -597,14 +598,14 @@ void TerritoryManager::relayFinish(bool success) {
     ++relay_.successes;
   } else {
     for (TargetRelay::Candidate& candidate : relay_.candidates) {
-      if (u32(candidate.charaId) == relay_.currentPick) candidate.done = true;
+      if (territoryCharactersU32(candidate.charaId) == relay_.currentPick) candidate.done = true;
     }
   }
   appendData cleared;
-  cleared.pushInt(i32(relay_.currentPick));
-  territory::post(kCodeEscortCleared, cleared);
+  cleared.pushInt(territoryCharactersI32(relay_.currentPick));
+  territory::post(kTerritoryCharactersCodeEscortCleared, cleared);
   appendData data;
-  data.pushInt(i32(relay_.target));
+  data.pushInt(territoryCharactersI32(relay_.target));
   data.pushInt(relay_.tries);
   data.pushInt(relay_.successes);
   data.pushBool(success);
@@ -623,13 +624,13 @@ void TerritoryManager::relayFinish(bool success) {
 
 void TerritoryManager::relayAddCandidate(std::uint32_t charaId) {
   if (relay_.candidates.count() >= TargetRelay::kMaxCandidates) return;
-  relay_.candidates.push(TargetRelay::Candidate{i32(charaId), false, false});
+  relay_.candidates.push(TargetRelay::Candidate{territoryCharactersI32(charaId), false, false});
 }
 
 void TerritoryManager::duelSetUp(const messageData& message) {
   const appendData& in = message.data;
-  const std::uint32_t candidateId = u32(in.intsA.at(0));
-  const std::uint32_t targetId = u32(in.intsA.at(1));
+  const std::uint32_t candidateId = territoryCharactersU32(in.intsA.at(0));
+  const std::uint32_t targetId = territoryCharactersU32(in.intsA.at(1));
   const bool noCandidate = in.bools.at(0) != 0;
   if (!noCandidate) {
     relayAddCandidate(candidateId);
@@ -644,7 +645,8 @@ void TerritoryManager::duelSetUp(const messageData& message) {
       escort.valueA = in.intsA.at(2);
       escort.valueB = 0;
       candidate->decayTarget = 0.0f;
-      postIds(kCodeEscortStarted, i32(candidate->charaId), i32(candidate->charaId));
+      postIds(kTerritoryCharactersCodeEscortStarted, territoryCharactersI32(candidate->charaId),
+              territoryCharactersI32(candidate->charaId));
     }
   }
   SpCharaInfo* target = findCharacter(targetId);
@@ -657,24 +659,25 @@ void TerritoryManager::duelSetUp(const messageData& message) {
     escort.endRatio = kRelayFloor;
     escort.successorId = candidateId;
     postFloorOrder(targetId, 1, kRelayFloor);
-    postIds(kCodeEscortStarted, i32(escort.targetId), i32(targetId));
+    postIds(kTerritoryCharactersCodeEscortStarted, territoryCharactersI32(escort.targetId),
+            territoryCharactersI32(targetId));
     target->decayTarget = kRelayFloor;
   }
-  postIds(kCodeDuelReady, i32(targetId), 1);
+  postIds(kCodeDuelReady, territoryCharactersI32(targetId), 1);
 }
 
 void TerritoryManager::attackOrder(const messageData& message) {
   const appendData& in = message.data;
-  const SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)));
+  const SpCharaInfo* chara = findCharacter(territoryCharactersU32(in.intsA.at(0)));
   const std::int32_t number = chara ? chara->charaNumber : -1;
   appendData data;
   data.pushInt(in.intsA.at(1));
   data.intsB.push(number == 28 ? 2 : number == 22 ? 1 : 0);
   data.intsB.push(1);
   data.pushFloat(in.floats.at(0));
-  territory::post(kCodeAreaSummons, data, 0);
+  territory::post(kTerritoryCharactersCodeAreaSummons, data, 0);
   appendData area;
-  area.pushInt(i32(areaOfCharacter(u32(in.intsA.at(1)), false)));
+  area.pushInt(territoryCharactersI32(areaOfCharacter(territoryCharactersU32(in.intsA.at(1)), false)));
   territory::post(kAnswerAttackArea, area);
 }
 
@@ -682,27 +685,28 @@ bool TerritoryManager::onCharaMessage(const messageData& message) {
   const appendData& in = message.data;
   switch (message.code) {
     case 200013:
-      if (SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)))) chara->setRoute(in);
+      if (SpCharaInfo* chara = findCharacter(territoryCharactersU32(in.intsA.at(0)))) chara->setRoute(in);
       return true;
     case 200014:
-      withdrawCharacter(u32(in.intsA.at(0)), in.bools.at(0) != 0);
+      withdrawCharacter(territoryCharactersU32(in.intsA.at(0)), in.bools.at(0) != 0);
       return true;
     case 200029:
-      swap(u32(in.intsA.at(0)), u32(in.intsA.at(1)), true);
+      swap(territoryCharactersU32(in.intsA.at(0)), territoryCharactersU32(in.intsA.at(1)), true);
       return true;
     case 200030:
-      if (findInAreas(u32(in.intsA.at(0)))) swap(u32(in.intsA.at(0)), u32(in.intsA.at(1)), in.bools.at(0) != 0);
+      if (findInAreas(territoryCharactersU32(in.intsA.at(0))))
+        swap(territoryCharactersU32(in.intsA.at(0)), territoryCharactersU32(in.intsA.at(1)), in.bools.at(0) != 0);
       relayCancel();
       return true;
     case 200043:
-      place(u32(in.intsA.at(1)), u32(in.intsA.at(0)), u32(in.intsA.at(2)), false,
-            in.floats.size() == 0 ? 1.0f : in.floats.at(0));
+      place(territoryCharactersU32(in.intsA.at(1)), territoryCharactersU32(in.intsA.at(0)),
+            territoryCharactersU32(in.intsA.at(2)), false, in.floats.size() == 0 ? 1.0f : in.floats.at(0));
       return true;
     case 200044:
-      if (SpCharaInfo* chara = findInAreas(u32(in.intsA.at(0)))) chara->retire(true);
+      if (SpCharaInfo* chara = findInAreas(territoryCharactersU32(in.intsA.at(0)))) chara->retire(true);
       return true;
     case 200069:
-      setEscortValues(u32(in.intsA.at(0)), in.intsA.at(1), in.intsA.at(2));
+      setEscortValues(territoryCharactersU32(in.intsA.at(0)), in.intsA.at(1), in.intsA.at(2));
       return true;
     case 200081:
       duelSetUp(message);
@@ -711,7 +715,7 @@ bool TerritoryManager::onCharaMessage(const messageData& message) {
       relayPick();
       return true;
     case 200083:
-      relay_.target = u32(in.intsA.at(0));
+      relay_.target = territoryCharactersU32(in.intsA.at(0));
       relay_.interval = relay_.elapsed = in.floats.at(0);
       relay_.maxTries = in.intsA.at(1);
       relay_.maxSuccesses = in.intsA.at(2);

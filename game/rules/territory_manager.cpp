@@ -39,17 +39,17 @@ constexpr std::int32_t kAnswerCategory = 1024;
 constexpr std::int32_t kCodeVictory = 16;
 constexpr std::int32_t kCodeJamming = 20007;
 constexpr std::int32_t kCodePinch = 40015;
-constexpr std::int32_t kCodeRemoteAttack = 40065;
+constexpr std::int32_t kTerritoryManagerCodeRemoteAttack = 40065;
 constexpr std::int32_t kCodeAreaBlocked = 80019;
 constexpr std::int32_t kCodeJammingOn = 180088;
 constexpr std::int32_t kCodeJammingOff = 180089;
 constexpr std::int32_t kCodePlayerArea = 180032;
 constexpr std::int32_t kCodeResultReport = 200012;
-constexpr std::int32_t kCodeAreaSummons = 200052;
+constexpr std::int32_t kTerritoryManagerCodeAreaSummons = 200052;
 constexpr std::int32_t kCodeAreaChange = 200100;
 constexpr std::int32_t kCodeSummoned = 200103;
-constexpr std::int32_t kCodeRank = 200104;
-constexpr std::int32_t kAnswerInArea = 200123;
+constexpr std::int32_t kTerritoryManagerCodeRank = 200104;
+constexpr std::int32_t kTerritoryManagerAnswerInArea = 200123;
 constexpr std::int32_t kAnswerEnteredArea = 200133;
 constexpr std::int32_t kAnswerSummonerDone = 200143;
 constexpr std::int32_t kAnswerSummonerGone = 200145;
@@ -63,14 +63,13 @@ constexpr std::int32_t kDeferredRequests[][2] = {
     {200130, 200131}, {200132, 200133}, {200076, 200077}, {200090, 200091}, {200092, 200093}, {200084, 200085},
     {200086, 200087}, {200088, 200089}, {200116, 200117}, {200109, 200110}, {200120, 200121}, {200122, 200123}};
 
-ActorBase* playerActor() {
+ActorBase* territoryManagerPlayerActor() {
   const GameTask* game = GameTask::getInstance();
   return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
 }
 
-std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-
+std::uint32_t territoryManagerU32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+std::int32_t territoryManagerI32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 // A network object's hit points move its territory entry's gauge.
 void moveHitPointGauge(std::int32_t netIndex, float ratio) {
@@ -129,9 +128,9 @@ void TerritoryManager::Summoner::update(TerritoryManager& manager, float dt) {
     if (entry.timer > 0.0f) continue;
     if (!manager.hasCharaAnywhere(entry.charaId, true)) manager.place(entry.areaId, entry.charaId, 0, false, 1.0f);
     appendData data;
-    data.pushInt(i32(charaId));
-    data.pushInt(i32(entry.charaId));
-    data.pushInt(i32(entry.areaId));
+    data.pushInt(territoryManagerI32(charaId));
+    data.pushInt(territoryManagerI32(entry.charaId));
+    data.pushInt(territoryManagerI32(entry.areaId));
     territory::post(kCodeSummoned, data);
     entry.state = 2;
   }
@@ -466,12 +465,12 @@ std::uint32_t TerritoryManager::playerAreaId() const {
 }
 
 std::uint32_t TerritoryManager::playerCharaId() {
-  const ActorBase* player = playerActor();
+  const ActorBase* player = territoryManagerPlayerActor();
   return player ? player->getNameHash() : 0;
 }
 
 bool TerritoryManager::isPlayerSightingBlocked() {
-  const ActorBase* player = playerActor();
+  const ActorBase* player = territoryManagerPlayerActor();
   return player && player->isOutOfPlay();
 }
 
@@ -524,7 +523,7 @@ void TerritoryManager::onAreaLoaded(std::uint32_t areaId, const char*, const cha
 void TerritoryManager::start() {
   for (MainAreaInfo* area : mainAreas_) {
     appendData data;
-    data.pushInt(i32(area->id()));
+    data.pushInt(territoryManagerI32(area->id()));
     data.pushInt(0);
     data.intsB.push(0);
     data.intsB.push(area->rank());
@@ -532,7 +531,7 @@ void TerritoryManager::start() {
     data.intsB.push(area->getOwner());
     data.pushBool(true);
     data.pushBool(area->isPlayerInArea());
-    territory::post(kCodeRank, data, i32(area->id()));
+    territory::post(kTerritoryManagerCodeRank, data, territoryManagerI32(area->id()));
     for (SpCharaInfo* chara : area->charas()) chara->appearAtBattleStart();
   }
   started_ = true;
@@ -609,7 +608,7 @@ void TerritoryManager::step(float dt) {
 }
 
 void TerritoryManager::updatePlayerArea() {
-  const ActorBase* player = playerActor();
+  const ActorBase* player = territoryManagerPlayerActor();
   if (!player) return;
   const std::int32_t areaId = player->getAreaId();
   const auto subArea = static_cast<std::int32_t>(player->getAreaMask());
@@ -617,17 +616,17 @@ void TerritoryManager::updatePlayerArea() {
   if (!areaChanged && subArea == playerSubArea_) return;
   const std::uint32_t playerId = playerCharaId();
   appendData data;
-  data.pushInt(i32(playerId));
+  data.pushInt(territoryManagerI32(playerId));
   data.pushInt(areaId);
   data.intsB.push(playerAreaId_);
   data.pushBool(true);
   territory::post(kCodePlayerArea, data);
   if (playerAreaKnown_) {
-    onPlayerLeftArea(areaChanged, u32(playerAreaId_));
+    onPlayerLeftArea(areaChanged, territoryManagerU32(playerAreaId_));
   } else {
     playerAreaKnown_ = true;
   }
-  onPlayerEnteredArea(areaChanged, u32(areaId));
+  onPlayerEnteredArea(areaChanged, territoryManagerU32(areaId));
   playerAreaId_ = areaId;
   playerSubArea_ = subArea;
 }
@@ -637,10 +636,10 @@ void TerritoryManager::onPlayerEnteredArea(bool changed, std::uint32_t areaId) {
     if (TerritoryEnemyLink* link = TerritoryEnemyLink::installed()) link->onPlayerEnteredArea(areaId);
     if (MainAreaInfo* area = findMainArea(areaId)) {
       area->enterPlayer();
-      answers_.answer(kAnswerInArea, appendData());
+      answers_.answer(kTerritoryManagerAnswerInArea, appendData());
       appendData entered;
-      entered.pushInt(i32(playerCharaId()));
-      entered.pushInt(i32(areaId));
+      entered.pushInt(territoryManagerI32(playerCharaId()));
+      entered.pushInt(territoryManagerI32(areaId));
       entered.intsB.push(area->getOwner());
       answers_.answer(kAnswerEnteredArea, entered);
     }
@@ -746,7 +745,7 @@ void TerritoryManager::setJammingMode(std::int32_t mode) {
   data.pushInt(mode);
   territory::post(kCodeJamming, data);
   appendData texture;
-  texture.pushInt(i32(ovn::crc32String("xg_com_209_01")));
+  texture.pushInt(territoryManagerI32(ovn::crc32String("xg_com_209_01")));
   if (mode == 2) {
     territory::post(kCodeJammingOn, texture);
   } else if (jammingMode_ == 2) {
@@ -768,7 +767,7 @@ void TerritoryManager::remoteAttack(const messageData& message) {
   ovn::SimpleVector<Pick> picks;
   const std::uint32_t playerId = playerCharaId();
   for (std::uint32_t i = 0; i < in.intsA.size(); ++i) {
-    const std::uint32_t id = u32(in.intsA.at(i));
+    const std::uint32_t id = territoryManagerU32(in.intsA.at(i));
     const MainAreaInfo* area = nullptr;
     if (playerId != 0 && id == playerId) {
       area = playerArea();
@@ -795,11 +794,12 @@ void TerritoryManager::remoteAttack(const messageData& message) {
   appendData out;
   out.intsB.push(in.intsB.at(0));
   for (std::uint32_t i = 0; i < picks.count() && static_cast<std::int64_t>(i) < maxTargets; ++i) {
-    out.pushInt(i32(picks[i].area));
-    out.pushInt(i32(picks[i].chara));
+    out.pushInt(territoryManagerI32(picks[i].area));
+    out.pushInt(territoryManagerI32(picks[i].chara));
     out.pushFloat(in.floats.at(0));
   }
-  message::sendMessageCopy({territory::categoryOf(kCodeRemoteAttack), kCodeRemoteAttack, 0}, out);
+  message::sendMessageCopy(
+      {territory::categoryOf(kTerritoryManagerCodeRemoteAttack), kTerritoryManagerCodeRemoteAttack, 0}, out);
 }
 
 bool TerritoryManager::hasSummoner(std::uint32_t charaId) const {
@@ -811,7 +811,7 @@ bool TerritoryManager::hasSummoner(std::uint32_t charaId) const {
 
 void TerritoryManager::summon(const messageData& message) {
   const appendData& in = message.data;
-  const std::uint32_t summonerId = u32(in.intsA.at(0));
+  const std::uint32_t summonerId = territoryManagerU32(in.intsA.at(0));
   Summoner* summoner = nullptr;
   for (Summoner& candidate : summoners_) {
     if (candidate.charaId == summonerId) {
@@ -834,36 +834,36 @@ void TerritoryManager::summon(const messageData& message) {
     summoner->start(in.intsB.at(0), in.floats.at(0));
     return;
   }
-  SpCharaInfo* called = findCharacter(u32(in.intsA.at(1)));
+  SpCharaInfo* called = findCharacter(territoryManagerU32(in.intsA.at(1)));
   if (!called) return;
   summoner->addEntry(called->charaId);
   if (!own) return;
   called->followedCharaId = summoner->charaId;
   own->callValue = called->charaNumber;
   appendData data;
-  data.pushInt(i32(own->area->id()));
-  territory::post(kCodeAreaSummons, data, 2);
+  data.pushInt(territoryManagerI32(own->area->id()));
+  territory::post(kTerritoryManagerCodeAreaSummons, data, 2);
 }
 
 void TerritoryManager::releaseCharacter(const messageData& message) {
-  SpCharaInfo* chara = findCharacter(u32(message.data.intsA.at(1)));
+  SpCharaInfo* chara = findCharacter(territoryManagerU32(message.data.intsA.at(1)));
   if (!chara) return;
   chara->held = false;
   MainAreaInfo* area = chara->area;
   if (!area) return;
   if (!area->isFightRunning()) area->regroup(false);
-  area->stopBomb(u32(message.data.intsA.at(0)));
+  area->stopBomb(territoryManagerU32(message.data.intsA.at(0)));
   chara->raise(SpCharaInfo::kEventStartsTaking, area->pickCharacter(area->getOwner(), false, false));
   chara->raise(SpCharaInfo::kEventUnderAttack, nullptr);
 }
 
 void TerritoryManager::armBomb(const messageData& message) {
   const appendData& in = message.data;
-  MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)));
+  MainAreaInfo* area = findMainArea(territoryManagerU32(in.intsA.at(0)));
   if (!area) return;
   const float seconds = in.floats.at(0);
-  if (seconds >= 0.0f) area->armBomb(u32(in.intsA.at(2)), seconds);
-  SpCharaInfo* chara = findCharacter(u32(in.intsA.at(1)));
+  if (seconds >= 0.0f) area->armBomb(territoryManagerU32(in.intsA.at(2)), seconds);
+  SpCharaInfo* chara = findCharacter(territoryManagerU32(in.intsA.at(1)));
   if (!chara) return;
   chara->held = true;
   chara->withdrawOnOwnArea = true;
@@ -892,7 +892,7 @@ void TerritoryManager::showNotices(std::int32_t code, std::uint32_t id) {
     if (notice.remove || (id != 0 && notice.id != id)) continue;
     if ((code == 200039 && notice.kind != 1) || (code == 200040 && notice.kind != 0)) continue;
     appendData data;
-    data.pushInt(i32(notice.id));
+    data.pushInt(territoryManagerI32(notice.id));
     data.pushInt(1);
     data.pushBool(true);
     territory::post(notice.kind == 0 ? 220038 : 220013, data);
@@ -922,7 +922,7 @@ void TerritoryManager::onMessage(const messageData& message) {
       enabled_ = true;
       return;
     case 40067:
-      if (MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)))) {
+      if (MainAreaInfo* area = findMainArea(territoryManagerU32(in.intsA.at(0)))) {
         area->damageOwner(in.floats.at(0), 0.0f);
         area->sendStatus(area_status::kOwnerDamaged, nullptr, nullptr);
       }
@@ -930,7 +930,7 @@ void TerritoryManager::onMessage(const messageData& message) {
     case 80029: case 200009: case 200016: case 200018: case 200019: case 200025: case 200026: case 200027:
     case 200028: case 200031: case 200032: case 200054: case 200055: case 200056: case 200057: case 200063:
     case 200064: case 200065: case 200068: case 200080: case 200111: case 200154: case 200156: case 200158:
-      if (SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)))) chara->onMessage(message);
+      if (SpCharaInfo* chara = findCharacter(territoryManagerU32(in.intsA.at(0)))) chara->onMessage(message);
       if (code == 200068) prepareSuccessor(message);
       return;
     case 160012:
@@ -943,13 +943,13 @@ void TerritoryManager::onMessage(const messageData& message) {
       releaseCharacter(message);
       return;
     case 200002: case 200003: case 200053: case 200058: case 200066: case 200067: case 200155: case 200157:
-      if (MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)))) area->onMessage(message);
+      if (MainAreaInfo* area = findMainArea(territoryManagerU32(in.intsA.at(0)))) area->onMessage(message);
       return;
     case 200010:
       for (const MainAreaInfo* area : mainAreas_) {
         if (area->ownerTeamIndex() == in.intsB.at(0)) continue;
         appendData data;
-        data.pushInt(i32(area->id()));
+        data.pushInt(territoryManagerI32(area->id()));
         data.pushFloat(in.floats.at(0));
         data.pushFloat(0.1f);
         territory::post(kCodeAreaBlocked, data);
@@ -962,31 +962,32 @@ void TerritoryManager::onMessage(const messageData& message) {
       passToAreas(message);
       return;
     case 200017:
-      handOvers_.push(HandOver{u32(in.intsA.at(0)), u32(in.intsA.at(1)), u32(in.intsA.at(2))});
+      handOvers_.push(HandOver{territoryManagerU32(in.intsA.at(0)), territoryManagerU32(in.intsA.at(1)),
+                               territoryManagerU32(in.intsA.at(2))});
       return;
     case 200033:
     case 200034:
       summon(message);
       return;
     case 200035:
-      if (const MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)))) {
+      if (const MainAreaInfo* area = findMainArea(territoryManagerU32(in.intsA.at(0)))) {
         addNotice(1, ovn::crc32String(area->name().empty() ? "" : area->name().c_str()), in.bools.at(0) != 0);
       }
       return;
     case 200036:
-      if (const SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)))) {
+      if (const SpCharaInfo* chara = findCharacter(territoryManagerU32(in.intsA.at(0)))) {
         addNotice(0, chara->name.empty() ? 0xFFFFFFFFu : ovn::crc32String(chara->name.c_str()), false);
       }
       return;
     case 200038:
     case 200039:
     case 200040:
-      showNotices(code, u32(in.intsA.at(0)));
+      showNotices(code, territoryManagerU32(in.intsA.at(0)));
       return;
     case 200052:
       if (in.tag == 0) {
         remoteAttack(message);
-      } else if (MainAreaInfo* area = findMainArea(u32(in.intsA.at(0)))) {
+      } else if (MainAreaInfo* area = findMainArea(territoryManagerU32(in.intsA.at(0)))) {
         if (in.tag == 1) area->lowerSideTwoUnits(in.floats.at(0));
         if (in.tag == 2) area->reportSummonKind();
       }
@@ -1004,17 +1005,18 @@ void TerritoryManager::onMessage(const messageData& message) {
     case 200097: {
       const std::int32_t kind = in.intsA.at(0);
       if (kind >= 9 && kind <= 11) {
-        if (relay_.active) relayOnDefeat(u32(in.intsA.at(3)), in.intsB.at(1), in.intsB.at(2));
+        if (relay_.active) relayOnDefeat(territoryManagerU32(in.intsA.at(3)), in.intsB.at(1), in.intsB.at(2));
         for (Summoner& summoner : summoners_) {
-          if (!summoner.remove(u32(in.intsA.at(3)))) continue;
+          if (!summoner.remove(territoryManagerU32(in.intsA.at(3)))) continue;
           appendData data;
-          data.pushInt(i32(summoner.charaId));
+          data.pushInt(territoryManagerI32(summoner.charaId));
           answers_.answer(kAnswerSummonerDone, data);
           answers_.answer(kAnswerSummonerGone, data);
         }
       } else if (kind == 7) {
         for (Summoner& summoner : summoners_) {
-          if (summoner.charaId == u32(in.intsA.at(3))) summoner.setArea(u32(in.intsA.at(1)));
+          if (summoner.charaId == territoryManagerU32(in.intsA.at(3)))
+            summoner.setArea(territoryManagerU32(in.intsA.at(1)));
         }
       }
       passToAreas(message);

@@ -10,7 +10,7 @@ namespace {
 
 using MainAreaInfo = TerritoryManager::MainAreaInfo;
 
-bool listed(const ovn::SimpleVector<std::int32_t>& list, std::uint32_t areaId) {
+bool territoryPathsListed(const ovn::SimpleVector<std::int32_t>& list, std::uint32_t areaId) {
   for (std::int32_t id : list) {
     if (static_cast<std::uint32_t>(id) == areaId) return true;
   }
@@ -52,7 +52,7 @@ struct TerritoryManager::PathSearch {
       if (best.length == 2) return;
       if (link < 0 || static_cast<std::uint32_t>(link) >= count) continue;
       const auto next = static_cast<std::uint8_t>(link);
-      if (onPath[next] || listed(excluded, manager.mainAreas_[next]->id())) continue;
+      if (onPath[next] || territoryPathsListed(excluded, manager.mainAreas_[next]->id())) continue;
       if (best.length != 0 && depth + 2 >= best.length) continue;
       if (depth + 1 >= bestDepth[next] || depth + 1 > count) continue;
       bestDepth[next] = depth + 1;
@@ -69,7 +69,7 @@ bool TerritoryManager::findPath(std::uint32_t fromId, std::uint32_t toId,
   path.length = 0;
   const std::int32_t from = areaIndex(fromId);
   const std::int32_t to = areaIndex(toId);
-  if (from < 0 || to < 0 || listed(excluded, toId)) return false;
+  if (from < 0 || to < 0 || territoryPathsListed(excluded, toId)) return false;
   if (from == to) {
     path.index[0] = static_cast<std::uint8_t>(from);
     path.length = 1;

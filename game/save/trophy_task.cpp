@@ -15,7 +15,7 @@ namespace {
 
 using jux::userservice::SteamAchievement;
 
-TrophyTask* instance = nullptr;
+TrophyTask* trophyTaskInstance = nullptr;
 std::atomic<TrophyTask::BondLevelOf> bondLevelOf{nullptr};
 std::atomic<TrophyTask::CostumesOf> costumesOf{nullptr};
 
@@ -57,11 +57,11 @@ std::uint32_t mainStageId(std::int32_t i) {
 }  // namespace
 
 TrophyTask* TrophyTask::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("TrophyTask") TrophyTask(parent);
-  return instance;
+  if (!trophyTaskInstance && parent) trophyTaskInstance = new ("TrophyTask") TrophyTask(parent);
+  return trophyTaskInstance;
 }
 
-TrophyTask* TrophyTask::getInstance() { return instance; }
+TrophyTask* TrophyTask::getInstance() { return trophyTaskInstance; }
 
 TrophyTask::TrophyTask(ovn::TaskBase* parent) : TaskBase(parent, "TrophyTask", 0, 0) {
   if (platform::store::isStarted()) SteamAchievement::createInstance();
@@ -69,7 +69,7 @@ TrophyTask::TrophyTask(ovn::TaskBase* parent) : TaskBase(parent, "TrophyTask", 0
 
 TrophyTask::~TrophyTask() {
   SteamAchievement::destroyInstance();
-  if (instance == this) instance = nullptr;
+  if (trophyTaskInstance == this) trophyTaskInstance = nullptr;
 }
 
 void TrophyTask::execute(float) {

@@ -18,8 +18,8 @@
 namespace vask {
 namespace {
 
-UnlockManager* instance = nullptr;
-UnlockCatalogueHook catalogueHook = nullptr;
+UnlockManager* unlockManagerInstance = nullptr;
+UnlockCatalogueHook unlockManagerCatalogueHook = nullptr;
 
 constexpr std::int32_t kCategoryInfo = 0x800;
 constexpr std::int32_t kCodeUnlockNotice = 220117;
@@ -419,7 +419,7 @@ UnlockConditionList readConditions(const ovn::DbBinaryFile& file, const std::uin
 
 }  // namespace
 
-void installUnlockCatalogue(UnlockCatalogueHook hook) { catalogueHook = hook; }
+void installUnlockCatalogue(UnlockCatalogueHook hook) { unlockManagerCatalogueHook = hook; }
 
 // ---- Condition lists
 // -------------------------------------------------------------------
@@ -560,7 +560,7 @@ void UnlockManager::UnlockManagerImple::readTable(const char* name, TableKind ki
 }
 
 void UnlockManager::UnlockManagerImple::build() {
-  if (!catalogueRead_ && catalogueHook) catalogueHook(catalogue_);
+  if (!catalogueRead_ && unlockManagerCatalogueHook) unlockManagerCatalogueHook(catalogue_);
   catalogueRead_ = true;
   readTable("UnlockStageList", TableKind::kStage);
   readTable("UnlockCharaList", TableKind::kChara);
@@ -606,11 +606,11 @@ void UnlockManager::UnlockManagerImple::build() {
 }
 
 UnlockManager* UnlockManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("UnlockManager") UnlockManager(parent);
-  return instance;
+  if (!unlockManagerInstance && parent) unlockManagerInstance = new ("UnlockManager") UnlockManager(parent);
+  return unlockManagerInstance;
 }
 
-UnlockManager* UnlockManager::getInstance() { return instance; }
+UnlockManager* UnlockManager::getInstance() { return unlockManagerInstance; }
 
 UnlockManager::UnlockManager(ovn::TaskBase* parent) : TaskBase(parent, "UnlockManager", 0, 0) {
   imple_ = make<UnlockManagerImple>("UnlockManager");
@@ -618,7 +618,7 @@ UnlockManager::UnlockManager(ovn::TaskBase* parent) : TaskBase(parent, "UnlockMa
 
 UnlockManager::~UnlockManager() {
   destroy(imple_);
-  if (instance == this) instance = nullptr;
+  if (unlockManagerInstance == this) unlockManagerInstance = nullptr;
 }
 
 bool UnlockManager::query() { return !imple_ || !imple_->isLoading(); }

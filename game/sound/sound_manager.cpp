@@ -21,7 +21,7 @@
 namespace vask {
 namespace {
 
-SoundManager* instance = nullptr;
+SoundManager* managerInstance = nullptr;
 std::atomic<SoundManager::EffectSequencerCreator> sequencerCreator{nullptr};
 std::atomic<const SoundManager::Services*> installedServices{nullptr};
 
@@ -94,7 +94,7 @@ constexpr std::uint32_t kCategoryFadeTimes = 56;
 constexpr const char* kDefaultUltimateBgm = "M55_BGM_HOUGU";
 
 void parallelUpdate(float dt) {
-  if (instance) instance->collisionParallelUpdate(dt);
+  if (managerInstance) managerInstance->collisionParallelUpdate(dt);
 }
 
 ovn::sound::SoundManager* engine() { return ovn::sound::SoundManager::getInstance(); }
@@ -106,11 +106,11 @@ void SoundManager::setServices(const Services* installed) { installedServices.st
 void SoundManager::setEffectSequencerCreator(EffectSequencerCreator create) { sequencerCreator.store(create); }
 
 SoundManager* SoundManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("SoundManager", 2) SoundManager(parent);
-  return instance;
+  if (!managerInstance && parent) managerInstance = new ("SoundManager", 2) SoundManager(parent);
+  return managerInstance;
 }
 
-SoundManager* SoundManager::getInstance() { return instance; }
+SoundManager* SoundManager::getInstance() { return managerInstance; }
 
 std::int32_t SoundManager::sheetIndexByName(const char* name) {
   if (!name) return -1;
@@ -132,7 +132,7 @@ SoundManager::SoundManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "SoundManager", 0, 0),
       subscription_(static_cast<std::int32_t>(kMessageMask),
                     [this](const message::messageData& message) { onMessage(message.code); }) {
-  instance = this;
+  managerInstance = this;
   loadConfig();
   if (EffectSequencerCreator create = sequencerCreator.load()) create(this);
   characterSheetIds_.clear();
@@ -143,7 +143,7 @@ SoundManager::SoundManager(ovn::TaskBase* parent)
 }
 
 SoundManager::~SoundManager() {
-  if (instance != this) return;
+  if (managerInstance != this) return;
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kSoundManager, nullptr);
   if (ovn::sound::SoundManager* sound = engine()) {
     {
@@ -157,7 +157,7 @@ SoundManager::~SoundManager() {
   for (std::int32_t i = 0; i < residentCount_; ++i) {
     if (residentSlots_[i] >= 0) releaseCueSheet(residentSlots_[i]);
   }
-  instance = nullptr;
+  managerInstance = nullptr;
 }
 
 SoundManager::BgmResumePoint::~BgmResumePoint() {

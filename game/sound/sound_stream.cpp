@@ -15,8 +15,8 @@
 namespace vask {
 namespace {
 
-SoundStream* instance = nullptr;
-std::atomic<const SoundStream::Services*> installedServices{nullptr};
+SoundStream* streamInstance = nullptr;
+std::atomic<const SoundStream::Services*> streamInstalledServices{nullptr};
 
 constexpr std::int32_t kBgmGroup = 0;
 constexpr std::int32_t kSubBgmGroup = 1;
@@ -54,7 +54,7 @@ ovn::math::Vector4 vectorOf(const float* position) {
 
 }  // namespace
 
-void SoundStream::setServices(const Services* services) { installedServices.store(services); }
+void SoundStream::setServices(const Services* services) { streamInstalledServices.store(services); }
 
 void* SoundStream::operator new(std::size_t size) {
   return ovn::memory::allocateOrDie(size, alignof(SoundStream), "SoundStream", ovn::memory::getHeap(2));
@@ -63,13 +63,13 @@ void* SoundStream::operator new(std::size_t size) {
 void SoundStream::operator delete(void* block) { ovn::memory::release(block); }
 
 SoundStream* SoundStream::createInstance() {
-  if (!instance) new SoundStream;
-  return instance;
+  if (!streamInstance) new SoundStream;
+  return streamInstance;
 }
 
-SoundStream* SoundStream::getInstance() { return instance; }
+SoundStream* SoundStream::getInstance() { return streamInstance; }
 
-void SoundStream::destroyInstance() { delete instance; }
+void SoundStream::destroyInstance() { delete streamInstance; }
 
 std::int32_t SoundStream::layerOf(std::int32_t level, std::int32_t layer) {
   if (layer >= 1 && layer <= kLayers) return layer;
@@ -83,7 +83,7 @@ SoundStream::SoundStream() {
   clearLayers();
   voice_.channels.push(kVoiceGroup);
   voice_.channels.push(kVoiceGroup);
-  instance = this;
+  streamInstance = this;
   withStreams([](ovn::sound::StreamTable& streams) {
     streams.createGroup(0, 0, 13, 14);
     streams.createGroup(1, 0, 15, 16);
@@ -100,7 +100,7 @@ SoundStream::~SoundStream() {
   }
   voice_.queue.clear();
   withStreams([](ovn::sound::StreamTable& streams) { streams.clearResumePoints(); });
-  if (instance == this) instance = nullptr;
+  if (streamInstance == this) streamInstance = nullptr;
 }
 
 void SoundStream::clearLayers() {
@@ -367,7 +367,7 @@ void SoundStream::updateOverdriveBgm(float dt) {
     overdriveCooldown_ = overdriveCooldown_ > dt ? overdriveCooldown_ - dt : 0.0f;
     return;
   }
-  const Services* services = installedServices.load();
+  const Services* services = streamInstalledServices.load();
   const bool suppressed =
       (services && services->isPlayerBgmSuppressed && services->isPlayerBgmSuppressed()) || isBossBgmLocked();
   const bool playing = currentLayer_ == 3 && std::strcmp(layers_[3].name, kOverdriveBgm) == 0;
@@ -386,7 +386,7 @@ void SoundStream::updateOverdriveBgm(float dt) {
 }
 
 bool SoundStream::isBossBgmLocked() const {
-  const Services* services = installedServices.load();
+  const Services* services = streamInstalledServices.load();
   std::uint32_t stage = 0;
   if (!services || !services->currentStageNameId || !services->currentStageNameId(stage)) return false;
   static const std::uint32_t kSt025 = ovn::crc32String("st025");

@@ -3,19 +3,19 @@
 namespace vask {
 namespace {
 
-BeforeActor* instance = nullptr;
+BeforeActor* beforeActorInstance = nullptr;
 
 }  // namespace
 
 BeforeActor* BeforeActor::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("BeforeActor") BeforeActor(parent);
-  return instance;
+  if (!beforeActorInstance && parent) beforeActorInstance = new ("BeforeActor") BeforeActor(parent);
+  return beforeActorInstance;
 }
 
-BeforeActor* BeforeActor::getInstance() { return instance; }
+BeforeActor* BeforeActor::getInstance() { return beforeActorInstance; }
 
 BeforeActor::~BeforeActor() {
-  if (instance == this) instance = nullptr;
+  if (beforeActorInstance == this) beforeActorInstance = nullptr;
 }
 
 }  // namespace vask

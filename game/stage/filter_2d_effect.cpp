@@ -22,7 +22,7 @@ const std::uint32_t filterBackgroundObjectId = ovn::crc32String("t_bg_00");
 
 namespace {
 
-Filter2DEffect* instance = nullptr;
+Filter2DEffect* filter2dEffectInstance = nullptr;
 
 constexpr const char* kVignetTexture = "ui_com_2dfilter_00_00";
 constexpr const char* kFilterLayout = "com_p_filter_00.d2b";
@@ -191,11 +191,11 @@ UserTitleFilter::UserTitleFilter() : BackgroundFilter2D(filterKindIds[kFilterUse
 // ---- Filter2DEffect ----
 
 Filter2DEffect* Filter2DEffect::createInstance(ovn::TaskBase* parent) {
-  if (!instance) instance = new ("Filter2DEffect") Filter2DEffect(parent);
-  return instance;
+  if (!filter2dEffectInstance) filter2dEffectInstance = new ("Filter2DEffect") Filter2DEffect(parent);
+  return filter2dEffectInstance;
 }
 
-Filter2DEffect* Filter2DEffect::getInstance() { return instance; }
+Filter2DEffect* Filter2DEffect::getInstance() { return filter2dEffectInstance; }
 
 Filter2DEffect::Filter2DEffect(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Filter2DEffect", 0, 0) {
   buildFilters();
@@ -206,7 +206,7 @@ Filter2DEffect::Filter2DEffect(ovn::TaskBase* parent) : ovn::TaskBase(parent, "F
 
 Filter2DEffect::~Filter2DEffect() {
   for (std::uint32_t i = 0; i < filters_.count(); ++i) ovn::memory::destroyTagged(filters_[i]);
-  if (instance == this) instance = nullptr;
+  if (filter2dEffectInstance == this) filter2dEffectInstance = nullptr;
 }
 
 void Filter2DEffect::buildFilters() {

@@ -22,7 +22,7 @@ namespace vask {
 
 namespace {
 
-GameTask* instance = nullptr;
+GameTask* taskInstance = nullptr;
 std::atomic<const GameTask::Services*> installed{nullptr};
 std::atomic<bool> staffRollActive{false};
 
@@ -56,14 +56,14 @@ void GameTask::setServices(const Services* services) { installed.store(services)
 bool GameTask::isBasecampActive() { return services().isBasecampActive && services().isBasecampActive(); }
 
 GameTask* GameTask::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) new ("GameTask") GameTask(parent);
-  return instance;
+  if (!taskInstance && parent) new ("GameTask") GameTask(parent);
+  return taskInstance;
 }
 
-GameTask* GameTask::getInstance() { return instance; }
+GameTask* GameTask::getInstance() { return taskInstance; }
 
 GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 1, 0) {
-  instance = this;
+  taskInstance = this;
   NetTask::create(this);
   playerCharaKind_ = 1;
   if (services().createLoadingScreen) loadingScreen_ = services().createLoadingScreen(this);
@@ -74,7 +74,7 @@ GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 1,
 }
 
 GameTask::~GameTask() {
-  if (instance == this) instance = nullptr;
+  if (taskInstance == this) taskInstance = nullptr;
 }
 
 bool GameTask::query() {

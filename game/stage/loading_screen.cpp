@@ -5,14 +5,16 @@
 namespace vask {
 namespace {
 
-std::atomic<LoadingScreen*> instance{nullptr};
+std::atomic<LoadingScreen*> loadingScreenInstance{nullptr};
 
 }  // namespace
 
-LoadingScreen* LoadingScreen::getInstance() { return instance.load(); }
+LoadingScreen* LoadingScreen::getInstance() { return loadingScreenInstance.load(); }
 
-void LoadingScreen::setInstance(LoadingScreen* screen) { instance.store(screen); }
+void LoadingScreen::setInstance(LoadingScreen* screen) { loadingScreenInstance.store(screen); }
 
-void LoadingScreen::withdrawInstance(LoadingScreen* screen) { instance.compare_exchange_strong(screen, nullptr); }
+void LoadingScreen::withdrawInstance(LoadingScreen* screen) {
+  loadingScreenInstance.compare_exchange_strong(screen, nullptr);
+}
 
 }  // namespace vask

@@ -7,10 +7,10 @@
 namespace vask {
 namespace {
 
-PauseTask* instance = nullptr;
+PauseTask* pauseTaskInstance = nullptr;
 PauseTask::SystemTasks systemTasks = nullptr;
 
-bool gameIsPaused() { return instance && instance->isPaused(); }
+bool gameIsPaused() { return pauseTaskInstance && pauseTaskInstance->isPaused(); }
 
 // The owner, then the system tasks; absent ones are null.
 struct FrozenTasks {
@@ -31,11 +31,11 @@ void PauseTask::setSystemTasks(SystemTasks source) { systemTasks = source; }
 PauseTask* PauseTask::createInstance(ovn::TaskBase* owner) {
   // The pause task lives under RootTask; without the tree there is nothing
   // to pause.
-  if (!instance && ovn::RootTask::getInstance()) instance = new ("PauseTask") PauseTask(owner);
-  return instance;
+  if (!pauseTaskInstance && ovn::RootTask::getInstance()) pauseTaskInstance = new ("PauseTask") PauseTask(owner);
+  return pauseTaskInstance;
 }
 
-PauseTask* PauseTask::getInstance() { return instance; }
+PauseTask* PauseTask::getInstance() { return pauseTaskInstance; }
 
 PauseTask::PauseTask(ovn::TaskBase* owner)
     : ovn::TaskBase(ovn::RootTask::getInstance(), "PauseTask", 0, 0), owner_(owner) {
@@ -56,13 +56,13 @@ void PauseTask::release() {
   pauseRequest_.store(0, std::memory_order_relaxed);
   resumeRequest_.store(0, std::memory_order_relaxed);
   owner_ = nullptr;
-  if (instance != this) return;
+  if (pauseTaskInstance != this) return;
   // Only the live instance holds the step mode and the hooks: a task that
   // ended earlier leaves its successor's alone when it is deleted.
   setEffectStepMode(false);
   if (ovn::RootTask::swapEndHook() == this) ovn::RootTask::setSwapEndHook(nullptr);
   ovn::CollisionParallelTask::setPauseQuery(nullptr);
-  instance = nullptr;
+  pauseTaskInstance = nullptr;
 }
 
 void PauseTask::setEffectStepMode(bool on) {

@@ -22,7 +22,7 @@
 namespace vask {
 namespace {
 
-SceneEffectArea* instance = nullptr;
+SceneEffectArea* effectAreaInstance = nullptr;
 const SceneEffectArea::Services* installedServices = nullptr;
 const SceneEffectArea::Services noServices;
 float filterWeightA = SceneEffectArea::kDefaultFilterWeightA;
@@ -60,11 +60,11 @@ ovn::thread::Mutex& SceneEffectArea::lookLock() {
 // ---- Life ----
 
 SceneEffectArea* SceneEffectArea::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) new ("SceneEffectArea") SceneEffectArea(parent);
-  return instance;
+  if (!effectAreaInstance && parent) new ("SceneEffectArea") SceneEffectArea(parent);
+  return effectAreaInstance;
 }
 
-SceneEffectArea* SceneEffectArea::getInstance() { return instance; }
+SceneEffectArea* SceneEffectArea::getInstance() { return effectAreaInstance; }
 
 void SceneEffectArea::setScreenFilterWeights(float a, float b) {
   filterWeightA = a;
@@ -90,7 +90,7 @@ SceneEffectArea::SceneEffectArea(ovn::TaskBase* parent) : ovn::TaskBase(parent, 
   }
   jammingIbl_ = ovn::memory::createTagged<ovn::Texture>("SceneEffectArea::jammingIbl_", ovn::memory::getHeap(0));
   if (jammingIbl_) jammingIbl_->load("ibl_fog_jamming.mds", 0, 1);
-  instance = this;
+  effectAreaInstance = this;
   const ovn::RenderManager* render = ovn::RenderManager::getInstance();
   if (render && render->lightManager_) {
     directionalLightId_ =
@@ -106,7 +106,7 @@ SceneEffectArea::SceneEffectArea(ovn::TaskBase* parent) : ovn::TaskBase(parent, 
 }
 
 SceneEffectArea::~SceneEffectArea() {
-  if (instance == this) instance = nullptr;
+  if (effectAreaInstance == this) effectAreaInstance = nullptr;
   delete bgandromedaModel_;
   bgandromedaModel_ = nullptr;
   if (ovn::RenderConfig* config = ovn::RenderConfig::getInstance()) {
@@ -335,7 +335,7 @@ const SceneEffectParam& SceneEffectArea::findSpecialSet(std::int32_t id) const {
 }
 
 void SceneEffectArea::applyNow() {
-  if (instance) instance->handOver();
+  if (effectAreaInstance) effectAreaInstance->handOver();
 }
 
 void SceneEffectArea::setFxaaEnabled(bool on) {

@@ -45,7 +45,7 @@ constexpr std::uint32_t kHeroMoving = 0x200u;         // flags3
 constexpr std::uint32_t kRootRestart = 0x1u;          // flags2
 constexpr std::uint32_t kPadInput = 0x8u;             // flags2 of a model actor
 constexpr std::uint32_t kComboCorrectCut = 0x8000u;   // flags2
-constexpr std::uint32_t kPartsForceDraw = 0x1000u;    // flags2
+constexpr std::uint32_t kEnemyMotionHandlersPartsForceDraw = 0x1000u;  // flags2
 constexpr std::uint32_t kReferenceCut = 0x10000000u;  // flags
 constexpr float kLayerZeroWeight = 0.3f;
 constexpr float kEffectSkipStep = 1.0f / 30.0f;
@@ -709,9 +709,9 @@ bool E::cmdPartsForceDraw(const MotionCommandArgs& args) {
   trace_.print(": PARTS_DRAW_FORCE %d", args.word(0));
   if (ActorSimpleModel* model = modelOwner()) {
     if (args.word(0) != 0) {
-      model->addFlags2(kPartsForceDraw);
+      model->addFlags2(kEnemyMotionHandlersPartsForceDraw);
     } else {
-      model->removeFlags2(kPartsForceDraw);
+      model->removeFlags2(kEnemyMotionHandlersPartsForceDraw);
     }
   }
   return true;

@@ -336,10 +336,10 @@ bool P::cmdHoldJumpInstantEnd(const MotionCommandArgs&, std::int32_t) {
 namespace vask {
 namespace {
 
-constexpr std::uint32_t kHeroMoving = 0x200u;              // flags3
+constexpr std::uint32_t kMotionHandlersHeroMoving = 0x200u;  // flags3
 constexpr std::uint32_t kHeroFlag4Bits = (1u << 24) | (1u << 29);
 constexpr std::uint32_t kHeroAttackFlag = 0x400000u;
-constexpr std::uint32_t kComboCorrectCut = 0x8000u;        // flags2
+constexpr std::uint32_t kMotionHandlersComboCorrectCut = 0x8000u;  // flags2
 bool inSlotRange(std::int32_t value) { return value >= 0 && value < AttackSet::kSlotCount; }
 
 }  // namespace
@@ -615,12 +615,12 @@ bool P::cmdGap(const MotionCommandArgs&, std::int32_t) {
 }
 
 bool P::cmdMoveStart(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->addFlags3(kHeroMoving);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->addFlags3(kMotionHandlersHeroMoving);
   return true;
 }
 
 bool P::cmdMoveEnd(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->removeFlags3(kHeroMoving);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->removeFlags3(kMotionHandlersHeroMoving);
   return true;
 }
 
@@ -643,9 +643,9 @@ bool P::cmdReferenceCut(const MotionCommandArgs& args, std::int32_t) {
 bool P::cmdComboCorrectCut(const MotionCommandArgs& args, std::int32_t) {
   if (ActorSimpleModel* model = modelOwner()) {
     if (args.word(0) != 0) {
-      model->addFlags2(kComboCorrectCut);
+      model->addFlags2(kMotionHandlersComboCorrectCut);
     } else {
-      model->removeFlags2(kComboCorrectCut);
+      model->removeFlags2(kMotionHandlersComboCorrectCut);
     }
   }
   return true;
@@ -706,7 +706,7 @@ bool P::cmdCallbackHash(const MotionCommandArgs& args, std::int32_t track) {
 
 namespace {
 
-constexpr std::int32_t kWeaponKey = 272;
+constexpr std::int32_t kMotionHandlersWeaponKey = 272;
 constexpr std::int32_t kKeepUntracked = 0x10;
 
 }  // namespace
@@ -721,7 +721,7 @@ bool P::cmdEffect(const MotionCommandArgs& args, std::int32_t track) {
   effect->request.key = static_cast<std::uint32_t>(key);
   effect->keepUntracked = args.word(5) & kKeepUntracked;
   effect->request.speed = speedScale();
-  if (key == kWeaponKey) {
+  if (key == kMotionHandlersWeaponKey) {
     effect->request.part = 0;
     effect->request.attach = EffectRequest::kAttachPart;
   } else {

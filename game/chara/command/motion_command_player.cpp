@@ -30,17 +30,17 @@ using ovn::math::Vector4;
 
 constexpr std::int32_t kCommandMotion = static_cast<std::int32_t>(MotionCommandId::MOTION);
 constexpr std::int32_t kCommandComboNext = static_cast<std::int32_t>(MotionCommandId::COMBO_NEXT);
-constexpr std::int32_t kCommandBreak = static_cast<std::int32_t>(MotionCommandId::BREAK);
+constexpr std::int32_t kMotionPlayerCommandBreak = static_cast<std::int32_t>(MotionCommandId::BREAK);
 constexpr std::int32_t kCommandPlayMc = static_cast<std::int32_t>(MotionCommandId::PLAYMC);
 constexpr std::int32_t kCommandPadHold = static_cast<std::int32_t>(MotionCommandId::PADHOLD);
 constexpr std::int32_t kCommandNoHitBranch = static_cast<std::int32_t>(MotionCommandId::NO_HITBRANCH);
 
 // Owner flag bits the player sets and clears at a stop (the heroes' words).
-constexpr std::uint32_t kHeroReferenceCut = 0x10000000u;
-constexpr std::uint32_t kHeroPadInput = 0x8u;       // flags2
-constexpr std::uint32_t kHeroStopMark = 0x4000u;    // flags4
+constexpr std::uint32_t kMotionPlayerHeroReferenceCut = 0x10000000u;
+constexpr std::uint32_t kMotionPlayerHeroPadInput = 0x8u;     // flags2
+constexpr std::uint32_t kMotionPlayerHeroStopMark = 0x4000u;  // flags4
 // Characters whose hit branch follows any hit-branch mode.
-bool isBranchTargetKind(std::int32_t charaId) { return charaId == 603 || charaId == 604 || charaId == 605; }
+bool motionPlayerIsBranchTargetKind(std::int32_t charaId) { return charaId == 603 || charaId == 604 || charaId == 605; }
 
 }  // namespace
 
@@ -229,9 +229,9 @@ void MotionCommandPlayer::stop(std::int32_t stopMode, bool keepLastId, std::uint
     actor->removeActorFlags(ActorBase::kActorInvincible);
     if (actor->getClassBits() & ActorBase::kClassMajor) static_cast<ActorMajor*>(actor)->clearActionFlags();
     if (actor->getClassBits() & ActorBase::kClassHero) {
-      actor->removeActorFlags(kHeroReferenceCut);
-      actor->addFlags2(kHeroPadInput);
-      actor->addFlags4(kHeroStopMark);
+      actor->removeActorFlags(kMotionPlayerHeroReferenceCut);
+      actor->addFlags2(kMotionPlayerHeroPadInput);
+      actor->addFlags4(kMotionPlayerHeroStopMark);
       if (auto* hero = dynamic_cast<Hero*>(actor)) hero->setGravityScale(1.0f);
     }
   }
@@ -424,7 +424,8 @@ bool MotionCommandPlayer::runBranches() {
     const ActorBase* hit = hitActor_.get<ActorBase>();
     const BattleState* scene = BattleState::getInstance();
     if ((hitBranchVariant_ == 0 || hitFlag_ == 0) && (actor->getClassBits() & ActorBase::kClassHero) &&
-        (hitBranchMode_ == 0 || isBranchTargetKind(hit->getCharaId())) && !(scene && scene->isUltimateActive())) {
+        (hitBranchMode_ == 0 || motionPlayerIsBranchTargetKind(hit->getCharaId())) &&
+        !(scene && scene->isUltimateActive())) {
       // The hero's own choice of branch for the hit actor replaces the list
       // once the hero class answers it.
       if (playById(hitBranchMotion_, kBranchStopMode, true, true)) return true;
@@ -558,7 +559,7 @@ bool MotionCommandPlayer::runTrack(const ovn::MotionCommandContainer& file, std:
     }
     // A handler may have stopped the list or started another.
     if (!flag(kFlagPlaying) || entry_ != entry) return false;
-    if (id == kCommandBreak || id == kCommandComboNext || id == kCommandMotion) {
+    if (id == kMotionPlayerCommandBreak || id == kCommandComboNext || id == kCommandMotion) {
       position_[t] = p + 2 + args.count;
     } else if (id == kCommandPlayMc || id == kCommandPadHold || id == kCommandNoHitBranch) {
       return false;

@@ -12,7 +12,7 @@
 namespace vask {
 namespace {
 
-constexpr std::uint32_t kEffectHidden = 0x2;  // flag 2 of an owner's key
+constexpr std::uint32_t kMotionPlayerRequestsEffectHidden = 0x2;  // flag 2 of an owner's key
 constexpr std::uint32_t kPlayFlagAreaJump = 0x1;
 
 // The queues start with room for 10 records.
@@ -171,7 +171,7 @@ void MotionCommandPlayer::addStartedKey(std::int32_t key) {
   if (key == 0) return;
   ActorBase* actor = owner();
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance(); effects && actor) {
-    effects->clearFlags(actor->effectOwner(), key, kEffectHidden);
+    effects->clearFlags(actor->effectOwner(), key, kMotionPlayerRequestsEffectHidden);
   }
   for (std::int32_t started : startedKeys_) {
     if (started == key) return;

@@ -19,7 +19,7 @@ namespace {
 
 namespace math = ovn::math;
 
-constexpr float kFlatHeight = 0.001f;
+constexpr float kCharaDamageCollisionFlatHeight = 0.001f;
 constexpr float kSmallest = 0.01f;
 using ovn::math::kDegreesToRadians;
 
@@ -133,7 +133,7 @@ CharaDamageCollisionNormal::CharaDamageCollisionNormal(ActorBase* owner, const C
       offset_(desc.offset),
       position_(ownerPosition(owner)) {
   float cylinder = height_ - 2.0f * radius_;
-  if (!(cylinder > 0.0f)) cylinder = kFlatHeight;
+  if (!(cylinder > 0.0f)) cylinder = kCharaDamageCollisionFlatHeight;
   shape_ = new ("CharaDamageCollisionNormal::CharaDamageCollisionNormal") jux::CollisionShapeCapsule(radius_, cylinder);
   const jux::CollisionFilter filter{static_cast<std::uint32_t>(desc.filterGroup),
                                     static_cast<std::uint32_t>(desc.filterMask),

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-DamageReactionData* instance = nullptr;
+DamageReactionData* reactionDataInstance = nullptr;
 
 using ovn::math::kDegreesToRadians;
 
@@ -35,28 +35,28 @@ constexpr std::uint32_t kCommonScaleByte = 56;
 // Of a "DamageReactionCommon" row.
 constexpr std::uint32_t kCommonClass = 12;
 
-bool keepsSubKind(std::int32_t kind) {
+bool reactionDataKeepsSubKind(std::int32_t kind) {
   return kind == 1 || kind == 3 || kind == 4 || kind == 7 || kind == 8 || kind == 13;
 }
 
 }  // namespace
 
 void DamageReactionData::create() {
-  if (instance) return;
+  if (reactionDataInstance) return;
   void* block = ovn::memory::allocate(sizeof(DamageReactionData), "DamageReactionData", 0);
   if (!block) return;
-  instance = new (block) DamageReactionData();
-  instance->file_.load(kPath);
+  reactionDataInstance = new (block) DamageReactionData();
+  reactionDataInstance->file_.load(kPath);
 }
 
 void DamageReactionData::destroy() {
-  if (!instance) return;
-  instance->~DamageReactionData();
-  ovn::memory::release(instance);
-  instance = nullptr;
+  if (!reactionDataInstance) return;
+  reactionDataInstance->~DamageReactionData();
+  ovn::memory::release(reactionDataInstance);
+  reactionDataInstance = nullptr;
 }
 
-DamageReactionData* DamageReactionData::getInstance() { return instance; }
+DamageReactionData* DamageReactionData::getInstance() { return reactionDataInstance; }
 
 DamageReactionData::DamageReactionData() { entries_.reserve(8); }
 
@@ -69,15 +69,15 @@ DamageReactionData::~DamageReactionData() {
 }
 
 bool DamageReactionData::isLoading() {
-  if (!instance || instance->loadState_ != 0) return false;
-  if (!instance->file_.isLoading()) instance->loadState_ = 2;
+  if (!reactionDataInstance || reactionDataInstance->loadState_ != 0) return false;
+  if (!reactionDataInstance->file_.isLoading()) reactionDataInstance->loadState_ = 2;
   return true;
 }
 
 void DamageReactionData::parse() {
-  if (!instance || instance->parsed_) return;
-  instance->parsed_ = true;
-  instance->build();
+  if (!reactionDataInstance || reactionDataInstance->parsed_) return;
+  reactionDataInstance->parsed_ = true;
+  reactionDataInstance->build();
 }
 
 void DamageReactionData::build() {
@@ -95,7 +95,7 @@ void DamageReactionData::build() {
     DamageReaction r;
     const std::int32_t code = rows.i8(row, kKindCode);
     r.kind = damageKindFromCode(code);
-    r.subKind = keepsSubKind(r.kind) ? damageSubKindFromCode(code) : 0;
+    r.subKind = reactionDataKeepsSubKind(r.kind) ? damageSubKindFromCode(code) : 0;
     const char* counter = rows.text(row, kCounterShot);
     r.counterShotId = counter ? ovn::crc32String(counter) : 0u;
     float hold[3] = {};
@@ -127,8 +127,8 @@ void DamageReactionData::build() {
 }
 
 const DamageReaction* DamageReactionData::find(std::uint32_t nameId) {
-  if (!instance) return nullptr;
-  for (const DamageDataData* entry : instance->entries_) {
+  if (!reactionDataInstance) return nullptr;
+  for (const DamageDataData* entry : reactionDataInstance->entries_) {
     if (entry->nameId == nameId) return &entry->reaction;
   }
   return nullptr;
@@ -151,9 +151,9 @@ std::int32_t DamageReactionData::targetClassOf(const ActorBase& actor) {
 }
 
 bool DamageReactionData::applyCommonScale(const ActorBase* actor, ovn::math::Vector4& vector) {
-  if (!instance || !actor || !instance->common_.present()) return false;
+  if (!reactionDataInstance || !actor || !reactionDataInstance->common_.present()) return false;
   const std::int32_t targetClass = targetClassOf(*actor);
-  const DbRecordTable& table = instance->common_;
+  const DbRecordTable& table = reactionDataInstance->common_;
   for (std::int32_t row = 0; row < table.rows(); ++row) {
     if (table.i8(row, kCommonClass) != targetClass) continue;
     vector.x = table.f32(row, 0);
@@ -164,8 +164,8 @@ bool DamageReactionData::applyCommonScale(const ActorBase* actor, ovn::math::Vec
   return false;
 }
 
-bool DamageReactionData::exists() { return instance != nullptr; }
+bool DamageReactionData::exists() { return reactionDataInstance != nullptr; }
 
-bool DamageReactionData::isParsed() { return instance && instance->parsed_; }
+bool DamageReactionData::isParsed() { return reactionDataInstance && reactionDataInstance->parsed_; }
 
 }  // namespace vask

@@ -16,13 +16,13 @@ namespace {
 
 namespace math = ovn::math;
 
-constexpr std::uint32_t kStageGroups = 0x1 | 0x2;
+constexpr std::uint32_t kEnemyMoveCollisionStageGroups = 0x1 | 0x2;
 constexpr std::uint32_t kClassHero = 0x1;
-constexpr std::uint32_t kClassEnemy = 0x2;
+constexpr std::uint32_t kEnemyMoveCollisionClassEnemy = 0x2;
 // flags: airborne, the wide landing threshold, active.
 constexpr std::uint32_t kAirborne = 0x1;
 constexpr std::uint32_t kWideThreshold = 0x2;
-constexpr std::uint32_t kOwnerActive = 0x80;
+constexpr std::uint32_t kEnemyMoveCollisionOwnerActive = 0x80;
 // flags4 (flagsD_): has landed once; flags5 (flagsE_): bumped a wall near
 // home, and its block.
 constexpr std::uint32_t kLandedOnce = 0x8000;
@@ -33,10 +33,12 @@ constexpr std::uint32_t kKeepFirstFloor = 0x40;
 constexpr std::uint32_t kStandStill = 0x4000000;
 constexpr std::int32_t kStillEnemy = 605;
 constexpr std::int32_t kCarefulAction = 12;
-constexpr float kWallSweepScale = 0.9f;
+constexpr float kEnemyMoveCollisionWallSweepScale = 0.9f;
 constexpr float kHair = 0.000001f;
 
-math::Vector4 raised(const math::Vector4& v, float dy) { return math::Vector4{v.x, v.y + dy, v.z, 0.0f}; }
+math::Vector4 enemyMoveCollisionRaised(const math::Vector4& v, float dy) {
+  return math::Vector4{v.x, v.y + dy, v.z, 0.0f};
+}
 
 float squaredDistance(const math::Vector4& a, const math::Vector4& b) {
   const float dx = a.x - b.x;
@@ -61,7 +63,7 @@ struct EnemyGroundStep {
     const HitActorOps* ops = HitActorOps::get();
     EnemyGroundOwner* enemy = c.enemy_;
     const EnemyPlacement* placement = enemy ? enemy->groundPlacement() : nullptr;
-    if (!placement || !o || !ops || !c.owner_ || !o->enabled_ || !(o->mask_ & kStageGroups)) return;
+    if (!placement || !o || !ops || !c.owner_ || !o->enabled_ || !(o->mask_ & kEnemyMoveCollisionStageGroups)) return;
     ActorBase& owner = *c.owner_;
     const std::int32_t charaId = ops->kindId(owner);
     if (multi && (placement->flags2 & kStandStill) && charaId == kStillEnemy) return;
@@ -70,7 +72,7 @@ struct EnemyGroundStep {
     const float centre = c.centreHeight();
     math::Vector4 at;
     o->getPosition(at);
-    const math::Vector4 feet = raised(at, -centre);
+    const math::Vector4 feet = enemyMoveCollisionRaised(at, -centre);
     const float d = enemy->raisedGroundDistance(at, multi);
     const std::uint32_t flags = ops->flagWord(owner, 1);
     const std::uint32_t flags4 = ops->flagWord(owner, 4);
@@ -142,7 +144,7 @@ struct EnemyGroundStep {
           o->setPosition(math::Vector4{back.x, q + centre, back.z, 0.0f});
         }
       } else {
-        o->setPosition(raised(back, centre));
+        o->setPosition(enemyMoveCollisionRaised(back, centre));
       }
     } else {
       const float y = floorFound && action != kCarefulAction && c.gravityOn_ ? target - 0.3f : target - 0.2f;
@@ -152,7 +154,7 @@ struct EnemyGroundStep {
     if (d >= 0.0f) {
       math::Vector4 placed;
       o->getPosition(placed);
-      o->setPosition(raised(placed, raisedGroundHeight(d)));
+      o->setPosition(enemyMoveCollisionRaised(placed, raisedGroundHeight(d)));
     }
     if (!landed) return fall(c, owner, *ops, o, target, feet, action, charaId);
     land(c, owner, *ops);
@@ -173,7 +175,7 @@ struct EnemyGroundStep {
   // been for a frame, starts its fall.
   static void fall(Collision& c, ActorBase& owner, const HitActorOps& ops, jux::CollisionObjectKinematic* o,
                    float target, const math::Vector4& feet, std::int32_t action, std::int32_t charaId) {
-    if (!(ops.flagWord(owner, 1) & kOwnerActive)) return;
+    if (!(ops.flagWord(owner, 1) & kEnemyMoveCollisionOwnerActive)) return;
     ops.setAirborne(owner, true);
     if (target > feet.y) {
       c.feet_.y = feet.y;
@@ -334,15 +336,15 @@ void CharaMoveCollisionMulti::placeJointShapes() {
 void CharaMoveCollisionMulti::update(float moveTime, float dt, const math::Vector4& targetFeet) {
   jux::CollisionObjectKinematic* first = body();
   if (enabled_ && first) {
-    math::Vector4 target = raised(targetFeet, centreHeight());
+    math::Vector4 target = enemyMoveCollisionRaised(targetFeet, centreHeight());
     if (!jux::CollisionManager::instance_) {
       // Without a physics world nothing stops the body.
-      feet_ = prevFeet_ = raised(targetFeet, 0.0f);
+      feet_ = prevFeet_ = enemyMoveCollisionRaised(targetFeet, 0.0f);
       first->setPosition(target);
     } else {
       math::Vector4 at;
       first->getPosition(at);
-      prevFeet_ = raised(at, -centreHeight());
+      prevFeet_ = enemyMoveCollisionRaised(at, -centreHeight());
       const HitActorOps* ops = HitActorOps::get();
       const float gravity = owner_ && ops ? ops->gravity(*owner_) : 0.0f;
       if (gravityOn_ && !onGround_ && gravity > 0.0f) target.y = fall_.step(target.y, dt, gravity);
@@ -354,17 +356,19 @@ void CharaMoveCollisionMulti::update(float moveTime, float dt, const math::Vecto
 }
 
 void CharaMoveCollisionMulti::warp(const math::Vector4& position, bool withHeight) {
-  feet_ = prevFeet_ = raised(position, 0.0f);
+  feet_ = prevFeet_ = enemyMoveCollisionRaised(position, 0.0f);
   if (jux::CollisionObjectKinematic* first = body()) {
-    first->setPosition(withHeight ? raised(position, centreHeight()) : raised(position, 0.0f));
+    first->setPosition(withHeight ? enemyMoveCollisionRaised(position, centreHeight())
+                                  : enemyMoveCollisionRaised(position, 0.0f));
   }
   stopFall();
   placeJointShapes();
 }
 
 void CharaMoveCollisionMulti::warpAll(const math::Vector4& position) {
-  feet_ = prevFeet_ = raised(position, 0.0f);
-  for (jux::CollisionObjectKinematic* object : objects_) object->setPosition(raised(position, centreHeight()));
+  feet_ = prevFeet_ = enemyMoveCollisionRaised(position, 0.0f);
+  for (jux::CollisionObjectKinematic* object : objects_)
+    object->setPosition(enemyMoveCollisionRaised(position, centreHeight()));
   stopFall();
 }
 
@@ -375,28 +379,29 @@ bool CharaMoveCollisionMulti::sweepMove() {
   const float r = entries_[0].radius;
   math::Vector4 current;
   first->getPosition(current);
-  const math::Vector4 from = raised(prevFeet_, centreHeight());
+  const math::Vector4 from = enemyMoveCollisionRaised(prevFeet_, centreHeight());
   const HitActorOps* ops = HitActorOps::get();
-  const bool enemy = owner_ && ops && (ops->flagWord(*owner_, 0) & kClassEnemy);
+  const bool enemy = owner_ && ops && (ops->flagWord(*owner_, 0) & kEnemyMoveCollisionClassEnemy);
   // The same wide pre-check as the single shape's (a squared distance
   // against 0.25 x radius; see moveBodyBarelyMoved).
   if (enemy && moveBodyBarelyMoved(from, current, r)) {
     bool touching = false;
     for (std::uint32_t i = 0; i < first->hits_.count() && !touching; ++i) {
       const jux::CollisionHit& contact = first->hits_.at(i);
-      touching = contact.object && (contact.object->group_ & kStageGroups);
+      touching = contact.object && (contact.object->group_ & kEnemyMoveCollisionStageGroups);
     }
     if (!touching) return false;
     if (squaredDistance(from, current) <= kHair) return true;
   }
   jux::CollisionHitList found;
-  if (!manager->sweepSphereNearest(from, current, kStageGroups, kWallSweepScale * r, nullptr, &found) ||
+  if (!manager->sweepSphereNearest(from, current, kEnemyMoveCollisionStageGroups, kEnemyMoveCollisionWallSweepScale * r,
+                                   nullptr, &found) ||
       found.count() == 0) {
     return false;
   }
   const jux::CollisionHit& wall = found.at(0);
   if (wall.fraction <= 0.0f) {
-    const float push = kWallSweepScale * r + kHair;
+    const float push = kEnemyMoveCollisionWallSweepScale * r + kHair;
     current = math::Vector4{from.x + wall.normal.x * push, from.y + wall.normal.y * push,
                             from.z + wall.normal.z * push, 0.0f};
   } else {

@@ -8,7 +8,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSubKinds = 6;
+constexpr std::int32_t kFloatRulesSubKinds = 6;
 // A sub-kind whose label is drawn among the first three.
 constexpr std::uint32_t kRandom = 0xFFFFFFFFu;
 constexpr std::int32_t kLastDrawn = 2;
@@ -17,8 +17,8 @@ constexpr float kStuckDrop = 0.01f;
 constexpr float kLyingStop = 0.1f;
 
 struct LabelRows {
-  std::uint32_t start[kSubKinds];
-  std::uint32_t descent[kSubKinds];
+  std::uint32_t start[kFloatRulesSubKinds];
+  std::uint32_t descent[kFloatRulesSubKinds];
 };
 
 constexpr LabelRows kEnemyRows = {
@@ -31,7 +31,7 @@ constexpr LabelRows kOtherRows = {
     {ovn::crc32Constant("FLOATDAMAGE_DOWN_START"), 0, ovn::crc32Constant("FLOATDAMAGE_T_DOWN_START"), kRandom, 0, 0}};
 
 const LabelRows& rows(bool enemyRows) { return enemyRows ? kEnemyRows : kOtherRows; }
-std::int32_t rowIndex(std::int32_t subKind) { return subKind >= 0 && subKind < kSubKinds ? subKind : 0; }
+std::int32_t rowIndex(std::int32_t subKind) { return subKind >= 0 && subKind < kFloatRulesSubKinds ? subKind : 0; }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ constexpr std::uint32_t kHero = 0x1;
 constexpr std::uint32_t kEnemy = 0x2;
 constexpr std::uint32_t kShot = 0x4;
 constexpr std::uint32_t kMajor = 0x800;
-constexpr std::uint32_t kAirborne = 0x1;       // flags
+constexpr std::uint32_t kHitResolutionAirborne = 0x1;  // flags
 constexpr std::uint32_t kActive = 0x80;        // flags
 constexpr std::uint32_t kHitStopRunning = 0x20000;  // flags2
 
@@ -287,7 +287,7 @@ void AttackList::hitCharacter(ActorBase& target, AttackEntry& entry, const math:
   hit.shapeNameId = shapeNameId;
   hit.attackFlags = flags;
   HitResult result;
-  result.reactionId = (ops->flagWord(target, 1) & kAirborne) ? entry.altReactionId : entry.reactionId;
+  result.reactionId = (ops->flagWord(target, 1) & kHitResolutionAirborne) ? entry.altReactionId : entry.reactionId;
   ops->onDamage(target, hit, result);
   DamageInfo damage;
   hit.toDamageInfo(damage, result.reactionId);

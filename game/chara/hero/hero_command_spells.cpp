@@ -20,8 +20,8 @@ using ovn::math::Vector4;
 
 constexpr std::uint32_t kStateDown = 36;
 constexpr std::int32_t kActionDamaged = 12;
-constexpr std::int32_t kCommandOverdrive = 13;
-constexpr std::int32_t kCommandUltimate = 9;
+constexpr std::int32_t kSpellsCommandOverdrive = 13;
+constexpr std::int32_t kSpellsCommandUltimate = 9;
 // flags3: away from the field (leaving, withdrawn, returning).
 constexpr std::uint32_t kFieldTransition = 0x100000 | 0x200000 | 0x400000;
 constexpr std::int32_t kCodeResume = 4;
@@ -77,11 +77,11 @@ void Hero::filterCommand(std::int32_t& command, std::uint32_t& input) {
   }
   if (flags4_ & kFreeOverdrive) {
     if (ControllerBase* controller = getController()) controller->clearInput();
-    command = kCommandOverdrive;
+    command = kSpellsCommandOverdrive;
     input = 0;
   }
   if (flags4_ & kForcedUltimate) {
-    command = kCommandUltimate;
+    command = kSpellsCommandUltimate;
     input = 0;
   }
   const bool cleared = actorsHeld() || (flags3_ & kFieldTransition) || (flags_ & kActorDefeated) || isHitExempt() ||

@@ -87,7 +87,7 @@ constexpr std::int32_t kMessageFell = 79;
 // The word effect's notice of a triggered ward.
 constexpr std::int32_t kNoticeWard = 1;
 // flags3: the hero leaves or is away from the field.
-constexpr std::uint32_t kAwayFromField = 0x20000000 | 0x10000000;
+constexpr std::uint32_t kDamageAwayFromField = 0x20000000 | 0x10000000;
 
 // The class the hit bookkeeping (the hit spark) takes for a result.
 std::uint32_t hitClassOf(std::uint16_t result) {
@@ -103,7 +103,7 @@ std::uint32_t hitClassOf(std::uint16_t result) {
   return c;
 }
 
-bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+bool damageIsHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
 
 // The level factor of a character's ailments at its status's level: the
 // rate it inflicts them at, or its resistance to them; online play's fixed
@@ -322,7 +322,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   // the hits of a player's own hero fill the attack's hit meter, and only
   // once the meter has broken the attack does a hit move the hero.
   if (getActionMode() == kActionClassSpecial && ai) {
-    const bool byPlayer = isHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) &&
+    const bool byPlayer = damageIsHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) &&
                           hit.attacker->getControllerKind() != CON_AI;
     if (byPlayer && d > 0.0f) ai->addSpecialAttackHits(specialAttackPressure(hit.hitByte3));
     if (!byPlayer || !ai->isSpecialAttackBroken()) {
@@ -374,7 +374,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
 
   // Under the status's counter kind a hero's hits of the attack groups
   // show their group.
-  if (status_.counterKind() != 0 && isHeroActor(hit.attacker) && (hit.attackFlags & kHitAttackGroup)) {
+  if (status_.counterKind() != 0 && damageIsHeroActor(hit.attacker) && (hit.attackFlags & kHitAttackGroup)) {
     const std::int32_t group = damageGroupOf(hit.hitInt2);
     if (group == 1) result.flags |= kResultAttackGroup1;
     if (group == 2) result.flags |= kResultAttackGroup2;
@@ -464,7 +464,7 @@ bool Hero::counterAilment(HitInfo& hit) {
     request.attacker = hit.attacker ? hit.attacker : this;
     request.effectKind = counter.effectKind;
     request.impactSoundKind = static_cast<std::uint16_t>(hit.hitShort1);
-    request.soundsOnPlayer = isHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) ? 1 : 0;
+    request.soundsOnPlayer = damageIsHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) ? 1 : 0;
     effects->addHitEffect(request);
   }
   return true;
@@ -496,7 +496,7 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   }
   if (!isPlayerHero()) {
     // Other heroes take a quarter from the enemies' side.
-    if (attacker && !isHeroActor(attacker) && !isMaster()) amount *= 0.25f;
+    if (attacker && !damageIsHeroActor(attacker) && !isMaster()) amount *= 0.25f;
     if (protectFromLethalDamage(attacker, amount)) floorHeld = true;
     if (aiHpFloorRatio_ > 0.0f) {
       const float room = status_.getHp() - maxHp * aiHpFloorRatio_;
@@ -510,14 +510,14 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
 
   std::uint32_t kind = (hit.attackFlags & kHitKeepOne) ? kDamageKeepOne : kDamageLethal;
   const GameTask* game = GameTask::getInstance();
-  if (isHeroActor(attacker) && attacker->hasActorFlag(kActorPlayer) && game &&
+  if (damageIsHeroActor(attacker) && attacker->hasActorFlag(kActorPlayer) && game &&
       game->isPlayer(static_cast<const PlayerActor*>(attacker))) {
     kind |= kDamageByPlayer;
   }
   if ((flags5_ & kCriticalWindow) && (hit.attackFlags & kHitCritical)) kind |= kDamageCritical;
   if (hit.attackFlags & kHitIgnoresGuard) kind |= kDamageIgnoredGuard;
   if (hit.attackFlags & kHitHeavy) kind |= kDamageHeavy;
-  if (isHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
+  if (damageIsHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
   // The attack's gauge value (its third float) fills the damage gauge.
   if (amount > 0.0f) addGaugeFromDamage(hit.hitFloat5);
   // Any hit ends the hold order of the AI driving the hero.
@@ -527,8 +527,8 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   const std::int32_t status = status_.applyDamage(amount, kind);
   // A hit that took hit points may start a rush with the player's hero.
   std::int32_t outcome = 0;
-  if (status == CharaStatus::kAlive && amount > 0.0f && !(flags5_ & kWarpSequence) && !(flags3_ & kAwayFromField) &&
-      rushPair_.tryStart(attacker, RushPair::kKindRush, hit.hitInt2)) {
+  if (status == CharaStatus::kAlive && amount > 0.0f && !(flags5_ & kWarpSequence) &&
+      !(flags3_ & kDamageAwayFromField) && rushPair_.tryStart(attacker, RushPair::kKindRush, hit.hitInt2)) {
     outcome = 3;
     resultFlags |= kResultEnded;
   }

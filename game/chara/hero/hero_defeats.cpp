@@ -17,7 +17,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kDefeatsAllMembers = 8;
 constexpr std::int32_t kMembers = 8;
 constexpr std::int32_t kReportByHero = 0;
 constexpr std::int32_t kReportFromPeer = 1;
@@ -159,7 +159,7 @@ void Hero::reportDefeat(std::int32_t kind, ActorBase* defeater, std::int32_t a, 
     if (winner->isNetworkLocal()) countDefeat(winner->defeatsDealt_);
     std::uint32_t word = 0;
     packDefeatPacket(word, victim->memberOrNone(), a, b, winner->memberOrNone(), d, c, victim->defeatsTaken_);
-    EventPacketManager::send(kAllMembers, kEventTypeDefeat, sizeof word, &word);
+    EventPacketManager::send(kDefeatsAllMembers, kEventTypeDefeat, sizeof word, &word);
   }
   const NetTask* net = NetTask::getInstance();
   if (counted && NetTask::isOnlineActive() && net && net->getSessionFlag()) {
@@ -215,7 +215,7 @@ void Hero::flushHitCounters() {
   if (applyHitCounters(hitCounters_) && isNetworkDriven()) {
     std::uint8_t packet[kHitCountersPacketSize];
     writeHitCountersPacket(packet, memberOrNone(), hitCounters_);
-    EventPacketManager::send(kAllMembers, kEventTypeHitCounters, sizeof packet, packet);
+    EventPacketManager::send(kDefeatsAllMembers, kEventTypeHitCounters, sizeof packet, packet);
   }
   clearHitCounters();
 }

@@ -31,8 +31,8 @@ using ovn::math::Vector4;
 constexpr std::int32_t kGuardianKind = 24;
 constexpr std::int32_t kGuardianPart = 2;
 constexpr std::int32_t kGuardianLevelSlot = 14;
-constexpr std::int32_t kAllMembers = 8;
-constexpr std::int32_t kMembers = 8;
+constexpr std::int32_t kLeanAllMembers = 8;
+constexpr std::int32_t kLeanMembers = 8;
 // The lean follows the stick at most this much per second.
 constexpr float kLeanRate = 3.0f;
 constexpr float kHalfPi = ovn::math::kPi * 0.5f;
@@ -56,7 +56,7 @@ bool readFlagPacket(const void* payload, std::uint32_t length, std::int32_t& val
 void sendFlag(std::int32_t type, std::int32_t value) {
   std::uint8_t payload[Hero::kGuardianPacketSize];
   ovn::storeLittleEndian32(payload, static_cast<std::uint32_t>(value));
-  EventPacketManager::send(kAllMembers, type, sizeof payload, payload);
+  EventPacketManager::send(kLeanAllMembers, type, sizeof payload, payload);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ void Hero::drawGuardianSwords() {
 
 Hero* Hero::heroOfMember(std::int32_t member) {
   const ActorManager* manager = ActorManager::getInstance();
-  if (!manager || member < 0 || member >= kMembers) return nullptr;
+  if (!manager || member < 0 || member >= kLeanMembers) return nullptr;
   const std::int32_t count = manager->getActorCount(kCategoryHero);
   for (std::int32_t i = 0; i < count; ++i) {
     auto* hero = dynamic_cast<Hero*>(manager->getActor(kCategoryHero, i, true));

@@ -58,7 +58,7 @@ constexpr std::uint32_t kResetCleared6 = 0xFF;
 // A report of flags 0x1000 is a defeat the hero dealt itself.
 constexpr std::uint32_t kSelfDefeat = 0x1000;
 constexpr std::int32_t kReportByAttacker = 0;
-constexpr std::int32_t kReportSelf = 2;
+constexpr std::int32_t kLifeCycleReportSelf = 2;
 
 constexpr float kGuardStart = 100.0f;
 // The added effect of the home-area regeneration.
@@ -275,7 +275,7 @@ void Hero::onDefeat(std::uint32_t flags) {
       if (!isNetworkDriven()) {
         if (game && game->isPlayer(this)) playDefeatVoice(true, true);
         if (flags & kSelfDefeat) {
-          reportDefeat(kReportSelf, this, 0, 0, 0, 0);
+          reportDefeat(kLifeCycleReportSelf, this, 0, 0, 0, 0);
         } else if (ActorBase* attacker = lastAttacker_.isAlive() ? lastAttacker_.get<ActorBase>() : nullptr) {
           reportDefeat(kReportByAttacker, attacker, 0, 0, 0, 0);
         }

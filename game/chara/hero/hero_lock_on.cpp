@@ -26,7 +26,7 @@ constexpr float kWarpAhead = 20.0f;
 constexpr float kWarpSpacing = 2.01f;
 constexpr float kGroundTop = 5.1f;
 constexpr float kGroundBottom = -100.0f;
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kLockOnStageMask = 3;
 // flags3: the hero is in an area jump; flags5: the AI's area-jump flag.
 constexpr std::uint32_t kAreaJumping = 0x4000000;
 constexpr std::uint32_t kAiAreaJump = 0x10;
@@ -199,7 +199,7 @@ bool Hero::warpToTarget() {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   const Vector4 raised = point + Vector4{0.0f, lift, 0.0f, 0.0f};
   jux::CollisionHitList hits;
-  if (collision && collision->rayTestNearest(start, raised, kStageMask, nullptr, &hits) && hits.count() > 0) {
+  if (collision && collision->rayTestNearest(start, raised, kLockOnStageMask, nullptr, &hits) && hits.count() > 0) {
     const Vector4 along = ovn::math::normalize3(raised - start);
     point = hits.at(0).position - along * radius;
     if (probeGroundHeight(getAreaId(), point, kGroundTop, kGroundBottom, ground, false)) point.y = ground;

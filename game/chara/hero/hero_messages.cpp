@@ -38,7 +38,7 @@ using ovn::math::Vector4;
 constexpr std::int32_t kPauseAi = 1;
 constexpr std::int32_t kResumeAi = 4;
 constexpr std::int32_t kCloseAndPause = 5;
-constexpr std::int32_t kWarp = 180016;
+constexpr std::int32_t kMessagesWarp = 180016;
 constexpr std::int32_t kRevive = 180018;
 constexpr std::int32_t kLeaveField = 180019;
 constexpr std::int32_t kHpFloor = 180020;
@@ -153,7 +153,7 @@ void Hero::receiveMessage(const message::messageData& message) {
       if (statusEffects_) statusEffects_->endAll();
       pauseAiControl();
       return;
-    case kWarp: {
+    case kMessagesWarp: {
       if (!isAddressedBy(data.intsA.at(0))) return;
       const Vector4 position = data.vectors.at(0);
       const Vector4 rotation = data.vectors.at(1);

@@ -19,7 +19,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kMimicAllMembers = 8;
 constexpr std::int32_t kCodeTarget = 0;
 constexpr std::int32_t kCodeEnded = 1;
 constexpr std::int32_t kCodeEndAsked = 2;
@@ -37,7 +37,7 @@ void sendMimicPacket(std::int32_t code, std::int32_t value) {
   const std::int32_t words[2] = {code, value};
   std::uint8_t payload[Hero::kMimicPacketSize];
   std::memcpy(payload, words, sizeof payload);
-  EventPacketManager::send(kAllMembers, Hero::kEventTypeMimic, sizeof payload, payload);
+  EventPacketManager::send(kMimicAllMembers, Hero::kEventTypeMimic, sizeof payload, payload);
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void Hero::applyKindParameters() {
   std::int32_t skills[HeroActionTable::kSlotCount] = {};
   const HeroDB* db = HeroDB::getInstance();
   const std::int32_t member = NetMatching::netIndexOf(owner);
-  const bool humanOwner = member >= 0 && member < kAllMembers;
+  const bool humanOwner = member >= 0 && member < kMimicAllMembers;
   if (NetTask::isOnlineActive() && !humanOwner) {
     // Every peer draws the same: the kind's stored skills in table order,
     // without the two excluded families.

@@ -36,7 +36,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kMotionEventsAllMembers = 8;
 constexpr std::uint32_t kBitsEffectKey = 128;
 constexpr std::uint32_t kLightningKey = 384;
 constexpr std::uint32_t kStayEffectKey = 272;
@@ -220,7 +220,7 @@ bool Hero::onActorEvent(std::int32_t event) {
         if (isNetworkLocal()) {
           std::uint8_t payload[kIronMaidenPacketSize];
           ovn::storeLittleEndian32(payload, stringArgument);
-          EventPacketManager::send(kAllMembers, kEventTypeIronMaiden, sizeof payload, payload);
+          EventPacketManager::send(kMotionEventsAllMembers, kEventTypeIronMaiden, sizeof payload, payload);
         }
       }
       break;
@@ -403,7 +403,7 @@ void Hero::launchHandShots(std::uint32_t left, std::uint32_t right, bool fromNet
   if (fromNetwork || !isNetworkLocal()) return;
   std::uint8_t payload[kHandShotPacketSize];
   writeHandShotPacket(payload, left, right);
-  EventPacketManager::send(kAllMembers, kEventTypeHandShots, sizeof payload, payload);
+  EventPacketManager::send(kMotionEventsAllMembers, kEventTypeHandShots, sizeof payload, payload);
 }
 
 void Hero::writeHandShotPacket(std::uint8_t* out, std::uint32_t left, std::uint32_t right) {

@@ -24,10 +24,10 @@ namespace {
 // flags: hits are ignored while the hero is on its way off the field (or
 // its owner left the match); flags 0x8 is the away mark a return clears.
 constexpr std::uint32_t kLeaveUntouchable = 0x4;
-constexpr std::uint32_t kAwayMark = 0x8;
+constexpr std::uint32_t kPresenceAwayMark = 0x8;
 constexpr std::uint32_t kResidentHeld = 0x8000;
 // flags4: an overdrive the hero carries into the field.
-constexpr std::uint32_t kCarriedOverdrive = 0x10 | 0x20;
+constexpr std::uint32_t kPresenceCarriedOverdrive = 0x10 | 0x20;
 // flags6: the owner of the hero left the match.
 constexpr std::uint32_t kNetworkLeft = 0x10;
 // flags2: the set-up finished.
@@ -91,13 +91,13 @@ void Hero::onPlayerPresence(std::int32_t area, std::int32_t players) {
   }
   if (area == areaId_ && players > 0) {
     setCollisionEnabled(true);
-    flags_ &= ~kAwayMark;
+    flags_ &= ~kPresenceAwayMark;
     setPhysicsOff(false, -1);
     setActive(true);
     setPresent(true);
     resume();
     changeController(isNetworkDriven() ? CON_NETWORK : (isMaster() ? CON_MASTER_GADGET : CON_AI));
-    if (flags4_ & kCarriedOverdrive) {
+    if (flags4_ & kPresenceCarriedOverdrive) {
       setOverdriveForm(true);
       const float max = gaugeMax(HeroStatus::kGaugeDrive);
       setGaugeValue(HeroStatus::kGaugeDrive, gaugeValue(HeroStatus::kGaugeDrive) + max);

@@ -29,7 +29,7 @@ constexpr std::int32_t kMessageBondLevelUp = 160024;
 constexpr std::int32_t kMessageCharmSkillSlotUsed = 220085;
 constexpr std::int32_t kMessageCharmSkillUsed = 180036;
 constexpr std::uint32_t kCharmSkillSlots = 4;
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kProgressAllMembers = 8;
 // flags4: a use of a charm skill is refused while either is set.
 constexpr std::uint32_t kCharmSkillHeld = 0x1000 | 0x2000;
 constexpr std::uint32_t kRespawnPending = 0x8000000;
@@ -37,7 +37,7 @@ constexpr std::uint32_t kRespawnHeld = 0x10000000;
 // flags: the presentations wait while it is set.
 constexpr std::uint32_t kPresentationHeld = 0x1000;
 // Hit classes: critical, and a defeat counted for the player's side.
-constexpr std::int32_t kHitCritical = 0x20;
+constexpr std::int32_t kProgressHitCritical = 0x20;
 constexpr std::int32_t kHitGivesUltimate = 0x8;
 constexpr std::int32_t kHitPlayerOnly = 0x40;
 constexpr float kBloodRise = 0.5f;
@@ -134,7 +134,7 @@ void Hero::useCharmSkillBySlot(std::int32_t slot) {
   if (NetTask::isOnlineActive()) {
     std::uint8_t packet[kCharmSkillPacketSize];
     writeCharmSkillPacket(packet, static_cast<std::uint32_t>(slot), charmSkillId);
-    EventPacketManager::send(kAllMembers, kEventTypeCharmSkill, sizeof packet, packet);
+    EventPacketManager::send(kProgressAllMembers, kEventTypeCharmSkill, sizeof packet, packet);
   }
   message::appendData used;
   used.intsB.push(slot);
@@ -171,7 +171,7 @@ void Hero::receiveCharmSkillPacket(std::int32_t sender, const void* payload, std
 
 void Hero::registerHit(ActorBase* target, std::uint32_t /*reactionId*/, bool defeated, std::int32_t hitClass,
                        std::uint32_t packed) {
-  if ((hitClass & kHitCritical) && bloodDrop_ && target) {
+  if ((hitClass & kProgressHitCritical) && bloodDrop_ && target) {
     // The reaction rows carry no blood scale: every critical hit bleeds
     // at scale 1.
     EffectRequest blood;

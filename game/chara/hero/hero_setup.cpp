@@ -24,9 +24,9 @@ namespace {
 
 // Online, a hero whose owner left (flags6) and that had started play
 // (flags3) is taken over by its AI; with kLeaveSync it keeps its peer's sync.
-constexpr std::uint32_t kNetworkLeft = 0x10;
-constexpr std::uint32_t kLeaveSync = 0x20;
-constexpr std::uint32_t kPlayStarted = 0x20;
+constexpr std::uint32_t kSetupNetworkLeft = 0x10;
+constexpr std::uint32_t kSetupLeaveSync = 0x20;
+constexpr std::uint32_t kSetupPlayStarted = 0x20;
 constexpr std::uint32_t kLeaveSyncMark = 0x8000000;  // flags4
 constexpr std::uint32_t kInvincible = 0x4;           // flags
 // The male and female master's kinds, whose hero data names their voice
@@ -255,13 +255,13 @@ void Hero::postUpdate(float dt) {
   flushHitKinds();
 
   // Online, the AI takes over a hero whose owner left.
-  if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) &&
+  if (NetTask::isOnlineActive() && (flags6_ & kSetupNetworkLeft) && (flags3_ & kSetupPlayStarted) &&
       !ActorManager::inEventMode()) {
-    flags6_ &= ~kNetworkLeft;
+    flags6_ &= ~kSetupNetworkLeft;
     flags_ &= ~kInvincible;
     setPhysicsOff(false, -1);
     changeController(CON_AI);
-    if (flags6_ & kLeaveSync) flags4_ |= kLeaveSyncMark;
+    if (flags6_ & kSetupLeaveSync) flags4_ |= kLeaveSyncMark;
   }
 }
 

@@ -20,9 +20,9 @@ namespace {
 
 // The status modifier that seals every attack.
 constexpr std::int32_t kSealModifier = 4;
-constexpr std::uint32_t kStateSpecialAttack = 16;
+constexpr std::uint32_t kTriggersStateSpecialAttack = 16;
 constexpr std::uint32_t kStateManeuver = 21;
-constexpr std::uint32_t kStateDown = 36;
+constexpr std::uint32_t kTriggersStateDown = 36;
 constexpr std::uint32_t kStateRespawn = 42;
 constexpr std::int32_t kMessageUltimateStarted = 220033;
 constexpr std::int32_t kMessageUltimateEnded = 220034;
@@ -40,7 +40,7 @@ void postNotice(std::int32_t code) {
   message::sendMessage({0x800, code, -1}, message::ROUTE_LOCAL, false, message::appendData());
 }
 
-bool sceneHolds() {
+bool triggersSceneHolds() {
   const BattleState* scene = BattleState::getInstance();
   return scene && scene->isHolding();
 }
@@ -57,7 +57,7 @@ bool Hero::isSealed() const { return status_.ailment(kSealModifier).active != 0;
 bool Hero::specialActionRefused(bool maneuver) const {
   if (overdriveLockTime_ > 0.0f) return true;
   if (!maneuver) return false;
-  return sceneHolds() || (flags6_ & kActionLock) || (flags4_ & kSpecialRunning) || isBusy() || deadCameraRuns();
+  return triggersSceneHolds() || (flags6_ & kActionLock) || (flags4_ & kSpecialRunning) || isBusy() || deadCameraRuns();
 }
 
 bool Hero::standsInHomeArea() const {
@@ -76,11 +76,11 @@ bool Hero::startUltimate() {
     flags4_ &= ~kForcedUltimate;
     return true;
   }
-  if (standsInHomeArea() || deadCameraRuns() || sceneHolds()) return false;
+  if (standsInHomeArea() || deadCameraRuns() || triggersSceneHolds()) return false;
   flags4_ &= ~kForcedUltimate;
   npStartPosition_ = position_;
   npStartPosition_.y += 1.0f;
-  changeState(kStateSpecialAttack, false, 0);
+  changeState(kTriggersStateSpecialAttack, false, 0);
   postNotice(kMessageUltimateStarted);
   return true;
 }
@@ -105,7 +105,7 @@ bool Hero::startManeuverAttack(bool force) {
 std::uint32_t Hero::maneuverLabelId() { return ovn::crc32String("NP_1"); }
 
 void Hero::endUltimate() {
-  if (getCurrentStateId() != kStateSpecialAttack) return;
+  if (getCurrentStateId() != kTriggersStateSpecialAttack) return;
   // The ultimate component's performance ends with the event runtime.
   setHudVisible(false, 1.0f);
   resetToIdle(false);
@@ -126,7 +126,7 @@ void Hero::processKnockDownRequest() {
   if (flags6_ & kKnockDownRequest) {
     flags6_ &= ~kKnockDownRequest;
     if (!NetTask::isOnlineActive()) {
-      changeState(kStateDown, false, 0);
+      changeState(kTriggersStateDown, false, 0);
     } else {
       // A revivable hero gets up in place with the hero's recovery; until
       // that joins it respawns like the others, keeping its mark.

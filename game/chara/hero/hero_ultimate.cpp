@@ -34,7 +34,7 @@ constexpr std::int32_t kUltimateUseCounter = 1;
 // The kind that falls at the end of its own ultimate, and its fall.
 constexpr std::int32_t kFallingKind = 15;
 constexpr std::uint32_t kFallDamageFlags = 4097;
-constexpr std::uint32_t kStateDownDamage = 24;
+constexpr std::uint32_t kUltimateStateDownDamage = 24;
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void Hero::onSpecialSkillEnd(float /*dt*/) {
   const GameTask* game = GameTask::getInstance();
   if (game && game->isPlayer(this) && getCharaId() == kFallingKind) {
     status_.applyDamage(status_.getHp(), kFallDamageFlags);
-    changeState(kStateDownDamage, true, 0);
+    changeState(kUltimateStateDownDamage, true, 0);
   }
 }
 

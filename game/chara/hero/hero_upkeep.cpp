@@ -47,7 +47,7 @@ constexpr std::int32_t kHitFilterEffect = 29;
 constexpr std::uint32_t kHitFilterPass = 0x4800;
 constexpr std::int32_t kStateRepelled = 12;
 
-bool rayHits(const Vector4& from, const Vector4& to) {
+bool upkeepRayHits(const Vector4& from, const Vector4& to) {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   if (!collision) return false;
   jux::CollisionHitList hits;
@@ -131,7 +131,7 @@ void Hero::returnToTransform(bool toAnchor, bool onlyIfBlocked) {
       const Vector4 d = target - position_;
       // Only a hero that a wall keeps from its place is put back.
       const bool far = d.x * d.x + d.y * d.y + d.z * d.z > kReturnNearSq;
-      if (!far || !(rayHits(position_, target) || rayHits(target, position_))) return;
+      if (!far || !(upkeepRayHits(position_, target) || upkeepRayHits(target, position_))) return;
     }
   }
   flags_ &= ~kActorAirborne;

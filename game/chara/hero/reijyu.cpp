@@ -45,7 +45,7 @@ enum MenuState : std::int32_t {
   kDeclineDialog = 17,
 };
 
-constexpr std::int32_t kActionDown = 12;
+constexpr std::int32_t kReijyuActionDown = 12;
 constexpr std::int32_t kActionRespawn = 20;
 constexpr std::int32_t kActionFree = 6;
 constexpr std::int32_t kVoicePriority = 3;
@@ -70,12 +70,12 @@ bool fadeBusy() {
 
 bool commandSpellsAllowed() { return BattleState::commandSpellsAllowed(); }
 
-bool actorsHeld() {
+bool reijyuActorsHeld() {
   const ActorManager* manager = ActorManager::getInstance();
   return manager && manager->getHoldMask() != 0;
 }
 
-bool sceneHolds() {
+bool reijyuSceneHolds() {
   const BattleState* scene = BattleState::getInstance();
   return scene && scene->isHolding();
 }
@@ -123,8 +123,8 @@ Reijyu::~Reijyu() = default;
 
 bool Reijyu::canOpen() const {
   const Hero* owner = hero();
-  if (closing_ || (owner && owner->isBusy()) || lockBits_ != 0 || sceneHolds()) return false;
-  return !actorsHeld();
+  if (closing_ || (owner && owner->isBusy()) || lockBits_ != 0 || reijyuSceneHolds()) return false;
+  return !reijyuActorsHeld();
 }
 
 void Reijyu::open(std::int32_t kind) {
@@ -137,7 +137,7 @@ void Reijyu::open(std::int32_t kind) {
   }
   const std::int32_t action = owner->getActionMode();
   const bool isDefeated = defeated(*owner);
-  if ((action == kActionDown && !isDefeated) || !commandSpellsAllowed() ||
+  if ((action == kReijyuActionDown && !isDefeated) || !commandSpellsAllowed() ||
       (action > kActionFree && action != kActionRespawn && !isDefeated)) {
     return;
   }
@@ -240,7 +240,7 @@ void Reijyu::update(float dt) {
 
   Hero* owner = hero();
   if (!owner) return;
-  if (actorsHeld() && menuState_ > kClosed && menuState_ < kMenuClosing) {
+  if (reijyuActorsHeld() && menuState_ > kClosed && menuState_ < kMenuClosing) {
     close();
     return;
   }
@@ -250,7 +250,7 @@ void Reijyu::update(float dt) {
     close();
     return;
   }
-  if (owner->getActionMode() == kActionDown && !defeated(*owner) &&
+  if (owner->getActionMode() == kReijyuActionDown && !defeated(*owner) &&
       (menuState_ == kMenuInput || menuState_ == kOptionChosen || menuState_ == kWarpListInput)) {
     close();
     return;

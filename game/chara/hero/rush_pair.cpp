@@ -53,7 +53,9 @@ constexpr float kFloatHitSpeed = 120.0f;
 // The rush tint's added-effect kind.
 constexpr std::int32_t kRushTint = 35;
 
-bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+bool rushPairIsHeroActor(const ActorBase* actor) {
+  return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0;
+}
 
 Vector4 flatUnit(const Vector4& v, bool horizontal) {
   Vector4 out = horizontal ? Vector4{v.x, 0.0f, v.z, 0.0f} : Vector4{v.x, v.y, v.z, 0.0f};
@@ -97,7 +99,8 @@ bool teamAllowsRush(const Hero& other, std::int32_t attack) {
 
 bool RushPair::tryStart(ActorBase* otherActor, std::int32_t kind, std::int32_t attack) const {
   Hero* self = owner;
-  if (!self || !otherActor || NetTask::isOnlineActive() || !isHeroActor(otherActor) || otherActor == self) return false;
+  if (!self || !otherActor || NetTask::isOnlineActive() || !rushPairIsHeroActor(otherActor) || otherActor == self)
+    return false;
   auto* other = dynamic_cast<Hero*>(otherActor);
   if (!other) return false;
   const BattleState* scene = BattleState::getInstance();

@@ -86,7 +86,7 @@ float chestHeight(ActorBase* hero) {
 Vector4 raised(const Vector4& v, float height) { return Vector4{v.x, v.y + height, v.z, 0.0f}; }
 
 // The horizontal unit direction of v; zero when it has none.
-Vector4 flatUnit(const Vector4& v) {
+Vector4 rushStagingFlatUnit(const Vector4& v) {
   const float length = std::sqrt(v.x * v.x + v.z * v.z);
   if (!(length > 1e-6f)) return Vector4{};
   return Vector4{v.x / length, 0.0f, v.z / length, 0.0f};
@@ -208,7 +208,7 @@ void RushManager::moveRushCamera(float dt, float followRate, float zoomTarget) {
       sum = sum + at;
       count += 1.0f;
     }
-    direction = flatUnit(sum * (1.0f / count) - b);
+    direction = rushStagingFlatUnit(sum * (1.0f / count) - b);
   } else {
     cameraTarget_ = b + ((b + f) * 0.5f - b) * cameraBlend_;
     const Vector4 from = forwardOf(cameraAngles_);
@@ -235,9 +235,9 @@ void RushManager::placeRushCamera(bool fovChange) {
 
   ActorBase* first = firstHero();
   const Vector4 from = spinePosition(first);
-  const Vector4 g = flatUnit(spinePosition(secondHero()) - from);
+  const Vector4 g = rushStagingFlatUnit(spinePosition(secondHero()) - from);
   const Vector4 eye = getCameraUnitEye(rushCamera_);
-  const Vector4 s = flatUnit(eye - from);
+  const Vector4 s = rushStagingFlatUnit(eye - from);
   float side = 1.0f;
   if (mode_ == kModeRush) {
     if (ovn::math::cross3(s, g).y < 0.0f) side = -1.0f;
@@ -346,7 +346,7 @@ void RushManager::placeHero(ActorBase* actor, std::int32_t kind, const Vector4& 
   // D: from the first hero to the second, horizontal; Q: the second hero.
   const Vector4 q = heroPosition(secondHero());
   const Vector4 dFull{line.x, 0.0f, line.z, 0.0f};
-  const Vector4 d = flatUnit(dFull);
+  const Vector4 d = rushStagingFlatUnit(dFull);
   MotionCommandRuntime* motion = hero->getMotionCommand();
   const bool clash = mode_ != kModeRush;
   if (kind == kPlaceSecond) {
@@ -376,7 +376,7 @@ void RushManager::placeHero(ActorBase* actor, std::int32_t kind, const Vector4& 
   position.y += kPlaceLift;
   position.w = 0.0f;
   hero->warpTo(position);
-  const Vector4 facing = flatUnit(q - position);
+  const Vector4 facing = rushStagingFlatUnit(q - position);
   if (facing.x != 0.0f || facing.z != 0.0f) {
     Vector4 rotation = hero->getRotation();
     rotation.y = std::atan2(facing.x, facing.z);

@@ -34,7 +34,7 @@ constexpr std::uint32_t kChanceTable = 24;
 constexpr std::uint32_t kFirstParameter = 40;
 constexpr std::uint32_t kSecondParameter = 44;
 constexpr std::uint32_t kType = 50;
-constexpr std::uint16_t kGroundMask = 3;
+constexpr std::uint16_t kSupportHeroGroundMask = 3;
 constexpr std::int32_t kCategorySupport = 0x200;
 constexpr std::int32_t kSupportControllerKind = 15;
 // The summon point when the caller gives none.
@@ -45,7 +45,7 @@ constexpr std::int32_t kSlowMotionKind = 4;
 constexpr float kSlowMotionTime = 1.5f;
 // The framing stands this far beside the pair's midpoint.
 constexpr float kCameraSide = 5.0f;
-constexpr float kZoomRate = 10.0f;  // per second
+constexpr float kSupportHeroZoomRate = 10.0f;  // per second
 constexpr float kCameraProbeGap = 0.1f;
 constexpr float kCameraOnBlend = 0.2f;
 constexpr float kCameraFreezeBlend = 0.5f;
@@ -65,7 +65,7 @@ std::int32_t supportType(std::int32_t recordId) {
 }
 
 // Spine0's height above the actor's feet (0 without a model or the node).
-float chestHeight(ActorBase& actor) {
+float supportHeroChestHeight(ActorBase& actor) {
   static const std::uint32_t spine = ovn::crc32String("Spine0");
   Vector4 node = actor.getPosition();
   getModelNodePosition(actor.getModel(-1), spine, node);
@@ -86,7 +86,7 @@ Vector4 flatDirection(const Vector4& from, const Vector4& to) {
 bool probe(const Vector4& from, const Vector4& to, Vector4& hit) {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   jux::CollisionHitList hits;
-  if (!collision || !collision->rayTestNearest(from, to, kGroundMask, nullptr, &hits) || hits.count() == 0) {
+  if (!collision || !collision->rayTestNearest(from, to, kSupportHeroGroundMask, nullptr, &hits) || hits.count() == 0) {
     return false;
   }
   hit = hits.at(0).position;
@@ -253,7 +253,7 @@ void SupportHero::summon(std::int32_t recordId, std::uint32_t supporterName, std
     const ovn::math::Vector4& from = owner->getPosition();
     const ovn::math::Vector4 to{from.x, from.y - kSummonMaxHeight, from.z, from.w};
     jux::CollisionHitList hits;
-    if (!collision || !collision->rayTestNearest(from, to, kGroundMask, nullptr, &hits)) {
+    if (!collision || !collision->rayTestNearest(from, to, kSupportHeroGroundMask, nullptr, &hits)) {
       release();
       return;
     }
@@ -319,8 +319,8 @@ void SupportHero::stepCamera(float dt) {
       }
       supporterPosition_ = supporter->getPosition();
       ownerPosition_ = self->getPosition();
-      supporterChestHeight_ = chestHeight(*supporter);
-      ownerChestHeight_ = chestHeight(*self);
+      supporterChestHeight_ = supportHeroChestHeight(*supporter);
+      ownerChestHeight_ = supportHeroChestHeight(*self);
       cameraFrozen_ = 1;
       frameCamera(0.0f, 1.0f);
       if (!isCameraUnitActive(camera_)) return;
@@ -349,7 +349,7 @@ void SupportHero::frameCamera(float dt, float zoomTarget) {
   const Vector4 q{m.x + kCameraSide * n.x, o.y + supporterChestHeight_, m.z + kCameraSide * n.z, 0.0f};
   const Vector4 a = flatDirection(q, m);
 
-  const float step = kZoomRate * dt;
+  const float step = kSupportHeroZoomRate * dt;
   if (cameraZoom_ < zoomTarget) {
     cameraZoom_ = std::min(cameraZoom_ + step, zoomTarget);
   } else {

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-CostumeManager* instance = nullptr;
+CostumeManager* costumeManagerInstance = nullptr;
 CostumeManager::VoiceCueSource voiceCueSource = nullptr;
 
 void notice(const char* what, const char* text) {
@@ -49,21 +49,21 @@ const char* unlockKindText(std::int32_t kind) {
 }  // namespace
 
 CostumeManager* CostumeManager::createInstance() {
-  if (instance) return instance;
+  if (costumeManagerInstance) return costumeManagerInstance;
   void* block = ovn::memory::allocate(sizeof(CostumeManager), "COSTUME_MAN", 0);
-  if (block) instance = new (block) CostumeManager();
-  return instance;
+  if (block) costumeManagerInstance = new (block) CostumeManager();
+  return costumeManagerInstance;
 }
 
 void CostumeManager::destroyInstance() {
-  CostumeManager* manager = instance;
+  CostumeManager* manager = costumeManagerInstance;
   if (!manager) return;
-  instance = nullptr;
+  costumeManagerInstance = nullptr;
   manager->~CostumeManager();
   ovn::memory::release(manager);
 }
 
-CostumeManager* CostumeManager::getInstance() { return instance; }
+CostumeManager* CostumeManager::getInstance() { return costumeManagerInstance; }
 
 CostumeManager::CostumeManager() {
   entries_.setGrowth(2.0f);

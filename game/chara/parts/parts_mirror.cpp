@@ -23,7 +23,7 @@ using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 constexpr float kDegree = 2.0f * ovn::math::kPi / 360.0f;
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kMirrorAllMembers = 8;
 
 // Heights and distances of the formations.
 constexpr float kHeadHeight = 2.5f;
@@ -173,7 +173,7 @@ void PartsMirror::startAttack(std::int32_t kind, std::int32_t skill, bool noShot
   if (!send || !live->partsOwnerDrivenLocally()) return;
   std::uint8_t payload[kMirrorPacketSize];
   writeMirrorPacket(payload, live->partsOwnerNetIndex(), kind, skill);
-  EventPacketManager::send(kAllMembers, kEventTypeMirror, sizeof payload, payload);
+  EventPacketManager::send(kMirrorAllMembers, kEventTypeMirror, sizeof payload, payload);
 }
 
 void PartsMirror::gather() {

@@ -29,7 +29,7 @@ using math::Vector4;
 namespace {
 
 constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kShotBaseStageMask = 3;
 // The request rotation's up axis.
 constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
 constexpr float kTinyLength = 1.0e-6f;
@@ -634,14 +634,14 @@ void ShotBase::checkStage(float dt) {
   jux::CollisionHitList hits;
   if (flags_ & kShotGroundSnap) {
     if (kind_ == ShotData::kHeroTimedKind) {
-      if (world->rayTestNearest(position_ + Vector4{0.0f, 1.0f, 0.0f, 0.0f}, position_ + Vector4{0.0f, -9.0f, 0.0f, 0.0f},
-                                kStageMask, nullptr, &hits)) {
+      if (world->rayTestNearest(position_ + Vector4{0.0f, 1.0f, 0.0f, 0.0f},
+                                position_ + Vector4{0.0f, -9.0f, 0.0f, 0.0f}, kShotBaseStageMask, nullptr, &hits)) {
         position_ = hits.at(0).position + Vector4{0.0f, 0.06f, 0.0f, 0.0f};
       }
     } else {
       const float h = std::fmax(0.5f, radius_ + 0.1f);
       if (world->sweepSphereNearest(position_ + Vector4{0.0f, h, 0.0f, 0.0f}, position_ - Vector4{0.0f, h, 0.0f, 0.0f},
-                                    kStageMask, 0.5f, nullptr, &hits)) {
+                                    kShotBaseStageMask, 0.5f, nullptr, &hits)) {
         const jux::CollisionHit& hit = hits.at(0);
         position_ = hit.position + hit.normal * std::fabs(hit.position.y - position_.y);
       }
@@ -649,7 +649,7 @@ void ShotBase::checkStage(float dt) {
   }
   if (!(flags_ & kShotStageCollision)) return;
   hits.clear();
-  if (!world->rayTestNearest(shotPreviousPosition_, position_, kStageMask, nullptr, &hits)) return;
+  if (!world->rayTestNearest(shotPreviousPosition_, position_, kShotBaseStageMask, nullptr, &hits)) return;
   const Vector4 q = hits.at(0).position;
   const Vector4 n = hits.at(0).normal;
   if (isBeam()) {

@@ -18,8 +18,8 @@ using math::Vector4;
 
 namespace {
 
-constexpr std::uint16_t kStageMask = 3;
-constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+constexpr std::uint16_t kShotCrawlingStageMask = 3;
+constexpr Vector4 kShotCrawlingUp{0.0f, 1.0f, 0.0f, 0.0f};
 // A segment emerges far enough for the next one at this motion frame.
 constexpr float kNextSegmentFrame = 4.0f;
 constexpr float kFinishTime = 0.5f;
@@ -41,7 +41,7 @@ const Variant kVariants[2] = {
      ovn::crc32String("xb_ch021_act_004_02"), ovn::crc32String("xb_ch021_act_004_02")},
 };
 
-Vector4 anglesOf(const Vector4& direction) {
+Vector4 shotCrawlingAnglesOf(const Vector4& direction) {
   Vector4 a = math::normalize3(direction);
   math::directionToAngles(a);
   return Vector4{a.x, a.y, 0.0f, 0.0f};
@@ -174,7 +174,7 @@ void Shot_Crawling::drawHook(float dt) {
 
 Vector4 Shot_Crawling::upOf(const Vector4& a) {
   const Vector4 axis = math::makeRotationFromAngles(a).row[0];
-  Vector4 v = math::transform3x3(kUp, math::matrixFromAxisAngle(axis, a.x));
+  Vector4 v = math::transform3x3(kShotCrawlingUp, math::matrixFromAxisAngle(axis, a.x));
   v.w = 0.0f;
   return v;
 }
@@ -183,7 +183,7 @@ Shot_Crawling::Probe Shot_Crawling::ray(const Vector4& from, const Vector4& to) 
   Probe out;
   jux::CollisionManager* world = jux::CollisionManager::instance_;
   jux::CollisionHitList hits;
-  if (world && world->rayTestNearest(from, to, kStageMask, nullptr, &hits)) {
+  if (world && world->rayTestNearest(from, to, kShotCrawlingStageMask, nullptr, &hits)) {
     out.hit = true;
     out.point = hits.at(0).position;
     out.point.w = 0.0f;
@@ -214,7 +214,7 @@ void Shot_Crawling::raiseSegment(std::int32_t index, Vector4 p, Vector4 a) {
     const Probe ground = probe(p, a, 1.0f, 2.0f);
     if (ground.hit) {
       f = math::normalize3(f - ground.normal * math::dot3Scalar(f, ground.normal));
-      a = anglesOf(f);
+      a = shotCrawlingAnglesOf(f);
     }
   }
   const Vector4 start = p;  // the attack sits ahead of the unadjusted start
@@ -264,7 +264,7 @@ void Shot_Crawling::raiseSegment(std::int32_t index, Vector4 p, Vector4 a) {
   d = math::normalize3(d);
   d.w = 0.0f;
   if (!isFinite3(d) || !isFinite3(p)) return;
-  a = anglesOf(d);
+  a = shotCrawlingAnglesOf(d);
   segment.position = p;
   segment.rotation = a;
   segment.state = kEmerging;

@@ -11,10 +11,10 @@ namespace {
 
 // Stage geometry; how far above and below the shot the ground is sought,
 // and how high above it the shot flies.
-constexpr std::uint16_t kGroundMask = 3;
+constexpr std::uint16_t kShotGroundGroundMask = 3;
 constexpr float kGroundProbeUp = 0.1f;
 constexpr float kGroundProbeDown = 20.0f;
-constexpr float kGroundLift = 0.1f;
+constexpr float kShotGroundGroundLift = 0.1f;
 
 }  // namespace
 
@@ -28,9 +28,9 @@ void Shot_Ground::move(float dt) {
     jux::CollisionHitList hits;
     const Vector4 from = position_ + Vector4{0.0f, kGroundProbeUp, 0.0f, 0.0f};
     const Vector4 to = position_ - Vector4{0.0f, kGroundProbeDown, 0.0f, 0.0f};
-    if (world->rayTestNearest(from, to, kGroundMask, nullptr, &hits)) {
+    if (world->rayTestNearest(from, to, kShotGroundGroundMask, nullptr, &hits)) {
       Vector4 p = position_;
-      p.y = hits.at(0).position.y + kGroundLift;
+      p.y = hits.at(0).position.y + kShotGroundGroundLift;
       setPosition(p);
     }
   }

@@ -34,18 +34,19 @@ using math::Vector4;
 
 namespace {
 
-constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
+constexpr float kShotLauncherDegrees = 2.0f * math::kPi / 360.0f;
 // Launch points are raised a little so that shots fired at ground level
 // start above it.
 constexpr float kLaunchLift = 0.006f;
 constexpr std::int8_t kPatternFan = 0;
 constexpr std::int8_t kPatternLine = 1;
 
-Vector4 radians(const Vector4& degrees) {
-  return Vector4{degrees.x * kDegrees, degrees.y * kDegrees, degrees.z * kDegrees, 0.0f};
+Vector4 shotLauncherRadians(const Vector4& degrees) {
+  return Vector4{degrees.x * kShotLauncherDegrees, degrees.y * kShotLauncherDegrees, degrees.z * kShotLauncherDegrees,
+                 0.0f};
 }
 
-Vector4 turned(const Vector4& v, const Vector4& angles) {
+Vector4 shotLauncherTurned(const Vector4& v, const Vector4& angles) {
   return math::transform3x3(v, math::makeRotationFromAngles(angles));
 }
 
@@ -64,7 +65,7 @@ ShotLaunchParam shotRequest(const ShotLaunchParam& volley, const Vector4& positi
 
 // The direction of yaw a about y, then turned by angles.
 Vector4 fanDirection(float a, const Vector4& angles) {
-  return turned(Vector4{std::sin(a), 0.0f, std::cos(a), 0.0f}, angles);
+  return shotLauncherTurned(Vector4{std::sin(a), 0.0f, std::cos(a), 0.0f}, angles);
 }
 
 }  // namespace
@@ -167,12 +168,12 @@ ShotBase* launchShot(const ShotLaunchParam& request) {
   const float spread = data.spread();
   ShotSpread fan;
   ShotSpread line;
-  if (data.pattern() == kPatternFan) fan = ShotSpread(count, spread * kDegrees, 0);
+  if (data.pattern() == kPatternFan) fan = ShotSpread(count, spread * kShotLauncherDegrees, 0);
   if (data.pattern() == kPatternLine) line = ShotSpread(count, spread, 0);
-  const Vector4 angles = volley.rotation + radians(data.launchAngles());
+  const Vector4 angles = volley.rotation + shotLauncherRadians(data.launchAngles());
   Vector4 offset = data.launchOffset();
   offset.y += kLaunchLift;
-  const Vector4 point = volley.position + turned(offset, volley.rotation);
+  const Vector4 point = volley.position + shotLauncherTurned(offset, volley.rotation);
   const Vector4 side = math::makeRotationFromAngles(volley.rotation).row[0];
   ShotBase* last = nullptr;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -195,11 +196,12 @@ ShotLauncher::ShotLauncher(ovn::TaskBase* parent, const char* name, const ShotLa
   rowIndex_ = shotIndex(request.shotId);
   const ShotData data = shotParameter(rowIndex_);
   remaining_ = data.count();
-  launchAngles_ = radians(data.launchAngles());
+  launchAngles_ = shotLauncherRadians(data.launchAngles());
   launchOffset_ = data.launchOffset();
   launchOffset_.y += kLaunchLift;
   side_ = math::makeRotationFromAngles(request.rotation).row[0];
-  if (data.pattern() == kPatternFan) fan_ = ShotSpread(remaining_, data.spread() * kDegrees, data.burstOrder());
+  if (data.pattern() == kPatternFan)
+    fan_ = ShotSpread(remaining_, data.spread() * kShotLauncherDegrees, data.burstOrder());
   if (data.pattern() == kPatternLine) line_ = ShotSpread(remaining_, data.spread(), data.burstOrder());
 }
 
@@ -230,7 +232,7 @@ void ShotLauncher::execute(float dt) {
   remaining_ -= 1;
 
   Vector4 angles = request_.rotation + launchAngles_;
-  Vector4 point = request_.position + turned(launchOffset_, angles);
+  Vector4 point = request_.position + shotLauncherTurned(launchOffset_, angles);
   if (data.burstFollowsNode()) {
     const HitActorOps* ops = HitActorOps::get();
     std::int32_t joint = -1;
@@ -239,7 +241,7 @@ void ShotLauncher::execute(float dt) {
     Vector4 nodeAngles;
     if (model && getModelNodePosAngles(model, joint, nodePosition, nodeAngles)) {
       angles = nodeAngles + launchAngles_;
-      point = nodePosition + turned(launchOffset_, angles);
+      point = nodePosition + shotLauncherTurned(launchOffset_, angles);
     }
   }
   const Vector4 d = fanDirection(fan_.value(), angles);

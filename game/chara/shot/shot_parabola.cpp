@@ -14,7 +14,7 @@ using math::Vector4;
 namespace {
 
 // The angles that turn +z onto the direction of v (v not zero).
-Vector4 anglesOf(const Vector4& v) {
+Vector4 shotParabolaAnglesOf(const Vector4& v) {
   Vector4 d = math::normalize3(v);
   math::directionToAngles(d);
   return Vector4{d.x, d.y, 0.0f, 0.0f};
@@ -50,12 +50,12 @@ void Shot_Parabola::move(float dt) {
   displacement_ = d;
   // Rising, or falling slowly: floor-like surfaces let the throw through.
   if (d.y > -0.1f) flags2_ |= kShotFloorKeeps;
-  if (math::dot3Scalar(d, d) > 0.001f) rotation_ = anglesOf(d);
+  if (math::dot3Scalar(d, d) > 0.001f) rotation_ = shotParabolaAnglesOf(d);
 }
 
 void Shot_Parabola::holdStep(float dt) {
   homingStep(dt);
-  if (math::dot3Scalar(forward_, forward_) > 0.0f) rotation_ = anglesOf(forward_);
+  if (math::dot3Scalar(forward_, forward_) > 0.0f) rotation_ = shotParabolaAnglesOf(forward_);
 }
 
 void Shot_Parabola::homingStep(float dt) {
@@ -87,7 +87,9 @@ void Shot_Parabola::homingStep(float dt) {
   const Vector4 f = math::normalize3(Vector4{forward_.x, 0.0f, forward_.z, 0.0f});
   // A target more than about 84 degrees off course is let go unless held.
   if (held_ == 0 && math::dot3Scalar(n, f) < 0.1f) return;
-  const float e = std::fmax(-maxTurnRate_, std::fmin(maxTurnRate_, math::wrapAngleToPi(anglesOf(n).y - anglesOf(f).y)));
+  const float e =
+      std::fmax(-maxTurnRate_,
+                std::fmin(maxTurnRate_, math::wrapAngleToPi(shotParabolaAnglesOf(n).y - shotParabolaAnglesOf(f).y)));
   if (std::fabs(e) > 0.001f) forward_ = math::transform3x3(forward_, math::makeRotationY(e * dt));
 }
 

@@ -23,7 +23,7 @@ const std::uint32_t kDomeModel = ovn::crc32String("ch008_w33_00.mdl");
 const std::uint32_t kFirstGateEffect = ovn::crc32String("xb_sv1600_act_000_01");
 const std::uint32_t kGateEffect = ovn::crc32String("xb_ch008_act_103_01");
 const std::uint32_t kWaist = ovn::crc32String("Waist");
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kShotQuzDomeStageMask = 3;
 constexpr float kFirstBurstTimer = 0.2f;
 
 // The gate joints of each sector, by row and column.
@@ -42,7 +42,7 @@ std::int32_t gateOf(std::int32_t row, std::int32_t column) {
   return sector.gates[ovn::randomInt(sector.count - 1)];
 }
 
-float yawOf(Vector4 d) {
+float shotQuzDomeYawOf(Vector4 d) {
   math::directionToAngles(d);
   return d.y;
 }
@@ -100,7 +100,7 @@ bool Shot_QuzDome::targetOffset(Vector4& offset) const {
   if (limitDistance_ && math::vectorLength3(h) > maxDistance_) {
     Vector4 forward = m.row[2];
     forward.y = 0.0f;
-    const float u = math::wrapAngle(yawOf(h) - yawOf(forward));
+    const float u = math::wrapAngle(shotQuzDomeYawOf(h) - shotQuzDomeYawOf(forward));
     offset = math::transform3x3(g, math::makeRotationY(u)) - g;
   } else {
     offset = target->getPosition() - position_;
@@ -121,7 +121,7 @@ bool Shot_QuzDome::wallOffset(Vector4& offset) const {
   from.y = waist.y;
   to.y = waist.y;
   jux::CollisionHitList hits;
-  if (!world->rayTestNearest(from, to, kStageMask, nullptr, &hits)) return false;
+  if (!world->rayTestNearest(from, to, kShotQuzDomeStageMask, nullptr, &hits)) return false;
   const Vector4 hit = hits.at(0).position;
   offset = Vector4{hit.x - position_.x, 0.0f, hit.z - position_.z, 0.0f};
   return true;

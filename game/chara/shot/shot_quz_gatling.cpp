@@ -27,11 +27,11 @@ namespace {
 
 const std::uint32_t kGatlingModel = ovn::crc32String("ch008_w32_00.mdl");
 const std::uint32_t kMuzzleEffect = ovn::crc32String("xb_ch008_act_105_00");
-const std::uint32_t kWaist = ovn::crc32String("Waist");
+const std::uint32_t kShotQuzGatlingWaist = ovn::crc32String("Waist");
 const std::uint32_t kHead = ovn::crc32String("Head");
 constexpr const char* kEndMotion = "MOT_1245";
-constexpr std::uint16_t kStageMask = 3;
-constexpr float kFirstBurstTimer = 1.4f;
+constexpr std::uint16_t kShotQuzGatlingStageMask = 3;
+constexpr float kShotQuzGatlingFirstBurstTimer = 1.4f;
 // The joints the pose follows the yaw on: the base and the barrels.
 constexpr std::int32_t kTurnedJoints = 10;
 constexpr Vector4 kProbeOffsets[4] = {
@@ -55,7 +55,7 @@ Shot_QuzGatling::Shot_QuzGatling(ovn::TaskBase* parent, const char* name, const 
   yaw_ = rotation_.y;
   headPosition_ = position_;
   if (const ActorBase* owner = ownerActor()) ownerStart_ = owner->getPosition();
-  burstTimer_ = kFirstBurstTimer;
+  burstTimer_ = kShotQuzGatlingFirstBurstTimer;
 }
 
 Shot_QuzGatling::~Shot_QuzGatling() = default;
@@ -116,7 +116,8 @@ void Shot_QuzGatling::poseHook() {
   m->setMotionSpeed(0, spinSpeed_);
   if (ActorBase* owner = ownerActor()) {
     Vector4 waist;
-    if (!firstBurst_ && owner->isSpecialAttackActive() && getModelNodeAngles(owner->getModel(-1), kWaist, waist)) {
+    if (!firstBurst_ && owner->isSpecialAttackActive() &&
+        getModelNodeAngles(owner->getModel(-1), kShotQuzGatlingWaist, waist)) {
       yaw_ = waist.y - 0.8f;
     } else {
       yaw_ = owner->getRotation().y;
@@ -219,7 +220,7 @@ void Shot_QuzGatling::probeWalls() {
     if (!world || !(probeLength_ > 0.0f)) continue;
     const Vector4 end = start + math::transform3x3(Vector4{0.0f, 0.0f, probeLength_, 0.0f}, turn);
     jux::CollisionHitList hits;
-    if (world->rayTestNearest(start, end, kStageMask, nullptr, &hits)) {
+    if (world->rayTestNearest(start, end, kShotQuzGatlingStageMask, nullptr, &hits)) {
       sideDistance_[k] = math::vectorLength3(hits.at(0).position - start);
     }
   }

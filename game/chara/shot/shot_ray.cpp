@@ -19,7 +19,7 @@ using math::Vector4;
 
 namespace {
 
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kShotRayStageMask = 3;
 
 // Effect names of even and odd strikes.
 const std::uint32_t kStartEffect[2] = {ovn::crc32String("xb_ch024_act_100_10"),
@@ -149,8 +149,9 @@ void Shot_Ray::place(std::int32_t i) {
   Vector4 b = position_ + math::transform3x3(Vector4{x, 0.0f, z, 0.0f}, turn);
   b.w = 0.0f;
   jux::CollisionHitList hits;
-  if (!world || !world->rayTestNearest(b + Vector4{0.0f, height_, 0.0f, 0.0f},
-                                       b - Vector4{0.0f, kGroundReach, 0.0f, 0.0f}, kStageMask, nullptr, &hits)) {
+  if (!world ||
+      !world->rayTestNearest(b + Vector4{0.0f, height_, 0.0f, 0.0f}, b - Vector4{0.0f, kGroundReach, 0.0f, 0.0f},
+                             kShotRayStageMask, nullptr, &hits)) {
     rayState_ = kEnding;
     return;
   }
@@ -188,7 +189,7 @@ void Shot_Ray::fall(float dt) {
     s.position.w = 0.0f;
     s.fallTimer += dt;
     jux::CollisionHitList hits;
-    bool landed = world && world->rayTestNearest(old, s.position, kStageMask, nullptr, &hits);
+    bool landed = world && world->rayTestNearest(old, s.position, kShotRayStageMask, nullptr, &hits);
     if (landed) {
       s.position = hits.at(0).position;
     } else if (s.fallTimer >= fallTime_) {

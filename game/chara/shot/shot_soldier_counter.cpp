@@ -20,7 +20,7 @@ using math::Vector4;
 
 namespace {
 
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kShotSoldierCounterStageMask = 3;
 constexpr Vector4 kHidden{10000.0f, -10000.0f, 10000.0f, 0.0f};
 // Seconds between the soldiers' start delays.
 constexpr float kDelayStep = 0.06f;
@@ -215,7 +215,8 @@ float Shot_SoldierCounter::stopHeightAt(const Vector4& p) const {
 float Shot_SoldierCounter::groundHeightAt(const Vector4& p) {
   jux::CollisionManager* world = jux::CollisionManager::instance_;
   jux::CollisionHitList hits;
-  if (!world || !world->rayTestNearest(p, p - Vector4{0.0f, 10.0f, 0.0f, 0.0f}, kStageMask, nullptr, &hits)) {
+  if (!world ||
+      !world->rayTestNearest(p, p - Vector4{0.0f, 10.0f, 0.0f, 0.0f}, kShotSoldierCounterStageMask, nullptr, &hits)) {
     return 0.0f;
   }
   return hits.at(0).position.y;

@@ -15,7 +15,7 @@ using math::Vector4;
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
+constexpr float kShotSpearDegrees = 2.0f * math::kPi / 360.0f;
 // How far ahead of its owner a spear without a lock-on target aims.
 constexpr float kAimAhead = 100.0f;
 
@@ -53,7 +53,7 @@ void Shot_Spear::steerFrom(const Vector4& p, float dt) {
   // A turn rate that is not a number turns nothing (it would make the
   // facing of the model and effects not a number).
   const float rate = std::isnan(kindParam(2)) ? 0.0f : kindParam(2);
-  const float step = rate * dt * 100.0f * kDegrees;
+  const float step = rate * dt * 100.0f * kShotSpearDegrees;
   effectRotation_.x = turnAngleToward(effectRotation_.x, a.x, step);
   effectRotation_.y = turnAngleToward(effectRotation_.y, a.y, step);
 }

@@ -16,8 +16,8 @@ using math::Vector4;
 
 namespace {
 
-constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
-constexpr std::uint16_t kStageMask = 3;
+constexpr float kShotTossLaserDegrees = 2.0f * math::kPi / 360.0f;
+constexpr std::uint16_t kShotTossLaserStageMask = 3;
 const std::uint32_t kTrailEffect = ovn::crc32String("xb_ch007_act_005_02");
 
 }  // namespace
@@ -72,7 +72,8 @@ void Shot_TossLaser::move(float dt) {
       sweepAngle_ = sweepEnd_;
       swept = true;
     }
-    forward_ = math::transform3x3(baseDirection_, math::makeRotationY((sweepEnd_ + sweepAngle_) * kDegrees));
+    forward_ =
+        math::transform3x3(baseDirection_, math::makeRotationY((sweepEnd_ + sweepAngle_) * kShotTossLaserDegrees));
   }
   if (laserPhase_ == kStart) {
     laserPhase_ = kSweeping;
@@ -104,7 +105,7 @@ void Shot_TossLaser::move(float dt) {
   if (isFinite3(tip)) {
     jux::CollisionHitList hits;
     jux::CollisionManager* world = jux::CollisionManager::instance_;
-    if (world && world->rayTestNearest(origin_, tip, kStageMask, nullptr, &hits)) {
+    if (world && world->rayTestNearest(origin_, tip, kShotTossLaserStageMask, nullptr, &hits)) {
       tip = hits.at(0).position;
       tip.w = 0.0f;
       displacement_ = tip - p0;

@@ -18,9 +18,9 @@ using math::Vector4;
 
 namespace {
 
-constexpr Vector4 kHidden{10000.0f, -10000.0f, 10000.0f, 0.0f};
+constexpr Vector4 kShotUruvanHidden{10000.0f, -10000.0f, 10000.0f, 0.0f};
 constexpr const char* kModelNames[2] = {"ch008_w32_00.mdl", "ch008_w33_00.mdl"};
-const std::uint32_t kTrailEffect = ovn::crc32String("xb_sv1600_act_000_40");
+const std::uint32_t kShotUruvanTrailEffect = ovn::crc32String("xb_sv1600_act_000_40");
 // Weapons by the density below this take the smaller model.
 constexpr float kManyByDensity = 20.0f;
 
@@ -39,7 +39,7 @@ jux::animation::JointTransform* jointEntry(AnimatedModel* m, std::int32_t joint)
   return c->getJointMotion(c->trackOfJoint(joint));
 }
 
-Vector4 scaled(const Vector4& v, const Vector4& scale) {
+Vector4 shotUruvanScaled(const Vector4& v, const Vector4& scale) {
   return Vector4{v.x * scale.x, v.y * scale.y, v.z * scale.z, 0.0f};
 }
 
@@ -141,7 +141,7 @@ void Shot_Uruvan::flyWeapons(AnimatedModel* m, float dt) {
     }
     jux::animation::JointTransform* entry = jointEntry(m, w.joint);
     if (w.finished && entry) {
-      entry->translation = Vector4{kHidden.x, kHidden.y, kHidden.z, 1.0f};
+      entry->translation = Vector4{kShotUruvanHidden.x, kShotUruvanHidden.y, kShotUruvanHidden.z, 1.0f};
       if (w.effectId && effects) effects->stop(this, static_cast<std::int32_t>(w.effectId), false);
       w.effectId = 0;
       continue;
@@ -157,9 +157,9 @@ void Shot_Uruvan::flyWeapons(AnimatedModel* m, float dt) {
     if (entry) {
       entry->translation = Vector4{c.x, c.y, c.z, 1.0f};
       entry->rotation = math::quaternionFromMatrix(math::makeRotationFromAngles(w.rotation));
-      const Vector4 at = scaled(c, modelScale_) + position_;
+      const Vector4 at = shotUruvanScaled(c, modelScale_) + position_;
       if (!w.effectId) {
-        w.effectId = playEffect(kTrailEffect, nullptr, at, w.rotation, modelScale_.x);
+        w.effectId = playEffect(kShotUruvanTrailEffect, nullptr, at, w.rotation, modelScale_.x);
       } else if (effects) {
         effects->setPosition(this, static_cast<std::int32_t>(w.effectId), at);
       }

@@ -33,7 +33,7 @@ constexpr float kCounterSeconds = 5.0f;
 // The states a forced kill knocks the enemy into.
 constexpr std::uint32_t kStateRepelled = 12;
 constexpr std::uint32_t kStateClassDamage = 22;
-constexpr std::uint32_t kStateDownDamage = 24;
+constexpr std::uint32_t kDamageStateDownDamage = 24;
 constexpr std::uint32_t kStateSoulSwordDown = 36;
 constexpr std::int32_t kAllMembers = 8;
 
@@ -199,7 +199,7 @@ void Actor_EnemyBase::forceKill() {
     return;
   }
   if (!hasUpdateFlag(kUpdateKillAfterDown)) {
-    std::uint32_t down = kStateDownDamage;
+    std::uint32_t down = kDamageStateDownDamage;
     if (charaId_ == kKindSoulSword) {
       down = kStateSoulSwordDown;
     } else if (isFlying() && hasActorFlag(kActorAirborne)) {

@@ -46,7 +46,7 @@ constexpr std::int32_t kDropScoutItem = 50;
 // The gold pieces' value tier.
 constexpr std::int32_t kGoldValueKey = 3;
 // Destination 8: every other member of the session.
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kDefeatAllMembers = 8;
 constexpr std::int32_t kKindQueen = 605;
 constexpr std::int32_t kKindGateKeeper = 603;
 constexpr std::int32_t kQueenJammerLevel = 200;
@@ -229,7 +229,7 @@ void Actor_EnemyBase::playDeathEffect(bool forPeer) {
   const std::int32_t netIndex = getNetIndex();
   if (forPeer || netIndex < 0 || !isNetworkLocal() || !NetTask::isSessionActive()) return;
   const std::uint8_t packet[kDeathEffectPacketSize] = {static_cast<std::uint8_t>(netIndex), 0, 0, 0};
-  OnetimePacketManager::send(kAllMembers, kDeathEffectPacket, kDeathEffectPacketSize, packet);
+  OnetimePacketManager::send(kDefeatAllMembers, kDeathEffectPacket, kDeathEffectPacketSize, packet);
 }
 
 void Actor_EnemyBase::dropItems(const ovn::math::Vector4& at) {

@@ -34,9 +34,9 @@ using ovn::math::Vector4;
 
 Actor_EnemyBase::HeroAttributeAnswer gHeroAnswer = nullptr;
 
-constexpr std::int32_t kKindBoss = 701;
-constexpr std::int32_t kKindGenerator = 605;
-constexpr std::int32_t kKindSoulSword = 604;
+constexpr std::int32_t kHitKindBoss = 701;
+constexpr std::int32_t kHitKindGenerator = 605;
+constexpr std::int32_t kHitKindSoulSword = 604;
 constexpr std::int32_t kKindMidBoss = 603;
 constexpr std::int32_t kKindHeavy = 602;
 constexpr std::int32_t kReactionNone = 9;
@@ -44,8 +44,8 @@ constexpr std::int32_t kReactionKnock = 11;
 constexpr std::int32_t kEffectHit = 9;
 constexpr std::int32_t kGadgetKindHarmless = 27;
 constexpr std::int32_t kStaggerHitStopValue = 36;
-constexpr std::uint32_t kStateHoldDamage = 28;
-constexpr std::int32_t kOptionAllyUnit = 7;
+constexpr std::uint32_t kHitStateHoldDamage = 28;
+constexpr std::int32_t kHitOptionAllyUnit = 7;
 constexpr std::int32_t kOptionSectorA = 15;
 constexpr std::int32_t kOptionSectorB = 17;
 // flags: the support character's mark.
@@ -53,7 +53,7 @@ constexpr std::uint32_t kSupportCharacter = 0x2000000;
 
 const DamageReaction* findReaction(const char* name) { return DamageReactionData::find(ovn::crc32String(name)); }
 
-bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+bool hitIsHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
 
 // Kind 602's knock scale under a weak hit: its parameter row's (column 16,
 // at least 0.1), 1 without a row.
@@ -72,8 +72,8 @@ float horizontalYaw(const Vector4& from, const Vector4& to) { return std::atan2(
 void Actor_EnemyBase::setHeroAttributeAnswer(HeroAttributeAnswer answer) { gHeroAnswer = answer; }
 
 const char* Actor_EnemyBase::bigEnemyReactionName(std::int32_t level, std::int32_t reactionKind) const {
-  if (charaId_ == kKindGenerator && level >= 1 && reactionKind != 7) return "GeneratorKnockback";
-  if (charaId_ == kKindSoulSword && level > 0) return "SoulSwordKnockback";
+  if (charaId_ == kHitKindGenerator && level >= 1 && reactionKind != 7) return "GeneratorKnockback";
+  if (charaId_ == kHitKindSoulSword && level > 0) return "SoulSwordKnockback";
   return "otherMiddleEnemyKnockback";
 }
 
@@ -118,7 +118,7 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
 
   if (hit.hitFloat4 > 0.0f || forced) {
     if (EnemyManager* enemies = EnemyManager::getInstance()) {
-      if (charaId_ == kKindBoss) {
+      if (charaId_ == kHitKindBoss) {
         Vector4 angles = hit.hitNormal;
         ovn::math::directionToAngles(angles);
         enemies->playEnemyEffect(kEffectHit, hit.hitPoint, this, true, angles);
@@ -146,7 +146,7 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
   // can find each hit's impact sound in the output.
   echoStep("hit: frame %llu, enemy %d", static_cast<unsigned long long>(ovn::currentFrame()),
            static_cast<int>(charaId_));
-  if (charaId_ == kKindBoss) {
+  if (charaId_ == kHitKindBoss) {
     spawnHitEffectAt(hit, display, hit.hitPoint, rotation_);
   } else {
     spawnHitEffect(hit, display);
@@ -222,11 +222,11 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
   } else if (damageCollisionId_ != 0 && attacker) {
     if (hit.attackFlags & kRequestStaggers) {
       staggered = true;
-    } else if (charaId_ < kKindMidBoss || charaId_ > kKindGenerator) {
+    } else if (charaId_ < kKindMidBoss || charaId_ > kHitKindGenerator) {
       staggered = true;
-    } else if (charaId_ == kKindMidBoss || charaId_ == kKindSoulSword) {
+    } else if (charaId_ == kKindMidBoss || charaId_ == kHitKindSoulSword) {
       staggered = level >= armour || killed != 0;
-      if (!staggered && charaId_ == kKindSoulSword && action == 8) {
+      if (!staggered && charaId_ == kHitKindSoulSword && action == 8) {
         const MotionCommandRuntime* motion = getMotionCommand();
         const char* label = motion ? motion->currentListName() : nullptr;
         staggered = label && (!std::strcmp(label, "ATTACK_1") || !std::strcmp(label, "ATTACK_1_F") ||
@@ -240,20 +240,20 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
       }
       if (!staggered) {
         noFlinch = true;
-        if (charaId_ == kKindSoulSword) result.flags |= kResultArmoured;
+        if (charaId_ == kHitKindSoulSword) result.flags |= kResultArmoured;
       }
     }
     if (staggered) noFlinch = false;
-    if (staggered && !inCounter && (charaId_ == kKindMidBoss || charaId_ == kKindSoulSword)) {
+    if (staggered && !inCounter && (charaId_ == kKindMidBoss || charaId_ == kHitKindSoulSword)) {
       playActorFlash(this, 27, 1, 0.4f, Vector4{1.0f, 0.0f, 0.0f, 1.0f}, 2.0f);
     }
   }
   if (charaId_ == kKindHeavy && action == kEnemyClassDown) noFlinch = true;
 
-  if (charaId_ == kKindGenerator || (noFlinch && !(inCounter && action == kEnemyClassAttacking))) {
+  if (charaId_ == kHitKindGenerator || (noFlinch && !(inCounter && action == kEnemyClassAttacking))) {
     const EnemyManager* enemies = EnemyManager::getInstance();
     float stop = enemies ? enemies->getUnitParam().getFloat(kStaggerHitStopValue) : 0.08f;
-    if (charaId_ == kKindGenerator && action == kEnemyClassDown) stop *= 1.5f;
+    if (charaId_ == kHitKindGenerator && action == kEnemyClassDown) stop *= 1.5f;
     startHitStop(stop);
   }
 
@@ -276,7 +276,7 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     const float b = std::fabs(signedAngleToTarget(position_, rotation_.y, behind));
     if (length > 0.0f) yaw = horizontalYaw(position_, a <= b ? ahead : behind);
   }
-  const bool keepsFacing = (charaId_ == kKindGenerator && action == kEnemyClassDown) ||
+  const bool keepsFacing = (charaId_ == kHitKindGenerator && action == kEnemyClassDown) ||
                            (armour > 0 && (isBigEnemy() || (flags_ & kActorDefeated)));
   if (!keepsFacing) rotation_.y = yaw;
 
@@ -313,8 +313,8 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     if (!noFlinch) {
       setLifePhase(kLifeReacting);
       if (control && controller && control->getMode() == 4 && !hasBehaviourFlag(kBehaviourForcedTarget)) {
-        control->onOwnerHit(unit_->hasOptionBit(kOptionAllyUnit) ? EnemyControl::kHitInAllyUnit
-                                                                 : EnemyControl::kHitInOtherUnit);
+        control->onOwnerHit(unit_->hasOptionBit(kHitOptionAllyUnit) ? EnemyControl::kHitInAllyUnit
+                                                                    : EnemyControl::kHitInOtherUnit);
       }
       ActorMajor::moveSpeed_ = hitWalkSpeed_;
     }
@@ -355,12 +355,12 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
   }
 
   bool suppressed = false;
-  if (status_.ailment(5).active && getCurrentStateId() == kStateHoldDamage) suppressed = true;
+  if (status_.ailment(5).active && getCurrentStateId() == kHitStateHoldDamage) suppressed = true;
   if (inCounter) {
     if (control) control->requestAttackMode();
     suppressed = true;
   }
-  if (suppressed && !(charaId_ == kKindGenerator && action == kEnemyClassDown && (flags_ & kActorDefeated))) {
+  if (suppressed && !(charaId_ == kHitKindGenerator && action == kEnemyClassDown && (flags_ & kActorDefeated))) {
     suppressed = false;
     noFlinch = true;
   }
@@ -382,7 +382,7 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     playActorFlash(this, 28, 1, -1.0f, Vector4{glow.x * 0.25f, glow.y * 0.25f, glow.z * 0.25f, glow.w * 0.25f}, 3.0f);
   }
 
-  if (status_.ailment(3).active && isHeroActor(attacker) && (hit.attackFlags & kRequestModifierAnswer)) {
+  if (status_.ailment(3).active && hitIsHeroActor(attacker) && (hit.attackFlags & kRequestModifierAnswer)) {
     const std::int32_t answer = gHeroAnswer ? gHeroAnswer(hit.attribute) : 0;
     if (answer == 1) result.flags |= kResultModifierA;
     if (answer == 2) result.flags |= kResultModifierB;

@@ -16,7 +16,7 @@ namespace vask {
 namespace {
 
 // Destination 8: every other member of the session.
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kNetSyncAllMembers = 8;
 // The animation record's first layer entry: the word, then the speed.
 constexpr std::size_t kLayerWord = 4;
 constexpr std::size_t kLayerSpeed = 8;
@@ -125,7 +125,7 @@ void Actor_EnemyBase::sendMotionEvent() {
   event.keep = (model->layerChanges_[0] & kLayerStarted) ? 0 : 1;
   std::uint8_t packet[kPartsMotionRecordSize];
   writePartsMotionRecord(packet, event);
-  EventPacketManager::send(kAllMembers, kEventTypeActorMotionEx, kPartsMotionRecordSize, packet);
+  EventPacketManager::send(kNetSyncAllMembers, kEventTypeActorMotionEx, kPartsMotionRecordSize, packet);
 }
 
 void Actor_EnemyBase::sendSyncMotion() {

@@ -26,7 +26,7 @@ using ovn::math::Vector4;
 
 // The kind that floats at the height it is given.
 constexpr std::int32_t kKindFloating = 605;
-constexpr std::int32_t kKindBoss = 701;
+constexpr std::int32_t kPlacementKindBoss = 701;
 constexpr std::int32_t kKindSeries505 = 505;
 // The stage's collision: ground and walls.
 constexpr std::uint16_t kStageFilter = 3;
@@ -164,9 +164,9 @@ std::uint16_t& Actor_EnemyBase::difficultyClassFlags(std::uint16_t& out) const {
   if (isPlayerCamp()) flags |= 0x4;
   if (getFlags4() & kColumn27Flag) flags |= 0x2;
   if (charaId_ == kKindSeries505 && (level_ == 300 || level_ == 301)) flags |= 0x20;
-  if (isBoss() || charaId_ == kKindBoss) flags |= 0x10;
-  if (charaId_ == kKindBoss && level_ == 100) flags |= 0x10 | 0x80;
-  if (charaId_ == kKindBoss && level_ == 101) flags |= 0x10 | 0x400;
+  if (isBoss() || charaId_ == kPlacementKindBoss) flags |= 0x10;
+  if (charaId_ == kPlacementKindBoss && level_ == 100) flags |= 0x10 | 0x80;
+  if (charaId_ == kPlacementKindBoss && level_ == 101) flags |= 0x10 | 0x400;
   out = static_cast<std::uint16_t>(flags);
   return out;
 }

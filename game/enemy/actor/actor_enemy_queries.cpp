@@ -24,15 +24,15 @@ namespace {
 using ovn::math::Vector4;
 
 // Word 1 of an actor's flags: the stage's support character.
-constexpr std::uint32_t kSupportCharacter = 0x2000000;
+constexpr std::uint32_t kQueriesSupportCharacter = 0x2000000;
 // Closer than this (squared, 3-D) the turn has no bearing to follow.
 constexpr float kTurnNearSq = 0.010000001f;
 constexpr float kTurnNearAnswer = 0.01f;
 // Bearings below this are not worth a turn.
 constexpr float kTurnDeadZone = ovn::math::kTwoPi / 360.0f * 5.0f;
 constexpr std::uint32_t kStateFallDown = 35;
-constexpr std::int32_t kCulledStepValue = 44;
-constexpr float kDefaultCulledStep = 0.2f;
+constexpr std::int32_t kQueriesCulledStepValue = 44;
+constexpr float kQueriesDefaultCulledStep = 0.2f;
 // The unit's query settings read by the formation choice.
 constexpr std::int32_t kFollowerSpreadMin = 12;
 constexpr std::int32_t kFollowerSpreadMax = 13;
@@ -43,11 +43,11 @@ constexpr std::int32_t kFormationJitter = 14;
 bool isTargetableHandle(const ovn::WeakHandle& handle) {
   if (!handle.isAlive()) return false;
   const ActorBase* actor = handle.get<ActorBase>();
-  return actor && !actor->isSuspended() && !actor->hasActorFlag(kSupportCharacter) &&
+  return actor && !actor->isSuspended() && !actor->hasActorFlag(kQueriesSupportCharacter) &&
          actor->getControllerKind() != CON_SUPPORT_HERO && !actor->isExcludedFromTargeting(0);
 }
 
-float horizontalDistance(const Vector4& a, const Vector4& b) {
+float queriesHorizontalDistance(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
@@ -141,7 +141,7 @@ bool Actor_EnemyBase::isNearUnit(float scale) const {
   if (!unit_) return false;
   const Vector4& at = getPosition();
   const Vector4& anchor = unit_->getAnchor();
-  if (horizontalDistance(at, anchor) > scale * unit_->getRadius() + 0.1f) return false;
+  if (queriesHorizontalDistance(at, anchor) > scale * unit_->getRadius() + 0.1f) return false;
   const float dy = at.y - anchor.y;
   return charaId_ != 505 || dy * dy <= 0.09f;
 }
@@ -167,7 +167,8 @@ void Actor_EnemyBase::startFallDown() {
 
 bool Actor_EnemyBase::isCulledStepDue() const {
   const EnemyManager* enemies = EnemyManager::getInstance();
-  return culledTime_ >= (enemies ? enemies->getUnitParam().getFloat(kCulledStepValue) : kDefaultCulledStep);
+  return culledTime_ >=
+         (enemies ? enemies->getUnitParam().getFloat(kQueriesCulledStepValue) : kQueriesDefaultCulledStep);
 }
 
 void Actor_EnemyBase::chooseFormationSlot(std::int32_t mode, std::int32_t pass) {

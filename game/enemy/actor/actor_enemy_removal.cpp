@@ -25,7 +25,7 @@ namespace vask {
 namespace {
 
 // Destination 8: every other member of the session.
-constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kRemovalAllMembers = 8;
 constexpr std::int32_t kOptionHpBarShown = 7;
 constexpr std::uint32_t kUnitNoDelay = 0x200;
 
@@ -81,7 +81,7 @@ void Actor_EnemyBase::requestRemoval(bool withEffect) {
   if (NetTask::isSessionActive() && netIndex >= 0) {
     // Network index, a reserved byte, then 1 as a little-endian u16.
     const std::uint8_t packet[4] = {static_cast<std::uint8_t>(netIndex), 0, 0x01, 0x00};
-    EventPacketManager::send(kAllMembers, kRemovalPacket, sizeof packet, packet);
+    EventPacketManager::send(kRemovalAllMembers, kRemovalPacket, sizeof packet, packet);
   }
   setInstantRemoval(withEffect);
 }

@@ -35,7 +35,7 @@ static_assert(Actor_EnemyBase::kSpawnedFlag == EnemyManager::kEnemyCounted,
 constexpr std::int32_t kMessageSectorMemberShown = 80029;
 constexpr const char* kStageBossName = "st027_BB1_002";
 // The kind that wakes by its own controller without the spawn state.
-constexpr std::int32_t kKindSoulSword = 604;
+constexpr std::int32_t kSpawnKindSoulSword = 604;
 // The running event mode in which spawned enemies belong to the event.
 constexpr std::int32_t kSeamlessEventMode = 1;
 
@@ -257,7 +257,7 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
   if (respawning) {
     changeState(STATE_ENEMY_BASE_SPAWN, false, 0);
     setAwake(true);
-  } else if (charaId_ != kKindSoulSword) {
+  } else if (charaId_ != kSpawnKindSoulSword) {
     changeState(STATE_ENEMY_BASE_SPAWN, false, 0);
     setAwake(false);
   }

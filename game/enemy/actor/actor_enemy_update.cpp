@@ -31,14 +31,14 @@ using ovn::math::Vector4;
 constexpr float kFadeRate = 5.0f;
 // The enemy states the update enters.
 constexpr std::uint32_t kStateDead = 0;
-constexpr std::uint32_t kStateRepelled = 12;
+constexpr std::uint32_t kUpdateStateRepelled = 12;
 constexpr std::uint32_t kStateDamageDown = 24;
 constexpr std::uint32_t kStateAirDown = 36;
 // Unit option bits the update reads.
 constexpr std::int32_t kOptionNoTurn = 11;
 constexpr std::int32_t kOptionCopyLeaderRotation = 10;
-constexpr std::int32_t kOptionSectorA = 15;
-constexpr std::int32_t kOptionSectorB = 17;
+constexpr std::int32_t kUpdateOptionSectorA = 15;
+constexpr std::int32_t kUpdateOptionSectorB = 17;
 // Below the unit's centre by more than this the enemy has fallen out.
 constexpr float kFallOutDepth = 50.0f;
 constexpr std::int32_t kKindEffectId = 1500;
@@ -144,7 +144,7 @@ void Actor_EnemyBase::preUpdate(float dt) {
   const EventManager* events = EventManager::getInstance();
   const BattleState* battle = BattleState::getInstance();
   const bool eventPlays = events && (events->isEventPlayingByMode(0) || events->isEventPlayingByMode(2));
-  if (!eventPlays && !(battle && battle->isUltimateActive())) changeState(kStateRepelled, false, 0);
+  if (!eventPlays && !(battle && battle->isUltimateActive())) changeState(kUpdateStateRepelled, false, 0);
   releaseEventHold();
 }
 
@@ -170,8 +170,8 @@ void Actor_EnemyBase::updateBody(float dt) {
   // Out of its area, a sector unit's member goes back to the unit.
   const EventManager* events = EventManager::getInstance();
   const bool eventPlays = events && (events->isEventPlaying() || events->isTriggerEventPlaying());
-  if (unit_ && (unit_->hasOptionBit(kOptionSectorA) || unit_->hasOptionBit(kOptionSectorB)) && !eventPlays &&
-      unit_->getAreaId() != -1) {
+  if (unit_ && (unit_->hasOptionBit(kUpdateOptionSectorA) || unit_->hasOptionBit(kUpdateOptionSectorB)) &&
+      !eventPlays && unit_->getAreaId() != -1) {
     areaCheckTimer_ -= dt;
     if (areaCheckTimer_ < 0.0f) {
       // Only a position that another area holds counts as out: without the

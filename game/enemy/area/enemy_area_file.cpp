@@ -38,14 +38,14 @@ void notice(const char* format, std::int32_t areaId, std::int32_t value) {
   errors->add(text, true, false);
 }
 
-std::uint32_t nameIdOf(std::string_view name) { return name.empty() ? 0u : ovn::crc32String(name.data()); }
+std::uint32_t areaFileNameIdOf(std::string_view name) { return name.empty() ? 0u : ovn::crc32String(name.data()); }
 
 // The range type of a "type" name, or -1 for anything else.
 std::int32_t rangeTypeOf(const ovn::JsonElement* type) {
   static const std::uint32_t kNames[3] = {ovn::crc32String("NORMAL"), ovn::crc32String("ATTACK_ONLY"),
                                           ovn::crc32String("SHOOT_ONLY")};
   if (!type || type->type() != ovn::JsonElement::kString) return -1;
-  const std::uint32_t id = nameIdOf(type->getString());
+  const std::uint32_t id = areaFileNameIdOf(type->getString());
   for (std::int32_t i = 0; i < 3; ++i) {
     if (kNames[i] == id) return i;
   }
@@ -245,7 +245,7 @@ void EnemyAreaManager::readAreaFile(std::int32_t areaId, const ovn::JsonElement*
     }
 
     setSubAreaComment(areaId, mask, stringMember(object, "comment").data());
-    setSubAreaName(areaId, mask, nameIdOf(stringMember(object, "name")));
+    setSubAreaName(areaId, mask, areaFileNameIdOf(stringMember(object, "name")));
     setSubAreaActive(areaId, mask, boolMember(object, "active", true) ? 1 : 0);
     setSubAreaGuardee(areaId, mask, stringMember(object, "guardee").data());
     syncSubAreaState(areaId, index);
@@ -485,7 +485,7 @@ void EnemyAreaManager::addSubAreaDefinitions(const ovn::JsonElement* definitions
       addHeroSpawnPoint(areaId, index, stringMember(item, "name").data(), localPoint(item->getMember("position")),
                         boolMember(item, "for_hero", false));
     }
-    addSubAreaState(SubAreaState{areaId, index, nameIdOf(stringMember(object, "name")),
+    addSubAreaState(SubAreaState{areaId, index, areaFileNameIdOf(stringMember(object, "name")),
                                  static_cast<std::uint8_t>(boolMember(object, "active", true) ? 1 : 0)});
   }
 }

@@ -54,7 +54,7 @@ public:
   }
 };
 
-float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float areaManagerHorizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
@@ -62,11 +62,11 @@ float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4
 
 float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dy = a.y - b.y;
-  return horizontalDistanceSq(a, b) + dy * dy;
+  return areaManagerHorizontalDistanceSq(a, b) + dy * dy;
 }
 
 bool circleHolds(const RangeCircle& circle, const ovn::math::Vector4& point) {
-  return horizontalDistanceSq(point, circle.centre) < circle.radius * circle.radius;
+  return areaManagerHorizontalDistanceSq(point, circle.centre) < circle.radius * circle.radius;
 }
 
 // The point is on the same side of every edge in the x-z plane: each edge

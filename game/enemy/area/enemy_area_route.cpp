@@ -20,9 +20,9 @@ using ovn::math::Vector4;
 
 constexpr std::uint16_t kRayMask = 0x2003;
 
-Vector4 raised(const Vector4& point, float dy) { return Vector4{point.x, point.y + dy, point.z, point.w}; }
+Vector4 areaRouteRaised(const Vector4& point, float dy) { return Vector4{point.x, point.y + dy, point.z, point.w}; }
 
-float distance3(const Vector4& a, const Vector4& b) {
+float areaRouteDistance3(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   const float dz = a.z - b.z;
@@ -140,7 +140,8 @@ std::int32_t searchByHeap(const RouteSearch& search) {
     return node.f == node.f;
   };
 
-  if (!open(search.start, 0.0f, distance3(list[static_cast<std::uint32_t>(search.start)].position, search.target), -1)) {
+  if (!open(search.start, 0.0f,
+            areaRouteDistance3(list[static_cast<std::uint32_t>(search.start)].position, search.target), -1)) {
     return kUnordered;
   }
   std::uint32_t closedCount = 0;
@@ -166,7 +167,7 @@ std::int32_t searchByHeap(const RouteSearch& search) {
       // nowhere.
       if (next < 0 || next >= count || next == node.parent || next == search.start) continue;
       const Vector4& position = list[static_cast<std::uint32_t>(next)].position;
-      const float g = node.g + distance3(position, way.position);
+      const float g = node.g + areaRouteDistance3(position, way.position);
       Node& other = at(next);
       if (other.state == kOpen) {
         if (other.g > g) {
@@ -182,7 +183,7 @@ std::int32_t searchByHeap(const RouteSearch& search) {
         if (other.g > g && !open(next, g, other.h, current)) return kUnordered;
         continue;
       }
-      if (!open(next, g, distance3(position, search.target), current)) return kUnordered;
+      if (!open(next, g, areaRouteDistance3(position, search.target), current)) return kUnordered;
     }
   }
   if (!found || at(search.goal).parent == -1) return -1;
@@ -207,7 +208,7 @@ std::int32_t searchByScan(const RouteSearch& search) {
   const WayPoint& first = list[static_cast<std::uint32_t>(start)];
   ovn::SimpleVector<SearchNode> open;
   ovn::SimpleVector<SearchNode> closed;
-  open.push(SearchNode{first.position, start, -1, 0.0f, distance3(first.position, target)});
+  open.push(SearchNode{first.position, start, -1, 0.0f, areaRouteDistance3(first.position, target)});
   SearchNode goalNode;
   bool found = false;
   while (open.count() > 0) {
@@ -232,7 +233,7 @@ std::int32_t searchByScan(const RouteSearch& search) {
       // nowhere.
       if (next < 0 || next >= count || next == current.parent || next == start) continue;
       const Vector4& position = list[static_cast<std::uint32_t>(next)].position;
-      const float g = current.g + distance3(position, current.position);
+      const float g = current.g + areaRouteDistance3(position, current.position);
       const std::int32_t inOpen = findNode(open, next);
       if (inOpen >= 0) {
         SearchNode& node = open[static_cast<std::uint32_t>(inOpen)];
@@ -251,7 +252,7 @@ std::int32_t searchByScan(const RouteSearch& search) {
         }
         continue;
       }
-      open.push(SearchNode{position, next, current.number, g, distance3(position, target)});
+      open.push(SearchNode{position, next, current.number, g, areaRouteDistance3(position, target)});
     }
   }
 
@@ -357,7 +358,7 @@ std::int32_t EnemyAreaManager::pickVisibleCandidate(const RouteCandidate* candid
                                                     std::int32_t count, bool checkLine) {
   for (std::int32_t i = 0; candidates && i < count; ++i) {
     if (candidates[i].number < 0) continue;
-    if (checkLine && rayHits(raised(point, 1.5f), raised(candidates[i].position, 1.5f))) continue;
+    if (checkLine && rayHits(areaRouteRaised(point, 1.5f), areaRouteRaised(candidates[i].position, 1.5f))) continue;
     return i;
   }
   return -1;
@@ -377,12 +378,13 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
   if (destination.y - current.y <= 2.75f) {
     lineCast = true;
     Vector4 hit{};
-    state.lineBlocked = rayHits(raised(current, 0.75f), raised(destination, 0.75f), &hit) ? 1 : 0;
+    state.lineBlocked = rayHits(areaRouteRaised(current, 0.75f), areaRouteRaised(destination, 0.75f), &hit) ? 1 : 0;
     if (state.lineBlocked) state.hitPoint = hit;
   }
-  const bool straight = lineCast && (!state.lineBlocked || (state.acceptNearHit &&
-                                                            distance3(state.hitPoint, raised(destination, 0.75f)) <=
-                                                                state.acceptDistance));
+  const bool straight =
+      lineCast && (!state.lineBlocked ||
+                   (state.acceptNearHit &&
+                    areaRouteDistance3(state.hitPoint, areaRouteRaised(destination, 0.75f)) <= state.acceptDistance));
   if (straight) {
     state.targetWayPoint = -1;
     state.targetType = -1;
@@ -414,8 +416,8 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
     } else {
       const std::int32_t climb = dy >= 1.25f ? 1 : (dy <= -1.25f ? -1 : 0);
       const bool near = dx * dx + dz * dz <= 25.0f;
-      Vector4 from = raised(current, 0.75f);
-      Vector4 to = raised(target->position, 0.75f);
+      Vector4 from = areaRouteRaised(current, 0.75f);
+      Vector4 to = areaRouteRaised(target->position, 0.75f);
       if (climb == -1 && near) to.y = from.y;
       if (climb == 1 && near && std::fabs(dy) < 5.0f) from.y = to.y;
       if (!rayHits(from, to)) {
@@ -432,7 +434,7 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
 
   bool startInside = false;
   bool goalInside = false;
-  const std::int32_t start = chooseWayPoint(*this, areaId, raised(current, 0.75f), allowJumps, startInside);
+  const std::int32_t start = chooseWayPoint(*this, areaId, areaRouteRaised(current, 0.75f), allowJumps, startInside);
   const std::int32_t goal = chooseWayPoint(*this, areaId, destination, allowJumps, goalInside);
   if (start < 0 || goal < 0) {
     state.startWayPoint = start;
@@ -463,7 +465,7 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
     if (way && startInside) {
       state.targetRadiusSq = way->radiusSq;
     } else if (way) {
-      if (rayHits(raised(current, 0.75f), raised(way->position, 1.5f))) {
+      if (rayHits(areaRouteRaised(current, 0.75f), areaRouteRaised(way->position, 1.5f))) {
         state.targetWayPoint = state.startWayPoint;
         state.startWayPoint = -1;
         state.reached = 0;

@@ -19,18 +19,18 @@ namespace {
 // The player's status effect the territory and the event stop take away.
 constexpr std::int32_t kTerritoryEffectKind = 5;
 
-float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float areaTrackingHorizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
 }
 
 // A polygon without vertices encloses nothing here.
-bool polygonHolds(const ovn::SimpleVector<ovn::math::Vector4>& vertices, const ovn::math::Vector4& point) {
+bool areaTrackingPolygonHolds(const ovn::SimpleVector<ovn::math::Vector4>& vertices, const ovn::math::Vector4& point) {
   return vertices.count() > 0 && isPointInConvexPolygonXZ(vertices, point);
 }
 
-ActorBase* playerActor() {
+ActorBase* areaTrackingPlayerActor() {
   GameTask* game = GameTask::getInstance();
   return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
 }
@@ -86,7 +86,7 @@ void EnemyAreaManager::trackHero(ActorBase& hero, bool isPlayer) {
         held = true;
       };
       for (const RangeCircle& circle : subArea.rangeCircles) {
-        if (horizontalDistanceSq(position, circle.centre) >= circle.radius * circle.radius) continue;
+        if (areaTrackingHorizontalDistanceSq(position, circle.centre) >= circle.radius * circle.radius) continue;
         hold();
         if (isPlayer && circle.type != RANGE_SHOOT_ONLY) {
           attackable = true;
@@ -95,7 +95,7 @@ void EnemyAreaManager::trackHero(ActorBase& hero, bool isPlayer) {
       }
       if (!attackable) {
         for (const RangePolygon& polygon : subArea.rangePolygons) {
-          if (!polygonHolds(polygon.vertices, position)) continue;
+          if (!areaTrackingPolygonHolds(polygon.vertices, position)) continue;
           hold();
           if (isPlayer && polygon.type != RANGE_SHOOT_ONLY) {
             attackable = true;
@@ -118,12 +118,12 @@ void EnemyAreaManager::trackHero(ActorBase& hero, bool isPlayer) {
         if (triggerBit == 0) subArea.triggerValue = value;
       };
       for (const TriggerCircle& circle : subArea.triggerCircles) {
-        if (horizontalDistanceSq(position, circle.centre) < circle.radius * circle.radius) {
+        if (areaTrackingHorizontalDistanceSq(position, circle.centre) < circle.radius * circle.radius) {
           trigger(circle.bit, circle.value);
         }
       }
       for (const TriggerPolygon& polygon : subArea.triggerPolygons) {
-        if (polygonHolds(polygon.vertices, position)) trigger(polygon.bit, polygon.value);
+        if (areaTrackingPolygonHolds(polygon.vertices, position)) trigger(polygon.bit, polygon.value);
       }
       if ((word ^ subArea.triggerWord) & 0x1) subArea.triggerWord ^= 0x1;
     }
@@ -137,7 +137,7 @@ void EnemyAreaManager::trackHeroes() {
     entry.area->heroInsideLastFrame = entry.area->heroInside;
     entry.area->heroInside = false;
   }
-  ActorBase* player = playerActor();
+  ActorBase* player = areaTrackingPlayerActor();
   const bool online = NetTask::isOnlineActive();
   ovn::SimpleVector<TrackedHero> tracked;
   const std::int32_t heroCount = actors->getActorCount(ActorBase::kCategoryHero);
@@ -200,7 +200,7 @@ void EnemyAreaManager::trackHeroes() {
 void EnemyAreaManager::rankSpawnPoints() {
   EnemySubArea* subArea = findPlayerSubArea();
   if (!subArea) return;
-  const ActorBase* player = playerActor();
+  const ActorBase* player = areaTrackingPlayerActor();
   if (!player || isNotReady(*player)) return;
 
   const ovn::math::Vector4& position = player->getPosition();
@@ -215,7 +215,7 @@ void EnemyAreaManager::rankSpawnPoints() {
   for (EnemySpawnPoint& point : subArea->spawnPoints) {
     if (point.disabled) continue;
     point.usable = 0;
-    const float d = horizontalDistanceSq(point.position, position);
+    const float d = areaTrackingHorizontalDistanceSq(point.position, position);
     std::int32_t bucket = kNear;
     if (!(d < 100.0f)) {
       const float length = std::sqrt(d);

@@ -18,7 +18,7 @@ void addNotice(const char* text) {
   if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) errors->add(text, false, false);
 }
 
-ovn::math::Vector4 raised(const ovn::math::Vector4& point, float dy) {
+ovn::math::Vector4 areaWayPointsRaised(const ovn::math::Vector4& point, float dy) {
   return ovn::math::Vector4{point.x, point.y + dy, point.z, point.w};
 }
 
@@ -87,7 +87,8 @@ void EnemyAreaManager::checkWayPointPaths(std::int32_t areaId) {
     for (const std::int32_t position : from.neighbours) {
       if (position < 0 || static_cast<std::uint32_t>(position) >= list.count()) continue;
       const WayPoint& to = list[static_cast<std::uint32_t>(position)];
-      if (!collision->rayTestNearest(raised(from.position, 0.2f), raised(to.position, 0.2f), 3, nullptr, &hits)) {
+      if (!collision->rayTestNearest(areaWayPointsRaised(from.position, 0.2f), areaWayPointsRaised(to.position, 0.2f),
+                                     3, nullptr, &hits)) {
         continue;
       }
       char text[128];

@@ -17,7 +17,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kBossRoboBarrageTwoPi = 6.28318531f;
 
 const char* const kBarrageMark = "xb_ch701_act_110_01";
 const char* const kScatterShot = "CH701_0";
@@ -156,7 +156,7 @@ void Actor_BossRobo::spawnBarrageStrike() {
     barrageStrikes_.push(strike);
     return;
   }
-  const float yaw = ovn::randomFloat() * kTwoPi;
+  const float yaw = ovn::randomFloat() * kBossRoboBarrageTwoPi;
   const float distance = ovn::randomFloatMax(barrage_.scatterRadius);
   const Vector4 around{groundPoint_.x + std::sin(yaw) * distance, groundPoint_.y,
                        groundPoint_.z + std::cos(yaw) * distance, groundPoint_.w};

@@ -22,7 +22,7 @@ constexpr std::uint32_t kStateDamage = 22;
 constexpr std::uint32_t kStateDeath = 29;
 constexpr std::uint32_t kStateFall = 35;
 constexpr std::int32_t kActionDamaged = 12;
-constexpr std::int32_t kActionDown = 13;
+constexpr std::int32_t kQueenDroneActionDown = 13;
 
 constexpr std::int32_t kPhaseOpen = 0;
 constexpr std::int32_t kPhaseGuarding = 1;
@@ -39,16 +39,16 @@ constexpr std::int32_t kGuardPercent = 113;        // (25.0)
 constexpr std::int32_t kGuardMode = 114;           // (1)
 constexpr std::int32_t kGuardHits = 115;           // (5)
 
-const EnemyUnitParam* tuning() {
+const EnemyUnitParam* queenDroneTuning() {
   const EnemyManager* enemies = EnemyManager::getInstance();
   return enemies ? &enemies->getUnitParam() : nullptr;
 }
 float tuningFloat(std::int32_t index) {
-  const EnemyUnitParam* param = tuning();
+  const EnemyUnitParam* param = queenDroneTuning();
   return param ? param->getFloat(index) : 0.0f;
 }
 std::int32_t tuningInt(std::int32_t index) {
-  const EnemyUnitParam* param = tuning();
+  const EnemyUnitParam* param = queenDroneTuning();
   return param ? param->getInt(index) : 0;
 }
 
@@ -124,7 +124,7 @@ void Actor_QueenDrone::fallFromGuard(bool endTimers) {
 
 void Actor_QueenDrone::dropShieldIfHit() {
   const std::int32_t action = getActionMode();
-  if ((flags_ & kActorDefeated) || action == kActionDamaged || action == kActionDown) onDisengaged();
+  if ((flags_ & kActorDefeated) || action == kActionDamaged || action == kQueenDroneActionDown) onDisengaged();
 }
 
 bool Actor_QueenDrone::receiveHit(HitInfo& hit, HitResult& result) {
@@ -249,7 +249,7 @@ void Actor_QueenDrone::updateBody(float dt) {
     // at once, with its defeat effect.
     if ((flags_ & kActorDefeated) && getCurrentStateId() != kStateDeath) requestRemoval(true);
   } else if (!shieldOn_ && isAwakeAndEngaged() && !(flags_ & kActorDefeated) && action != kActionDamaged &&
-             action != kActionDown) {
+             action != kQueenDroneActionDown) {
     onEngaged();
   }
   stepDecay(dt);

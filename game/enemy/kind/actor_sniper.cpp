@@ -16,7 +16,7 @@ constexpr std::uint8_t kLookMode = 1;
 // The effect flag that pauses an effect with its owner.
 constexpr std::uint32_t kEffectPaused = 0x4;
 constexpr const char* kSightMarkName = "xb_common_enm_009_00";
-constexpr std::int32_t kKindEffectId = 1500;
+constexpr std::int32_t kSniperKindEffectId = 1500;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void Actor_Sniper::updateBody(float dt) {
 void Actor_Sniper::onCountedByCulling() {
   // Any other behaviour asks for name id 0, which finds no effect.
   const std::uint32_t mark = groupBehaviour_ == kMarkedBehaviour ? ovn::crc32String(kSightMarkName) : 0;
-  playKindEffect(mark, kKindEffectId, EffectRequest::kAttachModel);
+  playKindEffect(mark, kSniperKindEffectId, EffectRequest::kAttachModel);
   flags4_ |= kEffectSlotFlag;
 }
 

@@ -26,11 +26,11 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kActionAttacking = 10;
-constexpr std::int32_t kActionDamaged = 12;
+constexpr std::int32_t kSoulSwordActionAttacking = 10;
+constexpr std::int32_t kSoulSwordActionDamaged = 12;
 constexpr std::int32_t kActionCountering = 8;
-constexpr std::int32_t kReactionNone = 9;
-constexpr std::uint32_t kHitUnlocalised = 0x800;
+constexpr std::int32_t kSoulSwordReactionNone = 9;
+constexpr std::uint32_t kSoulSwordHitUnlocalised = 0x800;
 constexpr std::uint32_t kHitNoCoreMark = 0x40;
 // flags5: hits are sorted by the part they land on.
 constexpr std::uint32_t kPartHitSwitch = 0x1;
@@ -117,13 +117,13 @@ bool Actor_SoulSword::receiveHit(HitInfo& hit, HitResult& result) {
   const MotionCommandRuntime* motion = getMotionCommand();
   const char* label = motion ? motion->currentListName() : nullptr;
   const bool strongAttack = label && (!std::strcmp(label, "ATTACK_5") || !std::strcmp(label, "ATTACK_5_F"));
-  if (action == kActionDamaged || action == kActionCountering || hit.hitFloat4 <= 0.0f || strongAttack) {
+  if (action == kSoulSwordActionDamaged || action == kActionCountering || hit.hitFloat4 <= 0.0f || strongAttack) {
     coreEffectAllowed_ = 0;
   }
 
   bool took = false;
   const DamageReaction* reaction = DamageReactionData::find(hit.reactionId);
-  if ((reaction && reaction->kind == kReactionNone) || (hit.attackFlags & kHitUnlocalised)) {
+  if ((reaction && reaction->kind == kSoulSwordReactionNone) || (hit.attackFlags & kSoulSwordHitUnlocalised)) {
     coreEffectAllowed_ = 0;
     took = Actor_EnemyBase::receiveHit(hit, result);
   } else if (flags5_ & kPartHitSwitch) {
@@ -186,7 +186,7 @@ void Actor_SoulSword::updateShift() {
   const AnimatedModel* model = getModel(-1);
   const std::int32_t motion = model ? model->getMotionId(0) : -1;
   CharaDamageCollision* body = getDamageCollision();
-  if (!shiftOn_ && getActionMode() == kActionAttacking && shiftMotion_ >= 0 && motion == shiftMotion_) {
+  if (!shiftOn_ && getActionMode() == kSoulSwordActionAttacking && shiftMotion_ >= 0 && motion == shiftMotion_) {
     shiftOn_ = 1;
     ovn::math::Vector4 lifted = group2Base_;
     lifted.y += 1.0f;
@@ -208,7 +208,7 @@ void Actor_SoulSword::updateBody(float dt) {
   hitThisFrame_ = 0;
   coreEffectAllowed_ = 1;
   const bool holdFree = !status_.aiHoldAny();  // neither hold flag
-  if (!(flags_ & kActorDefeated) && getActionMode() == kActionDamaged && holdFree) {
+  if (!(flags_ & kActorDefeated) && getActionMode() == kSoulSwordActionDamaged && holdFree) {
     addFlags2(kReelingFree);
   } else {
     removeFlags2(kReelingFree);

@@ -30,7 +30,7 @@ using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 constexpr std::int32_t kActionStanding = 2;
-constexpr std::int32_t kActionDown = 13;
+constexpr std::int32_t kSoulSwordStatesActionDown = 13;
 // flags1: the armour is breaking.
 constexpr std::uint32_t kBreaking = 0x20000;
 constexpr std::int32_t kBreakEffect = 1300;
@@ -40,7 +40,7 @@ constexpr float kVanishDrop = 100000.0f;
 constexpr float kSmashDrop = 100000000.0f;
 constexpr float kThrowSpeed = 25.0f;
 constexpr std::uint16_t kStageMask = 3;
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kSoulSwordStatesTwoPi = 6.28318531f;
 constexpr float kPi = 3.14159265f;
 constexpr float kWobbleRate = 720.0f * kPi / 180.0f;
 constexpr float kWobbleLimit = 20.0f * kPi / 180.0f;
@@ -153,7 +153,7 @@ State_SoulSword_Dead::State_SoulSword_Dead(Actor_EnemyBase* owner, std::uint32_t
 
 void State_SoulSword_Dead::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
-  e.setActionMode(kActionDown);
+  e.setActionMode(kSoulSwordStatesActionDown);
   phase_ = 0;
   // A defeated enemy sent back to idle would never go: without its down
   // motion it breaks apart at once.
@@ -241,7 +241,7 @@ State_SoulSword_SmashDead::State_SoulSword_SmashDead(Actor_EnemyBase* owner)
 
 void State_SoulSword_SmashDead::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
-  e.setActionMode(kActionDown);
+  e.setActionMode(kSoulSwordStatesActionDown);
   e.addActorFlags(kBreaking);
   switchOffBody(e);
   done_ = 0;
@@ -264,8 +264,9 @@ void State_SoulSword_SmashDead::enter(std::int32_t) {
   for (Piece& p : pieces_) {
     p.velocity = Vector4{base.x + ovn::randomFloatRange(-15.0f, 15.0f), base.y + ovn::randomFloatRange(-1.0f, 3.0f),
                          base.z + ovn::randomFloatRange(-6.0f, 6.0f), 0.0f};
-    p.angularVelocity = Vector4{ovn::randomFloatRange(-kTwoPi, kTwoPi), ovn::randomFloatRange(-kTwoPi, kTwoPi),
-                                ovn::randomFloatRange(-kTwoPi, kTwoPi), 0.0f};
+    p.angularVelocity = Vector4{ovn::randomFloatRange(-kSoulSwordStatesTwoPi, kSoulSwordStatesTwoPi),
+                                ovn::randomFloatRange(-kSoulSwordStatesTwoPi, kSoulSwordStatesTwoPi),
+                                ovn::randomFloatRange(-kSoulSwordStatesTwoPi, kSoulSwordStatesTwoPi), 0.0f};
     p.angles = Vector4{};
     p.active = 1;
     p.position = jointPosition(e, p.joint);

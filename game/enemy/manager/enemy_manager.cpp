@@ -766,7 +766,7 @@ void EnemyManager::forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorB
 namespace {
 
 // The local player's character, null without one.
-const ActorBase* playerActor() {
+const ActorBase* managerPlayerActor() {
   const GameTask* game = GameTask::getInstance();
   return game ? static_cast<const ActorBase*>(game->getPlayer()) : nullptr;
 }
@@ -774,7 +774,7 @@ const ActorBase* playerActor() {
 }  // namespace
 
 void EnemyManager::collectOpponents(std::vector<ActorBase*>& out, bool includeOwnTeam) const {
-  const ActorBase* player = playerActor();
+  const ActorBase* player = managerPlayerActor();
   if (!player) return;
   const auto consider = [&](ActorBase* actor) {
     if (!actor || !actor->isActorActive() || actor->getAreaId() != player->getAreaId()) return;
@@ -790,7 +790,7 @@ void EnemyManager::collectOpponents(std::vector<ActorBase*>& out, bool includeOw
 }
 
 void EnemyManager::collectUnitMembers(std::vector<ActorBase*>& out) const {
-  const ActorBase* player = playerActor();
+  const ActorBase* player = managerPlayerActor();
   if (!player) return;
   for (const auto& unit : battleUnits_) {
     const std::int32_t kind = unit->getUnitKind();

@@ -47,10 +47,10 @@ constexpr std::uint32_t kHeroWithdraws = 1u << 28;
 // The actor flag a paused enemy loses.
 constexpr std::uint32_t kPausedClears = 0x4;
 // The ray filter of the landing-point search.
-constexpr std::uint16_t kRayMask = 3;
+constexpr std::uint16_t kManagerCommandsRayMask = 3;
 
 // 0 (no unit matches, unnamed ones included) for no name.
-std::uint32_t nameIdOf(const char* name) { return name && name[0] ? ovn::crc32String(name) : 0; }
+std::uint32_t managerCommandsNameIdOf(const char* name) { return name && name[0] ? ovn::crc32String(name) : 0; }
 
 bool isDying(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
 bool isShown(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorActive); }
@@ -205,37 +205,41 @@ void EnemyManager::activateUnitsByNameId(std::uint32_t nameId, bool extra) {
   }
 }
 
-void EnemyManager::activateUnitsByName(const char* name) { activateUnitsByNameId(nameIdOf(name), false); }
+void EnemyManager::activateUnitsByName(const char* name) {
+  activateUnitsByNameId(managerCommandsNameIdOf(name), false);
+}
 
 void EnemyManager::clearRespawnByName(const char* name) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) {
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name))) {
     unit->setRespawnsLeft(0);
     unit->setOptionBit(0);
   }
 }
 
 void EnemyManager::setUnitPositionByName(const char* name, const ovn::math::Vector4& position) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) unit->moveMembersTo(position);
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name))) unit->moveMembersTo(position);
 }
 
 void EnemyManager::setUnitDirectionByName(const char* name, const ovn::math::Vector4& direction) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) unit->setMembersDirection(direction);
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name)))
+    unit->setMembersDirection(direction);
 }
 
 void EnemyManager::setUnitCommandByName(const char* name, std::int32_t mode) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) unit->orderMembers(mode, true, 1.0f);
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name)))
+    unit->orderMembers(mode, true, 1.0f);
 }
 
 void EnemyManager::defeatUnitsByName(const char* name) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) unit->defeatMembers(false, true);
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name))) unit->defeatMembers(false, true);
 }
 
 void EnemyManager::withdrawMembersByName(const char* name) {
-  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, nameIdOf(name))) unit->withdrawMembers(false);
+  for (EnemyUnitBase* unit : unitsNamed(battleUnits_, managerCommandsNameIdOf(name))) unit->withdrawMembers(false);
 }
 
 void EnemyManager::setHpScaleByName(const char* name, float percent) {
-  const std::uint32_t id = nameIdOf(name);
+  const std::uint32_t id = managerCommandsNameIdOf(name);
   const float scale = percent * 0.01f;
   for (EnemyUnitBase* unit : unitsNamed(battleUnits_, id)) unit->setMembersHp(scale);
   if (id == 0) return;
@@ -245,7 +249,7 @@ void EnemyManager::setHpScaleByName(const char* name, float percent) {
 }
 
 void EnemyManager::removeUnitsByName(const char* name) {
-  const std::uint32_t id = nameIdOf(name);
+  const std::uint32_t id = managerCommandsNameIdOf(name);
   if (id == 0) return;
   const std::vector<EnemyUnitBase*> named = unitsNamed(battleUnits_, id);
   for (auto it = named.rbegin(); it != named.rend(); ++it) {
@@ -593,7 +597,7 @@ bool EnemyManager::isEverythingSettled() {
 }
 
 bool EnemyManager::hasUnitOrHeroNamed(const char* name) const {
-  const std::uint32_t id = nameIdOf(name);
+  const std::uint32_t id = managerCommandsNameIdOf(name);
   if (id == 0) return false;
   for (const EnemyUnitBase* unit : battleUnits_) {
     if (unit->getNameId() == id) return true;
@@ -619,7 +623,7 @@ bool EnemyManager::findLandingPoint(std::int32_t area, const ovn::math::Vector4&
     jux::CollisionHitList hits;
     const ovn::math::Vector4 from{position.x, position.y + 0.9f, position.z, 0.0f};
     const ovn::math::Vector4 to{candidate.x, candidate.y + 0.9f, candidate.z, 0.0f};
-    if (collision->rayTestNearest(from, to, kRayMask, nullptr, &hits)) return false;
+    if (collision->rayTestNearest(from, to, kManagerCommandsRayMask, nullptr, &hits)) return false;
   }
   // The area's map answers first; without its answer a ray looks for the
   // ground below.

@@ -47,7 +47,7 @@ constexpr std::uint32_t kKeepSize = 0x20000000;
 // The display byte: culled (no model update), inactive.
 constexpr std::uint8_t kDisplayCulled = Actor_EnemyBase::kCulledMark;
 constexpr std::uint8_t kDisplayInactive = 0x8;
-constexpr std::uint32_t kSupportCharacter = 0x2000000;
+constexpr std::uint32_t kManagerCullingSupportCharacter = 0x2000000;
 
 bool isKeptAction(std::int32_t kind) { return kind == 1 || kind == 10 || kind == 12 || kind == 13; }
 
@@ -215,7 +215,7 @@ void EnemyManager::culling() {
 
   if (online || frozen_) return;
   for (ActorBase* hero : heroActors_) {
-    if (hero->getControllerKind() == CON_SUPPORT_HERO || hero->hasActorFlag(kSupportCharacter)) continue;
+    if (hero->getControllerKind() == CON_SUPPORT_HERO || hero->hasActorFlag(kManagerCullingSupportCharacter)) continue;
     // Kept active in the player's area or in the keep state; the heroes
     // add no keep-active test of their own.
     if ((area != -1 && hero->getAreaId() == area) || hero->getCurrentStateId() == kHeroKeepState) {

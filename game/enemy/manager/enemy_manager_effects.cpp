@@ -42,7 +42,7 @@ constexpr float kViewTestRadius = 1.5f;
 // The kinds an event stop and the frozen display leave running.
 bool playsThroughEvents(std::int32_t kind) { return kind == 2 || kind == 3 || kind == 7; }
 
-float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float managerEffectsDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const ovn::math::Vector4 d = a - b;
   return ovn::math::dot3Scalar(d, d);
 }
@@ -59,12 +59,13 @@ std::int32_t EnemyManager::playEnemyEffect(std::int32_t kind, const ovn::math::V
   if (static_cast<std::int64_t>(list.count()) >= limit) return -1;
   const float spacing = unitParam_.getFloat(effect.spacingValue);
   for (const EffectEntry& entry : list) {
-    if (distanceSq(entry.position, position) <= spacing) return -1;
+    if (managerEffectsDistanceSq(entry.position, position) <= spacing) return -1;
   }
   if (ovn::RenderManager* render = ovn::RenderManager::getInstance()) {
     const std::int32_t cameraKind = 0;
     if (const ovn::RenderCamera* camera = render->getCamera(cameraKind, -1)) {
-      if (effect.cameraTest && distanceSq(position, camera->eye_) > unitParam_.getFloat(kCameraDistanceValue)) {
+      if (effect.cameraTest &&
+          managerEffectsDistanceSq(position, camera->eye_) > unitParam_.getFloat(kCameraDistanceValue)) {
         return -1;
       }
       if (!camera->frustum_.testSphere(ovn::math::Vector4{position.x, position.y, position.z, kViewTestRadius})) {

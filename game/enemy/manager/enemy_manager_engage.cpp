@@ -38,7 +38,7 @@ constexpr std::int32_t kOptionUnranked = 25;
 // (flags4).
 constexpr std::uint32_t kLeaderKeepsRank = 0x40000000;
 // The enemy states of a member that is down or repelled.
-constexpr std::uint32_t kStateRepelled = 12;
+constexpr std::uint32_t kManagerEngageStateRepelled = 12;
 constexpr std::uint32_t kStateDown = 13;
 // A unit in front of the camera counts this share of its squared distance.
 constexpr float kFrontShare = 0.6f;
@@ -56,12 +56,12 @@ constexpr float kGuardRadiusSq = 625.0f;
 constexpr float kEscortRadiusSq = 100.0f;
 constexpr std::int32_t kEscortAttackBurst = 3;
 
-float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float managerEngageDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const ovn::math::Vector4 d = a - b;
   return ovn::math::dot3Scalar(d, d);
 }
 
-float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float managerEngageHorizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   ovn::math::Vector4 d = a - b;
   d.y = 0.0f;
   return ovn::math::dot3Scalar(d, d);
@@ -69,7 +69,7 @@ float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4
 
 // The direction the player looks along: the camera's first view while a
 // local player and the camera exist; otherwise straight ahead (+z).
-ovn::math::Vector4 viewDirection() {
+ovn::math::Vector4 managerEngageViewDirection() {
   const ActorManager* actors = ActorManager::getInstance();
   const CameraController* camera = CameraController::getInstance();
   if (actors && actors->getPlayerActor(false) && camera) return camera->getViewDirection(0);
@@ -89,9 +89,10 @@ float angleToTarget(const ovn::math::Vector4& view, const ovn::math::Vector4& fr
 bool isRanked(const EnemyUnitBase& unit, const ovn::math::Vector4& centre) {
   const Actor_EnemyBase* leader = unit.getLeader();
   if (!leader || (leader->getFlags4() & kLeaderKeepsRank)) return true;
-  const std::int32_t down = unit.countMembersInState(kStateDown) + unit.countMembersInState(kStateRepelled);
+  const std::int32_t down =
+      unit.countMembersInState(kStateDown) + unit.countMembersInState(kManagerEngageStateRepelled);
   if (static_cast<float>(down) <= static_cast<float>(unit.getMemberCount()) * 0.5f) return true;
-  return horizontalDistanceSq(centre, unit.getPosition()) <= kGatheredSq;
+  return managerEngageHorizontalDistanceSq(centre, unit.getPosition()) <= kGatheredSq;
 }
 
 // Members standing idle (or wandering) guard while their unit has a target.
@@ -162,7 +163,7 @@ void queueSpecialUnit(EnemyManager& manager, const EnemyUnitBase& unit, std::int
 void EnemyManager::resetBattleUnit(std::int32_t area, std::uint32_t mask) {
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   if (!areas || !areas->isPlayerInSubAreas(area, static_cast<std::int32_t>(mask), true)) return;
-  const ovn::math::Vector4 view = viewDirection();
+  const ovn::math::Vector4 view = managerEngageViewDirection();
 
   // More slots than units could never fill; a tuning file's count is held
   // to that.
@@ -199,7 +200,7 @@ void EnemyManager::resetBattleUnit(std::int32_t area, std::uint32_t mask) {
     const bool front = std::fabs(angle) < std::numbers::pi_v<float> * 0.5f;
     float score = 0.0f;
     if (!(unit.getStatusBits() & EnemyUnitBase::kStatusPickedToEngage)) {
-      score = target ? distanceSq(centre, aim) : 0.0f;
+      score = target ? managerEngageDistanceSq(centre, aim) : 0.0f;
       if (front) score *= kFrontShare;
     }
     insertSlot(slots, EngageSlot{index, score, front});
@@ -306,7 +307,7 @@ void EnemyManager::joinNearestUnit(EnemyUnitBase* unit) {
         !player->isInArea(other->getAreaId(), other->getSubAreaMask())) {
       continue;
     }
-    const float d = distanceSq(other->getPosition(), unit->getPosition());
+    const float d = managerEngageDistanceSq(other->getPosition(), unit->getPosition());
     if (d < best) {
       best = d;
       nearest = other;

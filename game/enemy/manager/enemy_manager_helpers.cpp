@@ -11,9 +11,9 @@ namespace vask {
 
 namespace {
 
-constexpr std::uint32_t kWaitState = 2;
+constexpr std::uint32_t kManagerHelpersWaitState = 2;
 
-bool isDying(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
+bool managerHelpersIsDying(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
 
 // The target's position, or the active decoy's in (area, mask) for a
 // target with the player flag unless forced.
@@ -90,9 +90,9 @@ void EnemyManager::playUnitMotionCommand(const char* unitName, const char* comma
   // The wait state first, so that the command starts from a standing
   // member; the untouchable flag keeps hits off meanwhile.
   visitNamedMembers(battleUnits_, id, [](ActorBase& member) {
-    if (isDying(member)) return false;
+    if (managerHelpersIsDying(member)) return false;
     member.addActorFlags(Actor_EnemyBase::kUntouchable);
-    member.changeState(kWaitState, true, 0);
+    member.changeState(kManagerHelpersWaitState, true, 0);
     member.removeActorFlags(Actor_EnemyBase::kUntouchable);
     return false;
   });
@@ -104,7 +104,7 @@ void EnemyManager::playUnitMotionCommand(const char* unitName, const char* comma
 
 void EnemyManager::stopUnitMotionCommand(const char* unitName) {
   visitNamedMembers(battleUnits_, unitNameId(unitName), [](ActorBase& member) {
-    member.changeState(kWaitState, true, 0);
+    member.changeState(kManagerHelpersWaitState, true, 0);
     return false;
   });
 }
@@ -160,7 +160,7 @@ bool EnemyManager::hasLivePlantLeader(std::int32_t areaId) const {
   for (const auto& unit : battleUnits_) {
     if (!isPlantLeaderUnit(*unit, areaId)) continue;
     const ActorBase* leader = unit->getMember(0);
-    if (leader && !isDying(*leader)) return true;
+    if (leader && !managerHelpersIsDying(*leader)) return true;
   }
   return false;
 }

@@ -45,7 +45,7 @@ constexpr std::uint64_t kOptionBoundsExempt = 0x4000000;
 // flags2 of a member the bounds check watches.
 constexpr std::uint32_t kBoundsWatched = 0x1000000 | 0x4000000;
 // The action kind of a character that is down.
-constexpr std::int32_t kActionDown = 13;
+constexpr std::int32_t kManagerHeroesActionDown = 13;
 constexpr float kGroundProbeSpan = 50.0f;
 constexpr float kGroundRaise = 0.2f;
 constexpr const char* kLeaveEffect = "xb_common_any_011_01";
@@ -449,7 +449,7 @@ void EnemyManager::collectHostileHeroes(std::vector<ActorBase*>& out, bool inclu
 
 void EnemyManager::setHeroesAiEnabled(bool on) {
   for (ActorBase* hero : heroActors_) {
-    if (!hero->isActorActive() || hero->getActionKind() == kActionDown) continue;
+    if (!hero->isActorActive() || hero->getActionKind() == kManagerHeroesActionDown) continue;
     const bool running = hero->getControllerKind() == CON_AI;
     if (running != on) hero->changeController(on ? CON_AI : CON_NONE);
   }

@@ -32,13 +32,13 @@ namespace {
 constexpr std::uint32_t kEffectHidden = 4;
 constexpr std::uint32_t kZoneReleased = 0x400000;  // flags4 of a zone unit's members
 
-bool isGadgetBound(const EnemyUnitBase& unit) {
+bool managerMessagesIsGadgetBound(const EnemyUnitBase& unit) {
   return (unit.getOptionBits() & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB)) != 0;
 }
 
-Actor_EnemyBase* asEnemy(ActorBase* actor) { return dynamic_cast<Actor_EnemyBase*>(actor); }
+Actor_EnemyBase* managerMessagesAsEnemy(ActorBase* actor) { return dynamic_cast<Actor_EnemyBase*>(actor); }
 
-ActorBase* localPlayer() {
+ActorBase* managerMessagesLocalPlayer() {
   const ActorManager* actors = ActorManager::getInstance();
   return actors ? actors->getPlayerActor(false) : nullptr;
 }
@@ -111,7 +111,7 @@ void EnemyManager::onMessage(const message::messageData& message) {
   const auto unitNamed = [&] { return findBattleUnitByName(static_cast<std::uint32_t>(in.intsA.at(0))); };
   switch (message.code) {
     case kMessagePlayerEntered: {
-      ActorBase* player = localPlayer();
+      ActorBase* player = managerMessagesLocalPlayer();
       if (!player) return;
       startEngageTimers(player->getAreaId(), playerSubAreaMask(player->getAreaId()), player, true);
       return;
@@ -126,7 +126,7 @@ void EnemyManager::onMessage(const message::messageData& message) {
       EnemyUnitBase* unit = unitNamed();
       if (!unit) return;
       for (std::int32_t i = unit->getMemberCount() - 1; i >= 0; --i) {
-        if (Actor_EnemyBase* member = asEnemy(unit->getMember(i))) member->leaveUnit(true);
+        if (Actor_EnemyBase* member = managerMessagesAsEnemy(unit->getMember(i))) member->leaveUnit(true);
       }
       removeBattleUnit(unit);
       return;
@@ -154,7 +154,7 @@ void EnemyManager::onMessage(const message::messageData& message) {
         ActorBase* member = unit->getMember(i);
         if (!member) continue;
         member->setPresent(false);
-        if (Actor_EnemyBase* enemy = asEnemy(member)) {
+        if (Actor_EnemyBase* enemy = managerMessagesAsEnemy(member)) {
           enemy->setStateByte(static_cast<std::uint8_t>(enemy->getStateByte() | kDisplayFrozen));
         }
         setEffectsHidden(*member, true);
@@ -255,7 +255,7 @@ void EnemyManager::showBossGauge(std::uint32_t unitNameId, bool shown) {
 
 void EnemyManager::markAreaOutcome(std::int32_t area, std::int32_t camp, bool won) {
   for (EnemyUnitBase* unit : battleUnits_) {
-    if (!unit || unit->getAreaId() != area || unit->getCamp() != camp || isGadgetBound(*unit)) continue;
+    if (!unit || unit->getAreaId() != area || unit->getCamp() != camp || managerMessagesIsGadgetBound(*unit)) continue;
     if (unit->hasOptionBit(19) && unit->hasOptionBit(6)) unit->clearOptionBit(19);
     unit->withdrawMembers(!won);
     if (!unit->hasOptionBit(4)) unit->setRespawnsLeft(0);
@@ -298,7 +298,7 @@ void EnemyManager::changeZoneLevel(std::int32_t area, std::int32_t from, std::in
 
 void EnemyManager::drainGadgetUnitHp(std::int32_t area, float drain, float floor) {
   for (EnemyUnitBase* unit : battleUnits_) {
-    if (!unit || unit->getAreaId() != area || !isGadgetBound(*unit)) continue;
+    if (!unit || unit->getAreaId() != area || !managerMessagesIsGadgetBound(*unit)) continue;
     for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
       ActorBase* member = unit->getMember(i);
       if (!member || member->hasActorFlag(ActorBase::kActorDefeated)) continue;
@@ -338,7 +338,7 @@ void EnemyManager::spawnMembersAt(EnemyUnitBase& unit, const ovn::math::Vector4&
       addEnemy(enemy);
     } else {
       for (std::int32_t i = 0; i < unit.getMemberCount() && !enemy; ++i) {
-        Actor_EnemyBase* member = asEnemy(unit.getMember(i));
+        Actor_EnemyBase* member = managerMessagesAsEnemy(unit.getMember(i));
         if (member && !(member->getFlags5() & kMessageSpawned)) enemy = member;
       }
       reused = enemy != nullptr;
@@ -402,7 +402,7 @@ void EnemyManager::switchModelVariant(std::int32_t areaId, std::int32_t variant,
   EnemyArea* area = areas ? areas->findSubArea(areaId) : nullptr;
   if (variant < 0 || variant > 2 || !area) return;
   area->modelVariant = variant;
-  const ActorBase* player = localPlayer();
+  const ActorBase* player = managerMessagesLocalPlayer();
   if (!immediate && player && player->getAreaId() == areaId) {
     kindSwitchPending_ = 1;
     switchChance_ = 0.05f;
@@ -422,14 +422,14 @@ void EnemyManager::switchModelVariant(std::int32_t areaId, std::int32_t variant,
 }
 
 void EnemyManager::switchEnemyModelVariant(Actor_EnemyBase& enemy, std::int32_t variant) {
-  const ActorBase* player = localPlayer();
+  const ActorBase* player = managerMessagesLocalPlayer();
   if (!player || player->getTeam() == enemy.getTeam()) return;
   if (!hasModelVariants(enemy.getCharaKind(), enemy.getLevel()) || enemy.getModelSlot() == variant) return;
   enemy.changeModelSlot(variant, true, true);
 }
 
 void EnemyManager::runModelVariantSwitch() {
-  const ActorBase* player = localPlayer();
+  const ActorBase* player = managerMessagesLocalPlayer();
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   const EnemyArea* area = player && areas ? areas->findSubArea(player->getAreaId()) : nullptr;
   if (!player) {

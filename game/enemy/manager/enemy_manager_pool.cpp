@@ -85,7 +85,7 @@ void eraseAll(ovn::SimpleVector<Actor_EnemyBase*>& list, const Actor_EnemyBase* 
   }
 }
 
-std::uint32_t nameIdOf(const char* text) { return text ? ovn::crc32String(text) : 0; }
+std::uint32_t managerPoolNameIdOf(const char* text) { return text ? ovn::crc32String(text) : 0; }
 
 // The placement as the actor's spawn pair: the spawn point in the low
 // half, the use-point switch in the high one.
@@ -107,7 +107,7 @@ constexpr std::uint32_t kUnitBudgeted = EnemyUnitBase::kStatusSingleRespawn;
 // The heroes' spawn-word bit that counts their area as a boss hero's.
 constexpr std::uint32_t kHeroBossArea = 0x4000000;
 
-bool isGadgetBound(const EnemyUnitBase& unit) {
+bool managerPoolIsGadgetBound(const EnemyUnitBase& unit) {
   return (unit.getOptionBits() & (kOptionGadgetBoundA | kOptionGadgetBoundB)) != 0;
 }
 bool gadgetStands(const EnemyUnitBase& unit) {
@@ -256,12 +256,13 @@ Actor_EnemyBase* EnemyManager::takeFreeEnemy(std::int32_t kind, std::int32_t lev
   const std::int32_t slot = freeListSlot(kind);
   if (slot < 0) return nullptr;
   // An enemy's model is that of its kind and level.
-  const std::uint32_t wanted = nameIdOf(getChrFileOfKind(kind, level));
+  const std::uint32_t wanted = managerPoolNameIdOf(getChrFileOfKind(kind, level));
   ovn::SimpleVector<Actor_EnemyBase*>& list = freeLists_[slot];
   for (std::uint32_t i = 0; i < list.count(); ++i) {
     Actor_EnemyBase* enemy = list[i];
     // The same level has the same model; another may share it.
-    if (enemy->getLevel() != level && nameIdOf(getChrFileOfKind(kind, enemy->getLevel())) != wanted) continue;
+    if (enemy->getLevel() != level && managerPoolNameIdOf(getChrFileOfKind(kind, enemy->getLevel())) != wanted)
+      continue;
     list.eraseAt(i);
     enemy->resume();
     enemy->removeActorFlags(ActorBase::kActorDefeated);
@@ -453,7 +454,7 @@ std::int32_t EnemyManager::acceptsNewMember(const EnemyUnitBase& unit, bool mark
   const bool budgeted = (unit.getStatusBits() & kUnitBudgeted) != 0;
   if (online && budgeted) return 5;
   // A bound gadget lets its unit's members through once.
-  if (isGadgetBound(unit) && gadgetStands(unit) && unit.getGadgetSpawnCount() > 0) return -2;
+  if (managerPoolIsGadgetBound(unit) && gadgetStands(unit) && unit.getGadgetSpawnCount() > 0) return -2;
   if (!(options & kOptionAccept0x10000)) {
     if (options & kOptionOwnedOnly) return owned ? 2 : -1;
     if (!owned) return 0;
@@ -496,7 +497,7 @@ void EnemyManager::processSpawnRequests(bool placing) {
       continue;
     }
     EnemyUnitBase* unit = findBattleUnit(request.area, request.unit);
-    if (!unit || (isGadgetBound(*unit) && !unit->getSector())) {
+    if (!unit || (managerPoolIsGadgetBound(*unit) && !unit->getSector())) {
       ++index;
       continue;
     }
@@ -554,7 +555,7 @@ void EnemyManager::processSpawnRequests(bool placing) {
       continue;
     }
     ++created;
-    if (isGadgetBound(*unit)) unit->countGadgetSpawn();
+    if (managerPoolIsGadgetBound(*unit)) unit->countGadgetSpawn();
     // A request taking pooled members (a negative count) counts up to 0.
     SpawnRequest served = request;
     served.count = served.count > 0 ? served.count - 1 : served.count + 1;

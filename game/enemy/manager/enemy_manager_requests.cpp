@@ -29,7 +29,7 @@ bool meetsMask(std::uint32_t requestMask, std::int32_t mask) {
 bool isSectorUnit(const EnemyUnitBase& unit) { return unit.hasOptionBit(15) || unit.hasOptionBit(17); }
 
 // A hero actor's set-up is done (flags2).
-constexpr std::uint32_t kHeroSetUp = 0x20;
+constexpr std::uint32_t kManagerRequestsHeroSetUp = 0x20;
 
 // The main area's reference value; -1 (none) until the territory rules
 // keep one.
@@ -84,7 +84,7 @@ bool EnemyManager::isAreaSettled(std::int32_t area) {
   if (!territory) return true;
   if (territory->preparePhase() != TerritoryManager::kPhaseReady) return false;
   for (const ActorBase* hero : heroActors_) {
-    if (!(hero->getFlags2() & kHeroSetUp)) return false;
+    if (!(hero->getFlags2() & kManagerRequestsHeroSetUp)) return false;
   }
   for (const SpawnRequest& request : spawnRequests_) {
     if (request.area == area && request.count > 0 && request.armed && request.allowed) return false;

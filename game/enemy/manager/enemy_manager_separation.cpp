@@ -21,7 +21,7 @@ constexpr float kNearPlayerSq = 400.0f;
 constexpr float kTooCloseToDefeatedSq = 3.0f;
 constexpr float kSameGoalSq = 0.01f;
 constexpr std::int32_t kGameModeNoSeparation = 6;
-constexpr std::int32_t kBossKind = 701;
+constexpr std::int32_t kManagerSeparationBossKind = 701;
 constexpr std::int32_t kActionWalking = 3;
 constexpr float kHeroReachSq = 2500.0f;
 constexpr float kSightRaise = 0.0078125f;
@@ -105,7 +105,7 @@ void EnemyManager::separateEnemies(float dt) {
         (enemy->getStopFlags() & ActorBase::kStopModelUpdate)) {
       continue;
     }
-    if (enemy->getCharaKind() == kBossKind) {
+    if (enemy->getCharaKind() == kManagerSeparationBossKind) {
       if (bossCount < 2) bosses[bossCount++] = enemy;
       continue;
     }

@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint64_t kGadgetOptions = EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB;
 // The unit flag of the units that follow the area's member budget.
 constexpr std::uint32_t kBudgetUnit = EnemyUnitBase::kStatusSingleRespawn;
-constexpr std::uint32_t kSupportCharacter = 0x2000000;  // flag word 1
+constexpr std::uint32_t kTargetingSystemSupportCharacter = 0x2000000;  // flag word 1
 constexpr std::uint32_t kBossHero = 0x40000000;         // flag word 2
 constexpr std::int32_t kBossUnitKind = 701;
 // Heroes of the ordinary roster have kind ids below this one.
@@ -244,7 +244,7 @@ void TargetingSystem::rebuild(std::int32_t area) {
   for (std::int32_t i = 0; i < count; ++i) {
     ActorBase* hero = actors->getActor(ActorBase::kCategoryHero, i, true);
     if (!hero || hero->getAreaId() != area || hero->isSuspended() ||
-        hero->hasActorFlag(ActorBase::kActorDefeated | kSupportCharacter) ||
+        hero->hasActorFlag(ActorBase::kActorDefeated | kTargetingSystemSupportCharacter) ||
         hero->getControllerKind() == CON_SUPPORT_HERO || hero->isExcludedFromTargeting(0) ||
         isMasterCharaId(hero->getCharaId()) || (manager && manager->isTargetRemoved(hero->getNameHash()))) {
       continue;

@@ -18,8 +18,8 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegrees = 2.0f * kPi / 360.0f;
+constexpr float kBossRoboStatesPi = 3.14159265358979f;
+constexpr float kDegrees = 2.0f * kBossRoboStatesPi / 360.0f;
 constexpr float kFramesPerSecond = 30.0f;
 constexpr std::int32_t kStopMode = 1;
 // The move-collision groups a strike may switch off (events 713 and 714).
@@ -56,12 +56,12 @@ Vector4 forwardOfYaw(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(y
 // (x, 0, z) of to - from.
 Vector4 groundOffset(const Vector4& from, const Vector4& to) { return Vector4{to.x - from.x, 0.0f, to.z - from.z, 0.0f}; }
 float lengthOf(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-float lengthSq(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-Vector4 scaled(const Vector4& v, float k) { return Vector4{v.x * k, v.y * k, v.z * k, 0.0f}; }
+float bossRoboStatesLengthSq(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+Vector4 bossRoboStatesScaled(const Vector4& v, float k) { return Vector4{v.x * k, v.y * k, v.z * k, 0.0f}; }
 // v scaled to length 1; zero stays zero.
 Vector4 normalised(const Vector4& v) {
   const float length = lengthOf(v);
-  return length > 0.0f ? scaled(v, 1.0f / length) : Vector4{};
+  return length > 0.0f ? bossRoboStatesScaled(v, 1.0f / length) : Vector4{};
 }
 
 // The target inside range on the ground plane and, when angle is given,
@@ -70,7 +70,7 @@ bool targetWithin(Actor_EnemyBase& e, float range, const float* angle) {
   ActorBase* target = targetOf(e);
   if (!target) return false;
   const Vector4 offset = groundOffset(e.getPosition(), target->getPosition());
-  if (!(lengthSq(offset) <= range * range)) return false;
+  if (!(bossRoboStatesLengthSq(offset) <= range * range)) return false;
   return !angle || std::fabs(signedAngleToTarget(e.getPosition(), e.getRotation().y, target->getPosition())) <= *angle;
 }
 
@@ -138,7 +138,7 @@ void BossRoboMotionListener::turnStep(Actor_EnemyBase& actor, float dt) {
   }
   if (!turnActive) return;
   if (turnDuration > 0.0f && turnElapsed <= turnDuration) {
-    setYaw(actor, turnStartYaw + turnAmount * (1.0f - std::cos(kPi * turnElapsed / turnDuration)) / 2.0f);
+    setYaw(actor, turnStartYaw + turnAmount * (1.0f - std::cos(kBossRoboStatesPi * turnElapsed / turnDuration)) / 2.0f);
     turnElapsed += dt;
   } else {
     // The last frame rarely lands on the duration itself: finish the turn
@@ -296,7 +296,7 @@ void State_BossRobo_v1_Attack8::update(float dt) {
       }
       break;
     case 1:
-      moveBy(scaled(forwardOfYaw(e.getRotation().y), listener.chargeSpeed * dt));
+      moveBy(bossRoboStatesScaled(forwardOfYaw(e.getRotation().y), listener.chargeSpeed * dt));
       if (isLabelFinished()) endLoops();
       break;
     case 2:
@@ -305,7 +305,7 @@ void State_BossRobo_v1_Attack8::update(float dt) {
           startLeap();
           listener.leapInit = 0;
         }
-        moveBy(scaled(work_.leapDirection, work_.leapSpeed * dt));
+        moveBy(bossRoboStatesScaled(work_.leapDirection, work_.leapSpeed * dt));
       }
       if (isLabelFinished()) {
         work_.phase = 4;
@@ -346,7 +346,7 @@ void State_BossRobo_v1_Attack8::startLeap() {
   const float distance = lengthOf(offset);
   work_.leapDirection = normalised(offset);
   const float length = distance + 1.8f * e.getWalkSpeed();
-  Vector4 end = e.getPosition() + scaled(work_.leapDirection, length);
+  Vector4 end = e.getPosition() + bossRoboStatesScaled(work_.leapDirection, length);
   end.w = 1.0f;
   e.setApproachPoint(end);
   e.addControlFlags(Actor_EnemyBase::kControlApproachPoint);
@@ -386,7 +386,7 @@ void State_BossRobo_v2_Attack_4::update(float dt) {
       }
       break;
     case 1:
-      moveBy(scaled(forwardOfYaw(e.getRotation().y), work_.chargeSpeed * dt));
+      moveBy(bossRoboStatesScaled(forwardOfYaw(e.getRotation().y), work_.chargeSpeed * dt));
       if (!isLabelFinished()) break;
       if (--work_.loops > 0) {
         play("ATTACK_4_loop");
@@ -446,11 +446,11 @@ void State_BossRobo_Jump::update(float dt) {
   const std::int32_t movePhase = work_.listener.movePhase;
   if (movePhase == 1 || movePhase == 2) {
     const Vector4 offset = work_.destination - e.getPosition();
-    if (lengthSq(offset) > kJumpArriveSq) {
+    if (bossRoboStatesLengthSq(offset) > kJumpArriveSq) {
       // Never past the destination.
       const float remaining = lengthOf(offset);
       const float step = work_.speed * dt;
-      moveBy(scaled(normalised(offset), step < remaining ? step : remaining));
+      moveBy(bossRoboStatesScaled(normalised(offset), step < remaining ? step : remaining));
     }
     setYaw(e, e.getRotation().y + work_.turnRate * dt);
   }
@@ -498,9 +498,9 @@ void State_BossRobo_Walk::update(float dt) {
       }
       break;
     case 1: {
-      moveBy(scaled(normalised(groundOffset(e.getPosition(), work_.goal)), work_.speed * dt));
+      moveBy(bossRoboStatesScaled(normalised(groundOffset(e.getPosition(), work_.goal)), work_.speed * dt));
       work_.elapsed += dt;
-      if (lengthSq(work_.goal - e.getPosition()) < kArriveSq || work_.elapsed > kMaxSeconds) {
+      if (bossRoboStatesLengthSq(work_.goal - e.getPosition()) < kArriveSq || work_.elapsed > kMaxSeconds) {
         play("WALK_end");
         work_.step = 2;
       } else if (isLabelFinished()) {

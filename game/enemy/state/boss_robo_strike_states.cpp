@@ -13,8 +13,8 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
-constexpr std::int32_t kStopMode = 1;
+constexpr float kBossRoboStrikeStatesDegrees = 3.14159265358979f / 180.0f;
+constexpr std::int32_t kBossRoboStrikeStatesStopMode = 1;
 // The most values a strike listener takes from event 711.
 constexpr std::int32_t kValueSlots = 10;
 
@@ -25,17 +25,17 @@ const char* const kFanShot = "CH701_7_1";
 
 std::int32_t strikeCountOf(std::int32_t integer) { return std::clamp(integer, 1, Actor_BossRobo::kMaxStrikes); }
 
-Vector4 forwardOfYaw(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
+Vector4 bossRoboStrikeStatesForwardOfYaw(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
 
 // The current attack's motion; without it back to wait (false).
 bool playAttackMotion(Actor_EnemyBase& e) {
   MotionCommandRuntime* commands = e.getMotionCommand();
-  if (commands && commands->playById(e.getCurrentAttackId(), kStopMode, true, false)) return true;
+  if (commands && commands->playById(e.getCurrentAttackId(), kBossRoboStrikeStatesStopMode, true, false)) return true;
   e.returnToIdle();
   return false;
 }
 
-ActorBase* targetOf(Actor_EnemyBase& e) {
+ActorBase* bossRoboStrikeStatesTargetOf(Actor_EnemyBase& e) {
   ovn::WeakHandle handle;
   return e.getTarget(handle) ? handle.get<ActorBase>() : nullptr;
 }
@@ -80,7 +80,7 @@ void BossRoboAimedStrikeListener::takeValue(std::int32_t n, std::int32_t integer
 }
 
 void BossRoboFanStrikeListener::restoreValues() {
-  spreadAngle = kSpreadDegrees * kDegrees;
+  spreadAngle = kSpreadDegrees * kBossRoboStrikeStatesDegrees;
   nearDistance = kNearDistance;
   farDistance = kFarDistance;
   strikeInterval = kStrikeInterval;
@@ -90,7 +90,9 @@ void BossRoboFanStrikeListener::restoreValues() {
 
 void BossRoboFanStrikeListener::takeValue(std::int32_t n, std::int32_t, float value) {
   switch (n) {
-    case 0: spreadAngle = value * kDegrees; break;
+    case 0:
+      spreadAngle = value * kBossRoboStrikeStatesDegrees;
+      break;
     case 1: nearDistance = value; break;
     case 2: farDistance = value; break;
     case 3: strikeInterval = value; break;
@@ -216,7 +218,7 @@ BossRoboStrikeState::Times State_BossRobo_v1_Attack_6::times() {
 }
 
 void State_BossRobo_v1_Attack_6::spawn(Actor_BossRobo& robo) {
-  const ActorBase* target = targetOf(robo);
+  const ActorBase* target = bossRoboStrikeStatesTargetOf(robo);
   if (!target) return;
   BossRoboStrike strike;
   strike.index = static_cast<std::int32_t>(work_.run.strikes.count());
@@ -255,7 +257,7 @@ void State_BossRobo_v1_Attack_7::spawn(Actor_BossRobo& robo) {
   const float yaw = robo.getRotation().y - l.spreadAngle / 2.0f + stepAngle * static_cast<float>(e);
   const float distance = far ? l.farDistance : l.nearDistance;
   const Vector4 from = robo.getPosition();
-  const Vector4 forward = forwardOfYaw(yaw);
+  const Vector4 forward = bossRoboStrikeStatesForwardOfYaw(yaw);
   BossRoboStrike strike;
   strike.index = n;
   strike.timer = l.fireDelay;

@@ -22,9 +22,9 @@ namespace math = ovn::math;
 using math::Vector4;
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegree = kPi / 180.0f;
-constexpr std::int32_t kStopMode = 1;
+constexpr float kAttackStatesPi = 3.14159265358979f;
+constexpr float kDegree = kAttackStatesPi / 180.0f;
+constexpr std::int32_t kAttackStatesStopMode = 1;
 // The homing rush takes the wanted direction at once beyond this angle.
 const float kHomingBlendCos = std::cos(10.0f * kDegree);
 // The sniper snaps to its wanted yaw within 2 degrees, keeps its turning
@@ -49,13 +49,13 @@ constexpr std::int32_t kOptionHoldAim = 11;
 // flags4: set by the sniper's motion event while it must not turn.
 constexpr std::uint32_t kAimLocked = 0x1;
 // The effect flag that hides an effect.
-constexpr std::uint32_t kEffectHidden = 0x4;
+constexpr std::uint32_t kAttackStatesEffectHidden = 0x4;
 constexpr std::int32_t kPoisonElement = 3;
 
 std::uint32_t key(const char* name) { return ovn::crc32String(name); }
 
 bool playId(MotionCommandRuntime* commands, std::uint32_t id) {
-  return commands && commands->playById(id, kStopMode, true, false);
+  return commands && commands->playById(id, kAttackStatesStopMode, true, false);
 }
 
 // The sequence the current attack's integer parameter names (id 0 when it
@@ -84,7 +84,7 @@ Vector4 unitHorizontal(const Vector4& v) {
   return Vector4{v.x / length, 0.0f, v.z / length, 0.0f};
 }
 
-Vector4 forwardOfYaw(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
+Vector4 attackStatesForwardOfYaw(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
 float yawOf(const Vector4& v) { return std::atan2(v.x, v.z); }
 // The pitch of v as the rotation angles count it (positive looks down).
 float pitchOf(const Vector4& v) {
@@ -94,7 +94,7 @@ float pitchOf(const Vector4& v) {
   return d.x;
 }
 
-void setYaw(Actor_EnemyBase& e, float yaw) {
+void attackStatesSetYaw(Actor_EnemyBase& e, float yaw) {
   Vector4 rotation = e.getRotation();
   rotation.y = wrapAngle(yaw);
   e.setRotation(rotation);
@@ -340,9 +340,9 @@ void State_EnemySniper_Attack::update(float dt) {
     if (ovn::EffectManager* manager = effects()) {
       const std::int32_t id = static_cast<std::int32_t>(sightEffect_);
       if (e.isAwakeAndEngaged() && e.isEngaged()) {
-        manager->clearFlags(e.effectOwner(), id, kEffectHidden);
+        manager->clearFlags(e.effectOwner(), id, kAttackStatesEffectHidden);
       } else {
-        manager->setFlags(e.effectOwner(), id, kEffectHidden);
+        manager->setFlags(e.effectOwner(), id, kAttackStatesEffectHidden);
       }
     }
   }
@@ -399,11 +399,11 @@ void State_EnemySniper_Attack::aim(float dt) {
     wanted = apart.x * apart.x + apart.y * apart.y + apart.z * apart.z < kNearSq ? leader->getRotation().y : yawOf(a);
   }
 
-  const Vector4 current = forwardOfYaw(yaw);
-  const Vector4 toward = forwardOfYaw(wanted);
+  const Vector4 current = attackStatesForwardOfYaw(yaw);
+  const Vector4 toward = attackStatesForwardOfYaw(wanted);
   const float dot = current.x * toward.x + current.z * toward.z;
   if (dot > kSnapCos) {
-    setYaw(e, wanted);
+    attackStatesSetYaw(e, wanted);
   } else {
     const float step = e.getUnit()->getKindFloat(kTurnRate) * kDegree * dt;
     // The side is chosen anew while the sniper is within 40 degrees of its
@@ -412,7 +412,7 @@ void State_EnemySniper_Attack::aim(float dt) {
       const float crossY = toward.z * current.x - toward.x * current.z;
       turnSide_ = crossY > 0.0f ? 0 : 1;
     }
-    setYaw(e, turnSide_ == 0 ? yaw - step : yaw + step);
+    attackStatesSetYaw(e, turnSide_ == 0 ? yaw - step : yaw + step);
   }
 
   if (std::fabs(pitchOf(a)) > kPitchLimit) {
@@ -455,7 +455,7 @@ void State_EnemySniper_Attack::stopSight() {
 void State_EnemySniper_Attack::fire() {
   Actor_EnemyBase& e = enemy();
   const float yaw = e.getRotation().y;
-  muzzle_ = e.getPosition() + forwardOfYaw(yaw) * kMuzzleAhead;
+  muzzle_ = e.getPosition() + attackStatesForwardOfYaw(yaw) * kMuzzleAhead;
   ovn::WeakHandle target;
   e.getTarget(target);
   const Vector4 point = EnemyManager::getTargetPosition(e, target, false);

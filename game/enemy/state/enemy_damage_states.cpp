@@ -31,8 +31,8 @@ namespace vask {
 namespace math = ovn::math;
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kKnockTurn = 3.0f * 2.0f * kPi / 360.0f;
+constexpr float kDamageStatesPi = 3.14159265358979f;
+constexpr float kKnockTurn = 3.0f * 2.0f * kDamageStatesPi / 360.0f;
 // The knock deceleration per second when no enemy manager gives its tuning
 // value 39.
 constexpr float kDefaultKnockDeceleration = 10.0f;
@@ -40,7 +40,7 @@ constexpr std::int32_t kTuningKnockDeceleration = 39;
 // The flinch plays from the label's start without blending.
 constexpr std::int32_t kFlinchStopMode = 0;
 constexpr std::int32_t kKindSpider = 603;
-constexpr std::int32_t kKindSoulSword = 604;
+constexpr std::int32_t kDamageStatesKindSoulSword = 604;
 constexpr std::int32_t kKindFlyer = 505;
 constexpr std::int32_t kKindQueenDrone = 605;
 // The ray filter of the ledge probes: the stage's ground and walls.
@@ -48,13 +48,13 @@ constexpr std::uint16_t kProbeFilter = 3;
 constexpr float kNotDescending = 0.00001f;
 
 // (x, 0, z) of v scaled to length 1; zero stays zero.
-math::Vector4 unitHorizontal(const math::Vector4& v) {
+math::Vector4 damageStatesUnitHorizontal(const math::Vector4& v) {
   const float length = std::sqrt(v.x * v.x + v.z * v.z);
   if (!(length > 0.0f)) return math::Vector4{};
   return math::Vector4{v.x / length, 0.0f, v.z / length, 0.0f};
 }
 
-float horizontalDistanceSq(const math::Vector4& a, const math::Vector4& b) {
+float damageStatesHorizontalDistanceSq(const math::Vector4& a, const math::Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
@@ -69,7 +69,7 @@ bool isDefeated(const Actor_EnemyBase& enemy) { return enemy.hasActorFlag(ActorB
 bool isAirborne(const Actor_EnemyBase& enemy) { return enemy.hasActorFlag(ActorBase::kActorAirborne); }
 
 // The move collision's ground contact (its gravity switch).
-void setGroundContact(Actor_EnemyBase& enemy, bool on) {
+void damageStatesSetGroundContact(Actor_EnemyBase& enemy, bool on) {
   if (CharaMoveCollision* body = enemy.getMoveCollision()) body->setGravityOn(on);
 }
 bool hasGroundContact(const Actor_EnemyBase& enemy) {
@@ -80,9 +80,9 @@ bool hasGroundContact(const Actor_EnemyBase& enemy) {
 // Ground contact stays off while a fall-down is pending, else it comes back.
 void followGround(Actor_EnemyBase& enemy) {
   if (enemy.getFlags3() & State_EnemyBase_FallDown::kFallDownPending) {
-    setGroundContact(enemy, false);
+    damageStatesSetGroundContact(enemy, false);
   } else if (!hasGroundContact(enemy)) {
-    setGroundContact(enemy, true);
+    damageStatesSetGroundContact(enemy, true);
   }
 }
 
@@ -90,7 +90,7 @@ void followGround(Actor_EnemyBase& enemy) {
 void endPendingFall(Actor_EnemyBase& enemy) {
   if (!(enemy.getFlags3() & State_EnemyBase_FallDown::kFallDownPending)) return;
   enemy.removeFlags3(State_EnemyBase_FallDown::kFallDownPending);
-  setGroundContact(enemy, true);
+  damageStatesSetGroundContact(enemy, true);
 }
 
 bool isCurrentLabel(const MotionCommandRuntime* runtime, const char* label) {
@@ -123,7 +123,7 @@ void handOver(StateBase& state, Actor_EnemyBase& enemy, std::uint32_t id) {
 }
 
 template <class State>
-void add(Actor_EnemyBase& enemy, const char* tag) {
+void damageStatesAdd(Actor_EnemyBase& enemy, const char* tag) {
   enemy.addState(new (tag) State(&enemy));
 }
 
@@ -133,39 +133,39 @@ void add(Actor_EnemyBase& enemy, const char* tag) {
 
 void registerEnemyDamageStates(Actor_EnemyBase& enemy) {
   const std::int32_t kind = enemy.getCharaId();
-  add<State_EnemyBase_Damage>(enemy, "State_EnemyBase_Damage");
-  add<State_ComboDamage>(enemy, "State_ComboDamage");
-  add<State_FloatDamage>(enemy, "State_FloatDamage");
-  add<State_SuctionFloatDamage>(enemy, "State_SuctionFloatDamage");
-  add<State_SmashDamage>(enemy, "State_SmashDamage");
+  damageStatesAdd<State_EnemyBase_Damage>(enemy, "State_EnemyBase_Damage");
+  damageStatesAdd<State_ComboDamage>(enemy, "State_ComboDamage");
+  damageStatesAdd<State_FloatDamage>(enemy, "State_FloatDamage");
+  damageStatesAdd<State_SuctionFloatDamage>(enemy, "State_SuctionFloatDamage");
+  damageStatesAdd<State_SmashDamage>(enemy, "State_SmashDamage");
   if (kind == kKindSpider) {
     enemy.addState(new ("State_EnemyBase_Down") State_EnemyBase_Down(&enemy, STATE_ENEMY_BASE_DOWN_DAMAGE));
   } else {
-    add<State_DOWNDamage>(enemy, "state_ToDown");
+    damageStatesAdd<State_DOWNDamage>(enemy, "state_ToDown");
   }
-  add<State_HoldDamage>(enemy, "State_HoldDamage");
-  add<State_TornadoDamage>(enemy, "State_TornadoDamage");
-  add<State_HorTornadoDamage>(enemy, "State_HorTornadoDamage");
+  damageStatesAdd<State_HoldDamage>(enemy, "State_HoldDamage");
+  damageStatesAdd<State_TornadoDamage>(enemy, "State_TornadoDamage");
+  damageStatesAdd<State_HorTornadoDamage>(enemy, "State_HorTornadoDamage");
   enemy.addState(new ("State_EnemyBase_Down") State_EnemyBase_Down(&enemy, STATE_ENEMY_BASE_DOWN));
   if (kind == kKindQueenDrone) {
-    add<State_EnemyGenerator_FallDown>(enemy, "State_EnemyGenerator_FallDown");
+    damageStatesAdd<State_EnemyGenerator_FallDown>(enemy, "State_EnemyGenerator_FallDown");
   } else {
-    add<State_EnemyBase_FallDown>(enemy, "State_EnemyBase_FallDown");
+    damageStatesAdd<State_EnemyBase_FallDown>(enemy, "State_EnemyBase_FallDown");
   }
-  add<State_EnemyBase_Getup>(enemy, "State_EnemyBase_Getup");
-  add<State_EnemyBase_Repelled>(enemy, "State_EnemyBase_Repelled");
-  add<State_IronMaidenDamage>(enemy, "State_IronMaidenDamage");
-  add<State_Event_Damage>(enemy, "State_Event_Damage");
-  add<State_Event_Dead>(enemy, "State_Event_Dead");
-  add<State_Event_Spawn>(enemy, "State_Event_Spawn");
+  damageStatesAdd<State_EnemyBase_Getup>(enemy, "State_EnemyBase_Getup");
+  damageStatesAdd<State_EnemyBase_Repelled>(enemy, "State_EnemyBase_Repelled");
+  damageStatesAdd<State_IronMaidenDamage>(enemy, "State_IronMaidenDamage");
+  damageStatesAdd<State_Event_Damage>(enemy, "State_Event_Damage");
+  damageStatesAdd<State_Event_Dead>(enemy, "State_Event_Dead");
+  damageStatesAdd<State_Event_Spawn>(enemy, "State_Event_Spawn");
   // The big kinds have no float motion: their event float is the plain one.
   if (kind >= kKindSpider && kind <= kKindQueenDrone) {
     enemy.addState(new ("State_Event_Damage") State_Event_Damage(&enemy, kStateEventFloatDamage));
   } else {
-    add<State_Event_FloatDamage>(enemy, "State_Event_FloatDamage");
+    damageStatesAdd<State_Event_FloatDamage>(enemy, "State_Event_FloatDamage");
   }
-  add<State_Event_TornadoDamage>(enemy, "State_Event_TornadoDamage");
-  add<State_Event_SpiralDamage>(enemy, "State_Event_SpiralDamage");
+  damageStatesAdd<State_Event_TornadoDamage>(enemy, "State_Event_TornadoDamage");
+  damageStatesAdd<State_Event_SpiralDamage>(enemy, "State_Event_SpiralDamage");
 }
 
 // ---- 22: the flinch -----------------------------------------------------------------------------------
@@ -174,7 +174,7 @@ State_EnemyBase_Damage::State_EnemyBase_Damage(Actor_EnemyBase* owner)
     : EnemyState(owner, "STATE_ENEMY_BASE_DAMAGE", STATE_ENEMY_BASE_DAMAGE) {}
 
 const char* State_EnemyBase_Damage::labelFor(float angle, float sideways, float draw) {
-  if (!(angle < kPi / 2.0f)) return "NORMAL_DAMAGEB";
+  if (!(angle < kDamageStatesPi / 2.0f)) return "NORMAL_DAMAGEB";
   if (sideways > 0.0f) return "NORMAL_DAMAGER";
   if (sideways < 0.0f) return "NORMAL_DAMAGEL";
   return draw > 1.0f ? "NORMAL_DAMAGEL" : "NORMAL_DAMAGER";
@@ -202,7 +202,7 @@ void State_EnemyBase_Damage::enter(std::int32_t) {
   if (record.holdAxes & DamageRecord::kHoldX) yaw += kKnockTurn;
   knockVelocity_ = turned(math::Vector4{0.0f, 0.0f, knockVelocity_.z, 1.0f}, yaw);
   const float slowing = knockDeceleration() * e.getSlideFactor();
-  deceleration_ = unitHorizontal(knockVelocity_) * slowing;
+  deceleration_ = damageStatesUnitHorizontal(knockVelocity_) * slowing;
   deceleration_.w = 0.0f;
   // Taken: the next hit brings its own.
   record.knockVelocity = math::Vector4{};
@@ -218,7 +218,7 @@ void State_EnemyBase_Damage::update(float dt) {
   }
   if (!isLabelFinished()) return;
   if (isDefeated(e)) {
-    setGroundContact(e, true);
+    damageStatesSetGroundContact(e, true);
     e.changeState(STATE_ENEMY_BASE_DOWN_DAMAGE, false, 0);
   } else {
     e.returnToIdle();
@@ -314,7 +314,7 @@ void State_EnemyBase_Down::pushPlayerAway() {
     if (static_cast<float>(e.downStartFrame(index)) > frame) continue;
     const math::Vector4 point = startPosition_ + turned(e.downPosition(index), e.getRotation().y);
     const float range = e.downRange(index);
-    if (std::sqrt(horizontalDistanceSq(player->getPosition(), point)) < range) {
+    if (std::sqrt(damageStatesHorizontalDistanceSq(player->getPosition(), point)) < range) {
       player->startBlast(startPosition_, kPushSpeed, kPushDeceleration, -1.0f);
       return;
     }
@@ -331,7 +331,7 @@ State_EnemyBase_FallDown::State_EnemyBase_FallDown(Actor_EnemyBase* owner)
 void State_EnemyBase_FallDown::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
   e.setActionMode(kEnemyClassDown);
-  setGroundContact(e, true);
+  damageStatesSetGroundContact(e, true);
   lastHeight_ = FLT_MAX;
   lastDistanceSq_ = FLT_MAX;
   escape_ = 0;
@@ -380,8 +380,8 @@ void State_EnemyBase_FallDown::updateAirborne(float dt) {
   if (falling && lift_ <= 0.0f) escape_ = 0;
   if (escape_ && escapeTimer_ >= kEscapeInterval) {
     escapeTimer_ = 0.0f;
-    const float distanceSq = horizontalDistanceSq(escapePoint_, e.getPosition());
-    math::Vector4 displacement = unitHorizontal(escapePoint_ - e.getPosition()) * (kEscapeSpeed * dt);
+    const float distanceSq = damageStatesHorizontalDistanceSq(escapePoint_, e.getPosition());
+    math::Vector4 displacement = damageStatesUnitHorizontal(escapePoint_ - e.getPosition()) * (kEscapeSpeed * dt);
     // No headway on the ledge: climb over what holds the enemy.
     if (!falling && lastDistanceSq_ - distanceSq < 0.01f) {
       lift_ += kLiftRate * dt;
@@ -408,7 +408,8 @@ bool State_EnemyBase_FallDown::findEscape() {
   std::int32_t count = 0;
   jux::CollisionHitList hits;
   for (std::int32_t j = 0; j < 4; ++j) {
-    const float angle = ovn::randomFloatRange(-kPi / 4.0f, kPi / 4.0f) + static_cast<float>(j) * kPi / 2.0f;
+    const float angle = ovn::randomFloatRange(-kDamageStatesPi / 4.0f, kDamageStatesPi / 4.0f) +
+                        static_cast<float>(j) * kDamageStatesPi / 2.0f;
     const math::Vector4 probe = position + turned(math::Vector4{0.0f, 0.0f, kProbeDistance, 0.0f}, angle);
     math::Vector4 above = probe;
     math::Vector4 below = probe;
@@ -422,7 +423,7 @@ bool State_EnemyBase_FallDown::findEscape() {
   }
   if (count == 0) return false;
   const math::Vector4 mean = sum * (1.0f / static_cast<float>(count));
-  escapePoint_ = math::clearW(position + unitHorizontal(mean - position) * kProbeDistance);
+  escapePoint_ = math::clearW(position + damageStatesUnitHorizontal(mean - position) * kProbeDistance);
   return true;
 }
 
@@ -448,7 +449,7 @@ void State_EnemyGenerator_FallDown::stopStunEffect() const {
 void State_EnemyGenerator_FallDown::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
   e.setActionMode(kEnemyClassDown);
-  setGroundContact(e, true);
+  damageStatesSetGroundContact(e, true);
   playOrWait("FALLDOWN_ST");
   // Drawn once for each fall.
   const EnemyUnitBase* unit = e.getUnit();
@@ -461,7 +462,7 @@ void State_EnemyGenerator_FallDown::update(float dt) {
   if (!owner_) return;
   Actor_EnemyBase& e = enemy();
   if (isEventStop()) {
-    setGroundContact(e, false);
+    damageStatesSetGroundContact(e, false);
     return;
   }
   followGround(e);
@@ -517,7 +518,7 @@ void State_EnemyBase_Getup::update(float) {
 void State_EnemyBase_Getup::exit(std::uint32_t) {
   stopRuntime();
   // The flyer takes to the air again.
-  if (enemy().getCharaId() == kKindFlyer) setGroundContact(enemy(), false);
+  if (enemy().getCharaId() == kKindFlyer) damageStatesSetGroundContact(enemy(), false);
 }
 
 // ---- 12: repelled -------------------------------------------------------------------------------------
@@ -526,7 +527,7 @@ State_EnemyBase_Repelled::State_EnemyBase_Repelled(Actor_EnemyBase* owner)
     : EnemyState(owner, "STATE_ENEMY_BASE_REPELLED", STATE_ENEMY_BASE_REPELLED) {}
 
 const char* State_EnemyBase_Repelled::labelFor(std::int32_t kind, std::uint32_t attackId) {
-  if (kind != kKindSoulSword) return "REPELLED";
+  if (kind != kDamageStatesKindSoulSword) return "REPELLED";
   if (attackId == ovn::crc32String("ATTACK_1")) return "REPELLED_1";
   if (attackId == ovn::crc32String("ATTACK_2")) return "REPELLED_2";
   if (attackId == ovn::crc32String("ATTACK_3")) return "REPELLED_3";
@@ -538,7 +539,7 @@ void State_EnemyBase_Repelled::enter(std::int32_t) {
   e.setActionMode(kEnemyClassDamaged);
   e.addActorFlags(ActorSimpleModel::kRootNotGiven);
   position_ = e.getPosition();
-  velocity_ = unitHorizontal(e.getForward()) * -kPushSpeed;
+  velocity_ = damageStatesUnitHorizontal(e.getForward()) * -kPushSpeed;
   velocity_.w = 0.0f;
   deceleration_ = velocity_ * (-1.0f / kPushSeconds);
   playOrWait(labelFor(e.getCharaId(), e.getCurrentAttackId()));

@@ -18,21 +18,21 @@ namespace math = ovn::math;
 using math::Vector4;
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMoveStatesPi = 3.14159265358979f;
 // Angles below this are not worth a turn or a new label.
-constexpr float kSmallAngle = 5.0f * 2.0f * kPi / 360.0f;
+constexpr float kSmallAngle = 5.0f * 2.0f * kMoveStatesPi / 360.0f;
 // A walking member of an engaged unit stops to face a target this far off
 // its facing.
 constexpr float kTargetOffFacing = 1.1781f;
 constexpr float kEndFrameEpsilon = 1.1920929e-7f;
 constexpr float kReplanSeconds = 0.5f;
-constexpr std::int32_t kStopMode = 1;
+constexpr std::int32_t kMoveStatesStopMode = 1;
 // A unit whose members turn as their leader does.
 constexpr std::int32_t kOptionFollowLeaderTurn = 10;
 // The holding unit mode: its flying members glide straight in.
 constexpr std::int32_t kModeHold = 2;
-constexpr std::int32_t kKindSoulSword = 604;
-constexpr std::int32_t kKindQueenDrone = 605;
+constexpr std::int32_t kMoveStatesKindSoulSword = 604;
+constexpr std::int32_t kMoveStatesKindQueenDrone = 605;
 // The queen's guard phases the flight reads.
 constexpr std::int32_t kGuardOpen = 0;
 constexpr std::int32_t kGuardGuarding = 1;
@@ -47,7 +47,7 @@ constexpr float kRunCheckSeconds = 0.5f;
 // The controller mode whose runs are never found stuck.
 constexpr std::int32_t kControllerModeNoStuckCheck = 5;
 
-Vector4 scaled(const Vector4& v, float k) { return Vector4{v.x * k, v.y * k, v.z * k, v.w * k}; }
+Vector4 moveStatesScaled(const Vector4& v, float k) { return Vector4{v.x * k, v.y * k, v.z * k, v.w * k}; }
 float lengthSq3(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float clampUnitRange(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 // x limited to plus or minus limit.
@@ -61,7 +61,7 @@ Vector4 turnedAboutY(const Vector4& v, float angle) {
 // signedAngleBetween without touching its arguments.
 float angleBetween(Vector4 from, Vector4 to) { return signedAngleBetween(from, to); }
 
-void setYaw(Actor_EnemyBase& e, float yaw) {
+void moveStatesSetYaw(Actor_EnemyBase& e, float yaw) {
   Vector4 rotation = e.getRotation();
   rotation.y = wrapAngle(yaw);
   e.setRotation(rotation);
@@ -70,7 +70,7 @@ void setYaw(Actor_EnemyBase& e, float yaw) {
 // Turns the yaw toward point by at most step.
 void yawToward(Actor_EnemyBase& e, const Vector4& point, float step) {
   const float angle = signedAngleToTarget(e.getPosition(), e.getRotation().y, point);
-  if (std::fabs(angle) > kSmallAngle) setYaw(e, e.getRotation().y + limited(angle, step));
+  if (std::fabs(angle) > kSmallAngle) moveStatesSetYaw(e, e.getRotation().y + limited(angle, step));
 }
 
 void setLayerSpeed(Actor_EnemyBase& e, float speed) {
@@ -113,11 +113,11 @@ ModelFadeComponent* fadeComponent(Actor_EnemyBase& e) {
 }
 
 bool continueLabel(MotionCommandRuntime* commands, const char* label) {
-  return commands && commands->playByName(label, kStopMode, false, false);
+  return commands && commands->playByName(label, kMoveStatesStopMode, false, false);
 }
 
 // The enemy's valid own target and its point, as the targeting computes it.
-bool targetPoint(Actor_EnemyBase& e, Vector4& point) {
+bool moveStatesTargetPoint(Actor_EnemyBase& e, Vector4& point) {
   ovn::WeakHandle target;
   if (!e.getTarget(target)) return false;
   point = EnemyManager::getTargetPosition(e, target, false);
@@ -127,10 +127,12 @@ bool targetPoint(Actor_EnemyBase& e, Vector4& point) {
 }  // namespace
 
 EnemyWalkLabel enemyWalkLabel(float angle) {
-  if (angle >= -kPi / 4.0f && angle < kPi / 4.0f) return {"WALK_1", 0.0f, 1};
-  if (angle >= kPi / 4.0f && angle < 3.0f * kPi / 4.0f) return {"WALK_LEFT", -kPi / 2.0f, 2};
-  if (angle >= 3.0f * kPi / 4.0f || angle < -3.0f * kPi / 4.0f) return {"WALK_BACK", kPi, 3};
-  return {"WALK_RIGHT", kPi / 2.0f, 4};
+  if (angle >= -kMoveStatesPi / 4.0f && angle < kMoveStatesPi / 4.0f) return {"WALK_1", 0.0f, 1};
+  if (angle >= kMoveStatesPi / 4.0f && angle < 3.0f * kMoveStatesPi / 4.0f)
+    return {"WALK_LEFT", -kMoveStatesPi / 2.0f, 2};
+  if (angle >= 3.0f * kMoveStatesPi / 4.0f || angle < -3.0f * kMoveStatesPi / 4.0f)
+    return {"WALK_BACK", kMoveStatesPi, 3};
+  return {"WALK_RIGHT", kMoveStatesPi / 2.0f, 4};
 }
 
 const char* enemyTurnLabel(float amount) { return amount < 0.0f ? "TURN_RIGHT_1" : "TURN_LEFT_1"; }
@@ -170,7 +172,7 @@ void State_EnemyBase_Turn::update(float dt) {
       return;
     }
     setLayerSpeed(e, 1.0f);
-    phase_ = e.getCharaId() == kKindSoulSword ? 3 : 2;
+    phase_ = e.getCharaId() == kMoveStatesKindSoulSword ? 3 : 2;
     return;
   }
   if (phase_ == 2) {
@@ -181,17 +183,17 @@ void State_EnemyBase_Turn::update(float dt) {
     } else {
       fraction = motionFraction(e);
     }
-    setYaw(e, startYaw_ + fraction * turnAmount_);
+    moveStatesSetYaw(e, startYaw_ + fraction * turnAmount_);
   } else if (phase_ == 3) {
     // The sword turns at half its rate until it has turned the whole way.
     const float step = e.getTurnSpeed() * 0.5f * dt;
     turned_ += step;
     if (turned_ >= std::fabs(turnAmount_)) {
-      setYaw(e, startYaw_ + turnAmount_);
+      moveStatesSetYaw(e, startYaw_ + turnAmount_);
       setFinished(true);
       phase_ = 0;
     } else {
-      setYaw(e, e.getRotation().y + (turnAmount_ < 0.0f ? -step : step));
+      moveStatesSetYaw(e, e.getRotation().y + (turnAmount_ < 0.0f ? -step : step));
     }
   }
 }
@@ -244,10 +246,10 @@ void State_EnemyBase_Walk::update(float dt) {
     } else {
       // Keeping its face on the target: the walk starts once it faces it.
       Vector4 point;
-      if (unitEngaged(e.getUnit()) && targetPoint(e, point)) {
+      if (unitEngaged(e.getUnit()) && moveStatesTargetPoint(e, point)) {
         const float angle = signedAngleToTarget(e.getPosition(), e.getRotation().y, point);
         if (std::fabs(angle) > kSmallAngle) {
-          setYaw(e, e.getRotation().y + limited(angle, e.getTurnSpeed() * dt));
+          moveStatesSetYaw(e, e.getRotation().y + limited(angle, e.getTurnSpeed() * dt));
           checkProgress(dt);
           return;
         }
@@ -263,7 +265,7 @@ void State_EnemyBase_Walk::update(float dt) {
     } else {
       fraction = motionFraction(e);
     }
-    setYaw(e, startYaw_ + fraction * turnAmount_);
+    moveStatesSetYaw(e, startYaw_ + fraction * turnAmount_);
   }
   if (phase_ == 2) {
     walk(dt);
@@ -323,7 +325,7 @@ void State_EnemyBase_Walk::walk(float dt) {
     return;
   }
   velocity_ = steerVelocity(speed_, acceleration_, dt, velocity_, w, slowingDistance_);
-  e.knockDisplacement() = scaled(velocity_, dt);
+  e.knockDisplacement() = moveStatesScaled(velocity_, dt);
   setLayerSpeed(e, e.isFlying() ? 1.0f : e.walkMotionRate(std::sqrt(lengthSq3(velocity_)), label_));
 
   const Vector4 forward = e.getForward();
@@ -332,7 +334,7 @@ void State_EnemyBase_Walk::walk(float dt) {
   // The side to strafe to when the path has swung past a quarter turn.
   const auto strafeNeeded = [&]() {
     const float d = wrapAngle(angleBetween(w, forward) - strafe_);
-    return !big && std::fabs(d) > kPi / 2.0f && engaged;
+    return !big && std::fabs(d) > kMoveStatesPi / 2.0f && engaged;
   };
   if (e.hasControlFlag(Actor_EnemyBase::kControlFaceTarget)) {
     // The update keeps the facing on the target; the legs follow the path.
@@ -344,7 +346,7 @@ void State_EnemyBase_Walk::walk(float dt) {
   const Vector4 travel = turnedAboutY(velocity_, strafe_);
   if (replanTimer_ > 0.0f) return;
   Vector4 point;
-  if (!big && engaged && targetPoint(e, point) &&
+  if (!big && engaged && moveStatesTargetPoint(e, point) &&
       std::fabs(signedAngleToTarget(e.getPosition(), e.getRotation().y, point)) >= kTargetOffFacing) {
     phase_ = 0;
     continueLabel(runtime(), "WAIT_1");
@@ -355,7 +357,7 @@ void State_EnemyBase_Walk::walk(float dt) {
   if (strafeNeeded()) {
     chooseDirection(angleBetween(forward, w));
   } else {
-    setYaw(e, e.getRotation().y + limited(offTravel, e.getTurnSpeed() * dt));
+    moveStatesSetYaw(e, e.getRotation().y + limited(offTravel, e.getTurnSpeed() * dt));
   }
 }
 
@@ -397,7 +399,7 @@ void State_EnemyBase_FlyWalk::enter(std::int32_t) {
   straight_ = 0;
   run_ = 0;
   approach_ = Vector4{};
-  if (e.getCharaId() == kKindQueenDrone && (e.getGuardPhase() == kGuardResting || queenCooldown(e) > 0.0f)) {
+  if (e.getCharaId() == kMoveStatesKindQueenDrone && (e.getGuardPhase() == kGuardResting || queenCooldown(e) > 0.0f)) {
     run_ = 1;
     e.setLookTargetRotRate(kQueenRunTurnRate);
   }
@@ -434,15 +436,15 @@ void State_EnemyBase_FlyWalk::update(float dt) {
     e.setPosition(unitPoint);
     return;
   }
-  if (e.getCharaId() == kKindQueenDrone) {
+  if (e.getCharaId() == kMoveStatesKindQueenDrone) {
     // The queen flies the area's way points toward the point.
     Vector4 wayPoint;
     e.steerToGoal(wayPoint, unitPoint, dt);
     t = wayPoint - e.getPosition();
   }
   const bool alongApproach = straight_ && lengthSq3(approach_) > 0.0f;
-  Vector4 displacement = scaled(alongApproach ? approach_ : math::normalize3(t), step);
-  if (e.getCharaId() == kKindQueenDrone) {
+  Vector4 displacement = moveStatesScaled(alongApproach ? approach_ : math::normalize3(t), step);
+  if (e.getCharaId() == kMoveStatesKindQueenDrone) {
     const float height = e.getPosition().y - unitPoint.y;
     if (e.getGuardPhase() == kGuardOpen && height > dt * e.getKindParamB()) {
       displacement.y = -dt * e.getKindParamB();
@@ -453,7 +455,7 @@ void State_EnemyBase_FlyWalk::update(float dt) {
   e.knockDisplacement() = displacement;
   if (CharaMoveCollision* body = e.getMoveCollision()) body->setFeet(e.getPosition() + displacement);
   if (run_) {
-    if (e.getCharaId() == kKindQueenDrone && queenCooldown(e) <= 0.0f) run_ = 0;
+    if (e.getCharaId() == kMoveStatesKindQueenDrone && queenCooldown(e) <= 0.0f) run_ = 0;
     if (!straight_) e.turnTowards(dt, unitPoint, e.getLookTargetRotRate());
     return;
   }
@@ -520,7 +522,7 @@ void State_EnemyBase_Run::update(float dt) {
   acceleration_ = speed_ * 4.0f;
   slowingDistance_ = speed_ * 0.125f;
   velocity_ = steerVelocity(speed_, acceleration_, dt, velocity_, w, slowingDistance_);
-  e.knockDisplacement() = scaled(velocity_, dt);
+  e.knockDisplacement() = moveStatesScaled(velocity_, dt);
   setLayerSpeed(e, e.walkMotionRate(std::sqrt(lengthSq3(velocity_)), "RUN"));
   yawToward(e, home, e.getTurnSpeed() * dt);
   if (e.activeControllerMode() == kControllerModeNoStuckCheck) return;
@@ -573,7 +575,7 @@ void State_EnemyBase_WarpToUnit::update(float dt) {
   if (phase_ == 1) {
     elapsed_ += dt;
     if (elapsed_ < kShrinkSeconds) {
-      e.setSlotScale(scaled(savedScale_, 1.0f - elapsed_ / kShrinkSeconds), -1);
+      e.setSlotScale(moveStatesScaled(savedScale_, 1.0f - elapsed_ / kShrinkSeconds), -1);
       return;
     }
     if (!e.isBigEnemy()) {
@@ -588,7 +590,7 @@ void State_EnemyBase_WarpToUnit::update(float dt) {
     if (elapsed_ >= kShrinkSeconds || e.isBigEnemy()) {
       e.setSlotScale(savedScale_, -1);
     } else {
-      e.setSlotScale(scaled(savedScale_, elapsed_ / kShrinkSeconds), -1);
+      e.setSlotScale(moveStatesScaled(savedScale_, elapsed_ / kShrinkSeconds), -1);
     }
     if (elapsed_ >= kShrinkSeconds) phase_ = 3;
   } else if (phase_ == 3) {
@@ -659,7 +661,7 @@ void State_EnemyBase_Withdraw::update(float dt) {
   if (phase_ == 1) {
     elapsed_ += dt;
     if (elapsed_ < duration_) {
-      e.setSlotScale(scaled(savedScale_, 1.0f - elapsed_ / duration_), -1);
+      e.setSlotScale(moveStatesScaled(savedScale_, 1.0f - elapsed_ / duration_), -1);
     } else {
       e.setSlotScale(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, -1);
       phase_ = 2;

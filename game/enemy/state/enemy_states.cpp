@@ -21,15 +21,15 @@ namespace math = ovn::math;
 namespace {
 
 // The runtime's stop mode on leaving a state, and the play of a label.
-constexpr std::int32_t kStopMode = 1;
+constexpr std::int32_t kStatesStopMode = 1;
 // Unit option bits: 14 keeps kind 603 out of its relax, 21 keeps the
 // members out of the camp outcome.
 constexpr std::int32_t kOptionNoRelax = 14;
 constexpr std::int32_t kOptionNoCampOutcome = 21;
 // flags2 bits that keep an enemy out of the camp outcome.
 constexpr std::uint32_t kCampOutcomeExempt = 0x1000000 | 0x4000000;
-constexpr std::int32_t kKindSpider = 603;
-constexpr std::int32_t kKindSoulSword = 604;
+constexpr std::int32_t kStatesKindSpider = 603;
+constexpr std::int32_t kStatesKindSoulSword = 604;
 // The appearance effects (big enemies the second); an event stop without a
 // playing event shows the quiet variants two kinds further.
 constexpr std::int32_t kAppearEffect = 0;
@@ -56,7 +56,7 @@ bool isAiOffAll() {
   return enemies && enemies->isAiOffAll();
 }
 
-bool isEventStop() {
+bool statesIsEventStop() {
   const EnemyManager* enemies = EnemyManager::getInstance();
   return enemies && enemies->isEventStop();
 }
@@ -91,7 +91,7 @@ MotionCommandRuntime* EnemyState::runtime() const { return enemy().getMotionComm
 
 bool EnemyState::play(const char* label) const {
   MotionCommandRuntime* commands = runtime();
-  return commands && commands->playByName(label, kStopMode, true, false);
+  return commands && commands->playByName(label, kStatesStopMode, true, false);
 }
 
 bool EnemyState::playOrWait(const char* label) const {
@@ -106,7 +106,7 @@ bool EnemyState::isLabelFinished() const {
 }
 
 void EnemyState::stopRuntime() const {
-  if (MotionCommandRuntime* commands = runtime()) commands->stop(kStopMode, false, 0);
+  if (MotionCommandRuntime* commands = runtime()) commands->stop(kStatesStopMode, false, 0);
 }
 
 void EnemyState::randomStartFrame() const {
@@ -192,10 +192,10 @@ void State_EnemyBase_Spawn::update(float dt) {
   }
   if (phase_ == 4) {
     e.setActionMode(kEnemyClassStanding);
-    const bool relax = e.getCharaId() == kKindSpider && !unitHasOption(e, kOptionNoRelax);
+    const bool relax = e.getCharaId() == kStatesKindSpider && !unitHasOption(e, kOptionNoRelax);
     e.changeState(relax ? STATE_ENEMY_BASE_RELAX : STATE_ENEMY_BASE_WAIT, false, 0);
     e.setDamageCollisionEnabled(true);
-    e.setMoveCollisionEnabled(!(isEventStop() && unitHasStatus(e, EnemyUnitBase::kStatusSingleRespawn)));
+    e.setMoveCollisionEnabled(!(statesIsEventStop() && unitHasStatus(e, EnemyUnitBase::kStatusSingleRespawn)));
     if (CharaMoveCollision* body = e.getMoveCollision()) body->warpAll(e.getPosition());
     setFinished(true);
   }
@@ -208,14 +208,14 @@ void State_EnemyBase_Spawn::appear() {
     const EventManager* events = EventManager::getInstance();
     const bool eventPlaying = events && events->isEventPlaying();
     const bool triggerPlaying = events && events->isTriggerEventPlaying();
-    if (isEventStop() && !eventPlaying && !triggerPlaying) kind += kQuietEffectStep;
+    if (statesIsEventStop() && !eventPlaying && !triggerPlaying) kind += kQuietEffectStep;
     if (EnemyManager* enemies = EnemyManager::getInstance()) {
       enemies->playEnemyEffect(kind, e.getPosition(), &e, false, math::Vector4{});
     }
     e.setAwake(true);
   }
   if (runtime()) {
-    const bool relaxLabel = e.getCharaId() == kKindSpider && !unitHasOption(e, kOptionNoRelax);
+    const bool relaxLabel = e.getCharaId() == kStatesKindSpider && !unitHasOption(e, kOptionNoRelax);
     play(relaxLabel ? "WAIT_2" : "WAIT_1");
   }
 }
@@ -274,7 +274,7 @@ void State_EnemyBase_Wait::enter(std::int32_t) {
     e.clearUpdateFlags(Actor_EnemyBase::kUpdateMotionMove);
   }
   // Continued, so a wait entered again keeps its motion going.
-  if (MotionCommandRuntime* commands = runtime()) commands->playByName("WAIT_1", kStopMode, false, false);
+  if (MotionCommandRuntime* commands = runtime()) commands->playByName("WAIT_1", kStatesStopMode, false, false);
   endWaitModifier(e);
   randomise_ = 1;
 }
@@ -334,7 +334,7 @@ void State_EnemyBase_BigEnemyRelax::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
   e.setActionMode(kEnemyClassStanding);
   if (runtime()) {
-    if (e.getCharaId() == kKindSoulSword) {
+    if (e.getCharaId() == kStatesKindSoulSword) {
       // The sword holds one frame of its base motion.
       AnimatedModel* model = e.getModel(-1);
       const std::int32_t motion = MotionTable::findIndex("MOT_3011");

@@ -17,7 +17,7 @@ namespace {
 
 // The normal controller's guard mode, which members take when they spawn
 // into a running engagement.
-constexpr std::int32_t kControlGuard = 1;
+constexpr std::int32_t kUnitFloatControlGuard = 1;
 // Seconds between two ground probes of a flight, and how long a flight may
 // hardly move before it gives up.
 constexpr float kProbeInterval = 0.3f;
@@ -25,7 +25,7 @@ constexpr float kStallSeconds = 1.5f;
 // Scout members may not be locked on.
 constexpr std::int32_t kOptionNoLockOn = 25;
 
-float horizontalSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float unitFloatHorizontalSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
@@ -138,7 +138,7 @@ void EnemyUnit_Float::updateSpawnWait(float /*dt*/) {
   if (enemies && enemies->hasEngageTimer(getAreaId(), getSubAreaMask()) && getTarget(target)) {
     assignMemberTargets(target);
     addStatusBits(kStatusEngaged);
-    orderMembers(kControlGuard, false, 1.0f);
+    orderMembers(kUnitFloatControlGuard, false, 1.0f);
   } else {
     clearStatusBits(kStatusEngaged);
   }
@@ -185,9 +185,9 @@ void EnemyUnit_Float::updateFly(float dt) {
   goal_ = {next.x, flightGround_ + hoverHeight_, next.z, next.w};
 
   const float stepSq = step * step;
-  if (stepSq > horizontalSq(destination_, goal_)) {
+  if (stepSq > unitFloatHorizontalSq(destination_, goal_)) {
     fireEvent(EVENT_HOLD);
-  } else if (stepSq > horizontalSq(routePoint_, goal_)) {
+  } else if (stepSq > unitFloatHorizontalSq(routePoint_, goal_)) {
     routePoint_ = nextRoutePoint(routePoint_);
   }
   if (movedSq < stepSq * 0.01f) {

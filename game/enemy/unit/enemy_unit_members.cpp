@@ -25,8 +25,8 @@ namespace {
 // The enemy states the orders look at besides the named ones: 10, the
 // repelled state 12 and the down state 13.
 constexpr std::uint32_t kStateTen = 10;
-constexpr std::uint32_t kStateRepelled = 12;
-constexpr std::uint32_t kStateDown = 13;
+constexpr std::uint32_t kUnitMembersStateRepelled = 12;
+constexpr std::uint32_t kUnitMembersStateDown = 13;
 // The controller modes the orders keep.
 constexpr std::int32_t kModeWait = 2;
 constexpr std::int32_t kModeReturn = 5;
@@ -36,11 +36,11 @@ constexpr std::int32_t kCreditReason = 70;
 // The mode after the re-arm wait, out of battle like it.
 constexpr std::int32_t kModeBeyondRearm = 14;
 // The collision mask a blocked ray is tested against.
-constexpr std::uint32_t kRayMask = 3;
+constexpr std::uint32_t kUnitMembersRayMask = 3;
 
 EnemyUnitBase::DefeatCredit gDefeatCredit = nullptr;
 
-Actor_EnemyBase* asEnemy(ActorBase* actor) { return dynamic_cast<Actor_EnemyBase*>(actor); }
+Actor_EnemyBase* unitMembersAsEnemy(ActorBase* actor) { return dynamic_cast<Actor_EnemyBase*>(actor); }
 
 bool isAlive(const ActorBase& actor) {
   return actor.isActorActive() && !actor.hasActorFlag(ActorBase::kActorDefeated);
@@ -130,7 +130,7 @@ void EnemyUnitBase::setTarget(const ovn::WeakHandle& target) {
 void EnemyUnitBase::assignMemberTargets(const ovn::WeakHandle& target) {
   const auto* actor = target.isAlive() ? target.get<ActorBase>() : nullptr;
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member || isExempt(*member)) continue;
     if (actor && member->getTeam() == actor->getTeam()) {
       member->clearTarget();
@@ -144,7 +144,7 @@ void EnemyUnitBase::refreshMemberTargets() {
   ovn::WeakHandle target;
   const bool held = getTarget(target);
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member) continue;
     if (held) {
       member->setTarget(target);
@@ -160,7 +160,7 @@ void EnemyUnitBase::refreshMemberTargets() {
 
 void EnemyUnitBase::clearMemberTargets() {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    if (Actor_EnemyBase* member = asEnemy(getMember(i))) member->clearTarget();
+    if (Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i))) member->clearTarget();
   }
 }
 
@@ -179,7 +179,7 @@ void EnemyUnitBase::spawnMembersAt(const ovn::math::Vector4& point, const ovn::m
   ovn::math::Vector4 raised = point;
   raised.y += 0.2f;
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    if (Actor_EnemyBase* member = asEnemy(getMember(i))) member->spawn(raised, direction, delay, false);
+    if (Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i))) member->spawn(raised, direction, delay, false);
   }
 }
 
@@ -197,10 +197,10 @@ void EnemyUnitBase::moveMembersTo(const ovn::math::Vector4& point) {
 void EnemyUnitBase::orderMembers(std::int32_t mode, bool mark, float probability) {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     if (probability < 1.0f && ovn::randomFloatRange(0.0f, 1.0f) > probability) continue;
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member) continue;
     const std::uint32_t state = member->getCurrentStateId();
-    if (state == STATE_ENEMY_BASE_SPAWN || state == kStateRepelled || state == kStateTen) continue;
+    if (state == STATE_ENEMY_BASE_SPAWN || state == kUnitMembersStateRepelled || state == kStateTen) continue;
     if (member->hasActorFlag(ActorBase::kActorDefeated) || isExempt(*member)) continue;
     EnemyControl* control = controlOf(*member);
     if (!control) continue;
@@ -214,7 +214,8 @@ void EnemyUnitBase::orderMembers(std::int32_t mode, bool mark, float probability
 void EnemyUnitBase::changeMembersState(std::uint32_t id) {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     ActorBase* member = getMember(i);
-    if (member && isAlive(*member) && member->getCurrentStateId() != kStateDown) member->changeState(id, false, 0);
+    if (member && isAlive(*member) && member->getCurrentStateId() != kUnitMembersStateDown)
+      member->changeState(id, false, 0);
   }
 }
 
@@ -243,7 +244,7 @@ void EnemyUnitBase::setHeld(bool on) {
 
 void EnemyUnitBase::markMemberControllers() {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (EnemyControl* control = member ? controlOf(*member) : nullptr) control->setUnitMarker(true);
   }
 }
@@ -252,7 +253,7 @@ void EnemyUnitBase::setMemberWait(float seconds) { setMemberWaitRandom(seconds, 
 
 void EnemyUnitBase::setMemberWaitRandom(float low, float high) {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (EnemyControl* control = member ? controlOf(*member) : nullptr) {
       control->setWaitTime(low == high ? low : ovn::randomFloatRange(low, high));
     }
@@ -263,7 +264,7 @@ void EnemyUnitBase::shuffleMemberWaits() {
   const EnemyManager* enemies = EnemyManager::getInstance();
   const float chance = enemies ? enemies->getUnitParam().getFloat(40) : 0.0f;
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     EnemyControl* control = member ? controlOf(*member) : nullptr;
     if (!control || control->getMode() != kModeWait) continue;
     if (chance > ovn::randomFloatRange(0.0f, 100.0f)) control->setWaitTime(ovn::randomFloatRange(0.1f, 10.0f));
@@ -288,7 +289,7 @@ void EnemyUnitBase::defeatMembers(bool despawnUnspawned, bool creditOn) {
   ActorBase* hero = creditOn ? creditedActor(*this) : nullptr;
   // Members leave the list as they go: from the last to the first.
   for (std::int32_t i = getMemberCount() - 1; i >= 0; --i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member) continue;
     if (isRevived(*member)) {
       if (member->hasActorFlag(ActorBase::kActorDefeated)) continue;
@@ -311,7 +312,7 @@ void EnemyUnitBase::defeatMembers(bool despawnUnspawned, bool creditOn) {
 void EnemyUnitBase::withdrawMembers(bool creditOn) {
   ActorBase* hero = creditOn ? creditedActor(*this) : nullptr;
   for (std::int32_t i = getMemberCount() - 1; i >= 0; --i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member || !isRevived(*member) || member->hasActorFlag(ActorBase::kActorDefeated)) continue;
     if (member->getCurrentStateId() == STATE_ENEMY_BASE_SPAWN && !(statusBits_ & kStatusSingleRespawn)) continue;
     member->changeState(STATE_ENEMY_BASE_WITHDRAW, false, 0);
@@ -324,14 +325,14 @@ void EnemyUnitBase::despawnMembers() {
 }
 
 void EnemyUnitBase::despawnMember(std::int32_t index) {
-  if (Actor_EnemyBase* member = asEnemy(getMember(index))) member->leaveUnit(true);
+  if (Actor_EnemyBase* member = unitMembersAsEnemy(getMember(index))) member->leaveUnit(true);
 }
 
 // ---- Hit points ----
 
 void EnemyUnitBase::damageMembersPercent(float pct) {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     if (!member || !isRevived(*member) || member->hasActorFlag(ActorBase::kActorDefeated)) continue;
     if (member->getCurrentStateId() == STATE_ENEMY_BASE_SPAWN) continue;
     CharaStatus* status = member->getStatus();
@@ -349,7 +350,7 @@ void EnemyUnitBase::setMembersHp(float scale) {
   if (!firstStatus) return;
   const float value = firstStatus->getMaxHp() * scale;
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
-    Actor_EnemyBase* member = asEnemy(getMember(i));
+    Actor_EnemyBase* member = unitMembersAsEnemy(getMember(i));
     CharaStatus* status = member ? member->getStatus() : nullptr;
     if (!status) continue;
     status->setHp(value, 0);
@@ -463,7 +464,7 @@ bool EnemyUnitBase::isWithinRadius(const ovn::math::Vector4& point) const {
 bool EnemyUnitBase::isRayBlocked(const ovn::math::Vector4& from, const ovn::math::Vector4& to) const {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   jux::CollisionHitList hits;
-  return collision && collision->rayTestNearest(from, to, kRayMask, nullptr, &hits);
+  return collision && collision->rayTestNearest(from, to, kUnitMembersRayMask, nullptr, &hits);
 }
 
 bool EnemyUnitBase::isInBattle() const {

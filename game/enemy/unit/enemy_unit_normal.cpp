@@ -23,7 +23,7 @@ namespace {
 
 // The members' mark of the facing still to be handed over (flags3); a
 // member is ready once its set-up is done.
-constexpr std::uint32_t kFacingPending = 0x100;
+constexpr std::uint32_t kUnitNormalFacingPending = 0x100;
 // A target that the hunt and follow modes pass over (a gadget), and one
 // the attack leaves alone.
 constexpr std::uint32_t kTargetPassedOver = ActorBase::kClassGadget;
@@ -31,37 +31,37 @@ constexpr std::uint32_t kTargetUntouchable = 0x20;
 // The states the unit reads beside the named enemy states: 10 (taken as
 // attacking), repelled and down.
 constexpr std::uint32_t kStateAttack = 10;
-constexpr std::uint32_t kStateRepelled = 12;
-constexpr std::uint32_t kStateDown = 13;
+constexpr std::uint32_t kUnitNormalStateRepelled = 12;
+constexpr std::uint32_t kUnitNormalStateDown = 13;
 // The normal controller's modes the unit switches.
-constexpr std::int32_t kControlGuard = 1;
-constexpr std::int32_t kControlEngage = 2;
+constexpr std::int32_t kUnitNormalControlGuard = 1;
+constexpr std::int32_t kUnitNormalControlEngage = 2;
 constexpr std::int32_t kControlHold = 3;
 constexpr std::int32_t kControlAttack = 4;
 constexpr std::int32_t kControlReturn = 5;
-constexpr std::int32_t kControlWander = 6;
+constexpr std::int32_t kUnitNormalControlWander = 6;
 // A route leg longer than this ends the route.
 constexpr float kLegSeconds = 5.0f;
 
-float horizontalSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float unitNormalHorizontalSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
 }
 
-float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+float unitNormalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const ovn::math::Vector4 d = a - b;
   return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-bool isDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
+bool unitNormalIsDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
 
 Actor_EnemyBase* memberAt(const EnemyUnitBase& unit, std::int32_t index) {
   return dynamic_cast<Actor_EnemyBase*>(unit.getMember(index));
 }
 
 // The member's enemy controller; null without one.
-EnemyControl* controlOf(const Actor_EnemyBase& member) { return member.enemyControl(); }
+EnemyControl* unitNormalControlOf(const Actor_EnemyBase& member) { return member.enemyControl(); }
 
 void markStateDone(Actor_EnemyBase& member) {
   if (StateBase* state = member.getCurrentState()) state->setFinished(true);
@@ -221,9 +221,9 @@ void EnemyUnit_Normal::updateMode(float dt) {
       ActorBase* target = liveTarget();
       if (!target) return;
       if (!target->isInArea(getAreaId(), getSubAreaMask()) ||
-          horizontalSq(target->getPosition(), getHomePosition()) >= getRadiusSq()) {
+          unitNormalHorizontalSq(target->getPosition(), getHomePosition()) >= getRadiusSq()) {
         fireEvent(EVENT_DEFEND);
-        orderMembers(kControlGuard, true, 1.0f);
+        orderMembers(kUnitNormalControlGuard, true, 1.0f);
       }
     }
   }
@@ -263,7 +263,7 @@ void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
   if (enemies && enemies->hasEngageTimer(getAreaId(), getSubAreaMask()) && player.isAlive()) {
     assignMemberTargets(player);
     addStatusBits(kStatusEngaged);
-    orderMembers(kControlGuard, false, 1.0f);
+    orderMembers(kUnitNormalControlGuard, false, 1.0f);
   } else {
     clearStatusBits(kStatusEngaged);
   }
@@ -288,7 +288,7 @@ void EnemyUnit_Normal::updateHold(float dt) {
   if (!(getStatusBits() & kStatusEngaged)) return;
   ActorBase* target = liveTarget();
   if (!target) {
-    orderMembers(kControlWander, false, 1.0f);
+    orderMembers(kUnitNormalControlWander, false, 1.0f);
     return;
   }
   standAt(targetPoint(*target));
@@ -312,7 +312,7 @@ void EnemyUnit_Normal::updateApproach(float /*dt*/) {
   standAt(targetPoint(*target));
   if (anyActiveMemberControllerModeIs(kControlReturn)) return;
   if (!canReach(*target) || getModeTimer() < attackWait_) return;
-  if (target->getCurrentStateId() == kStateRepelled) {
+  if (target->getCurrentStateId() == kUnitNormalStateRepelled) {
     const CharaStatus* status = target->getStatus();
     if (!status || !status->aiHoldAny()) return;
   }
@@ -338,8 +338,8 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   }
   ovn::WeakHandle handle;
   ActorBase* target = getTarget(handle) ? handle.get<ActorBase>() : nullptr;
-  if (!target || isDefeated(*target)) {
-    orderMembers(kControlEngage, false, 1.0f);
+  if (!target || unitNormalIsDefeated(*target)) {
+    orderMembers(kUnitNormalControlEngage, false, 1.0f);
     fireEvent(EVENT_ENGAGE);
     return;
   }
@@ -351,12 +351,13 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   if (getAttackCoolDown() <= 0.0f) {
     for (std::int32_t i = 0; i < getMemberCount(); ++i) {
       Actor_EnemyBase* member = memberAt(*this, i);
-      if (!member || (member->getStopFlags() & ActorBase::kStopControllers) || isDefeated(*member)) continue;
+      if (!member || (member->getStopFlags() & ActorBase::kStopControllers) || unitNormalIsDefeated(*member)) continue;
       if (!(member->getFlags2() & ActorSimpleModel::kSetupDone) || !(member->getFlags3() & kMemberAttackPermission)) continue;
       const std::uint32_t state = member->getCurrentStateId();
-      if (state == kStateRepelled || state == kStateDown || !member->isAvailableForOrders()) continue;
+      if (state == kUnitNormalStateRepelled || state == kUnitNormalStateDown || !member->isAvailableForOrders())
+        continue;
       permitted = true;
-      EnemyControl* control = controlOf(*member);
+      EnemyControl* control = unitNormalControlOf(*member);
       if (!control || control->getMode() == kControlAttack) continue;
       ovn::WeakHandle own;
       if (!member->getTarget(own)) member->setTarget(handle);
@@ -385,13 +386,13 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   if (reach) {
     if (inPhase) return;
     fireEvent(EVENT_ENGAGE);
-    orderMembers(kControlEngage, true, 1.0f);
+    orderMembers(kUnitNormalControlEngage, true, 1.0f);
     return;
   }
   const float keep = 2.0f * getKeepRange();
-  if (horizontalSq(point, getPosition()) < keep * keep && inPhase) return;
+  if (unitNormalHorizontalSq(point, getPosition()) < keep * keep && inPhase) return;
   fireEvent(EVENT_ENGAGE);
-  orderMembers(kControlEngage, false, 1.0f);
+  orderMembers(kUnitNormalControlEngage, false, 1.0f);
 }
 
 void EnemyUnit_Normal::updateGuard(float /*dt*/) {
@@ -402,7 +403,7 @@ void EnemyUnit_Normal::updateGuard(float /*dt*/) {
         actors ? actors->findHeroOrEnemyByNameHash(static_cast<std::uint32_t>(getFollowActorId()), true) : nullptr;
     if (followed) {
       goal_ = followed->getPosition();
-      if (distanceSq(followed->getPosition(), getPosition()) > 1.0f) {
+      if (unitNormalDistanceSq(followed->getPosition(), getPosition()) > 1.0f) {
         movePosition(followed->getPosition());
         orderMembers(kControlReturn, true, 1.0f);
       }
@@ -410,14 +411,15 @@ void EnemyUnit_Normal::updateGuard(float /*dt*/) {
   }
   if (!(getStatusBits() & kStatusEngaged) || isAttackStopped()) return;
   ActorBase* target = liveTarget();
-  if (!target || target->getCurrentStateId() == kStateRepelled || target->hasActorFlag(kTargetUntouchable)) return;
+  if (!target || target->getCurrentStateId() == kUnitNormalStateRepelled || target->hasActorFlag(kTargetUntouchable))
+    return;
   Actor_EnemyBase* leader = getLeader();
   if (!leader || getModeTimer() < attackWait_) return;
   float reach = 0.0f;
   for (const AttackCommand* command : leader->currentAttackCommands()) {
     reach = std::max({reach, command->shortRange.max, command->longRange.max});
   }
-  if (reach * reach <= horizontalSq(leader->getPosition(), target->getPosition())) return;
+  if (reach * reach <= unitNormalHorizontalSq(leader->getPosition(), target->getPosition())) return;
   if (!allMembersFree(*this)) return;
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     Actor_EnemyBase* member = memberAt(*this, i);
@@ -431,7 +433,7 @@ void EnemyUnit_Normal::updateAmbush(float /*dt*/) {
   if (!(getStatusBits() & kStatusEngaged)) return;
   const ActorBase* target = liveTarget();
   if (!target || !target->isInArea(getAreaId(), getSubAreaMask())) return;
-  if (horizontalSq(target->getPosition(), getPosition()) >= getRadiusSq()) return;
+  if (unitNormalHorizontalSq(target->getPosition(), getPosition()) >= getRadiusSq()) return;
   // Triggered once: later wipe-outs and respawns take the default chain.
   setBehaviourType(0);
   fireEvent(EVENT_ENGAGE);
@@ -441,16 +443,16 @@ void EnemyUnit_Normal::updateDefend(float dt) {
   if (!(getStatusBits() & kStatusEngaged)) return;
   const ActorBase* target = liveTarget();
   if (!target || !target->isInArea(getAreaId(), getSubAreaMask())) return;
-  if (horizontalSq(target->getPosition(), getHomePosition()) < getRadiusSq()) {
+  if (unitNormalHorizontalSq(target->getPosition(), getHomePosition()) < getRadiusSq()) {
     updateApproach(dt);
-    orderMembers(kControlGuard, true, 1.0f);
+    orderMembers(kUnitNormalControlGuard, true, 1.0f);
     return;
   }
   goal_ = getHomePosition();
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     Actor_EnemyBase* member = memberAt(*this, i);
     if (!member || member->isNearUnit(1.0f)) continue;
-    if (EnemyControl* control = controlOf(*member)) control->setMode(kControlReturn);
+    if (EnemyControl* control = unitNormalControlOf(*member)) control->setMode(kControlReturn);
   }
 }
 
@@ -465,7 +467,7 @@ ActorBase* EnemyUnit_Normal::findHuntCandidate(const ActorBase& reference) const
     if (!unit || (unit->getStatusBits() & kStatusNoEngage) || unit->getAreaId() != getAreaId()) continue;
     if ((unit->getSubAreaMask() & getSubAreaMask()) == 0 || unit->hasOptionBit(7)) continue;
     if (unit->countActiveIfReady() <= 0) continue;
-    const float sq = distanceSq(unit->getMemberCentroid(), reference.getPosition());
+    const float sq = unitNormalDistanceSq(unit->getMemberCentroid(), reference.getPosition());
     if (sq < bestSq) {
       bestSq = sq;
       best = unit;
@@ -477,7 +479,7 @@ ActorBase* EnemyUnit_Normal::findHuntCandidate(const ActorBase& reference) const
   for (std::int32_t i = 0; i < best->getMemberCount(); ++i) {
     ActorBase* member = best->getMember(i);
     if (!member) continue;
-    const float sq = distanceSq(member->getPosition(), reference.getPosition());
+    const float sq = unitNormalDistanceSq(member->getPosition(), reference.getPosition());
     if (sq < bestSq) {
       bestSq = sq;
       nearest = member;
@@ -499,7 +501,7 @@ void EnemyUnit_Normal::updateHunt(float dt) {
   if (getHopTimer() > 1.0f || !focus) {
     setHopTimer(0.0f);
     const float range = getEngageRange();
-    if (!focus || distanceSq(focus->getPosition(), getPosition()) >= range * range) {
+    if (!focus || unitNormalDistanceSq(focus->getPosition(), getPosition()) >= range * range) {
       if (ActorBase* found = findHuntCandidate(*leader)) assignMemberTargets(found->getSelfHandle());
     }
   }
@@ -551,7 +553,7 @@ void EnemyUnit_Normal::updateFollow(float dt) {
       for (std::int32_t i = 0; i < getMemberCount(); ++i) {
         Actor_EnemyBase* member = memberAt(*this, i);
         if (!member || member->isNearUnit(1.0f)) continue;
-        EnemyControl* control = controlOf(*member);
+        EnemyControl* control = unitNormalControlOf(*member);
         if (!control || control->getMode() == kControlReturn) continue;
         markStateDone(*member);
         control->setMode(kControlReturn);
@@ -567,7 +569,7 @@ void EnemyUnit_Normal::updateFollow(float dt) {
         if (r <= 0.025f) {
           // A new formation slot (chosen by the member's next passes).
           member->requestFormationSlot(0);
-          member->removeFlags3(kFacingPending);
+          member->removeFlags3(kUnitNormalFacingPending);
           member->changeState(STATE_ENEMY_BASE_WALK, false, 0);
         } else if (r <= 0.13f) {
           member->changeState(STATE_ENEMY_BASE_RELAX, false, 0);
@@ -586,12 +588,13 @@ void EnemyUnit_Normal::updateFollow(float dt) {
     ovn::WeakHandle own;
     const ActorBase* target = member->getTarget(own) ? own.get<ActorBase>() : nullptr;
     if (!target || target->getTeam() == member->getTeam() || (target->getClassBits() & kTargetPassedOver) ||
-        isDefeated(*target) || distanceSq(target->getPosition(), member->getPosition()) > range * range) {
+        unitNormalIsDefeated(*target) ||
+        unitNormalDistanceSq(target->getPosition(), member->getPosition()) > range * range) {
       ActorBase* found = findHuntCandidate(*member);
       member->setTarget(found ? found->getSelfHandle() : ovn::WeakHandle{});
     }
     if (!member->isAvailableForOrders()) continue;
-    if (EnemyControl* control = controlOf(*member)) control->orderAttack();
+    if (EnemyControl* control = unitNormalControlOf(*member)) control->orderAttack();
   }
   setModeTimer(0.0f);
   attackWait_ = drawAttackWait();
@@ -604,10 +607,10 @@ void EnemyUnit_Normal::updateRoute(float dt) {
     fireEvent(EVENT_ENGAGE);
     return;
   }
-  if (horizontalSq(routePoint_, getPosition()) >= 1.0f) return;
+  if (unitNormalHorizontalSq(routePoint_, getPosition()) >= 1.0f) return;
   legTimer_ = 0.0f;
   orderMembers(kControlReturn, true, 1.0f);
-  if (horizontalSq(routeDestination_, routePoint_) >= 1.0f) {
+  if (unitNormalHorizontalSq(routeDestination_, routePoint_) >= 1.0f) {
     routePoint_ = nextRoutePoint();
   } else {
     fireEvent(EVENT_ENGAGE);

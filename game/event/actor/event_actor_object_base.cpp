@@ -11,7 +11,7 @@
 namespace vask {
 namespace {
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kObjectBaseDegreesToRadians = 6.2831855f / 360.0f;
 
 }  // namespace
 
@@ -55,8 +55,8 @@ void EventActorObjectBase::setRotation(const Vector4& angles, bool inRadians) {
   if (inRadians) {
     actor->setRotation(angles);
   } else {
-    actor->setRotation(
-        Vector4{angles.x * kDegreesToRadians, angles.y * kDegreesToRadians, angles.z * kDegreesToRadians, 0.0f});
+    actor->setRotation(Vector4{angles.x * kObjectBaseDegreesToRadians, angles.y * kObjectBaseDegreesToRadians,
+                               angles.z * kObjectBaseDegreesToRadians, 0.0f});
   }
 }
 

@@ -33,7 +33,7 @@ SideMissionParams challengeParams(std::int32_t key, std::int32_t timeLimit, floa
   return params;
 }
 
-const ovn::SimpleStringWide kEmptyText;
+const ovn::SimpleStringWide kSideHandleEmptyText;
 
 class PlainHandle final : public SideMissionHandle {
 public:
@@ -187,6 +187,8 @@ float SideMissionHandle::getElapsed() const { return work_ ? work_->getElapsed()
 float SideMissionHandle::getTimeLimit() const { return work_ ? static_cast<float>(work_->getTimeLimit()) : 0.0f; }
 std::int32_t SideMissionHandle::getKind() const { return work_ ? work_->getKind() : 0; }
 std::int32_t SideMissionHandle::getResult() const { return work_ && started_ ? work_->getResult() : 0; }
-const ovn::SimpleStringWide& SideMissionHandle::getText() const { return work_ ? work_->getText() : kEmptyText; }
+const ovn::SimpleStringWide& SideMissionHandle::getText() const {
+  return work_ ? work_->getText() : kSideHandleEmptyText;
+}
 
 }  // namespace vask

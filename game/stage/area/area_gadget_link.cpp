@@ -6,12 +6,12 @@ namespace vask {
 
 namespace {
 
-std::atomic<AreaGadgetLink*> installed_{nullptr};
+std::atomic<AreaGadgetLink*> gadgetLinkInstalled_{nullptr};
 
 }  // namespace
 
-AreaGadgetLink* AreaGadgetLink::installed() { return installed_.load(std::memory_order_acquire); }
+AreaGadgetLink* AreaGadgetLink::installed() { return gadgetLinkInstalled_.load(std::memory_order_acquire); }
 
-void AreaGadgetLink::install(AreaGadgetLink* link) { installed_.store(link, std::memory_order_release); }
+void AreaGadgetLink::install(AreaGadgetLink* link) { gadgetLinkInstalled_.store(link, std::memory_order_release); }
 
 }  // namespace vask

@@ -12,7 +12,7 @@ namespace vask {
 
 namespace {
 
-constexpr std::int32_t kCategoryMap = 2;
+constexpr std::int32_t kTaskCategoryMap = 2;
 
 // The text up to its last '.' (all of it without one), as a length.
 std::size_t lengthWithoutExtension(const char* text) {
@@ -42,7 +42,7 @@ MapTask* MapTask::create(ovn::TaskBase* parent, const char* path) {
 
 MapTask::MapTask(ovn::TaskBase* parent)
     : TaskBase(parent, "MapTask", kOptionTimeChannel, 0),
-      subscription_(kCategoryMap, [this](const vask::message::messageData& message) { onMessage(message); }) {
+      subscription_(kTaskCategoryMap, [this](const vask::message::messageData& message) { onMessage(message); }) {
   ovn::math::matrixIdentity(transform_);
 }
 

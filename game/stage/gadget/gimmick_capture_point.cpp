@@ -26,7 +26,7 @@ ovn::math::Vector4 loadVector(const std::uint8_t* at) {
   return v;
 }
 
-const char* recordText(const std::uint8_t* record, std::uint32_t offset) {
+const char* capturePointRecordText(const std::uint8_t* record, std::uint32_t offset) {
   const char* text = gadgetRecordText(record, offset);
   return text ? text : "";
 }
@@ -45,7 +45,7 @@ Gimmick_CapturePoint::Gimmick_CapturePoint(ovn::TaskBase* parent, const char* na
 Gimmick_CapturePoint::~Gimmick_CapturePoint() = default;
 
 void Gimmick_CapturePoint::readPlacement(const std::uint8_t* record) {
-  setGadgetName(record ? recordText(record, 0) : "");
+  setGadgetName(record ? capturePointRecordText(record, 0) : "");
   if (!record) return;
   ovn::math::Vector4 position = loadVector(record + 16);
   if (gadgetData_) {
@@ -58,10 +58,11 @@ void Gimmick_CapturePoint::readPlacement(const std::uint8_t* record) {
   const ovn::math::Vector4 degrees = loadVector(record + 48);
   setRotation({degrees.x * ovn::math::kDegreesToRadians, degrees.y * ovn::math::kDegreesToRadians,
                degrees.z * ovn::math::kDegreesToRadians, degrees.w * ovn::math::kDegreesToRadians});
-  label_.assignCStr(recordText(record, 64));
+  label_.assignCStr(capturePointRecordText(record, 64));
   labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;
   hiddenAtStart_ = record[72];
-  areaShape_ = ovn::crc32String(recordText(record, 80)) == ovn::crc32String("SPHERE") ? kShapeSphere : kShapeBox;
+  areaShape_ =
+      ovn::crc32String(capturePointRecordText(record, 80)) == ovn::crc32String("SPHERE") ? kShapeSphere : kShapeBox;
 }
 
 bool Gimmick_CapturePoint::query() {

@@ -33,7 +33,7 @@ namespace vask {
 namespace {
 
 constexpr const char* kStartCues[3] = {"BG_MAGIC_BASE1", "BG_MAGIC_BASE2", "BG_MAGIC_BASE3"};
-constexpr std::uint32_t kBarBits = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
+constexpr std::uint32_t kMagicBaseBarBits = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 constexpr std::int32_t kPauseCodes[3] = {20001, 20003, 20010};
 constexpr std::int32_t kResumeCodes[3] = {20002, 20004, 20011};
 
@@ -236,16 +236,16 @@ void Gimmick_MagicBase::updateActiveOnline(float dt) {
     }
   }
   effectCycle(dt);
-  if (healthBar_) healthBar_->setDisplayFlags(kBarBits, playerInArea());
+  if (healthBar_) healthBar_->setDisplayFlags(kMagicBaseBarBits, playerInArea());
 }
 
 void Gimmick_MagicBase::updateHealthBar(float dt) {
   if (!onlineMatch()) return;
   if (healthBar_) {
     if (baseState_ == kActive) {
-      healthBar_->setDisplayFlags(kBarBits, playerInArea() && !isHalted());
+      healthBar_->setDisplayFlags(kMagicBaseBarBits, playerInArea() && !isHalted());
     } else {
-      healthBar_->setDisplayFlags(kBarBits, false);
+      healthBar_->setDisplayFlags(kMagicBaseBarBits, false);
     }
     healthBar_->setMaxHp(status_.getMaxHp());
     healthBar_->setValue(status_.getHp());

@@ -59,7 +59,7 @@ std::vector<Gimmick_PathWall::Entry> readElements(const std::uint8_t* record, st
   return out;
 }
 
-ovn::LightManager* lightManager() {
+ovn::LightManager* pathWallLightManager() {
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
   return render ? render->lightManager_ : nullptr;
 }
@@ -90,7 +90,7 @@ Gimmick_PathWall::Gimmick_PathWall(ovn::TaskBase* parent, const char* name, std:
 
 Gimmick_PathWall::~Gimmick_PathWall() {
   stopEffects(ovn::EffectManager::kAllIds, false);
-  if (ovn::LightManager* lights = lightManager()) {
+  if (ovn::LightManager* lights = pathWallLightManager()) {
     for (const Segment& segment : segments_) {
       if (segment.lightId) lights->removeLight(segment.lightId);
     }
@@ -239,7 +239,7 @@ void Gimmick_PathWall::updateOpen() {
 }
 
 void Gimmick_PathWall::placeLights() {
-  ovn::LightManager* lights = lightManager();
+  ovn::LightManager* lights = pathWallLightManager();
   if (!lights || !background_) return;
   // A constant key: the background's colour at full intensity, standing
   // kLightHeight above the segment's foot in the gadget's frame.
@@ -253,7 +253,7 @@ void Gimmick_PathWall::placeLights() {
 }
 
 void Gimmick_PathWall::switchLights() {
-  ovn::LightManager* lights = lightManager();
+  ovn::LightManager* lights = pathWallLightManager();
   if (!lights) return;
   const bool on = !open_ && enabled_ && areaActive_;
   for (const Segment& segment : segments_) {

@@ -31,8 +31,8 @@ using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kPillarCannonTwoPi = 6.2831855f;
+constexpr float kPillarCannonQuarterTurn = 1.5707964f;
 constexpr float kTargetLift = 0.1f;
 constexpr float kGroundBelow = 20.0f;
 constexpr std::uint16_t kGroundMask = 3;
@@ -44,16 +44,16 @@ constexpr std::int32_t kDifficultyEntry = 4160;
 constexpr const char* kBossBones[8] = {"Head",      "LeftArm1", "LeftHand", "RightArm1",
                                        "RightHand", "LeftFoot", "RightFoot", "Hips"};
 
-float wrapAngle(float angle) {
-  if (angle > kPi) return angle - kTwoPi;
-  if (angle < -kPi) return angle + kTwoPi;
+float pillarCannonWrapAngle(float angle) {
+  if (angle > kPi) return angle - kPillarCannonTwoPi;
+  if (angle < -kPi) return angle + kPillarCannonTwoPi;
   return angle;
 }
 
 // Moves angle towards wanted by at most maxStep, the short way round.
 float turnTowards(float angle, float wanted, float maxStep) {
-  const float step = std::clamp(wrapAngle(wanted - angle), -maxStep, maxStep);
-  return wrapAngle(angle + step);
+  const float step = std::clamp(pillarCannonWrapAngle(wanted - angle), -maxStep, maxStep);
+  return pillarCannonWrapAngle(angle + step);
 }
 
 float horizontalDistance(const Vector4& a, const Vector4& b) {
@@ -219,7 +219,7 @@ void Gimmick_PillarCannon::draw(float dt) {
   drawHook();
 }
 
-float Gimmick_PillarCannon::turretYaw() const { return getRotation().y + yaw_ + kQuarterTurn; }
+float Gimmick_PillarCannon::turretYaw() const { return getRotation().y + yaw_ + kPillarCannonQuarterTurn; }
 
 Vector4 Gimmick_PillarCannon::muzzle() const {
   const Vector4& p = getPosition();

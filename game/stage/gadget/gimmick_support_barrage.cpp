@@ -43,10 +43,10 @@ constexpr float kBlastSpeed = 120.0f;
 // The ground below the aim point: from 0.1 above to 20 below, against the
 // stage (mask 3).
 constexpr float kGroundAbove = 0.1f;
-constexpr float kGroundBelow = 20.0f;
-constexpr std::uint16_t kGroundMask = 3;
+constexpr float kSupportBarrageGroundBelow = 20.0f;
+constexpr std::uint16_t kSupportBarrageGroundMask = 3;
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kSupportBarrageDegreesToRadians = 6.2831855f / 360.0f;
 
 // Copies name, cut to the field's capacity less its terminator.
 void copyName(char (&out)[SupportBarrageParams::kNameCapacity], const std::string& name) {
@@ -75,8 +75,8 @@ Gimmick_SupportBarrage::Gimmick_SupportBarrage(ovn::TaskBase* parent, const char
   }
   setPosition(position);
   scale_ = record.scale;
-  setRotation({record.rotation.x * kDegreesToRadians, record.rotation.y * kDegreesToRadians,
-               record.rotation.z * kDegreesToRadians, 0.0f});
+  setRotation({record.rotation.x * kSupportBarrageDegreesToRadians, record.rotation.y * kSupportBarrageDegreesToRadians,
+               record.rotation.z * kSupportBarrageDegreesToRadians, 0.0f});
   label_.assignCStr(record.label ? record.label : "");
   labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;
   placementValue_ = record.value;
@@ -382,8 +382,8 @@ Vector4 Gimmick_SupportBarrage::groundPoint() const {
   if (!collision) return aim;
   jux::CollisionHitList hits;
   const Vector4 from{aim.x, aim.y + kGroundAbove, aim.z, 0.0f};
-  const Vector4 to{aim.x, aim.y - kGroundBelow, aim.z, 0.0f};
-  if (!collision->rayTestNearest(from, to, kGroundMask, nullptr, &hits) || hits.count() == 0) return aim;
+  const Vector4 to{aim.x, aim.y - kSupportBarrageGroundBelow, aim.z, 0.0f};
+  if (!collision->rayTestNearest(from, to, kSupportBarrageGroundMask, nullptr, &hits) || hits.count() == 0) return aim;
   return hits.at(0).position;
 }
 

@@ -45,13 +45,13 @@ std::int32_t valueOf(const NamedValue (&table)[N], const char* text, std::int32_
   return fallback;
 }
 
-Vector4 loadVector(const std::uint8_t* at) {
+Vector4 parmanentSwitchCollisionLoadVector(const std::uint8_t* at) {
   Vector4 v;
   std::memcpy(&v, at, sizeof v);
   return v;
 }
 
-const char* recordText(const std::uint8_t* record, std::uint32_t offset) {
+const char* parmanentSwitchCollisionRecordText(const std::uint8_t* record, std::uint32_t offset) {
   const char* text = gadgetRecordText(record, offset);
   return text ? text : "";
 }
@@ -72,30 +72,30 @@ Parmanent_SwitchCollision::Parmanent_SwitchCollision(ovn::TaskBase* parent, cons
 Parmanent_SwitchCollision::~Parmanent_SwitchCollision() { subscription_.reset(); }
 
 void Parmanent_SwitchCollision::readPlacement(const std::uint8_t* record) {
-  setGadgetName(record ? recordText(record, 0) : "");
+  setGadgetName(record ? parmanentSwitchCollisionRecordText(record, 0) : "");
   if (!record) return;
-  label_.assignCStr(recordText(record, kLabelText));
+  label_.assignCStr(parmanentSwitchCollisionRecordText(record, kLabelText));
   labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;
   std::memcpy(&placementValue_, record + kPlacementValue, sizeof placementValue_);
   hiddenAtStart_ = record[kHiddenAtStart];
   areaMode_ = record[kAreaMode];
-  Vector4 position = loadVector(record + kHeadPosition);
+  Vector4 position = parmanentSwitchCollisionLoadVector(record + kHeadPosition);
   if (gadgetData_) {
     position.x += gadgetData_->mdl_offset[0];
     position.y += gadgetData_->mdl_offset[1];
     position.z += gadgetData_->mdl_offset[2];
   }
   setPosition(position);
-  const Vector4 degrees = loadVector(record + kHeadRotation);
+  const Vector4 degrees = parmanentSwitchCollisionLoadVector(record + kHeadRotation);
   setRotation({degrees.x * ovn::math::kDegreesToRadians, degrees.y * ovn::math::kDegreesToRadians,
                degrees.z * ovn::math::kDegreesToRadians, 0.0f});
-  scale_ = loadVector(record + kHeadSize);
-  keyText_.assignCStr(recordText(record, kKeyText));
-  triggerType_ = valueOf(kTriggerTypes, recordText(record, kTriggerTypeText), kTriggerNone);
-  triggerMode_ = valueOf(kTriggerModes, recordText(record, kTriggerModeText), kModeNormal);
+  scale_ = parmanentSwitchCollisionLoadVector(record + kHeadSize);
+  keyText_.assignCStr(parmanentSwitchCollisionRecordText(record, kKeyText));
+  triggerType_ = valueOf(kTriggerTypes, parmanentSwitchCollisionRecordText(record, kTriggerTypeText), kTriggerNone);
+  triggerMode_ = valueOf(kTriggerModes, parmanentSwitchCollisionRecordText(record, kTriggerModeText), kModeNormal);
   // A team text outside the table leaves the switch in no team.
   setTeam(-1);
-  const std::int32_t team = valueOf(kTeams, recordText(record, kTeamText), -1);
+  const std::int32_t team = valueOf(kTeams, parmanentSwitchCollisionRecordText(record, kTeamText), -1);
   if (team != -1) setTeam(team);
 }
 

@@ -20,7 +20,7 @@ using ovn::math::Vector4;
 constexpr std::uint16_t kStageFilter = 3;
 constexpr std::int32_t kCodeMove = 2;
 constexpr std::int32_t kCodeJump = 5;
-constexpr std::int32_t kCodeDash = 11;
+constexpr std::int32_t kAiEvasionCodeDash = 11;
 constexpr float kDegree = ovn::math::kPi / 180.0f;
 // The evade kinds of the patterns.
 constexpr std::int32_t kEvadeFarAway = 1;
@@ -414,7 +414,7 @@ void ControllerEnemyHeroAi::evadeFarAway(Hero& owner, float dt) {
   timerA_ -= dt;
   if (timerA_ <= 0.0f) {
     if (step_ == 0) owner.setRotation(headingOf(yawTowards(owner.getPosition(), destination_)));
-    writeCode(kCodeDash);
+    writeCode(kAiEvasionCodeDash);
     ++step_;
     timerA_ = 3.5f;
   } else {
@@ -448,7 +448,7 @@ void ControllerEnemyHeroAi::evadeJumpOver(Hero& owner, float dt) {
       if (owner.getPosition().y - target.y > moveParams_[5]) {
         phase_ = 2;
         timerA_ = 0.0f;
-        writeCode(kCodeDash);
+        writeCode(kAiEvasionCodeDash);
         return;
       }
       if (timerA_ > 0.25f) {

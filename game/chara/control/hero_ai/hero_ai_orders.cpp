@@ -39,7 +39,7 @@ float horizontalSq(const Vector4& a, const Vector4& b) {
 
 // The rotation angles of v's horizontal direction; fallback when v is
 // (nearly) vertical.
-Vector4 headingOf(const Vector4& v, const Vector4& fallback) {
+Vector4 aiOrdersHeadingOf(const Vector4& v, const Vector4& fallback) {
   Vector4 heading{v.x, 0.0f, v.z, 0.0f};
   if (heading.x * heading.x + heading.z * heading.z <= ovn::math::kSmallNumber) return fallback;
   ovn::math::directionToAngles(heading);
@@ -202,7 +202,7 @@ std::int32_t ControllerEnemyHeroAi::pathStep(float dt, const Vector4& point) {
   bool jumpEdge = false;
   const Vector4 stepPoint = stepPointTowards(point, dt, jumpEdge);
   const Vector4 v = stepPoint - owner->getPosition();
-  const Vector4 heading = headingOf(v, owner->getRotation());
+  const Vector4 heading = aiOrdersHeadingOf(v, owner->getRotation());
   if (jumpEdge) {
     if (v.y > 0.2f) {
       if (count_ == 0 || timerB_ > 0.25f) {
@@ -253,7 +253,7 @@ std::int32_t ControllerEnemyHeroAi::pathStep(float dt, const Vector4& point) {
 std::int32_t ControllerEnemyHeroAi::stepUp(float dt, const Vector4& point) {
   Hero* owner = ownerHero();
   if (!owner) return 1;
-  storedDirection_ = headingOf(point - owner->getPosition(), owner->getRotation());
+  storedDirection_ = aiOrdersHeadingOf(point - owner->getPosition(), owner->getRotation());
   if (point.y - owner->getPosition().y <= 0.2f) {
     count_ = 0;
     return 1;

@@ -17,7 +17,7 @@ namespace math = ovn::math;
 
 // flags4 (the damage code's flagsD_): lying; an enemy that lies down in its
 // own down state rather than 36.
-constexpr std::uint32_t kLying = 0x10000;
+constexpr std::uint32_t kDownHoldLying = 0x10000;
 constexpr std::uint32_t kUsesDownState = 0x20000000;
 // flags5 (flagsE_): cleared on a hero while it is down.
 constexpr std::uint32_t kHeroUp = 0x400000;
@@ -94,10 +94,10 @@ void State_DOWNDamage::update(float dt) {
     // the character stays lying.
     const MotionCommandRuntime* runtime = c.getMotionCommand();
     if (runtime && runtime->isEnded()) {
-      c.removeFlags4(kLying);
+      c.removeFlags4(kDownHoldLying);
       c.onDeadLanding();
     } else if (runtime && runtime->isHalted()) {
-      c.addFlags4(kLying);
+      c.addFlags4(kDownHoldLying);
       c.onDeadLanding();
     }
     return;
@@ -240,7 +240,7 @@ void State_HoldDamage::end() {
     if (isEnemy(c)) {
       c.changeState((c.getFlags4() & kUsesDownState) ? kStateLyingDown : kStateDownDamage, false, 0);
     } else {
-      c.removeFlags4(kLying);
+      c.removeFlags4(kDownHoldLying);
       c.onDeadLanding();
     }
     return;

@@ -18,7 +18,7 @@ namespace {
 namespace math = ovn::math;
 
 // flags4 (the damage code's flagsD_): lying, get-up request, motion frozen.
-constexpr std::uint32_t kLying = 0x10000;
+constexpr std::uint32_t kFloatLying = 0x10000;
 constexpr std::uint32_t kGetUpRequest = 0x80000;
 // The character kinds with a rule of their own here.
 constexpr std::int32_t kAlwaysRandomKind = 501;  // "ENEMY_A1"
@@ -27,7 +27,7 @@ constexpr std::int32_t kFollowKind = 13;
 constexpr std::int32_t kRandomSubKind = 3;
 // The attacker's action kind while it attacks.
 constexpr std::int32_t kAttacking = 10;
-constexpr float kLaunchLift = 0.2f;
+constexpr float kFloatLaunchLift = 0.2f;
 constexpr float kLyingBeforeGetUp = 0.2f;
 constexpr float kRandomTurnDegrees = 60.0f;
 constexpr float kFollowDistance = 2.0f;
@@ -83,7 +83,7 @@ void State_FloatDamage::update(float dt) {
   multiHit_.tick(c, label_, dt);
   switch (phase_) {
     case 0:
-      c.frameMovement() = knock_.y > 0.0f ? math::Vector4{0.0f, kLaunchLift, 0.0f, 0.0f} : math::Vector4{};
+      c.frameMovement() = knock_.y > 0.0f ? math::Vector4{0.0f, kFloatLaunchLift, 0.0f, 0.0f} : math::Vector4{};
       velocity_ = knock_;
       startFlight(fallCheck_, false);
       phase_ = 1;
@@ -199,7 +199,7 @@ bool State_FloatDamage::landAfterFlight(const math::Vector4& movement, float dt,
   if (asEnemy) return landEnemy(stuck, savedGravityOn_);
   if (!stuck && isAirborne(chara())) return false;
   landOther();
-  chara().removeFlags4(kLying);
+  chara().removeFlags4(kFloatLying);
   return true;
 }
 
@@ -219,7 +219,7 @@ void State_FloatDamage::lie(float dt) {
     c.addFlags4(kGetUpRequest);
     c.changeState(kStateGetUp, false, 0);
   } else {
-    c.addFlags4(kLying);
+    c.addFlags4(kFloatLying);
     c.onDeadLanding();
   }
 }

@@ -19,18 +19,18 @@ namespace {
 namespace math = ovn::math;
 
 constexpr std::int32_t kAllMembers = 8;
-constexpr std::uint32_t kHeldFlag = 0x4;
+constexpr std::uint32_t kIronMaidenHeldFlag = 0x4;
 // flags4 of a hero: the action bookkeeping the capture resets and the one
 // it holds; of an enemy: what the capture clears.
-constexpr std::uint32_t kHeroFlags4Cleared = 0x200 | 0x800 | 0x4000 | 0x10000 | 0x80000;
+constexpr std::uint32_t kIronMaidenHeroFlags4Cleared = 0x200 | 0x800 | 0x4000 | 0x10000 | 0x80000;
 constexpr std::uint32_t kHeroFlags4Held = 0x1000;
 constexpr std::uint32_t kEnemyFlags4Cleared = 0x100000 | 0x4000000;
 // flags5 of a hero: cleared on leaving; the float mark of a hero that
 // leaves for the float state.
 constexpr std::uint32_t kHeroFlags5Cleared = 0x80;
 constexpr std::uint32_t kHeroFlags5Float = 0x400;
-constexpr std::int32_t kPoseDamaged = 2;
-constexpr std::int32_t kPoseNormal = 1;
+constexpr std::int32_t kIronMaidenPoseDamaged = 2;
+constexpr std::int32_t kIronMaidenPoseNormal = 1;
 // The device's point is raised by this; inside, the character stays this
 // far from it, unless it is within the squared distance.
 constexpr float kPointLift = 0.5f;
@@ -65,7 +65,7 @@ void State_IronMaidenDamage::enter(std::int32_t) {
   // Heroes are moved by the state from here on.
   c.onDamageStateEnter();
   setSwitches(c, false, false);
-  c.addActorFlags(kHeldFlag);
+  c.addActorFlags(kIronMaidenHeldFlag);
   c.addFlags4(kCapturedFlag);
 
   hit_ = c.enteringHit() ? *c.enteringHit() : HitInfo{};
@@ -91,9 +91,9 @@ void State_IronMaidenDamage::enter(std::int32_t) {
   releasedTime_ = 0.0f;
 
   if (isHero(c)) {
-    c.removeFlags4(kHeroFlags4Cleared);
+    c.removeFlags4(kIronMaidenHeroFlags4Cleared);
     c.addFlags4(kHeroFlags4Held);
-    c.setPoseVariant(kPoseDamaged);
+    c.setPoseVariant(kIronMaidenPoseDamaged);
   } else {
     c.setPresent(true);
     c.removeFlags4(kEnemyFlags4Cleared);
@@ -110,20 +110,20 @@ void State_IronMaidenDamage::exit(std::uint32_t nextId) {
     c.removeFlags5(kHeroFlags5Cleared);
     c.removeFlags4(kHeroFlags4Held);
     if (nextId == kStateFloatDamage) c.addFlags5(kHeroFlags5Float);
-    c.setPoseVariant(kPoseNormal);
+    c.setPoseVariant(kIronMaidenPoseNormal);
     c.onDamageStateExit(nextId);
   }
   c.setCollisionEnabled(true);
   setSwitches(c, true, true);
   c.setControllable(true);
-  c.removeActorFlags(kHeldFlag);
+  c.removeActorFlags(kIronMaidenHeldFlag);
 }
 
 void State_IronMaidenDamage::update(float dt) {
   ActorMajor& c = chara();
   math::Vector4 point;
   if (phase_ != kReleased && !holderPoint(point)) {
-    c.removeActorFlags(kHeldFlag);
+    c.removeActorFlags(kIronMaidenHeldFlag);
     phase_ = kReleased;
     releasedTime_ = 0.0f;
   }

@@ -19,11 +19,11 @@ namespace {
 namespace math = ovn::math;
 
 // flags4 (the damage code's flagsD_): lying, get-up request, motion frozen.
-constexpr std::uint32_t kLying = 0x10000;
-constexpr std::uint32_t kGetUpRequest = 0x80000;
+constexpr std::uint32_t kSmashLying = 0x10000;
+constexpr std::uint32_t kSmashGetUpRequest = 0x80000;
 constexpr float kStartStep = 0.2f;
 constexpr float kStartLift = 0.22f;
-constexpr float kLyingBeforeGetUp = 0.2f;
+constexpr float kSmashLyingBeforeGetUp = 0.2f;
 constexpr float kFlightProbeDepth = -100.0f;
 constexpr float kWallProbeDepth = -10.0f;
 constexpr float kWallNormalY = 0.4f;
@@ -156,7 +156,7 @@ void State_SmashDamage::fly(float dt) {
   } else if (stuck || !isAirborne(c)) {
     downOnGround();
     velocity_.y = 0.0f;
-    c.addFlags4(kLying);
+    c.addFlags4(kSmashLying);
     phase_ = 4;
     return;
   }
@@ -253,7 +253,7 @@ void State_SmashDamage::slideDown(float dt) {
 
 void State_SmashDamage::landFromWall() {
   downOnGround();
-  chara().removeFlags4(kLying);
+  chara().removeFlags4(kSmashLying);
   phase_ = 4;
 }
 
@@ -276,12 +276,12 @@ void State_SmashDamage::lie(float dt) {
     return;
   }
   lyingTime_ += dt;
-  if (lyingTime_ < kLyingBeforeGetUp) return;
+  if (lyingTime_ < kSmashLyingBeforeGetUp) return;
   if (isDead(c)) {
-    c.addFlags4(kLying);
+    c.addFlags4(kSmashLying);
     c.onDeadLanding();
   } else {
-    c.addFlags4(kGetUpRequest);
+    c.addFlags4(kSmashGetUpRequest);
     c.changeState(kStateGetUp, false, 0);
   }
 }

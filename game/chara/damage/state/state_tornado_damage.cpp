@@ -16,9 +16,9 @@ namespace {
 
 namespace math = ovn::math;
 
-constexpr std::uint32_t kLying = 0x10000;                        // flags4
-constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
-constexpr float kStartLift = 0.2f;
+constexpr std::uint32_t kTornadoLying = 0x10000;  // flags4
+constexpr float kTornadoDegrees = 2.0f * math::kPi / 360.0f;
+constexpr float kTornadoStartLift = 0.2f;
 constexpr float kCircleLift = 1.1f;
 constexpr float kMostRise = 1.5f;
 
@@ -38,7 +38,7 @@ void State_TornadoDamage::enter(std::int32_t) {
 
   spinParams_ = record.knockVelocity;
   spinParams_.y *= c.randomSpeedFactor();
-  spinParams_.z = spinParams_.z * kDegrees + c.randomYawOffset();
+  spinParams_.z = spinParams_.z * kTornadoDegrees + c.randomYawOffset();
   spinParams_.w = 0.0f;
   if (record.hitSide < 0 || (record.hitSide == 0 && ovn::randomFloat() < 0.5f)) spinParams_.z = -spinParams_.z;
   source_ = record.sourcePosition;
@@ -102,7 +102,7 @@ void State_TornadoDamage::update(float dt) {
   switch (phase_) {
     case 0:
       startFlight(fallCheck_, true);
-      c.frameMovement() = spinParams_.y > 0.0f ? math::Vector4{0.0f, kStartLift, 0.0f, 0.0f} : math::Vector4{};
+      c.frameMovement() = spinParams_.y > 0.0f ? math::Vector4{0.0f, kTornadoStartLift, 0.0f, 0.0f} : math::Vector4{};
       velocity_ = math::Vector4{0.0f, spinParams_.y, 0.0f, 0.0f};
       phase_ = 1;
       break;
@@ -179,7 +179,7 @@ void State_HorTornadoDamage::enter(std::int32_t) {
   enterAirborne(false, multiHit_);
 
   spinParams_ = record.knockVelocity;
-  spinParams_.y *= kDegrees;
+  spinParams_.y *= kTornadoDegrees;
   if (spinParams_.x != 0.0f ? spinParams_.x < 0.0f : ovn::randomFloatRange(0.0f, 2.0f) <= 1.0f) {
     spinParams_.y = -spinParams_.y;
   }

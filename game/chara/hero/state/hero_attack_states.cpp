@@ -26,18 +26,18 @@ constexpr std::int32_t kFlagJumpCancel = 16;
 constexpr std::int32_t kFlagNoContinuation = 21;
 
 // Commands.
-constexpr std::int32_t kCommandJump = 5;
-constexpr std::int32_t kCommandLight = 7;
-constexpr std::int32_t kCommandHeavy = 8;
-constexpr std::int32_t kCommandDashHeavy = 19;
-constexpr std::int32_t kCommandBuffered = 20;
+constexpr std::int32_t kAttackStatesCommandJump = 5;
+constexpr std::int32_t kAttackStatesCommandLight = 7;
+constexpr std::int32_t kAttackStatesCommandHeavy = 8;
+constexpr std::int32_t kAttackStatesCommandDashHeavy = 19;
+constexpr std::int32_t kAttackStatesCommandBuffered = 20;
 constexpr std::int32_t kCommandDodge = 28;
-constexpr std::int32_t kCommandUltimate = 9;
-constexpr std::int32_t kCommandManeuver = 10;
-constexpr std::int32_t kCommandOverdrive = 13;
+constexpr std::int32_t kAttackStatesCommandUltimate = 9;
+constexpr std::int32_t kAttackStatesCommandManeuver = 10;
+constexpr std::int32_t kAttackStatesCommandOverdrive = 13;
 
 constexpr std::uint32_t kStateGuard = 10;
-constexpr std::int32_t kActionAttack = 10;
+constexpr std::int32_t kAttackStatesActionAttack = 10;
 constexpr std::int32_t kFaceSerious = 1;
 constexpr std::int32_t kControllerAi = 2;
 constexpr std::int32_t kControllerSupport = 15;
@@ -60,7 +60,7 @@ constexpr std::int32_t kAcceptSkill[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27,
 
 std::int32_t jumpLimit() { return Hero::jumpCountMax(); }
 
-void post(std::int32_t code, std::int32_t value) {
+void attackStatesPost(std::int32_t code, std::int32_t value) {
   message::sendMessageWithInt(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false,
                               value);
 }
@@ -71,7 +71,8 @@ InputRecord* input(Hero& hero) {
 }
 
 bool isHeavyCommand(std::int32_t command) {
-  return command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered;
+  return command == kAttackStatesCommandHeavy || command == kAttackStatesCommandDashHeavy ||
+         command == kAttackStatesCommandBuffered;
 }
 
 // The cancel windows and the command buffer of an attack state's control
@@ -99,7 +100,7 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
       hero.changeState(kStateGuard, false, 0);
       return true;
     }
-    if (motion->isFlagOn(kFlagJumpCancel) && requested == kCommandJump) {
+    if (motion->isFlagOn(kFlagJumpCancel) && requested == kAttackStatesCommandJump) {
       hero.removeActorFlags(Hero::kHeavyChain);
       holdAim = false;
       if (hero.getJumpCount() < jumpLimit()) {
@@ -109,7 +110,7 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
         if (airborne && hero.getJumpCount() == 0) hero.countJump();
         hero.startJump(0, !airborne, true);
         hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
-        if (in && in->getCommand() == kCommandJump) in->setCommand(0);
+        if (in && in->getCommand() == kAttackStatesCommandJump) in->setCommand(0);
         return true;
       }
     }
@@ -122,16 +123,16 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
     // The special attack out of any attack; the maneuver attack out of the
     // attack and the skill attack; the boosted form out of the attack.
     const std::uint32_t state = hero.getCurrentStateId();
-    if (requested == kCommandUltimate && hero.startUltimate()) return true;
-    if (requested == kCommandManeuver && (state == Hero::kStateAttack || state == Hero::kStateSkillAttack) &&
-        hero.startManeuverAttack(false)) {
+    if (requested == kAttackStatesCommandUltimate && hero.startUltimate()) return true;
+    if (requested == kAttackStatesCommandManeuver &&
+        (state == Hero::kStateAttack || state == Hero::kStateSkillAttack) && hero.startManeuverAttack(false)) {
       return true;
     }
-    if (requested == kCommandOverdrive && state == Hero::kStateAttack) hero.requestOverdrive(true);
+    if (requested == kAttackStatesCommandOverdrive && state == Hero::kStateAttack) hero.requestOverdrive(true);
   }
 
   const std::int32_t command = in ? in->getCommand() : 0;
-  if (motion->isFlagOn(kFlagBufferWindow) && hero.getRequestedCommand() != kCommandJump && command != 0) {
+  if (motion->isFlagOn(kFlagBufferWindow) && hero.getRequestedCommand() != kAttackStatesCommandJump && command != 0) {
     for (const std::int32_t* c = acceptBegin; c != acceptEnd; ++c) {
       if (*c != command) continue;
       hero.setRequestedCommand(command);
@@ -161,7 +162,7 @@ void leaveAttack(Hero& hero) {  hero.setLegIk(true);
 void enterAttack(Hero& hero) {
   if (hero.isAirborne()) hero.setLegIk(false);
   hero.setExpression(kFaceSerious, 0.0f);
-  hero.setActionMode(kActionAttack);
+  hero.setActionMode(kAttackStatesActionAttack);
   hero.resetSpeedScales();
   hero.addFlags3(Hero::kMoveWalking);
 }
@@ -209,7 +210,7 @@ void State_ATTACK::enter(std::int32_t) {
   const HeroComboEntry* row = hero_.currentAttackRow();
   const std::int32_t step = hero_.getComboStep();
   const std::uint32_t label = row && step >= 0 && step < Hero::kComboSteps ? row->steps[step].motionNameId : 0;
-  startStep(label, hero_.hasActorFlag(Hero::kHeavyChain) ? kCommandHeavy : kCommandLight);
+  startStep(label, hero_.hasActorFlag(Hero::kHeavyChain) ? kAttackStatesCommandHeavy : kAttackStatesCommandLight);
   holdAim_ = true;
 }
 
@@ -291,7 +292,7 @@ void State_SkillATTACK::enter(std::int32_t) {
   table.startCooldown(table.currentSlot());
   holdAim_ = true;
   hero_.removeFlags2(Hero::kKeepFacing);
-  post(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
+  attackStatesPost(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
 }
 
 bool State_SkillATTACK::continueChain() {
@@ -326,7 +327,7 @@ void State_SkillATTACK::update(float) {
 }
 
 void State_SkillATTACK::exit(std::uint32_t) {
-  post(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
+  attackStatesPost(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
   hero_.removeFlags4(Hero::kSkillRunning);
   hero_.removeFlags5(Hero::kSkillCombo);
   hero_.releaseAimTarget();
@@ -349,7 +350,7 @@ void State_Km_ATTACK::enter(std::int32_t) {
   hero_.setActionFlag(ovn::crc32String("KAVERNE_MANEUVER"));
   if (hero_.isPlayerHero()) hero_.setArmorLevel(kManeuverResistance);
   holdAim_ = true;
-  post(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
+  attackStatesPost(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
   if (hero_.isPlayerHero()) {
     message::sendMessageWithBool(message::MessageHeader{1 << (kMessageManeuverStart / 20000), kMessageManeuverStart, -1},
                                  message::ROUTE_LOCAL, false, true);
@@ -377,7 +378,7 @@ void State_Km_ATTACK::update(float) {
 }
 
 void State_Km_ATTACK::exit(std::uint32_t) {
-  post(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
+  attackStatesPost(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
   hero_.removeFlags4(Hero::kManeuverRunning);
   leaveAttack(hero_);
 }

@@ -32,20 +32,20 @@ constexpr std::uint32_t kDodgeDistanceOffset = 84;
 constexpr std::uint32_t kDodgeTimeOffset = 88;
 
 // Motion flags.
-constexpr std::int32_t kFlagComboWindow = 6;
-constexpr std::int32_t kFlagBufferWindow = 8;
-constexpr std::int32_t kFlagGuardCancel = 14;
-constexpr std::int32_t kFlagDodgeCancel = 15;
-constexpr std::int32_t kFlagJumpCancel = 16;
+constexpr std::int32_t kAvoidStateFlagComboWindow = 6;
+constexpr std::int32_t kAvoidStateFlagBufferWindow = 8;
+constexpr std::int32_t kAvoidStateFlagGuardCancel = 14;
+constexpr std::int32_t kAvoidStateFlagDodgeCancel = 15;
+constexpr std::int32_t kAvoidStateFlagJumpCancel = 16;
 constexpr std::int32_t kFlagHeavyAllowed = 26;
 
-constexpr std::int32_t kCommandJump = 5;
-constexpr std::int32_t kCommandLight = 7;
-constexpr std::int32_t kCommandHeavy = 8;
-constexpr std::int32_t kCommandDashLight = 18;
-constexpr std::int32_t kCommandDashHeavy = 19;
-constexpr std::int32_t kCommandBuffered = 20;
-constexpr std::int32_t kCommandDodge = 28;
+constexpr std::int32_t kAvoidStateCommandJump = 5;
+constexpr std::int32_t kAvoidStateCommandLight = 7;
+constexpr std::int32_t kAvoidStateCommandHeavy = 8;
+constexpr std::int32_t kAvoidStateCommandDashLight = 18;
+constexpr std::int32_t kAvoidStateCommandDashHeavy = 19;
+constexpr std::int32_t kAvoidStateCommandBuffered = 20;
+constexpr std::int32_t kAvoidStateCommandDodge = 28;
 constexpr std::int32_t kAccept[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27, 28};
 // A target is aimed at this far below its position.
 constexpr float kTargetLowering = 2.0f;
@@ -57,14 +57,15 @@ constexpr float kDriftPull = -1.225f;
 constexpr float kDriftDrag = 60.0f;
 
 bool isHeavy(std::int32_t command) {
-  return command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered;
+  return command == kAvoidStateCommandHeavy || command == kAvoidStateCommandDashHeavy ||
+         command == kAvoidStateCommandBuffered;
 }
 
 float yawOf(const Vector4& direction) { return std::atan2(direction.x, direction.z); }
-Vector4 yawDirection(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
+Vector4 avoidStateYawDirection(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
 
 // The horizontal unit vector of v; zero for a vertical one.
-Vector4 flatUnit(const Vector4& v) {
+Vector4 avoidStateFlatUnit(const Vector4& v) {
   const float length = std::sqrt(v.x * v.x + v.z * v.z);
   return length > 0.0f ? Vector4{v.x / length, 0.0f, v.z / length, 0.0f} : Vector4{};
 }
@@ -75,7 +76,7 @@ void face(Hero& hero, float yaw) {
   hero.setRotation(rotation);
 }
 
-InputRecord* input(Hero& hero) {
+InputRecord* avoidStateInput(Hero& hero) {
   ControllerBase* controller = hero.getController();
   return controller ? &controller->getCommandInput() : nullptr;
 }
@@ -136,14 +137,14 @@ void State_Avoid::chooseDirection() {
   if (!target) {
     if (held) face(hero_, heading.y);
     hero_.releaseAimTarget();
-    dodgeDirection_ = yawDirection(hero_.getRotation().y);
+    dodgeDirection_ = avoidStateYawDirection(hero_.getRotation().y);
     direction_ = kForward;
     return;
   }
   const Vector4 position = hero_.getPosition();
   const Vector4 targetPosition = target->getPosition();
-  const Vector4 toTarget = flatUnit(m::subtract(targetPosition, position));
-  const Vector4 c = held ? yawDirection(heading.y) : yawDirection(hero_.getRotation().y);
+  const Vector4 toTarget = avoidStateFlatUnit(m::subtract(targetPosition, position));
+  const Vector4 c = held ? avoidStateYawDirection(heading.y) : avoidStateYawDirection(hero_.getRotation().y);
   face(hero_, yawOf(toTarget));
   Vector4 lowered = targetPosition;
   lowered.y -= kTargetLowering;
@@ -171,7 +172,7 @@ void State_Avoid::chooseDirection() {
     const float s = std::sin(angle);
     const float k = std::cos(angle);
     const Vector4 point{targetPosition.x + rx * k + rz * s, position.y, targetPosition.z - rx * s + rz * k, 0.0f};
-    dodgeDirection_ = flatUnit(m::subtract(point, position));
+    dodgeDirection_ = avoidStateFlatUnit(m::subtract(point, position));
   }
 }
 
@@ -193,12 +194,12 @@ bool State_Avoid::chain() {
   MotionCommandRuntime* motion = hero_.getMotionCommand();
   const std::int32_t requested = hero_.getRequestedCommand();
   hero_.setDodgeChain(std::min(hero_.getDodgeChain() + 1, kMaxChain));
-  if (motion->isFlagOn(kFlagDodgeCancel) && requested == kCommandDodge) {
+  if (motion->isFlagOn(kAvoidStateFlagDodgeCancel) && requested == kAvoidStateCommandDodge) {
     hero_.setRequestedCommand(0);
     startDodge();
     return true;
   }
-  const bool jumpCancel = requested == kCommandJump && motion->isFlagOn(kFlagJumpCancel);
+  const bool jumpCancel = requested == kAvoidStateCommandJump && motion->isFlagOn(kAvoidStateFlagJumpCancel);
   const bool heldBack = heavyHold_ && isHeavy(requested) && !motion->isFlagOn(kFlagHeavyAllowed);
   if (!jumpCancel && requested != 0 && !heldBack) {
     switch (hero_.selectAttackCandidates(0, requested, hero_.isAirborne())) {
@@ -209,7 +210,7 @@ bool State_Avoid::chain() {
         return true;
       case Hero::kAttackFound:
         hero_.releaseAimTarget();
-        if (requested == kCommandBuffered) {
+        if (requested == kAvoidStateCommandBuffered) {
           if (ControllerBase* controller = hero_.getController()) controller->onCommandUsed(requested);
         }
         if (isHeavy(requested)) {
@@ -218,7 +219,8 @@ bool State_Avoid::chain() {
           hero_.removeActorFlags(Hero::kHeavyChain);
         }
         // A light or dodge attack carries the dash on.
-        if (requested == kCommandLight || requested == kCommandDashLight || requested == kCommandDodge) {
+        if (requested == kAvoidStateCommandLight || requested == kAvoidStateCommandDashLight ||
+            requested == kAvoidStateCommandDodge) {
           hero_.setDirectMove(moveDelta_);
         }
         hero_.changeState(State_ATTACK::kId, true, 0);
@@ -238,7 +240,7 @@ bool State_Avoid::chain() {
       if (airborne && hero_.getJumpCount() == 0) hero_.countJump();
       hero_.startJump(0, !airborne, true);
       hero_.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
-      if (InputRecord* in = input(hero_); in && in->getCommand() == kCommandJump) in->setCommand(0);
+      if (InputRecord* in = avoidStateInput(hero_); in && in->getCommand() == kAvoidStateCommandJump) in->setCommand(0);
       hero_.setRequestedCommand(0);
       return true;
     }
@@ -253,8 +255,8 @@ bool State_Avoid::chain() {
     }
     return false;
   }
-  InputRecord* in = input(hero_);
-  if (motion->isFlagOn(kFlagGuardCancel) && in && in->hasButton(kButtonGuardPressed)) {
+  InputRecord* in = avoidStateInput(hero_);
+  if (motion->isFlagOn(kAvoidStateFlagGuardCancel) && in && in->hasButton(kButtonGuardPressed)) {
     hero_.changeState(Hero::kStateGuard, false, 0);
     return true;
   }
@@ -273,7 +275,7 @@ void State_Avoid::control(float dt) {
   speed_ = std::max(0.0f, speed_ - s * deceleration_);
   if (hero_.isPlayerHero() && (direction_ == kLeft || direction_ == kRight)) {
     if (ActorBase* target = hero_.getAimTarget()) {
-      face(hero_, yawOf(flatUnit(m::subtract(target->getPosition(), hero_.getPosition()))));
+      face(hero_, yawOf(avoidStateFlatUnit(m::subtract(target->getPosition(), hero_.getPosition()))));
     }
   }
   hero_.setDirectMove(moveDelta_);
@@ -281,16 +283,16 @@ void State_Avoid::control(float dt) {
   // The command buffer.
   MotionCommandRuntime* motion = hero_.getMotionCommand();
   if (!motion) return;
-  InputRecord* in = input(hero_);
+  InputRecord* in = avoidStateInput(hero_);
   const std::int32_t command = in ? in->getCommand() : 0;
-  if (motion->isFlagOn(kFlagBufferWindow) && hero_.getRequestedCommand() != kCommandJump && command != 0 &&
-      std::find(std::begin(kAccept), std::end(kAccept), command) != std::end(kAccept)) {
+  if (motion->isFlagOn(kAvoidStateFlagBufferWindow) && hero_.getRequestedCommand() != kAvoidStateCommandJump &&
+      command != 0 && std::find(std::begin(kAccept), std::end(kAccept), command) != std::end(kAccept)) {
     hero_.setRequestedCommand(command);
     motion->requestComboLoop();
     heavyHold_ = !air_ && isHeavy(command);
   }
 
-  if (motion->isFlagOn(kFlagComboWindow) && chain()) return;
+  if (motion->isFlagOn(kAvoidStateFlagComboWindow) && chain()) return;
   if (air_ && !hero_.isAirborne()) {
     hero_.resetToIdle();
     return;

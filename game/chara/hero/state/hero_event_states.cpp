@@ -13,11 +13,11 @@ using ovn::math::Vector4;
 
 constexpr std::int32_t kActionEvent = 18;
 constexpr std::int32_t kActionWarp = 8;
-constexpr std::int32_t kFaceSerious = 1;
+constexpr std::int32_t kEventStatesFaceSerious = 1;
 // flags2: a motion command of the hero ended.
 constexpr std::uint32_t kMotionEndMark = 0x8;
 // flags3: the movement marks a warp stops.
-constexpr std::uint32_t kMovementMarks =
+constexpr std::uint32_t kEventStatesMovementMarks =
     Hero::kMoveVelocity | Hero::kMoveDirect | Hero::kMoveJumping | Hero::kMoveAirControl | Hero::kMoveBoosted;
 constexpr float kWarpLift = 0.1f;
 
@@ -34,9 +34,9 @@ constexpr std::int32_t kEventPointKind = 101;
 // What both warps do first: the hero stands still, its pending warp is
 // taken, hits are ignored.
 void enterWarp(Hero& hero) {
-  hero.setExpression(kFaceSerious, 0.0f);
+  hero.setExpression(kEventStatesFaceSerious, 0.0f);
   hero.setActionMode(kActionWarp);
-  hero.removeFlags3(kMovementMarks);
+  hero.removeFlags3(kEventStatesMovementMarks);
   playMotion(hero, "STAY");
   hero.clearWarpFields();
   hero.addActorFlags(Hero::kInvincibleMark);

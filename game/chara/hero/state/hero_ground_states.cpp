@@ -24,7 +24,7 @@ using ovn::math::Vector4;
 constexpr std::int32_t kActionWait = 2;
 constexpr std::int32_t kActionMove = 3;
 constexpr std::int32_t kFaceCalm = 0;
-constexpr std::int32_t kFaceSerious = 1;
+constexpr std::int32_t kGroundStatesFaceSerious = 1;
 constexpr std::uint32_t kStateRespawn = 42;
 // The minimum stick amount of a walk (HeroCommonParameter).
 constexpr std::int32_t kCommonWalkStick = 3;
@@ -169,7 +169,7 @@ void State_WAIT::exit(std::uint32_t nextId) {
       motion->setPlayLock(false);
     }
   }
-  hero_.setExpression(kFaceSerious, 0.0f);
+  hero_.setExpression(kGroundStatesFaceSerious, 0.0f);
   stopEffects(hero_, kGroundEffectKey);
   groundEffect_ = 0;
 }
@@ -181,7 +181,7 @@ State_WALK::State_WALK(Hero* owner) : StateBase(owner, "STATE_WALK", kId), hero_
 void State_WALK::enter(std::int32_t) {
   hero_.setActionMode(kActionMove);
   if (CharaMoveCollision* collision = hero_.getMoveCollision()) collision->setGravityOn(true);
-  hero_.setExpression(kFaceSerious, 0.0f);
+  hero_.setExpression(kGroundStatesFaceSerious, 0.0f);
   hero_.addFlags3(Hero::kMoveWalking);
   hero_.removeFlags3(Hero::kMoveVelocity | Hero::kMoveDirect);
   hero_.removeActorFlags(ActorBase::kActorAirborne);
@@ -403,7 +403,7 @@ void State_MasterWait::update(float dt) {
 }
 
 void State_MasterWait::exit(std::uint32_t) {
-  hero_.setExpression(kFaceSerious, 0.0f);
+  hero_.setExpression(kGroundStatesFaceSerious, 0.0f);
   stopAll();
   shakeAmplitude_ = 0.0f;
   shakeTime_ = 0.0f;

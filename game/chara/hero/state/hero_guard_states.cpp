@@ -19,14 +19,14 @@ namespace {
 using ovn::math::Vector4;
 namespace m = ovn::math;
 
-constexpr std::int32_t kActionMove = 3;
+constexpr std::int32_t kGuardStatesActionMove = 3;
 constexpr std::int32_t kActionGuard = 6;
 constexpr std::int32_t kActionRecovering = 9;
 constexpr std::uint32_t kRecoilEffectKey = 432;
 constexpr std::uint32_t kMoveMarks =
     Hero::kMoveWalking | Hero::kMoveTurnPending | Hero::kMoveVelocity | Hero::kMoveDirect;
 
-std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
+std::uint32_t guardStatesNameId(const char* name) { return ovn::crc32String(name); }
 
 bool guardHeld(Hero& hero) {
   const ControllerBase* controller = hero.getController();
@@ -36,7 +36,7 @@ bool guardHeld(Hero& hero) {
 // "GUARD" unless it already plays; the weapons first take their rest form.
 void playGuardLabel(Hero& hero, bool resetWeapons) {
   MotionCommandRuntime* motion = hero.getMotionCommand();
-  if (!motion || motion->currentListId() == nameId("GUARD")) return;
+  if (!motion || motion->currentListId() == guardStatesNameId("GUARD")) return;
   if (resetWeapons) hero.delegateHook();
   motion->playByName("GUARD", 0, true, false);
 }
@@ -95,7 +95,7 @@ void State_GUARD::update(float) {
   if (step_ == 0) {
     if (release_ == kReleased) {
       hero_.removeFlags4(Hero::kGuardEffect);
-      hero_.setActionMode(kActionMove);
+      hero_.setActionMode(kGuardStatesActionMove);
       hero_.resetToIdle();
     }
     return;
@@ -227,11 +227,11 @@ void State_REPELLED::enter(std::int32_t) {
     if (length > 0.0f) direction = Vector4{away.x / length, away.y / length, away.z / length, 0.0f};
   }
   EffectRequest request;
-  request.effect = nameId("xb_common_any_002_50");
+  request.effect = guardStatesNameId("xb_common_any_002_50");
   request.key = kRecoilEffectKey;
   request.attach = EffectRequest::kAttachJoint;
   request.requestFlags = EffectRequest::kRequestPlay;
-  request.joint = nameId("Head");
+  request.joint = guardStatesNameId("Head");
   request.offset = forward;
   request.direction = direction;
   hero_.playAttachedEffect(request);

@@ -20,15 +20,15 @@
 namespace vask::hero {
 namespace {
 
-constexpr std::int32_t kActionMove = 3;
-constexpr std::int32_t kActionRecovering = 9;
-constexpr std::int32_t kFaceSerious = 1;
+constexpr std::int32_t kJumpStatesActionMove = 3;
+constexpr std::int32_t kJumpStatesActionRecovering = 9;
+constexpr std::int32_t kJumpStatesFaceSerious = 1;
 constexpr std::int32_t kJumpFall = 1;
 constexpr std::uint32_t kRecoveryEffectKey = 432;
-constexpr std::uint32_t kMoveMarks =
+constexpr std::uint32_t kJumpStatesMoveMarks =
     Hero::kMoveWalking | Hero::kMoveTurnPending | Hero::kMoveVelocity | Hero::kMoveDirect;
 
-std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
+std::uint32_t jumpStatesNameId(const char* name) { return ovn::crc32String(name); }
 
 void play(Hero& hero, const char* label) {
   if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
@@ -47,7 +47,7 @@ void endJump(Hero& hero) {
 State_JUMPSTART::State_JUMPSTART(Hero* owner) : StateBase(owner, "STATE_JUMPSTART", kId), hero_(*owner) {}
 
 void State_JUMPSTART::enter(std::int32_t) {
-  hero_.setActionMode(kActionMove);
+  hero_.setActionMode(kJumpStatesActionMove);
   play(hero_, "JUMP_START");
 }
 
@@ -64,11 +64,11 @@ State_JUMP::State_JUMP(Hero* owner) : StateBase(owner, "STATE_JUMP", kId), hero_
 }
 
 void State_JUMP::enter(std::int32_t) {
-  hero_.setActionMode(kActionMove);
-  hero_.setExpression(kFaceSerious, 0.0f);
+  hero_.setActionMode(kJumpStatesActionMove);
+  hero_.setExpression(kJumpStatesFaceSerious, 0.0f);
   for (bool& fitted : risingFitted_) fitted = false;
   hero_.setLegIk(false);
-  nextLabel_ = nameId("FALL");
+  nextLabel_ = jumpStatesNameId("FALL");
   playNext_ = false;
   const std::uint32_t marks = hero_.getFlags3();
   if (hero_.getMotionCommand()) {
@@ -112,12 +112,12 @@ void State_JUMP::update(float) {
   if (!motion) return;
   if (hero_.getFlags3() & Hero::kMoveBoosted) {
     const char* current = motion->currentListName();
-    if (current && *current && nameId(current) != nameId("CANCEL_JUMP_START")) {
+    if (current && *current && jumpStatesNameId(current) != jumpStatesNameId("CANCEL_JUMP_START")) {
       hero_.removeFlags3(Hero::kMoveBoosted);
     } else if (motion->isEnded()) {
       hero_.removeFlags3(Hero::kMoveBoosted);
       motion->playByName("CANCEL_JUMP", 0, true, false);
-      nextLabel_ = nameId("FALL");
+      nextLabel_ = jumpStatesNameId("FALL");
     }
   }
   if (playNext_ && motion->isEnded()) {
@@ -138,11 +138,11 @@ void State_JUMP::exit(std::uint32_t) {
 State_LANDING::State_LANDING(Hero* owner) : StateBase(owner, "STATE_LANDING", kId), hero_(*owner) {}
 
 void State_LANDING::enter(std::int32_t) {
-  hero_.setExpression(kFaceSerious, 0.0f);
-  hero_.setActionMode(kActionMove);
-  hero_.removeFlags3(kMoveMarks);
+  hero_.setExpression(kJumpStatesFaceSerious, 0.0f);
+  hero_.setActionMode(kJumpStatesActionMove);
+  hero_.removeFlags3(kJumpStatesMoveMarks);
   play(hero_, "LANDING");
-  hero_.onFootEvent(nameId("LANDING"), false);
+  hero_.onFootEvent(jumpStatesNameId("LANDING"), false);
 }
 
 void State_LANDING::update(float) {
@@ -154,8 +154,8 @@ void State_LANDING::update(float) {
 State_AIR_PASSIVE::State_AIR_PASSIVE(Hero* owner) : StateBase(owner, "STATE_AIR_PASSIVE", kId), hero_(*owner) {}
 
 void State_AIR_PASSIVE::enter(std::int32_t) {
-  hero_.setActionMode(kActionRecovering);
-  hero_.removeFlags3(kMoveMarks);
+  hero_.setActionMode(kJumpStatesActionRecovering);
+  hero_.removeFlags3(kJumpStatesMoveMarks);
   hero_.removeFlags4(Hero::kLandingPending);
   CharaMoveCollision* collision = hero_.getMoveCollision();
   if (collision) collision->setGravityOn(true);
@@ -169,7 +169,7 @@ void State_AIR_PASSIVE::enter(std::int32_t) {
   }
   hero_.playVoice(-1, "ACT_ETC_GUARD", nullptr, 1.0f, 0);
   EffectRequest request;
-  request.effect = nameId("xb_common_any_003_10");
+  request.effect = jumpStatesNameId("xb_common_any_003_10");
   request.key = kRecoveryEffectKey;
   request.attach = EffectRequest::kAttachModel;
   request.requestFlags = EffectRequest::kRequestPlay;
@@ -184,7 +184,7 @@ void State_AIR_PASSIVE::update(float dt) {
     case 1:
       elapsed_ += dt;
       if (elapsed_ >= kRecoveryClassTime) {
-        if (!eventRuns()) hero_.setActionMode(kActionMove);
+        if (!eventRuns()) hero_.setActionMode(kJumpStatesActionMove);
         step_ = 2;
       }
       break;

@@ -15,11 +15,11 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kFaceSerious = 1;
+constexpr std::int32_t kMimicStatesFaceSerious = 1;
 constexpr std::int32_t kMimicCategory = 512;
 // flags3: the marks that move the hero.
-constexpr std::uint32_t kMovementMarks = Hero::kMoveWalking | Hero::kMoveVelocity | Hero::kMoveDirect |
-                                         Hero::kMoveJumping | Hero::kMoveAirControl | Hero::kMoveBoosted;
+constexpr std::uint32_t kMimicStatesMovementMarks = Hero::kMoveWalking | Hero::kMoveVelocity | Hero::kMoveDirect |
+                                                    Hero::kMoveJumping | Hero::kMoveAirControl | Hero::kMoveBoosted;
 // flags5: the special-input mark (the mimic's start request).
 constexpr std::uint32_t kSpecialInput = Hero::kMimicStartRequest;
 const Vector4 kTenth{0.1f, 0.1f, 0.1f, 0.0f};
@@ -48,9 +48,9 @@ bool isTransformed(const Hero& hero) { return hero.getModelSlot() != 0; }
 bool mimicBusy(const Hero& hero) { return hero.getMimicStep() != 0; }
 
 void enterCommon(Hero& hero, std::int32_t actionClass) {
-  hero.setExpression(kFaceSerious, 0.0f);
+  hero.setExpression(kMimicStatesFaceSerious, 0.0f);
   hero.setActionMode(actionClass);
-  hero.removeFlags3(kMovementMarks);
+  hero.removeFlags3(kMimicStatesMovementMarks);
   hero.removeFlags5(kSpecialInput);
   hero.addActorFlags(Hero::kInvincibleMark);
 }

@@ -22,13 +22,15 @@ constexpr const char* kReactionLabels[] = {"NORMAL_DAMAGEL", "NORMAL_DAMAGER", "
 constexpr const char* kWinLabel = "RUSH_04_F";
 constexpr const char* kLossLabel = "RUSH_FAILED";
 // flags3: the marks that move the hero.
-constexpr std::uint32_t kMovementMarks =
+constexpr std::uint32_t kRushStateMovementMarks =
     Hero::kMoveWalking | Hero::kMoveVelocity | Hero::kMoveDirect | Hero::kMoveJumping | Hero::kMoveAirControl;
 // The correction toward the pushing hero's distance, per frame.
 constexpr float kPushBlend = 0.2f;
 constexpr float kStepBack = 2.0f;
 
-bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+bool rushStateIsHeroActor(const ActorBase* actor) {
+  return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0;
+}
 
 ActorBase* findActor(std::uint32_t id) {
   const ActorManager* actors = ActorManager::getInstance();
@@ -71,7 +73,7 @@ void State_RushMode::report(std::int32_t value) {
 void State_RushMode::enter(std::int32_t) {
   hero_.addActorFlags(Hero::kInEventMark | Hero::kInvincibleMark);
   hero_.addFlags4(kRushMark);
-  hero_.removeFlags3(kMovementMarks);
+  hero_.removeFlags3(kRushStateMovementMarks);
   hero_.setLegIk(false);
   hero_.setActionMode(kActionRush);
   work_ = Work{};
@@ -114,7 +116,7 @@ void State_RushMode::approach(float dt) {
   ActorBase* other = partner();
   if (!other) return;
   Vector4 position = hero_.getPosition();
-  if (!isHeroActor(other)) {
+  if (!rushStateIsHeroActor(other)) {
     // Against an enemy the hero rises, at most kRiseLimit in all.
     const float rise = std::min(kRiseSpeed * dt, kRiseLimit - risen_);
     if (rise > 0.0f) {
@@ -155,7 +157,7 @@ void State_RushMode::update(float dt) {
     if (work_.lose) {
       hero_.removeActorFlags(Hero::kInvincibleMark);
       play(ovn::crc32String(kLossLabel), false);
-      hero_.removeFlags3(kMovementMarks);
+      hero_.removeFlags3(kRushStateMovementMarks);
       phase_ = kFinished;
     } else {
       play(ovn::crc32String(kWinLabel), false);
@@ -225,7 +227,7 @@ void State_RushMode::update(float dt) {
         resultApplied_ = 1;
         if (ActorBase* other = partner()) hero_.rushFloatHit(other);
       }
-      hero_.removeFlags3(kMovementMarks);
+      hero_.removeFlags3(kRushStateMovementMarks);
       if (work_.advance || motionFinished(hero_)) {
         work_.advance = 0;
         report(1);

@@ -37,9 +37,9 @@ namespace {
 using ovn::math::Vector4;
 
 constexpr std::int32_t kActionSpecial = 11;
-constexpr std::int32_t kSoundSheetAction = 3;
+constexpr std::int32_t kSpecialAttackStateSoundSheetAction = 3;
 // The sound flag of a cue played without a position.
-constexpr std::uint32_t kSoundNotPositioned = 0x1;
+constexpr std::uint32_t kSpecialAttackStateSoundNotPositioned = 0x1;
 // flags: an attack runs inside the special attack.
 constexpr std::uint32_t kAttackInSpecial = 0x1000;
 // flags4: the hero is ready to act; the special was used.
@@ -47,7 +47,7 @@ constexpr std::uint32_t kReadyMark = 0x80000;
 constexpr std::uint32_t kSpecialUsed = 0x100000;
 
 constexpr const char* kChargeCue = "ACT_SPCL_HOUGU_CHARGE";
-constexpr const char* kStartCue = "ACT_SPCL_HOUGU_START";
+constexpr const char* kSpecialAttackStateStartCue = "ACT_SPCL_HOUGU_START";
 constexpr float kChargeFade = 0.5f;
 constexpr const char* kSpecialMusic = "M55_BGM_HOUGU";
 // The default motion of character 23 back in its own form.
@@ -62,7 +62,7 @@ std::int32_t localMember() {
   return session ? session->getOwnIndex() : -1;
 }
 
-void setFollowing(Hero& hero, bool on) {
+void specialAttackStateSetFollowing(Hero& hero, bool on) {
   if (CharaMoveCollision* body = hero.getMoveCollision()) body->setGravityOn(on);
 }
 
@@ -96,7 +96,7 @@ void State_Hero_SpecialAttack::enter(std::int32_t) {
   hero_.addFlags4(Hero::kSpecialRunning);
   work_.finished = false;
   hero_.endRise();
-  if (hero_.isAirborne()) setFollowing(hero_, false);
+  if (hero_.isAirborne()) specialAttackStateSetFollowing(hero_, false);
   const bool player = hero_.isPlayerHero();
   if (player) hero_.addActorFlags(Hero::kInvincibleMark);
 
@@ -112,7 +112,8 @@ void State_Hero_SpecialAttack::enter(std::int32_t) {
     invincible_ = true;
     hero_.addActorFlags(Hero::kInvincibleMark);
   }
-  work_.chargeCue = hero_.playVoice(kSoundSheetAction, kChargeCue, nullptr, 1.0f, kSoundNotPositioned);
+  work_.chargeCue = hero_.playVoice(kSpecialAttackStateSoundSheetAction, kChargeCue, nullptr, 1.0f,
+                                    kSpecialAttackStateSoundNotPositioned);
   musicStarted_ = false;
   if (!player) {
     ShotLaunchParam shot;
@@ -193,7 +194,8 @@ void State_Hero_SpecialAttack::start() {
   musicStarted_ = true;
   hero_.getHeroStatus().setAllAilmentsPaused(1);
   work_.chargeCue.stop(kChargeFade, false);
-  hero_.playVoice(kSoundSheetAction, kStartCue, nullptr, 1.0f, kSoundNotPositioned);
+  hero_.playVoice(kSpecialAttackStateSoundSheetAction, kSpecialAttackStateStartCue, nullptr, 1.0f,
+                  kSpecialAttackStateSoundNotPositioned);
   hero_.stopEffectSynced(kWindUpEffectKey, true);
   hero_.addActorFlags(Hero::kInvincibleMark);
   EffectRequest effect;
@@ -219,7 +221,7 @@ void State_Hero_SpecialAttack::cancel() {
 
 void State_Hero_SpecialAttack::exit(std::uint32_t nextId) {
   hero_.removeActorFlags(Hero::kInvincibleMark);
-  setFollowing(hero_, true);
+  specialAttackStateSetFollowing(hero_, true);
   hero_.velocity() = Vector4{};
   const bool interrupted = !work_.finished && (nextId == 0 || nextId == Hero::kStateEvent);
   if (interrupted) {

@@ -22,7 +22,7 @@ namespace {
 using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
-constexpr std::uint16_t kStageMask = 3;
+constexpr std::uint16_t kWeaponStageMask = 3;
 // How far the thrown weapon may lie below the ground it slides on before
 // it is stood on it.
 constexpr float kSinkTolerance = 0.01f;
@@ -45,11 +45,11 @@ constexpr float kTopTolerance = 0.002f;
 constexpr float kFaceGap = 0.05f;
 // The most pieces one frame's drive is taken in.
 constexpr std::int32_t kMostDrivePieces = 64;
-constexpr std::int32_t kAllEffects = ovn::EffectManager::kAllIds;
+constexpr std::int32_t kWeaponAllEffects = ovn::EffectManager::kAllIds;
 // The network controller's kind.
 constexpr std::int32_t kNetworkController = 4;
 
-ActorBase* actorOf(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
+ActorBase* weaponActorOf(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
 
 // Plays the pool's effect name under part, attached to model, with the
 // owner's effect flags; nothing for a null name or an effect not resident.
@@ -77,7 +77,8 @@ bool ownerHoldsAction(const ActorBase& owner) {
 bool stageBelow(const Vector4& from, const Vector4& to, jux::CollisionHit& hit) {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   jux::CollisionHitList hits;
-  if (!collision || !collision->rayTestNearest(from, to, kStageMask, nullptr, &hits) || hits.count() == 0) return false;
+  if (!collision || !collision->rayTestNearest(from, to, kWeaponStageMask, nullptr, &hits) || hits.count() == 0)
+    return false;
   hit = hits.at(0);
   return true;
 }
@@ -95,7 +96,7 @@ float freeShare(const Vector4& at, const Vector4& move) {
   const Vector4 from{at.x, at.y + kFaceProbeHeight, at.z, 0.0f};
   const Vector4 to = ovn::math::clearW(ovn::math::add(from, move * (reach / length)));
   jux::CollisionHitList hits;
-  if (!collision || !collision->rayTestNearest(from, to, kStageMask, nullptr, &hits) || hits.count() == 0) {
+  if (!collision || !collision->rayTestNearest(from, to, kWeaponStageMask, nullptr, &hits) || hits.count() == 0) {
     return 1.0f;
   }
   return std::clamp((hits.at(0).fraction * reach - kFaceGap) / length, 0.0f, 1.0f);
@@ -119,7 +120,7 @@ PartsThrownWeapon::PartsThrownWeapon(const PartsDescriptor& descriptor, CharaPar
   }
 }
 
-PartsThrownWeapon::~PartsThrownWeapon() { stopEffects(kAllEffects); }
+PartsThrownWeapon::~PartsThrownWeapon() { stopEffects(kWeaponAllEffects); }
 
 void PartsThrownWeapon::bindPartner(CharaPartsModel* partner) {
   if (!partner) return;
@@ -147,7 +148,7 @@ const char* PartsThrownWeapon::recordName(std::int32_t index) const {
 
 void PartsThrownWeapon::throwStart() {
   active_ = 1;
-  const ActorBase* owner = actorOf(liveOwner());
+  const ActorBase* owner = weaponActorOf(liveOwner());
   if (!owner || !owner->isNetworkDriven()) raiseEvent(kEventThrown);
   float seconds = 0.0f;
   float distance = 0.0f;
@@ -189,7 +190,7 @@ void PartsThrownWeapon::onOwnerDown() {
   if (active_) recall(false);
 }
 
-void PartsThrownWeapon::cancel() { stopEffects(kAllEffects); }
+void PartsThrownWeapon::cancel() { stopEffects(kWeaponAllEffects); }
 
 void PartsThrownWeapon::raiseEvent(std::uint8_t event) {
   // The same event again says nothing new; a full queue keeps the newest.
@@ -220,7 +221,7 @@ void PartsThrownWeapon::applyNetworkEvent(std::uint8_t event, std::uint8_t state
 }
 
 void PartsThrownWeapon::update(float dt) {
-  ActorBase* owner = actorOf(liveOwner());
+  ActorBase* owner = weaponActorOf(liveOwner());
   if (!owner) {
     if (isVisible()) clearThrow();
     return;
@@ -317,7 +318,7 @@ void PartsThrownWeapon::slide(float dt, bool authority) {
 }
 
 void PartsThrownWeapon::runMotionStep() {
-  const ActorBase* owner = actorOf(liveOwner());
+  const ActorBase* owner = weaponActorOf(liveOwner());
   const bool authority = owner && !owner->isNetworkDriven();
   switch (motionStep_) {
     case 1:
@@ -377,7 +378,7 @@ PartsChargeRide::~PartsChargeRide() {
   if (state_ == kCharging) {
     if (PartsOwner* owner = liveOwner()) owner->partsOwnerSetRiding(false);
   }
-  stopPartEffects(*this, kAllEffects, false);
+  stopPartEffects(*this, kWeaponAllEffects, false);
 }
 
 void PartsChargeRide::clearGlow() { setColour(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f); }
@@ -436,7 +437,7 @@ void PartsChargeRide::setVisible(bool visible, bool force, std::int32_t slot) {
 void PartsChargeRide::update(float dt) {
   PartsOwner* owner = liveOwner();
   if (!owner) return;
-  ActorBase* actor = actorOf(owner);
+  ActorBase* actor = weaponActorOf(owner);
   if (fadePending_) {
     fadeDelay_ -= dt;
     if (fadeDelay_ <= 0.0f) {
@@ -505,7 +506,7 @@ void PartsChargeRide::followGround() {
   sweepFrom_ = Vector4{position_.x, position_.y + kSweepAbove, position_.z, 0.0f};
   sweepTo_ = Vector4{position_.x, position_.y - kSweepBelow, position_.z, 0.0f};
   jux::CollisionHitList hits;
-  if (!collision->sweepSphereAll(sweepFrom_, sweepTo_, kStageMask, kSweepRadius, nullptr, &hits)) return;
+  if (!collision->sweepSphereAll(sweepFrom_, sweepTo_, kWeaponStageMask, kSweepRadius, nullptr, &hits)) return;
   // The nearest ground within reach. A roof over the part or the top of a
   // step too high is passed over, so the ground under it is still
   // followed. A face is no ground (the sphere meets a step's face before
@@ -526,7 +527,7 @@ void PartsChargeRide::endCharge(bool quiet) {
   if (state_ == kIdle) return;
   state_ = kIdle;
   PartsOwner* owner = liveOwner();
-  ActorBase* actor = actorOf(owner);
+  ActorBase* actor = weaponActorOf(owner);
   if (actor && (actor->getClassBits() & ActorBase::kClassHero)) {
     timeLeft_ = 0.0f;
     AttackSet* attacks = owner->partsOwnerAttackSet();
@@ -568,7 +569,7 @@ void PartsChargeRide::cancel() {
   effectOn_ = 0;
   clearGlow();
   followAttachNode();
-  stopPartEffects(*this, kAllEffects, false);
+  stopPartEffects(*this, kWeaponAllEffects, false);
 }
 
 }  // namespace vask

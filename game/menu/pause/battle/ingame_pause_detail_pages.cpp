@@ -26,17 +26,17 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundPage = 5;
+constexpr std::int32_t kDetailPagesSoundPage = 5;
 constexpr float kEnlargedScale = 1.5f;
 constexpr float kRadToDeg = 360.0f / (2.0f * 3.14159265358979f);
 constexpr std::uint32_t kCyan = 0xFF00DCFFu;
 constexpr std::uint32_t kRedPanel = 0xFFFA2D14u;
 
-PauseLayout* newLayout(const char* file, const char* tag = "d2anime_") {
+PauseLayout* detailPagesNewLayout(const char* file, const char* tag = "d2anime_") {
   return ovn::memory::createTagged<PauseLayout>(tag, ovn::memory::getHeap(0), file);
 }
 
-void destroyLayout(PauseLayout*& layout) {
+void detailPagesDestroyLayout(PauseLayout*& layout) {
   if (layout) ovn::memory::destroyTagged(layout);
   layout = nullptr;
 }
@@ -75,13 +75,13 @@ D2aIconDetailList::D2aIconDetailList() {
 }
 
 D2aIconDetailList::~D2aIconDetailList() {
-  for (PauseLayout*& row : rowLayouts_) destroyLayout(row);
+  for (PauseLayout*& row : rowLayouts_) detailPagesDestroyLayout(row);
 }
 
 void D2aIconDetailList::setParams(const FlexibleListMenuParams& params) { copyParams(params); }
 
 void D2aIconDetailList::createListItems() {
-  for (std::int32_t i = 0; i < pauseBattle::kLegendRows; ++i) rowLayouts_.push(newLayout(kRowFile));
+  for (std::int32_t i = 0; i < pauseBattle::kLegendRows; ++i) rowLayouts_.push(detailPagesNewLayout(kRowFile));
 }
 
 std::int32_t D2aIconDetailList::shownRows() const {
@@ -247,7 +247,7 @@ void IngamePauseIconDetail::drawView(float dt) {
 
 void IngamePauseIconDetail::pageInput() {
   if (isMenuKeyTriggered(3) && !backRequested_) {
-    playUiSound(kSoundPage);
+    playUiSound(kDetailPagesSoundPage);
     backRequested_ = 1;
     nextPageId_ = 56;
   }
@@ -270,12 +270,12 @@ bool IngamePauseIconDetail::isViewClosed() { return !view_ || view_->isClosed();
 
 D2aSectorDetailInfo::D2aSectorDetailInfo() : layout_(kLayoutFile), pointer_(kPointerFile, "d2aPointer_ ") {
   for (std::int32_t k = 0; k < kPanels; ++k) {
-    left_[k].layout = newLayout("pause_g_detail_chara_left_00.d2b", "info ");
-    right_[k].layout = newLayout("pause_g_detail_chara_right_00.d2b", "info ");
+    left_[k].layout = detailPagesNewLayout("pause_g_detail_chara_left_00.d2b", "info ");
+    right_[k].layout = detailPagesNewLayout("pause_g_detail_chara_right_00.d2b", "info ");
     right_[k].right = 1;
   }
   for (auto& row : iconRows_) {
-    for (PauseLayout*& icon : row) icon = newLayout("pause_p_icon_margin_info_00.d2b");
+    for (PauseLayout*& icon : row) icon = detailPagesNewLayout("pause_p_icon_margin_info_00.d2b");
   }
   sector_.owner = 0;
   sector_.inBattle = 1;
@@ -284,11 +284,11 @@ D2aSectorDetailInfo::D2aSectorDetailInfo() : layout_(kLayoutFile), pointer_(kPoi
 
 D2aSectorDetailInfo::~D2aSectorDetailInfo() {
   for (std::int32_t k = 0; k < kPanels; ++k) {
-    destroyLayout(left_[k].layout);
-    destroyLayout(right_[k].layout);
+    detailPagesDestroyLayout(left_[k].layout);
+    detailPagesDestroyLayout(right_[k].layout);
   }
   for (auto& row : iconRows_) {
-    for (PauseLayout*& icon : row) destroyLayout(icon);
+    for (PauseLayout*& icon : row) detailPagesDestroyLayout(icon);
   }
 }
 
@@ -542,8 +542,8 @@ D2aZocDetail::~D2aZocDetail() {
 }
 
 void D2aZocDetail::resetSectors() {
-  for (PauseLayout*& badge : badges_) destroyLayout(badge);
-  for (ZocLine& line : lines_) destroyLayout(line.layout);
+  for (PauseLayout*& badge : badges_) detailPagesDestroyLayout(badge);
+  for (ZocLine& line : lines_) detailPagesDestroyLayout(line.layout);
   badges_.clear();
   lines_.clear();
   records_.clear();
@@ -574,12 +574,13 @@ bool D2aZocDetail::isReady() {
       return false;
     }
     case 2: {
-      for (std::uint32_t i = 0; i < records_.count(); ++i) badges_.push(newLayout(kBadgeFile, "d2aSectorRank_"));
+      for (std::uint32_t i = 0; i < records_.count(); ++i)
+        badges_.push(detailPagesNewLayout(kBadgeFile, "d2aSectorRank_"));
       ovn::SimpleVector<pauseBattle::ZocLinePair> pairs;
       if (MinimapHud* hud = MinimapHud::getInstance()) pauseBattle::buildZocPairs(*hud, records_, pairs);
       for (const pauseBattle::ZocLinePair& p : pairs) {
         ZocLine line;
-        line.layout = newLayout(kLineFile);
+        line.layout = detailPagesNewLayout(kLineFile);
         line.first = p.first;
         line.second = p.second;
         lines_.push(line);
@@ -746,7 +747,7 @@ void IngamePauseZocDetail::drawView(float dt) {
 void IngamePauseZocDetail::pageInput() {
   if (isMenuKeyTriggered(10)) {
     nextPageId_ = 56;
-    playUiSound(kSoundPage);
+    playUiSound(kDetailPagesSoundPage);
   }
 }
 
