@@ -84,7 +84,8 @@ set(OVN_GAME_UNITY_LIBRARIES vask_game vask_resource vask_control vask_control_e
     vask_chara_status vask_chara_sight vask_cache vask_rules_values vask_basecamp_data
     vask_chara vask_chara_damage vask_damage_state vask_chara_parts vask_chara_parts_kinds vask_chara_kind vask_hero_ai vask_enemy
     vask_stage vask_area vask_gadget vask_item vask_save vask_sound vask_camera vask_net
-    vask_database vask_actor vask_rules vask_rules_mission vask_event_actor vask_pause_battle)
+    vask_database vask_actor vask_rules vask_rules_mission vask_event_actor vask_pause_battle
+    vask_hud vask_ui vask_menu vask_basecamp vask_event)
 
 set(OVN_PCH_STANDARD
   <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>

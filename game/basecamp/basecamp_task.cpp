@@ -53,7 +53,7 @@
 namespace vask {
 namespace {
 
-BasecampTask* instance = nullptr;
+BasecampTask* taskInstance = nullptr;
 
 constexpr std::int32_t kCategoryEventTutorial = 32;
 constexpr std::int32_t kCategoryActor = 4;  // the category mask of 40076
@@ -62,7 +62,7 @@ constexpr std::int32_t kCategoryStage = 512;
 constexpr std::int32_t kFadeChannel = 1;
 constexpr float kMenuFadeSeconds = 0.4f;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kTaskCategorySystem = 1;
 constexpr std::int32_t kCategoryMenu = 2;
 constexpr std::int32_t kCategoryUnlock = 2048;
 // Messages to the characters of the scene and their receivers.
@@ -166,13 +166,13 @@ bool isOwned(const MenuUserData& data, std::int32_t charaId) {
 }  // namespace
 
 BasecampTask* BasecampTask::createInstance(ovn::TaskBase* parent, const BasecampSequenceParam& param) {
-  if (instance) return instance;
+  if (taskInstance) return taskInstance;
   if (!parent) return nullptr;
-  instance = new ("BasecampTask") BasecampTask(parent, param);
-  return instance;
+  taskInstance = new ("BasecampTask") BasecampTask(parent, param);
+  return taskInstance;
 }
 
-BasecampTask* BasecampTask::getInstance() { return instance; }
+BasecampTask* BasecampTask::getInstance() { return taskInstance; }
 
 BasecampTask::BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& param)
     : StageSequenceBase(parent, "BasecampTask", param),
@@ -201,7 +201,7 @@ BasecampTask::~BasecampTask() {
   SceneEffectArea::setScreenFilterWeights(SceneEffectArea::kDefaultFilterWeightA,
                                           SceneEffectArea::kDefaultFilterWeightB);
   subscription_.reset();
-  if (instance == this) instance = nullptr;
+  if (taskInstance == this) taskInstance = nullptr;
 }
 
 bool BasecampTask::isPlayerNearRoom(std::int32_t room) const {
@@ -853,7 +853,7 @@ void BasecampTask::updateTalkEnd() {
     unlocked.intsB.push(unlockNoticeChara_);
     unlocked.intsB.push(unlockNoticeLine_);
     unlocked.intsB.push(unlockNoticeSet_);
-    message::sendMessage({kCategorySystem, kCodeTalkUnlocked, 0}, 1, false, unlocked);
+    message::sendMessage({kTaskCategorySystem, kCodeTalkUnlocked, 0}, 1, false, unlocked);
     unlockNoticeKind_ = 0;
     unlockNoticeChara_ = -1;
     unlockNoticeLine_ = 1;

@@ -29,7 +29,7 @@ constexpr std::int32_t kSpecialEffects[3] = {9, 23, 27};
 constexpr std::uint32_t kSpecialStateFlag = 1u << 29;
 // A quad's corners: top left, top right, bottom left, top right, bottom
 // right, bottom left.
-constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
+constexpr float kAskillIconCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
 constexpr float kFrameUv[4] = {0.0f, 0.0f, 0.5f, 1.0f};
 // Marker cells by kind 0 to 7.
 constexpr std::int32_t kMarkerCells[8] = {0, 4, 1, 5, 2, 6, 3, 7};
@@ -46,7 +46,7 @@ bool validSlot(std::int32_t slot) { return slot >= 0 && slot < 4; }
 float channel(std::uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
 
 // argb (0xAARRGGBB) in vertex order with its alpha times factor.
-std::uint32_t vertexColour(std::uint32_t argb, float factor) {
+std::uint32_t askillIconVertexColour(std::uint32_t argb, float factor) {
   return packColorRgba8(channel(argb, 16), channel(argb, 8), channel(argb, 0), channel(argb, 24) * factor);
 }
 
@@ -58,10 +58,10 @@ std::uint32_t withAlpha(std::uint32_t argb, float factor) {
 
 float tri(float v) { return v <= 1.0f ? v : 2.0f - v; }
 
-void setSquare(float (*positions)[4], const float centre[2], float side) {
+void askillIconSetSquare(float (*positions)[4], const float centre[2], float side) {
   for (int i = 0; i < 6; ++i) {
-    positions[i][0] = centre[0] + kCorners[i][0] * side * 0.5f;
-    positions[i][1] = centre[1] + kCorners[i][1] * side * 0.5f;
+    positions[i][0] = centre[0] + kAskillIconCorners[i][0] * side * 0.5f;
+    positions[i][1] = centre[1] + kAskillIconCorners[i][1] * side * 0.5f;
     positions[i][2] = 0.0f;
     positions[i][3] = 0.0f;
   }
@@ -69,8 +69,8 @@ void setSquare(float (*positions)[4], const float centre[2], float side) {
 
 void setUvs(float (*uvs)[4], const float uv[4]) {
   for (int i = 0; i < 6; ++i) {
-    uvs[i][0] = kCorners[i][0] < 0 ? uv[0] : uv[2];
-    uvs[i][1] = kCorners[i][1] < 0 ? uv[1] : uv[3];
+    uvs[i][0] = kAskillIconCorners[i][0] < 0 ? uv[0] : uv[2];
+    uvs[i][1] = kAskillIconCorners[i][1] < 0 ? uv[1] : uv[3];
     uvs[i][2] = 0.0f;
     uvs[i][3] = 0.0f;
   }
@@ -312,14 +312,14 @@ std::uint32_t ASkillIcon::slotColor(std::int32_t slot, std::uint32_t argb) const
 }
 
 void ASkillIcon::placeSlot(std::int32_t s, const float centre[2], float scale, float glowSide) {
-  setSquare(frames_.positions + 6 * s, centre, kFrameSide * scale);
-  setSquare(icons_.positions + 6 * s, centre, kIconSide * scale);
-  setSquare(glows_.positions + 6 * s, centre, glowSide);
+  askillIconSetSquare(frames_.positions + 6 * s, centre, kFrameSide * scale);
+  askillIconSetSquare(icons_.positions + 6 * s, centre, kIconSide * scale);
+  askillIconSetSquare(glows_.positions + 6 * s, centre, glowSide);
 }
 
 void ASkillIcon::colourSlot(std::int32_t s, std::uint32_t frameArgb, std::uint32_t glowArgb) {
-  const std::uint32_t frame = vertexColour(frameArgb, 1.0f);
-  const std::uint32_t glow = vertexColour(glowArgb, 1.0f);
+  const std::uint32_t frame = askillIconVertexColour(frameArgb, 1.0f);
+  const std::uint32_t glow = askillIconVertexColour(glowArgb, 1.0f);
   for (int i = 0; i < 6; ++i) {
     frames_.colours[6 * s + i] = frame;
     icons_.colours[6 * s + i] = frame;
@@ -386,7 +386,7 @@ void ASkillIcon::update(float dt) {
         float centre[2];
         slotCentre(s, 1.0f, centre);
         const float side = kIconSide * (1.2f + 0.6f * burst.second / kBurstSecond);
-        setSquare(glows_.positions + 6 * s, centre, side);
+        askillIconSetSquare(glows_.positions + 6 * s, centre, side);
         const std::uint32_t colour = slotColor(s, 0xFFFFFFFFu);
         const float alpha = tri(tri(channel(colour, 24) * 2.0f * burst.first / kBurstFirst) * 2.0f * burst.second /
                                 kBurstSecond);

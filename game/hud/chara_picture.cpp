@@ -12,7 +12,7 @@ namespace {
 
 // The quad's corners: top left, top right, bottom left, top right, bottom
 // right, bottom left (layout coordinates grow downwards).
-constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
+constexpr float kCharaPictureCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
 
 }  // namespace
 
@@ -50,12 +50,12 @@ bool CharaPicture::isLoading() {
 
 void CharaPicture::setQuad(const float centre[2], const float size[2], float depth) {
   for (int i = 0; i < 6; ++i) {
-    positions_[i][0] = centre[0] + kCorners[i][0] * size[0] * 0.5f;
-    positions_[i][1] = centre[1] + kCorners[i][1] * size[1] * 0.5f;
+    positions_[i][0] = centre[0] + kCharaPictureCorners[i][0] * size[0] * 0.5f;
+    positions_[i][1] = centre[1] + kCharaPictureCorners[i][1] * size[1] * 0.5f;
     positions_[i][2] = 0.0f;
     positions_[i][3] = 0.0f;
-    uvs_[i][0] = kCorners[i][0] < 0 ? 0.0f : 1.0f;
-    uvs_[i][1] = kCorners[i][1] < 0 ? 0.0f : 1.0f;
+    uvs_[i][0] = kCharaPictureCorners[i][0] < 0 ? 0.0f : 1.0f;
+    uvs_[i][1] = kCharaPictureCorners[i][1] < 0 ? 0.0f : 1.0f;
     uvs_[i][2] = 0.0f;
     uvs_[i][3] = 0.0f;
     colours_[i] = 0xFFFFFFFFu;

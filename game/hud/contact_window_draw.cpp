@@ -25,7 +25,7 @@ constexpr float k145 = 0.5686f;
 constexpr float k182 = 0.7137f;
 constexpr float kTextureSize[2] = {512.0f, 256.0f};
 
-constexpr float kFrameUv[4] = {0.0f, 0.0f, 0.75f, 0.5f};
+constexpr float kContactWindowDrawFrameUv[4] = {0.0f, 0.0f, 0.75f, 0.5f};
 constexpr float kPlateUv[4] = {0.75f, 0.5f, 1.0f, 0.75f};
 constexpr float kSubPlateUv[3][4] = {{0.0f, 0.5f, 0.25f, 1.0f}, {0.25f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.75f, 1.0f}};
 constexpr float kBackingUv[4] = {0.75f, 0.0f, 1.0f, 0.5f};
@@ -94,7 +94,7 @@ const Tables& tables() {
   return built;
 }
 
-std::uint32_t vertexColour(const float rgba[4], float alpha) {
+std::uint32_t contactWindowDrawVertexColour(const float rgba[4], float alpha) {
   return packColorRgba8(rgba[0], rgba[1], rgba[2], rgba[3] * alpha);
 }
 
@@ -192,7 +192,8 @@ void ContactWindowHudView::writePoses() {
   const float frameCentre[2] = {kAnchor[0] + offset[0] + frame.offset[0], kAnchor[1] + offset[1] + frame.offset[1]};
   const float frameSize[2] = {size[0] * frame.scale[0], size[1] * frame.scale[1]};
   const float frameBorders[4] = {128.0f, 128.0f, 64.0f, 64.0f};
-  slices(0, frameCentre, frameSize, kFrameUv, frameBorders, vertexColour(kFrameColour[k], frame.alpha), kNine, 9);
+  slices(0, frameCentre, frameSize, kContactWindowDrawFrameUv, frameBorders,
+         contactWindowDrawVertexColour(kFrameColour[k], frame.alpha), kNine, 9);
 
   const Pose plate = poseOf(kNamePlate);
   const float plateWidth = nameWidth_ + 128.0f > kPlateWidth ? nameWidth_ + 128.0f : kPlateWidth;
@@ -200,17 +201,20 @@ void ContactWindowHudView::writePoses() {
   const float plateCentre[2] = {kAnchor[0] - 330.0f + plate.offset[0] + plateSize[0] * 0.5f,
                                 kAnchor[1] - 108.0f + plate.offset[1] + plateSize[1] * 0.5f};
   const float capBorders[4] = {64.0f, 64.0f, 0.0f, 0.0f};
-  slices(54, plateCentre, plateSize, kPlateUv, capBorders, vertexColour(white, plate.alpha), kThree, 3);
+  slices(54, plateCentre, plateSize, kPlateUv, capBorders, contactWindowDrawVertexColour(white, plate.alpha), kThree,
+         3);
 
   const Pose sub = poseOf(kSubPlate);
   const float subCentre[2] = {kAnchor[0] - 380.0f + sub.offset[0], kAnchor[1] + 44.0f + sub.offset[1]};
   const float subSize[2] = {248.0f * sub.scale[0], 128.0f * sub.scale[1]};
-  slices(72, subCentre, subSize, kSubPlateUv[k], capBorders, vertexColour(white, sub.alpha), kThree, 3);
+  slices(72, subCentre, subSize, kSubPlateUv[k], capBorders, contactWindowDrawVertexColour(white, sub.alpha), kThree,
+         3);
 
   const Pose backing = poseOf(kBacking);
   const float backingCentre[2] = {kAnchor[0] - 380.0f + backing.offset[0], kAnchor[1] - 44.0f + backing.offset[1]};
   const float backingSize[2] = {148.0f * backing.scale[0], 148.0f * backing.scale[1]};
-  writeQuad(90, backingCentre, backingSize, kBackingUv, vertexColour(kBackingColour[k], backing.alpha));
+  writeQuad(90, backingCentre, backingSize, kBackingUv,
+            contactWindowDrawVertexColour(kBackingColour[k], backing.alpha));
 }
 
 void ContactWindowHudView::draw() {

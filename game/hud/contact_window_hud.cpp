@@ -20,10 +20,10 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kContactWindowEpsilon = 1.1920929e-7f;
 constexpr float kCaptionAlphaFrames[] = {0, 44, 45, 80, 85, 89, 90, 165, 170};
 
-float clamp01(float v) {
+float contactWindowClamp01(float v) {
   if (!(v > 0.0f)) return 0.0f;
   return v > 1.0f ? 1.0f : v;
 }
@@ -221,8 +221,8 @@ float ContactWindowHudView::columnAmplitude(std::int32_t i, std::uint32_t* rando
   const std::int32_t band = i <= 69 ? static_cast<std::int32_t>(7.0f * (1.0f - static_cast<float>(i) / 70.0f))
                                     : static_cast<std::int32_t>(7.0f * static_cast<float>(i - 70) / 70.0f);
   const float level = levels_[band < 0 ? 0 : band > 7 ? 7 : band];
-  const float b = clamp01(level + level * ovn::randomFloatRange(random, -0.25f, 0.25f));
-  return clamp01(b * noise_[i] + b);
+  const float b = contactWindowClamp01(level + level * ovn::randomFloatRange(random, -0.25f, 0.25f));
+  return contactWindowClamp01(b * noise_[i] + b);
 }
 
 // ---- ContactWindowHud -----------------------------------------------------------
@@ -313,8 +313,8 @@ void ContactWindowHud::readVoiceLevels(float dt) {
   for (std::int32_t i = 0; i < ContactWindowHudView::kLevels; ++i) {
     levels[i] = view_.levels()[i];
     if (i >= read) continue;
-    levels[i] = clamp01((db[i] + 50.0f) / 100.0f);
-    if (levels[i] > kEpsilon) sounding = true;
+    levels[i] = contactWindowClamp01((db[i] + 50.0f) / 100.0f);
+    if (levels[i] > kContactWindowEpsilon) sounding = true;
   }
   view_.setLevels(levels);
   if (!silenceLatched_) {
@@ -333,7 +333,7 @@ void ContactWindowHud::readVoiceLevels(float dt) {
     random_ = ovn::randomReserve(9);
     for (std::int32_t i = 0; i < 8; ++i) {
       const float p = kIdleProfile[i];
-      idleLevels_[i] = clamp01(p + p * ovn::randomFloatRange(&random_, -0.25f, 0.25f));
+      idleLevels_[i] = contactWindowClamp01(p + p * ovn::randomFloatRange(&random_, -0.25f, 0.25f));
     }
     silenceTimer_ = ovn::randomFloatRange(&random_, 0.25f, 0.75f);
   } else {

@@ -18,7 +18,7 @@ D2APlayerHUD* runnableManager() {
   return manager;
 }
 
-bool isCollisionRunnable(const ovn::TaskBase& task) {
+bool d2aIngameIsCollisionRunnable(const ovn::TaskBase& task) {
   return !task.isDead() && task.isActive() && !task.isSuspended();
 }
 }  // namespace
@@ -84,26 +84,26 @@ bool D2AIngameHUD::query() {
 void D2AIngameHUD::execute(float) { applyDeferred(); }
 
 void D2AIngameHUD::collisionParallelUpdate(float dt) {
-  if (!isCollisionRunnable(*this)) return;
+  if (!d2aIngameIsCollisionRunnable(*this)) return;
   if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelUpdate(dt);
   for (HudBase* hud : huds_) {
-    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdate(dt);
+    if (d2aIngameIsCollisionRunnable(*hud)) hud->collisionParallelUpdate(dt);
   }
 }
 
 void D2AIngameHUD::collisionParallelUpdatePaused(float dt) {
-  if (!isCollisionRunnable(*this)) return;
+  if (!d2aIngameIsCollisionRunnable(*this)) return;
   if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelUpdatePaused(dt);
   for (HudBase* hud : huds_) {
-    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdatePaused(dt);
+    if (d2aIngameIsCollisionRunnable(*hud)) hud->collisionParallelUpdatePaused(dt);
   }
 }
 
 void D2AIngameHUD::collisionParallelPostUpdate(float dt) {
-  if (!isCollisionRunnable(*this)) return;
+  if (!d2aIngameIsCollisionRunnable(*this)) return;
   if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelPostUpdate(dt);
   for (HudBase* hud : huds_) {
-    if (isCollisionRunnable(*hud)) hud->collisionParallelPostUpdate(dt);
+    if (d2aIngameIsCollisionRunnable(*hud)) hud->collisionParallelPostUpdate(dt);
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 D2aPaladCanonGauge* canonGauge = nullptr;
 constexpr float kHpColour[3] = {119.0f / 255.0f, 1.0f, 1.0f};
 constexpr float kRoots[2][2] = {{-160.0f, -940.0f}, {-160.0f, -890.0f}};
-constexpr float kRootScale[2] = {0.8f, 2.0f};
+constexpr float kD2aPaladCanonGaugeRootScale[2] = {0.8f, 2.0f};
 
 }  // namespace
 
@@ -121,8 +121,8 @@ void D2aPaladCanonGauge::draw(float) {
     const std::uint32_t root = ovn::crc32String("_root_");
     layout->setObjectPosByHash(root, kRoots[i][0], 0, 0);
     layout->setObjectPosByHash(root, kRoots[i][1], 1, 0);
-    layout->setObjectPosByHash(root, kRootScale[0], 2, 0);
-    layout->setObjectPosByHash(root, kRootScale[1], 3, 0);
+    layout->setObjectPosByHash(root, kD2aPaladCanonGaugeRootScale[0], 2, 0);
+    layout->setObjectPosByHash(root, kD2aPaladCanonGaugeRootScale[1], 3, 0);
     layout->applyCurrentFrame();
     layout->draw();
   }

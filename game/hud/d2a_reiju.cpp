@@ -18,7 +18,7 @@
 namespace vask {
 namespace {
 
-D2aReiju* instance = nullptr;
+D2aReiju* d2aReijuInstance = nullptr;
 
 constexpr std::int32_t kLayer = 27;
 constexpr float kRootScaleX = 2.0f;
@@ -42,11 +42,11 @@ void playReijuUseEffect(const ovn::EfpHandle& effect, const void* owner) {
 }
 
 D2aReiju* D2aReiju::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new (kTag) D2aReiju(parent);
-  return instance;
+  if (!d2aReijuInstance && parent) d2aReijuInstance = new (kTag) D2aReiju(parent);
+  return d2aReijuInstance;
 }
 
-D2aReiju* D2aReiju::getInstance() { return instance; }
+D2aReiju* D2aReiju::getInstance() { return d2aReijuInstance; }
 
 D2aReiju::D2aReiju(ovn::TaskBase* parent) : TaskBase(parent, "D2aReiju", 0, 0) {
   d2anime_ = ovn::memory::createTagged<ovn::D2aTask>(kLayoutTag, ovn::memory::getHeap(0), kLayoutFile, 1);
@@ -54,7 +54,7 @@ D2aReiju::D2aReiju(ovn::TaskBase* parent) : TaskBase(parent, "D2aReiju", 0, 0) {
 }
 
 D2aReiju::~D2aReiju() {
-  if (instance == this) instance = nullptr;
+  if (d2aReijuInstance == this) d2aReijuInstance = nullptr;
   root_ = D2aObjSimpleInLoopOut2();
   for (D2aObjReijuTag& tag : tags_) tag = D2aObjReijuTag();
   ovn::memory::destroyTagged(d2anime_);

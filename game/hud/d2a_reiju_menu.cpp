@@ -22,8 +22,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
-constexpr float kDepth = 30.0f;
+constexpr std::int32_t kD2aReijuMenuLayer = 30;
+constexpr float kD2aReijuMenuDepth = 30.0f;
 constexpr float kUsedAlphaFrame = 230.0f;
 constexpr std::uint32_t kCategoryTutorial = 32;
 constexpr std::int32_t kCodeTutorialRequest = 100013;
@@ -52,20 +52,20 @@ void setPosKey(ovn::D2aTask* task, const char* name, std::int32_t channel, float
   if (task && findObject(task, name)) task->setObjectPosByHash(nameId(name), value, channel, 0);
 }
 
-void textOf(const char* key, ovn::SimpleStringWide& out) {
+void d2aReijuMenuTextOf(const char* key, ovn::SimpleStringWide& out) {
   out.assignCStr(u"");
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(nameId(key), out, false);
   }
 }
 
-void setText(ovn::D2aTask* task, const char* name, const ovn::SimpleStringWide& text) {
+void d2aReijuMenuSetText(ovn::D2aTask* task, const char* name, const ovn::SimpleStringWide& text) {
   if (task) task->setTextByHash(nameId(name), text.empty() ? u"" : text.c_str());
 }
 
 // The width of text at size in the message object's own font; 0 without
 // the object, a message there or the font manager.
-float measure(ovn::D2aTask* task, const char* name, const char16_t* text, float size) {
+float d2aReijuMenuMeasure(ovn::D2aTask* task, const char* name, const char16_t* text, float size) {
   const ovn::D2aCommon* object = findObject(task, name);
   const ovn::Font* fonts = ovn::Font::getInstance();
   if (!object || !fonts || !text || object->type != ovn::D2aCommon::kTypeMessage) return 0.0f;
@@ -242,7 +242,7 @@ bool D2aReijuMenu::prepare() {
   // without a task.
   if (prepared_ || !d2anime_ || d2anime_->state() != ovn::D2aTask::kStateReady) return true;
   D2ABaseTask::prepare();
-  setD2aTreeLayerAndDepth(d2anime_, kLayer, kDepth);
+  setD2aTreeLayerAndDepth(d2anime_, kD2aReijuMenuLayer, kD2aReijuMenuDepth);
   frame_ = D2aObjReijuFrame(d2anime_);
   if (frame_.task()) {
     filter_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "com_p_filter_00", 0));
@@ -273,16 +273,16 @@ void D2aReijuMenu::setCommandEnabled(std::int32_t command, bool enabled) {
 void D2aReijuMenu::setHeaderTexts() {
   if (!d2anime_) return;
   ovn::SimpleStringWide text;
-  textOf("SYS_MENU_3-8_declaration_mes", text);
-  setText(d2anime_, "m_msg_reiju_00_anim", text);
-  textOf("SYS_MENU_3-8_remaining_mes_1", text);
-  setText(d2anime_, "m_count_left_00", text);
-  const float a = measure(d2anime_, "m_count_left_00", text.empty() ? u"" : text.c_str(), 36.0f);
+  d2aReijuMenuTextOf("SYS_MENU_3-8_declaration_mes", text);
+  d2aReijuMenuSetText(d2anime_, "m_msg_reiju_00_anim", text);
+  d2aReijuMenuTextOf("SYS_MENU_3-8_remaining_mes_1", text);
+  d2aReijuMenuSetText(d2anime_, "m_count_left_00", text);
+  const float a = d2aReijuMenuMeasure(d2anime_, "m_count_left_00", text.empty() ? u"" : text.c_str(), 36.0f);
   d2anime_->setTextNumberByHash(nameId("m_count_number_00"), 3, 0);
-  const float b = measure(d2anime_, "m_count_number_00", u"3", 40.0f);
-  textOf("SYS_MENU_3-8_remaining_mes_2", text);
-  setText(d2anime_, "m_count_right_00", text);
-  const float c = measure(d2anime_, "m_count_right_00", text.empty() ? u"" : text.c_str(), 36.0f);
+  const float b = d2aReijuMenuMeasure(d2anime_, "m_count_number_00", u"3", 40.0f);
+  d2aReijuMenuTextOf("SYS_MENU_3-8_remaining_mes_2", text);
+  d2aReijuMenuSetText(d2anime_, "m_count_right_00", text);
+  const float c = d2aReijuMenuMeasure(d2anime_, "m_count_right_00", text.empty() ? u"" : text.c_str(), 36.0f);
   layoutHeader(a, b, c);
 }
 
@@ -312,20 +312,20 @@ void D2aReijuMenu::setButtonTexts() {
     const auto index = static_cast<std::int32_t>(i);
     if (ovn::D2aTask* layout = buttons_[i].task()) {
       formatKey(key, "SYS_MENU_3-8_button_command_%d", index);
-      textOf(key, text);
-      setText(layout, "m_reiju_command_00_anim", text);
+      d2aReijuMenuTextOf(key, text);
+      d2aReijuMenuSetText(layout, "m_reiju_command_00_anim", text);
       formatKey(key, "SYS_MENU_3-8_button_consume_%d", index);
-      textOf(key, text);
-      setText(layout, "m_reiju_consume_00_anim", text);
+      d2aReijuMenuTextOf(key, text);
+      d2aReijuMenuSetText(layout, "m_reiju_consume_00_anim", text);
     }
     ovn::D2aTask* detail = i < details_.count() ? details_[i].task() : nullptr;
     if (!detail) continue;
     formatKey(key, "SYS_MENU_3-8_button_detail_%d", index);
     const std::int32_t d = linesOf(key, text);
-    setText(detail, "m_detail_00", text);
+    d2aReijuMenuSetText(detail, "m_detail_00", text);
     formatKey(key, "SYS_MENU_3-8_button_subdetail_%d", index);
     const std::int32_t s = linesOf(key, text);
-    setText(detail, "m_detail_01", text);
+    d2aReijuMenuSetText(detail, "m_detail_01", text);
     setPosKey(detail, "m_detail_01", 1, static_cast<float>(d - 2) * 28.0f - 30.0f);
     setPosKey(detail, "t_bg_00", 3, static_cast<float>(d + s) * 28.0f + 40.0f);
     if (ovn::getLanguageIndex() == 1) {
@@ -346,8 +346,8 @@ void D2aReijuMenu::setDetailTexts() {
   for (std::uint32_t i = 0; i < details_.count(); ++i) {
     if (ovn::D2aTask* detail = details_[i].task()) {
       formatKey(key, "SYS_MENU_3-8_button_subdetail_%d", static_cast<std::int32_t>(i) + 3);
-      textOf(key, text);
-      setText(detail, "m_detail_01", text);
+      d2aReijuMenuTextOf(key, text);
+      d2aReijuMenuSetText(detail, "m_detail_01", text);
     }
   }
 }

@@ -17,8 +17,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
-constexpr float kDepth = 30.0f;
+constexpr std::int32_t kD2aReijuWarpLayer = 30;
+constexpr float kD2aReijuWarpDepth = 30.0f;
 constexpr float kLocatorLeftX = 1235.0f;
 constexpr float kLocatorOriginX = 1249.0f;
 constexpr float kRowOriginY = 248.0f;
@@ -26,7 +26,7 @@ constexpr float kListTop = 221.0f;
 constexpr float kBackgroundBase = 149.0f;
 constexpr float kLineScaleFrame = 45.0f;
 
-std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
+std::uint32_t d2aReijuWarpNameId(const char* name) { return ovn::crc32String(name); }
 
 FlexibleListMenuParams listParams() {
   FlexibleListMenuParams params;
@@ -105,17 +105,17 @@ bool D2aReijuWarp::prepare() {
   if (!d2anime_) return false;
   if (prepared_) return true;
   D2ABaseTask::prepare();
-  setD2aTreeLayerAndDepth(d2anime_, kLayer, kDepth);
-  list_.setLayer(kLayer);
+  setD2aTreeLayerAndDepth(d2anime_, kD2aReijuWarpLayer, kD2aReijuWarpDepth);
+  list_.setLayer(kD2aReijuWarpLayer);
   if (ready(locatorLayout_)) {
     setD2aTreeLoop(locatorLayout_, false);
-    setD2aTreeLayerAndDepth(locatorLayout_, kLayer, kDepth);
+    setD2aTreeLayerAndDepth(locatorLayout_, kD2aReijuWarpLayer, kD2aReijuWarpDepth);
     locator_ = D2aObjReijuLocator(locatorLayout_);
     locator_.prepare();
   }
   if (ready(pointerLayout_)) {
     setD2aTreeLoop(pointerLayout_, false);
-    setD2aTreeLayerAndDepth(pointerLayout_, kLayer, kDepth);
+    setD2aTreeLayerAndDepth(pointerLayout_, kD2aReijuWarpLayer, kD2aReijuWarpDepth);
     pointer_ = D2aObjSimpleInLoopOut2(pointerLayout_);
   }
   // A layout that failed to load is no layout: the frame stays without a
@@ -182,7 +182,7 @@ void D2aReijuWarp::enterPhaseIn() {
   buildListItems();
   list_.setItems(items_, -1, true);
   const auto rows = static_cast<float>(items_.count());
-  if (d2anime_) d2anime_->setObjectPosByHash(nameId("t_bg_00"), rows * kRowHeight + kBackgroundBase, 3, 0);
+  if (d2anime_) d2anime_->setObjectPosByHash(d2aReijuWarpNameId("t_bg_00"), rows * kRowHeight + kBackgroundBase, 3, 0);
   list_.setViewRange(kListTop, rows * kRowHeight + kListTop);
   list_.setDisplay(false);
   D2ABaseTask::enterPhaseIn();
@@ -215,20 +215,20 @@ void D2aReijuWarp::updateLocator() {
   const float length = std::sqrt(dx * dx + dy * dy);
   const bool moved = a != cursor_;
   if (locatorLayout_) {
-    locatorLayout_->setObjectPosByHash(nameId("n_locator_left"), kLocatorLeftX, 0, 0);
-    locatorLayout_->setObjectPosByHash(nameId("n_locator_left"), d, 1, 0);
-    locatorLayout_->setObjectPosByHash(nameId("n_locator_right_anim"), p.x, 0, 0);
-    locatorLayout_->setObjectPosByHash(nameId("n_locator_right_anim"), p.y, 1, 0);
-    if (ovn::D2aCommon* line = locatorLayout_->data().findObjectByHashNth(nameId("t_line_00_anim"), 0)) {
+    locatorLayout_->setObjectPosByHash(d2aReijuWarpNameId("n_locator_left"), kLocatorLeftX, 0, 0);
+    locatorLayout_->setObjectPosByHash(d2aReijuWarpNameId("n_locator_left"), d, 1, 0);
+    locatorLayout_->setObjectPosByHash(d2aReijuWarpNameId("n_locator_right_anim"), p.x, 0, 0);
+    locatorLayout_->setObjectPosByHash(d2aReijuWarpNameId("n_locator_right_anim"), p.y, 1, 0);
+    if (ovn::D2aCommon* line = locatorLayout_->data().findObjectByHashNth(d2aReijuWarpNameId("t_line_00_anim"), 0)) {
       line->varPos.channels[2].setValue(static_cast<std::int32_t>(kLineScaleFrame), length);
     }
-    locatorLayout_->setObjectRotationByHash(nameId("t_line_00_anim"),
+    locatorLayout_->setObjectRotationByHash(d2aReijuWarpNameId("t_line_00_anim"),
                                             std::atan2(dy, dx) * 360.0f / (2.0f * std::numbers::pi_v<float>), 0);
     followCursor(locator_, moved);
   }
   if (pointerLayout_) {
-    pointerLayout_->setObjectPosByHash(nameId("_root_"), p.x, 0, 0);
-    pointerLayout_->setObjectPosByHash(nameId("_root_"), p.y, 1, 0);
+    pointerLayout_->setObjectPosByHash(d2aReijuWarpNameId("_root_"), p.x, 0, 0);
+    pointerLayout_->setObjectPosByHash(d2aReijuWarpNameId("_root_"), p.y, 1, 0);
     followCursor(pointer_, moved);
   }
   cursor_ = a;

@@ -18,11 +18,11 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kD2aUltimateAlertEpsilon = 1.1920929e-7f;
 
 // Corners in the order top-left, top-right, bottom-left, top-right,
 // bottom-right, bottom-left.
-void setQuad(AlertQuad& quad, float left, float top, float right, float bottom, std::uint32_t color) {
+void d2aUltimateAlertSetQuad(AlertQuad& quad, float left, float top, float right, float bottom, std::uint32_t color) {
   const float xs[6] = {left, right, left, right, right, left};
   const float ys[6] = {top, top, bottom, top, bottom, bottom};
   const float us[6] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
@@ -86,8 +86,8 @@ bool D2aUltimateAlertHud::query() {
   const bool mark1Busy = marks_[1].texture.updateWhenLoaded();
   if (lineBusy || mark0Busy || mark1Busy) return false;
   const std::uint32_t start = packColorRgba8(0.0f, 1.0f, 1.0f, 1.0f);
-  for (AlertQuad& mark : marks_) setQuad(mark, 805.0f, 190.0f, 1115.0f, 500.0f, start);
-  setQuad(line_, 0.0f, 676.0f, 1920.0f, 724.0f, start);
+  for (AlertQuad& mark : marks_) d2aUltimateAlertSetQuad(mark, 805.0f, 190.0f, 1115.0f, 500.0f, start);
+  d2aUltimateAlertSetQuad(line_, 0.0f, 676.0f, 1920.0f, 724.0f, start);
   textColor_[0] = 1.0f;
   textColor_[1] = 0.0f;
   textColor_[2] = 0.0f;
@@ -121,14 +121,14 @@ void D2aUltimateAlertHud::hudParallelUpdate(float dt) {
   const float floor = timer_[2];
   if (state_ == kRising) {
     current = std::fmin(current + dt, duration);
-    if (std::fabs(duration - current) < kEpsilon) state_ = kFalling;
+    if (std::fabs(duration - current) < kD2aUltimateAlertEpsilon) state_ = kFalling;
   } else if (state_ == kFalling) {
     current = std::fmax(current - dt, floor);
-    if (std::fabs(current - floor) < kEpsilon) state_ = kRising;
+    if (std::fabs(current - floor) < kD2aUltimateAlertEpsilon) state_ = kRising;
   } else {
     return;
   }
-  const float r = duration > kEpsilon ? current / duration : 1.0f;
+  const float r = duration > kD2aUltimateAlertEpsilon ? current / duration : 1.0f;
   setColors(marks_[0], (byteOf(r) << 24) | 0xFFu);
   setColors(marks_[1], (byteOf(r) << 24) | 0xFFu);
   setColors(line_, (byteOf(r * 0.25f + 0.75f) << 24) + 0xFFu);
@@ -145,7 +145,7 @@ void D2aUltimateAlertHud::hudParallelPostUpdate(float) {
   if (!isAllowedByEvent() || !shouldDraw()) return;
   ++drawnFrames_;
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
-  const float r = timer_[1] > kEpsilon ? timer_[0] / timer_[1] : 1.0f;
+  const float r = timer_[1] > kD2aUltimateAlertEpsilon ? timer_[0] / timer_[1] : 1.0f;
   const float tint[4] = {1.0f, 0.0f, 0.0f, r * 0.5f};
   const std::uint32_t tintColor = ovn::math::colorToArgb8(tint);
   const float tintDepth = kTintDepth;

@@ -12,12 +12,12 @@
 namespace vask {
 namespace {
 
-constexpr float kDepth = -5000.0f;
+constexpr float kChallengeMissionDepth = -5000.0f;
 constexpr float kGrey[4] = {0.803922f, 0.823529f, 0.862745f, 1.0f};
 constexpr float kShade = 0.752941f;
 constexpr HudNineSliceRecord kPanelRecord = {{0, 0, 1, 1}, {0, 0}, {460, 184}, {64, 64, 64, 64}, {128, 128}};
-constexpr float kTitlePosition[2] = {69.0f + 180.0f, 159.0f};
-constexpr float kTitleSize[2] = {25.0f, 25.0f};
+constexpr float kChallengeMissionTitlePosition[2] = {69.0f + 180.0f, 159.0f};
+constexpr float kChallengeMissionTitleSize[2] = {25.0f, 25.0f};
 constexpr float kTextArea[2] = {360.0f, 84.0f};
 constexpr float kBannerTextSize = 28.0f;
 
@@ -88,7 +88,7 @@ bool isTimed(std::int32_t state) {
 
 ChallengeMissionPanel::ChallengeMissionPanel() : background_(kTexture, kPanelRecord) {
   background_.setPosition(kHome[0], kHome[1]);
-  background_.setDepth(kDepth);
+  background_.setDepth(kChallengeMissionDepth);
 }
 
 bool ChallengeMissionPanel::load() {
@@ -99,12 +99,12 @@ bool ChallengeMissionPanel::load() {
   const bool header = header_.load();
   const bool title = !title_.isLoading();
   if (!background || !boxes || !header || !title) return false;
-  title_.setTextPosition(kTitlePosition);
-  title_.setTextScale(kTitleSize);
+  title_.setTextPosition(kChallengeMissionTitlePosition);
+  title_.setTextScale(kChallengeMissionTitleSize);
   const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   title_.setTextColor(none);
   title_.setTextArea(kTextArea);
-  title_.setTextDepth(kDepth);
+  title_.setTextDepth(kChallengeMissionDepth);
   title_.setTextAlignV(1);
   loadState_ = 1;
   return true;
@@ -195,7 +195,7 @@ ChallengeMissionBanner::ChallengeMissionBanner() : background_(ChallengeMissionP
   background_.setPosition(ChallengeMissionPanel::kHome[0], ChallengeMissionPanel::kHome[1]);
   const float shade[4] = {0.0f, 0.0f, 0.0f, kShade};
   background_.setTint(shade);
-  background_.setDepth(kDepth);
+  background_.setDepth(kChallengeMissionDepth);
   readSourceText("SYS_MES_challenge_mission_start", texts_[kStart]);
   readSourceText("SYS_MES_challenge_mission_clear", texts_[kClear]);
   readSourceText("SYS_MES_challenge_mission_failed", texts_[kFailed]);
@@ -210,7 +210,7 @@ bool ChallengeMissionBanner::load() {
   const float size[2] = {kBannerTextSize, kBannerTextSize};
   text_.setTextScale(size);
   text_.setTextColor(kGrey);
-  text_.setTextDepth(kDepth);
+  text_.setTextDepth(kChallengeMissionDepth);
   text_.setTextAlign(1);
   text_.setTextAlignV(1);
   text_.setTextArea(kTextArea);

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kMagicBaseBuffInfoEpsilon = 1.1920929e-7f;
 
 struct BuffText {
   std::int32_t kind;
@@ -104,7 +104,9 @@ void MagicBaseBuffInfoHud::pulse(float dt) {
   if (!isVisible()) return;
   pulseTimer_.update(dt);
   const float duration = pulseTimer_.duration;
-  const float f = duration < kEpsilon && duration > -kEpsilon ? 1.0f : pulseTimer_.elapsed / duration;
+  const float f = duration < kMagicBaseBuffInfoEpsilon && duration > -kMagicBaseBuffInfoEpsilon
+                      ? 1.0f
+                      : pulseTimer_.elapsed / duration;
   pulseColour_[3] = pulseRising_ ? 0.5f * f : 0.5f * (1.0f - f);
   if (pulseTimer_.isEnd()) {
     pulseTimer_.reset();

@@ -26,17 +26,17 @@ constexpr float kTextOrigin[2] = {518.0f, 422.0f};
 constexpr float kIconOrigin[2] = {488.0f, 422.0f};
 constexpr float kRowStep = 36.0f;
 constexpr float kIconSize = 64.0f;
-constexpr float kTextArea[2] = {900.0f, 30.0f};
+constexpr float kMultiHudsTextArea[2] = {900.0f, 30.0f};
 constexpr float kTextScale[2] = {32.0f, 32.0f};
 constexpr std::uint16_t kTextFont = 7;
 constexpr float kLogDepth = -100.0f;
-constexpr float kTimerEpsilon = 1.1920929e-7f;
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
+constexpr float kMultiHudsTimerEpsilon = 1.1920929e-7f;
+constexpr float kMultiHudsCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
+                                           {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
 
 bool ranOut(const ProgressTimer& timer) {
   const float left = timer.elapsed - timer.duration;
-  return left < kTimerEpsilon && left > -kTimerEpsilon;
+  return left < kMultiHudsTimerEpsilon && left > -kMultiHudsTimerEpsilon;
 }
 
 void restart(ProgressTimer& timer, float duration) {
@@ -109,7 +109,7 @@ bool HudMultiIconLog::loadStep() {
         text.setTextAlign(0);
         text.setTextAlignV(1);
         text.setTextDepth(kLogDepth);
-        text.setTextArea(kTextArea);
+        text.setTextArea(kMultiHudsTextArea);
         text.setTextScale(kTextScale);
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         text.setTextColor(white);
@@ -241,12 +241,12 @@ void HudMultiIconLog::placeRows() {
     const std::uint32_t packed = row.entry.iconId == 0 ? 0u : packColorRgba8(1.0f, 1.0f, 1.0f, a);
     for (std::int32_t v = 0; v < 6; ++v) {
       float* position = positions_[6 * i + v];
-      position[0] = kIconOrigin[0] + kCorners[v][0] * kIconSize;
-      position[1] = kIconOrigin[1] + rowY + kCorners[v][1] * kIconSize;
+      position[0] = kIconOrigin[0] + kMultiHudsCorners[v][0] * kIconSize;
+      position[1] = kIconOrigin[1] + rowY + kMultiHudsCorners[v][1] * kIconSize;
       position[2] = position[3] = 0.0f;
       float* uv = uvs_[6 * i + v];
-      uv[0] = kCorners[v][0] < 0.0f ? cell[0] : cell[2];
-      uv[1] = kCorners[v][1] < 0.0f ? cell[1] : cell[3];
+      uv[0] = kMultiHudsCorners[v][0] < 0.0f ? cell[0] : cell[2];
+      uv[1] = kMultiHudsCorners[v][1] < 0.0f ? cell[1] : cell[3];
       uv[2] = uv[3] = 0.0f;
       colours_[6 * i + v] = packed;
     }

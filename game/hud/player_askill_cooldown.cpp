@@ -10,7 +10,7 @@ namespace {
 
 // A quad's corners: top left, top right, bottom left, top right, bottom
 // right, bottom left (layout coordinates grow downwards).
-constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
+constexpr float kPlayerAskillCooldownCorners[6][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}};
 constexpr float kPanelOffset[2] = {140.0f, 14.0f};
 // Background halves: centre offset and size; the lower half's negative
 // height mirrors the image.
@@ -18,20 +18,20 @@ constexpr float kHalfOffsets[2][2] = {{0.0f, -32.0f}, {0.0f, 32.0f}};
 constexpr float kHalfSizes[2][2] = {{128.0f, 64.0f}, {128.0f, -64.0f}};
 constexpr float kBackgroundUv[4] = {0.0f, 0.0f, 0.5f, 1.0f};
 constexpr float kFrameOffsets[4][2] = {{0.0f, -30.0f}, {30.0f, 0.0f}, {0.0f, 30.0f}, {-30.0f, 0.0f}};
-constexpr float kFrameSize = 64.0f;
-constexpr float kFrameUv[4] = {0.5f, 0.0f, 0.75f, 1.0f};
+constexpr float kPlayerAskillCooldownFrameSize = 64.0f;
+constexpr float kPlayerAskillCooldownFrameUv[4] = {0.5f, 0.0f, 0.75f, 1.0f};
 // The slot each cross position shows.
 constexpr std::int32_t kSlotAt[4] = {0, 2, 3, 1};
 
-void setQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colours, const float centre[2],
-             const float size[2], const float uv[4], std::uint32_t colour) {
+void playerAskillCooldownSetQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colours, const float centre[2],
+                                 const float size[2], const float uv[4], std::uint32_t colour) {
   for (int i = 0; i < 6; ++i) {
-    positions[i][0] = centre[0] + kCorners[i][0] * size[0] * 0.5f;
-    positions[i][1] = centre[1] + kCorners[i][1] * size[1] * 0.5f;
+    positions[i][0] = centre[0] + kPlayerAskillCooldownCorners[i][0] * size[0] * 0.5f;
+    positions[i][1] = centre[1] + kPlayerAskillCooldownCorners[i][1] * size[1] * 0.5f;
     positions[i][2] = 0.0f;
     positions[i][3] = 0.0f;
-    uvs[i][0] = kCorners[i][0] < 0 ? uv[0] : uv[2];
-    uvs[i][1] = kCorners[i][1] < 0 ? uv[1] : uv[3];
+    uvs[i][0] = kPlayerAskillCooldownCorners[i][0] < 0 ? uv[0] : uv[2];
+    uvs[i][1] = kPlayerAskillCooldownCorners[i][1] < 0 ? uv[1] : uv[3];
     uvs[i][2] = 0.0f;
     uvs[i][3] = 0.0f;
     colours[i] = colour;
@@ -93,16 +93,18 @@ void PlayerASkillCooldown::update(float dt) {
     const std::uint32_t white = packColorRgba8(1.0f, 1.0f, 1.0f, alpha);
     for (int k = 0; k < 2; ++k) {
       const float at[2] = {centre[0] + kHalfOffsets[k][0], centre[1] + kHalfOffsets[k][1]};
-      setQuad(positions_ + 6 * k, uvs_ + 6 * k, colours_ + 6 * k, at, kHalfSizes[k], kBackgroundUv, white);
+      playerAskillCooldownSetQuad(positions_ + 6 * k, uvs_ + 6 * k, colours_ + 6 * k, at, kHalfSizes[k], kBackgroundUv,
+                                  white);
     }
     const ActiveSkillHud* skills = ActiveSkillHud::getInstance();
-    const float frameSize[2] = {kFrameSize, kFrameSize};
+    const float frameSize[2] = {kPlayerAskillCooldownFrameSize, kPlayerAskillCooldownFrameSize};
     for (int p = 0; p < 4; ++p) {
       const float at[2] = {centre[0] + kFrameOffsets[p][0], centre[1] + kFrameOffsets[p][1]};
       const std::uint32_t argb = skills ? skills->activeSkillIconColor(kSlotAt[p], 0xFFFFFFFFu) : 0xFFFFFFFFu;
       const auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
-      setQuad(positions_ + 12 + 6 * p, uvs_ + 12 + 6 * p, colours_ + 12 + 6 * p, at, frameSize, kFrameUv,
-              packColorRgba8(channel(16), channel(8), channel(0), channel(24) * alpha));
+      playerAskillCooldownSetQuad(positions_ + 12 + 6 * p, uvs_ + 12 + 6 * p, colours_ + 12 + 6 * p, at, frameSize,
+                                  kPlayerAskillCooldownFrameUv,
+                                  packColorRgba8(channel(16), channel(8), channel(0), channel(24) * alpha));
       if (ASkillCooldown* gauge = gauges_[p]) {
         gauge->setPosition(at[0], at[1]);
         gauge->setAlpha(alpha);

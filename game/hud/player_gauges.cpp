@@ -22,9 +22,9 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kPlayerGaugesEpsilon = 1.1920929e-7f;
 constexpr float kDegrees = 2.0f * 3.14159265358979f / 360.0f;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kPlayerGaugesWhite = 0xFFFFFFFFu;
 
 // Action codes of the key helps' glyphs.
 constexpr std::uint32_t kDriveAction = 12;
@@ -50,7 +50,7 @@ void setKey(ovn::D2aTask* task, const char* name, std::int32_t channel, std::int
   if (task) task->setObjectPosByHash(id(name), value, channel, frame);
 }
 
-void setColour(ovn::D2aTask* task, const char* name, float alpha, std::int32_t frame) {
+void playerGaugesSetColour(ovn::D2aTask* task, const char* name, float alpha, std::int32_t frame) {
   if (!task) return;
   const float rgba[4] = {1.0f, 1.0f, 1.0f, alpha};
   task->setObjectColor(id(name), rgba, frame);
@@ -59,8 +59,8 @@ void setColour(ovn::D2aTask* task, const char* name, float alpha, std::int32_t f
 // Opaque white, packed and in the key at frame 209.
 void resetToWhite(ovn::D2aTask* task, const char* name) {
   if (!task) return;
-  task->setObjectColorU32(id(name), kWhite);
-  setColour(task, name, 1.0f, 209);
+  task->setObjectColorU32(id(name), kPlayerGaugesWhite);
+  playerGaugesSetColour(task, name, 1.0f, 209);
 }
 
 void setGlyphUv(ButtonHelp* help, std::uint32_t action, const char* first, const char* second) {
@@ -71,14 +71,14 @@ void setGlyphUv(ButtonHelp* help, std::uint32_t action, const char* first, const
   help->layout()->setTextureUv(second, uv, 0);
 }
 
-ActorBase* playerActor() {
+ActorBase* playerGaugesPlayerActor() {
   GameTask* game = GameTask::getInstance();
   return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
 }
 
 // The player's hero gauge's ratio into out; false without a hero status.
 bool heroGaugeRatio(std::int32_t gauge, float& out) {
-  ActorBase* actor = playerActor();
+  ActorBase* actor = playerGaugesPlayerActor();
   const auto* status = actor ? dynamic_cast<const HeroStatus*>(actor->getStatus()) : nullptr;
   if (!status) return false;
   out = HudGaugeD2a::gaugeRatio(status->gauge(gauge), status->gaugeMax(gauge));
@@ -311,8 +311,9 @@ void HudGaugeD2a::update(float) {
 
 void HudGaugeD2a::applyColourRule(std::int32_t startFrame, std::int32_t endFrame) {
   const float shown = displayRatio(ratio_);
-  setColour(layout_, "n_frame_start_anim_a", std::fabs(shown) < kEpsilon ? 0.0f : 1.0f, startFrame);
-  if (endFrame >= 0) setColour(layout_, "t_frame_end_00_anim_a", ratio_ < 1.0f ? 0.0f : 1.0f, endFrame);
+  playerGaugesSetColour(layout_, "n_frame_start_anim_a", std::fabs(shown) < kPlayerGaugesEpsilon ? 0.0f : 1.0f,
+                        startFrame);
+  if (endFrame >= 0) playerGaugesSetColour(layout_, "t_frame_end_00_anim_a", ratio_ < 1.0f ? 0.0f : 1.0f, endFrame);
 }
 
 // ---- HP ----
@@ -328,7 +329,7 @@ void HudHPGaugeD2a::setup() {
 
 void HudHPGaugeD2a::update(float dt) {
   HudGaugeD2a::update(dt);
-  ActorBase* actor = playerActor();
+  ActorBase* actor = playerGaugesPlayerActor();
   if (const CharaStatus* status = actor ? actor->getStatus() : nullptr) {
     takeRatio(gaugeRatio(status->getHp(), status->getMaxHp()));
   }
@@ -557,7 +558,7 @@ void HudDriveGaugeD2a::effectStep(float dt) {
   const float x = origin[0] - 64.0f + 204.0f * ratio_;
   slots_[kDrainC].setPosition(x, origin[1] + 120.0f);
   slots_[kDrainD].setPosition(x, origin[1] + 120.0f);
-  if (std::fabs(ratio_ - prevRatio_) < kEpsilon) {
+  if (std::fabs(ratio_ - prevRatio_) < kPlayerGaugesEpsilon) {
     slots_[kDrainC].stop();
     slots_[kDrainD].stop();
   } else {
@@ -645,11 +646,11 @@ void HudUltimateGaugeD2a::update(float dt) {
     ultimateKeyHelp_->update();
   }
   if (!isFull(ratio_)) {
-    setColour(layout_, "t_frame_end_00_anim_a", 0.0f, 110);
+    playerGaugesSetColour(layout_, "t_frame_end_00_anim_a", 0.0f, 110);
     if (labelState_ != kLabelLoop) playLabelState(kLabelLoop, true);
     if (ultimateKeyHelp_) ultimateKeyHelp_->hide();
   } else {
-    setColour(layout_, "t_frame_end_00_anim_a", 1.0f, 110);
+    playerGaugesSetColour(layout_, "t_frame_end_00_anim_a", 1.0f, 110);
     if (!isFlashing()) {
       playLabelState(kLabelInFlash, false);
       playActionCue("ACT_HG_MAX");
@@ -666,7 +667,7 @@ void HudUltimateGaugeD2a::update(float dt) {
     layout_->setObjectRotationByHash(id("n_rot_anim_135x122"), ratio_ * 116.0f - 116.0f, 110);
     layout_->setObjectRotationByHash(id("n_rot_anim_150x160"), ratio_ * 95.0f - 95.0f, 110);
   }
-  if (NetTask::isOnlineActive()) enabled_ = ratio_ >= 1.0f || std::fabs(ratio_ - 1.0f) < kEpsilon;
+  if (NetTask::isOnlineActive()) enabled_ = ratio_ >= 1.0f || std::fabs(ratio_ - 1.0f) < kPlayerGaugesEpsilon;
 }
 
 void HudUltimateGaugeD2a::effectStep(float dt) {

@@ -18,9 +18,9 @@
 namespace vask {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPlayerInfoPi = 3.14159265358979f;
 // The drive-mode effect: 180 degrees about the X axis.
-constexpr float kDriveEffectRotation = 180.0f * 2.0f * kPi / 360.0f;
+constexpr float kDriveEffectRotation = 180.0f * 2.0f * kPlayerInfoPi / 360.0f;
 constexpr float kPictureOffset[2] = {8.0f, -28.0f};
 constexpr float kPictureSize = 384.0f;
 constexpr float kBackgroundSize = 256.0f;
@@ -37,7 +37,7 @@ constexpr ClassUv kClassUvs[] = {
 };
 
 // The child layout of a reference object of layout, by the object's name.
-ovn::D2aTask* childOf(ovn::D2aTask& layout, const char* name) {
+ovn::D2aTask* playerInfoChildOf(ovn::D2aTask& layout, const char* name) {
   const ovn::D2aCommon* object = layout.data().findObject(name);
   return object ? layout.findChildByObject(object) : nullptr;
 }
@@ -161,11 +161,11 @@ void PlayerInfoHud::setupLayout() {
 }
 
 void PlayerInfoHud::createGauges() {
-  hpGauge_ = createTagged<HudHPGaugeD2a>(HudHPGaugeD2a::kTag, childOf(d2anime_, "hud_p_player_gauge_hp_00"));
-  driveGauge_ =
-      createTagged<HudDriveGaugeD2a>(HudDriveGaugeD2a::kTag, childOf(d2anime_, "hud_p_player_gauge_drive_00"));
+  hpGauge_ = createTagged<HudHPGaugeD2a>(HudHPGaugeD2a::kTag, playerInfoChildOf(d2anime_, "hud_p_player_gauge_hp_00"));
+  driveGauge_ = createTagged<HudDriveGaugeD2a>(HudDriveGaugeD2a::kTag,
+                                               playerInfoChildOf(d2anime_, "hud_p_player_gauge_drive_00"));
   ultimateGauge_ = createTagged<HudUltimateGaugeD2a>(HudUltimateGaugeD2a::kTag,
-                                                     childOf(d2anime_, "hud_p_player_gauge_ultimate_00"));
+                                                     playerInfoChildOf(d2anime_, "hud_p_player_gauge_ultimate_00"));
   forEachGauge([](HudGaugeD2a& gauge) { gauge.setEnabled(true); });
 }
 

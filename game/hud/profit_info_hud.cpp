@@ -20,7 +20,7 @@
 namespace vask {
 namespace {
 
-constexpr float kGrey = 200.0f / 255.0f;
+constexpr float kProfitInfoGrey = 200.0f / 255.0f;
 constexpr float kLight = 240.0f / 255.0f;
 constexpr float kFaintAlpha = 64.0f / 255.0f;
 constexpr float kPanelCentre[2] = {1731.0f, 1016.0f};
@@ -28,7 +28,7 @@ constexpr std::uint32_t kOutline = 0xFF000000u;
 
 bool languageShifted() { return ovn::getLanguageIndex() == 1; }
 
-float measure(const ProfitTextStyle& style, const ovn::SimpleStringWide& text) {
+float profitInfoMeasure(const ProfitTextStyle& style, const ovn::SimpleStringWide& text) {
   const ovn::Font* fonts = ovn::Font::getInstance();
   return fonts && !text.empty()
              ? fonts->measureText(style.size, text.c_str(), true, ProfitInfoHud::kFont, style.spacing)
@@ -42,16 +42,16 @@ void setFromTextId(ProfitText& out, const ProfitTextStyle& style, const char* te
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(textId), out.text, false);
   }
-  out.width = measure(style, out.text);
+  out.width = profitInfoMeasure(style, out.text);
 }
 
-void setNumber(ProfitText& out, const ProfitTextStyle& style, const char* format, std::int32_t value) {
+void profitInfoSetNumber(ProfitText& out, const ProfitTextStyle& style, const char* format, std::int32_t value) {
   char digits[16];
   std::snprintf(digits, sizeof digits, format, value);
   char16_t wide[16] = {};
   for (std::uint32_t i = 0; i + 1 < sizeof digits && digits[i]; ++i) wide[i] = static_cast<char16_t>(digits[i]);
   out.text.assignCStr(wide);
-  out.width = measure(style, out.text);
+  out.width = profitInfoMeasure(style, out.text);
 }
 
 void place(ProfitText& text, const ProfitTextStyle& style, float shift = 0.0f) {
@@ -74,8 +74,8 @@ void drawText(const ProfitText& text, const ProfitTextStyle& style) {
 }
 
 // Six vertices of a quad of size around centre with the UV rectangle uv.
-void setQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colors, const float centre[2], const float size[2],
-             const float uv[4], std::uint32_t color) {
+void profitInfoSetQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colors, const float centre[2],
+                       const float size[2], const float uv[4], std::uint32_t color) {
   for (int k = 0; k < 6; ++k) {
     positions[k][0] = centre[0] + unitQuadCorner(k).x * size[0];
     positions[k][1] = centre[1] + unitQuadCorner(k).y * size[1];
@@ -95,19 +95,25 @@ std::int32_t capped(std::int32_t value, std::int32_t cap) { return value > cap ?
 
 // ---- Lines ----
 
-const ProfitTextStyle ProfitKoLine::kLabel = {{1637.0f, 926.0f}, 22.0f, {kGrey, kGrey, kGrey, 1.0f}, 2.0f,
-                                              ProfitTextStyle::kLeft};
-const ProfitTextStyle ProfitKoLine::kColon = {{1694.0f, 926.0f}, 32.0f, {kGrey, kGrey, kGrey, 1.0f}, 0.0f,
+const ProfitTextStyle ProfitKoLine::kLabel = {
+    {1637.0f, 926.0f}, 22.0f, {kProfitInfoGrey, kProfitInfoGrey, kProfitInfoGrey, 1.0f}, 2.0f, ProfitTextStyle::kLeft};
+const ProfitTextStyle ProfitKoLine::kColon = {{1694.0f, 926.0f},
+                                              32.0f,
+                                              {kProfitInfoGrey, kProfitInfoGrey, kProfitInfoGrey, 1.0f},
+                                              0.0f,
                                               ProfitTextStyle::kCentred};
 const ProfitTextStyle ProfitKoLine::kCount = {{1817.0f, 926.0f}, 26.0f, {kLight, kLight, kLight, 1.0f}, 0.0f,
                                               ProfitTextStyle::kRight};
-const ProfitTextStyle ProfitQpLine::kUnit = {{1825.0f, 966.0f}, 18.0f, {kGrey, kGrey, kGrey, 1.0f}, 2.0f,
-                                             ProfitTextStyle::kLeft};
+const ProfitTextStyle ProfitQpLine::kUnit = {
+    {1825.0f, 966.0f}, 18.0f, {kProfitInfoGrey, kProfitInfoGrey, kProfitInfoGrey, 1.0f}, 2.0f, ProfitTextStyle::kLeft};
 const ProfitTextStyle ProfitQpLine::kNumber = {{1817.0f, 968.0f}, 24.0f, {kLight, kLight, kLight, 1.0f}, 1.0f,
                                                ProfitTextStyle::kRight};
 const ProfitTextStyle ProfitLevelLine::kLabel = {{1548.0f, 1017.0f}, 26.0f, {kLight, kLight, kLight, 1.0f}, 2.0f,
                                                  ProfitTextStyle::kLeft};
-const ProfitTextStyle ProfitLevelLine::kColon = {{1656.0f, 1016.0f}, 32.0f, {kGrey, kGrey, kGrey, 1.0f}, 0.0f,
+const ProfitTextStyle ProfitLevelLine::kColon = {{1656.0f, 1016.0f},
+                                                 32.0f,
+                                                 {kProfitInfoGrey, kProfitInfoGrey, kProfitInfoGrey, 1.0f},
+                                                 0.0f,
                                                  ProfitTextStyle::kHalfSize};
 const ProfitTextStyle ProfitLevelLine::kFaint = {{1816.0f, 1022.0f}, 38.0f, {kLight, kLight, kLight, kFaintAlpha},
                                                  2.0f, ProfitTextStyle::kRight};
@@ -125,7 +131,7 @@ ProfitKoLine::ProfitKoLine() {
 
 void ProfitKoLine::setCount(std::int32_t count) {
   count_ = count;
-  setNumber(number_, kCount, "%d", count);
+  profitInfoSetNumber(number_, kCount, "%d", count);
 }
 
 void ProfitKoLine::draw() const {
@@ -144,12 +150,12 @@ ProfitQpLine::ProfitQpLine() {
 
 void ProfitQpLine::setQp(std::int32_t qp) {
   qp_ = qp;
-  setNumber(number_, kNumber, "%d", qp);
+  profitInfoSetNumber(number_, kNumber, "%d", qp);
 }
 
 void ProfitQpLine::draw() const {
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
-    const float grey[4] = {kGrey, kGrey, kGrey, 1.0f};
+    const float grey[4] = {kProfitInfoGrey, kProfitInfoGrey, kProfitInfoGrey, 1.0f};
     helper->drawTextureRotate(1611.0f, 956.0f, ProfitInfoHud::kDepth, 32.0f, 32.0f, 0.0f, ovn::math::colorToArgb8(grey),
                               &icon_, ovn::Draw2DOptions{}, nullptr);
   }
@@ -170,15 +176,15 @@ ProfitLevelLine::ProfitLevelLine() {
 
 void ProfitLevelLine::setLevel(std::int32_t level) {
   level_ = level;
-  setNumber(digits_, kDigits, "%d", level);
-  setNumber(faint_, kFaint, "%03d", level);
+  profitInfoSetNumber(digits_, kDigits, "%d", level);
+  profitInfoSetNumber(faint_, kFaint, "%03d", level);
 }
 
 void ProfitLevelLine::buildBackground() {
   const float size[2] = {kBarWidth, kBarHeight};
   const float centre[2] = {kBarLeft + size[0] * 0.5f, kBarTop + size[1] * 0.5f};
   const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  setQuad(positions_, uvs_, colors_, centre, size, uv, packColorRgba8(64 / 255.0f, 64 / 255.0f, 0.0f, 1.0f));
+  profitInfoSetQuad(positions_, uvs_, colors_, centre, size, uv, packColorRgba8(64 / 255.0f, 64 / 255.0f, 0.0f, 1.0f));
   buildFill(1.0f);
 }
 
@@ -186,8 +192,8 @@ void ProfitLevelLine::buildFill(float ratio) {
   const float size[2] = {kBarWidth * ratio, kBarHeight};
   const float centre[2] = {kBarLeft + size[0] * 0.5f, kBarTop + size[1] * 0.5f};
   const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  setQuad(positions_ + 6, uvs_ + 6, colors_ + 6, centre, size, uv,
-          packColorRgba8(192 / 255.0f, 192 / 255.0f, 50 / 255.0f, 1.0f));
+  profitInfoSetQuad(positions_ + 6, uvs_ + 6, colors_ + 6, centre, size, uv,
+                    packColorRgba8(192 / 255.0f, 192 / 255.0f, 50 / 255.0f, 1.0f));
 }
 
 void ProfitLevelLine::draw() const {
@@ -241,7 +247,7 @@ void ProfitInfoHud::buildBackground() {
   for (int i = 0; i < NineSliceQuads::kCellCount; ++i) {
     const NineSliceQuads::Cell& cell = quads.cells[i];
     const float centre[2] = {cell.centre[0] + kPanelCentre[0], cell.centre[1] + kPanelCentre[1]};
-    setQuad(bgPositions_ + 6 * i, bgUvs_ + 6 * i, bgColors_ + 6 * i, centre, cell.size, cell.uv, white);
+    profitInfoSetQuad(bgPositions_ + 6 * i, bgUvs_ + 6 * i, bgColors_ + 6 * i, centre, cell.size, cell.uv, white);
   }
 }
 

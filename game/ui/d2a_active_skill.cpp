@@ -16,7 +16,7 @@
 namespace vask {
 namespace {
 
-const ActiveSkillIconServices* gServices = nullptr;
+const ActiveSkillIconServices* gActiveSkillServices = nullptr;
 
 const std::uint32_t kSkillIconRef = ovn::crc32String("askill_p_icon_00");
 const std::uint32_t kClassIconRef = ovn::crc32String("askill_p_icon_class_00");
@@ -35,7 +35,7 @@ const std::uint32_t kParamTitleId = ovn::crc32String("m_askill_title_00");
 const std::uint32_t kParamNumberId = ovn::crc32String("m_num_00");
 const std::uint32_t kParamDecimalId = ovn::crc32String("m_num_decimal_00");
 const std::uint32_t kParamIconId = ovn::crc32String("t_askill_icon_00");
-const std::uint32_t kNameId = ovn::crc32String("m_askill_name_00");
+const std::uint32_t kActiveSkillNameId = ovn::crc32String("m_askill_name_00");
 const std::uint32_t kDetailId = ovn::crc32String("m_askill_detail_00");
 const std::uint32_t kSlotNameId = ovn::crc32String("m_name_00_anim");
 
@@ -66,7 +66,7 @@ void skillCell(std::int32_t skill, float uv[4]) { hudUtility::setIconAtlasRect(u
 
 }  // namespace
 
-void setActiveSkillIconServices(const ActiveSkillIconServices* services) { gServices = services; }
+void setActiveSkillIconServices(const ActiveSkillIconServices* services) { gActiveSkillServices = services; }
 
 void activeSkillAtlasCell(std::int32_t cell, float uv[4]) {
   uv[0] = static_cast<float>(cell % 4) * 0.25f;
@@ -126,12 +126,13 @@ void D2aObjActiveSkillClassIcon::setEnabled(bool enable, bool atOnce) {
 }
 
 void D2aObjActiveSkillClassIcon::setHeroSkill(std::int32_t hero, std::int32_t skill, bool atOnce) {
-  const bool classSkill = gServices && gServices->isHeroClassSkill && gServices->isHeroClassSkill(hero, skill);
+  const bool classSkill = gActiveSkillServices && gActiveSkillServices->isHeroClassSkill &&
+                          gActiveSkillServices->isHeroClassSkill(hero, skill);
   if (!classSkill) {
     setEnabled(false, atOnce);
     return;
   }
-  const std::int32_t number = gServices->heroClassNumber ? gServices->heroClassNumber(hero) : -1;
+  const std::int32_t number = gActiveSkillServices->heroClassNumber ? gActiveSkillServices->heroClassNumber(hero) : -1;
   const std::int32_t cell = activeSkillClassCell(number);
   if (cell < 0) return;
   if (task_) {
@@ -205,7 +206,7 @@ D2aObjActiveSkillParam* D2aObjActiveSkillDetail::paramAt(std::int32_t row) {
                                                                        : nullptr;
 }
 
-void D2aObjActiveSkillDetail::setName(const char16_t* text) { setText(task_, kNameId, text); }
+void D2aObjActiveSkillDetail::setName(const char16_t* text) { setText(task_, kActiveSkillNameId, text); }
 void D2aObjActiveSkillDetail::setDetail(const char16_t* text) { setText(task_, kDetailId, text); }
 
 void D2aObjActiveSkillDetail::setIconKind(std::int32_t skill) {

@@ -15,7 +15,7 @@ namespace {
 
 D2ABaseTask* helpBarInstance = nullptr;
 
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kBaseTaskSoundCancel = 7;
 
 }  // namespace
 
@@ -127,7 +127,7 @@ bool D2ABaseTask::decide() {
 }
 
 bool D2ABaseTask::cancel() {
-  playUiSound(kSoundCancel);
+  playUiSound(kBaseTaskSoundCancel);
   return true;
 }
 

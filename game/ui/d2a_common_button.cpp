@@ -56,7 +56,9 @@ void play(D2aTask* task, const char* label, bool loop) {
 }
 bool plays(const D2aTask* task, const char* label) { return task && task->isPlayingLabel(label); }
 // Plays label and has not reached its end.
-bool unfinished(const D2aTask* task, const char* label) { return plays(task, label) && !task->isAnimeEnd(); }
+bool commonButtonUnfinished(const D2aTask* task, const char* label) {
+  return plays(task, label) && !task->isAnimeEnd();
+}
 
 }  // namespace
 
@@ -203,7 +205,7 @@ bool D2aCommonButton::isPartLabelDone(const D2aTask* task, const char* label) {
 }
 
 bool D2aCommonButton::playPartAfter(D2aTask* task, const char* label, const char* next, bool loop) {
-  if (unfinished(task, label)) return false;
+  if (commonButtonUnfinished(task, label)) return false;
   if (task && next && next[0] && !task->isPlayingLabel(next)) playPart(task, loop, true, next);
   return true;
 }
@@ -293,38 +295,40 @@ void D2aCommonButton::advanceState() {
     case 3:
       playPart(main_, true, false, "loop");
       hide(effect_);
-      if (unfinished(button_, "to_passive")) return;
+      if (commonButtonUnfinished(button_, "to_passive")) return;
       if (button_ && !button_->isPlayingLabel("loop_passive")) play(button_, "loop_passive", true);
-      if (!unfinished(cursor_, "out")) state_ = 4;
+      if (!commonButtonUnfinished(cursor_, "out")) state_ = 4;
       break;
     case 5:
       playPart(main_, true, false, "loop");
-      if (unfinished(button_, "to_active")) return;
+      if (commonButtonUnfinished(button_, "to_active")) return;
       if (button_ && !button_->isPlayingLabel("loop_active")) play(button_, "loop_active", true);
-      if (unfinished(cursor_, "in")) return;
+      if (commonButtonUnfinished(cursor_, "in")) return;
       if (cursor_ && !cursor_->isPlayingLabel("loop")) play(cursor_, "loop", true);
-      if (!unfinished(effect_, "to_active")) state_ = 6;
+      if (!commonButtonUnfinished(effect_, "to_active")) state_ = 6;
       break;
     case 7:
       playPart(cursor_, true, false, "loop");
       hide(effect_);
-      if (!unfinished(main_, "exe_active_btndown") && !unfinished(button_, "exe_active_btndown")) state_ = 8;
+      if (!commonButtonUnfinished(main_, "exe_active_btndown") &&
+          !commonButtonUnfinished(button_, "exe_active_btndown"))
+        state_ = 8;
       break;
     case 8:
       playPart(cursor_, true, false, "loop");
       hide(effect_);
-      if (unfinished(main_, "exe_active_btnup")) return;
+      if (commonButtonUnfinished(main_, "exe_active_btnup")) return;
       if (main_ && !main_->isPlayingLabel("loop")) play(main_, "loop", true);
-      if (unfinished(button_, "exe_active_btnup")) return;
+      if (commonButtonUnfinished(button_, "exe_active_btnup")) return;
       if (button_ && !button_->isPlayingLabel("loop_active")) play(button_, "loop_active", true);
       state_ = 6;
       break;
     case 9:
       playPart(main_, true, false, "loop");
       hide(effect_);
-      if (unfinished(button_, "to_disable")) return;
+      if (commonButtonUnfinished(button_, "to_disable")) return;
       if (button_ && !button_->isPlayingLabel("loop_disable")) play(button_, "loop_disable", true);
-      if (!unfinished(cursor_, "out")) state_ = 10;
+      if (!commonButtonUnfinished(cursor_, "out")) state_ = 10;
       break;
     default:
       break;
@@ -334,12 +338,17 @@ void D2aCommonButton::advanceState() {
 bool D2aCommonButton::isStateDone(std::int32_t state) const {
   if (state != state_) return true;
   switch (state) {
-    case 3: return !unfinished(button_, "to_passive") && !unfinished(cursor_, "out");
+    case 3:
+      return !commonButtonUnfinished(button_, "to_passive") && !commonButtonUnfinished(cursor_, "out");
     case 5:
-      return !unfinished(button_, "to_active") && !unfinished(cursor_, "in") && !unfinished(effect_, "to_active");
-    case 7: return !unfinished(main_, "exe_active_btndown");
-    case 8: return !unfinished(main_, "exe_active_btnup");
-    case 9: return !unfinished(button_, "to_disable") && !unfinished(cursor_, "out");
+      return !commonButtonUnfinished(button_, "to_active") && !commonButtonUnfinished(cursor_, "in") &&
+             !commonButtonUnfinished(effect_, "to_active");
+    case 7:
+      return !commonButtonUnfinished(main_, "exe_active_btndown");
+    case 8:
+      return !commonButtonUnfinished(main_, "exe_active_btnup");
+    case 9:
+      return !commonButtonUnfinished(button_, "to_disable") && !commonButtonUnfinished(cursor_, "out");
     default: return true;
   }
 }

@@ -74,7 +74,7 @@ std::uint32_t formattedKey(const char* format, std::int32_t n) {
   return ovn::crc32String(key);
 }
 
-void rewind(D2aTask* task) {
+void commonDaysRewind(D2aTask* task) {
   task->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagPlaying);
   task->setFrame(0.0f);
 }
@@ -103,7 +103,7 @@ void drawPart(D2aTask* task) {
 
 D2aCommonDays::D2aCommonDays(D2aTask* task, std::int32_t day) : task_(task), day_(day) {
   if (!task_) return;
-  rewind(task_);
+  commonDaysRewind(task_);
   const ovn::TextDatabaseSystem* db = texts();
   if (!db) return;
   ovn::SimpleStringWide caption;
@@ -219,7 +219,7 @@ void D2aCommonDays::setOwnDayCaption(std::int32_t day) {
 
 D2aCommonDifficulityRecord::D2aCommonDifficulityRecord(D2aTask* task, std::int32_t mode) : task_(task) {
   if (!task_) return;
-  rewind(task_);
+  commonDaysRewind(task_);
   if (texts()) {
     if (D2aTask* header = task_->findChild(kHeaderChild, 0)) setKeyText(header, kHeader, kRecordTitleKey);
     setMode(mode);

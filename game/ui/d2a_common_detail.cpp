@@ -24,19 +24,19 @@ constexpr std::uint32_t kBondPart = crc32Constant("com_p_icon_bondlv_00");
 constexpr std::uint32_t kGaugePart = crc32Constant("com_p_detail_svnt_gauge_00");
 constexpr std::uint32_t kName = crc32Constant("m_name_00");
 constexpr std::uint32_t kLevelCaption = crc32Constant("m_lv_00");
-constexpr std::uint32_t kNumber = crc32Constant("m_number_00");
+constexpr std::uint32_t kCommonDetailNumber = crc32Constant("m_number_00");
 constexpr std::uint32_t kSortieCaption = crc32Constant("m_item_sortie_00");
 constexpr std::uint32_t kSortieNumber = crc32Constant("m_number_sortie_00");
 constexpr std::uint32_t kSortieBg = crc32Constant("t_bg_sortie_00");
 constexpr std::uint32_t kGaugeCaption = crc32Constant("m_item_00");
 constexpr std::uint32_t kBar = crc32Constant("t_gauge_00_anim");
-constexpr std::uint32_t kIcon = crc32Constant("t_icon_00");
+constexpr std::uint32_t kCommonDetailIcon = crc32Constant("t_icon_00");
 constexpr std::int32_t kUsLanguage = 1;
 // The sortie caption's measure.
 constexpr float kSortieFontSize = 24.0f;
 constexpr std::int32_t kSortieFont = 7;
 
-void rewind(D2aTask* task) {
+void commonDetailRewind(D2aTask* task) {
   if (!task) return;
   task->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagPlaying);
   task->setFrame(0.0f);
@@ -44,16 +44,16 @@ void rewind(D2aTask* task) {
 void clearLoop(D2aTask* task) {
   if (task) task->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagLoop);
 }
-void play(D2aTask* task, const char* label, bool loop) {
+void commonDetailPlay(D2aTask* task, const char* label, bool loop) {
   if (!task) return;
   task->playLabel(label, loop, false, 1.0f, false);
   task->flags_ |= D2aTask::kFlagPlaying;
 }
-bool unfinished(const D2aTask* task, const char* label) {
+bool commonDetailUnfinished(const D2aTask* task, const char* label) {
   return task && task->isPlayingLabel(label) && !task->isAnimeEnd();
 }
 // "%ls"-style copy into 64 wide characters.
-void setText(D2aTask* task, std::uint32_t object, const char16_t* text) {
+void commonDetailSetText(D2aTask* task, std::uint32_t object, const char16_t* text) {
   if (!task) return;
   char16_t buffer[64] = {};
   if (text) {
@@ -66,25 +66,25 @@ void setNumber(D2aTask* task, std::uint32_t object, const char* format, std::int
   std::snprintf(narrow, sizeof(narrow), format, value);
   char16_t wide[64] = {};
   for (int i = 0; i < 63 && narrow[i]; ++i) wide[i] = static_cast<char16_t>(narrow[i]);
-  setText(task, object, wide);
+  commonDetailSetText(task, object, wide);
 }
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* commonDetailTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 float clamp01(float f) { return f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f; }
 
 }  // namespace
 
 D2aCommonDetail::D2aCommonDetail(D2aTask* layout, bool withCaptions) : layout_(layout) {
   if (!layout_) return;
-  rewind(layout_);
+  commonDetailRewind(layout_);
   layout_->setFrame(layout_->getLabelStart("in"));
   clearLoop(layout_);
   layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagActive);
   bond_ = layout_->findChildByHash(kBondPart, 0);
-  rewind(bond_);
+  commonDetailRewind(bond_);
   clearLoop(bond_);
   for (std::int32_t i = 0; i < kGaugeCount; ++i) {
     gauges_[i] = layout_->findChildByHash(kGaugePart, i);
-    rewind(gauges_[i]);
+    commonDetailRewind(gauges_[i]);
     clearLoop(gauges_[i]);
   }
   if (withCaptions) fillCaptions();
@@ -102,24 +102,24 @@ void D2aCommonDetail::fillCaptions() {
   if (!texts) return;
   ovn::SimpleStringWide text;
   texts->getString(ovn::crc32String("SYS_COMMON_index_lv"), text, false);
-  setLevelCaption(textOf(text));
+  setLevelCaption(commonDetailTextOf(text));
   texts->getString(ovn::crc32String("SYS_COMMON_index_sortie_cnt"), text, false);
-  setSortieCaption(textOf(text));
+  setSortieCaption(commonDetailTextOf(text));
   const char* gaugeKeys[kGaugeCount] = {"SYS_COMMON_index_exp", "SYS_COMMON_index_atk", "SYS_COMMON_index_def"};
   for (std::int32_t i = 0; i < kGaugeCount; ++i) {
     texts->getString(ovn::crc32String(gaugeKeys[i]), text, false);
     if (ovn::getLanguageIndex() == kUsLanguage) text.appendCStr(u"  ");
-    setGaugeCaption(i, textOf(text));
+    setGaugeCaption(i, commonDetailTextOf(text));
   }
   texts->getString(ovn::crc32String("SYS_COMMON_index_k_lv"), text, false);
-  setBondCaption(textOf(text));
+  setBondCaption(commonDetailTextOf(text));
 }
 
 void D2aCommonDetail::update(float dt) {
   if (!layout_) return;
   if (state_ == 1) {
-    if (layout_->isPlayingLabel("in") && layout_->isAnimeEnd()) play(layout_, "loop", true);
-    if (bond_ && bond_->isPlayingLabel("in") && bond_->isAnimeEnd()) play(bond_, "loop", true);
+    if (layout_->isPlayingLabel("in") && layout_->isAnimeEnd()) commonDetailPlay(layout_, "loop", true);
+    if (bond_ && bond_->isPlayingLabel("in") && bond_->isAnimeEnd()) commonDetailPlay(bond_, "loop", true);
     if (!layout_->isPlayingLabel("in") && !(bond_ && bond_->isPlayingLabel("in"))) state_ = 2;
   }
   layout_->flags_ |= D2aTask::kFlagActive;
@@ -151,34 +151,34 @@ void D2aCommonDetail::playStep(std::int32_t state) {
   if (!layout_) return;
   switch (state) {
     case 1:
-      play(layout_, "in", false);
-      play(bond_, "in", false);
+      commonDetailPlay(layout_, "in", false);
+      commonDetailPlay(bond_, "in", false);
       break;
     case 2:
-      play(layout_, "loop", true);
-      play(bond_, "loop", true);
+      commonDetailPlay(layout_, "loop", true);
+      commonDetailPlay(bond_, "loop", true);
       break;
     case 3:
-      play(layout_, "out", false);
-      if (bond_ && !bond_->isPlayingLabel("loop")) play(bond_, "loop", false);
+      commonDetailPlay(layout_, "out", false);
+      if (bond_ && !bond_->isPlayingLabel("loop")) commonDetailPlay(bond_, "loop", false);
       break;
     default:
-      rewind(layout_);
+      commonDetailRewind(layout_);
       layout_->setFrame(layout_->getLabelStart("in"));
-      rewind(bond_);
+      commonDetailRewind(bond_);
       clearLoop(layout_);
       clearLoop(bond_);
       for (D2aTask* gauge : gauges_) clearLoop(gauge);
       break;
   }
-  for (D2aTask* gauge : gauges_) rewind(gauge);
+  for (D2aTask* gauge : gauges_) commonDetailRewind(gauge);
 }
 
 bool D2aCommonDetail::isStateDone(std::int32_t state) const {
   if (!layout_ || state != state_) return true;
   const char* label = state == 1 ? "in" : state == 2 ? "loop" : state == 3 ? "out" : nullptr;
   if (!label) return true;
-  return !unfinished(layout_, label) && !unfinished(bond_, label);
+  return !commonDetailUnfinished(layout_, label) && !commonDetailUnfinished(bond_, label);
 }
 
 void D2aCommonDetail::setAll(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel,
@@ -231,18 +231,18 @@ void D2aCommonDetail::setCharaName(std::int32_t hero) {
   if (!texts) return;
   ovn::SimpleStringWide name;
   texts->getCharaNameLong(hero, name, false);
-  setName(textOf(name));
+  setName(commonDetailTextOf(name));
 }
 
-void D2aCommonDetail::setName(const char16_t* text) { setText(layout_, kName, text); }
-void D2aCommonDetail::clearName() { setText(layout_, kName, u""); }
-void D2aCommonDetail::setLevel(std::int32_t level) { setNumber(layout_, kNumber, "%03d", level); }
-void D2aCommonDetail::setLevelText(const char16_t* text) { setText(layout_, kNumber, text); }
-void D2aCommonDetail::clearLevel() { setText(layout_, kNumber, u""); }
-void D2aCommonDetail::setLevelCaption(const char16_t* text) { setText(layout_, kLevelCaption, text); }
+void D2aCommonDetail::setName(const char16_t* text) { commonDetailSetText(layout_, kName, text); }
+void D2aCommonDetail::clearName() { commonDetailSetText(layout_, kName, u""); }
+void D2aCommonDetail::setLevel(std::int32_t level) { setNumber(layout_, kCommonDetailNumber, "%03d", level); }
+void D2aCommonDetail::setLevelText(const char16_t* text) { commonDetailSetText(layout_, kCommonDetailNumber, text); }
+void D2aCommonDetail::clearLevel() { commonDetailSetText(layout_, kCommonDetailNumber, u""); }
+void D2aCommonDetail::setLevelCaption(const char16_t* text) { commonDetailSetText(layout_, kLevelCaption, text); }
 void D2aCommonDetail::setSortieCount(std::int32_t count) { setNumber(layout_, kSortieNumber, "%5d", count); }
-void D2aCommonDetail::setSortieCountText(const char16_t* text) { setText(layout_, kSortieNumber, text); }
-void D2aCommonDetail::clearSortieCount() { setText(layout_, kSortieNumber, u""); }
+void D2aCommonDetail::setSortieCountText(const char16_t* text) { commonDetailSetText(layout_, kSortieNumber, text); }
+void D2aCommonDetail::clearSortieCount() { commonDetailSetText(layout_, kSortieNumber, u""); }
 
 void D2aCommonDetail::setSortieCaption(const char16_t* text) {
   if (!layout_) return;
@@ -254,43 +254,43 @@ void D2aCommonDetail::setSortieCaption(const char16_t* text) {
     sortiePending_ = true;
     sortiePositionSet_ = false;
   }
-  setText(layout_, kSortieCaption, text);
+  commonDetailSetText(layout_, kSortieCaption, text);
 }
 
 void D2aCommonDetail::setGaugeCaption(std::int32_t gauge, const char16_t* text) {
-  setText(gaugePart(gauge), kGaugeCaption, text);
+  commonDetailSetText(gaugePart(gauge), kGaugeCaption, text);
 }
 void D2aCommonDetail::setGaugeNumber(std::int32_t gauge, std::int32_t value) {
-  setNumber(gaugePart(gauge), kNumber, "%d", value);
+  setNumber(gaugePart(gauge), kCommonDetailNumber, "%d", value);
 }
 void D2aCommonDetail::setGaugeNumberText(std::int32_t gauge, const char16_t* text) {
-  setText(gaugePart(gauge), kNumber, text);
+  commonDetailSetText(gaugePart(gauge), kCommonDetailNumber, text);
 }
 void D2aCommonDetail::setGaugeFill(std::int32_t gauge, float fraction) {
   if (D2aTask* part = gaugePart(gauge)) part->setObjectPosByHash(kBar, clamp01(fraction) * kBarWidth, 2, 0);
 }
 void D2aCommonDetail::clearGauge(std::int32_t gauge) {
-  setText(gaugePart(gauge), kNumber, u"");
+  commonDetailSetText(gaugePart(gauge), kCommonDetailNumber, u"");
   setGaugeFill(gauge, 0.0f);
 }
 
 void D2aCommonDetail::setBondCaption(const char16_t* text) {
   if (!bond_) return;
-  setText(bond_, kLevelCaption, text);
+  commonDetailSetText(bond_, kLevelCaption, text);
   const float w = measureD2aTextWidth(bond_, kLevelCaption, text ? text : u"");
   const auto* message = static_cast<const ovn::D2aMessage*>(bond_->data().findObjectByHash(kLevelCaption));
   const float d = message ? message->wnd_x : -1.0f;
   if (w <= d) {
     float box[5];
-    const ovn::D2aCommon* icon = bond_->data().findObjectByHash(kIcon);
+    const ovn::D2aCommon* icon = bond_->data().findObjectByHash(kCommonDetailIcon);
     if (!icon || icon->varPos.channels[0].count() == 0) return;
     box[0] = icon->varPos.channels[0].keyAt(0)->value;
-    bond_->setObjectPosByHash(kIcon, box[0] + d - w, 0, 0);
+    bond_->setObjectPosByHash(kCommonDetailIcon, box[0] + d - w, 0, 0);
   }
 }
 
-void D2aCommonDetail::setBondLevel(std::int32_t level) { setNumber(bond_, kNumber, "%02d", level); }
-void D2aCommonDetail::setBondLevelText(const char16_t* text) { setText(bond_, kNumber, text); }
-void D2aCommonDetail::clearBondLevel() { setText(bond_, kNumber, u""); }
+void D2aCommonDetail::setBondLevel(std::int32_t level) { setNumber(bond_, kCommonDetailNumber, "%02d", level); }
+void D2aCommonDetail::setBondLevelText(const char16_t* text) { commonDetailSetText(bond_, kCommonDetailNumber, text); }
+void D2aCommonDetail::clearBondLevel() { commonDetailSetText(bond_, kCommonDetailNumber, u""); }
 
 }  // namespace vask

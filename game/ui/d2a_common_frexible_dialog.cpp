@@ -26,7 +26,7 @@ constexpr const char* kItemMarginPart = "dialog_p_item_margin_00";
 constexpr const char* kButtonPitchPart = "dialog_xy_btn_select_00";
 constexpr const char* kEffectReference = "com_g_eff_cyber_00";
 constexpr float kLineHeight = 42.0f;
-constexpr float kScreenCentreX = 960.0f;
+constexpr float kCommonFrexibleDialogScreenCentreX = 960.0f;
 constexpr float kScreenCentreY = 540.0f;
 
 std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name); }
@@ -331,7 +331,7 @@ void D2aCommonFrexibleDialog::setDressPosition(float y) {
 void D2aCommonFrexibleDialog::setColumnPosition(std::int32_t index, float y) {
   D2aCommonFrexibleDialogColumn* target = column(index);
   if (!target) return;
-  setRoot(target->layout(), kScreenCentreX, 0);
+  setRoot(target->layout(), kCommonFrexibleDialogScreenCentreX, 0);
   setRoot(target->layout(), y, 1);
 }
 

@@ -12,8 +12,8 @@ namespace {
 using ovn::D2aTask;
 using ovn::crc32Constant;
 
-constexpr std::uint32_t kPlaceholder = crc32Constant("com_p_icon_chara_00");
-constexpr std::uint32_t kLevelCaption = crc32Constant("m_lv_00");
+constexpr std::uint32_t kCommonHeroIconPlaceholder = crc32Constant("com_p_icon_chara_00");
+constexpr std::uint32_t kCommonHeroIconLevelCaption = crc32Constant("m_lv_00");
 constexpr std::uint32_t kLevelNumber = crc32Constant("m_lv_number_00");
 constexpr std::uint32_t kBondNumber = crc32Constant("m_bondlv_number_00");
 constexpr std::uint32_t kNewPart = crc32Constant("com_p_icon_new_00");
@@ -22,17 +22,16 @@ constexpr std::uint32_t kFavoritePart = crc32Constant("com_p_icon_favorite_00");
 constexpr std::uint32_t kFriendPart = crc32Constant("com_p_icon_friend_00");
 
 // The objects of each visibility group, in group order; 0 ends a group.
-constexpr std::uint32_t kGroups[6][3] = {
-    {kLevelCaption, kLevelNumber, 0},
-    {crc32Constant("t_icon_heart_00"), crc32Constant("t_icon_lv_00"), kBondNumber},
-    {kNewPart, 0, 0},
-    {kCheckBoxPart, 0, 0},
-    {kFavoritePart, 0, 0},
-    {kFriendPart, 0, 0}};
+constexpr std::uint32_t kGroups[6][3] = {{kCommonHeroIconLevelCaption, kLevelNumber, 0},
+                                         {crc32Constant("t_icon_heart_00"), crc32Constant("t_icon_lv_00"), kBondNumber},
+                                         {kNewPart, 0, 0},
+                                         {kCheckBoxPart, 0, 0},
+                                         {kFavoritePart, 0, 0},
+                                         {kFriendPart, 0, 0}};
 
 constexpr std::uint8_t without(std::uint8_t flags, std::uint8_t bits) { return static_cast<std::uint8_t>(flags & ~bits); }
 
-void rewind(D2aTask* task) {
+void commonHeroIconRewind(D2aTask* task) {
   if (!task) return;
   task->flags_ = without(task->flags_, D2aTask::kFlagPlaying);
   task->setFrame(0.0f);
@@ -40,9 +39,9 @@ void rewind(D2aTask* task) {
 void hideAndRewind(D2aTask* task) {
   if (!task) return;
   task->flags_ = without(task->flags_, D2aTask::kFlagDisplay);
-  rewind(task);
+  commonHeroIconRewind(task);
 }
-void show(D2aTask* task, const char* label, bool loop) {
+void commonHeroIconShow(D2aTask* task, const char* label, bool loop) {
   task->flags_ |= D2aTask::kFlagDisplay;
   task->playLabel(label, loop, false, 1.0f, false);
   task->flags_ |= D2aTask::kFlagPlaying;
@@ -82,7 +81,7 @@ Mark* markOn(D2aTask* frame, std::uint32_t part) {
   D2aTask* task = frame->findChildByHash(part, 0);
   if (!task) return nullptr;
   Mark* mark = new Mark(task);
-  rewind(task);
+  commonHeroIconRewind(task);
   return mark;
 }
 
@@ -101,7 +100,7 @@ void D2aCommonHeroMark::setState(std::int32_t state) {
   if (!task_) return;
   state_ = state;
   if (const StateLabel* entry = find(state)) {
-    show(task_, entry->label, entry->loop);
+    commonHeroIconShow(task_, entry->label, entry->loop);
   } else {
     hideAndRewind(task_);
   }
@@ -118,7 +117,7 @@ void D2aCommonHeroMark::update(float dt) {
   const StateLabel* entry = find(state_);
   if (entry && !entry->loop && task_->isPlayingLabel(entry->label) && task_->isAnimeEnd()) {
     if (entry->next == kStopAtStart) {
-      rewind(task_);
+      commonHeroIconRewind(task_);
     } else if (entry->next > 0) {
       setState(entry->next);
     }
@@ -177,7 +176,7 @@ void D2aCommonHeroIcon::setUpMarks() {
   if (!frame_) return;
   hideAndRewind(frame_);
   frame_->flags_ = without(frame_->flags_, D2aTask::kFlagActive);
-  frame_->setObjectVisibleByHash(kPlaceholder, false, 0);
+  frame_->setObjectVisibleByHash(kCommonHeroIconPlaceholder, false, 0);
   newBadge_ = markOn<D2aCommonHeroNewIcon>(frame_, kNewPart);
   checkBox_ = markOn<D2aCommonHeroCheckBox>(frame_, kCheckBoxPart);
   favorite_ = markOn<D2aCommonHeroFavorite>(frame_, kFavoritePart);
@@ -194,7 +193,7 @@ void D2aCommonHeroIcon::update(float dt) {
   if (layerPending_) applyLayerAndDepth(layerIndex_, depth_);
   if (frame_) {
     if (frameState_ == kPlayingIn && frame_->isPlayingLabel("in") && frame_->isAnimeEnd()) {
-      show(frame_, "loop", true);
+      commonHeroIconShow(frame_, "loop", true);
       frameState_ = kLooping;
     }
     updateEnabled(frame_, dt);
@@ -209,7 +208,7 @@ void D2aCommonHeroIcon::update(float dt) {
 void D2aCommonHeroIcon::draw() {
   if (frame_) {
     D2aHeroIcon* icon = selectedIcon();
-    const ovn::D2aCommon* placeholder = frame_->data().findObjectByHash(kPlaceholder);
+    const ovn::D2aCommon* placeholder = frame_->data().findObjectByHash(kCommonHeroIconPlaceholder);
     if (icon && placeholder) icon->drawAt(placeholder);
   }
   drawEnabled(frame_);
@@ -236,10 +235,10 @@ void D2aCommonHeroIcon::setIcon(std::int32_t command, std::int32_t look, bool ke
     frameState_ = kHidden;
     hideAndRewind(frame_);
   } else if (command == D2aHeroIcon::kIn && !keepIcon) {
-    show(frame_, "in", false);
+    commonHeroIconShow(frame_, "in", false);
     frameState_ = kPlayingIn;
   } else {
-    show(frame_, "loop", true);
+    commonHeroIconShow(frame_, "loop", true);
     frameState_ = kLooping;
   }
 }
@@ -288,7 +287,7 @@ void D2aCommonHeroIcon::setLevelText(const char16_t* text) {
   if (text) {
     for (int i = 0; i < 63 && text[i]; ++i) buffer[i] = text[i];
   }
-  frame_->setTextByHash(kLevelCaption, buffer);
+  frame_->setTextByHash(kCommonHeroIconLevelCaption, buffer);
 }
 
 void D2aCommonHeroIcon::setNumber(std::uint32_t object, std::int32_t n) {
@@ -318,9 +317,9 @@ void D2aCommonHeroIcon::setFrameState(std::int32_t state) {
   frameState_ = state;
   if (!frame_) return;
   if (state == kPlayingIn) {
-    show(frame_, "in", false);
+    commonHeroIconShow(frame_, "in", false);
   } else if (state == kLooping) {
-    show(frame_, "loop", true);
+    commonHeroIconShow(frame_, "loop", true);
   } else {
     hideAndRewind(frame_);
   }

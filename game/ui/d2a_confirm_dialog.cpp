@@ -17,15 +17,15 @@ constexpr const char* kLinePart = "list_p_item_multi_rule_line_00";
 constexpr const char* kOverlayPart = "multi_g_detail_rule_overlay_00";
 constexpr const char* kDialogPart = "multi_g_dialog_rule";
 constexpr std::int32_t kSpareRows = 2;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kConfirmDialogSoundCancel = 7;
 constexpr float kScrollBarX = 1500.0f;
 constexpr float kScrollBarY = 342.0f;
 
-std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name); }
+std::uint32_t confirmDialogNameIdOf(const char* name) { return ovn::crc32String(name); }
 
-ovn::D2aTask* childOfReference(ovn::D2aTask* task, const char* name) {
+ovn::D2aTask* confirmDialogChildOfReference(ovn::D2aTask* task, const char* name) {
   if (!task) return nullptr;
-  const ovn::D2aCommon* reference = task->data().findObjectByHash(nameIdOf(name));
+  const ovn::D2aCommon* reference = task->data().findObjectByHash(confirmDialogNameIdOf(name));
   if (!reference || reference->type != ovn::D2aCommon::kTypeReference) return nullptr;
   return task->findChildByObject(reference);
 }
@@ -33,7 +33,7 @@ ovn::D2aTask* childOfReference(ovn::D2aTask* task, const char* name) {
 float evaluatedX(ovn::D2aTask* task, const char* name) {
   if (!task) return 0.0f;
   float transform[5];
-  task->getObjectTransform(nameIdOf(name), transform);
+  task->getObjectTransform(confirmDialogNameIdOf(name), transform);
   return transform[0];
 }
 
@@ -64,7 +64,7 @@ void D2aCustomDataListItem::onFinished(std::int32_t state) { setState(state, fal
 void D2aCustomDataListItem::setItemState(std::int32_t) { setState(0, false, true); }
 
 void D2aCustomDataListItem::onInitItem() {
-  line_ = D2aObjLoopBlueYellow(childOfReference(task(), kLinePart));
+  line_ = D2aObjLoopBlueYellow(confirmDialogChildOfReference(task(), kLinePart));
   line_.setState(0, false, true);
 }
 
@@ -182,15 +182,16 @@ void D2aConfirmDialog::onLoaded() {
 
 void D2aConfirmDialog::layout(float x, float y) {
   ovn::D2aTask* layout = task();
-  const float pitch = d2aPosKey(layout, nameIdOf("n_vertical_00"), 1) - d2aPosKey(layout, nameIdOf("n_vertical_01"), 1);
-  if (rowsPerPage_ != kFullPage && layout && layout->data().findObjectByHash(nameIdOf("t_bg_00"))) {
-    const float height = d2aPosKey(layout, nameIdOf("t_bg_00"), 3);
+  const float pitch = d2aPosKey(layout, confirmDialogNameIdOf("n_vertical_00"), 1) -
+                      d2aPosKey(layout, confirmDialogNameIdOf("n_vertical_01"), 1);
+  if (rowsPerPage_ != kFullPage && layout && layout->data().findObjectByHash(confirmDialogNameIdOf("t_bg_00"))) {
+    const float height = d2aPosKey(layout, confirmDialogNameIdOf("t_bg_00"), 3);
     layout->setObjectPos("t_bg_00", height - static_cast<float>(kFullPage - rowsPerPage_) * pitch, 3, 0);
     const float scale = pitch != 0.0f ? static_cast<float>(rowsPerPage_) * pitch / (kFullPage * pitch) : 1.0f;
-    scaleD2aObjectPosChannel(layout, nameIdOf("n_list_vertical"), scale, 1, 0);
+    scaleD2aObjectPosChannel(layout, confirmDialogNameIdOf("n_list_vertical"), scale, 1, 0);
   }
-  const float x0 = d2aPosKey(layout, nameIdOf("n_list_vertical"), 0) + x;
-  const float y0 = d2aPosKey(layout, nameIdOf("n_list_vertical"), 1) + y;
+  const float x0 = d2aPosKey(layout, confirmDialogNameIdOf("n_list_vertical"), 0) + x;
+  const float y0 = d2aPosKey(layout, confirmDialogNameIdOf("n_list_vertical"), 1) + y;
   list_.addColumnX(x0);
   list_.setFirstRowY(y0);
   list_.setItemHeight(pitch);
@@ -332,8 +333,8 @@ D2aConfirmWindow::D2aConfirmWindow(bool interactive)
       loadState_(0),
       itemDepth_(getUiDepth(10) - 5000.0f),
       interactive_(interactive),
-      alphaSourceId_(nameIdOf("n_confirm_rule_anim")),
-      anchorId_(nameIdOf("n_rule")) {}
+      alphaSourceId_(confirmDialogNameIdOf("n_confirm_rule_anim")),
+      anchorId_(confirmDialogNameIdOf("n_rule")) {}
 
 D2aConfirmWindow::D2aConfirmWindow(ovn::D2aTask* task, bool interactive, std::uint32_t alphaSourceId,
                                    std::uint32_t anchorId)
@@ -378,13 +379,13 @@ bool D2aConfirmWindow::updateLoading() {
 }
 
 void D2aConfirmWindow::createDialog() {
-  overlay_ = childOfReference(d2anime_, kOverlayPart);
+  overlay_ = confirmDialogChildOfReference(d2anime_, kOverlayPart);
   if (!overlay_) return;
   dialog_ = ovn::memory::createTagged<D2aConfirmDialog>("D2aConfirmDialog", ovn::memory::getHeap(0),
-                                                        childOfReference(overlay_, kDialogPart),
+                                                        confirmDialogChildOfReference(overlay_, kDialogPart),
                                                         D2aConfirmDialog::kFullPage);
   if (!dialog_) return;
-  const std::uint32_t listId = nameIdOf("n_list");
+  const std::uint32_t listId = confirmDialogNameIdOf("n_list");
   if (d2anime_->findObjectVarPos(anchorId_) && overlay_->findObjectVarPos(listId)) {
     listX_ = d2aPosKey(overlay_, listId, 0);
     dialog_->layout(listX_, d2aPosKey(d2anime_, anchorId_, 1) + d2aPosKey(overlay_, listId, 1));
@@ -478,7 +479,7 @@ void D2aConfirmWindow::update(float dt) {
 void D2aConfirmWindow::handleInput() {
   if (!interactive_ || isAnyDialogOpen()) return;
   if (isMenuKeyTriggered(kMenuKeyCancel)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kConfirmDialogSoundCancel);
     close(false);
     return;
   }

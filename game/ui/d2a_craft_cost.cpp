@@ -24,7 +24,7 @@ const std::uint32_t kResourceIcon = ovn::crc32String("t_icon_resource_craft_00")
 
 const std::uint32_t kCaptionPage = ovn::crc32String("m_caption_page_00");
 const std::uint32_t kCaption = ovn::crc32String("m_caption_00");
-const std::uint32_t kName = ovn::crc32String("m_name_00");
+const std::uint32_t kCraftCostName = ovn::crc32String("m_name_00");
 const std::uint32_t kCodeIcon = ovn::crc32String("com_g_icon_mcode_00");
 
 const std::uint32_t kDateTitle = ovn::crc32String("m_date_title_00");
@@ -179,7 +179,7 @@ D2aObjMcodePanel::D2aObjMcodePanel(ovn::D2aTask* task, bool fillCaption) : D2aOb
   icon_.setNewDisplay(false);
   icon_.setEquipDisplay(false);
   if (fillCaption) craftKeyText(task_, kCaption, "SYS_COMMON_index_mcode");
-  craftText(task_, kName, u"");
+  craftText(task_, kCraftCostName, u"");
   setIconVisible(false);
 }
 
@@ -188,7 +188,7 @@ void D2aObjMcodePanel::update(float dt) {
   icon_.update(dt);
 }
 
-void D2aObjMcodePanel::setName(const char16_t* text) { craftText(task_, kName, text); }
+void D2aObjMcodePanel::setName(const char16_t* text) { craftText(task_, kCraftCostName, text); }
 void D2aObjMcodePanel::setCaption(const char16_t* text) { craftText(task_, kCaption, text); }
 
 void D2aObjMcodePanel::setCode(std::int32_t kind, bool alternate) {

@@ -11,11 +11,11 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kName = ovn::crc32String("m_name_00");
+const std::uint32_t kCraftPanelsName = ovn::crc32String("m_name_00");
 const std::uint32_t kDetail = ovn::crc32String("m_detail_00");
 const std::uint32_t kItemName = ovn::crc32String("m_name_00_anim");
-const std::uint32_t kCaption = ovn::crc32String("m_caption_00");
-const std::uint32_t kCaptionPage = ovn::crc32String("m_caption_page_00");
+const std::uint32_t kCraftPanelsCaption = ovn::crc32String("m_caption_00");
+const std::uint32_t kCraftPanelsCaptionPage = ovn::crc32String("m_caption_page_00");
 const std::uint32_t kPossession = ovn::crc32String("m_resource_have_00");
 const std::uint32_t kEquipNum = ovn::crc32String("m_resource_have_01");
 const std::uint32_t kGrayout = ovn::crc32String("t_grayout_00");
@@ -25,7 +25,7 @@ const std::uint32_t kMasterName = ovn::crc32String("m_name_master_00");
 constexpr const char* kSkillIconPart = "com_g_icon_iskill_00";
 constexpr const char* kCraftItemPart = "basecamp_p_craft_item_iskill_00";
 constexpr const char* kMaterialPart = "basecamp_g_craft_item_iskill_00";
-constexpr const char* kQpPart = "basecamp_p_craft_item_qp_00";
+constexpr const char* kCraftPanelsQpPart = "basecamp_p_craft_item_qp_00";
 constexpr const char* kMcodeFramePart = "com_g_mcode_custom_00";
 constexpr const char* kMcodeIconPart = "com_g_icon_mcode_00";
 constexpr const char* kSkillEntryPart = "basecamp_p_disassemble_item_iskill_00";
@@ -103,13 +103,13 @@ void D2aObjSkillEntry::clearSkillEntry() {
   setDetail(u"");
 }
 
-void D2aObjSkillEntry::setName(const char16_t* text) { panelText(task_, kName, text); }
+void D2aObjSkillEntry::setName(const char16_t* text) { panelText(task_, kCraftPanelsName, text); }
 void D2aObjSkillEntry::setDetail(const char16_t* text) { panelText(task_, kDetail, text); }
 
 // ---- D2aCraftSkillResult ----
 
 D2aCraftSkillResult::D2aCraftSkillResult(ovn::D2aTask* task, bool showCaption) : D2aObjSkillEntry(task) {
-  if (showCaption) panelKeyText(task_, kCaption, "SYS_COMMON_index_iskill");
+  if (showCaption) panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_index_iskill");
 }
 
 // ---- D2aObjDisassembleSkillPanel ----
@@ -117,7 +117,7 @@ D2aCraftSkillResult::D2aCraftSkillResult(ovn::D2aTask* task, bool showCaption) :
 D2aObjDisassembleSkillPanel::D2aObjDisassembleSkillPanel(ovn::D2aTask* task, bool fillCaption)
     : D2aObjSimpleLoop2(task), entry_(findD2aChild(task, kSkillEntryPart, 0)) {
   entry_.setState(0, false, true);
-  if (fillCaption) panelKeyText(task_, kCaption, "SYS_COMMON_index_iskill");
+  if (fillCaption) panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_index_iskill");
 }
 
 void D2aObjDisassembleSkillPanel::update(float dt) {
@@ -125,7 +125,7 @@ void D2aObjDisassembleSkillPanel::update(float dt) {
   entry_.update(dt);
 }
 
-void D2aObjDisassembleSkillPanel::setCaption(const char16_t* text) { panelText(task_, kCaption, text); }
+void D2aObjDisassembleSkillPanel::setCaption(const char16_t* text) { panelText(task_, kCraftPanelsCaption, text); }
 
 // ---- D2aObjCraftItem ----
 
@@ -208,13 +208,13 @@ void D2aObjCraftMaterial::clearMaterial() {
 // ---- D2aObjCraftMaterialPanel ----
 
 D2aObjCraftMaterialPanel::D2aObjCraftMaterialPanel(ovn::D2aTask* task, bool fillCaptions)
-    : D2aObjSimpleLoop2(task), qp_(findD2aChild(task, kQpPart, 0), true) {
+    : D2aObjSimpleLoop2(task), qp_(findD2aChild(task, kCraftPanelsQpPart, 0), true) {
   for (std::uint32_t i = 0; i < kRows; ++i) {
     rows_.push(D2aObjCraftMaterial(findD2aChild(task_, kMaterialPart, static_cast<std::int32_t>(i))));
   }
   if (fillCaptions) {
-    panelKeyText(task_, kCaptionPage, "SYS_MENU_2-1-3-2_preview_title_1");
-    panelKeyText(task_, kCaption, "SYS_COMMON_index_r_Material");
+    panelKeyText(task_, kCraftPanelsCaptionPage, "SYS_MENU_2-1-3-2_preview_title_1");
+    panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_index_r_Material");
   }
 }
 
@@ -258,9 +258,9 @@ void D2aObjCraftMaterialPanel::clearCraftInfo(std::int32_t qp) {
 // ---- D2aObjQpPanel ----
 
 D2aObjQpPanel::D2aObjQpPanel(ovn::D2aTask* task, bool fillCaption)
-    : D2aObjSimpleLoop2(task), qp_(findD2aChild(task, kQpPart, 0), true) {
+    : D2aObjSimpleLoop2(task), qp_(findD2aChild(task, kCraftPanelsQpPart, 0), true) {
   qp_.setState(D2aObjQpCounter::kLoop, false, true);
-  if (fillCaption) panelKeyText(task_, kCaption, "SYS_COMMON_word_qp");
+  if (fillCaption) panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_word_qp");
   qp_.setQpHaveVisible(false);
 }
 
@@ -269,7 +269,7 @@ void D2aObjQpPanel::update(float dt) {
   qp_.update(dt);
 }
 
-void D2aObjQpPanel::setCaption(const char16_t* text) { panelText(task_, kCaption, text); }
+void D2aObjQpPanel::setCaption(const char16_t* text) { panelText(task_, kCraftPanelsCaption, text); }
 
 // ---- D2aObjTalismanEntry ----
 
@@ -294,7 +294,7 @@ void D2aObjTalismanEntry::setTalismanEntry(const TalismanEntryRecord& record) {
   icon_.setEquipDisplay(record.equipped != 0);
 }
 
-void D2aObjTalismanEntry::setName(const char16_t* text) { panelText(task_, kName, text); }
+void D2aObjTalismanEntry::setName(const char16_t* text) { panelText(task_, kCraftPanelsName, text); }
 
 // ---- D2aObjDisassembleItemPanel ----
 
@@ -304,7 +304,7 @@ D2aObjDisassembleItemPanel::D2aObjDisassembleItemPanel(ovn::D2aTask* task, bool 
       skill_(findD2aChild(task, kSkillEntryPart, 0)) {
   talisman_.setState(0, false, true);
   skill_.setState(0, false, true);
-  if (fillCaption) panelKeyText(task_, kCaptionPage, "SYS_MENU_2-1-3-3_preview_title_1");
+  if (fillCaption) panelKeyText(task_, kCraftPanelsCaptionPage, "SYS_MENU_2-1-3-3_preview_title_1");
 }
 
 void D2aObjDisassembleItemPanel::update(float dt) {
@@ -329,14 +329,14 @@ void D2aObjDisassembleItemPanel::showSkillItem(const SkillEntryRecord& record) {
 }
 
 void D2aObjDisassembleItemPanel::setItemKindCaption(std::int32_t kind) {
-  if (kind == kTalisman) panelKeyText(task_, kCaption, "SYS_COMMON_index_mcode");
-  if (kind == kSkill) panelKeyText(task_, kCaption, "SYS_COMMON_index_iskill");
+  if (kind == kTalisman) panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_index_mcode");
+  if (kind == kSkill) panelKeyText(task_, kCraftPanelsCaption, "SYS_COMMON_index_iskill");
 }
 
 void D2aObjDisassembleItemPanel::clearItemPanel() {
   talisman_.setDisplay(false);
   skill_.setDisplay(false);
-  panelText(task_, kCaption, u"");
+  panelText(task_, kCraftPanelsCaption, u"");
 }
 
 // ---- D2aObjMasterProfile ----

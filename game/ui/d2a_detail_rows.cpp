@@ -18,7 +18,7 @@ const std::uint32_t kBoostCaption = ovn::crc32String("m_boost_00");
 const std::uint32_t kBoostNumber = ovn::crc32String("m_num_boost");
 const std::uint32_t kDetailText = ovn::crc32String("m_detail_00");
 const std::uint32_t kTrueName = ovn::crc32String("m_name_00");
-const std::uint32_t kBondNumber = ovn::crc32String("m_num_00");
+const std::uint32_t kDetailRowsBondNumber = ovn::crc32String("m_num_00");
 const std::uint32_t kClassText = ovn::crc32String("m_class_000");
 const std::uint32_t kCaptionIds[3] = {ovn::crc32String("m_name_caption_00"), ovn::crc32String("m_bond_caption_00"),
                                       ovn::crc32String("m_class_caption_00")};
@@ -250,14 +250,14 @@ void D2aObjHeroCaption::setBondLevel(std::int32_t level) {
   std::snprintf(digits, sizeof digits, "%02d", level);
   char16_t wide[16] = {};
   for (int i = 0; digits[i] && i < 15; ++i) wide[i] = static_cast<char16_t>(digits[i]);
-  rowText(task_, kBondNumber, wide);
+  rowText(task_, kDetailRowsBondNumber, wide);
 }
 
 void D2aObjHeroCaption::setClassText(const char16_t* text) { rowText(task_, kClassText, text); }
 
 void D2aObjHeroCaption::clearTexts() {
   rowText(task_, kTrueName, u"");
-  rowText(task_, kBondNumber, u"");
+  rowText(task_, kDetailRowsBondNumber, u"");
   rowText(task_, kClassText, u"");
 }
 

@@ -14,7 +14,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kFlexibleListMenuSoundCursor = 3;
 constexpr float kDefaultX = 82.0f;
 constexpr float kDefaultY = 110.0f;
 constexpr float kWindowWidth = 866.0f;
@@ -26,7 +26,7 @@ constexpr std::int32_t kDefaultRows = 14;
 constexpr float kWindowSpareValue = 808.0f;
 constexpr float kListSpareValue = 500.0f;
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kFlexibleListMenuRootId = ovn::crc32String("_root_");
 const std::uint32_t kKeyHelpId = ovn::crc32String("list_p_btn_keyhelp_00");
 const std::uint32_t kCaptionRefId = ovn::crc32String("list_p_caption_00");
 const std::uint32_t kScrollBarRefId = ovn::crc32String("com_p_scrollbar_00");
@@ -49,7 +49,7 @@ ovn::D2aTask* referenceChild(ovn::D2aTask* layout, std::uint32_t referenceId) {
   return reference ? layout->findChildByObject(reference) : nullptr;
 }
 
-void setText(ovn::D2aTask* task, std::uint32_t id, const char* textId) {
+void flexibleListMenuSetText(ovn::D2aTask* task, std::uint32_t id, const char* textId) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!task || !texts || !textId) return;
   ovn::SimpleStringWide text;
@@ -74,8 +74,8 @@ D2aListWindowFrame::D2aListWindowFrame(ovn::D2aTask* window)
   keyHelpL_.setState(D2aObjLoopPushButton::kLoop, false, true);
   keyHelpR_.setState(D2aObjLoopPushButton::kLoop, false, true);
   caption_.setState(0, false, false);
-  setText(keyHelpL_.task(), kMessageId, "SYS_COMMON_BUTTON_L_pc");
-  setText(keyHelpR_.task(), kMessageId, "SYS_COMMON_BUTTON_R_pc");
+  flexibleListMenuSetText(keyHelpL_.task(), kMessageId, "SYS_COMMON_BUTTON_L_pc");
+  flexibleListMenuSetText(keyHelpR_.task(), kMessageId, "SYS_COMMON_BUTTON_R_pc");
   if (layout_) layout_->setObjectVisibleByHash(kScrollBarRefId, false, 0);
 }
 
@@ -86,7 +86,9 @@ void D2aListWindowFrame::update(float dt) {
   caption_.update(dt);
 }
 
-void D2aListWindowFrame::setCaptionTextId(const char* textId) { setText(caption_.task(), kCaptionTextId, textId); }
+void D2aListWindowFrame::setCaptionTextId(const char* textId) {
+  flexibleListMenuSetText(caption_.task(), kCaptionTextId, textId);
+}
 
 void D2aListWindowFrame::setCaptionText(const char16_t* text) {
   if (caption_.task()) caption_.task()->setTextByHash(kCaptionTextId, text ? text : u"");
@@ -228,8 +230,8 @@ void D2aFlexibleListMenu::layoutWindow() {
   const bool defaultPosition = position_[0] == 0.0f && position_[1] == 0.0f;
   const float px = defaultPosition ? kDefaultX : position_[0];
   const float py = defaultPosition ? kDefaultY : position_[1];
-  layout_->setObjectPosByHash(kRootId, px, 0, 0);
-  layout_->setObjectPosByHash(kRootId, py, 1, 0);
+  layout_->setObjectPosByHash(kFlexibleListMenuRootId, px, 0, 0);
+  layout_->setObjectPosByHash(kFlexibleListMenuRootId, py, 1, 0);
   if (scrollBarPosition_[0] != 0.0f || scrollBarPosition_[1] != 0.0f) {
     layout_->setObjectPosByHash(kScrollBarRefId, (scrollBarPosition_[0] - px) / scale_[0], 0, 0);
     layout_->setObjectPosByHash(kScrollBarRefId, scrollBarPosition_[1] - py - kScrollBarOffsetY, 1, 0);
@@ -255,8 +257,8 @@ void D2aFlexibleListMenu::updateWindow(float dt) {
 void D2aFlexibleListMenu::drawWindow() { layout_->draw(); }
 
 void D2aFlexibleListMenu::readWindowLayout() {
-  rootX_ = d2aPosKey(layout_, kRootId, 0);
-  rootY_ = d2aPosKey(layout_, kRootId, 1);
+  rootX_ = d2aPosKey(layout_, kFlexibleListMenuRootId, 0);
+  rootY_ = d2aPosKey(layout_, kFlexibleListMenuRootId, 1);
 }
 
 void D2aFlexibleListMenu::updateInput() {
@@ -272,11 +274,11 @@ void D2aFlexibleListMenu::updateInput() {
     kind = kActionDecide;
   } else if (showTabKeyHelp_ && tabKeysEnabled_ && isTabPrevious()) {
     kind = kActionTabPrevious;
-    playUiSound(kSoundCursor);
+    playUiSound(kFlexibleListMenuSoundCursor);
     frame_.keyHelp(0).setState(D2aObjLoopPushButton::kPressDown, false, true);
   } else if (showTabKeyHelp_ && tabKeysEnabled_ && isTabNext()) {
     kind = kActionTabNext;
-    playUiSound(kSoundCursor);
+    playUiSound(kFlexibleListMenuSoundCursor);
     frame_.keyHelp(1).setState(D2aObjLoopPushButton::kPressDown, false, true);
   }
   if (empty && (kind == kActionPageUp || kind == kActionPageDown)) kind = kActionNone;
@@ -326,7 +328,7 @@ void D2aFlexibleListMenu::setTabKeysEnabled(bool enabled) {
 void D2aFlexibleListMenu::setLayer(std::int32_t layer) { setD2aTreeLayer(layout_, layer); }
 
 void D2aFlexibleListMenu::setRootPos(float value, std::int32_t channel) {
-  if (layout_) layout_->setObjectPosByHash(kRootId, value, channel, 0);
+  if (layout_) layout_->setObjectPosByHash(kFlexibleListMenuRootId, value, channel, 0);
 }
 
 bool D2aFlexibleListMenu::isItemNew(std::int32_t index) const {

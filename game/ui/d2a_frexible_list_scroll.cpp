@@ -12,10 +12,10 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kFrexibleListScrollSoundCursor = 3;
+constexpr std::int32_t kFrexibleListScrollSoundSelect = 6;
 constexpr std::int32_t kSoundWarn = 8;
-constexpr std::int32_t kListLayer = 30;
+constexpr std::int32_t kFrexibleListScrollListLayer = 30;
 constexpr std::int32_t kItemDepthIndex = 8;
 constexpr std::int32_t kIconDepthIndex = 7;
 constexpr float kFocusDepthOffset = -10.0f;
@@ -26,15 +26,15 @@ constexpr std::int32_t kKindEnabled = 1;
 constexpr std::int32_t kKindMarked = 7;
 constexpr std::int32_t kKindDisabled = 10;
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kFrexibleListScrollRootId = ovn::crc32String("_root_");
 const std::uint32_t kAttachIconId = ovn::crc32String("n_attach_icon");
-const std::uint32_t kNameId = ovn::crc32String("m_name_00_anim");
+const std::uint32_t kFrexibleListScrollNameId = ovn::crc32String("m_name_00_anim");
 const std::uint32_t kDateId = ovn::crc32String("m_date_00_anim");
 const std::uint32_t kCursorRefId = ovn::crc32String("com_g_cursor_00");
 const std::uint32_t kCursorContentId = ovn::crc32String("com_p_cursor_00");
 const std::uint32_t kButtonId = ovn::crc32String("c_btn_00");
 const std::uint32_t kFlashId = ovn::crc32String("t_flash_00");
-const std::uint32_t kBackgroundId = ovn::crc32String("n_bg");
+const std::uint32_t kFrexibleListScrollBackgroundId = ovn::crc32String("n_bg");
 const std::uint32_t kDisableAnimId = ovn::crc32String("n_disable_anim");
 
 using Item = D2aFrexibleListItem;
@@ -91,7 +91,7 @@ void D2aFrexibleListItem::update(float dt) {
 }
 
 void D2aFrexibleListItem::updateVisibility(float halfHeight, float viewTop, float viewBottom) {
-  const float top = d2aPosKey(task_, kRootId, 1) - halfHeight;
+  const float top = d2aPosKey(task_, kFrexibleListScrollRootId, 1) - halfHeight;
   if (top < viewTop - 1.0f) {
     clippedHeight_ = std::min(height_, viewTop - top);
     fullyVisible_ = 0;
@@ -171,11 +171,11 @@ void D2aFrexibleListItem::setItemState(std::int32_t kind) {
 }
 
 void D2aFrexibleListItem::setName(const char16_t* text) {
-  if (task_) task_->setTextByHash(kNameId, text);
+  if (task_) task_->setTextByHash(kFrexibleListScrollNameId, text);
 }
 
 void D2aFrexibleListItem::setAlpha(float alpha) {
-  if (task_) task_->setObjectColorChannelByHash(kRootId, alpha * 255.0f, 0, 0);
+  if (task_) task_->setObjectColorChannelByHash(kFrexibleListScrollRootId, alpha * 255.0f, 0, 0);
   onAlphaChanged(alpha);
 }
 
@@ -235,7 +235,7 @@ bool D2aFrexibleListScroll::isEnabledId(std::int32_t id) const {
 }
 
 void D2aFrexibleListScroll::setItemLayer(D2aListItemBase* item) {
-  if (item) setD2aTreeLayer(item->task(), kListLayer);
+  if (item) setD2aTreeLayer(item->task(), kFrexibleListScrollListLayer);
 }
 
 void D2aFrexibleListScroll::setItemDepth(D2aListItemBase* item) {
@@ -281,14 +281,14 @@ void D2aFrexibleListScroll::prepareItems() {
     Item* item = getFrexibleItem(static_cast<std::int32_t>(i));
     if (!item) continue;
     item->onIconAttached(icons_[i]);
-    setD2aTreeLayer(icons_[i], kListLayer);
+    setD2aTreeLayer(icons_[i], kFrexibleListScrollListLayer);
     attachIcon(icons_[i], item);
   }
   for (std::uint32_t i = 0; i < secondIcons_.count(); ++i) {
     Item* item = getFrexibleItem(static_cast<std::int32_t>(i));
     if (!item) continue;
     item->onSecondIconAttached(secondIcons_[i]);
-    setD2aTreeLayer(secondIcons_[i], kListLayer);
+    setD2aTreeLayer(secondIcons_[i], kFrexibleListScrollListLayer);
     attachIcon(secondIcons_[i], item);
   }
 }
@@ -489,7 +489,7 @@ void D2aFrexibleListScroll::moveCursor(std::int32_t kind) {
     return;
   }
   moveSideways(kind == kMoveRight);
-  playUiSound(kSoundCursor);
+  playUiSound(kFrexibleListScrollSoundCursor);
 }
 
 void D2aFrexibleListScroll::moveSideways(bool right) {
@@ -518,7 +518,7 @@ void D2aFrexibleListScroll::moveSideways(bool right) {
 void D2aFrexibleListScroll::onDecide() {
   D2aListItemBase* item = getItem(cursor_);
   if (item && isEnabledId(item->id())) {
-    if (playSounds_) playUiSound(kSoundSelect);
+    if (playSounds_) playUiSound(kFrexibleListScrollSoundSelect);
     item->setItemState(Item::kDecided);
     return;
   }
@@ -555,22 +555,22 @@ void D2aFrexibleListScroll::positionIcon(ovn::D2aTask* icon, std::int32_t poolIn
   Item* item = getFrexibleItem(poolIndex);
   if (!icon || !item) return;
   const float* transform = item->evaluateAttachTransform();
-  icon->setObjectPosByHash(kRootId, transform[0], 0, 0);
-  icon->setObjectPosByHash(kRootId, itemY(item), 1, 0);
+  icon->setObjectPosByHash(kFrexibleListScrollRootId, transform[0], 0, 0);
+  icon->setObjectPosByHash(kFrexibleListScrollRootId, itemY(item), 1, 0);
 }
 
 void D2aFrexibleListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* item) {
   if (!icon || !item) return;
-  icon->setObjectPosByHash(kRootId, d2aPosKey(item->task(), item->attachId(), 2), 2, 0);
-  icon->setObjectPosByHash(kRootId, d2aPosKey(item->task(), item->attachId(), 3), 3, 0);
-  icon->setObjectPosByHash(kRootId, getUiDepth(kIconDepthIndex), 4, 0);
+  icon->setObjectPosByHash(kFrexibleListScrollRootId, d2aPosKey(item->task(), item->attachId(), 2), 2, 0);
+  icon->setObjectPosByHash(kFrexibleListScrollRootId, d2aPosKey(item->task(), item->attachId(), 3), 3, 0);
+  icon->setObjectPosByHash(kFrexibleListScrollRootId, getUiDepth(kIconDepthIndex), 4, 0);
 }
 
 void D2aFrexibleListScroll::setItemWidthScale(float scale) {
   for (D2aListItemBase* item : items_) {
     ovn::D2aTask* layout = item ? item->task() : nullptr;
     if (!layout) continue;
-    layout->setObjectPosByHash(kBackgroundId, scale, 2, 0);
+    layout->setObjectPosByHash(kFrexibleListScrollBackgroundId, scale, 2, 0);
     layout->setObjectPosByHash(kDisableAnimId, scale, 2, 0);
     scaleD2aObjectPosChannel(layout, kCursorRefId, scale, 0, 0);
     scaleD2aObjectPosChannel(layout, kButtonId, scale, 2, 0);

@@ -19,8 +19,8 @@ namespace {
 using ovn::crc32Constant;
 
 constexpr std::uint32_t kIconFrame = crc32Constant("com_g_icon_chara_00");
-constexpr std::uint32_t kRoot = crc32Constant("_root_");
-constexpr std::uint32_t kDialogPart = crc32Constant("multi_g_dialog_select_player_00");
+constexpr std::uint32_t kHeroSelectRoot = crc32Constant("_root_");
+constexpr std::uint32_t kHeroSelectDialogPart = crc32Constant("multi_g_dialog_select_player_00");
 constexpr std::uint32_t kDialogBg = crc32Constant("t_bg_00");
 constexpr std::uint32_t kListOrigin = crc32Constant("n_list_00");
 constexpr std::uint32_t kListRight = crc32Constant("n_list_horizontal_00");
@@ -28,9 +28,9 @@ constexpr std::uint32_t kListBelow = crc32Constant("n_list_vartical_00");
 constexpr std::uint32_t kDialogNode = crc32Constant("n_dialog_select_player");
 constexpr const char* kTemplateItem = "list_g_item_multi_chara_00";
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kHeroSelectSoundCursor = 3;
+constexpr std::int32_t kHeroSelectSoundSelect = 6;
+constexpr std::int32_t kHeroSelectSoundWarn = 8;
 constexpr std::int32_t kPressState = 10;
 constexpr std::int32_t kDecideVoice = 4;
 constexpr std::int32_t kRepeatFrames = 8;
@@ -403,11 +403,11 @@ void D2aHeroSelectMenu::loadWindow(float x, float y) {
 
 void D2aHeroSelectMenu::placeGrid(float x, float y) {
   ovn::D2aTask* menu = menuPart_.task();
-  ovn::D2aTask* dialog = menu ? menu->findChildByHash(kDialogPart, 0) : nullptr;
+  ovn::D2aTask* dialog = menu ? menu->findChildByHash(kHeroSelectDialogPart, 0) : nullptr;
   if (!dialog) return;
   if (ovn::D2aTask* window = list_.windowLayout()) {
-    window->setObjectPosByHash(kRoot, x - kWindowOffsetX, 0, 0);
-    window->setObjectPosByHash(kRoot, y - kWindowOffsetY, 1, 0);
+    window->setObjectPosByHash(kHeroSelectRoot, x - kWindowOffsetX, 0, 0);
+    window->setObjectPosByHash(kHeroSelectRoot, y - kWindowOffsetY, 1, 0);
   }
   dialog->setObjectVisible(kTemplateItem, false);
   for (std::uint32_t id : {kDialogBg, kListOrigin, kListRight, kListBelow}) {
@@ -528,7 +528,7 @@ void D2aHeroSelectMenu::applyAction(std::int32_t kind) {
   list_.requestMove(kind);
   wrapAtEdge(kind);
   if (kind == D2aHeroSelectList::kSortPrevious || kind == D2aHeroSelectList::kSortNext) {
-    playUiSound(kSoundCursor);
+    playUiSound(kHeroSelectSoundCursor);
     frame_.setCaptionTextId(list_.sortMode() == 0 ? kCaptionOrder : kCaptionBond);
   }
 }
@@ -550,10 +550,10 @@ void D2aHeroSelectMenu::wrapAtEdge(std::int32_t kind) {
 bool D2aHeroSelectMenu::decide() {
   list_.requestMove(D2aListScrollBase::kDecide);
   if (list_.isCursorItemAvailable()) {
-    playUiSound(kSoundSelect);
+    playUiSound(kHeroSelectSoundSelect);
     return true;
   }
-  playUiSound(kSoundWarn);
+  playUiSound(kHeroSelectSoundWarn);
   return false;
 }
 

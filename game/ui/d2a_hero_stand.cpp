@@ -21,7 +21,7 @@ constexpr std::int32_t kStandKinds[D2aHeroStand::kStandKindCount] = {
 // The masters have one model only.
 constexpr std::int32_t kFirstMaster = 301;
 
-constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kHeroStandRoot = ovn::crc32Constant("_root_");
 constexpr std::uint32_t kFlash = ovn::crc32Constant("t_charapic_flash_00");
 constexpr std::uint32_t kFlashSub = ovn::crc32Constant("t_charapic_flash_sub_00");
 
@@ -301,18 +301,18 @@ D2aTask* D2aHeroStand::setDisplay(bool on) {
 
 void D2aHeroStand::setPosition(float x, float y) {
   if (!layout_) return;
-  layout_->setObjectPosByHash(kRoot, x, 0, 0);
-  layout_->setObjectPosByHash(kRoot, y, 1, 0);
+  layout_->setObjectPosByHash(kHeroStandRoot, x, 0, 0);
+  layout_->setObjectPosByHash(kHeroStandRoot, y, 1, 0);
 }
 
 void D2aHeroStand::setSize(float w, float h) {
   if (!layout_) return;
-  layout_->setObjectPosByHash(kRoot, w, 2, 0);
-  layout_->setObjectPosByHash(kRoot, h, 3, 0);
+  layout_->setObjectPosByHash(kHeroStandRoot, w, 2, 0);
+  layout_->setObjectPosByHash(kHeroStandRoot, h, 3, 0);
 }
 
 void D2aHeroStand::setTransform(const float values[5]) {
-  if (layout_) layout_->setObjectTransformByHash(kRoot, values, 0);
+  if (layout_) layout_->setObjectTransformByHash(kHeroStandRoot, values, 0);
 }
 
 void D2aHeroStand::setDepth(float depth) {

@@ -9,10 +9,10 @@ namespace {
 
 const std::uint32_t kWideBackgroundId = ovn::crc32String("com_p_input_bg_wide_00");
 const std::uint32_t kNarrowBackgroundId = ovn::crc32String("com_p_input_bg_narrow_00");
-const std::uint32_t kMessageId = ovn::crc32String("m_msg_00");
+const std::uint32_t kInputWidgetsMessageId = ovn::crc32String("m_msg_00");
 constexpr const char* kGlyphObject = "t_keyhelp_lr_1";
 
-ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
+ovn::D2aTask* inputWidgetsChildOf(ovn::D2aTask* task, std::uint32_t fileId) {
   return task ? task->findChildByHash(fileId, 0) : nullptr;
 }
 
@@ -21,7 +21,8 @@ ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
 // ---- D2aObjInputBox ----
 
 D2aObjInputBox::D2aObjInputBox(ovn::D2aTask* task, bool wide)
-    : D2aObjActivePassive(task), background_(childOf(task, wide ? kWideBackgroundId : kNarrowBackgroundId)) {
+    : D2aObjActivePassive(task),
+      background_(inputWidgetsChildOf(task, wide ? kWideBackgroundId : kNarrowBackgroundId)) {
   background_.setState(0, false, true);
 }
 
@@ -44,7 +45,7 @@ void D2aObjInputBox::setMode(std::int32_t mode, bool keepPlaying) {
     default:
       break;
   }
-  if (shade >= 0.0f) task_->setObjectColorRGBByHash(kMessageId, shade, shade, shade);
+  if (shade >= 0.0f) task_->setObjectColorRGBByHash(kInputWidgetsMessageId, shade, shade, shade);
   if (!keepPlaying) task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
 }
 
@@ -55,7 +56,7 @@ void D2aObjInputBox::setText(const char16_t* text) {
   } else {
     text_.assignCStr(shown);
   }
-  if (task_) task_->setTextByHash(kMessageId, shown);
+  if (task_) task_->setTextByHash(kInputWidgetsMessageId, shown);
 }
 
 void D2aObjInputBox::playBackground() { background_.setState(0, false, true); }

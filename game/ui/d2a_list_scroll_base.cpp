@@ -12,8 +12,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kListLayer = 30;
+constexpr std::int32_t kListScrollBaseSoundCursor = 3;
+constexpr std::int32_t kListScrollBaseListLayer = 30;
 constexpr float kBaseItemDepth = -5000.0f;
 // Item state commands the base gives (D2aFrexibleListItem).
 constexpr std::int32_t kItemFocus = 0;
@@ -26,7 +26,7 @@ constexpr std::int32_t kStatePressDown = 4;
 constexpr std::int32_t kStatePressUp = 5;
 constexpr std::int32_t kStateBlank = 10;
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kListScrollBaseRootId = ovn::crc32String("_root_");
 
 }  // namespace
 
@@ -123,7 +123,7 @@ bool D2aListScrollBase::updateLoading() {
 }
 
 void D2aListScrollBase::setItemLayer(D2aListItemBase* item) {
-  if (item) setD2aTreeLayer(item->task(), kListLayer);
+  if (item) setD2aTreeLayer(item->task(), kListScrollBaseListLayer);
 }
 
 void D2aListScrollBase::setItemDepth(D2aListItemBase* item) {
@@ -131,11 +131,11 @@ void D2aListScrollBase::setItemDepth(D2aListItemBase* item) {
 }
 
 float D2aListScrollBase::itemY(const D2aListItemBase* item) {
-  return item ? d2aPosKey(item->task(), kRootId, 1) : 0.0f;
+  return item ? d2aPosKey(item->task(), kListScrollBaseRootId, 1) : 0.0f;
 }
 
 void D2aListScrollBase::setItemY(D2aListItemBase* item, float y) {
-  if (item && item->task()) item->task()->setObjectPosByHash(kRootId, y, 1, 0);
+  if (item && item->task()) item->task()->setObjectPosByHash(kListScrollBaseRootId, y, 1, 0);
 }
 
 void D2aListScrollBase::moveItemY(D2aListItemBase* item, float delta) { setItemY(item, itemY(item) + delta); }
@@ -164,7 +164,7 @@ void D2aListScrollBase::moveCursor(std::int32_t kind) {
     default:
       return;
   }
-  playUiSound(kSoundCursor);
+  playUiSound(kListScrollBaseSoundCursor);
 }
 
 void D2aListScrollBase::moveDown() {
@@ -404,8 +404,8 @@ void D2aListScrollBase::layoutItems() {
       if (const D2aListItemBase* above = items_[static_cast<std::uint32_t>(i - 1)]) y += above->height();
     }
     if (!item || !item->task()) continue;
-    item->task()->setObjectPosByHash(kRootId, getColumnX(i % columns), 0, 0);
-    item->task()->setObjectPosByHash(kRootId, y, 1, 0);
+    item->task()->setObjectPosByHash(kListScrollBaseRootId, getColumnX(i % columns), 0, 0);
+    item->task()->setObjectPosByHash(kListScrollBaseRootId, y, 1, 0);
   }
 }
 

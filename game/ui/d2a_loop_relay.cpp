@@ -13,7 +13,7 @@ void halt(ovn::D2aTask* task) {
   task->setFrame(0.0f);
 }
 
-void play(ovn::D2aTask* task, const char* label) {
+void loopRelayPlay(ovn::D2aTask* task, const char* label) {
   if (!task) return;
   task->setFrame(task->getLabelStart(label));
   task->speed_ = 1.0f;
@@ -27,7 +27,7 @@ D2aLoopRelay::D2aLoopRelay(ovn::D2aTask* first, ovn::D2aTask* second, float lead
     : tasks_{first, second}, lead_(lead) {}
 
 void D2aLoopRelay::start() {
-  play(tasks_[0], kLabels[0]);
+  loopRelayPlay(tasks_[0], kLabels[0]);
   halt(tasks_[1]);
 }
 
@@ -37,7 +37,7 @@ void D2aLoopRelay::step() {
     if (!own || !playing(own)) continue;
     ovn::D2aTask* other = tasks_[1 - i];
     const float end = own->getLabelEnd(kLabels[i]);
-    if (other && !playing(other) && own->frame() >= end - lead_) play(other, kLabels[1 - i]);
+    if (other && !playing(other) && own->frame() >= end - lead_) loopRelayPlay(other, kLabels[1 - i]);
     if (own->frame() >= end) halt(own);
   }
 }

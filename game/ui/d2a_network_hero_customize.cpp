@@ -24,9 +24,9 @@ using ovn::D2aTask;
 
 constexpr const char* kMainLayout = "multi_l_custom_svnt_00.d2b";
 constexpr const char* kCircuitLayout = "basecamp_g_circuit_00.d2b";
-constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kNetworkHeroCustomizeRoot = ovn::crc32Constant("_root_");
 constexpr std::uint32_t kPictureHolder = ovn::crc32Constant("n_charapic");
-constexpr std::uint32_t kPictureAnchor = ovn::crc32Constant("n_charapic_anim");
+constexpr std::uint32_t kNetworkHeroCustomizePictureAnchor = ovn::crc32Constant("n_charapic_anim");
 constexpr std::uint32_t kRuleAnchor = ovn::crc32Constant("n_rule");
 constexpr std::uint32_t kRuleAnim = ovn::crc32Constant("n_rule_anim");
 constexpr std::uint32_t kListAnchor = ovn::crc32Constant("n_list");
@@ -38,11 +38,15 @@ constexpr std::int32_t kStandInFromRight = 3;
 
 D2aNetworkHeroCustomize* instance = nullptr;
 
-ovn::memory::MemoryAllocator* heap() { return ovn::memory::getHeap(0); }
+ovn::memory::MemoryAllocator* networkHeroCustomizeHeap() { return ovn::memory::getHeap(0); }
 
-D2aTask* child(D2aTask* task, const char* file) { return task ? task->findChild(file, 0) : nullptr; }
+D2aTask* networkHeroCustomizeChild(D2aTask* task, const char* file) {
+  return task ? task->findChild(file, 0) : nullptr;
+}
 
-bool hasObject(D2aTask* task, std::uint32_t nameId) { return task && task->data().findObjectByHash(nameId); }
+bool networkHeroCustomizeHasObject(D2aTask* task, std::uint32_t nameId) {
+  return task && task->data().findObjectByHash(nameId);
+}
 
 FlexibleListMenuParams presetListParams() {
   FlexibleListMenuParams params;
@@ -71,11 +75,12 @@ D2aNetworkHeroCustomize* D2aNetworkHeroCustomize::getInstance() { return instanc
 
 D2aNetworkHeroCustomize::D2aNetworkHeroCustomize(ovn::TaskBase* parent)
     : TaskBase(parent, "D2aNetworkHeroCustomize", 0, 0) {
-  d2anime_ = ovn::memory::createTagged<D2aTask>("D2aNetworkHeroCustomize::d2anime_", heap(), kMainLayout, 1);
-  circuit_ = ovn::memory::createTagged<D2aTask>("D2aNetworkHeroCustomize::d2aInstallSkillCircuit_", heap(),
-                                                kCircuitLayout, 1);
-  presetList_ = ovn::memory::createTagged<D2aFlexibleListScrollMenu>("D2aNetworkHeroCustomize::presetList_", heap(),
-                                                                     presetListParams());
+  d2anime_ = ovn::memory::createTagged<D2aTask>("D2aNetworkHeroCustomize::d2anime_", networkHeroCustomizeHeap(),
+                                                kMainLayout, 1);
+  circuit_ = ovn::memory::createTagged<D2aTask>("D2aNetworkHeroCustomize::d2aInstallSkillCircuit_",
+                                                networkHeroCustomizeHeap(), kCircuitLayout, 1);
+  presetList_ = ovn::memory::createTagged<D2aFlexibleListScrollMenu>("D2aNetworkHeroCustomize::presetList_",
+                                                                     networkHeroCustomizeHeap(), presetListParams());
 }
 
 D2aNetworkHeroCustomize::~D2aNetworkHeroCustomize() {
@@ -128,29 +133,31 @@ void D2aNetworkHeroCustomize::buildParts() {
   setD2aTreeDepth(circuit_, kCircuitDepth);
 
   main_ = D2aObjSimpleInLoopOut2(d2anime_);
-  pictureFrame_ = D2aObjSimpleInLoopOut2(child(d2anime_, "com_g_charapic_menu_00"));
-  settingColumn_ = D2aObjSimpleInLoopOut2(child(d2anime_, "multi_g_setting_left_00"));
-  if (D2aTask* menu = child(settingColumn_.task(), "multi_g_setting_00")) {
-    settingMenu_ = ovn::memory::createTagged<D2aObjMultiSetting>("D2aNetworkHeroCustomize::settingMenu_", heap(), menu);
+  pictureFrame_ = D2aObjSimpleInLoopOut2(networkHeroCustomizeChild(d2anime_, "com_g_charapic_menu_00"));
+  settingColumn_ = D2aObjSimpleInLoopOut2(networkHeroCustomizeChild(d2anime_, "multi_g_setting_left_00"));
+  if (D2aTask* menu = networkHeroCustomizeChild(settingColumn_.task(), "multi_g_setting_00")) {
+    settingMenu_ = ovn::memory::createTagged<D2aObjMultiSetting>("D2aNetworkHeroCustomize::settingMenu_",
+                                                                 networkHeroCustomizeHeap(), menu);
   }
-  activeCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_askill_00"));
-  if (D2aTask* skills = child(activeCaption_.task(), "com_g_askill_custom_00")) {
-    activeSkills_ =
-        ovn::memory::createTagged<D2aObjActiveSkillSetList>("D2aNetworkHeroCustomize::activeSkills_", heap(), skills);
+  activeCaption_ = D2aObjPageCaption(networkHeroCustomizeChild(d2anime_, "multi_g_detail_askill_00"));
+  if (D2aTask* skills = networkHeroCustomizeChild(activeCaption_.task(), "com_g_askill_custom_00")) {
+    activeSkills_ = ovn::memory::createTagged<D2aObjActiveSkillSetList>("D2aNetworkHeroCustomize::activeSkills_",
+                                                                        networkHeroCustomizeHeap(), skills);
   }
-  installCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_iskill_00"));
+  installCaption_ = D2aObjPageCaption(networkHeroCustomizeChild(d2anime_, "multi_g_detail_iskill_00"));
   if (circuit_) {
     circuitWidget_ = ovn::memory::createTagged<D2aObjInstallSkillCircuit>("D2aNetworkHeroCustomize::circuitWidget_",
-                                                                          heap(), circuit_);
+                                                                          networkHeroCustomizeHeap(), circuit_);
   }
-  dressCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_mcode_00"));
-  if (D2aTask* dress = child(dressCaption_.task(), "com_g_mcode_custom_00")) {
-    dressWidget_ = ovn::memory::createTagged<D2aObjMcodeCustom>("D2aNetworkHeroCustomize::dressWidget_", heap(), dress);
+  dressCaption_ = D2aObjPageCaption(networkHeroCustomizeChild(d2anime_, "multi_g_detail_mcode_00"));
+  if (D2aTask* dress = networkHeroCustomizeChild(dressCaption_.task(), "com_g_mcode_custom_00")) {
+    dressWidget_ = ovn::memory::createTagged<D2aObjMcodeCustom>("D2aNetworkHeroCustomize::dressWidget_",
+                                                                networkHeroCustomizeHeap(), dress);
   }
-  ruleCaption_ = D2aObjPageCaption(child(d2anime_, "multi_g_detail_rule_overlay_00"));
-  if (D2aTask* rules = child(ruleCaption_.task(), "multi_g_dialog_rule")) {
-    ruleList_ = ovn::memory::createTagged<D2aConfirmDialog>("D2aNetworkHeroCustomize::ruleList_", heap(), rules,
-                                                            kRuleRows);
+  ruleCaption_ = D2aObjPageCaption(networkHeroCustomizeChild(d2anime_, "multi_g_detail_rule_overlay_00"));
+  if (D2aTask* rules = networkHeroCustomizeChild(ruleCaption_.task(), "multi_g_dialog_rule")) {
+    ruleList_ = ovn::memory::createTagged<D2aConfirmDialog>("D2aNetworkHeroCustomize::ruleList_",
+                                                            networkHeroCustomizeHeap(), rules, kRuleRows);
   }
 
   if (ruleList_) {
@@ -177,27 +184,27 @@ void D2aNetworkHeroCustomize::buildParts() {
 }
 
 void D2aNetworkHeroCustomize::placePicture() {
-  if (!picture_ || !picture_->updateLoading() || !hasObject(d2anime_, kPictureHolder)) return;
+  if (!picture_ || !picture_->updateLoading() || !networkHeroCustomizeHasObject(d2anime_, kPictureHolder)) return;
   D2aTask* frame = pictureFrame_.task();
   if (!frame) return;
   float transform[5] = {};
-  frame->getObjectTransform(kPictureAnchor, transform);
+  frame->getObjectTransform(kNetworkHeroCustomizePictureAnchor, transform);
   picture_->setTransform(transform);
   float colour[4] = {};
-  frame->getObjectColor(kPictureAnchor, colour);
+  frame->getObjectColor(kNetworkHeroCustomizePictureAnchor, colour);
   picture_->setColor(colour);
 }
 
 void D2aNetworkHeroCustomize::placeCircuit() {
   D2aTask* caption = installCaption_.task();
-  D2aTask* attach = child(caption, "com_p_iskill_custom_00");
+  D2aTask* attach = networkHeroCustomizeChild(caption, "com_p_iskill_custom_00");
   if (!circuit_ || !attach) return;
   float transform[5] = {};
   attach->getObjectTransform(kCircuitAttach, transform);
-  circuit_->setObjectTransformByHash(kRoot, transform, 0);
+  circuit_->setObjectTransformByHash(kNetworkHeroCustomizeRoot, transform, 0);
   float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  if (hasObject(caption, kCircuitAnim)) caption->getObjectColor(kCircuitAnim, colour);
-  circuit_->setObjectColorChannelByHash(kRoot, 255.0f * colour[3], 0, 0);
+  if (networkHeroCustomizeHasObject(caption, kCircuitAnim)) caption->getObjectColor(kCircuitAnim, colour);
+  circuit_->setObjectColorChannelByHash(kNetworkHeroCustomizeRoot, 255.0f * colour[3], 0, 0);
 }
 
 void D2aNetworkHeroCustomize::placeRuleList() {
@@ -212,7 +219,7 @@ void D2aNetworkHeroCustomize::placeRuleList() {
 
 void D2aNetworkHeroCustomize::clipCircuit() {
   D2aTask* caption = installCaption_.task();
-  if (!circuit_ || !hasObject(caption, kCircuitClip)) return;
+  if (!circuit_ || !networkHeroCustomizeHasObject(caption, kCircuitClip)) return;
   float transform[5] = {};
   caption->getObjectTransform(kCircuitClip, transform);
   ovn::ClipRect clip;
@@ -431,7 +438,8 @@ void D2aNetworkHeroCustomize::setHeroPicture(std::int32_t heroId, std::int32_t c
     DelayDeleteTask::createFor("D2aNetworkHeroCustomize::d2aHero_ Deleter", picture_, destroyStand, this);
     picture_ = nullptr;
   }
-  picture_ = ovn::memory::createTagged<D2aHeroStand>("D2aNetworkHeroCustomize::d2aHero_", heap(), heroId, costumeId);
+  picture_ = ovn::memory::createTagged<D2aHeroStand>("D2aNetworkHeroCustomize::d2aHero_", networkHeroCustomizeHeap(),
+                                                     heroId, costumeId);
   pictureHero_ = heroId;
   pictureCostume_ = costumeId;
 }

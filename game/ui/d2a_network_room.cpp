@@ -32,11 +32,11 @@ const char* layoutOfKind(std::int32_t kind) {
   }
 }
 
-constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
-constexpr std::uint32_t kCaption = ovn::crc32Constant("m_caption_00");
+constexpr std::uint32_t kNetworkRoomRoot = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kNetworkRoomCaption = ovn::crc32Constant("m_caption_00");
 constexpr float kDialogDepth = -5010.0f;
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* networkRoomTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 // A peer's online id, cut within its field.
 struct OnlineId {
@@ -106,7 +106,7 @@ bool D2aNetworkRoom::query() {
 void D2aNetworkRoom::bind() {
   anime_ = D2aObjSimpleInLoopOut2(d2anime_);
   float root[5] = {};
-  d2anime_->getObjectTransform(kRoot, root);
+  d2anime_->getObjectTransform(kNetworkRoomRoot, root);
   for (std::int32_t i = 0; i < 4; ++i) rootPlacement_[i] = root[i];
   if (D2aTask* room = d2anime_->findChild("multi_g_room_00", 0)) {
     widget_ = ovn::memory::createTagged<D2aObjMultiRoom>("D2aNetworkRoom::d2aObjMember_", ovn::memory::getHeap(0), room);
@@ -151,7 +151,7 @@ bool D2aNetworkRoom::isOpened() const { return !anime_.isState(D2aObjSimpleInLoo
 bool D2aNetworkRoom::isClosed() const { return !anime_.isState(D2aObjSimpleInLoopOut2::kOut); }
 
 void D2aNetworkRoom::setCaption(const char16_t* text) {
-  if (d2anime_) d2anime_->setTextByHash(kCaption, text ? text : u"");
+  if (d2anime_) d2anime_->setTextByHash(kNetworkRoomCaption, text ? text : u"");
 }
 
 D2aNetworkRoom::SlotRecord* D2aNetworkRoom::record(std::int32_t position) {
@@ -233,7 +233,7 @@ void D2aNetworkRoom::refreshSlot(std::int32_t i, std::int32_t own, std::int32_t 
   if (!sameName(s->name, id.text) || sideChanged || s->look != kLookMember) {
     ovn::SimpleStringWide title;
     network_view::titleText(r.titleIds[0], r.titleIds[1], title);
-    showMember(pos, own, id.text, textOf(title), kind, pos == own, r.localByte, i == 0, animate);
+    showMember(pos, own, id.text, networkRoomTextOf(title), kind, pos == own, r.localByte, i == 0, animate);
     prepareHero(i, kind, r.onlineCostume);
     s->look = kLookMember;
     s->name.assignCStr(id.text);
@@ -255,7 +255,7 @@ void D2aNetworkRoom::refreshSlot(std::int32_t i, std::int32_t own, std::int32_t 
   if (r.titleIds[0] != s->titleIds[0] || r.titleIds[1] != s->titleIds[1]) {
     ovn::SimpleStringWide title;
     network_view::titleText(r.titleIds[0], r.titleIds[1], title);
-    setTitle(pos, own, textOf(title));
+    setTitle(pos, own, networkRoomTextOf(title));
     s->titleIds[0] = r.titleIds[0];
     s->titleIds[1] = r.titleIds[1];
   }

@@ -15,11 +15,11 @@ using ovn::D2aTask;
 
 constexpr std::uint32_t kListGroup = ovn::crc32Constant("multi_g_room_list_00");
 constexpr std::uint32_t kLockIcon = ovn::crc32Constant("multi_p_icon_rock_00");
-constexpr std::uint32_t kCaption = ovn::crc32Constant("m_caption_00");
+constexpr std::uint32_t kNetworkRoomListCaption = ovn::crc32Constant("m_caption_00");
 constexpr std::uint32_t kPlayerLeft = ovn::crc32Constant("multi_g_room_player_left_00");
 constexpr std::uint32_t kPlayerRight = ovn::crc32Constant("multi_g_room_player_right_00");
-constexpr std::uint32_t kIconFrame = ovn::crc32Constant("com_g_icon_chara_00");
-constexpr std::uint32_t kName = ovn::crc32Constant("m_psn_id_00");
+constexpr std::uint32_t kNetworkRoomListIconFrame = ovn::crc32Constant("com_g_icon_chara_00");
+constexpr std::uint32_t kNetworkRoomListName = ovn::crc32Constant("m_psn_id_00");
 constexpr std::uint32_t kTitle = ovn::crc32Constant("m_title_00");
 
 // The icon requests of a row's transition (D2aCommonHeroIcon::setIcon).
@@ -66,7 +66,7 @@ bool D2aObjRoomListPlayer::load() {
   switch (loadStep_) {
     case 0:
       if (task_) {
-        if (D2aTask* frame = task_->findChildByHash(kIconFrame, 0)) {
+        if (D2aTask* frame = task_->findChildByHash(kNetworkRoomListIconFrame, 0)) {
           icon_ = ovn::memory::createTagged<D2aCommonHeroIcon>("com_g_icon_chara_00", ovn::memory::getHeap(0), frame);
         }
       }
@@ -86,7 +86,7 @@ void D2aObjRoomListPlayer::setPlayer(RoomListPlayerRow& row) {
   if (const ovn::UnicodeHelper* unicode = ovn::UnicodeHelper::instance_) {
     unicode->convertStrBuff(name, row.name.c_str());
   }
-  task_->setTextByHash(kName, name.c_str() ? name.c_str() : u"");
+  task_->setTextByHash(kNetworkRoomListName, name.c_str() ? name.c_str() : u"");
   task_->setObjectVisibleByHash(kTitle, false, 0);
   if (icon_) {
     icon_->setState(row.heroKind);
@@ -204,7 +204,8 @@ void D2aNetworkRoomList::showRoom(RoomDetailRecord& record) {
   ovn::SimpleStringWide wrapped;
   ovn::wrapOutlineFontTag(record.comment, wrapped);
   record.comment = wrapped;
-  if (listGroup_ && listLoop_.task()) listGroup_->setTextByHash(kCaption, record.comment.c_str() ? record.comment.c_str() : u"");
+  if (listGroup_ && listLoop_.task())
+    listGroup_->setTextByHash(kNetworkRoomListCaption, record.comment.c_str() ? record.comment.c_str() : u"");
   for (std::int32_t i = 0; i < kPlayers; ++i) players_[i].setPlayer(record.players[i]);
   lastLocked_ = record.locked;
 }

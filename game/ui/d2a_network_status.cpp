@@ -35,9 +35,9 @@ const char* const kModeTexts[] = {nullptr, "SYS_COMMON_net_communication_status_
                                   "SYS_COMMON_net_communication_status_4"};
 constexpr std::int32_t kModes = 5;
 
-D2aNetworkStatus* instance = nullptr;
+D2aNetworkStatus* networkStatusInstance = nullptr;
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* networkStatusTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 bool keyText(const char* key, ovn::SimpleStringWide& out) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
@@ -100,18 +100,19 @@ void D2aNetworkStatus::StatusPart::setState(std::int32_t state, bool reverse, bo
 }
 
 D2aNetworkStatus* D2aNetworkStatus::setTask(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aNetworkStatus::setTask") D2aNetworkStatus(parent);
-  return instance;
+  if (!networkStatusInstance && parent)
+    networkStatusInstance = new ("D2aNetworkStatus::setTask") D2aNetworkStatus(parent);
+  return networkStatusInstance;
 }
 
-D2aNetworkStatus* D2aNetworkStatus::getInstance() { return instance; }
+D2aNetworkStatus* D2aNetworkStatus::getInstance() { return networkStatusInstance; }
 
 D2aNetworkStatus::D2aNetworkStatus(ovn::TaskBase* parent) : TaskBase(parent, "D2aNetworkStatus", 0, 0) {
   d2anime_ = ovn::memory::createTagged<D2aTask>("D2aNetworkStatus::d2anime_", ovn::memory::getHeap(0), kLayout, 1);
 }
 
 D2aNetworkStatus::~D2aNetworkStatus() {
-  if (instance == this) instance = nullptr;
+  if (networkStatusInstance == this) networkStatusInstance = nullptr;
   status_ = StatusPart();
   count_ = D2aObjSimpleLoop2();
   ovn::memory::destroyTagged(d2anime_);
@@ -143,7 +144,7 @@ void D2aNetworkStatus::build() {
   if (D2aTask* count = count_.task()) {
     ovn::SimpleStringWide colon;
     keyText("SYS_COMMON_word_colon_half", colon);
-    count->setTextByHash(kColon, textOf(colon));
+    count->setTextByHash(kColon, networkStatusTextOf(colon));
   }
   count_.setState(0, false, true);
   setMessage(u"");
@@ -171,7 +172,7 @@ void D2aNetworkStatus::applyMode(std::int32_t mode) {
       text = fillNumbers(text, mode == 1 ? memberCount_ : readyCount_, maxCount_);
     }
     if (mode == 4) status_.setState(kToCount, false, true);
-    setMessage(textOf(text));
+    setMessage(networkStatusTextOf(text));
     if (count_.task()) count_.task()->setObjectVisibleByHash(kNumberPos, mode != 0, 0);
     return;
   }
@@ -184,7 +185,7 @@ void D2aNetworkStatus::applyMode(std::int32_t mode) {
     maxCount_ = max;
     ovn::SimpleStringWide text;
     keyText(kModeTexts[mode], text);
-    setMessage(textOf(fillNumbers(text, count, max)));
+    setMessage(networkStatusTextOf(fillNumbers(text, count, max)));
   } else if (mode == 3) {
     readyCount_ = memberCount_;
   }

@@ -23,7 +23,7 @@ constexpr std::uint32_t kTeams = ovn::crc32Constant("multi_g_room_intro_stage_00
 constexpr std::uint32_t kRulePanel = ovn::crc32Constant("multi_p_intro_stage_rule_00");
 constexpr std::uint32_t kStagePanel = ovn::crc32Constant("multi_p_intro_stage_name_00");
 constexpr std::uint32_t kTipsPanel = ovn::crc32Constant("multi_p_intro_stage_tips_00");
-constexpr std::uint32_t kHeader = ovn::crc32Constant("t_bg_header_00");
+constexpr std::uint32_t kNetworkViewsHeader = ovn::crc32Constant("t_bg_header_00");
 constexpr std::uint32_t kMapKey = ovn::crc32Constant("n_pos_intro_stage_map");
 constexpr std::uint32_t kMapAttach = ovn::crc32Constant("n_attach_map");
 
@@ -105,7 +105,7 @@ void D2aNetworkStageIntroduction::bind() {
   rule_ = D2aObjPreviewRule(layout_->findChildByHash(kRulePanel, 0), D2aObjPreviewRule::kRule);
   stage_ = D2aObjPreviewStage(layout_->findChildByHash(kStagePanel, 0));
   tips_ = D2aObjPreviewTips(layout_->findChildByHash(kTipsPanel, 0));
-  layout_->setObjectPosByHash(kHeader, kHeaderDepth, 4, 0);
+  layout_->setObjectPosByHash(kNetworkViewsHeader, kHeaderDepth, 4, 0);
   if (const NetTask* net = NetTask::getInstance()) network_view::helpCaption(5, 5, net->quickMatch() ? -1 : 1, -1);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return;

@@ -10,7 +10,7 @@ namespace vask {
 namespace {
 
 // Animation clocks meet their ends within this tolerance.
-constexpr float kFrameTolerance = 1.1920929e-7f;
+constexpr float kObjBaseFrameTolerance = 1.1920929e-7f;
 
 void clearPlaying(ovn::D2aTask* task) { task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying); }
 
@@ -61,10 +61,10 @@ void D2aObjBase::update(float) {
   if (!isPlaying()) return;
   const char* label = labelName(state_);
   if (task_->speed_ > 0.0f) {
-    if (task_->frame() + kFrameTolerance < task_->getLabelEnd(label)) return;
+    if (task_->frame() + kObjBaseFrameTolerance < task_->getLabelEnd(label)) return;
     onFinished(state_);
   } else {
-    if (task_->frame() > task_->getLabelStart(label) + kFrameTolerance) return;
+    if (task_->frame() > task_->getLabelStart(label) + kObjBaseFrameTolerance) return;
     onFinishedReverse(state_);
   }
   finished_ = true;
@@ -77,10 +77,10 @@ void D2aObjBase::updateFormatted(float) {
   formatLabelName(state_, label, kFormattedLabelSize);
   label[kFormattedLabelSize - 1] = '\0';
   if (task_->speed_ > 0.0f) {
-    if (!(task_->frame() > task_->getLabelEnd(label) + kFrameTolerance)) return;
+    if (!(task_->frame() > task_->getLabelEnd(label) + kObjBaseFrameTolerance)) return;
     onFinished(state_);
   } else {
-    if (!(task_->frame() + kFrameTolerance < task_->getLabelStart(label))) return;
+    if (!(task_->frame() + kObjBaseFrameTolerance < task_->getLabelStart(label))) return;
     onFinishedReverse(state_);
   }
   finished_ = true;

@@ -21,7 +21,7 @@ constexpr std::uint32_t kGroupColours[4][4] = {
     {rgba(255, 192, 92, 255), rgba(240, 100, 100, 255), rgba(92, 170, 250, 255), rgba(225, 245, 244, 255)},
 };
 
-ovn::D2aTask* childOf(ovn::D2aTask* task, const char* file) {
+ovn::D2aTask* objCircuitChildOf(ovn::D2aTask* task, const char* file) {
   return task ? task->findChildByHash(ovn::crc32String(file), 0) : nullptr;
 }
 
@@ -62,7 +62,7 @@ void D2aObjCircuitConnect::setGroupColour(std::int32_t group) {
 // ---- D2aObjCircuitSlot ----
 
 D2aObjCircuitSlot::D2aObjCircuitSlot(ovn::D2aTask* task)
-    : D2aObjStateTable(task), circle_(childOf(task, "basecamp_p_eff_circle_00")) {}
+    : D2aObjStateTable(task), circle_(objCircuitChildOf(task, "basecamp_p_eff_circle_00")) {}
 
 void D2aObjCircuitSlot::setState(std::int32_t state, bool reverse, bool force) {
   D2aObjStateTable::setState(state, reverse, force);
@@ -178,7 +178,7 @@ void D2aObjBoostNumber::setBoost(std::int32_t n) {
 // ---- D2aObjCircuitEffect ----
 
 D2aObjCircuitEffect::D2aObjCircuitEffect(ovn::D2aTask* task)
-    : outer_(task), inner_(childOf(task, "basecamp_p_eff_cyber_00")) {}
+    : outer_(task), inner_(objCircuitChildOf(task, "basecamp_p_eff_cyber_00")) {}
 
 void D2aObjCircuitEffect::play() {
   outer_.setState(0, false, true);
@@ -208,14 +208,17 @@ namespace {
 enum Mark : std::int32_t { kMarkOpen = 0, kMarkPassive = 1, kMarkActive = 2, kMarkDisable = 3 };
 enum Icon : std::int32_t { kIconToActive = 0, kIconAddSlot = 2, kIconLoopActive = 3 };
 
-ovn::D2aTask* cursorOf(ovn::D2aTask* task) { return childOf(task, "com_g_cursor_00"); }
+ovn::D2aTask* cursorOf(ovn::D2aTask* task) { return objCircuitChildOf(task, "com_g_cursor_00"); }
 
 }  // namespace
 
 D2aObjCircuitSlotIcon::D2aObjCircuitSlotIcon(ovn::D2aTask* task)
-    : D2aObjCircuitCatch(task), mark_(childOf(task, "basecamp_p_circuit_slot_00")),
-      icon_(childOf(task, "com_p_icon_iskill_00")), key_(childOf(task, "basecamp_p_keyhelp_00")),
-      boost_(childOf(task, "basecamp_p_boost_00")), detail_(childOf(task, "basecamp_p_detail_iskill_00")),
+    : D2aObjCircuitCatch(task),
+      mark_(objCircuitChildOf(task, "basecamp_p_circuit_slot_00")),
+      icon_(objCircuitChildOf(task, "com_p_icon_iskill_00")),
+      key_(objCircuitChildOf(task, "basecamp_p_keyhelp_00")),
+      boost_(objCircuitChildOf(task, "basecamp_p_boost_00")),
+      detail_(objCircuitChildOf(task, "basecamp_p_detail_iskill_00")),
       cursor_(ovn::crc32String("com_p_cursor_00"), cursorOf(task)) {}
 
 void D2aObjCircuitSlotIcon::showIconSkill(std::int32_t group, std::int32_t skillId) {

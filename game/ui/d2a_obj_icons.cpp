@@ -15,8 +15,8 @@ namespace {
 const std::uint32_t kEquipId = ovn::crc32String("com_p_icon_equip_00");
 const std::uint32_t kNewId = ovn::crc32String("com_p_icon_new_00");
 const std::uint32_t kListPartId = ovn::crc32String("com_p_icon_list_00");
-const std::uint32_t kRootId = ovn::crc32String("_root_");
-const std::uint32_t kIconTextureId = ovn::crc32String("t_icon_00");
+const std::uint32_t kObjIconsRootId = ovn::crc32String("_root_");
+const std::uint32_t kObjIconsIconTextureId = ovn::crc32String("t_icon_00");
 const std::uint32_t kSkillSlotId = ovn::crc32String("com_p_icon_iskill_00");
 const std::uint32_t kPlusId = ovn::crc32String("m_plus_00_anim");
 const std::uint32_t kCodePartId = ovn::crc32String("com_p_icon_mcode_00");
@@ -24,7 +24,7 @@ const std::uint32_t kCodeTextureId = ovn::crc32String("t_icon_mcode_00_anim");
 // The colour tag of a styled level.
 constexpr std::int32_t kPlusStyle = 64;
 
-ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
+ovn::D2aTask* objIconsChildOf(ovn::D2aTask* task, std::uint32_t fileId) {
   return task ? task->findChildByHash(fileId, 0) : nullptr;
 }
 
@@ -38,7 +38,7 @@ enum NewMark : std::int32_t { kNewLoopActive = 1, kNewDisableToActive = 4 };
 // ---- D2aObjIconBase ----
 
 D2aObjIconBase::D2aObjIconBase(ovn::D2aTask* task)
-    : task_(task), equip_(childOf(task, kEquipId)), new_(childOf(task, kNewId)) {
+    : task_(task), equip_(objIconsChildOf(task, kEquipId)), new_(objIconsChildOf(task, kNewId)) {
   equip_.setDisplay(false);
   new_.setDisplay(false);
 }
@@ -67,13 +67,13 @@ void D2aObjIconBase::stop() {
 }
 
 void D2aObjIconBase::setRootColorChannel(float value, std::int32_t channel) {
-  if (task_) task_->setObjectColorChannelByHash(kRootId, value, channel, 0);
+  if (task_) task_->setObjectColorChannelByHash(kObjIconsRootId, value, channel, 0);
 }
 
 // ---- D2aObjListIcon ----
 
 D2aObjListIcon::D2aObjListIcon(ovn::D2aTask* task)
-    : D2aObjIconBase(task), window_(task), listPart_(childOf(task, kListPartId)) {}
+    : D2aObjIconBase(task), window_(task), listPart_(objIconsChildOf(task, kListPartId)) {}
 
 void D2aObjListIcon::update(float dt) {
   D2aObjIconBase::update(dt);
@@ -124,7 +124,7 @@ void D2aObjListIcon::setKind(std::int32_t kind) {
   if (kind == kind_ || kind < 1 || kind > 9) return;
   float uv[4];
   getGridCellUv(uv, kind - 1, 4, 4);
-  if (ovn::D2aTask* part = listPart_.task()) part->setTextureUvByHash(kIconTextureId, uv, 0);
+  if (ovn::D2aTask* part = listPart_.task()) part->setTextureUvByHash(kObjIconsIconTextureId, uv, 0);
   kind_ = kind;
 }
 
@@ -132,7 +132,7 @@ void D2aObjListIcon::setKind(std::int32_t kind) {
 // ---- D2aObjSkillIcon ----
 
 D2aObjSkillIcon::D2aObjSkillIcon(ovn::D2aTask* task)
-    : D2aObjIconBase(task), frame_(task), slot_(childOf(task, kSkillSlotId)) {
+    : D2aObjIconBase(task), frame_(task), slot_(objIconsChildOf(task, kSkillSlotId)) {
   setPlusVisible(false);
 }
 
@@ -225,7 +225,7 @@ void D2aObjSkillIcon::setPlus(std::int32_t count, bool styled, bool undetermined
 // ---- D2aObjTextureIcon ----
 
 D2aObjTextureIcon::D2aObjTextureIcon(ovn::D2aTask* task)
-    : D2aObjIconBase(task), frame_(task), code_(childOf(task, kCodePartId)) {}
+    : D2aObjIconBase(task), frame_(task), code_(objIconsChildOf(task, kCodePartId)) {}
 
 void D2aObjTextureIcon::update(float dt) {
   D2aObjIconBase::update(dt);

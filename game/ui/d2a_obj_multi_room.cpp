@@ -20,26 +20,26 @@ namespace {
 using ovn::crc32Constant;
 
 // Account plate.
-constexpr std::uint32_t kName = crc32Constant("m_psn_id_00");
-constexpr std::uint32_t kTitle = crc32Constant("m_title_00");
+constexpr std::uint32_t kObjMultiRoomName = crc32Constant("m_psn_id_00");
+constexpr std::uint32_t kObjMultiRoomTitle = crc32Constant("m_title_00");
 constexpr std::uint32_t kOtherText = crc32Constant("m_other_00");
 constexpr std::uint32_t kPlateBg = crc32Constant("t_bg_00");
 // Balloon.
 constexpr std::uint32_t kProgressText = crc32Constant("m_progress_00");
 constexpr std::uint32_t kReadinessText = crc32Constant("m_readiness_00");
 // Player button.
-constexpr std::uint32_t kRoot = crc32Constant("_root_");
+constexpr std::uint32_t kObjMultiRoomRoot = crc32Constant("_root_");
 constexpr std::uint32_t kAccountPart = crc32Constant("multi_p_player_account_00");
 constexpr std::uint32_t kBalloonPart = crc32Constant("multi_p_icon_baloon_00");
 constexpr std::uint32_t kHostPart = crc32Constant("multi_p_icon_host_00");
-constexpr std::uint32_t kCursorPart = crc32Constant("com_g_cursor_00");
-constexpr std::uint32_t kCursorContent = crc32Constant("com_p_cursor_00");
+constexpr std::uint32_t kObjMultiRoomCursorPart = crc32Constant("com_g_cursor_00");
+constexpr std::uint32_t kObjMultiRoomCursorContent = crc32Constant("com_p_cursor_00");
 constexpr std::uint32_t kIconPart = crc32Constant("com_g_icon_chara_00");
-constexpr std::uint32_t kFlash = crc32Constant("t_flash_00");
+constexpr std::uint32_t kObjMultiRoomFlash = crc32Constant("t_flash_00");
 constexpr std::uint32_t kAccountNode = crc32Constant("n_account");
 constexpr std::uint32_t kIconNode = crc32Constant("n_icon");
 // Team and room.
-constexpr std::uint32_t kButtonPart = crc32Constant("multi_g_btn_player_00");
+constexpr std::uint32_t kObjMultiRoomButtonPart = crc32Constant("multi_g_btn_player_00");
 constexpr std::uint32_t kBluePart = crc32Constant("multi_g_room_team_blue_00");
 constexpr std::uint32_t kRedPart = crc32Constant("multi_g_room_team_red_00");
 constexpr std::uint32_t kInfoPart = crc32Constant("multi_g_room_info_00");
@@ -59,15 +59,15 @@ constexpr std::int32_t kCursorClose = D2aObjInOutActiveDisable::kClose;
 // The drawn room name wider than this widens its backgrounds.
 constexpr float kRoomNameBaseWidth = 108.0f;
 
-ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t file, std::int32_t n) {
+ovn::D2aTask* objMultiRoomChildOf(ovn::D2aTask* task, std::uint32_t file, std::int32_t n) {
   return task ? task->findChildByHash(file, n) : nullptr;
 }
 
-void setText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
+void objMultiRoomSetText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
   if (task) task->setTextByHash(object, text ? text : u"");
 }
 
-ovn::SimpleStringWide keyText(const char* key) {
+ovn::SimpleStringWide objMultiRoomKeyText(const char* key) {
   ovn::SimpleStringWide text;
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(key), text, false);
@@ -75,7 +75,7 @@ ovn::SimpleStringWide keyText(const char* key) {
   return text;
 }
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* objMultiRoomTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 // A peer's UTF-8 name read within kAccountNameCapacity - 1 bytes (a
 // character cut by that end is left out) and converted within a buffer
@@ -95,7 +95,7 @@ void setUtf8Name(ovn::D2aTask* task, std::uint32_t object, const char* name) {
   task->setTextByHash(object, wide);
 }
 
-bool hasObject(ovn::D2aTask* task, std::uint32_t object) {
+bool objMultiRoomHasObject(ovn::D2aTask* task, std::uint32_t object) {
   return task && task->data().findObjectByHash(object) != nullptr;
 }
 
@@ -109,12 +109,12 @@ bool allLoaded(const ovn::SimpleVector<Part*>& parts) {
 
 // The blue team (0), then the red one (1), on the task's team columns.
 void makeTeams(ovn::D2aTask* task, ovn::SimpleVector<D2aObjMultiTeam*>& teams) {
-  teams.push(new D2aObjMultiTeam(childOf(task, kBluePart, 0)));
-  teams.push(new D2aObjMultiTeam(childOf(task, kRedPart, 0)));
+  teams.push(new D2aObjMultiTeam(objMultiRoomChildOf(task, kBluePart, 0)));
+  teams.push(new D2aObjMultiTeam(objMultiRoomChildOf(task, kRedPart, 0)));
 }
 
 // Hides a part, or shows it and, when it stands still, plays state.
-void showPart(D2aObjBase& part, bool on, std::int32_t state) {
+void objMultiRoomShowPart(D2aObjBase& part, bool on, std::int32_t state) {
   part.setDisplay(on);
   if (on && !part.isPlaying()) part.setState(state, false, true);
 }
@@ -127,21 +127,21 @@ D2aObjRoomAccount::D2aObjRoomAccount(ovn::D2aTask* task) : D2aObjStateTable(task
 
 void D2aObjRoomAccount::setPlayer(const char* name, const D2aRoomPlayerEntry& entry, bool own) {
   setName(name);
-  setTitle(textOf(entry.title));
+  setTitle(objMultiRoomTextOf(entry.title));
   setOwnBackground(own);
   setState(kAccount, false, true);
 }
 
 void D2aObjRoomAccount::setPlayerWide(const char16_t* name, const D2aRoomPlayerEntry& entry, bool own, bool large) {
   setNameWide(name);
-  setTitle(textOf(entry.title));
+  setTitle(objMultiRoomTextOf(entry.title));
   setOwnBackground(own);
   setState(kAccount, false, true);
   const std::int32_t language = ovn::getLanguageIndex();
   if (task_ && (language == 13 || language == 14)) {
     const float size = large ? 27.3f : 26.0f;
-    task_->setObjectPosByHash(kName, size, 2, 0);
-    task_->setObjectPosByHash(kName, size, 3, 0);
+    task_->setObjectPosByHash(kObjMultiRoomName, size, 2, 0);
+    task_->setObjectPosByHash(kObjMultiRoomName, size, 3, 0);
   }
 }
 
@@ -151,10 +151,10 @@ void D2aObjRoomAccount::setOther(const char16_t* text) {
   setOwnBackground(false);
 }
 
-void D2aObjRoomAccount::setTitle(const char16_t* text) { setText(task_, kTitle, text); }
-void D2aObjRoomAccount::setName(const char* name) { setUtf8Name(task_, kName, name); }
-void D2aObjRoomAccount::setNameWide(const char16_t* name) { setText(task_, kName, name); }
-void D2aObjRoomAccount::setOtherText(const char16_t* text) { setText(task_, kOtherText, text); }
+void D2aObjRoomAccount::setTitle(const char16_t* text) { objMultiRoomSetText(task_, kObjMultiRoomTitle, text); }
+void D2aObjRoomAccount::setName(const char* name) { setUtf8Name(task_, kObjMultiRoomName, name); }
+void D2aObjRoomAccount::setNameWide(const char16_t* name) { objMultiRoomSetText(task_, kObjMultiRoomName, name); }
+void D2aObjRoomAccount::setOtherText(const char16_t* text) { objMultiRoomSetText(task_, kOtherText, text); }
 
 void D2aObjRoomAccount::setOwnBackground(bool own) {
   if (own) {
@@ -165,17 +165,18 @@ void D2aObjRoomAccount::setOwnBackground(bool own) {
 }
 
 void D2aObjRoomAccount::clearTexts() {
-  setText(task_, kName, u"");
-  setText(task_, kTitle, u"");
-  setText(task_, kOtherText, u"");
+  objMultiRoomSetText(task_, kObjMultiRoomName, u"");
+  objMultiRoomSetText(task_, kObjMultiRoomTitle, u"");
+  objMultiRoomSetText(task_, kOtherText, u"");
 }
 
 // ------------------------------------------------------------------ balloon
 
 D2aObjRoomBalloon::D2aObjRoomBalloon(ovn::D2aTask* task) : D2aObjStateTable(task) {
   if (!task_ || !ovn::TextDatabaseSystem::instance()) return;
-  setText(task_, kProgressText, textOf(keyText("SYS_COMMON_word_3p_leader")));
-  setText(task_, kReadinessText, textOf(keyText("SYS_MENU_DIALOG_BUTTON_DECISION")));
+  objMultiRoomSetText(task_, kProgressText, objMultiRoomTextOf(objMultiRoomKeyText("SYS_COMMON_word_3p_leader")));
+  objMultiRoomSetText(task_, kReadinessText,
+                      objMultiRoomTextOf(objMultiRoomKeyText("SYS_MENU_DIALOG_BUTTON_DECISION")));
 }
 
 void D2aObjRoomBalloon::onFinishedReverse(std::int32_t state) {
@@ -206,18 +207,18 @@ void D2aObjRoomBalloon::stop() {
 
 D2aObjRoomPlayerButton::D2aObjRoomPlayerButton(ovn::D2aTask* task)
     : D2aObjFullButton(task, false),
-      account_(childOf(task, kAccountPart, 0)),
-      balloon_(childOf(task, kBalloonPart, 0)),
-      hostMark_(childOf(task, kHostPart, 0)),
-      cursor_(kCursorContent, childOf(task, kCursorPart, 0)) {
+      account_(objMultiRoomChildOf(task, kAccountPart, 0)),
+      balloon_(objMultiRoomChildOf(task, kBalloonPart, 0)),
+      hostMark_(objMultiRoomChildOf(task, kHostPart, 0)),
+      cursor_(kObjMultiRoomCursorContent, objMultiRoomChildOf(task, kObjMultiRoomCursorPart, 0)) {
   if (task_) {
-    const float priority = d2aPosKey(task_, kRoot, 4);
+    const float priority = d2aPosKey(task_, kObjMultiRoomRoot, 4);
     task_->setObjectPosByHash(kBalloonPart, priority - 1.0f, 4, 0);
-    task_->setObjectPosByHash(kFlash, priority - 1.0f, 4, 0);
-    task_->setObjectPosByHash(kCursorPart, priority - 2.0f, 4, 0);
+    task_->setObjectPosByHash(kObjMultiRoomFlash, priority - 1.0f, 4, 0);
+    task_->setObjectPosByHash(kObjMultiRoomCursorPart, priority - 2.0f, 4, 0);
     task_->setObjectPosByHash(kHostPart, priority - 2.0f, 4, 0);
   }
-  if (ovn::D2aTask* frame = childOf(task_, kIconPart, 0)) heroIcon_ = new D2aCommonHeroIcon(frame);
+  if (ovn::D2aTask* frame = objMultiRoomChildOf(task_, kIconPart, 0)) heroIcon_ = new D2aCommonHeroIcon(frame);
 }
 
 D2aObjRoomPlayerButton::~D2aObjRoomPlayerButton() {
@@ -298,8 +299,10 @@ void D2aObjRoomPlayerButton::setAlpha(float alpha) {
   task_->setObjectColorChannelByHash(kIconNode, alpha, 0, 0);
 }
 
-void D2aObjRoomPlayerButton::showBalloon(bool on) { showPart(balloon_, on, D2aObjRoomBalloon::kIn); }
-void D2aObjRoomPlayerButton::showHostMark(bool on) { showPart(hostMark_, on, D2aObjSimpleInLoopOut2::kLoop); }
+void D2aObjRoomPlayerButton::showBalloon(bool on) { objMultiRoomShowPart(balloon_, on, D2aObjRoomBalloon::kIn); }
+void D2aObjRoomPlayerButton::showHostMark(bool on) {
+  objMultiRoomShowPart(hostMark_, on, D2aObjSimpleInLoopOut2::kLoop);
+}
 
 void D2aObjRoomPlayerButton::setBalloonState(std::int32_t state, bool reverse, bool force) {
   balloon_.setState(state, reverse, force);
@@ -327,7 +330,8 @@ void D2aObjRoomPlayerButton::showIconPassive() {
 // ------------------------------------------------------------------ team
 
 D2aObjMultiTeam::D2aObjMultiTeam(ovn::D2aTask* task) : D2aObjSimpleLoop2(task) {
-  for (std::int32_t i = 0; i < kSlots; ++i) buttons_.push(new D2aObjRoomPlayerButton(childOf(task, kButtonPart, i)));
+  for (std::int32_t i = 0; i < kSlots; ++i)
+    buttons_.push(new D2aObjRoomPlayerButton(objMultiRoomChildOf(task, kObjMultiRoomButtonPart, i)));
 }
 
 D2aObjMultiTeam::~D2aObjMultiTeam() {
@@ -364,8 +368,8 @@ void D2aObjMultiTeam::setAi(std::int32_t index, std::int32_t hero, bool animate,
   if (!b) return;
   D2aRoomPlayerEntry entry;
   entry.heroKindId = hero;
-  const ovn::SimpleStringWide name = keyText("SYS_COMMON_net_ai");
-  b->setPlayerWide(textOf(name), entry, animate, false, large);
+  const ovn::SimpleStringWide name = objMultiRoomKeyText("SYS_COMMON_net_ai");
+  b->setPlayerWide(objMultiRoomTextOf(name), entry, animate, false, large);
   b->setDisplay(true);
 }
 
@@ -438,7 +442,7 @@ void D2aObjMultiTeam::showIconsPassive() {
 // ------------------------------------------------------------------ room info
 
 D2aObjRoomInfo::D2aObjRoomInfo(ovn::D2aTask* task)
-    : D2aObjStateTable(task), lock_(childOf(task, kLockPart, 0)) {}
+    : D2aObjStateTable(task), lock_(objMultiRoomChildOf(task, kLockPart, 0)) {}
 
 void D2aObjRoomInfo::update(float dt) {
   D2aObjStateTable::update(dt);
@@ -452,23 +456,23 @@ void D2aObjRoomInfo::setRoomNumber(std::int32_t n) {
   task_->setTextMbByHash(kRoomId, text);
 }
 
-void D2aObjRoomInfo::setRoomIdText(const char16_t* text) { setText(task_, kRoomId, text); }
+void D2aObjRoomInfo::setRoomIdText(const char16_t* text) { objMultiRoomSetText(task_, kRoomId, text); }
 
 void D2aObjRoomInfo::setRoomName(const char16_t* text) {
-  setText(task_, kRoomName, text);
-  setText(task_, kRoomName2, text);
+  objMultiRoomSetText(task_, kRoomName, text);
+  objMultiRoomSetText(task_, kRoomName2, text);
   fitBackground(text);
 }
 
 void D2aObjRoomInfo::setDefaultName() {
-  const ovn::SimpleStringWide name = keyText("SYS_COMMON_net_room");
-  setRoomName(textOf(name));
+  const ovn::SimpleStringWide name = objMultiRoomKeyText("SYS_COMMON_net_room");
+  setRoomName(objMultiRoomTextOf(name));
 }
 
 void D2aObjRoomInfo::clear() {
-  setText(task_, kRoomName, u"");
-  setText(task_, kRoomName2, u"");
-  setText(task_, kRoomId, u"");
+  objMultiRoomSetText(task_, kRoomName, u"");
+  objMultiRoomSetText(task_, kRoomName2, u"");
+  objMultiRoomSetText(task_, kRoomId, u"");
 }
 
 void D2aObjRoomInfo::setKeyState(bool withNumber) { setState(withNumber ? kIdKey : kKey, false, true); }
@@ -478,14 +482,16 @@ void D2aObjRoomInfo::fitBackground(const char16_t* text) {
   const float extra = measureD2aTextWidth(task_, kRoomName, text) - kRoomNameBaseWidth;
   // The widths grow from the layout's own name boxes, so a later name
   // never adds to an earlier one's width.
-  if (hasObject(task_, kRoomMsg)) task_->setObjectPosByHash(kRoomBg, d2aPosKey(task_, kRoomMsg, 2) + extra, 2, 0);
-  if (hasObject(task_, kRoomMsg2)) task_->setObjectPosByHash(kRoomBg2, d2aPosKey(task_, kRoomMsg2, 2) + extra, 2, 0);
+  if (objMultiRoomHasObject(task_, kRoomMsg))
+    task_->setObjectPosByHash(kRoomBg, d2aPosKey(task_, kRoomMsg, 2) + extra, 2, 0);
+  if (objMultiRoomHasObject(task_, kRoomMsg2))
+    task_->setObjectPosByHash(kRoomBg2, d2aPosKey(task_, kRoomMsg2, 2) + extra, 2, 0);
 }
 
 // ------------------------------------------------------------------ room
 
 D2aObjMultiRoom::D2aObjMultiRoom(ovn::D2aTask* task)
-    : D2aObjSimpleInLoopOut2(task), info_(childOf(task, kInfoPart, 0)) {
+    : D2aObjSimpleInLoopOut2(task), info_(objMultiRoomChildOf(task, kInfoPart, 0)) {
   makeTeams(task, teams_);
   info_.clear();
   info_.setDefaultName();
@@ -590,8 +596,8 @@ void D2aObjMultiRoom::setOther(std::int32_t slot, std::int32_t localSlot, const 
 void D2aObjMultiRoom::setMessage(std::int32_t slot, std::int32_t localSlot, const char* key) {
   D2aObjRoomPlayerButton* b = relativeSlot(slot, localSlot);
   if (!b) return;
-  const ovn::SimpleStringWide text = keyText(key);
-  b->setOther(textOf(text));
+  const ovn::SimpleStringWide text = objMultiRoomKeyText(key);
+  b->setOther(objMultiRoomTextOf(text));
   b->setDisplay(true);
 }
 
@@ -654,8 +660,8 @@ void D2aObjMultiRoom::showIconsPassive() {
 D2aObjMultiBothTeams::D2aObjMultiBothTeams(ovn::D2aTask* task, bool defaultCaptions) : D2aObjSimpleInLoopOut2(task) {
   makeTeams(task, teams_);
   if (!defaultCaptions) return;
-  setBlueCaption(textOf(keyText("SYS_MENU_7-2_preview_title_1")));
-  setRedCaption(textOf(keyText("SYS_MENU_7-2_preview_title_2")));
+  setBlueCaption(objMultiRoomTextOf(objMultiRoomKeyText("SYS_MENU_7-2_preview_title_1")));
+  setRedCaption(objMultiRoomTextOf(objMultiRoomKeyText("SYS_MENU_7-2_preview_title_2")));
 }
 
 D2aObjMultiBothTeams::~D2aObjMultiBothTeams() {
@@ -692,8 +698,8 @@ void D2aObjMultiBothTeams::hideSlot(std::int32_t slot, std::int32_t localSlot) {
   if (D2aObjMultiTeam* t = getTeam(slot, localSlot)) t->setSlotDisplay(memberIndexOfSlot(slot), false);
 }
 
-void D2aObjMultiBothTeams::setBlueCaption(const char16_t* text) { setText(task_, kSideBlue, text); }
-void D2aObjMultiBothTeams::setRedCaption(const char16_t* text) { setText(task_, kSideRed, text); }
+void D2aObjMultiBothTeams::setBlueCaption(const char16_t* text) { objMultiRoomSetText(task_, kSideBlue, text); }
+void D2aObjMultiBothTeams::setRedCaption(const char16_t* text) { objMultiRoomSetText(task_, kSideRed, text); }
 
 bool D2aObjMultiBothTeams::isLoaded() { return allLoaded(teams_); }
 

@@ -13,18 +13,18 @@ namespace {
 using ovn::crc32Constant;
 
 constexpr std::uint32_t kCursor = crc32Constant("com_g_cursor_00");
-constexpr std::uint32_t kCursorContent = crc32Constant("com_p_cursor_00");
-constexpr std::uint32_t kCaption = crc32Constant("m_caption_00");
+constexpr std::uint32_t kObjMultiSettingCursorContent = crc32Constant("com_p_cursor_00");
+constexpr std::uint32_t kObjMultiSettingCaption = crc32Constant("m_caption_00");
 constexpr std::uint32_t kCaption2 = crc32Constant("m_caption_01");
 constexpr std::uint32_t kRowValue = crc32Constant("m_setting_name_00_anim");
 constexpr std::uint32_t kRuleValue = crc32Constant("m_setting_name_00");
 constexpr std::uint32_t kAccountName = crc32Constant("m_psn_id_00");
-constexpr std::uint32_t kTitle = crc32Constant("m_title_00");
-constexpr std::uint32_t kColon = crc32Constant("m_colon_00");
+constexpr std::uint32_t kObjMultiSettingTitle = crc32Constant("m_title_00");
+constexpr std::uint32_t kObjMultiSettingColon = crc32Constant("m_colon_00");
 constexpr std::uint32_t kColon2 = crc32Constant("m_colon_01");
 constexpr std::uint32_t kRow = crc32Constant("list_g_item_setting_player_00");
-constexpr const char* kAccountPart = "multi_p_detail_account_00";
-constexpr const char* kRulePart = "multi_p_setting_rule_00";
+constexpr const char* kObjMultiSettingAccountPart = "multi_p_detail_account_00";
+constexpr const char* kObjMultiSettingRulePart = "multi_p_setting_rule_00";
 constexpr const char* kListPart = "multi_g_setting_player_00";
 constexpr float kPriorityBase = 5000.0f;
 
@@ -33,9 +33,9 @@ constexpr const char* kRowCaptionKeys[D2aObjSettingItemList::kRowCount] = {
     "SYS_COMMON_index_costume"};
 
 const char16_t* orEmpty(const char16_t* text) { return text ? text : u""; }
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* objMultiSettingTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
-void setText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
+void objMultiSettingSetText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
   if (task) task->setTextByHash(object, orEmpty(text));
 }
 
@@ -46,15 +46,15 @@ ovn::SimpleStringWide outlined(const char16_t* text) {
   return wrapped;
 }
 
-void setKeyText(ovn::D2aTask* task, std::uint32_t object, const char* key) {
+void objMultiSettingSetKeyText(ovn::D2aTask* task, std::uint32_t object, const char* key) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts || !task) return;
   ovn::SimpleStringWide text;
   texts->getString(ovn::crc32String(key), text, false);
-  setText(task, object, textOf(text));
+  objMultiSettingSetText(task, object, objMultiSettingTextOf(text));
 }
 
-ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t id, std::int32_t n) {
+ovn::D2aTask* objMultiSettingChildOf(ovn::D2aTask* task, std::uint32_t id, std::int32_t n) {
   return task ? task->findChildByHash(id, n) : nullptr;
 }
 
@@ -63,7 +63,8 @@ ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t id, std::int32_t n) {
 // ------------------------------------------------------------------ row
 
 D2aObjSettingItem::D2aObjSettingItem(ovn::D2aTask* task)
-    : D2aObjActivePassiveButton(task), cursor_(kCursorContent, childOf(task, kCursor, 0)) {}
+    : D2aObjActivePassiveButton(task),
+      cursor_(kObjMultiSettingCursorContent, objMultiSettingChildOf(task, kCursor, 0)) {}
 
 void D2aObjSettingItem::update(float dt) {
   D2aObjActivePassiveButton::update(dt);
@@ -75,8 +76,10 @@ void D2aObjSettingItem::stop() {
   cursor_.stop();
 }
 
-void D2aObjSettingItem::setCaption(const char16_t* text) { setText(task_, kCaption, text); }
-void D2aObjSettingItem::setValue(const char16_t* text) { setText(task_, kRowValue, text); }
+void D2aObjSettingItem::setCaption(const char16_t* text) {
+  objMultiSettingSetText(task_, kObjMultiSettingCaption, text);
+}
+void D2aObjSettingItem::setValue(const char16_t* text) { objMultiSettingSetText(task_, kRowValue, text); }
 void D2aObjSettingItem::setCursorState(std::int32_t state) { cursor_.setState(state, false, true); }
 void D2aObjSettingItem::clearTexts() {
   setCaption(u"");
@@ -91,7 +94,7 @@ const char* D2aObjSettingItemList::rowCaptionKey(std::int32_t row) {
 
 D2aObjSettingItemList::D2aObjSettingItemList(ovn::D2aTask* task) : D2aObjSimpleLoop2(task) {
   for (std::int32_t i = 0; i < kRowCount; ++i) {
-    D2aObjSettingItem row(childOf(task, kRow, i));
+    D2aObjSettingItem row(objMultiSettingChildOf(task, kRow, i));
     row.clearTexts();
     rows_.push(row);
   }
@@ -111,7 +114,7 @@ void D2aObjSettingItemList::stop() {
 void D2aObjSettingItemList::setDefaultCaptions() {
   if (!ovn::TextDatabaseSystem::instance()) return;
   for (std::int32_t i = 0; i < kRowCount && i < rowCount(); ++i) {
-    setKeyText(rows_[static_cast<std::uint32_t>(i)].task(), kCaption, kRowCaptionKeys[i]);
+    objMultiSettingSetKeyText(rows_[static_cast<std::uint32_t>(i)].task(), kObjMultiSettingCaption, kRowCaptionKeys[i]);
   }
 }
 
@@ -137,7 +140,7 @@ D2aObjRuleSetting::D2aObjRuleSetting(ovn::D2aTask* task) : D2aObjSettingItem(tas
 
 void D2aObjRuleSetting::setRuleName(const char16_t* text) {
   const ovn::SimpleStringWide wrapped = outlined(text);
-  setText(task_, kRuleValue, textOf(wrapped));
+  objMultiSettingSetText(task_, kRuleValue, objMultiSettingTextOf(wrapped));
 }
 
 // ------------------------------------------------------------------ account
@@ -146,41 +149,43 @@ D2aObjAccountDetail::D2aObjAccountDetail(ovn::D2aTask* task) : D2aObjSimpleLoop2
 
 void D2aObjAccountDetail::setAccountName(const char* name) {
   if (!name) {
-    setText(task_, kAccountName, u"");
+    objMultiSettingSetText(task_, kAccountName, u"");
     return;
   }
   ovn::SimpleStringWide wide;
   if (const ovn::UnicodeHelper* unicode = ovn::UnicodeHelper::instance_) unicode->convertStrBuff(wide, name);
-  const ovn::SimpleStringWide wrapped = outlined(textOf(wide));
-  setText(task_, kAccountName, textOf(wrapped));
+  const ovn::SimpleStringWide wrapped = outlined(objMultiSettingTextOf(wide));
+  objMultiSettingSetText(task_, kAccountName, objMultiSettingTextOf(wrapped));
 }
 
-void D2aObjAccountDetail::setTitle(const char16_t* text) { setText(task_, kTitle, text); }
-void D2aObjAccountDetail::setCaption(const char16_t* text) { setText(task_, kCaption, text); }
-void D2aObjAccountDetail::setCaption2(const char16_t* text) { setText(task_, kCaption2, text); }
+void D2aObjAccountDetail::setTitle(const char16_t* text) { objMultiSettingSetText(task_, kObjMultiSettingTitle, text); }
+void D2aObjAccountDetail::setCaption(const char16_t* text) {
+  objMultiSettingSetText(task_, kObjMultiSettingCaption, text);
+}
+void D2aObjAccountDetail::setCaption2(const char16_t* text) { objMultiSettingSetText(task_, kCaption2, text); }
 
 void D2aObjAccountDetail::setDefaultCaptions() {
-  setKeyText(task_, kCaption, "SYS_COMMON_index_id_nx");
-  setKeyText(task_, kCaption2, "SYS_COMMON_index_title");
-  setKeyText(task_, kColon, "SYS_COMMON_word_colon");
-  setKeyText(task_, kColon2, "SYS_COMMON_word_colon");
+  objMultiSettingSetKeyText(task_, kObjMultiSettingCaption, "SYS_COMMON_index_id_nx");
+  objMultiSettingSetKeyText(task_, kCaption2, "SYS_COMMON_index_title");
+  objMultiSettingSetKeyText(task_, kObjMultiSettingColon, "SYS_COMMON_word_colon");
+  objMultiSettingSetKeyText(task_, kColon2, "SYS_COMMON_word_colon");
 }
 
 void D2aObjAccountDetail::clear() {
-  setText(task_, kAccountName, u"");
-  setText(task_, kTitle, u"");
+  objMultiSettingSetText(task_, kAccountName, u"");
+  objMultiSettingSetText(task_, kObjMultiSettingTitle, u"");
 }
 
 // ------------------------------------------------------------------ panel
 
 D2aObjMultiSetting::D2aObjMultiSetting(ovn::D2aTask* panel)
     : D2aObjSimpleInLoopOut2(panel),
-      account_(childOf(panel, ovn::crc32String(kAccountPart), 0)),
-      rule_(childOf(panel, ovn::crc32String(kRulePart), 0)),
-      list_(childOf(panel, ovn::crc32String(kListPart), 0)) {
+      account_(objMultiSettingChildOf(panel, ovn::crc32String(kObjMultiSettingAccountPart), 0)),
+      rule_(objMultiSettingChildOf(panel, ovn::crc32String(kObjMultiSettingRulePart), 0)),
+      list_(objMultiSettingChildOf(panel, ovn::crc32String(kListPart), 0)) {
   account_.setDefaultCaptions();
   account_.clear();
-  setKeyText(rule_.task(), kCaption, "SYS_COMMON_index_rule");
+  objMultiSettingSetKeyText(rule_.task(), kObjMultiSettingCaption, "SYS_COMMON_index_rule");
   rule_.setRuleName(u"");
 }
 
@@ -213,11 +218,15 @@ void D2aObjMultiSetting::setPlayerHero(std::int32_t hero) {
   } else {
     texts->getCharaNameLong(hero, name, false);
   }
-  list_.setRowValue(0, textOf(name));
+  list_.setRowValue(0, objMultiSettingTextOf(name));
 }
 
-void D2aObjMultiSetting::setActiveSkillSet(const char16_t* text) { list_.setRowValue(1, textOf(outlined(text))); }
-void D2aObjMultiSetting::setInstallSkillSet(const char16_t* text) { list_.setRowValue(2, textOf(outlined(text))); }
+void D2aObjMultiSetting::setActiveSkillSet(const char16_t* text) {
+  list_.setRowValue(1, objMultiSettingTextOf(outlined(text)));
+}
+void D2aObjMultiSetting::setInstallSkillSet(const char16_t* text) {
+  list_.setRowValue(2, objMultiSettingTextOf(outlined(text)));
+}
 void D2aObjMultiSetting::setTalisman(const char16_t* text) { list_.setRowValue(3, text); }
 void D2aObjMultiSetting::setCostume(const char16_t* text) { list_.setRowValue(4, text); }
 
@@ -267,8 +276,8 @@ void D2aObjMultiSetting::setPriority(const char* object, float p) {
   if (task_) task_->setObjectPosByHash(ovn::crc32String(object), p - kPriorityBase, 4, 0);
 }
 
-void D2aObjMultiSetting::setAccountPriority(float p) { setPriority(kAccountPart, p); }
-void D2aObjMultiSetting::setRulePriority(float p) { setPriority(kRulePart, p); }
+void D2aObjMultiSetting::setAccountPriority(float p) { setPriority(kObjMultiSettingAccountPart, p); }
+void D2aObjMultiSetting::setRulePriority(float p) { setPriority(kObjMultiSettingRulePart, p); }
 void D2aObjMultiSetting::setListPriority(float p) { setPriority(kListPart, p); }
 
 }  // namespace vask

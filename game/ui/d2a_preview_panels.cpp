@@ -18,19 +18,19 @@ const std::uint32_t kTips = ovn::crc32String("m_tips_00");
 const std::uint32_t kUnlockCaption = ovn::crc32String("m_unlock_caption_00");
 const std::uint32_t kUnlock = ovn::crc32String("m_unlock_00");
 
-void setText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
+void previewPanelsSetText(ovn::D2aTask* task, std::uint32_t object, const char16_t* text) {
   if (task) task->setTextByHash(object, text ? text : u"");
 }
 
 // The text of key; empty without it or without the text database.
-void keyText(const char* key, ovn::SimpleStringWide& out) {
+void previewPanelsKeyText(const char* key, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(key), out, false);
   }
 }
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* previewPanelsTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void D2aObjPageCaption::setCaption(const char16_t* text) {
   const ovn::SimpleStringWide plain(text ? text : u"");
   ovn::SimpleStringWide wrapped;
   ovn::wrapOutlineFontTag(plain, wrapped);
-  setText(task_, kPageCaption, textOf(wrapped));
+  previewPanelsSetText(task_, kPageCaption, previewPanelsTextOf(wrapped));
 }
 
 void D2aObjPageCaption::clear() { setCaption(u""); }
@@ -73,39 +73,39 @@ void D2aObjPreviewRule::setKind(std::int32_t kind) {
 }
 
 void D2aObjPreviewRule::getCaptionText(std::int32_t kind, ovn::SimpleStringWide& out) {
-  if (kind == kRegulation) keyText("SYS_MENU_6-6-1_preview_title_3", out);
-  if (kind == kRule) keyText("SYS_COMMON_index_rule", out);
+  if (kind == kRegulation) previewPanelsKeyText("SYS_MENU_6-6-1_preview_title_3", out);
+  if (kind == kRule) previewPanelsKeyText("SYS_COMMON_index_rule", out);
 }
 
 void D2aObjPreviewRule::setCaptionByKind(std::int32_t kind) {
   if (!task_) return;
   ovn::SimpleStringWide text;
   getCaptionText(kind, text);
-  setText(task_, kRuleCaption, textOf(text));
+  previewPanelsSetText(task_, kRuleCaption, previewPanelsTextOf(text));
 }
 
-void D2aObjPreviewRule::setCaption(const char16_t* text) { setText(task_, kRuleCaption, text); }
-void D2aObjPreviewRule::setRuleText(const char16_t* text) { setText(task_, kRuleId, text); }
+void D2aObjPreviewRule::setCaption(const char16_t* text) { previewPanelsSetText(task_, kRuleCaption, text); }
+void D2aObjPreviewRule::setRuleText(const char16_t* text) { previewPanelsSetText(task_, kRuleId, text); }
 void D2aObjPreviewRule::setRuleIconVisible(bool visible) { setObjectVisible("t_icon_rule_00", visible); }
 
 // ---- Stage, tips and unlock panels ----------------------------------------------------
 
-void D2aObjPreviewStage::setStageText(const char16_t* text) { setText(task_, kStage, text); }
-void D2aObjPreviewTips::setTips(const char16_t* text) { setText(task_, kTips, text); }
+void D2aObjPreviewStage::setStageText(const char16_t* text) { previewPanelsSetText(task_, kStage, text); }
+void D2aObjPreviewTips::setTips(const char16_t* text) { previewPanelsSetText(task_, kTips, text); }
 
 D2aObjPreviewUnlock::D2aObjPreviewUnlock(ovn::D2aTask* task, bool withCaption) : D2aObjSimpleInLoopOut2(task) {
   if (withCaption) setDefaultCaption();
   clear();
 }
 
-void D2aObjPreviewUnlock::setUnlockText(const char16_t* text) { setText(task_, kUnlock, text); }
-void D2aObjPreviewUnlock::clear() { setText(task_, kUnlock, u""); }
+void D2aObjPreviewUnlock::setUnlockText(const char16_t* text) { previewPanelsSetText(task_, kUnlock, text); }
+void D2aObjPreviewUnlock::clear() { previewPanelsSetText(task_, kUnlock, u""); }
 
 void D2aObjPreviewUnlock::setDefaultCaption() {
   if (!task_) return;
   ovn::SimpleStringWide text;
-  keyText("SYS_MENU_1-3-1_preview_mes_3", text);
-  setText(task_, kUnlockCaption, textOf(text));
+  previewPanelsKeyText("SYS_MENU_1-3-1_preview_mes_3", text);
+  previewPanelsSetText(task_, kUnlockCaption, previewPanelsTextOf(text));
 }
 
 }  // namespace vask

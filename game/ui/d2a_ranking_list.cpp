@@ -22,18 +22,18 @@ namespace {
 
 constexpr std::int32_t kDepthLayer = 8;
 constexpr std::int32_t kIconLayer = 30;
-constexpr std::int32_t kSoundCursor = 3;  // "SYS_CURSOLE"
+constexpr std::int32_t kRankingListSoundCursor = 3;  // "SYS_CURSOLE"
 constexpr float kBarX = 922.0f;
 constexpr float kBarY = 140.0f;
-constexpr std::uint32_t kRank = ovn::crc32Constant("m_num_rank_00");
-constexpr std::uint32_t kName = ovn::crc32Constant("m_psn_id_00");
-constexpr std::uint32_t kTitle = ovn::crc32Constant("m_title_00");
+constexpr std::uint32_t kRankingListRank = ovn::crc32Constant("m_num_rank_00");
+constexpr std::uint32_t kRankingListName = ovn::crc32Constant("m_psn_id_00");
+constexpr std::uint32_t kRankingListTitle = ovn::crc32Constant("m_title_00");
 constexpr std::uint32_t kPoints = ovn::crc32Constant("m_num_pt_00");
 constexpr std::uint32_t kUnit = ovn::crc32Constant("m_unit_pt_00");
-constexpr std::uint32_t kBackground = ovn::crc32Constant("t_bg_00");
+constexpr std::uint32_t kRankingListBackground = ovn::crc32Constant("t_bg_00");
 constexpr std::uint32_t kListPos = ovn::crc32Constant("n_list_ranking");
 constexpr std::uint32_t kDialogPos = ovn::crc32Constant("n_dialog_select_player");
-constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kRankingListRoot = ovn::crc32Constant("_root_");
 
 bool isHero(std::int32_t chara) { return chara >= 1 && chara <= 30; }
 
@@ -97,13 +97,13 @@ void D2aRankingListItem::showRow(const RankingRow* row) {
   }
   char number[16];
   std::snprintf(number, sizeof number, "%u", row->shownRank);
-  task_->setTextByHash(kRank, ascii(number).c_str());
+  task_->setTextByHash(kRankingListRank, ascii(number).c_str());
   ovn::SimpleStringWide name;
   if (const ovn::UnicodeHelper* unicode = ovn::UnicodeHelper::instance_) unicode->convertStrBuff(name, row->name);
-  task_->setTextByHash(kName, name.c_str() ? name.c_str() : u"");
+  task_->setTextByHash(kRankingListName, name.c_str() ? name.c_str() : u"");
   ovn::SimpleStringWide title;
   network_view::titleText(row->titleIds[0], row->titleIds[1], title);
-  task_->setTextByHash(kTitle, title.c_str() ? title.c_str() : u"");
+  task_->setTextByHash(kRankingListTitle, title.c_str() ? title.c_str() : u"");
   std::snprintf(number, sizeof number, "%d", row->score);
   task_->setTextByHash(kPoints, ascii(number).c_str());
   ovn::SimpleStringWide unit;
@@ -187,10 +187,10 @@ void D2aRankingList::layout(float x, float y, std::int32_t count) {
   ovn::D2aTask* dialog = findD2aChild(window, "multi_g_dialog_select_player_00", 0);
   if (dialog) {
     dialog->setObjectVisible("list_g_item_multi_chara_00", false);
-    if (has(dialog, kBackground) && has(rankingLayout_, kListPos)) {
+    if (has(dialog, kRankingListBackground) && has(rankingLayout_, kListPos)) {
       list_.clearColumnX();
       list_.addColumnX(d2aPosKey(rankingLayout_, kListPos, 0) + 4.0f);
-      const float a = y - d2aPosKey(dialog, kBackground, 3) / 2.0f + d2aPosKey(window, kDialogPos, 1);
+      const float a = y - d2aPosKey(dialog, kRankingListBackground, 3) / 2.0f + d2aPosKey(window, kDialogPos, 1);
       list_.setFirstRowY(d2aPosKey(rankingLayout_, kListPos, 1) + a - 64.0f);
       list_.setItemHeight(kRowPitch);
       list_.setViewRange(a, a + static_cast<float>(kVisibleRows) * kRowPitch);
@@ -299,7 +299,7 @@ void D2aRankingList::scroll(std::int32_t direction) {
     case kDown:
       if (first >= lastFirst) {
         // Past the last row: back to the top.
-        playUiSound(kSoundCursor);
+        playUiSound(kRankingListSoundCursor);
         showFrom(0);
         return;
       }
@@ -310,7 +310,7 @@ void D2aRankingList::scroll(std::int32_t direction) {
       break;
     case kUp:
       if (first <= 0) {
-        playUiSound(kSoundCursor);
+        playUiSound(kRankingListSoundCursor);
         showFrom(lastFirst);
         return;
       }
@@ -318,11 +318,11 @@ void D2aRankingList::scroll(std::int32_t direction) {
       list_.requestMove(D2aListScrollBase::kMoveUp);
       break;
     case kRight:
-      playUiSound(kSoundCursor);
+      playUiSound(kRankingListSoundCursor);
       showFrom(first >= lastFirst ? 0 : std::min(first + kVisibleRows, lastFirst));
       return;
     case kLeft:
-      playUiSound(kSoundCursor);
+      playUiSound(kRankingListSoundCursor);
       showFrom(first <= 0 ? lastFirst : std::max(first - kVisibleRows, 0));
       return;
     default:
@@ -349,7 +349,7 @@ void D2aRankingList::draw() {
 }
 
 void D2aRankingList::setAlpha(float alpha) {
-  if (barLayout_) barLayout_->setObjectColorChannelByHash(kRoot, 255.0f * alpha, 0, 0);
+  if (barLayout_) barLayout_->setObjectColorChannelByHash(kRankingListRoot, 255.0f * alpha, 0, 0);
   list_.setItemsAlpha(alpha);
 }
 

@@ -37,21 +37,34 @@ constexpr std::uint32_t kFloorAnchor = ovn::crc32Constant("n_dormitory_floor");
 constexpr float kShiftOffsetX = 660.0f;
 
 // D2aCommonButton states.
-enum ButtonState : std::int32_t { kIn = 1, kToPassive = 3, kLoopPassive = 4, kToActive = 5, kLoopActive = 6,
-                                  kPressDown = 7, kPressUp = 8, kOut = 11 };
+enum ButtonState : std::int32_t {
+  kIn = 1,
+  kRoomSelectToPassive = 3,
+  kRoomSelectLoopPassive = 4,
+  kRoomSelectToActive = 5,
+  kRoomSelectLoopActive = 6,
+  kPressDown = 7,
+  kPressUp = 8,
+  kOut = 11
+};
 // D2aCommonHeroIcon::setIcon commands and looks.
 enum IconCommand : std::int32_t { kIconIn = 0, kIconTransition = 1, kIconLoop = 2, kIconPress = 4, kIconReset = 5 };
 enum IconLook : std::int32_t { kLookActive = 0, kLookPassive = 1, kLookBlank = 4 };
 // Door plate states.
 enum PlateState : std::int32_t { kPlateActive = 3, kPlateDisableToPassive = 6 };
 // Corridor line states.
-enum LineState : std::int32_t { kLineIn = 0, kLineToActive = 1, kLineLoopActive = 2, kLineToPassive = 3,
-                                kLineLoopPassive = 4 };
+enum LineState : std::int32_t {
+  kLineIn = 0,
+  kRoomSelectLineToActive = 1,
+  kLineLoopActive = 2,
+  kRoomSelectLineToPassive = 3,
+  kLineLoopPassive = 4
+};
 // CommonMenuHeroPicture display states.
 enum PictureState : std::int32_t { kPictureHidden = 0, kPictureIn = 1, kPictureOut = 3 };
 // D2aCommonDetail steps.
 enum DetailStep : std::int32_t { kDetailHidden = 0, kDetailIn = 1, kDetailOut = 3 };
-constexpr std::int32_t kStandOutToRight = 2;
+constexpr std::int32_t kRoomSelectStandOutToRight = 2;
 
 // The corridor line of each room in the floor panel: its file and number.
 struct LineRef {
@@ -64,9 +77,11 @@ constexpr LineRef kLines[D2ARoomSelect::kRoomCount] = {
     {"basecamp_p_dormitory_line_03", 0}, {"basecamp_p_dormitory_line_01", 1}, {"basecamp_p_dormitory_line_03", 1},
     {"basecamp_p_dormitory_line_01", 2}};
 
-ovn::memory::MemoryAllocator* heap() { return ovn::memory::getHeap(0); }
+ovn::memory::MemoryAllocator* roomSelectHeap() { return ovn::memory::getHeap(0); }
 
-D2aTask* child(D2aTask* task, const char* file, std::int32_t n) { return task ? task->findChild(file, n) : nullptr; }
+D2aTask* roomSelectChild(D2aTask* task, const char* file, std::int32_t n) {
+  return task ? task->findChild(file, n) : nullptr;
+}
 
 bool inRange(std::int32_t value, std::int32_t count) {
   return static_cast<std::uint32_t>(value) < static_cast<std::uint32_t>(count);
@@ -92,7 +107,7 @@ void formattedKeyText(const D2ABaseTask& screen, const char* format, std::int32_
   screen.getText(key, out);
 }
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* roomSelectTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 }  // namespace
 
@@ -106,9 +121,9 @@ D2ARoomSelect::D2ARoomSelect(ovn::TaskBase* parent, std::int32_t floor)
   floor_ = inRange(floor, kFloorCount) ? floor : 0;
   roomCursor_ = floor_;
   mode_ = kModeClosed;
-  d2anime_ = ovn::memory::createTagged<D2aTask>(kLayoutTag, heap(), kRoomLayout, 1);
-  shiftLayout_ = ovn::memory::createTagged<D2aTask>(kLayoutTag, heap(), kShiftLayout, 1);
-  buttonLayout_ = ovn::memory::createTagged<D2aTask>(kButtonTag, heap(), kButtonLayout, 1);
+  d2anime_ = ovn::memory::createTagged<D2aTask>(kLayoutTag, roomSelectHeap(), kRoomLayout, 1);
+  shiftLayout_ = ovn::memory::createTagged<D2aTask>(kLayoutTag, roomSelectHeap(), kShiftLayout, 1);
+  buttonLayout_ = ovn::memory::createTagged<D2aTask>(kButtonTag, roomSelectHeap(), kButtonLayout, 1);
   hideDisplay(d2anime_);
   hideDisplay(shiftLayout_);
   hideDisplay(buttonLayout_);
@@ -161,45 +176,47 @@ bool D2ARoomSelect::iconsLoaded() {
 }
 
 void D2ARoomSelect::buildWidgets() {
-  if (D2aTask* holder = child(d2anime_, "com_g_charapic_menu_00", 0))
-    heroPicture_ = ovn::memory::createTagged<CommonMenuHeroPicture>("D2aCommonHero", heap(), holder);
-  if (D2aTask* panel = child(d2anime_, "com_g_detail_svnt_00", 0))
-    heroDetail_ = ovn::memory::createTagged<D2aCommonDetail>("D2aCommonHero", heap(), panel, true);
+  if (D2aTask* holder = roomSelectChild(d2anime_, "com_g_charapic_menu_00", 0))
+    heroPicture_ = ovn::memory::createTagged<CommonMenuHeroPicture>("D2aCommonHero", roomSelectHeap(), holder);
+  if (D2aTask* panel = roomSelectChild(d2anime_, "com_g_detail_svnt_00", 0))
+    heroDetail_ = ovn::memory::createTagged<D2aCommonDetail>("D2aCommonHero", roomSelectHeap(), panel, true);
 
-  D2aTask* dormitory = child(shiftLayout_, "basecamp_g_dormitory_00", 0);
+  D2aTask* dormitory = roomSelectChild(shiftLayout_, "basecamp_g_dormitory_00", 0);
   floorPanel_ = D2aObjSimpleInLoopOut2(dormitory);
-  floorLayout_ = child(dormitory, "basecamp_g_dormitory_floor_00", 0);
+  floorLayout_ = roomSelectChild(dormitory, "basecamp_g_dormitory_floor_00", 0);
   for (std::int32_t i = 0; i < kRoomCount; ++i) {
-    D2aTask* room = i < 5 ? child(floorLayout_, "basecamp_g_dormitory_room_00", 4 - i)
-                          : child(floorLayout_, "basecamp_g_dormitory_room_01", i - 5);
+    D2aTask* room = i < 5 ? roomSelectChild(floorLayout_, "basecamp_g_dormitory_room_00", 4 - i)
+                          : roomSelectChild(floorLayout_, "basecamp_g_dormitory_room_01", i - 5);
     roomObjects_[i] = room;
-    D2aTask* balloon = child(room, "basecamp_g_dormitory_msg_00", 0);
-    D2aTask* cursor = child(balloon, "com_g_cursor_00", 0);
-    occupantButtons_[i] = D2aObjActivePassiveButton(child(room, "basecamp_p_dormitory_room_01", 0));
-    roomPlates_[i] = D2aObjActivePassiveDisable(child(floorLayout_, "basecamp_p_dormitory_room_00", i < 5 ? 4 - i : 14 - i));
-    D2aTask* line = child(dormitory, kLines[i].file, kLines[i].n);
+    D2aTask* balloon = roomSelectChild(room, "basecamp_g_dormitory_msg_00", 0);
+    D2aTask* cursor = roomSelectChild(balloon, "com_g_cursor_00", 0);
+    occupantButtons_[i] = D2aObjActivePassiveButton(roomSelectChild(room, "basecamp_p_dormitory_room_01", 0));
+    roomPlates_[i] = D2aObjActivePassiveDisable(
+        roomSelectChild(floorLayout_, "basecamp_p_dormitory_room_00", i < 5 ? 4 - i : 14 - i));
+    D2aTask* line = roomSelectChild(dormitory, kLines[i].file, kLines[i].n);
     if (line) line->setObjectVisible("t_frame_00", false);
     roomLines_[i] = D2aObjInActivePassiveOut(line);
     roomButtons_[i] = D2aObjActivePassiveButton(balloon);
     roomCursors_[i] = D2aObjSimpleInOut(cursor);
-    roomCursorFrames_[i] = D2aObjActiveDisable(child(cursor, "com_p_cursor_00", 0));
+    roomCursorFrames_[i] = D2aObjActiveDisable(roomSelectChild(cursor, "com_p_cursor_00", 0));
     // Rooms without an icon object keep a null icon.
-    if (D2aTask* frame = child(dormitory, "com_g_icon_chara_00", i)) {
-      if (!iconList_) iconList_ = ovn::memory::createTagged<D2aHeroIconList>("D2aDetailHeroIcon", heap());
-      roomIcons_[i] = ovn::memory::createTagged<D2aCommonHeroIcon>("D2aDetailHeroIcon", heap(), frame, iconList_);
+    if (D2aTask* frame = roomSelectChild(dormitory, "com_g_icon_chara_00", i)) {
+      if (!iconList_) iconList_ = ovn::memory::createTagged<D2aHeroIconList>("D2aDetailHeroIcon", roomSelectHeap());
+      roomIcons_[i] =
+          ovn::memory::createTagged<D2aCommonHeroIcon>("D2aDetailHeroIcon", roomSelectHeap(), frame, iconList_);
     }
   }
 
   floorButtonPanel_ = D2aObjSimpleInLoopOut2(buttonLayout_);
   for (std::int32_t f = 0; f < kFloorCount; ++f) {
-    D2aTask* main = child(buttonLayout_, "com_g_btn_menu_00", f);
+    D2aTask* main = roomSelectChild(buttonLayout_, "com_g_btn_menu_00", f);
     if (!main) break;
-    floorButtons_[f] =
-        ovn::memory::createTagged<D2aCommonButton>(kButtonTag, heap(), main, f, D2aCommonButton::IconUv{}, false);
+    floorButtons_[f] = ovn::memory::createTagged<D2aCommonButton>(kButtonTag, roomSelectHeap(), main, f,
+                                                                  D2aCommonButton::IconUv{}, false);
     if (!floorButtons_[f]) continue;
     ovn::SimpleStringWide text;
     formattedKeyText(*this, "SYS_MENU_2-3_button_%d", f + 1, text);
-    floorButtons_[f]->setText(textOf(text));
+    floorButtons_[f]->setText(roomSelectTextOf(text));
   }
 }
 
@@ -212,7 +229,7 @@ bool D2ARoomSelect::prepare() {
       shiftLayout_->setObjectPosByHash(kAllNode, anchor->channels[1].evaluate(0.0f), 1, 0);
     }
   }
-  hideDisplay(child(d2anime_, "basecamp_g_dormitory_00", 0));
+  hideDisplay(roomSelectChild(d2anime_, "basecamp_g_dormitory_00", 0));
   if (buttonLayout_) buttonLayout_->flags_ |= D2aTask::kFlagDisplay;
   if (shiftLayout_) shiftLayout_->flags_ |= D2aTask::kFlagDisplay;
   if (d2anime_) d2anime_->flags_ |= D2aTask::kFlagDisplay;
@@ -362,9 +379,9 @@ void D2ARoomSelect::setFloorButtonState(std::int32_t floor, std::int32_t state) 
 }
 
 void D2ARoomSelect::floorButtonsBackIn() {
-  for (std::int32_t f = 0; f < kFloorCount; ++f) setFloorButtonState(f, kLoopPassive);
+  for (std::int32_t f = 0; f < kFloorCount; ++f) setFloorButtonState(f, kRoomSelectLoopPassive);
   for (std::int32_t f = 0; f < kFloorCount; ++f) setFloorButtonState(f, kIn);
-  setFloorButtonState(floor_, kToActive);
+  setFloorButtonState(floor_, kRoomSelectToActive);
 }
 
 void D2ARoomSelect::roomsBackToRest() {
@@ -401,7 +418,7 @@ void D2ARoomSelect::setMode(std::int32_t mode) {
         if (roomHeroes_[roomCursor_] != -1) {
           if (heroPicture_) {
             heroPicture_->setDisplayState(kPictureOut);
-            if (D2aHeroStand* stand = heroPicture_->stand()) stand->playState(kStandOutToRight, false);
+            if (D2aHeroStand* stand = heroPicture_->stand()) stand->playState(kRoomSelectStandOutToRight, false);
           }
           detailOut();
         }
@@ -471,17 +488,17 @@ void D2ARoomSelect::setFloor(std::int32_t floor) {
     ovn::SimpleStringWide text;
     formattedKeyText(*this, "SYS_MENU_2-3_preview_mes_%d", 101 + 100 * floor + slot, text);
     if (D2aTask* room = roomObjects_[slot]) {
-      room->setTextByHash(kRoomActiveText, textOf(text));
-      room->setTextByHash(kRoomNumberText, textOf(text));
+      room->setTextByHash(kRoomActiveText, roomSelectTextOf(text));
+      room->setTextByHash(kRoomNumberText, roomSelectTextOf(text));
     }
   }
   if (floorLayout_) {
     ovn::SimpleStringWide title;
     formattedKeyText(*this, "SYS_MENU_2-3_preview_title_%d", floor + 1, title);
-    floorLayout_->setTextByHash(kFloorTitle, textOf(title));
+    floorLayout_->setTextByHash(kFloorTitle, roomSelectTextOf(title));
     ovn::SimpleStringWide caption;
     getText("SYS_MENU_2-3_preview_title_text", caption);
-    floorLayout_->setTextByHash(kFloorTitleText, textOf(caption));
+    floorLayout_->setTextByHash(kFloorTitleText, roomSelectTextOf(caption));
   }
   setStairPictures(floor);
   for (std::int32_t slot = 0; slot < kRoomCount; ++slot) {
@@ -606,13 +623,13 @@ void D2ARoomSelect::pressRoom(std::int32_t slot) {
 
 void D2ARoomSelect::focusFloor(std::int32_t floor) {
   if (!inRange(floor, kFloorCount)) return;
-  setFloorButtonState(floor, kToActive);
+  setFloorButtonState(floor, kRoomSelectToActive);
   setFloor(floor);
 }
 
 void D2ARoomSelect::unfocusFloor(std::int32_t floor) {
   if (!inRange(floor, kFloorCount)) return;
-  setFloorButtonState(floor, kToPassive);
+  setFloorButtonState(floor, kRoomSelectToPassive);
 }
 
 void D2ARoomSelect::pressFloor(std::int32_t floor) {

@@ -18,7 +18,7 @@ const std::uint32_t kCharaPicId = ovn::crc32String("n_attach_charapic");
 const std::uint32_t kCharaAnimId = ovn::crc32String("n_chara_anim");
 const std::uint32_t kFrontId = ovn::crc32String("n_front_anim");
 const std::uint32_t kCentreCheckboxId = ovn::crc32String("n_attach_chackbox_center_00");
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kSelectCardRootId = ovn::crc32String("_root_");
 const std::uint32_t kCardAnchorId = ovn::crc32String("n_card");
 const std::uint32_t kCardBgId = ovn::crc32String("t_bg_00");
 const std::uint32_t kCardPictureId = ovn::crc32String("t_card_00");
@@ -287,18 +287,18 @@ void D2aObjSelectCard::setCardTexture(const ovn::Texture& texture) { setTexture(
 void D2aObjSelectCard::setCardPosition(float x, float y, float scale) {
   if (!cardHasObject(task_, kCardAnchorId)) return;
   const float offset = cardPosAt(task_, kCardAnchorId, 1, 0.0f) * cardPosAt(task_, kCardAnchorId, 2, 0.0f) * scale;
-  task_->setObjectPosByHash(kRootId, x, 0, 0);
-  task_->setObjectPosByHash(kRootId, y - offset, 1, 0);
+  task_->setObjectPosByHash(kSelectCardRootId, x, 0, 0);
+  task_->setObjectPosByHash(kSelectCardRootId, y - offset, 1, 0);
 }
 
 void D2aObjSelectCard::setCardScale(float sx, float sy) {
   if (!task_) return;
-  task_->setObjectPosByHash(kRootId, sx, 2, 0);
-  task_->setObjectPosByHash(kRootId, sy, 3, 0);
+  task_->setObjectPosByHash(kSelectCardRootId, sx, 2, 0);
+  task_->setObjectPosByHash(kSelectCardRootId, sy, 3, 0);
 }
 
 void D2aObjSelectCard::setCardColour(const float rgba[4]) {
-  if (task_) cardSetColour(task_, kRootId, rgba);
+  if (task_) cardSetColour(task_, kSelectCardRootId, rgba);
 }
 
 void D2aObjSelectCard::setCardTint(const float rgba[4]) {
@@ -315,7 +315,7 @@ void D2aObjSelectCard::setCardDepth(std::int32_t depth) {
 }
 
 void D2aObjSelectCard::setRootDepth(float depth) {
-  if (task_) task_->setObjectPosByHash(kRootId, depth, 4, 0);
+  if (task_) task_->setObjectPosByHash(kSelectCardRootId, depth, 4, 0);
 }
 
 // ---- D2aObjHeroListFrame ----

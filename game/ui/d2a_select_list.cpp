@@ -6,16 +6,16 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundCancel = 7;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kSelectListSoundCursor = 3;
+constexpr std::int32_t kSelectListSoundSelectMenu = 4;
+constexpr std::int32_t kSelectListSoundCancel = 7;
+constexpr std::int32_t kSelectListSoundWarn = 8;
 
 // Plain button states the kinds play.
-constexpr std::int32_t kToActive = D2aObjPlainButton::kToActive;
-constexpr std::int32_t kToPassive = D2aObjPlainButton::kToPassive;
-constexpr std::int32_t kLoopPassive = D2aObjPlainButton::kLoopPassive;
-constexpr std::int32_t kPressDown = D2aObjPlainButton::kPressDown;
+constexpr std::int32_t kSelectListToActive = D2aObjPlainButton::kToActive;
+constexpr std::int32_t kSelectListToPassive = D2aObjPlainButton::kToPassive;
+constexpr std::int32_t kSelectListLoopPassive = D2aObjPlainButton::kLoopPassive;
+constexpr std::int32_t kSelectListPressDown = D2aObjPlainButton::kPressDown;
 
 const ovn::SimpleStringWide kNoText;
 
@@ -30,7 +30,7 @@ D2aSelectList::~D2aSelectList() { clear(); }
 
 std::int32_t D2aSelectList::refreshItems() { return getItemCount(); }
 
-bool D2aSelectList::decide() { return decideWith(kSoundSelectMenu); }
+bool D2aSelectList::decide() { return decideWith(kSelectListSoundSelectMenu); }
 
 bool D2aSelectList::decideWith(std::int32_t sound) {
   const std::int32_t index = cursor_;
@@ -40,7 +40,7 @@ bool D2aSelectList::decideWith(std::int32_t sound) {
     onItemDecided(index);
     return true;
   }
-  playUiSound(kSoundWarn);
+  playUiSound(kSelectListSoundWarn);
   return false;
 }
 
@@ -67,7 +67,7 @@ void D2aSelectList::updateItems(float dt) {
 }
 
 bool D2aSelectList::cursorUp() {
-  playUiSound(kSoundCursor);
+  playUiSound(kSelectListSoundCursor);
   const std::int32_t count = getItemCount();
   if (count == 0) return false;
   const std::int32_t from = inRange(cursor_) ? cursor_ : 0;
@@ -82,7 +82,7 @@ bool D2aSelectList::cursorUp() {
 }
 
 bool D2aSelectList::cursorDown() {
-  playUiSound(kSoundCursor);
+  playUiSound(kSelectListSoundCursor);
   const std::int32_t count = getItemCount();
   if (count == 0) return false;
   const std::int32_t from = inRange(cursor_) ? cursor_ : 0;
@@ -148,7 +148,7 @@ const ovn::SimpleStringWide& D2aSelectList::getHelpText(std::int32_t index) cons
   return record ? record->helpText : kNoText;
 }
 
-void D2aSelectList::playCancelSound() const { playUiSound(kSoundCancel); }
+void D2aSelectList::playCancelSound() const { playUiSound(kSelectListSoundCancel); }
 
 // ---- D2aButtonSelectList ----
 
@@ -230,21 +230,21 @@ std::int32_t D2aStateSelectList::refreshItems() {
     if (i == cursor_) {
       focusItem(i);
     } else {
-      playItem(i, isItemSelectable(i) ? kLoopPassive : unselectableState_);
+      playItem(i, isItemSelectable(i) ? kSelectListLoopPassive : unselectableState_);
     }
   }
   return getItemCount();
 }
 
 void D2aStateSelectList::focusItem(std::int32_t index) {
-  playItem(index, isItemEnabled(index) ? kToActive : kLoopPassive);
+  playItem(index, isItemEnabled(index) ? kSelectListToActive : kSelectListLoopPassive);
 }
 
 void D2aStateSelectList::unfocusItem(std::int32_t index) {
-  playItem(index, isItemEnabled(index) ? kToPassive : kLoopPassive);
+  playItem(index, isItemEnabled(index) ? kSelectListToPassive : kSelectListLoopPassive);
 }
 
-void D2aStateSelectList::onItemDecided(std::int32_t index) { playItem(index, kPressDown); }
+void D2aStateSelectList::onItemDecided(std::int32_t index) { playItem(index, kSelectListPressDown); }
 
 void D2aHudSelectBList::addItem(D2aHudSelectB* widget, const D2aSelectListItem& record) {
   D2aSelectList::addItem(widget, record);

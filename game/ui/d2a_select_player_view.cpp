@@ -16,11 +16,11 @@ namespace {
 using ovn::D2aTask;
 
 constexpr std::int32_t kLayoutLayer = 8;
-constexpr std::uint32_t kListAnchor = ovn::crc32Constant("n_select_chara_00_anim");
+constexpr std::uint32_t kSelectPlayerViewListAnchor = ovn::crc32Constant("n_select_chara_00_anim");
 
-ovn::memory::MemoryAllocator* heap() { return ovn::memory::getHeap(0); }
+ovn::memory::MemoryAllocator* selectPlayerViewHeap() { return ovn::memory::getHeap(0); }
 
-D2aTask* child(D2aTask* task, const char* file) { return task ? task->findChild(file, 0) : nullptr; }
+D2aTask* selectPlayerViewChild(D2aTask* task, const char* file) { return task ? task->findChild(file, 0) : nullptr; }
 
 std::u16string hiddenText() {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
@@ -33,7 +33,7 @@ std::u16string hiddenText() {
 }  // namespace
 
 D2aSelectPlayerView::D2aSelectPlayerView() {
-  layout_ = ovn::memory::createTagged<D2aTask>("multi_g_select_player_00", heap(), kLayoutFile, 1);
+  layout_ = ovn::memory::createTagged<D2aTask>("multi_g_select_player_00", selectPlayerViewHeap(), kLayoutFile, 1);
 }
 
 D2aSelectPlayerView::~D2aSelectPlayerView() {
@@ -68,15 +68,18 @@ bool D2aSelectPlayerView::isLoaded() {
 void D2aSelectPlayerView::build() {
   setD2aTreeDepth(layout_, getUiDepth(kLayoutLayer));
   loop_.playState(0);
-  if (D2aTask* setting = child(layout_, "multi_g_setting_00")) {
+  if (D2aTask* setting = selectPlayerViewChild(layout_, "multi_g_setting_00")) {
     setting->setObjectVisible("multi_p_detail_account_00", false);
     setting->setObjectVisible("multi_p_setting_rule_00", false);
-    setting_ = ovn::memory::createTagged<D2aObjMultiSetting>("D2aSelectPlayerView::setting_", heap(), setting);
+    setting_ =
+        ovn::memory::createTagged<D2aObjMultiSetting>("D2aSelectPlayerView::setting_", selectPlayerViewHeap(), setting);
   }
-  if (D2aTask* list = child(layout_, "multi_g_select_player_00")) {
-    heroList_ = ovn::memory::createTagged<D2aHeroSelectMenu>("D2aSelectPlayerView::heroList_", heap(), list);
+  if (D2aTask* list = selectPlayerViewChild(layout_, "multi_g_select_player_00")) {
+    heroList_ =
+        ovn::memory::createTagged<D2aHeroSelectMenu>("D2aSelectPlayerView::heroList_", selectPlayerViewHeap(), list);
     if (heroList_) {
-      heroList_->loadWindow(d2aPosKey(layout_, kListAnchor, 0), d2aPosKey(layout_, kListAnchor, 1));
+      heroList_->loadWindow(d2aPosKey(layout_, kSelectPlayerViewListAnchor, 0),
+                            d2aPosKey(layout_, kSelectPlayerViewListAnchor, 1));
     }
   }
 }

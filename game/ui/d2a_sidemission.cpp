@@ -18,14 +18,14 @@ namespace {
 
 using Item = D2aFrexibleListItem;
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
-constexpr std::int32_t kListLayer = 30;
-constexpr std::int32_t kDefaultRows = 5;
+constexpr std::int32_t kSidemissionSoundSelect = 6;
+constexpr std::int32_t kSidemissionSoundWarn = 8;
+constexpr std::int32_t kSidemissionListLayer = 30;
+constexpr std::int32_t kSidemissionDefaultRows = 5;
 constexpr float kRowPitch = 132.0f;
 constexpr float kVisibleLength = 660.0f;
 constexpr float kScrollBarLength = 800.0f;
-constexpr float kListSpareValue = 500.0f;
+constexpr float kSidemissionListSpareValue = 500.0f;
 constexpr float kRowOffset = -152.0f + 308.0f;
 constexpr std::int32_t kMenuKeyFavorite = 3;
 constexpr std::int32_t kMaxEntries = 256;
@@ -35,7 +35,7 @@ const std::uint32_t kHeroIconRef = ovn::crc32String("com_g_icon_chara_00");
 const std::uint32_t kCheckBoxRef = ovn::crc32String("com_p_icon_checkbox_00");
 const std::uint32_t kProgressRef = ovn::crc32String("sidemis_p_icon_progress_00");
 const std::uint32_t kBonusRef = ovn::crc32String("sidemis_p_icon_bonus_00");
-const std::uint32_t kNameId = ovn::crc32String("m_name_00_anim");
+const std::uint32_t kSidemissionNameId = ovn::crc32String("m_name_00_anim");
 const std::uint32_t kBondLabelId = ovn::crc32String("m_bondlv_00");
 const std::uint32_t kBondNumberId = ovn::crc32String("m_bondlv_number_00");
 const std::uint32_t kMissionTextId = ovn::crc32String("m_sidemis_00");
@@ -44,7 +44,7 @@ const std::uint32_t kFailureTextId = ovn::crc32String("m_failure_00");
 const std::uint32_t kProgressLeftId = ovn::crc32String("m_progress_left_00");
 const std::uint32_t kProgressRightId = ovn::crc32String("m_progress_right_00");
 const std::uint32_t kBgSidemisId = ovn::crc32String("n_bg_sidemis");
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kSidemissionRootId = ovn::crc32String("_root_");
 const std::uint32_t kFavoriteCountId = ovn::crc32String("m_number_favorite_left_00");
 const std::uint32_t kOrderCountId = ovn::crc32String("m_number_order_left_00");
 const std::uint32_t kOrderCaptionId = ovn::crc32String("m_order_00");
@@ -56,9 +56,9 @@ const std::uint32_t kFavoriteAnimId = ovn::crc32String("n_favorite_anim");
 const std::uint32_t kUnderbarRef = ovn::crc32String("com_g_underbar_00");
 const std::uint32_t kCaptionRef = ovn::crc32String("com_p_caption_00");
 
-const SidemissionServices* gServices = nullptr;
+const SidemissionServices* gSidemissionServices = nullptr;
 
-ovn::D2aTask* referenceChild(ovn::D2aTask* layout, std::uint32_t referenceId) {
+ovn::D2aTask* sidemissionReferenceChild(ovn::D2aTask* layout, std::uint32_t referenceId) {
   if (!layout) return nullptr;
   const ovn::D2aCommon* reference = layout->data().findObjectByHash(referenceId);
   return reference ? layout->findChildByObject(reference) : nullptr;
@@ -70,7 +70,7 @@ void lookUp(const char* key, ovn::SimpleStringWide& out) {
   }
 }
 
-void setKeyText(ovn::D2aTask* task, std::uint32_t object, const char* key) {
+void sidemissionSetKeyText(ovn::D2aTask* task, std::uint32_t object, const char* key) {
   if (!task || !ovn::TextDatabaseSystem::instance()) return;
   ovn::SimpleStringWide text;
   lookUp(key, text);
@@ -101,16 +101,16 @@ SidemissionRecord characterRecord(std::int32_t character, char (&key)[64]) {
 }
 
 // ---- the services with their absent answers
-bool has(bool (*question)()) { return question && question(); }
+bool sidemissionHas(bool (*question)()) { return question && question(); }
 
 std::int32_t favoriteSlot(std::int32_t slot) {
-  return gServices && gServices->favoriteSlot && slot >= 0 && slot < D2aSidemission::kSlotCount
-             ? gServices->favoriteSlot(slot)
+  return gSidemissionServices && gSidemissionServices->favoriteSlot && slot >= 0 && slot < D2aSidemission::kSlotCount
+             ? gSidemissionServices->favoriteSlot(slot)
              : -1;
 }
 std::int32_t orderSlot(std::int32_t slot) {
-  return gServices && gServices->orderSlot && slot >= 0 && slot < D2aSidemission::kSlotCount
-             ? gServices->orderSlot(slot)
+  return gSidemissionServices && gSidemissionServices->orderSlot && slot >= 0 && slot < D2aSidemission::kSlotCount
+             ? gSidemissionServices->orderSlot(slot)
              : -1;
 }
 bool inSlots(std::int32_t (*read)(std::int32_t), std::int32_t character) {
@@ -120,13 +120,14 @@ bool inSlots(std::int32_t (*read)(std::int32_t), std::int32_t character) {
   return false;
 }
 void missionText(ovn::SimpleStringWide& out, std::int32_t id, std::uint32_t stage) {
-  if (gServices && gServices->sideMissionText) gServices->sideMissionText(out, id, stage);
+  if (gSidemissionServices && gSidemissionServices->sideMissionText)
+    gSidemissionServices->sideMissionText(out, id, stage);
 }
 
 }  // namespace
 
-void setSidemissionServices(const SidemissionServices* services) { gServices = services; }
-const SidemissionServices* getSidemissionServices() { return gServices; }
+void setSidemissionServices(const SidemissionServices* services) { gSidemissionServices = services; }
+const SidemissionServices* getSidemissionServices() { return gSidemissionServices; }
 
 void formatSidemissionCount(ovn::SimpleStringWide& out, std::int32_t count) {
   char narrow[16];
@@ -143,8 +144,8 @@ void formatSidemissionCount(ovn::SimpleStringWide& out, std::int32_t count) {
 // ---- D2aSidemissionProgress ----
 
 D2aSidemissionProgress::D2aSidemissionProgress(ovn::D2aTask* task) : D2aObjStateTable(task) {
-  setKeyText(task, kCompleteTextId, "SYS_MENU_3-5_preview_title_3");
-  setKeyText(task, kFailureTextId, "SYS_MENU_3-5_preview_title_2");
+  sidemissionSetKeyText(task, kCompleteTextId, "SYS_MENU_3-5_preview_title_3");
+  sidemissionSetKeyText(task, kFailureTextId, "SYS_MENU_3-5_preview_title_2");
 }
 
 void D2aSidemissionProgress::setStatus(std::int32_t status, std::int32_t progress, std::int32_t target) {
@@ -197,15 +198,15 @@ void D2aSidemissionListItem::setItemState(std::int32_t kind) {
 void D2aSidemissionListItem::onInitItem() {
   if (!task_) return;
   heroIcon_ = ovn::memory::createTagged<D2aCommonHeroIcon>("d2aObjChara_", ovn::memory::getHeap(0),
-                                                           referenceChild(task_, kHeroIconRef));
-  checkBox_ = D2aObjActivePassiveDisable(referenceChild(task_, kCheckBoxRef));
-  progress_ = D2aSidemissionProgress(referenceChild(task_, kProgressRef));
-  bonus_ = D2aObjSimpleInLoopOut2(referenceChild(task_, kBonusRef));
+                                                           sidemissionReferenceChild(task_, kHeroIconRef));
+  checkBox_ = D2aObjActivePassiveDisable(sidemissionReferenceChild(task_, kCheckBoxRef));
+  progress_ = D2aSidemissionProgress(sidemissionReferenceChild(task_, kProgressRef));
+  bonus_ = D2aObjSimpleInLoopOut2(sidemissionReferenceChild(task_, kBonusRef));
   if (heroIcon_ && heroIcon_->favorite()) heroIcon_->favorite()->setState(3);
   checkBox_.setState(3, false, true);
   bonus_.setState(D2aObjSimpleInLoopOut2::kLoop, false, true);
   bonus_.setDisplay(false);
-  setKeyText(task_, kBondLabelId, "SYS_MENU_2-2-3_preview_mes");
+  sidemissionSetKeyText(task_, kBondLabelId, "SYS_MENU_2-2-3_preview_mes");
 }
 
 void D2aSidemissionListItem::onUpdateItem(float dt) {
@@ -230,7 +231,7 @@ void D2aSidemissionListItem::fill(const SidemissionRecord& record, bool favorite
   } else if (!checkBox_.isState(0)) {
     checkBox_.setState(1, false, false);
   }
-  if (task_) task_->setTextByHash(kNameId, record.name.c_str() ? record.name.c_str() : u"");
+  if (task_) task_->setTextByHash(kSidemissionNameId, record.name.c_str() ? record.name.c_str() : u"");
   if (heroIcon_) {
     heroIcon_->setSelectedIconDisplay(true);
     heroIcon_->setLevelVisible(false, true);
@@ -281,7 +282,8 @@ bool D2aSidemissionListScroll::updateLoading() {
   if (loading) return true;
   for (std::int32_t i = 0; i < itemCount(); ++i) {
     D2aSidemissionListItem* item = itemOf(i);
-    if (item && item->heroIcon() && item->heroIcon()->list()) item->heroIcon()->list()->setDrawLayer(kListLayer);
+    if (item && item->heroIcon() && item->heroIcon()->list())
+      item->heroIcon()->list()->setDrawLayer(kSidemissionListLayer);
   }
   iconsReady_ = 1;
   return false;
@@ -444,7 +446,7 @@ void D2aSidemissionListScroll::onDecide() {
   if (index < 0) return;
   const SidemissionRecord& record = (*missions_)[static_cast<std::uint32_t>(index)];
   if (!record.unlocked) {
-    playUiSound(kSoundWarn);
+    playUiSound(kSidemissionSoundWarn);
     return;
   }
   decided_ = 1;
@@ -454,7 +456,7 @@ void D2aSidemissionListScroll::onDecide() {
     --orderCount_;
     if (!item->checkBox().isState(1)) item->checkBox().setState(0, false, false);
   } else if (orderCount_ > kMarkLimit - 1) {
-    playUiSound(kSoundWarn);
+    playUiSound(kSidemissionSoundWarn);
     openDecisionDialog(ovn::crc32String("SYS_MENU_2-2-3_dialog_mes_1"), false, 0, false, 0);
     return;
   } else {
@@ -462,7 +464,7 @@ void D2aSidemissionListScroll::onDecide() {
     ++orderCount_;
     if (!item->checkBox().isState(3)) item->checkBox().setState(2, false, false);
   }
-  playUiSound(kSoundSelect);
+  playUiSound(kSidemissionSoundSelect);
 }
 
 void D2aSidemissionListScroll::toggleFavorite() {
@@ -471,7 +473,7 @@ void D2aSidemissionListScroll::toggleFavorite() {
   if (index < 0) return;
   std::uint8_t& mark = favorites_[static_cast<std::uint32_t>(index)];
   if (!mark && favoriteCount_ > kMarkLimit - 1) {
-    playUiSound(kSoundWarn);
+    playUiSound(kSidemissionSoundWarn);
     openDecisionDialog(ovn::crc32String("SYS_MENU_2-2-3_dialog_mes_2"), false, 0, false, 0);
     return;
   }
@@ -481,7 +483,7 @@ void D2aSidemissionListScroll::toggleFavorite() {
     if (icon->favorite()) icon->favorite()->setState(3);
     icon->setFavoriteVisible(mark != 0, true);
   }
-  playUiSound(kSoundSelect);
+  playUiSound(kSidemissionSoundSelect);
 }
 
 void D2aSidemissionListScroll::moveCursor(std::int32_t kind) {
@@ -507,7 +509,7 @@ void D2aSidemissionListMenu::createList() {
 
 void D2aSidemissionListMenu::setParams(const FlexibleListMenuParams& params) {
   copyParams(params);
-  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kDefaultRows);
+  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kSidemissionDefaultRows);
 }
 
 void D2aSidemissionListMenu::createListItems() {
@@ -519,14 +521,14 @@ void D2aSidemissionListMenu::createListItems() {
 bool D2aSidemissionListMenu::isBuildingList() {
   if (!list_) return false;
   if (list_->updateLoading() || list_->isIconsLoading()) return true;
-  finishListBuild(kRowPitch, kListSpareValue);
+  finishListBuild(kRowPitch, kSidemissionListSpareValue);
   // The rows stand 132 apart whatever height their button has (the list's
   // preparation took the button's).
   list_->setItemHeight(kRowPitch);
   if (!layout_) return false;
   // The window's parts as the screen's texts name them.
-  setKeyText(layout_, kOrderCaptionId, "SYS_MENU_2-2-3_list_title_20");
-  setKeyText(layout_, kFavoriteCaptionId, "SYS_MENU_2-2-3_list_title_21");
+  sidemissionSetKeyText(layout_, kOrderCaptionId, "SYS_MENU_2-2-3_list_title_20");
+  sidemissionSetKeyText(layout_, kFavoriteCaptionId, "SYS_MENU_2-2-3_list_title_21");
   return false;
 }
 
@@ -683,7 +685,7 @@ void D2aSidemission::setMode(std::int32_t mode) {
 bool D2aSidemission::query() {
   if (!paramsSet_) {
     FlexibleListMenuParams params;
-    params.rows = kDefaultRows;
+    params.rows = kSidemissionDefaultRows;
     params.columns = 1;
     params.showTabKeyHelp = 1;
     menu_.setParams(params);
@@ -710,7 +712,8 @@ void D2aSidemission::sortRows() {
   if (!list) return;
   std::int32_t gallery[kMaxEntries];
   std::int32_t count = -1;
-  if (gServices && gServices->galleryOrder) count = std::min(gServices->galleryOrder(gallery, kMaxEntries), kMaxEntries);
+  if (gSidemissionServices && gSidemissionServices->galleryOrder)
+    count = std::min(gSidemissionServices->galleryOrder(gallery, kMaxEntries), kMaxEntries);
   list->sortRows(sortKind_, count >= 0 ? gallery : nullptr, count);
   list->setMissions(&menu_.missions(), 0);
 }
@@ -790,16 +793,18 @@ void D2aSidemission::draw(float dt) {
 }
 
 void D2aSidemission::buildBasecampRows(const std::int32_t* bondLevels, std::int32_t count, bool revealAll) {
-  if (screenMode_ != kModeBasecamp || !gServices || !has(gServices->basecampExists) ||
-      !has(gServices->stageListExists)) {
+  if (screenMode_ != kModeBasecamp || !gSidemissionServices || !sidemissionHas(gSidemissionServices->basecampExists) ||
+      !sidemissionHas(gSidemissionServices->stageListExists)) {
     return;
   }
-  if (!gServices->basecampCurrentStage || gServices->basecampCurrentStage() == 0) return;
+  if (!gSidemissionServices->basecampCurrentStage || gSidemissionServices->basecampCurrentStage() == 0) return;
   records_.clear();
   SidemissionBaseEntry entries[kMaxEntries];
-  std::int32_t n = gServices->basecampEntries ? gServices->basecampEntries(entries, kMaxEntries) : 0;
+  std::int32_t n =
+      gSidemissionServices->basecampEntries ? gSidemissionServices->basecampEntries(entries, kMaxEntries) : 0;
   n = std::clamp(n, 0, kMaxEntries);
-  const std::uint32_t stage = gServices->basecampStageNameId ? gServices->basecampStageNameId() : 0;
+  const std::uint32_t stage =
+      gSidemissionServices->basecampStageNameId ? gSidemissionServices->basecampStageNameId() : 0;
   for (std::int32_t i = 0; i < n; ++i) {
     const SidemissionBaseEntry& entry = entries[i];
     char key[64];
@@ -827,16 +832,16 @@ void D2aSidemission::buildBasecampRows(const std::int32_t* bondLevels, std::int3
 }
 
 void D2aSidemission::buildPauseRows() {
-  if (screenMode_ != kModePause || !gServices || !has(gServices->battleExists) || !has(gServices->pauseExists) ||
-      !ovn::TextDatabaseSystem::instance()) {
+  if (screenMode_ != kModePause || !gSidemissionServices || !sidemissionHas(gSidemissionServices->battleExists) ||
+      !sidemissionHas(gSidemissionServices->pauseExists) || !ovn::TextDatabaseSystem::instance()) {
     return;
   }
   records_.clear();
-  const std::uint32_t stage = gServices->battleStageNameId ? gServices->battleStageNameId() : 0;
+  const std::uint32_t stage = gSidemissionServices->battleStageNameId ? gSidemissionServices->battleStageNameId() : 0;
   SidemissionPauseEntry entries[kMaxEntries];
-  std::int32_t n = gServices->pauseEntries ? gServices->pauseEntries(entries, kMaxEntries) : 0;
+  std::int32_t n = gSidemissionServices->pauseEntries ? gSidemissionServices->pauseEntries(entries, kMaxEntries) : 0;
   n = std::clamp(n, 0, kMaxEntries);
-  const std::int32_t own = gServices->pauseCharacter ? gServices->pauseCharacter() : -1;
+  const std::int32_t own = gSidemissionServices->pauseCharacter ? gSidemissionServices->pauseCharacter() : -1;
   for (std::int32_t i = 0; i < n; ++i) {
     const SidemissionPauseEntry& entry = entries[i];
     char key[64];
@@ -844,14 +849,16 @@ void D2aSidemission::buildPauseRows() {
     record.order = 1;
     record.unlocked = 1;
     const std::int32_t level =
-        gServices->bondLevelFromPoints ? gServices->bondLevelFromPoints(entry.bondPoints) : -1;
+        gSidemissionServices->bondLevelFromPoints ? gSidemissionServices->bondLevelFromPoints(entry.bondPoints) : -1;
     if (level >= 0) {
       record.bondLevel = level;
-      if (entry.character == own && gServices->pauseExtraLevel) record.bondLevel += gServices->pauseExtraLevel();
+      if (entry.character == own && gSidemissionServices->pauseExtraLevel)
+        record.bondLevel += gSidemissionServices->pauseExtraLevel();
     }
     missionText(record.text, entry.missionId, stage);
     SidemissionMissionState state;
-    if (gServices->pauseMissionState && gServices->pauseMissionState(ovn::crc32String(key), state)) {
+    if (gSidemissionServices->pauseMissionState &&
+        gSidemissionServices->pauseMissionState(ovn::crc32String(key), state)) {
       record.status = state.state == 0 ? 1 : state.state == 1 ? 3 : state.state == 2 ? 2 : 0;
       record.progress = state.current;
       record.target = state.target;
@@ -864,7 +871,7 @@ void D2aSidemission::buildPauseRows() {
 }
 
 bool D2aSidemission::marksChanged() const {
-  if (!gServices || !has(gServices->basecampExists)) return true;
+  if (!gSidemissionServices || !sidemissionHas(gSidemissionServices->basecampExists)) return true;
   const D2aSidemissionListScroll* list = const_cast<D2aSidemissionListMenu&>(menu_).sidemissionList();
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(records_.count()); ++i) {
     const std::int32_t character = records_[static_cast<std::uint32_t>(i)].character;
@@ -877,7 +884,7 @@ bool D2aSidemission::marksChanged() const {
 }
 
 void D2aSidemission::commitMarks() {
-  if (!gServices || !has(gServices->basecampExists)) return;
+  if (!gSidemissionServices || !sidemissionHas(gSidemissionServices->basecampExists)) return;
   const D2aSidemissionListScroll* list = menu_.sidemissionList();
   std::int32_t favorites[kSlotCount] = {-1, -1, -1, -1, -1};
   std::int32_t orders[kSlotCount] = {-1, -1, -1, -1, -1};
@@ -891,8 +898,8 @@ void D2aSidemission::commitMarks() {
     if (order && no < kSlotCount) orders[no++] = record.character;
   }
   for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    if (gServices->setFavoriteSlot) gServices->setFavoriteSlot(slot, favorites[slot]);
-    if (gServices->setOrderSlot) gServices->setOrderSlot(slot, orders[slot]);
+    if (gSidemissionServices->setFavoriteSlot) gSidemissionServices->setFavoriteSlot(slot, favorites[slot]);
+    if (gSidemissionServices->setOrderSlot) gSidemissionServices->setOrderSlot(slot, orders[slot]);
   }
 }
 

@@ -11,14 +11,14 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
-constexpr std::int32_t kDefaultRows = 9;
-constexpr float kListSpareValue = 800.0f;
+constexpr std::int32_t kSkillListSoundSelect = 6;
+constexpr std::int32_t kSkillListSoundWarn = 8;
+constexpr std::int32_t kSkillListDefaultRows = 9;
+constexpr float kSkillListListSpareValue = 800.0f;
 constexpr float kFirstRowOffset = 74.0f;
 
 const std::uint32_t kIconId = ovn::crc32String("com_g_icon_iskill_00");
-const std::uint32_t kAttachIconId = ovn::crc32String("n_attach_icon");
+const std::uint32_t kSkillListAttachIconId = ovn::crc32String("n_attach_icon");
 const std::uint32_t kGridIds[3] = {ovn::crc32String("n_grid_00"), ovn::crc32String("n_grid_01"),
                                    ovn::crc32String("n_grid_02")};
 
@@ -71,17 +71,17 @@ void D2aSkillListScroll::onDecide() {
   D2aListItemBase* item = getItem(cursor_);
   const std::int32_t id = item ? item->id() : -1;
   if (item && isEnabledId(id) && !records_[static_cast<std::uint32_t>(id)].isMarked) {
-    playUiSound(kSoundSelect);
+    playUiSound(kSkillListSoundSelect);
     item->setItemState(D2aFrexibleListItem::kDecided);
     return;
   }
-  playUiSound(kSoundWarn);
+  playUiSound(kSkillListSoundWarn);
 }
 
 void D2aSkillListScroll::setItemWidthScale(float scale) {
   D2aFrexibleListScroll::setItemWidthScale(scale);
   for (D2aListItemBase* item : items_) {
-    if (item && item->task()) scaleD2aObjectPosChannel(item->task(), kAttachIconId, scale, 0, 0);
+    if (item && item->task()) scaleD2aObjectPosChannel(item->task(), kSkillListAttachIconId, scale, 0, 0);
   }
 }
 
@@ -97,7 +97,7 @@ void D2aSkillListMenu::createList() {
 
 void D2aSkillListMenu::setParams(const FlexibleListMenuParams& params) {
   copyParams(params);
-  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kDefaultRows);
+  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kSkillListDefaultRows);
 }
 
 void D2aSkillListMenu::createListItems() {
@@ -109,7 +109,7 @@ void D2aSkillListMenu::createListItems() {
 bool D2aSkillListMenu::isBuildingList() {
   if (!list_) return false;
   if (list_->updateLoading()) return true;
-  finishListBuild(d2aPosKey(layout_, kGridIds[2], 1) - d2aPosKey(layout_, kGridIds[0], 1), kListSpareValue);
+  finishListBuild(d2aPosKey(layout_, kGridIds[2], 1) - d2aPosKey(layout_, kGridIds[0], 1), kSkillListListSpareValue);
   return false;
 }
 

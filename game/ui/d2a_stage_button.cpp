@@ -12,19 +12,19 @@ namespace {
 
 using ovn::D2aTask;
 
-const std::uint32_t kIconFrame = ovn::crc32String("com_g_icon_chara_00");
+const std::uint32_t kStageButtonIconFrame = ovn::crc32String("com_g_icon_chara_00");
 const std::uint32_t kCompleteFrame = ovn::crc32String("com_p_icon_complete_frame_00");
 const std::uint32_t kNewMark = ovn::crc32String("com_p_icon_new_00");
 const std::uint32_t kCursorGroup = ovn::crc32String("com_g_cursor_00");
-const std::uint32_t kCursor = ovn::crc32String("com_p_cursor_00");
-const std::uint32_t kLevelCaption = ovn::crc32String("m_lv_00");
+const std::uint32_t kStageButtonCursor = ovn::crc32String("com_p_cursor_00");
+const std::uint32_t kStageButtonLevelCaption = ovn::crc32String("m_lv_00");
 const std::uint32_t kBossCaption = ovn::crc32String("m_boss_00");
-const std::uint32_t kTitle = ovn::crc32String("m_stage_title_00");
+const std::uint32_t kStageButtonTitle = ovn::crc32String("m_stage_title_00");
 const std::uint32_t kRecord = ovn::crc32String("m_number_rec_00");
 const std::uint32_t kStageNumber = ovn::crc32String("m_stage_no_00");
-const std::uint32_t kBackground = ovn::crc32String("t_bg_00");
+const std::uint32_t kStageButtonBackground = ovn::crc32String("t_bg_00");
 const std::uint32_t kActiveFace = ovn::crc32String("t_active_00");
-const std::uint32_t kFlash = ovn::crc32String("t_flash_00");
+const std::uint32_t kStageButtonFlash = ovn::crc32String("t_flash_00");
 
 template <class T>
 T* createPart(const char* tag, D2aTask* task) {
@@ -54,7 +54,7 @@ D2aStageButton::D2aStageButton(ovn::D2aTask* task) : task_(task) {
   task_->setFrame(0.0f);
   button_ = createPart<D2aObjActivePassiveDisableButton>("D2aObjActivePassiveDisableButton", task_);
   for (std::int32_t i = 0; i < kIconSlots; ++i) {
-    D2aTask* frame = task_->findChildByHash(kIconFrame, kIconSlots - 1 - i);
+    D2aTask* frame = task_->findChildByHash(kStageButtonIconFrame, kIconSlots - 1 - i);
     if (!frame) continue;
     D2aCommonHeroIcon* icon = ovn::memory::createTagged<D2aCommonHeroIcon>("D2aDetailHeroIcon",
                                                                            ovn::memory::getHeap(0), frame);
@@ -71,7 +71,7 @@ D2aStageButton::D2aStageButton(ovn::D2aTask* task) : task_(task) {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     ovn::SimpleStringWide text;
     texts->getString(ovn::crc32String("SYS_COMMON_index_rec_lv"), text, false);
-    setText(kLevelCaption, text.empty() ? u"" : text.c_str());
+    setText(kStageButtonLevelCaption, text.empty() ? u"" : text.c_str());
     texts->getString(ovn::crc32String("SYS_COMMON_index_boss"), text, false);
     setText(kBossCaption, text.empty() ? u"" : text.c_str());
   }
@@ -88,7 +88,8 @@ D2aStageButton::D2aStageButton(ovn::D2aTask* task) : task_(task) {
   }
   D2aTask* group = task_->findChildByHash(kCursorGroup, 0);
   cursorGroup_ = createPart<D2aObjSimpleInOut>("D2aObjSimpleInOut", group);
-  cursor_ = createPart<D2aObjActiveDisable>("D2aObjActiveDisable", group ? group->findChildByHash(kCursor, 0) : nullptr);
+  cursor_ = createPart<D2aObjActiveDisable>("D2aObjActiveDisable",
+                                            group ? group->findChildByHash(kStageButtonCursor, 0) : nullptr);
   if (cursor_) {
     cursor_->setState(0, false, true);
     cursor_->setDisplay(false);
@@ -190,9 +191,9 @@ void D2aStageButton::setIconCount(std::int32_t count) {
   iconCount_ = count;
   const float extra = count >= 2 ? static_cast<float>(count - 1) * kIconWidth : 0.0f;
   if (task_) {
-    task_->setObjectPosByHash(kBackground, extra + kBackgroundWidth, 2, 0);
-    task_->setObjectPosByHash(kBackground, extra / 2.0f, 0, 0);
-    for (std::uint32_t id : {kActiveFace, kFlash}) {
+    task_->setObjectPosByHash(kStageButtonBackground, extra + kBackgroundWidth, 2, 0);
+    task_->setObjectPosByHash(kStageButtonBackground, extra / 2.0f, 0, 0);
+    for (std::uint32_t id : {kActiveFace, kStageButtonFlash}) {
       task_->setObjectPosByHash(id, extra + kActiveWidth, 2, 0);
       task_->setObjectPosByHash(id, extra / 2.0f, 0, 0);
     }
@@ -223,7 +224,7 @@ void D2aStageButton::setText(std::uint32_t object, const char16_t* text) {
   task_->setTextByHash(object, buffer);
 }
 
-void D2aStageButton::setTitle(const char16_t* text) { setText(kTitle, text); }
+void D2aStageButton::setTitle(const char16_t* text) { setText(kStageButtonTitle, text); }
 void D2aStageButton::setRecordNumber(const char16_t* text) { setText(kRecord, text); }
 void D2aStageButton::setStageNumber(const char16_t* text) { setText(kStageNumber, text); }
 

@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kHeaderChild = ovn::crc32String("com_p_detail_header_00");
+const std::uint32_t kSupportHeroHeaderChild = ovn::crc32String("com_p_detail_header_00");
 const std::uint32_t kIconChild = ovn::crc32String("com_g_icon_chara_00");
 const std::uint32_t kHeaderText = ovn::crc32String("m_header_00");
 const std::uint32_t kHeading = ovn::crc32String("SYS_COMMON_index_support_member");
@@ -26,7 +26,7 @@ D2aSupportHero::D2aSupportHero(ovn::D2aTask* layout, bool onlyGiven, std::int32_
     : layout_(layout) {
   if (!layout_) return;
   loop(layout_);
-  header_ = layout_->findChildByHash(kHeaderChild, 0);
+  header_ = layout_->findChildByHash(kSupportHeroHeaderChild, 0);
   if (header_) {
     loop(header_);
     if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {

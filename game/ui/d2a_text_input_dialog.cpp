@@ -19,7 +19,7 @@ namespace {
 using ovn::D2aTask;
 
 constexpr const char *kTag = "D2A_INPUT_DIALOG_TEXT";
-const std::uint32_t kRoot = ovn::crc32String("_root_");
+const std::uint32_t kTextInputDialogRoot = ovn::crc32String("_root_");
 const std::uint32_t kMessage = ovn::crc32String("m_msg_00");
 const std::uint32_t kUnderline = ovn::crc32String("t_underline_00");
 
@@ -146,13 +146,13 @@ void D2aTextInputDialog::applyKind(std::int32_t &requested) {
 void D2aTextInputDialog::place(float x, float y) {
   if (!layout_)
     return;
-  layout_->setObjectPosByHash(kRoot, x, 0, 0);
-  layout_->setObjectPosByHash(kRoot, y, 1, 0);
+  layout_->setObjectPosByHash(kTextInputDialogRoot, x, 0, 0);
+  layout_->setObjectPosByHash(kTextInputDialogRoot, y, 1, 0);
   const std::uint32_t marker0 = formattedId("n_input_%s_00", sizeName());
   const std::uint32_t marker1 = formattedId("n_input_%s_01", sizeName());
   pitch_ = posAt0(layout_, marker1, 0) - posAt0(layout_, marker0, 0);
-  first_[0] = posAt0(layout_, marker1, 0) + posAt0(layout_, kRoot, 0);
-  first_[1] = posAt0(layout_, marker0, 1) + posAt0(layout_, kRoot, 1);
+  first_[0] = posAt0(layout_, marker1, 0) + posAt0(layout_, kTextInputDialogRoot, 0);
+  first_[1] = posAt0(layout_, marker0, 1) + posAt0(layout_, kTextInputDialogRoot, 1);
 }
 
 void D2aTextInputDialog::rebuild() {
@@ -200,12 +200,9 @@ void D2aTextInputDialog::tryBuildCells() {
     }
     cells_[i] = ovn::memory::createTagged<D2aTextInputCell>(
         kTag, ovn::memory::getHeap(0), task, wide_);
-    task->setObjectPosByHash(
-        kRoot,
-        static_cast<float>(static_cast<std::int32_t>(i) - half) * pitch_ +
-            first_[0],
-        0, 0);
-    task->setObjectPosByHash(kRoot, first_[1], 1, 0);
+    task->setObjectPosByHash(kTextInputDialogRoot,
+                             static_cast<float>(static_cast<std::int32_t>(i) - half) * pitch_ + first_[0], 0, 0);
+    task->setObjectPosByHash(kTextInputDialogRoot, first_[1], 1, 0);
     task->setObjectVisibleByHash(kUnderline, !singleUnderline_, 0);
     setD2aTreeLayerAndDepth(task, drawLayer_, depth);
   }
@@ -332,8 +329,8 @@ namespace {
 
 constexpr std::int32_t kNumericKind = 2;
 constexpr std::uint64_t kPadWarnBit = 0x800;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kTextInputDialogSoundSelect = 6;
+constexpr std::int32_t kTextInputDialogSoundWarn = 8;
 
 bool isForbidden(char16_t c) {
   for (char16_t forbidden : D2aTextInputDialog::kForbiddenCharacters) {
@@ -485,7 +482,7 @@ void D2aTextInputDialog::update(float dt) {
                    (pad->slot(static_cast<std::int32_t>(pad->getCurrentPad()))
                         .held &
                     kPadWarnBit) != 0) {
-          playUiSound(kSoundWarn);
+          playUiSound(kTextInputDialogSoundWarn);
         }
       } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
         endImeInput(ime);
@@ -524,7 +521,7 @@ void D2aTextInputDialog::update(float dt) {
     // Input has ended (without the IME input it never does).
     if (ime && !ime->isActive()) {
       if (!cancelled_) {
-        playUiSound(kSoundSelect);
+        playUiSound(kTextInputDialogSoundSelect);
         removeForbiddenCharacters(working_);
         text_ = working_;
       }

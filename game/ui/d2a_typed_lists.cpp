@@ -15,9 +15,9 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kTypedListsRootId = ovn::crc32String("_root_");
 const std::uint32_t kSlotNumberId = ovn::crc32String("m_num_00_anim_a");
-const std::uint32_t kDisableAnimId = ovn::crc32String("n_disable_anim");
+const std::uint32_t kTypedListsDisableAnimId = ovn::crc32String("n_disable_anim");
 const std::uint32_t kIconAnchorId = ovn::crc32String("n_icon");
 const std::uint32_t kNameAnchorId = ovn::crc32String("n_msg_name");
 const std::uint32_t kPriceAnchorId = ovn::crc32String("n_msg_qp");
@@ -32,7 +32,7 @@ constexpr float kIconScaleInset = 0.03f;
 constexpr float kPriceTextInset = 32.0f;
 
 const std::uint32_t kNameTextId = ovn::crc32String("m_name_00_anim");
-const std::uint32_t kAttachIconId = ovn::crc32String("n_attach_icon");
+const std::uint32_t kTypedListsAttachIconId = ovn::crc32String("n_attach_icon");
 const std::uint32_t kRoomAttachId = ovn::crc32String("n_icon_rock");
 const std::uint32_t kListIconRefId = ovn::crc32String("com_p_icon_list_00");
 const std::uint32_t kFriendId = ovn::crc32String("com_p_icon_list_friend_00");
@@ -72,7 +72,7 @@ void scaleItems(const ovn::SimpleVector<D2aListItemBase*>& items, float widthFac
 void scaleIconItems(const ovn::SimpleVector<D2aListItemBase*>& items, float widthFactor) {
   scaleItems(items, widthFactor, [](ovn::D2aTask* layout, float q) {
     for (const std::uint32_t text : {kNameTextId, kPriceNumberId, kPriceWordId}) scaleD2aTextBoxWidth(layout, text, q, 0.0f);
-    for (const std::uint32_t anchor : {kNameAnchorId, kPriceAnchorId, kAttachIconId}) {
+    for (const std::uint32_t anchor : {kNameAnchorId, kPriceAnchorId, kTypedListsAttachIconId}) {
       scaleD2aObjectPosChannel(layout, anchor, q, 0, 0);
     }
   });
@@ -95,7 +95,7 @@ float typedListIconX(float widthFactor) { return 54.0f - widthFactor * 820.0f * 
 void D2aDressListItem::onUpdateItem(float dt) { saveSlot_.update(dt); }
 
 void D2aDressListItem::onAlphaChanged(float alpha) {
-  if (ovn::D2aTask* icon = saveSlot_.task()) icon->setObjectColorChannelByHash(kRootId, alpha * 255.0f, 0, 0);
+  if (ovn::D2aTask* icon = saveSlot_.task()) icon->setObjectColorChannelByHash(kTypedListsRootId, alpha * 255.0f, 0, 0);
 }
 
 void D2aDressListItem::onIconAttached(ovn::D2aTask* icon) { saveSlot_ = D2aObjSaveSlot(icon); }
@@ -103,8 +103,8 @@ void D2aDressListItem::onIconAttached(ovn::D2aTask* icon) { saveSlot_ = D2aObjSa
 void D2aDressListItem::setOverlayAlpha(float alpha) {
   if (!task_) return;
   for (const std::int32_t key : kOverlayKeys) {
-    for (std::int32_t c = 1; c < 4; ++c) task_->setObjectColorChannelByHash(kDisableAnimId, 255.0f, c, key);
-    task_->setObjectColorChannelByHash(kDisableAnimId, alpha * 255.0f, 0, key);
+    for (std::int32_t c = 1; c < 4; ++c) task_->setObjectColorChannelByHash(kTypedListsDisableAnimId, 255.0f, c, key);
+    task_->setObjectColorChannelByHash(kTypedListsDisableAnimId, alpha * 255.0f, 0, key);
   }
 }
 
@@ -193,7 +193,7 @@ void D2aDressListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* ite
   D2aFrexibleListScroll::attachIcon(icon, item);
   if (!icon || !item) return;
   for (std::int32_t c = 2; c <= 3; ++c) {
-    icon->setObjectPosByHash(kRootId, d2aPosKey(item->task(), item->attachId(), c) - kIconScaleInset, c, 0);
+    icon->setObjectPosByHash(kTypedListsRootId, d2aPosKey(item->task(), item->attachId(), c) - kIconScaleInset, c, 0);
   }
 }
 
@@ -207,8 +207,8 @@ FlexibleListMenuParams dressListParams() {
   return params;
 }
 
-const std::uint32_t kVertical0Id = ovn::crc32String("n_vertical_00");
-const std::uint32_t kVertical1Id = ovn::crc32String("n_vertical_01");
+const std::uint32_t kTypedListsVertical0Id = ovn::crc32String("n_vertical_00");
+const std::uint32_t kTypedListsVertical1Id = ovn::crc32String("n_vertical_01");
 const std::uint32_t kDateTextId = ovn::crc32String("m_date_00_anim");
 constexpr float kDressWindowSpareValue = 808.0f;
 
@@ -239,7 +239,7 @@ bool D2aDressListMenu::isBuildingList() {
   if (!list_) return false;
   if (list_->updateLoading() || list_->isIconsLoading()) return true;
   list_->prepareItems();
-  list_->setItemHeight(d2aPosKey(layout_, kVertical1Id, 1) - d2aPosKey(layout_, kVertical0Id, 1));
+  list_->setItemHeight(d2aPosKey(layout_, kTypedListsVertical1Id, 1) - d2aPosKey(layout_, kTypedListsVertical0Id, 1));
   readWindowLayout();
   applyItemWidth();
   spareValue_ = kDressWindowSpareValue;
@@ -670,7 +670,8 @@ void D2aDisassembleMenuListScroll::positionIcon(ovn::D2aTask* icon, std::int32_t
   if (!icon || !item) return;
   const bool skill = item->iconKind() == D2aDisassembleMenuListItem::kSkillIcon;
   for (std::int32_t c = 2; c <= 3; ++c) {
-    icon->setObjectPosByHash(kRootId, skill ? kSkillIconScale : d2aPosKey(item->task(), item->attachId(), c), c, 0);
+    icon->setObjectPosByHash(kTypedListsRootId, skill ? kSkillIconScale : d2aPosKey(item->task(), item->attachId(), c),
+                             c, 0);
   }
 }
 

@@ -11,17 +11,17 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kDepthLayer = 8;
+constexpr std::int32_t kUserInfoRecordListDepthLayer = 8;
 constexpr std::uint32_t kItem = ovn::crc32Constant("m_item_00");
 constexpr std::uint32_t kFirst = ovn::crc32Constant("m_record_fraction_00");
 constexpr std::uint32_t kSecond = ovn::crc32Constant("m_record_fraction_01");
 constexpr std::uint32_t kSlash = ovn::crc32Constant("m_record_fraction_slash_00");
 constexpr std::uint32_t kRecordMark = ovn::crc32Constant("m_record_00");
-constexpr std::uint32_t kRoot = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kUserInfoRecordListRoot = ovn::crc32Constant("_root_");
 constexpr std::uint32_t kPosInfo = ovn::crc32Constant("n_pos_info");
 constexpr std::uint32_t kInfoAnim = ovn::crc32Constant("n_info_anim");
 constexpr std::uint32_t kListSlide = ovn::crc32Constant("n_list_slide");
-constexpr float kWindowWidth = 1156.0f;
+constexpr float kUserInfoRecordListWindowWidth = 1156.0f;
 constexpr float kWindowHeight = 954.0f;
 
 ovn::D2aTask* makeLayout(const char* file) {
@@ -114,7 +114,7 @@ ovn::D2aTask* usable(ovn::D2aTask* task) {
 
 void D2aUserInfoRecordList::setUp() {
   ovn::D2aTask* layout = usable(layout_);
-  setD2aTreeDepth(layout, getUiDepth(kDepthLayer));
+  setD2aTreeDepth(layout, getUiDepth(kUserInfoRecordListDepthLayer));
   main_ = D2aObjSimpleInLoopOut2(layout);
   if (layout) {
     layout->setObjectVisible("com_l_btn_menu_00", false);
@@ -127,7 +127,7 @@ void D2aUserInfoRecordList::setUp() {
   if (window) {
     window_ = D2aListWindowFrame(window);
     window_.setCaptionText(u"");
-    window_.setSize(kWindowWidth, kWindowHeight, 1.0f);
+    window_.setSize(kUserInfoRecordListWindowWidth, kWindowHeight, 1.0f);
   }
   for (std::int32_t i = 0; i < kRows; ++i) rows_[i] = D2aRecordRowItem(usable(rowLayouts_[i]));
   placeRows();
@@ -149,7 +149,7 @@ void D2aUserInfoRecordList::placeRows() {
     D2aRecordRowItem& row = rows_[i];
     if (!row.task()) continue;
     row.setRootPosition(pos[0], static_cast<float>(i % kRowsPerPage) * kRowPitch + top);
-    setD2aTreeDepth(row.task(), getUiDepth(kDepthLayer));
+    setD2aTreeDepth(row.task(), getUiDepth(kUserInfoRecordListDepthLayer));
     row.task()->setObjectVisibleByHash(kRecordMark, false, 0);
     const bool shown = i >= shownFirst_ && i < shownFirst_ + kRowsPerPage;
     if (shown) {
@@ -176,7 +176,7 @@ void D2aUserInfoRecordList::update(float dt) {
   info->getObjectColor(kInfoAnim, colour);
   const float alpha = colour[3] * 255.0f;
   for (D2aRecordRowItem& row : rows_) {
-    if (row.task()) row.task()->setObjectColorChannelByHash(kRoot, alpha, 0, 0);
+    if (row.task()) row.task()->setObjectColorChannelByHash(kUserInfoRecordListRoot, alpha, 0, 0);
   }
 }
 

@@ -41,15 +41,17 @@ InstallSkillData withDefaults(const InstallSkillData& data) {
   return filled;
 }
 
-InstallSkillData& installed() {
+InstallSkillData& installSkillDataInstalled() {
   static InstallSkillData table = withDefaults(InstallSkillData{});
   return table;
 }
 
 }  // namespace
 
-void setInstallSkillData(const InstallSkillData* data) { installed() = withDefaults(data ? *data : InstallSkillData{}); }
+void setInstallSkillData(const InstallSkillData* data) {
+  installSkillDataInstalled() = withDefaults(data ? *data : InstallSkillData{});
+}
 
-const InstallSkillData& installSkillData() { return installed(); }
+const InstallSkillData& installSkillData() { return installSkillDataInstalled(); }
 
 }  // namespace vask

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kAllId = ovn::crc32String("n_all");
+const std::uint32_t kListScrollBarAllId = ovn::crc32String("n_all");
 const std::uint32_t kHandleId = ovn::crc32String("n_handle_anim");
 const std::uint32_t kRankId = ovn::crc32String("t_rank");
 const std::uint32_t kTitleId = ovn::crc32String("m_title");
@@ -36,10 +36,12 @@ void stopAt(ovn::D2aTask* task, float frame) {
   task->setFrame(frame);
 }
 
-bool isPlaying(const ovn::D2aTask* task) { return task && (task->flags_ & ovn::D2aTask::kFlagPlaying) != 0; }
+bool listScrollBarIsPlaying(const ovn::D2aTask* task) {
+  return task && (task->flags_ & ovn::D2aTask::kFlagPlaying) != 0;
+}
 
 // The label from its start, playing.
-void start(ovn::D2aTask* task, const char* label) {
+void listScrollBarStart(ovn::D2aTask* task, const char* label) {
   if (!task) return;
   task->playLabel(label, false, false, 1.0f, true);
   task->flags_ |= ovn::D2aTask::kFlagPlaying;
@@ -48,7 +50,7 @@ void start(ovn::D2aTask* task, const char* label) {
 // The current label has run to its end. The frame stops on the end of a
 // label that does not loop, so reaching the end is its end.
 bool labelEnded(const ovn::D2aTask* task, const char* label) {
-  return isPlaying(task) && isD2aLabelEndReached(task, label);
+  return listScrollBarIsPlaying(task) && isD2aLabelEndReached(task, label);
 }
 
 const char* arrowLabel(std::int32_t state) {
@@ -84,8 +86,8 @@ void ListScrollBar::setPosition(std::int32_t position, std::int32_t total) {
 
 void ListScrollBar::setSize(float offset, float lengthScale) {
   if (!bar_) return;
-  bar_->setObjectPosByHash(kAllId, -offset, 0, 0);
-  bar_->setObjectPosByHash(kAllId, lengthScale, 3, 0);
+  bar_->setObjectPosByHash(kListScrollBarAllId, -offset, 0, 0);
+  bar_->setObjectPosByHash(kListScrollBarAllId, lengthScale, 3, 0);
 }
 
 void ListScrollBar::setDisplay(bool display) { setDisplayFlag(bar_, display); }
@@ -102,7 +104,7 @@ void D2aScrollArrows::update() {
     ovn::D2aTask* arrow = task(which);
     const std::int32_t current = state(which);
     if (!labelEnded(arrow, arrowLabel(current))) continue;
-    start(arrow, arrowLabel(current));
+    listScrollBarStart(arrow, arrowLabel(current));
     if (current == kScroll) setState(which, kActive);
   }
 }
@@ -117,7 +119,7 @@ void D2aScrollArrows::setState(std::int32_t which, std::int32_t state) {
   } else {
     return;
   }
-  start(task(which), arrowLabel(state));
+  listScrollBarStart(task(which), arrowLabel(state));
 }
 
 void D2aScrollArrows::showFor(std::int32_t position, std::int32_t visible, std::int32_t total) {
@@ -189,7 +191,7 @@ void D2aObjDigitCounter::setLeadVisible(bool visible) {
 
 // ---- D2aListTagState, D2aListTagState2 ----
 
-D2aListTagState::D2aListTagState(ovn::D2aTask* task) : task_(task) { start(task_, labelName(state_)); }
+D2aListTagState::D2aListTagState(ovn::D2aTask* task) : task_(task) { listScrollBarStart(task_, labelName(state_)); }
 
 const char* D2aListTagState::labelName(std::int32_t state) const {
   static constexpr const char* kLabels[] = {"",
@@ -207,7 +209,7 @@ const char* D2aListTagState::labelName(std::int32_t state) const {
 
 void D2aListTagState::setState(std::int32_t state) {
   state_ = state;
-  start(task_, labelName(state));
+  listScrollBarStart(task_, labelName(state));
 }
 
 void D2aListTagState::update() {
@@ -229,7 +231,7 @@ void D2aListTagState::update() {
     default:
       break;
   }
-  start(task_, labelName(state_));
+  listScrollBarStart(task_, labelName(state_));
 }
 
 D2aListTagState2::D2aListTagState2(ovn::D2aTask* task) : D2aListTagState(task) {}
@@ -244,7 +246,7 @@ D2aInLoopOutState::D2aInLoopOutState(ovn::D2aTask* task) : task_(task) { setStat
 
 void D2aInLoopOutState::setState(std::int32_t state) {
   state_ = state;
-  start(task_, state == 1 ? "in" : state == 2 ? "loop" : state == 3 ? "out" : "");
+  listScrollBarStart(task_, state == 1 ? "in" : state == 2 ? "loop" : state == 3 ? "out" : "");
 }
 
 void D2aInLoopOutState::update() {

@@ -37,7 +37,7 @@ struct Rgba {
 };
 constexpr Rgba kFrameColors[5] = {{0, 0, 0, 0}, {0, 100, 255, 255}, {170, 35, 20, 255}, {0, 128, 0, 255}, {192, 172, 0, 255}};
 constexpr Rgba kBarColors[5] = {{0, 0, 0, 0}, {0, 240, 255, 255}, {250, 35, 10, 255}, {0, 240, 0, 255}, {255, 220, 0, 255}};
-constexpr Rgba kWhite = {255, 255, 255, 255};
+constexpr Rgba kMdlEnemyHpWhite = {255, 255, 255, 255};
 constexpr Rgba kTextFill[3] = {{0, 220, 255, 255}, {250, 35, 10, 255}, {0, 240, 0, 255}};
 constexpr Rgba kTextOutline[3] = {{0, 60, 80, 255}, {80, 0, 0, 255}, {0, 128, 0, 255}};
 constexpr Rgba kTextShadow[3] = {{0, 60, 80, 255}, {20, 0, 0, 255}, {0, 80, 0, 255}};
@@ -62,7 +62,7 @@ std::uint32_t argbWord(const Rgba& c, float alpha) {
 }
 
 const Rgba& styleColor(const Rgba (&table)[3], std::int32_t style) {
-  return style >= 1 && style <= 3 ? table[style - 1] : kWhite;
+  return style >= 1 && style <= 3 ? table[style - 1] : kMdlEnemyHpWhite;
 }
 
 const Rgba& iconColor(std::int32_t value, std::int32_t category) {
@@ -73,7 +73,8 @@ const Rgba& iconColor(std::int32_t value, std::int32_t category) {
     case 2: return kGreenRgba;
     case 3:
     case 4: return kCyan;
-    default: return kWhite;
+    default:
+      return kMdlEnemyHpWhite;
   }
 }
 

@@ -75,7 +75,7 @@ constexpr std::uint64_t kAllInputs = ~std::uint64_t{0};
 bool isMenuKeyIndex(std::int32_t index) { return index >= 0 && index < kMenuKeyCount; }
 bool isState(std::int32_t state) { return state >= kMenuRepeat && state <= kMenuReleased; }
 
-std::int32_t currentPad(const ovn::Controller& controller) {
+std::int32_t menuInputCurrentPad(const ovn::Controller& controller) {
   return static_cast<std::int32_t>(controller.getCurrentPad());
 }
 
@@ -125,7 +125,7 @@ std::uint64_t foldDirections(std::uint64_t mask) {
 }
 
 bool slotsActive(const ovn::Controller& controller, std::uint64_t bits, std::int32_t state) {
-  const std::int32_t pad = currentPad(controller);
+  const std::int32_t pad = menuInputCurrentPad(controller);
   if (slotWord(controller.slot(pad), state) & bits) return true;
   return pad != 0 && (slotWord(controller.slot(0), state) & bits) != 0;
 }
@@ -156,7 +156,7 @@ bool checkMenuInput(std::uint64_t mask, std::int32_t state) {
   const ovn::Controller* controller = ovn::Controller::getInstance();
   if (!controller || !isState(state)) return false;
   if (const ovn::CPAD* cpad = ovn::CPAD::getInstance()) {
-    const std::int32_t pad = currentPad(*controller);
+    const std::int32_t pad = menuInputCurrentPad(*controller);
     return maskOnPad(*cpad, pad, mask, state) || (pad != 0 && maskOnPad(*cpad, 0, mask, state));
   }
   return slotsActive(*controller, foldDirections(mask), state);

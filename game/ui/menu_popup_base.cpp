@@ -8,8 +8,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kMenuPopupBaseSoundSelect = 6;
+constexpr std::int32_t kMenuPopupBaseSoundCancel = 7;
 
 }  // namespace
 
@@ -55,9 +55,9 @@ void MenuPopupBase::applyHelpDepth() {
   dialog_services::setHelpBarDepths(depth, depth);
 }
 
-void MenuPopupBase::playOpenSound() { playUiSound(kSoundSelect); }
+void MenuPopupBase::playOpenSound() { playUiSound(kMenuPopupBaseSoundSelect); }
 
-void MenuPopupBase::playCloseSound() { playUiSound(kSoundCancel); }
+void MenuPopupBase::playCloseSound() { playUiSound(kMenuPopupBaseSoundCancel); }
 
 void MenuPopupBase::setDimming(bool on) { dialog_services::startFilter(on, kFilterKind, dimmingDepth_, dimmingLayer_); }
 

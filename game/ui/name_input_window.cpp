@@ -10,10 +10,10 @@
 namespace vask {
 namespace {
 
-NameInputWindow* instance = nullptr;
+NameInputWindow* nameInputWindowInstance = nullptr;
 
 constexpr std::int32_t kDialog = 0;
-constexpr std::int32_t kNumericKind = 2;
+constexpr std::int32_t kNameInputWindowNumericKind = 2;
 // Region "as" types online names in its own input kind.
 constexpr std::int32_t kRegionAsOnlineKind = 4;
 constexpr std::int32_t kPromptPhaseOpen = 1;
@@ -44,16 +44,17 @@ const NameInputWindow::Preset NameInputWindow::kPresets[kPresetCount] = {
 };
 
 NameInputWindow* NameInputWindow::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("NameInputWindow::instance_") NameInputWindow(parent);
-  return instance;
+  if (!nameInputWindowInstance && parent)
+    nameInputWindowInstance = new ("NameInputWindow::instance_") NameInputWindow(parent);
+  return nameInputWindowInstance;
 }
 
-NameInputWindow* NameInputWindow::getInstance() { return instance; }
+NameInputWindow* NameInputWindow::getInstance() { return nameInputWindowInstance; }
 
 NameInputWindow::NameInputWindow(ovn::TaskBase* parent) : TaskBase(parent, "TextInputDialog", 0, 0) {}
 
 NameInputWindow::~NameInputWindow() {
-  if (instance == this) instance = nullptr;
+  if (nameInputWindowInstance == this) nameInputWindowInstance = nullptr;
 }
 
 bool NameInputWindow::query() { return box_.isLoaded(); }
@@ -189,7 +190,7 @@ NameInputWindow::TextCheck NameInputWindow::checkText(const ovn::SimpleStringWid
   TextCheck check;
   const bool ng = containsNgWord(typed);
   accepted = typed;
-  if (inputKind == kNumericKind) {
+  if (inputKind == kNameInputWindowNumericKind) {
     // A code skips the NG-word result.
     if (!validateNumber(typed, maxLength, accepted, check.notice)) check.outcome = TextCheck::kNotice;
     return check;

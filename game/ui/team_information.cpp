@@ -14,7 +14,7 @@
 namespace vask {
 namespace {
 
-TeamInformation* instance = nullptr;
+TeamInformation* teamInformationInstance = nullptr;
 
 bool validTeam(std::int32_t team) { return team >= 0 && team < TeamInformation::kTeams; }
 
@@ -26,22 +26,22 @@ TeamInformation* TeamInformation::create() {
 }
 
 void TeamInformation::destroy() {
-  TeamInformation* doomed = instance;
+  TeamInformation* doomed = teamInformationInstance;
   if (!doomed) return;
   doomed->~TeamInformation();
   ovn::memory::release(doomed);
 }
 
-TeamInformation* TeamInformation::getInstance() { return instance; }
+TeamInformation* TeamInformation::getInstance() { return teamInformationInstance; }
 
 TeamInformation::TeamInformation() {
   for (std::int32_t t = 0; t < kTeams; ++t) teams_[t].index = t;
-  if (instance) destroy();
-  instance = this;
+  if (teamInformationInstance) destroy();
+  teamInformationInstance = this;
 }
 
 TeamInformation::~TeamInformation() {
-  if (instance == this) instance = nullptr;
+  if (teamInformationInstance == this) teamInformationInstance = nullptr;
 }
 
 void TeamInformation::setTeamPoints(std::int32_t team, std::int32_t target, const StartPoint* points,

@@ -13,7 +13,7 @@ namespace vask {
 namespace {
 
 // Elapsed equals the duration within this.
-constexpr float kEndTolerance = 1.19e-7f;
+constexpr float kEffectSpriteEndTolerance = 1.19e-7f;
 
 // The pulses' start delays and base (size, alpha).
 struct PartSetUp {
@@ -26,7 +26,7 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 bool timerEnded(const ProgressTimer& timer) {
   const float d = timer.duration - timer.elapsed;
-  return d <= kEndTolerance && d >= -kEndTolerance;
+  return d <= kEffectSpriteEndTolerance && d >= -kEffectSpriteEndTolerance;
 }
 
 std::uint32_t packColour(const float colour[4], float alpha) {

@@ -93,7 +93,7 @@ bool isOneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
   return false;
 }
 
-bool inRange(std::int32_t id, std::int32_t low, std::int32_t high) { return id >= low && id <= high; }
+bool layoutUtilityInRange(std::int32_t id, std::int32_t low, std::int32_t high) { return id >= low && id <= high; }
 
 }  // namespace
 
@@ -187,21 +187,22 @@ float getMenuPageHelpDepth(std::int32_t pageId) {
 
 std::int32_t getMenuPageBackgroundKind(std::int32_t pageId) {
   if (pageId < 5 || pageId > 77) return 0;
-  if (isOneOf(pageId, {6, 7, 12, 19, 20, 39, 44, 45, 59, 63, 69, 70}) || inRange(pageId, 50, 54)) return 0;
+  if (isOneOf(pageId, {6, 7, 12, 19, 20, 39, 44, 45, 59, 63, 69, 70}) || layoutUtilityInRange(pageId, 50, 54)) return 0;
   if (isOneOf(pageId, {8, 32, 33, 36})) return 3;
   if (isOneOf(pageId, {9, 10, 11, 13, 14, 17, 23, 24, 26, 28, 29, 30, 65, 71})) return 1;
   return 2;
 }
 
 float getMenuPageBackgroundDepth(std::int32_t pageId) {
-  if (isOneOf(pageId, {5, 9, 21, 22, 24, 27, 37, 64, 68}) || inRange(pageId, 15, 18) || inRange(pageId, 72, 77)) {
+  if (isOneOf(pageId, {5, 9, 21, 22, 24, 27, 37, 64, 68}) || layoutUtilityInRange(pageId, 15, 18) ||
+      layoutUtilityInRange(pageId, 72, 77)) {
     return -10.0f;
   }
   return 4900.0f;
 }
 
 std::int32_t getMenuPageLayer(std::int32_t pageId) {
-  return inRange(pageId, 40, 43) || inRange(pageId, 46, 49) || pageId == 55 ? 30 : 27;
+  return layoutUtilityInRange(pageId, 40, 43) || layoutUtilityInRange(pageId, 46, 49) || pageId == 55 ? 30 : 27;
 }
 
 bool hasMenuPageVignette(std::int32_t pageId) { return !isOneOf(pageId, {0, 2, -1, -2}); }

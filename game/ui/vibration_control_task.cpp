@@ -9,7 +9,7 @@
 namespace vask {
 namespace {
 
-VibrationControlTask* instance = nullptr;
+VibrationControlTask* vibrationControlTaskInstance = nullptr;
 
 const std::uint32_t kTableId = ovn::crc32String("VIBTABLE");
 const std::uint32_t kFirstPowerId = ovn::crc32String("HPOW");
@@ -30,15 +30,16 @@ float seconds(float value) { return std::isfinite(value) && value > 0.0f ? value
 }  // namespace
 
 VibrationControlTask* VibrationControlTask::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("VibrationControlTask") VibrationControlTask(parent);
-  return instance;
+  if (!vibrationControlTaskInstance && parent)
+    vibrationControlTaskInstance = new ("VibrationControlTask") VibrationControlTask(parent);
+  return vibrationControlTaskInstance;
 }
 
-VibrationControlTask* VibrationControlTask::getInstance() { return instance; }
+VibrationControlTask* VibrationControlTask::getInstance() { return vibrationControlTaskInstance; }
 
 VibrationControlTask::~VibrationControlTask() {
   if (ovn::Controller::getInstance()) stopAll();
-  if (instance == this) instance = nullptr;
+  if (vibrationControlTaskInstance == this) vibrationControlTaskInstance = nullptr;
 }
 
 bool VibrationControlTask::query() {

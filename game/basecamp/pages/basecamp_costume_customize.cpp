@@ -22,20 +22,20 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kCostumeCustomizeSoundSelect = 6;
+constexpr float kCostumeCustomizeBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 // Row looks and fields.
 constexpr std::int32_t kRowRank = 3;
 // Messages of the page's moments.
-constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kCostumeCustomizeCategorySystem = 1;
 constexpr std::int32_t kCodeCostumeChanged = 96;
-constexpr std::int32_t kCategoryMenu = 2;
+constexpr std::int32_t kCostumeCustomizeCategoryMenu = 2;
 constexpr std::int32_t kCodeOpened = 20003;
 constexpr std::int32_t kCodeClosed = 20004;
 constexpr std::int32_t kCategoryScene = 4;
 constexpr std::int32_t kCodeSceneBack = 40014;
-constexpr std::int32_t kCategoryStage = 512;
-constexpr std::int32_t kCodeViewSwitch = 180052;
+constexpr std::int32_t kCostumeCustomizeCategoryStage = 512;
+constexpr std::int32_t kCostumeCustomizeCodeViewSwitch = 180052;
 // The background pictures behind the page it returns to.
 constexpr std::int32_t kMyroomPicture = 1;
 constexpr std::int32_t kBriefingPicture = 2;
@@ -44,9 +44,9 @@ constexpr std::int32_t kBackgroundLayer = 27;
 constexpr const char* kKeyHelpKeys[] = {"SYS_MENU_2-1-1-3_KEYHELP_1", "SYS_MENU_2-1-1-3_KEYHELP_2",
                                         "SYS_MENU_2-1-1-3_KEYHELP_2_win"};
 
-D2aCostumeCustomize* view() { return D2aCostumeCustomize::getInstance(); }
+D2aCostumeCustomize* costumeCustomizeView() { return D2aCostumeCustomize::getInstance(); }
 
-FlexibleListMenuParams listParams() {
+FlexibleListMenuParams costumeCustomizeListParams() {
   FlexibleListMenuParams params;
   params.rows = BasecampCostumeCustomize::kRows;
   params.columns = 1;
@@ -55,13 +55,13 @@ FlexibleListMenuParams listParams() {
   return params;
 }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* costumeCustomizeChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 void postCostumeChanged(std::int32_t hero, std::int32_t costume) {
   message::appendData data;
   data.intsB.push(hero);
   data.intsA.push(costume);
-  message::sendMessage({kCategorySystem, kCodeCostumeChanged, 0}, 1, false, data);
+  message::sendMessage({kCostumeCustomizeCategorySystem, kCodeCostumeChanged, 0}, 1, false, data);
 }
 
 void recordEventCostume(std::int32_t hero, std::int32_t costume) {
@@ -72,7 +72,9 @@ void recordEventCostume(std::int32_t hero, std::int32_t costume) {
 }  // namespace
 
 BasecampCostumeCustomize::BasecampCostumeCustomize(ovn::TaskBase* parent, std::int32_t backPage)
-    : BasecampPageBase(parent, "BasecampCostumeCustomize", kPageId), costumeList_(listParams()), backPage_(backPage) {
+    : BasecampPageBase(parent, "BasecampCostumeCustomize", kPageId),
+      costumeList_(costumeCustomizeListParams()),
+      backPage_(backPage) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     std::snprintf(keyHelpNames_[i], kKeyNameCapacity, "%s", kKeyHelpKeys[i]);
   }
@@ -159,7 +161,7 @@ void BasecampCostumeCustomize::clearSeenNewMarks() {
 }
 
 void BasecampCostumeCustomize::showCostumeTexts() {
-  D2aCostumeCustomize* screen = view();
+  D2aCostumeCustomize* screen = costumeCustomizeView();
   const CostumeManager* costumes = CostumeManager::getInstance();
   if (!screen) return;
   const std::int32_t costume = cursorCostume();
@@ -169,7 +171,7 @@ void BasecampCostumeCustomize::showCostumeTexts() {
   }
   ovn::SimpleStringWide condition;
   makeConditionText(costume, condition);
-  screen->setTexts(chars(name), chars(condition));
+  screen->setTexts(costumeCustomizeChars(name), costumeCustomizeChars(condition));
 }
 
 void BasecampCostumeCustomize::showKeyHelp(std::int32_t kind) {
@@ -191,7 +193,7 @@ bool BasecampCostumeCustomize::isLoaded() {
     listReady_ = true;
     ovn::SimpleStringWide title;
     getText(kListTitle, title);
-    costumeList_.setTitle(chars(title));
+    costumeList_.setTitle(costumeCustomizeChars(title));
   }
   return true;
 }
@@ -199,8 +201,8 @@ bool BasecampCostumeCustomize::isLoaded() {
 void BasecampCostumeCustomize::startOpen() {
   BasecampPageBase::startOpen();
   if (viewer_) viewer_->setBackgroundForMode(0);
-  message::sendMessageWithInt({kCategoryMenu, kCodeOpened, 0}, 1, false, 1);
-  message::postMessageFloat({kCategoryStage, kCodeViewSwitch, 0}, 1, false, -1);
+  message::sendMessageWithInt({kCostumeCustomizeCategoryMenu, kCodeOpened, 0}, 1, false, 1);
+  message::postMessageFloat({kCostumeCustomizeCategoryStage, kCostumeCustomizeCodeViewSwitch, 0}, 1, false, -1);
 }
 
 void BasecampCostumeCustomize::open() {
@@ -218,7 +220,7 @@ void BasecampCostumeCustomize::open() {
   costumeList_.open();
   previousCursor_ = listCursor();
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();
-  if (D2aCostumeCustomize* screen = view()) {
+  if (D2aCostumeCustomize* screen = costumeCustomizeView()) {
     screen->show(isUnlocked(cursorCostume()));
     showCostumeTexts();
   }
@@ -232,7 +234,7 @@ void BasecampCostumeCustomize::startClose() {
   MenuPageBase::startClose();
   if (!isFullView() && viewer_) {
     costumeList_.close();
-    if (D2aCostumeCustomize* screen = view()) screen->hide();
+    if (D2aCostumeCustomize* screen = costumeCustomizeView()) screen->hide();
   }
 }
 
@@ -246,7 +248,7 @@ void BasecampCostumeCustomize::close() {
     background->setBackground(fromRoom ? kMyroomPicture : kBriefingPicture);
     background->show(kBackgroundDepth, kBackgroundLayer);
   }
-  message::sendMessageWithInt({kCategoryMenu, kCodeClosed, 0}, 1, false, 1);
+  message::sendMessageWithInt({kCostumeCustomizeCategoryMenu, kCodeClosed, 0}, 1, false, 1);
   message::sendMessageWithInt({kCategoryScene, kCodeSceneBack, 0}, 1, false, 0);
   if (viewer_) {
     viewer_->resetBackground();
@@ -255,17 +257,17 @@ void BasecampCostumeCustomize::close() {
     viewer_->despawnHero();
   }
   if (Menu3dBackGroundManager* background3d = Menu3dBackGroundManager::getInstance()) background3d->hideBackground();
-  message::postMessageFloat({kCategoryStage, kCodeViewSwitch, 0}, 1, false, 0);
-  if (D2aCostumeCustomize* screen = view()) screen->deactivate();
+  message::postMessageFloat({kCostumeCustomizeCategoryStage, kCostumeCustomizeCodeViewSwitch, 0}, 1, false, 0);
+  if (D2aCostumeCustomize* screen = costumeCustomizeView()) screen->deactivate();
 }
 
 void BasecampCostumeCustomize::stepOpening(float dt) {
-  if (const D2aCostumeCustomize* screen = view(); screen && !screen->isOpened()) return;
+  if (const D2aCostumeCustomize* screen = costumeCustomizeView(); screen && !screen->isOpened()) return;
   MenuPageBase::stepOpening(dt);
 }
 
 void BasecampCostumeCustomize::stepWaitClose(float dt) {
-  if (const D2aCostumeCustomize* screen = view(); screen && !screen->isClosed()) return;
+  if (const D2aCostumeCustomize* screen = costumeCustomizeView(); screen && !screen->isClosed()) return;
   MenuPageBase::stepWaitClose(dt);
 }
 
@@ -301,7 +303,7 @@ void BasecampCostumeCustomize::stepChange() {
     case kWaitModel:
       if (viewer_ && viewer_->isSettingUp()) return;
       if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
-        fades->startFadeRange(kFadeChannel, 1.0f, 0.0f, kBlack, kChangeFadeSeconds);
+        fades->startFadeRange(kFadeChannel, 1.0f, 0.0f, kCostumeCustomizeBlack, kChangeFadeSeconds);
       }
       changeStep_ = kWaitFadeIn;
       return;
@@ -324,7 +326,7 @@ void BasecampCostumeCustomize::stepChange() {
 
 void BasecampCostumeCustomize::toggleView() {
   if (!viewer_) return;
-  D2aCostumeCustomize* screen = view();
+  D2aCostumeCustomize* screen = costumeCustomizeView();
   D2AScrollInfo* bar = D2AScrollInfo::getInstance();
   if (isFullView()) {
     if (screen) screen->show(isUnlocked(cursorCostume()));
@@ -346,13 +348,13 @@ void BasecampCostumeCustomize::toggleView() {
 void BasecampCostumeCustomize::handleInput() {
   if (!isRunning() || changeStep_ != kIdle) return;
   MenuPageBase::handleInput();
-  if (isBusy() || nextPageId_ != MenuTaskBase::kNoPage || !view() || !viewer_) return;
+  if (isBusy() || nextPageId_ != MenuTaskBase::kNoPage || !costumeCustomizeView() || !viewer_) return;
   if (!isFullView()) {
     costumeList_.updateInput();
     const std::int32_t cursor = listCursor();
     if (costumeList_.isMoveAction() && cursor != previousCursor_) {
       previousCursor_ = cursor;
-      D2aCostumeCustomize* screen = view();
+      D2aCostumeCustomize* screen = costumeCustomizeView();
       if (!isUnlocked(cursorCostume())) {
         if (!screen->isDetailState(D2aObjSimpleInLoopOut2::kIn) && !screen->isDetailState(D2aObjSimpleInLoopOut2::kLoop)) {
           screen->setDetailState(D2aObjSimpleInLoopOut2::kIn);
@@ -375,7 +377,7 @@ void BasecampCostumeCustomize::handleInput() {
       fades->startCaptureFade(kFadeChannel, kViewFadeSeconds);
     }
     toggleRequested_ = true;
-    playUiSound(kSoundSelect);
+    playUiSound(kCostumeCustomizeSoundSelect);
     return;
   }
   if (isMenuKeyTriggered(kMenuKeySkip)) onDecide();
@@ -389,7 +391,7 @@ void BasecampCostumeCustomize::decideRow() {
   changeStep_ = kWaitFadeOut;
   costume_ = chosen;
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
-    fades->startFadeRange(kFadeChannel, 0.0f, 1.0f, kBlack, kChangeFadeSeconds);
+    fades->startFadeRange(kFadeChannel, 0.0f, 1.0f, kCostumeCustomizeBlack, kChangeFadeSeconds);
   }
   clearSeenNewMarks();
   buildRows();

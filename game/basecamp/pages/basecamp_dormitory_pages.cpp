@@ -22,12 +22,13 @@ BasecampRoomSelect* roomSelectInstance = nullptr;
 BasecampFloorSelect* floorSelectInstance = nullptr;
 
 constexpr std::int32_t kDormitoryPicture = 3;
-constexpr float kBackgroundDepth = 5100.0f;
-constexpr std::int32_t kBackgroundLayer = 27;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr float kDormitoryPagesBackgroundDepth = 5100.0f;
+constexpr std::int32_t kDormitoryPagesBackgroundLayer = 27;
+constexpr std::int32_t kDormitoryPagesSoundCancel = 7;
 
 void showBackground() {
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->show(kBackgroundDepth, kBackgroundLayer);
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->show(kDormitoryPagesBackgroundDepth, kDormitoryPagesBackgroundLayer);
 }
 
 void setDormitoryBackground() {
@@ -134,7 +135,7 @@ void BasecampRoomSelect::handleInput() {
   roomCursor_->update();
   if (view_) selectedRoomHero_ = view_->getCursorHero();
   if (roomCursor_->isCancelled()) {
-    playUiSound(kSoundCancel);
+    playUiSound(kDormitoryPagesSoundCancel);
     nextPageId_ = kFloorSelectPage;
     leftByCancel_ = true;
     decided_ = true;

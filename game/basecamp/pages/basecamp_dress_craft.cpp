@@ -29,7 +29,7 @@ constexpr std::int32_t kTabPriceUp = 2;
 constexpr std::int32_t kActionPrevTab = 10;
 constexpr std::int32_t kActionNextTab = 11;
 constexpr std::int32_t kDialogYes = 1;
-constexpr const char* kKeyHelp = "SYS_MENU_2-1-3-1_KEYHELP_1";
+constexpr const char* kDressCraftKeyHelp = "SYS_MENU_2-1-3-1_KEYHELP_1";
 
 const char* const kRankCaptions[5][2] = {
     {"SYS_MENU_2-1-3-1_dialog_dress_d", "SYS_MENU_2-1-3-1_dialog_dress_d_plus"},
@@ -68,7 +68,7 @@ const char* iconTextureOfKind(std::int32_t kind) {
 
 D2aDressCraft* screen() { return D2aDressCraft::getInstance(); }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* dressCraftChars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
 ovn::SimpleStringWide textOfId(std::uint32_t id) {
   ovn::SimpleStringWide out;
@@ -87,11 +87,11 @@ ovn::SimpleStringWide wide(const char* text) {
   return out;
 }
 
-void append(ovn::SimpleStringWide& text, const ovn::SimpleStringWide& tail) { text.appendCStr(chars(tail)); }
+void append(ovn::SimpleStringWide& text, const ovn::SimpleStringWide& tail) { text.appendCStr(dressCraftChars(tail)); }
 
 ovn::SimpleStringWide replaced(const ovn::SimpleStringWide& text, const char16_t* mark, const ovn::SimpleStringWide& value) {
   ovn::SimpleStringWide out;
-  ovn::replaceTextOnce(text, mark, chars(value), out);
+  ovn::replaceTextOnce(text, mark, dressCraftChars(value), out);
   return out;
 }
 
@@ -106,7 +106,7 @@ ovn::SimpleStringWide needNumber(std::int64_t need, std::int64_t have, bool trai
   return wide(number);
 }
 
-FlexibleListMenuParams listParams() {
+FlexibleListMenuParams dressCraftListParams() {
   FlexibleListMenuParams params;
   params.rows = BasecampDressCraft::kRows;
   params.columns = 1;
@@ -116,7 +116,7 @@ FlexibleListMenuParams listParams() {
 }  // namespace
 
 BasecampDressCraft::BasecampDressCraft(ovn::TaskBase* parent)
-    : BasecampCraftPageBase(parent, "BasecampDressCraft", kPageId), list_(listParams()) {
+    : BasecampCraftPageBase(parent, "BasecampDressCraft", kPageId), list_(dressCraftListParams()) {
   D2aDressCraft::create(this);
   D2aDressDetail::create(this, getUiDepth(6) + 1.0f);
   addTab(kTabById);
@@ -164,7 +164,7 @@ bool BasecampDressCraft::isLoaded() {
   if (loaded_) return true;
   if (!BasecampCraftPageBase::isLoaded() || list_.updateLoading()) return false;
   loaded_ = true;
-  list_.setTitle(chars(textOfId(static_cast<std::uint32_t>(currentTabTitleId()))));
+  list_.setTitle(dressCraftChars(textOfId(static_cast<std::uint32_t>(currentTabTitleId()))));
   registerIconTags();
   return true;
 }
@@ -187,7 +187,7 @@ void BasecampDressCraft::open() {
   D2aDressCraft* view = screen();
   ShopSystem* shop = ShopSystem::getInstance();
   if (!view || !shop) return;
-  showKeyHelp(kKeyHelp);
+  showKeyHelp(kDressCraftKeyHelp);
   view->show();
   setupShop();
   shop->sortDressCraftList(currentTabKind());
@@ -284,7 +284,7 @@ void BasecampDressCraft::refreshDress() {
   if (!preview) return;
   const ItemData* items = ItemData::getInstance();
   const ovn::SimpleStringWide name = textOfId(items ? items->getNameTextId(preview->dressId) : 0u);
-  view->setDress(chars(name), items ? items->getDressRank(preview->dressId) : 0, *preview);
+  view->setDress(dressCraftChars(name), items ? items->getDressRank(preview->dressId) : 0, *preview);
   refreshDate();
 }
 
@@ -313,7 +313,7 @@ void BasecampDressCraft::clearSeenMarks() {
 
 void BasecampDressCraft::refreshTab() {
   clearSeenMarks();
-  list_.setTitle(chars(textOfId(static_cast<std::uint32_t>(currentTabTitleId()))));
+  list_.setTitle(dressCraftChars(textOfId(static_cast<std::uint32_t>(currentTabTitleId()))));
   if (ShopSystem* shop = ShopSystem::getInstance()) shop->sortDressCraftList(currentTabKind());
   buildRows();
   list_.setItems(rows_, 0, true);
@@ -408,14 +408,14 @@ void BasecampDressCraft::openConfirmDialog() {
   ovn::SimpleStringWide text;
   buildCraftInfo(text);
   append(text, textOfId(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_))));
-  openConfirmDialogText(chars(text));
+  openConfirmDialogText(dressCraftChars(text));
 }
 
 void BasecampDressCraft::openNoticeDialog() {
   ovn::SimpleStringWide text;
   buildCraftInfo(text);
   append(text, textOfId(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_))));
-  openNoticeDialogText(chars(text));
+  openNoticeDialogText(dressCraftChars(text));
 }
 
 void BasecampDressCraft::handleDialogResult() {
@@ -475,7 +475,7 @@ void BasecampDressCraft::openCraftedDialog() {
   const ovn::SimpleStringWide message =
       replaced(textOfId(static_cast<std::uint32_t>(dialogTextIdOfKind(kCrafted))), u"[item_name]", name);
   resetDialog(kDialogIndex);
-  openDialogMessage(chars(message), kDialogIndex);
+  openDialogMessage(dressCraftChars(message), kDialogIndex);
   addDialogDressColumn(*dress, false, kDialogIndex);
   setDialogButtonsYesNo(kDialogIndex);
   openDialog(false, 0, false, kDialogIndex, true);

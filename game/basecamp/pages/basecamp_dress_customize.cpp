@@ -12,7 +12,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kDressCustomizeSoundCancel = 7;
 
 }  // namespace
 
@@ -86,7 +86,7 @@ void BasecampDressCustomize::handleInput() {
   if (isMenuKeyTriggered(kMenuKeyRemove)) {
     if (screen_->getEquipped() != -1) {
       screen_->unequip();
-      playUiSound(kSoundCancel);
+      playUiSound(kDressCustomizeSoundCancel);
     }
     return;
   }

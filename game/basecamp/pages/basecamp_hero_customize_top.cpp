@@ -32,8 +32,8 @@ constexpr std::int32_t kPanelIn = 0;
 constexpr std::int32_t kPanelLoop = 2;
 constexpr std::int32_t kPanelOut = 3;
 // Fields of an active-skill row.
-constexpr std::uint32_t kRowId = 0;
-constexpr std::uint32_t kRowGrade = 21;
+constexpr std::uint32_t kHeroCustomizeTopRowId = 0;
+constexpr std::uint32_t kHeroCustomizeTopRowGrade = 21;
 
 constexpr std::uint32_t kKeyHelpOpen = ovn::crc32Constant("SYS_MENU_2-1-1_KEYHELP_1");
 constexpr std::uint32_t kKeyHelpQuestion = ovn::crc32Constant("SYS_MENU_2-1-1_KEYHELP_2");
@@ -41,16 +41,16 @@ constexpr const char* kMessages[] = {"", "SYS_MENU_2-1-1_dialog_1", "SYS_MENU_2-
 constexpr const char* kLevelUpButtonText = "SYS_MENU_2-1-1_DIALOG_BUTTON_1";
 constexpr const char* kReturnButtonText = "SYS_MENU_DIALOG_BUTTON_RETURN";
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* heroCustomizeTopChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 // The first occurrence of mark replaced by value (ASCII digits and tags).
-void replaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char* value) {
+void heroCustomizeTopReplaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char* value) {
   char16_t wide[48] = {};
   for (std::uint32_t i = 0; value && value[i] && i + 1 < 48; ++i) wide[i] = static_cast<char16_t>(value[i]);
   ovn::replaceTextOnce(text, mark, wide, text);
 }
 
-std::int32_t rowI32(const std::uint8_t* row, std::uint32_t at) {
+std::int32_t heroCustomizeTopRowI32(const std::uint8_t* row, std::uint32_t at) {
   std::int32_t value = 0;
   std::memcpy(&value, row + at, sizeof(value));
   return value;
@@ -236,12 +236,12 @@ void BasecampHeroCustomizeTop::composeMessage(ovn::SimpleStringWide& out) const 
   getText(kMessages[dialogMode_], out);
   char number[40];
   std::snprintf(number, sizeof number, "%d", static_cast<int>(heroLevel_));
-  replaceFirst(out, u"[svt_lv]", number);
+  heroCustomizeTopReplaceFirst(out, u"[svt_lv]", number);
   std::snprintf(number, sizeof number, "%d", static_cast<int>(heroLevel_ + levelsToAdd_));
-  replaceFirst(out, u"[next_lv]", number);
+  heroCustomizeTopReplaceFirst(out, u"[next_lv]", number);
   const std::uint32_t cost = currentCost();
   std::snprintf(number, sizeof number, resources_.qp < cost ? "<$12>%u</>" : "%u", static_cast<unsigned>(cost));
-  replaceFirst(out, u"[qp]", number);
+  heroCustomizeTopReplaceFirst(out, u"[qp]", number);
 }
 
 void BasecampHeroCustomizeTop::startLevelUp() {
@@ -256,15 +256,15 @@ void BasecampHeroCustomizeTop::openLevelUpDialog() {
   resetDialog(kDialog);
   ovn::SimpleStringWide message;
   composeMessage(message);
-  openDialogMessage(chars(message), kDialog);
+  openDialogMessage(heroCustomizeTopChars(message), kDialog);
   ovn::SimpleStringWide back;
   getText(kReturnButtonText, back);
   if (dialogMode_ == kModeQuestion) {
     ovn::SimpleStringWide levelUp;
     getText(kLevelUpButtonText, levelUp);
-    setDialogButtons(chars(levelUp), chars(back), kDialog);
+    setDialogButtons(heroCustomizeTopChars(levelUp), heroCustomizeTopChars(back), kDialog);
   } else {
-    setDialogButton(chars(back), kDialog);
+    setDialogButton(heroCustomizeTopChars(back), kDialog);
   }
   openDialog(true, 0, false, kDialog, true);
   if (dialogMode_ == kModeQuestion) {
@@ -280,7 +280,7 @@ void BasecampHeroCustomizeTop::rewriteMessage() {
   ovn::SimpleStringWide message;
   composeMessage(message);
   ovn::TextRecord record;
-  texts->setRecordText(record, chars(message));
+  texts->setRecordText(record, heroCustomizeTopChars(message));
   view->setNoteText(record.getText().c_str());
 }
 
@@ -313,12 +313,12 @@ void BasecampHeroCustomizeTop::collectLearnedSkills(std::int32_t fromLevel, std:
     const std::uint8_t* now = after[i] < 0 ? nullptr : db->recordAt(after[i]);
     if (!now) continue;
     const std::uint8_t* old = i < before.count() && before[i] >= 0 ? db->recordAt(before[i]) : nullptr;
-    const std::int32_t newId = rowI32(now, kRowId);
+    const std::int32_t newId = heroCustomizeTopRowI32(now, kHeroCustomizeTopRowId);
     ActiveSkillEntry entry;
-    if (old && db->textIdOf(rowI32(old, kRowId)) == db->textIdOf(newId)) {
-      if (old[kRowGrade] >= now[kRowGrade]) continue;
+    if (old && db->textIdOf(heroCustomizeTopRowI32(old, kHeroCustomizeTopRowId)) == db->textIdOf(newId)) {
+      if (old[kHeroCustomizeTopRowGrade] >= now[kHeroCustomizeTopRowGrade]) continue;
       entry.kind = ActiveSkillEntry::kImproved;
-      entry.oldSkillId = rowI32(old, kRowId);
+      entry.oldSkillId = heroCustomizeTopRowI32(old, kHeroCustomizeTopRowId);
     } else {
       entry.kind = ActiveSkillEntry::kNew;
       entry.oldSkillId = -1;

@@ -23,10 +23,10 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kHeroSelectCategorySystem = 1;
 constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kHeroSelectSoundSelect = 6;
+constexpr std::int32_t kHeroSelectSoundCancel = 7;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kMenuKeyDetail = 3;
 constexpr std::int32_t kHoldStep = 5;
@@ -35,7 +35,7 @@ constexpr std::int32_t kDetailIn = 0;
 constexpr std::int32_t kDetailOut = 2;
 constexpr std::int32_t kDetailKeyHelp = 3;
 
-D2aHeroSelectController* view() { return D2aHeroSelectController::getInstance(); }
+D2aHeroSelectController* heroSelectView() { return D2aHeroSelectController::getInstance(); }
 
 bool hintShown(std::int32_t hint) {
   const BasecampTask* camp = BasecampTask::getInstance();
@@ -151,7 +151,7 @@ void postPartnerChanged(const BasecampData& data) {
   message::appendData partner;
   partner.intsB.push(data.menuData.partner);
   partner.intsA.push(data.menuData.findHero(data.menuData.partner).costume);
-  message::sendMessage({kCategorySystem, BasecampHeroSelect::kCodePartner, 0}, 1, false, partner);
+  message::sendMessage({kHeroSelectCategorySystem, BasecampHeroSelect::kCodePartner, 0}, 1, false, partner);
 }
 
 void postSupportsChanged(const BasecampData& data) {
@@ -160,7 +160,7 @@ void postSupportsChanged(const BasecampData& data) {
     supports.intsB.push(id);
     supports.intsA.push(data.menuData.findHero(id).costume);
   }
-  message::sendMessage({kCategorySystem, BasecampHeroSelect::kCodeSupports, 0}, 1, false, supports);
+  message::sendMessage({kHeroSelectCategorySystem, BasecampHeroSelect::kCodeSupports, 0}, 1, false, supports);
 }
 
 // ------------------------------------------------------------------ states
@@ -168,7 +168,7 @@ void postSupportsChanged(const BasecampData& data) {
 void BasecampHeroSelect::open() {
   BasecampPageBase::open();
   carousel_.setCursorToCharacter(heroId_);
-  if (D2aHeroSelectController* screen = view()) {
+  if (D2aHeroSelectController* screen = heroSelectView()) {
     screen->setSupportVisible(false);
     screen->setSortieMarkVisible(true);
   }
@@ -197,14 +197,16 @@ void BasecampHeroSelect::close() {
 }
 
 void BasecampHeroSelect::stepOpening(float dt) {
-  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
+  if (const D2aHeroSelectController* screen = heroSelectView();
+      screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
     return;
   }
   BasecampPageBase::stepOpening(dt);
 }
 
 void BasecampHeroSelect::stepWaitClose(float dt) {
-  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
+  if (const D2aHeroSelectController* screen = heroSelectView();
+      screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
     return;
   }
   BasecampPageBase::stepWaitClose(dt);
@@ -248,7 +250,7 @@ void BasecampHeroSelect::execute(float dt) {
   BasecampPageBase::execute(dt);
   if (detail_) detail_->update(dt);
   if (mode_ == kModeDecided) {
-    const D2aHeroSelectController* screen = view();
+    const D2aHeroSelectController* screen = heroSelectView();
     if (!screen || !screen->isDeciding()) {
       mode_ = kModeLeaving;
       nextPageId_ = getNextPage();
@@ -297,10 +299,10 @@ void BasecampHeroSelect::handleInput() {
         decideHero(chara);
         return;
       }
-      const D2aHeroSelectController* screen = view();
+      const D2aHeroSelectController* screen = heroSelectView();
       if (isMenuKeyTriggered(kMenuKeyDetail) && carousel_.stateOf(carousel_.cursorCharacter()) != HeroEntry::kLocked &&
           !(screen && screen->isDeciding())) {
-        playUiSound(kSoundSelect);
+        playUiSound(kHeroSelectSoundSelect);
         openDetail();
       }
       return;
@@ -311,7 +313,7 @@ void BasecampHeroSelect::handleInput() {
         return;
       }
       if (isMenuKeyTriggered(kMenuKeyDetail) || isMenuKeyTriggered(kMenuKeyCancel)) {
-        playUiSound(kSoundCancel);
+        playUiSound(kHeroSelectSoundCancel);
         detail_->setState(kDetailOut);
         mode_ = kModeDetailClosing;
       }
@@ -339,8 +341,8 @@ void BasecampHeroSelect::handleInput() {
 void BasecampHeroSelect::decideHero(std::int32_t chara) {
   mode_ = kModeDecided;
   decidedId_ = chara;
-  if (D2aHeroSelectController* screen = view()) screen->decide(chara);
-  playUiSound(kSoundSelect);
+  if (D2aHeroSelectController* screen = heroSelectView()) screen->decide(chara);
+  playUiSound(kHeroSelectSoundSelect);
   const std::int32_t index = playableCharaIndex(chara);
   if (SoundManager* sound = SoundManager::getInstance(); sound && index >= 0 && index < kPlayableCharaCount) {
     sound->playHeroVoice(kVoiceKind, chara, voiceVariants_[index], nullptr);

@@ -21,19 +21,19 @@ constexpr std::int32_t kListColumns = 2;
 constexpr std::int32_t kItemTypeInstallSkill = 1;
 constexpr std::int32_t kMaterialList = 2;
 constexpr std::int32_t kGroupDouble = 3;
-constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kSoundRefused = 8;
+constexpr std::int32_t kInstallSkillCraftCategoryTutorial = 32;
+constexpr std::int32_t kInstallSkillCraftSoundRefused = 8;
 constexpr const char* kLockedName = "SYS_COMMON_unknown_3";
-constexpr const char* kKeyHelp = "SYS_MENU_2-1-3-2_KEYHELP_1";
+constexpr const char* kInstallSkillCraftKeyHelp = "SYS_MENU_2-1-3-2_KEYHELP_1";
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void installSkillCraftTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 
 void nameOf(std::int32_t itemId, ovn::SimpleStringWide& out) {
   const ItemData* items = ItemData::getInstance();
-  textOf(items ? items->getNameTextId(itemId) : 0, out);
+  installSkillCraftTextOf(items ? items->getNameTextId(itemId) : 0, out);
 }
 
 std::int32_t materialOf(std::int32_t skillId, std::int32_t n) {
@@ -112,7 +112,7 @@ bool BasecampInstallSkillCraft::isRowSelectable(std::int32_t row) const {
 
 void BasecampInstallSkillCraft::open() {
   MenuPageBase::open();
-  showKeyHelp(kKeyHelp);
+  showKeyHelp(kInstallSkillCraftKeyHelp);
   D2aInstallSkillCraft* view = D2aInstallSkillCraft::getInstance();
   ShopSystem* shop = ShopSystem::getInstance();
   if (!view || !shop) return;
@@ -134,7 +134,8 @@ void BasecampInstallSkillCraft::activate() {
   BasecampPageBase::activate();
   const ShopSystem* shop = ShopSystem::getInstance();
   if (shop && shop->isLastSpecialRecipeUnlocked()) {
-    message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorial, 1);
+    message::postMessageFloatBool({kInstallSkillCraftCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorial,
+                                  1);
   }
 }
 
@@ -176,7 +177,7 @@ void BasecampInstallSkillCraft::buildRows() {
     FlexibleListItemData row;
     const bool locked = shop->isInstallSkillRecipeLocked(entry.itemId);
     if (locked) {
-      textOf(ovn::crc32String(kLockedName), row.text);
+      installSkillCraftTextOf(ovn::crc32String(kLockedName), row.text);
     } else {
       nameOf(entry.itemId, row.text);
     }
@@ -212,7 +213,7 @@ void BasecampInstallSkillCraft::refreshRows() {
 void BasecampInstallSkillCraft::refreshTitle() {
   if (!list_) return;
   ovn::SimpleStringWide title;
-  textOf(static_cast<std::uint32_t>(currentTabTitleId()), title);
+  installSkillCraftTextOf(static_cast<std::uint32_t>(currentTabTitleId()), title);
   list_->setTitle(title.c_str());
 }
 
@@ -269,7 +270,7 @@ void BasecampInstallSkillCraft::showResult() {
     result.selectable = rows_[static_cast<std::uint32_t>(row)].isEnabled;
     nameOf(skill, result.name);
     const InstallSkillRecord* record = items ? items->findInstallSkill(skill) : nullptr;
-    textOf(record ? record->infoTextId : 0, result.description);
+    installSkillCraftTextOf(record ? record->infoTextId : 0, result.description);
     view->setResult(result);
   }
   showCraftDate();
@@ -323,7 +324,7 @@ void BasecampInstallSkillCraft::openConfirmDialog() {
   const ShopSystem* shop = ShopSystem::getInstance();
   const std::int32_t skill = dialogKind_ == kDialogCrafted ? craftedId_ : rowItemId(cursorRow());
   ovn::SimpleStringWide message;
-  textOf(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_)), message);
+  installSkillCraftTextOf(static_cast<std::uint32_t>(dialogTextIdOfKind(dialogKind_)), message);
   ovn::SimpleStringWide name;
   switch (dialogKind_) {
     case kDialogNoneWorn:
@@ -374,7 +375,7 @@ void BasecampInstallSkillCraft::handleDialogResult() {
   showMaterials();
   if (result < 0) {
     // Refused (the materials or the QP were gone): nothing was made.
-    playUiSound(kSoundRefused);
+    playUiSound(kInstallSkillCraftSoundRefused);
     return;
   }
   dialogKind_ = kDialogCrafted;

@@ -19,7 +19,7 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kInstallSkillCustomizeSoundCancel = 7;
 constexpr const char* kTitles[BasecampInstallSkillCustomize::kFilters] = {
     "SYS_MENU_2-1-1-2_list_title_1", "SYS_MENU_2-1-1-2_list_title_2", "SYS_MENU_2-1-1-2_list_title_3",
     "SYS_MENU_2-1-1-2_list_title_4", "SYS_MENU_2-1-1-2_list_title_5", "SYS_MENU_2-1-1-2_list_title_6"};
@@ -31,9 +31,11 @@ constexpr float kGroupColours[4][3] = {{224, 144, 0}, {255, 30, 30}, {0, 130, 22
 // Filters 2 to 5 list groups 1, 2, 0 and 3.
 constexpr std::int32_t kFilterGroups[] = {-1, -1, 1, 2, 0, 3};
 
-D2aInstallSkillCustomize* view() { return D2aInstallSkillCustomize::getInstance(); }
+D2aInstallSkillCustomize* installSkillCustomizeView() { return D2aInstallSkillCustomize::getInstance(); }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* installSkillCustomizeChars(const ovn::SimpleStringWide& text) {
+  return text.empty() ? u"" : text.c_str();
+}
 
 std::int32_t groupOfItem(std::int32_t itemId) {
   const ItemData* items = ItemData::getInstance();
@@ -57,7 +59,7 @@ std::uint32_t nameTextIdOf(std::int32_t itemId) {
   return items && itemId != 0 ? items->getNameTextId(itemId) : 0u;
 }
 
-FlexibleListMenuParams listParams() {
+FlexibleListMenuParams installSkillCustomizeListParams() {
   FlexibleListMenuParams params;
   params.rows = BasecampInstallSkillCustomize::kRows;
   params.columns = BasecampInstallSkillCustomize::kColumns;
@@ -67,7 +69,8 @@ FlexibleListMenuParams listParams() {
 }  // namespace
 
 BasecampInstallSkillCustomize::BasecampInstallSkillCustomize(ovn::TaskBase* parent, std::int32_t backPage)
-    : BasecampPageBase(parent, "BasecampInstallSkillCustomize", kPageId), skillList_(listParams()),
+    : BasecampPageBase(parent, "BasecampInstallSkillCustomize", kPageId),
+      skillList_(installSkillCustomizeListParams()),
       backPage_(backPage) {
   skillTable_.setSerialCounter(1);
   equipment_ = SkillLoadout();
@@ -114,7 +117,8 @@ std::int32_t BasecampInstallSkillCustomize::firstEmptySlot() const {
 }
 
 void BasecampInstallSkillCustomize::recompute() {
-  if (D2aInstallSkillCustomize* screen = view()) screen->recomputeCircuit(skillTable_, equipment_, heroId_);
+  if (D2aInstallSkillCustomize* screen = installSkillCustomizeView())
+    screen->recomputeCircuit(skillTable_, equipment_, heroId_);
 }
 
 std::int32_t BasecampInstallSkillCustomize::equipToSlot(std::int32_t slot, std::int32_t index) {
@@ -245,7 +249,7 @@ void BasecampInstallSkillCustomize::buildRows() {
 void BasecampInstallSkillCustomize::setListTitle() {
   ovn::SimpleStringWide title;
   getText(kTitles[filter_ >= 0 && filter_ < kFilters ? filter_ : 0], title);
-  skillList_.setTitle(chars(title));
+  skillList_.setTitle(installSkillCustomizeChars(title));
 }
 
 void BasecampInstallSkillCustomize::applyFilter(std::int32_t filter) {
@@ -308,7 +312,7 @@ void BasecampInstallSkillCustomize::showListActive() {
 }
 
 void BasecampInstallSkillCustomize::refreshHeldGroupMark() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen || held_.slot < 0) return;
   if (mode_ == kModeChoose) {
     screen->setGroupMark(held_.slot, currentRowGroup());
@@ -359,7 +363,7 @@ std::int32_t BasecampInstallSkillCustomize::listIndexForGridExit(std::int32_t sl
 // ------------------------------------------------------------------ screen refresh
 
 void BasecampInstallSkillCustomize::showSkillInfo(std::int32_t itemId) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   ovn::SimpleStringWide name;
   ovn::SimpleStringWide description;
@@ -367,11 +371,11 @@ void BasecampInstallSkillCustomize::showSkillInfo(std::int32_t itemId) {
     itemText(nameTextIdOf(itemId), name);
     itemText(infoTextIdOf(itemId), description);
   }
-  screen->setInfoTexts(chars(name), chars(description));
+  screen->setInfoTexts(installSkillCustomizeChars(name), installSkillCustomizeChars(description));
 }
 
 void BasecampInstallSkillCustomize::clearSkillInfo() {
-  if (D2aInstallSkillCustomize* screen = view()) screen->setInfoTexts(u"", u"");
+  if (D2aInstallSkillCustomize* screen = installSkillCustomizeView()) screen->setInfoTexts(u"", u"");
 }
 
 void BasecampInstallSkillCustomize::showModeSkillInfo() {
@@ -384,15 +388,15 @@ void BasecampInstallSkillCustomize::showModeSkillInfo() {
 }
 
 void BasecampInstallSkillCustomize::showSlotKeyCaption(std::int32_t slot) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   ovn::SimpleStringWide text;
   if (mode_ == kModeSlots) getText(kPreviewTitle, text);
-  screen->showSlotKeyCaption(slot, kRemoveKeyCode, chars(text));
+  screen->showSlotKeyCaption(slot, kRemoveKeyCode, installSkillCustomizeChars(text));
 }
 
 void BasecampInstallSkillCustomize::refreshSlotLabel(std::int32_t slot) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   ovn::SimpleStringWide label;
   itemText(nameTextIdOf(getSkillSlotItemId(skillTable_, equipment_, slot)), label);
@@ -400,7 +404,7 @@ void BasecampInstallSkillCustomize::refreshSlotLabel(std::int32_t slot) {
   const std::int32_t own = index >= 0 ? skillTable_.entryAt(index).level : 0;
   const std::int32_t shown = heroId_ == -1 ? 0 : screen->effectiveLevel(slot);
   appendSkillLevelText(shown, shown != own, label);
-  screen->setSlotLabel(slot, chars(label));
+  screen->setSlotLabel(slot, installSkillCustomizeChars(label));
 }
 
 void BasecampInstallSkillCustomize::refreshSlotLabels() {
@@ -410,14 +414,14 @@ void BasecampInstallSkillCustomize::refreshSlotLabels() {
 }
 
 void BasecampInstallSkillCustomize::refreshSlotSkill(std::int32_t slot) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   screen->setSlotSkill(slot, slotGroup(slot), getSkillSlotItemId(skillTable_, equipment_, slot));
   if (mode_ == kModeSlots && slot == slotGrid_.getCursor()) showSlotKeyCaption(slot);
 }
 
 void BasecampInstallSkillCustomize::refreshCircuit() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   recompute();
   for (std::int32_t slot = 0; slot < kSlots; ++slot) {
@@ -453,7 +457,7 @@ void BasecampInstallSkillCustomize::refreshCircuit() {
 }
 
 void BasecampInstallSkillCustomize::refreshConnectors() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   for (std::int32_t c = 0; c < kConnectors; ++c) {
     const std::int32_t group = slotGroup(c);
@@ -467,7 +471,7 @@ void BasecampInstallSkillCustomize::refreshConnectors() {
 }
 
 void BasecampInstallSkillCustomize::refreshBonusMarks() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   for (std::int32_t slot = 0; slot < kSlots; ++slot) {
     const std::int32_t percent = screen->slotBonusPercent(slot);
@@ -478,7 +482,7 @@ void BasecampInstallSkillCustomize::refreshBonusMarks() {
 }
 
 void BasecampInstallSkillCustomize::showChangedBonusMarks() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen || screen->isCircuitBusy()) return;
   for (std::int32_t slot = 0; slot < kSlots; ++slot) {
     if (!slotDirty_[slot]) continue;
@@ -494,7 +498,7 @@ void BasecampInstallSkillCustomize::playSlotUnlocks() {
     shownUnlockLevel_ = bondLevel_;
     return;
   }
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   for (std::int32_t slot = 0; slot < kSlots; ++slot) {
     if (screen && isSlotOpenAt(slot, bondLevel_) && !isSlotOpenAt(slot, shownUnlockLevel_)) screen->playSlotUnlock(slot);
   }
@@ -508,7 +512,7 @@ void BasecampInstallSkillCustomize::playSlotUnlocks() {
 }
 
 void BasecampInstallSkillCustomize::playPendingConnectorUnlocks() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen || screen->isSlotUnlockPlaying()) return;
   for (std::int32_t c = 0; c < kConnectors; ++c) {
     if (!connectorUnlockPending_[c]) continue;
@@ -552,7 +556,7 @@ bool BasecampInstallSkillCustomize::isLoaded() {
 
 void BasecampInstallSkillCustomize::open() {
   MenuPageBase::open();
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   screen->open();
   mode_ = kModeList;
@@ -582,7 +586,7 @@ void BasecampInstallSkillCustomize::open() {
 }
 
 void BasecampInstallSkillCustomize::stepOpening(float dt) {
-  if (const D2aInstallSkillCustomize* screen = view(); screen && !screen->isOpened()) return;
+  if (const D2aInstallSkillCustomize* screen = installSkillCustomizeView(); screen && !screen->isOpened()) return;
   MenuPageBase::stepOpening(dt);
   if (unlockDialogPending_) {
     openDecisionDialog(ovn::crc32String(kUnlockMessage), false, 0, false, 0);
@@ -595,7 +599,7 @@ void BasecampInstallSkillCustomize::startClose() {
   clearSeenNewFlags();
   prepareLeaveOnline();
   MenuPageBase::startClose();
-  if (D2aInstallSkillCustomize* screen = view()) {
+  if (D2aInstallSkillCustomize* screen = installSkillCustomizeView()) {
     screen->close();
     skillList_.close();
     if (!detailWindow_.isClosedOrClosing()) detailWindow_.close();
@@ -613,7 +617,7 @@ void BasecampInstallSkillCustomize::openDetail() {
 }
 
 void BasecampInstallSkillCustomize::stepWaitClose(float dt) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (screen) screen->placeSkillIcon(slotGrid_.getCursor());
   if (screen && !screen->isClosed()) return;
   MenuPageBase::stepWaitClose(dt);
@@ -622,7 +626,7 @@ void BasecampInstallSkillCustomize::stepWaitClose(float dt) {
 void BasecampInstallSkillCustomize::close() {
   if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) bar->clearKeyHelp();
   MenuPageBase::close();
-  if (D2aInstallSkillCustomize* screen = view()) screen->hide();
+  if (D2aInstallSkillCustomize* screen = installSkillCustomizeView()) screen->hide();
   skillList_.hide();
 }
 
@@ -644,7 +648,7 @@ void BasecampInstallSkillCustomize::executePaused(float) {
 
 void BasecampInstallSkillCustomize::draw(float dt) {
   MenuPageBase::draw(dt);
-  if (isActive() && view()) {
+  if (isActive() && installSkillCustomizeView()) {
     skillList_.draw();
     pointerEffect_.draw();
   }
@@ -659,7 +663,7 @@ void BasecampInstallSkillCustomize::startPointer(const float from[2], const floa
 
 void BasecampInstallSkillCustomize::finishPointerEffects() {
   if (pointerEffect_.isEnabled()) return;
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   // A mode left meanwhile (only a caller that does not wait for the
   // flight can) has nothing to show at the end of it.
   if (pendingToSlot_.slot >= 0) {
@@ -679,7 +683,7 @@ void BasecampInstallSkillCustomize::finishPointerEffects() {
 // ------------------------------------------------------------------ input
 
 void BasecampInstallSkillCustomize::handleInput() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   // While the detail window opens, shows or closes, keys reach it alone.
   detailWindow_.handleCancel();
@@ -752,7 +756,7 @@ void BasecampInstallSkillCustomize::handleListMode() {
 }
 
 void BasecampInstallSkillCustomize::enterSlotsFromList(std::int32_t action) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   const std::int32_t visibleRow = skillList_.getCursorOffset() / kColumns;
   const std::int32_t slot = slotForListExit(visibleRow, action == D2aSkillListMenu::kActionExitRight);
   slotGrid_.setCursorByValue(slot);
@@ -771,7 +775,7 @@ void BasecampInstallSkillCustomize::enterSlotsFromList(std::int32_t action) {
 
 void BasecampInstallSkillCustomize::enterGrid(std::int32_t slot) {
   if (mode_ != kModeList && mode_ != kModeChoose) return;
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   slotGrid_.setCursorByValue(slot);
   if (screen) screen->setCursorOn(slot);
   mode_ = mode_ == kModeList ? kModeSlots : kModeChooseGrid;
@@ -786,7 +790,7 @@ void BasecampInstallSkillCustomize::leaveGrid() {
 }
 
 void BasecampInstallSkillCustomize::leaveSlotsToList(std::int32_t direction) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   const std::int32_t slot = slotGrid_.getCursor();
   if (mode_ == kModeSlots) mode_ = kModeList;
   if (mode_ == kModeChooseGrid) mode_ = kModeChoose;
@@ -809,7 +813,7 @@ void BasecampInstallSkillCustomize::moveGridTo(std::int32_t slot) {
 }
 
 void BasecampInstallSkillCustomize::afterGridMove(std::int32_t previous) {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   const std::int32_t slot = slotGrid_.getCursor();
   if (previous != held_.slot) screen->setCursorOff(previous, held_.skillId != 0);
@@ -862,7 +866,7 @@ void BasecampInstallSkillCustomize::handleGridMode() {
 }
 
 void BasecampInstallSkillCustomize::decideRow() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   const std::int32_t row = skillList_.getCurrentId();
   if (!screen || row < 0 || row >= static_cast<std::int32_t>(listRows_.count())) return;
   if (listRows_[static_cast<std::uint32_t>(row)].isMarked) return;  // already equipped
@@ -914,7 +918,7 @@ void BasecampInstallSkillCustomize::decideRow() {
 }
 
 void BasecampInstallSkillCustomize::decideSlot() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   const std::int32_t slot = slotGrid_.getCursor();
   const std::int32_t state = slotState(slot);
@@ -1013,12 +1017,12 @@ void BasecampInstallSkillCustomize::decideSlot() {
 }
 
 void BasecampInstallSkillCustomize::cancelMode() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   if (!screen) return;
   const std::int32_t slot = slotGrid_.getCursor();
   switch (mode_) {
     case kModePlace:
-      playUiSound(kSoundCancel);
+      playUiSound(kInstallSkillCustomizeSoundCancel);
       screen->hideSkillIcon();
       if (slotState(slot) == 1) {
         screen->showSlotSkill(slot, slotGroup(slot), getSkillSlotItemId(skillTable_, equipment_, slot));
@@ -1033,7 +1037,7 @@ void BasecampInstallSkillCustomize::cancelMode() {
       break;
     case kModeChoose:
     case kModeChooseGrid:
-      playUiSound(kSoundCancel);
+      playUiSound(kInstallSkillCustomizeSoundCancel);
       if (slot != held_.slot) {
         screen->setCursorOff(slot, false);
         screen->setCursorOn(held_.slot);
@@ -1047,7 +1051,7 @@ void BasecampInstallSkillCustomize::cancelMode() {
       mode_ = kModeSlots;
       break;
     case kModeMove:
-      playUiSound(kSoundCancel);
+      playUiSound(kInstallSkillCustomizeSoundCancel);
       screen->hideSkillIcon();
       equipToSlot(held_.slot, held_.itemIndex);
       refreshRows(false);
@@ -1070,7 +1074,7 @@ void BasecampInstallSkillCustomize::cancelMode() {
 }
 
 void BasecampInstallSkillCustomize::removeSlot() {
-  D2aInstallSkillCustomize* screen = view();
+  D2aInstallSkillCustomize* screen = installSkillCustomizeView();
   const std::int32_t slot = slotGrid_.getCursor();
   if (!screen || slotState(slot) != 1) return;
   screen->playSlotRemoved(slot);
@@ -1081,7 +1085,7 @@ void BasecampInstallSkillCustomize::removeSlot() {
   if (listRows_.count() > 0) skillList_.releaseCurrentItem(false);
   refreshSlotLabels();
   clearSkillInfo();
-  playUiSound(kSoundCancel);
+  playUiSound(kInstallSkillCustomizeSoundCancel);
   updateKeyHelp();
   refreshBonusMarks();
   refreshConnectors();

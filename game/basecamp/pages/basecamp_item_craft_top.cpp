@@ -11,9 +11,9 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kButtonPages[BasecampItemCraftTop::kButtonCount] = {28, 29, 30};
+constexpr std::int32_t kItemCraftTopButtonPages[BasecampItemCraftTop::kButtonCount] = {28, 29, 30};
 constexpr std::int32_t kMyroomKind = 1;
-constexpr std::int32_t kSoundRefused = 8;
+constexpr std::int32_t kItemCraftTopSoundRefused = 8;
 
 bool isCraftPage(std::int32_t page) { return page == 28 || page == 29 || page == 30; }
 
@@ -29,7 +29,7 @@ BasecampItemCraftTop::BasecampItemCraftTop(ovn::TaskBase* parent, std::int32_t b
 BasecampItemCraftTop::~BasecampItemCraftTop() = default;
 
 std::int32_t BasecampItemCraftTop::buttonPage(std::int32_t index) {
-  return index >= 0 && index < kButtonCount ? kButtonPages[index] : -1;
+  return index >= 0 && index < kButtonCount ? kItemCraftTopButtonPages[index] : -1;
 }
 
 std::int32_t BasecampItemCraftTop::masterOfGender(std::int32_t gender) {
@@ -39,7 +39,7 @@ std::int32_t BasecampItemCraftTop::masterOfGender(std::int32_t gender) {
 void BasecampItemCraftTop::setupButtons() {
   for (std::int32_t i = 0; i < kButtonCount; ++i) {
     const bool enabled = i != 1 || installSkillCraftOpen_;
-    menuView_.setButton(i, kPageId, kButtonPages[i], enabled, 0, true, true, false);
+    menuView_.setButton(i, kPageId, kItemCraftTopButtonPages[i], enabled, 0, true, true, false);
   }
 }
 
@@ -135,7 +135,7 @@ bool BasecampItemCraftTop::requestPage(std::int32_t pageId) {
   // the player here.
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   if (menu && !menu->createPage(pageId)) {
-    playUiSound(kSoundRefused);
+    playUiSound(kItemCraftTopSoundRefused);
     return false;
   }
   setNextPageId(pageId);

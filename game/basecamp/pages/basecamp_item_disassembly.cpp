@@ -15,13 +15,13 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kTabs[] = {13, 14, 15, 20, 21, 22, 23, 24, 17, 18, 16, 19};
+constexpr std::int32_t kItemDisassemblyTabs[] = {13, 14, 15, 20, 21, 22, 23, 24, 17, 18, 16, 19};
 constexpr std::int32_t kTabAll = 13;
 constexpr std::int32_t kTabInstallSkills = 15;
 constexpr std::int32_t kKindDress = 1;
 constexpr std::int32_t kKindInstallSkill = 2;
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void itemDisassemblyTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
@@ -42,7 +42,7 @@ BasecampItemDisassembly::BasecampItemDisassembly(ovn::TaskBase* parent)
   params.rows = kListRows;
   list_ = ovn::memory::createTagged<D2aFlexibleListScrollMenu>("BasecampItemDisassembly::list_",
                                                                ovn::memory::getHeap(0), params);
-  for (const std::int32_t kind : kTabs) addTab(kind);
+  for (const std::int32_t kind : kItemDisassemblyTabs) addTab(kind);
   D2aItemDisassembly::createInstance(this);
 }
 
@@ -136,7 +136,7 @@ void BasecampItemDisassembly::buildRows() {
   for (std::uint32_t i = 0; i < entries.count(); ++i) {
     const ShopDisplayEntry& entry = entries[i];
     FlexibleListItemData row;
-    if (items) textOf(items->getNameTextId(entry.itemId), row.text);
+    if (items) itemDisassemblyTextOf(items->getNameTextId(entry.itemId), row.text);
     if (entry.itemType == 0) {
       const DressRecord* dress = items ? items->findDress(entry.itemId) : nullptr;
       row.icon = dress ? static_cast<std::int32_t>(dress->grade) : 0;
@@ -160,7 +160,7 @@ void BasecampItemDisassembly::refreshList(std::int32_t cursor) {
 void BasecampItemDisassembly::refreshTitle() {
   if (!list_) return;
   ovn::SimpleStringWide title;
-  textOf(static_cast<std::uint32_t>(currentTabTitleId()), title);
+  itemDisassemblyTextOf(static_cast<std::uint32_t>(currentTabTitleId()), title);
   list_->setTitle(title.c_str());
 }
 
@@ -176,7 +176,7 @@ void BasecampItemDisassembly::refreshDetail() {
       row >= 0 && row < static_cast<std::int32_t>(shop->displayList().count()) ? &shop->displayList()[static_cast<std::uint32_t>(row)]
                                                                                 : nullptr;
   ovn::SimpleStringWide name;
-  if (items) textOf(items->getNameTextId(id), name);
+  if (items) itemDisassemblyTextOf(items->getNameTextId(id), name);
   if (kind == kKindDress && shop->ownedDressOfEntry(row)) {
     const DressInstance& dress = *shop->ownedDressOfEntry(row);
     D2aItemDisassembly::DressDetail detail;
@@ -187,7 +187,7 @@ void BasecampItemDisassembly::refreshDetail() {
     view->setDressDetail(detail);
   } else if (kind == kKindInstallSkill) {
     ovn::SimpleStringWide description;
-    textOf(items->findInstallSkill(id) ? items->findInstallSkill(id)->infoTextId : 0, description);
+    itemDisassemblyTextOf(items->findInstallSkill(id) ? items->findInstallSkill(id)->infoTextId : 0, description);
     D2aItemDisassembly::SkillDetail detail;
     detail.id = id;
     detail.level = shop->entryLevel(row);
@@ -245,14 +245,14 @@ void BasecampItemDisassembly::openConfirmDialog() {
   if (row >= 0 && items && items->getItemKind(rowItemId(row)) == kKindInstallSkill && shop &&
       shop->entryLevel(row) > 0) {
     ovn::SimpleStringWide plus;
-    textOf(ovn::crc32String("SYS_COMMON_word_plus"), plus);
+    itemDisassemblyTextOf(ovn::crc32String("SYS_COMMON_word_plus"), plus);
     ovn::SimpleStringWide level;
     numberText(shop->entryLevel(row), level);
     name.appendCStr(plus.c_str());
     name.appendCStr(level.c_str());
   }
   ovn::SimpleStringWide message;
-  textOf(static_cast<std::uint32_t>(dialogTextIdOfKind(kDialogDisassemble)), message);
+  itemDisassemblyTextOf(static_cast<std::uint32_t>(dialogTextIdOfKind(kDialogDisassemble)), message);
   ovn::replaceTextOnce(message, u"[item_name]", name.c_str(), message);
   ovn::SimpleStringWide value;
   numberText(row >= 0 ? rows_[static_cast<std::uint32_t>(row)].value1 : 0, value);

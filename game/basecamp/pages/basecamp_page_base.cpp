@@ -17,10 +17,10 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kCategorySystem = 1;
-constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kCategoryStage = 512;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kPageBaseCategorySystem = 1;
+constexpr std::int32_t kPageBaseCategoryTutorial = 32;
+constexpr std::int32_t kPageBaseCategoryStage = 512;
+constexpr float kPageBaseBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 constexpr std::int32_t kMyroomTop = 21;
 constexpr std::int32_t kBriefingTop = 31;
@@ -84,7 +84,7 @@ void BasecampPageBase::playAreaBgm() {
 void BasecampPageBase::open() {
   MenuPageBase::open();
   if (previousPageId_ == MenuTaskBase::kNoPage) {
-    message::sendMessageWithBool({kCategoryStage, kCodeFirstPage, 0}, 1, false, false);
+    message::sendMessageWithBool({kPageBaseCategoryStage, kCodeFirstPage, 0}, 1, false, false);
   }
 }
 
@@ -97,7 +97,7 @@ void BasecampPageBase::requestTutorial() {
   if (pageId_ < kMyroomTop || pageId_ > 37) return;
   if (pageId_ == 25 || pageId_ == 27 || pageId_ == 33 || pageId_ == 36) return;
   const bool fromBase = NetworkMenuTask::getInstance() == nullptr;
-  message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false,
+  message::postMessageFloatBool({kPageBaseCategoryTutorial, kCodeTutorialRequest, 0}, 1, false,
                                 getMenuPageTutorial(pageId_), fromBase ? 1 : 0);
   tutorialWait_ = true;
   addTutorialWait();
@@ -114,7 +114,7 @@ void BasecampPageBase::startClose() {
       if (target != BasecampMenuTask::kTopNone && target != currentArea()) seconds = kAreaFadeSeconds;
     }
     if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance(); fades && seconds > 0.0f) {
-      fades->startFadeRange(kFadeChannel, 0.0f, 1.0f, kBlack, seconds);
+      fades->startFadeRange(kFadeChannel, 0.0f, 1.0f, kPageBaseBlack, seconds);
     }
   }
   stopBgmOnAreaChange();
@@ -128,7 +128,7 @@ void BasecampPageBase::close() {
   MenuPageBase::close();
   const BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   if (menu && menu->isPauseRequested() && nextPageId_ == MenuTaskBase::kNoPage) {
-    message::sendMessageData({kCategorySystem, kCodeOpenPause, 0}, 1, false);
+    message::sendMessageData({kPageBaseCategorySystem, kCodeOpenPause, 0}, 1, false);
   }
 }
 

@@ -25,7 +25,7 @@ constexpr PausePageBase::ButtonRecord kButtons[BasecampPauseTop::kButtonCount] =
 
 constexpr std::int32_t kFirstArea = 21;
 constexpr std::int32_t kSecondArea = 31;
-constexpr std::int32_t kTutorialListLayer = 30;
+constexpr std::int32_t kPauseTopTutorialListLayer = 30;
 constexpr std::int32_t kHelpBarLayer = 30;
 constexpr std::int32_t kHelpBarDepthIndex = 15;
 constexpr std::int32_t kBriefingListPage = 37;
@@ -173,7 +173,7 @@ void BasecampPauseTop::onStartClose() { suspendBacklog(false); }
 void addBasecampPausePages(PauseMenuPages& host) {
   const std::uint32_t returnText = host.menu().returnTextId();
   host.addPage(new ("BasecampPauseTop") BasecampPauseTop(&host, returnText, 0));
-  host.addPage(new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(&host, kTutorialListLayer, 1));
+  host.addPage(new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(&host, kPauseTopTutorialListLayer, 1));
 }
 
 }  // namespace vask

@@ -27,15 +27,15 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kCategorySystem = 1;
-constexpr std::int32_t kCategoryUnlock = 2048;
-constexpr std::int32_t kSoundRefused = 8;
+constexpr std::int32_t kRoomPageBaseCategorySystem = 1;
+constexpr std::int32_t kRoomPageBaseCategoryUnlock = 2048;
+constexpr std::int32_t kRoomPageBaseSoundRefused = 8;
 
 void post(std::int32_t code, std::initializer_list<std::int32_t> ids, bool flag = false, bool withFlag = false) {
   message::appendData data;
   for (std::int32_t id : ids) data.intsB.push(id);
   if (withFlag) data.pushBool(flag);
-  message::sendMessage({kCategorySystem, code, 0}, 1, false, data);
+  message::sendMessage({kRoomPageBaseCategorySystem, code, 0}, 1, false, data);
 }
 
 std::u16string decimal(std::int32_t value) {
@@ -173,7 +173,7 @@ bool BasecampRoomPageBase::requestPage(std::int32_t pageId) {
   // the player here.
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   if (pageId >= 0 && menu && !menu->createPage(pageId)) {
-    playUiSound(kSoundRefused);
+    playUiSound(kRoomPageBaseSoundRefused);
     return false;
   }
   setNextPageId(pageId);
@@ -316,7 +316,7 @@ void BasecampRoomPageBase::stepTalkEnd() {
     message::appendData notice;
     notice.intsB.push(static_cast<std::int32_t>(ovn::crc32String(kTextTalkUnlock)));
     notice.floats.push(0.0f);
-    message::sendMessage({kCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
+    message::sendMessage({kRoomPageBaseCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
     if (talk_.resultKind() == RoomTalk::kResultRank) {
       post(kCodeTalkResultRank, {talk_.resultHero(), talk_.resultLine()});
     } else if (talk_.resultKind() == RoomTalk::kResultIndexed) {

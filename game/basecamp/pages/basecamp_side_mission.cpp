@@ -12,10 +12,10 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundWarn = 8;
-constexpr std::int32_t kMenuKeyDetail = 3;
+constexpr std::int32_t kSideMissionCategoryTutorial = 32;
+constexpr std::int32_t kSideMissionSoundCursor = 3;
+constexpr std::int32_t kSideMissionSoundWarn = 8;
+constexpr std::int32_t kSideMissionMenuKeyDetail = 3;
 
 bool isTutorialBusy() {
   const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
@@ -76,7 +76,7 @@ void BasecampSideMission::open() {
 void BasecampSideMission::activate() {
   MenuPageBase::activate();
   for (const std::int32_t tutorial : kTutorials) {
-    message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, tutorial, false);
+    message::postMessageFloatBool({kSideMissionCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, tutorial, false);
   }
 }
 
@@ -109,7 +109,7 @@ void BasecampSideMission::execute(float dt) {
 void BasecampSideMission::handleInput() {
   if (isTutorialBusy() || !screen_) return;
   if (orderCount() > kOrderLimit) {
-    playUiSound(kSoundWarn);
+    playUiSound(kSideMissionSoundWarn);
     if (!CommonFrexibleDialog::getInstance(0)) CommonFrexibleDialog::createInstance(this, 0);
     resetDialog(0);
     setDialogMessageId(ovn::crc32String(kWarning), 0);
@@ -121,12 +121,12 @@ void BasecampSideMission::handleInput() {
   MenuPageBase::handleInput();
   if (isCancelPressed()) return;
   screen_->readInput();
-  if (isMenuKeyTriggered(kMenuKeyDecide) || isMenuKeyTriggered(kMenuKeyDetail)) return;
+  if (isMenuKeyTriggered(kMenuKeyDecide) || isMenuKeyTriggered(kSideMissionMenuKeyDetail)) return;
   if (isMenuKeyTriggered(kMenuKeyTabPrevious)) {
-    playUiSound(kSoundCursor);
+    playUiSound(kSideMissionSoundCursor);
     screen_->previousSortKind();
   } else if (isMenuKeyTriggered(kMenuKeyTabNext)) {
-    playUiSound(kSoundCursor);
+    playUiSound(kSideMissionSoundCursor);
     screen_->nextSortKind();
   } else if (isMenuKeyTriggered(kMenuKeySkip)) {
     onDecide();

@@ -18,11 +18,11 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kTeamSettingSoundSelect = 6;
+constexpr std::int32_t kTeamSettingSoundCancel = 7;
+constexpr std::int32_t kTeamSettingSoundWarn = 8;
 
-D2aHeroSelectController* view() { return D2aHeroSelectController::getInstance(); }
+D2aHeroSelectController* teamSettingView() { return D2aHeroSelectController::getInstance(); }
 
 ovn::SimpleStringWide textWithName(const char* key, std::int32_t chara) {
   ovn::SimpleStringWide text;
@@ -35,7 +35,7 @@ ovn::SimpleStringWide textWithName(const char* key, std::int32_t chara) {
   return text;
 }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* teamSettingChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 ovn::SimpleStringWide numberedText(const char* pattern, std::int32_t n) {
   ovn::SimpleStringWide text;
@@ -103,8 +103,8 @@ ovn::SimpleStringWide BasecampTeamSetting::makeSkillInfo(std::int32_t row, std::
   const HeroDB* db = HeroDB::getInstance();
   if (!texts || !db) return text;
   const auto replaceBoth = [&](const char16_t* first, const char16_t* second, const ovn::SimpleStringWide& name) {
-    ovn::replaceTextOnce(text, first, chars(name), text);
-    ovn::replaceTextOnce(text, second, chars(name), text);
+    ovn::replaceTextOnce(text, first, teamSettingChars(name), text);
+    ovn::replaceTextOnce(text, second, teamSettingChars(name), text);
   };
   const auto textOfKey = [&](const char* key) {
     ovn::SimpleStringWide out;
@@ -128,7 +128,7 @@ ovn::SimpleStringWide BasecampTeamSetting::makeSkillInfo(std::int32_t row, std::
 }
 
 void BasecampTeamSetting::showSkillInfo() {
-  D2aHeroSelectController* screen = view();
+  D2aHeroSelectController* screen = teamSettingView();
   if (!screen) return;
   if (carousel_.stateOf(carousel_.cursorCharacter()) == HeroEntry::kLocked) {
     screen->setSupportCaption(nullptr, nullptr);
@@ -137,7 +137,7 @@ void BasecampTeamSetting::showSkillInfo() {
   // A window without its list (its layout missing) has no cursor to ask.
   const std::int32_t at = list_.list() ? list_.getCurrentId() : 0;
   if (at < 0 || at >= static_cast<std::int32_t>(skills_.count())) return;
-  screen->setSupportCaption(chars(skills_[at].name), chars(skills_[at].detail));
+  screen->setSupportCaption(teamSettingChars(skills_[at].name), teamSettingChars(skills_[at].detail));
 }
 
 void BasecampTeamSetting::setListRows() {
@@ -162,7 +162,7 @@ bool BasecampTeamSetting::isLoaded() {
       loadStep_ = 1;
       return false;
     case 1: {
-      D2aHeroSelectController* screen = view();
+      D2aHeroSelectController* screen = teamSettingView();
       if (screen && !screen->isLoaded()) return false;
       placeListWindow(screen);
       loadStep_ = 2;
@@ -203,7 +203,7 @@ void BasecampTeamSetting::onListLoaded() {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(kListTitle), title, false);
   }
-  list_.setTitle(chars(title));
+  list_.setTitle(teamSettingChars(title));
   list_.setDisplay(false);
 }
 
@@ -220,7 +220,7 @@ void BasecampTeamSetting::open() {
   MenuPageBase::open();
   const std::int32_t first = supports_[0] != -1 ? supports_[0] : supports_[1];
   carousel_.setCursorToCharacter(first != -1 ? first : kFirstCharacter);
-  if (D2aHeroSelectController* screen = view()) {
+  if (D2aHeroSelectController* screen = teamSettingView()) {
     screen->setSupportVisible(true);
     screen->setSortieMarkVisible(false);
   }
@@ -256,14 +256,16 @@ void BasecampTeamSetting::close() {
 }
 
 void BasecampTeamSetting::stepOpening(float dt) {
-  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
+  if (const D2aHeroSelectController* screen = teamSettingView();
+      screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kIn)) {
     return;
   }
   BasecampPageBase::stepOpening(dt);
 }
 
 void BasecampTeamSetting::stepWaitClose(float dt) {
-  if (const D2aHeroSelectController* screen = view(); screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
+  if (const D2aHeroSelectController* screen = teamSettingView();
+      screen && screen->isScreenState(D2aObjSimpleInLoopOut2::kOut)) {
     return;
   }
   BasecampPageBase::stepWaitClose(dt);
@@ -317,7 +319,7 @@ void BasecampTeamSetting::toggleSupport(std::int32_t chara) {
     if (supports_[slot] == chara) {
       supports_[slot] = -1;
       carousel_.setTeamMember(-1, slot);
-      playUiSound(kSoundCancel);
+      playUiSound(kTeamSettingSoundCancel);
       return;
     }
   }
@@ -328,28 +330,28 @@ void BasecampTeamSetting::toggleSupport(std::int32_t chara) {
     }
   }
   openReplaceDialog(chara);
-  playUiSound(kSoundWarn);
+  playUiSound(kTeamSettingSoundWarn);
 }
 
 void BasecampTeamSetting::fillSlot(std::int32_t slot, std::int32_t chara, bool withSound) {
   supports_[slot] = chara;
   carousel_.setTeamMember(chara, slot);
-  if (D2aHeroSelectController* screen = view()) screen->decide(chara);
-  if (withSound) playUiSound(kSoundSelect);
+  if (D2aHeroSelectController* screen = teamSettingView()) screen->decide(chara);
+  if (withSound) playUiSound(kTeamSettingSoundSelect);
 }
 
 void BasecampTeamSetting::openReplaceDialog(std::int32_t chara) {
   replaceHero_ = chara;
   resetDialog(0);
   const ovn::SimpleStringWide message = textWithName(kReplaceQuestion, chara);
-  openDialogMessage(chars(message), 0);
+  openDialogMessage(teamSettingChars(message), 0);
   const ovn::SimpleStringWide first = textWithName(kReplaceButton, supports_[0]);
   const ovn::SimpleStringWide second = textWithName(kReplaceButton, supports_[1]);
   ovn::SimpleStringWide cancel;
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String("SYS_MENU_DIALOG_BUTTON_CANCEL"), cancel, false);
   }
-  setDialogButtons3(chars(first), chars(second), chars(cancel), 0);
+  setDialogButtons3(teamSettingChars(first), teamSettingChars(second), teamSettingChars(cancel), 0);
   openDialog(true, 0, false, 0, true);
   replacePending_ = 1;
 }

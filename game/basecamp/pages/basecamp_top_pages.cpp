@@ -42,11 +42,11 @@ void BasecampTopPage::close() {
 
 namespace {
 
-constexpr std::int32_t kCategoryTutorial = 32;
+constexpr std::int32_t kTopPagesCategoryTutorial = 32;
 constexpr std::int32_t kCategoryCodeTutorial = BasecampPageBase::kCodeTutorialRequest;
-constexpr std::int32_t kBriefingPicture = 2;
-constexpr float kBackgroundDepth = 5100.0f;
-constexpr std::int32_t kBackgroundLayer = 27;
+constexpr std::int32_t kTopPagesBriefingPicture = 2;
+constexpr float kTopPagesBackgroundDepth = 5100.0f;
+constexpr std::int32_t kTopPagesBackgroundLayer = 27;
 constexpr std::int32_t kCraftPage = 29;
 constexpr std::int32_t kDisassemblyPage = 30;
 constexpr std::int32_t kHeroSelectPage = 32;
@@ -56,7 +56,7 @@ constexpr std::int32_t kLanguageCn = 13;
 constexpr std::int32_t kLanguageTw = 14;
 // The highlight of a button has fully appeared.
 constexpr std::int32_t kButtonHighlighted = 1;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kTopPagesSoundWarn = 8;
 
 struct ButtonRecord {
   std::int32_t page;
@@ -64,10 +64,16 @@ struct ButtonRecord {
   bool needsParty;
   bool shown;
 };
-constexpr ButtonRecord kButtons[BasecampBriefingTop::kButtonCount] = {
-    {kHeroSelectPage, 0, false, true}, {33, 0, true, true}, {22, 0, false, true},
-    {26, 0, false, true},              {34, 0, true, true}, {62, 0, false, true},
-    {-1, 0, false, false},             {-1, 5, false, true}, {-1, 6, false, true},
+constexpr ButtonRecord kTopPagesButtons[BasecampBriefingTop::kButtonCount] = {
+    {kHeroSelectPage, 0, false, true},
+    {33, 0, true, true},
+    {22, 0, false, true},
+    {26, 0, false, true},
+    {34, 0, true, true},
+    {62, 0, false, true},
+    {-1, 0, false, false},
+    {-1, 5, false, true},
+    {-1, 6, false, true},
 };
 
 constexpr std::uint32_t kReturnMainMenu = ovn::crc32Constant("SYS_COMMON_return_mainmenu");
@@ -77,13 +83,13 @@ constexpr std::uint32_t kReturnStageSelectQuestion = ovn::crc32Constant("SYS_COM
 
 const ovn::TextDatabaseSystem* texts() { return ovn::TextDatabaseSystem::instance(); }
 
-ovn::SimpleStringWide textOf(const char* key) {
+ovn::SimpleStringWide topPagesTextOf(const char* key) {
   ovn::SimpleStringWide out;
   if (const ovn::TextDatabaseSystem* db = texts(); db && key) db->getString(ovn::crc32String(key), out, false);
   return out;
 }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* topPagesChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 std::uint64_t lengthOf(const char16_t* text) {
   std::uint64_t n = 0;
@@ -92,7 +98,7 @@ std::uint64_t lengthOf(const char16_t* text) {
 }
 
 // The first occurrence of mark replaced by value.
-void replaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char16_t* value) {
+void topPagesReplaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char16_t* value) {
   if (text.empty()) return;
   const std::uint64_t length = lengthOf(mark);
   const std::uint64_t at = text.find(mark, 0, length);
@@ -100,7 +106,7 @@ void replaceFirst(ovn::SimpleStringWide& text, const char16_t* mark, const char1
   ovn::SimpleStringWide out = text.substr(0, at);
   out.appendCStr(value ? value : u"");
   ovn::SimpleStringWide rest = text.substr(at + length, static_cast<std::uint64_t>(-1));
-  out.appendCStr(chars(rest));
+  out.appendCStr(topPagesChars(rest));
   text = out;
 }
 
@@ -108,7 +114,7 @@ void replaceEvery(ovn::SimpleStringWide& text, const char16_t* mark, const char1
   hudUtility::replaceAll(text, text, mark, value ? value : u"");
 }
 
-void numberText(std::int32_t value, char16_t (&out)[16]) {
+void topPagesNumberText(std::int32_t value, char16_t (&out)[16]) {
   char digits[16];
   const int n = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
   for (int i = 0; i < 16; ++i) out[i] = i < n ? static_cast<char16_t>(digits[i]) : u'\0';
@@ -145,7 +151,7 @@ BasecampBriefingTop::~BasecampBriefingTop() {
 }
 
 std::int32_t BasecampBriefingTop::buttonPage(std::int32_t index) {
-  return index >= 0 && index < kButtonCount ? kButtons[index].page : -1;
+  return index >= 0 && index < kButtonCount ? kTopPagesButtons[index].page : -1;
 }
 
 std::int32_t BasecampBriefingTop::countUsedItems(const ItemSlotTable& table) {
@@ -163,7 +169,7 @@ bool BasecampBriefingTop::isExtraStage() const {
 
 void BasecampBriefingTop::setupButtons() {
   for (std::int32_t i = 0; i < kButtonCount; ++i) {
-    const ButtonRecord& b = kButtons[i];
+    const ButtonRecord& b = kTopPagesButtons[i];
     const bool enabled = b.shown && (!b.needsParty || partyUnlocked_);
     const bool extra = i == kSortieButton && isExtraStage();
     menuView_.setButton(i, kPageId, b.page, enabled, b.kind, true, b.shown, extra);
@@ -211,11 +217,11 @@ void BasecampBriefingTop::setupTexts() {
   if (!d2aBriefingTop_ || !data || !texts()) return;
   ovn::SimpleStringWide title;
   texts()->getString(data->nameHash(), title, false);
-  d2aBriefingTop_->setStageTitle(chars(title));
-  d2aBriefingTop_->setRecordCaptions(chars(textOf("SYS_MENU_3-1_stage_rec_lv_left")),
-                                     chars(textOf("SYS_MENU_3-1_stage_rec_lv_right")));
-  d2aBriefingTop_->setHeader(chars(textOf("SYS_COMMON_index_mapinfo")));
-  d2aBriefingTop_->setSidemissionHeader(chars(textOf("SYS_COMMON_index_smission")));
+  d2aBriefingTop_->setStageTitle(topPagesChars(title));
+  d2aBriefingTop_->setRecordCaptions(topPagesChars(topPagesTextOf("SYS_MENU_3-1_stage_rec_lv_left")),
+                                     topPagesChars(topPagesTextOf("SYS_MENU_3-1_stage_rec_lv_right")));
+  d2aBriefingTop_->setHeader(topPagesChars(topPagesTextOf("SYS_COMMON_index_mapinfo")));
+  d2aBriefingTop_->setSidemissionHeader(topPagesChars(topPagesTextOf("SYS_COMMON_index_smission")));
   if (const StageSelect* select = StageSelect::getInstance()) {
     const StageSelectRecord& entry = select->findByKeyId(ovn::crc32String(stage->name));
     ovn::SimpleString file;
@@ -284,7 +290,7 @@ void BasecampBriefingTop::refreshView() {
     if ((language == kLanguageCn || language == kLanguageTw) && texts()) {
       ovn::SimpleStringWide day;
       texts()->getDayText(stage->index, day);
-      view->setDayText(chars(day));
+      view->setDayText(topPagesChars(day));
     }
   }
 }
@@ -329,7 +335,7 @@ void BasecampBriefingTop::startOpen() {
     difficulty_ = pause->stageDifficulty();
   }
   refreshView();
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->setBackground(kBriefingPicture);
+  if (BackgroundTask* background = BackgroundTask::getInstance()) background->setBackground(kTopPagesBriefingPicture);
 }
 
 void BasecampBriefingTop::open() {
@@ -337,7 +343,8 @@ void BasecampBriefingTop::open() {
   setupButtons();
   menuView_.refreshButtons();
   if (previousPageId_ == kCraftPage || previousPageId_ == kDisassemblyPage) menuView_.setCursor(kSortieButton);
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->show(kBackgroundDepth, kBackgroundLayer);
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->show(kTopPagesBackgroundDepth, kTopPagesBackgroundLayer);
   menuView_.showIn();
   menuView_.resetButtons();
   updateNewBadges(partyUnlocked_, mainUnlocked_ ? 1 : 0, hardUnlocked_);
@@ -420,7 +427,7 @@ bool BasecampBriefingTop::isTutorialUnlocked(std::int32_t id) const {
 void BasecampBriefingTop::stepTutorial() {
   if (tutorialState_ == 1) {
     if (const D2aCommonMenu* menu = menuView_.menu(); !menu || menu->isButtonStateDone(1, kButtonHighlighted)) {
-      message::postMessageFloatBool({kCategoryTutorial, kCategoryCodeTutorial, 0}, 1, false, kTeamTutorial, 1);
+      message::postMessageFloatBool({kTopPagesCategoryTutorial, kCategoryCodeTutorial, 0}, 1, false, kTeamTutorial, 1);
       tutorialState_ = 2;
       tutorialCounter_ = tutorialCounter_ < 0 ? 0 : tutorialCounter_;
       tutorialCounter_ = tutorialCounter_ + 5 > kTutorialCounterMax ? kTutorialCounterMax : tutorialCounter_ + 5;
@@ -441,7 +448,7 @@ bool BasecampBriefingTop::requestPage(std::int32_t pageId) {
   // player stays here.
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   if (!menu || !menu->createPage(pageId)) {
-    playUiSound(kSoundWarn);
+    playUiSound(kTopPagesSoundWarn);
     return false;
   }
   nextPageId_ = pageId;
@@ -543,8 +550,8 @@ void BasecampBriefingTop::openCheckDialog(std::int32_t kind, std::int32_t count)
   flow_ = kFlowDialog;
   resetDialog(0);
   char16_t number[16];
-  numberText(count, number);
-  const ovn::SimpleStringWide back = textOf("SYS_MENU_DIALOG_BUTTON_RETURN");
+  topPagesNumberText(count, number);
+  const ovn::SimpleStringWide back = topPagesTextOf("SYS_MENU_DIALOG_BUTTON_RETURN");
   ovn::SimpleStringWide buttons[3];
   dialogButtons_ = 2;
   dialogMessageId_ = 0;
@@ -552,31 +559,31 @@ void BasecampBriefingTop::openCheckDialog(std::int32_t kind, std::int32_t count)
   switch (kind) {
     case kDialogMainHero:
       dialogMessageId_ = ovn::crc32String("SYS_MENU_2-2_dialog_mes_3");
-      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_7");
+      buttons[0] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_7");
       break;
     case kDialogItems:
-      dialogText_ = textOf(hardUnlocked_ ? "SYS_MENU_2-2_dialog_mes_5" : "SYS_MENU_2-2_dialog_mes_4");
-      replaceFirst(dialogText_, u"[installskill_num]", number);
-      replaceFirst(dialogText_, u"[installskill_num_max]", u"300");
+      dialogText_ = topPagesTextOf(hardUnlocked_ ? "SYS_MENU_2-2_dialog_mes_5" : "SYS_MENU_2-2_dialog_mes_4");
+      topPagesReplaceFirst(dialogText_, u"[installskill_num]", number);
+      topPagesReplaceFirst(dialogText_, u"[installskill_num_max]", u"300");
       if (hardUnlocked_) {
-        buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_8");
-        buttons[1] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
+        buttons[0] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_8");
+        buttons[1] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
         dialogButtons_ = 3;
       } else {
-        buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
+        buttons[0] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_9");
       }
       break;
     case kDialogSupports:
-      dialogText_ = textOf("SYS_MENU_2-2_dialog_mes_2");
-      replaceFirst(dialogText_, u"[support_num]", number);
-      replaceFirst(dialogText_, u"[support_num_max]", u"2");
-      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
+      dialogText_ = topPagesTextOf("SYS_MENU_2-2_dialog_mes_2");
+      topPagesReplaceFirst(dialogText_, u"[support_num]", number);
+      topPagesReplaceFirst(dialogText_, u"[support_num_max]", u"2");
+      buttons[0] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
       break;
     case kDialogOrders:
-      dialogText_ = textOf("SYS_MENU_2-2_dialog_mes_6");
-      replaceFirst(dialogText_, u"[sidemission_num]", number);
-      replaceFirst(dialogText_, u"[sidemission_num_max]", u"5");
-      buttons[0] = textOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
+      dialogText_ = topPagesTextOf("SYS_MENU_2-2_dialog_mes_6");
+      topPagesReplaceFirst(dialogText_, u"[sidemission_num]", number);
+      topPagesReplaceFirst(dialogText_, u"[sidemission_num_max]", u"5");
+      buttons[0] = topPagesTextOf("SYS_MENU_2-2_DIALOG_BUTTON_5");
       break;
     default:
       return;
@@ -585,12 +592,12 @@ void BasecampBriefingTop::openCheckDialog(std::int32_t kind, std::int32_t count)
   if (dialogMessageId_ != 0) {
     setDialogMessageId(dialogMessageId_, 0);
   } else {
-    openDialogMessage(chars(dialogText_), 0);
+    openDialogMessage(topPagesChars(dialogText_), 0);
   }
   if (dialogButtons_ == 3) {
-    setDialogButtons3(chars(buttons[0]), chars(buttons[1]), chars(back), 0);
+    setDialogButtons3(topPagesChars(buttons[0]), topPagesChars(buttons[1]), topPagesChars(back), 0);
   } else {
-    setDialogButtons(chars(buttons[0]), chars(back), 0);
+    setDialogButtons(topPagesChars(buttons[0]), topPagesChars(back), 0);
   }
   openDialog(true, 0, false, 0, true);
 }
@@ -690,30 +697,30 @@ void BasecampBriefingTop::openBondDialog() {
   const std::uint32_t n = bondUps_.count();
   ovn::SimpleStringWide text;
   if (n == 1) {
-    text = textOf("SYS_MENU_2-2-2_dialog_1");
+    text = topPagesTextOf("SYS_MENU_2-2-2_dialog_1");
     std::int32_t level = 0;
     for (const BondEntry& bond : bonds_) {
       if (bond.chara == bondUps_[0]) level = highestBondLevelPassed(bond.current, bond.acknowledged);
     }
     char16_t number[16];
-    numberText(level, number);
-    replaceEvery(text, u"[char_name]", chars(shortName(bondUps_[0])));
+    topPagesNumberText(level, number);
+    replaceEvery(text, u"[char_name]", topPagesChars(shortName(bondUps_[0])));
     replaceEvery(text, u"[kizuna_lv]", number);
   } else if (n <= 3) {
-    text = textOf(n == 2 ? "SYS_MENU_2-2-2_dialog_2" : "SYS_MENU_2-2-2_dialog_3");
+    text = topPagesTextOf(n == 2 ? "SYS_MENU_2-2-2_dialog_2" : "SYS_MENU_2-2-2_dialog_3");
     const char16_t* marks[3] = {u"[char_name]", u"[char_name_2]", u"[char_name_3]"};
-    for (std::uint32_t i = 0; i < n; ++i) replaceEvery(text, marks[i], chars(shortName(bondUps_[i])));
+    for (std::uint32_t i = 0; i < n; ++i) replaceEvery(text, marks[i], topPagesChars(shortName(bondUps_[i])));
   } else {
-    text = textOf("SYS_MENU_2-2-2_dialog_4");
+    text = topPagesTextOf("SYS_MENU_2-2-2_dialog_4");
     char16_t number[16];
-    numberText(static_cast<std::int32_t>(n) - 1, number);
-    replaceEvery(text, u"[char_name]", chars(shortName(bondUps_[0])));
+    topPagesNumberText(static_cast<std::int32_t>(n) - 1, number);
+    replaceEvery(text, u"[char_name]", topPagesChars(shortName(bondUps_[0])));
     replaceEvery(text, u"[num]", number);
   }
   dialogText_ = text;
   dialogMessageId_ = 0;
   dialogButtons_ = 1;
-  openDecisionDialogText(chars(text), false, 0, false, 0);
+  openDecisionDialogText(topPagesChars(text), false, 0, false, 0);
 }
 
 void BasecampBriefingTop::execute(float dt) {
@@ -736,8 +743,8 @@ void BasecampBriefingTop::execute(float dt) {
         if (isExtraStage()) {
           flow_ = kFlowDialog;
         } else if (getDialogViewPhase(0) == D2aCommonFrexibleDialog::kPhaseOpen) {
-          message::postMessageFloatBool({kCategoryTutorial, kCategoryCodeTutorial, 0}, 1, false, kDifficultyTutorial,
-                                        1);
+          message::postMessageFloatBool({kTopPagesCategoryTutorial, kCategoryCodeTutorial, 0}, 1, false,
+                                        kDifficultyTutorial, 1);
           flow_ = kFlowDialog;
         }
         break;

@@ -15,7 +15,7 @@
 namespace vask {
 namespace {
 
-ShopSystem* instance = nullptr;
+ShopSystem* shopSystemInstance = nullptr;
 
 constexpr std::int32_t kOwnedSource = 1;
 constexpr std::int32_t kCraftSource = 0;
@@ -47,8 +47,8 @@ std::int32_t plusPrice(const ItemData& items, std::int32_t id, bool plus) {
   return plus ? toQp(static_cast<float>(price) * 1.1f) : (price < 0 ? 0 : price);
 }
 
-constexpr std::int32_t kMaterialList = 2;  // the install skill's per-level list of its recipe materials
-constexpr std::int32_t kGroupDouble = 3;
+constexpr std::int32_t kShopSystemMaterialList = 2;  // the install skill's per-level list of its recipe materials
+constexpr std::int32_t kShopSystemGroupDouble = 3;
 
 bool isPlus(const DressInstance& dress) { return (dress.flags & DressInstance::kBonus) != 0; }
 
@@ -68,16 +68,17 @@ void storeRecipe(const RecipeState& recipe, MenuRecipeEntry& entry) {
 }  // namespace
 
 ShopSystem* ShopSystem::createInstance() {
-  if (!instance) {
-    instance = ovn::memory::createTagged<ShopSystem>("ShopSystem::instance_", ovn::memory::getCurrentAllocator());
+  if (!shopSystemInstance) {
+    shopSystemInstance =
+        ovn::memory::createTagged<ShopSystem>("ShopSystem::instance_", ovn::memory::getCurrentAllocator());
   }
-  return instance;
+  return shopSystemInstance;
 }
 
-ShopSystem* ShopSystem::getInstance() { return instance; }
+ShopSystem* ShopSystem::getInstance() { return shopSystemInstance; }
 
 void ShopSystem::destroyInstance() {
-  ShopSystem* shop = instance;
+  ShopSystem* shop = shopSystemInstance;
   ovn::memory::destroyTagged(shop);
 }
 
@@ -88,7 +89,7 @@ ShopSystem::ShopSystem() {
 
 ShopSystem::~ShopSystem() {
   releaseDressNodes();
-  if (instance == this) instance = nullptr;
+  if (shopSystemInstance == this) shopSystemInstance = nullptr;
 }
 
 void ShopSystem::releaseDressNodes() {
@@ -669,8 +670,8 @@ std::int32_t ShopSystem::canCraft(const ShopDisplayEntry& row) const {
       if (held - cost < 0) reasons |= kLacksMaterials;
     }
   } else if (row.itemType == kTypeInstallSkill) {
-    const std::int32_t m0 = items ? items->getInstallSkillListValue(row.itemId, kMaterialList, 0) : 0;
-    const std::int32_t m1 = items ? items->getInstallSkillListValue(row.itemId, kMaterialList, 1) : 0;
+    const std::int32_t m0 = items ? items->getInstallSkillListValue(row.itemId, kShopSystemMaterialList, 0) : 0;
+    const std::int32_t m1 = items ? items->getInstallSkillListValue(row.itemId, kShopSystemMaterialList, 1) : 0;
     bool has0 = false;
     bool has1 = false;
     for (const ItemSlotTable::Entry& entry : installSkills_.entries) {
@@ -715,7 +716,8 @@ void ShopSystem::chooseMaterialSlots(std::int32_t installSkillId) {
   for (std::int32_t i = 0; i < kMaterialSlots; ++i) materialSlots_.push(-1);
   const ItemData* items = ItemData::getInstance();
   for (std::int32_t n = 0; n < kMaterialSlots; ++n) {
-    const std::int32_t material = items ? items->getInstallSkillListValue(installSkillId, kMaterialList, n) : 0;
+    const std::int32_t material =
+        items ? items->getInstallSkillListValue(installSkillId, kShopSystemMaterialList, n) : 0;
     materialSlots_[static_cast<std::uint32_t>(n)] = chooseMaterialSlot(material, materialSlots_[1u - n]);
   }
 }
@@ -783,9 +785,8 @@ std::int64_t ShopSystem::craft(std::int32_t displayIndex, std::int32_t& slot, st
   if (!room) return -1;
   removeInstallSkill(m0);
   removeInstallSkill(m1);
-  const std::int32_t level = items->getCategoryValue(row.itemId) == kGroupDouble
-                                 ? items->getInstallSkillMaxLevel(row.itemId)
-                                 : 0;
+  const std::int32_t level =
+      items->getCategoryValue(row.itemId) == kShopSystemGroupDouble ? items->getInstallSkillMaxLevel(row.itemId) : 0;
   ItemSlotTable before = installSkills_;
   ovn::SimpleVector<ItemSlotTable::Pair> made;
   made.push({row.itemId, level});

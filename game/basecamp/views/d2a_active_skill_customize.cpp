@@ -10,7 +10,7 @@ namespace {
 
 D2aActiveSkillCustomize* gInstance = nullptr;
 
-constexpr const char* kSetTitle = "m_name_00";
+constexpr const char* kD2aActiveSkillCustomizeSetTitle = "m_name_00";
 constexpr const char* kStarGroup = "askill_g_star_00";
 
 }  // namespace
@@ -121,7 +121,7 @@ void D2aActiveSkillCustomize::setStarsVisible(bool visible) {
 }
 
 void D2aActiveSkillCustomize::setSetTitle(const char16_t* text) {
-  if (ovn::D2aTask* panel = setPanel_.task()) panel->setText(kSetTitle, text ? text : u"");
+  if (ovn::D2aTask* panel = setPanel_.task()) panel->setText(kD2aActiveSkillCustomizeSetTitle, text ? text : u"");
 }
 
 void D2aActiveSkillCustomize::setSlotLook(std::int32_t slot, std::int32_t look) {

@@ -51,7 +51,7 @@ constexpr float kHeaderDepth = -10000.0f;
 constexpr std::int32_t kDepthChannel = 4;
 constexpr std::int32_t kRankModeDifficulties = 1;
 constexpr std::int32_t kRankModeExtra = 3;
-constexpr std::int32_t kNameCapacity = 64;
+constexpr std::int32_t kD2aBrefingTopNameCapacity = 64;
 
 template <typename T, typename... Args>
 T* makeTagged(const char* tag, Args&&... args) {
@@ -184,8 +184,8 @@ bool D2aBrefingCharaInfo::setChara(std::int32_t charaId, std::int32_t costumeId,
     if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
       ovn::SimpleStringWide name;
       texts->getCharaNameLong(charaId, name);
-      char16_t buffer[kNameCapacity] = {};
-      for (std::int32_t i = 0; !name.empty() && i < kNameCapacity - 1 && name.c_str()[i]; ++i) {
+      char16_t buffer[kD2aBrefingTopNameCapacity] = {};
+      for (std::int32_t i = 0; !name.empty() && i < kD2aBrefingTopNameCapacity - 1 && name.c_str()[i]; ++i) {
         buffer[i] = name.c_str()[i];
       }
       panel_->setTextByHash(kName, buffer);

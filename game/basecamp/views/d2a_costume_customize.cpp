@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-D2aCostumeCustomize* gInstance = nullptr;
+D2aCostumeCustomize* gD2aCostumeCustomizeInstance = nullptr;
 
 }  // namespace
 
@@ -31,14 +31,16 @@ void D2aObjCostumeDetail::setTexts(const char16_t* name, const char16_t* conditi
 D2aCostumeCustomize* D2aCostumeCustomize::createInstance(ovn::TaskBase* parent) {
   // A screen whose page was left dies with it a little later: the next page
   // gets a screen of its own.
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aCostumeCustomize::instance__") D2aCostumeCustomize(parent);
-  return gInstance;
+  if (gD2aCostumeCustomizeInstance && gD2aCostumeCustomizeInstance->isDeadInTree())
+    gD2aCostumeCustomizeInstance = nullptr;
+  if (gD2aCostumeCustomizeInstance || !parent) return gD2aCostumeCustomizeInstance;
+  gD2aCostumeCustomizeInstance = new ("D2aCostumeCustomize::instance__") D2aCostumeCustomize(parent);
+  return gD2aCostumeCustomizeInstance;
 }
 
 D2aCostumeCustomize* D2aCostumeCustomize::getInstance() {
-  return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr;
+  return gD2aCostumeCustomizeInstance && !gD2aCostumeCustomizeInstance->isDeadInTree() ? gD2aCostumeCustomizeInstance
+                                                                                       : nullptr;
 }
 
 D2aCostumeCustomize::D2aCostumeCustomize(ovn::TaskBase* parent) : ovn::TaskBase(parent, "D2aCostumeCustomize", 0, 0) {
@@ -49,7 +51,7 @@ D2aCostumeCustomize::D2aCostumeCustomize(ovn::TaskBase* parent) : ovn::TaskBase(
 D2aCostumeCustomize::~D2aCostumeCustomize() {
   ovn::memory::destroyTagged(d2anime_);
   d2anime_ = nullptr;
-  if (gInstance == this) gInstance = nullptr;
+  if (gD2aCostumeCustomizeInstance == this) gD2aCostumeCustomizeInstance = nullptr;
 }
 
 bool D2aCostumeCustomize::isLoaded() {

@@ -10,20 +10,22 @@
 namespace vask {
 namespace {
 
-D2aDressCraft* gInstance = nullptr;
+D2aDressCraft* gD2aDressCraftInstance = nullptr;
 
 std::int32_t clampedQp(std::uint32_t qp) { return static_cast<std::int32_t>(qp > 0x7FFFFFFFu ? 0x7FFFFFFFu : qp); }
 
 }  // namespace
 
 D2aDressCraft* D2aDressCraft::create(ovn::TaskBase* parent) {
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aDressCraft::instance__") D2aDressCraft(parent);
-  return gInstance;
+  if (gD2aDressCraftInstance && gD2aDressCraftInstance->isDeadInTree()) gD2aDressCraftInstance = nullptr;
+  if (gD2aDressCraftInstance || !parent) return gD2aDressCraftInstance;
+  gD2aDressCraftInstance = new ("D2aDressCraft::instance__") D2aDressCraft(parent);
+  return gD2aDressCraftInstance;
 }
 
-D2aDressCraft* D2aDressCraft::getInstance() { return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr; }
+D2aDressCraft* D2aDressCraft::getInstance() {
+  return gD2aDressCraftInstance && !gD2aDressCraftInstance->isDeadInTree() ? gD2aDressCraftInstance : nullptr;
+}
 
 D2aDressCraft::D2aDressCraft(ovn::TaskBase* parent) : ovn::TaskBase(parent, "D2aDressCraft", 0, 0) {
   layout_ = new (std::nothrow) ovn::D2aTask(kLayoutFile, 1);
@@ -39,7 +41,7 @@ D2aDressCraft::~D2aDressCraft() {
   arrow_ = D2aObjSimpleLoop2();
   delete layout_;
   layout_ = nullptr;
-  if (gInstance == this) gInstance = nullptr;
+  if (gD2aDressCraftInstance == this) gD2aDressCraftInstance = nullptr;
 }
 
 bool D2aDressCraft::isReady() {

@@ -18,16 +18,18 @@ namespace {
 constexpr std::int32_t kSmallNameLanguage = 14;
 constexpr float kSmallNameSize = 24.0f;
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* d2aDressCustomizeChars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void d2aDressCustomizeTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 
-bool isPlus(const DressInstance& dress) { return (dress.flags & DressInstance::kBonus) != 0; }
+bool d2aDressCustomizeIsPlus(const DressInstance& dress) { return (dress.flags & DressInstance::kBonus) != 0; }
 
-std::int32_t rankOf(const DressInstance& dress) { return installSkillData().getDressRank(dress.dressId); }
+std::int32_t d2aDressCustomizeRankOf(const DressInstance& dress) {
+  return installSkillData().getDressRank(dress.dressId);
+}
 
 // Year, month, day.
 std::int32_t compareDate(const DressInstance::Stamp& a, const DressInstance::Stamp& b) {
@@ -39,7 +41,7 @@ std::int32_t compareDate(const DressInstance::Stamp& a, const DressInstance::Sta
 
 std::int32_t secondsOfDay(const DressInstance::Stamp& s) { return s.hour * 3600 + s.minute * 60 + s.second; }
 
-FlexibleListMenuParams listParams() {
+FlexibleListMenuParams d2aDressCustomizeListParams() {
   FlexibleListMenuParams params;
   params.rows = D2aDressCustomize::kRows;
   params.columns = 1;
@@ -102,7 +104,7 @@ void D2aObjMcodeEquip::setEquipMark(std::int32_t language) {
 // ------------------------------------------------------------------ screen
 
 D2aDressCustomize::D2aDressCustomize(ovn::TaskBase* parent)
-    : D2ABaseTask(parent, "D2aDressCustomize", 0, 0), list_(listParams()) {
+    : D2ABaseTask(parent, "D2aDressCustomize", 0, 0), list_(d2aDressCustomizeListParams()) {
   d2anime_ = new (std::nothrow) ovn::D2aTask(kLayoutFile, 1);
   if (d2anime_) d2anime_->flags_ &= ~ovn::D2aTask::kFlagLoop;
   dresses_.resize(kDressSlots);
@@ -157,8 +159,8 @@ void D2aDressCustomize::onUpdate(float dt) {
 
 void D2aDressCustomize::setTitle() {
   ovn::SimpleStringWide title;
-  textOf(ovn::crc32String(listTitleKey(sortMode_)), title);
-  list_.setTitle(chars(title));
+  d2aDressCustomizeTextOf(ovn::crc32String(listTitleKey(sortMode_)), title);
+  list_.setTitle(d2aDressCustomizeChars(title));
 }
 
 const char* D2aDressCustomize::listTitleKey(std::int32_t mode) {
@@ -211,9 +213,9 @@ void D2aDressCustomize::sortOrder(ovn::SimpleVector<std::int32_t>& order,
   });
   if (mode == kSortByRank) {
     pass([](const DressInstance& a, const DressInstance& b) {
-      const std::int32_t ra = rankOf(a);
-      const std::int32_t rb = rankOf(b);
-      return ra < rb || (ra == rb && !isPlus(a) && isPlus(b));
+      const std::int32_t ra = d2aDressCustomizeRankOf(a);
+      const std::int32_t rb = d2aDressCustomizeRankOf(b);
+      return ra < rb || (ra == rb && !d2aDressCustomizeIsPlus(a) && d2aDressCustomizeIsPlus(b));
     });
   } else if (mode == kSortByTime) {
     pass([](const DressInstance& a, const DressInstance& b) {
@@ -239,15 +241,15 @@ void D2aDressCustomize::buildListItems() {
     const DressInstance* dress = getDressRecord(order_[row]);
     if (!dress || dress->dressId <= 0) continue;
     FlexibleListItemData item;
-    textOf(installSkillData().getNameTextId(dress->dressId), item.text);
-    item.icon = rankOf(*dress);
+    d2aDressCustomizeTextOf(installSkillData().getNameTextId(dress->dressId), item.text);
+    item.icon = d2aDressCustomizeRankOf(*dress);
     item.reserved = -1;
     item.iconArg = dress->dressId;
     // The record keeps no seen state of its own: bit 0 marks a dress made
     // by the item database (the battle requires it), so no row shows new.
     item.isNew = 0;
     item.isMarked = order_[row] == equipped_ ? 1 : 0;
-    item.extraFlag = isPlus(*dress) ? 1 : 0;
+    item.extraFlag = d2aDressCustomizeIsPlus(*dress) ? 1 : 0;
     item.isEnabled = 1;
     listItems_.push(item);
   }
@@ -299,15 +301,15 @@ void D2aDressCustomize::showEquipped() {
   const DressInstance* dress = getDressRecord(equipped_);
   if (dress && dress->dressId > 0) {
     ovn::SimpleStringWide name;
-    textOf(installSkillData().getNameTextId(dress->dressId), name);
-    equipPanel_.setName(chars(name));
-    equipPanel_.setRank(rankOf(*dress), isPlus(*dress));
+    d2aDressCustomizeTextOf(installSkillData().getNameTextId(dress->dressId), name);
+    equipPanel_.setName(d2aDressCustomizeChars(name));
+    equipPanel_.setRank(d2aDressCustomizeRankOf(*dress), d2aDressCustomizeIsPlus(*dress));
     equipPanel_.setDress(*dress);
     return;
   }
   ovn::SimpleStringWide hidden;
   D2aObjMcodeCustom::getHiddenText(hidden);
-  equipPanel_.setName(chars(hidden));
+  equipPanel_.setName(d2aDressCustomizeChars(hidden));
   equipPanel_.showRank(false);
   equipPanel_.setDress(emptyDress_);
 }

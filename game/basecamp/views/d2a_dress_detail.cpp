@@ -19,14 +19,14 @@
 namespace vask {
 namespace {
 
-D2aDressDetail* gInstance = nullptr;
+D2aDressDetail* gD2aDressDetailInstance = nullptr;
 
 const std::uint32_t kNameId = ovn::crc32String("m_name_00");
 const std::uint32_t kHiddenTextId = ovn::crc32String("SYS_COMMON_index_hidden");
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* d2aDressDetailChars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void d2aDressDetailTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
@@ -38,13 +38,15 @@ bool joinsEffects(std::int32_t language) { return language == 1 || (language >= 
 // ------------------------------------------------------------------ view
 
 D2aDressDetail* D2aDressDetail::create(ovn::TaskBase* parent, float depth) {
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aDressDetail::instance__") D2aDressDetail(parent, depth);
-  return gInstance;
+  if (gD2aDressDetailInstance && gD2aDressDetailInstance->isDeadInTree()) gD2aDressDetailInstance = nullptr;
+  if (gD2aDressDetailInstance || !parent) return gD2aDressDetailInstance;
+  gD2aDressDetailInstance = new ("D2aDressDetail::instance__") D2aDressDetail(parent, depth);
+  return gD2aDressDetailInstance;
 }
 
-D2aDressDetail* D2aDressDetail::getInstance() { return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr; }
+D2aDressDetail* D2aDressDetail::getInstance() {
+  return gD2aDressDetailInstance && !gD2aDressDetailInstance->isDeadInTree() ? gD2aDressDetailInstance : nullptr;
+}
 
 D2aDressDetail::D2aDressDetail(ovn::TaskBase* parent, float depth)
     : ovn::TaskBase(parent, "D2aDressDetail", 0, 0), depth_(depth) {
@@ -68,7 +70,7 @@ D2aDressDetail::~D2aDressDetail() {
   rankIcon_ = D2aObjTextureIcon();
   delete layout_;
   layout_ = nullptr;
-  if (gInstance == this) gInstance = nullptr;
+  if (gD2aDressDetailInstance == this) gD2aDressDetailInstance = nullptr;
 }
 
 bool D2aDressDetail::isReady() {
@@ -94,10 +96,10 @@ void D2aDressDetail::build() {
   }
   if (ovn::TextDatabaseSystem::instance()) {
     ovn::SimpleStringWide text;
-    textOf(ovn::crc32String("SYS_COMMON_index_ccast"), text);
-    layout_->setText("m_caption_00", chars(text));
-    textOf(ovn::crc32String("SYS_COMMON_index_iskill"), text);
-    layout_->setText("m_caption_01", chars(text));
+    d2aDressDetailTextOf(ovn::crc32String("SYS_COMMON_index_ccast"), text);
+    layout_->setText("m_caption_00", d2aDressDetailChars(text));
+    d2aDressDetailTextOf(ovn::crc32String("SYS_COMMON_index_iskill"), text);
+    layout_->setText("m_caption_01", d2aDressDetailChars(text));
   }
 }
 
@@ -136,8 +138,8 @@ void D2aDressDetail::setCcast(std::int32_t index, const DressCcastEntry& entry) 
   if (index < 0 || index >= static_cast<std::int32_t>(ccastItems_.count())) return;
   CharmSkillRowRecord record;
   record.id = entry.skillId;
-  record.name = chars(entry.name);
-  record.detail = chars(entry.description);
+  record.name = d2aDressDetailChars(entry.name);
+  record.detail = d2aDressDetailChars(entry.description);
   ccastItems_[static_cast<std::uint32_t>(index)]->setCharmSkill(record);
 }
 
@@ -148,7 +150,7 @@ void D2aDressDetail::setIskill(std::int32_t index, const DressIskillEntry& entry
   record.level = entry.level;
   record.boost = entry.boost;
   record.name = entry.name;
-  record.detail = chars(entry.description);
+  record.detail = d2aDressDetailChars(entry.description);
   record.effects[0] = entry.effects[0];
   record.effects[1] = entry.effects[1];
   iskillItems_[static_cast<std::uint32_t>(index)]->setInstallSkillItem(record, craft, joinEffects);
@@ -157,8 +159,8 @@ void D2aDressDetail::setIskill(std::int32_t index, const DressIskillEntry& entry
 void D2aDressDetail::clear() {
   rankIcon_.setDisplay(false);
   ovn::SimpleStringWide hidden;
-  textOf(kHiddenTextId, hidden);
-  if (layout_) layout_->setTextByHash(kNameId, chars(hidden));
+  d2aDressDetailTextOf(kHiddenTextId, hidden);
+  if (layout_) layout_->setTextByHash(kNameId, d2aDressDetailChars(hidden));
   for (D2aObjCharmSkillEntry* item : ccastItems_) item->clearCharmSkill();
   for (D2aObjInstallSkillListItem* item : iskillItems_) item->clearInstallSkillItem();
 }
@@ -218,15 +220,15 @@ void DressDetailWindow::setDress(const DressInstance* dress) {
     }
   }
   ovn::SimpleStringWide name;
-  textOf(items.getNameTextId(dress->dressId), name);
+  d2aDressDetailTextOf(items.getNameTextId(dress->dressId), name);
   view->setHeader(items.getDressRank(dress->dressId), (dress->flags & DressInstance::kBonus) != 0,
-                  chars(name));
+                  d2aDressDetailChars(name));
   for (std::int32_t s = 0; s < 4; ++s) {
     const std::int32_t id = dress->slots[s].charmSkillId;
     DressCcastEntry entry;
     entry.skillId = id;
-    textOf(items.getNameTextId(id), entry.name);
-    textOf(items.getInfoTextId(id), entry.description);
+    d2aDressDetailTextOf(items.getNameTextId(id), entry.name);
+    d2aDressDetailTextOf(items.getInfoTextId(id), entry.description);
     const float coolTime = items.getCoolTime(id);
     if (coolTime > 0.0f && !entry.description.empty()) {
       char number[32];
@@ -237,7 +239,7 @@ void DressDetailWindow::setDress(const DressInstance* dress) {
         time.append(&unit, 1);
       }
       ovn::SimpleStringWide replaced;
-      ovn::replaceTextOnce(entry.description, u"[cc_time]", chars(time), replaced);
+      ovn::replaceTextOnce(entry.description, u"[cc_time]", d2aDressDetailChars(time), replaced);
       entry.description = replaced;
     }
     view->setCcast(s, entry);
@@ -249,8 +251,8 @@ void DressDetailWindow::setDress(const DressInstance* dress) {
     DressIskillEntry entry;
     entry.skillId = skill.skillId;
     entry.level = skill.level;
-    textOf(items.getNameTextId(skill.skillId), entry.name);
-    textOf(items.getInfoTextId(skill.skillId), entry.description);
+    d2aDressDetailTextOf(items.getNameTextId(skill.skillId), entry.name);
+    d2aDressDetailTextOf(items.getInfoTextId(skill.skillId), entry.description);
     for (std::int32_t e = 0; e < 2; ++e) {
       const float* values = effects_[s][e];
       if (values[0] < 0.0f) continue;

@@ -20,7 +20,7 @@ namespace {
 
 using ovn::D2aTask;
 
-D2aHeroSelectController* gInstance = nullptr;
+D2aHeroSelectController* gD2aHeroSelectControllerInstance = nullptr;
 
 constexpr const char* kShadowSide = "com_p_bg_shadow_side_00";
 constexpr const char* kCursorSide = "com_g_cursor_side_00";
@@ -45,8 +45,8 @@ constexpr std::int32_t kNewMarkLoop = 1;
 constexpr float kNewMarkOffsetX = 100.0f;
 constexpr float kNewMarkOffsetY = 50.0f;
 // Detail panel states.
-constexpr std::int32_t kDetailIn = 1;
-constexpr std::int32_t kDetailOut = 3;
+constexpr std::int32_t kD2aHeroSelectControllerDetailIn = 1;
+constexpr std::int32_t kD2aHeroSelectControllerDetailOut = 3;
 // Support icon modes and states.
 constexpr std::int32_t kIconModeIn = 0;
 constexpr std::int32_t kIconModeState = 1;
@@ -105,14 +105,17 @@ void tint(float out[4], const float rgba[4], float alphaFactor) {
 D2aHeroSelectController* D2aHeroSelectController::createInstance(ovn::TaskBase* parent) {
   // A screen whose page was left dies with it a little later: the next page
   // gets a screen of its own.
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aHeroSelectController::instance__") D2aHeroSelectController(parent);
-  return gInstance;
+  if (gD2aHeroSelectControllerInstance && gD2aHeroSelectControllerInstance->isDeadInTree())
+    gD2aHeroSelectControllerInstance = nullptr;
+  if (gD2aHeroSelectControllerInstance || !parent) return gD2aHeroSelectControllerInstance;
+  gD2aHeroSelectControllerInstance = new ("D2aHeroSelectController::instance__") D2aHeroSelectController(parent);
+  return gD2aHeroSelectControllerInstance;
 }
 
 D2aHeroSelectController* D2aHeroSelectController::getInstance() {
-  return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr;
+  return gD2aHeroSelectControllerInstance && !gD2aHeroSelectControllerInstance->isDeadInTree()
+             ? gD2aHeroSelectControllerInstance
+             : nullptr;
 }
 
 D2aHeroSelectController::D2aHeroSelectController(ovn::TaskBase* parent)
@@ -139,7 +142,7 @@ D2aHeroSelectController::~D2aHeroSelectController() {
   delete layout_;
   layout_ = nullptr;
   if (HeroCarouselView::getInstance() == this) HeroCarouselView::setInstance(nullptr);
-  if (gInstance == this) gInstance = nullptr;
+  if (gD2aHeroSelectControllerInstance == this) gD2aHeroSelectControllerInstance = nullptr;
 }
 
 // ------------------------------------------------------------------ loading
@@ -244,14 +247,14 @@ void D2aHeroSelectController::open() {
   for (D2aObjInOutActiveDisable& cursor : sideCursors_) cursor.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
   slider_.openCardView();
   supportWindow_.setState(D2aObjSimpleInLoop::kIn, false, true);
-  if (detail_) detail_->setState(kDetailIn);
+  if (detail_) detail_->setState(kD2aHeroSelectControllerDetailIn);
 }
 
 void D2aHeroSelectController::close() {
   screen_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
   for (D2aObjInOutActiveDisable& cursor : sideCursors_) cursor.setState(D2aObjInOutActiveDisable::kGoDisabled, false, true);
   slider_.setState(D2aObjCardSlider::kOut, false, true);
-  if (detail_) detail_->setState(kDetailOut);
+  if (detail_) detail_->setState(kD2aHeroSelectControllerDetailOut);
 }
 
 void D2aHeroSelectController::setActive(bool active) { active_ = active ? 1 : 0; }

@@ -12,16 +12,17 @@
 namespace vask {
 namespace {
 
-D2aInstallSkillCraft* instance = nullptr;
+D2aInstallSkillCraft* d2aInstallSkillCraftInstance = nullptr;
 
 }  // namespace
 
 D2aInstallSkillCraft* D2aInstallSkillCraft::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aInstallSkillCraft::instance__") D2aInstallSkillCraft(parent);
-  return instance;
+  if (!d2aInstallSkillCraftInstance && parent)
+    d2aInstallSkillCraftInstance = new ("D2aInstallSkillCraft::instance__") D2aInstallSkillCraft(parent);
+  return d2aInstallSkillCraftInstance;
 }
 
-D2aInstallSkillCraft* D2aInstallSkillCraft::getInstance() { return instance; }
+D2aInstallSkillCraft* D2aInstallSkillCraft::getInstance() { return d2aInstallSkillCraftInstance; }
 
 D2aInstallSkillCraft::D2aInstallSkillCraft(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "D2aInstallSkillCraft", 0, 0) {
@@ -30,7 +31,7 @@ D2aInstallSkillCraft::D2aInstallSkillCraft(ovn::TaskBase* parent)
 }
 
 D2aInstallSkillCraft::~D2aInstallSkillCraft() {
-  if (instance == this) instance = nullptr;
+  if (d2aInstallSkillCraftInstance == this) d2aInstallSkillCraftInstance = nullptr;
   ovn::memory::destroyTagged(d2anime_);
 }
 

@@ -11,10 +11,10 @@
 namespace vask {
 namespace {
 
-D2aInstallSkillCustomize* gInstance = nullptr;
+D2aInstallSkillCustomize* gD2aInstallSkillCustomizeInstance = nullptr;
 
-constexpr const char* kName = "m_name_00";
-constexpr const char* kDetail = "m_detail_00";
+constexpr const char* kD2aInstallSkillCustomizeName = "m_name_00";
+constexpr const char* kD2aInstallSkillCustomizeDetail = "m_detail_00";
 constexpr float kShadowDepth = 4999.0f;
 // The line's "open_connect".
 constexpr std::int32_t kConnectorOpening = 0;
@@ -32,14 +32,17 @@ InstallSlotAssignment toAssignment(const SkillLoadout& equipment) {
 }  // namespace
 
 D2aInstallSkillCustomize* D2aInstallSkillCustomize::createInstance(ovn::TaskBase* parent) {
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aInstallSkillCustomize::instance__") D2aInstallSkillCustomize(parent);
-  return gInstance;
+  if (gD2aInstallSkillCustomizeInstance && gD2aInstallSkillCustomizeInstance->isDeadInTree())
+    gD2aInstallSkillCustomizeInstance = nullptr;
+  if (gD2aInstallSkillCustomizeInstance || !parent) return gD2aInstallSkillCustomizeInstance;
+  gD2aInstallSkillCustomizeInstance = new ("D2aInstallSkillCustomize::instance__") D2aInstallSkillCustomize(parent);
+  return gD2aInstallSkillCustomizeInstance;
 }
 
 D2aInstallSkillCustomize* D2aInstallSkillCustomize::getInstance() {
-  return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr;
+  return gD2aInstallSkillCustomizeInstance && !gD2aInstallSkillCustomizeInstance->isDeadInTree()
+             ? gD2aInstallSkillCustomizeInstance
+             : nullptr;
 }
 
 D2aInstallSkillCustomize::D2aInstallSkillCustomize(ovn::TaskBase* parent)
@@ -55,7 +58,7 @@ D2aInstallSkillCustomize::~D2aInstallSkillCustomize() {
   ovn::Application::setModelDrawLimit(false);
   ovn::memory::destroyTagged(d2aSkillIcon_);
   ovn::memory::destroyTagged(d2anime_);
-  if (gInstance == this) gInstance = nullptr;
+  if (gD2aInstallSkillCustomizeInstance == this) gD2aInstallSkillCustomizeInstance = nullptr;
 }
 
 bool D2aInstallSkillCustomize::isLoaded() {
@@ -115,8 +118,8 @@ void D2aInstallSkillCustomize::hide() {
 void D2aInstallSkillCustomize::setInfoTexts(const char16_t* name, const char16_t* description) {
   ovn::D2aTask* panel = infoPanel_.task();
   if (!panel) return;
-  panel->setText(kName, name ? name : u"");
-  panel->setText(kDetail, description ? description : u"");
+  panel->setText(kD2aInstallSkillCustomizeName, name ? name : u"");
+  panel->setText(kD2aInstallSkillCustomizeDetail, description ? description : u"");
 }
 
 // ------------------------------------------------------------------ circuit

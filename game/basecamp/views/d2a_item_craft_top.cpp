@@ -9,17 +9,18 @@
 namespace vask {
 namespace {
 
-D2aItemCraftTop* instance = nullptr;
-constexpr std::int32_t kDepthChannel = 4;
+D2aItemCraftTop* d2aItemCraftTopInstance = nullptr;
+constexpr std::int32_t kD2aItemCraftTopDepthChannel = 4;
 
 }  // namespace
 
 D2aItemCraftTop* D2aItemCraftTop::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aItemCraftTop::instance__") D2aItemCraftTop(parent);
-  return instance;
+  if (!d2aItemCraftTopInstance && parent)
+    d2aItemCraftTopInstance = new ("D2aItemCraftTop::instance__") D2aItemCraftTop(parent);
+  return d2aItemCraftTopInstance;
 }
 
-D2aItemCraftTop* D2aItemCraftTop::getInstance() { return instance; }
+D2aItemCraftTop* D2aItemCraftTop::getInstance() { return d2aItemCraftTopInstance; }
 
 D2aItemCraftTop::D2aItemCraftTop(ovn::TaskBase* parent) : ovn::TaskBase(parent, "D2aItemCraftTop", 0, 0) {
   d2anime_ = ovn::memory::createTagged<ovn::D2aTask>("D2aItemCraftTop::d2anime_", ovn::memory::getHeap(0), kLayoutFile,
@@ -27,7 +28,7 @@ D2aItemCraftTop::D2aItemCraftTop(ovn::TaskBase* parent) : ovn::TaskBase(parent, 
 }
 
 D2aItemCraftTop::~D2aItemCraftTop() {
-  if (instance == this) instance = nullptr;
+  if (d2aItemCraftTopInstance == this) d2aItemCraftTopInstance = nullptr;
   ovn::memory::destroyTagged(d2anime_);
 }
 
@@ -39,7 +40,7 @@ bool D2aItemCraftTop::query() {
     rootLoop_ = D2aObjSimpleLoop2(d2anime_);
     masterPanel_ = D2aObjMasterProfile(findD2aChild(d2anime_, kMasterPart, 0));
     resourcePanel_ = D2aObjPlayerResource(findD2aChild(d2anime_, D2aObjPlayerResource::kLayoutName, 0));
-    d2anime_->setObjectPos(kMasterPart, kMasterDepth, kDepthChannel, 0);
+    d2anime_->setObjectPos(kMasterPart, kMasterDepth, kD2aItemCraftTopDepthChannel, 0);
   }
   return true;
 }

@@ -8,16 +8,17 @@
 namespace vask {
 namespace {
 
-D2aItemDisassembly* instance = nullptr;
+D2aItemDisassembly* d2aItemDisassemblyInstance = nullptr;
 
 }  // namespace
 
 D2aItemDisassembly* D2aItemDisassembly::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aItemDisassembly::instance__") D2aItemDisassembly(parent);
-  return instance;
+  if (!d2aItemDisassemblyInstance && parent)
+    d2aItemDisassemblyInstance = new ("D2aItemDisassembly::instance__") D2aItemDisassembly(parent);
+  return d2aItemDisassemblyInstance;
 }
 
-D2aItemDisassembly* D2aItemDisassembly::getInstance() { return instance; }
+D2aItemDisassembly* D2aItemDisassembly::getInstance() { return d2aItemDisassemblyInstance; }
 
 D2aItemDisassembly::D2aItemDisassembly(ovn::TaskBase* parent) : ovn::TaskBase(parent, "D2aItemDisassembly", 0, 0) {
   d2anime_ =
@@ -25,7 +26,7 @@ D2aItemDisassembly::D2aItemDisassembly(ovn::TaskBase* parent) : ovn::TaskBase(pa
 }
 
 D2aItemDisassembly::~D2aItemDisassembly() {
-  if (instance == this) instance = nullptr;
+  if (d2aItemDisassemblyInstance == this) d2aItemDisassemblyInstance = nullptr;
   ovn::memory::destroyTagged(d2anime_);
 }
 

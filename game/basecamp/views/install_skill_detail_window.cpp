@@ -18,29 +18,35 @@
 namespace vask {
 namespace {
 
-D2aInstallSkillDetail* gInstance = nullptr;
+D2aInstallSkillDetail* gInstallSkillDetailWindowInstance = nullptr;
 
 constexpr const char* kStatus = "com_p_detail_status_00";
 constexpr const char* kSkillRow = "list_g_item_detail_iskill_00";
 constexpr const char* kHeroSkillRow = "list_g_skill_00";
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kInstallSkillDetailWindowSoundSelect = 6;
+constexpr std::int32_t kInstallSkillDetailWindowSoundCancel = 7;
 constexpr std::int32_t kTraits = 8;
 
-D2aInstallSkillDetail* screen() { return D2aInstallSkillDetail::getInstance(); }
+D2aInstallSkillDetail* installSkillDetailWindowScreen() { return D2aInstallSkillDetail::getInstance(); }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* installSkillDetailWindowChars(const ovn::SimpleStringWide& text) {
+  return text.empty() ? u"" : text.c_str();
+}
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void installSkillDetailWindowTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   if (id == 0) return;
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 
-void keyText(const char* key, ovn::SimpleStringWide& out) { textOf(ovn::crc32String(key), out); }
+void keyText(const char* key, ovn::SimpleStringWide& out) {
+  installSkillDetailWindowTextOf(ovn::crc32String(key), out);
+}
 
 // The languages whose rows show both effects on one line.
-bool joinsEffects(std::int32_t language) { return language == 1 || (language >= 13 && language <= 15); }
+bool installSkillDetailWindowJoinsEffects(std::int32_t language) {
+  return language == 1 || (language >= 13 && language <= 15);
+}
 
 }  // namespace
 
@@ -53,14 +59,17 @@ struct D2aInstallSkillDetail::Parts {
 };
 
 D2aInstallSkillDetail* D2aInstallSkillDetail::createInstance(ovn::TaskBase* parent) {
-  if (gInstance && gInstance->isDeadInTree()) gInstance = nullptr;
-  if (gInstance || !parent) return gInstance;
-  gInstance = new ("D2aInstallSkillDetail::instance__") D2aInstallSkillDetail(parent);
-  return gInstance;
+  if (gInstallSkillDetailWindowInstance && gInstallSkillDetailWindowInstance->isDeadInTree())
+    gInstallSkillDetailWindowInstance = nullptr;
+  if (gInstallSkillDetailWindowInstance || !parent) return gInstallSkillDetailWindowInstance;
+  gInstallSkillDetailWindowInstance = new ("D2aInstallSkillDetail::instance__") D2aInstallSkillDetail(parent);
+  return gInstallSkillDetailWindowInstance;
 }
 
 D2aInstallSkillDetail* D2aInstallSkillDetail::getInstance() {
-  return gInstance && !gInstance->isDeadInTree() ? gInstance : nullptr;
+  return gInstallSkillDetailWindowInstance && !gInstallSkillDetailWindowInstance->isDeadInTree()
+             ? gInstallSkillDetailWindowInstance
+             : nullptr;
 }
 
 D2aInstallSkillDetail::D2aInstallSkillDetail(ovn::TaskBase* parent)
@@ -73,7 +82,7 @@ D2aInstallSkillDetail::D2aInstallSkillDetail(ovn::TaskBase* parent)
 D2aInstallSkillDetail::~D2aInstallSkillDetail() {
   ovn::memory::destroyTagged(parts_);
   ovn::memory::destroyTagged(d2anime_);
-  if (gInstance == this) gInstance = nullptr;
+  if (gInstallSkillDetailWindowInstance == this) gInstallSkillDetailWindowInstance = nullptr;
 }
 
 bool D2aInstallSkillDetail::isLoaded() {
@@ -95,11 +104,11 @@ void D2aInstallSkillDetail::onLoaded() {
   }
   ovn::SimpleStringWide text;
   keyText("SYS_MENU_2-1-1-4_preview_title_1", text);
-  d2anime_->setText("m_caption_skill_00", chars(text));
+  d2anime_->setText("m_caption_skill_00", installSkillDetailWindowChars(text));
   keyText("SYS_COMMON_index_eq_is", text);
-  d2anime_->setText("m_caption_equip_00", chars(text));
+  d2anime_->setText("m_caption_equip_00", installSkillDetailWindowChars(text));
   keyText("SYS_MENU_2-1-1-4_preview_title_2", text);
-  d2anime_->setText("m_caption_bonus_00", chars(text));
+  d2anime_->setText("m_caption_bonus_00", installSkillDetailWindowChars(text));
 }
 
 void D2aInstallSkillDetail::execute(float dt) {
@@ -165,26 +174,26 @@ InstallSkillDetailWindow::InstallSkillDetailWindow(std::int32_t pageId)
 
 void InstallSkillDetailWindow::onOpen() {
   setKeyHelp();
-  if (D2aInstallSkillDetail* view = screen()) view->show();
+  if (D2aInstallSkillDetail* view = installSkillDetailWindowScreen()) view->show();
 }
 
 void InstallSkillDetailWindow::close() {
   MenuPopupBase::close();
-  if (D2aInstallSkillDetail* view = screen()) view->playOut();
+  if (D2aInstallSkillDetail* view = installSkillDetailWindowScreen()) view->playOut();
 }
 
 void InstallSkillDetailWindow::onClosed() {
   MenuPopupBase::onClosed();
-  if (D2aInstallSkillDetail* view = screen()) view->setVisible(false);
+  if (D2aInstallSkillDetail* view = installSkillDetailWindowScreen()) view->setVisible(false);
 }
 
 bool InstallSkillDetailWindow::isOpenDone() {
-  const D2aInstallSkillDetail* view = screen();
+  const D2aInstallSkillDetail* view = installSkillDetailWindowScreen();
   return !view || view->isInDone();
 }
 
 bool InstallSkillDetailWindow::isCloseDone() {
-  const D2aInstallSkillDetail* view = screen();
+  const D2aInstallSkillDetail* view = installSkillDetailWindowScreen();
   return !view || view->isOutDone();
 }
 
@@ -193,7 +202,7 @@ void InstallSkillDetailWindow::setKeyHelp() {
 }
 
 void InstallSkillDetailWindow::setup(const DetailSetup& setup) {
-  D2aInstallSkillDetail* view = screen();
+  D2aInstallSkillDetail* view = installSkillDetailWindowScreen();
   if (!view) return;
   view->resetRows();
   if (setup.table && setup.equipment) {
@@ -214,7 +223,7 @@ void InstallSkillDetailWindow::setup(const DetailSetup& setup) {
     ovn::SimpleStringWide classText;
     texts->getCharaNameLong(setup.heroId, name);
     texts->getClassName(heroTextRecordInt(setup.heroId), classText);
-    view->setStatus(chars(name), chars(classText), setup.bondLevel);
+    view->setStatus(installSkillDetailWindowChars(name), installSkillDetailWindowChars(classText), setup.bondLevel);
   }
   if (!texts || !setup.table || !setup.equipment) return;
   const InstallSkillData& data = installSkillData();
@@ -233,12 +242,12 @@ void InstallSkillDetailWindow::setup(const DetailSetup& setup) {
       }
     }
     SkillRowRecord record;
-    record.name = chars(title);
-    record.rank = chars(param);
+    record.name = installSkillDetailWindowChars(title);
+    record.rank = installSkillDetailWindowChars(param);
     record.bonus = strengthened ? 1 : 0;
     view->setHeroSkill(k, record);
   }
-  const bool join = joinsEffects(ovn::getLanguageIndex());
+  const bool join = installSkillDetailWindowJoinsEffects(ovn::getLanguageIndex());
   std::int32_t row = 0;
   for (std::int32_t slot = 0; slot < kInstallSlotCount; ++slot) {
     const InstallSkillSet::Slot& held = effects_.slots[slot];
@@ -251,8 +260,8 @@ void InstallSkillDetailWindow::setup(const DetailSetup& setup) {
     record.boost = slotChainRatePercent(effects_, slot);
     ovn::SimpleStringWide description;
     if (held.itemId != 0) {
-      textOf(installSkillNameTextId(held.itemId), record.name);
-      textOf(installSkillInfoTextId(held.itemId), description);
+      installSkillDetailWindowTextOf(installSkillNameTextId(held.itemId), record.name);
+      installSkillDetailWindowTextOf(installSkillInfoTextId(held.itemId), description);
       for (std::int32_t j = 0; j < 2; ++j) {
         InstallSkillSet::Effect effect;
         if (effects_.getRatedEffect(slot, j, effect) < 0) continue;
@@ -260,7 +269,7 @@ void InstallSkillDetailWindow::setup(const DetailSetup& setup) {
         makeSkillEffectText(held.itemId, j, values, record.effects[j], false);
       }
     }
-    record.detail = chars(description);
+    record.detail = installSkillDetailWindowChars(description);
     view->setSkillRow(row, record, join);
     ++row;
   }

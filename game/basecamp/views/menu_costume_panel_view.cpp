@@ -10,13 +10,15 @@
 namespace vask {
 namespace {
 
-void textOf(const char* key, ovn::SimpleStringWide& out) {
+void menuCostumePanelViewTextOf(const char* key, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (texts && key && *key) texts->getString(ovn::crc32String(key), out, false);
 }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* menuCostumePanelViewChars(const ovn::SimpleStringWide& text) {
+  return text.empty() ? u"" : text.c_str();
+}
 
 class CostumePanelView final : public MenuCostumePanel {
 public:
@@ -54,10 +56,10 @@ public:
     ovn::SimpleStringWide name;
     ovn::SimpleStringWide condition;
     if (costumes) {
-      textOf(costumes->getCostumeName(id), name);
+      menuCostumePanelViewTextOf(costumes->getCostumeName(id), name);
       const char* description = costumes->getCostumeDescription(id);
       if (description && *description) {
-        textOf(description, condition);
+        menuCostumePanelViewTextOf(description, condition);
         replaceCharaName(hero, condition);
         // Only a stage unlock names its stage.
         const char* stage = costumes->getUnlockParam(id);
@@ -66,7 +68,7 @@ public:
         }
       }
     }
-    screen->setTexts(chars(name), chars(condition));
+    screen->setTexts(menuCostumePanelViewChars(name), menuCostumePanelViewChars(condition));
   }
 };
 

@@ -15,7 +15,7 @@ using camera_detail::finiteVector;
 using camera_detail::pushCameraCommand;
 using ovn::math::Vector4;
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kCameraMotionDegreesToRadians = 6.2831855f / 360.0f;
 
 }  // namespace
 
@@ -87,12 +87,12 @@ void EventCommandCamera_PlayMotionCommand::onPause() { onAbort(); }
 
 // ---- PlayXscaCamera ----
 
-EventCommandCamera_PlayXscaCamera::EventCommandCamera_PlayXscaCamera(const char* file, const Vector4& offset,
-                                                                     float yaw, float time)
+EventCommandCamera_PlayXscaCamera::EventCommandCamera_PlayXscaCamera(const char* file, const Vector4& offset, float yaw,
+                                                                     float time)
     : EventCommandCameraBase(kPlayXscaCamera, time),
       fileName_(file ? file : ""),
       offset_(finiteVector(offset)),
-      yaw_(finiteOr0(yaw) * kDegreesToRadians) {}
+      yaw_(finiteOr0(yaw) * kCameraMotionDegreesToRadians) {}
 
 void EventCommandCamera_PlayXscaCamera::CreateCommand(const char* file, Vector4 offset, float yaw, float time) {
   pushCameraCommand<EventCommandCamera_PlayXscaCamera>("EventCommandCamera_PlayXscaCamera", file, offset, yaw, time);

@@ -25,7 +25,7 @@ namespace {
 
 const EventCharacterServices* installedServices = nullptr;
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
+const char* characterStatusOrEmpty(const char* text) { return text ? text : ""; }
 
 // The character id of the game's current player, -1 without one.
 std::int32_t currentPlayerCharaId() {
@@ -106,8 +106,10 @@ EventCommandCharacter_StateBranchingScript::EventCommandCharacter_StateBranching
                                                                                        std::int32_t stateId,
                                                                                        const char* eventIfTrue,
                                                                                        const char* eventIfFalse)
-    : EventCommandActorBase(kKind, actorName), stateId_(stateId), eventIfTrue_(orEmpty(eventIfTrue)),
-      eventIfFalse_(orEmpty(eventIfFalse)) {}
+    : EventCommandActorBase(kKind, actorName),
+      stateId_(stateId),
+      eventIfTrue_(characterStatusOrEmpty(eventIfTrue)),
+      eventIfFalse_(characterStatusOrEmpty(eventIfFalse)) {}
 
 void EventCommandCharacter_StateBranchingScript::CreateCommand(const char* actorName, std::int32_t stateId,
                                                                const char* eventIfTrue, const char* eventIfFalse) {
@@ -322,7 +324,9 @@ void EventCommandCharacter_AddTemporaryCharacter::CreateCommand(const char* name
 // ---- enemy-hero units ----
 
 EventCommandCharacter_UnitBase::EventCommandCharacter_UnitBase(std::int32_t kind, const char* unitName)
-    : EventCommandBase(kCategoryCharacter), unitNameId_(ovn::crc32String(orEmpty(unitName))), kind_(kind) {}
+    : EventCommandBase(kCategoryCharacter),
+      unitNameId_(ovn::crc32String(characterStatusOrEmpty(unitName))),
+      kind_(kind) {}
 
 void EventCommandCharacter_PursueStart::CreateCommand(const char* unitName) {
   pushCommand<EventCommandCharacter_PursueStart>("EventCommandCharacter_PursueStart", unitName);

@@ -21,9 +21,9 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = kTwoPi / 2.0f;
-constexpr float kDegreesToRadians = kTwoPi / 360.0f;
+constexpr float kEventCommandEffectTwoPi = 6.2831855f;
+constexpr float kEventCommandEffectPi = kEventCommandEffectTwoPi / 2.0f;
+constexpr float kEventCommandEffectDegreesToRadians = kEventCommandEffectTwoPi / 360.0f;
 // The package names "%s.efp" of the character forms fit 256 bytes.
 constexpr std::size_t kCharacterFileCapacity = 256;
 constexpr std::int32_t kCodeAccessoryHide = 20014;
@@ -49,7 +49,8 @@ std::string characterFileName(const char* name) {
 
 // Degrees to radians with pi added to x (the 2D effects' frame).
 Vector4 screenRotation(const Vector4& degrees) {
-  return {degrees.x * kDegreesToRadians + kPi, degrees.y * kDegreesToRadians, degrees.z * kDegreesToRadians, 0.0f};
+  return {degrees.x * kEventCommandEffectDegreesToRadians + kEventCommandEffectPi,
+          degrees.y * kEventCommandEffectDegreesToRadians, degrees.z * kEventCommandEffectDegreesToRadians, 0.0f};
 }
 
 float screenScale(float scale) { return (std::fabs(scale) < 1e-6f ? 1.0f : scale) * 1000.0f; }
@@ -61,7 +62,7 @@ void postAccessory(std::int32_t code, std::uint32_t first, const std::uint32_t* 
   message::postMessageWithData({kAccessoryCategory, code, 0}, data);
 }
 
-Vector4 addXyz(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
+Vector4 eventCommandEffectAddXyz(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
 
 }  // namespace
 
@@ -220,8 +221,8 @@ bool EventCommandEffect_PlayWithAttacheChara::charaPosition(Vector4& out) const 
 void EventCommandEffect_PlayWithAttacheChara::playAt(const Vector4& position) {
   EventEffect* effects = EventEffect::getInstance();
   if (!effects) return;
-  effects->play(effectIndex(), addXyz(position, offset_), rotation_, scale_, frontLayer_ ? kLayer2DFront : kLayer2D,
-                nullptr);
+  effects->play(effectIndex(), eventCommandEffectAddXyz(position, offset_), rotation_, scale_,
+                frontLayer_ ? kLayer2DFront : kLayer2D, nullptr);
   playing_ = true;
 }
 
@@ -237,7 +238,7 @@ bool EventCommandEffect_PlayWithAttacheChara::update(float) {
     if (playing_ && effects) effects->stop(effectIndex(), true);
     playing_ = false;
   } else if (playing_) {
-    if (effects) effects->setPosition(effectIndex(), addXyz(position, offset_));
+    if (effects) effects->setPosition(effectIndex(), eventCommandEffectAddXyz(position, offset_));
   } else {
     playAt(position);
   }
@@ -331,7 +332,7 @@ Vector4 EventCommandEffect_SplineCurveEffect::middlePoint(const Vector4& a, cons
     v = {v.x * c + cross.x * s + k.x * kv * (1.0f - c), v.y * c + cross.y * s + k.y * kv * (1.0f - c),
          v.z * c + cross.z * s + k.z * kv * (1.0f - c), 0.0f};
   }
-  return addXyz(m, v);
+  return eventCommandEffectAddXyz(m, v);
 }
 
 void EventCommandEffect_SplineCurveEffect::start() {

@@ -21,7 +21,7 @@ using ovn::math::Vector4;
 
 constexpr std::int32_t kTeamKind = 10;
 
-float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
+float eventCommandEnemyFiniteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // A script's float as an integer value, 0 when it is not finite or out of
 // range.
@@ -126,9 +126,9 @@ void teamFloatDamageStart(const char* team, Vector4 position, float a, float b, 
       "EventCommandEnemy_TeamEventFloatDamageStart", 23, EventCommandEnemy_TeamAction::kFloatDamage, team);
   if (!command) return;
   command->position_ = position;
-  command->floatValue1_ = finiteOr0(a);
-  command->floatValue2_ = finiteOr0(b);
-  command->floatValue3_ = finiteOr0(c);
+  command->floatValue1_ = eventCommandEnemyFiniteOr0(a);
+  command->floatValue2_ = eventCommandEnemyFiniteOr0(b);
+  command->floatValue3_ = eventCommandEnemyFiniteOr0(c);
 }
 
 void teamDeadStart(const char* team) {
@@ -303,7 +303,7 @@ EventCommandEnemy_AddEventEnemyTeam::EventCommandEnemy_AddEventEnemyTeam(const c
       teamNameId_(ovn::crc32String(team ? team : "")),
       position_(position),
       lookAtPoint_(lookAt),
-      spread_(finiteOr0(spread)),
+      spread_(eventCommandEnemyFiniteOr0(spread)),
       camp_(camp) {}
 
 bool EventCommandEnemy_AddEventEnemyTeam::validate() {
@@ -346,10 +346,10 @@ void EventCommandEnemy_TeamAction::start() {
   }
 }
 
-EventCommandEnemy_TeamPlayMotionCommand::EventCommandEnemy_TeamPlayMotionCommand(const char* team,
-                                                                                 const char* motion, float maxDelay)
+EventCommandEnemy_TeamPlayMotionCommand::EventCommandEnemy_TeamPlayMotionCommand(const char* team, const char* motion,
+                                                                                 float maxDelay)
     : EventCommandEnemyBase(kKind),
-      maxDelay_(finiteOr0(maxDelay)),
+      maxDelay_(eventCommandEnemyFiniteOr0(maxDelay)),
       teamName_(team ? team : ""),
       motionName_(motion ? motion : "") {}
 

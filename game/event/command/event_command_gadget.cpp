@@ -10,14 +10,14 @@ namespace vask {
 
 namespace {
 
-std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
+std::uint32_t gadgetNameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
 
 void postSwitch(std::uint32_t gadgetNameId, bool wake) {
   message::postMessageIntBool({EventCommandGadget_WakeUp::kCategoryMask, EventCommandGadget_WakeUp::kCodeSwitch, 0},
                               message::ROUTE_LOCAL, false, message::idToInt(gadgetNameId), wake);
 }
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kGadgetDegreesToRadians = 6.2831855f / 360.0f;
 
 void wakeUp(const char* name) { pushNewCommand<EventCommandGadget_WakeUp>("EventCommandGadget_WakeUp", name); }
 void sleep(const char* name) { pushNewCommand<EventCommandGadget_Sleep>("EventCommandGadget_Sleep", name); }
@@ -40,12 +40,12 @@ const CommandBinding kGadgetBindings[] = {
 }  // namespace
 
 EventCommandGadget_WakeUp::EventCommandGadget_WakeUp(const char* gadgetName)
-    : EventCommandBase(kCategoryGadget), gadgetNameId_(nameIdOf(gadgetName)) {}
+    : EventCommandBase(kCategoryGadget), gadgetNameId_(gadgetNameIdOf(gadgetName)) {}
 
 void EventCommandGadget_WakeUp::start() { postSwitch(gadgetNameId_, true); }
 
 EventCommandGadget_Sleep::EventCommandGadget_Sleep(const char* gadgetName)
-    : EventCommandBase(kCategoryGadget), gadgetNameId_(nameIdOf(gadgetName)) {}
+    : EventCommandBase(kCategoryGadget), gadgetNameId_(gadgetNameIdOf(gadgetName)) {}
 
 void EventCommandGadget_Sleep::start() { postSwitch(gadgetNameId_, false); }
 
@@ -54,14 +54,14 @@ EventCommandGadget_ControlCurlGimmick::EventCommandGadget_ControlCurlGimmick(con
                                                                              std::int32_t messageCode)
     : EventCommandBase(kCategoryGadget),
       gadgetName_(gadgetName ? gadgetName : ""),
-      angle1_(messageCode == kCodeCurl ? first * kDegreesToRadians : first),
-      angle2_(messageCode == kCodeCurl ? second * kDegreesToRadians : second),
+      angle1_(messageCode == kCodeCurl ? first * kGadgetDegreesToRadians : first),
+      angle2_(messageCode == kCodeCurl ? second * kGadgetDegreesToRadians : second),
       value3_(third),
       messageCode_(messageCode) {}
 
 void EventCommandGadget_ControlCurlGimmick::start() {
   message::appendData data;
-  data.pushId(nameIdOf(gadgetName_.c_str()));
+  data.pushId(gadgetNameIdOf(gadgetName_.c_str()));
   data.pushFloat(angle1_);
   data.pushFloat(angle2_);
   data.pushFloat(value3_);

@@ -148,7 +148,7 @@ using P = ovn::script::Pair;
 // Pushes a new command onto the invoker's current task: nothing without a
 // task or when the allocation fails.
 template <class Command, class... Args>
-void push(const char* tag, Args&&... args) {
+void eventCommandRenderPush(const char* tag, Args&&... args) {
   EventTask* task = EventCommandBase::currentTask();
   if (!task) return;
   auto* command = new (tag) Command(static_cast<Args&&>(args)...);
@@ -158,48 +158,49 @@ void push(const char* tag, Args&&... args) {
 #define VASK_TAG(Class) #Class
 
 void setBloomEnable(B enable, B useDefault) {
-  push<EventCommandRender_SetBloomEnable>(VASK_TAG(EventCommandRender_SetBloomEnable), enable, useDefault);
+  eventCommandRenderPush<EventCommandRender_SetBloomEnable>(VASK_TAG(EventCommandRender_SetBloomEnable), enable,
+                                                            useDefault);
 }
 void setColorFilterEnable(B enable, B useDefault) {
-  push<EventCommandRender_SetColorFilterEnable>(VASK_TAG(EventCommandRender_SetColorFilterEnable), enable,
-                                                useDefault);
+  eventCommandRenderPush<EventCommandRender_SetColorFilterEnable>(VASK_TAG(EventCommandRender_SetColorFilterEnable),
+                                                                  enable, useDefault);
 }
 void setColorMtxEnable(B enable) {
-  push<EventCommandRender_SetColorMtxEnable>(VASK_TAG(EventCommandRender_SetColorMtxEnable), enable);
+  eventCommandRenderPush<EventCommandRender_SetColorMtxEnable>(VASK_TAG(EventCommandRender_SetColorMtxEnable), enable);
 }
 void setDamageEnable(B enable, B useDefault) {
-  push<EventCommandRender_SetDamageEffectEnable>(VASK_TAG(EventCommandRender_SetDamageEffectEnable), enable,
-                                                 useDefault);
+  eventCommandRenderPush<EventCommandRender_SetDamageEffectEnable>(VASK_TAG(EventCommandRender_SetDamageEffectEnable),
+                                                                   enable, useDefault);
 }
 void setHitBlurEnable(B enable) {
-  push<EventCommandRender_SetHitBlurEnable>(VASK_TAG(EventCommandRender_SetHitBlurEnable), enable);
+  eventCommandRenderPush<EventCommandRender_SetHitBlurEnable>(VASK_TAG(EventCommandRender_SetHitBlurEnable), enable);
 }
 
 void setColorFilterMultColor(B enable, V colour, N time) {
-  push<EventCommandRender_SetColorFilterMultColor>(VASK_TAG(EventCommandRender_SetColorFilterMultColor), enable,
-                                                   colour, time);
+  eventCommandRenderPush<EventCommandRender_SetColorFilterMultColor>(
+      VASK_TAG(EventCommandRender_SetColorFilterMultColor), enable, colour, time);
 }
 
 void setDamageEffect(B enable, N weight, P param, V colour, N alpha, N time) {
   const float pair[2] = {param.x, param.y};
-  push<EventCommandRender_SetDamageEffect>(VASK_TAG(EventCommandRender_SetDamageEffect), enable, weight, pair, colour,
-                                           alpha, time);
+  eventCommandRenderPush<EventCommandRender_SetDamageEffect>(VASK_TAG(EventCommandRender_SetDamageEffect), enable,
+                                                             weight, pair, colour, alpha, time);
 }
 void setDamageEffectParam(P param, N time, I mask) {
-  push<EventCommandRender_SetDamageEffectParam>(VASK_TAG(EventCommandRender_SetDamageEffectParam), param.x, param.y,
-                                                time, mask);
+  eventCommandRenderPush<EventCommandRender_SetDamageEffectParam>(VASK_TAG(EventCommandRender_SetDamageEffectParam),
+                                                                  param.x, param.y, time, mask);
 }
 void setDamageEffectColor(I, V colour, N alpha, N time, I) {
-  push<EventCommandRender_SetDamageEffectColor>(VASK_TAG(EventCommandRender_SetDamageEffectColor), colour, alpha,
-                                                time);
+  eventCommandRenderPush<EventCommandRender_SetDamageEffectColor>(VASK_TAG(EventCommandRender_SetDamageEffectColor),
+                                                                  colour, alpha, time);
 }
 void setHitBlurCenter(P centre, N time, I mask) {
-  push<EventCommandRender_SetHitBlurCenter>(VASK_TAG(EventCommandRender_SetHitBlurCenter), centre.x, centre.y, time,
-                                            mask);
+  eventCommandRenderPush<EventCommandRender_SetHitBlurCenter>(VASK_TAG(EventCommandRender_SetHitBlurCenter), centre.x,
+                                                              centre.y, time, mask);
 }
 
 #define VASK_ONE_FLOAT(function, Class) \
-  void function(N value) { push<Class>(#Class, value); }
+  void function(N value) { eventCommandRenderPush<Class>(#Class, value); }
 VASK_ONE_FLOAT(setHitBlurEndTime, EventCommandRender_SetHitBlurEndTime)
 VASK_ONE_FLOAT(setHitBlurStartAlpha, EventCommandRender_SetHitBlurStartAlpha)
 VASK_ONE_FLOAT(setHitBlurEndAlpha, EventCommandRender_SetHitBlurEndAlpha)
@@ -212,9 +213,9 @@ VASK_ONE_FLOAT(endColorShift, EventCommandRender_endColorShift)
 
 // (value, time, useDefault) and (value, time) commands.
 #define VASK_VALUE3(function, Class) \
-  void function(N value, N time, B useDefault) { push<Class>(#Class, value, time, useDefault); }
+  void function(N value, N time, B useDefault) { eventCommandRenderPush<Class>(#Class, value, time, useDefault); }
 #define VASK_VALUE2(function, Class) \
-  void function(N value, N time) { push<Class>(#Class, value, time, false); }
+  void function(N value, N time) { eventCommandRenderPush<Class>(#Class, value, time, false); }
 VASK_VALUE3(setBloomWeight, EventCommandRender_SetBloomWeight)
 VASK_VALUE3(setBloomThreshold, EventCommandRender_SetBloomThreshold)
 VASK_VALUE3(setBloomScale, EventCommandRender_SetBloomScale)
@@ -233,11 +234,11 @@ VASK_VALUE2(setEzDofPower, EventCommandRender_SetEzDofPower)
 
 // (vector, time, mask), (vector, time, useDefault) and (vector, time).
 #define VASK_MASKED(function, Class) \
-  void function(V value, N time, I mask) { push<Class>(#Class, value, time, mask); }
+  void function(V value, N time, I mask) { eventCommandRenderPush<Class>(#Class, value, time, mask); }
 #define VASK_VECTOR3(function, Class) \
-  void function(V value, N time, B useDefault) { push<Class>(#Class, value, time, useDefault); }
+  void function(V value, N time, B useDefault) { eventCommandRenderPush<Class>(#Class, value, time, useDefault); }
 #define VASK_VECTOR2(function, Class) \
-  void function(V value, N time) { push<Class>(#Class, value, time, false); }
+  void function(V value, N time) { eventCommandRenderPush<Class>(#Class, value, time, false); }
 VASK_MASKED(setColorMtxR2rgb, EventCommandRender_SetColorMtxR2rgb)
 VASK_MASKED(setColorMtxG2rgb, EventCommandRender_SetColorMtxG2rgb)
 VASK_MASKED(setColorMtxB2rgb, EventCommandRender_SetColorMtxB2rgb)
@@ -254,7 +255,7 @@ VASK_VECTOR3(setDirectionalLightColor, EventCommandRender_SetDirectionalLightCol
 #undef VASK_VECTOR2
 
 void setLightSyncMode(I mode) {
-  push<EventCommandRender_SetLightSyncMode>(VASK_TAG(EventCommandRender_SetLightSyncMode), mode);
+  eventCommandRenderPush<EventCommandRender_SetLightSyncMode>(VASK_TAG(EventCommandRender_SetLightSyncMode), mode);
 }
 
 void setEzDofEnable(B enable, B withEffect, B liteMode, N blurPower, P texLevels, P range, P focus) {
@@ -262,21 +263,23 @@ void setEzDofEnable(B enable, B withEffect, B liteMode, N blurPower, P texLevels
   const float distances[2] = {range.x, range.y};
   const float focal[2] = {focus.x, focus.y};
   const std::int32_t flags = (withEffect ? 1 : 0) + (liteMode ? 2 : 0);
-  push<EventCommandRender_SetEzDof>(VASK_TAG(EventCommandRender_SetEzDof), enable, flags, blurPower, levels,
-                                    distances, focal);
+  eventCommandRenderPush<EventCommandRender_SetEzDof>(VASK_TAG(EventCommandRender_SetEzDof), enable, flags, blurPower,
+                                                      levels, distances, focal);
 }
 void negaposiReversal(B enable) {
-  push<EventCommandRender_NegaPosiReversal>(VASK_TAG(EventCommandRender_NegaPosiReversal), enable);
+  eventCommandRenderPush<EventCommandRender_NegaPosiReversal>(VASK_TAG(EventCommandRender_NegaPosiReversal), enable);
 }
 void setRadialBlur(V centre, N maxPower, N growTime, N holdTime, N shrinkTime) {
-  push<EventCommandRender_RadialBlur>(VASK_TAG(EventCommandRender_RadialBlur), centre, maxPower, growTime, holdTime,
-                                      shrinkTime);
+  eventCommandRenderPush<EventCommandRender_RadialBlur>(VASK_TAG(EventCommandRender_RadialBlur), centre, maxPower,
+                                                        growTime, holdTime, shrinkTime);
 }
 void blur2D(B enable, N blendAlpha, N blurPower, N whiteness, N luminance) {
-  push<EventCommandRender_2DBlur>(VASK_TAG(EventCommandRender_2DBlur), enable, blendAlpha, blurPower, whiteness,
-                                  luminance);
+  eventCommandRenderPush<EventCommandRender_2DBlur>(VASK_TAG(EventCommandRender_2DBlur), enable, blendAlpha, blurPower,
+                                                    whiteness, luminance);
 }
-void startColorShift() { push<EventCommandRender_startColorShift>(VASK_TAG(EventCommandRender_startColorShift)); }
+void startColorShift() {
+  eventCommandRenderPush<EventCommandRender_startColorShift>(VASK_TAG(EventCommandRender_startColorShift));
+}
 
 struct RenderBinding {
   const char* name;
@@ -285,61 +288,61 @@ struct RenderBinding {
 };
 
 template <class... Args>
-RenderBinding bind(const char* name, void (*handler)(Args...)) {
+RenderBinding eventCommandRenderBind(const char* name, void (*handler)(Args...)) {
   return {name, reinterpret_cast<void*>(handler), &ovn::script::commandTrampoline<Args...>};
 }
 
 // The script interface: these names, in this order, with these parameters.
 const RenderBinding kRenderBindings[] = {
-    bind("render_setBloomEnable", &setBloomEnable),
-    bind("render_setColorFilterEnable", &setColorFilterEnable),
-    bind("render_setColorMtxEnable", &setColorMtxEnable),
-    bind("render_setDamageEnable", &setDamageEnable),
-    bind("render_setHitBlurEnable", &setHitBlurEnable),
-    bind("render_setBloomWeight", &setBloomWeight),
-    bind("render_setBloomThreshold", &setBloomThreshold),
-    bind("render_setBloomScale", &setBloomScale),
-    bind("render_setColorFilterMultColor", &setColorFilterMultColor),
-    bind("render_setColorMtxR2rgb", &setColorMtxR2rgb),
-    bind("render_setColorMtxG2rgb", &setColorMtxG2rgb),
-    bind("render_setColorMtxB2rgb", &setColorMtxB2rgb),
-    bind("render_setColorMtxAddColor", &setColorMtxAddColor),
-    bind("render_setColorMtxMultYcbColor", &setColorMtxMultYcbColor),
-    bind("render_setColorMtxAddYcbColor", &setColorMtxAddYcbColor),
-    bind("render_setDamageEffect", &setDamageEffect),
-    bind("render_setDamageEffectWeight", &setDamageEffectWeight),
-    bind("render_setDamageEffectParam", &setDamageEffectParam),
-    bind("render_setDamageEffectColor", &setDamageEffectColor),
-    bind("render_setHitBlurCenter", &setHitBlurCenter),
-    bind("render_setHitBlurEndTime", &setHitBlurEndTime),
-    bind("render_setHitBlurStartAlpha", &setHitBlurStartAlpha),
-    bind("render_setHitBlurEndAlpha", &setHitBlurEndAlpha),
-    bind("render_setHitBlurStartScale", &setHitBlurStartScale),
-    bind("render_setHitBlurEndScale", &setHitBlurEndScale),
-    bind("render_setFogColor", &setFogColor),
-    bind("render_setFogParameter", &setFogParameter),
-    bind("render_setFogBias", &setFogBias),
-    bind("render_setFogNear", &setFogNear),
-    bind("render_setHeightFogParameter", &setHeightFogParameter),
-    bind("render_setHeightFogColor", &setHeightFogColor),
-    bind("render_setColorBalanceWhiteness", &setColorBalanceWhiteness),
-    bind("render_setColorBalanceLuminance", &setColorBalanceLuminance),
-    bind("render_setColorBalanceBias", &setColorBalanceBias),
-    bind("render_setColorBalanceBlend", &setColorBalanceBlend),
-    bind("render_setLightPower", &setLightPower),
-    bind("render_setDirectionalLightDirection", &setDirectionalLightDirection),
-    bind("render_setDirectionalLightColor", &setDirectionalLightColor),
-    bind("render_setLightLightSyncMode", &setLightSyncMode),
-    bind("render_setEzDofEnable", &setEzDofEnable),
-    bind("render_setEzDofPattern", &EventCommandRender_SetEzDof::CreatePattern),
-    bind("render_setEzDofPower", &setEzDofPower),
-    bind("render_setShadowMapAperture", &setShadowMapAperture),
-    bind("render_setHazeWeight", &setHazeWeight),
-    bind("render_negaposiReversal", &negaposiReversal),
-    bind("render_setRadialBlur", &setRadialBlur),
-    bind("render_2DBlur", &blur2D),
-    bind("render_startColorShift", &startColorShift),
-    bind("render_endColorShift", &endColorShift),
+    eventCommandRenderBind("render_setBloomEnable", &setBloomEnable),
+    eventCommandRenderBind("render_setColorFilterEnable", &setColorFilterEnable),
+    eventCommandRenderBind("render_setColorMtxEnable", &setColorMtxEnable),
+    eventCommandRenderBind("render_setDamageEnable", &setDamageEnable),
+    eventCommandRenderBind("render_setHitBlurEnable", &setHitBlurEnable),
+    eventCommandRenderBind("render_setBloomWeight", &setBloomWeight),
+    eventCommandRenderBind("render_setBloomThreshold", &setBloomThreshold),
+    eventCommandRenderBind("render_setBloomScale", &setBloomScale),
+    eventCommandRenderBind("render_setColorFilterMultColor", &setColorFilterMultColor),
+    eventCommandRenderBind("render_setColorMtxR2rgb", &setColorMtxR2rgb),
+    eventCommandRenderBind("render_setColorMtxG2rgb", &setColorMtxG2rgb),
+    eventCommandRenderBind("render_setColorMtxB2rgb", &setColorMtxB2rgb),
+    eventCommandRenderBind("render_setColorMtxAddColor", &setColorMtxAddColor),
+    eventCommandRenderBind("render_setColorMtxMultYcbColor", &setColorMtxMultYcbColor),
+    eventCommandRenderBind("render_setColorMtxAddYcbColor", &setColorMtxAddYcbColor),
+    eventCommandRenderBind("render_setDamageEffect", &setDamageEffect),
+    eventCommandRenderBind("render_setDamageEffectWeight", &setDamageEffectWeight),
+    eventCommandRenderBind("render_setDamageEffectParam", &setDamageEffectParam),
+    eventCommandRenderBind("render_setDamageEffectColor", &setDamageEffectColor),
+    eventCommandRenderBind("render_setHitBlurCenter", &setHitBlurCenter),
+    eventCommandRenderBind("render_setHitBlurEndTime", &setHitBlurEndTime),
+    eventCommandRenderBind("render_setHitBlurStartAlpha", &setHitBlurStartAlpha),
+    eventCommandRenderBind("render_setHitBlurEndAlpha", &setHitBlurEndAlpha),
+    eventCommandRenderBind("render_setHitBlurStartScale", &setHitBlurStartScale),
+    eventCommandRenderBind("render_setHitBlurEndScale", &setHitBlurEndScale),
+    eventCommandRenderBind("render_setFogColor", &setFogColor),
+    eventCommandRenderBind("render_setFogParameter", &setFogParameter),
+    eventCommandRenderBind("render_setFogBias", &setFogBias),
+    eventCommandRenderBind("render_setFogNear", &setFogNear),
+    eventCommandRenderBind("render_setHeightFogParameter", &setHeightFogParameter),
+    eventCommandRenderBind("render_setHeightFogColor", &setHeightFogColor),
+    eventCommandRenderBind("render_setColorBalanceWhiteness", &setColorBalanceWhiteness),
+    eventCommandRenderBind("render_setColorBalanceLuminance", &setColorBalanceLuminance),
+    eventCommandRenderBind("render_setColorBalanceBias", &setColorBalanceBias),
+    eventCommandRenderBind("render_setColorBalanceBlend", &setColorBalanceBlend),
+    eventCommandRenderBind("render_setLightPower", &setLightPower),
+    eventCommandRenderBind("render_setDirectionalLightDirection", &setDirectionalLightDirection),
+    eventCommandRenderBind("render_setDirectionalLightColor", &setDirectionalLightColor),
+    eventCommandRenderBind("render_setLightLightSyncMode", &setLightSyncMode),
+    eventCommandRenderBind("render_setEzDofEnable", &setEzDofEnable),
+    eventCommandRenderBind("render_setEzDofPattern", &EventCommandRender_SetEzDof::CreatePattern),
+    eventCommandRenderBind("render_setEzDofPower", &setEzDofPower),
+    eventCommandRenderBind("render_setShadowMapAperture", &setShadowMapAperture),
+    eventCommandRenderBind("render_setHazeWeight", &setHazeWeight),
+    eventCommandRenderBind("render_negaposiReversal", &negaposiReversal),
+    eventCommandRenderBind("render_setRadialBlur", &setRadialBlur),
+    eventCommandRenderBind("render_2DBlur", &blur2D),
+    eventCommandRenderBind("render_startColorShift", &startColorShift),
+    eventCommandRenderBind("render_endColorShift", &endColorShift),
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr std::int32_t kCodeGameOverOther = 0;
 constexpr std::int32_t kResultMask = 32;
 
 template <class Command, class... Args>
-void push(const char* tag, Args... args) {
+void systemFlowPush(const char* tag, Args... args) {
   pushSystemCommand<Command>(tag, args...);
 }
 
@@ -81,37 +81,43 @@ bool EventCommandSystem_playResult::update(float) {
 }
 
 void SystemFlowCommands::startMission(const char* name) {
-  push<EventCommandSystem_StartMission>("EventCommandSystem_StartMission", name);
+  systemFlowPush<EventCommandSystem_StartMission>("EventCommandSystem_StartMission", name);
 }
 void SystemFlowCommands::abortMission(const char* name) {
-  push<EventCommandSystem_AbortMission>("EventCommandSystem_AbortMission", name);
+  systemFlowPush<EventCommandSystem_AbortMission>("EventCommandSystem_AbortMission", name);
 }
 void SystemFlowCommands::startSubMission(std::int32_t number) {
-  push<EventCommandSystem_StartSubMission>("EventCommandSystem_StartSubMission", number);
+  systemFlowPush<EventCommandSystem_StartSubMission>("EventCommandSystem_StartSubMission", number);
 }
 void SystemFlowCommands::endSubMission(std::int32_t number) {
-  push<EventCommandSystem_AbortSubMission>("EventCommandSystem_AbortSubMission", number);
+  systemFlowPush<EventCommandSystem_AbortSubMission>("EventCommandSystem_AbortSubMission", number);
 }
 void SystemFlowCommands::changeStage(const char* name) {
-  push<EventCommandSystem_ChangeStage>("EventCommandSystem_ChangeStage", name);
+  systemFlowPush<EventCommandSystem_ChangeStage>("EventCommandSystem_ChangeStage", name);
 }
 void SystemFlowCommands::changeSequence(const char* name) {
-  push<EventCommandSystem_ChangeSequence>("EventCommandSystem_ChangeSequence", name);
+  systemFlowPush<EventCommandSystem_ChangeSequence>("EventCommandSystem_ChangeSequence", name);
 }
 void SystemFlowCommands::sendMissionKey(std::int32_t key) {
-  push<EventCommandSystem_SendMissionKey>("EventCommandSystem_SendMissionKey", key);
+  systemFlowPush<EventCommandSystem_SendMissionKey>("EventCommandSystem_SendMissionKey", key);
 }
-void SystemFlowCommands::stageClear() { push<EventCommandSystem_StageClear>("EventCommandSystem_StageClear"); }
+void SystemFlowCommands::stageClear() {
+  systemFlowPush<EventCommandSystem_StageClear>("EventCommandSystem_StageClear");
+}
 void SystemFlowCommands::stageGameOver(std::int32_t kind) {
-  push<EventCommandSystem_StageGameOver>("EventCommandSystem_StageGameOver", kind);
+  systemFlowPush<EventCommandSystem_StageGameOver>("EventCommandSystem_StageGameOver", kind);
 }
-void SystemFlowCommands::returnSupportHero() { push<EventCommandSystem_ReturnHero>("EventCommandSystem_ReturnHero"); }
+void SystemFlowCommands::returnSupportHero() {
+  systemFlowPush<EventCommandSystem_ReturnHero>("EventCommandSystem_ReturnHero");
+}
 void SystemFlowCommands::setPauseMissionTimer(bool pause) {
-  push<EventCommandSystem_SetPauseMissionTimer>("EventCommandSystem_SetPauseMissionTimer", pause);
+  systemFlowPush<EventCommandSystem_SetPauseMissionTimer>("EventCommandSystem_SetPauseMissionTimer", pause);
 }
 void SystemFlowCommands::startStageClearEffect(const char* name) {
-  push<EventCommandSystem_StartStageClearEffect>("EventCommandSystem_StartStageClearEffect", name);
+  systemFlowPush<EventCommandSystem_StartStageClearEffect>("EventCommandSystem_StartStageClearEffect", name);
 }
-void SystemFlowCommands::playResult() { push<EventCommandSystem_playResult>("EventCommandSystem_playResult"); }
+void SystemFlowCommands::playResult() {
+  systemFlowPush<EventCommandSystem_playResult>("EventCommandSystem_playResult");
+}
 
 }  // namespace vask

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
+std::uint32_t systemMasterNameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
 
 EventActor* findActor(std::int32_t kind, std::uint32_t nameId) {
   const EventTask* task = EventCommandBase::currentTask();
@@ -26,11 +26,13 @@ void registerActor(std::int32_t kind, const char* name) {
 
 }  // namespace
 
-EventCommandSystem_PlayMasterInOut::EventCommandSystem_PlayMasterInOut(const char* masterActor,
-                                                                       const char* playerActor, bool in,
-                                                                       std::int32_t variant)
-    : EventCommandSystemScriptBase(kKind), isIn_(in ? 1 : 0), masterActorNameId_(nameIdOf(masterActor)),
-      playerActorNameId_(nameIdOf(playerActor)), variant_(variant) {
+EventCommandSystem_PlayMasterInOut::EventCommandSystem_PlayMasterInOut(const char* masterActor, const char* playerActor,
+                                                                       bool in, std::int32_t variant)
+    : EventCommandSystemScriptBase(kKind),
+      isIn_(in ? 1 : 0),
+      masterActorNameId_(systemMasterNameIdOf(masterActor)),
+      playerActorNameId_(systemMasterNameIdOf(playerActor)),
+      variant_(variant) {
   hold_ = true;
 }
 
@@ -70,9 +72,11 @@ bool EventCommandSystem_PlayMasterInOut::onSkip() {
   return true;
 }
 
-EventCommandSystem_StartEncounterEvent::EventCommandSystem_StartEncounterEvent(const char* actor,
-                                                                               const char* talkEvent, bool playTalk)
-    : EventCommandSystemBase(kKind), actorNameId_(nameIdOf(actor)), talkEventName_(talkEvent ? talkEvent : ""),
+EventCommandSystem_StartEncounterEvent::EventCommandSystem_StartEncounterEvent(const char* actor, const char* talkEvent,
+                                                                               bool playTalk)
+    : EventCommandSystemBase(kKind),
+      actorNameId_(systemMasterNameIdOf(actor)),
+      talkEventName_(talkEvent ? talkEvent : ""),
       playTalk_(playTalk) {}
 
 void EventCommandSystem_StartEncounterEvent::CreateCommand(const char* actor, const char* talkEvent, bool playTalk) {
@@ -99,9 +103,8 @@ void EventCommandSystem_StartEncounterEvent::play(bool skipping) {
                              talkEventName_.empty() ? nullptr : talkEventName_.c_str(), skipping, !playTalk_);
 }
 
-EventCommandSystem_SetAutoStartENEventFlag::EventCommandSystem_SetAutoStartENEventFlag(const char* target,
-                                                                                       bool enable)
-    : EventCommandSystemBase(kKind), targetNameId_(nameIdOf(target)), enable_(enable) {}
+EventCommandSystem_SetAutoStartENEventFlag::EventCommandSystem_SetAutoStartENEventFlag(const char* target, bool enable)
+    : EventCommandSystemBase(kKind), targetNameId_(systemMasterNameIdOf(target)), enable_(enable) {}
 
 void EventCommandSystem_SetAutoStartENEventFlag::CreateCommand(const char* target, bool enable) {
   pushSystemCommand<EventCommandSystem_SetAutoStartENEventFlag>("EventCommandSystem_SetAutoStartENEventFlag", target,
@@ -116,7 +119,7 @@ void EventCommandSystem_SetAutoStartENEventFlag::start() {
 
 EventCommandSystem_WaitEvent3dMarker::EventCommandSystem_WaitEvent3dMarker(const char* event3dName,
                                                                            const char* markerName)
-    : EventCommandSystemBase(kKind), event3dNameId_(0), markerNameId_(nameIdOf(markerName)) {
+    : EventCommandSystemBase(kKind), event3dNameId_(0), markerNameId_(systemMasterNameIdOf(markerName)) {
   ovn::SimpleString name(event3dName ? event3dName : "");
   // "PLAYER" names the player's actor: placeholders become its own 3D event.
   resolveEventName(name, static_cast<std::int32_t>(ovn::crc32Constant("PLAYER")));

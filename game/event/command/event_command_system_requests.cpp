@@ -22,12 +22,12 @@ void postEmpty(std::int32_t mask, std::int32_t code) {
   message::sendMessageData({mask, code, 0}, message::ROUTE_LOCAL, false);
 }
 
-void post(std::int32_t mask, std::int32_t code, const message::appendData& data) {
+void systemRequestsPost(std::int32_t mask, std::int32_t code, const message::appendData& data) {
   if (!message::MessageSystem::getInstance()) return;
   message::sendMessage({mask, code, 0}, message::ROUTE_LOCAL, false, data);
 }
 
-std::uint32_t nameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
+std::uint32_t systemRequestsNameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
 
 void withdrawTargets() {
   postEmpty(kMaskRules, kCodeWithdrawTargets);
@@ -46,7 +46,7 @@ void EventCommandSystem_AddMissionTargetCharaDefeat::CreateCommand(std::int32_t 
 void EventCommandSystem_AddMissionTargetCharaDefeat::start() {
   message::appendData data;
   data.pushId(charaNameId_);
-  post(kMaskRules, kCodeTarget, data);
+  systemRequestsPost(kMaskRules, kCodeTarget, data);
 }
 
 void EventCommandSystem_AddMissionTargetCharaDefeat::onRelease() { withdrawTargets(); }
@@ -60,7 +60,7 @@ void EventCommandSystem_AddMissionTargetGetArea::start() {
   message::appendData data;
   data.pushId(areaNameId_);
   data.pushBool(option_);
-  post(kMaskRules, kCodeTarget, data);
+  systemRequestsPost(kMaskRules, kCodeTarget, data);
   echoStep("event system: mission target area %08x", static_cast<unsigned>(areaNameId_));
 }
 
@@ -91,7 +91,7 @@ void EventCommandSystem_SetActiveHeroPod::start() {
   message::appendData data;
   data.pushId(podNameId_);
   data.pushInt(active_ ? 0 : 1);
-  post(kMaskGadget, kCodeHeroPod, data);
+  systemRequestsPost(kMaskGadget, kCodeHeroPod, data);
 }
 
 // The pod's switch is sent at a skip whether or not it started: a skip
@@ -119,8 +119,9 @@ void EventCommandSystem_AppearCharacter::CreateCommand(std::int32_t charaId, con
 
 void EventCommandSystem_AppearCharacter::start() {
   message::sendMessageIntsFloat({kMaskRules, kCodeAppear, 0}, message::ROUTE_LOCAL, false,
-                                message::idToInt(nameIdOf(charaName_.c_str())), message::idToInt(areaNameId_),
-                                message::idToInt(nameIdOf(spawnName_.c_str())), value_);
+                                message::idToInt(systemRequestsNameIdOf(charaName_.c_str())),
+                                message::idToInt(areaNameId_),
+                                message::idToInt(systemRequestsNameIdOf(spawnName_.c_str())), value_);
 }
 
 // ---- Next stage, sequence and achievements ----
@@ -133,11 +134,11 @@ void EventCommandSystem_SetNextStageId::start() {
   if (stageName_.empty()) return;
   message::appendData data;
   data.pushId(ovn::crc32String(stageName_.c_str()));
-  post(kMaskScene, kCodeNextStage, data);
+  systemRequestsPost(kMaskScene, kCodeNextStage, data);
 }
 
 EventCommandSystem_SetNextEventSequence::EventCommandSystem_SetNextEventSequence(const char* sequenceName, bool altExit)
-    : EventCommandSystemBase(kKind), sequenceNameId_(nameIdOf(sequenceName)), altExit_(altExit) {}
+    : EventCommandSystemBase(kKind), sequenceNameId_(systemRequestsNameIdOf(sequenceName)), altExit_(altExit) {}
 
 void EventCommandSystem_SetNextEventSequence::CreateCommand(const char* sequenceName, bool altExit) {
   pushSystemCommand<EventCommandSystem_SetNextEventSequence>("EventCommandSystem_SetNextEventSequence ", sequenceName,
@@ -148,7 +149,7 @@ void EventCommandSystem_SetNextEventSequence::start() {
   message::appendData data;
   data.pushId(sequenceNameId_);
   data.pushBool(altExit_);
-  post(kMaskScene, kCodeNextSequence, data);
+  systemRequestsPost(kMaskScene, kCodeNextSequence, data);
 }
 
 void EventCommandSystem_TrophyCheck::CreateCommand(std::int32_t kind) {
@@ -158,7 +159,7 @@ void EventCommandSystem_TrophyCheck::CreateCommand(std::int32_t kind) {
 void EventCommandSystem_TrophyCheck::start() {
   message::appendData data;
   data.pushInt(trophyKind_);
-  post(kMaskScene, kCodeTrophy, data);
+  systemRequestsPost(kMaskScene, kCodeTrophy, data);
 }
 
 // ---- The online match ----
@@ -171,7 +172,7 @@ void EventCommandSystem_SendRequestNetworkStageIntro::CreateCommand(std::int32_t
 void EventCommandSystem_SendRequestNetworkStageIntro::start() {
   message::appendData data;
   data.pushInt(introStep_);
-  post(kMaskScene, kCodeIntro, data);
+  systemRequestsPost(kMaskScene, kCodeIntro, data);
 }
 
 void EventCommandSystem_SendRequestNetworkVsResult::CreateCommand() {

@@ -16,13 +16,15 @@ namespace {
 
 const EventStageServices* gStageServices = nullptr;
 
-constexpr std::int32_t kStageMask = 2;
+constexpr std::int32_t kEventCommandSystemStageStageMask = 2;
 
 // A value a script gave that is not finite counts as 0, so no NaN or
 // infinity reaches the physics world.
 float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-std::int32_t nameIdOf(const char* name) { return static_cast<std::int32_t>(ovn::crc32String(name ? name : "")); }
+std::int32_t eventCommandSystemStageNameIdOf(const char* name) {
+  return static_cast<std::int32_t>(ovn::crc32String(name ? name : ""));
+}
 
 }  // namespace
 
@@ -56,18 +58,20 @@ EventCommandSystem_SetMapPartsShow::EventCommandSystem_SetMapPartsShow(const cha
       partNameId_(ovn::crc32String(partName ? partName : "")), show_(show) {}
 
 void EventCommandSystem_SetMapPartsShow::start() {
-  message::postMessageFloatFloat({kStageMask, show_ ? kCodeShow : kCodeHide, -1}, message::ROUTE_LOCAL,
-                                 message::idToInt(mapNameId_), message::idToInt(partNameId_));
+  message::postMessageFloatFloat({kEventCommandSystemStageStageMask, show_ ? kCodeShow : kCodeHide, -1},
+                                 message::ROUTE_LOCAL, message::idToInt(mapNameId_), message::idToInt(partNameId_));
   echoStep("event system: map part %08x of map %08x %s", static_cast<unsigned>(partNameId_),
            static_cast<unsigned>(mapNameId_), show_ ? "shown" : "hidden");
 }
 
 void EventCommandSystem_ChangeSceneEffect::start() {
-  message::sendMessageWithInt({kStageMask, kCodeSceneEffect, -1}, message::ROUTE_LOCAL, false, sceneEffectId_);
+  message::sendMessageWithInt({kEventCommandSystemStageStageMask, kCodeSceneEffect, -1}, message::ROUTE_LOCAL, false,
+                              sceneEffectId_);
 }
 
 void EventCommandSystem_SetActiveMapLoadGroup::start() {
-  message::postMessageIntBool({kStageMask, kCodeLoadGroup, -1}, message::ROUTE_LOCAL, false, loadGroup_, enable_);
+  message::postMessageIntBool({kEventCommandSystemStageStageMask, kCodeLoadGroup, -1}, message::ROUTE_LOCAL, false,
+                              loadGroup_, enable_);
 }
 
 void EventCommandSystem_SetWindow::start() {
@@ -110,7 +114,7 @@ void EventCommandSystem_SetLoadGroup::start() {
 }
 
 EventCommandSystem_StartGateOfAshkarat::EventCommandSystem_StartGateOfAshkarat(const char* name)
-    : EventCommandSystemBase(kKind), nameId_(nameIdOf(name)) {}
+    : EventCommandSystemBase(kKind), nameId_(eventCommandSystemStageNameIdOf(name)) {}
 
 bool EventCommandSystem_StartGateOfAshkarat::checkAttachedActors() {
   auto exists = eventSubTaskService(&EventSubTaskServices::territoryExists);
@@ -128,12 +132,16 @@ EventCommandSystem_OccurTerritoryRescue::EventCommandSystem_OccurTerritoryRescue
 }
 
 EventCommandSystem_AppearAscendancy::EventCommandSystem_AppearAscendancy(const char* name, const char* secondName)
-    : EventCommandSystemBase(kKind), name_(name ? name : ""), nameId_(nameIdOf(name)),
+    : EventCommandSystemBase(kKind),
+      name_(name ? name : ""),
+      nameId_(eventCommandSystemStageNameIdOf(name)),
       secondName_(secondName ? secondName : "") {}
 
 EventCommandSystem_TranslateAscendancy::EventCommandSystem_TranslateAscendancy(const char* a, const char* b,
                                                                                const char* c)
-    : EventCommandSystemBase(kKind), nameIds_{nameIdOf(a), nameIdOf(b), nameIdOf(c)} {
+    : EventCommandSystemBase(kKind),
+      nameIds_{eventCommandSystemStageNameIdOf(a), eventCommandSystemStageNameIdOf(b),
+               eventCommandSystemStageNameIdOf(c)} {
   hold_ = true;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
+float transitionFiniteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 template <class Command, class... Args>
 Command* pushTransitionCommand(const char* tag, Args&&... args) {
@@ -36,7 +36,7 @@ void transitionImmEnd() {
 // ---- Base ----
 
 EventCommandTransitionBase::EventCommandTransitionBase(std::int32_t kindIndex, float time)
-    : EventCommandBase(kCategoryTransition), kindIndex_(kindIndex), time_(finiteOr0(time)) {}
+    : EventCommandBase(kCategoryTransition), kindIndex_(kindIndex), time_(transitionFiniteOr0(time)) {}
 
 bool EventCommandTransitionBase::update(float) { return endNow_ || timers().time(1) >= time_; }
 
@@ -46,7 +46,7 @@ EventCommandTransition_Fade::EventCommandTransition_Fade(bool fadeIn, const Vect
                                                          std::int32_t textureIndex, float time)
     : EventCommandTransitionBase(fadeIn ? EventCommandTransition_FadeIn::kKind : EventCommandTransition_FadeOut::kKind,
                                  time),
-      colour_{finiteOr0(colour.x), finiteOr0(colour.y), finiteOr0(colour.z), 0.0f},
+      colour_{transitionFiniteOr0(colour.x), transitionFiniteOr0(colour.y), transitionFiniteOr0(colour.z), 0.0f},
       fadeType_(fadeType),
       textureIndex_(textureIndex) {}
 
@@ -92,7 +92,7 @@ void EventCommandTransition_FadeOut::CreateCommand(Vector4 colour, std::int32_t 
 EventCommandTransition_Wipe::EventCommandTransition_Wipe(bool wipeIn, float level, float time)
     : EventCommandTransitionBase(wipeIn ? EventCommandTransition_WipeIn::kKind : EventCommandTransition_WipeOut::kKind,
                                  time),
-      level_(finiteOr0(level)) {}
+      level_(transitionFiniteOr0(level)) {}
 
 void EventCommandTransition_Wipe::request(float duration) const {
   ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
@@ -143,18 +143,18 @@ struct TransitionBinding {
 };
 
 template <class... Args>
-TransitionBinding bind(const char* name, void (*handler)(Args...)) {
+TransitionBinding transitionBind(const char* name, void (*handler)(Args...)) {
   return {name, reinterpret_cast<void*>(handler), &ovn::script::commandTrampoline<Args...>};
 }
 
 // The script interface: these names, in this order, with these parameters.
 const TransitionBinding kTransitionBindings[] = {
-    bind("transition_immEnd", &transitionImmEnd),
-    bind("transition_fadein", &EventCommandTransition_FadeIn::CreateCommand),
-    bind("transition_fadeout", &EventCommandTransition_FadeOut::CreateCommand),
-    bind("transition_wipein", &EventCommandTransition_WipeIn::CreateCommand),
-    bind("transition_wipeout", &EventCommandTransition_WipeOut::CreateCommand),
-    bind("transition_crossfade", &EventCommandTransition_CrossFade::CreateCommand),
+    transitionBind("transition_immEnd", &transitionImmEnd),
+    transitionBind("transition_fadein", &EventCommandTransition_FadeIn::CreateCommand),
+    transitionBind("transition_fadeout", &EventCommandTransition_FadeOut::CreateCommand),
+    transitionBind("transition_wipein", &EventCommandTransition_WipeIn::CreateCommand),
+    transitionBind("transition_wipeout", &EventCommandTransition_WipeOut::CreateCommand),
+    transitionBind("transition_crossfade", &EventCommandTransition_CrossFade::CreateCommand),
 };
 
 }  // namespace

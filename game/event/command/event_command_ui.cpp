@@ -20,7 +20,7 @@ namespace {
 
 char gCurrentUiD2aName[EventCommandUiBase::kNameCapacity] = {};
 
-bool isFemalePlayer() {
+bool uiIsFemalePlayer() {
   const GameTask* game = GameTask::getInstance();
   return game && game->getGender() == 1;
 }
@@ -81,7 +81,7 @@ bool EventCommandUi_HideImage::onSkip() {
 
 EventCommandUi_LoadD2a::EventCommandUi_LoadD2a(const char* name, bool femaleVariant) : EventCommandUiBase(kKind) {
   char text[kNameCapacity];
-  const bool female = femaleVariant && isFemalePlayer();
+  const bool female = femaleVariant && uiIsFemalePlayer();
   const int written = std::snprintf(text, sizeof text, "%s%s", name ? name : "", female ? "_f" : "");
   // A name cut to the buffer would name another layout.
   if (written < 0 || static_cast<std::uint32_t>(written) >= sizeof text) return;

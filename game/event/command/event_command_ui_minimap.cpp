@@ -17,7 +17,7 @@ void pushMinimapCommand(const char* tag, Args&&... args) {
   if (auto* command = new (tag) Command(static_cast<Args&&>(args)...)) task->pushCommand(command);
 }
 
-void post(std::int32_t code, const message::appendData& data) {
+void uiMinimapPost(std::int32_t code, const message::appendData& data) {
   if (!message::MessageSystem::getInstance()) return;
   message::sendMessage({1 << (code / 20000), code, 0}, message::ROUTE_LOCAL, false, data);
 }
@@ -25,14 +25,14 @@ void post(std::int32_t code, const message::appendData& data) {
 void postInts(std::int32_t code, std::int32_t a) {
   message::appendData data;
   data.pushInt(a);
-  post(code, data);
+  uiMinimapPost(code, data);
 }
 
 void postInts(std::int32_t code, std::int32_t a, std::int32_t b) {
   message::appendData data;
   data.pushInt(a);
   data.pushInt(b);
-  post(code, data);
+  uiMinimapPost(code, data);
 }
 
 std::int32_t areaIdOf(const char* areaName) { return message::idToInt(EventCommandBase::getEventAliasId(areaName)); }
@@ -53,10 +53,10 @@ void EventCommandUi_ShowEventMinimap::start() {
   message::appendData mode;
   mode.pushInt(1);
   mode.pushBool(true);
-  post(kCodeMapMode, mode);
+  uiMinimapPost(kCodeMapMode, mode);
   message::appendData shown;
   shown.pushBool(show_);
-  post(kCodeShow, shown);
+  uiMinimapPost(kCodeShow, shown);
   echoStep("event ui: event minimap %s", show_ ? "shown" : "hidden");
 }
 
@@ -64,7 +64,7 @@ void EventCommandUi_ShowEventMinimap::onRelease() {
   postInts(kCodeMapMode, 0);
   message::appendData hidden;
   hidden.pushBool(false);
-  post(kCodeShow, hidden);
+  uiMinimapPost(kCodeShow, hidden);
   echoStep("event ui: normal minimap");
 }
 
@@ -81,7 +81,7 @@ void EventCommandUiMinimapGoal::start() {
   data.pushInt(targetId_);
   data.pushInt(1);
   data.pushBool(true);
-  post(codeOn_, data);
+  uiMinimapPost(codeOn_, data);
 }
 
 void EventCommandUiMinimapGoal::onRelease() {
@@ -179,14 +179,14 @@ void EventCommandUi_PlayEventMinimapCharaOuterInfo::start() {
   panel.pushInt(infoKind_);
   panel.pushInt(chara);
   panel.intsB.push(charaId_);
-  post(kCodePanel, panel);
+  uiMinimapPost(kCodePanel, panel);
 
   message::appendData label;
   const OuterInfoLabel* row = findOuterInfoLabel(infoKind_);
   if (!row) {
     label.intsB.push(1);
     label.pushInt(chara);
-    post(kCodeLabelReturn, label);
+    uiMinimapPost(kCodeLabelReturn, label);
     return;
   }
   // The default text travels as 0; a line whose text is "NONE" is hidden.
@@ -198,7 +198,7 @@ void EventCommandUi_PlayEventMinimapCharaOuterInfo::start() {
   label.pushInt(text(row->jobText));
   label.pushBool(!isNoneLabelText(row->nameText));
   label.pushBool(!isNoneLabelText(row->jobText));
-  post(kCodeLabel, label);
+  uiMinimapPost(kCodeLabel, label);
 }
 
 void EventCommandUi_PlayEventMinimapCharaOuterInfo::onRelease() {

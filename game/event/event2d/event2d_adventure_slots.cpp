@@ -20,7 +20,7 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kEvent2dAdventureSlotsEpsilon = 1.1920929e-7f;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 std::uint32_t masterCostumeOf(std::int32_t charaId) {
@@ -295,7 +295,7 @@ void Event2DAdventure::changeFace(std::int32_t charaId, std::int32_t oldFace, st
   if (s.portrait) {
     if (const ovn::D2aVarColor* colour = s.portrait->findObjectVarColor(bindingId)) {
       const float red = colour->channels[0].evaluate(0.0f);
-      immediate = red < 255.0f && std::fabs(red - 255.0f) >= kEpsilon;
+      immediate = red < 255.0f && std::fabs(red - 255.0f) >= kEvent2dAdventureSlotsEpsilon;
     }
   }
   view->changeFace(charaId, eye, mouth, immediate);

@@ -24,7 +24,7 @@
 namespace vask {
 namespace {
 
-Event2DManager* instance = nullptr;
+Event2DManager* event2dManagerInstance = nullptr;
 
 // The face textures of the event texture database.
 constexpr std::int32_t kFaceTextureKind = 1;
@@ -87,20 +87,23 @@ void EventTagActionChangeFace::release() {
 // ---- The sequencer ----
 
 Event2DManager* Event2DManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("Event2DManager") Event2DManager(parent);
-  return instance;
+  if (!event2dManagerInstance && parent) event2dManagerInstance = new ("Event2DManager") Event2DManager(parent);
+  return event2dManagerInstance;
 }
 
-Event2DManager* Event2DManager::getInstance() { return instance; }
+Event2DManager* Event2DManager::getInstance() { return event2dManagerInstance; }
 
-bool Event2DManager::isTalking() { return instance && (instance->busy_ != 0 || instance->requests_.count() > 0); }
+bool Event2DManager::isTalking() {
+  return event2dManagerInstance &&
+         (event2dManagerInstance->busy_ != 0 || event2dManagerInstance->requests_.count() > 0);
+}
 
 Event2DManager::Event2DManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "Event2DManager", 0, 0),
       subscription_(kMessageCategory, [this](const message::messageData& message) { onMessage(message); }) {}
 
 Event2DManager::~Event2DManager() {
-  if (instance == this) instance = nullptr;
+  if (event2dManagerInstance == this) event2dManagerInstance = nullptr;
   // A talk cut short still gives back what it took and leaves the sound,
   // skip, fast-forward and screen states as a finished talk does.
   if (requests_.count() > 0) {

@@ -16,7 +16,7 @@
 namespace vask {
 namespace {
 
-Event2DMessage* instance = nullptr;
+Event2DMessage* event2dMessageInstance = nullptr;
 
 void setMixState(std::int32_t state, bool on) {
   SoundManager* sound = SoundManager::getInstance();
@@ -39,22 +39,22 @@ void releaseFace(std::int32_t (&held)[2]) {
 }  // namespace
 
 Event2DMessage* Event2DMessage::setTask(D2aSeamlessMessage* window) {
-  if (!instance) instance = new ("Event2DMessage::setTask()") Event2DMessage(window);
-  return instance;
+  if (!event2dMessageInstance) event2dMessageInstance = new ("Event2DMessage::setTask()") Event2DMessage(window);
+  return event2dMessageInstance;
 }
 
-Event2DMessage* Event2DMessage::getInstance() { return instance; }
+Event2DMessage* Event2DMessage::getInstance() { return event2dMessageInstance; }
 
 void Event2DMessage::destroyInstance() {
-  Event2DMessage* doomed = instance;
-  instance = nullptr;
+  Event2DMessage* doomed = event2dMessageInstance;
+  event2dMessageInstance = nullptr;
   delete doomed;
 }
 
 Event2DMessage::Event2DMessage(D2aSeamlessMessage* window) : Event2DMessageBase(window) {}
 
 Event2DMessage::~Event2DMessage() {
-  if (instance == this) instance = nullptr;
+  if (event2dMessageInstance == this) event2dMessageInstance = nullptr;
   setMixState(kCaptionMixState, false);
   setMixState(kTextMixState, false);
   if (D2aMessageBase* view = window()) view->reset();

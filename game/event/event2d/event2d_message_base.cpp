@@ -27,7 +27,7 @@ Event2DMessageBase* liveHead = nullptr;
 std::uint32_t lastRequesterId = 0;
 
 // Streamed voices: the naming rule's kind for a voice line.
-constexpr std::int32_t kVoiceCueKind = 6;
+constexpr std::int32_t kEvent2dMessageBaseVoiceCueKind = 6;
 
 }  // namespace
 
@@ -206,7 +206,8 @@ bool Event2DMessageBase::playVoice(const char* cueName) {
   if (!sound || std::strcmp(cueName, kNoVoice) == 0) return false;
   const float volume = !sound->isMasterVoiceOn() && sound->isMasterCue(cueName) ? 0.0f : 1.0f;
   if (SoundStream* stream = SoundStream::getInstance()) {
-    stream->requestGroupCue(kVoiceGroup, nullptr, cueName, kVoiceCueKind, 0.0f, 0.0f, volume, 0.0, false);
+    stream->requestGroupCue(kVoiceGroup, nullptr, cueName, kEvent2dMessageBaseVoiceCueKind, 0.0f, 0.0f, volume, 0.0,
+                            false);
   }
   voiceState_ = kVoiceStarting;
   voiceTimeout_ = kVoiceStartTimeout;

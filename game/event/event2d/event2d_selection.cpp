@@ -14,7 +14,7 @@
 namespace vask {
 namespace {
 
-D2AMessageSelection* instance = nullptr;
+D2AMessageSelection* event2dSelectionInstance = nullptr;
 constexpr std::int32_t kSoundCursor = 3;
 constexpr std::int32_t kSoundDecide = 6;
 constexpr std::int32_t kLookCursor = 0;
@@ -31,22 +31,23 @@ constexpr const char* kKeyHelpAuto = "SYS_MENU_event_KEYHELP_AUTO";
 }  // namespace
 
 D2AMessageSelection* D2AMessageSelection::createInstance(ovn::TaskBase* parent) {
-  if (instance) return instance;
-  instance = new ("D2AMessageSelection") D2AMessageSelection();
-  if (!instance || !parent) return instance;
-  for (D2aMessageSelection*& view : instance->views_) view = new ("D2aMessageSelection") D2aMessageSelection(parent);
-  return instance;
+  if (event2dSelectionInstance) return event2dSelectionInstance;
+  event2dSelectionInstance = new ("D2AMessageSelection") D2AMessageSelection();
+  if (!event2dSelectionInstance || !parent) return event2dSelectionInstance;
+  for (D2aMessageSelection*& view : event2dSelectionInstance->views_)
+    view = new ("D2aMessageSelection") D2aMessageSelection(parent);
+  return event2dSelectionInstance;
 }
 
-D2AMessageSelection* D2AMessageSelection::getInstance() { return instance; }
+D2AMessageSelection* D2AMessageSelection::getInstance() { return event2dSelectionInstance; }
 
 void D2AMessageSelection::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete event2dSelectionInstance;
+  event2dSelectionInstance = nullptr;
 }
 
 D2AMessageSelection::~D2AMessageSelection() {
-  if (instance == this) instance = nullptr;
+  if (event2dSelectionInstance == this) event2dSelectionInstance = nullptr;
 }
 
 void D2AMessageSelection::forgetView(const D2aMessageSelection* view) {

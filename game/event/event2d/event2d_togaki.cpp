@@ -26,7 +26,7 @@ Event2DTogaki* instances[Event2DTogaki::kSlotCount] = {};
 
 bool validSlot(std::int32_t slot) { return slot >= 0 && slot < Event2DTogaki::kSlotCount; }
 
-void post(std::int32_t code) {
+void event2dTogakiPost(std::int32_t code) {
   message::sendMessageData({Event2DTogaki::kMessageCategory, code, -1}, message::ROUTE_LOCAL, false);
 }
 
@@ -210,7 +210,7 @@ bool Event2DTogaki::updateOpening(float /*dt*/) {
       view->setText(ovn::SimpleStringWide());
       setAutoWaitKind(kind());
       pageAdvanced_ = false;
-      post(kCodeOpened);
+      event2dTogakiPost(kCodeOpened);
       return false;
     }
     case kStepOpening: {
@@ -294,7 +294,7 @@ bool Event2DTogaki::updateClosing(float /*dt*/) {
   view->shown_ = false;
   view->setText(ovn::SimpleStringWide());
   step_ = kStepWaiting;
-  post(kCodeClosed);
+  event2dTogakiPost(kCodeClosed);
   return true;
 }
 
@@ -308,7 +308,7 @@ void Event2DTogaki::closeNow() {
   switchSceneOverride(false, false);
   step_ = kStepClosing;
   advanceState();
-  post(kCodeClosed);
+  event2dTogakiPost(kCodeClosed);
 }
 
 void Event2DTogaki::close() {
@@ -320,7 +320,7 @@ void Event2DTogaki::close() {
   hideCursor();
   clearText();
   switchSceneOverride(false, false);
-  post(kCodeClosed);
+  event2dTogakiPost(kCodeClosed);
 }
 
 void Event2DTogaki::abort() {
@@ -333,7 +333,7 @@ void Event2DTogaki::abort() {
     view->shown_ = false;
   }
   switchSceneOverride(false, false);
-  post(kCodeClosed);
+  event2dTogakiPost(kCodeClosed);
 }
 
 void Event2DTogaki::clearText() {

@@ -21,13 +21,13 @@
 namespace vask {
 namespace {
 
-Event2DTutorial* instance = nullptr;
+Event2DTutorial* event2dTutorialInstance = nullptr;
 constexpr std::int32_t kCategoryEvent = 32;
 constexpr std::int32_t kLayer = 31;
 constexpr std::int32_t kFilterKind = 2;
 constexpr std::int32_t kFilterLayer = 30;
 constexpr float kCommandDepth = -10010.0f;
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kEvent2dTutorialSoundCursor = 3;
 constexpr std::int32_t kSoundCancel = 7;
 
 void pauseFilter(bool show) { dialog_services::startFilter(show, kFilterKind, getUiDepth(3), kFilterLayer); }
@@ -35,15 +35,16 @@ void pauseFilter(bool show) { dialog_services::startFilter(show, kFilterKind, ge
 }  // namespace
 
 Event2DTutorial* Event2DTutorial::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("Event2DTutorial::instance_") Event2DTutorial(parent);
-  return instance;
+  if (!event2dTutorialInstance && parent)
+    event2dTutorialInstance = new ("Event2DTutorial::instance_") Event2DTutorial(parent);
+  return event2dTutorialInstance;
 }
 
-Event2DTutorial* Event2DTutorial::getInstance() { return instance; }
+Event2DTutorial* Event2DTutorial::getInstance() { return event2dTutorialInstance; }
 
 void Event2DTutorial::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete event2dTutorialInstance;
+  event2dTutorialInstance = nullptr;
 }
 
 Event2DTutorial::Event2DTutorial(ovn::TaskBase* parent) {
@@ -61,7 +62,7 @@ Event2DTutorial::~Event2DTutorial() {
   releaseTextures();
   ovn::memory::destroyTagged(comState_);
   ovn::memory::destroyTagged(comLayout_);
-  if (instance == this) instance = nullptr;
+  if (event2dTutorialInstance == this) event2dTutorialInstance = nullptr;
 }
 
 bool Event2DTutorial::isReady(float) {
@@ -287,7 +288,7 @@ void Event2DTutorial::handleInput() {
   }
   if (target == page_ || target < 0 || target >= pageCount()) return;
   showPage(target, false);
-  playUiSound(kSoundCursor);
+  playUiSound(kEvent2dTutorialSoundCursor);
 }
 
 void Event2DTutorial::finishClosing() {

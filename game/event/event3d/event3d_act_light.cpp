@@ -13,7 +13,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-Vector4 finiteOrZero(const Vector4& v) { return Event3dAct::isFinite(v) ? v : Vector4{}; }
+Vector4 event3dActLightFiniteOrZero(const Vector4& v) { return Event3dAct::isFinite(v) ? v : Vector4{}; }
 
 }  // namespace
 
@@ -21,9 +21,9 @@ Vector4 finiteOrZero(const Vector4& v) { return Event3dAct::isFinite(v) ? v : Ve
 
 void Event3dActLight::readEx(ovn::XmlReader& reader) {
   dirTypeStart = intAttribute(reader, "dirTypeStart");
-  dirStart = finiteOrZero(readVector(reader.attribute("dirStart")));
+  dirStart = event3dActLightFiniteOrZero(readVector(reader.attribute("dirStart")));
   dirTypeEnd = intAttribute(reader, "dirTypeEnd");
-  dirEnd = finiteOrZero(readVector(reader.attribute("dirEnd")));
+  dirEnd = event3dActLightFiniteOrZero(readVector(reader.attribute("dirEnd")));
 }
 
 Vector4 Event3dActLight::resolveDirection(std::int32_t rule, const Vector4& written) const {
@@ -53,7 +53,7 @@ Vector4 Event3dActLight::resolveDirection(std::int32_t rule, const Vector4& writ
     default:
       break;
   }
-  return finiteOrZero(ovn::math::normalize3(finiteOrZero(direction)));
+  return event3dActLightFiniteOrZero(ovn::math::normalize3(event3dActLightFiniteOrZero(direction)));
 }
 
 void Event3dActLight::getRestoreValues(Event3dOptionalValue* out) const {

@@ -26,7 +26,7 @@ std::int32_t readLeadingInt(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+float event3dActPlayFiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
@@ -104,9 +104,9 @@ void Event3dActVibration::readXml(ovn::XmlReader& reader) {
   readChildren(reader, [this](ovn::XmlReader& r, const std::string& name) {
     // A power past the float range reads as 0.
     if (name == "start") {
-      startPower = finiteOrZero(floatAttribute(r, "power"));
+      startPower = event3dActPlayFiniteOrZero(floatAttribute(r, "power"));
     } else if (name == "end") {
-      endPower = finiteOrZero(floatAttribute(r, "power"));
+      endPower = event3dActPlayFiniteOrZero(floatAttribute(r, "power"));
     } else if (name == "id") {
       vibrationId = readLeadingInt(r.attribute("value"));
     }

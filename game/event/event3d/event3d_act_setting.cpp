@@ -13,7 +13,7 @@ namespace {
 using ovn::math::Vector4;
 
 // The engine's frames per second of a scene's clock.
-constexpr float kFramesPerSecond = 30.0f;
+constexpr float kEvent3dActSettingFramesPerSecond = 30.0f;
 
 }  // namespace
 
@@ -166,9 +166,10 @@ void Event3dActCameraParam::start() {
     actor->setFov(startFov);
     return;
   }
-  const float duration = (endFrame_ - startFrame_) / kFramesPerSecond;
+  const float duration = (endFrame_ - startFrame_) / kEvent3dActSettingFramesPerSecond;
   if (std::isfinite(duration))
-    actor->startShake(speed, power, duration, fadeIn / kFramesPerSecond, fadeOut / kFramesPerSecond);
+    actor->startShake(speed, power, duration, fadeIn / kEvent3dActSettingFramesPerSecond,
+                      fadeOut / kEvent3dActSettingFramesPerSecond);
 }
 
 void Event3dActCameraParam::update(float /*dt*/) {

@@ -16,9 +16,9 @@
 namespace vask {
 namespace {
 
-Event3dManager* instance = nullptr;
+Event3dManager* event3dManagerInstance = nullptr;
 
-std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
+std::uint32_t event3dManagerNameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
 
 bool isPlayingOrWaiting(const Event3dTask* task) { return task && (task->isPlaying() || task->isWaiting()); }
 
@@ -33,11 +33,11 @@ std::uint32_t readU32(const std::uint8_t* at) {
 }  // namespace
 
 Event3dManager* Event3dManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("Event3dManager") Event3dManager(parent);
-  return instance;
+  if (!event3dManagerInstance && parent) event3dManagerInstance = new ("Event3dManager") Event3dManager(parent);
+  return event3dManagerInstance;
 }
 
-Event3dManager* Event3dManager::getInstance() { return instance; }
+Event3dManager* Event3dManager::getInstance() { return event3dManagerInstance; }
 
 Event3dManager::Event3dManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "Event3dManager", kOptionTimeChannel, 0),
@@ -51,7 +51,7 @@ Event3dManager::Event3dManager(ovn::TaskBase* parent)
 Event3dManager::~Event3dManager() {
   delete configList_;
   configList_ = nullptr;
-  if (instance == this) instance = nullptr;
+  if (event3dManagerInstance == this) event3dManagerInstance = nullptr;
   bgmOverrides_.clear();
   subtitleExcludedIds_.clear();
   eventExFile_.release(false);
@@ -255,7 +255,7 @@ bool Event3dManager::prepare(const char* name, std::int32_t mainActorId) {
 // ---- Playing ----
 
 bool Event3dManager::play(const Event3dPlayParam& p) {
-  const std::uint32_t id = nameIdOf(p.name.c_str());
+  const std::uint32_t id = event3dManagerNameIdOf(p.name.c_str());
   Event3dTask* task = findEventById(id);
   if (!task) {
     bool held = false;

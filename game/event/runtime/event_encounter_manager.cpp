@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-EventEncounterManager* instance = nullptr;
+EventEncounterManager* encounterManagerInstance = nullptr;
 
 constexpr std::int32_t kEntryEncounter = 2;
 constexpr std::int32_t kEntryEncounterOtherModel = 3;
@@ -21,18 +21,18 @@ constexpr std::int32_t kEntryEncounterOtherModel = 3;
 }  // namespace
 
 EventEncounterManager* EventEncounterManager::createInstance() {
-  if (instance) return instance;
+  if (encounterManagerInstance) return encounterManagerInstance;
   void* block = ovn::memory::allocate(sizeof(EventEncounterManager), "EventEncounterManager::instance__", 0);
-  if (block) instance = ::new (block) EventEncounterManager();
-  return instance;
+  if (block) encounterManagerInstance = ::new (block) EventEncounterManager();
+  return encounterManagerInstance;
 }
 
-EventEncounterManager* EventEncounterManager::getInstance() { return instance; }
+EventEncounterManager* EventEncounterManager::getInstance() { return encounterManagerInstance; }
 
 void EventEncounterManager::destroyInstance() {
-  if (!instance) return;
-  EventEncounterManager* doomed = instance;
-  instance = nullptr;
+  if (!encounterManagerInstance) return;
+  EventEncounterManager* doomed = encounterManagerInstance;
+  encounterManagerInstance = nullptr;
   doomed->~EventEncounterManager();
   ovn::memory::release(doomed);
 }

@@ -37,7 +37,7 @@
 namespace vask {
 namespace {
 
-EventInvoker* instance = nullptr;
+EventInvoker* invokerInstance = nullptr;
 constexpr std::uint32_t kPauseMaskEvent = 4;
 constexpr const char* kListFunction = "loadEventScriptList";
 constexpr std::int32_t kFadeChannel = 1;
@@ -53,12 +53,12 @@ void argbToFloats(std::uint32_t argb, float out[4]) {
 
 // tag: the request's tag for an answer (a requester counts only answers
 // with its own), 0 for the invoker's own notices.
-void post(std::int32_t code, std::int32_t routing, std::int32_t tag = 0) {
+void invokerPost(std::int32_t code, std::int32_t routing, std::int32_t tag = 0) {
   message::sendMessageData({EventInvoker::kCategory, code, tag}, routing, false);
 }
 
 bool eventTaskState(const char* name, std::int32_t* state) {
-  const EventTask* task = instance ? instance->findTask(name) : nullptr;
+  const EventTask* task = invokerInstance ? invokerInstance->findTask(name) : nullptr;
   if (!task) return false;
   *state = task->state();
   return true;
@@ -67,21 +67,21 @@ bool eventTaskState(const char* name, std::int32_t* state) {
 }  // namespace
 
 void EventInvoker::createInstance() {
-  if (instance) return;
+  if (invokerInstance) return;
   void* block = ovn::memory::allocate(sizeof(EventInvoker), "EventInvoker::createInstance", 0);
   if (!block) return;
-  instance = new (block) EventInvoker();
+  invokerInstance = new (block) EventInvoker();
   ovn::ScriptManager::setEventTaskLookup(&eventTaskState);
 }
 
-EventInvoker* EventInvoker::getInstance() { return instance; }
+EventInvoker* EventInvoker::getInstance() { return invokerInstance; }
 
 void EventInvoker::destroyInstance() {
-  if (!instance) return;
+  if (!invokerInstance) return;
   ovn::ScriptManager::setEventTaskLookup(nullptr);
-  instance->~EventInvoker();
-  ovn::memory::release(instance);
-  instance = nullptr;
+  invokerInstance->~EventInvoker();
+  ovn::memory::release(invokerInstance);
+  invokerInstance = nullptr;
 }
 
 EventInvoker::EventInvoker()
@@ -769,8 +769,8 @@ void EventInvoker::entryStep(float dt) {
   eventMode_ = 2;
   event_services::setEnemyEventStop(true);
   if (message::MessageSystem::getInstance()) {
-    post(kCodeModeActive, message::ROUTE_LOCAL);
-    post(kCodeModeReady, message::hostRouting());
+    invokerPost(kCodeModeActive, message::ROUTE_LOCAL);
+    invokerPost(kCodeModeReady, message::hostRouting());
   }
   if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->armForEvent();
 }
@@ -783,7 +783,7 @@ void EventInvoker::leaveEventMode() {
   startGate_ = true;
   startGateTimer_ = kEntryTimeout;
   if (factory_ && factorySide_->clearStartedOnceAll) factorySide_->clearStartedOnceAll(factory_);
-  post(kCodeModeEnd, message::ROUTE_LOCAL);
+  invokerPost(kCodeModeEnd, message::ROUTE_LOCAL);
   answerRequests(false);
   eventMode_ = 3;
   if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->disarm();
@@ -921,7 +921,7 @@ void EventInvoker::onEventRequest(const message::messageData& message) {
   }
 }
 
-void EventInvoker::postSpecialDone() { post(kCodeSpecialDone, message::hostRouting(), specialTag_); }
+void EventInvoker::postSpecialDone() { invokerPost(kCodeSpecialDone, message::hostRouting(), specialTag_); }
 
 bool EventInvoker::startSpecialEvent(std::uint32_t nameId, std::int32_t variation, bool flag) {
   EventServices::SpecialActor actor;
@@ -996,7 +996,7 @@ void EventInvoker::updateScreenFade(float dt) {
       fade->startFade(kFadeChannel, true, rgba, screenFade_.secondTime, false);
     }
   }
-  post(kCodeScreenFadeDone, message::hostRouting(), screenFade_.tag);
+  invokerPost(kCodeScreenFadeDone, message::hostRouting(), screenFade_.tag);
   screenFade_.active = false;
 }
 

@@ -39,15 +39,15 @@
 
 namespace vask {
 namespace {
-EventManager* instance = nullptr;
+EventManager* managerInstance = nullptr;
 }  // namespace
 
 EventManager* EventManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("EventManager::instance__") EventManager(parent);
-  return instance;
+  if (!managerInstance && parent) managerInstance = new ("EventManager::instance__") EventManager(parent);
+  return managerInstance;
 }
 
-EventManager* EventManager::getInstance() { return instance; }
+EventManager* EventManager::getInstance() { return managerInstance; }
 
 EventManager::EventManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EventManager", 0, 0),
@@ -608,7 +608,7 @@ EventManager::~EventManager() {
   EventResourceStore::destroyInstance();
   EventEncounterManager::destroyInstance();
   EventInvoker::destroyInstance();
-  if (instance == this) instance = nullptr;
+  if (managerInstance == this) managerInstance = nullptr;
 }
 
 void EventManager::addRotationKey(const char* name) {

@@ -2,115 +2,141 @@
 
 namespace vask {
 namespace {
-const EventServices* installed = nullptr;
+const EventServices* servicesInstalled = nullptr;
 }  // namespace
 
-void setEventServices(const EventServices* services) { installed = services; }
-const EventServices* getEventServices() { return installed; }
+void setEventServices(const EventServices* services) { servicesInstalled = services; }
+const EventServices* getEventServices() { return servicesInstalled; }
 
 namespace event_services {
 
 bool isPauseRequested(std::uint32_t mask) {
-  return installed && installed->isPauseRequested && installed->isPauseRequested(mask);
+  return servicesInstalled && servicesInstalled->isPauseRequested && servicesInstalled->isPauseRequested(mask);
 }
-bool isPausedBy(std::uint32_t mask) { return installed && installed->isPausedBy && installed->isPausedBy(mask); }
+bool isPausedBy(std::uint32_t mask) {
+  return servicesInstalled && servicesInstalled->isPausedBy && servicesInstalled->isPausedBy(mask);
+}
 void pingWait() {
-  if (installed && installed->pingWait) installed->pingWait();
+  if (servicesInstalled && servicesInstalled->pingWait) servicesInstalled->pingWait();
 }
-bool areaLoaderExists() { return installed && installed->areaLoaderExists && installed->areaLoaderExists(); }
+bool areaLoaderExists() {
+  return servicesInstalled && servicesInstalled->areaLoaderExists && servicesInstalled->areaLoaderExists();
+}
 bool isAreaReady(std::uint32_t nameId) {
-  return installed && installed->isAreaReady && installed->isAreaReady(nameId);
+  return servicesInstalled && servicesInstalled->isAreaReady && servicesInstalled->isAreaReady(nameId);
 }
-bool gameTaskExists() { return installed && installed->gameTaskExists && installed->gameTaskExists(); }
+bool gameTaskExists() {
+  return servicesInstalled && servicesInstalled->gameTaskExists && servicesInstalled->gameTaskExists();
+}
 void setGameFlag(std::int32_t n) {
-  if (installed && installed->setGameFlag) installed->setGameFlag(n);
+  if (servicesInstalled && servicesInstalled->setGameFlag) servicesInstalled->setGameFlag(n);
 }
 void clearGameFlag(std::int32_t n) {
-  if (installed && installed->clearGameFlag) installed->clearGameFlag(n);
+  if (servicesInstalled && servicesInstalled->clearGameFlag) servicesInstalled->clearGameFlag(n);
 }
 
-bool isDeadCameraRunning() { return installed && installed->isDeadCameraRunning && installed->isDeadCameraRunning(); }
+bool isDeadCameraRunning() {
+  return servicesInstalled && servicesInstalled->isDeadCameraRunning && servicesInstalled->isDeadCameraRunning();
+}
 void setEnemyEventStop(bool stopped) {
-  if (installed && installed->setEnemyEventStop) installed->setEnemyEventStop(stopped);
+  if (servicesInstalled && servicesInstalled->setEnemyEventStop) servicesInstalled->setEnemyEventStop(stopped);
 }
 void resetPlayerState() {
-  if (installed && installed->resetPlayerState) installed->resetPlayerState();
+  if (servicesInstalled && servicesInstalled->resetPlayerState) servicesInstalled->resetPlayerState();
 }
 bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out) {
-  return out && installed && installed->findSpecialActor && installed->findSpecialActor(nameId, out);
+  return out && servicesInstalled && servicesInstalled->findSpecialActor &&
+         servicesInstalled->findSpecialActor(nameId, out);
 }
 bool findCharacterActor(std::int32_t charaId, EventServices::CharacterActor* out) {
-  return out && installed && installed->findCharacterActor && installed->findCharacterActor(charaId, out);
+  return out && servicesInstalled && servicesInstalled->findCharacterActor &&
+         servicesInstalled->findCharacterActor(charaId, out);
 }
 bool getGadgetPose(std::uint32_t gadgetId, ovn::math::Vector4* position, ovn::math::Vector4* rotation) {
-  return position && rotation && installed && installed->getGadgetPose &&
-         installed->getGadgetPose(gadgetId, position, rotation);
+  return position && rotation && servicesInstalled && servicesInstalled->getGadgetPose &&
+         servicesInstalled->getGadgetPose(gadgetId, position, rotation);
 }
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId) {
-  return installed && installed->isActorActionRunning && installed->isActorActionRunning(nameId, actionId);
+  return servicesInstalled && servicesInstalled->isActorActionRunning &&
+         servicesInstalled->isActorActionRunning(nameId, actionId);
 }
-bool helpBarExists() { return installed && installed->helpBarExists && installed->helpBarExists(); }
-bool isHelpBarShown() { return installed && installed->isHelpBarShown && installed->isHelpBarShown(); }
+bool helpBarExists() {
+  return servicesInstalled && servicesInstalled->helpBarExists && servicesInstalled->helpBarExists();
+}
+bool isHelpBarShown() {
+  return servicesInstalled && servicesInstalled->isHelpBarShown && servicesInstalled->isHelpBarShown();
+}
 void openHelpBar() {
-  if (installed && installed->openHelpBar) installed->openHelpBar();
+  if (servicesInstalled && servicesInstalled->openHelpBar) servicesInstalled->openHelpBar();
 }
 void closeHelpBar() {
-  if (installed && installed->closeHelpBar) installed->closeHelpBar();
+  if (servicesInstalled && servicesInstalled->closeHelpBar) servicesInstalled->closeHelpBar();
 }
 void setHelpBarKeyHelp(std::uint32_t textId) {
-  if (installed && installed->setHelpBarKeyHelp) installed->setHelpBarKeyHelp(textId);
+  if (servicesInstalled && servicesInstalled->setHelpBarKeyHelp) servicesInstalled->setHelpBarKeyHelp(textId);
 }
 void saveHelpBarState() {
-  if (installed && installed->saveHelpBarState) installed->saveHelpBarState();
+  if (servicesInstalled && servicesInstalled->saveHelpBarState) servicesInstalled->saveHelpBarState();
 }
 void restoreHelpBarState() {
-  if (installed && installed->restoreHelpBarState) installed->restoreHelpBarState();
+  if (servicesInstalled && servicesInstalled->restoreHelpBarState) servicesInstalled->restoreHelpBarState();
 }
 void showHelpBarMenuTexts(std::int32_t a, std::int32_t b) {
-  if (installed && installed->showHelpBarMenuTexts) installed->showHelpBarMenuTexts(a, b);
+  if (servicesInstalled && servicesInstalled->showHelpBarMenuTexts) servicesInstalled->showHelpBarMenuTexts(a, b);
 }
 bool isHelpBarMessagePlaying() {
-  return installed && installed->isHelpBarMessagePlaying && installed->isHelpBarMessagePlaying();
+  return servicesInstalled && servicesInstalled->isHelpBarMessagePlaying &&
+         servicesInstalled->isHelpBarMessagePlaying();
 }
 void playHelpBarIn() {
-  if (installed && installed->playHelpBarIn) installed->playHelpBarIn();
+  if (servicesInstalled && servicesInstalled->playHelpBarIn) servicesInstalled->playHelpBarIn();
 }
 void setHelpBarPartDepth(std::int32_t index, float depth) {
-  if (installed && installed->setHelpBarPartDepth) installed->setHelpBarPartDepth(index, depth);
+  if (servicesInstalled && servicesInstalled->setHelpBarPartDepth) servicesInstalled->setHelpBarPartDepth(index, depth);
 }
 void setHelpBarMessage(const char16_t* text) {
-  if (installed && installed->setHelpBarMessage) installed->setHelpBarMessage(text);
+  if (servicesInstalled && servicesInstalled->setHelpBarMessage) servicesInstalled->setHelpBarMessage(text);
 }
 void restartHelpBarScroll() {
-  if (installed && installed->restartHelpBarScroll) installed->restartHelpBarScroll();
+  if (servicesInstalled && servicesInstalled->restartHelpBarScroll) servicesInstalled->restartHelpBarScroll();
 }
 void blankHelpBarMessage() {
-  if (installed && installed->blankHelpBarMessage) installed->blankHelpBarMessage();
+  if (servicesInstalled && servicesInstalled->blankHelpBarMessage) servicesInstalled->blankHelpBarMessage();
 }
-bool isStageResultActive() { return installed && installed->isStageResultActive && installed->isStageResultActive(); }
-bool isMenuTaskPresent() { return installed && installed->isMenuTaskPresent && installed->isMenuTaskPresent(); }
+bool isStageResultActive() {
+  return servicesInstalled && servicesInstalled->isStageResultActive && servicesInstalled->isStageResultActive();
+}
+bool isMenuTaskPresent() {
+  return servicesInstalled && servicesInstalled->isMenuTaskPresent && servicesInstalled->isMenuTaskPresent();
+}
 bool setBgmBoxEnabled(std::uint32_t groupId, std::int32_t child, bool enable) {
-  return installed && installed->setBgmBoxEnabled && installed->setBgmBoxEnabled(groupId, child, enable);
+  return servicesInstalled && servicesInstalled->setBgmBoxEnabled &&
+         servicesInstalled->setBgmBoxEnabled(groupId, child, enable);
 }
-bool backgroundExists() { return installed && installed->backgroundExists && installed->backgroundExists(); }
+bool backgroundExists() {
+  return servicesInstalled && servicesInstalled->backgroundExists && servicesInstalled->backgroundExists();
+}
 void showBackgroundImage(const char* path, float depth, std::int32_t layer) {
-  if (installed && installed->showBackgroundImage) installed->showBackgroundImage(path, depth, layer);
+  if (servicesInstalled && servicesInstalled->showBackgroundImage)
+    servicesInstalled->showBackgroundImage(path, depth, layer);
 }
-bool isBackgroundLoading() { return installed && installed->isBackgroundLoading && installed->isBackgroundLoading(); }
+bool isBackgroundLoading() {
+  return servicesInstalled && servicesInstalled->isBackgroundLoading && servicesInstalled->isBackgroundLoading();
+}
 void flipBackground() {
-  if (installed && installed->flipBackground) installed->flipBackground();
+  if (servicesInstalled && servicesInstalled->flipBackground) servicesInstalled->flipBackground();
 }
 std::uint64_t startStaffRoll(std::int32_t number) {
-  return installed && installed->startStaffRoll ? installed->startStaffRoll(number) : 0;
+  return servicesInstalled && servicesInstalled->startStaffRoll ? servicesInstalled->startStaffRoll(number) : 0;
 }
 std::int32_t staffRollState(std::uint64_t handle) {
-  return installed && installed->staffRollState ? installed->staffRollState(handle) : -1;
+  return servicesInstalled && servicesInstalled->staffRollState ? servicesInstalled->staffRollState(handle) : -1;
 }
 void killStaffRoll(std::uint64_t handle) {
-  if (installed && installed->killStaffRoll) installed->killStaffRoll(handle);
+  if (servicesInstalled && servicesInstalled->killStaffRoll) servicesInstalled->killStaffRoll(handle);
 }
 void closeScrollInfo() {
-  if (installed && installed->closeScrollInfo) installed->closeScrollInfo();
+  if (servicesInstalled && servicesInstalled->closeScrollInfo) servicesInstalled->closeScrollInfo();
 }
 
 }  // namespace event_services

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-constexpr std::uint32_t kPauseMaskEvent = 4;
+constexpr std::uint32_t kTaskPauseMaskEvent = 4;
 
 bool isOneOf(std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c) {
   return state == a || state == b || state == c;
@@ -226,8 +226,8 @@ bool EventTask::stepStarting() {
   EventInvoker* invoker = EventInvoker::getInstance();
   if (isBlocking()) {
     handEndCamera();
-    if (!invoker || !invoker->isEventModeReady() || event_services::isPauseRequested(kPauseMaskEvent) ||
-        event_services::isPausedBy(kPauseMaskEvent)) {
+    if (!invoker || !invoker->isEventModeReady() || event_services::isPauseRequested(kTaskPauseMaskEvent) ||
+        event_services::isPausedBy(kTaskPauseMaskEvent)) {
       return false;
     }
   }

@@ -4,21 +4,22 @@
 
 namespace vask {
 namespace {
-EventDelayUpdateTask* instance = nullptr;
+EventDelayUpdateTask* delayUpdateTaskInstance = nullptr;
 }  // namespace
 
 EventDelayUpdateTask* EventDelayUpdateTask::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("EventDelayUpdateTask") EventDelayUpdateTask(parent);
-  return instance;
+  if (!delayUpdateTaskInstance && parent)
+    delayUpdateTaskInstance = new ("EventDelayUpdateTask") EventDelayUpdateTask(parent);
+  return delayUpdateTaskInstance;
 }
 
-EventDelayUpdateTask* EventDelayUpdateTask::getInstance() { return instance; }
+EventDelayUpdateTask* EventDelayUpdateTask::getInstance() { return delayUpdateTaskInstance; }
 
 EventDelayUpdateTask::EventDelayUpdateTask(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EventDelayUpdateTask", kOptionTimeChannel, 0) {}
 
 EventDelayUpdateTask::~EventDelayUpdateTask() {
-  if (instance == this) instance = nullptr;
+  if (delayUpdateTaskInstance == this) delayUpdateTaskInstance = nullptr;
 }
 
 void EventDelayUpdateTask::postExecute(float dt) {

@@ -18,7 +18,7 @@
 namespace vask {
 namespace {
 
-EventFastForwardManager* instance = nullptr;
+EventFastForwardManager* fastForwardManagerInstance = nullptr;
 
 // An event of trigger kind 0, 1 or 5 plays (the story's own scenes keep
 // their pace), or the backlog is requested.
@@ -47,16 +47,17 @@ std::int32_t eventMessageValue(const message::messageData& message) {
 }
 
 EventFastForwardManager* EventFastForwardManager::createInstance() {
-  if (!instance) instance = new ("EventFastForwardManager") EventFastForwardManager();
-  return instance;
+  if (!fastForwardManagerInstance)
+    fastForwardManagerInstance = new ("EventFastForwardManager") EventFastForwardManager();
+  return fastForwardManagerInstance;
 }
 
 void EventFastForwardManager::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete fastForwardManagerInstance;
+  fastForwardManagerInstance = nullptr;
 }
 
-EventFastForwardManager* EventFastForwardManager::getInstance() { return instance; }
+EventFastForwardManager* EventFastForwardManager::getInstance() { return fastForwardManagerInstance; }
 
 EventFastForwardManager::EventFastForwardManager()
     : subscription_(kCategory, [this](const message::messageData& message) { onMessage(message); }) {}

@@ -16,9 +16,9 @@ namespace vask {
 
 namespace {
 
-EventResourceStore* instance = nullptr;
+EventResourceStore* resourceStoreInstance = nullptr;
 
-ovn::memory::MemoryAllocator* heap() { return ovn::memory::getHeap(0); }
+ovn::memory::MemoryAllocator* resourceStoreHeap() { return ovn::memory::getHeap(0); }
 
 // A release past 0 is a caller's fault: the count stays, the fault shows.
 void noteUnmatchedRelease(const char* what, const EventResource* holder) {
@@ -46,18 +46,18 @@ EventResourceStore::~EventResourceStore() {
 }
 
 EventResourceStore* EventResourceStore::createInstance() {
-  if (instance) return instance;
+  if (resourceStoreInstance) return resourceStoreInstance;
   void* block = ovn::memory::allocate(sizeof(EventResourceStore), "EventResourceStore::instance__", 0);
-  if (block) instance = new (block) EventResourceStore();
-  return instance;
+  if (block) resourceStoreInstance = new (block) EventResourceStore();
+  return resourceStoreInstance;
 }
 
-EventResourceStore* EventResourceStore::getInstance() { return instance; }
+EventResourceStore* EventResourceStore::getInstance() { return resourceStoreInstance; }
 
 void EventResourceStore::destroyInstance() {
-  if (!instance) return;
-  EventResourceStore* doomed = instance;
-  instance = nullptr;
+  if (!resourceStoreInstance) return;
+  EventResourceStore* doomed = resourceStoreInstance;
+  resourceStoreInstance = nullptr;
   doomed->~EventResourceStore();
   ovn::memory::release(doomed);
 }
@@ -104,7 +104,8 @@ void EventResourceStore::addTexture(const char* name, std::int32_t charaValue) {
     entry->keepCount = entry->keepReset;
     return;
   }
-  TextureResource* holder = ovn::memory::createTagged<TextureResource>("EventResourceStore::addTexture", heap(), name);
+  TextureResource* holder =
+      ovn::memory::createTagged<TextureResource>("EventResourceStore::addTexture", resourceStoreHeap(), name);
   if (holder) holder->setGroup(charaValue);
   addHolder(holder);
 }
@@ -120,7 +121,8 @@ void EventResourceStore::addD2a(const char* name, std::int32_t charaValue, std::
     entry->keepCount = entry->keepReset;
     return;
   }
-  D2aResource* holder = ovn::memory::createTagged<D2aResource>("EventResourceStore::addD2a", heap(), name, variant);
+  D2aResource* holder =
+      ovn::memory::createTagged<D2aResource>("EventResourceStore::addD2a", resourceStoreHeap(), name, variant);
   if (holder) holder->setGroup(charaValue);
   addHolder(holder);
 }
@@ -136,7 +138,7 @@ void EventResourceStore::addEffect(const char* name) {
     entry->keepCount = entry->keepReset;
     return;
   }
-  addHolder(ovn::memory::createTagged<EfpResource>("ResourceEffect", heap(), name));
+  addHolder(ovn::memory::createTagged<EfpResource>("ResourceEffect", resourceStoreHeap(), name));
 }
 
 void EventResourceStore::releaseEffect(const char* name) {

@@ -17,8 +17,8 @@
 namespace vask {
 namespace {
 
-EventSkipManager* instance = nullptr;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+EventSkipManager* skipManagerInstance = nullptr;
+constexpr float kSkipManagerBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 bool isEventModeOn() {
   const EventInvoker* invoker = EventInvoker::getInstance();
@@ -35,22 +35,22 @@ bool isPresentEventMember(std::int32_t member) {
 }
 
 EventSkipManager* EventSkipManager::createInstance() {
-  if (!instance) instance = new ("EventSkipManager2") EventSkipManager();
-  return instance;
+  if (!skipManagerInstance) skipManagerInstance = new ("EventSkipManager2") EventSkipManager();
+  return skipManagerInstance;
 }
 
 void EventSkipManager::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete skipManagerInstance;
+  skipManagerInstance = nullptr;
 }
 
-EventSkipManager* EventSkipManager::getInstance() { return instance; }
+EventSkipManager* EventSkipManager::getInstance() { return skipManagerInstance; }
 
 EventSkipManager::EventSkipManager()
     : subscription_(kCategory, [this](const message::messageData& message) { onMessage(message); }) {}
 
 EventSkipManager::~EventSkipManager() {
-  if (instance == this) instance = nullptr;
+  if (skipManagerInstance == this) skipManagerInstance = nullptr;
 }
 
 void EventSkipManager::onMessage(const message::messageData& message) {
@@ -109,7 +109,7 @@ bool EventSkipManager::canSkip() const {
 
 void EventSkipManager::beginSkipFade() {
   if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
-    fade->startFade(kFadeChannel, false, kBlack, kFadeSeconds, false);
+    fade->startFade(kFadeChannel, false, kSkipManagerBlack, kFadeSeconds, false);
   }
   fadeActive_ = 1;
   if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kMixState, false);
@@ -118,7 +118,7 @@ void EventSkipManager::beginSkipFade() {
 void EventSkipManager::endSkipFade() {
   if (fadeActive_) {
     if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
-      fade->startFade(kFadeChannel, true, kBlack, kFadeSeconds, false);
+      fade->startFade(kFadeChannel, true, kSkipManagerBlack, kFadeSeconds, false);
     }
     if (SoundManager* sound = SoundManager::getInstance()) sound->releaseMixState(kMixState);
   }
@@ -185,7 +185,7 @@ void EventSkipManager::update(float dt) {
       if (!EventInvoker::getInstance()) finish();
       break;
     case kFinishing:
-      if (clearFadeAfterSkip_ && fade) fade->startFade(kClearChannel, true, kBlack, 0.0f, true);
+      if (clearFadeAfterSkip_ && fade) fade->startFade(kClearChannel, true, kSkipManagerBlack, 0.0f, true);
       endSkipFade();
       state_ = kFadingIn;
       break;

@@ -24,7 +24,7 @@ bool ask(Entry EventSubTaskServices::* entry, Args... args) {
   return call && call(args...);
 }
 
-std::uint32_t nameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
+std::uint32_t eventEnemyNameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
 
 }  // namespace
 
@@ -64,7 +64,9 @@ void EventEnemy::killAll(const char* area) { forward(&EventSubTaskServices::kill
 
 void EventEnemy::killUnit(const char* name) { forward(&EventSubTaskServices::killUnit, name); }
 
-void EventEnemy::deleteReady(const char* name) { forward(&EventSubTaskServices::removeReadyEntry, nameIdOf(name)); }
+void EventEnemy::deleteReady(const char* name) {
+  forward(&EventSubTaskServices::removeReadyEntry, eventEnemyNameIdOf(name));
+}
 
 void EventEnemy::setHp(const char* name, std::int32_t percent) {
   if (name && std::strcmp(name, "SUPPORT") == 0) return;
@@ -84,11 +86,11 @@ void EventEnemy::setRotation(const char* name, const Vector4& rotation) {
 }
 
 void EventEnemy::setSubAreaActive(const char* area, const char* subArea, std::int32_t value) {
-  forward(&EventSubTaskServices::setSubAreaActive, nameIdOf(area), nameIdOf(subArea), value);
+  forward(&EventSubTaskServices::setSubAreaActive, eventEnemyNameIdOf(area), eventEnemyNameIdOf(subArea), value);
 }
 
 void EventEnemy::setAreaState(const char* area, std::int32_t value) {
-  forward(&EventSubTaskServices::setAreaState, nameIdOf(area), value);
+  forward(&EventSubTaskServices::setAreaState, eventEnemyNameIdOf(area), value);
 }
 
 void EventEnemy::setControlMode(const char* name, std::int32_t mode) {
@@ -112,10 +114,12 @@ bool EventEnemy::isMotionCommandPlaying(const char* name, const char* command) {
 }
 
 void EventEnemy::moveActor(const char* name, const Vector4& to, float speed, std::int32_t a, std::int32_t b) {
-  forward(&EventSubTaskServices::moveActor, nameIdOf(name), to, speed, a, b);
+  forward(&EventSubTaskServices::moveActor, eventEnemyNameIdOf(name), to, speed, a, b);
 }
 
-void EventEnemy::removeActor(const char* name) { forward(&EventSubTaskServices::removeActor, nameIdOf(name)); }
+void EventEnemy::removeActor(const char* name) {
+  forward(&EventSubTaskServices::removeActor, eventEnemyNameIdOf(name));
+}
 
 void EventEnemy::applyHold(bool release) { forward(&EventSubTaskServices::setEventHold, !release); }
 

@@ -3,10 +3,10 @@
 namespace vask {
 
 namespace {
-const EventSubTaskServices* installed = nullptr;
+const EventSubTaskServices* subTaskServicesInstalled = nullptr;
 }  // namespace
 
-void setEventSubTaskServices(const EventSubTaskServices* services) { installed = services; }
-const EventSubTaskServices* getEventSubTaskServices() { return installed; }
+void setEventSubTaskServices(const EventSubTaskServices* services) { subTaskServicesInstalled = services; }
+const EventSubTaskServices* getEventSubTaskServices() { return subTaskServicesInstalled; }
 
 }  // namespace vask

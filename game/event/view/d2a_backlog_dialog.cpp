@@ -19,7 +19,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kD2aBacklogDialogSoundCursor = 3;
 constexpr std::int32_t kItemPress = 2;
 constexpr std::int32_t kItemFocused = 1;
 constexpr std::int32_t kItemPassive = 4;
@@ -72,7 +72,7 @@ float lineSpaceOf(ovn::D2aTask* row, const char* name) {
   return value;
 }
 
-void textOf(const char* key, ovn::SimpleStringWide& out) {
+void d2aBacklogDialogTextOf(const char* key, ovn::SimpleStringWide& out) {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(key), out, false);
   }
@@ -205,10 +205,10 @@ void D2aBacklogList::rowName(const BacklogEntry& entry, ovn::SimpleStringWide& o
     case BacklogEntry::kPlaceholders:
       break;
     case BacklogEntry::kMultiple:
-      textOf("SYS_MENU_3-2_preview_title_1", out);
+      d2aBacklogDialogTextOf("SYS_MENU_3-2_preview_title_1", out);
       break;
     case BacklogEntry::kChoice:
-      textOf("SYS_MENU_3-2_preview_title_2", out);
+      d2aBacklogDialogTextOf("SYS_MENU_3-2_preview_title_2", out);
       break;
     default:
       out.assignCStr(kBacklogNoName);
@@ -367,7 +367,7 @@ void D2aBacklogList::moveCursor(std::int32_t kind) {
     default:
       return;
   }
-  playUiSound(kSoundCursor);
+  playUiSound(kD2aBacklogDialogSoundCursor);
 }
 
 void D2aBacklogList::draw() {

@@ -11,7 +11,7 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kD2aMessageSelectionRootId = ovn::crc32String("_root_");
 const std::uint32_t kHighlightId = ovn::crc32String(D2aMessageSelection::kHighlightChild);
 constexpr std::int32_t kEffectCount = 2;
 constexpr std::int32_t kDepthChannel = 4;
@@ -133,9 +133,9 @@ void D2aMessageSelection::setLook(std::int32_t look) {
 void D2aMessageSelection::setPosition(float x, float y) {
   position_[0] = x;
   position_[1] = y;
-  if (!d2aTask_ || !d2aTask_->findObjectVarPos(kRootId)) return;
-  d2aTask_->setObjectPosByHash(kRootId, x, 0, 0);
-  d2aTask_->setObjectPosByHash(kRootId, y, 1, 0);
+  if (!d2aTask_ || !d2aTask_->findObjectVarPos(kD2aMessageSelectionRootId)) return;
+  d2aTask_->setObjectPosByHash(kD2aMessageSelectionRootId, x, 0, 0);
+  d2aTask_->setObjectPosByHash(kD2aMessageSelectionRootId, y, 1, 0);
 }
 
 void D2aMessageSelection::showText() {

@@ -18,7 +18,7 @@
 namespace vask {
 namespace {
 
-const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kD2aNameInputRootId = ovn::crc32String("_root_");
 const std::uint32_t kMessageId = ovn::crc32String("m_msg_00");
 const std::uint32_t kAttachId = ovn::crc32String(D2aNameInput::kAttach);
 constexpr char16_t kMask = u'*';
@@ -29,7 +29,7 @@ constexpr std::int32_t kShortLength = 4;
 // Closing the IME's input hands it this length.
 constexpr std::uint32_t kClosedLength = 16;
 // The colour-fade channel the board waits for before it counts as closed.
-constexpr std::int32_t kFadeChannel = 1;
+constexpr std::int32_t kD2aNameInputFadeChannel = 1;
 // updateCellColors' modes.
 constexpr std::int32_t kModeActive = 0;
 constexpr std::int32_t kModeToPassive = 1;
@@ -138,7 +138,7 @@ void D2aNameInput::setupLayout() {
   d2anime_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagLoop);
   float attach[5];
   d2anime_->getObjectTransform(kAttachId, attach);
-  textBox_->setObjectTransformByHash(kRootId, attach, 0);
+  textBox_->setObjectTransformByHash(kD2aNameInputRootId, attach, 0);
 
   const bool wide = maxLength_ <= kShortLength;
   const char* cellName = wide ? kWideCell : kNarrowCell;
@@ -188,7 +188,7 @@ void D2aNameInput::execute(float dt) {
     event_services::restartHelpBarScroll();
   } else if (state_ == kOut && isD2aLabelEndReached(d2anime_, "out")) {
     const ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
-    if (!fade || !fade->isFading(kFadeChannel)) {
+    if (!fade || !fade->isFading(kD2aNameInputFadeChannel)) {
       state_ = kClosed;
       caret_.setDisplay(false);
       for (D2aNameInputCell& cell : cellsOf(currentKind_)) {
@@ -547,8 +547,8 @@ void D2aNameInput::placeCaret(std::int32_t kind) {
   const D2aNameInputCell* target = cell(kind, static_cast<std::int32_t>(position));
   if (!target || !target->task() || !caretBar_) return;
   float transform[5];
-  target->task()->getObjectTransform(kRootId, transform);
-  caretBar_->setObjectTransformByHash(kRootId, transform, 0);
+  target->task()->getObjectTransform(kD2aNameInputRootId, transform);
+  caretBar_->setObjectTransformByHash(kD2aNameInputRootId, transform, 0);
   caret_.setDisplay(true);
 }
 

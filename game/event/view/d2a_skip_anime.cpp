@@ -13,7 +13,7 @@ namespace {
 // The arrow's cells of the 2 x 2 sheet: left, top, right, bottom.
 constexpr float kArrowCells[D2ASkipAnime::kArrowFrames][4] = {
     {0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 0.5f, 1.0f}};
-constexpr std::uint32_t kPauseBitMenu = 1;
+constexpr std::uint32_t kD2aSkipAnimePauseBitMenu = 1;
 // Menu key 6, the events' skip button: pad button 8 of the assignment.
 constexpr std::uint32_t kSkipKeyCode = 0x10008;
 
@@ -75,7 +75,7 @@ void D2ASkipAnime::execute(float dt) {
 }
 
 void D2ASkipAnime::executePaused(float dt) {
-  if (!event_services::isPausedBy(kPauseBitMenu)) execute(dt);
+  if (!event_services::isPausedBy(kD2aSkipAnimePauseBitMenu)) execute(dt);
 }
 
 void D2ASkipAnime::draw(float /*dt*/) {

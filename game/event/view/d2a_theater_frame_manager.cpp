@@ -11,7 +11,7 @@
 namespace vask {
 namespace {
 
-D2aTheaterFrameManager* instance = nullptr;
+D2aTheaterFrameManager* d2aTheaterFrameManagerInstance = nullptr;
 
 template <std::size_t N>
 struct NameIds {
@@ -51,11 +51,12 @@ void D2aObjTheaterFrame::update(float dt) {
 // ---- D2aTheaterFrameManager --------------------------------------------------------------------
 
 D2aTheaterFrameManager* D2aTheaterFrameManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aTheaterFrameManager", 0) D2aTheaterFrameManager(parent);
-  return instance;
+  if (!d2aTheaterFrameManagerInstance && parent)
+    d2aTheaterFrameManagerInstance = new ("D2aTheaterFrameManager", 0) D2aTheaterFrameManager(parent);
+  return d2aTheaterFrameManagerInstance;
 }
 
-D2aTheaterFrameManager* D2aTheaterFrameManager::getInstance() { return instance; }
+D2aTheaterFrameManager* D2aTheaterFrameManager::getInstance() { return d2aTheaterFrameManagerInstance; }
 
 D2aTheaterFrameManager::D2aTheaterFrameManager(ovn::TaskBase* parent)
     : TaskBase(parent, "D2aTheaterFrameManager", 0, 0),
@@ -73,7 +74,7 @@ D2aTheaterFrameManager::~D2aTheaterFrameManager() {
     ovn::memory::release(d2aFrame_);
     d2aFrame_ = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  if (d2aTheaterFrameManagerInstance == this) d2aTheaterFrameManagerInstance = nullptr;
 }
 
 bool D2aTheaterFrameManager::query() {

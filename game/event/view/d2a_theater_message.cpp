@@ -15,9 +15,9 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kD2aTheaterMessageEpsilon = 1.1920929e-7f;
 
-D2aTheaterMessage* instance = nullptr;
+D2aTheaterMessage* d2aTheaterMessageInstance = nullptr;
 
 std::uint32_t rootId() {
   static const std::uint32_t id = ovn::crc32String("_root_");
@@ -124,11 +124,12 @@ void D2aTheaterPortrait::setLipTexture(const ovn::Texture* mouth) { show("t_lip_
 // ---- D2aTheaterMessage: instance ---------------------------------------------------------------
 
 D2aTheaterMessage* D2aTheaterMessage::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aTheaterMessage::instance__", 0) D2aTheaterMessage(parent);
-  return instance;
+  if (!d2aTheaterMessageInstance && parent)
+    d2aTheaterMessageInstance = new ("D2aTheaterMessage::instance__", 0) D2aTheaterMessage(parent);
+  return d2aTheaterMessageInstance;
 }
 
-D2aTheaterMessage* D2aTheaterMessage::getInstance() { return instance; }
+D2aTheaterMessage* D2aTheaterMessage::getInstance() { return d2aTheaterMessageInstance; }
 
 D2aTheaterMessage::D2aTheaterMessage(ovn::TaskBase* parent)
     : D2aMessageBase(parent, "D2aTheaterMessage", kWindowFile) {
@@ -156,7 +157,7 @@ D2aTheaterMessage::~D2aTheaterMessage() {
   deleteLayout(referenceLayout_);
   wordsTask_ = nullptr;
   cursorTask_ = nullptr;
-  if (instance == this) instance = nullptr;
+  if (d2aTheaterMessageInstance == this) d2aTheaterMessageInstance = nullptr;
 }
 
 // ---- Readiness and frames ----------------------------------------------------------------------
@@ -222,7 +223,8 @@ void D2aTheaterMessage::execute(float dt) {
       slot.moveTimer.update(dt);
       moveStep(slot);
     }
-    if (std::fabs(slot.currentOffset[0] - slot.targetOffset[0]) >= kEpsilon) slideStep(slot, kSlideSteps[i]);
+    if (std::fabs(slot.currentOffset[0] - slot.targetOffset[0]) >= kD2aTheaterMessageEpsilon)
+      slideStep(slot, kSlideSteps[i]);
     if (D2aTheaterPortrait* portrait = findPortrait(slot.charaId, slot.portraitKey)) {
       if (ovn::D2aTask* layout = portrait->task()) {
         layout->update(dt);

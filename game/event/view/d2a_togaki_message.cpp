@@ -15,9 +15,9 @@
 namespace vask {
 namespace {
 
-D2aTogakiMessage* instances[D2aTogakiMessage::kSlotCount] = {};
+D2aTogakiMessage* d2aTogakiMessageInstances[D2aTogakiMessage::kSlotCount] = {};
 
-bool validSlot(std::int32_t slot) { return slot >= 0 && slot < D2aTogakiMessage::kSlotCount; }
+bool d2aTogakiMessageValidSlot(std::int32_t slot) { return slot >= 0 && slot < D2aTogakiMessage::kSlotCount; }
 
 std::uint32_t textObjectId() {
   static const std::uint32_t id = ovn::crc32String(D2aTogakiMessage::kTextObject);
@@ -35,19 +35,19 @@ bool runCarries(const ovn::TextRun& run, const char16_t* name) {
 }  // namespace
 
 D2aTogakiMessage* D2aTogakiMessage::createInstance(ovn::TaskBase* parent, std::int32_t slot) {
-  if (!validSlot(slot)) return nullptr;
-  if (!instances[slot] && parent) {
-    instances[slot] = new ("D2aTogakiMessage::instance__", 0) D2aTogakiMessage(parent, slot);
+  if (!d2aTogakiMessageValidSlot(slot)) return nullptr;
+  if (!d2aTogakiMessageInstances[slot] && parent) {
+    d2aTogakiMessageInstances[slot] = new ("D2aTogakiMessage::instance__", 0) D2aTogakiMessage(parent, slot);
   }
-  return instances[slot];
+  return d2aTogakiMessageInstances[slot];
 }
 
 D2aTogakiMessage* D2aTogakiMessage::getInstance(std::int32_t slot) {
-  return validSlot(slot) ? instances[slot] : nullptr;
+  return d2aTogakiMessageValidSlot(slot) ? d2aTogakiMessageInstances[slot] : nullptr;
 }
 
 const char* D2aTogakiMessage::debugSuffix(std::int32_t slot) {
-  return validSlot(slot) ? kSlotLayouts[slot].debugSuffix : "";
+  return d2aTogakiMessageValidSlot(slot) ? kSlotLayouts[slot].debugSuffix : "";
 }
 
 D2aTogakiMessage::D2aTogakiMessage(ovn::TaskBase* parent, std::int32_t slot)
@@ -68,7 +68,8 @@ D2aTogakiMessage::~D2aTogakiMessage() {
     ovn::memory::release(d2aCursorAnime_);
     d2aCursorAnime_ = nullptr;
   }
-  if (validSlot(slot_) && instances[slot_] == this) instances[slot_] = nullptr;
+  if (d2aTogakiMessageValidSlot(slot_) && d2aTogakiMessageInstances[slot_] == this)
+    d2aTogakiMessageInstances[slot_] = nullptr;
 }
 
 std::uint32_t D2aTogakiMessage::getTextObjectId() const { return textObjectId(); }

@@ -21,7 +21,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
+constexpr std::int32_t kD2aTutorialMessageLayer = 30;
 constexpr std::int32_t kLanguageLarger = 14;
 const std::uint32_t kBodyId = ovn::crc32String("m_text_00");
 const std::uint32_t kAllId = ovn::crc32String("n_all");
@@ -34,7 +34,7 @@ bool isTextLoading() {
 
 // The text of a key: processed or with its tags; empty when the database or
 // the key is missing.
-ovn::SimpleStringWide textOf(const char* textKey, bool raw) {
+ovn::SimpleStringWide d2aTutorialMessageTextOf(const char* textKey, bool raw) {
   ovn::SimpleStringWide out;
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   ovn::TextRecord record;
@@ -81,9 +81,9 @@ bool D2aTutorialMessage::query() {
   backCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 1));
   nextCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 0));
   pageState_ = D2aObjTutorialMain(pageLayout_);
-  setD2aTreeLayer(d2anime_, kLayer);
+  setD2aTreeLayer(d2anime_, kD2aTutorialMessageLayer);
   setD2aTreeObjectsDepth(d2anime_, getUiDepth(2));
-  const ovn::SimpleStringWide slash = textOf("SYS_delimiter_003", false);
+  const ovn::SimpleStringWide slash = d2aTutorialMessageTextOf("SYS_delimiter_003", false);
   if (pageGroup_ && !slash.empty()) pageGroup_->setText("m_page_slash", slash.c_str());
   if (!textScaled_ && languageTextScale_ > 0.0f && languageTextScale_ != 1.0f) {
     textScaled_ = true;
@@ -95,7 +95,7 @@ bool D2aTutorialMessage::query() {
 
 void D2aTutorialMessage::writeText(const char* object, const char* textKey, bool raw) {
   if (!d2anime_) return;
-  const ovn::SimpleStringWide text = textOf(textKey, raw);
+  const ovn::SimpleStringWide text = d2aTutorialMessageTextOf(textKey, raw);
   d2anime_->setText(object, text.empty() ? u"" : text.c_str());
 }
 

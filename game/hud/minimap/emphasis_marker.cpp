@@ -9,8 +9,8 @@ namespace vask {
 
 namespace {
 
-constexpr float kThird = 1.0f / 3.0f;
-constexpr float kSixth = 1.0f / 6.0f;
+constexpr float kEmphasisMarkerThird = 1.0f / 3.0f;
+constexpr float kEmphasisMarkerSixth = 1.0f / 6.0f;
 constexpr std::int32_t kKindTarget = 14;        // "ICON_EMPHASIS_TARGET"
 constexpr std::int32_t kKindJammingArea = 15;   // "ICON_JAMMING_GENERATE_AREA"
 constexpr float kRing2Start = 0.26666668f;      // 8/30 s into ring 1
@@ -43,7 +43,7 @@ ovn::NineSliceDesc frameSprite(const float position[2], const float size[2], flo
   return sprite;
 }
 
-TweenKey key(float scale, float alpha) {
+TweenKey emphasisMarkerKey(float scale, float alpha) {
   TweenKey k;
   k.scale_ = {scale, scale};
   k.color_ = {1.0f, 1.0f, 1.0f, alpha};
@@ -55,16 +55,20 @@ TweenKey key(float scale, float alpha) {
 struct SectorTweens {
   TweenKeyTable pieces[EmphasisTargetSector::kPieceCount];
   SectorTweens() {
-    pieces[0] = TweenKeyTable::initWith2Keys(TweenSegment(key(1.0f, 1.0f)),
-                                             TweenSegment(0.0f, key(1.38f, 1.0f), 0.3f, key(1.0f, 1.0f)));
-    pieces[1] = TweenKeyTable::initWith3Keys(TweenSegment(key(24.0f, 0.0f)),
-                                             TweenSegment(0.2333333f, key(24.0f, 1.0f), 0.5f, key(24.0f, 1.0f)),
-                                             TweenSegment(0.5f, key(24.0f, 1.0f), 0.6f, key(24.0f, 0.0f)));
-    pieces[2] = TweenKeyTable::initWith3Keys(TweenSegment(key(48.0f, 0.0f)),
-                                             TweenSegment(0.1f, key(48.0f, 1.0f), 0.3666667f, key(48.0f, 1.0f)),
-                                             TweenSegment(0.3666667f, key(48.0f, 1.0f), 0.4666667f, key(48.0f, 0.0f)));
-    pieces[3] = TweenKeyTable::initWith2Keys(TweenSegment(key(72.0f, 0.0f)),
-                                             TweenSegment(0.0f, key(72.0f, 1.0f), 0.3f, key(72.0f, 0.0f)));
+    pieces[0] = TweenKeyTable::initWith2Keys(
+        TweenSegment(emphasisMarkerKey(1.0f, 1.0f)),
+        TweenSegment(0.0f, emphasisMarkerKey(1.38f, 1.0f), 0.3f, emphasisMarkerKey(1.0f, 1.0f)));
+    pieces[1] = TweenKeyTable::initWith3Keys(
+        TweenSegment(emphasisMarkerKey(24.0f, 0.0f)),
+        TweenSegment(0.2333333f, emphasisMarkerKey(24.0f, 1.0f), 0.5f, emphasisMarkerKey(24.0f, 1.0f)),
+        TweenSegment(0.5f, emphasisMarkerKey(24.0f, 1.0f), 0.6f, emphasisMarkerKey(24.0f, 0.0f)));
+    pieces[2] = TweenKeyTable::initWith3Keys(
+        TweenSegment(emphasisMarkerKey(48.0f, 0.0f)),
+        TweenSegment(0.1f, emphasisMarkerKey(48.0f, 1.0f), 0.3666667f, emphasisMarkerKey(48.0f, 1.0f)),
+        TweenSegment(0.3666667f, emphasisMarkerKey(48.0f, 1.0f), 0.4666667f, emphasisMarkerKey(48.0f, 0.0f)));
+    pieces[3] = TweenKeyTable::initWith2Keys(
+        TweenSegment(emphasisMarkerKey(72.0f, 0.0f)),
+        TweenSegment(0.0f, emphasisMarkerKey(72.0f, 1.0f), 0.3f, emphasisMarkerKey(72.0f, 0.0f)));
   }
 };
 const SectorTweens kSectorTweens;
@@ -74,7 +78,7 @@ const SectorTweens kSectorTweens;
 // ---- EmphasisMarker ----------------------------------------------------------------
 
 EmphasisMarker::EmphasisMarker(const float[2], const float size[2], float lifetime)
-    : size_{size[0], size[1]}, phaseTimer_(kThird), lifeTimer_(lifetime) {
+    : size_{size[0], size[1]}, phaseTimer_(kEmphasisMarkerThird), lifeTimer_(lifetime) {
   setRow(colour_, 0);
 }
 
@@ -107,7 +111,7 @@ std::uint32_t EmphasisMarker::packColor(const float rgba[4]) {
 }
 
 void EmphasisMarker::start(float lifetime, bool loop, bool) {
-  phaseTimer_.duration = kThird;
+  phaseTimer_.duration = kEmphasisMarkerThird;
   phaseTimer_.reset();
   lifeTimer_.duration = lifetime;
   lifeTimer_.reset();
@@ -216,14 +220,14 @@ void EmphasisTargetBase::onPhaseEnd() {
     case kClose:
     case kFade:
       phase_ += 1;
-      phaseTimer_.duration = kSixth;
+      phaseTimer_.duration = kEmphasisMarkerSixth;
       break;
     case kGlow:
       if (!lifeTimer_.isEnd()) {
-        phaseTimer_.duration = kThird;
+        phaseTimer_.duration = kEmphasisMarkerThird;
         phase_ = kZoom;
       } else {
-        phaseTimer_.duration = kSixth;
+        phaseTimer_.duration = kEmphasisMarkerSixth;
         phase_ = kFade;
       }
       break;
@@ -351,7 +355,7 @@ void EmphasisTargetSector::draw(float) {
 // ---- General rings -----------------------------------------------------------------
 
 EmphasisGeneralBase::EmphasisGeneralBase(const float position[2], const float size[2], float lifetime)
-    : EmphasisMarker(position, size, lifetime), ring2Timer_(kThird) {
+    : EmphasisMarker(position, size, lifetime), ring2Timer_(kEmphasisMarkerThird) {
   copy2(position_, position);
 }
 
@@ -360,7 +364,7 @@ void EmphasisGeneralBase::start(float lifetime, bool loop, bool skipIntro) {
   ring1Phase_ = 1;
   ring2Phase_ = 0;
   phaseTimer_.duration = 0.5f;
-  ring2Timer_.duration = kThird;
+  ring2Timer_.duration = kEmphasisMarkerThird;
   ring2Timer_.reset();
 }
 
@@ -410,7 +414,7 @@ void EmphasisGeneralBase::updateRings(float dt) {
     phaseTimer_.reset();
     if (ring1Phase_ == 1) {
       ring1Phase_ = 2;
-      phaseTimer_.duration = kSixth;
+      phaseTimer_.duration = kEmphasisMarkerSixth;
     } else if (ring1Phase_ == 2) {
       ring1Phase_ = 0;
     }
@@ -430,7 +434,7 @@ void EmphasisGeneralBase::updateRings(float dt) {
   ring2Timer_.reset();
   if (ring2Phase_ == 1) {
     ring2Phase_ = 2;
-    ring2Timer_.duration = kSixth;
+    ring2Timer_.duration = kEmphasisMarkerSixth;
     return;
   }
   // The cycle is complete.
@@ -438,7 +442,7 @@ void EmphasisGeneralBase::updateRings(float dt) {
   ring2Phase_ = 0;
   phaseTimer_.duration = 0.5f;
   phaseTimer_.reset();
-  ring2Timer_.duration = kThird;
+  ring2Timer_.duration = kEmphasisMarkerThird;
   ring2Timer_.reset();
   if (++cycleCount_ >= kCycles) {
     stop();
@@ -546,7 +550,7 @@ EmphasisEscortBase::EmphasisEscortBase(const float position[2], const float size
 
 void EmphasisEscortBase::start(float lifetime, bool loop, bool skipIntro) {
   EmphasisMarker::start(lifetime, loop, skipIntro);
-  phaseTimer_.duration = kSixth;
+  phaseTimer_.duration = kEmphasisMarkerSixth;
   if (skipIntro) {
     discSize_[0] = discSize_[1] = kUnitSize * discScales_[2];
     colour_[3] = 0.5f;
@@ -597,30 +601,30 @@ void EmphasisEscortBase::onPhaseEnd() {
   switch (phase_) {
     case kIntro:
       phase_ = kGrow;
-      phaseTimer_.duration = kThird;
+      phaseTimer_.duration = kEmphasisMarkerThird;
       colour_[3] = 0.5f;
       break;
     case kGrow:
       phase_ = kDrop;
-      phaseTimer_.duration = kSixth;
+      phaseTimer_.duration = kEmphasisMarkerSixth;
       break;
     case kDrop:
       if (++cycleCount_ >= kDrops) {
         cycleCount_ = 0;
         phase_ = kDim;
-        phaseTimer_.duration = kSixth;
+        phaseTimer_.duration = kEmphasisMarkerSixth;
       } else {
         phase_ = kGrow;
-        phaseTimer_.duration = kThird;
+        phaseTimer_.duration = kEmphasisMarkerThird;
       }
       break;
     case kDim:
       phase_ = kBrighten;
-      phaseTimer_.duration = kSixth;
+      phaseTimer_.duration = kEmphasisMarkerSixth;
       break;
     case kBrighten:
       phase_ = kDim;
-      phaseTimer_.duration = kSixth;
+      phaseTimer_.duration = kEmphasisMarkerSixth;
       break;
     default:
       break;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-constexpr float kGrey[4] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
+constexpr float kIconCharaGrey[4] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
 constexpr std::uint32_t kAggressorPauseBit = 0x20;
 
 // A marker under its tag; null when memory is exhausted.
@@ -27,19 +27,19 @@ T* newMarker(const char* tag, const float position[2], const float size[2]) {
   return block ? new (block) T(position, size, 1.0f) : nullptr;
 }
 
-std::uint32_t argb(const float rgba[4]) { return EmphasisMarker::packColor(rgba); }
+std::uint32_t iconCharaArgb(const float rgba[4]) { return EmphasisMarker::packColor(rgba); }
 std::uint32_t packedRed() {
-  static const std::uint32_t packed = argb(kRed);
+  static const std::uint32_t packed = iconCharaArgb(kRed);
   return packed;
 }
 std::uint32_t packedGrey() {
-  static const std::uint32_t packed = argb(kGrey);
+  static const std::uint32_t packed = iconCharaArgb(kIconCharaGrey);
   return packed;
 }
 std::uint32_t packedColourById(std::int32_t id) {
   float colour[4];
   hudUtility::getColorById(colour, id);
-  return argb(colour);
+  return iconCharaArgb(colour);
 }
 
 [[gnu::always_inline]] inline void quad(float x, float y, float depth, float size, float rotation, const float uv[4],
@@ -181,8 +181,8 @@ void IconCharaBase::drawPulse(bool marked) const {
   if (!marked) return;
   float at[2];
   getScreenPosition(at);
-  quad(at[0], at[1], getOwnKindDepth() - 1.0f, kIconSize * pulseScale_, 0.0f, uvRect_,
-       argb(pulseColour_), texture_, 1);
+  quad(at[0], at[1], getOwnKindDepth() - 1.0f, kIconSize * pulseScale_, 0.0f, uvRect_, iconCharaArgb(pulseColour_),
+       texture_, 1);
 }
 
 // ---- Player ------------------------------------------------------------------------
@@ -208,10 +208,10 @@ void IconCharaPlayerAnimation::draw(float x, float y, float depth, float size, f
   const float base = size * scale * iconScale;
   if (haloOn) {
     const float halo[4] = {haloColour[0], haloColour[1], haloColour[2], alpha * value / 255.0f};
-    quad(x, y, depth, base * haloScale, rotation, haloUv, argb(halo), texture, 1);
+    quad(x, y, depth, base * haloScale, rotation, haloUv, iconCharaArgb(halo), texture, 1);
   }
   const float icon[4] = {iconColour[0], iconColour[1], iconColour[2], alpha};
-  quad(x, y, depth, base, rotation, iconUv, argb(icon), texture, 0);
+  quad(x, y, depth, base, rotation, iconUv, iconCharaArgb(icon), texture, 0);
 }
 
 IconCharaPlayer::IconCharaPlayer(const IconCharaSource& source)
@@ -340,8 +340,8 @@ void IconCharaSummonSoldier::draw(float dt) {
   // The owning sector icon stores an already scaled position.
   float origin[2];
   getOrigin(origin);
-  quad(origin[0] + position_[0], origin[1] + position_[1], getOwnKindDepth(), kIconSize * iconScale_,
-       0.0f, uvRect_, argb(kRed), texture_, 0);
+  quad(origin[0] + position_[0], origin[1] + position_[1], getOwnKindDepth(), kIconSize * iconScale_, 0.0f, uvRect_,
+       iconCharaArgb(kRed), texture_, 0);
 }
 
 }  // namespace vask

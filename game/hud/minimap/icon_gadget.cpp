@@ -17,18 +17,18 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kIconGadgetPi = 3.14159265f;
 // Kind indices of the minimap data.
 constexpr std::int32_t kKindVirusSprinkler = 8;
 constexpr std::int32_t kKindShield = 9;
 constexpr std::int32_t kKindItemFolder = 10;
 constexpr std::int32_t kKindBlackBox = 11;
 constexpr std::int32_t kKindWarp = 12;
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kIconGadgetWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // A marker under its tag; null when memory is exhausted.
 template <class T>
-T* newMarker(const char* tag, const float position[2], const float size[2]) {
+T* iconGadgetNewMarker(const char* tag, const float position[2], const float size[2]) {
   void* block = ovn::memory::allocateAligned(alignof(T), sizeof(T), tag, 0);
   return block ? new (block) T(position, size, 1.0f) : nullptr;
 }
@@ -69,8 +69,8 @@ void IconGadgetBase::createMarkers(const float position[2]) {
   // Both slots are taken by the first call: a second one would overrun them.
   if (markerCount_ != 0) return;
   const float size[2] = {kSpriteSize, kSpriteSize};
-  markers_[kMarkerGeneral].reset(newMarker<EmphasisGeneralGadget>("EmphasisGeneralGadget", position, size));
-  markers_[kMarkerTarget].reset(newMarker<EmphasisTargetGadget>("EmphasisTargetGadget", position, size));
+  markers_[kMarkerGeneral].reset(iconGadgetNewMarker<EmphasisGeneralGadget>("EmphasisGeneralGadget", position, size));
+  markers_[kMarkerTarget].reset(iconGadgetNewMarker<EmphasisTargetGadget>("EmphasisTargetGadget", position, size));
   markerCount_ = kMarkerCount;
 }
 
@@ -135,7 +135,7 @@ void IconGadgetBase::drawAtScreen(float dt, float depth, float size, float rotat
 IconGadgetWall::IconGadgetWall(const GadgetStateRecord* entry, const ovn::Texture* texture)
     : IconGadgetBase(entry, texture, 8, kWall) {
   setAtlasCell(7);
-  angle_ = (entry ? entry->yaw : 0.0f) + kPi;
+  angle_ = (entry ? entry->yaw : 0.0f) + kIconGadgetPi;
   const float down[2] = {0.0f, -5.0f};
   hudUtility::rotateVec2(down, angle_, offset_);
 }
@@ -161,7 +161,7 @@ void IconGadgetWall::update(float dt) {
       if (!entry_->flag) {
         setPhase(kVanishing);
         phaseTimer_.duration = kFadeSeconds;
-        angle_ = entry_->yaw + kPi;
+        angle_ = entry_->yaw + kIconGadgetPi;
       }
       break;
     case kVanishing:
@@ -174,8 +174,8 @@ void IconGadgetWall::update(float dt) {
 }
 
 float IconGadgetWall::getDrawAngle() const {
-  if (angle_ > kPi) return angle_ - kPi;
-  if (angle_ < 0.0f) return angle_ + kPi;
+  if (angle_ > kIconGadgetPi) return angle_ - kIconGadgetPi;
+  if (angle_ < 0.0f) return angle_ + kIconGadgetPi;
   return angle_;
 }
 
@@ -265,7 +265,7 @@ IconGadgetFireWall::IconGadgetFireWall(const GadgetStateRecord* entry, const ovn
   if (entry) {
     if (const MinimapHud* hud = MinimapHud::getInstance()) spriteScale_[0] = spriteScale_[1] = hud->getData().mapScale;
   }
-  rotation_ = (entry ? entry->yaw : 0.0f) + kPi;
+  rotation_ = (entry ? entry->yaw : 0.0f) + kIconGadgetPi;
 }
 
 bool IconGadgetFireWall::isShown() const { return entry_ && entry_->flag && !isFiltered(); }
@@ -302,7 +302,7 @@ void IconGadgetItemFolder::draw(float dt) {
 IconGadgetBlackBox::IconGadgetBlackBox(const GadgetStateRecord* entry, const ovn::Texture* texture)
     : IconGadgetBase(entry, texture, 10, kBlackBox) {
   setAtlasCell(10);
-  for (int i = 0; i < 4; ++i) colour_[i] = kWhite[i];
+  for (int i = 0; i < 4; ++i) colour_[i] = kIconGadgetWhite[i];
 }
 
 void IconGadgetBlackBox::update(float dt) {
@@ -325,8 +325,8 @@ IconGadgetMarker::IconGadgetMarker(const GadgetStateRecord* entry, const ovn::Te
 void IconGadgetMarker::createMarkers(const float position[2]) {
   if (markerCount_ != 0) return;
   const float size[2] = {kSpriteSize, kSpriteSize};
-  markers_[kMarkerGeneral].reset(newMarker<EmphasisGeneralGadget>("EmphasisGeneralGadget", position, size));
-  markers_[kMarkerTarget].reset(newMarker<EmphasisTargetSector>("EmphasisTargetSector", position, size));
+  markers_[kMarkerGeneral].reset(iconGadgetNewMarker<EmphasisGeneralGadget>("EmphasisGeneralGadget", position, size));
+  markers_[kMarkerTarget].reset(iconGadgetNewMarker<EmphasisTargetSector>("EmphasisTargetSector", position, size));
   markerCount_ = kMarkerCount;
 }
 

@@ -11,14 +11,14 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kIconGadgetCapturePointPi = 3.14159265f;
 // Unit corners of a quad's two triangles and the matching corners of its
 // UV rectangle (0 left-top, 1 right-top, 2 left-bottom, 3 right-bottom).
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
+constexpr float kIconGadgetCapturePointCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
+                                                        {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
 constexpr std::int32_t kUvCorners[6] = {0, 1, 2, 1, 3, 2};
 constexpr float kFillUv[4] = {0.0f, 0.0f, 0.25f, 1.0f};
-constexpr float kFrameUv[4] = {0.25f, 0.0f, 0.5f, 1.0f};
+constexpr float kIconGadgetCapturePointFrameUv[4] = {0.25f, 0.0f, 0.5f, 1.0f};
 // The corner pieces of the bracket layout, in quad order.
 constexpr int kBracketPieces[4] = {0, 2, 6, 8};
 // RGBA 0..255 by team state.
@@ -63,8 +63,8 @@ void IconGadgetCapturePoint::update(float dt) {
   IconGadgetBase::update(dt);
   pulseTimer_.update(dt);
   spinTimer_.update(dt);
-  pulse_ = 0.5f + 0.5f * std::sin(kPi * pulseTimer_.getRate());
-  spinAngle_ = spinTimer_.getRate() * 2.0f * kPi;
+  pulse_ = 0.5f + 0.5f * std::sin(kIconGadgetCapturePointPi * pulseTimer_.getRate());
+  spinAngle_ = spinTimer_.getRate() * 2.0f * kIconGadgetCapturePointPi;
   if (pulseTimer_.isEnd()) pulseTimer_.reset();
   if (spinTimer_.isEnd()) spinTimer_.reset();
   refreshTeamColor();
@@ -75,7 +75,7 @@ void IconGadgetCapturePoint::writeQuad(std::uint32_t q, const float centre[2], f
                                        std::uint32_t colour) {
   for (std::uint32_t j = 0; j < 6; ++j) {
     const std::uint32_t v = 6 * q + j;
-    const float offset[2] = {w * kCorners[j][0], h * kCorners[j][1]};
+    const float offset[2] = {w * kIconGadgetCapturePointCorners[j][0], h * kIconGadgetCapturePointCorners[j][1]};
     float turned[2];
     hudUtility::rotateVec2(offset, spinAngle_, turned);
     vertexPositions_[v][0] = centre[0] + turned[0];
@@ -97,7 +97,7 @@ void IconGadgetCapturePoint::buildVertices() {
       packColorRgba8(team[0] / 255.0f, team[1] / 255.0f, team[2] / 255.0f, team[3] / 255.0f * pulse_);
   const std::uint32_t white = packColorRgba8(1.0f, 1.0f, 1.0f, pulse_);
   writeQuad(0, p, kFillSize * entrySize_[0], kFillSize * entrySize_[1], kFillUv, fill);
-  writeQuad(1, p, kFillSize * entrySize_[0], kFillSize * entrySize_[1], kFrameUv, white);
+  writeQuad(1, p, kFillSize * entrySize_[0], kFillSize * entrySize_[1], kIconGadgetCapturePointFrameUv, white);
   for (std::uint32_t b = 0; b < 4; ++b) {
     const NineSliceQuads::Cell& piece = frameLayout_.cells[kBracketPieces[b]];
     const float half[2] = {piece.centre[0] * 0.5f, piece.centre[1] * 0.5f};

@@ -15,16 +15,16 @@ constexpr std::int32_t kInvasionKind = 26;  // "ICON_INVASION"
 // Unit corner directions of a quad's two triangles, and the matching
 // corners of its UV rectangle (0 left-top, 1 right-top, 2 left-bottom,
 // 3 right-bottom).
-constexpr float kCorners[6][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f},
-                                  {1.0f, -1.0f},  {1.0f, 1.0f},  {-1.0f, 1.0f}};
-constexpr std::int32_t kUvCorners[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kIconInvasionCorners[6][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f},
+                                              {1.0f, -1.0f},  {1.0f, 1.0f},  {-1.0f, 1.0f}};
+constexpr std::int32_t kIconInvasionUvCorners[6] = {0, 1, 2, 1, 3, 2};
 constexpr float kTrailUv[4] = {0.0f, 0.0f, 0.24f, 1.0f};
 constexpr float kBarUv[4] = {0.25f, 0.0f, 0.5f, 1.0f};
 constexpr float kHeadUv[4] = {0.5f, 0.0f, 0.75f, 1.0f};
 
 void writeUv(float (*uvs)[4], const float rect[4]) {
   for (int v = 0; v < 6; ++v) {
-    const std::int32_t c = kUvCorners[v];
+    const std::int32_t c = kIconInvasionUvCorners[v];
     uvs[v][0] = (c & 1) ? rect[2] : rect[0];
     uvs[v][1] = c < 2 ? rect[1] : rect[3];
     uvs[v][2] = uvs[v][3] = 0.0f;
@@ -34,7 +34,7 @@ void writeUv(float (*uvs)[4], const float rect[4]) {
 // A quad of half-size (hx, hy) around centre, rotated by radians.
 void writeQuad(float (*positions)[4], const float centre[2], float hx, float hy, float radians) {
   for (int v = 0; v < 6; ++v) {
-    const float offset[2] = {kCorners[v][0] * hx, kCorners[v][1] * hy};
+    const float offset[2] = {kIconInvasionCorners[v][0] * hx, kIconInvasionCorners[v][1] * hy};
     float turned[2] = {offset[0], offset[1]};
     if (radians != 0.0f) hudUtility::rotateVec2(offset, radians, turned);
     positions[v][0] = centre[0] + turned[0];

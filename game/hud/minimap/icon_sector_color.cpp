@@ -17,7 +17,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kWhite[3] = {255, 255, 255};
+constexpr float kIconSectorColorWhite[3] = {255, 255, 255};
 
 // Fill and outline by holder, 0..255 per channel.
 struct SectorShade {
@@ -44,7 +44,7 @@ Pair sectorCentre(const IconSectorColorSetup& setup) {
 
 // A marker under its tag; null when memory is exhausted.
 template <class T, class... Args>
-T* newMarker(const char* tag, Args&&... args) {
+T* iconSectorColorNewMarker(const char* tag, Args&&... args) {
   void* block = ovn::memory::allocateAligned(alignof(T), sizeof(T), tag, 0);
   return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
 }
@@ -71,7 +71,7 @@ IconSectorColor::IconSectorColor(const IconSectorColorSetup& setup)
   setOwnerAndLevel(owner_, level_);
   // Owner -1 (no holder at all) starts with a white outline.
   if (owner_ == -1) {
-    writeColour(outlineColour_, kWhite, 1.0f);
+    writeColour(outlineColour_, kIconSectorColorWhite, 1.0f);
     repackColours();
   }
   setPosition(setup.mapPosition);
@@ -83,14 +83,15 @@ IconSectorColor::IconSectorColor(const IconSectorColorSetup& setup)
     float centre[2];
     getScreenPosition(at);
     getScreenCentre(centre);
-    markers_[kMarkerGeneral].reset(newMarker<EmphasisGeneralSector>(
+    markers_[kMarkerGeneral].reset(iconSectorColorNewMarker<EmphasisGeneralSector>(
         "EmphasisGeneralSector", setup.emphasisTexture, static_cast<const float*>(at),
         static_cast<const float*>(sectorSize_), static_cast<const float*>(boundsExtent_),
         static_cast<const float*>(anchorOffset_), static_cast<const float*>(imageSize_), sectorRotation_, 1.0f));
-    markers_[kMarkerTarget].reset(newMarker<EmphasisTargetSector>("EmphasisTargetSector", static_cast<const float*>(centre),
-                                                                  static_cast<const float*>(sectorSize_), 1.0f));
-    markers_[kMarkerEscort].reset(newMarker<EmphasisEscortSector>(
-        "EmphasisEscortSector", static_cast<const float*>(screenAnchor_), static_cast<const float*>(sectorSize_), 1.0f));
+    markers_[kMarkerTarget].reset(iconSectorColorNewMarker<EmphasisTargetSector>(
+        "EmphasisTargetSector", static_cast<const float*>(centre), static_cast<const float*>(sectorSize_), 1.0f));
+    markers_[kMarkerEscort].reset(
+        iconSectorColorNewMarker<EmphasisEscortSector>("EmphasisEscortSector", static_cast<const float*>(screenAnchor_),
+                                                       static_cast<const float*>(sectorSize_), 1.0f));
     const MinimapResourcePool* pool = hud->getPool();
     summonIcon_.emplace(IconCharaSource{pool ? pool->getIconTexture(0) : nullptr, 0});
     summonIcon_->setVisible(false);

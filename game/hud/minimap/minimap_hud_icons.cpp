@@ -23,7 +23,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMinimapIconsPi = 3.14159265f;
 constexpr std::int32_t kMasterAtlasCell = 14;
 constexpr std::int32_t kAggressorAlertCell = 4;
 constexpr std::int32_t kAggressorAltCell = 6;
@@ -275,7 +275,7 @@ void MinimapHud::updatePlayerIcons() {
     float at[2];
     worldToMap(entry->position[0], entry->position[1], entry->position[2], at);
     icon->setPosition(at);
-    icon->setRotation(kPi - entry->yaw);
+    icon->setRotation(kMinimapIconsPi - entry->yaw);
     icon->setCharacterKind(entry->characterKind);
   }
 }

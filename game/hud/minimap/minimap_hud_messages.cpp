@@ -25,8 +25,8 @@ namespace vask {
 namespace {
 
 constexpr float kTimedWarningSeconds = 60.0f;
-constexpr std::int32_t kAggressorAlertCell = 4;
-constexpr std::int32_t kAggressorAltCell = 6;
+constexpr std::int32_t kMinimapMessagesAggressorAlertCell = 4;
+constexpr std::int32_t kMinimapMessagesAggressorAltCell = 6;
 constexpr std::int32_t kAggressorCell = 3;
 constexpr std::int32_t kShrunkCell = 11;
 constexpr std::int32_t kHeroCell = 1;
@@ -76,7 +76,9 @@ void MinimapHud::handleMessage(const message::messageData& message) {
       if (IconSectorColor* icon = findSectorIcon(m.id(0))) icon->setSummonIconVisible(on);
       forEachCharaIcon([&](IconCharaBase& icon) {
         if (icon.getIconState() != IconCharaBase::kStateAggressor || icon.getSectorId() != m.a(0)) return;
-        icon.setAtlasCell(on ? kAggressorAlertCell : icon.isAltCell() ? kAggressorAltCell : kAggressorCell);
+        icon.setAtlasCell(on                 ? kMinimapMessagesAggressorAlertCell
+                          : icon.isAltCell() ? kMinimapMessagesAggressorAltCell
+                                             : kAggressorCell);
       });
       return;
     }

@@ -21,7 +21,7 @@ constexpr float kRelayoutSeconds = 1.0f;
 constexpr std::int32_t kMasterBadge = 8;
 constexpr std::int32_t kEscortBadge = 7;
 
-bool isMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
+bool minimapPanelsIsMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
 bool isShownChara(const IconCharaBase& icon) { return icon.isVisible() || icon.isForcedVisible(); }
 
 }  // namespace
@@ -150,7 +150,7 @@ void MinimapHud::updatePanels(float dt) {
     const std::uint32_t type = panel->getType();
     if (type <= MinimapOuterInfoPanel::kTypeShadowPlant) {
       if (const IconCharaBase* icon = findCharaIcon(panel->getKey())) {
-        const bool master = isMasterKind(icon->getCharacterKind());
+        const bool master = minimapPanelsIsMasterKind(icon->getCharacterKind());
         panel->setVisible(isShownChara(*icon) && !icon->isHidden());
         const float target[2] = {icon->getPosition()[0] * mapScale_, icon->getPosition()[1] * mapScale_};
         panel->setRightPosition(target);
@@ -235,7 +235,8 @@ void MinimapHud::updateCharaOuterInfo(const MinimapSector& sector) {
     showOuterInfoForArea(sector.id, variant);
   };
   const auto alertable = [](const IconCharaBase& icon) {
-    return isShownChara(icon) && !icon.isHidden() && (isMasterKind(icon.getCharacterKind()) || icon.isShrunk());
+    return isShownChara(icon) && !icon.isHidden() &&
+           (minimapPanelsIsMasterKind(icon.getCharacterKind()) || icon.isShrunk());
   };
 
   bool anyAlertable = false;
@@ -246,7 +247,7 @@ void MinimapHud::updateCharaOuterInfo(const MinimapSector& sector) {
       if (!alertable(icon)) continue;
       const std::int32_t unit = icon.getUnitId();
       const float f = icon.getRate();
-      const bool master = isMasterKind(icon.getCharacterKind());
+      const bool master = minimapPanelsIsMasterKind(icon.getCharacterKind());
       if (std::fabs(f) < 1e-6f) {
         close(unit, {9, 11, 8, 10});
       } else if (f < kRateLow) {
@@ -313,7 +314,7 @@ void MinimapHud::updateCharaOuterInfo(const MinimapSector& sector) {
   for (std::uint64_t i = 0; i < units.count; ++i) {
     const IconCharaBase& icon = *units.entries[i];
     close(icon.getUnitId(), {9, 8});
-    if (isMasterKind(icon.getCharacterKind())) close(icon.getUnitId(), {11, 10});
+    if (minimapPanelsIsMasterKind(icon.getCharacterKind())) close(icon.getUnitId(), {11, 10});
   }
 }
 

@@ -16,14 +16,14 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMinimapSectorsPi = 3.14159265f;
 
 IconSectorColor* asSector(MinimapIcon* icon) {
   return minimapIconAs<IconSectorColor>(icon, MinimapIcon::kCategorySector);
 }
 
 // Colour modes 0..3 are marker colour rows; any other keeps the colour.
-bool isColourMode(std::int32_t mode) { return mode >= 0 && mode <= 3; }
+bool minimapSectorsIsColourMode(std::int32_t mode) { return mode >= 0 && mode <= 3; }
 
 std::int32_t clampLevel(std::int32_t level) { return level < 0 ? 0 : level > 2 ? 2 : level; }
 
@@ -72,7 +72,7 @@ void MinimapHud::createSectorIcons() {
   for (MinimapSector& sector : sectors_) {
     if (!sector.texture.isReady()) continue;
     const float rotation = std::isfinite(sector.rotation) ? sector.rotation : 0.0f;
-    const float theta = rotation * 2.0f * kPi / 360.0f;
+    const float theta = rotation * 2.0f * kMinimapSectorsPi / 360.0f;
     const std::int32_t quarter = sectorQuarter(rotation);
     float tw = static_cast<float>(sector.texture.getSurface().getWidth());
     float th = static_cast<float>(sector.texture.getSurface().getHeight());
@@ -166,7 +166,8 @@ void MinimapHud::refreshSectorIcons() {
 void MinimapHud::setSectorMarker(std::uint32_t sectorId, std::int32_t slot, std::int32_t mode, bool loop) {
   IconSectorColor* icon = findSectorIcon(sectorId);
   if (!icon || slot < 0 || slot > 2) return;
-  if (isColourMode(mode)) icon->setMarkerColor(static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(mode));
+  if (minimapSectorsIsColourMode(mode))
+    icon->setMarkerColor(static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(mode));
   icon->startMarker(static_cast<std::uint32_t>(slot), loop);
 }
 

@@ -11,7 +11,7 @@ namespace vask {
 
 namespace {
 
-bool isShownChara(const IconCharaBase& icon) { return icon.isVisible() || icon.isForcedVisible(); }
+bool minimapSetsIsShownChara(const IconCharaBase& icon) { return icon.isVisible() || icon.isForcedVisible(); }
 
 IconCharaBase* asChara(MinimapIcon* icon) {
   return minimapIconAs<IconCharaBase>(icon, MinimapIcon::kCategoryChara);
@@ -20,15 +20,15 @@ IconCharaBase* asChara(MinimapIcon* icon) {
 std::uint32_t sectorOf(const IconCharaBase& icon) { return static_cast<std::uint32_t>(icon.getSectorId()); }
 
 template <class Visit>
-void forEachChara(const MinimapIconSet& set, Visit visit) {
+void minimapSetsForEachChara(const MinimapIconSet& set, Visit visit) {
   for (MinimapIcon* icon : set.objects) {
     if (IconCharaBase* chara = asChara(icon)) visit(*chara);
   }
 }
 
 void collectShown(const MinimapIconSet& set, ovn::SimpleVector<IconCharaBase*>& out, bool (*wanted)(IconCharaBase&)) {
-  forEachChara(set, [&](IconCharaBase& icon) {
-    if (isShownChara(icon) && wanted(icon)) out.push(&icon);
+  minimapSetsForEachChara(set, [&](IconCharaBase& icon) {
+    if (minimapSetsIsShownChara(icon) && wanted(icon)) out.push(&icon);
   });
 }
 
@@ -89,7 +89,7 @@ void MinimapHud::collectUnitsInSector(MinimapUnitList& out, std::uint32_t sector
     if (out.count >= MinimapUnitList::kCapacity) return;
     IconCharaBase* chara = asChara(icon);
     if (!chara || chara->getIconState() != IconCharaBase::kStateHero || !chara->isAlly()) continue;
-    if (!isShownChara(*chara) || sectorOf(*chara) != sectorId) continue;
+    if (!minimapSetsIsShownChara(*chara) || sectorOf(*chara) != sectorId) continue;
     out.entries[out.count++] = chara;
   }
 }
@@ -101,25 +101,25 @@ IconCharaBase* MinimapHud::setCharaHidden(std::int32_t unitId, bool hidden) {
 }
 
 void MinimapHud::hideCharaIcons(std::int32_t unitId) {
-  forEachChara(currentIconSet(), [&](IconCharaBase& icon) {
+  minimapSetsForEachChara(currentIconSet(), [&](IconCharaBase& icon) {
     if (icon.getUnitId() == unitId) icon.setVisible(false);
   });
 }
 
 void MinimapHud::hideAggressorIcons(std::int32_t unitId) {
-  forEachChara(currentIconSet(), [&](IconCharaBase& icon) {
+  minimapSetsForEachChara(currentIconSet(), [&](IconCharaBase& icon) {
     if (icon.getUnitId() == unitId && icon.getIconState() == IconCharaBase::kStateAggressor) icon.setVisible(false);
   });
 }
 
 void MinimapHud::hidePlantIcons(std::int32_t unitId) {
-  forEachChara(currentIconSet(), [&](IconCharaBase& icon) {
+  minimapSetsForEachChara(currentIconSet(), [&](IconCharaBase& icon) {
     if (icon.getUnitId() == unitId && icon.getIconState() == IconCharaBase::kStatePlant) icon.setVisible(false);
   });
 }
 
 void MinimapHud::setHeroSectorState(std::uint32_t sectorId, std::uint8_t state) {
-  forEachChara(currentIconSet(), [&](IconCharaBase& icon) {
+  minimapSetsForEachChara(currentIconSet(), [&](IconCharaBase& icon) {
     if (icon.getIconState() == IconCharaBase::kStateHero && icon.isAlly() && sectorOf(icon) == sectorId) {
       icon.setSectorState(state);
     }

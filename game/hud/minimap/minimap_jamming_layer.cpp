@@ -12,7 +12,7 @@ namespace {
 
 const JammingGroup kDefaultGroup{};
 
-bool isEmptyName(const char* name) { return !name || name[0] == '\0'; }
+bool minimapJammingLayerIsEmptyName(const char* name) { return !name || name[0] == '\0'; }
 
 bool poll(ovn::Texture& texture) { return texture.updateWhenLoaded(); }
 
@@ -28,7 +28,7 @@ void MinimapJammingLayer::setupFromRunningStage() {
 
 void MinimapJammingLayer::setup(const StageData& stage) {
   release();
-  if (isEmptyName(stage.jammingAllMaskTextureName_)) return;
+  if (minimapJammingLayerIsEmptyName(stage.jammingAllMaskTextureName_)) return;
   hudUtility::loadTexture(stage.jammingAllMaskTextureName_, allMask_);
   // The stage data has room for 10 groups, whatever its count says.
   std::uint32_t count = stage.jammingGroupCount();
@@ -38,7 +38,8 @@ void MinimapJammingLayer::setup(const StageData& stage) {
     groups_.push(JammingGroup{});
     JammingGroup& group = groups_[groups_.count() - 1];
     group.nameId = data->nameId;
-    if (!isEmptyName(data->jammingTexture_)) hudUtility::loadTexture(data->jammingTexture_, group.mask);
+    if (!minimapJammingLayerIsEmptyName(data->jammingTexture_))
+      hudUtility::loadTexture(data->jammingTexture_, group.mask);
     group.sectorIds.resize(JammingGroupData::kMaxSectors);
     for (std::uint32_t s = 0; s < JammingGroupData::kMaxSectors; ++s) group.sectorIds[s] = data->sectorIds[s];
   }

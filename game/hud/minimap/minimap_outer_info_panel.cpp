@@ -71,7 +71,7 @@ std::uint32_t pack(const OuterInfoColor& c) { return packColorRgba8(c.r, c.g, c.
 
 // The draw calls take 0xAARRGGBB; the swap of red and blue is its own
 // inverse.
-std::uint32_t argb(std::uint32_t packed) { return ovn::vertexColor(packed); }
+std::uint32_t minimapOuterInfoPanelArgb(std::uint32_t packed) { return ovn::vertexColor(packed); }
 
 ovn::Texture* poolTexture(std::uint32_t index) {
   const MinimapHud* hud = MinimapHud::getInstance();
@@ -342,7 +342,7 @@ void MinimapOuterInfoPanel::setupGauge() {
   gaugeFrame_.v0 = kGaugeFrameUv.v0;
   gaugeFrame_.u1 = kGaugeFrameUv.u1;
   gaugeFrame_.v1 = kGaugeFrameUv.v1;
-  gaugeFrame_.color = argb(packedColor(kPartGaugeFrame, 1.0f));
+  gaugeFrame_.color = minimapOuterInfoPanelArgb(packedColor(kPartGaugeFrame, 1.0f));
   gaugeFrame_.texture = atlasTexture_;
   gaugeFrame_.blendKind = 0;
   gaugeFrame_.borderLeft = gaugeFrame_.borderRight = gaugeFrame_.borderTop = gaugeFrame_.borderBottom = 32.0f;
@@ -614,8 +614,8 @@ void MinimapOuterInfoPanel::drawLeaderLine(float depth) {
   float left[2];
   getLeftPosition(left);
   helper->drawTextureRotate(left[0] + lineGrowth_[0] / 2.0f, left[1] + lineGrowth_[1] / 2.0f, depth, lineLength_,
-                            kLineThickness, lineAngle_, argb(packedColor(kPartLine, 1.0f)), lineTexture_,
-                            ovn::Draw2DOptions{}, nullptr);
+                            kLineThickness, lineAngle_, minimapOuterInfoPanelArgb(packedColor(kPartLine, 1.0f)),
+                            lineTexture_, ovn::Draw2DOptions{}, nullptr);
 }
 
 void MinimapOuterInfoPanel::drawTitle(float depth) {
@@ -624,11 +624,11 @@ void MinimapOuterInfoPanel::drawTitle(float depth) {
   getOrigin(origin);
   const float x = origin[0] + titleOrigin_[0];
   const float y = origin[1] + titleOrigin_[1];
-  const std::uint32_t text = argb(packedColor(kPartTitle, textAlpha_));
+  const std::uint32_t text = minimapOuterInfoPanelArgb(packedColor(kPartTitle, textAlpha_));
   ovn::Font::drawTextW(x, y, depth - 3.0f, kGlyphSize, kGlyphSize, title_.c_str(), text, 1, fontIndex_, 0.0f, 1, 3.0f,
-                       3.0f, argb(packedColor(kPartTitleOutline, textAlpha_)));
+                       3.0f, minimapOuterInfoPanelArgb(packedColor(kPartTitleOutline, textAlpha_)));
   ovn::Font::drawTextW(x, y, depth - 3.0f, kGlyphSize, kGlyphSize, title_.c_str(), text, 1, fontIndex_, 0.0f, 3, 2.0f,
-                       2.0f, argb(packedColor(kPartTitleShadow, textAlpha_)));
+                       2.0f, minimapOuterInfoPanelArgb(packedColor(kPartTitleShadow, textAlpha_)));
 }
 
 void MinimapOuterInfoPanel::drawBadge(float depth) {
@@ -642,7 +642,7 @@ void MinimapOuterInfoPanel::drawBadge(float depth) {
   helper->drawTextureRotateUv(x, y, depth - 101.0f, kCellSize, kCellSize, 0.0f, uv.u0, uv.v0, uv.u1, uv.v1,
                               0xFFFFFFFFu, atlasTexture_, 0, ovn::Draw2DOptions{}, nullptr);
   helper->drawTextureRotateUv(x, y, depth - 102.0f, kCellSize, kCellSize, 0.0f, uv.u0, uv.v0, uv.u1, uv.v1,
-                              argb(badgeColor_), atlasTexture_, 1, ovn::Draw2DOptions{}, nullptr);
+                              minimapOuterInfoPanelArgb(badgeColor_), atlasTexture_, 1, ovn::Draw2DOptions{}, nullptr);
 }
 
 void MinimapOuterInfoPanel::drawGauge(float depth) {
@@ -659,7 +659,7 @@ void MinimapOuterInfoPanel::drawGauge(float depth) {
   const float key = depth - 103.0f;
   const float w = gaugeBarSize_[0] * gaugeRate_;
   const float h = gaugeBarSize_[1];
-  const std::uint32_t color = argb(gaugeBarColor_);
+  const std::uint32_t color = minimapOuterInfoPanelArgb(gaugeBarColor_);
   helper->drawRect(&gaugeBarPosition_[0], &gaugeBarPosition_[1], &key, &w, &h, &color, ovn::Draw2DOptions{},
                    nullptr);
 }
@@ -676,7 +676,7 @@ void MinimapOuterInfoPanel::drawCellFromAtlas(const float at[2], std::uint32_t b
   if (!helper) return;
   float origin[2];
   getOrigin(origin);
-  const std::uint32_t color = argb(packedColor(kPartAccent, frameAlpha_));
+  const std::uint32_t color = minimapOuterInfoPanelArgb(packedColor(kPartAccent, frameAlpha_));
   helper->drawTextureRotateUv(origin[0] + at[0], origin[1] + at[1], getDepth() - 2.0f, kCellSize, kCellSize, 0.0f,
                               cellUv_.u0, cellUv_.v0, cellUv_.u1, cellUv_.v1, color, atlasTexture_, blend,
                               ovn::Draw2DOptions{}, nullptr);
@@ -687,7 +687,7 @@ void MinimapOuterInfoPanel::drawCellTexture(const float at[2], const ovn::Textur
   if (!helper) return;
   float origin[2];
   getOrigin(origin);
-  const std::uint32_t color = argb(packedColor(kPartAccent, frameAlpha_));
+  const std::uint32_t color = minimapOuterInfoPanelArgb(packedColor(kPartAccent, frameAlpha_));
   helper->drawTextureRotate(origin[0] + at[0], origin[1] + at[1], getDepth() - 2.0f, kCellSize, kCellSize, 0.0f,
                             color, texture, ovn::Draw2DOptions{}, nullptr);
 }

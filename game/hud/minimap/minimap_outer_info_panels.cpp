@@ -16,8 +16,8 @@ namespace vask {
 
 namespace {
 
-constexpr float kEqual = 1.1920929e-7f;
-constexpr std::int32_t kPlantCharaId = 605;
+constexpr float kMinimapOuterInfoPanelsEqual = 1.1920929e-7f;
+constexpr std::int32_t kMinimapOuterInfoPanelsPlantCharaId = 605;
 constexpr std::uint32_t kPlantNameKey = ovn::crc32Constant("SYS_PN_char_name_short_1004");
 constexpr std::uint32_t kNamePrefixKey = ovn::crc32Constant("SYS_PN_char_name_short_1005");
 
@@ -84,16 +84,16 @@ const OuterInfoMessageTable kCharaTable = makeTable(kCharaRows);
 const OuterInfoMessageTable kShadowTable = makeTable(kShadowRows);
 const OuterInfoMessageTable kAreaTable = makeTable(kAreaRows);
 
-const ovn::Texture* charaIconOf(std::int32_t charaId) {
+const ovn::Texture* minimapOuterInfoPanelsCharaIconOf(std::int32_t charaId) {
   const MinimapHud* hud = MinimapHud::getInstance();
   return hud && hud->getPool() ? hud->getPool()->getCharaIconTexture(charaId) : nullptr;
 }
 
-bool completes(const ProgressTimer& timer) {
-  return timer.duration > 0.0f && std::fabs(timer.duration - timer.elapsed) < kEqual;
+bool minimapOuterInfoPanelsCompletes(const ProgressTimer& timer) {
+  return timer.duration > 0.0f && std::fabs(timer.duration - timer.elapsed) < kMinimapOuterInfoPanelsEqual;
 }
 
-std::uint32_t packed(const float c[4]) { return packColorRgba8(c[0], c[1], c[2], c[3]); }
+std::uint32_t minimapOuterInfoPanelsPacked(const float c[4]) { return packColorRgba8(c[0], c[1], c[2], c[3]); }
 
 }  // namespace
 
@@ -124,12 +124,12 @@ void formatOuterInfoCharaName(std::int32_t key, std::int32_t charaId, bool prefi
 
 const OuterInfoMessageTable& MinimapOuterInfoCharaPanel::table() { return kCharaTable; }
 
-MinimapOuterInfoCharaPanel::MinimapOuterInfoCharaPanel(const float anchor[2], const float target[2],
-                                                       std::int32_t key, std::int32_t row, std::int32_t message,
-                                                       bool friendly, bool autoClose, bool quickOpen,
-                                                       std::int32_t charaId, bool prefixName)
+MinimapOuterInfoCharaPanel::MinimapOuterInfoCharaPanel(const float anchor[2], const float target[2], std::int32_t key,
+                                                       std::int32_t row, std::int32_t message, bool friendly,
+                                                       bool autoClose, bool quickOpen, std::int32_t charaId,
+                                                       bool prefixName)
     : MinimapOuterInfoPanel(kTypeChara, friendly ? 0 : 1, anchor, target, row, key, autoClose, quickOpen),
-      charaIcon_(charaIconOf(charaId)),
+      charaIcon_(minimapOuterInfoPanelsCharaIconOf(charaId)),
       friendly_(friendly ? 1 : 0),
       prefixName_(prefixName ? 1 : 0),
       charaId_(charaId),
@@ -166,7 +166,7 @@ void MinimapOuterInfoCharaPanel::update(float dt) {
   MinimapOuterInfoPanel::update(dt);
   if (!(shownTimer_.duration > 0.0f) || isClosing()) return;
   shownTimer_.update(dt);
-  if (!completes(shownTimer_)) return;
+  if (!minimapOuterInfoPanelsCompletes(shownTimer_)) return;
   if (message_ < 18 || message_ > 20) {
     close();
     return;
@@ -194,16 +194,16 @@ void MinimapOuterInfoCharaPanel::draw(float) {
 
 const OuterInfoMessageTable& MinimapOuterInfoShadowPanel::table() { return kShadowTable; }
 
-MinimapOuterInfoShadowPanel::MinimapOuterInfoShadowPanel(const float anchor[2], const float target[2],
-                                                         std::int32_t key, std::int32_t row, std::int32_t message,
-                                                         bool autoClose, bool quickOpen, std::int32_t charaId)
-    : MinimapOuterInfoPanel(charaId == kPlantCharaId ? kTypeShadowPlant : kTypeShadow, 1, anchor, target, row, key,
-                            autoClose, quickOpen),
+MinimapOuterInfoShadowPanel::MinimapOuterInfoShadowPanel(const float anchor[2], const float target[2], std::int32_t key,
+                                                         std::int32_t row, std::int32_t message, bool autoClose,
+                                                         bool quickOpen, std::int32_t charaId)
+    : MinimapOuterInfoPanel(charaId == kMinimapOuterInfoPanelsPlantCharaId ? kTypeShadowPlant : kTypeShadow, 1, anchor,
+                            target, row, key, autoClose, quickOpen),
       charaId_(charaId),
       message_(message) {
   restartShownTimer(table().durationOf(message));
   setTitleText(table().textIdOf(message));
-  if (type_ == kTypeShadow) charaIcon_ = charaIconOf(charaId);
+  if (type_ == kTypeShadow) charaIcon_ = minimapOuterInfoPanelsCharaIconOf(charaId);
 }
 
 void MinimapOuterInfoShadowPanel::enterShown() {
@@ -215,7 +215,7 @@ void MinimapOuterInfoShadowPanel::update(float dt) {
   MinimapOuterInfoPanel::update(dt);
   if ((state_ != kStateShown && state_ != kStateFlashAgain) || !(shownTimer_.duration > 0.0f)) return;
   shownTimer_.update(dt);
-  if (completes(shownTimer_)) close();
+  if (minimapOuterInfoPanelsCompletes(shownTimer_)) close();
 }
 
 void MinimapOuterInfoShadowPanel::setMessage(std::int32_t message) {
@@ -273,7 +273,7 @@ void MinimapOuterInfoAreaPanel::update(float dt) {
   if (isPersistent()) shownTimer_.duration = -1.0f;
   if ((state_ != kStateShown && state_ != kStateFlashAgain) || !(shownTimer_.duration > 0.0f)) return;
   shownTimer_.update(dt);
-  if (completes(shownTimer_)) close();
+  if (minimapOuterInfoPanelsCompletes(shownTimer_)) close();
 }
 
 void MinimapOuterInfoAreaPanel::setMessage(std::int32_t message) {
@@ -297,11 +297,11 @@ void MinimapOuterInfoAreaPanel::draw(float) {
 // ---- Bases -----------------------------------------------------------------------------
 
 MinimapOuterInfoCharaBase::MinimapOuterInfoCharaBase(const float anchor[2], const float target[2], std::int32_t row,
-                                                     std::int32_t key, bool pictureFlag, bool autoClose,
-                                                     bool quickOpen, std::int32_t charaId)
-    : MinimapOuterInfoPanel(charaId == kPlantCharaId ? kTypeShadowPlant
-                            : isShadowHeroId(charaId)  ? kTypeShadow
-                                                       : kTypeChara,
+                                                     std::int32_t key, bool pictureFlag, bool autoClose, bool quickOpen,
+                                                     std::int32_t charaId)
+    : MinimapOuterInfoPanel(charaId == kMinimapOuterInfoPanelsPlantCharaId ? kTypeShadowPlant
+                            : isShadowHeroId(charaId)                      ? kTypeShadow
+                                                                           : kTypeChara,
                             0, anchor, target, row, key, autoClose, quickOpen),
       pictureFlag_(pictureFlag ? 1 : 0),
       charaId_(charaId) {}
@@ -323,7 +323,7 @@ MinimapOuterInfoAreaBase::MinimapOuterInfoAreaBase(const float anchor[2], const 
 
 void MinimapOuterInfoAreaBase::updateShown(float dt) {
   shownTimer_.update(dt);
-  if (autoClose_ && completes(shownTimer_)) frameHidden_ = 1;
+  if (autoClose_ && minimapOuterInfoPanelsCompletes(shownTimer_)) frameHidden_ = 1;
 }
 
 void MinimapOuterInfoAreaBase::draw(float) {
@@ -357,13 +357,13 @@ const GadgetStateRecord* MinimapOuterInfoGadgetBase::gadgetInfo() const {
 std::uint32_t MinimapOuterInfoGadgetBase::getOwnerColor() const {
   float c[4];
   hudUtility::getColorById(c, 0);
-  return packed(c);
+  return minimapOuterInfoPanelsPacked(c);
 }
 
 std::uint32_t MinimapOuterInfoGadgetBase::getOwnerDarkColor() const {
   float c[4];
   hudUtility::getDarkColorById(c, 0);
-  return packed(c);
+  return minimapOuterInfoPanelsPacked(c);
 }
 
 std::uint32_t MinimapOuterInfoGadgetBase::getOwnerAccentColor() const { return getOwnerColor(); }

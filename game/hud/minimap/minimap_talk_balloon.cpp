@@ -10,7 +10,7 @@ namespace vask {
 namespace {
 
 constexpr float kHalfSize = 32.0f;
-constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr float kMinimapTalkBalloonCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
 constexpr std::int32_t kQuadCorners[6] = {0, 1, 2, 1, 3, 2};
 constexpr float kHiddenOffsetY = -32.0f;
 constexpr float kShownOffsetY = -48.0f;
@@ -130,8 +130,8 @@ void MinimapTalkBalloon::buildVertices() {
     for (std::int32_t v = 0; v < 6; ++v) {
       const std::int32_t c = kQuadCorners[v];
       float* p = vertexPositions_[q * 6 + v];
-      p[0] = position_[0] + kHalfSize * kCorners[c][0] + offset_[0] + kDotShift[q];
-      p[1] = position_[1] + kHalfSize * kCorners[c][1] + offset_[1];
+      p[0] = position_[0] + kHalfSize * kMinimapTalkBalloonCorners[c][0] + offset_[0] + kDotShift[q];
+      p[1] = position_[1] + kHalfSize * kMinimapTalkBalloonCorners[c][1] + offset_[1];
       vertexColors_[q * 6 + v] = color;
     }
   }

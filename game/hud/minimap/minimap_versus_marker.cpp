@@ -12,9 +12,9 @@ namespace vask {
 
 namespace {
 
-constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
+constexpr float kMinimapVersusMarkerCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
 constexpr float kBladeScale[2] = {12.0f, 24.0f};
-constexpr std::int32_t kQuadCorners[6] = {0, 1, 2, 1, 3, 2};
+constexpr std::int32_t kMinimapVersusMarkerQuadCorners[6] = {0, 1, 2, 1, 3, 2};
 constexpr float kDurations[MinimapVersusMarker::kPhaseCount] = {0.16666667f, 0.06666667f, 0.06666667f, 0.2f,
                                                                  0.1f,        0.1f,        0.06666667f, 0.06666667f,
                                                                  0.33333334f, 0.16666667f};
@@ -33,7 +33,7 @@ MinimapVersusMarker::MinimapVersusMarker(const float center[2], const float size
   random_ = bitsOf(center[0]) * 31u + bitsOf(center[1]) + 1u;
   for (VersusBladeSet& set : sets_) {
     for (std::int32_t v = 0; v < 12; ++v) {
-      const std::int32_t c = kQuadCorners[v % 6];
+      const std::int32_t c = kMinimapVersusMarkerQuadCorners[v % 6];
       set.vertexUvs[v][0] = (c & 1) ? 1.0f : 0.0f;
       set.vertexUvs[v][1] = c < 2 ? 0.0f : 1.0f;
     }
@@ -177,8 +177,9 @@ void MinimapVersusMarker::buildPositions(VersusBladeSet& set) const {
     const float angle = blade == 0 ? set.angle0 : set.angle1;
     const float* pivot = blade == 0 ? set.pivot0 : set.pivot1;
     for (std::int32_t v = 0; v < 6; ++v) {
-      const std::int32_t c = kQuadCorners[v];
-      const float corner[2] = {kCorners[c][0] * kBladeScale[0], kCorners[c][1] * kBladeScale[1]};
+      const std::int32_t c = kMinimapVersusMarkerQuadCorners[v];
+      const float corner[2] = {kMinimapVersusMarkerCorners[c][0] * kBladeScale[0],
+                               kMinimapVersusMarkerCorners[c][1] * kBladeScale[1]};
       float turned[2];
       hudUtility::rotateVec2Degrees(corner, angle, turned);
       float* p = set.vertexPositions[blade * 6 + v];

@@ -10,10 +10,10 @@ namespace vask {
 
 namespace {
 
-constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
-constexpr std::int32_t kQuadCorners[6] = {0, 1, 2, 1, 3, 2};
-constexpr float kHalfSize = 8.0f;
-constexpr float kEqual = 1.1920929e-7f;
+constexpr float kZocEffectCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr std::int32_t kZocEffectQuadCorners[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kZocEffectHalfSize = 8.0f;
+constexpr float kZocEffectEqual = 1.1920929e-7f;
 constexpr std::uint32_t kZocIcon = 9;
 
 }  // namespace
@@ -62,7 +62,7 @@ void ZocEffect::buildMarks() {
     marks_.push(Mark{0.0f, 0});
     for (std::uint32_t k = 0; k < 6; ++k) {
       const std::uint32_t v = i * 6 + k;
-      const std::int32_t c = kQuadCorners[k];
+      const std::int32_t c = kZocEffectQuadCorners[k];
       vertexUvs_[v][0] = (c & 1) ? 1.0f : 0.0f;
       vertexUvs_[v][1] = c < 2 ? 0.0f : 1.0f;
       vertexColors_[v] = sideColor(255);
@@ -84,13 +84,13 @@ void ZocEffect::update(float dt) {
     Mark& mark = marks_[i];
     if (mark.phase == 0) {
       mark.time = std::min(mark.time + dt, kShrinkSeconds);
-      if (std::fabs(mark.time - kShrinkSeconds) < kEqual) {
+      if (std::fabs(mark.time - kShrinkSeconds) < kZocEffectEqual) {
         mark.time = 0.0f;
         mark.phase = 1;
       }
     } else {
       mark.time = std::min(mark.time + dt, kFadeSeconds);
-      if (std::fabs(mark.time - kFadeSeconds) < kEqual && static_cast<std::int32_t>(i) + 1 == startedCount_) {
+      if (std::fabs(mark.time - kFadeSeconds) < kZocEffectEqual && static_cast<std::int32_t>(i) + 1 == startedCount_) {
         setFinished(true);
       }
     }
@@ -115,9 +115,9 @@ void ZocEffect::rebuild() {
     const std::uint32_t colour = sideColor(alpha);
     for (std::uint32_t k = 0; k < 6; ++k) {
       const std::uint32_t v = j * 6 + k;
-      const std::int32_t c = kQuadCorners[k];
-      vertexPositions_[v][0] = cx + s * kCorners[c][0] * kHalfSize * growth_;
-      vertexPositions_[v][1] = cy + s * kCorners[c][1] * kHalfSize * growth_;
+      const std::int32_t c = kZocEffectQuadCorners[k];
+      vertexPositions_[v][0] = cx + s * kZocEffectCorners[c][0] * kZocEffectHalfSize * growth_;
+      vertexPositions_[v][1] = cy + s * kZocEffectCorners[c][1] * kZocEffectHalfSize * growth_;
       vertexColors_[v] = colour;
     }
   }

@@ -18,9 +18,9 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDepth = -5000.0f;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr float kCharmSkillPi = 3.14159265f;
+constexpr float kCharmSkillDepth = -5000.0f;
+constexpr std::uint32_t kCharmSkillWhite = 0xFFFFFFFFu;
 
 constexpr const char* kFrameTexture = "ui_hud_square_00_00.dds";
 constexpr const char* kKeyBackgroundTexture = "ui_hud_bg_ctrlkey_ccast_00_00.dds";
@@ -54,7 +54,7 @@ constexpr std::int32_t kChatGlyphVariant = 1;
 constexpr int kCornerOrder[6] = {0, 1, 2, 1, 3, 2};
 constexpr float kUnitCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
 
-TweenKey key(float x, float y, float alpha) {
+TweenKey charmSkillKey(float x, float y, float alpha) {
   TweenKey k;
   k.position_ = {x, y};
   k.scale_ = {1.0f, 1.0f};
@@ -64,17 +64,19 @@ TweenKey key(float x, float y, float alpha) {
 
 // The slide out: (0, 0) to (10, 0) while fading out; after it (10, 0) at 0.
 const TweenKeyTable& outTable() {
-  static const TweenKeyTable table = TweenKeyTable::initWith2Keys(
-      TweenSegment(key(10.0f, 0.0f, 0.0f)),
-      TweenSegment(0.0f, key(0.0f, 0.0f, 1.0f), CharmSkillHud::kTransitionSeconds, key(10.0f, 0.0f, 0.0f)));
+  static const TweenKeyTable table =
+      TweenKeyTable::initWith2Keys(TweenSegment(charmSkillKey(10.0f, 0.0f, 0.0f)),
+                                   TweenSegment(0.0f, charmSkillKey(0.0f, 0.0f, 1.0f),
+                                                CharmSkillHud::kTransitionSeconds, charmSkillKey(10.0f, 0.0f, 0.0f)));
   return table;
 }
 
 // The slide in: (10, 0) to (0, 0) while fading in; after it (0, 0) at 1.
 const TweenKeyTable& inTable() {
-  static const TweenKeyTable table = TweenKeyTable::initWith2Keys(
-      TweenSegment(key(0.0f, 0.0f, 1.0f)),
-      TweenSegment(0.0f, key(10.0f, 0.0f, 0.0f), CharmSkillHud::kTransitionSeconds, key(0.0f, 0.0f, 1.0f)));
+  static const TweenKeyTable table =
+      TweenKeyTable::initWith2Keys(TweenSegment(charmSkillKey(0.0f, 0.0f, 1.0f)),
+                                   TweenSegment(0.0f, charmSkillKey(10.0f, 0.0f, 0.0f),
+                                                CharmSkillHud::kTransitionSeconds, charmSkillKey(0.0f, 0.0f, 1.0f)));
   return table;
 }
 
@@ -114,7 +116,7 @@ void buildNineSlice(float (*positions)[4], float (*uvs)[4], std::uint32_t* color
       const float uvV = corner[1] < 0.0f ? cell.uv[1] : cell.uv[3];
       setVertex(positions, uvs, v, centre[0] + cellCentre[0] + turned[0], centre[1] + cellCentre[1] + turned[1], u,
                 uvV);
-      colors[v] = kWhite;
+      colors[v] = kCharmSkillWhite;
     }
   }
 }
@@ -126,7 +128,7 @@ void lookUp(const char* key, ovn::SimpleStringWide& out) {
   }
 }
 
-std::uint32_t argb(float r, float g, float b, float a) {
+std::uint32_t charmSkillArgb(float r, float g, float b, float a) {
   const float c[4] = {r, g, b, a};
   return ovn::math::colorToArgb8(c);
 }
@@ -196,7 +198,7 @@ bool CharmSkillHud::query() {
 void CharmSkillHud::buildFrames() {
   for (std::uint32_t f = 0; f < 3; ++f) {
     buildNineSlice(framePositions_, frameUvs_, frameColors_, f * 54, kFrames[f].centre, kFrames[f].side, 16.0f, 32.0f,
-                   -kPi / 4.0f);
+                   -kCharmSkillPi / 4.0f);
   }
   buildNineSlice(keyBackgroundPositions_, keyBackgroundUvs_, keyBackgroundColors_, 0, kKeyCentre, kKeyBackgroundSide,
                  64.0f, 128.0f, 0.0f);
@@ -222,8 +224,9 @@ bool CharmSkillHud::isReady() {
   const float faceSize[2] = {kFaceSize, kFaceSize};
   const float maskSize[2] = {kFaceMaskSize, kFaceMaskSize};
   const float pivot[2] = {0.0f, 0.0f};
-  masterFace_.setDrawParams(kFaceCentre, faceSize, kDepth, kWhite, pivot, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-  masterFace_.setMaskParams(kFaceCentre, maskSize, pivot, kPi / 4.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+  masterFace_.setDrawParams(kFaceCentre, faceSize, kCharmSkillDepth, kCharmSkillWhite, pivot, 0.0f, 0.0f, 0.0f, 1.0f,
+                            1.0f);
+  masterFace_.setMaskParams(kFaceCentre, maskSize, pivot, kCharmSkillPi / 4.0f, 0.0f, 0.0f, 1.0f, 1.0f);
   return true;
 }
 
@@ -314,18 +317,18 @@ void CharmSkillHud::draw() {
   if (!helper) return;
   ovn::LayerListElement* saved = helper->setLayerIndex(kLayer);
   const ovn::Draw2DOptions options{};
-  helper->drawTriangles(framePositions_, frameUvs_, frameColors_, kFrameVertexCount, kDepth, &frameTexture_, 0,
-                        options, nullptr);
+  helper->drawTriangles(framePositions_, frameUvs_, frameColors_, kFrameVertexCount, kCharmSkillDepth, &frameTexture_,
+                        0, options, nullptr);
   helper->drawTriangles(keyBackgroundPositions_, keyBackgroundUvs_, keyBackgroundColors_, kKeyBackgroundVertexCount,
-                        kDepth, &keyBackgroundTexture_, 0, options, nullptr);
+                        kCharmSkillDepth, &keyBackgroundTexture_, 0, options, nullptr);
   // Always the same cell, whatever the device or the key assignment.
-  helper->drawTextureRotateUv(kKeyCentre[0], kKeyCentre[1], kDepth, 64.0f, 64.0f, 0.0f, 0.0f, 0.5f, 0.25f, 1.0f,
-                              kWhite, &keyGlyphTexture_, 0, options, nullptr);
+  helper->drawTextureRotateUv(kKeyCentre[0], kKeyCentre[1], kCharmSkillDepth, 64.0f, 64.0f, 0.0f, 0.0f, 0.5f, 0.25f,
+                              1.0f, kCharmSkillWhite, &keyGlyphTexture_, 0, options, nullptr);
   if (!masterLabel_.empty()) {
-    const float angle = -kPi / 4.0f;
-    ovn::Font::drawTextW(25.0f + 22.0f * std::sin(angle), 689.0f - 22.0f * std::cos(angle), kDepth, 22.0f, 22.0f,
-                         masterLabel_.c_str(), argb(0.803922f, 0.823529f, 0.862745f, 0.752941f), 1, 16, 4.0f, 0, 0.0f,
-                         0.0f, kWhite, angle);
+    const float angle = -kCharmSkillPi / 4.0f;
+    ovn::Font::drawTextW(25.0f + 22.0f * std::sin(angle), 689.0f - 22.0f * std::cos(angle), kCharmSkillDepth, 22.0f,
+                         22.0f, masterLabel_.c_str(), charmSkillArgb(0.803922f, 0.823529f, 0.862745f, 0.752941f), 1, 16,
+                         4.0f, 0, 0.0f, 0.0f, kCharmSkillWhite, angle);
   }
   if (masterShown_ != 0) {
     masterFace_.draw();
@@ -344,19 +347,19 @@ void CharmSkillHud::drawOnlineHelp() {
   if (!NetTask::isOnlineActive()) return;
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   const ovn::Draw2DOptions options{};
-  helper->drawTextureRotateRegion(kModeSwitchCentre[0], kModeSwitchCentre[1], kDepth, 64.0f, 64.0f, 0.0f, 0.0f, 0.0f,
-                                  1.0f, 1.0f, kWhite, &modeSwitchTexture_, options, nullptr);
+  helper->drawTextureRotateRegion(kModeSwitchCentre[0], kModeSwitchCentre[1], kCharmSkillDepth, 64.0f, 64.0f, 0.0f,
+                                  0.0f, 0.0f, 1.0f, 1.0f, kCharmSkillWhite, &modeSwitchTexture_, options, nullptr);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (const ovn::Texture* sheet = texts ? texts->buttonSheet() : nullptr) {
     const ovn::ButtonIconRect glyph = getKeyGlyphRect(kChatAction, kChatGlyphVariant);
-    helper->drawTextureRotateRegion(kChatGlyphCentre[0], kChatGlyphCentre[1], kDepth, 50.0f, 50.0f, 0.0f,
-                                    glyph.left, glyph.top, glyph.right, glyph.bottom, kWhite, sheet, options,
+    helper->drawTextureRotateRegion(kChatGlyphCentre[0], kChatGlyphCentre[1], kCharmSkillDepth, 50.0f, 50.0f, 0.0f,
+                                    glyph.left, glyph.top, glyph.right, glyph.bottom, kCharmSkillWhite, sheet, options,
                                     nullptr);
   }
   if (chatKeyHelp_.empty()) return;
-  ovn::Font::drawTextW(kChatGlyphCentre[0] - chatKeyHelpWidth_ * 0.5f, 685.0f, kDepth, 16.0f, 16.0f,
-                       chatKeyHelp_.c_str(), argb(1.0f, 1.0f, 0.333333f, 1.0f), 1, 12, 2.0f, 3, 2.0f, 2.0f,
-                       argb(0.196078f, 0.196078f, 0.196078f, 1.0f), 0.0f);
+  ovn::Font::drawTextW(kChatGlyphCentre[0] - chatKeyHelpWidth_ * 0.5f, 685.0f, kCharmSkillDepth, 16.0f, 16.0f,
+                       chatKeyHelp_.c_str(), charmSkillArgb(1.0f, 1.0f, 0.333333f, 1.0f), 1, 12, 2.0f, 3, 2.0f, 2.0f,
+                       charmSkillArgb(0.196078f, 0.196078f, 0.196078f, 1.0f), 0.0f);
 }
 
 }  // namespace vask

@@ -20,7 +20,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCharmSkillSlotsPi = 3.14159265f;
 constexpr float kHalfSide = 24.0f;
 constexpr std::int32_t kSlotCount = 4;
 
@@ -32,8 +32,8 @@ constexpr float kChatCells[kSlotCount][4] = {
     {0.5f, 0.0f, 0.75f, 0.5f}, {0.25f, 0.0f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.25f, 0.5f}, {0.75f, 0.0f, 1.0f, 0.5f}};
 constexpr float kFullUv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
-constexpr int kCornerOrder[6] = {0, 1, 2, 1, 3, 2};
-constexpr float kUnitCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr int kCharmSkillSlotsCornerOrder[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kCharmSkillSlotsUnitCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
 
 TweenKey scaleKey(float scale, float alpha) {
   TweenKey k;
@@ -70,7 +70,7 @@ std::uint32_t whiteWithAlpha(float alpha) { return (alphaByte(alpha) << 24) | 0x
 void setQuadUvs(CharmSkillIconQuads& quads, std::int32_t quad, const float uv[4], std::uint32_t color) {
   for (int i = 0; i < 6; ++i) {
     const std::uint32_t v = static_cast<std::uint32_t>(quad * 6 + i);
-    const float* corner = kUnitCorners[kCornerOrder[i]];
+    const float* corner = kCharmSkillSlotsUnitCorners[kCharmSkillSlotsCornerOrder[i]];
     quads.uvs[v][0] = corner[0] < 0.0f ? uv[0] : uv[2];
     quads.uvs[v][1] = corner[1] < 0.0f ? uv[1] : uv[3];
     quads.uvs[v][3] = 1.0f;
@@ -191,13 +191,13 @@ void stepSlot(CharmSkillCommand& command, std::uint8_t& flash, float dt, std::in
   const std::uint32_t effectColor = packColorRgba8(1.0f, 1.0f, 1.0f, effectAlpha * circleAlpha);
   for (int i = 0; i < 6; ++i) {
     const std::uint32_t v = static_cast<std::uint32_t>(quad * 6 + i);
-    const float* corner = kUnitCorners[kCornerOrder[i]];
+    const float* corner = kCharmSkillSlotsUnitCorners[kCharmSkillSlotsCornerOrder[i]];
     pair.icons.positions[v][0] = base[0] + corner[0] * kHalfSide * pulse;
     pair.icons.positions[v][1] = base[1] + corner[1] * kHalfSide * pulse;
     pair.icons.colors[v] = iconColor;
     const float grown[2] = {corner[0] * kHalfSide * effect, corner[1] * kHalfSide * effect};
     float turned[2];
-    hudUtility::rotateVec2(grown, kPi / 4.0f, turned);
+    hudUtility::rotateVec2(grown, kCharmSkillSlotsPi / 4.0f, turned);
     pair.effects.positions[v][0] = base[0] + turned[0];
     pair.effects.positions[v][1] = base[1] + turned[1];
     pair.effects.colors[v] = effectColor;

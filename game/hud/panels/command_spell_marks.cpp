@@ -11,10 +11,10 @@ namespace vask {
 namespace {
 
 constexpr float kCentre[2] = {113.0f, 553.0f};
-constexpr float kHalfSide = 21.0f;
+constexpr float kCommandSpellMarksHalfSide = 21.0f;
 constexpr float kGlowPeak = 0.75f;
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr std::uint32_t kGrey = 0xFF888888u;
+constexpr float kCommandSpellMarksEpsilon = 1.1920929e-7f;
+constexpr std::uint32_t kCommandSpellMarksGrey = 0xFF888888u;
 constexpr std::uint32_t kClearWhite = 0x00FFFFFFu;
 
 struct Piece {
@@ -30,8 +30,8 @@ constexpr Piece kPieces[4] = {
     {{0.0f, -12.0f}, {0.5f, 0.0f, 0.75f, 0.5f}, {0.25f, 0.5f, 0.5f, 1.0f}},
 };
 
-constexpr int kCornerOrder[6] = {0, 1, 2, 1, 3, 2};
-constexpr float kUnitCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr int kCommandSpellMarksCornerOrder[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kCommandSpellMarksUnitCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
 
 void setPieceColors(std::uint32_t* colors, std::int32_t piece, std::uint32_t color) {
   for (int i = 0; i < 6; ++i) colors[piece * 6 + i] = color;
@@ -52,9 +52,11 @@ void CharmSkillHud::buildCommandSpellMarks() {
     const Piece& piece = kPieces[p];
     for (int i = 0; i < 6; ++i) {
       const std::uint32_t v = static_cast<std::uint32_t>(p * 6 + i);
-      const int corner = kCornerOrder[i];
-      const float x = kCentre[0] + piece.offset[0] + kUnitCorners[corner][0] * kHalfSide;
-      const float y = kCentre[1] + piece.offset[1] + kUnitCorners[corner][1] * kHalfSide;
+      const int corner = kCommandSpellMarksCornerOrder[i];
+      const float x =
+          kCentre[0] + piece.offset[0] + kCommandSpellMarksUnitCorners[corner][0] * kCommandSpellMarksHalfSide;
+      const float y =
+          kCentre[1] + piece.offset[1] + kCommandSpellMarksUnitCorners[corner][1] * kCommandSpellMarksHalfSide;
       const bool right = corner == 1 || corner == 3;
       const bool bottom = corner >= 2;
       for (float(*positions)[4] : {m.basePositions, m.glowPositions}) {
@@ -81,7 +83,7 @@ void CharmSkillHud::spendCommandSpells(std::uint32_t n) {
   m.count -= static_cast<std::int32_t>(n);
   for (std::int32_t p = 0; p < 4; ++p) {
     if (isPieceLit(m.count, p)) continue;
-    setPieceColors(m.baseColors, p, kGrey);
+    setPieceColors(m.baseColors, p, kCommandSpellMarksGrey);
     setPieceColors(m.glowColors, p, kClearWhite);
   }
 }
@@ -90,10 +92,10 @@ void CharmSkillHud::updateCommandSpellGlow(float dt) {
   CommandSpellMarks& m = marks_;
   if (m.glowRising != 0) {
     m.glowLevel = std::min(m.glowLevel + dt, kGlowPeak);
-    if (std::fabs(m.glowLevel - kGlowPeak) <= kEpsilon) m.glowRising = 0;
+    if (std::fabs(m.glowLevel - kGlowPeak) <= kCommandSpellMarksEpsilon) m.glowRising = 0;
   } else {
     m.glowLevel = std::max(m.glowLevel - dt, 0.0f);
-    if (std::fabs(m.glowLevel) <= kEpsilon) m.glowRising = 1;
+    if (std::fabs(m.glowLevel) <= kCommandSpellMarksEpsilon) m.glowRising = 1;
   }
   // At most 180 at the peak.
   const long alpha = std::clamp(std::lround(m.glowLevel / kGlowPeak * 0.7058824f * 255.0f), 0L, 255L);

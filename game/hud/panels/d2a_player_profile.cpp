@@ -13,16 +13,16 @@ namespace {
 D2APlayerProfile* profile = nullptr;
 D2APlayerProfileList* profileList = nullptr;
 
-constexpr const char* kRoot = "_root_";
+constexpr const char* kD2aPlayerProfileRoot = "_root_";
 const char16_t* orEmpty(const char16_t* text) { return text ? text : u""; }
 
-ovn::D2aTask* newLayout(const char* tag, const char* file) {
+ovn::D2aTask* d2aPlayerProfileNewLayout(const char* tag, const char* file) {
   ovn::D2aTask* task = ovn::memory::createTagged<ovn::D2aTask>(tag, ovn::memory::getHeap(0), nullptr, 1);
   if (task) task->load(file);
   return task;
 }
 
-void setText(ovn::D2aTask* task, const char* object, const char16_t* text) {
+void d2aPlayerProfileSetText(ovn::D2aTask* task, const char* object, const char16_t* text) {
   if (task) task->setText(object, orEmpty(text));
 }
 
@@ -61,7 +61,7 @@ D2APlayerProfile* D2APlayerProfile::getInstance() { return profile; }
 D2APlayerProfile::D2APlayerProfile(ovn::TaskBase* parent)
     : D2ABaseTask(parent, "D2APlayerProfile", 0, 0),
       rootTransform_{kRootTransform[0], kRootTransform[1], kRootTransform[2], kRootTransform[3], kRootTransform[4]} {
-  d2anime_ = newLayout(kTag, kLayoutFile);
+  d2anime_ = d2aPlayerProfileNewLayout(kTag, kLayoutFile);
 }
 
 D2APlayerProfile::~D2APlayerProfile() {
@@ -85,7 +85,7 @@ bool D2APlayerProfile::query() {
 
 void D2APlayerProfile::execute(float dt) {
   if (!bound_ || !d2anime_) return;
-  d2anime_->setObjectTransform(kRoot, rootTransform_, 0);
+  d2anime_->setObjectTransform(kD2aPlayerProfileRoot, rootTransform_, 0);
   d2anime_->update(dt);
   inLoopOut_.update(dt);
   for (PlayerProfileTag& row : rows_) row.update(dt);
@@ -113,7 +113,7 @@ const PlayerProfileTag* D2APlayerProfile::row(std::int32_t row) const {
 PlayerProfileTag* D2APlayerProfile::rowAt(std::int32_t row) { return row >= 0 && row < kRows ? &rows_[row] : nullptr; }
 
 void D2APlayerProfile::setTitle(std::int32_t row, const char16_t* text) {
-  if (PlayerProfileTag* tag = rowAt(row)) setText(tag->task(), "m_title", text);
+  if (PlayerProfileTag* tag = rowAt(row)) d2aPlayerProfileSetText(tag->task(), "m_title", text);
 }
 
 void D2APlayerProfile::setSubject(std::int32_t row, const char16_t* text, bool first) {
@@ -121,7 +121,7 @@ void D2APlayerProfile::setSubject(std::int32_t row, const char16_t* text, bool f
   if (!tag) return;
   const char* written = first ? "m_subject_r1" : "m_subject_r2";
   const char* other = first ? "m_subject_r2" : "m_subject_r1";
-  setText(tag->task(), written, text);
+  d2aPlayerProfileSetText(tag->task(), written, text);
   setVisible(tag->task(), written, true);
   setVisible(tag->task(), other, false);
 }
@@ -166,7 +166,7 @@ D2APlayerProfileList::D2APlayerProfileList(ovn::TaskBase* parent)
       rootTransform_{D2APlayerProfile::kRootTransform[0], D2APlayerProfile::kRootTransform[1],
                      D2APlayerProfile::kRootTransform[2], D2APlayerProfile::kRootTransform[3],
                      D2APlayerProfile::kRootTransform[4]} {
-  d2anime_ = newLayout(kTag, kLayoutFile);
+  d2anime_ = d2aPlayerProfileNewLayout(kTag, kLayoutFile);
   keyTexture_.load(getKeyHelpTextureName());
 }
 
@@ -194,7 +194,7 @@ bool D2APlayerProfileList::query() {
 
 void D2APlayerProfileList::execute(float dt) {
   if (!bound_ || !d2anime_) return;
-  d2anime_->setObjectTransform(kRoot, rootTransform_, 0);
+  d2anime_->setObjectTransform(kD2aPlayerProfileRoot, rootTransform_, 0);
   d2anime_->update(dt);
   inLoopOut_.update(dt);
   bubble_.update(dt);
@@ -234,7 +234,7 @@ ovn::D2aTask* D2APlayerProfileList::sideTagLayout(std::int32_t tag) const {
 }
 
 void D2APlayerProfileList::setRowName(std::int32_t row, const char16_t* text) {
-  if (Row* r = rowAt(row)) setText(r->button.task(), "m_name", text);
+  if (Row* r = rowAt(row)) d2aPlayerProfileSetText(r->button.task(), "m_name", text);
 }
 
 void D2APlayerProfileList::setRowActive(std::int32_t row, bool active) {
@@ -255,11 +255,11 @@ void D2APlayerProfileList::setRowGridShown(std::int32_t row, bool shown) {
 }
 
 void D2APlayerProfileList::setSideTagTitle(std::int32_t tag, const char16_t* text) {
-  setText(sideTagLayout(tag), "m_title", text);
+  d2aPlayerProfileSetText(sideTagLayout(tag), "m_title", text);
 }
 
 void D2APlayerProfileList::setSideTagName(std::int32_t tag, const char16_t* text) {
-  setText(sideTagLayout(tag), "m_name", text);
+  d2aPlayerProfileSetText(sideTagLayout(tag), "m_name", text);
 }
 
 void D2APlayerProfileList::setSideTagGridShown(std::int32_t tag, bool shown) {
@@ -267,7 +267,7 @@ void D2APlayerProfileList::setSideTagGridShown(std::int32_t tag, bool shown) {
 }
 
 void D2APlayerProfileList::setScreenText(const char* object, const char16_t* text) {
-  if (bound_) setText(d2anime_, object, text);
+  if (bound_) d2aPlayerProfileSetText(d2anime_, object, text);
 }
 
 void D2APlayerProfileList::setTitle(const char16_t* text) { setScreenText("m_title", text); }

@@ -11,7 +11,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kCharaIconEpsilon = 1.1920929e-7f;
 
 // Formats a name into buf; false when it does not fit.
 template <class... Args>
@@ -116,13 +116,13 @@ void HudCharaIcon::updateAnimation(float dt) {
   if (!animated_) return;
   const float limit = blinkFrame_ == 0 ? kBlinkOpenSeconds : kBlinkFrameSeconds;
   blinkTimer_ = blinkTimer_ + dt < limit ? blinkTimer_ + dt : limit;
-  if (limit - blinkTimer_ < kEpsilon) {
+  if (limit - blinkTimer_ < kCharaIconEpsilon) {
     blinkTimer_ = 0.0f;
     blinkFrame_ = (blinkFrame_ + 1) % 4;
     if (blinkFrame_ == 0) blinkTimer_ = ovn::randomFloatRange(0.0f, 3.0f);
   }
   lipTimer_ = lipTimer_ + dt < kLipFrameSeconds ? lipTimer_ + dt : kLipFrameSeconds;
-  if (kLipFrameSeconds - lipTimer_ < kEpsilon) {
+  if (kLipFrameSeconds - lipTimer_ < kCharaIconEpsilon) {
     lipTimer_ = 0.0f;
     lipFrame_ = (lipFrame_ + 1) % 4;
   }

@@ -24,7 +24,7 @@ namespace {
 constexpr float kFrameSize = 142.0f;
 constexpr float kFrameMinSize = 130.0f;
 constexpr float kLockedFrameSize = 128.0f;
-constexpr float kIconSize = 128.0f;
+constexpr float kLockOnIconSize = 128.0f;
 constexpr float kBannerSize[2] = {512.0f, 128.0f};
 constexpr float kIconOffset[2] = {-26.0f, -20.0f};
 constexpr float kBorder = 64.0f;
@@ -42,18 +42,18 @@ constexpr float kLockedText[3] = {0.862745f, 0.862745f, 0.862745f};
 constexpr float kShadow[3] = {0.352941f, 0.352941f, 0.352941f};
 constexpr float kTurn = 1.0f / 6.0f;
 
-const std::uint32_t kWhite = packColorRgba8(1.0f, 1.0f, 1.0f, 1.0f);
+const std::uint32_t kLockOnWhite = packColorRgba8(1.0f, 1.0f, 1.0f, 1.0f);
 const std::uint32_t kYellowBanner = packColorRgba8(kYellow[0], kYellow[1], kYellow[2], kBannerAlpha);
 const std::uint32_t kGreyBanner = packColorRgba8(kBannerAlpha, kBannerAlpha, kBannerAlpha, kBannerAlpha);
 
-TweenKey scaleKey(float x, float y) {
+TweenKey lockOnScaleKey(float x, float y) {
   TweenKey key;
   key.scale_ = {x, y};
   return key;
 }
 
 TweenKey glowKey(float scale, float alpha) {
-  TweenKey key = scaleKey(scale, scale);
+  TweenKey key = lockOnScaleKey(scale, scale);
   key.color_ = {kYellow[0], kYellow[1], kYellow[2], alpha};
   return key;
 }
@@ -61,19 +61,20 @@ TweenKey glowKey(float scale, float alpha) {
 // Read with the timer's elapsed seconds of the 0.5 s prompt loop.
 const TweenKeyTable& frameTween() {
   static const TweenKeyTable table = TweenKeyTable::initWith3Keys(
-      TweenSegment(scaleKey(kFrameSize, kFrameSize)),
-      TweenSegment(0.0f, scaleKey(kFrameSize, kFrameSize), kTurn, scaleKey(kFrameMinSize, kFrameMinSize)),
-      TweenSegment(kTurn, scaleKey(kFrameMinSize, kFrameMinSize), HudLockOn::kLoopSeconds,
-                   scaleKey(kFrameSize, kFrameSize)));
+      TweenSegment(lockOnScaleKey(kFrameSize, kFrameSize)),
+      TweenSegment(0.0f, lockOnScaleKey(kFrameSize, kFrameSize), kTurn, lockOnScaleKey(kFrameMinSize, kFrameMinSize)),
+      TweenSegment(kTurn, lockOnScaleKey(kFrameMinSize, kFrameMinSize), HudLockOn::kLoopSeconds,
+                   lockOnScaleKey(kFrameSize, kFrameSize)));
   return table;
 }
 
 // The icon's angle in radians, in the scale's x.
 const TweenKeyTable& angleTween() {
   static const TweenKeyTable table = TweenKeyTable::initWith3Keys(
-      TweenSegment(scaleKey(0.0f, 0.0f)),
-      TweenSegment(0.0f, scaleKey(HudLockOn::kSwingRadians, 0.0f), kTurn, scaleKey(0.0f, 0.0f)),
-      TweenSegment(kTurn, scaleKey(0.0f, 0.0f), HudLockOn::kLoopSeconds, scaleKey(HudLockOn::kSwingRadians, 0.0f)));
+      TweenSegment(lockOnScaleKey(0.0f, 0.0f)),
+      TweenSegment(0.0f, lockOnScaleKey(HudLockOn::kSwingRadians, 0.0f), kTurn, lockOnScaleKey(0.0f, 0.0f)),
+      TweenSegment(kTurn, lockOnScaleKey(0.0f, 0.0f), HudLockOn::kLoopSeconds,
+                   lockOnScaleKey(HudLockOn::kSwingRadians, 0.0f)));
   return table;
 }
 
@@ -89,7 +90,7 @@ const TweenKeyTable& glowTween() {
 // Quad `quad` of a batch over the rectangle of centre and size, with the UV
 // rectangle's matching corners; z and w 0.
 template <class B>
-void setQuad(B& batch, int quad, float x, float y, float width, float height, const float uv[4]) {
+void lockOnSetQuad(B& batch, int quad, float x, float y, float width, float height, const float uv[4]) {
   const Float4 rect{uv[0], uv[1], uv[2], uv[3]};
   for (int j = 0; j < 6; ++j) {
     const int v = quad * 6 + j;
@@ -185,7 +186,7 @@ void HudLockOn::layFrame(const float uv[4], float size, std::uint32_t color) {
   hudUtility::buildNineSliceQuads(cells, source);
   for (int c = 0; c < NineSliceQuads::kCellCount; ++c) {
     const NineSliceQuads::Cell& cell = cells.cells[c];
-    setQuad(badge_, c + 1, cell.centre[0], cell.centre[1], cell.size[0], cell.size[1], cell.uv);
+    lockOnSetQuad(badge_, c + 1, cell.centre[0], cell.centre[1], cell.size[0], cell.size[1], cell.uv);
   }
   colourQuads(badge_, 1, NineSliceQuads::kCellCount, color);
 }
@@ -197,10 +198,10 @@ void HudLockOn::colourBadge(std::uint32_t icon, std::uint32_t frame) {
 
 void HudLockOn::buildLayout() {
   layFrame(kPromptFrameUv, kFrameSize, 0);
-  setQuad(badge_, 0, kIconPivot[0], kIconPivot[1], kIconSize, kIconSize, kIconUv);
+  lockOnSetQuad(badge_, 0, kIconPivot[0], kIconPivot[1], kLockOnIconSize, kLockOnIconSize, kIconUv);
   colourQuads(badge_, 0, 1, 0);
-  setQuad(banner_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
-  setQuad(glow_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
+  lockOnSetQuad(banner_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
+  lockOnSetQuad(glow_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
   colourQuads(banner_, 0, 1, 0);
   colourQuads(glow_, 0, 1, 0);
   for (int i = 0; i < 4; ++i) {
@@ -297,7 +298,7 @@ void HudLockOn::enterLocked() {
 void HudLockOn::updateOpening(float dt) {
   timer_.update(dt);
   const float rate = timer_.getRate();
-  colourBadge(kWhite, kWhite);
+  colourBadge(kLockOnWhite, kLockOnWhite);
   colourQuads(banner_, 0, 1, kYellowBanner);
   colourQuads(glow_, 0, 1, 0);
   setColour(textColour_, kPromptText, rate);
@@ -308,23 +309,24 @@ void HudLockOn::updateOpening(float dt) {
 void HudLockOn::updatePrompt(float dt) {
   timer_.update(dt);
   const float t = timer_.elapsed;
-  layFrame(kPromptFrameUv, frameTween().scaleAt(t).x, kWhite);
+  layFrame(kPromptFrameUv, frameTween().scaleAt(t).x, kLockOnWhite);
 
   const float angle = angleTween().scaleAt(t).x;
   for (int j = 0; j < 6; ++j) {
     const Float2 corner = unitQuadCorner(j);
-    const float local[2] = {kIconSize * corner.x + kIconOffset[0], kIconSize * corner.y + kIconOffset[1]};
+    const float local[2] = {kLockOnIconSize * corner.x + kIconOffset[0], kLockOnIconSize * corner.y + kIconOffset[1]};
     float turned[2];
     hudUtility::rotateVec2(local, angle, turned);
     badge_.positions[j][0] = kIconPivot[0] + turned[0];
     badge_.positions[j][1] = kIconPivot[1] + turned[1];
   }
-  colourQuads(badge_, 0, 1, kWhite);
+  colourQuads(badge_, 0, 1, kLockOnWhite);
 
-  setQuad(banner_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
+  lockOnSetQuad(banner_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0], kBannerSize[1], kBannerUv);
   colourQuads(banner_, 0, 1, kYellowBanner);
   const Float2 scale = glowTween().scaleAt(t);
-  setQuad(glow_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0] * scale.x, kBannerSize[1] * scale.y, kBannerUv);
+  lockOnSetQuad(glow_, 0, kBannerCentre[0], kBannerCentre[1], kBannerSize[0] * scale.x, kBannerSize[1] * scale.y,
+                kBannerUv);
   const Float4 glow = glowTween().colorAt(t);
   colourQuads(glow_, 0, 1, packColorRgba8(glow.x, glow.y, glow.z, glow.w));
 
@@ -335,7 +337,7 @@ void HudLockOn::updatePrompt(float dt) {
 
 void HudLockOn::updateLocked(float dt) {
   timer_.update(dt);
-  layFrame(kLockedFrameUv, kLockedFrameSize, kWhite);
+  layFrame(kLockedFrameUv, kLockedFrameSize, kLockOnWhite);
   colourQuads(badge_, 0, 1, 0);
   colourQuads(banner_, 0, 1, kGreyBanner);
   colourQuads(glow_, 0, 1, 0);
@@ -348,7 +350,7 @@ void HudLockOn::updateClosing(float dt) {
   timer_.update(dt);
   const float fade = 1.0f - timer_.getRate();
   const bool prompt = closingFromPrompt_ != 0;
-  colourBadge(prompt ? kWhite : 0, kWhite);
+  colourBadge(prompt ? kLockOnWhite : 0, kLockOnWhite);
   colourQuads(banner_, 0, 1, prompt ? kYellowBanner : kGreyBanner);
   colourQuads(glow_, 0, 1, 0);
   setColour(textColour_, prompt ? kPromptText : kLockedText, fade);

@@ -19,23 +19,23 @@ namespace vask {
 
 namespace {
 
-constexpr float kDepth = -5000.0f;
-constexpr std::int32_t kFont = 12;
+constexpr float kSectorJumpDepth = -5000.0f;
+constexpr std::int32_t kSectorJumpFont = 12;
 constexpr float kSpacing = 1.0f;
 // Corner j of a quad as a fraction of its size, and its UV corner (0 left
 // top, 1 right top, 2 left bottom, 3 right bottom).
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
-constexpr int kUvCorners[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kSectorJumpCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
+                                            {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
+constexpr int kSectorJumpUvCorners[6] = {0, 1, 2, 1, 3, 2};
 
-void setQuad(HudSectorJump::Quad& quad, float x, float y, float width, float height, const float uv[4],
-             std::uint32_t color) {
+void sectorJumpSetQuad(HudSectorJump::Quad& quad, float x, float y, float width, float height, const float uv[4],
+                       std::uint32_t color) {
   for (int j = 0; j < 6; ++j) {
-    quad.positions[j][0] = x + width * kCorners[j][0];
-    quad.positions[j][1] = y + height * kCorners[j][1];
+    quad.positions[j][0] = x + width * kSectorJumpCorners[j][0];
+    quad.positions[j][1] = y + height * kSectorJumpCorners[j][1];
     quad.positions[j][2] = 0.0f;
     quad.positions[j][3] = 0.0f;
-    const int corner = kUvCorners[j];
+    const int corner = kSectorJumpUvCorners[j];
     quad.uvs[j][0] = (corner & 1) ? uv[2] : uv[0];
     quad.uvs[j][1] = (corner & 2) ? uv[3] : uv[1];
     quad.uvs[j][2] = 0.0f;
@@ -52,7 +52,7 @@ void keyGlyphUv(float out[4]) {
   out[3] = rect.bottom;
 }
 
-std::uint32_t argb(float r, float g, float b, float a) {
+std::uint32_t sectorJumpArgb(float r, float g, float b, float a) {
   const float c[4] = {r, g, b, a};
   return ovn::math::colorToArgb8(c);
 }
@@ -100,26 +100,27 @@ void HudSectorJump::setupText() {
     texts->getString(ovn::crc32String(kTextKey), text_, false);
   }
   const ovn::Font* font = ovn::Font::getInstance();
-  textWidth_ = font && !text_.empty() ? font->measureText(kTextSize, text_.c_str(), true, kFont, kSpacing) : 0.0f;
+  textWidth_ =
+      font && !text_.empty() ? font->measureText(kTextSize, text_.c_str(), true, kSectorJumpFont, kSpacing) : 0.0f;
   panelWidth_ = textWidth_ + 64.0f + 64.0f;
   buildLayout();
 }
 
 void HudSectorJump::buildLayout() {
   const float full[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  setQuad(bar_, anchor_[0], anchor_[1], panelWidth_, kBarHeight, full, 0);
+  sectorJumpSetQuad(bar_, anchor_[0], anchor_[1], panelWidth_, kBarHeight, full, 0);
   float glyph[4];
   keyGlyphUv(glyph);
-  setQuad(key_, keyCentreX(), anchor_[1], kKeySize, kKeySize, glyph, 0);
+  sectorJumpSetQuad(key_, keyCentreX(), anchor_[1], kKeySize, kKeySize, glyph, 0);
 }
 
 void HudSectorJump::refreshLayout() {
   const std::uint32_t white = packColorRgba8(1.0f, 1.0f, 1.0f, alpha_);
   const float full[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  setQuad(bar_, anchor_[0], anchor_[1], panelWidth_, kBarHeight, full, white);
+  sectorJumpSetQuad(bar_, anchor_[0], anchor_[1], panelWidth_, kBarHeight, full, white);
   float glyph[4];
   keyGlyphUv(glyph);  // a changed key assignment shows at once
-  setQuad(key_, keyCentreX(), anchor_[1], kKeySize, kKeySize, glyph, white);
+  sectorJumpSetQuad(key_, keyCentreX(), anchor_[1], kKeySize, kKeySize, glyph, white);
 }
 
 void HudSectorJump::onMessage(const message::messageData& message) { applyEventModeMessage(message.code); }
@@ -209,14 +210,16 @@ void HudSectorJump::draw() {
   if (!isVisible() || state_ == kHidden) return;
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
     const ovn::Draw2DOptions options{};
-    helper->drawTriangles(bar_.positions, bar_.uvs, bar_.colors, 6, kDepth, &barTexture_, 0, options, nullptr);
-    helper->drawTriangles(key_.positions, key_.uvs, key_.colors, 6, kDepth, &keyTexture_, 0, options, nullptr);
+    helper->drawTriangles(bar_.positions, bar_.uvs, bar_.colors, 6, kSectorJumpDepth, &barTexture_, 0, options,
+                          nullptr);
+    helper->drawTriangles(key_.positions, key_.uvs, key_.colors, 6, kSectorJumpDepth, &keyTexture_, 0, options,
+                          nullptr);
   }
   if (ovn::Font::getInstance() && !text_.empty()) {
     const float x = anchor_[0] - panelWidth_ * 0.5f + 64.0f + 32.0f;
-    ovn::Font::drawTextW(x, anchor_[1] - 16.0f, kDepth, kTextSize, kTextSize, text_.c_str(),
-                         argb(0.0f, 15.0f / 255.0f, 45.0f / 255.0f, alpha_), 1, kFont, kSpacing, 3, 2.0f, 2.0f,
-                         argb(1.0f, 1.0f, 1.0f, alpha_));
+    ovn::Font::drawTextW(x, anchor_[1] - 16.0f, kSectorJumpDepth, kTextSize, kTextSize, text_.c_str(),
+                         sectorJumpArgb(0.0f, 15.0f / 255.0f, 45.0f / 255.0f, alpha_), 1, kSectorJumpFont, kSpacing, 3,
+                         2.0f, 2.0f, sectorJumpArgb(1.0f, 1.0f, 1.0f, alpha_));
   }
 }
 

@@ -15,7 +15,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kDepth = -5000.0f;
+constexpr float kMissionSummaryDrawDepth = -5000.0f;
 constexpr float kTextDepth = -5001.0f;
 constexpr float kFullWidth = 930.0f;
 constexpr float kIconBase = 42.0f;
@@ -23,18 +23,18 @@ constexpr float k128 = 128.0f / 255.0f;
 constexpr float k180 = 180.0f / 255.0f;
 constexpr float k17 = 17.0f / 255.0f;
 constexpr float kThirdT = 1.0f / 3.0f;
-constexpr float kSixth = 1.0f / 6.0f;
+constexpr float kMissionSummaryDrawSixth = 1.0f / 6.0f;
 constexpr float kRing = 142.694f;
 constexpr float kWindowUv[4] = {0.0f, 0.0f, 1.0f, 0.25f};
 constexpr float kWindowGlowUv[4] = {0.0f, 0.5f, 1.0f, 0.75f};
 constexpr float kBandUv[4] = {0.75f, 0.25f, 1.0f, 0.5f};
 constexpr float kBandGlowUv[4] = {0.75f, 0.75f, 1.0f, 1.0f};
 constexpr float kCounterUv[4] = {0.5f, 0.25f, 0.75f, 0.5f};
-constexpr float kFullUv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-constexpr float kIconUv[4] = {0.0f, 0.0f, 0.25f, 0.5f};
+constexpr float kMissionSummaryDrawFullUv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kMissionSummaryDrawIconUv[4] = {0.0f, 0.0f, 0.25f, 0.5f};
 constexpr float kDigit[3] = {205.0f / 255.0f, 210.0f / 255.0f, 220.0f / 255.0f};
 
-TweenKey key(float px, float py, float sx, float sy, float r, float g, float b, float a) {
+TweenKey missionSummaryDrawKey(float px, float py, float sx, float sy, float r, float g, float b, float a) {
   TweenKey k;
   k.position_ = {px, py};
   k.scale_ = {sx, sy};
@@ -43,89 +43,113 @@ TweenKey key(float px, float py, float sx, float sy, float r, float g, float b, 
 }
 // White, red and black keys at an offset and a size.
 TweenKey white(float a, float sx = 0.0f, float sy = 0.0f, float px = 0.0f, float py = 0.0f) {
-  return key(px, py, sx, sy, 1, 1, 1, a);
+  return missionSummaryDrawKey(px, py, sx, sy, 1, 1, 1, a);
 }
 TweenKey red(float a, float sx = 0.0f, float sy = 0.0f, float px = 0.0f, float py = 0.0f) {
-  return key(px, py, sx, sy, 1, 0, 0, a);
+  return missionSummaryDrawKey(px, py, sx, sy, 1, 0, 0, a);
 }
-TweenSegment seg(float t0, const TweenKey& k0, float t1, const TweenKey& k1) { return TweenSegment(t0, k0, t1, k1); }
+TweenSegment missionSummaryDrawSeg(float t0, const TweenKey& k0, float t1, const TweenKey& k1) {
+  return TweenSegment(t0, k0, t1, k1);
+}
 TweenSegment fixed(const TweenKey& k) { return TweenSegment(k); }
 
-struct Tables {
+struct MissionSummaryDrawTables {
   TweenKeyTable open, openGlow, openText, changeGlow, changeText, close, textClose;
   TweenKeyTable leftIn, rightIn, pulse1, ring1, glow1, pulse2, ring2, glow2, bossClose;
   TweenKeyTable plateIn, textIn, plateOut, textOut, colon, counterIn, counterOut, flash1, flash2;
 };
 
-Tables buildTables() {
-  Tables t;
-  t.open = TweenKeyTable::initWith3Keys(fixed(white(1, kFullWidth, 64)), seg(0, white(0, 256, 64), kSixth, white(k128, 256, 64)),
-                                        seg(kSixth, white(k128, 256, 64), kThirdT, white(1, kFullWidth, 64)));
-  t.openGlow = TweenKeyTable::initWith4Keys(fixed(white(0, kFullWidth, 64)),
-                                            seg(kThirdT, white(0, kFullWidth, 64), 0.4333333f, white(k180, kFullWidth, 64)),
-                                            seg(0.4333333f, white(k180, kFullWidth, 64), 0.6f, white(k180, kFullWidth, 64)),
-                                            seg(0.6f, white(k180, kFullWidth, 64), 0.8333333f, white(0, kFullWidth, 64)));
-  t.openText = TweenKeyTable::initWith3Keys(fixed(white(1)), seg(0, white(0), 0.5f, white(0)),
-                                            seg(0.5f, white(0), 0.8333333f, white(1)));
-  t.changeGlow = TweenKeyTable::initWith4Keys(fixed(white(0, kFullWidth, 64)),
-                                              seg(0, white(0, kFullWidth, 64), 0.1f, white(k180, kFullWidth, 64)),
-                                              seg(0.1f, white(k180, kFullWidth, 64), 0.2666667f, white(k180, kFullWidth, 64)),
-                                              seg(0.2666667f, white(k180, kFullWidth, 64), 0.5f, white(0, kFullWidth, 64)));
-  t.changeText = TweenKeyTable::initWith2Keys(fixed(white(1)), seg(0, white(0, 0, 0, 100, 0), kThirdT, white(1)));
-  t.close = TweenKeyTable::initWith2Keys(fixed(white(0, kFullWidth, 64)),
-                                         seg(0, white(1, kFullWidth, 64), kThirdT, white(0, kFullWidth, 64)));
-  t.textClose = TweenKeyTable::initWith2Keys(fixed(white(0)), seg(0, white(1), kThirdT, white(0)));
+MissionSummaryDrawTables missionSummaryDrawBuildTables() {
+  MissionSummaryDrawTables t;
+  t.open = TweenKeyTable::initWith3Keys(
+      fixed(white(1, kFullWidth, 64)),
+      missionSummaryDrawSeg(0, white(0, 256, 64), kMissionSummaryDrawSixth, white(k128, 256, 64)),
+      missionSummaryDrawSeg(kMissionSummaryDrawSixth, white(k128, 256, 64), kThirdT, white(1, kFullWidth, 64)));
+  t.openGlow = TweenKeyTable::initWith4Keys(
+      fixed(white(0, kFullWidth, 64)),
+      missionSummaryDrawSeg(kThirdT, white(0, kFullWidth, 64), 0.4333333f, white(k180, kFullWidth, 64)),
+      missionSummaryDrawSeg(0.4333333f, white(k180, kFullWidth, 64), 0.6f, white(k180, kFullWidth, 64)),
+      missionSummaryDrawSeg(0.6f, white(k180, kFullWidth, 64), 0.8333333f, white(0, kFullWidth, 64)));
+  t.openText = TweenKeyTable::initWith3Keys(fixed(white(1)), missionSummaryDrawSeg(0, white(0), 0.5f, white(0)),
+                                            missionSummaryDrawSeg(0.5f, white(0), 0.8333333f, white(1)));
+  t.changeGlow = TweenKeyTable::initWith4Keys(
+      fixed(white(0, kFullWidth, 64)),
+      missionSummaryDrawSeg(0, white(0, kFullWidth, 64), 0.1f, white(k180, kFullWidth, 64)),
+      missionSummaryDrawSeg(0.1f, white(k180, kFullWidth, 64), 0.2666667f, white(k180, kFullWidth, 64)),
+      missionSummaryDrawSeg(0.2666667f, white(k180, kFullWidth, 64), 0.5f, white(0, kFullWidth, 64)));
+  t.changeText = TweenKeyTable::initWith2Keys(fixed(white(1)),
+                                              missionSummaryDrawSeg(0, white(0, 0, 0, 100, 0), kThirdT, white(1)));
+  t.close = TweenKeyTable::initWith2Keys(
+      fixed(white(0, kFullWidth, 64)),
+      missionSummaryDrawSeg(0, white(1, kFullWidth, 64), kThirdT, white(0, kFullWidth, 64)));
+  t.textClose = TweenKeyTable::initWith2Keys(fixed(white(0)), missionSummaryDrawSeg(0, white(1), kThirdT, white(0)));
   for (int side = 0; side < 2; ++side) {
     const float s = side == 0 ? -1.0f : 1.0f;
     TweenKeyTable& in = side == 0 ? t.leftIn : t.rightIn;
-    in = TweenKeyTable::initWith3Keys(fixed(red(1, 1.5f, 1.5f, 380 * s)),
-                                      seg(0, red(0, 1.5f, 1.5f, 128 * s), kSixth, red(k128, 1.5f, 1.5f, 128 * s)),
-                                      seg(kSixth, red(k128, 1.5f, 1.5f, 128 * s), kThirdT, red(1, 1.5f, 1.5f, 380 * s)));
+    in = TweenKeyTable::initWith3Keys(
+        fixed(red(1, 1.5f, 1.5f, 380 * s)),
+        missionSummaryDrawSeg(0, red(0, 1.5f, 1.5f, 128 * s), kMissionSummaryDrawSixth, red(k128, 1.5f, 1.5f, 128 * s)),
+        missionSummaryDrawSeg(kMissionSummaryDrawSixth, red(k128, 1.5f, 1.5f, 128 * s), kThirdT,
+                              red(1, 1.5f, 1.5f, 380 * s)));
   }
-  t.pulse1 = TweenKeyTable::initWith3Keys(fixed(red(1, 1.5f, 1.5f)), seg(0, red(1, 2, 2), 0.5f, red(1, 1.5f, 1.5f)),
-                                          seg(0.5f, red(1, 1.5f, 1.5f), 0.9666667f, red(1, 2, 2)));
-  t.ring1 = TweenKeyTable::initWith3Keys(fixed(red(1, 42, 42)), seg(0, red(k17, 192, 192), kThirdT, red(1, kRing, kRing)),
-                                         seg(kThirdT, red(1, kRing, kRing), 0.9666667f, red(1, 42, 42)));
-  t.glow1 = TweenKeyTable::initWith3Keys(fixed(red(0, 1, 1)), seg(0, red(k180, 1, 2), kSixth, red(k180, 1, 1.33f)),
-                                         seg(kSixth, red(k180, 1, 1.33f), 0.9666667f, red(0, 1, 1)));
-  t.pulse2 = TweenKeyTable::initWith4Keys(fixed(red(1, 1.5f, 1.5f)), seg(0, red(1, 2, 2), 0.5f, red(1, 1.5f, 1.5f)),
-                                          seg(0.5f, red(1, 1.5f, 1.5f), 1.0f, red(1, 2, 2)),
-                                          seg(1.0f, red(1, 2, 2), 1.5f, red(1, 1.5f, 1.5f)));
-  t.ring2 = TweenKeyTable::initWith3Keys(fixed(red(0, 42, 42)), seg(0, red(0, 192, 192), 0.6f, red(1, kRing, kRing)),
-                                         seg(0.6f, red(1, kRing, kRing), 1.5f, red(0, 42, 42)));
-  t.glow2 = TweenKeyTable::initWith4Keys(fixed(red(k180, 1, 1)), seg(0, red(k180, 1, 2), 0.5f, red(k180, 1, 1)),
-                                         seg(0.5f, red(k180, 1, 1), 1.0f, red(k128, 1, 2)),
-                                         seg(1.0f, red(k128, 1, 2), 1.5f, red(k180, 1, 1)));
+  t.pulse1 = TweenKeyTable::initWith3Keys(fixed(red(1, 1.5f, 1.5f)),
+                                          missionSummaryDrawSeg(0, red(1, 2, 2), 0.5f, red(1, 1.5f, 1.5f)),
+                                          missionSummaryDrawSeg(0.5f, red(1, 1.5f, 1.5f), 0.9666667f, red(1, 2, 2)));
+  t.ring1 = TweenKeyTable::initWith3Keys(
+      fixed(red(1, 42, 42)), missionSummaryDrawSeg(0, red(k17, 192, 192), kThirdT, red(1, kRing, kRing)),
+      missionSummaryDrawSeg(kThirdT, red(1, kRing, kRing), 0.9666667f, red(1, 42, 42)));
+  t.glow1 = TweenKeyTable::initWith3Keys(
+      fixed(red(0, 1, 1)), missionSummaryDrawSeg(0, red(k180, 1, 2), kMissionSummaryDrawSixth, red(k180, 1, 1.33f)),
+      missionSummaryDrawSeg(kMissionSummaryDrawSixth, red(k180, 1, 1.33f), 0.9666667f, red(0, 1, 1)));
+  t.pulse2 = TweenKeyTable::initWith4Keys(fixed(red(1, 1.5f, 1.5f)),
+                                          missionSummaryDrawSeg(0, red(1, 2, 2), 0.5f, red(1, 1.5f, 1.5f)),
+                                          missionSummaryDrawSeg(0.5f, red(1, 1.5f, 1.5f), 1.0f, red(1, 2, 2)),
+                                          missionSummaryDrawSeg(1.0f, red(1, 2, 2), 1.5f, red(1, 1.5f, 1.5f)));
+  t.ring2 = TweenKeyTable::initWith3Keys(fixed(red(0, 42, 42)),
+                                         missionSummaryDrawSeg(0, red(0, 192, 192), 0.6f, red(1, kRing, kRing)),
+                                         missionSummaryDrawSeg(0.6f, red(1, kRing, kRing), 1.5f, red(0, 42, 42)));
+  t.glow2 = TweenKeyTable::initWith4Keys(fixed(red(k180, 1, 1)),
+                                         missionSummaryDrawSeg(0, red(k180, 1, 2), 0.5f, red(k180, 1, 1)),
+                                         missionSummaryDrawSeg(0.5f, red(k180, 1, 1), 1.0f, red(k128, 1, 2)),
+                                         missionSummaryDrawSeg(1.0f, red(k128, 1, 2), 1.5f, red(k180, 1, 1)));
   t.bossClose = TweenKeyTable::initWith2Keys(fixed(red(0, 1.5f, 1.5f)),
-                                             seg(0, red(1, 1.5f, 1.5f), kThirdT, red(0, 1.5f, 1.5f)));
-  t.plateIn = TweenKeyTable::initWith2Keys(fixed(white(1, 262, 128)),
-                                           seg(0, white(0, 262, 128, 0, -20), kSixth, white(1, 262, 128)));
-  t.textIn = TweenKeyTable::initWith3Keys(fixed(white(1)), seg(0, white(0), kSixth, white(0)),
-                                          seg(kSixth, white(0), kThirdT, white(1)));
+                                             missionSummaryDrawSeg(0, red(1, 1.5f, 1.5f), kThirdT, red(0, 1.5f, 1.5f)));
+  t.plateIn = TweenKeyTable::initWith2Keys(
+      fixed(white(1, 262, 128)),
+      missionSummaryDrawSeg(0, white(0, 262, 128, 0, -20), kMissionSummaryDrawSixth, white(1, 262, 128)));
+  t.textIn = TweenKeyTable::initWith3Keys(fixed(white(1)),
+                                          missionSummaryDrawSeg(0, white(0), kMissionSummaryDrawSixth, white(0)),
+                                          missionSummaryDrawSeg(kMissionSummaryDrawSixth, white(0), kThirdT, white(1)));
   t.plateOut = TweenKeyTable::initWith2Keys(fixed(white(0, 262, 128)),
-                                            seg(0, white(1, 262, 128), kThirdT, white(0, 262, 128)));
-  t.textOut = TweenKeyTable::initWith2Keys(fixed(white(0)), seg(0, white(1), kThirdT, white(0)));
-  t.colon = TweenKeyTable::initWith2Keys(fixed(key(0, 0, 0, 0, 0, 0, 0, 1)), seg(0, white(1), 1.0f, key(0, 0, 0, 0, 0, 0, 0, 1)));
-  t.counterIn = TweenKeyTable::initWith2Keys(fixed(white(1, 300, 64)), seg(0, white(0, 300, 64), 0.5f, white(1, 300, 64)));
-  t.counterOut = TweenKeyTable::initWith2Keys(fixed(white(0, 300, 64)), seg(0, white(1, 300, 64), 1.0f, white(0, 300, 64)));
-  t.flash1 = TweenKeyTable::initWith2Keys(fixed(white(0, 128, 128)), seg(0, white(k180, 56, 56), 0.4f, white(0, 128, 128)));
-  t.flash2 = TweenKeyTable::initWith2Keys(fixed(white(0, 128, 128)),
-                                          seg(kSixth, white(k180, 56, 56), 0.5666667f, white(0, 128, 128)));
+                                            missionSummaryDrawSeg(0, white(1, 262, 128), kThirdT, white(0, 262, 128)));
+  t.textOut = TweenKeyTable::initWith2Keys(fixed(white(0)), missionSummaryDrawSeg(0, white(1), kThirdT, white(0)));
+  t.colon = TweenKeyTable::initWith2Keys(
+      fixed(missionSummaryDrawKey(0, 0, 0, 0, 0, 0, 0, 1)),
+      missionSummaryDrawSeg(0, white(1), 1.0f, missionSummaryDrawKey(0, 0, 0, 0, 0, 0, 0, 1)));
+  t.counterIn = TweenKeyTable::initWith2Keys(fixed(white(1, 300, 64)),
+                                             missionSummaryDrawSeg(0, white(0, 300, 64), 0.5f, white(1, 300, 64)));
+  t.counterOut = TweenKeyTable::initWith2Keys(fixed(white(0, 300, 64)),
+                                              missionSummaryDrawSeg(0, white(1, 300, 64), 1.0f, white(0, 300, 64)));
+  t.flash1 = TweenKeyTable::initWith2Keys(fixed(white(0, 128, 128)),
+                                          missionSummaryDrawSeg(0, white(k180, 56, 56), 0.4f, white(0, 128, 128)));
+  t.flash2 = TweenKeyTable::initWith2Keys(
+      fixed(white(0, 128, 128)),
+      missionSummaryDrawSeg(kMissionSummaryDrawSixth, white(k180, 56, 56), 0.5666667f, white(0, 128, 128)));
   return t;
 }
 
-const Tables& tables() {
-  static const Tables built = buildTables();
+const MissionSummaryDrawTables& missionSummaryDrawTables() {
+  static const MissionSummaryDrawTables built = missionSummaryDrawBuildTables();
   return built;
 }
 
-std::uint32_t pack(const Float4& c) { return packColorRgba8(c.x, c.y, c.z, c.w); }
+std::uint32_t missionSummaryDrawPack(const Float4& c) { return packColorRgba8(c.x, c.y, c.z, c.w); }
 std::uint32_t whiteAlpha(float a) { return packColorRgba8(1, 1, 1, a); }
 
 // One quad at vertex first of a batch.
 template <class Batch>
-void writeQuad(Batch& batch, std::uint32_t first, const float centre[2], const float size[2], float angle,
-               const float uv[4], std::uint32_t color) {
+void missionSummaryDrawWriteQuad(Batch& batch, std::uint32_t first, const float centre[2], const float size[2],
+                                 float angle, const float uv[4], std::uint32_t color) {
   static constexpr int kCorners[6] = {0, 1, 2, 1, 3, 2};
   float corner[4][2];
   for (int k = 0; k < 4; ++k) {
@@ -174,8 +198,8 @@ void writeSlices(Batch& batch, std::uint32_t first, const float centre[2], const
   const int from = three ? 3 : 0;
   const int to = three ? 6 : 9;
   for (int c = from; c < to; ++c) {
-    writeQuad(batch, first + static_cast<std::uint32_t>(6 * (c - from)), out.cells[c].centre, out.cells[c].size, 0.0f,
-              out.cells[c].uv, color);
+    missionSummaryDrawWriteQuad(batch, first + static_cast<std::uint32_t>(6 * (c - from)), out.cells[c].centre,
+                                out.cells[c].size, 0.0f, out.cells[c].uv, color);
   }
 }
 
@@ -214,7 +238,7 @@ void MissionSummaryHud::setTextAlpha(float alpha, const float offset[2]) {
 }
 
 void MissionSummaryHud::buildOpening(float t, bool band) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   const float h = windowHeight(oneLine_ != 0);
@@ -246,7 +270,7 @@ void MissionSummaryHud::completeWindow() {
 }
 
 void MissionSummaryHud::buildTextChange(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   const float h = windowHeight(oneLine_ != 0);
@@ -262,7 +286,7 @@ void MissionSummaryHud::buildTextChange(float t) {
 }
 
 void MissionSummaryHud::buildClosing(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   const Float2 zero;
@@ -275,7 +299,7 @@ void MissionSummaryHud::buildClosing(float t) {
 }
 
 void MissionSummaryHud::buildBoss(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   const float h = windowHeight(oneLine_ != 0);
@@ -287,7 +311,8 @@ void MissionSummaryHud::buildBoss(float t) {
       const Float2 scale = in.scaleAt(t);
       const float centre[2] = {a[0] + offset.x, a[1] + offset.y};
       const float size[2] = {kIconBase * scale.x, kIconBase * scale.y};
-      writeQuad(iconBatch_, 6u * side, centre, size, 0.0f, kIconUv, pack(in.colorAt(t)));
+      missionSummaryDrawWriteQuad(iconBatch_, 6u * side, centre, size, 0.0f, kMissionSummaryDrawIconUv,
+                                  missionSummaryDrawPack(in.colorAt(t)));
     }
     return;
   }
@@ -298,27 +323,31 @@ void MissionSummaryHud::buildBoss(float t) {
     const float centre[2] = {a[0] + (side == 0 ? -380.0f : 380.0f), a[1]};
     const Float2 scale = pulse.scaleAt(t);
     const float size[2] = {kIconBase * scale.x, kIconBase * scale.y};
-    writeQuad(iconBatch_, 6u * side, centre, size, 0.0f, kIconUv, pack(pulse.colorAt(t)));
+    missionSummaryDrawWriteQuad(iconBatch_, 6u * side, centre, size, 0.0f, kMissionSummaryDrawIconUv,
+                                missionSummaryDrawPack(pulse.colorAt(t)));
     const Float2 ringSize = ring.scaleAt(t);
     const float rs[2] = {ringSize.x, ringSize.y};
-    writeQuad(ringBatch_, 6u * side, centre, rs, 0.0f, kIconUv, pack(ring.colorAt(t)));
+    missionSummaryDrawWriteQuad(ringBatch_, 6u * side, centre, rs, 0.0f, kMissionSummaryDrawIconUv,
+                                missionSummaryDrawPack(ring.colorAt(t)));
   }
   glow_ = 1;
   const Float2 factor = glow.scaleAt(t);
   const Float2 zero;
-  SUMMARY_WINDOW(glowBatch_, zero, kFullWidth * factor.x, h * factor.y, kWindowGlowUv, pack(glow.colorAt(t)));
+  SUMMARY_WINDOW(glowBatch_, zero, kFullWidth * factor.x, h * factor.y, kWindowGlowUv,
+                 missionSummaryDrawPack(glow.colorAt(t)));
 }
 
 void MissionSummaryHud::buildBossClosing(float t) {
   buildClosing(t);
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   const Float2 scale = k.bossClose.scaleAt(t);
   for (int side = 0; side < 2; ++side) {
     const float centre[2] = {a[0] + (side == 0 ? -380.0f : 380.0f), a[1]};
     const float size[2] = {kIconBase * scale.x, kIconBase * scale.y};
-    writeQuad(ringBatch_, 6u * side, centre, size, 0.0f, kIconUv, pack(k.bossClose.colorAt(t)));
+    missionSummaryDrawWriteQuad(ringBatch_, 6u * side, centre, size, 0.0f, kMissionSummaryDrawIconUv,
+                                missionSummaryDrawPack(k.bossClose.colorAt(t)));
   }
 }
 
@@ -328,23 +357,25 @@ void MissionSummaryHud::settleBossIcons() {
   for (int side = 0; side < 2; ++side) {
     const float centre[2] = {a[0] + (side == 0 ? -380.0f : 380.0f), a[1]};
     const float size[2] = {kIconBase * 1.5f, kIconBase * 1.5f};
-    writeQuad(iconBatch_, 6u * side, centre, size, 0.0f, kIconUv, packColorRgba8(1, 0, 0, 1));
+    missionSummaryDrawWriteQuad(iconBatch_, 6u * side, centre, size, 0.0f, kMissionSummaryDrawIconUv,
+                                packColorRgba8(1, 0, 0, 1));
     const float none[2] = {0, 0};
-    writeQuad(ringBatch_, 6u * side, centre, none, 0.0f, kIconUv, 0);
+    missionSummaryDrawWriteQuad(ringBatch_, 6u * side, centre, none, 0.0f, kMissionSummaryDrawIconUv, 0);
   }
 }
 
 void MissionSummaryHud::buildCountdown(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   const TweenKeyTable& table = countdownState_ == 1 ? k.plateIn : k.plateOut;
   const Float2 offset = table.positionAt(t);
   const float centre[2] = {960.0f + offset.x, 144.0f + offset.y};
   const float size[2] = {262.0f, 128.0f};
-  writeSlices(plateBatch_, 0, centre, size, kFullUv, 64, 64, 0, 0, 128, 128, whiteAlpha(table.colorAt(t).w), true);
+  writeSlices(plateBatch_, 0, centre, size, kMissionSummaryDrawFullUv, 64, 64, 0, 0, 128, 128,
+              whiteAlpha(table.colorAt(t).w), true);
 }
 
 void MissionSummaryHud::buildCounter(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   const TweenKeyTable& table = counterState_ == 1 ? k.counterIn : k.counterOut;
   const Float2 size = table.scaleAt(t);
   const float centre[2] = {680.0f, 132.0f};
@@ -353,7 +384,7 @@ void MissionSummaryHud::buildCounter(float t) {
 }
 
 void MissionSummaryHud::buildFlash(float t) {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float a[2];
   anchor(a);
   for (int pair = 0; pair < 2; ++pair) {
@@ -362,7 +393,8 @@ void MissionSummaryHud::buildFlash(float t) {
     const float s[2] = {size.x, size.y};
     for (int side = 0; side < 2; ++side) {
       const float centre[2] = {a[0] + (side == 0 ? -440.0f : 440.0f), a[1]};
-      writeQuad(flashBatch_, 12u * pair + 6u * side, centre, s, 0.7853982f, kFullUv, whiteAlpha(table.colorAt(t).w));
+      missionSummaryDrawWriteQuad(flashBatch_, 12u * pair + 6u * side, centre, s, 0.7853982f, kMissionSummaryDrawFullUv,
+                                  whiteAlpha(table.colorAt(t).w));
     }
   }
 }
@@ -377,8 +409,8 @@ void MissionSummaryHud::drawPanel(float dt) {
   const ovn::Draw2DOptions options{};
   auto triangles = [&](const auto& batch, const ovn::Texture& texture, std::uint32_t blend) {
     if (helper) {
-      helper->drawTriangles(batch.positions, batch.uvs, batch.colors, batch.kCount, kDepth, &texture, blend, options,
-                            nullptr);
+      helper->drawTriangles(batch.positions, batch.uvs, batch.colors, batch.kCount, kMissionSummaryDrawDepth, &texture,
+                            blend, options, nullptr);
     }
   };
   triangles(windowBatch_, textures_[0], 0);
@@ -400,7 +432,7 @@ void MissionSummaryHud::drawPanel(float dt) {
 void MissionSummaryHud::drawBossCaptions() {
   const ovn::Font* font = ovn::Font::getInstance();
   if (!font || bossCaption_.empty()) return;
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   const float t = mainTimer_.elapsed;
   float a[2];
   anchor(a);
@@ -432,7 +464,7 @@ void MissionSummaryHud::drawBossCaptions() {
 
 void MissionSummaryHud::drawCountdownTexts() {
   if (countdownState_ < 1 || countdownState_ > 3) return;
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   const float t = countdownTimer_.elapsed;
   float digits[4] = {kDigit[0], kDigit[1], kDigit[2], 1.0f};
   float colon[4] = {kDigit[0], kDigit[1], kDigit[2], 1.0f};
@@ -480,7 +512,7 @@ void MissionSummaryHud::drawRolling(const char* oldText, const char* newText, fl
 }
 
 void MissionSummaryHud::drawCounterTexts() {
-  const Tables& k = tables();
+  const MissionSummaryDrawTables& k = missionSummaryDrawTables();
   float alpha = 1.0f;
   if (counterState_ == 1) {
     alpha = k.counterIn.colorAt(counterTimer_.elapsed).w;

@@ -14,7 +14,7 @@ namespace vask {
 namespace {
 
 constexpr float kOpenSeconds = 0.8333333f;
-constexpr float kThird = 1.0f / 3.0f;
+constexpr float kMissionSummaryThird = 1.0f / 3.0f;
 constexpr float kBossPulseSeconds = 0.96666664f;
 constexpr float kBossSettleSeconds = 1.5f;
 constexpr float kFlashSeconds = 0.6666667f;
@@ -23,7 +23,7 @@ constexpr std::int32_t kCountdownReply = 220080;
 const float kAnchorOneLine[2] = {960.0f, 82.0f};
 const float kAnchorTwoLines[2] = {960.0f, 66.0f};
 
-std::int32_t intAt(const message::messageData& message, std::uint32_t index) {
+std::int32_t missionSummaryIntAt(const message::messageData& message, std::uint32_t index) {
   return message.data.intsA.at(index);
 }
 
@@ -104,12 +104,12 @@ void MissionSummaryHud::handle(const message::messageData& message) {
       break;
     case 220070:
     case 220071: {
-      const auto key = static_cast<std::uint32_t>(intAt(message, 0));
+      const auto key = static_cast<std::uint32_t>(missionSummaryIntAt(message, 0));
       const bool withCountdown = message.data.bools.at(0) != 0;
       if (message.code == 220070) {
-        show(key, intAt(message, 1), intAt(message, 2), withCountdown);
+        show(key, missionSummaryIntAt(message, 1), missionSummaryIntAt(message, 2), withCountdown);
       } else {
-        update(key, intAt(message, 1), intAt(message, 2), withCountdown);
+        update(key, missionSummaryIntAt(message, 1), missionSummaryIntAt(message, 2), withCountdown);
       }
       break;
     }
@@ -122,7 +122,7 @@ void MissionSummaryHud::handle(const message::messageData& message) {
       break;
     case 220074:
       if (counterShown_) {
-        restart(counterTimer_, kThird);
+        restart(counterTimer_, kMissionSummaryThird);
         counterState_ = 3;
         counterShown_ = 0;
       }
@@ -131,10 +131,10 @@ void MissionSummaryHud::handle(const message::messageData& message) {
       countdownHold_ = message.data.bools.at(0);
       break;
     case 220081:
-      setCounterValues(intAt(message, 1), intAt(message, 0));
+      setCounterValues(missionSummaryIntAt(message, 1), missionSummaryIntAt(message, 0));
       break;
     case 220082:
-      counterKind_ = intAt(message, 0);
+      counterKind_ = missionSummaryIntAt(message, 0);
       break;
     default:
       break;
@@ -199,11 +199,11 @@ void MissionSummaryHud::show(std::uint32_t textKey, std::int32_t seconds, std::i
       restart(mainTimer_, 0.5f);
     }
     if (countdownShown_) {
-      restart(countdownTimer_, kThird);
+      restart(countdownTimer_, kMissionSummaryThird);
       countdownState_ = 3;
     }
     if (counterShown_) {
-      restart(counterTimer_, kThird);
+      restart(counterTimer_, kMissionSummaryThird);
       counterState_ = 3;
     }
   }
@@ -239,13 +239,13 @@ void MissionSummaryHud::close() {
     case kShown:
     case kBossShown:
       mainState_ = mainState_ == kShown ? kClosing : kBossClosing;
-      restart(mainTimer_, kThird);
+      restart(mainTimer_, kMissionSummaryThird);
       if (countdownShown_) {
-        restart(countdownTimer_, kThird);
+        restart(countdownTimer_, kMissionSummaryThird);
         countdownState_ = 3;
       }
       if (counterShown_) {
-        restart(counterTimer_, kThird);
+        restart(counterTimer_, kMissionSummaryThird);
         counterState_ = 3;
       }
       return;
@@ -268,7 +268,7 @@ void MissionSummaryHud::serveClosePending() {
 
 void MissionSummaryHud::stopCountdown() {
   if (!countdownShown_) return;
-  restart(countdownTimer_, kThird);
+  restart(countdownTimer_, kMissionSummaryThird);
   countdownState_ = 3;
   countdownShown_ = 0;
   message::sendMessageWithBool({kSendCategory, 220077, -1},
@@ -297,7 +297,7 @@ void MissionSummaryHud::setCounterValues(std::int32_t total, std::int32_t curren
   counterValues_[kTargetPair + 1] = total;
   if (counterState_ == 2) {
     counterState_ = 4;
-    restart(counterTimer_, kThird);
+    restart(counterTimer_, kMissionSummaryThird);
   } else if (counterState_ == 3) {
     counterValues_[kHeldPair] = current;
     counterValues_[kHeldPair + 1] = total;
@@ -330,7 +330,7 @@ void MissionSummaryHud::hudParallelPostUpdate(float dt) {
 
 void MissionSummaryHud::startParts() {
   if (countdownShown_) {
-    restart(countdownTimer_, kThird);
+    restart(countdownTimer_, kMissionSummaryThird);
     countdownState_ = 1;
   }
   if (counterShown_) {

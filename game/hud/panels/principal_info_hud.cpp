@@ -92,7 +92,7 @@ void play(ovn::D2aTask* task, const char* label, bool force = false) {
 void show(ovn::D2aTask* task) {
   if (task) task->flags_ |= ovn::D2aTask::kFlagDisplay;
 }
-void showAndPlay(ovn::D2aTask* task, const char* label) {
+void principalInfoShowAndPlay(ovn::D2aTask* task, const char* label) {
   show(task);
   play(task, label);
 }
@@ -107,17 +107,19 @@ void stop(ovn::D2aTask* task) {
 // end, so that its banner still holds for its time and answers.
 bool isEnded(const ovn::D2aTask& task) { return task.state() != ovn::D2aTask::kStateReady || task.isAnimeEnd(); }
 
-std::u16string textOf(const ovn::SimpleStringWide& text) { return text.empty() ? std::u16string() : text.c_str(); }
+std::u16string principalInfoTextOf(const ovn::SimpleStringWide& text) {
+  return text.empty() ? std::u16string() : text.c_str();
+}
 
 std::u16string charaShortName(std::int32_t charaId) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return {};
   ovn::SimpleStringWide name;
   texts->getCharaNameShort(charaId, name);
-  return textOf(name);
+  return principalInfoTextOf(name);
 }
 
-float measure(const std::u16string& text, float size, std::int32_t font) {
+float principalInfoMeasure(const std::u16string& text, float size, std::int32_t font) {
   const ovn::Font* fonts = ovn::Font::getInstance();
   return fonts ? fonts->measureText(size, text.c_str(), true, font, 0.0f) : 0.0f;
 }
@@ -177,9 +179,9 @@ void PrincipalInfoHud::setupLayouts() {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance(); texts && icon) {
     ovn::SimpleStringWide text;
     texts->getString(ovn::crc32String("SYS_COMMON_index_target"), text, false);
-    icon->setText("m_target_00", textOf(text).c_str());
+    icon->setText("m_target_00", principalInfoTextOf(text).c_str());
     texts->getString(ovn::crc32String("SYS_COMMON_index_boss"), text, false);
-    icon->setText("m_boss_00", textOf(text).c_str());
+    icon->setText("m_boss_00", principalInfoTextOf(text).c_str());
   }
   for (std::int32_t n = 0; n < 2; ++n) {
     stop(findD2aChild(&layouts_[kVictory], kVictorySquare, n));
@@ -270,23 +272,23 @@ std::u16string PrincipalInfoHud::buildText(std::uint32_t textId, std::int32_t ch
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     ovn::SimpleStringWide source;
     texts->getString(textId, source, false);
-    text = textOf(source);
+    text = principalInfoTextOf(source);
     if (charaId != -1) {
       std::u16string name = charaShortName(charaId);
       if (prefix && !name.empty()) {
         ovn::SimpleStringWide lead;
         texts->getString(ovn::crc32String("SYS_PN_char_name_short_1005"), lead, false);
         const std::int32_t language = ovn::getLanguageIndex();
-        name = textOf(lead) + (language == 1 || language == 15 ? u" " : u"") + name;
+        name = principalInfoTextOf(lead) + (language == 1 || language == 15 ? u" " : u"") + name;
       }
       if (!name.empty()) {
         ovn::SimpleStringWide named;
         hudUtility::replaceAll(named, ovn::SimpleStringWide(text.c_str()), u"[chara_name]", name.c_str());
-        text = textOf(named);
+        text = principalInfoTextOf(named);
       }
     }
   }
-  lastTextWidth_ = text.empty() ? 0.0f : measure(text, size, font);
+  lastTextWidth_ = text.empty() ? 0.0f : principalInfoMeasure(text, size, font);
   return text;
 }
 
@@ -318,8 +320,8 @@ void PrincipalInfoHud::showMission(std::uint32_t textId, std::int32_t charaId) {
   setTexts(layout, kMissionTexts, 3, text);
   applyMissionColours(textId);
   const MissionKind kind = missionKind(textId);
-  if (kind == MissionKind::kClear) showAndPlay(findD2aChild(&layout, kFlash, 0), "in");
-  showAndPlay(&layout, "in");
+  if (kind == MissionKind::kClear) principalInfoShowAndPlay(findD2aChild(&layout, kFlash, 0), "in");
+  principalInfoShowAndPlay(&layout, "in");
   lastTextId_ = textId;
   switch (kind) {
     case MissionKind::kStart: playSystemCue("SYS_MISSION_START"); break;
@@ -334,8 +336,8 @@ void PrincipalInfoHud::showConquer(std::uint32_t textId, std::int32_t charaId) {
   if (states_[kConquer] != kIdle) return;
   ovn::D2aTask& layout = layouts_[kConquer];
   setTexts(layout, kMissionTexts, 3, buildText(textId, charaId, 36.0f, 15));
-  showAndPlay(&layout, "in");
-  showAndPlay(findD2aChild(&layout, kFlash, 0), "in");
+  principalInfoShowAndPlay(&layout, "in");
+  principalInfoShowAndPlay(findD2aChild(&layout, kFlash, 0), "in");
   lastTextId_ = textId;
   states_[kConquer] = kIn;
 }
@@ -346,9 +348,9 @@ void PrincipalInfoHud::showTarget(std::uint32_t textId, std::int32_t charaId, st
   ovn::D2aTask& layout = layouts_[kTarget];
   const std::u16string text = buildText(textId, charaId, 38.0f, 7, prefix != 0);
   layout.setText("m_target_00", text.c_str());
-  showAndPlay(&layout, "in");
-  for (const char* effect : kTargetEffects) showAndPlay(findD2aChild(&layout, effect, 0), "in");
-  showAndPlay(findD2aChild(&layout, kBattleIcon, 0), targetIconLabel(iconKind));
+  principalInfoShowAndPlay(&layout, "in");
+  for (const char* effect : kTargetEffects) principalInfoShowAndPlay(findD2aChild(&layout, effect, 0), "in");
+  principalInfoShowAndPlay(findD2aChild(&layout, kBattleIcon, 0), targetIconLabel(iconKind));
   layout.setObjectPos("n_target_icon_anim", -(lastTextWidth_ + 120.0f) / 2.0f, 0, 0);
   lastTextId_ = textId;
   states_[kTarget] = kIn;
@@ -367,8 +369,8 @@ void PrincipalInfoHud::showResultBanner(Banner banner, std::uint32_t textId, con
   if (states_[banner] != kIdle) return;
   ovn::D2aTask& layout = layouts_[banner];
   setTexts(layout, texts, textCount, buildText(textId, -1, 36.0f, 16));
-  showAndPlay(&layout, "in");
-  for (std::int32_t n = 0; n < 2; ++n) showAndPlay(findD2aChild(&layout, square, n), "in");
+  principalInfoShowAndPlay(&layout, "in");
+  for (std::int32_t n = 0; n < 2; ++n) principalInfoShowAndPlay(findD2aChild(&layout, square, n), "in");
   lastTextId_ = textId;
   states_[banner] = kIn;
   playSystemCue(cue);
@@ -423,17 +425,17 @@ void PrincipalInfoHud::updateBanner(Banner banner, float dt) {
   ovn::D2aTask* children[3] = {};
   switch (state) {
     case kIn: {
-      if (!layout.isPlayingLabel("in")) showAndPlay(&layout, "in");
+      if (!layout.isPlayingLabel("in")) principalInfoShowAndPlay(&layout, "in");
       if (!isEnded(layout)) return;
       const std::int32_t count = bannerChildren(banner, children);
       if (cycles) {
         play(&layout, "loop");
-        for (std::int32_t i = 0; i < count; ++i) showAndPlay(children[i], "loop");
+        for (std::int32_t i = 0; i < count; ++i) principalInfoShowAndPlay(children[i], "loop");
       } else {
         layout.playLabel("loop", false, false, 1.0f, false);
         layout.flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
         if (banner == kTarget) {
-          for (std::int32_t i = 0; i < count; ++i) showAndPlay(children[i], "loop");
+          for (std::int32_t i = 0; i < count; ++i) principalInfoShowAndPlay(children[i], "loop");
         }
       }
       timer.reset();
@@ -464,7 +466,7 @@ void PrincipalInfoHud::updateBanner(Banner banner, float dt) {
       return;
     }
     case kOut: {
-      if (!layout.isPlayingLabel("out")) showAndPlay(&layout, "out");
+      if (!layout.isPlayingLabel("out")) principalInfoShowAndPlay(&layout, "out");
       if (!isEnded(layout)) return;
       stop(&layout);
       const std::int32_t count = bannerChildren(banner, children);

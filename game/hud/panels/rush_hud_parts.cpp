@@ -16,8 +16,8 @@
 namespace vask {
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kRushPartsEpsilon = 1.1920929e-7f;
+constexpr float kRushPartsPi = 3.14159265358979f;
 
 // A frame time the needle can move by: one that is not finite or is below
 // 0 moves nothing.
@@ -352,7 +352,7 @@ void ShowdownGaugePart::update(float dt) {
       timer_.update(usableDt(dt));
       const float end = playerWon() ? kResultX : -kResultX;
       const float left = timer_.elapsed - timer_.duration;
-      if (left > -kEpsilon && left < kEpsilon) {
+      if (left > -kRushPartsEpsilon && left < kRushPartsEpsilon) {
         play(3);
         setNeedle(end);
       } else {
@@ -400,12 +400,12 @@ void ShowdownGaugePart::updateNeedle(float frameDt) {
     lastSpeed_ = speed_;
     approach();
   } else if (std::fabs(diff) > 0.0f) {
-    speed_ = lastSpeed_ * std::cos(std::fabs(diff) / near * (kPi * 0.5f));
+    speed_ = lastSpeed_ * std::cos(std::fabs(diff) / near * (kRushPartsPi * 0.5f));
     approach();
   } else {
     timer_.update(dt * ovn::randomFloatRange(0.0f, 2.0f));
     if (timer_.isEnd()) timer_.reset();
-    jitter = std::sin(timer_.getRate() * 2.0f * kPi) * kJitter;
+    jitter = std::sin(timer_.getRate() * 2.0f * kRushPartsPi) * kJitter;
     position_ = target;
   }
   setNeedle(position_ + jitter);

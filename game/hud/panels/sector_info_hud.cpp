@@ -18,25 +18,25 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kSectorInfoEpsilon = 1.1920929e-7f;
 constexpr float kSlideSeconds = 0.16666667f;
 constexpr float kAppearSeconds = 0.6666667f;
 constexpr float kDisappearSeconds = 1.3333334f;
-constexpr float kDepth = -5000.0f;
+constexpr float kSectorInfoDepth = -5000.0f;
 constexpr float kAnchor[2] = {1824.0f, 610.0f};
 constexpr float kPlateCentre[2] = {1416.0f + 256.0f, 546.0f + 64.0f};
 constexpr float kPlateSize[2] = {512.0f, 128.0f};
-constexpr float kPlateUv[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+constexpr float kSectorInfoPlateUv[4] = {0.0f, 0.0f, 1.0f, 0.5f};
 constexpr float kTitleAnchor[2] = {kAnchor[0] - 164.0f, kAnchor[1] + 16.0f};
 constexpr float kNumberAnchor[2] = {kAnchor[0], kAnchor[1] - 2.0f};
 constexpr float kMarkerOrigin[2] = {kAnchor[0] - 256.0f, kAnchor[1] + 70.0f};
 constexpr float kMarkerSize = 64.0f;
 constexpr float kMarkUv[4] = {0.0f, 0.75f, 0.125f, 1.0f};
-constexpr float kFrameUv[4] = {0.125f, 0.75f, 0.25f, 1.0f};
+constexpr float kSectorInfoFrameUv[4] = {0.125f, 0.75f, 0.25f, 1.0f};
 constexpr float kDiamondUv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 constexpr float kGaugeOrigin[2] = {kAnchor[0] - 306.0f, kAnchor[1] + 67.0f};
-constexpr std::int32_t kFont = 16;
-constexpr float kTitleSize = 24.0f;
+constexpr std::int32_t kSectorInfoFont = 16;
+constexpr float kSectorInfoTitleSize = 24.0f;
 constexpr float kTitleSpacing = 4.0f;
 constexpr float kNumberSize = 72.0f;
 
@@ -64,16 +64,16 @@ struct Rgba {
   float r, g, b, a;
 };
 constexpr float n(float v) { return v / 255.0f; }
-constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Rgba kSectorInfoWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
-constexpr Rgba kTitle{1.0f, n(135), n(128), 1.0f};
+constexpr Rgba kSectorInfoTitle{1.0f, n(135), n(128), 1.0f};
 constexpr Rgba kTitleShadow{n(80), 0.0f, 0.0f, 1.0f};
 constexpr Rgba kNumber{n(250), n(35), n(10), 1.0f};
 constexpr Rgba kNumberOutline{n(128), 0.0f, 0.0f, 1.0f};
 
-Rgba withAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
+Rgba sectorInfoWithAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 Rgba fromFloat4(const Float4& c) { return {c.x, c.y, c.z, c.w}; }
-std::uint32_t argb(const Rgba& c) {
+std::uint32_t sectorInfoArgb(const Rgba& c) {
   const float v[4] = {c.r, c.g, c.b, c.a};
   return ovn::math::colorToArgb8(v);
 }
@@ -81,52 +81,66 @@ std::uint32_t rgba(const Rgba& c) { return packColorRgba8(c.r, c.g, c.b, c.a); }
 
 // --- Tween tables, built once ---
 
-TweenKey key(float x, float y, float scale, Rgba c) {
+TweenKey sectorInfoKey(float x, float y, float scale, Rgba c) {
   TweenKey k;
   k.position_ = {x, y};
   k.scale_ = {scale, scale};
   k.color_ = {c.r, c.g, c.b, c.a};
   return k;
 }
-TweenKey pos(float x, float alpha) { return key(x, 0.0f, 0.0f, withAlpha(kWhite, alpha)); }
-TweenKey red(float scale, float alpha) { return key(0.0f, 0.0f, scale, {1.0f, 0.0f, 0.0f, n(alpha)}); }
-TweenKey white(float scale, float alpha) { return key(0.0f, 0.0f, scale, withAlpha(kWhite, n(alpha))); }
-TweenKey colour(float r, float g, float b) { return key(0.0f, 0.0f, 0.0f, {n(r), n(g), n(b), 1.0f}); }
+TweenKey pos(float x, float alpha) {
+  return sectorInfoKey(x, 0.0f, 0.0f, sectorInfoWithAlpha(kSectorInfoWhite, alpha));
+}
+TweenKey sectorInfoRed(float scale, float alpha) {
+  return sectorInfoKey(0.0f, 0.0f, scale, {1.0f, 0.0f, 0.0f, n(alpha)});
+}
+TweenKey sectorInfoWhite(float scale, float alpha) {
+  return sectorInfoKey(0.0f, 0.0f, scale, sectorInfoWithAlpha(kSectorInfoWhite, n(alpha)));
+}
+TweenKey colour(float r, float g, float b) { return sectorInfoKey(0.0f, 0.0f, 0.0f, {n(r), n(g), n(b), 1.0f}); }
 TweenSegment hold(const TweenKey& k) { return TweenSegment(k); }
-TweenSegment seg(float from, const TweenKey& a, float to, const TweenKey& b) { return TweenSegment(from, a, to, b); }
+TweenSegment sectorInfoSeg(float from, const TweenKey& a, float to, const TweenKey& b) {
+  return TweenSegment(from, a, to, b);
+}
 constexpr float f(float frames) { return frames / 30.0f; }
 
-struct Tables {
-  TweenKeyTable opening = TweenKeyTable::initWith2Keys(hold(pos(0.0f, 1.0f)),
-                                                       seg(0.0f, pos(50.0f, 0.0f), kSlideSeconds, pos(0.0f, 1.0f)));
-  TweenKeyTable closing = TweenKeyTable::initWith2Keys(hold(pos(50.0f, 0.0f)),
-                                                       seg(0.0f, pos(0.0f, 1.0f), kSlideSeconds, pos(50.0f, 0.0f)));
+struct SectorInfoTables {
+  TweenKeyTable opening = TweenKeyTable::initWith2Keys(
+      hold(pos(0.0f, 1.0f)), sectorInfoSeg(0.0f, pos(50.0f, 0.0f), kSlideSeconds, pos(0.0f, 1.0f)));
+  TweenKeyTable closing = TweenKeyTable::initWith2Keys(
+      hold(pos(50.0f, 0.0f)), sectorInfoSeg(0.0f, pos(0.0f, 1.0f), kSlideSeconds, pos(50.0f, 0.0f)));
   TweenKeyTable diamonds[4] = {
-      TweenKeyTable::initWith2Keys(hold(red(128, 0)), seg(0.0f, red(56, 180), f(13), red(128, 0))),
-      TweenKeyTable::initWith3Keys(hold(red(128, 0)), seg(0.0f, red(56, 180), f(5), red(56, 180)),
-                                   seg(f(5), red(56, 180), f(18), red(128, 0))),
-      TweenKeyTable::initWith3Keys(hold(red(128, 0)), seg(0.0f, red(56, 180), f(12), red(56, 180)),
-                                   seg(f(12), red(56, 180), f(25), red(128, 0))),
-      TweenKeyTable::initWith4Keys(hold(red(100, 180)), seg(0.0f, red(100, 0), f(13), red(100, 180)),
-                                   seg(f(13), red(100, 180), f(25), red(100, 0)),
-                                   seg(f(25), red(100, 0), f(33), red(100, 180))),
+      TweenKeyTable::initWith2Keys(hold(sectorInfoRed(128, 0)),
+                                   sectorInfoSeg(0.0f, sectorInfoRed(56, 180), f(13), sectorInfoRed(128, 0))),
+      TweenKeyTable::initWith3Keys(hold(sectorInfoRed(128, 0)),
+                                   sectorInfoSeg(0.0f, sectorInfoRed(56, 180), f(5), sectorInfoRed(56, 180)),
+                                   sectorInfoSeg(f(5), sectorInfoRed(56, 180), f(18), sectorInfoRed(128, 0))),
+      TweenKeyTable::initWith3Keys(hold(sectorInfoRed(128, 0)),
+                                   sectorInfoSeg(0.0f, sectorInfoRed(56, 180), f(12), sectorInfoRed(56, 180)),
+                                   sectorInfoSeg(f(12), sectorInfoRed(56, 180), f(25), sectorInfoRed(128, 0))),
+      TweenKeyTable::initWith4Keys(hold(sectorInfoRed(100, 180)),
+                                   sectorInfoSeg(0.0f, sectorInfoRed(100, 0), f(13), sectorInfoRed(100, 180)),
+                                   sectorInfoSeg(f(13), sectorInfoRed(100, 180), f(25), sectorInfoRed(100, 0)),
+                                   sectorInfoSeg(f(25), sectorInfoRed(100, 0), f(33), sectorInfoRed(100, 180))),
   };
-  TweenKeyTable numberFlash =
-      TweenKeyTable::initWith3Keys(hold(colour(250, 35, 10)), seg(0.0f, colour(250, 35, 10), f(5), colour(255, 220, 220)),
-                                   seg(f(5), colour(255, 220, 220), f(15), colour(250, 35, 10)));
-  TweenKeyTable plateGlow = TweenKeyTable::initWith3Keys(hold(white(0, 0)), seg(0.0f, white(0, 0), f(10), white(0, 128)),
-                                                         seg(f(10), white(0, 128), f(20), white(0, 0)));
-  TweenKeyTable markerAppear =
-      TweenKeyTable::initWith3Keys(hold(white(64, 128)), seg(0.0f, white(64, 128), f(15), white(80, 255)),
-                                   seg(f(15), white(80, 255), f(20), white(80, 128)));
-  TweenKeyTable frameOut =
-      TweenKeyTable::initWith3Keys(hold(white(64, 0)), seg(0.0f, white(64, 255), f(20), white(64, 255)),
-                                   seg(f(20), white(64, 255), f(40), white(84, 0)));
-  TweenKeyTable markOut = TweenKeyTable::initWith2Keys(hold(white(64, 0)), seg(0.0f, white(64, 255), f(10), white(64, 0)));
+  TweenKeyTable numberFlash = TweenKeyTable::initWith3Keys(
+      hold(colour(250, 35, 10)), sectorInfoSeg(0.0f, colour(250, 35, 10), f(5), colour(255, 220, 220)),
+      sectorInfoSeg(f(5), colour(255, 220, 220), f(15), colour(250, 35, 10)));
+  TweenKeyTable plateGlow = TweenKeyTable::initWith3Keys(
+      hold(sectorInfoWhite(0, 0)), sectorInfoSeg(0.0f, sectorInfoWhite(0, 0), f(10), sectorInfoWhite(0, 128)),
+      sectorInfoSeg(f(10), sectorInfoWhite(0, 128), f(20), sectorInfoWhite(0, 0)));
+  TweenKeyTable markerAppear = TweenKeyTable::initWith3Keys(
+      hold(sectorInfoWhite(64, 128)), sectorInfoSeg(0.0f, sectorInfoWhite(64, 128), f(15), sectorInfoWhite(80, 255)),
+      sectorInfoSeg(f(15), sectorInfoWhite(80, 255), f(20), sectorInfoWhite(80, 128)));
+  TweenKeyTable frameOut = TweenKeyTable::initWith3Keys(
+      hold(sectorInfoWhite(64, 0)), sectorInfoSeg(0.0f, sectorInfoWhite(64, 255), f(20), sectorInfoWhite(64, 255)),
+      sectorInfoSeg(f(20), sectorInfoWhite(64, 255), f(40), sectorInfoWhite(84, 0)));
+  TweenKeyTable markOut = TweenKeyTable::initWith2Keys(
+      hold(sectorInfoWhite(64, 0)), sectorInfoSeg(0.0f, sectorInfoWhite(64, 255), f(10), sectorInfoWhite(64, 0)));
 };
 
-const Tables& tables() {
-  static const Tables kTables;
+const SectorInfoTables& sectorInfoTables() {
+  static const SectorInfoTables kTables;
   return kTables;
 }
 
@@ -170,7 +184,7 @@ void markerSlot(std::int32_t markQuad, float out[2]) {
   out[1] = 54.0f * static_cast<float>(k / 6);
 }
 
-bool reached(const ProgressTimer& timer) { return std::fabs(timer.elapsed - timer.duration) <= kEpsilon; }
+bool reached(const ProgressTimer& timer) { return std::fabs(timer.elapsed - timer.duration) <= kSectorInfoEpsilon; }
 
 float ratio(float numerator, float divisor) {
   if (std::fabs(divisor) < 1e-6f) return 0.0f;
@@ -184,7 +198,7 @@ SectorInfoHud::SectorInfoHud(ovn::TaskBase* parent)
     : HudInstance(parent, "SectorRankInfoHud", kKind),
       subscription_(kCategoryMask, [](const message::messageData& m) { onMessage(m); }),
       timer_(kSlideSeconds) {
-  tables();
+  sectorInfoTables();
   hudUtility::loadTexture(kPlateTexture, plate_);
   hudUtility::loadTexture(kDiamondTexture, diamond_);
 }
@@ -206,7 +220,9 @@ bool SectorInfoHud::isReady() {
   const ovn::Font* font = ovn::Font::getInstance();
   if (texts && font) {
     texts->getString(ovn::crc32String(kTitleKey), title_, false);
-    titleWidth_ = title_.empty() ? 0.0f : font->measureText(kTitleSize, title_.c_str(), true, kFont, kTitleSpacing);
+    titleWidth_ = title_.empty()
+                      ? 0.0f
+                      : font->measureText(kSectorInfoTitleSize, title_.c_str(), true, kSectorInfoFont, kTitleSpacing);
   }
   return true;
 }
@@ -220,10 +236,10 @@ void SectorInfoHud::layout() {
     placeMarker(marker);
   }
   layoutGauge();
-  const std::uint32_t clear = rgba(withAlpha(kWhite, 0.0f));
-  placeQuad(batchA_, 0, kPlateCentre[0], kPlateCentre[1], kPlateSize[0], kPlateSize[1], kPlateUv);
-  placeQuad(batchB_, 0, kPlateCentre[0], kPlateCentre[1], kPlateSize[0], kPlateSize[1], kPlateUv);
-  colourQuad(batchA_, 0, argb(withAlpha(kWhite, 0.0f)));
+  const std::uint32_t clear = rgba(sectorInfoWithAlpha(kSectorInfoWhite, 0.0f));
+  placeQuad(batchA_, 0, kPlateCentre[0], kPlateCentre[1], kPlateSize[0], kPlateSize[1], kSectorInfoPlateUv);
+  placeQuad(batchB_, 0, kPlateCentre[0], kPlateCentre[1], kPlateSize[0], kPlateSize[1], kSectorInfoPlateUv);
+  colourQuad(batchA_, 0, sectorInfoArgb(sectorInfoWithAlpha(kSectorInfoWhite, 0.0f)));
   colourQuad(batchB_, 0, clear);
 }
 
@@ -233,7 +249,7 @@ void SectorInfoHud::placeMarker(SectorMarker& marker) {
   const float cx = kMarkerOrigin[0] + slot[0] + marker.slide[0];
   const float cy = kMarkerOrigin[1] + slot[1] + marker.slide[1];
   placeQuad(batchA_, marker.markQuad, cx, cy, kMarkerSize, kMarkerSize, kMarkUv);
-  placeQuad(batchA_, marker.frameQuad, cx, cy, kMarkerSize, kMarkerSize, kFrameUv);
+  placeQuad(batchA_, marker.frameQuad, cx, cy, kMarkerSize, kMarkerSize, kSectorInfoFrameUv);
   placeQuad(batchB_, marker.glowQuad, cx, cy, kMarkerSize, kMarkerSize, kMarkUv);
   colourQuad(batchA_, marker.markQuad, 0);
   colourQuad(batchA_, marker.frameQuad, 0);
@@ -244,7 +260,7 @@ void SectorInfoHud::layoutGauge() {
   for (int p = 0; p < 9; ++p) {
     const GaugePiece& piece = kGaugePieces[p];
     const std::int32_t quad = kGaugeQuad + p;
-    colourQuad(batchA_, quad, argb(withAlpha(kWhite, 0.0f)));
+    colourQuad(batchA_, quad, sectorInfoArgb(sectorInfoWithAlpha(kSectorInfoWhite, 0.0f)));
     if (isBar(p)) {
       // UVs only: updateGauge sizes the bars.
       placeQuad(batchA_, quad, 0.0f, 0.0f, 0.0f, 0.0f, piece.uv);
@@ -262,7 +278,7 @@ void SectorInfoHud::updateGauge() {
     const GaugePiece& piece = kGaugePieces[p];
     const std::int32_t quad = kGaugeQuad + p;
     const float alpha = gauge_.active && gauge_.rank >= piece.tier ? gauge_.alpha : 0.0f;
-    colourQuad(batchA_, quad, argb(withAlpha(kWhite, alpha)));
+    colourQuad(batchA_, quad, sectorInfoArgb(sectorInfoWithAlpha(kSectorInfoWhite, alpha)));
     float width = piece.size[0];
     if (isBar(p)) width *= p == 4 ? gauge_.firstRatio : gauge_.secondRatio;
     placeQuad(batchA_, quad, kGaugeOrigin[0] + piece.offset[0] + width * 0.5f + gauge_.slide[0],
@@ -288,7 +304,7 @@ void SectorInfoHud::setRankNumber(std::int32_t rank) {
   if (number_.empty() || !number_.equals(wide)) {
     number_.assign(wide, length);
     if (const ovn::Font* font = ovn::Font::getInstance()) {
-      numberWidth_ = font->measureText(kNumberSize, number_.c_str(), true, kFont, 0.0f);
+      numberWidth_ = font->measureText(kNumberSize, number_.c_str(), true, kSectorInfoFont, 0.0f);
     }
   }
   gauge_.rank = rank;
@@ -422,13 +438,13 @@ void SectorInfoHud::update(float dt) {
 
 void SectorInfoHud::stepSlide(float dt, bool opening) {
   timer_.update(dt);
-  const TweenKeyTable& table = opening ? tables().opening : tables().closing;
+  const TweenKeyTable& table = opening ? sectorInfoTables().opening : sectorInfoTables().closing;
   const Float2 s = table.positionAt(timer_.elapsed);
   const float a = table.colorAt(timer_.elapsed).w;
   placeQuad(batchA_, 0, kPlateCentre[0] + s.x, kPlateCentre[1] + s.y, kPlateSize[0], kPlateSize[1], nullptr);
   placeQuad(batchB_, 0, kPlateCentre[0] + s.x, kPlateCentre[1] + s.y, kPlateSize[0], kPlateSize[1], nullptr);
-  colourQuad(batchA_, 0, argb(withAlpha(kWhite, a)));
-  colourQuad(batchB_, 0, rgba(withAlpha(kWhite, a)));
+  colourQuad(batchA_, 0, sectorInfoArgb(sectorInfoWithAlpha(kSectorInfoWhite, a)));
+  colourQuad(batchB_, 0, rgba(sectorInfoWithAlpha(kSectorInfoWhite, a)));
   for (SectorMarker& marker : markers_) {
     marker.slide[0] = s.x;
     marker.slide[1] = s.y;
@@ -438,10 +454,10 @@ void SectorInfoHud::stepSlide(float dt, bool opening) {
   gauge_.alpha = a;
   titleSlide_[0] = numberSlide_[0] = s.x;
   titleSlide_[1] = numberSlide_[1] = s.y;
-  titleColor_ = argb(withAlpha(kTitle, a));
-  titleShadowColor_ = argb(withAlpha(kTitleShadow, a));
-  numberColor_ = argb(withAlpha(kNumber, a));
-  numberOutlineColor_ = argb(withAlpha(kNumberOutline, a));
+  titleColor_ = sectorInfoArgb(sectorInfoWithAlpha(kSectorInfoTitle, a));
+  titleShadowColor_ = sectorInfoArgb(sectorInfoWithAlpha(kTitleShadow, a));
+  numberColor_ = sectorInfoArgb(sectorInfoWithAlpha(kNumber, a));
+  numberOutlineColor_ = sectorInfoArgb(sectorInfoWithAlpha(kNumberOutline, a));
   if (!reached(timer_)) return;
   timer_.reset();
   if (opening) {
@@ -454,18 +470,18 @@ void SectorInfoHud::stepSlide(float dt, bool opening) {
 
 void SectorInfoHud::stepShown(float dt) {
   titleSlide_[0] = titleSlide_[1] = numberSlide_[0] = numberSlide_[1] = 0.0f;
-  titleColor_ = argb(kTitle);
-  titleShadowColor_ = argb(kTitleShadow);
+  titleColor_ = sectorInfoArgb(kSectorInfoTitle);
+  titleShadowColor_ = sectorInfoArgb(kTitleShadow);
   timer_.update(dt);
   if (rank_ > 1) {
-    if (std::fabs(timer_.duration - kDiamondLoopSeconds) > kEpsilon) {
+    if (std::fabs(timer_.duration - kDiamondLoopSeconds) > kSectorInfoEpsilon) {
       timer_.reset();
       timer_.duration = kDiamondLoopSeconds;
     }
     const float t = timer_.elapsed;
     const float radians = 2.0f * 3.14159265358979f / 360.0f * 45.0f;
     for (std::int32_t i = 0; i < 4; ++i) {
-      const TweenKeyTable& table = tables().diamonds[i];
+      const TweenKeyTable& table = sectorInfoTables().diamonds[i];
       const Float2 size = table.scaleAt(t);
       const std::uint32_t packed = rgba(fromFloat4(table.colorAt(t)));
       for (std::int32_t j = 0; j < 6; ++j) {
@@ -485,16 +501,16 @@ void SectorInfoHud::stepShown(float dt) {
         batchC_.colors[v] = packed;
       }
     }
-    numberColor_ = argb(fromFloat4(tables().numberFlash.colorAt(t)));
-    numberOutlineColor_ = argb(kNumberOutline);
-    colourQuad(batchB_, 0, rgba(fromFloat4(tables().plateGlow.colorAt(t))));
+    numberColor_ = sectorInfoArgb(fromFloat4(sectorInfoTables().numberFlash.colorAt(t)));
+    numberOutlineColor_ = sectorInfoArgb(kNumberOutline);
+    colourQuad(batchB_, 0, rgba(fromFloat4(sectorInfoTables().plateGlow.colorAt(t))));
     if (timer_.isEnd()) timer_.reset();
     return;
   }
   timer_.reset();
   for (std::int32_t i = 0; i < 4; ++i) colourQuad(batchC_, i, 0);
-  numberColor_ = argb(kNumber);
-  numberOutlineColor_ = argb(kNumberOutline);
+  numberColor_ = sectorInfoArgb(kNumber);
+  numberOutlineColor_ = sectorInfoArgb(kNumberOutline);
   colourQuad(batchB_, 0, 0);
 }
 
@@ -503,7 +519,7 @@ void SectorInfoHud::stepMarker(SectorMarker& marker, float dt) {
   markerSlot(marker.markQuad, slot);
   const float cx = kMarkerOrigin[0] + slot[0] + marker.slide[0];
   const float cy = kMarkerOrigin[1] + slot[1] + marker.slide[1];
-  const std::uint32_t white = argb(kWhite);
+  const std::uint32_t white = sectorInfoArgb(kSectorInfoWhite);
   switch (marker.state) {
     case SectorMarker::kHidden:
       colourQuad(batchA_, marker.markQuad, 0);
@@ -513,9 +529,10 @@ void SectorInfoHud::stepMarker(SectorMarker& marker, float dt) {
     case SectorMarker::kAppearing: {
       marker.timer.update(dt);
       const float t = marker.timer.elapsed;
-      const Float2 size = tables().markerAppear.scaleAt(t);
+      const Float2 size = sectorInfoTables().markerAppear.scaleAt(t);
       placeQuad(batchB_, marker.glowQuad, cx, cy, size.x, size.y, nullptr);
-      colourQuad(batchB_, marker.glowQuad, marker.lit ? rgba(fromFloat4(tables().markerAppear.colorAt(t))) : 0);
+      colourQuad(batchB_, marker.glowQuad,
+                 marker.lit ? rgba(fromFloat4(sectorInfoTables().markerAppear.colorAt(t))) : 0);
       placeQuad(batchA_, marker.markQuad, cx, cy, kMarkerSize, kMarkerSize, nullptr);
       placeQuad(batchA_, marker.frameQuad, cx, cy, kMarkerSize, kMarkerSize, nullptr);
       colourQuad(batchA_, marker.markQuad, marker.lit ? white : 0);
@@ -532,17 +549,19 @@ void SectorInfoHud::stepMarker(SectorMarker& marker, float dt) {
       placeQuad(batchB_, marker.glowQuad, cx, cy, kMarkerSize, kMarkerSize, nullptr);
       colourQuad(batchA_, marker.markQuad, marker.lit ? white : 0);
       colourQuad(batchA_, marker.frameQuad, marker.lit ? white : 0);
-      colourQuad(batchB_, marker.glowQuad, marker.lit ? rgba(withAlpha(kWhite, n(128))) : 0);
+      colourQuad(batchB_, marker.glowQuad, marker.lit ? rgba(sectorInfoWithAlpha(kSectorInfoWhite, n(128))) : 0);
       return;
     case SectorMarker::kDisappearing: {
       marker.timer.update(dt);
       const float t = marker.timer.elapsed;
-      const Float2 frame = tables().frameOut.scaleAt(t);
-      const Float2 mark = tables().markOut.scaleAt(t);
+      const Float2 frame = sectorInfoTables().frameOut.scaleAt(t);
+      const Float2 mark = sectorInfoTables().markOut.scaleAt(t);
       placeQuad(batchA_, marker.frameQuad, cx, cy, frame.x, frame.y, nullptr);
       placeQuad(batchA_, marker.markQuad, cx, cy, mark.x, mark.y, nullptr);
-      colourQuad(batchA_, marker.frameQuad, marker.lit ? argb(fromFloat4(tables().frameOut.colorAt(t))) : 0);
-      colourQuad(batchA_, marker.markQuad, marker.lit ? argb(fromFloat4(tables().markOut.colorAt(t))) : 0);
+      colourQuad(batchA_, marker.frameQuad,
+                 marker.lit ? sectorInfoArgb(fromFloat4(sectorInfoTables().frameOut.colorAt(t))) : 0);
+      colourQuad(batchA_, marker.markQuad,
+                 marker.lit ? sectorInfoArgb(fromFloat4(sectorInfoTables().markOut.colorAt(t))) : 0);
       colourQuad(batchB_, marker.glowQuad, 0);
       if (marker.timer.isEnd()) {
         marker.lit = 0;
@@ -560,21 +579,22 @@ void SectorInfoHud::hudParallelPostUpdate(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   if (!helper || !ovn::Font::getInstance() || !isVisible() || !panelEnabled_) return;
   const ovn::Draw2DOptions options{};
-  helper->drawTriangles(batchA_.positions, batchA_.uvs, batchA_.colors, BatchA::kVertices, kDepth, &plate_, 0, options,
-                        nullptr);
-  helper->drawTriangles(batchB_.positions, batchB_.uvs, batchB_.colors, BatchB::kVertices, kDepth, &plate_, 1, options,
-                        nullptr);
+  helper->drawTriangles(batchA_.positions, batchA_.uvs, batchA_.colors, BatchA::kVertices, kSectorInfoDepth, &plate_, 0,
+                        options, nullptr);
+  helper->drawTriangles(batchB_.positions, batchB_.uvs, batchB_.colors, BatchB::kVertices, kSectorInfoDepth, &plate_, 1,
+                        options, nullptr);
   if (!title_.empty()) {
     ovn::Font::drawTextW(kTitleAnchor[0] + titleSlide_[0] - titleWidth_ * 0.5f,
-                         kTitleAnchor[1] + titleSlide_[1] - 12.0f, kDepth, kTitleSize, kTitleSize, title_.c_str(),
-                         titleColor_, 1, kFont, kTitleSpacing, 1, 2.0f, 2.0f, titleShadowColor_);
+                         kTitleAnchor[1] + titleSlide_[1] - 12.0f, kSectorInfoDepth, kSectorInfoTitleSize,
+                         kSectorInfoTitleSize, title_.c_str(), titleColor_, 1, kSectorInfoFont, kTitleSpacing, 1, 2.0f,
+                         2.0f, titleShadowColor_);
   }
-  helper->drawTriangles(batchC_.positions, batchC_.uvs, batchC_.colors, BatchC::kVertices, kDepth, &diamond_, 1,
-                        options, nullptr);
+  helper->drawTriangles(batchC_.positions, batchC_.uvs, batchC_.colors, BatchC::kVertices, kSectorInfoDepth, &diamond_,
+                        1, options, nullptr);
   if (!number_.empty()) {
     ovn::Font::drawTextW(kNumberAnchor[0] + numberSlide_[0] - numberWidth_ * 0.5f,
-                         kNumberAnchor[1] + numberSlide_[1] - 36.0f, kDepth, kNumberSize, kNumberSize,
-                         number_.c_str(), numberColor_, 1, kFont, 0.0f, 3, 2.0f, 2.0f, numberOutlineColor_);
+                         kNumberAnchor[1] + numberSlide_[1] - 36.0f, kSectorInfoDepth, kNumberSize, kNumberSize,
+                         number_.c_str(), numberColor_, 1, kSectorInfoFont, 0.0f, 3, 2.0f, 2.0f, numberOutlineColor_);
   }
 }
 

@@ -16,19 +16,19 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kAnchor[2] = {1852.0f, 748.0f};
+constexpr float kSectorRankInfoEpsilon = 1.1920929e-7f;
+constexpr float kSectorRankInfoAnchor[2] = {1852.0f, 748.0f};
 constexpr float kSlide = 50.0f;
-constexpr float kSlideSeconds = 0.1666667f;
+constexpr float kSectorRankInfoSlideSeconds = 0.1666667f;
 constexpr float kBounceSeconds = 0.2333333f;
 constexpr std::int32_t kBounces = 6;
 constexpr float kTextSize = 24.0f;
-constexpr std::int32_t kTextFont = 7;
+constexpr std::int32_t kSectorRankInfoTextFont = 7;
 constexpr float kTextSpacing = 2.0f;
 
 // Corner k of a quad: x sign, y sign.
 constexpr float kCornerSigns[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
-constexpr int kCorners[6] = {0, 1, 2, 1, 3, 2};
+constexpr int kSectorRankInfoCorners[6] = {0, 1, 2, 1, 3, 2};
 constexpr int kUvNormal[6] = {0, 1, 2, 1, 3, 2};
 constexpr int kUvMirrorX[6] = {1, 0, 3, 0, 2, 3};
 constexpr int kUvMirrorY[6] = {2, 3, 0, 3, 1, 0};
@@ -58,13 +58,13 @@ constexpr Direction kRise = {{1.0f, 128.0f / 255.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
 constexpr Direction kFall = {{25.0f / 255.0f, 235.0f / 255.0f, 235.0f / 255.0f},
                              {50.0f / 255.0f, 90.0f / 255.0f, 175.0f / 255.0f}};
 
-bool advance(float& timer, float dt, float limit) {
+bool sectorRankInfoAdvance(float& timer, float dt, float limit) {
   const float next = timer + dt;
   timer = next < limit ? next : limit;
-  return std::fabs(timer - limit) <= kEpsilon;
+  return std::fabs(timer - limit) <= kSectorRankInfoEpsilon;
 }
 
-std::uint32_t argb(const float rgb[3], float alpha) {
+std::uint32_t sectorRankInfoArgb(const float rgb[3], float alpha) {
   const float c[4] = {rgb[0], rgb[1], rgb[2], alpha};
   return ovn::math::colorToArgb8(c);
 }
@@ -110,8 +110,9 @@ void SectorRankInfoHud::show(std::int32_t direction) {
                      false);
   }
   const ovn::Font* font = ovn::Font::getInstance();
-  textWidth_ = font && !text_.empty() ? font->measureText(kTextSize, text_.c_str(), true, kTextFont, kTextSpacing)
-                                      : 0.0f;
+  textWidth_ = font && !text_.empty()
+                   ? font->measureText(kTextSize, text_.c_str(), true, kSectorRankInfoTextFont, kTextSpacing)
+                   : 0.0f;
   place(1.0f, 0.0f, 0.0f);
   state_ = kSlidingIn;
   stepTimer_ = 0.0f;
@@ -127,8 +128,8 @@ void SectorRankInfoHud::place(float slide, float arrow, float alpha) {
   for (std::uint32_t q = 0; q < 6; ++q) {
     const Quad& quad = kQuads[q];
     const bool isArrow = quad.order == UvOrder::kArrow;
-    const float centre[2] = {kAnchor[0] + quad.offset[0] + shift,
-                             kAnchor[1] + (isArrow ? d * quad.offset[1] + arrow : quad.offset[1])};
+    const float centre[2] = {kSectorRankInfoAnchor[0] + quad.offset[0] + shift,
+                             kSectorRankInfoAnchor[1] + (isArrow ? d * quad.offset[1] + arrow : quad.offset[1])};
     const int* uvOrder = quad.order == UvOrder::kMirrorX          ? kUvMirrorX
                          : isArrow && !rankUp_                    ? kUvMirrorY
                                                                   : kUvNormal;
@@ -136,7 +137,7 @@ void SectorRankInfoHud::place(float slide, float arrow, float alpha) {
     const float* rgb = quad.directed ? direction.color : white;
     const std::uint32_t color = packColorRgba8(rgb[0], rgb[1], rgb[2], alpha);
     for (int i = 0; i < 6; ++i, ++v) {
-      const float* sign = kCornerSigns[kCorners[i]];
+      const float* sign = kCornerSigns[kSectorRankInfoCorners[i]];
       positions_[v][0] = centre[0] + sign[0] * quad.half[0];
       positions_[v][1] = centre[1] + sign[1] * quad.half[1];
       positions_[v][2] = 0.0f;
@@ -149,10 +150,10 @@ void SectorRankInfoHud::place(float slide, float arrow, float alpha) {
       colors_[v] = color;
     }
   }
-  textCentre_[0] = kAnchor[0] - 149.0f + shift;
-  textCentre_[1] = kAnchor[1];
-  textColor_ = argb(direction.color, alpha);
-  textShadowColor_ = argb(direction.shadow, alpha);
+  textCentre_[0] = kSectorRankInfoAnchor[0] - 149.0f + shift;
+  textCentre_[1] = kSectorRankInfoAnchor[1];
+  textColor_ = sectorRankInfoArgb(direction.color, alpha);
+  textShadowColor_ = sectorRankInfoArgb(direction.shadow, alpha);
 }
 
 void SectorRankInfoHud::hudParallelUpdate(float dt) { update(dt); }
@@ -166,8 +167,8 @@ void SectorRankInfoHud::update(float dt) {
   if (!isVisible()) return;
   switch (state_) {
     case kSlidingIn: {
-      const bool done = advance(stepTimer_, dt, kSlideSeconds);
-      const float k = stepTimer_ / kSlideSeconds;
+      const bool done = sectorRankInfoAdvance(stepTimer_, dt, kSectorRankInfoSlideSeconds);
+      const float k = stepTimer_ / kSectorRankInfoSlideSeconds;
       place(1.0f - k, 0.0f, k);
       if (done) {
         state_ = kBouncing;
@@ -183,7 +184,7 @@ void SectorRankInfoHud::update(float dt) {
         bounceCount_ = 0;
         break;
       }
-      const bool done = advance(stepTimer_, dt, kBounceSeconds);
+      const bool done = sectorRankInfoAdvance(stepTimer_, dt, kBounceSeconds);
       const float k = stepTimer_ / kBounceSeconds;
       // Upwards for a rise, downwards for a fall.
       const float m = (rankUp_ ? 1.0f : -1.0f) * -8.0f;
@@ -196,8 +197,8 @@ void SectorRankInfoHud::update(float dt) {
       break;
     }
     case kSlidingOut: {
-      const bool done = advance(stepTimer_, dt, kSlideSeconds);
-      const float k = stepTimer_ / kSlideSeconds;
+      const bool done = sectorRankInfoAdvance(stepTimer_, dt, kSectorRankInfoSlideSeconds);
+      const float k = stepTimer_ / kSectorRankInfoSlideSeconds;
       place(k, 0.0f, 1.0f - k);
       if (done) {
         applyVisible(false);
@@ -219,7 +220,8 @@ void SectorRankInfoHud::hudParallelPostUpdate(float) {
   }
   if (text_.empty()) return;
   ovn::Font::drawTextW(textCentre_[0] - textWidth_ * 0.5f, textCentre_[1] - 12.0f, -5001.0f, kTextSize, kTextSize,
-                       text_.c_str(), textColor_, 1, kTextFont, kTextSpacing, 3, 1.5f, 1.5f, textShadowColor_);
+                       text_.c_str(), textColor_, 1, kSectorRankInfoTextFont, kTextSpacing, 3, 1.5f, 1.5f,
+                       textShadowColor_);
 }
 
 }  // namespace vask

@@ -12,22 +12,22 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kAnchor[2] = {36.0f, 36.0f};
+constexpr float kSpSideMissionSummaryEpsilon = 1.1920929e-7f;
+constexpr float kSpSideMissionSummaryAnchor[2] = {36.0f, 36.0f};
 constexpr float kSlideDistance = 100.0f;
 constexpr float kTextX = 36.0f + 232.0f;
 constexpr float kTextY = 36.0f + 114.0f;
-constexpr float kTextSize = 24.0f;
+constexpr float kSpSideMissionSummaryTextSize = 24.0f;
 constexpr float kBodyColor[3] = {205.0f / 255.0f, 210.0f / 255.0f, 218.0f / 255.0f};
-constexpr float kSixth = 0.1666667f;
+constexpr float kSpSideMissionSummarySixth = 0.1666667f;
 
-bool advance(float& timer, float dt, float limit) {
+bool spSideMissionSummaryAdvance(float& timer, float dt, float limit) {
   const float next = timer + dt;
   timer = next < limit ? next : limit;
-  return std::fabs(timer - limit) <= kEpsilon;
+  return std::fabs(timer - limit) <= kSpSideMissionSummaryEpsilon;
 }
 
-std::uint32_t argb(float r, float g, float b, float a) {
+std::uint32_t spSideMissionSummaryArgb(float r, float g, float b, float a) {
   const float c[4] = {r, g, b, a};
   return ovn::math::colorToArgb8(c);
 }
@@ -121,40 +121,40 @@ void SpSideMissionSummaryHud::setSub(std::int32_t subState) {
 void SpSideMissionSummaryHud::layout() {
   setSprite(header_, headerTexture_, 446.0f, 64.0f);
   header_.height = 64.0f;
-  header_.centerY = kAnchor[1] + 32.0f;
-  header_.color = argb(1.0f, 1.0f, 1.0f, 0.0f);
+  header_.centerY = kSpSideMissionSummaryAnchor[1] + 32.0f;
+  header_.color = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, 0.0f);
   setSprite(body_, bodyTexture_, 510.0f, kBodyHeight);
   setBodyHeight(0.0f);
-  body_.color = argb(1.0f, 1.0f, 1.0f, 1.0f);
+  body_.color = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, 1.0f);
   slide(kSlideDistance);
-  captionColor_ = argb(1.0f, 1.0f, 1.0f, 0.0f);
+  captionColor_ = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, 0.0f);
   element_.setDisplay(false);
   const float area[2] = {400.0f, 94.0f};
   element_.setTextArea(area);
   element_.setTextColored(bodyText_, 1);
   element_.setTextDepth(-5001.0f);
-  setText(kTextY, kTextSize, 0.0f);
+  setText(kTextY, kSpSideMissionSummaryTextSize, 0.0f);
   textColor_[0] = textColor_[1] = textColor_[2] = 1.0f;
   element_.setTextColor(textColor_);
 }
 
 void SpSideMissionSummaryHud::slide(float distance) {
-  header_.centerX = kAnchor[0] + 223.0f - distance;
-  body_.centerX = kAnchor[0] + 255.0f - distance;
-  captionPosition_[0] = kAnchor[0] + 70.0f - distance;
-  captionPosition_[1] = kAnchor[1] + 44.0f;
+  header_.centerX = kSpSideMissionSummaryAnchor[0] + 223.0f - distance;
+  body_.centerX = kSpSideMissionSummaryAnchor[0] + 255.0f - distance;
+  captionPosition_[0] = kSpSideMissionSummaryAnchor[0] + 70.0f - distance;
+  captionPosition_[1] = kSpSideMissionSummaryAnchor[1] + 44.0f;
 }
 
 void SpSideMissionSummaryHud::setBodyHeight(float height) {
   // The body grows downwards from the header's lower edge.
   body_.height = height;
-  body_.centerY = kAnchor[1] + 64.0f + height * 0.5f;
+  body_.centerY = kSpSideMissionSummaryAnchor[1] + 64.0f + height * 0.5f;
 }
 
 void SpSideMissionSummaryHud::setText(float y, float scaleY, float alpha) {
   textPosition_[0] = kTextX;
   textPosition_[1] = y;
-  textScale_[0] = kTextSize;
+  textScale_[0] = kSpSideMissionSummaryTextSize;
   textScale_[1] = scaleY;
   for (int c = 0; c < 3; ++c) textColor_[c] = kBodyColor[c];
   textColor_[3] = alpha;
@@ -184,27 +184,28 @@ void SpSideMissionSummaryHud::update(float dt) {
 void SpSideMissionSummaryHud::stepEntering(float dt) {
   switch (subState_) {
     case 1: {
-      advance(stepTimer_, dt, kSixth);
-      slide(kSlideDistance * (1.0f - stepTimer_ / kSixth));
-      const bool done = advance(secondTimer_, dt, 0.3333333f);
+      spSideMissionSummaryAdvance(stepTimer_, dt, kSpSideMissionSummarySixth);
+      slide(kSlideDistance * (1.0f - stepTimer_ / kSpSideMissionSummarySixth));
+      const bool done = spSideMissionSummaryAdvance(secondTimer_, dt, 0.3333333f);
       const float a = secondTimer_ / 0.3333333f;
-      header_.color = argb(1.0f, 1.0f, 1.0f, a);
-      captionColor_ = argb(0.0f, 0.0f, 0.0f, a);
+      header_.color = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, a);
+      captionColor_ = spSideMissionSummaryArgb(0.0f, 0.0f, 0.0f, a);
       if (done) setSub(2);
       break;
     }
     case 2:
-      if (advance(stepTimer_, dt, kSixth)) {
+      if (spSideMissionSummaryAdvance(stepTimer_, dt, kSpSideMissionSummarySixth)) {
         element_.setDisplay(true);
         setSub(3);
       }
       break;
     case 3: {
-      advance(stepTimer_, dt, 0.1f);
+      spSideMissionSummaryAdvance(stepTimer_, dt, 0.1f);
       const float b = stepTimer_ / 0.1f;
       setBodyHeight(kBodyHeight * b);
-      const bool done = advance(secondTimer_, dt, kSixth);
-      setText(kTextY - 50.0f * (1.0f - b), kTextSize * b, secondTimer_ / kSixth);
+      const bool done = spSideMissionSummaryAdvance(secondTimer_, dt, kSpSideMissionSummarySixth);
+      setText(kTextY - 50.0f * (1.0f - b), kSpSideMissionSummaryTextSize * b,
+              secondTimer_ / kSpSideMissionSummarySixth);
       if (done) {
         state_ = kShown;
         setSub(0);
@@ -218,30 +219,30 @@ void SpSideMissionSummaryHud::stepEntering(float dt) {
 void SpSideMissionSummaryHud::stepShown(float dt) {
   switch (subState_) {
     case 4: {
-      const bool done = advance(stepTimer_, dt, 0.1f);
+      const bool done = spSideMissionSummaryAdvance(stepTimer_, dt, 0.1f);
       const float d = 1.0f - stepTimer_ / 0.1f;
       setBodyHeight(kBodyHeight * d);
-      setText(kTextY - 50.0f * (1.0f - d), kTextSize * d, d);
+      setText(kTextY - 50.0f * (1.0f - d), kSpSideMissionSummaryTextSize * d, d);
       if (done) setSub(5);
       break;
     }
     case 5:
-      if (advance(stepTimer_, dt, kSixth)) {
-        setText(kTextY, kTextSize, 0.0f);
+      if (spSideMissionSummaryAdvance(stepTimer_, dt, kSpSideMissionSummarySixth)) {
+        setText(kTextY, kSpSideMissionSummaryTextSize, 0.0f);
         bodyText_ = nextBodyText_;
         element_.setTextColored(bodyText_, 1);
         setSub(6);
       }
       break;
     case 6: {
-      const bool done = advance(stepTimer_, dt, 0.1f);
+      const bool done = spSideMissionSummaryAdvance(stepTimer_, dt, 0.1f);
       setBodyHeight(kBodyHeight * stepTimer_ / 0.1f);
       if (done) setSub(7);
       break;
     }
     case 7: {
-      const bool done = advance(stepTimer_, dt, 0.1333333f);
-      setText(kTextY, kTextSize, stepTimer_ / 0.1333333f);
+      const bool done = spSideMissionSummaryAdvance(stepTimer_, dt, 0.1333333f);
+      setText(kTextY, kSpSideMissionSummaryTextSize, stepTimer_ / 0.1333333f);
       if (done) setSub(0);
       break;
     }
@@ -250,12 +251,12 @@ void SpSideMissionSummaryHud::stepShown(float dt) {
 }
 
 void SpSideMissionSummaryHud::stepLeaving(float dt) {
-  const bool done = advance(stepTimer_, dt, kSixth);
-  const float x = stepTimer_ / kSixth;
+  const bool done = spSideMissionSummaryAdvance(stepTimer_, dt, kSpSideMissionSummarySixth);
+  const float x = stepTimer_ / kSpSideMissionSummarySixth;
   slide(kSlideDistance * x);
-  header_.color = argb(1.0f, 1.0f, 1.0f, 1.0f - x);
-  body_.color = argb(1.0f, 1.0f, 1.0f, 1.0f - x);
-  captionColor_ = argb(0.0f, 0.0f, 0.0f, 1.0f - x);
+  header_.color = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, 1.0f - x);
+  body_.color = spSideMissionSummaryArgb(1.0f, 1.0f, 1.0f, 1.0f - x);
+  captionColor_ = spSideMissionSummaryArgb(0.0f, 0.0f, 0.0f, 1.0f - x);
   setText(kTextY, textScale_[1], 1.0f - x);
   textPosition_[0] = kTextX - kSlideDistance * x;
   element_.setTextPosition(textPosition_);

@@ -18,22 +18,22 @@ namespace vask {
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kCentre[2] = {960.0f, 800.0f};
+constexpr float kTacticalInfoEpsilon = 1.1920929e-7f;
+constexpr float kTacticalInfoCentre[2] = {960.0f, 800.0f};
 constexpr float kOpenWidth = 443.0f;
-constexpr float kRise = 30.0f;
+constexpr float kTacticalInfoRise = 30.0f;
 constexpr float kFrameDepth = -5150.0f;
-constexpr float kTextDepth = -5151.0f;
+constexpr float kTacticalInfoTextDepth = -5151.0f;
 constexpr float kDefaultHold = 5.0f;
 
 // One quad of the frame at opening amount o: its x range is left + o x
 // leftOpen to right + o x rightOpen around the centre.
-struct Quad {
+struct TacticalInfoQuad {
   float left, leftOpen, right, rightOpen;
   float height;
   float uv[4];
 };
-constexpr Quad kQuads[6] = {
+constexpr TacticalInfoQuad kTacticalInfoQuads[6] = {
     {-12.0f, -1.0f, 0.0f, 0.0f, 128.0f, {0.25f, 0.0f, 0.49f, 1.0f}},       // left bar
     {0.0f, 0.0f, 12.0f, 1.0f, 128.0f, {0.49f, 0.0f, 0.25f, 1.0f}},         // right bar
     {-140.0f, -1.0f, -12.0f, -1.0f, 128.0f, {0.0f, 0.0f, 0.25f, 1.0f}},    // left wing
@@ -42,8 +42,8 @@ constexpr Quad kQuads[6] = {
     {-20.0f, 1.0f, 44.0f, 1.0f, 64.0f, {0.563f, 0.25f, 0.688f, 0.75f}},    // right marker
 };
 // Corner offsets of the six vertices of a quad, in units of its size.
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
+constexpr float kTacticalInfoCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
+                                              {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
 
 struct Kind {
   std::int32_t texture;
@@ -55,16 +55,16 @@ constexpr Kind kKinds[3] = {kDefaultKind, {1, {1.0f, 230.0f / 255.0f, 230.0f / 2
 
 // Advances timer by dt up to limit (a NaN step lands on the limit); true
 // once it stands at the limit.
-bool advance(float& timer, float dt, float limit) {
+bool tacticalInfoAdvance(float& timer, float dt, float limit) {
   const float next = timer + dt;
   timer = next < limit ? next : limit;
-  return std::fabs(timer - limit) <= kEpsilon;
+  return std::fabs(timer - limit) <= kTacticalInfoEpsilon;
 }
 // Down to 0 by dt; true once it stands at 0.
 bool retreat(float& timer, float dt) {
   const float next = timer - dt;
   timer = next > 0.0f ? next : 0.0f;
-  return std::fabs(timer) <= kEpsilon;
+  return std::fabs(timer) <= kTacticalInfoEpsilon;
 }
 
 // ---- Argument substitution ----
@@ -79,7 +79,7 @@ constexpr char16_t kTargetTag[] = u"[target_name]";
 constexpr char16_t kClassTag[] = u"[class_name]";
 constexpr char16_t kNumberTag[] = u"[num]";
 constexpr char16_t kBlue[] = u"<color/BLUE>";
-constexpr char16_t kRed[] = u"<color/RED>";
+constexpr char16_t kTacticalInfoRed[] = u"<color/RED>";
 constexpr char16_t kClose[] = u"</color>";
 constexpr std::uint64_t lengthOf(const char16_t* text) {
   std::uint64_t n = 0;
@@ -87,9 +87,12 @@ constexpr std::uint64_t lengthOf(const char16_t* text) {
   return n;
 }
 constexpr Argument kArguments[6] = {
-    {kCharaTag, lengthOf(kCharaTag), kBlue}, {kTargetTag, lengthOf(kTargetTag), kBlue},
-    {kCharaTag, lengthOf(kCharaTag), kRed},  {kTargetTag, lengthOf(kTargetTag), kRed},
-    {kClassTag, lengthOf(kClassTag), nullptr}, {kNumberTag, lengthOf(kNumberTag), nullptr},
+    {kCharaTag, lengthOf(kCharaTag), kBlue},
+    {kTargetTag, lengthOf(kTargetTag), kBlue},
+    {kCharaTag, lengthOf(kCharaTag), kTacticalInfoRed},
+    {kTargetTag, lengthOf(kTargetTag), kTacticalInfoRed},
+    {kClassTag, lengthOf(kClassTag), nullptr},
+    {kNumberTag, lengthOf(kNumberTag), nullptr},
 };
 
 // A bounded wide text: appends stop at its capacity, never splitting a
@@ -337,14 +340,14 @@ void TacticalInfoHud::hide() {
 
 void TacticalInfoHud::place(float open, float rise) {
   std::uint32_t v = 0;
-  for (const Quad& quad : kQuads) {
+  for (const TacticalInfoQuad& quad : kTacticalInfoQuads) {
     const float left = quad.left + open * quad.leftOpen;
     const float right = quad.right + open * quad.rightOpen;
     const float size[2] = {right - left, quad.height};
     const float middle = (left + right) * 0.5f;
-    for (const auto& corner : kCorners) {
-      positions_[v][0] = kCentre[0] + (middle + corner[0] * size[0]) * scale_[0];
-      positions_[v][1] = kCentre[1] + corner[1] * size[1] * scale_[1] - rise;
+    for (const auto& corner : kTacticalInfoCorners) {
+      positions_[v][0] = kTacticalInfoCentre[0] + (middle + corner[0] * size[0]) * scale_[0];
+      positions_[v][1] = kTacticalInfoCentre[1] + corner[1] * size[1] * scale_[1] - rise;
       positions_[v][2] = 0.0f;
       positions_[v][3] = 1.0f;
       uvs_[v][0] = corner[0] < 0.0f ? quad.uv[0] : quad.uv[2];
@@ -384,7 +387,7 @@ void TacticalInfoHud::update(float dt) {
       }
       break;
     case kHolding:
-      if (advance(stepTimer_, dt, holdSeconds_)) {
+      if (tacticalInfoAdvance(stepTimer_, dt, holdSeconds_)) {
         state_ = kClosing;
         subState_ = 7;
         stepTimer_ = 0.0f;
@@ -394,21 +397,21 @@ void TacticalInfoHud::update(float dt) {
     case kClosing: stepClosing(dt); break;
     default: break;
   }
-  const float position[2] = {kCentre[0], kCentre[1]};
+  const float position[2] = {kTacticalInfoCentre[0], kTacticalInfoCentre[1]};
   const float area[2] = {1772.0f, textSize_};
   const float size[2] = {textSize_, textSize_};
   element_.setTextPosition(position);
   element_.setTextArea(area);
   element_.setTextScale(size);
   element_.setTextColor(textColor_);
-  element_.setTextDepth(kTextDepth);
+  element_.setTextDepth(kTacticalInfoTextDepth);
   element_.update(dt);
 }
 
 void TacticalInfoHud::stepOpening(float dt) {
   switch (subState_) {
     case 1:
-      if (advance(stepTimer_, dt, 0.2333333f)) {
+      if (tacticalInfoAdvance(stepTimer_, dt, 0.2333333f)) {
         setQuadAlpha(0, 4, 1.0f);
         secondaryState_ = 2;
         stepTimer_ = 0.0f;
@@ -419,7 +422,7 @@ void TacticalInfoHud::stepOpening(float dt) {
       }
       break;
     case 3:
-      if (advance(stepTimer_, dt, 0.4333333f)) {
+      if (tacticalInfoAdvance(stepTimer_, dt, 0.4333333f)) {
         setQuadAlpha(0, 4, 180.0f / 255.0f);
         stepTimer_ = 0.0f;
         secondTimer_ = 0.0f;
@@ -427,9 +430,9 @@ void TacticalInfoHud::stepOpening(float dt) {
       }
       break;
     case 4: {
-      const bool done = advance(stepTimer_, dt, 0.1666667f);
+      const bool done = tacticalInfoAdvance(stepTimer_, dt, 0.1666667f);
       const float k = stepTimer_ / 0.1666667f;
-      if (secondaryState_ == 0 && advance(secondTimer_, dt, 0.1f)) {
+      if (secondaryState_ == 0 && tacticalInfoAdvance(secondTimer_, dt, 0.1f)) {
         secondaryState_ = 5;
         pulseTimer_ = 0.0f;
       }
@@ -442,11 +445,11 @@ void TacticalInfoHud::stepOpening(float dt) {
       break;
     }
     case 6: {
-      advance(stepTimer_, dt, 0.0666667f);
+      tacticalInfoAdvance(stepTimer_, dt, 0.0666667f);
       const float k = stepTimer_ / 0.0666667f;
       textColor_[3] = k;
       textSize_ = (0.95f + 0.05f * k) * 32.0f;
-      if (advance(secondTimer_, dt, 0.1f)) {
+      if (tacticalInfoAdvance(secondTimer_, dt, 0.1f)) {
         state_ = kHolding;
         subState_ = 0;
         stepTimer_ = 0.0f;
@@ -464,7 +467,7 @@ void TacticalInfoHud::stepFlicker(float dt) {
   bool turned = false;
   switch (flickerCount_) {
     case 0:
-      turned = advance(secondTimer_, dt, 0.1f);
+      turned = tacticalInfoAdvance(secondTimer_, dt, 0.1f);
       alpha = secondTimer_ / 0.1f;
       break;
     case 1:
@@ -472,7 +475,7 @@ void TacticalInfoHud::stepFlicker(float dt) {
       alpha = secondTimer_ / 0.1f;
       break;
     default:
-      turned = advance(secondTimer_, dt, 0.0666667f);
+      turned = tacticalInfoAdvance(secondTimer_, dt, 0.0666667f);
       alpha = secondTimer_ / 0.0666667f;
       break;
   }
@@ -488,7 +491,7 @@ void TacticalInfoHud::stepFlicker(float dt) {
 }
 
 void TacticalInfoHud::stepPulse(float dt) {
-  const bool done = advance(pulseTimer_, dt, 0.1666667f);
+  const bool done = tacticalInfoAdvance(pulseTimer_, dt, 0.1666667f);
   setQuadAlpha(0, 4, 0.7f + 0.3f * pulseTimer_ / 0.1666667f);
   if (done) {
     secondaryState_ = 0;
@@ -498,18 +501,18 @@ void TacticalInfoHud::stepPulse(float dt) {
 
 void TacticalInfoHud::stepClosing(float dt) {
   if (subState_ == 7) {
-    if (advance(stepTimer_, dt, 0.1666667f)) {
+    if (tacticalInfoAdvance(stepTimer_, dt, 0.1666667f)) {
       subState_ = 8;
       stepTimer_ = 0.0f;
       secondTimer_ = 0.0f;
     }
     return;
   }
-  const bool done = advance(stepTimer_, dt, 0.1666667f);
+  const bool done = tacticalInfoAdvance(stepTimer_, dt, 0.1666667f);
   const float k = stepTimer_ / 0.1666667f;
   textColor_[3] = 0.0f;
   setQuadAlpha(0, 6, 1.0f - k);
-  place(kOpenWidth * k, kRise * k);
+  place(kOpenWidth * k, kTacticalInfoRise * k);
   if (done) hide();
 }
 
@@ -519,7 +522,7 @@ void TacticalInfoHud::hudParallelPostUpdate(float dt) {
     const ovn::Draw2DOptions options{};
     helper->drawTriangles(positions_, uvs_, colors_, kVertexCount, kFrameDepth, frameTexture_, 0, options, nullptr);
   }
-  if (std::fabs(textColor_[3]) > kEpsilon) element_.draw(dt);
+  if (std::fabs(textColor_[3]) > kTacticalInfoEpsilon) element_.draw(dt);
 }
 
 }  // namespace vask

@@ -20,7 +20,7 @@
 namespace vask {
 namespace {
 
-D2aGalleryHeroVoice* instance = nullptr;
+D2aGalleryHeroVoice* heroVoiceInstance = nullptr;
 
 // The list window's item kind of a voice line.
 constexpr std::int32_t kLineKind = 7;
@@ -28,11 +28,12 @@ constexpr std::int32_t kLineKind = 7;
 }  // namespace
 
 D2aGalleryHeroVoice* D2aGalleryHeroVoice::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aGallayHeroVoice::instance_") D2aGalleryHeroVoice(parent);
-  return instance;
+  if (!heroVoiceInstance && parent)
+    heroVoiceInstance = new ("D2aGallayHeroVoice::instance_") D2aGalleryHeroVoice(parent);
+  return heroVoiceInstance;
 }
 
-D2aGalleryHeroVoice* D2aGalleryHeroVoice::getInstance() { return instance; }
+D2aGalleryHeroVoice* D2aGalleryHeroVoice::getInstance() { return heroVoiceInstance; }
 
 D2aGalleryHeroVoice::D2aGalleryHeroVoice(ovn::TaskBase* parent)
     : D2aGalleryBase(parent, "D2aGalleryHeroVoice"),
@@ -43,7 +44,7 @@ D2aGalleryHeroVoice::D2aGalleryHeroVoice(ovn::TaskBase* parent)
 }
 
 D2aGalleryHeroVoice::~D2aGalleryHeroVoice() {
-  if (instance == this) instance = nullptr;
+  if (heroVoiceInstance == this) heroVoiceInstance = nullptr;
   ovn::memory::destroyTagged(picture_);
   destroyGalleryLayout(layout_);
   ovn::memory::destroyTagged(voiceManager_);

@@ -12,7 +12,7 @@
 namespace vask {
 namespace {
 
-const char16_t* orEmpty(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* listsOrEmpty(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
 bool isRubyTitle(const ovn::SimpleStringWide& title) {
   if (!ovn::TextDatabaseSystem::instance() || ovn::getLanguageIndex() != 0 || !title.c_str()) return false;
@@ -75,12 +75,12 @@ void D2aGalleryEncyclopedia::close() {
 void D2aGalleryEncyclopedia::setEntryText(const ovn::SimpleStringWide& title, const ovn::SimpleStringWide& text) {
   ovn::D2aTask* panel = entryPanel_.task();
   if (!panel) return;
-  panel->setText("m_title_00", orEmpty(title));
-  panel->setText("m_title_ruby_00", orEmpty(title));
+  panel->setText("m_title_00", listsOrEmpty(title));
+  panel->setText("m_title_ruby_00", listsOrEmpty(title));
   const bool ruby = isRubyTitle(title);
   panel->setObjectVisible("m_title_ruby_00", ruby);
   panel->setObjectVisible("m_title_00", !ruby);
-  panel->setText("m_contents_00", orEmpty(text));
+  panel->setText("m_contents_00", listsOrEmpty(text));
 }
 
 void D2aGalleryEncyclopedia::playChange() { entryPanel_.setState(D2aObjInLoopChangeOut::kChange, false, true); }

@@ -16,15 +16,15 @@
 namespace vask {
 namespace {
 
-D2aGallerySound* instance = nullptr;
+D2aGallerySound* soundInstance = nullptr;
 
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kSoundSoundCursor = 3;
 constexpr std::int32_t kSoundPage = 5;
-constexpr std::int32_t kSoundCancel = 7;
-constexpr std::int32_t kSoundWarn = 8;
-constexpr float kRootScaleX = 2.0f;
+constexpr std::int32_t kSoundSoundCancel = 7;
+constexpr std::int32_t kSoundSoundWarn = 8;
+constexpr float kSoundRootScaleX = 2.0f;
 // 1080 / 544: the layout is authored at half the screen's size.
-constexpr float kRootScaleY = 1.9852941f;
+constexpr float kSoundRootScaleY = 1.9852941f;
 
 // The text of a key; empty when it is missing or there is no database.
 ovn::SimpleStringWide textOf(const char* key) {
@@ -46,7 +46,7 @@ ovn::SimpleStringWide numbered(std::int32_t number, const char16_t* text) {
   return out;
 }
 
-const char16_t* orEmpty(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* soundOrEmpty(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void D2aGalleryHudList::Row::setTexts(const char16_t* text, std::int32_t number)
   ovn::D2aTask* part = name.task();
   if (!part) return;
   part->setText("m_name1", text ? text : u"");
-  part->setText("m_name2", orEmpty(numbered(number, nullptr)));
+  part->setText("m_name2", soundOrEmpty(numbered(number, nullptr)));
 }
 
 void D2aGalleryHudList::Row::update(float dt) {
@@ -87,11 +87,11 @@ void D2aGalleryHudList::update(float dt) {
 // ---- D2aGallerySound ----
 
 D2aGallerySound* D2aGallerySound::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aGallaySound::instance_") D2aGallerySound(parent);
-  return instance;
+  if (!soundInstance && parent) soundInstance = new ("D2aGallaySound::instance_") D2aGallerySound(parent);
+  return soundInstance;
 }
 
-D2aGallerySound* D2aGallerySound::getInstance() { return instance; }
+D2aGallerySound* D2aGallerySound::getInstance() { return soundInstance; }
 
 D2aGallerySound::D2aGallerySound(ovn::TaskBase* parent)
     : D2aGalleryBase(parent, "D2aGallerySound"),
@@ -102,7 +102,7 @@ D2aGallerySound::D2aGallerySound(ovn::TaskBase* parent)
 }
 
 D2aGallerySound::~D2aGallerySound() {
-  if (instance == this) instance = nullptr;
+  if (soundInstance == this) soundInstance = nullptr;
   rootAnim_ = D2aObjSimpleInLoopOut2();
   listBaseAnim_ = D2aObjSimpleInLoop();
   for (D2aObjSimpleInLoop& arrow : arrowAnims_) arrow = D2aObjSimpleInLoop();
@@ -144,10 +144,10 @@ bool D2aGallerySound::loadStep() {
     char text[16];
     std::snprintf(text, sizeof text, "%03d", share);
     base->setTextMb("m_00", text);
-    base->setText("m_01", orEmpty(textOf("SYS_gallery_common_00")));
-    base->setText("m_02", orEmpty(textOf("SYS_menu_percent")));
+    base->setText("m_01", soundOrEmpty(textOf("SYS_gallery_common_00")));
+    base->setText("m_02", soundOrEmpty(textOf("SYS_menu_percent")));
   }
-  if (play) play->setText("m_play", orEmpty(textOf("SYS_gallery_sound_now_playing")));
+  if (play) play->setText("m_play", soundOrEmpty(textOf("SYS_gallery_sound_now_playing")));
   return false;
 }
 
@@ -202,8 +202,8 @@ void D2aGallerySound::close() {
 
 void D2aGallerySound::updateView(float dt) {
   if (layout_) {
-    layout_->setObjectPos("_root_", kRootScaleX, 2, 0);
-    layout_->setObjectPos("_root_", kRootScaleY, 3, 0);
+    layout_->setObjectPos("_root_", kSoundRootScaleX, 2, 0);
+    layout_->setObjectPos("_root_", kSoundRootScaleY, 3, 0);
     layout_->update(dt);
     listBaseAnim_.update(dt);
     for (D2aObjSimpleInLoop& arrow : arrowAnims_) arrow.update(dt);
@@ -238,10 +238,10 @@ void D2aGallerySound::input() {
   bool moved = false;
   if (isMenuUp(kMenuRepeat)) {
     moved = cursor.stepUp();
-    if (moved) playUiSound(kSoundCursor);
+    if (moved) playUiSound(kSoundSoundCursor);
   } else if (isMenuDown(kMenuRepeat)) {
     moved = cursor.stepDown();
-    if (moved) playUiSound(kSoundCursor);
+    if (moved) playUiSound(kSoundSoundCursor);
   } else if (isMenuRight(kMenuRepeat)) {
     moved = cursor.moveDown();
     if (moved) playUiSound(kSoundPage);
@@ -262,7 +262,7 @@ void D2aGallerySound::input() {
     if (playing_) {
       select(true);
     } else {
-      playUiSound(kSoundCancel);
+      playUiSound(kSoundSoundCancel);
       nextPage_ = kTopPage;
       close();
     }
@@ -277,7 +277,7 @@ void D2aGallerySound::select(bool stopOnly) {
     soundList_.row(visibleRow_).setState(D2aObjPlainButton::kActiveSet);
   }
   if (!unlocked && !stopOnly) {
-    playUiSound(kSoundWarn);
+    playUiSound(kSoundSoundWarn);
     return;
   }
   if (stopOnly || (playing_ && soundManager_->playingTrack() == track)) {
@@ -301,8 +301,8 @@ void D2aGallerySound::refreshRows(bool afterSelection) {
   const MenuGallerySoundManager::Track* playing = soundManager_ ? soundManager_->playingTrack() : nullptr;
   if (ovn::D2aTask* play = playAnim_.task()) {
     const ovn::SimpleStringWide title =
-        playing ? numbered(playingIndex_ + 1, orEmpty(playing->title)) : ovn::SimpleStringWide();
-    play->setText("m_title", orEmpty(title));
+        playing ? numbered(playingIndex_ + 1, soundOrEmpty(playing->title)) : ovn::SimpleStringWide();
+    play->setText("m_title", soundOrEmpty(title));
   }
   const MenuCursor& cursor = soundList_.cursor();
   const std::int32_t count = soundManager_ ? soundManager_->trackCount() : 0;
@@ -320,7 +320,7 @@ void D2aGallerySound::refreshRows(bool afterSelection) {
       row.setState(unlocked ? D2aObjPlainButton::kLoopPassive : D2aObjPlainButton::kNotReadyLoop);
     }
     if (track) {
-      row.setTexts(unlocked ? orEmpty(track->title) : orEmpty(locked), index + 1);
+      row.setTexts(unlocked ? soundOrEmpty(track->title) : soundOrEmpty(locked), index + 1);
     } else {
       row.setTexts(u"", 1);
     }

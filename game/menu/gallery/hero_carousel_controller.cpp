@@ -17,8 +17,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kHeroCarouselControllerSoundSelect = 6;
+constexpr std::int32_t kHeroCarouselControllerSoundWarn = 8;
 constexpr std::int32_t kVoiceKind = 4;
 constexpr std::int32_t kMenuKeyDecideAlt = 3;
 constexpr std::int32_t kLastSlot = HeroCarouselController::kSlots - 1;
@@ -175,7 +175,7 @@ void HeroCarouselController::playDecideSound() {
     return;
   }
   if (fastScroll_) return;
-  playUiSound(kSoundWarn);
+  playUiSound(kHeroCarouselControllerSoundWarn);
   if (mode_ == kModeGallery) return;
   showRefusal(entry->state == HeroEntry::kLocked && lockHints_ ? kRefusalUnlockCondition : 0);
 }
@@ -263,7 +263,7 @@ void HeroCarouselController::onCursorChanged(bool play) {
   const std::int32_t chara = cursorCharacter();
   if (HeroCarouselView* view = HeroCarouselView::getInstance()) view->highlightCard(chara);
   if (!play) return;
-  playUiSound(kSoundSelect);
+  playUiSound(kHeroCarouselControllerSoundSelect);
   if (mode_ != kModeHeroSelect) return;
   const std::int32_t index = playableCharaIndex(chara);
   SoundManager* sound = SoundManager::getInstance();

@@ -17,7 +17,7 @@
 namespace vask {
 namespace {
 
-D2aOptionMenuList* instance = nullptr;
+D2aOptionMenuList* optionListInstance = nullptr;
 
 constexpr std::int32_t kLayer = 30;
 constexpr std::int32_t kDepthLevel = 10;
@@ -247,23 +247,23 @@ std::int32_t owners = 0;
 }  // namespace
 
 D2aOptionMenuList* D2aOptionMenuList::createInstance() {
-  if (!instance) {
-    instance = ovn::memory::createTagged<D2aOptionMenuList>(kInstanceTag, ovn::memory::getHeap(0));
+  if (!optionListInstance) {
+    optionListInstance = ovn::memory::createTagged<D2aOptionMenuList>(kInstanceTag, ovn::memory::getHeap(0));
     owners = 0;
   }
-  if (instance) ++owners;
-  return instance;
+  if (optionListInstance) ++owners;
+  return optionListInstance;
 }
 
 void D2aOptionMenuList::destroyInstance() {
-  if (!instance || --owners > 0) return;
+  if (!optionListInstance || --owners > 0) return;
   owners = 0;
-  D2aOptionMenuList* list = instance;
-  instance = nullptr;
+  D2aOptionMenuList* list = optionListInstance;
+  optionListInstance = nullptr;
   ovn::memory::destroyTagged(list);
 }
 
-D2aOptionMenuList* D2aOptionMenuList::getInstance() { return instance; }
+D2aOptionMenuList* D2aOptionMenuList::getInstance() { return optionListInstance; }
 
 D2aOptionMenuList::D2aOptionMenuList() {
   entries_.setGrowth(2.0f);
@@ -272,7 +272,7 @@ D2aOptionMenuList::D2aOptionMenuList() {
 }
 
 D2aOptionMenuList::~D2aOptionMenuList() {
-  if (instance == this) instance = nullptr;
+  if (optionListInstance == this) optionListInstance = nullptr;
   // The state objects and the list let go of their layouts before the
   // window's layout goes.
   inOut_ = D2aObjSimpleInOut();

@@ -19,19 +19,20 @@ namespace {
 
 using T = KeyAssignTables;
 
-constexpr std::int32_t kLayer = 30;
+constexpr std::int32_t kOtherOptionControllerLayer = 30;
 constexpr std::int32_t kPopupDepthLevel = 5;
 constexpr std::int32_t kDialog = 0;
-constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kOtherOptionControllerSoundSelect = 6;
 constexpr std::int32_t kVibrationSlot = 1;
 
-std::uint32_t idOf(const char* name) { return ovn::crc32String(name); }
+std::uint32_t otherOptionControllerIdOf(const char* name) { return ovn::crc32String(name); }
 
 OptionListEntry assignEntry(const KeyAssignRow& row, std::int32_t item, std::int32_t choice) {
   OptionListEntry e;
   e.title = T::rowTitleId(row.id, row.direction);
-  e.info = idOf(item == D2aOtherOptionController::kPadItem ? "SYS_MENU_9-3_INFO_4" : "SYS_MENU_9-3_INFO_5");
-  e.keyHelp = idOf("SYS_MENU_9-3_INFO_0_1");
+  e.info = otherOptionControllerIdOf(item == D2aOtherOptionController::kPadItem ? "SYS_MENU_9-3_INFO_4"
+                                                                                : "SYS_MENU_9-3_INFO_5");
+  e.keyHelp = otherOptionControllerIdOf("SYS_MENU_9-3_INFO_0_1");
   e.itemId = item;
   e.kind = 1;
   e.choiceIds.resize(1);
@@ -115,7 +116,7 @@ void D2aKeyAssignPopup::setTitle(std::uint32_t titleId) {
 
 void D2aKeyAssignPopup::startKeyCapture(const ovn::SimpleVector<std::uint32_t>& blocked, bool copy) {
   // No buttons; its own cancel leaves the capture without a key.
-  openMessageDialog(idOf(kCaptureMessage), false, true, 0, false, kDialog);
+  openMessageDialog(otherOptionControllerIdOf(kCaptureMessage), false, true, 0, false, kDialog);
   if (copy) blockedKeys_ = blocked;
   for (std::uint32_t i = 0; i < itemCount(); ++i) item(i).setDisplay(false);
   reset(0);
@@ -140,7 +141,7 @@ void D2aKeyAssignPopup::readCapturedKey() {
   // Escape alone is reported apart and ends nothing.
   if (code == ovn::CPAD::kPollNothing || code == ovn::CPAD::kPollEscape) return;
   if (code == ovn::CPAD::kPollSeveral || code <= 0 || isBlocked(code)) {
-    openMessageDialog(idOf(kRefusedMessage), true, false, 0, false, kDialog);
+    openMessageDialog(otherOptionControllerIdOf(kRefusedMessage), true, false, 0, false, kDialog);
     captureState_ = kRefused;
     return;
   }
@@ -236,7 +237,7 @@ void D2aOtherOptionController::buildEntries() {
 
 void D2aOtherOptionController::build() {
   buildEntries();
-  setD2aTreeLayerAndDepth(layout_, kLayer, getUiDepth(kPopupDepthLevel));
+  setD2aTreeLayerAndDepth(layout_, kOtherOptionControllerLayer, getUiDepth(kPopupDepthLevel));
   popup_ = D2aKeyAssignPopup(layout_);
   popup_.stop();
 }
@@ -454,7 +455,7 @@ void D2aOtherOptionController::previewVibration(float dt) {
   const bool on = isItemOn(list_.index17);
   vibration->setEnabled(on);
   if (on) {
-    vibration->requestVibration(kVibrationSlot, idOf("ATTACK_M"), false);
+    vibration->requestVibration(kVibrationSlot, otherOptionControllerIdOf("ATTACK_M"), false);
   } else {
     vibration->stopAll();
   }
@@ -511,19 +512,19 @@ void D2aOtherOptionController::onDecide() {
   switch (mode_) {
     case kModePage:
       if (item == 16 || item == 18 || item == 19) {
-        playUiSound(kSoundSelect);
+        playUiSound(kOtherOptionControllerSoundSelect);
         list_.pending = item == 19 ? ControllerOptionList::kKeyRows : ControllerOptionList::kPadRows;
         closeList();
         mode_ = kModeAssignList;
       } else if (item == 23) {
-        playUiSound(kSoundSelect);
+        playUiSound(kOtherOptionControllerSoundSelect);
         resetDialogOpen_ = 1;
-        openYesNoDialog(idOf("SYS_MENU_9-3_dialog_mes_win"), true, 1, false, kDialog);
+        openYesNoDialog(otherOptionControllerIdOf("SYS_MENU_9-3_dialog_mes_win"), true, 1, false, kDialog);
       }
       break;
     case kModeAssignList:
       if (item != kPadItem && item != kKeyItem) break;
-      playUiSound(kSoundSelect);
+      playUiSound(kOtherOptionControllerSoundSelect);
       if (item == kPadItem) {
         openPadChoices();
       } else {
@@ -533,7 +534,7 @@ void D2aOtherOptionController::onDecide() {
       break;
     case kModePopup:
       if (item == kPadItem) {
-        playUiSound(kSoundSelect);
+        playUiSound(kOtherOptionControllerSoundSelect);
         popup_.decide();
         active_ = 0;
       }

@@ -24,12 +24,12 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
-constexpr std::int32_t kPopupDepthLevel = 5;
-constexpr std::int32_t kDialog = 0;
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kVibrationSlot = 1;
+constexpr std::int32_t kPadDiagramOptionControllerLayer = 30;
+constexpr std::int32_t kPadDiagramOptionControllerPopupDepthLevel = 5;
+constexpr std::int32_t kPadDiagramOptionControllerDialog = 0;
+constexpr std::int32_t kPadDiagramOptionControllerSoundCursor = 3;
+constexpr std::int32_t kPadDiagramOptionControllerSoundSelect = 6;
+constexpr std::int32_t kPadDiagramOptionControllerVibrationSlot = 1;
 constexpr std::int32_t kPage = 43;
 constexpr float kItemX = 960.0f;
 constexpr float kItemY = 850.0f;
@@ -38,9 +38,9 @@ constexpr const char* kIcon = "t_icon_00";
 
 bool onlineMenuOpen = false;
 
-std::uint32_t idOf(const char* name) { return ovn::crc32String(name); }
+std::uint32_t padDiagramOptionControllerIdOf(const char* name) { return ovn::crc32String(name); }
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void padDiagramOptionControllerTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out.assign(nullptr, 0);
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
@@ -54,7 +54,7 @@ bool isSideInput() {
 void setGlyphRect(ovn::D2aTask* task, const char* object, const ovn::ButtonIconRect& rect) {
   if (!task) return;
   const float uv[4] = {rect.left, rect.top, rect.right, rect.bottom};
-  task->setTextureUvByHash(idOf(object), uv, 0);
+  task->setTextureUvByHash(padDiagramOptionControllerIdOf(object), uv, 0);
 }
 
 ovn::ButtonIconRect dpadRect() { return {0.875f, 0.5f, 0.9375f, 0.5625f}; }
@@ -67,7 +67,7 @@ bool isOnlineMenuOpen() { return onlineMenuOpen; }
 std::uint32_t diagramActionTitleId(std::int32_t action) {
   char key[64];
   std::snprintf(key, sizeof key, "SYS_MENU_9-3_preview_title_%d", static_cast<int>(action == 10 && onlineMenuOpen ? 16 : action));
-  return idOf(key);
+  return padDiagramOptionControllerIdOf(key);
 }
 
 // ---------------------------------------------------------------- label
@@ -101,7 +101,8 @@ void PadButtonLabel::bindRow(std::int32_t rowIndex, std::int32_t button, std::ui
   rowButtons_[slot] = D2aObjFullButton(row, true);
   rowButtons_[slot].setState(0, false, true);
   if (row) {
-    rowCursors_[slot] = D2aObjInOutActiveDisable(idOf("com_p_cursor_00"), findD2aChild(row, "com_g_cursor_00", 0));
+    rowCursors_[slot] = D2aObjInOutActiveDisable(padDiagramOptionControllerIdOf("com_p_cursor_00"),
+                                                 findD2aChild(row, "com_g_cursor_00", 0));
     rowCursors_[slot].stop();
   }
   buttonIndex_[slot] = button;
@@ -109,7 +110,7 @@ void PadButtonLabel::bindRow(std::int32_t rowIndex, std::int32_t button, std::ui
 
 void PadButtonLabel::setRowAction(std::int32_t action, std::uint32_t slot) {
   if (slot >= rowButtons_.count() || !rowButtons_[slot].task()) return;
-  textOf(diagramActionTitleId(action), titles_[slot]);
+  padDiagramOptionControllerTextOf(diagramActionTitleId(action), titles_[slot]);
   rowButtons_[slot].task()->setText("m_name_00_anim", titles_[slot].c_str() ? titles_[slot].c_str() : u"");
   locked_[slot] = action == kDiagramDpad ? 1 : 0;
 }
@@ -143,7 +144,8 @@ void PadButtonLabel::placeLocator(float dx, float dy, float length, float angle)
   ovn::D2aTask* locator = locator_.task();
   if (!locator) return;
   float x = dx;
-  if (locator->data().findObjectByHash(idOf("n_pos_locator_anim"))) x -= d2aPosKey(locator, idOf("n_pos_locator_anim"), 0);
+  if (locator->data().findObjectByHash(padDiagramOptionControllerIdOf("n_pos_locator_anim")))
+    x -= d2aPosKey(locator, padDiagramOptionControllerIdOf("n_pos_locator_anim"), 0);
   locator->setObjectPos("option_p_controller_locator_00", x, 0, 0);
   locator->setObjectPos("option_p_controller_locator_00", dy, 1, 0);
   locator->setObjectPos("t_line_00", length, 2, 0);
@@ -183,7 +185,7 @@ void D2aActionChoicePopup::fillActionChoices(const ovn::SimpleVector<std::int32_
     }
     row.setDisplay(true);
     row.value_ = actions[i];
-    textOf(diagramActionTitleId(actions[i]), title);
+    padDiagramOptionControllerTextOf(diagramActionTitleId(actions[i]), title);
     row.setName(title.c_str() ? title.c_str() : u"");
     row.setState(0, false, true);
     if (actions[i] == current) {
@@ -320,10 +322,10 @@ void PadDiagramPanel::placeLocators() {
       char name[64];
       std::snprintf(name, sizeof name, side == 0 ? "n_attach_locator_left_%02d" : "n_attach_locator_right_%02d",
                     static_cast<int>(l + 1));
-      const float ax = d2aPosKey(picture, idOf(name), 0);
-      const float ay = d2aPosKey(picture, idOf(name), 1);
-      const float bx = d2aPosKey(label.task(), idOf("n_locator"), 0);
-      const float by = d2aPosKey(label.task(), idOf("n_locator"), 1);
+      const float ax = d2aPosKey(picture, padDiagramOptionControllerIdOf(name), 0);
+      const float ay = d2aPosKey(picture, padDiagramOptionControllerIdOf(name), 1);
+      const float bx = d2aPosKey(label.task(), padDiagramOptionControllerIdOf("n_locator"), 0);
+      const float by = d2aPosKey(label.task(), padDiagramOptionControllerIdOf("n_locator"), 1);
       float dx = side == 0 ? ax - bx : bx - ax;
       float dy = side == 0 ? ay - by : by - ay;
       const float length = std::sqrt(dx * dx + dy * dy);
@@ -422,7 +424,7 @@ void PadDiagramPanel::update(float dt) {
   float alpha = 1.0f;
   if (task_) {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    task_->getObjectColor(idOf("n_pos_detail_anim"), colour);
+    task_->getObjectColor(padDiagramOptionControllerIdOf("n_pos_detail_anim"), colour);
     alpha = colour[3];
   }
   for (D2aOptionListItem* item : items_) {
@@ -443,7 +445,8 @@ void PadDiagramPanel::previewStep() {
   vibration->setEnabled(on);
   if (!shown_) return;
   if (on && previewCooldown_ == 0) {
-    vibration->requestVibration(kVibrationSlot, idOf("ATTACK_M"), false);
+    vibration->requestVibration(kPadDiagramOptionControllerVibrationSlot, padDiagramOptionControllerIdOf("ATTACK_M"),
+                                false);
     previewCooldown_ = kPreviewCooldown;
   } else if (!on) {
     vibration->stopAll();
@@ -470,7 +473,7 @@ void PadDiagramPanel::inputItems() {
     if (isVibrationOn() != before) previewCountdown_ = kPreviewFrames;
   }
   if (itemCursor_ == old) return;
-  playUiSound(kSoundCursor);
+  playUiSound(kPadDiagramOptionControllerSoundCursor);
   if (D2aOptionListItem* row = item(static_cast<std::uint32_t>(old))) row->setItemState(D2aOptionListItem::kStateLeave);
   if (D2aOptionListItem* row = item(static_cast<std::uint32_t>(itemCursor_))) {
     row->setItemState(D2aOptionListItem::kStateFocus);
@@ -479,7 +482,7 @@ void PadDiagramPanel::inputItems() {
     char key[64];
     std::snprintf(key, sizeof key, "SYS_MENU_9-3_INFO_%d", static_cast<int>(itemCursor_ + 1));
     ovn::SimpleStringWide text;
-    textOf(idOf(key), text);
+    padDiagramOptionControllerTextOf(padDiagramOptionControllerIdOf(key), text);
     help->setMessageText(text);
   }
 }
@@ -491,7 +494,7 @@ void PadDiagramPanel::moveLabelCursor(std::int32_t oldSide, std::int32_t oldPosi
   PadButtonLabel* from = labelAt(oldSide, oldPosition, &oldSlot);
   PadButtonLabel* to = labelAt(newSide, newPosition, &newSlot);
   const bool within = from && from == to;
-  playUiSound(kSoundCursor);
+  playUiSound(kPadDiagramOptionControllerSoundCursor);
   if (from) {
     if (!within) from->locator().setState(D2aObjSimpleInLoopOut2::kOut, false, true);
     if (from->hasRow(oldSlot)) from->cursor(oldSlot).setState(D2aObjInOutActiveDisable::kClose, false, true);
@@ -521,7 +524,7 @@ void PadDiagramPanel::inputLabels() {
 
 void PadDiagramPanel::enterButtonMode() {
   if (itemCursor_ == 1) return;
-  playUiSound(kSoundSelect);
+  playUiSound(kPadDiagramOptionControllerSoundSelect);
   if (itemCursor_ != 0 || !model_) return;
   side_ = 0;
   position_ = 0;
@@ -625,8 +628,9 @@ bool D2aPadDiagramOptionController::loadStep() {
       if (panel_.itemsLoaded()) loadStep_ = 4;
       return false;
     case 4:
-      setD2aTreeLayer(diagramLayout_, kLayer);
-      setD2aTreeLayerAndDepth(popupLayout_, kLayer, getUiDepth(kPopupDepthLevel));
+      setD2aTreeLayer(diagramLayout_, kPadDiagramOptionControllerLayer);
+      setD2aTreeLayerAndDepth(popupLayout_, kPadDiagramOptionControllerLayer,
+                              getUiDepth(kPadDiagramOptionControllerPopupDepthLevel));
       popup_ = D2aActionChoicePopup(popupLayout_);
       popup_.stop();
       loadStep_ = 5;
@@ -640,7 +644,7 @@ void D2aPadDiagramOptionController::update(float dt) {
   if (isAnyDialogOpen()) return;
   if (resetDialogOpen_) {
     resetDialogOpen_ = 0;
-    if (getDialogResult(kDialog) == kDialogResultYes) resetRowsToDefaults();
+    if (getDialogResult(kPadDiagramOptionControllerDialog) == kDialogResultYes) resetRowsToDefaults();
     return;
   }
   if (diagramLayout_) diagramLayout_->update(dt);
@@ -670,11 +674,13 @@ void D2aPadDiagramOptionController::onDecide() {
     case kModePage:
       panel_.enterButtonMode();
       if (panel_.itemCursor() == 0 && panel_.itemCount() > 0) {
-        if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpById(idOf("SYS_MENU_9-3_INFO_0_1"));
+        if (D2AScrollInfo* help = D2AScrollInfo::getInstance())
+          help->setKeyHelpById(padDiagramOptionControllerIdOf("SYS_MENU_9-3_INFO_0_1"));
         mode_ = kModeAssignList;
       } else if (panel_.itemCursor() == 2) {
         resetDialogOpen_ = 1;
-        openYesNoDialog(idOf("SYS_MENU_9-3_dialog_mes"), true, 1, false, kDialog);
+        openYesNoDialog(padDiagramOptionControllerIdOf("SYS_MENU_9-3_dialog_mes"), true, 1, false,
+                        kPadDiagramOptionControllerDialog);
       }
       break;
     case kModeAssignList:
@@ -696,7 +702,8 @@ void D2aPadDiagramOptionController::onDecide() {
 void D2aPadDiagramOptionController::onCancel() {
   switch (mode_) {
     case kModeAssignList:
-      if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpById(idOf("SYS_MENU_9-3_INFO"));
+      if (D2AScrollInfo* help = D2AScrollInfo::getInstance())
+        help->setKeyHelpById(padDiagramOptionControllerIdOf("SYS_MENU_9-3_INFO"));
       panel_.leaveButtonMode();
       mode_ = kModePage;
       break;
@@ -725,7 +732,7 @@ bool D2aPadDiagramOptionController::finishShow() {
 }
 
 void D2aPadDiagramOptionController::onHide() {
-  if (resetDialogOpen_) closeDialog(false, kDialog);
+  if (resetDialogOpen_) closeDialog(false, kPadDiagramOptionControllerDialog);
   active_ = 0;
   panel_.setShown(false);
   if (VibrationControlTask* vibration = VibrationControlTask::getInstance()) vibration->stopAll();

@@ -20,7 +20,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
+constexpr std::int32_t kSaveLoadListLayer = 30;
 constexpr std::int32_t kCursorSound = 3;
 constexpr const char* kListPart = "startup_g_list_dataselect_00";
 constexpr const char* kDetailPart = "startup_g_detail_dataselect_00";
@@ -34,15 +34,15 @@ constexpr float kAutoIconY = 232.0f;
 constexpr float kIconScaleDrop = 0.03f;
 constexpr float kListAlphaFrame = 11.0f;
 
-std::uint32_t idOf(const char* name) { return ovn::crc32String(name); }
+std::uint32_t saveLoadListIdOf(const char* name) { return ovn::crc32String(name); }
 
 // The text of a key (empty without the text database).
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void saveLoadListTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out.assign(nullptr, 0);
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 
-void textOf(const char* key, ovn::SimpleStringWide& out) { textOf(idOf(key), out); }
+void saveLoadListTextOf(const char* key, ovn::SimpleStringWide& out) { saveLoadListTextOf(saveLoadListIdOf(key), out); }
 
 const char16_t* chars(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
 
@@ -98,7 +98,7 @@ D2aSaveLoadDetail::D2aSaveLoadDetail(ovn::D2aTask* task) : D2aObjSimpleInLoopOut
     char name[64];
     std::snprintf(key, sizeof key, "SYS_MENU_0-2-1_preview_mes_%d", i + 1);
     std::snprintf(name, sizeof name, "m_msg_list_data_%02d_left_00", i);
-    textOf(key, text);
+    saveLoadListTextOf(key, text);
     part->setText(name, chars(text));
   }
 }
@@ -162,8 +162,8 @@ bool D2aSaveLoadList::updateLoading() {
 void D2aSaveLoadList::placeList() {
   ovn::D2aTask* part = findD2aChild(d2aSaveLoad_, kListPart, 0);
   if (!list_ || !part) return;
-  list_->setRootPos(d2aPosKey(part, idOf("n_pos_vertical"), 0), 0);
-  list_->setRootPos(d2aPosKey(part, idOf("n_pos_vertical"), 1), 1);
+  list_->setRootPos(d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 0), 0);
+  list_->setRootPos(d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 1), 1);
 }
 
 void D2aSaveLoadList::setup() {
@@ -175,7 +175,7 @@ void D2aSaveLoadList::setup() {
 
   ovn::SimpleStringWide text;
   if (ovn::D2aTask* group = findD2aChild(listPart, kRowGroup, 0)) {
-    textOf("SYS_MENU_0-2-1_auto_save_title", text);
+    saveLoadListTextOf("SYS_MENU_0-2-1_auto_save_title", text);
     group->setText("m_caption_00", chars(text));
     if (ovn::D2aTask* item = findD2aChild(group, kRowItem, 0)) {
       autoRow_ = ovn::memory::createTagged<D2aDressListItem>("D2aSaveLoadList::autoRow_", ovn::memory::getHeap(0), item);
@@ -193,14 +193,14 @@ void D2aSaveLoadList::setup() {
       d2aAutoIcon_->setObjectPos("_root_", 1.0f - kIconScaleDrop, 3, 0);
     }
     if (ovn::D2aTask* row = autoRow_->task()) {
-      textOf("SYS_MENU_0-2-1_preview_title_99", text);
+      saveLoadListTextOf("SYS_MENU_0-2-1_preview_title_99", text);
       row->setText("m_name_00_anim", chars(text));
       row->setObjectVisible("m_qp_number_00_anim", false);
       row->setObjectVisible("m_qp_00_anim", false);
     }
   }
   if (list_) {
-    textOf("SYS_MENU_0-2-1_list_title", text);
+    saveLoadListTextOf("SYS_MENU_0-2-1_list_title", text);
     list_->setTitle(chars(text));
     list_->hidePriceTexts();
   }
@@ -208,10 +208,10 @@ void D2aSaveLoadList::setup() {
 }
 
 void D2aSaveLoadList::setLayer() {
-  setD2aTreeLayer(d2aSaveLoad_, kLayer);
-  setD2aTreeLayer(d2aAutoIcon_, kLayer);
-  setD2aTreeLayer(d2aNetIcon_, kLayer);
-  if (list_) list_->setLayer(kLayer);
+  setD2aTreeLayer(d2aSaveLoad_, kSaveLoadListLayer);
+  setD2aTreeLayer(d2aAutoIcon_, kSaveLoadListLayer);
+  setD2aTreeLayer(d2aNetIcon_, kSaveLoadListLayer);
+  if (list_) list_->setLayer(kSaveLoadListLayer);
 }
 
 void D2aSaveLoadList::setSpecialState(std::int32_t row, std::int32_t kind) {
@@ -272,7 +272,7 @@ void D2aSaveLoadList::draw() {
   if (d2aSaveLoad_) d2aSaveLoad_->draw();
   if (listWindow_.task() && listWindow_.getFrame() >= kListAlphaFrame) {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    listWindow_.task()->getObjectColor(idOf("n_list_dataselect_anim"), colour);
+    listWindow_.task()->getObjectColor(saveLoadListIdOf("n_list_dataselect_anim"), colour);
     if (list_ && list_->list()) list_->list()->setItemsAlpha(colour[3]);
     if (autoRow_) autoRow_->setAlpha(colour[3]);
     if (netRow_) netRow_->setAlpha(colour[3]);
@@ -285,7 +285,7 @@ void D2aSaveLoadList::draw() {
 
 void D2aSaveLoadList::titleText(const SaveSlotSummary& summary, ovn::SimpleStringWide& out) {
   if (!summary.holdsSave()) {
-    textOf("SYS_MENU_0-2-1_preview_title_99", out);
+    saveLoadListTextOf("SYS_MENU_0-2-1_preview_title_99", out);
     return;
   }
   ovn::SimpleStringWide name;
@@ -322,7 +322,7 @@ void D2aSaveLoadList::setRowTexts(D2aDressListItem* item, const SaveSlotSummary&
     titleText(summary, title);
     dateLine(summary, date);
   } else {
-    textOf("SYS_MENU_0-2-1_preview_not_conect_network", title);
+    saveLoadListTextOf("SYS_MENU_0-2-1_preview_not_conect_network", title);
   }
   item->task()->setText("m_name_00_anim", chars(title));
   item->task()->setText("m_date_00_anim", chars(date));
@@ -415,7 +415,7 @@ void D2aSaveLoadList::setValueText(std::int32_t line, std::int32_t column, const
 void D2aSaveLoadList::clearPanel() {
   detail_.setCleared(true);
   ovn::SimpleStringWide hidden;
-  textOf("SYS_COMMON_index_hidden", hidden);
+  saveLoadListTextOf("SYS_COMMON_index_hidden", hidden);
   setPanelText("m_msg_day_00", chars(hidden));
   setPanelText("m_msg_name_data_00", chars(hidden));
   for (const auto& [line, column] : {std::pair{0, 0}, {1, 0}, {1, 2}, {2, 0}, {3, 0}}) {
@@ -442,7 +442,7 @@ void D2aSaveLoadList::select(std::int32_t row, const SaveSlotSummary& summary, s
     } else {
       std::snprintf(key, sizeof key, "SYS_MENU_0-2-1_preview_title_%02d", static_cast<int>(row));
     }
-    textOf(key, text);
+    saveLoadListTextOf(key, text);
     panel->setText("m_caption_data_00", chars(text));
   }
   // 2. The cursor.
@@ -482,15 +482,15 @@ void D2aSaveLoadList::select(std::int32_t row, const SaveSlotSummary& summary, s
   iconIndex_ = findIcon(summary.heroId, modelOf(summary.modelKey));
   // 5. The day and the name data.
   if (summary.day < 0) {
-    textOf("SYS_COMMON_index_hidden", text);
+    saveLoadListTextOf("SYS_COMMON_index_hidden", text);
     setPanelText("m_msg_day_00", chars(text));
     setPanelText("m_msg_name_data_00", chars(text));
   } else {
     char key[64];
     std::snprintf(key, sizeof key, "SYS_COMMON_days_%d", static_cast<int>(summary.day));
-    textOf(key, text);
+    saveLoadListTextOf(key, text);
     setPanelText("m_msg_day_00", chars(text));
-    textOf(summary.nameDataHash, text);
+    saveLoadListTextOf(summary.nameDataHash, text);
     setPanelText("m_msg_name_data_00", chars(text));
   }
   ovn::D2aTask* texts = detailTexts();
@@ -499,10 +499,10 @@ void D2aSaveLoadList::select(std::int32_t row, const SaveSlotSummary& summary, s
   setValueText(0, 0, chars(text));
   if (texts) {
     const float u0 = summary.gender ? 0.5f : 0.0f;
-    texts->setTextureUvChannelByHash(idOf(kGenderIcon), u0, 0, 0);
-    texts->setTextureUvChannelByHash(idOf(kGenderIcon), 0.0f, 1, 0);
-    texts->setTextureUvChannelByHash(idOf(kGenderIcon), u0 + 0.5f, 2, 0);
-    texts->setTextureUvChannelByHash(idOf(kGenderIcon), 1.0f, 3, 0);
+    texts->setTextureUvChannelByHash(saveLoadListIdOf(kGenderIcon), u0, 0, 0);
+    texts->setTextureUvChannelByHash(saveLoadListIdOf(kGenderIcon), 0.0f, 1, 0);
+    texts->setTextureUvChannelByHash(saveLoadListIdOf(kGenderIcon), u0 + 0.5f, 2, 0);
+    texts->setTextureUvChannelByHash(saveLoadListIdOf(kGenderIcon), 1.0f, 3, 0);
     texts->setObjectVisible(kGenderIcon, true);
   }
   detail_.setCleared(false);
@@ -512,7 +512,7 @@ void D2aSaveLoadList::select(std::int32_t row, const SaveSlotSummary& summary, s
     db->getCharaNameLong(summary.heroId, text);
   }
   setValueText(1, 0, chars(text));
-  textOf("SYS_COMMON_index_lv", text);
+  saveLoadListTextOf("SYS_COMMON_index_lv", text);
   setValueText(1, 1, chars(text));
   text.assign(nullptr, 0);
   char level[16];

@@ -19,7 +19,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kLayer = 30;
+constexpr std::int32_t kLicenceTextViewLayer = 30;
 constexpr std::int32_t kScrollBarDepthLevel = 8;
 // The size the contents grow by for language 14's larger glyphs.
 constexpr float kWideContentsGrowth = 5.0f;
@@ -66,8 +66,8 @@ bool LicenceTextView::loadStep() {
 }
 
 void LicenceTextView::build() {
-  setD2aTreeLayer(textLayout_, kLayer);
-  setD2aTreeLayer(scrollBarLayout_, kLayer);
+  setD2aTreeLayer(textLayout_, kLicenceTextViewLayer);
+  setD2aTreeLayer(scrollBarLayout_, kLicenceTextViewLayer);
   setD2aTreeDepth(scrollBarLayout_, getUiDepth(kScrollBarDepthLevel));
 
   window_ = D2aObjSimpleInLoopOut2(textLayout_);

@@ -6,16 +6,17 @@
 namespace vask {
 namespace {
 
-OptionD2aDelayDelete* instance = nullptr;
+OptionD2aDelayDelete* optionD2aDelayDeleteInstance = nullptr;
 
 }  // namespace
 
 OptionD2aDelayDelete* OptionD2aDelayDelete::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("OptionD2aDelayDelete::instance__") OptionD2aDelayDelete(parent);
-  return instance;
+  if (!optionD2aDelayDeleteInstance && parent)
+    optionD2aDelayDeleteInstance = new ("OptionD2aDelayDelete::instance__") OptionD2aDelayDelete(parent);
+  return optionD2aDelayDeleteInstance;
 }
 
-OptionD2aDelayDelete* OptionD2aDelayDelete::getInstance() { return instance; }
+OptionD2aDelayDelete* OptionD2aDelayDelete::getInstance() { return optionD2aDelayDeleteInstance; }
 
 OptionD2aDelayDelete::OptionD2aDelayDelete(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "OptionD2aDelayDelete", 0, 0) {
@@ -26,7 +27,7 @@ OptionD2aDelayDelete::OptionD2aDelayDelete(ovn::TaskBase* parent)
 OptionD2aDelayDelete::~OptionD2aDelayDelete() {
   for (Entry& entry : entries_) ovn::memory::destroyTagged(entry.layout);
   entries_.clear();
-  if (instance == this) instance = nullptr;
+  if (optionD2aDelayDeleteInstance == this) optionD2aDelayDeleteInstance = nullptr;
 }
 
 bool OptionD2aDelayDelete::isPending(const ovn::D2aTask* layout) const {

@@ -9,8 +9,8 @@
 namespace vask {
 namespace {
 
-OptionListItemData* instance = nullptr;
-std::int32_t owners = 0;
+OptionListItemData* optionListItemDataInstance = nullptr;
+std::int32_t optionListItemDataOwners = 0;
 
 struct PageFormats {
   std::int32_t page;
@@ -74,25 +74,25 @@ std::uint32_t formattedId(const char* format, std::int32_t a, std::int32_t b) {
 }  // namespace
 
 OptionListItemData* OptionListItemData::createInstance() {
-  if (!instance) {
+  if (!optionListItemDataInstance) {
     if (void* block = ovn::memory::allocate(sizeof(OptionListItemData), "OptionListItemData::instance__", 0)) {
-      instance = new (block) OptionListItemData();
+      optionListItemDataInstance = new (block) OptionListItemData();
     }
   }
-  if (instance) ++owners;
-  return instance;
+  if (optionListItemDataInstance) ++optionListItemDataOwners;
+  return optionListItemDataInstance;
 }
 
 void OptionListItemData::destroyInstance() {
-  if (!instance) return;
-  if (--owners > 0) return;
-  owners = 0;
-  instance->~OptionListItemData();
-  ovn::memory::release(instance);
-  instance = nullptr;
+  if (!optionListItemDataInstance) return;
+  if (--optionListItemDataOwners > 0) return;
+  optionListItemDataOwners = 0;
+  optionListItemDataInstance->~OptionListItemData();
+  ovn::memory::release(optionListItemDataInstance);
+  optionListItemDataInstance = nullptr;
 }
 
-OptionListItemData* OptionListItemData::getInstance() { return instance; }
+OptionListItemData* OptionListItemData::getInstance() { return optionListItemDataInstance; }
 
 OptionListItemData::OptionListItemData() {
   for (std::int32_t id = 0; id < kItemCount; ++id) {

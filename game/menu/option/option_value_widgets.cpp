@@ -20,9 +20,9 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kOptionValueWidgetsSoundCursor = 3;
+constexpr std::int32_t kOptionValueWidgetsSoundSelect = 6;
+constexpr std::int32_t kOptionValueWidgetsSoundWarn = 8;
 constexpr const char* kNameText = "m_name_00_anim";
 
 ovn::D2aTask* child(ovn::D2aTask* task, const char* file, std::int32_t n) { return findD2aChild(task, file, n); }
@@ -35,7 +35,9 @@ void hashText(std::uint32_t hash, ovn::SimpleStringWide& out) {
   }
 }
 
-const char16_t* orEmpty(const ovn::SimpleStringWide& text) { return text.c_str() ? text.c_str() : u""; }
+const char16_t* optionValueWidgetsOrEmpty(const ovn::SimpleStringWide& text) {
+  return text.c_str() ? text.c_str() : u"";
+}
 
 }  // namespace
 
@@ -74,10 +76,10 @@ void OptionChoiceButton::setHighlighted(bool highlighted) {
   if (!task_) return;
   if (highlighted) {
     ovn::SimpleStringWide shown;
-    wrapUnfocusedText(orEmpty(text_), shown);
-    task_->setText(kNameText, orEmpty(shown));
+    wrapUnfocusedText(optionValueWidgetsOrEmpty(text_), shown);
+    task_->setText(kNameText, optionValueWidgetsOrEmpty(shown));
   } else {
-    task_->setText(kNameText, orEmpty(text_));
+    task_->setText(kNameText, optionValueWidgetsOrEmpty(text_));
   }
 }
 
@@ -153,10 +155,10 @@ void OptionSelectCheckBox::move(std::int32_t step, bool sound) {
     for (std::int32_t steps = 0; steps < count_ - 1 && buttons_[n].isDisabled(); ++steps) n = next(n);
   }
   if (n == index_) {
-    playUiSound(kSoundWarn);
+    playUiSound(kOptionValueWidgetsSoundWarn);
     return;
   }
-  if (sound) playUiSound(kSoundCursor);
+  if (sound) playUiSound(kOptionValueWidgetsSoundCursor);
   if (valid(index_)) {
     OptionChoiceButton& old = buttons_[index_];
     old.check().setState(OptionButtonPart::kToPassive, false, true);
@@ -262,14 +264,16 @@ void OptionSelectCheckBox::setChoices(const ovn::SimpleArray<std::uint32_t>& has
   for (std::int32_t i = 0; i < count_; ++i) {
     ovn::SimpleStringWide text;
     if (static_cast<std::uint32_t>(i) < hashes.count()) hashText(hashes[static_cast<std::uint32_t>(i)], text);
-    buttons_[i].setText(orEmpty(text));
+    buttons_[i].setText(optionValueWidgetsOrEmpty(text));
   }
 }
 
 void OptionSelectCheckBox::setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) {
   select(index);
   for (std::int32_t i = 0; i < count_; ++i) {
-    buttons_[i].setText(static_cast<std::uint32_t>(i) < texts.count() ? orEmpty(texts[static_cast<std::uint32_t>(i)]) : u"");
+    buttons_[i].setText(static_cast<std::uint32_t>(i) < texts.count()
+                            ? optionValueWidgetsOrEmpty(texts[static_cast<std::uint32_t>(i)])
+                            : u"");
   }
 }
 
@@ -297,10 +301,10 @@ void OptionCheckBar::update(float dt) {
 void OptionCheckBar::move(std::int32_t step, bool sound) {
   const std::int32_t n = index_ + step;
   if (n < 0 || n >= kCells || index_ < 0 || index_ >= kCells) {
-    playUiSound(kSoundWarn);
+    playUiSound(kOptionValueWidgetsSoundWarn);
     return;
   }
-  if (sound) playUiSound(kSoundCursor);
+  if (sound) playUiSound(kOptionValueWidgetsSoundCursor);
   cells_[index_].check().setState(OptionButtonPart::kToPassive, false, true);
   cells_[index_].setState(OptionButtonPart::kToPassive, false, true);
   index_ = n;
@@ -434,9 +438,9 @@ void OptionFloatBar::move(std::int32_t step, bool sound) {
   const float tenths = std::fabs(scaled - nearest) < 1.0e-3f ? nearest : std::trunc(scaled);
   const float wanted = (tenths + static_cast<float>(step)) / 10.0f;
   if (wanted < -0.05f || wanted > kMax + 0.05f) {
-    playUiSound(kSoundWarn);
+    playUiSound(kOptionValueWidgetsSoundWarn);
   } else if (sound) {
-    playUiSound(kSoundCursor);
+    playUiSound(kOptionValueWidgetsSoundCursor);
   }
   value_ = wanted < 0.0f ? 0.0f : wanted > kMax ? kMax : wanted;
   show();
@@ -525,11 +529,11 @@ OptionSideSelector::OptionSideSelector(ovn::D2aTask* task) : OptionButtonPart(ta
 void OptionSideSelector::writeText() {
   if (!task_) return;
   if (state_ == kToActive || state_ == kActive) {
-    task_->setText(kNameText, orEmpty(text_));
+    task_->setText(kNameText, optionValueWidgetsOrEmpty(text_));
   } else {
     ovn::SimpleStringWide shown;
-    wrapUnfocusedText(orEmpty(text_), shown);
-    task_->setText(kNameText, orEmpty(shown));
+    wrapUnfocusedText(optionValueWidgetsOrEmpty(text_), shown);
+    task_->setText(kNameText, optionValueWidgetsOrEmpty(shown));
   }
 }
 
@@ -582,13 +586,13 @@ void OptionCheckMore::update(float dt) {
 void OptionCheckMore::moveLeft(bool sound) {
   if (count_ <= 0) return;
   select(0, index_ <= 0 || index_ > count_ ? count_ - 1 : index_ - 1);
-  if (sound) playUiSound(kSoundCursor);
+  if (sound) playUiSound(kOptionValueWidgetsSoundCursor);
 }
 
 void OptionCheckMore::moveRight(bool sound) {
   if (count_ <= 0) return;
   select(1, index_ + 1 >= count_ || index_ < 0 ? 0 : index_ + 1);
-  if (sound) playUiSound(kSoundCursor);
+  if (sound) playUiSound(kOptionValueWidgetsSoundCursor);
 }
 
 void OptionCheckMore::select(std::int32_t arrow, std::int32_t index) {
@@ -603,7 +607,7 @@ void OptionCheckMore::select(std::int32_t arrow, std::int32_t index) {
   } else if (index >= 0 && i < choiceTexts_.count()) {
     text = choiceTexts_[i];
   }
-  side_.show(orEmpty(text));
+  side_.show(optionValueWidgetsOrEmpty(text));
 }
 
 void OptionCheckMore::setFocusLook(bool animate) {
@@ -632,7 +636,7 @@ void OptionCheckMore::setChoices(const ovn::SimpleArray<std::uint32_t>& hashes, 
   if (index >= 0 && static_cast<std::uint32_t>(index) < hashes.count()) {
     hashText(hashes[static_cast<std::uint32_t>(index)], text);
   }
-  side_.show(orEmpty(text));
+  side_.show(optionValueWidgetsOrEmpty(text));
 }
 
 void OptionCheckMore::setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWide>& texts, std::int32_t index) {
@@ -642,7 +646,7 @@ void OptionCheckMore::setChoicesText(const ovn::SimpleArray<ovn::SimpleStringWid
   choiceHashes_.resize(texts.count());
   for (std::uint32_t& hash : choiceHashes_) hash = 0;
   const bool inside = index >= 0 && static_cast<std::uint32_t>(index) < texts.count();
-  side_.show(inside ? orEmpty(texts[static_cast<std::uint32_t>(index)]) : u"");
+  side_.show(inside ? optionValueWidgetsOrEmpty(texts[static_cast<std::uint32_t>(index)]) : u"");
 }
 
 // ---------------------------------------------------------------- text box
@@ -657,16 +661,16 @@ void OptionTextBox::setup() {
 
 std::int32_t OptionTextBox::input(bool sound) {
   if (!isMenuKeyTriggered(kMenuKeyDecide)) return 0;
-  if (sound) playUiSound(kSoundSelect);
+  if (sound) playUiSound(kOptionValueWidgetsSoundSelect);
   if (NameInputWindow* window = NameInputWindow::getInstance()) {
     // The profile's name row: no box here; the window raises its flag and
     // the page hands over to the name page.
     if (index_ == NameInputWindow::kPresetFlagOnly) {
-      window->openPreset(orEmpty(text_), NameInputWindow::kPresetFlagOnly);
+      window->openPreset(optionValueWidgetsOrEmpty(text_), NameInputWindow::kPresetFlagOnly);
       return 0;
     }
     const NameInputWindow::Preset& name = NameInputWindow::kPresets[3];
-    window->open(0, orEmpty(text_), index_, name.maxLength);
+    window->open(0, optionValueWidgetsOrEmpty(text_), index_, name.maxLength);
     waitingInput_ = 1;
   }
   return 0;
@@ -679,7 +683,7 @@ void OptionTextBox::update(float dt) {
   waitingInput_ = 0;
   if (const NameInputWindow* window = NameInputWindow::getInstance()) {
     text_ = window->text();
-    button_.setText(orEmpty(text_));
+    button_.setText(optionValueWidgetsOrEmpty(text_));
   }
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance(); help && index_ == 1) {
     ovn::SimpleStringWide message;
@@ -691,7 +695,7 @@ void OptionTextBox::update(float dt) {
 
 void OptionTextBox::setText(const char16_t* text, std::int32_t value) {
   text_.assignCStr(text);
-  button_.setText(orEmpty(text_));
+  button_.setText(optionValueWidgetsOrEmpty(text_));
   index_ = value;
 }
 

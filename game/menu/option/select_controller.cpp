@@ -5,9 +5,9 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kSelectControllerSoundCursor = 3;
+constexpr std::int32_t kSelectControllerSoundSelect = 6;
+constexpr std::int32_t kSelectControllerSoundWarn = 8;
 
 bool flagAt(const ovn::SimpleVector<std::uint8_t>& flags, std::int32_t index) {
   return index >= 0 && static_cast<std::uint32_t>(index) < flags.count() && flags[static_cast<std::uint32_t>(index)] != 0;
@@ -93,9 +93,9 @@ bool SelectController::isDecideTriggered() const { return isMenuKeyTriggered(kMe
 
 bool SelectController::isCancelTriggered() const { return isMenuKeyTriggered(kMenuKeyCancel); }
 
-void SelectController::playSelectSound() { playUiSound(kSoundSelect); }
+void SelectController::playSelectSound() { playUiSound(kSelectControllerSoundSelect); }
 
-void SelectController::playWarnSound() { playUiSound(kSoundWarn); }
+void SelectController::playWarnSound() { playUiSound(kSelectControllerSoundWarn); }
 
 void SelectController::playDecideSound() {
   if (!isItemEnabled(cursor_)) {
@@ -149,7 +149,7 @@ std::int32_t SelectController::searchFrom(std::int32_t step) {
 }
 
 void SelectController::moveBy(std::int32_t step) {
-  playUiSound(kSoundCursor);
+  playUiSound(kSelectControllerSoundCursor);
   const std::int32_t candidate = searchFrom(step);
   prevCursor_ = cursor_;
   cursor_ = candidate;

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-D2ASaving* instance = nullptr;
+D2ASaving* savingInstance = nullptr;
 
 constexpr const char* kLabels[3] = {"in", "loop", "out"};
 constexpr const char* kCircleReference = "com_p_circle_cyber_00";
@@ -35,11 +35,11 @@ bool isPlaying(const ovn::D2aTask* layout) { return layout && (layout->flags_ & 
 }  // namespace
 
 D2ASaving* D2ASaving::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2ASaving::instance_") D2ASaving(parent);
-  return instance;
+  if (!savingInstance && parent) savingInstance = new ("D2ASaving::instance_") D2ASaving(parent);
+  return savingInstance;
 }
 
-D2ASaving* D2ASaving::getInstance() { return instance; }
+D2ASaving* D2ASaving::getInstance() { return savingInstance; }
 
 D2ASaving::D2ASaving(ovn::TaskBase* parent)
     : TaskBase(parent, "D2ASaving", 0, 0),
@@ -56,7 +56,7 @@ D2ASaving::~D2ASaving() {
     ovn::memory::release(layout_);
     layout_ = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  if (savingInstance == this) savingInstance = nullptr;
 }
 
 bool D2ASaving::query() {

@@ -20,7 +20,7 @@
 namespace vask {
 namespace {
 
-D2AScrollInfo* instance = nullptr;
+D2AScrollInfo* scrollInfoInstance = nullptr;
 
 constexpr std::int32_t kPartLayers[D2AScrollInfo::kPartCount] = {27, 30};
 constexpr float kUnderbarDepth = -140.0f;
@@ -48,11 +48,11 @@ void copyPath(std::int32_t (&to)[4], const std::int32_t (&from)[4]) {
 }  // namespace
 
 D2AScrollInfo* D2AScrollInfo::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2AScrollInfo") D2AScrollInfo(parent);
-  return instance;
+  if (!scrollInfoInstance && parent) scrollInfoInstance = new ("D2AScrollInfo") D2AScrollInfo(parent);
+  return scrollInfoInstance;
 }
 
-D2AScrollInfo* D2AScrollInfo::getInstance() { return instance; }
+D2AScrollInfo* D2AScrollInfo::getInstance() { return scrollInfoInstance; }
 
 D2AScrollInfo::D2AScrollInfo(ovn::TaskBase* parent) : D2AManualBaseTask(parent, "D2AScrollInfo", 0, 0) {
   for (std::int32_t i = 0; i < kPartCount; ++i) {
@@ -72,7 +72,7 @@ D2AScrollInfo::~D2AScrollInfo() {
     ovn::memory::release(part);
     part = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  if (scrollInfoInstance == this) scrollInfoInstance = nullptr;
 }
 
 // ---- Readiness and setup ----

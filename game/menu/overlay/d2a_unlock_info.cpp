@@ -12,28 +12,28 @@
 namespace vask {
 namespace {
 
-D2AUnlockInfo* instance = nullptr;
+D2AUnlockInfo* unlockInfoInstance = nullptr;
 
 constexpr const char* kInfoReference = "com_p_unlock_00";
 constexpr const char* kNoticeObject = "m_unlock_00";
 constexpr const char16_t* kItemPlaceholder = u"[unlock_item]";
 // The pauses the banner keeps running under: the pause menu, and the pause
 // menu with a 2D event over it.
-constexpr std::uint32_t kPauseMenuBits = 32;
-constexpr std::uint32_t kPauseMenuEventBits = 288;
+constexpr std::uint32_t kUnlockInfoPauseMenuBits = 32;
+constexpr std::uint32_t kUnlockInfoPauseMenuEventBits = 288;
 
 bool runsUnderPause(const PauseTask* pause) {
-  return pause->isPausedExactly(kPauseMenuBits) || pause->isPausedExactly(kPauseMenuEventBits);
+  return pause->isPausedExactly(kUnlockInfoPauseMenuBits) || pause->isPausedExactly(kUnlockInfoPauseMenuEventBits);
 }
 
 }  // namespace
 
 D2AUnlockInfo* D2AUnlockInfo::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2AUnlockInfo") D2AUnlockInfo(parent);
-  return instance;
+  if (!unlockInfoInstance && parent) unlockInfoInstance = new ("D2AUnlockInfo") D2AUnlockInfo(parent);
+  return unlockInfoInstance;
 }
 
-D2AUnlockInfo* D2AUnlockInfo::getInstance() { return instance; }
+D2AUnlockInfo* D2AUnlockInfo::getInstance() { return unlockInfoInstance; }
 
 D2AUnlockInfo::D2AUnlockInfo(ovn::TaskBase* parent)
     : D2AManualBaseTask(parent, "D2AUnlockInfo", 0, 0),
@@ -51,7 +51,7 @@ D2AUnlockInfo::~D2AUnlockInfo() {
     ovn::memory::release(d2anime_);
     d2anime_ = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  if (unlockInfoInstance == this) unlockInfoInstance = nullptr;
 }
 
 bool D2AUnlockInfo::query() {

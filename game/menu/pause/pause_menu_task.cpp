@@ -18,11 +18,11 @@
 namespace vask {
 namespace {
 
-PauseMenuTask* instance = nullptr;
+PauseMenuTask* pauseTaskInstance = nullptr;
 const PauseMenuTask::Services* installedServices = nullptr;
 const PauseMenuTask::Pages* installedPages = nullptr;
 
-constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kPauseTaskCategorySystem = 1;
 
 void startPauseFilter(bool show) {
   if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
@@ -39,12 +39,12 @@ const PauseMenuTask::Pages* PauseMenuTask::pages() { return installedPages; }
 
 PauseMenuTask* PauseMenuTask::createInstance(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId,
                                              bool outsideList) {
-  if (instance) return instance;
+  if (pauseTaskInstance) return pauseTaskInstance;
   if (!parent) return nullptr;
   return new ("PauseMenuTask::instance__") PauseMenuTask(parent, kind, returnTextId, outsideList, "PauseMenuTask");
 }
 
-PauseMenuTask* PauseMenuTask::getInstance() { return instance; }
+PauseMenuTask* PauseMenuTask::getInstance() { return pauseTaskInstance; }
 
 PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList,
                              const char* name)
@@ -53,7 +53,7 @@ PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint
       kind_(kind),
       returnTextId_(returnTextId),
       outsideList_(outsideList) {
-  if (!instance) instance = this;
+  if (!pauseTaskInstance) pauseTaskInstance = this;
   OptionListItemData::createInstance();
   OptionD2aDelayDelete::createInstance(this);
   // The options' profile page hands its name row over through the text
@@ -71,7 +71,7 @@ PauseMenuTask::~PauseMenuTask() {
   // next scene.
   if (backdropOn_) stopBasecampBackdrop();
   OptionListItemData::destroyInstance();
-  if (instance == this) instance = nullptr;
+  if (pauseTaskInstance == this) pauseTaskInstance = nullptr;
 }
 
 void PauseMenuTask::importOptionSettings(const OptionSettingData& record) {
@@ -97,14 +97,14 @@ void PauseMenuTask::tryOpen() {
       (fades && (ovn::ColorFadeTask::isAnyFading() || fades->isScreenCovered())) ||
       (events && events->isEventModeActive());
   if (refused) {
-    message::sendMessageData({kCategorySystem, kCodeRefused, 0});
+    message::sendMessageData({kPauseTaskCategorySystem, kCodeRefused, 0});
     return;
   }
   open();
 }
 
 void PauseMenuTask::open() {
-  message::sendMessageData({kCategorySystem, kCodeOpened, 0});
+  message::sendMessageData({kPauseTaskCategorySystem, kCodeOpened, 0});
   echoStep("pause menu: open");
   open_ = true;
   genderAtOpen_ = optionSettings_.currentProfile.gender;
@@ -203,14 +203,14 @@ void PauseMenuTask::forceClose() {
   const bool pageCloses =
       !ownTop_ && installedPages && installedPages->closeCurrent && installedPages->closeCurrent(*this);
   if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(false);
-  if (!pageCloses) message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
+  if (!pageCloses) message::sendMessageData({kPauseTaskCategorySystem, kCodeClosedToField, 0});
 }
 
 void PauseMenuTask::update(float) {
   // The menu's own top while it has no top page: cancel leaves it.
   if (open_ && ownTop_ && isMenuKeyTriggered(kMenuKeyCancel)) {
     leavePause();
-    message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
+    message::sendMessageData({kPauseTaskCategorySystem, kCodeClosedToField, 0});
   }
 }
 

@@ -66,7 +66,7 @@ ovn::SimpleStringWide keyText(const char* key) {
   return text;
 }
 
-const char16_t* textOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
+const char16_t* multiResultViewTextOf(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : s.c_str(); }
 
 ovn::D2aTask* createLayout(const char* tag, const char* path) {
   ovn::D2aTask* task = ovn::memory::createTagged<ovn::D2aTask>(tag, ovn::memory::getHeap(0), path, 1);
@@ -85,7 +85,7 @@ void MultiResultRecordTable::setUp(ovn::D2aTask* background, ovn::D2aTask* highl
   backgroundPart_ = D2aObjSimpleInLoopOut2(background);
   for (std::int32_t row = 0; row < kRows; ++row) {
     if (ovn::D2aTask* caption = background->findChildByHash(kCaptionRow, row)) {
-      caption->setTextByHash(kCaption, textOf(keyText(kCaptionKeys[row])));
+      caption->setTextByHash(kCaption, multiResultViewTextOf(keyText(kCaptionKeys[row])));
       if (row < 3) {
         caption->setObjectVisibleByHash(kRowIcon, true, 0);
         caption->setTextureUvByHash(kRowIcon, kRowIconUv[row], 0);
@@ -321,7 +321,7 @@ void MultiResultView::setPlayerTitle(std::int32_t player, const char16_t* title)
 
 void MultiResultView::setAiPlayer(std::int32_t player) {
   if (!valid(player)) return;
-  accounts_[player].setNameWide(textOf(keyText("SYS_COMMON_net_ai")));
+  accounts_[player].setNameWide(multiResultViewTextOf(keyText("SYS_COMMON_net_ai")));
   accounts_[player].setTitle(u"");
 }
 

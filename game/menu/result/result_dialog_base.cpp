@@ -11,7 +11,7 @@ constexpr const char* kInLabel = "in";
 constexpr const char* kLoopLabel = "loop";
 constexpr const char* kOutLabel = "out";
 
-void setActive(ovn::D2aTask* task, bool active) {
+void resultDialogBaseSetActive(ovn::D2aTask* task, bool active) {
   if (!task) return;
   task->flags_ = static_cast<std::uint8_t>(active ? task->flags_ | ovn::D2aTask::kFlagActive
                                                   : task->flags_ & ~ovn::D2aTask::kFlagActive);
@@ -54,7 +54,7 @@ bool ResultDialogBase::isStateLabelEnded() const {
 void ResultDialogBase::open() {
   visible_ = true;
   state_ = kIn;
-  setActive(layout_, true);
+  resultDialogBaseSetActive(layout_, true);
   playLayoutLabel(kInLabel);
 }
 
@@ -66,7 +66,7 @@ void ResultDialogBase::close() {
 void ResultDialogBase::onClosed() {
   visible_ = false;
   state_ = kClosed;
-  setActive(layout_, false);
+  resultDialogBaseSetActive(layout_, false);
   if (layout_) layout_->setFrame(0.0f);
 }
 
@@ -101,7 +101,7 @@ bool ResultDialogBase::decide() {
 
 ResultRippleEffect::ResultRippleEffect()
     : layout_(ovn::memory::createTagged<ovn::D2aTask>("ResultRippleEffect", ovn::memory::getHeap(0), kLayoutFile, 1)) {
-  setActive(layout_, false);
+  resultDialogBaseSetActive(layout_, false);
 }
 
 ResultRippleEffect::~ResultRippleEffect() { ovn::memory::destroyTagged(layout_); }
@@ -114,7 +114,7 @@ void ResultRippleEffect::start() {
   setD2aTreeLayerAndDepth(layout_, ResultDialogBase::kLayer, kDepth);
   if (!layout_) return;
   layout_->playLabel(kInLabel, false, false, 1.0f, true);
-  setActive(layout_, true);
+  resultDialogBaseSetActive(layout_, true);
 }
 
 void ResultRippleEffect::update(float dt) {
@@ -125,7 +125,7 @@ void ResultRippleEffect::update(float dt) {
   layout_->update(dt);
   if (active_ && isD2aLabelEndReached(layout_, kInLabel)) {
     active_ = false;
-    setActive(layout_, false);
+    resultDialogBaseSetActive(layout_, false);
     layout_->setFrame(0.0f);
   }
 }
@@ -143,7 +143,7 @@ void ResultRippleEffect::placeAt(float x, float y) {
 void ResultRippleEffect::reset() {
   active_ = false;
   stepDone_ = false;
-  setActive(layout_, false);
+  resultDialogBaseSetActive(layout_, false);
   if (layout_) layout_->setFrame(0.0f);
 }
 

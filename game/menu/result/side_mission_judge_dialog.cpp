@@ -17,11 +17,11 @@
 namespace vask {
 namespace {
 
-constexpr const char* kIconFrame = "com_g_icon_chara_00";
+constexpr const char* kSideMissionJudgeDialogIconFrame = "com_g_icon_chara_00";
 constexpr const char* kCompleteEffect = "result_p_eff_sidemis_complete_00";
 constexpr const char* kRowPlaceholder = "result_p_msg_sidemis_progress_00";
 constexpr const char* kItemHost = "sidemis_g_list_vertical_00";
-constexpr std::int32_t kLayer = 30;
+constexpr std::int32_t kSideMissionJudgeDialogLayer = 30;
 constexpr float kDialogDepth = -20.0f;
 constexpr float kIconDepth = -11.0f;
 constexpr float kMarkDepth = -12.0f;
@@ -75,17 +75,17 @@ void D2aSideMissionReceivedOrder::setup(const SideMissionResultList& results) {
   const std::uint32_t placeholderId = ovn::crc32String(kRowPlaceholder);
   rowCount_ = 0;
   for (std::int32_t i = 0; i < kRows; ++i) {
-    ovn::D2aTask* frame = findD2aChild(task_, kIconFrame, i);
+    ovn::D2aTask* frame = findD2aChild(task_, kSideMissionJudgeDialogIconFrame, i);
     if (!frame) break;
     rowCount_ = i + 1;
     SideMissionReceivedOrderRow& row = rows_[i];
-    setD2aTreeLayerAndDepth(frame, kLayer, kIconDepth);
+    setD2aTreeLayerAndDepth(frame, kSideMissionJudgeDialogLayer, kIconDepth);
     const std::int32_t kind = static_cast<std::uint64_t>(i) < count ? results.rows[i].heroKind : -1;
     ovn::memory::destroyTagged(row.icon);
     row.icon = ovn::memory::createTagged<D2aCommonHeroIcon>("D2aSideMissionReceivedOrder", ovn::memory::getHeap(0),
                                                             frame, kind);
     if (row.icon) {
-      row.icon->setLayerAndDepth(kLayer, kIconDepth);
+      row.icon->setLayerAndDepth(kSideMissionJudgeDialogLayer, kIconDepth);
       row.icon->hideMarks();
       row.icon->setState(kind);
       row.icon->setIcon(2, 1, false, false);
@@ -116,7 +116,7 @@ void D2aSideMissionReceivedOrder::prepareRow(std::int32_t i) {
   }
   setResultText(row.layout, "m_complete_00", "SYS_MENU_3-9_sidemsn_complete");
   setResultText(row.layout, "m_failure_00", "SYS_MENU_3-9_sidemsn_failure");
-  setD2aTreeLayerAndDepth(row.layout, kLayer, kMarkDepth);
+  setD2aTreeLayerAndDepth(row.layout, kSideMissionJudgeDialogLayer, kMarkDepth);
   row.prepared = true;
 }
 
@@ -124,7 +124,7 @@ void D2aSideMissionReceivedOrder::showResult(std::int32_t i, bool success) {
   if (!task_ || i < 0 || i >= kRows) return;
   SideMissionReceivedOrderRow& row = rows_[i];
   row.judged = true;
-  setD2aTreeLayerAndDepth(row.layout, kLayer, kMarkDepth);
+  setD2aTreeLayerAndDepth(row.layout, kSideMissionJudgeDialogLayer, kMarkDepth);
   if (row.layout) {
     row.layout->setObjectVisible("m_complete_00", success);
     row.layout->setObjectVisible("m_failure_00", !success);

@@ -24,7 +24,7 @@
 namespace vask {
 namespace {
 
-StageResult* instance = nullptr;
+StageResult* stageResultInstance = nullptr;
 
 constexpr const char* kFilterFile = "result_p_filter_00.d2b";
 constexpr std::int32_t kFilterLayer = 30;
@@ -150,13 +150,13 @@ StageResult* StageResult::create(ovn::TaskBase* parent, std::int32_t heroKind, c
                                  const SideMissionResultList& sideMissions, const StageRewardList& rewards,
                                  const CostumeUnlockList& costumes, const std::int32_t viewParams[2],
                                  float clearTime, const char* stageName, std::int32_t stageValue) {
-  if (instance) return instance;
+  if (stageResultInstance) return stageResultInstance;
   if (!parent) return nullptr;
   return new ("StageResult") StageResult(parent, heroKind, scores, gains, pickupSkills, challengeSkills, sideMissions,
                                          rewards, costumes, viewParams, clearTime, stageName, stageValue);
 }
 
-StageResult* StageResult::getInstance() { return instance; }
+StageResult* StageResult::getInstance() { return stageResultInstance; }
 
 StageResult::StageResult(ovn::TaskBase* parent, std::int32_t heroKind, const StageResultScores& scores,
                          const StageResultGains& gains, const InstallSkillGainList& pickupSkills,
@@ -179,7 +179,7 @@ StageResult::StageResult(ovn::TaskBase* parent, std::int32_t heroKind, const Sta
       gains_(gains),
       clearTime_(clearTime),
       stageValue_(stageValue) {
-  instance = this;
+  stageResultInstance = this;
   stageName_.assignCStr(stageName ? stageName : "");
   if (void* block = ovn::memory::allocate(sizeof(ovn::D2aTask), "StageResult", 0)) {
     filter_ = new (block) ovn::D2aTask(kFilterFile, 1);
@@ -193,7 +193,7 @@ StageResult::~StageResult() {
     ovn::memory::release(filter_);
     filter_ = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  if (stageResultInstance == this) stageResultInstance = nullptr;
 }
 
 // ---- Becoming ready ----

@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-StageResultMulti* instance = nullptr;
+StageResultMulti* stageResultMultiInstance = nullptr;
 
 std::int32_t saturate(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -35,19 +35,19 @@ void showFilter(bool show) {
 }  // namespace
 
 StageResultMulti* StageResultMulti::create(ovn::TaskBase* parent) {
-  if (instance) return instance;
+  if (stageResultMultiInstance) return stageResultMultiInstance;
   if (!parent) return nullptr;
   return new ("StageResult") StageResultMulti(parent);
 }
 
-StageResultMulti* StageResultMulti::getInstance() { return instance; }
+StageResultMulti* StageResultMulti::getInstance() { return stageResultMultiInstance; }
 
 StageResultMulti::StageResultMulti(ovn::TaskBase* parent) : TaskBase(parent, "StageResultMulti", 0, 0) {
-  instance = this;
+  stageResultMultiInstance = this;
 }
 
 StageResultMulti::~StageResultMulti() {
-  if (instance == this) instance = nullptr;
+  if (stageResultMultiInstance == this) stageResultMultiInstance = nullptr;
 }
 
 void StageResultMulti::setRecords(const MultiResultRecord (&records)[kPlayers]) {

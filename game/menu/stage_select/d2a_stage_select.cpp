@@ -31,7 +31,7 @@ namespace {
 using ovn::D2aTask;
 using ovn::crc32Constant;
 
-const StageSelectViewServices* services = nullptr;
+const StageSelectViewServices* stageSelectServices = nullptr;
 
 constexpr std::uint32_t kNone = crc32Constant("t_line_none_00");
 
@@ -90,7 +90,7 @@ constexpr std::int32_t kHeroUnitFirst = 20;
 constexpr std::int32_t kHeroUnitLast = 29;
 constexpr std::int32_t kHeroCharacters = 30;
 
-const std::uint32_t kDetailChild = nid("story_g_stage_list_vertical_00");
+const std::uint32_t kStageSelectDetailChild = nid("story_g_stage_list_vertical_00");
 const std::uint32_t kUnlockChild = nid("story_p_stage_unlock_00");
 const std::uint32_t kTreeChild = nid("story_g_stage_small_tree_00");
 const std::uint32_t kDaysChild = nid("story_p_stage_days_00");
@@ -116,17 +116,17 @@ constexpr float kBackgroundDepth = 4990.0f;
 constexpr std::int32_t kBackgroundLayer = 27;
 
 template <class T, class... Args>
-T* make(const char* tag, Args&&... args) {
+T* stageSelectMake(const char* tag, Args&&... args) {
   return ovn::memory::createTagged<T>(tag, ovn::memory::getHeap(0), static_cast<Args&&>(args)...);
 }
 
 template <class T, class... Args>
 T* makeOn(const char* tag, D2aTask* task, Args... args) {
-  return task ? make<T>(tag, task, args...) : nullptr;
+  return task ? stageSelectMake<T>(tag, task, args...) : nullptr;
 }
 
 template <class Part>
-void play(Part* part, std::int32_t state, bool reverse = false) {
+void stageSelectPlay(Part* part, std::int32_t state, bool reverse = false) {
   if (part) part->setState(state, reverse, true);
 }
 
@@ -140,16 +140,16 @@ void setDisplayed(D2aTask* task, bool on) {
   task->flags_ = on ? (task->flags_ | D2aTask::kFlagDisplay) : (task->flags_ & ~D2aTask::kFlagDisplay);
 }
 
-const ovn::TextDatabaseSystem* texts() { return ovn::TextDatabaseSystem::instance(); }
+const ovn::TextDatabaseSystem* stageSelectTexts() { return ovn::TextDatabaseSystem::instance(); }
 
 // The text of a key id; empty when the database or the text is missing.
-ovn::SimpleStringWide textOf(std::uint32_t keyId) {
+ovn::SimpleStringWide stageSelectTextOf(std::uint32_t keyId) {
   ovn::SimpleStringWide out;
-  if (const ovn::TextDatabaseSystem* db = texts(); db && keyId != 0) db->getString(keyId, out, false);
+  if (const ovn::TextDatabaseSystem* db = stageSelectTexts(); db && keyId != 0) db->getString(keyId, out, false);
   return out;
 }
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* stageSelectChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 // A formatted key's id; 0 when it does not fit its 256 bytes.
 template <class... Args>
@@ -163,12 +163,12 @@ void setVignette(bool on) {
   if (Filter2DEffect* filter = Filter2DEffect::getInstance()) filter->startVignet(on, kVignetteDepth, kVignetteLayer);
 }
 
-bool hasScene() { return services && services->hasScene && services->hasScene(); }
+bool hasScene() { return stageSelectServices && stageSelectServices->hasScene && stageSelectServices->hasScene(); }
 
 // Without a scene (or without its answer) the camera counts as settled.
 bool isCameraReady() {
   if (!hasScene()) return true;
-  return !services->isCameraSettled || services->isCameraSettled();
+  return !stageSelectServices->isCameraSettled || stageSelectServices->isCameraSettled();
 }
 
 const StageSelectRecord* selectRecordOf(std::uint32_t stageId) {
@@ -195,11 +195,11 @@ void fillStagePanel(D2aStageButton& panel, std::uint32_t stageId, const StageSel
   const StageRecord* listRecord = stageRecordOf(stageId);
   const StageData* data = stageDataOf(listRecord);
   if (titleKnown) {
-    ovn::SimpleStringWide title = textOf(entry.nameText.nameId);
-    if (title.empty() && data) title = textOf(data->nameHash());
-    panel.setTitle(chars(title));
+    ovn::SimpleStringWide title = stageSelectTextOf(entry.nameText.nameId);
+    if (title.empty() && data) title = stageSelectTextOf(data->nameHash());
+    panel.setTitle(stageSelectChars(title));
   }
-  panel.setStageNumber(chars(textOf(entry.secondText.nameId)));
+  panel.setStageNumber(stageSelectChars(stageSelectTextOf(entry.secondText.nameId)));
   if (listRecord) {
     const std::int32_t row = findBattleStageRow(record ? record->difficulty() : 0, listRecord->name);
     char level[16];
@@ -235,8 +235,8 @@ void setRankRecord(D2aCommonDifficulityRecord* rank, std::uint32_t stageId, bool
 
 }  // namespace
 
-void setStageSelectViewServices(const StageSelectViewServices* table) { services = table; }
-const StageSelectViewServices* stageSelectViewServices() { return services; }
+void setStageSelectViewServices(const StageSelectViewServices* table) { stageSelectServices = table; }
+const StageSelectViewServices* stageSelectViewServices() { return stageSelectServices; }
 
 const StageTreeNode& stageTreeRow(std::int32_t row) {
   return kTree[row >= 0 && row < kStageTreeRows ? row : 0];
@@ -254,8 +254,8 @@ std::int32_t stageTreeRowOf(std::uint32_t stageId) {
 
 D2aStageSelectReduction::D2aStageSelectReduction(ovn::TaskBase* parent)
     : TaskBase(parent, "D2aStageSelectReduction", 0, 0) {
-  layout_ = make<D2aTask>("D2aStageSelectReduction::d2anime_", kLayout, 1);
-  masterIcon_ = make<d2a_obj_master_locator>("D2aStageSelectReduction::masterIcon_");
+  layout_ = stageSelectMake<D2aTask>("D2aStageSelectReduction::d2anime_", kLayout, 1);
+  masterIcon_ = stageSelectMake<d2a_obj_master_locator>("D2aStageSelectReduction::masterIcon_");
 }
 
 D2aStageSelectReduction::~D2aStageSelectReduction() {
@@ -305,13 +305,13 @@ const D2aObjInLoopActiveDisable* D2aStageSelectReduction::completeIcon(std::int3
 
 void D2aStageSelectReduction::buildParts() {
   if (!layout_) return;
-  window_ = make<D2aObjSimpleInLoopOut2>("D2aObjSimpleInLoopOut2", layout_);
+  window_ = stageSelectMake<D2aObjSimpleInLoopOut2>("D2aObjSimpleInLoopOut2", layout_);
   layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagLoop);
   layout_->setObjectVisible("t_bg_sample_00", false);
 
-  days_ = make<D2aCommonDays>("D2aCommonDays", layout_->findChildByHash(kDaysChild, 0), day);
-  if (D2aTask* panel = layout_->findChildByHash(kDetailChild, 0)) {
-    detail_ = make<D2aStageButton>("D2aStageButton", panel);
+  days_ = stageSelectMake<D2aCommonDays>("D2aCommonDays", layout_->findChildByHash(kDaysChild, 0), day);
+  if (D2aTask* panel = layout_->findChildByHash(kStageSelectDetailChild, 0)) {
+    detail_ = stageSelectMake<D2aStageButton>("D2aStageButton", panel);
     panel->setObjectVisible("t_line_00", false);
   }
   unlockPanel_ = makeOn<D2aObjSimpleInLoopOut2>("D2aObjSimpleInLoopOut2", layout_->findChildByHash(kUnlockChild, 0));
@@ -328,7 +328,7 @@ void D2aStageSelectReduction::buildParts() {
   for (std::int32_t n = 0; tree && n < kStageTreeRows; ++n) {
     D2aTask* node = tree->findChildByHash(kNodeChild, n);
     if (!node) continue;
-    nodes_[n] = make<D2aObjActivePassiveDisableButton>("D2aObjActivePassiveDisableButton", node);
+    nodes_[n] = stageSelectMake<D2aObjActivePassiveDisableButton>("D2aObjActivePassiveDisableButton", node);
     newIcons_[n] = makeOn<D2aObjInLoopActiveDisable>("D2aObjInLoopActiveDisable", node->findChildByHash(kNewIconChild, 0));
     if (newIcons_[n]) {
       newIcons_[n]->setDisplay(false);
@@ -337,7 +337,7 @@ void D2aStageSelectReduction::buildParts() {
     completeIcons_[n] =
         makeOn<D2aObjInLoopActiveDisable>("D2aObjInLoopActiveDisable", node->findChildByHash(kCompleteChild, 0));
     if (D2aTask* group = node->findChildByHash(kCursorGroupChild, 0)) {
-      cursorGroups_[n] = make<D2aObjSimpleInOut>("D2aObjSimpleInOut", group);
+      cursorGroups_[n] = stageSelectMake<D2aObjSimpleInOut>("D2aObjSimpleInOut", group);
       cursorParts_[n] = makeOn<D2aObjActiveDisable>("D2aObjActiveDisable", group->findChildByHash(kCursorPartChild, 0));
       if (hasAttach) node->setObjectPosByHash(kCursorGroupChild, attach[4] - 200.0f, 4, 0);
     }
@@ -349,22 +349,24 @@ void D2aStageSelectReduction::buildParts() {
   for (std::int32_t n = 0; table && n < kStageTreeRows; ++n) {
     D2aTask* node = nodes_[n] ? nodes_[n]->task() : nullptr;
     const StageSelectRecord* entry = selectRecordOf(kTree[n].stageId);
-    if (node && entry) node->setTextByHash(kStageNumberText, chars(textOf(entry->secondText.nameId)));
+    if (node && entry)
+      node->setTextByHash(kStageNumberText, stageSelectChars(stageSelectTextOf(entry->secondText.nameId)));
   }
-  if (unlockPanel_ && texts()) {
-    unlockPanel_->task()->setTextByHash(kUnlockCaption, chars(textOf(nid("SYS_MENU_1-3-1_preview_mes_3"))));
+  if (unlockPanel_ && stageSelectTexts()) {
+    unlockPanel_->task()->setTextByHash(kUnlockCaption,
+                                        stageSelectChars(stageSelectTextOf(nid("SYS_MENU_1-3-1_preview_mes_3"))));
   }
   // The day columns' captions of the tree, in the "_us" twins for language
   // index 1 and in the plain objects otherwise.
-  if (const ovn::TextDatabaseSystem* db = texts(); db && tree) {
+  if (const ovn::TextDatabaseSystem* db = stageSelectTexts(); db && tree) {
     const std::int32_t language = ovn::getLanguageIndex();
     for (std::int32_t t = 1; t <= 8; ++t) {
-      const ovn::SimpleStringWide number = textOf(formattedKey("SYS_COMMON_day_num_%d", t));
+      const ovn::SimpleStringWide number = stageSelectTextOf(formattedKey("SYS_COMMON_day_num_%d", t));
       ovn::SimpleStringWide word;
       if (language == 13 || language == 14) {
         db->getDayText(t, word);
       } else {
-        word = textOf(nid("SYS_COMMON_day_text"));
+        word = stageSelectTextOf(nid("SYS_COMMON_day_text"));
       }
       char plainNumber[32], usNumber[32], plainWord[32], usWord[32];
       std::snprintf(plainNumber, sizeof(plainNumber), "m_number_0%d", t);
@@ -372,9 +374,9 @@ void D2aStageSelectReduction::buildParts() {
       std::snprintf(plainWord, sizeof(plainWord), "m_days_0%d", t);
       std::snprintf(usWord, sizeof(usWord), "m_days_0%d_us", t);
       const bool us = language == 1;
-      tree->setText(us ? usNumber : plainNumber, chars(number));
+      tree->setText(us ? usNumber : plainNumber, stageSelectChars(number));
       tree->setText(us ? plainNumber : usNumber, u"");
-      tree->setText(us ? usWord : plainWord, chars(word));
+      tree->setText(us ? usWord : plainWord, stageSelectChars(word));
       tree->setText(us ? plainWord : usWord, u"");
     }
   }
@@ -426,7 +428,7 @@ void D2aStageSelectReduction::open() {
   if (!layout_) return;
   setDisplayed(layout_, true);
   viewState_ = kOpening;
-  play(window_, D2aObjSimpleInLoopOut2::kIn);
+  stageSelectPlay(window_, D2aObjSimpleInLoopOut2::kIn);
   if (detail_) detail_->showKnownIcons();
   if (masterIcon_) masterIcon_->setVisible(true);
   for (std::int32_t n = 0; n < kStageTreeRows; ++n) {
@@ -434,7 +436,7 @@ void D2aStageSelectReduction::open() {
       nodes_[n]->setState(D2aObjActivePassiveDisableButton::kLoopDisable, true, true);
       nodes_[n]->stop();
     }
-    play(cursorParts_[n], D2aObjActiveDisable::kLoopDisable);
+    stageSelectPlay(cursorParts_[n], D2aObjActiveDisable::kLoopDisable);
     if (cursorGroups_[n]) {
       cursorGroups_[n]->setState(D2aObjSimpleInOut::kIn, false, true);
       cursorGroups_[n]->stop();
@@ -466,8 +468,8 @@ void D2aStageSelectReduction::open() {
       }
     }
     revealed_[n] = isOpen(stage) && mapValue(stage) != 0;
-    play(nodes_[n], revealed_[n] ? D2aObjActivePassiveDisableButton::kToPassive
-                                 : D2aObjActivePassiveDisableButton::kToDisable);
+    stageSelectPlay(nodes_[n], revealed_[n] ? D2aObjActivePassiveDisableButton::kToPassive
+                                            : D2aObjActivePassiveDisableButton::kToDisable);
   }
   showLines();
   if (D2aTask* tree = treeLayout()) {
@@ -489,7 +491,7 @@ void D2aStageSelectReduction::open() {
 void D2aStageSelectReduction::close() {
   setVignette(false);
   viewState_ = kClosing;
-  play(window_, D2aObjSimpleInLoopOut2::kOut);
+  stageSelectPlay(window_, D2aObjSimpleInLoopOut2::kOut);
   if (unlockPanel_ && unlockPanel_->isState(D2aObjSimpleInLoopOut2::kLoop)) {
     unlockPanel_->setState(D2aObjSimpleInLoopOut2::kOut, false, true);
   }
@@ -498,7 +500,7 @@ void D2aStageSelectReduction::close() {
 
 void D2aStageSelectReduction::pressSelected(bool decided) {
   if (selectedIndex_ >= 0 && selectedIndex_ < kStageTreeRows) {
-    play(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kPressDown);
+    stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kPressDown);
   }
   if (decided) decided_ = true;
 }
@@ -519,7 +521,7 @@ void D2aStageSelectReduction::revealStage(std::uint32_t stageId) {
   const std::int32_t row = stageTreeRowOf(stageId);
   if (row < 0) return;
   revealed_[row] = true;
-  play(nodes_[row], D2aObjActivePassiveDisableButton::kPressDown);
+  stageSelectPlay(nodes_[row], D2aObjActivePassiveDisableButton::kPressDown);
   showLines();
   subState_ = kRevealing;
   // The chosen stage's detail no longer shows it locked.
@@ -535,8 +537,8 @@ void D2aStageSelectReduction::startMasterMove() {
 
 void D2aStageSelectReduction::showCursor() {
   if (selectedIndex_ >= 0 && selectedIndex_ < kStageTreeRows) {
-    play(cursorGroups_[selectedIndex_], D2aObjSimpleInOut::kIn);
-    play(cursorParts_[selectedIndex_], D2aObjActiveDisable::kDisableToActive);
+    stageSelectPlay(cursorGroups_[selectedIndex_], D2aObjSimpleInOut::kIn);
+    stageSelectPlay(cursorParts_[selectedIndex_], D2aObjActiveDisable::kDisableToActive);
   }
   cursorPending_ = false;
 }
@@ -598,20 +600,21 @@ void D2aStageSelectReduction::placeMasterOnNode(std::int32_t row, bool withPosit
 
 void D2aStageSelectReduction::setNodeRest(std::int32_t row) {
   if (row < 0 || row >= kStageTreeRows) return;
-  play(nodes_[row], revealed_[row] ? D2aObjActivePassiveDisableButton::kToPassive
-                                   : D2aObjActivePassiveDisableButton::kToDisable);
+  stageSelectPlay(nodes_[row], revealed_[row] ? D2aObjActivePassiveDisableButton::kToPassive
+                                              : D2aObjActivePassiveDisableButton::kToDisable);
 }
 
 void D2aStageSelectReduction::refreshDetail() {
-  if (!texts() || !detail_) return;
+  if (!stageSelectTexts() || !detail_) return;
   const std::uint32_t stage = selectedStage;
   const std::int32_t row = stageTreeRowOf(stage);
   const StageSelectRecord* entry = selectRecordOf(stage);
   if (row < 0 || !entry) return;
   const bool revealed = revealed_[row];
   if (!revealed) {
-    detail_->setTitle(chars(textOf(nid("SYS_COMMON_unknown_3"))));
-    if (unlockPanel_) unlockPanel_->task()->setTextByHash(kUnlockText, chars(textOf(entry->thirdText.nameId)));
+    detail_->setTitle(stageSelectChars(stageSelectTextOf(nid("SYS_COMMON_unknown_3"))));
+    if (unlockPanel_)
+      unlockPanel_->task()->setTextByHash(kUnlockText, stageSelectChars(stageSelectTextOf(entry->thirdText.nameId)));
   }
   fillStagePanel(*detail_, stage, *entry, userData, revealed);
   const bool cleared = isCleared(stage);
@@ -650,14 +653,14 @@ void D2aStageSelectReduction::applySelection() {
   }
   if (subState_ != kMasterMoving) {
     setNodeRest(previousIndex_);
-    play(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
+    stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
     if (!cursorPending_) {
       if (previousIndex_ >= 0 && previousIndex_ < kStageTreeRows) {
-        play(cursorGroups_[previousIndex_], D2aObjSimpleInOut::kOut);
-        play(cursorParts_[previousIndex_], D2aObjActiveDisable::kToDisable);
+        stageSelectPlay(cursorGroups_[previousIndex_], D2aObjSimpleInOut::kOut);
+        stageSelectPlay(cursorParts_[previousIndex_], D2aObjActiveDisable::kToDisable);
       }
-      play(cursorGroups_[selectedIndex_], D2aObjSimpleInOut::kIn);
-      play(cursorParts_[selectedIndex_], D2aObjActiveDisable::kDisableToActive);
+      stageSelectPlay(cursorGroups_[selectedIndex_], D2aObjSimpleInOut::kIn);
+      stageSelectPlay(cursorParts_[selectedIndex_], D2aObjActiveDisable::kDisableToActive);
     }
     refreshDetail();
     if (days_) days_->changeDay(day < 1 ? 1 : day);
@@ -682,7 +685,7 @@ void D2aStageSelectReduction::updateMasterMove(float dt) {
   masterIcon_->step(dt);
   if (masterIcon_->isMoving()) return;
   subState_ = kIdle;
-  play(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
+  stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
   if (days_) days_->changeDay(day < 1 ? 1 : day);
   refreshDetail();
   masterIndex_ = selectedIndex_;
@@ -773,8 +776,8 @@ void D2aStageSelectReduction::draw(float) {
 
 D2aStageSelectExpansion::D2aStageSelectExpansion(ovn::TaskBase* parent)
     : TaskBase(parent, "D2aStageSelectExpansion", 0, 0) {
-  layout_ = make<D2aTask>("D2aStageSelectExpansion::d2anime_", kLayout, 1);
-  masterIcon_ = make<d2a_obj_master_locator>("D2aStageSelectExpansion::masterIcon_");
+  layout_ = stageSelectMake<D2aTask>("D2aStageSelectExpansion::d2anime_", kLayout, 1);
+  masterIcon_ = stageSelectMake<d2a_obj_master_locator>("D2aStageSelectExpansion::masterIcon_");
 }
 
 D2aStageSelectExpansion::~D2aStageSelectExpansion() {
@@ -796,9 +799,9 @@ bool D2aStageSelectExpansion::query() {
       return false;
     case 1:
       for (std::int32_t n = 0; layout_ && n < kPanels; ++n) {
-        D2aTask* task = layout_->findChildByHash(kDetailChild, n);
+        D2aTask* task = layout_->findChildByHash(kStageSelectDetailChild, n);
         if (!task) continue;
-        panels_[n] = make<D2aStageButton>("D2aStageButton", task);
+        panels_[n] = stageSelectMake<D2aStageButton>("D2aStageButton", task);
         // Every character's icon once, so that later stages show theirs at once.
         for (std::int32_t kind = 1; panels_[n] && kind <= kHeroCharacters; ++kind) {
           panels_[n]->setIconState(kind, (kind - 1) % D2aStageButton::kIconSlots);
@@ -823,9 +826,9 @@ bool D2aStageSelectExpansion::query() {
 
 void D2aStageSelectExpansion::buildParts() {
   if (!layout_) return;
-  window_ = make<D2aObjInLoopOutDayChange>("D2aObjInLoopOutDayChange", layout_);
+  window_ = stageSelectMake<D2aObjInLoopOutDayChange>("D2aObjInLoopOutDayChange", layout_);
   layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagLoop);
-  days_ = make<D2aCommonDays>("D2aCommonDays", layout_->findChildByHash(kDaysChild, 0), day);
+  days_ = stageSelectMake<D2aCommonDays>("D2aCommonDays", layout_->findChildByHash(kDaysChild, 0), day);
   thumbnail_ = makeOn<D2aObjStageThumbnail>("D2aObjStageThumbnail", layout_->findChildByHash(kThumbnailChild, 0));
   locator_ = makeOn<D2aStageSelectLocator>("D2aStageSelectLocator", layout_->findChildByHash(kLocatorChild, 0));
   rankRecord_ = makeOn<D2aCommonDifficulityRecord>("D2aCommonDifficulityRecord",
@@ -851,11 +854,12 @@ std::int32_t D2aStageSelectExpansion::panelOf(std::uint32_t stageId) const {
 
 void D2aStageSelectExpansion::open() {
   setVignette(true);
-  if (services && services->showMenuBackground) services->showMenuBackground(1, kBackgroundDepth, kBackgroundLayer);
+  if (stageSelectServices && stageSelectServices->showMenuBackground)
+    stageSelectServices->showMenuBackground(1, kBackgroundDepth, kBackgroundLayer);
   viewState_ = kOpening;
   setDisplayed(layout_, true);
   if (locator_) locator_->setDisplay(false);
-  play(window_, 0);
+  stageSelectPlay(window_, 0);
   shownStage_ = -1;
   refreshPanel();
   setRankRecord(rankRecord_, selectedStage, difficultyFlag, userData);
@@ -863,10 +867,10 @@ void D2aStageSelectExpansion::open() {
 
 void D2aStageSelectExpansion::close() {
   setVignette(false);
-  if (services && services->hideMenuBackground) services->hideMenuBackground();
+  if (stageSelectServices && stageSelectServices->hideMenuBackground) stageSelectServices->hideMenuBackground();
   if (viewState_ != kClosing) {
     if (locator_) locator_->playLocator(D2aObjSimpleInLoopOut2::kOut);
-    play(window_, 2);
+    stageSelectPlay(window_, 2);
   }
   viewState_ = kClosing;
 }
@@ -913,11 +917,12 @@ void D2aStageSelectExpansion::refreshPanel() {
   for (std::int32_t n = 1; n < kPanels; ++n) {
     if (panels_[n]) panels_[n]->setVisible(false);
   }
-  if (!isCameraReady() || !texts() || !StageList::getInstance() || !Set::getInstance() || !panels_[0]) return;
+  if (!isCameraReady() || !stageSelectTexts() || !StageList::getInstance() || !Set::getInstance() || !panels_[0])
+    return;
   if (days_) days_->setDay(day < 1 ? 1 : day);
   D2aStageButton& panel = *panels_[0];
   // A title the database lacks keeps the panel's previous one.
-  const bool titleKnown = texts()->hasText(entry->nameText.nameId);
+  const bool titleKnown = stageSelectTexts()->hasText(entry->nameText.nameId);
   fillStagePanel(panel, selectedStage, *entry, userData, titleKnown);
   if (!userData || !userData->hasStageRecord(selectedStage)) panel.showUnknownIcons();
   if (D2aObjInActivePassiveOut* mark = panel.newMark()) mark->setDisplay(false);
@@ -950,8 +955,8 @@ void D2aStageSelectExpansion::placeLocator() {
   locator_->setLocatorLeft(locatorStart_[0], locatorStart_[1]);
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
   ovn::math::Vector4 screen{};
-  if (services && services->stagePosition && render &&
-      render->worldToScreen(screen, services->stagePosition(), false, 0)) {
+  if (stageSelectServices && stageSelectServices->stagePosition && render &&
+      render->worldToScreen(screen, stageSelectServices->stagePosition(), false, 0)) {
     locatorEnd_[0] = screen.x - kEndOffset[0];
     locatorEnd_[1] = screen.y - kEndOffset[1];
     locator_->setLocatorRight(locatorEnd_[0], locatorEnd_[1]);
@@ -962,15 +967,16 @@ void D2aStageSelectExpansion::placeLocator() {
       layout_->setObjectPosByHash(kThumbnailChild, thumbnailPlace_[1], 1, 0);
     }
   }
-  if (const StageSelectRecord* entry = selectRecordOf(selectedStage); entry && texts()) {
-    locator_->setPlaceName(chars(textOf(formattedKey("SYS_COMMON_map_name_%d", entry->backgroundIndex + 1))));
+  if (const StageSelectRecord* entry = selectRecordOf(selectedStage); entry && stageSelectTexts()) {
+    locator_->setPlaceName(
+        stageSelectChars(stageSelectTextOf(formattedKey("SYS_COMMON_map_name_%d", entry->backgroundIndex + 1))));
   }
 }
 
 void D2aStageSelectExpansion::placeMasterIcon() {
   if (!masterIcon_ || !layout_) return;
   float alpha = 1.0f;
-  if (D2aTask* list = layout_->findChildByHash(kDetailChild, listIndex_)) {
+  if (D2aTask* list = layout_->findChildByHash(kStageSelectDetailChild, listIndex_)) {
     float colour[4] = {};
     list->getObjectColor(kAll, colour);
     alpha = colour[0] / 255.0f;
