@@ -14,8 +14,8 @@ endif()
 
 # Test programs and the seed generator are built as unity files (several
 # sources per compile), so each batch reads GoogleTest and the engine headers
-# once. Of the libraries only some of the game's are (OVN_GAME_UNITY below):
-# the others stay one object per source.
+# once. So are the game's libraries (OVN_GAME_UNITY below); the engine's and
+# the platform's stay one object per source.
 option(OVN_UNITY_TESTS "Build the test programs as unity files" ON)
 set(OVN_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a test program")
 
@@ -74,18 +74,14 @@ endfunction()
 # The sources keep their own includes (the floor check reads them): the
 # header only makes reading them cheap.
 option(OVN_LIBRARY_PCH "Share precompiled headers among the libraries" ON)
-# The game libraries named in OVN_GAME_UNITY_LIBRARIES are built as unity
-# files as well. A unity file joins the anonymous namespaces of its sources:
-# a library is listed only while no two of its sources keep a helper or a
-# constant of the same name there (most of the game's libraries do).
-option(OVN_GAME_UNITY "Build the listed game libraries as unity files" ON)
+# The game's libraries are built as unity files as well. A unity file joins
+# the anonymous namespaces of its sources and carries a source's using-
+# declarations into the sources after it: file-local names (helpers,
+# constants, singletons) are distinct across a library, and a source that
+# cannot share a unity file sets SKIP_UNITY_BUILD_INCLUSION in its folder's
+# CMakeLists.txt, with the reason.
+option(OVN_GAME_UNITY "Build the game libraries as unity files" ON)
 set(OVN_GAME_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a game library")
-set(OVN_GAME_UNITY_LIBRARIES vask_game vask_resource vask_control vask_control_enemy vask_control_role
-    vask_chara_status vask_chara_sight vask_cache vask_rules_values vask_basecamp_data
-    vask_chara vask_chara_damage vask_damage_state vask_chara_parts vask_chara_parts_kinds vask_chara_kind vask_hero_ai vask_enemy
-    vask_stage vask_area vask_gadget vask_item vask_save vask_sound vask_camera vask_net
-    vask_database vask_actor vask_rules vask_rules_mission vask_event_actor vask_pause_battle
-    vask_hud vask_ui vask_menu vask_basecamp vask_event)
 
 set(OVN_PCH_STANDARD
   <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>
@@ -159,7 +155,7 @@ function(ovn_precompile_libraries)
   if(OVN_GAME_UNITY)
     foreach(target ${game_targets})
       get_target_property(type ${target} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY" AND target IN_LIST OVN_GAME_UNITY_LIBRARIES)
+      if(type STREQUAL "STATIC_LIBRARY")
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_GAME_UNITY_BATCH})
       endif()
     endforeach()

@@ -39,7 +39,7 @@ namespace vask {
 
 namespace {
 
-ActionPartTask* instance = nullptr;
+ActionPartTask* actionPartTaskInstance = nullptr;
 
 constexpr std::int32_t kCountCap = UserSlotData::kCountCap;
 constexpr std::int32_t kStockGainCap = 999;
@@ -131,11 +131,11 @@ ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const Acti
   return new ("ActionPartTask") ActionPartTask(parent, param);
 }
 
-ActionPartTask* ActionPartTask::getInstance() { return instance; }
+ActionPartTask* ActionPartTask::getInstance() { return actionPartTaskInstance; }
 
 ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name)
     : StageSequenceBase(parent, name, param), battleState_(*this, kBattleStateServices), answers_(kAnswerCategory) {
-  instance = this;
+  actionPartTaskInstance = this;
   BattleState::setInstance(&battleState_);
   if (!ovn::isCharaViewerOpen()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
@@ -154,8 +154,8 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
 }
 
 ActionPartTask::~ActionPartTask() {
-  if (instance == this) {
-    instance = nullptr;
+  if (actionPartTaskInstance == this) {
+    actionPartTaskInstance = nullptr;
     BattleState::setInstance(nullptr);
   }
   // A slow motion or hit stop of the battle ends with it.

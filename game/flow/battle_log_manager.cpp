@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-BattleLogManager* instance = nullptr;
+BattleLogManager* battleLogManagerInstance = nullptr;
 
 constexpr std::int32_t kCodeLog = 72;
 constexpr std::int32_t kCodeUltimate = 220036;
@@ -74,20 +74,20 @@ std::string displayName(const OnlineHero& hero, const std::string& aiName) {
 }  // namespace
 
 BattleLogManager* BattleLogManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("BattleLogManager") BattleLogManager(parent);
-  return instance;
+  if (!battleLogManagerInstance && parent) battleLogManagerInstance = new ("BattleLogManager") BattleLogManager(parent);
+  return battleLogManagerInstance;
 }
 
-BattleLogManager* BattleLogManager::getInstance() { return instance; }
+BattleLogManager* BattleLogManager::getInstance() { return battleLogManagerInstance; }
 
 BattleLogManager::BattleLogManager(ovn::TaskBase* parent)
     : TaskBase(parent, "BattleLogManager", 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  battleLogManagerInstance = this;
 }
 
 BattleLogManager::~BattleLogManager() {
-  if (instance == this) instance = nullptr;
+  if (battleLogManagerInstance == this) battleLogManagerInstance = nullptr;
 }
 
 bool BattleLogManager::query() {

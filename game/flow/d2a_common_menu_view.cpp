@@ -20,9 +20,9 @@ namespace {
 using ovn::D2aTask;
 using ovn::crc32Constant;
 
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kD2aCommonMenuViewSoundSelectMenu = 4;
+constexpr std::int32_t kD2aCommonMenuViewSoundSelect = 6;
+constexpr std::int32_t kD2aCommonMenuViewSoundWarn = 8;
 constexpr std::int32_t kLoaded = 4;
 constexpr float kMenuDepth = -5000.0f;
 
@@ -110,10 +110,10 @@ void D2aMenuButtonList::update() {
 
 void D2aMenuButtonList::onDecide() {
   if (!isSelectable(cursor_)) {
-    playUiSound(kSoundWarn);
+    playUiSound(kD2aCommonMenuViewSoundWarn);
     return;
   }
-  playUiSound(entries_[cursor_].useMenuSound ? kSoundSelectMenu : kSoundSelect);
+  playUiSound(entries_[cursor_].useMenuSound ? kD2aCommonMenuViewSoundSelectMenu : kD2aCommonMenuViewSoundSelect);
   decisionPending_ = 1;
   decidedIndex_ = cursor_;
 }

@@ -30,16 +30,16 @@
 namespace vask {
 namespace {
 
-D2ANowLoading* instance = nullptr;
+D2ANowLoading* d2aNowLoadingInstance = nullptr;
 
 const ovn::math::Vector4 kStartPosition{0.0f, 4.0f, 0.0f, 0.0f};
 const ovn::math::Vector4 kStartTarget{50.0f, 12.0f, -200.0f, 0.0f};
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kD2aNowLoadingBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kVignetDepth = 5001.0f;
 // The "now loading" square stands in front of everything else.
 constexpr float kSquareDepth = -10000.0f;
 // The priority of the flight camera: above every scene camera.
-constexpr std::int32_t kCameraPriority = 1;
+constexpr std::int32_t kD2aNowLoadingCameraPriority = 1;
 // The loading look of the scene-effect area (its base set 2).
 constexpr std::int32_t kLoadingLook = 2;
 
@@ -57,10 +57,10 @@ std::int32_t countLines(const ovn::SimpleStringWide& text) {
 
 }  // namespace
 
-D2ANowLoading* D2ANowLoading::getInstance() { return instance; }
+D2ANowLoading* D2ANowLoading::getInstance() { return d2aNowLoadingInstance; }
 
 D2ANowLoading::D2ANowLoading(ovn::TaskBase* parent) : D2AManualBaseTask(parent, "D2ANowLoading", 0, 0) {
-  instance = this;
+  d2aNowLoadingInstance = this;
   if (void* block = ovn::memory::allocate(sizeof(ovn::D2aTask), "D2ANowLoading", 0)) {
     d2anime_ = new (block) ovn::D2aTask(kLayoutFile, 1);
   }
@@ -79,7 +79,7 @@ D2ANowLoading::~D2ANowLoading() {
     d2anime_ = nullptr;
   }
   if (NowLoadingTask* owner = NowLoadingTask::getInstance()) owner->forgetScreen(this);
-  if (instance == this) instance = nullptr;
+  if (d2aNowLoadingInstance == this) d2aNowLoadingInstance = nullptr;
 }
 
 bool D2ANowLoading::query() {
@@ -108,7 +108,8 @@ void D2ANowLoading::setUp() {
   }
   tipTextState_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "startup_p_msg_tips_00", 0));
   CameraController* cameras = CameraController::getInstance();
-  if (cameras && !cameraUnit_ && cameras->createUnit(cameraUnit_, "NowLoading", kCameraXsca, kCameraPriority, 0, 0)) {
+  if (cameras && !cameraUnit_ &&
+      cameras->createUnit(cameraUnit_, "NowLoading", kCameraXsca, kD2aNowLoadingCameraPriority, 0, 0)) {
     fov_[0] = fov_[1] = kCameraFov;
     position_ = kStartPosition;
     target_ = kStartTarget;
@@ -134,7 +135,7 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
   if (tips && !wasShowingTips) {
     if (Filter2DEffect* filters = Filter2DEffect::getInstance()) filters->startVignet(true, kVignetDepth, kLayer);
     ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
-    if (fades && fades->isFadeOut(1)) fades->startFadeRange(1, 1.0f, 0.0f, kBlack, 0.4f);
+    if (fades && fades->isFadeOut(1)) fades->startFadeRange(1, 1.0f, 0.0f, kD2aNowLoadingBlack, 0.4f);
     chooseTip();
     chooseTipCharacter();
     tipShown_ = false;

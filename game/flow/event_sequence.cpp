@@ -11,17 +11,17 @@
 namespace vask {
 namespace {
 
-EventSequence* instance = nullptr;
+EventSequence* eventSequenceInstance = nullptr;
 constexpr std::int32_t kChainEndFinishDelay = 3;
 
 }  // namespace
 
 EventSequence* EventSequence::createInstance(ovn::TaskBase* parent, const EventSequenceParam& param) {
-  if (!instance && parent) instance = new ("EventSequence") EventSequence(parent, param);
-  return instance;
+  if (!eventSequenceInstance && parent) eventSequenceInstance = new ("EventSequence") EventSequence(parent, param);
+  return eventSequenceInstance;
 }
 
-EventSequence* EventSequence::getInstance() { return instance; }
+EventSequence* EventSequence::getInstance() { return eventSequenceInstance; }
 
 EventSequence::EventSequence(ovn::TaskBase* parent, const EventSequenceParam& param)
     : StageSequenceBase(parent, "EventSequence", param),
@@ -31,7 +31,7 @@ EventSequence::EventSequence(ovn::TaskBase* parent, const EventSequenceParam& pa
       eventId_(param.branchId()) {}
 
 EventSequence::~EventSequence() {
-  if (instance == this) instance = nullptr;
+  if (eventSequenceInstance == this) eventSequenceInstance = nullptr;
 }
 
 bool EventSequence::stepLoad() {

@@ -8,16 +8,16 @@ namespace vask {
 namespace {
 
 const FlowServices kNone;
-std::atomic<const FlowServices*> installed{nullptr};
+std::atomic<const FlowServices*> servicesInstalled{nullptr};
 const BattleServices kNoBattle;
 std::atomic<const BattleServices*> installedBattle{nullptr};
 
 }  // namespace
 
-void setFlowServices(const FlowServices* services) { installed.store(services); }
+void setFlowServices(const FlowServices* services) { servicesInstalled.store(services); }
 
 const FlowServices& flowServices() {
-  const FlowServices* services = installed.load();
+  const FlowServices* services = servicesInstalled.load();
   return services ? *services : kNone;
 }
 

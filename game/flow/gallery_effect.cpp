@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kAllNode = ovn::crc32Constant("n_all");
 
-D2aGalleryEffect* instance = nullptr;
+D2aGalleryEffect* galleryEffectInstance = nullptr;
 
 }  // namespace
 
@@ -28,14 +28,15 @@ D2aGalleryEffect::D2aGalleryEffect(ovn::TaskBase* parent) : TaskBase(parent, "D2
 }
 
 D2aGalleryEffect* D2aGalleryEffect::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aScrollBackground::instance__") D2aGalleryEffect(parent);
-  return instance;
+  if (!galleryEffectInstance && parent)
+    galleryEffectInstance = new ("D2aScrollBackground::instance__") D2aGalleryEffect(parent);
+  return galleryEffectInstance;
 }
 
-D2aGalleryEffect* D2aGalleryEffect::getInstance() { return instance; }
+D2aGalleryEffect* D2aGalleryEffect::getInstance() { return galleryEffectInstance; }
 
 D2aGalleryEffect::~D2aGalleryEffect() {
-  if (instance == this) instance = nullptr;
+  if (galleryEffectInstance == this) galleryEffectInstance = nullptr;
 }
 
 void D2aGalleryEffect::execute(float dt) {

@@ -12,7 +12,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kGalleryHeroSelectSoundSelect = 6;
 // The 3D background behind the row of heroes.
 constexpr std::int32_t kViewerBackground = 3;
 
@@ -87,7 +87,7 @@ void GalleryHeroSelect::handleInput() {
   if (controller_.isConfirmed()) {
     decided_ = 1;
     selectedHero_ = controller_.cursorCharacter();
-    playUiSound(kSoundSelect);
+    playUiSound(kGalleryHeroSelectSoundSelect);
   }
 }
 

@@ -23,7 +23,7 @@ namespace {
 constexpr std::int32_t kCategoryEvent = 32;
 constexpr std::int32_t kCategoryInfo = 2048;
 constexpr std::int32_t kCategoryFlow = 1;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kSequenceBaseBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 enum FadeDirection : bool { kCover = false, kUncover = true };
 
 // Loading-screen kind the scenes show.
@@ -92,7 +92,7 @@ bool GameSequenceBase::updateLoad() {
     case 3:
       if (!areChildrenActive()) return false;
       closeLoadingScreen();
-      fade(1, kCover, kBlack, kFadeSeconds);
+      fade(1, kCover, kSequenceBaseBlack, kFadeSeconds);
       loadState_ = 4;
       return false;
     case 4:
@@ -137,8 +137,8 @@ void GameSequenceBase::updateSaveMenu() {
     if (!menu) {
       saveMenuState_ = 2;
     } else if (menu->hasFlags(ovn::TaskBase::kFlagActive)) {
-      fade(0, kCover, kBlack, 0.0f);
-      fade(1, kUncover, kBlack, 0.0f);
+      fade(0, kCover, kSequenceBaseBlack, 0.0f);
+      fade(1, kUncover, kSequenceBaseBlack, 0.0f);
       menu->openAutosaveNotice();
       saveMenuState_ = 2;
     }
@@ -147,7 +147,7 @@ void GameSequenceBase::updateSaveMenu() {
       if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
         for (std::int32_t channel = 0; channel < 2; ++channel) {
           const float* color = fades->channelColor(channel);
-          fades->startFade(channel, kCover, color ? color : kBlack, kFadeSeconds, false);
+          fades->startFade(channel, kCover, color ? color : kSequenceBaseBlack, kFadeSeconds, false);
         }
       }
       saveMenuState_ = 0;
@@ -156,8 +156,8 @@ void GameSequenceBase::updateSaveMenu() {
 }
 
 void GameSequenceBase::onLaunched() {
-  fade(0, kUncover, kBlack, 0.0f);
-  fade(1, kUncover, kBlack, kFadeSeconds);
+  fade(0, kUncover, kSequenceBaseBlack, 0.0f);
+  fade(1, kUncover, kSequenceBaseBlack, kFadeSeconds);
   resetBgmRequests();
   clockRunning_ = true;
 }
@@ -270,8 +270,8 @@ void GameSequenceBase::writeOptions(UserOptions& options) {
 void GameSequenceBase::selectNext(NextSequenceInfo& info) { info.setNextCode(0); }
 
 void GameSequenceBase::fadeIn(float seconds) {
-  fade(1, kUncover, kBlack, seconds);
-  fade(0, kUncover, kBlack, seconds);
+  fade(1, kUncover, kSequenceBaseBlack, seconds);
+  fade(0, kUncover, kSequenceBaseBlack, seconds);
 }
 
 void GameSequenceBase::requestSaveMenu() {

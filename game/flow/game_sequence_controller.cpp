@@ -36,10 +36,10 @@
 namespace vask {
 namespace {
 
-GameSequenceController* instance = nullptr;
+GameSequenceController* sequenceControllerInstance = nullptr;
 
-constexpr std::int32_t kCategoryFlow = 1;
-constexpr std::int32_t kCategoryInfo = 2048;
+constexpr std::int32_t kSequenceControllerCategoryFlow = 1;
+constexpr std::int32_t kSequenceControllerCategoryInfo = 2048;
 constexpr std::int32_t kCodeUnlockNotice = 220117;
 
 // The default master names, in the order the save data takes them.
@@ -166,7 +166,7 @@ std::int32_t firstDressIndex() {
 }
 
 // The processed text of key; empty without a text database.
-ovn::SimpleStringWide textOf(const char* key) {
+ovn::SimpleStringWide sequenceControllerTextOf(const char* key) {
   ovn::SimpleStringWide text;
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(key), text, false);
@@ -195,7 +195,7 @@ void unlockEventAndAnnounce(SaveLoadProcess& saveLoad, std::uint32_t eventId) {
   if (saveLoad.currentSlot().isEventUnlocked(eventId)) return;
   saveLoad.unlockFlag(eventId);
   if (!galleryShowsEvent(eventId)) return;
-  message::sendMessageWithInt({kCategoryInfo, kCodeUnlockNotice, 0}, 1, false,
+  message::sendMessageWithInt({kSequenceControllerCategoryInfo, kCodeUnlockNotice, 0}, 1, false,
                               static_cast<std::int32_t>(ovn::crc32String("SYS_UNLOCK_022")));
   saveLoad.checkAchievements();
 }
@@ -227,12 +227,12 @@ void GameSequenceController::clearProgramUnits() {
 void GameSequenceController::setFirstUnit(const char* name) { firstUnitName = name; }
 
 GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* parent) {
-  if (instance) return instance;
+  if (sequenceControllerInstance) return sequenceControllerInstance;
   if (!parent) return nullptr;
   ovn::SimpleStringWide names[4];
   const char16_t* texts[4];
   for (std::int32_t i = 0; i < 4; ++i) {
-    names[i] = textOf(kDefaultNameKeys[i]);
+    names[i] = sequenceControllerTextOf(kDefaultNameKeys[i]);
     texts[i] = names[i].c_str();
   }
   UserDataHooks hooks;
@@ -250,11 +250,11 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   registerUserDataHooks(hooks, texts);
   installCollectionCatalogue(&fillCollectionCatalogue);
   installUnlockCatalogue(&fillUnlockCatalogue);
-  instance = new ("GameSequenceController") GameSequenceController(parent);
-  return instance;
+  sequenceControllerInstance = new ("GameSequenceController") GameSequenceController(parent);
+  return sequenceControllerInstance;
 }
 
-GameSequenceController* GameSequenceController::getInstance() { return instance; }
+GameSequenceController* GameSequenceController::getInstance() { return sequenceControllerInstance; }
 
 GameSequenceController::GameSequenceController(ovn::TaskBase* parent) : SequenceController(parent) {
   saveLoadProcess_ = SaveLoadProcess::create(this);
@@ -265,7 +265,7 @@ GameSequenceController::GameSequenceController(ovn::TaskBase* parent) : Sequence
 GameSequenceController::~GameSequenceController() {
   // The scene and the save process go while the controller is whole.
   destroyChildren();
-  if (instance == this) instance = nullptr;
+  if (sequenceControllerInstance == this) sequenceControllerInstance = nullptr;
 }
 
 UserSlotData* GameSequenceController::currentRecord() const {
@@ -330,7 +330,7 @@ bool GameSequenceController::isReady() {
         default:
           break;
       }
-      if (key && !textOf(key).empty()) {
+      if (key && !sequenceControllerTextOf(key).empty()) {
         showStartDialog(ovn::crc32String(key));
         startCheckState_ = next;
       } else {
@@ -340,7 +340,8 @@ bool GameSequenceController::isReady() {
     }
     case 1:
       if (isAnyDialogOpen()) return false;
-      if (!textOf("SYS_MENU_save_load_boot2").empty()) showStartDialog(ovn::crc32String("SYS_MENU_save_load_boot2"));
+      if (!sequenceControllerTextOf("SYS_MENU_save_load_boot2").empty())
+        showStartDialog(ovn::crc32String("SYS_MENU_save_load_boot2"));
       startCheckState_ = 2;
       saveSlot_ = -1;
       uploadRequested_ = false;
@@ -654,35 +655,37 @@ void GameSequenceController::onMessage(const message::messageData& message) {
 // ---- Requests --------------------------------------------------------------------------
 
 void requestSequenceEnd() {
-  message::sendMessageWithInt({kCategoryFlow, ovn::SequenceController::kCodeFinishUnit, 0}, 1, false, 0);
+  message::sendMessageWithInt({kSequenceControllerCategoryFlow, ovn::SequenceController::kCodeFinishUnit, 0}, 1, false,
+                              0);
 }
 
 void requestSaveSlot(std::int32_t slot) {
-  message::postMessageFloatLocal({kCategoryFlow, GameSequenceController::kCodeSaveSlot, 0}, slot);
+  message::postMessageFloatLocal({kSequenceControllerCategoryFlow, GameSequenceController::kCodeSaveSlot, 0}, slot);
 }
 
 void requestUpload(std::uint8_t argument) {
   message::appendData data;
   data.bools.push(argument);
-  message::sendMessage({kCategoryFlow, GameSequenceController::kCodeUpload, 0}, 1, false, data);
+  message::sendMessage({kSequenceControllerCategoryFlow, GameSequenceController::kCodeUpload, 0}, 1, false, data);
 }
 
 void requestDownload(std::uint8_t argument) {
   message::appendData data;
   data.bools.push(argument);
-  message::sendMessage({kCategoryFlow, GameSequenceController::kCodeDownload, 0}, 1, false, data);
+  message::sendMessage({kSequenceControllerCategoryFlow, GameSequenceController::kCodeDownload, 0}, 1, false, data);
 }
 
 void requestFreshRecord() {
-  message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeFreshRecord, 0}, 1, false);
+  message::sendMessageData({kSequenceControllerCategoryFlow, GameSequenceController::kCodeFreshRecord, 0}, 1, false);
 }
 
 void requestLoadSlot(std::int32_t slot) {
-  message::postMessageIntValue({kCategoryFlow, GameSequenceController::kCodeLoadSlot, 0}, 0, slot, false);
+  message::postMessageIntValue({kSequenceControllerCategoryFlow, GameSequenceController::kCodeLoadSlot, 0}, 0, slot,
+                               false);
 }
 
 void requestRefresh() {
-  message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeRefresh, 0}, 1, false);
+  message::sendMessageData({kSequenceControllerCategoryFlow, GameSequenceController::kCodeRefresh, 0}, 1, false);
 }
 
 }  // namespace vask

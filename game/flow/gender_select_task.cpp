@@ -21,7 +21,7 @@ constexpr std::int32_t kModeClose = 8;
 constexpr std::int32_t kTopPage = 1;
 constexpr std::int32_t kSoundMove = 3;
 constexpr std::int32_t kSoundDecide = 6;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kGenderSelectTaskSoundCancel = 7;
 // The 3D background's placement for the story's start.
 constexpr std::int32_t kBackgroundPlacement = 2;
 
@@ -80,7 +80,7 @@ bool GenderSelectTask::inputHook() {
     decided_ = true;
     return false;
   } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kGenderSelectTaskSoundCancel);
     choosing_ = 0;
     nextPageId_ = cancelPage_;
     return false;

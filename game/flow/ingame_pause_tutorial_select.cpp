@@ -21,7 +21,7 @@ namespace {
 constexpr std::int32_t kVignetLayerOutside = 27;
 constexpr const char* kKeyHelp = "SYS_MENU_DIALOG_keyhelp_03";
 constexpr const char* kDialogKeyHelp = "SYS_MENU_3-6_KEYHELP_2";
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kIngamePauseTutorialSelectBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void IngamePauseTutorialSelect::onStartClose() {
     // belongs on screen again once the list goes.
     if (D2aNetworkStatus* status = D2aNetworkStatus::getInstance()) status->show();
     if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
-      fades->startFade(kFadeChannel, false, kBlack, kFadeSeconds, false);
+      fades->startFade(kFadeChannel, false, kIngamePauseTutorialSelectBlack, kFadeSeconds, false);
     }
   }
 }

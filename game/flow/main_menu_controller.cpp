@@ -14,7 +14,7 @@ constexpr std::int32_t kEntryEnter = 0;
 constexpr std::int32_t kEntryLeave = 2;
 constexpr std::int32_t kViewShow = 0;
 constexpr std::int32_t kViewHide = 2;
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kMainMenuControllerSoundCursor = 3;
 
 }  // namespace
 
@@ -180,7 +180,7 @@ void MainMenuController::move(std::int32_t step) {
   }
   if (target == start) return;
   if (view_) view_->playEntryState(start, kEntryLeave);
-  playUiSound(kSoundCursor);
+  playUiSound(kMainMenuControllerSoundCursor);
   list_.setCursor(target);
   setButtonStates(false);
   if (holding_) {

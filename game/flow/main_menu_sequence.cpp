@@ -17,9 +17,9 @@
 namespace vask {
 namespace {
 
-MainMenuSequence* instance = nullptr;
+MainMenuSequence* mainMenuSequenceInstance = nullptr;
 
-constexpr std::int32_t kCategoryInfo = 2048;
+constexpr std::int32_t kMainMenuSequenceCategoryInfo = 2048;
 constexpr std::int32_t kAnotherBattlePage = 3;
 constexpr std::int32_t kEventGalleryPage = 9;
 
@@ -51,26 +51,25 @@ std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
 MainMenuSequence* MainMenuSequence::createInstance(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
                                                    std::int32_t extra) {
   if (!parent) return nullptr;
-  instance = new ("MainMenuSequence::instance__") MainMenuSequence(parent, page, argument, extra);
-  return instance;
+  mainMenuSequenceInstance = new ("MainMenuSequence::instance__") MainMenuSequence(parent, page, argument, extra);
+  return mainMenuSequenceInstance;
 }
 
-MainMenuSequence* MainMenuSequence::getInstance() { return instance; }
+MainMenuSequence* MainMenuSequence::getInstance() { return mainMenuSequenceInstance; }
 
-MainMenuSequence::MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
-                                   std::int32_t extra)
+MainMenuSequence::MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument, std::int32_t extra)
     : GameSequenceBase(parent, "MainMenuSequence"),
       page_(page),
       argument_(argument),
       extra_(extra),
-      subscription_(kCategoryInfo, [this](const messageData& m) { onInfoMessage(m); }) {
+      subscription_(kMainMenuSequenceCategoryInfo, [this](const messageData& m) { onInfoMessage(m); }) {
   doneTutorials_.setGrowth(2.0f);
   menuData_.thirdValue = extra;
   menuTask_ = MenuTask::setTask(this, page, argument);
 }
 
 MainMenuSequence::~MainMenuSequence() {
-  if (instance == this) instance = nullptr;
+  if (mainMenuSequenceInstance == this) mainMenuSequenceInstance = nullptr;
 }
 
 void MainMenuSequence::setNextCode(std::int32_t code) {

@@ -23,7 +23,7 @@
 namespace vask {
 namespace {
 
-MenuAnotherBattle* instance = nullptr;
+MenuAnotherBattle* menuAnotherBattleInstance = nullptr;
 
 constexpr std::int32_t kTutorial = 70;
 constexpr std::int32_t kCategoryTutorial = 32;
@@ -55,7 +55,7 @@ const StageData* stageDataOf(std::uint32_t stageId) {
   return stage && sets ? sets->findStageData(stage->battleSetName) : nullptr;
 }
 
-ovn::SimpleStringWide textOf(std::uint32_t keyId) {
+ovn::SimpleStringWide menuAnotherBattleTextOf(std::uint32_t keyId) {
   ovn::SimpleStringWide out;
   if (const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance(); db && keyId != 0) {
     db->getString(keyId, out, false);
@@ -63,9 +63,11 @@ ovn::SimpleStringWide textOf(std::uint32_t keyId) {
   return out;
 }
 
-ovn::SimpleStringWide textOf(const char* key) { return textOf(ovn::crc32String(key)); }
+ovn::SimpleStringWide menuAnotherBattleTextOf(const char* key) {
+  return menuAnotherBattleTextOf(ovn::crc32String(key));
+}
 
-const char16_t* chars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* menuAnotherBattleChars(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
 
 ovn::SimpleStringWide wideOf(const char* text) {
   ovn::SimpleStringWide out;
@@ -80,14 +82,15 @@ ovn::SimpleStringWide wideOf(const char* text) {
 }  // namespace
 
 MenuAnotherBattle* MenuAnotherBattle::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("MenuAnotherBattle::instance__") MenuAnotherBattle(parent);
-  return instance;
+  if (!menuAnotherBattleInstance && parent)
+    menuAnotherBattleInstance = new ("MenuAnotherBattle::instance__") MenuAnotherBattle(parent);
+  return menuAnotherBattleInstance;
 }
 
-MenuAnotherBattle* MenuAnotherBattle::getInstance() { return instance; }
+MenuAnotherBattle* MenuAnotherBattle::getInstance() { return menuAnotherBattleInstance; }
 
 namespace {
-FlexibleListMenuParams listParams() {
+FlexibleListMenuParams menuAnotherBattleListParams() {
   FlexibleListMenuParams params;
   params.showTabKeyHelp = 0;
   return params;
@@ -95,7 +98,7 @@ FlexibleListMenuParams listParams() {
 }  // namespace
 
 MenuAnotherBattle::MenuAnotherBattle(ovn::TaskBase* parent)
-    : MenuPageBase(parent, "MenuAnotherBattle", 0), list_(listParams()) {
+    : MenuPageBase(parent, "MenuAnotherBattle", 0), list_(menuAnotherBattleListParams()) {
   defaultEntry_.unlockState = 0;
   defaultEntry_.bestRank = -1;
   if (const auto make = flowServices().makeAnotherBattleMap) minimap_ = make();
@@ -111,7 +114,7 @@ MenuAnotherBattle::~MenuAnotherBattle() {
   if (tagAdded_ && ovn::TextTagHelper::instance()) ovn::TextTagHelper::removeTag(kClearTagName);
   ovn::memory::destroyTagged(clearMarkTexture_);
   delete minimap_;
-  if (instance == this) instance = nullptr;
+  if (menuAnotherBattleInstance == this) menuAnotherBattleInstance = nullptr;
 }
 
 // The left half of the clear-mark picture, 52 x 52, a little left of and
@@ -190,16 +193,16 @@ void MenuAnotherBattle::buildList() {
     item.reserved = -1;
     if (stageDataOf(id)) {
       const bool unlocked = entry.unlockState != 0;
-      item.text = unlocked ? textOf(row->nameText.nameId) : textOf(kUnknownText);
+      item.text = unlocked ? menuAnotherBattleTextOf(row->nameText.nameId) : menuAnotherBattleTextOf(kUnknownText);
       if (entry.bestRank != -1) {
         ovn::SimpleStringWide tagged = wideOf(kClearTag);
-        tagged.appendCStr(chars(item.text));
+        tagged.appendCStr(menuAnotherBattleChars(item.text));
         item.text = tagged;
       }
       item.isNew = entry.unlockState == 1 ? 1 : 0;
       item.isEnabled = unlocked ? 1 : 0;
     } else {
-      item.text = textOf(kUnknownText);
+      item.text = menuAnotherBattleTextOf(kUnknownText);
       item.isNew = 0;
       item.isEnabled = 0;
     }
@@ -218,22 +221,23 @@ void MenuAnotherBattle::showCurrentEntry() {
   const std::uint32_t id = row.key.nameId;
   const StageData* data = id != 0 ? stageDataOf(id) : nullptr;
   if (!data) {
-    const ovn::SimpleStringWide unknown = textOf(kUnknownText);
+    const ovn::SimpleStringWide unknown = menuAnotherBattleTextOf(kUnknownText);
     AnotherBattleStageCard card;
-    card.title = chars(unknown);
+    card.title = menuAnotherBattleChars(unknown);
     view_->setStageInfo(card);
-    view_->setUnlockText(chars(unknown));
+    view_->setUnlockText(menuAnotherBattleChars(unknown));
     view_->setRank(-1, 0);
-    view_->setPlaceName(chars(unknown));
+    view_->setPlaceName(menuAnotherBattleChars(unknown));
     view_->showMapBackground(false);
     view_->setThumbnailDisplay(false);
     return;
   }
   const AnotherBattleEntry& entry = findEntry(id);
   const bool unlocked = entry.unlockState != 0;
-  const ovn::SimpleStringWide title = unlocked ? textOf(row.nameText.nameId) : textOf(kUnknownText);
+  const ovn::SimpleStringWide title =
+      unlocked ? menuAnotherBattleTextOf(row.nameText.nameId) : menuAnotherBattleTextOf(kUnknownText);
   AnotherBattleStageCard card;
-  card.title = chars(title);
+  card.title = menuAnotherBattleChars(title);
   char16_t level[8] = {};
   if (const StageRecord* stage = stageRecordOf(id)) {
     char digits[16];
@@ -263,13 +267,13 @@ void MenuAnotherBattle::showCurrentEntry() {
       minimap_->setActive(true);
     }
   } else {
-    view_->setUnlockText(chars(textOf(row.thirdText.nameId)));
+    view_->setUnlockText(menuAnotherBattleChars(menuAnotherBattleTextOf(row.thirdText.nameId)));
     if (minimap_) minimap_->setActive(false);
   }
   view_->setRank(entry.bestRank, 0);
   ovn::SimpleStringWide place;
   if (const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance()) db->getMapName(row.backgroundIndex, place);
-  view_->setPlaceName(chars(place));
+  view_->setPlaceName(menuAnotherBattleChars(place));
   char path[128];
   std::snprintf(path, sizeof path, "ui_basecamp_bg_map_%s_%02d.dds", row.background.text.c_str(),
                 static_cast<int>(row.mapNumber));
@@ -345,7 +349,8 @@ void MenuAnotherBattle::open() {
   view_->open(!isCurrentUnlocked());
   showCurrentEntry();
   setUpMinimap();
-  if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) bar->setMessageText(textOf("SYS_MENU_4-1_INFO"));
+  if (D2AScrollInfo* bar = D2AScrollInfo::getInstance())
+    bar->setMessageText(menuAnotherBattleTextOf("SYS_MENU_4-1_INFO"));
   pressWaiting_ = 0;
   decided_ = 0;
 }

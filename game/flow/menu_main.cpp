@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kBenefitsMessage = ovn::crc32Constant("SYS_COMMON_benefits_prev_savedata");
 constexpr std::uint32_t kConfirmMessage = ovn::crc32Constant("SYS_MENU_0-5_dialog_mes_0");
 
-constexpr std::int32_t kTargets[MenuMain::kEntryCount] = {2, 3, 4, 5, 40};
+constexpr std::int32_t kMenuMainTargets[MenuMain::kEntryCount] = {2, 3, 4, 5, 40};
 constexpr std::int32_t kStoryPage = 2;
 constexpr std::int32_t kTitlePage = 0;
 constexpr std::int32_t kMultiplayerPage = 4;
@@ -25,8 +25,8 @@ constexpr std::int32_t kAnotherBattleEntry = 1;
 constexpr std::int32_t kGalleryEntry = 3;
 // The gallery's kinds, by the page of each (the gallery top page's buttons).
 constexpr std::int32_t kGalleryKinds[] = {8, 9, 10, 11, 13, 14};
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kMenuMainSoundSelectMenu = 4;
+constexpr std::int32_t kMenuMainSoundWarn = 8;
 constexpr std::int32_t kDialogYes = 1;
 constexpr std::int32_t kMaleMaster = 301;
 constexpr std::int32_t kFemaleMaster = 302;
@@ -56,7 +56,7 @@ MenuMain* MenuMain::setTask(ovn::TaskBase* parent, std::int32_t fromPage) {
 }
 
 std::int32_t MenuMain::targetOf(std::int32_t entry) {
-  return entry >= 0 && entry < kEntryCount ? kTargets[entry] : -1;
+  return entry >= 0 && entry < kEntryCount ? kMenuMainTargets[entry] : -1;
 }
 
 MenuMain::MenuMain(ovn::TaskBase* parent, std::int32_t fromPage) : MenuPageBase(parent, "MenuMain", 0) {
@@ -81,7 +81,7 @@ void MenuMain::setMenuData(const MenuUserDataCache& data) {
 void MenuMain::setupItems() {
   const std::int32_t cursor = menuView_.getCursor();
   for (std::int32_t i = 0; i < kEntryCount; ++i) {
-    menuView_.setButton(i, kPageId, kTargets[i], itemEnabled_[i], 0, true, true, false);
+    menuView_.setButton(i, kPageId, kMenuMainTargets[i], itemEnabled_[i], 0, true, true, false);
   }
   menuView_.setCountAndCursor(kEntryCount, cursor);
   controller_.bindButtonPictures(false);
@@ -161,10 +161,10 @@ void MenuMain::handleInput() {
     std::int32_t target = getCurrentId();
     if (target == kStoryPage) target = storyTarget(hasProfile_);
     if (!canLeadTo(target)) {
-      playUiSound(kSoundWarn);
+      playUiSound(kMenuMainSoundWarn);
       return;
     }
-    playUiSound(kSoundSelectMenu);
+    playUiSound(kMenuMainSoundSelectMenu);
     controller_.decide();
     nextPageId_ = target;
     leftByDecide_ = true;

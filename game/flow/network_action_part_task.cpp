@@ -41,7 +41,7 @@
 namespace vask {
 namespace {
 
-NetworkActionPartTask* instance = nullptr;
+NetworkActionPartTask* networkActionPartTaskInstance = nullptr;
 
 constexpr std::int32_t kControllerNetwork = 4;
 constexpr std::int32_t kControllerAi = 2;
@@ -60,20 +60,20 @@ std::int32_t readInt(const void* payload, std::uint32_t offset) {
 }
 
 void receiveWinner(std::int32_t sender, const void* payload, std::uint32_t length) {
-  if (!instance || length != kWinnerPacketSize || !isSessionHostMember(sender)) return;
-  instance->declareWinner(readInt(payload, 0));
+  if (!networkActionPartTaskInstance || length != kWinnerPacketSize || !isSessionHostMember(sender)) return;
+  networkActionPartTaskInstance->declareWinner(readInt(payload, 0));
 }
 
 void receiveCombo(std::int32_t sender, const void* payload, std::uint32_t length) {
-  if (!instance || length != kComboPacketSize) return;
-  instance->storeComboOf(sender, readInt(payload, 0));
+  if (!networkActionPartTaskInstance || length != kComboPacketSize) return;
+  networkActionPartTaskInstance->storeComboOf(sender, readInt(payload, 0));
 }
 
 void receiveDistribute(std::int32_t sender, const void* payload, std::uint32_t length) {
   // Only the host hands out the results.
-  if (!instance || length != kDistributePacketSize || !isSessionHostMember(sender)) return;
+  if (!networkActionPartTaskInstance || length != kDistributePacketSize || !isSessionHostMember(sender)) return;
   for (std::int32_t i = 0; i < NetworkActionPartTask::kMembers; ++i) {
-    instance->storeComboAt(i, readInt(payload, static_cast<std::uint32_t>(4 * i)));
+    networkActionPartTaskInstance->storeComboAt(i, readInt(payload, static_cast<std::uint32_t>(4 * i)));
   }
 }
 
@@ -141,15 +141,17 @@ NetworkActionPartTask* NetworkActionPartTask::createInstance(ovn::TaskBase* pare
   return new ("NetworkActionPartTask") NetworkActionPartTask(parent, param);
 }
 
-NetworkActionPartTask* NetworkActionPartTask::getInstance() { return instance; }
+NetworkActionPartTask* NetworkActionPartTask::getInstance() { return networkActionPartTaskInstance; }
 
-bool NetworkActionPartTask::isCountDownPending() { return !instance || !instance->countDownDone_; }
+bool NetworkActionPartTask::isCountDownPending() {
+  return !networkActionPartTaskInstance || !networkActionPartTaskInstance->countDownDone_;
+}
 
 NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const NetworkActionPartSequenceParam& param)
     : ActionPartTask(parent, param, "NetworkActionPartTask"),
       team_(param.firstValue == 1 ? 1 : 0),
       battleTimeLimit_(param.secondValue > 0 ? static_cast<std::uint32_t>(param.secondValue) : 0) {
-  instance = this;
+  networkActionPartTaskInstance = this;
   for (std::int32_t m = 0; m < kMembers; ++m) members_[m].team = m & 1;
   const ovn::Matching* session = ovn::Matching::getInstance();
   for (std::int32_t m = 0; m < kMembers; ++m) presence_[m] = session && session->isMemberPresent(m) ? 1 : 0;
@@ -169,8 +171,8 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
 
 NetworkActionPartTask::~NetworkActionPartTask() {
   TeamInformation::destroy();
-  if (instance == this) {
-    instance = nullptr;
+  if (networkActionPartTaskInstance == this) {
+    networkActionPartTaskInstance = nullptr;
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, nullptr);
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, nullptr);
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, nullptr);

@@ -17,8 +17,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kNetworkHeroCustomizeSoundSelect = 6;
+constexpr std::int32_t kNetworkHeroCustomizeSoundWarn = 8;
 constexpr std::int32_t kRuleRow = D2aNetworkHeroCustomize::kRowRule;
 constexpr std::int32_t kHeroRow = D2aNetworkHeroCustomize::kRowHero;
 constexpr std::int32_t kCostumePage = 25;
@@ -243,10 +243,10 @@ void NetworkHeroCustomize::handleInput() {
   } else if (rows_.isDecided()) {
     rows_.clearDecided();
     if (!NetworkMenuTask::canBuildPage(kRowPages[row])) {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkHeroCustomizeSoundWarn);
       return;
     }
-    playUiSound(kSoundSelect);
+    playUiSound(kNetworkHeroCustomizeSoundSelect);
     if (view) view->pressRow(row);
     decidePending_ = true;
   } else if (rows_.hasRapidMoveEnded()) {

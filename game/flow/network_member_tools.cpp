@@ -30,9 +30,9 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kNetworkMemberToolsSoundCursor = 3;
+constexpr std::int32_t kNetworkMemberToolsSoundSelect = 6;
+constexpr std::int32_t kNetworkMemberToolsSoundCancel = 7;
 
 constexpr std::uint32_t kSlotMessageEmpty = ovn::crc32Constant("SYS_MENU_5-5-3_dialog_mes_1");
 constexpr std::uint32_t kSlotMessageFull = ovn::crc32Constant("SYS_MENU_5-5-3_dialog_mes_2");
@@ -75,7 +75,7 @@ void MemberToolCursor::update() {
   const std::int32_t row = cursor_ / 2;
   const std::int32_t side = cursor_ % 2;
   auto moveTo = [this](std::int32_t cell) {
-    playUiSound(kSoundCursor);
+    playUiSound(kNetworkMemberToolsSoundCursor);
     if (cell < 0 || cell == cursor_) return;
     prevCursor_ = cursor_;
     cursor_ = cell;
@@ -173,7 +173,7 @@ bool MemberSlotController::isPressDone(std::int32_t drawnSlot) const {
 
 void MemberSlotController::pressAtCursor() {
   if (view_) view_->pressSlot(cursor_.getCursor());
-  playUiSound(kSoundSelect);
+  playUiSound(kNetworkMemberToolsSoundSelect);
   decideAtCursor();
   decided_ = true;
 }
@@ -277,7 +277,7 @@ void MemberSlotController::walkStep() {
   if (walkTarget_ < 0) return;
   if (walkDelay_ > 0) --walkDelay_;
   if (walkDelay_ > 0) return;
-  playUiSound(kSoundCursor);
+  playUiSound(kNetworkMemberToolsSoundCursor);
   const std::int32_t current = cursor_.getCursor();
   std::int32_t row = current / 2;
   std::int32_t side = current % 2;
@@ -369,7 +369,7 @@ void RoomSlotSelect::decideAtCursor() {
 void RoomSlotSelect::cancel() {
   result_ = kResultCancelled;
   close();
-  playUiSound(kSoundCancel);
+  playUiSound(kNetworkMemberToolsSoundCancel);
 }
 
 void RoomSlotSelect::setKeyHelp() {
@@ -678,7 +678,7 @@ void AiHeroOverlay::handleInput() {
   }
   if (!choosing_) return;
   if (isMenuKeyTriggered(kMenuKeyCancel)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kNetworkMemberToolsSoundCancel);
     result_ = resultHero_ = -1;
     cancelled_ = true;
     close();
@@ -688,7 +688,7 @@ void AiHeroOverlay::handleInput() {
   if (isMenuKeyTriggered(kMenuKeyDecide)) {
     const std::int32_t index = gridIndex();
     const bool available = menu_ ? menu_->decide() : index < count && !isUsed(index);
-    if (!menu_) playUiSound(available ? kSoundSelect : 8);
+    if (!menu_) playUiSound(available ? kNetworkMemberToolsSoundSelect : 8);
     if (available) {
       if (menu_) {
         resultHero_ = menu_->getCursorHero();

@@ -18,16 +18,16 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kNetworkPageBaseSoundCursor = 3;
+constexpr std::int32_t kNetworkPageBaseSoundSelectMenu = 4;
+constexpr std::int32_t kNetworkPageBaseSoundSelect = 6;
+constexpr std::int32_t kNetworkPageBaseSoundWarn = 8;
 constexpr std::int32_t kNameInputKind = 3;
 constexpr std::int32_t kNameInputLength = 16;
-constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kCodeTutorialRequest = 100013;
+constexpr std::int32_t kNetworkPageBaseCategoryTutorial = 32;
+constexpr std::int32_t kNetworkPageBaseCodeTutorialRequest = 100013;
 constexpr std::int32_t kBackgroundPicture = 2;
-constexpr std::uint32_t kHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
+constexpr std::uint32_t kNetworkPageBaseHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
 
 }  // namespace
 
@@ -35,7 +35,7 @@ std::u16string textOrHidden(std::uint32_t textId) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return std::u16string();
   ovn::SimpleStringWide text;
-  texts->getString(texts->hasText(textId) ? textId : kHiddenText, text, false);
+  texts->getString(texts->hasText(textId) ? textId : kNetworkPageBaseHiddenText, text, false);
   const char16_t* chars = text.c_str();
   return chars ? std::u16string(chars) : std::u16string();
 }
@@ -146,7 +146,8 @@ void NetworkMenuTop::activate() {
   NetworkPageBase::activate();
   std::int32_t frames = 0;
   for (std::int32_t tutorial : kTutorials) {
-    message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, tutorial, 0);
+    message::postMessageFloatBool({kNetworkPageBaseCategoryTutorial, kNetworkPageBaseCodeTutorialRequest, 0}, 1, false,
+                                  tutorial, 0);
     frames += 5;
   }
   tutorialWaitCounter_ = frames > kTutorialWaitLimit ? kTutorialWaitLimit : frames;
@@ -195,11 +196,12 @@ void NetworkMenuTop::handleInput() {
     const std::int32_t target = menuView_.getCurrentId();
     const bool sequenceTarget = target == 66 || target == 67 || target == 71;
     if (!sequenceTarget && !NetworkMenuTask::canBuildPage(target)) {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkPageBaseSoundWarn);
       return;
     }
     const std::int32_t cursor = menuView_.getCursor();
-    playUiSound(cursor == 2 || cursor == 3 || cursor == 4 ? kSoundSelectMenu : kSoundSelect);
+    playUiSound(cursor == 2 || cursor == 3 || cursor == 4 ? kNetworkPageBaseSoundSelectMenu
+                                                          : kNetworkPageBaseSoundSelect);
     menuView_.setDecided(true);
     if (!sequenceTarget) nextPageId_ = target;
     return;
@@ -208,7 +210,7 @@ void NetworkMenuTop::handleInput() {
   if (isDownRepeated() || isUpRepeated()) {
     const std::int32_t step = isDownRepeated() ? 1 : kButtons - 1;
     menuView_.setCountAndCursor(kButtons, (cursor + step) % kButtons);
-    playUiSound(kSoundCursor);
+    playUiSound(kNetworkPageBaseSoundCursor);
   }
 }
 

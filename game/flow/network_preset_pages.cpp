@@ -18,12 +18,12 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kNetworkPresetPagesSoundSelect = 6;
+constexpr std::int32_t kNetworkPresetPagesSoundWarn = 8;
 constexpr std::int32_t kHeroCustomizePage = PresetSelectPageBase::kReturnPage;
 // The list's current item plays its "decided" look as a preset is marked.
 constexpr std::int32_t kItemDecided = 2;
-constexpr std::uint32_t kHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
+constexpr std::uint32_t kNetworkPresetPagesHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
 
 std::int32_t clampIndex(std::int32_t index, std::int32_t count) {
   if (count <= 0) return 0;
@@ -215,11 +215,11 @@ void PresetSelectPageBase::handleInput() {
     if (NetworkMenuTask::canBuildPage(editorPageId())) {
       subState_ = kToEditor;
     } else {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkPresetPagesSoundWarn);
     }
   } else if (isMenuKeyTriggered(kMenuKeyAuto)) {
     if (cursor != inUse_ && cursor >= 0 && cursor < presetCount()) {
-      playUiSound(kSoundSelect);
+      playUiSound(kNetworkPresetPagesSoundSelect);
       inUse_ = cursor;
       cursorAtOpen_ = cursor;
       rebuildList(false);
@@ -227,11 +227,11 @@ void PresetSelectPageBase::handleInput() {
     }
   } else if (isMenuKeyTriggered(kMenuKeyRemove)) {
     if (renameAllowed(cursor)) {
-      playUiSound(kSoundSelect);
+      playUiSound(kNetworkPresetPagesSoundSelect);
       openNameInput(presetName(cursor).c_str());
       subState_ = kNaming;
     } else {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkPresetPagesSoundWarn);
     }
   } else if (isMenuKeyTriggered(kMenuKeySkip)) {
     onDecide();
@@ -296,7 +296,7 @@ void ActiveSkillPresetSelect::preview() {
         slot < static_cast<std::int32_t>(preset.skills.size()) ? preset.skills[static_cast<std::size_t>(slot)] : 0;
     record.skills[slot] = skill;
     if (skill == 0) {
-      names[slot] = textOfKey(kHiddenText);
+      names[slot] = textOfKey(kNetworkPresetPagesHiddenText);
     } else if (const char* key = heroes ? heroes->getSkillNameKey(skill) : nullptr) {
       names[slot] = textOfKey(ovn::crc32String(key));
     }

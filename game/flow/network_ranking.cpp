@@ -25,13 +25,13 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kDepthLayer = 8;
-constexpr std::int32_t kBackgroundPicture = 2;
+constexpr std::int32_t kNetworkRankingBackgroundPicture = 2;
 // The briefing-room picture shows behind the ranking at the menus' depth,
 // in the menus' background layer.
-constexpr float kBackgroundDepth = 5100.0f;
-constexpr std::int32_t kBackgroundLayer = 27;
-constexpr std::int32_t kCategoryTutorial = 32;
-constexpr std::int32_t kCodeTutorialRequest = 100013;
+constexpr float kNetworkRankingBackgroundDepth = 5100.0f;
+constexpr std::int32_t kNetworkRankingBackgroundLayer = 27;
+constexpr std::int32_t kNetworkRankingCategoryTutorial = 32;
+constexpr std::int32_t kNetworkRankingCodeTutorialRequest = 100013;
 constexpr std::int32_t kRankingTutorial = 104;
 constexpr std::uint32_t kAnim = ovn::crc32Constant("n_ranking_anim_a");
 constexpr std::uint32_t kSelectPos = ovn::crc32Constant("n_pos_select_chara");
@@ -42,7 +42,7 @@ ovn::D2aTask* makeLayout(const char* tag, const char* file) {
   return ovn::memory::createTagged<ovn::D2aTask>(tag, ovn::memory::getHeap(0), file, 1);
 }
 
-ovn::D2aTask* usable(ovn::D2aTask* task) {
+ovn::D2aTask* networkRankingUsable(ovn::D2aTask* task) {
   return task && task->state() == ovn::D2aTask::kStateReady ? task : nullptr;
 }
 
@@ -103,13 +103,14 @@ bool NetworkRanking::isLoaded() {
     case 1: {
       if (!isD2aTreeLoaded(overlay_) || !isD2aTreeLoaded(ranking_)) return false;
       const float depth = getUiDepth(kDepthLayer);
-      setD2aTreeDepth(usable(overlay_), depth);
-      ovn::D2aTask* window = usable(findD2aChild(usable(overlay_), "multi_g_select_player_00", 0));
-      list_ = std::make_unique<D2aRankingList>(window, usable(ranking_));
+      setD2aTreeDepth(networkRankingUsable(overlay_), depth);
+      ovn::D2aTask* window =
+          networkRankingUsable(findD2aChild(networkRankingUsable(overlay_), "multi_g_select_player_00", 0));
+      list_ = std::make_unique<D2aRankingList>(window, networkRankingUsable(ranking_));
       listDepth_ = depth - 10.0f;
       rows_ = rowsOf(NetMatching::getInstance());
-      const float x = d2aPosKey(usable(overlay_), kSelectPos, 0);
-      const float y = d2aPosKey(usable(overlay_), kSelectPos, 1) - 64.0f;
+      const float x = d2aPosKey(networkRankingUsable(overlay_), kSelectPos, 0);
+      const float y = d2aPosKey(networkRankingUsable(overlay_), kSelectPos, 1) - 64.0f;
       list_->layout(x, y, static_cast<std::int32_t>(rows_.size()));
       loadState_ = 2;
       return false;
@@ -127,7 +128,7 @@ bool NetworkRanking::isLoaded() {
       return false;
     case 5:
       if (icon_.updateWhenLoaded()) return false;
-      if (ovn::D2aTask* ranking = usable(ranking_); ranking && iconRequested_) {
+      if (ovn::D2aTask* ranking = networkRankingUsable(ranking_); ranking && iconRequested_) {
         ranking->setTextureObject("t_charaicon_00", icon_);
       }
       loadState_ = 6;
@@ -138,7 +139,7 @@ bool NetworkRanking::isLoaded() {
 }
 
 void NetworkRanking::fillScreen() {
-  ovn::D2aTask* ranking = usable(ranking_);
+  ovn::D2aTask* ranking = networkRankingUsable(ranking_);
   const NetMatching* session = NetMatching::getInstance();
   NetMatching::RankingResult own;
   if (session) own = session->ownRankingResult();
@@ -184,7 +185,7 @@ void NetworkRanking::execute(float dt) {
 
 void NetworkRanking::draw(float) {
   if (!running_ || state_ < kStateOpening || state_ > kStateClosing) return;
-  if (ovn::D2aTask* ranking = usable(ranking_)) ranking->draw();
+  if (ovn::D2aTask* ranking = networkRankingUsable(ranking_)) ranking->draw();
   if (list_) list_->draw();
 }
 
@@ -192,7 +193,8 @@ void NetworkRanking::startOpen() {
   if (isAnyDialogOpen()) closeAllDialogs();
   if (auto* menu = dynamic_cast<NetworkMenuTask*>(parent())) menu->noteNetworkPage(kPageId);
   MenuPageBase::startOpen();
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->setBackground(kBackgroundPicture);
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->setBackground(kNetworkRankingBackgroundPicture);
 }
 
 void NetworkRanking::open() {
@@ -202,16 +204,18 @@ void NetworkRanking::open() {
     list_->openWindow();
   }
   part_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->show(kBackgroundDepth, kBackgroundLayer);
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->show(kNetworkRankingBackgroundDepth, kNetworkRankingBackgroundLayer);
 }
 
 void NetworkRanking::activate() {
   NetworkPageBase::activate();
-  message::postMessageFloatBool({kCategoryTutorial, kCodeTutorialRequest, 0}, 1, false, kRankingTutorial, 0);
+  message::postMessageFloatBool({kNetworkRankingCategoryTutorial, kNetworkRankingCodeTutorialRequest, 0}, 1, false,
+                                kRankingTutorial, 0);
 }
 
 float NetworkRanking::animAlpha() const {
-  ovn::D2aTask* ranking = usable(ranking_);
+  ovn::D2aTask* ranking = networkRankingUsable(ranking_);
   if (!ranking || !ranking->data().findObjectByHash(kAnim)) return 1.0f;
   float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   ranking->getObjectColor(kAnim, colour);

@@ -64,7 +64,7 @@ const std::uint32_t kTextSearchPreview = id("SYS_MENU_6-6-1_preview_mes_5_2");
 constexpr std::int32_t kDefaultDialog = 0;
 constexpr std::int32_t kMenuKeySearchAgain = kMenuKeyAuto;
 constexpr std::int32_t kMenuKeyStart = kMenuKeySkip;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kNetworkRoomSoundCancel = 7;
 constexpr std::int32_t kCharaLeftOut = 30;
 constexpr std::int32_t kNameInputRoomNumber = 0;
 constexpr std::int32_t kNameInputPassword = 1;
@@ -89,15 +89,15 @@ const JoinErrorText kJoinTexts[] = {
 
 ovn::Matching* session() { return ovn::Matching::getInstance(); }
 NetMatching* match() { return NetMatching::getInstance(); }
-NetTask* net() { return NetTask::getInstance(); }
+NetTask* networkRoomNet() { return NetTask::getInstance(); }
 MultiGameTask* game() { return MultiGameTask::getInstance(); }
-NetworkMenuTask* menu() { return NetworkMenuTask::getInstance(); }
+NetworkMenuTask* networkRoomMenu() { return NetworkMenuTask::getInstance(); }
 
 bool isHost() {
   const ovn::Matching* s = session();
   return s && s->isHost();
 }
-bool quickMatch() { return net() && net()->quickMatch(); }
+bool quickMatch() { return networkRoomNet() && networkRoomNet()->quickMatch(); }
 bool ownReady() {
   NetMatching* m = match();
   return m && m->ownRecord().isReady();
@@ -106,7 +106,7 @@ bool internetOrSteam(std::int32_t networkKind) {
   return ovn::MatchingInternet::getInternetInstance() != nullptr || networkKind == 3 ||
          ovn::MatchingSteam::getSteamInstance() != nullptr;
 }
-std::int32_t clampTo(std::int32_t value, std::int32_t low, std::int32_t high) {
+std::int32_t networkRoomClampTo(std::int32_t value, std::int32_t low, std::int32_t high) {
   return value < low ? low : value > high ? high : value;
 }
 
@@ -121,19 +121,19 @@ const char16_t* rawText(std::uint32_t textId, ovn::SimpleStringWide& keep) {
 }
 
 bool roomPageCancelled() {
-  const NetworkMenuTask* pages = menu();
+  const NetworkMenuTask* pages = networkRoomMenu();
   return pages && (pages->isPageLeftByCancel(NetworkMenuTask::kQuickRoomPage) ||
                    pages->isPageLeftByCancel(NetworkMenuTask::kCustomRoomPage));
 }
 
 bool roomPageDecided() {
-  const NetworkMenuTask* pages = menu();
+  const NetworkMenuTask* pages = networkRoomMenu();
   return pages && (pages->isPageDecided(NetworkMenuTask::kQuickRoomPage) ||
                    pages->isPageDecided(NetworkMenuTask::kCustomRoomPage));
 }
 
 void clearRoomPageDecision() {
-  if (NetworkMenuTask* pages = menu()) {
+  if (NetworkMenuTask* pages = networkRoomMenu()) {
     pages->clearPageDecided(NetworkMenuTask::kQuickRoomPage);
     pages->clearPageDecided(NetworkMenuTask::kCustomRoomPage);
   }
@@ -214,17 +214,17 @@ std::int32_t NetworkRoomTask::searchKindOfResult(std::int32_t result) {
 
 std::int32_t NetworkRoomTask::roomPlayerCount() {
   const NetMatching* m = match();
-  return m ? clampTo(m->roomValue(0), 0, NetMatching::kPlayerSlots) : 0;
+  return m ? networkRoomClampTo(m->roomValue(0), 0, NetMatching::kPlayerSlots) : 0;
 }
 
 std::int32_t NetworkRoomTask::roomStage() {
   const NetMatching* m = match();
-  return m ? clampTo(m->roomValue(1), 0, kStageCount - 1) : 0;
+  return m ? networkRoomClampTo(m->roomValue(1), 0, kStageCount - 1) : 0;
 }
 
 std::int32_t NetworkRoomTask::sharedCursor() {
   const NetMatching* m = match();
-  return m ? clampTo(m->startSelection(), 0, NetMatching::kPlayerSlots - 1) : 0;
+  return m ? networkRoomClampTo(m->startSelection(), 0, NetMatching::kPlayerSlots - 1) : 0;
 }
 
 // ---- Checksums ----
@@ -295,7 +295,7 @@ void NetworkRoomTask::takeRoomSettingsFromPreset() {
     std::memset(password_, 0, sizeof password_);
     friends = kind == 1;
   }
-  if (net() && net()->hostFlag()) friendsOnly_ = friends;
+  if (networkRoomNet() && networkRoomNet()->hostFlag()) friendsOnly_ = friends;
 }
 
 void NetworkRoomTask::takeRoomValuesFromPreset() {
@@ -317,7 +317,7 @@ void NetworkRoomTask::takeRoomValuesFromPreset() {
 void NetworkRoomTask::refreshRoom() {
   ovn::Matching* s = session();
   NetMatching* m = match();
-  NetTask* task = net();
+  NetTask* task = networkRoomNet();
   if (!s || !m || !task || !s->isStarted() || !s->isInRoom() || s->isPlaying()) return;
   const std::uint32_t names = memberNameChecksum();
   if (names != task->memberNameChecksum()) {
@@ -428,7 +428,7 @@ void NetworkRoomTask::shareCursor(std::int32_t cursor) {
   NetMatching* m = match();
   if (!m) return;
   // A member slot, a dialog button or the AI choice's grid index.
-  const std::int32_t held = clampTo(cursor, 0, NetTask::kHeroOrderCount - 1);
+  const std::int32_t held = networkRoomClampTo(cursor, 0, NetTask::kHeroOrderCount - 1);
   const bool changed = held != m->startSelection();
   m->setStartSelection(held, m->startValue(), m->startChanged() || changed, m->startSpecial());
   if (changed) settingsChanged_ = true;
@@ -479,7 +479,7 @@ void NetworkRoomTask::beginStageSelection() {
     if (isHost()) randomStage();
     return;
   }
-  NetworkMenuTask* pages = menu();
+  NetworkMenuTask* pages = networkRoomMenu();
   if (pages) {
     pages->closeRuleCheckWindow();
     if (pages->currentPageId() == 62) pages->returnCurrentPage();
@@ -608,7 +608,7 @@ void NetworkRoomTask::stepReenter() {
     }
     m->setStartSelection(m->startSelection(), kPhaseNormal, false, false);
     setState(kRoomInRoom);
-    if (NetworkMenuTask* pages = menu()) {
+    if (NetworkMenuTask* pages = networkRoomMenu()) {
       pages->gotoPage(quickMatch() ? NetworkMenuTask::kQuickRoomPage : NetworkMenuTask::kCustomRoomPage);
     }
     rebuildOwnMemberData();
@@ -718,7 +718,7 @@ void NetworkRoomTask::stepHostWait() {
   }
   if (!s->isInRoom() || !s->isMemberRegistered()) return;
   closeDialogOnEntry_ = true;
-  if (NetworkMenuTask* pages = menu()) {
+  if (NetworkMenuTask* pages = networkRoomMenu()) {
     pages->gotoPage(quickMatch() ? NetworkMenuTask::kQuickRoomPage : NetworkMenuTask::kCustomRoomPage);
   }
   if (hostCreatesRoom_) {
@@ -727,10 +727,10 @@ void NetworkRoomTask::stepHostWait() {
     m->writeMemberAttributes();
   }
   lastStartFlag_ = startNoticeShown_ = battleSettingsSent_ = false;
-  if (net()) {
-    net()->setOnlineFlag(0, true);
-    net()->setMemberNameChecksum(0);
-    net()->setMemberTableChecksum(0);
+  if (networkRoomNet()) {
+    networkRoomNet()->setOnlineFlag(0, true);
+    networkRoomNet()->setMemberNameChecksum(0);
+    networkRoomNet()->setMemberTableChecksum(0);
   }
   m->setSlotOrderFlag(false);
   m->clearLoaded();
@@ -753,10 +753,10 @@ void NetworkRoomTask::stepInRoom() {
   }
   ovn::Matching* s = session();
   NetMatching* m = match();
-  NetworkMenuTask* pages = menu();
+  NetworkMenuTask* pages = networkRoomMenu();
   if (!s || !m) return;
   if (!s->isStarted()) {
-    if (net()) net()->setOnlineFlag(0, false);
+    if (networkRoomNet()) networkRoomNet()->setOnlineFlag(0, false);
     roomNumber_ = -1;
     m->setRoomNumber(-1);
     roomCursor_ = 0;
@@ -803,7 +803,7 @@ void NetworkRoomTask::stepInRoom() {
           beginStageSelection();
           setState(kRoomStageSelectGuest);
         } else if (roomPageCancelled() && !m->lockFlag() && roomTimer_ >= 0.0f) {
-          playUiSound(kSoundCancel);
+          playUiSound(kNetworkRoomSoundCancel);
           readyRequested_ = false;
           m->setReadyAnswered(false);
           m->requestReady(false);
@@ -837,7 +837,7 @@ void NetworkRoomTask::stepInRoom() {
       switch (dialogStep_) {
         case 0:
           if (roomPageCancelled()) {
-            playUiSound(kSoundCancel);
+            playUiSound(kNetworkRoomSoundCancel);
             if (host) {
               showChoice2(kTextHostLeave, kButtonYes, kButtonNo);
               lockRoom(true);
@@ -891,7 +891,7 @@ void NetworkRoomTask::stepInRoom() {
     m->createNetPlayers();
     // The battle's member table is the room's slot order.
     m->listSlotMembers();
-    if (net()) net()->setReturnToRoom(false);
+    if (networkRoomNet()) networkRoomNet()->setReturnToRoom(false);
     if (MultiGameTask* multi = game()) multi->startMatch();
     m->clearLoaded();
     startCountdownRunning_ = false;
@@ -968,7 +968,7 @@ void NetworkRoomTask::stepStartConfirm() {
   }
   if (aiNeeded) {
     m->setStartSelection(m->startSelection(), kPhaseSlotSelect, true, false);
-    if (NetworkMenuTask* pages = menu()) {
+    if (NetworkMenuTask* pages = networkRoomMenu()) {
       pages->startSlotSelect(true, -1);
       shareCursor(pages->currentCursor());
     }
@@ -987,7 +987,7 @@ void NetworkRoomTask::stepStartConfirm() {
 void NetworkRoomTask::stepSlotSelectHost(float dt) {
   NetMatching* m = match();
   if (!m) return;
-  NetworkMenuTask* pages = menu();
+  NetworkMenuTask* pages = networkRoomMenu();
   auto setPhase = [&](std::int32_t phase) {
     m->setStartSelection(m->startSelection(), phase, m->startChanged(), m->startSpecial());
   };
@@ -1026,7 +1026,7 @@ void NetworkRoomTask::stepSlotSelectHost(float dt) {
     setState(kRoomStartConfirm);
     due = true;
   } else {
-    if (net() && memberTableChecksum() != net()->memberTableChecksum()) {
+    if (networkRoomNet() && memberTableChecksum() != networkRoomNet()->memberTableChecksum()) {
       std::int32_t values[NetMatching::kRoomValues];
       roomValuesOf(*m, values);
       m->sendRoomUpdate(values, true);
@@ -1046,7 +1046,7 @@ void NetworkRoomTask::stepSlotSelectGuest() {
   ovn::Matching* s = session();
   NetMatching* m = match();
   if (!s || !m) return;
-  NetworkMenuTask* pages = menu();
+  NetworkMenuTask* pages = networkRoomMenu();
   auto setPhase = [&](std::int32_t phase) {
     m->setStartSelection(m->startSelection(), phase, m->startChanged(), m->startSpecial());
   };
@@ -1181,7 +1181,7 @@ void NetworkRoomTask::stepStartBattle(float dt) {
       return;
     }
     if (startCountdown_ < 0.5f) {
-      if (NetworkMenuTask* pages = menu()) pages->closeCurrentPage();
+      if (NetworkMenuTask* pages = networkRoomMenu()) pages->closeCurrentPage();
     }
   } else if (m->slotOrderFlag()) {
     startCountdownRunning_ = true;
@@ -1218,7 +1218,7 @@ void NetworkRoomTask::echoSlots() {
 // ---- The custom search ----
 
 void NetworkRoomTask::startCustomSearch() {
-  if (net()) net()->setHostFlag(false);
+  if (networkRoomNet()) networkRoomNet()->setHostFlag(false);
   resetMemberTable();
   dialogStep_ = 0;
   roomCursor_ = 0;
@@ -1324,7 +1324,7 @@ void NetworkRoomTask::joinRoomUnderCursor(const char* password) {
 void NetworkRoomTask::stepRoomList(float dt) {
   ovn::Matching* s = session();
   NetMatching* m = match();
-  NetworkMenuTask* pages = menu();
+  NetworkMenuTask* pages = networkRoomMenu();
   if (!s || !m) return;
   if (!s->isStarted()) {
     showNotice(kTextConnectionErr);

@@ -24,22 +24,22 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
-constexpr std::int32_t kBackgroundPicture = 2;
-constexpr std::int32_t kTutorialListPage = 62;
+constexpr std::int32_t kNetworkRoomPagesSoundSelect = 6;
+constexpr std::int32_t kNetworkRoomPagesSoundWarn = 8;
+constexpr std::int32_t kNetworkRoomPagesBackgroundPicture = 2;
+constexpr std::int32_t kNetworkRoomPagesTutorialListPage = 62;
 constexpr std::int32_t kButtonCount = 2;
 constexpr std::int32_t kReadyButton = 1;
 constexpr std::uint32_t kSlotsMessage = ovn::crc32Constant("SYS_MENU_5-5_INFO_3");
 
 NetworkMenuTask* menuOf(ovn::TaskBase* task) { return dynamic_cast<NetworkMenuTask*>(task); }
 
-bool ownReady() {
+bool networkRoomPagesOwnReady() {
   NetMatching* m = NetMatching::getInstance();
   return m && m->ownRecord().isReady();
 }
 
-bool isHostMachine() {
+bool networkRoomPagesIsHostMachine() {
   const ovn::Matching* s = ovn::Matching::getInstance();
   return !s || s->isHost();
 }
@@ -99,7 +99,7 @@ std::int32_t NetworkRoomPageBase::drawnSlot(std::int32_t member, std::int32_t lo
 std::int32_t NetworkRoomPageBase::keyHelpNumber() const {
   const ovn::Matching* s = ovn::Matching::getInstance();
   const bool host = s && s->isHost();
-  if (ownReady()) return host && allMembersReady() ? 4 : 2;
+  if (networkRoomPagesOwnReady()) return host && allMembersReady() ? 4 : 2;
   const NetTask* task = NetTask::getInstance();
   const bool quick = task && task->quickMatch();
   return quick || !host ? 1 : 3;
@@ -205,7 +205,8 @@ void NetworkRoomPageBase::stepWaitClose(float dt) {
 void NetworkRoomPageBase::startOpen() {
   if (NetworkMenuTask* menu = menuOf(parent())) menu->noteNetworkPage(pageId_);
   MenuPageBase::startOpen();
-  if (BackgroundTask* background = BackgroundTask::getInstance()) background->setBackground(kBackgroundPicture);
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->setBackground(kNetworkRoomPagesBackgroundPicture);
 }
 
 void NetworkRoomPageBase::setupItems() {
@@ -218,7 +219,7 @@ void NetworkRoomPageBase::open() {
   setupItems();
   NetworkPageBase::open();
   userInfoPending_ = memberDecided_ = false;
-  if (ownReady()) {
+  if (networkRoomPagesOwnReady()) {
     focus_ = 0;
   } else {
     focus_ = 1;
@@ -276,16 +277,16 @@ void NetworkRoomPageBase::handleInput() {
   inputHandled_ = false;
   if (menuView_.isButtonPressing(menuView_.getCursor())) return;
   if (isMenuKeyTriggered(kMenuKeyRemove)) {
-    if (NetworkMenuTask::canBuildPage(kTutorialListPage)) {
-      playUiSound(kSoundSelect);
-      nextPageId_ = kTutorialListPage;
+    if (NetworkMenuTask::canBuildPage(kNetworkRoomPagesTutorialListPage)) {
+      playUiSound(kNetworkRoomPagesSoundSelect);
+      nextPageId_ = kNetworkRoomPagesTutorialListPage;
     } else {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkRoomPagesSoundWarn);
     }
     inputHandled_ = true;
     return;
   }
-  if (ownReady()) return;
+  if (networkRoomPagesOwnReady()) return;
   if (focus_ == 0) {
     if (menuView_.isDecided()) return;
     const std::int32_t cursor = menuView_.getCursor();
@@ -304,9 +305,9 @@ void NetworkRoomPageBase::handleInput() {
         refused = true;
       }
       if (refused) {
-        playUiSound(kSoundWarn);
+        playUiSound(kNetworkRoomPagesSoundWarn);
       } else {
-        playUiSound(kSoundSelect);
+        playUiSound(kNetworkRoomPagesSoundSelect);
         menuView_.setDecided(true);
         // The room sequence reads the decision; a page the button leads to
         // is the page's own to leave for.
@@ -363,7 +364,7 @@ void NetworkRoomPageBase::handleInput() {
     userInfoPending_ = true;
     if (roomView_) roomView_->pressSlot(memberCursor_.getCursor());
   } else if (memberCursor_.isDecided()) {
-    playUiSound(kSoundWarn);
+    playUiSound(kNetworkRoomPagesSoundWarn);
   }
   inputHandled_ = true;
 }
@@ -386,7 +387,7 @@ bool NetworkCustomMatchRoom::isLoaded() {
   if (!toolsBound_) {
     slotSelect_.setView(memberSelect_);
     sideSwap_.setView(memberSelect_);
-    aiOverlay_.setTakesInput(isHostMachine());
+    aiOverlay_.setTakesInput(networkRoomPagesIsHostMachine());
     toolsBound_ = true;
   }
   return true;
@@ -414,7 +415,7 @@ void NetworkCustomMatchRoom::open() {
   if (phase_ != 8) phase_ = 0;
   // A client entering while the host fills slots follows the host's step.
   const NetMatching* m = NetMatching::getInstance();
-  if (!m || isHostMachine() || phase_ == 8) return;
+  if (!m || networkRoomPagesIsHostMachine() || phase_ == 8) return;
   switch (m->startValue()) {
     case NetworkRoomTask::kPhaseSlotSelect: startSlotSelect(false, m->startSelection()); break;
     case NetworkRoomTask::kPhaseAiChoice: startAiChoiceNow(); break;
@@ -438,12 +439,12 @@ void NetworkCustomMatchRoom::handleInput() {
   switch (phase_) {
     case 0: break;
     case 3:
-      if (!isHostMachine()) return;
+      if (!networkRoomPagesIsHostMachine()) return;
       slotSelect_.handleInput();
       if (!slotSelect_.isOpen()) return;
       if (isMenuKeyTriggered(kMenuKeyAuto)) {
         fillRandomAiHeroes();
-        playUiSound(kSoundSelect);
+        playUiSound(kNetworkRoomPagesSoundSelect);
         if (D2aNetworkRoom* view = slotSelect_.view()) view->refreshMembers(false);
         slotSelect_.refreshAllSlots();
         slotSelect_.refreshMessage();
@@ -459,10 +460,10 @@ void NetworkCustomMatchRoom::handleInput() {
   NetworkRoomPageBase::handleInput();
   if (inputHandled_ || locked_ || isBusy()) return;
   if (isMenuKeyTriggered(kMenuKeyAuto)) {
-    playUiSound(kSoundSelect);
+    playUiSound(kNetworkRoomPagesSoundSelect);
     ruleCheckOpen_ = true;
     phase_ = 1;
-  } else if (isMenuKeySkipTriggered() && isHostMachine() && !ownReady()) {
+  } else if (isMenuKeySkipTriggered() && networkRoomPagesIsHostMachine() && !networkRoomPagesOwnReady()) {
     // The side swap: the host moves a member to the other side.
     sideSwap_.setDuplicationRule(duplicationRule());
     sideSwap_.setInputEnabled(true);
@@ -545,7 +546,7 @@ void NetworkCustomMatchRoom::stepRoom() {
       aiOverlay_.update(kFrame);
       if (aiOverlay_.isRunning() && aiOverlay_.isDecideFinished()) aiOverlay_.close();
       if (!aiOverlay_.isFinished()) break;
-      const bool host = isHostMachine();
+      const bool host = networkRoomPagesIsHostMachine();
       // Only the host's choice fills the slot; a client's view follows the
       // host's records.
       const std::int32_t member = slotSelect_.decidedMember();
@@ -617,7 +618,7 @@ void NetworkCustomMatchRoom::startAiChoice() {
 void NetworkCustomMatchRoom::startAiChoiceNow() {
   if (phase_ == 8) return;
   phase_ = 6;
-  aiOverlay_.setTakesInput(isHostMachine());
+  aiOverlay_.setTakesInput(networkRoomPagesIsHostMachine());
   aiOverlay_.open(excludedHeroes(duplicationRule(), slotSelect_.decidedMember()));
 }
 
@@ -686,7 +687,7 @@ ovn::SimpleVector<std::int32_t> NetworkCustomMatchRoom::excludedHeroes(std::int3
 void NetworkCustomMatchRoom::fillRandomAiHeroes() {
   NetMatching* m = NetMatching::getInstance();
   const ovn::Matching* s = ovn::Matching::getInstance();
-  if (!m || !isHostMachine()) return;
+  if (!m || !networkRoomPagesIsHostMachine()) return;
   ovn::SimpleVector<std::int32_t> candidates;
   for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
     const std::int32_t chara = playableCharaIdAt(i);

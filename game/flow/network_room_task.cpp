@@ -30,29 +30,29 @@
 namespace vask {
 namespace {
 
-constexpr std::uint32_t id(const char* key) { return ovn::crc32Constant(key); }
+constexpr std::uint32_t networkRoomTaskId(const char* key) { return ovn::crc32Constant(key); }
 
-const std::uint32_t kTextLocal = id("SYS_COMMON_net_local");
-const std::uint32_t kTextInternet = id("SYS_COMMON_net_internet");
-const std::uint32_t kTextModeSelect = id("SYS_COMMON_net_mode_select");
-const std::uint32_t kTextConnecting = id("SYS_COMMON_net_info_connecting");
-const std::uint32_t kTextPreparation = id("SYS_COMMON_net_info_preparation");
-const std::uint32_t kTextMatching = id("SYS_COMMON_net_matching");
-const std::uint32_t kTextConnectionErr = id("SYS_COMMON_net_connection_err");
-const std::uint32_t kTextDissolveRoom = id("SYS_COMMON_net_dissolve_room");
-const std::uint32_t kTextNotSupport = id("SYS_COMMON_net_not_support");
-const std::uint32_t kTextNoticeDisconnect = id("SYS_COMMON_net_notice_disconnect");
-const std::uint32_t kTextTypeSelect = id("SYS_COMMON_net_type_select");
-const std::uint32_t kTextMakeRoom = id("SYS_COMMON_net_make_room");
-const std::uint32_t kTextSearchRoom = id("SYS_COMMON_net_search_room");
-const std::uint32_t kTextMaking = id("SYS_COMMON_net_making");
-const std::uint32_t kTextAccessingRanking = id("SYS_COMMON_net_accessing_ranking");
-const std::uint32_t kTextFailedRanking = id("SYS_COMMON_net_failed_ranking");
-const std::uint32_t kTextEmptyRanking = id("SYS_COMMON_net_empty_ranking");
-const std::uint32_t kTextMultiRule = id("SYS_COMMON_net_multirule_dialog_mes");
-const std::uint32_t kButtonMultiRule = id("SYS_COMMON_net_multirule_dialog_button");
-const std::uint32_t kButtonDecision = id("SYS_MENU_DIALOG_BUTTON_DECISION");
-const std::uint32_t kButtonReturn = id("SYS_MENU_DIALOG_BUTTON_RETURN");
+const std::uint32_t kTextLocal = networkRoomTaskId("SYS_COMMON_net_local");
+const std::uint32_t kTextInternet = networkRoomTaskId("SYS_COMMON_net_internet");
+const std::uint32_t kTextModeSelect = networkRoomTaskId("SYS_COMMON_net_mode_select");
+const std::uint32_t kTextConnecting = networkRoomTaskId("SYS_COMMON_net_info_connecting");
+const std::uint32_t kTextPreparation = networkRoomTaskId("SYS_COMMON_net_info_preparation");
+const std::uint32_t kNetworkRoomTaskTextMatching = networkRoomTaskId("SYS_COMMON_net_matching");
+const std::uint32_t kNetworkRoomTaskTextConnectionErr = networkRoomTaskId("SYS_COMMON_net_connection_err");
+const std::uint32_t kTextDissolveRoom = networkRoomTaskId("SYS_COMMON_net_dissolve_room");
+const std::uint32_t kTextNotSupport = networkRoomTaskId("SYS_COMMON_net_not_support");
+const std::uint32_t kTextNoticeDisconnect = networkRoomTaskId("SYS_COMMON_net_notice_disconnect");
+const std::uint32_t kTextTypeSelect = networkRoomTaskId("SYS_COMMON_net_type_select");
+const std::uint32_t kTextMakeRoom = networkRoomTaskId("SYS_COMMON_net_make_room");
+const std::uint32_t kTextSearchRoom = networkRoomTaskId("SYS_COMMON_net_search_room");
+const std::uint32_t kTextMaking = networkRoomTaskId("SYS_COMMON_net_making");
+const std::uint32_t kTextAccessingRanking = networkRoomTaskId("SYS_COMMON_net_accessing_ranking");
+const std::uint32_t kTextFailedRanking = networkRoomTaskId("SYS_COMMON_net_failed_ranking");
+const std::uint32_t kTextEmptyRanking = networkRoomTaskId("SYS_COMMON_net_empty_ranking");
+const std::uint32_t kTextMultiRule = networkRoomTaskId("SYS_COMMON_net_multirule_dialog_mes");
+const std::uint32_t kButtonMultiRule = networkRoomTaskId("SYS_COMMON_net_multirule_dialog_button");
+const std::uint32_t kButtonDecision = networkRoomTaskId("SYS_MENU_DIALOG_BUTTON_DECISION");
+const std::uint32_t kNetworkRoomTaskButtonReturn = networkRoomTaskId("SYS_MENU_DIALOG_BUTTON_RETURN");
 
 // The matching session's error bits and their texts.
 struct ErrorText {
@@ -60,33 +60,38 @@ struct ErrorText {
   std::uint32_t text;
 };
 const ErrorText kErrorTexts[] = {
-    {0x800, id("SYS_COMMON_net_create_err")},          {0x400, id("SYS_COMMON_net_disappear_room")},
-    {0x100, id("SYS_COMMON_net_blocked_join")},        {0x20000, id("SYS_COMMON_net_blocked_member")},
-    {0x2000, id("SYS_COMMON_net_missmach_version")},   {0x20, id("SYS_COMMON_net_room_not_exist")},
-    {0x80, id("SYS_COMMON_net_room_not_join")},        {0x1000, id("SYS_COMMON_net_missmatch_password")},
-    {0x40000, id("SYS_COMMON_net_peer_unreachable")},  {0x2, id("SYS_COMMON_net_room_not_join")},
-    {0x1, id("SYS_COMMON_net_room_not_join")},
+    {0x800, networkRoomTaskId("SYS_COMMON_net_create_err")},
+    {0x400, networkRoomTaskId("SYS_COMMON_net_disappear_room")},
+    {0x100, networkRoomTaskId("SYS_COMMON_net_blocked_join")},
+    {0x20000, networkRoomTaskId("SYS_COMMON_net_blocked_member")},
+    {0x2000, networkRoomTaskId("SYS_COMMON_net_missmach_version")},
+    {0x20, networkRoomTaskId("SYS_COMMON_net_room_not_exist")},
+    {0x80, networkRoomTaskId("SYS_COMMON_net_room_not_join")},
+    {0x1000, networkRoomTaskId("SYS_COMMON_net_missmatch_password")},
+    {0x40000, networkRoomTaskId("SYS_COMMON_net_peer_unreachable")},
+    {0x2, networkRoomTaskId("SYS_COMMON_net_room_not_join")},
+    {0x1, networkRoomTaskId("SYS_COMMON_net_room_not_join")},
 };
 
 std::uint32_t textOfError(std::uint32_t bit) {
   for (const ErrorText& e : kErrorTexts) {
     if (e.bit == bit) return e.text;
   }
-  return kTextConnectionErr;
+  return kNetworkRoomTaskTextConnectionErr;
 }
 
 // The orders in which the waiting states take the error bits.
 constexpr std::uint32_t kQuickWaitOrder[] = {0x800, 0x400, 0x100, 0x20000, 0x2000, 0x20, 0x80, 0x40000, 0x2, 0x1};
 constexpr std::uint32_t kInvitationOrder[] = {0x800, 0x400, 0x100, 0x20000, 0x2000, 0x20, 0x80, 0x40000};
 
-constexpr std::int32_t kDefaultDialog = 0;
-constexpr std::int32_t kCategoryFlow = 1;
+constexpr std::int32_t kNetworkRoomTaskDefaultDialog = 0;
+constexpr std::int32_t kNetworkRoomTaskCategoryFlow = 1;
 
-ovn::Matching* session() { return ovn::Matching::getInstance(); }
-NetMatching* match() { return NetMatching::getInstance(); }
-NetTask* net() { return NetTask::getInstance(); }
-MultiGameTask* game() { return MultiGameTask::getInstance(); }
-NetworkMenuTask* menu() { return NetworkMenuTask::getInstance(); }
+ovn::Matching* networkRoomTaskSession() { return ovn::Matching::getInstance(); }
+NetMatching* networkRoomTaskMatch() { return NetMatching::getInstance(); }
+NetTask* networkRoomTaskNet() { return NetTask::getInstance(); }
+MultiGameTask* networkRoomTaskGame() { return MultiGameTask::getInstance(); }
+NetworkMenuTask* networkRoomTaskMenu() { return NetworkMenuTask::getInstance(); }
 
 bool internetSession() {
   return ovn::MatchingInternet::getInternetInstance() != nullptr || ovn::MatchingSteam::getSteamInstance() != nullptr;
@@ -94,8 +99,8 @@ bool internetSession() {
 
 void openWithText(std::uint32_t textId) {
   closeAllDialogs();
-  resetDialog(kDefaultDialog);
-  setDialogMessageId(textId, kDefaultDialog);
+  resetDialog(kNetworkRoomTaskDefaultDialog);
+  setDialogMessageId(textId, kNetworkRoomTaskDefaultDialog);
 }
 
 const char16_t* buttonText(std::uint32_t textId, ovn::SimpleStringWide& keep) {
@@ -126,8 +131,8 @@ NetworkRoomTask::~NetworkRoomTask() {
 }
 
 void NetworkRoomTask::closeDefaultDialog() {
-  if (isDialogOpen(kDefaultDialog)) closeDialog(true, kDefaultDialog);
-  if (MultiGameTask* multi = game()) multi->dialogShown = false;
+  if (isDialogOpen(kNetworkRoomTaskDefaultDialog)) closeDialog(true, kNetworkRoomTaskDefaultDialog);
+  if (MultiGameTask* multi = networkRoomTaskGame()) multi->dialogShown = false;
 }
 
 bool NetworkRoomTask::isMessageDialogIdle() {
@@ -145,31 +150,31 @@ bool NetworkRoomTask::isInputAllowed(std::int32_t pageId) const {
 void NetworkRoomTask::showWaitMessage(std::uint32_t textId, bool firstSetting) {
   openWithText(textId);
   // The waiting form: no buttons and no input; the caller closes it.
-  openDialog(false, 0, firstSetting, kDefaultDialog, false);
-  if (MultiGameTask* multi = game()) multi->dialogShown = true;
+  openDialog(false, 0, firstSetting, kNetworkRoomTaskDefaultDialog, false);
+  if (MultiGameTask* multi = networkRoomTaskGame()) multi->dialogShown = true;
 }
 
 void NetworkRoomTask::closeWaitMessage() { closeDefaultDialog(); }
 
 void NetworkRoomTask::showNotice(std::uint32_t textId) {
   openWithText(textId);
-  setDialogButtonDecision(kDefaultDialog);
-  openDialog(false, 0, false, kDefaultDialog, true);
+  setDialogButtonDecision(kNetworkRoomTaskDefaultDialog);
+  openDialog(false, 0, false, kNetworkRoomTaskDefaultDialog, true);
 }
 
 void NetworkRoomTask::showChoice1(std::uint32_t textId, std::uint32_t button) {
   openWithText(textId);
   ovn::SimpleStringWide a;
-  setDialogButton(buttonText(button, a), kDefaultDialog);
-  openDialog(true, 0, false, kDefaultDialog, true);
+  setDialogButton(buttonText(button, a), kNetworkRoomTaskDefaultDialog);
+  openDialog(true, 0, false, kNetworkRoomTaskDefaultDialog, true);
 }
 
 void NetworkRoomTask::showChoice2(std::uint32_t textId, std::uint32_t button1, std::uint32_t button2) {
   openWithText(textId);
   ovn::SimpleStringWide a;
   ovn::SimpleStringWide b;
-  setDialogButtons(buttonText(button1, a), buttonText(button2, b), kDefaultDialog);
-  openDialog(true, 0, false, kDefaultDialog, true);
+  setDialogButtons(buttonText(button1, a), buttonText(button2, b), kNetworkRoomTaskDefaultDialog);
+  openDialog(true, 0, false, kNetworkRoomTaskDefaultDialog, true);
 }
 
 void NetworkRoomTask::showChoice3(std::uint32_t textId, std::uint32_t button1, std::uint32_t button2,
@@ -178,8 +183,9 @@ void NetworkRoomTask::showChoice3(std::uint32_t textId, std::uint32_t button1, s
   ovn::SimpleStringWide a;
   ovn::SimpleStringWide b;
   ovn::SimpleStringWide c;
-  setDialogButtons3(buttonText(button1, a), buttonText(button2, b), buttonText(button3, c), kDefaultDialog);
-  openDialog(true, 0, false, kDefaultDialog, true);
+  setDialogButtons3(buttonText(button1, a), buttonText(button2, b), buttonText(button3, c),
+                    kNetworkRoomTaskDefaultDialog);
+  openDialog(true, 0, false, kNetworkRoomTaskDefaultDialog, true);
 }
 
 void NetworkRoomTask::showSystemMessage(std::uint32_t textId) {
@@ -219,25 +225,27 @@ void NetworkRoomTask::onLaunched() {
   GameSequenceBase::onLaunched();
   readNetworkKind();
   fillStageNames();
-  if (!session() || !game() || !match()) return;  // the network kind is asked
+  if (!networkRoomTaskSession() || !networkRoomTaskGame() || !networkRoomTaskMatch())
+    return;  // the network kind is asked
   // Back from a network battle.
-  NetMatching* m = match();
+  NetMatching* m = networkRoomTaskMatch();
   m->setCountdown(kRoomSeconds, -1);
-  bool roomThere = session()->isInRoom();
-  if (roomThere && net() && (net()->quickMatch() || !net()->returnToRoom())) {
-    session()->leaveRoom();
+  bool roomThere = networkRoomTaskSession()->isInRoom();
+  if (roomThere && networkRoomTaskNet() &&
+      (networkRoomTaskNet()->quickMatch() || !networkRoomTaskNet()->returnToRoom())) {
+    networkRoomTaskSession()->leaveRoom();
     m->setLeaveRequest(true);
     roomThere = false;
   }
   if (m->endAfterBattle()) {
     m->setEndAfterBattle(false);
-    game()->abortRequested = true;
+    networkRoomTaskGame()->abortRequested = true;
   }
   for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
-    if (!session()->isMemberPresent(i)) m->clearRecord(i);
+    if (!networkRoomTaskSession()->isMemberPresent(i)) m->clearRecord(i);
   }
   if (roomThere) {
-    if (net()) net()->setMatchPhase(0);
+    if (networkRoomTaskNet()) networkRoomTaskNet()->setMatchPhase(0);
     std::snprintf(comment_, sizeof comment_, "%s", m->roomComment());
     roomNumber_ = m->roomNumber();
     online_ = ovn::MatchingAdhoc::getAdhocInstance() ? 0 : 1;
@@ -252,10 +260,12 @@ void NetworkRoomTask::onLaunched() {
     } else {
       online_ = 1;
     }
-    if (net()) net()->setSessionKind(kind);
+    if (networkRoomTaskNet()) networkRoomTaskNet()->setSessionKind(kind);
     m->clearFlags(~0u);
     if (NetMonitorTask* monitor = NetMonitorTask::getInstance()) monitor->startMonitoring();
-    state_ = net() && net()->returnToRoom() && !net()->quickMatch() ? kRoomDissolved : kRoomWaitService;
+    state_ = networkRoomTaskNet() && networkRoomTaskNet()->returnToRoom() && !networkRoomTaskNet()->quickMatch()
+                 ? kRoomDissolved
+                 : kRoomWaitService;
   }
   stateChanged_ = true;
   phase_ = 2;
@@ -278,7 +288,7 @@ void NetworkRoomTask::updateScene(float dt) {
 }
 
 void NetworkRoomTask::stepPhase0() {
-  if (NetworkMenuTask* m = menu(); m && m->currentPage()) {
+  if (NetworkMenuTask* m = networkRoomTaskMenu(); m && m->currentPage()) {
     if (m->currentPageState() == 2) m->closeCurrentPage();
     return;
   }
@@ -305,8 +315,8 @@ void NetworkRoomTask::stepPhase0() {
 }
 
 void NetworkRoomTask::stepPhase1() {
-  if (isDialogOpen(kDefaultDialog)) return;
-  const std::int32_t result = getDialogResult(kDefaultDialog);
+  if (isDialogOpen(kNetworkRoomTaskDefaultDialog)) return;
+  const std::int32_t result = getDialogResult(kNetworkRoomTaskDefaultDialog);
   if (result == 0) {
     phase_ = 3;
     return;
@@ -338,13 +348,13 @@ void NetworkRoomTask::roomChecks() {
     if (monitor && (monitor->reason() == NetMonitorTask::kSignOut || monitor->reason() == NetMonitorTask::kOffline)) {
       setState(kRoomDisconnected);
     } else if (monitor && monitor->reason() == NetMonitorTask::kUnavailable) {
-      if (net()) {
-        net()->setOnlineFlag(0, false);
-        net()->setSessionFlag(false);
+      if (networkRoomTaskNet()) {
+        networkRoomTaskNet()->setOnlineFlag(0, false);
+        networkRoomTaskNet()->setSessionFlag(false);
       }
       setState(kRoomUnavailable);
-    } else if ((!match() || !game()) && state_ > 12) {
-      showNotice(kTextConnectionErr);
+    } else if ((!networkRoomTaskMatch() || !networkRoomTaskGame()) && state_ > 12) {
+      showNotice(kNetworkRoomTaskTextConnectionErr);
       setState(kRoomEndSession);
     }
   }
@@ -353,7 +363,7 @@ void NetworkRoomTask::roomChecks() {
   if (steam && steam->inviteJoinPending_) {
     if (!invitationHandled_) {
       setState(kRoomWebRequest);
-      showWaitMessage(kTextMatching);
+      showWaitMessage(kNetworkRoomTaskTextMatching);
       resetMemberTable();
       invitationJoin_ = true;
       invitationHandled_ = true;
@@ -370,30 +380,32 @@ void NetworkRoomTask::stepPhase2(float dt) {
   const bool hold = runState(dt);
   // A handler sees stateChanged_ on its first run in a state only.
   if (state_ == before) stateChanged_ = false;
-  if (!hold && !game()) {
-    if (NetworkMenuTask* m = menu()) m->closeCurrentPage();
+  if (!hold && !networkRoomTaskGame()) {
+    if (NetworkMenuTask* m = networkRoomTaskMenu()) m->closeCurrentPage();
     phase_ = 0;
   }
 }
 
 void NetworkRoomTask::resetMemberTable() {
-  NetMatching* m = match();
+  NetMatching* m = networkRoomTaskMatch();
   if (!m) return;
   for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) m->clearRecord(i);
   m->resetSlotOrder();
 }
 
 void NetworkRoomTask::resetOwnRecord() {
-  if (NetMatching* m = match()) emptyMemberRecord(m->ownRecord());
+  if (NetMatching* m = networkRoomTaskMatch()) emptyMemberRecord(m->ownRecord());
 }
 
 void NetworkRoomTask::rebuildOwnMemberData() {
-  if (NetMatching* m = match()) setupData_.buildOwnMemberData(m->ownRecord());
+  if (NetMatching* m = networkRoomTaskMatch()) setupData_.buildOwnMemberData(m->ownRecord());
 }
 
 void NetworkRoomTask::onApplyUserData(UserOptions& options, UserSlotData& record) {
   setupData_.fillFromSaveData(record, options);
-  if (net()) net()->setRating(setupData_.selectedHero() < 0 ? -1 : setupData_.heroEntry(setupData_.selectedHero()).battleValue);
+  if (networkRoomTaskNet())
+    networkRoomTaskNet()->setRating(
+        setupData_.selectedHero() < 0 ? -1 : setupData_.heroEntry(setupData_.selectedHero()).battleValue);
 }
 
 void NetworkRoomTask::onWriteUserData(UserSlotData& record) { setupData_.storeIntoSlotRecord(record); }
@@ -401,14 +413,14 @@ void NetworkRoomTask::onWriteUserData(UserSlotData& record) { setupData_.storeIn
 void NetworkRoomTask::onWriteOptions(UserOptions& options) { setupData_.storeIntoOptions(options); }
 
 void NetworkRoomTask::gotoTopPage() {
-  if (NetworkMenuTask* m = menu()) m->gotoPage(kTopPage);
+  if (NetworkMenuTask* m = networkRoomTaskMenu()) m->gotoPage(kTopPage);
 }
 
 void NetworkRoomTask::startQuickMatch() {
-  showWaitMessage(kTextMatching);
-  if (net()) {
-    net()->setHostFlag(false);
-    net()->setQuickMatch(true);
+  showWaitMessage(kNetworkRoomTaskTextMatching);
+  if (networkRoomTaskNet()) {
+    networkRoomTaskNet()->setHostFlag(false);
+    networkRoomTaskNet()->setQuickMatch(true);
   }
   resetMemberTable();
   dialogStep_ = 0;
@@ -419,7 +431,7 @@ void NetworkRoomTask::startQuickMatch() {
 }
 
 std::uint32_t NetworkRoomTask::takeError(const std::uint32_t* order, std::int32_t count, bool clearTaken) {
-  ovn::Matching* s = session();
+  ovn::Matching* s = networkRoomTaskSession();
   if (!s) return 0;
   for (std::int32_t i = 0; i < count; ++i) {
     if ((s->errorFlags() & order[i]) == 0) continue;
@@ -430,15 +442,15 @@ std::uint32_t NetworkRoomTask::takeError(const std::uint32_t* order, std::int32_
 }
 
 bool NetworkRoomTask::runState(float dt) {
-  ovn::Matching* s = session();
-  NetMatching* m = match();
-  NetworkMenuTask* pages = menu();
+  ovn::Matching* s = networkRoomTaskSession();
+  NetMatching* m = networkRoomTaskMatch();
+  NetworkMenuTask* pages = networkRoomTaskMenu();
   switch (state_) {
     case kRoomStartSession:
-      if (net()) {
-        net()->setSessionKind(online_ == 0 ? NetTask::kModeLan : NetTask::kModeSteam);
-        net()->setQuickMatch(false);
-        net()->setReturnToRoom(false);
+      if (networkRoomTaskNet()) {
+        networkRoomTaskNet()->setSessionKind(online_ == 0 ? NetTask::kModeLan : NetTask::kModeSteam);
+        networkRoomTaskNet()->setQuickMatch(false);
+        networkRoomTaskNet()->setReturnToRoom(false);
       }
       dialogStep_ = 0;
       if (networkKind_ == 1) showSystemMessage(kTextPreparation);
@@ -449,14 +461,15 @@ bool NetworkRoomTask::runState(float dt) {
       return false;
     case kRoomWaitService:
       if (!s) {
-        if (sessionSeen_ && game()) game()->abortRequested = true;
+        if (sessionSeen_ && networkRoomTaskGame()) networkRoomTaskGame()->abortRequested = true;
         return false;
       }
       sessionSeen_ = true;
       if (s->isReady()) {
         if (networkKind_ != 1 && online_ == 1) closeWaitMessage();
         roomCursor_ = 0;
-        if (net() && net()->quickMatch() && net()->returnToRoom()) startQuickMatch();
+        if (networkRoomTaskNet() && networkRoomTaskNet()->quickMatch() && networkRoomTaskNet()->returnToRoom())
+          startQuickMatch();
         else setState(kRoomTopMenu);
         gotoTopPage();
       } else if (networkKind_ == 1) {
@@ -469,8 +482,8 @@ bool NetworkRoomTask::runState(float dt) {
       viewMode_ = 0;
       if (!pages) return false;
       if (pages->isPageLeftByCancel(kTopPage)) {
-        if (game()) game()->abortRequested = true;
-        if (net()) net()->markSessionEnding();
+        if (networkRoomTaskGame()) networkRoomTaskGame()->abortRequested = true;
+        if (networkRoomTaskNet()) networkRoomTaskNet()->markSessionEnding();
         phase_ = 0;
         return false;
       }
@@ -478,11 +491,11 @@ bool NetworkRoomTask::runState(float dt) {
       pages->clearPageDecided(kTopPage);
       const std::int32_t decided = pages->pageItemId(kTopPage);
       if ((decided == kQuickMatchPage || decided == kRankingPage) && online_ == 0) {
-        showChoice1(kTextNotSupport, kButtonReturn);
+        showChoice1(kTextNotSupport, kNetworkRoomTaskButtonReturn);
         setState(kRoomNotSupported);
       } else if (decided == kQuickMatchPage || decided == kCustomMatchPage) {
-        if (net() && net()->disconnectNotice()) {
-          net()->setDisconnectNotice(false);
+        if (networkRoomTaskNet() && networkRoomTaskNet()->disconnectNotice()) {
+          networkRoomTaskNet()->setDisconnectNotice(false);
           showChoice1(kTextNoticeDisconnect, kButtonDecision);
           setState(kRoomNoticeThenTop);
         } else if (decided == kQuickMatchPage) {
@@ -512,14 +525,14 @@ bool NetworkRoomTask::runState(float dt) {
       return false;
     }
     case kRoomNotSupported:
-      if (!isDialogOpen(kDefaultDialog)) {
-        getDialogResult(kDefaultDialog);
+      if (!isDialogOpen(kNetworkRoomTaskDefaultDialog)) {
+        getDialogResult(kNetworkRoomTaskDefaultDialog);
         setState(kRoomTopMenu);
       }
       return false;
     case kRoomCustomMenu: {
-      if (isDialogOpen(kDefaultDialog)) return false;
-      const std::int32_t result = getDialogResult(kDefaultDialog);
+      if (isDialogOpen(kNetworkRoomTaskDefaultDialog)) return false;
+      const std::int32_t result = getDialogResult(kNetworkRoomTaskDefaultDialog);
       const std::int32_t step = customMenuStep_;
       customMenuStep_ = 0;
       if (step == 1) {
@@ -527,10 +540,10 @@ bool NetworkRoomTask::runState(float dt) {
         else if (result == 1) {
           // The rule-preset dialog: the room is made with the preset shown.
           openWithText(kTextMultiRule);
-          addDialogRuleRow(kDefaultDialog);
+          addDialogRuleRow(kNetworkRoomTaskDefaultDialog);
           ovn::SimpleStringWide button;
-          setDialogButton(buttonText(kButtonMultiRule, button), kDefaultDialog);
-          openDialog(true, 0, false, kDefaultDialog, true);
+          setDialogButton(buttonText(kButtonMultiRule, button), kNetworkRoomTaskDefaultDialog);
+          openDialog(true, 0, false, kNetworkRoomTaskDefaultDialog, true);
           customMenuStep_ = 2;
         } else if (result == 2) {
           startCustomSearch();
@@ -539,7 +552,7 @@ bool NetworkRoomTask::runState(float dt) {
         if (result == 0) {
           setState(kRoomTopMenu);
         } else {
-          if (net()) net()->setHostFlag(true);
+          if (networkRoomTaskNet()) networkRoomTaskNet()->setHostFlag(true);
           resetMemberTable();
           dialogStep_ = 0;
           roomCursor_ = 0;
@@ -550,7 +563,7 @@ bool NetworkRoomTask::runState(float dt) {
       return false;
     }
     case kRoomCreate:
-      if (internetSession() && net() && net()->hostFlag()) showWaitMessage(kTextMaking);
+      if (internetSession() && networkRoomTaskNet() && networkRoomTaskNet()->hostFlag()) showWaitMessage(kTextMaking);
       setState(kRoomStartMatching);
       return false;
     case kRoomWebRequest:
@@ -570,7 +583,7 @@ bool NetworkRoomTask::runState(float dt) {
       return false;
     }
     case kRoomStartMatching: {
-      MultiGameTask* multi = game();
+      MultiGameTask* multi = networkRoomTaskGame();
       if (!multi || !m) return false;
       multi->roomChosen = true;
       multi->setRoomPassword(password_[0] ? password_ : nullptr);
@@ -595,10 +608,10 @@ bool NetworkRoomTask::runState(float dt) {
       if (invitationJoin_) {
         m->setSearchAttributes();
         setState(kRoomInvitation);
-      } else if (net() && net()->quickMatch()) {
+      } else if (networkRoomTaskNet() && networkRoomTaskNet()->quickMatch()) {
         m->setSearchAttributes();
         setState(kRoomQuickWait);
-      } else if (net() && net()->hostFlag()) {
+      } else if (networkRoomTaskNet() && networkRoomTaskNet()->hostFlag()) {
         hostCreatesRoom_ = true;
         m->setSearchAttributes();
         setState(kRoomHostWait);
@@ -607,7 +620,7 @@ bool NetworkRoomTask::runState(float dt) {
       }
       return false;
     case kRoomNoticeThenTop:
-      if (isDialogOpen(kDefaultDialog)) return false;
+      if (isDialogOpen(kNetworkRoomTaskDefaultDialog)) return false;
       if (pages && pages->pageItemId(kTopPage) == kQuickMatchPage) {
         startQuickMatch();
       } else {
@@ -630,7 +643,7 @@ bool NetworkRoomTask::runState(float dt) {
             // An invitation into a quick-match room is declined.
             steam->inviteDeclined_ = true;
             s->clearError(0);
-            showNotice(kTextConnectionErr);
+            showNotice(kNetworkRoomTaskTextConnectionErr);
             setState(kRoomEndSession);
             return false;
           }
@@ -638,7 +651,7 @@ bool NetworkRoomTask::runState(float dt) {
       }
       if (!s->isStarted()) {
         if (quick) {
-          showNotice(kTextConnectionErr);
+          showNotice(kNetworkRoomTaskTextConnectionErr);
           setState(kRoomEndSession);
         }
         return false;
@@ -646,7 +659,7 @@ bool NetworkRoomTask::runState(float dt) {
       if (s->isInRoom()) {
         if (!s->isMemberRegistered()) return false;
         if (s->isHost()) {
-          if (net()) net()->setHostFlag(true);
+          if (networkRoomTaskNet()) networkRoomTaskNet()->setHostFlag(true);
           if (m) m->setRole(1);
           hostCreatesRoom_ = true;
           setState(kRoomHostWait);
@@ -663,7 +676,8 @@ bool NetworkRoomTask::runState(float dt) {
                                       : takeError(kInvitationOrder, 8, false);
       if (bit == 0) return false;
       if (bit == 0x40000) s->clearError(bit);
-      if ((bit == 0x100 || bit == 0x20000) && game()) game()->avoidRoomId = game()->lastJoinedRoomId();
+      if ((bit == 0x100 || bit == 0x20000) && networkRoomTaskGame())
+        networkRoomTaskGame()->avoidRoomId = networkRoomTaskGame()->lastJoinedRoomId();
       showNotice(textOfError(bit));
       if (m) m->setLeaveRequest(true);
       setReturn(kRoomResetToTop, kRoomNoticeClosePage, 0.0f);
@@ -678,10 +692,10 @@ bool NetworkRoomTask::runState(float dt) {
       if (returnDelay_ <= 0.0f) setState(returnState_);
       return false;
     case kRoomNotice:
-      if (!isDialogOpen(kDefaultDialog)) setState(returnState_);
+      if (!isDialogOpen(kNetworkRoomTaskDefaultDialog)) setState(returnState_);
       return false;
     case kRoomNoticeClosePage:
-      if (!isDialogOpen(kDefaultDialog)) {
+      if (!isDialogOpen(kNetworkRoomTaskDefaultDialog)) {
         gotoTopPage();
         setState(returnState_);
       }
@@ -696,7 +710,7 @@ bool NetworkRoomTask::runState(float dt) {
     case kRoomEndSession:
       if (!isMessageDialogIdle() && ovn::MsgDialog::getInstance()) return true;
       if (isAnyDialogOpen()) return true;
-      if (game()) game()->abortRequested = true;
+      if (networkRoomTaskGame()) networkRoomTaskGame()->abortRequested = true;
       return false;
     case kRoomDisconnected: {
       const NetMonitorTask* monitor = NetMonitorTask::getInstance();
@@ -704,23 +718,23 @@ bool NetworkRoomTask::runState(float dt) {
       if (s && s->isPlaying() && m) m->setUnmarkRequest(true);
       else if (s && s->isInRoom() && m) m->setLeaveRequest2(true);
       if (!monitor->isFinished()) return true;
-      if (game()) game()->abortRequested = true;
+      if (networkRoomTaskGame()) networkRoomTaskGame()->abortRequested = true;
       if (pages) pages->closeCurrentPage();
       setState(kRoomShutdown);
       return true;
     }
     case kRoomUnavailable:
-      if ((ovn::MsgDialog::getInstance() && !isMessageDialogIdle()) || game()) return true;
+      if ((ovn::MsgDialog::getInstance() && !isMessageDialogIdle()) || networkRoomTaskGame()) return true;
       phase_ = 0;
       return false;
     case kRoomShutdown:
-      if (net()) net()->markSessionEnding();
+      if (networkRoomTaskNet()) networkRoomTaskNet()->markSessionEnding();
       comment_[0] = '\0';
       roomNumber_ = -1;
       setState(kRoomWaitShutdown);
       return true;
     case kRoomWaitShutdown:
-      if (!match()) phase_ = 0;
+      if (!networkRoomTaskMatch()) phase_ = 0;
       return true;
     default:
       // The room's own states and the room search.
@@ -730,7 +744,7 @@ bool NetworkRoomTask::runState(float dt) {
 }
 
 void NetworkRoomTask::stepRanking(float dt) {
-  NetMatching* m = match();
+  NetMatching* m = networkRoomTaskMatch();
   if (!ovn::ScoreRankingSteam::getInstance() || !m) {
     setState(kRoomTopMenuAgain);
     return;
@@ -783,17 +797,17 @@ void NetworkRoomTask::stepRanking(float dt) {
         fail(kTextEmptyRanking);
       } else {
         closeWaitMessage();
-        if (NetworkMenuTask* pages = menu()) pages->gotoPage(kRankingPage);
+        if (NetworkMenuTask* pages = networkRoomTaskMenu()) pages->gotoPage(kRankingPage);
         rankingStep_ = 7;
       }
       break;
     case 7:
-      if (NetworkMenuTask* pages = menu(); !pages || pages->isPageLeftByCancel(kRankingPage)) {
+      if (NetworkMenuTask* pages = networkRoomTaskMenu(); !pages || pages->isPageLeftByCancel(kRankingPage)) {
         setState(kRoomTopMenuAgain);
       }
       break;
     default:
-      if (!isDialogOpen(kDefaultDialog)) setState(kRoomTopMenuAgain);
+      if (!isDialogOpen(kNetworkRoomTaskDefaultDialog)) setState(kRoomTopMenuAgain);
       break;
   }
 }
@@ -801,7 +815,7 @@ void NetworkRoomTask::stepRanking(float dt) {
 // ---- Leaving the unit ----
 
 void NetworkRoomTask::selectNext(NextSequenceInfo& info) {
-  NetMatching* m = match();
+  NetMatching* m = networkRoomTaskMatch();
   if (!leaveToMainMenu_ && m) {
     const std::int32_t chara = NetTask::heroKindAt(m->ownRecord().heroIndex);
     const std::int32_t costume = m->ownRecord().onlineCostume;
@@ -824,7 +838,7 @@ void NetworkRoomTask::selectNext(NextSequenceInfo& info) {
     }
     return;
   }
-  if (net()) net()->setHostFlag(true);
+  if (networkRoomTaskNet()) networkRoomTaskNet()->setHostFlag(true);
   info.setNextCode(kSequenceMainMenu);
   if (flowServices().resetCaches) flowServices().resetCaches();
 }

@@ -9,8 +9,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kNetworkRuleSelectSoundSelectMenu = 4;
+constexpr std::int32_t kNetworkRuleSelectSoundCancel = 7;
 
 // The preset's rule value a row edits (-1 for the text rows).
 std::int32_t valueIndexOf(std::int32_t rowType) {
@@ -144,13 +144,13 @@ void BattleRuleSelect::draw(float) {
 void BattleRuleSelect::handleInput() {
   if (isMonitorNoticeShown()) return;
   if (isMenuKeyTriggered(kMenuKeySkip)) {
-    playUiSound(kSoundSelectMenu);
+    playUiSound(kNetworkRuleSelectSoundSelectMenu);
     confirmed_ = true;
     finish();
     return;
   }
   if (isCancelPressed()) {
-    playUiSound(kSoundCancel);
+    playUiSound(kNetworkRuleSelectSoundCancel);
     cancelled_ = true;
     finish();
     return;

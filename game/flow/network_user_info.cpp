@@ -29,10 +29,10 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelectMenu = 4;
-constexpr std::int32_t kSoundCancel = 7;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kNetworkUserInfoSoundCursor = 3;
+constexpr std::int32_t kNetworkUserInfoSoundSelectMenu = 4;
+constexpr std::int32_t kNetworkUserInfoSoundCancel = 7;
+constexpr std::int32_t kNetworkUserInfoSoundWarn = 8;
 constexpr std::int32_t kKeyTitleCancel = 4;
 constexpr std::int32_t kKeyTitleConfirm = 6;
 constexpr std::int32_t kKeyPageUp = 3;
@@ -40,9 +40,9 @@ constexpr std::int32_t kKeyPageDown = 7;
 constexpr std::int32_t kHeroPage = 72;
 constexpr std::int32_t kChara30 = 30;
 constexpr std::int32_t kDimFilter = 4;
-constexpr std::int32_t kDimLayer = 27;
+constexpr std::int32_t kNetworkUserInfoDimLayer = 27;
 constexpr float kOverlayHelpDepth = -5000.0f;
-constexpr std::uint32_t kHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
+constexpr std::uint32_t kNetworkUserInfoHiddenText = ovn::crc32Constant("SYS_COMMON_index_hidden");
 constexpr std::uint32_t kDiscardMessage = ovn::crc32Constant("SYS_MENU_9-1_dialog_mes");
 constexpr std::uint32_t kSummaryTitle = ovn::crc32Constant("SYS_MENU_6-1_list_title_1");
 constexpr std::uint32_t kRecordTitle = ovn::crc32Constant("SYS_MENU_6-1_list_title_2");
@@ -51,7 +51,8 @@ constexpr std::uint32_t kValueTitle = ovn::crc32Constant("SYS_MENU_6-1_list_titl
 float dimDepth() { return getUiDepth(10) - 5000.0f; }
 
 void dim(bool on) {
-  if (Filter2DEffect* filter = Filter2DEffect::getInstance()) filter->startFilter(on, kDimFilter, dimDepth(), kDimLayer);
+  if (Filter2DEffect* filter = Filter2DEffect::getInstance())
+    filter->startFilter(on, kDimFilter, dimDepth(), kNetworkUserInfoDimLayer);
 }
 
 std::u16string number(std::int32_t value) {
@@ -115,7 +116,7 @@ void UserTitleSelect::input() {
   if (!active_ || dialogPending_) return;
   D2aNicknameOverlay& o = *overlay_;
   if (isMenuKeyTriggered(kKeyTitleCancel)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kNetworkUserInfoSoundCancel);
     if (o.frontTitle() == front_ && o.backTitle() == back_) {
       if (!confirmed_) o.setTitles(front_, back_);
       closeOverlay();
@@ -127,7 +128,7 @@ void UserTitleSelect::input() {
   }
   if (isMenuKeyTriggered(kKeyTitleConfirm)) {
     confirmed_ = true;
-    playUiSound(kSoundSelectMenu);
+    playUiSound(kNetworkUserInfoSoundSelectMenu);
     front_ = o.frontTitle();
     back_ = o.backTitle();
     closeOverlay();
@@ -136,10 +137,10 @@ void UserTitleSelect::input() {
   if (isMenuKeyTriggered(kMenuKeyDecide)) {
     // Only a word the player owns can be worn.
     if (o.selectCursorTitle()) {
-      playUiSound(kSoundSelectMenu);
+      playUiSound(kNetworkUserInfoSoundSelectMenu);
       changed_ = true;
     } else {
-      playUiSound(kSoundWarn);
+      playUiSound(kNetworkUserInfoSoundWarn);
     }
     return;
   }
@@ -341,7 +342,7 @@ bool UserInfoAndRecord::isCharaHidden(std::int32_t chara) const {
 
 void UserInfoAndRecord::setHidden(UserInfoRecordEntry& entry) const {
   entry = UserInfoRecordEntry();
-  entry.label = kHiddenText;
+  entry.label = kNetworkUserInfoHiddenText;
 }
 
 void UserInfoAndRecord::showHeader(const MemberRecord* record) {
@@ -439,7 +440,7 @@ std::uint32_t UserInfoAndRecord::pageTitle(std::int32_t page) const {
 
 void UserInfoAndRecord::turnPage(std::int32_t direction) {
   if (pages_.empty()) return;
-  playUiSound(kSoundCursor);
+  playUiSound(kNetworkUserInfoSoundCursor);
   const std::int32_t last = recordPageCount_;
   std::int32_t page = recordPage_ + (direction < 0 ? -1 : 1);
   if (page < 0) page = last;

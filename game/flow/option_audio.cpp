@@ -14,7 +14,7 @@ namespace {
 
 namespace ov = option_values;
 
-constexpr std::int32_t kCursorSound = 3;
+constexpr std::int32_t kOptionAudioCursorSound = 3;
 constexpr std::int32_t kSamplePriority = 0;
 
 // The sound category of a volume item; -1 for the voice switch.
@@ -82,7 +82,7 @@ void OptionAudio::applyVolumes() {
     if (const std::int32_t category = categoryOf(entry.itemId); category >= 0) {
       ov::applyLiveVolume(category, entry.value);
     }
-    if (entry.itemId == 24 || entry.itemId == 26 || entry.itemId == 28) playUiSound(kCursorSound);
+    if (entry.itemId == 24 || entry.itemId == 26 || entry.itemId == 28) playUiSound(kOptionAudioCursorSound);
   }
 }
 

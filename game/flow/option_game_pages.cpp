@@ -18,7 +18,7 @@ namespace {
 constexpr std::int32_t kModeBasePause = 1;
 constexpr std::int32_t kModeBaseOutsidePause = 2;
 constexpr std::int32_t kModeBattlePause = 3;
-constexpr std::int32_t kDialogYes = 1;
+constexpr std::int32_t kOptionPagesDialogYes = 1;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void OptionGame::frameHook(float dt) {
   OptionListPage::frameHook(dt);
   if (!waitingDialog_ || isAnyDialogOpen()) return;
   waitingDialog_ = false;
-  if (getDialogResult(0) == kDialogYes) {
+  if (getDialogResult(0) == kOptionPagesDialogYes) {
     nextPageId_ = backPage();
     setState(kStateClosing);
     return;

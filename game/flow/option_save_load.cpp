@@ -25,8 +25,8 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kCategorySystem = 1;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kOptionSaveLoadSoundSelect = 6;
+constexpr std::int32_t kOptionSaveLoadSoundWarn = 8;
 constexpr std::int32_t kSoundSave = 51;
 constexpr std::int32_t kResultFirstButton = 1;
 
@@ -267,18 +267,18 @@ void OptionSaveLoad::decide() {
   const SlotProfileData& profile = profileAt(cursor_);
   if (!loadMode_) {
     if (cursor_ == kCurrentRow) {
-      playUiSound(kSoundWarn);
+      playUiSound(kOptionSaveLoadSoundWarn);
       return;
     }
-    playUiSound(kSoundSelect);
+    playUiSound(kOptionSaveLoadSoundSelect);
     showDialog(profile.isEmpty() ? kSaveQuestion : kOverwriteQuestion);
     return;
   }
   if (profile.isEmpty()) {
-    playUiSound(kSoundWarn);
+    playUiSound(kOptionSaveLoadSoundWarn);
     return;
   }
-  playUiSound(kSoundSelect);
+  playUiSound(kOptionSaveLoadSoundSelect);
   if (hostKind_ == kHostTitle && profile.sameLanguage) {
     loadChosen_ = 1;
     rememberCursor();

@@ -30,9 +30,9 @@ namespace {
 
 constexpr std::int32_t kButtonPages[OptionTop::kButtonCount] = {41, 42, 43, 46, 50, 47, 48,
                                                                 OptionTop::kSavePage, OptionTop::kLoadPage};
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kOptionTopSoundCancel = 7;
 constexpr std::int32_t kModeMainMenu = 0;
-constexpr std::int32_t kModeBattlePause = 3;
+constexpr std::int32_t kOptionTopModeBattlePause = 3;
 constexpr std::int32_t kModeOnline = 4;
 
 bool isSaveLoadPage(std::int32_t page) { return page == OptionTop::kSavePage || page == OptionTop::kLoadPage; }
@@ -42,7 +42,7 @@ bool hasPreview(std::int32_t page) {
   return page == 41 || page == 42 || page == 43 || page == 46 || page == 47 || page == 50;
 }
 
-void textOf(std::uint32_t id, ovn::SimpleStringWide& out) {
+void optionTopTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 
@@ -212,7 +212,7 @@ bool OptionTop::buildPreview(std::int32_t pageId, ovn::SimpleVector<ConfirmRow>&
         if (entry.value < entry.choiceIds.count()) {
           const std::uint32_t id = entry.choiceIds[entry.value];
           if (id != 0) {
-            textOf(id, row.text);
+            optionTopTextOf(id, row.text);
           } else if (entry.value < entry.choiceTexts.count()) {
             row.text = entry.choiceTexts[entry.value];
           }
@@ -305,7 +305,8 @@ void OptionTop::open() {
   decided_ = false;
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
     ovn::SimpleStringWide text;
-    textOf(cursor_ == kDisplayButton ? ovn::crc32String(kDisplayInfo) : formattedId(kButtonInfo, cursor_ + 1), text);
+    optionTopTextOf(cursor_ == kDisplayButton ? ovn::crc32String(kDisplayInfo) : formattedId(kButtonInfo, cursor_ + 1),
+                    text);
     help->setMessageText(text);
     const MenuNumber number = menuIdToNumber(kPageId);
     help->setKeyHelpPath(number.level[0], number.level[1], number.level[2], number.level[3]);
@@ -321,7 +322,7 @@ void OptionTop::open() {
 void OptionTop::handleInput() {
   if (!isInputEnabled() || decided_ || nextPageId_ != -1) return;
   if (isMenuKeyTriggered(kCancelKey)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kOptionTopSoundCancel);
     nextPageId_ = returnPage_;
     if (mode() == kModeMainMenu) setFadeOnClose(true);
     return;

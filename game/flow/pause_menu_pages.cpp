@@ -10,7 +10,7 @@
 namespace vask {
 namespace {
 
-PauseMenuPages* instance = nullptr;
+PauseMenuPages* pauseMenuPagesInstance = nullptr;
 const PauseMenuPages::Makers* installedMakers = nullptr;
 
 constexpr std::int32_t kBattleTutorialLayer = 27;
@@ -42,22 +42,22 @@ const PauseMenuTask::Pages kTable = [] {
 
 void PauseMenuPages::setMakers(const Makers* makers) { installedMakers = makers; }
 const PauseMenuTask::Pages* PauseMenuPages::pageTable() { return &kTable; }
-PauseMenuPages* PauseMenuPages::getInstance() { return instance; }
+PauseMenuPages* PauseMenuPages::getInstance() { return pauseMenuPagesInstance; }
 
 PauseMenuPages* PauseMenuPages::of(PauseMenuTask& menu) {
-  if (instance && &instance->menu_ == &menu) return instance;
-  if (instance) return nullptr;
+  if (pauseMenuPagesInstance && &pauseMenuPagesInstance->menu_ == &menu) return pauseMenuPagesInstance;
+  if (pauseMenuPagesInstance) return nullptr;
   return new ("PauseMenuPages") PauseMenuPages(menu);
 }
 
 PauseMenuPages::PauseMenuPages(PauseMenuTask& menu)
     : MenuTaskBase(&menu, kNoPage, kSceneKept), menu_(menu) {
-  instance = this;
+  pauseMenuPagesInstance = this;
   setMenuRole(kRolePause);
 }
 
 PauseMenuPages::~PauseMenuPages() {
-  if (instance == this) instance = nullptr;
+  if (pauseMenuPagesInstance == this) pauseMenuPagesInstance = nullptr;
 }
 
 void PauseMenuPages::changePage(std::int32_t pageId) {

@@ -9,7 +9,7 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kPausePageBaseSoundCancel = 7;
 
 void showVignet(bool show) {
   if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
@@ -151,7 +151,7 @@ void PausePageBase::handleInput() {
   if (const EventManager* events = EventManager::getInstance(); events && events->isBacklogOpen()) return;
   if (!inputEnabled_) return;
   if (isMenuKeyTriggered(kCancelKey)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kPausePageBaseSoundCancel);
     nextPageId_ = getParentPage();
     leftByCancel_ = true;
   }
@@ -160,7 +160,7 @@ void PausePageBase::handleInput() {
   pageInput();
   const PauseMenuTask* menu = PauseMenuTask::getInstance();
   if (inputEnabled_ && menu && menu->isOpen() && isMenuKeyTriggered(kPauseKey)) {
-    playUiSound(kSoundCancel);
+    playUiSound(kPausePageBaseSoundCancel);
     nextPageId_ = getBackPage();
   }
 }

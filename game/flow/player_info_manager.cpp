@@ -12,7 +12,7 @@
 namespace vask {
 namespace {
 
-PlayerInfoManager* instance = nullptr;
+PlayerInfoManager* playerInfoManagerInstance = nullptr;
 
 constexpr std::int32_t kCodeHide = 1;
 constexpr std::int32_t kCodeStatus = 220058;
@@ -34,20 +34,21 @@ std::u16string memberName(const OnlineHero& hero) {
 }  // namespace
 
 PlayerInfoManager* PlayerInfoManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new (kOnlineManagerTag) PlayerInfoManager(parent);
-  return instance;
+  if (!playerInfoManagerInstance && parent)
+    playerInfoManagerInstance = new (kOnlineManagerTag) PlayerInfoManager(parent);
+  return playerInfoManagerInstance;
 }
 
-PlayerInfoManager* PlayerInfoManager::getInstance() { return instance; }
+PlayerInfoManager* PlayerInfoManager::getInstance() { return playerInfoManagerInstance; }
 
 PlayerInfoManager::PlayerInfoManager(ovn::TaskBase* parent)
     : TaskBase(parent, "PlayerInfoManager", 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  playerInfoManagerInstance = this;
 }
 
 PlayerInfoManager::~PlayerInfoManager() {
-  if (instance == this) instance = nullptr;
+  if (playerInfoManagerInstance == this) playerInfoManagerInstance = nullptr;
 }
 
 bool PlayerInfoManager::buildList() {

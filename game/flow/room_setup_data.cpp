@@ -20,7 +20,7 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kFallbackHero = 1;
-constexpr std::int32_t kLastHero = 30;
+constexpr std::int32_t kRoomSetupDataLastHero = 30;
 // The ranking points: the second of a character's three online values.
 constexpr std::int32_t kRankingValue = 1;
 // Online play's item and dress tables of the slot record.
@@ -28,7 +28,7 @@ constexpr std::int32_t kOnlineTable = 1;
 
 // A hero id (1 to 30) the command list does not hold.
 bool isMissingHero(std::int32_t charaId) {
-  return charaId >= 1 && charaId <= kLastHero && !CommandList::contains(charaId);
+  return charaId >= 1 && charaId <= kRoomSetupDataLastHero && !CommandList::contains(charaId);
 }
 
 std::u16string nameOf(const PresetName& name) { return std::u16string(name.units, static_cast<std::size_t>(name.length())); }
@@ -166,7 +166,7 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
     entry.wins = options.charaWins(chara);
     entry.losses = options.charaLosses(chara);
     entry.battleValue = static_cast<std::int32_t>(options.charaValue(chara, kRankingValue));
-    if (chara == selectedHero_ && chara == kLastHero && !entry.playable) selectedHero_ = kFallbackHero;
+    if (chara == selectedHero_ && chara == kRoomSetupDataLastHero && !entry.playable) selectedHero_ = kFallbackHero;
     heroes_.push_back(entry);
   }
   for (std::int32_t i = 0; i < kRulePresets; ++i) {

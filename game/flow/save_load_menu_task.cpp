@@ -10,22 +10,23 @@
 namespace vask {
 namespace {
 
-SaveLoadMenuTask* instance = nullptr;
+SaveLoadMenuTask* saveLoadMenuTaskInstance = nullptr;
 
 }  // namespace
 
 SaveLoadMenuTask* SaveLoadMenuTask::createInstance(ovn::TaskBase* parent, std::int32_t page) {
-  if (!instance && parent) instance = new ("SaveLoadMenuTask::instance__") SaveLoadMenuTask(parent, page);
-  return instance;
+  if (!saveLoadMenuTaskInstance && parent)
+    saveLoadMenuTaskInstance = new ("SaveLoadMenuTask::instance__") SaveLoadMenuTask(parent, page);
+  return saveLoadMenuTaskInstance;
 }
 
-SaveLoadMenuTask* SaveLoadMenuTask::getInstance() { return instance; }
+SaveLoadMenuTask* SaveLoadMenuTask::getInstance() { return saveLoadMenuTaskInstance; }
 
 SaveLoadMenuTask::SaveLoadMenuTask(ovn::TaskBase* parent, std::int32_t page)
     : MenuTaskBase(parent, kNoPage, kSceneKept), page_(page) {}
 
 SaveLoadMenuTask::~SaveLoadMenuTask() {
-  if (instance == this) instance = nullptr;
+  if (saveLoadMenuTaskInstance == this) saveLoadMenuTaskInstance = nullptr;
 }
 
 // Ready at once: the menu lives with its scene, whose load must not wait

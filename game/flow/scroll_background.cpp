@@ -8,7 +8,7 @@
 namespace vask {
 namespace {
 
-D2aScrollBackground* instance = nullptr;
+D2aScrollBackground* scrollBackgroundInstance = nullptr;
 
 enum FrameState : std::int32_t { kFrameIn = 0, kFrameLoop = 1, kFrameOut = 2, kFrameNone = 3 };
 enum LengthState : std::int32_t { kLoopShort = 0, kToLong = 1, kLoopLong = 2, kToShort = 3 };
@@ -38,14 +38,15 @@ D2aScrollBackground::D2aScrollBackground(ovn::TaskBase* parent) : TaskBase(paren
 }
 
 D2aScrollBackground* D2aScrollBackground::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("D2aScrollBackground::instance__") D2aScrollBackground(parent);
-  return instance;
+  if (!scrollBackgroundInstance && parent)
+    scrollBackgroundInstance = new ("D2aScrollBackground::instance__") D2aScrollBackground(parent);
+  return scrollBackgroundInstance;
 }
 
-D2aScrollBackground* D2aScrollBackground::getInstance() { return instance; }
+D2aScrollBackground* D2aScrollBackground::getInstance() { return scrollBackgroundInstance; }
 
 D2aScrollBackground::~D2aScrollBackground() {
-  if (instance == this) instance = nullptr;
+  if (scrollBackgroundInstance == this) scrollBackgroundInstance = nullptr;
 }
 
 void D2aScrollBackground::setKind(std::int32_t kind, float depth, std::int32_t layer) {

@@ -17,8 +17,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kMaleMaster = 301;
-constexpr std::int32_t kFemaleMaster = 302;
+constexpr std::int32_t kSequenceParamMaleMaster = 301;
+constexpr std::int32_t kSequenceParamFemaleMaster = 302;
 
 // Builds a temporary unit carrying a copy of param and starts it.
 template <class Param>
@@ -92,7 +92,7 @@ void StageSequenceParam::prepare(UserSlotData& record) {
 void BasecampSequenceParam::prepare(UserSlotData& record) {
   characterFixed = true;
   costume = 0;
-  characterKind = record.masterGender() == 0 ? kMaleMaster : kFemaleMaster;
+  characterKind = record.masterGender() == 0 ? kSequenceParamMaleMaster : kSequenceParamFemaleMaster;
 }
 
 // ---- Creators ----

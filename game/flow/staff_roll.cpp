@@ -24,7 +24,7 @@ constexpr float kFadeEdge = 10.0f;
 constexpr float kEndFadeSeconds = 5.0f;
 constexpr float kBgmFadeSeconds = 5.0f;
 constexpr std::int32_t kHidePreloadFrames = 5;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kStaffRollBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 // Texts are set by the glyphs' own widths, 2 pixels apart (as measured).
 constexpr std::uint32_t kTextFlags = 1;
 constexpr float kTextSpacing = 2.0f;
@@ -300,7 +300,8 @@ void StaffRollTask::finishLoading() {
   if (roll_.rowCount > 0) totalHeight_ -= roll_.rowGap;
   speed_ = (totalHeight_ + height) / static_cast<float>(roll_.duration);
   if (fadeOut_) {
-    if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->startTextureFade(1.0f, 3, kBlack, true);
+    if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance())
+      fade->startTextureFade(1.0f, 3, kStaffRollBlack, true);
   }
   state_ = kScrolling;
   setStaffRollActive(true);
@@ -360,7 +361,7 @@ void StaffRollTask::applyEvent(const StaffRollFile::Event& event) {
       state_ = kEnding;
       if (fadeOut_) {
         if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
-          fade->startFadeRange(1, 0.0f, 1.0f, kBlack, kEndFadeSeconds);
+          fade->startFadeRange(1, 0.0f, 1.0f, kStaffRollBlack, kEndFadeSeconds);
         }
       }
       stopBgmByName(bgmName_.c_str(), kBgmFadeSeconds, 0);

@@ -25,23 +25,23 @@
 namespace vask {
 namespace {
 
-StageSelectTask* instance = nullptr;
+StageSelectTask* stageSelectTaskInstance = nullptr;
 
 constexpr std::int32_t kCategoryEventTutorial = 32;
-constexpr std::int32_t kCodeTutorialRequest = 100013;
+constexpr std::int32_t kStageSelectTaskCodeTutorialRequest = 100013;
 constexpr std::int32_t kTutorialStageSelect = 69;
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kStageSelectTaskBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kReturnFadeSeconds = 1.0f;
 constexpr float kDecideFadeSeconds = 0.1f;
-constexpr std::int32_t kSoundCursor = 3;
-constexpr std::int32_t kSoundSelect = 6;
-constexpr std::int32_t kSoundCancel = 7;
-constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kStageSelectTaskSoundCursor = 3;
+constexpr std::int32_t kStageSelectTaskSoundSelect = 6;
+constexpr std::int32_t kStageSelectTaskSoundCancel = 7;
+constexpr std::int32_t kStageSelectTaskSoundWarn = 8;
 // The start-point dialog's buttons; 0 is its cancel.
 constexpr std::int32_t kStartButtonFirst = 1;
 constexpr std::int32_t kStartButtonBasecamp = 2;
 constexpr std::int32_t kStartButtonAfterBattle = 3;
-constexpr std::int32_t kDialogYes = 1;
+constexpr std::int32_t kStageSelectTaskDialogYes = 1;
 
 // The pair whose result opens the late stages.
 constexpr std::uint32_t kUnlockStages[] = {ovn::crc32Constant("st025"), ovn::crc32Constant("st026")};
@@ -100,11 +100,11 @@ void stopOwnedEffects(const void* owner) {
 
 StageSelectTask* StageSelectTask::createInstance(ovn::TaskBase* parent, const StageSelectSequenceParam& param) {
   if (!parent) return nullptr;
-  instance = new ("StageSelectTask") StageSelectTask(parent, param);
-  return instance;
+  stageSelectTaskInstance = new ("StageSelectTask") StageSelectTask(parent, param);
+  return stageSelectTaskInstance;
 }
 
-StageSelectTask* StageSelectTask::getInstance() { return instance; }
+StageSelectTask* StageSelectTask::getInstance() { return stageSelectTaskInstance; }
 
 StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenceParam& param)
     : GameSequenceBase(parent, "StageSelectTask"),
@@ -130,7 +130,7 @@ StageSelectTask::~StageSelectTask() {
   }
   if (EffectPool* pool = EffectPool::getInstance(); pool && effectListId_ != 0) pool->releaseResident(effectListId_);
   if (D2AScrollInfo* info = D2AScrollInfo::getInstance()) info->hideAll();
-  if (instance == this) instance = nullptr;
+  if (stageSelectTaskInstance == this) stageSelectTaskInstance = nullptr;
 }
 
 // ---- Loading -------------------------------------------------------------------------
@@ -560,7 +560,8 @@ void StageSelectTask::echoOpenStages() {
 }
 
 void StageSelectTask::fadeOut(float seconds) {
-  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->startFade(1, false, kBlack, seconds, false);
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance())
+    fades->startFade(1, false, kStageSelectTaskBlack, seconds, false);
 }
 
 void StageSelectTask::updateReductionInput() {
@@ -570,8 +571,8 @@ void StageSelectTask::updateReductionInput() {
     if (!returning_ && idle && !isDialogShown()) {
       // A dialog that could not open (no window for it) counts as a yes:
       // else the player could never leave.
-      const std::int32_t result = isDialogOpenedOnce_ ? getDialogResult(0) : kDialogYes;
-      if (result == kDialogYes) {
+      const std::int32_t result = isDialogOpenedOnce_ ? getDialogResult(0) : kStageSelectTaskDialogYes;
+      if (result == kStageSelectTaskDialogYes) {
         fadeOut(kReturnFadeSeconds);
         stopBgm(0.3f, 0);
         if (map) map->close();
@@ -615,7 +616,7 @@ void StageSelectTask::leaveReduction() {
   ball_.beginTransition(StageSelectSkyBall::kTransitionSeconds, 0.0f, true);
   if (reductionView_) reductionView_->close();
   state_ = 5;
-  if (!usedStartDialog_) playUiSound(kSoundSelect);
+  if (!usedStartDialog_) playUiSound(kStageSelectTaskSoundSelect);
   if (expansionView_) expansionView_->day = page_;
 }
 
@@ -626,13 +627,13 @@ void StageSelectTask::readReductionKeys() {
     decided_ = id != 0 && userData_.stageFlag(id);
     if (reductionView_) reductionView_->pressSelected(false);
     if (!decided_) {
-      playUiSound(kSoundWarn);
+      playUiSound(kStageSelectTaskSoundWarn);
       return;
     }
     echoStep("stage select: %s chosen", stageName(id));
     usedStartDialog_ = false;
     if (userData_.hasStageRecord(id) && startDialogOption_) {
-      playUiSound(kSoundSelect);
+      playUiSound(kStageSelectTaskSoundSelect);
       closeAllDialogs();
       resetDialog(0);
       setDialogMessageId(kReplayQuestion, 0);
@@ -656,7 +657,7 @@ void StageSelectTask::readReductionKeys() {
     isDialogOpenedOnce_ = isDialogOpen(0);
     returnDialogOpen_ = true;
     returning_ = false;
-    playUiSound(kSoundCancel);
+    playUiSound(kStageSelectTaskSoundCancel);
     return;
   }
   if (isMenuUp(kMenuRepeat)) {
@@ -673,7 +674,7 @@ void StageSelectTask::readReductionKeys() {
     return;
   }
   if (reductionView_) reductionView_->selectedStage = selectionId_;
-  playUiSound(kSoundCursor);
+  playUiSound(kStageSelectTaskSoundCursor);
 }
 
 // The cursor keeps its lane of the stage tree when it can: it looks for the
@@ -760,8 +761,9 @@ void StageSelectTask::updateExpansion(float dt) {
 
 namespace {
 
-constexpr const char* kAreaRegions[StageSelectTask::kAreaGroupCount] = {"roma", "heian", "mirsel", "kodai", "teito"};
-constexpr auto kAreaGroups = makeAreaNameTable(kAreaRegions);
+constexpr const char* kStageSelectTaskAreaRegions[StageSelectTask::kAreaGroupCount] = {"roma", "heian", "mirsel",
+                                                                                       "kodai", "teito"};
+constexpr auto kAreaGroups = makeAreaNameTable(kStageSelectTaskAreaRegions);
 static_assert(kAreaGroups[29].nameId == ovn::crc32Constant("mirsel_10") && kAreaGroups[29].region == 2);
 
 }  // namespace

@@ -29,19 +29,21 @@
 namespace vask {
 
 namespace {
-StageSequenceBase* instance = nullptr;
+StageSequenceBase* stageSequenceBaseInstance = nullptr;
 StageSequenceBase::ActorAddEffectCreator addEffectCreator = nullptr;
 
 // What the databases and the network layer (below the flow) ask of the
 // running stage sequence, installed while one exists.
-std::int32_t runningStageRow() { return instance ? instance->getDifficultyIndex() : -1; }
+std::int32_t runningStageRow() {
+  return stageSequenceBaseInstance ? stageSequenceBaseInstance->getDifficultyIndex() : -1;
+}
 bool runningStage(RunningStage& out) {
-  if (!instance) return false;
-  out.stageId = instance->getStageId();
-  out.set = instance->getSetRecord();
+  if (!stageSequenceBaseInstance) return false;
+  out.stageId = stageSequenceBaseInstance->getStageId();
+  out.set = stageSequenceBaseInstance->getSetRecord();
   return true;
 }
-bool runningStageOnline() { return instance && instance->isOnline(); }
+bool runningStageOnline() { return stageSequenceBaseInstance && stageSequenceBaseInstance->isOnline(); }
 
 constexpr const char* kDefaultStage = "st001";
 constexpr std::int32_t kCodeStageMusic = 77;
@@ -95,7 +97,7 @@ const StageData* findSetRecord(const ovn::SimpleString& name) {
 
 void StageSequenceBase::setActorAddEffectCreator(ActorAddEffectCreator create) { addEffectCreator = create; }
 
-StageSequenceBase* StageSequenceBase::getInstance() { return instance; }
+StageSequenceBase* StageSequenceBase::getInstance() { return stageSequenceBaseInstance; }
 
 StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, const StageSequenceParam& param)
     : ProgressSequenceBase(parent, name, param.isChainEnd),
@@ -105,7 +107,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
       costume_(param.costume),
       difficultyFixed_(param.difficultyFixed),
       difficulty_(param.difficulty) {
-  instance = this;
+  stageSequenceBaseInstance = this;
   if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
   if (GameTask* game = GameTask::getInstance(); game && characterKind_ >= 0) game->setPlayerCharaKind(characterKind_);
   stageRecord_ = findStageRecord(stageName_);
@@ -121,7 +123,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
 }
 
 StageSequenceBase::~StageSequenceBase() {
-  if (instance != this) return;
+  if (stageSequenceBaseInstance != this) return;
   if (EventManager* events = EventManager::getInstance()) events->resetStage();
   const FlowServices& services = flowServices();
   if (services.releaseStageActors) services.releaseStageActors();
@@ -131,7 +133,7 @@ StageSequenceBase::~StageSequenceBase() {
   if (PauseTask* pause = PauseTask::getInstance()) pause->end();
   if (services.resetActorStage) services.resetActorStage();
   if (services.clearGadgets) services.clearGadgets();
-  instance = nullptr;
+  stageSequenceBaseInstance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
   setRunningStageQuery(nullptr);
   NetTask::setStageOnlineQuery(nullptr);

@@ -13,36 +13,37 @@
 namespace vask {
 namespace {
 
-SymbolChatManager* instance = nullptr;
+SymbolChatManager* symbolChatManagerInstance = nullptr;
 
 constexpr std::int32_t kCodeRequest = 180108;
 constexpr std::int32_t kCodeChatter = 220111;
 constexpr std::int32_t kCodePanelSymbol = 220059;
 
 void receiveSymbol(std::int32_t, const void* payload, std::uint32_t length) {
-  if (instance) instance->receive(payload, length);
+  if (symbolChatManagerInstance) symbolChatManagerInstance->receive(payload, length);
 }
 
 
 }  // namespace
 
 SymbolChatManager* SymbolChatManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new (kOnlineManagerTag) SymbolChatManager(parent);
-  return instance;
+  if (!symbolChatManagerInstance && parent)
+    symbolChatManagerInstance = new (kOnlineManagerTag) SymbolChatManager(parent);
+  return symbolChatManagerInstance;
 }
 
-SymbolChatManager* SymbolChatManager::getInstance() { return instance; }
+SymbolChatManager* SymbolChatManager::getInstance() { return symbolChatManagerInstance; }
 
 SymbolChatManager::SymbolChatManager(ovn::TaskBase* parent)
     : TaskBase(parent, "SymbolChatManager", 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  symbolChatManagerInstance = this;
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeSymbol, &receiveSymbol);
 }
 
 SymbolChatManager::~SymbolChatManager() {
-  if (instance == this) {
-    instance = nullptr;
+  if (symbolChatManagerInstance == this) {
+    symbolChatManagerInstance = nullptr;
     OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeSymbol, nullptr);
   }
 }

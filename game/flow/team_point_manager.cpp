@@ -13,7 +13,7 @@
 namespace vask {
 namespace {
 
-TeamPointManager* instance = nullptr;
+TeamPointManager* teamPointManagerInstance = nullptr;
 
 constexpr std::int32_t kCodeClose = 1;
 constexpr std::int32_t kCodeEnd = 35;
@@ -22,7 +22,7 @@ constexpr std::int32_t kCodeWarning = 220061;
 constexpr std::int32_t kCodeStop = 220073;
 
 void receiveClock(std::int32_t sender, const void* payload, std::uint32_t length) {
-  if (instance) instance->applyClock(sender, payload, length);
+  if (teamPointManagerInstance) teamPointManagerInstance->applyClock(sender, payload, length);
 }
 
 // The network battle runs (the online game task's session flag).
@@ -34,23 +34,24 @@ bool battleSessionRuns() {
 }  // namespace
 
 TeamPointManager* TeamPointManager::create(ovn::TaskBase* parent, std::uint32_t timeLimit) {
-  if (!instance && parent) instance = new (kOnlineManagerTag) TeamPointManager(parent, timeLimit);
-  return instance;
+  if (!teamPointManagerInstance && parent)
+    teamPointManagerInstance = new (kOnlineManagerTag) TeamPointManager(parent, timeLimit);
+  return teamPointManagerInstance;
 }
 
-TeamPointManager* TeamPointManager::getInstance() { return instance; }
+TeamPointManager* TeamPointManager::getInstance() { return teamPointManagerInstance; }
 
 TeamPointManager::TeamPointManager(ovn::TaskBase* parent, std::uint32_t timeLimit)
     : TaskBase(parent, "PlayerInfoManager", 0, 0),
       timeLimit_(timeLimit),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
-  instance = this;
+  teamPointManagerInstance = this;
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeClock, &receiveClock);
 }
 
 TeamPointManager::~TeamPointManager() {
-  if (instance == this) {
-    instance = nullptr;
+  if (teamPointManagerInstance == this) {
+    teamPointManagerInstance = nullptr;
     OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeClock, nullptr);
   }
 }

@@ -32,11 +32,11 @@ namespace {
 constexpr std::uint32_t kNewGameQuestion = ovn::crc32Constant("SYS_MENU_0-2-1_dialog_mes_4");
 constexpr std::uint32_t kExitQuestion = ovn::crc32Constant("SYS_MENU_0-4_dialog_exit");
 
-TitleTask* instance = nullptr;
+TitleTask* titleTaskInstance = nullptr;
 bool firstTitle = true;
 bool loading3dAsked = false;
 
-constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kTitleTaskBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kMovieFadeSeconds = 3.0f;
 constexpr float kScreenFadeSeconds = 0.3f;
 constexpr float kLeaveFadeSeconds = 1.0f;
@@ -49,17 +49,17 @@ constexpr std::int32_t kUiSoundCancel = 7;
 constexpr std::int32_t kLayoutDepthIndex = 10;
 constexpr std::int32_t kDialogResultDecision = 1;
 constexpr const char* kLayoutFile = "startup_l_title_00.d2b";
-constexpr std::int32_t kCategoryFlow = 1;
+constexpr std::int32_t kTitleTaskCategoryFlow = 1;
 constexpr std::int32_t kMovieMixState = 3;
 constexpr float kThemeFadeSeconds = 1.0f;
 
 ovn::ColorFadeTask* fades() { return ovn::ColorFadeTask::getInstance(); }
 
-void fade(std::int32_t channel, bool uncover, float seconds) {
-  if (ovn::ColorFadeTask* f = fades()) f->startFade(channel, uncover, kBlack, seconds, false);
+void titleTaskFade(std::int32_t channel, bool uncover, float seconds) {
+  if (ovn::ColorFadeTask* f = fades()) f->startFade(channel, uncover, kTitleTaskBlack, seconds, false);
 }
 void cutToBlack(std::int32_t channel) {
-  if (ovn::ColorFadeTask* f = fades()) f->startFade(channel, false, kBlack, 0.0f, true);
+  if (ovn::ColorFadeTask* f = fades()) f->startFade(channel, false, kTitleTaskBlack, 0.0f, true);
 }
 // Covered: the channel's colour shows (cover above 0) or is on its way in,
 // as after a cut to black that has not been updated yet.
@@ -115,10 +115,10 @@ const char* TitleButtonGroup::labelName(std::int32_t state) const {
 // ---- Life ----
 
 TitleTask* TitleTask::createInstance(ovn::TaskBase* parent) {
-  if (instance) return instance;
+  if (titleTaskInstance) return titleTaskInstance;
   if (!parent) return nullptr;
-  instance = new ("TitleTask") TitleTask(parent);
-  return instance;
+  titleTaskInstance = new ("TitleTask") TitleTask(parent);
+  return titleTaskInstance;
 }
 
 TitleTask::TitleTask(ovn::TaskBase* parent) : GameSequenceBase(parent, "TitleTask") {
@@ -130,7 +130,7 @@ TitleTask::TitleTask(ovn::TaskBase* parent) : GameSequenceBase(parent, "TitleTas
   if (SoundManager* sound = SoundManager::getInstance()) sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb");
 }
 
-TitleTask* TitleTask::getInstance() { return instance; }
+TitleTask* TitleTask::getInstance() { return titleTaskInstance; }
 
 void TitleTask::resetFirstTitle() {
   firstTitle = true;
@@ -154,7 +154,7 @@ TitleTask::~TitleTask() {
   stopVideo();
   lastMovie = nullptr;
   ovn::SequenceController::setRunningUnitDetail("");
-  if (instance == this) instance = nullptr;
+  if (titleTaskInstance == this) titleTaskInstance = nullptr;
 }
 
 // ---- Loading and the widgets ----
@@ -241,7 +241,7 @@ void TitleTask::updateWidgets(float dt) {
   if (layout_) layout_->update(dt);
 }
 
-void TitleTask::start() { fade(1, true, kScreenFadeSeconds); }
+void TitleTask::start() { titleTaskFade(1, true, kScreenFadeSeconds); }
 
 void TitleTask::draw(float) {
   if (!loaded_ || titleState_ > kTitleNewGame) return;
@@ -297,7 +297,7 @@ void TitleTask::updateMovie(float dt) {
         break;
       }
       if (!player->isPrepared()) break;
-      if (isCovered(0)) fade(0, true, kMovieFadeSeconds);
+      if (isCovered(0)) titleTaskFade(0, true, kMovieFadeSeconds);
       movieTimer_ = 0.0f;
       if (opening) {
         theme_.stop(0.0f, false);
@@ -312,7 +312,7 @@ void TitleTask::updateMovie(float dt) {
     case 6: {
       movieTimer_ += dt;
       const float fadeAt = movieState_ == 3 ? kOpeningFadeOutSeconds : kLoopFadeOutSeconds;
-      if (!isCovered(0) && !isFading(0) && movieTimer_ >= fadeAt) fade(0, false, kMovieFadeSeconds);
+      if (!isCovered(0) && !isFading(0) && movieTimer_ >= fadeAt) titleTaskFade(0, false, kMovieFadeSeconds);
       if (!player || player->isDeviceIdle()) movieState_ = 4;
       break;
     }
@@ -328,7 +328,7 @@ void TitleTask::updateMovie(float dt) {
       if (isFading(1)) break;
       stopVideo();
       cutToBlack(0);
-      fade(1, true, kScreenFadeSeconds);
+      titleTaskFade(1, true, kScreenFadeSeconds);
       movieState_ = 0;
       break;
     default:
@@ -347,7 +347,7 @@ void TitleTask::enterMenuFromMovie() {
 void TitleTask::updateSkip() {
   if (titleState_ != kTitleMovie || startKeyState_ == 0) return;
   if (startKeyState_ == 1 && (isMenuKeyTriggered(kSkipKey) || isMenuKeyTriggered(kMenuKeyDecide))) {
-    fade(1, false, kScreenFadeSeconds);
+    titleTaskFade(1, false, kScreenFadeSeconds);
     startKeyState_ = 2;
     return;
   }
@@ -356,7 +356,7 @@ void TitleTask::updateSkip() {
     startKeyState_ = 0;
     root_.setState(D2aObjSimpleInLoopOut2::kLoop, false, true);
     enterMenuFromMovie();
-    fade(1, true, kScreenFadeSeconds);
+    titleTaskFade(1, true, kScreenFadeSeconds);
   }
 }
 
@@ -403,7 +403,7 @@ void TitleTask::updateMenu() {
       newGameState_ = 0;
       break;
     case kButtonLoad:
-      fade(1, false, kScreenFadeSeconds);
+      titleTaskFade(1, false, kScreenFadeSeconds);
       loadMenuState_ = 1;
       break;
     default:
@@ -491,14 +491,14 @@ void TitleTask::updateLoad() {
         break;
       }
       if (!menu || menu->isDone()) {
-        fade(1, false, kScreenFadeSeconds);
+        titleTaskFade(1, false, kScreenFadeSeconds);
         loadMenuState_ = 4;
         break;
       }
       if (menu->currentPageState() == MenuPageBase::kStateActive && !isAnyDialogOpen() &&
           isMenuKeyTriggered(kMenuKeyCancel)) {
         playUiSound(kUiSoundCancel);
-        fade(1, false, kScreenFadeSeconds);
+        titleTaskFade(1, false, kScreenFadeSeconds);
         loadMenuState_ = 4;
       }
       break;
@@ -507,7 +507,7 @@ void TitleTask::updateLoad() {
       if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) background->hideBackground();
       cutToBlack(0);
       movieState_ = 4;
-      fade(1, true, kScreenFadeSeconds);
+      titleTaskFade(1, true, kScreenFadeSeconds);
       loadMenuState_ = 0;
       returnToMenu(D2aObjSimpleInLoopOut2::kLoop);
       break;
@@ -543,7 +543,7 @@ void TitleTask::updateScene(float dt) {
       updateMovie(dt);
       idleTimer_ += dt;
       if (idleTimer_ >= kIdleToMovieSeconds) {
-        fade(1, false, kScreenFadeSeconds);
+        titleTaskFade(1, false, kScreenFadeSeconds);
         movieState_ = 8;
         titleState_ = kTitleMovie;
         idleTimer_ = 0.0f;
@@ -564,7 +564,7 @@ void TitleTask::updateScene(float dt) {
       updateExit();
       break;
     case kTitleLeave:
-      fade(1, false, kLeaveFadeSeconds);
+      titleTaskFade(1, false, kLeaveFadeSeconds);
       theme_.stop(kThemeFadeSeconds, false);
       titleState_ = kTitleLeaving;
       break;
@@ -572,7 +572,7 @@ void TitleTask::updateScene(float dt) {
       if (isFading(1)) break;
       stopVideo();
       if (cursor_ == kButtonNewGame) {
-        message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeFreshRecord, 0});
+        message::sendMessageData({kTitleTaskCategoryFlow, GameSequenceController::kCodeFreshRecord, 0});
       } else if (cursor_ == kButtonExit) {
         closeMainWindow();
       }
