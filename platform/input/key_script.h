@@ -12,13 +12,14 @@
 //                             (2 by default, at least 2): down at
 //                             FRAME + i x E, up one frame later
 //   wait STEP                 the lines below count their frames from the
-//                             frame on which the program printed the line
-//                             STEP (the rest of the line up to a '#', its
-//                             outer blanks dropped), the first time it does
-//                             after the wait above was met
-// FRAME counts from 0 (the first frame of the run, or the frame that printed
-// the last wait's step) to kMaxFrame and never goes down from one line to
-// the next within that count. KEY is a key name (keyOfName), case ignored.
+//                             frame after the one on which the program
+//                             printed the line STEP (the rest of the line
+//                             up to a '#', its outer blanks dropped), the
+//                             first time it does after the wait above was
+//                             met
+// FRAME counts from 0 (the first frame of the run, or the first after the
+// one that printed the last wait's step) to kMaxFrame and never goes down
+// from one line to the next within that count. KEY is a key name (keyOfName), case ignored.
 // Events of one frame apply in the order of their lines, so a later line
 // wins over a press of an earlier one. The lines under a wait apply only
 // once its step has been printed: a step printed during frame P puts their
