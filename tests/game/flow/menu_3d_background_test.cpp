@@ -177,6 +177,9 @@ TEST_F(Menu3dBackgroundTest, PageCameraSettingsGoOverTheirBackgroundAndAreDroppe
   manager->clearMenuCamera();
   EXPECT_TRUE(eyeIs({-0.72f, 0.0f, 4.0f, 0.0f}));
   EXPECT_EQ(getCameraUnitFov(camera), 30.0f);
+  // Out of the viewer the menu view has its own field of view again.
+  manager->showBackground(1, false, true);
+  EXPECT_EQ(getCameraUnitFov(camera), Menu3dBackGroundManager::kMenuFov);
 
   // Hidden, nothing stays held.
   manager->setMenuCamera(18);
