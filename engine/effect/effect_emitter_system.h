@@ -360,7 +360,8 @@ private:
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
   bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags);
   static void evalUvGraphs(const Channels& channels);
-  static void addLenOffset(EffectParticle& particle);
+  // world moved by the particle's len along its angle and matrix.
+  static math::Vector4 withLenOffset(const EffectParticle& particle, const math::Vector4& world);
   static math::Matrix4 particleParent(const EffectEmitter& emitter, const EffectParticle& particle,
                                       const Step& step);
   static void followParent(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);

@@ -62,6 +62,10 @@ m::Vector4 followX(std::int32_t baseMode, const m::Vector4& v, const float ratio
 // stores to drain, on every particle.
 m::Vector4 vec3(const float v[3]) { return m::detail::toVector(_mm_setr_ps(v[0], v[1], v[2], 0.0f)); }
 m::Vector4 vec4(const float v[4]) { return m::detail::toVector(_mm_loadu_ps(v)); }
+// v with w 1, for the same reason.
+m::Vector4 withW1(const m::Vector4& v) {
+  return m::detail::toVector(m::detail::select(_mm_set1_ps(1.0f), m::detail::load(v), m::detail::xyzBits()));
+}
 
 // v x mult ^ dt per component; skipped when every component is 1.
 void multiplyPower(m::Vector4& v, const float* mult, int components, float dt) {
@@ -126,24 +130,27 @@ std::uint64_t drawFlagsOf(const EffectEmitter& e, const NB_EPM& epm, const NB_IM
 }  // namespace
 
 // ---- The channels ----
+// Inlined into their callers: a vector returned from a call comes back in
+// two registers, is put together on the stack by two stores and is read
+// back at once, which waits for the stores to drain, on every particle.
 
-float EffectEmitterSystem::Channels::graphTime(std::uint32_t slot) const {
+[[gnu::always_inline]] inline float EffectEmitterSystem::Channels::graphTime(std::uint32_t slot) const {
   if (atSpawn) return 0.0f;
   return effect::graphTimeOf(slot, index, particle.age, particle.life, effect);
 }
 
-float EffectEmitterSystem::Channels::graph(std::uint32_t slot) const {
+[[gnu::always_inline]] inline float EffectEmitterSystem::Channels::graph(std::uint32_t slot) const {
   return effect::readGraph(effect.graph(index, slot), graphTime(slot));
 }
 
-m::Vector4 EffectEmitterSystem::Channels::graphs3(std::uint32_t first) const {
+[[gnu::always_inline]] inline m::Vector4 EffectEmitterSystem::Channels::graphs3(std::uint32_t first) const {
   const float x = graph(first), y = graph(first + 1), z = graph(first + 2);
   return m::detail::toVector(_mm_setr_ps(x, y, z, 0.0f));
 }
 
 // Graphs (at time 0 at the spawn) or the constant, combined with the random
 // bases.
-m::Vector4 EffectEmitterSystem::Channels::vector3(bool animated, std::uint32_t firstGraph, const float constant[3],
+[[gnu::always_inline]] inline m::Vector4 EffectEmitterSystem::Channels::vector3(bool animated, std::uint32_t firstGraph, const float constant[3],
                                                   const float bases[3], std::int32_t randomMode) const {
   const m::Vector4 v = animated ? graphs3(firstGraph) : vec3(constant);
   return m::detail::toVector(_mm_setr_ps(combine(v.x, bases[0], randomMode), combine(v.y, bases[1], randomMode),
@@ -152,7 +159,7 @@ m::Vector4 EffectEmitterSystem::Channels::vector3(bool animated, std::uint32_t f
 
 // Colour or emissive: the constant RGBA, with one curve bit the constant RGB
 // and the alpha graph, with both all four graphs; then the random bases.
-m::Vector4 EffectEmitterSystem::Channels::color(std::uint32_t firstGraph, std::uint32_t curveBit,
+[[gnu::always_inline]] inline m::Vector4 EffectEmitterSystem::Channels::color(std::uint32_t firstGraph, std::uint32_t curveBit,
                                                 const float constant[4], const float bases[4],
                                                 std::int32_t randomMode, float ratio[2], std::int32_t baseMode) const {
   const bool a = effect.curveBit(index, curveBit);
@@ -336,14 +343,15 @@ void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
                            : m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
 }
 
-void EffectEmitterSystem::addLenOffset(EffectParticle& p) {
-  if (p.len == 0.0f) return;
-  m::Vector4 offset{0.0f, 0.0f, p.len, 0.0f};
+// Inlined for the reason the channels are.
+[[gnu::always_inline]] inline m::Vector4 EffectEmitterSystem::withLenOffset(const EffectParticle& p, const m::Vector4& world) {
+  if (p.len == 0.0f) return world;
+  m::Vector4 offset = m::detail::toVector(_mm_setr_ps(0.0f, 0.0f, p.len, 0.0f));
   if (p.angle.x != 0.0f || p.angle.y != 0.0f || p.angle.z != 0.0f) {
     const m::Matrix4 turn = m::matrixFromAngles(m::clearW(p.angle));
     offset = m::multiply(m::clearW(turn.row[2]), m::broadcast(p.len));
   }
-  p.sim.worldPosition = m::add(p.sim.worldPosition, m::transform3x3(offset, p.sim.matrix));
+  return m::add(world, m::transform3x3(offset, p.sim.matrix));
 }
 
 void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
@@ -458,10 +466,9 @@ void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, c
   if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
   const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::clearW(p.extraVelocity));
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
-  p.sim.worldPosition = detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix);
-  addLenOffset(p);
-  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
-  p.sim.worldPosition.w = 1.0f;
+  const m::Vector4 world =
+      withLenOffset(p, detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix));
+  p.sim.worldPosition = withW1(m::add(world, m::clearW(p.basePosition)));
 }
 
 // ---- Spawn and step ----
@@ -579,10 +586,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     return nullptr;
   }
   p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
-  p.sim.worldPosition = p.localPosition;
-  addLenOffset(p);
-  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
-  p.sim.worldPosition.w = 1.0f;
+  p.sim.worldPosition = withW1(m::add(withLenOffset(p, p.localPosition), m::clearW(p.basePosition)));
 
   if (epm.flag1Bit(kFlag1Trail)) {
     trailPointPool_.give(p.trail);
@@ -752,8 +756,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {
       followParent(e, *p, step);
-      p->sim.worldPosition = m::add(p->localPosition, m::clearW(p->basePosition));
-      addLenOffset(*p);
+      p->sim.worldPosition = withLenOffset(*p, m::add(p->localPosition, m::clearW(p->basePosition)));
     }
     if (p->state & EffectParticle::kDead) continue;
     p->state |= EffectParticle::kUpdated;
