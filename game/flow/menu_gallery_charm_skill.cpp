@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/memory.h"
-#include "engine/core/tagged_object.h"
 #include "game/flow/menu_user_data_cache.h"
-#include "game/menu/gallery/menu_gallery_charm_skill_manager.h"
-#include "game/ui/d2a_flexible_list_menu.h"
 
 namespace vask {
 namespace {
@@ -34,18 +30,12 @@ MenuGalleryCharmSkill* MenuGalleryCharmSkill::create(ovn::TaskBase* parent) {
 }
 
 MenuGalleryCharmSkill::MenuGalleryCharmSkill(ovn::TaskBase* parent)
-    : MenuGalleryPageBase(parent, "MenuGalleryCharmSkill::instance_", 0),
-      manager_(ovn::memory::createTagged<MenuGalleryCharmSkillManager>(
-          "MenuGalleryCharmSkillManager::managerInstance_", ovn::memory::getHeap(0))),
-      list_(ovn::memory::createTagged<D2aFlexibleListScrollMenu>("MenuGalleryCharmSkill::list_",
-                                                                  ovn::memory::getHeap(0))) {
+    : MenuGalleryTabListPage(parent, "MenuGalleryCharmSkill::instance_", kTabCount,
+                             "MenuGalleryCharmSkillManager::managerInstance_", "MenuGalleryCharmSkill::list_") {
   pageId_ = kPageId;
 }
 
-MenuGalleryCharmSkill::~MenuGalleryCharmSkill() {
-  ovn::memory::destroyTagged(list_);
-  ovn::memory::destroyTagged(manager_);
-}
+MenuGalleryCharmSkill::~MenuGalleryCharmSkill() = default;
 
 const char* MenuGalleryCharmSkill::tabTitle(std::int32_t tab) {
   return tab >= 0 && tab < kTabCount ? kTabs[tab].title : kLockedText;
@@ -101,47 +91,6 @@ void MenuGalleryCharmSkill::open() {
   active_ = 1;
 }
 
-void MenuGalleryCharmSkill::execute(float dt) {
-  MenuGalleryPageBase::execute(dt);
-  if (!active_) return;
-  if (list_) list_->update(dt);
-  view_.update(dt);
-}
-
-void MenuGalleryCharmSkill::draw(float dt) {
-  MenuGalleryPageBase::draw(dt);
-  if (!active_) return;
-  if (list_) list_->draw();
-  view_.draw();
-}
-
-void MenuGalleryCharmSkill::onInput() {
-  if (nextPageId_ != -1 || !list_) return;
-  const std::int32_t before = list_->getCurrentId();
-  list_->updateInput();
-  if (list_->getCurrentId() != before) {
-    showCursorEntry();
-    return;
-  }
-  if (list_->lastAction() == D2aFlexibleListMenu::kActionTabPrevious) {
-    applyTab(tab_ <= 0 ? kTabCount - 1 : tab_ - 1);
-  } else if (list_->lastAction() == D2aFlexibleListMenu::kActionTabNext) {
-    applyTab(tab_ >= kTabCount - 1 ? 0 : tab_ + 1);
-  }
-}
-
-void MenuGalleryCharmSkill::startClose() {
-  if (list_) list_->close();
-  view_.close();
-  MenuGalleryPageBase::startClose();
-}
-
-void MenuGalleryCharmSkill::stepWaitClose(float dt) {
-  if (list_ && (list_->isWindowState(2) || list_->isWindowState(1))) return;
-  MenuGalleryPageBase::stepWaitClose(dt);
-  if (state_ == kStateClosed) active_ = 0;
-}
-
 void MenuGalleryCharmSkill::buildList(std::int32_t category, std::int32_t cursor) {
   positions_.clear();
   FlexibleListRecords records;
@@ -173,18 +122,8 @@ void MenuGalleryCharmSkill::buildList(std::int32_t category, std::int32_t cursor
   list_->setItems(records, std::clamp(cursor, 0, std::max(rows - 1, 0)), true);
 }
 
-void MenuGalleryCharmSkill::applyTab(std::int32_t tab) {
-  tab_ = tab;
-  if (!list_) return;
-  list_->setCaptionTextId(tabTitle(tab));
-  buildList(tabCategory(tab), list_->getCurrentId());
-  showCursorEntry();
-}
-
 void MenuGalleryCharmSkill::showCursorEntry() {
-  const std::int32_t row = list_ ? list_->getCurrentId() : -1;
-  const std::int32_t index =
-      row >= 0 && row < static_cast<std::int32_t>(positions_.count()) ? positions_[static_cast<std::uint32_t>(row)] : -1;
+  const std::int32_t index = cursorEntry();
   if (manager_) manager_->clearNew(index);
   showEntry(index);
 }

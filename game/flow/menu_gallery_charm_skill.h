@@ -22,17 +22,15 @@
 #include <cstdint>
 
 #include "engine/core/simple_string_wide.h"
-#include "engine/core/simple_vector.h"
-#include "game/flow/menu_gallery_page_base.h"
+#include "game/flow/menu_gallery_tab_list_page.h"
 #include "game/menu/gallery/d2a_gallery_lists.h"
+#include "game/menu/gallery/menu_gallery_charm_skill_manager.h"
 #include "game/ui/install_skills.h"
 
 namespace vask {
 
-class D2aFlexibleListScrollMenu;
-class MenuGalleryCharmSkillManager;
-
-class MenuGalleryCharmSkill final : public MenuGalleryPageBase {
+class MenuGalleryCharmSkill final
+    : public MenuGalleryTabListPage<MenuGalleryCharmSkillManager, D2aFlexibleListScrollMenu, D2aGalleryMcode> {
 public:
   static constexpr std::int32_t kPageId = 13;
   static constexpr std::int32_t kTabCount = 6;
@@ -51,40 +49,20 @@ public:
   void loadUserSnapshot(const MenuUserDataCache& snapshot) override;
   void storeUserSnapshot(MenuUserDataCache& snapshot) override;
   void open() override;
-  void execute(float dt) override;
-  void draw(float dt) override;
-  void onInput() override;
-  void startClose() override;
-  void stepWaitClose(float dt) override;
 
-  std::int32_t currentTab() const { return tab_; }
-  // The entry index of each list row.
-  const ovn::SimpleVector<std::int32_t>& positionMap() const { return positions_; }
   // The entry the view shows (-1: none, or a locked one).
   std::int32_t shownEntry() const { return shown_; }
-  D2aFlexibleListScrollMenu* list() const { return list_; }
-  D2aGalleryMcode& view() { return view_; }
-  const MenuGalleryCharmSkillManager* manager() const { return manager_; }
 
 private:
   explicit MenuGalleryCharmSkill(ovn::TaskBase* parent);
+  const char* titleOfTab(std::int32_t tab) const override { return tabTitle(tab); }
+  void listTab(std::int32_t tab, std::int32_t cursor) override { buildList(tabCategory(tab), cursor); }
   // Lists the category's entries with the cursor on row cursor (kept
   // within the new list).
   void buildList(std::int32_t category, std::int32_t cursor);
-  void applyTab(std::int32_t tab);
-  // The entry of the row under the cursor loses its new mark; the view
-  // shows it.
-  void showCursorEntry();
+  void showCursorEntry() override;
   void showEntry(std::int32_t index);
 
-  MenuGalleryCharmSkillManager* manager_ = nullptr;
-  D2aFlexibleListScrollMenu* list_ = nullptr;
-  D2aGalleryMcode view_;
-  std::uint8_t active_ = 0;
-  std::uint8_t loaded_ = 0;
-  std::int32_t tab_ = 0;
-  std::int32_t shown_ = -1;
-  ovn::SimpleVector<std::int32_t> positions_;
   ovn::SimpleStringWide lockedText_;
   DressInstance emptyDress_;
 };

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/memory.h"
-#include "engine/core/tagged_object.h"
 #include "game/database/item_data.h"
 #include "game/flow/menu_user_data_cache.h"
-#include "game/menu/gallery/menu_gallery_install_skill_manager.h"
 #include "game/ui/d2a_craft_panels.h"
-#include "game/ui/d2a_typed_lists.h"
 
 namespace vask {
 namespace {
@@ -35,17 +31,12 @@ MenuGalleryInstallSkill* MenuGalleryInstallSkill::create(ovn::TaskBase* parent) 
 }
 
 MenuGalleryInstallSkill::MenuGalleryInstallSkill(ovn::TaskBase* parent)
-    : MenuGalleryPageBase(parent, "MenuGalleryInstallSkill::instance_", 0),
-      manager_(ovn::memory::createTagged<MenuGalleryInstallSkillManager>(
-          "MenuGalleryInstallSkillManager::managerInstance_", ovn::memory::getHeap(0))),
-      list_(ovn::memory::createTagged<D2aDisassembleMenu>("MenuGalleryInstallSkill::list_", ovn::memory::getHeap(0))) {
+    : MenuGalleryTabListPage(parent, "MenuGalleryInstallSkill::instance_", kTabCount,
+                             "MenuGalleryInstallSkillManager::managerInstance_", "MenuGalleryInstallSkill::list_") {
   pageId_ = kPageId;
 }
 
-MenuGalleryInstallSkill::~MenuGalleryInstallSkill() {
-  ovn::memory::destroyTagged(list_);
-  ovn::memory::destroyTagged(manager_);
-}
+MenuGalleryInstallSkill::~MenuGalleryInstallSkill() = default;
 
 const char* MenuGalleryInstallSkill::tabTitle(std::int32_t tab) {
   return tab >= 0 && tab < kTabCount ? kTabs[tab].title : kLockedText;
@@ -151,59 +142,8 @@ void MenuGalleryInstallSkill::open() {
   view_.badge().setNumber(galleryCompletionPercent(kPageId));
 }
 
-void MenuGalleryInstallSkill::execute(float dt) {
-  MenuGalleryPageBase::execute(dt);
-  if (!active_) return;
-  if (list_) list_->update(dt);
-  view_.update(dt);
-}
-
-void MenuGalleryInstallSkill::draw(float dt) {
-  MenuGalleryPageBase::draw(dt);
-  if (!active_) return;
-  if (list_) list_->draw();
-  view_.draw();
-}
-
-void MenuGalleryInstallSkill::onInput() {
-  if (nextPageId_ != -1 || !list_) return;
-  const std::int32_t before = list_->getCurrentId();
-  list_->updateInput();
-  if (list_->getCurrentId() != before) {
-    showCursorEntry();
-    return;
-  }
-  if (list_->lastAction() == D2aFlexibleListMenu::kActionTabPrevious) {
-    applyTab(tab_ <= 0 ? kTabCount - 1 : tab_ - 1);
-  } else if (list_->lastAction() == D2aFlexibleListMenu::kActionTabNext) {
-    applyTab(tab_ >= kTabCount - 1 ? 0 : tab_ + 1);
-  }
-}
-
-void MenuGalleryInstallSkill::startClose() {
-  if (list_) list_->close();
-  view_.close();
-  MenuGalleryPageBase::startClose();
-}
-
-void MenuGalleryInstallSkill::stepWaitClose(float dt) {
-  if (list_ && (list_->isWindowState(2) || list_->isWindowState(1))) return;
-  MenuGalleryPageBase::stepWaitClose(dt);
-  if (state_ == kStateClosed) active_ = 0;
-}
-
-void MenuGalleryInstallSkill::applyTab(std::int32_t tab) {
-  tab_ = tab;
-  if (!list_) return;
-  list_->setCaptionTextId(tabTitle(tab));
-  buildList(tabGroup(tab), list_->getCurrentId());
-  showCursorEntry();
-}
-
 void MenuGalleryInstallSkill::showCursorEntry() {
-  const std::int32_t row = list_ ? list_->getCurrentId() : -1;
-  const std::int32_t index =
-      row >= 0 && row < static_cast<std::int32_t>(positions_.count()) ? positions_[static_cast<std::uint32_t>(row)] : -1;
+  const std::int32_t index = cursorEntry();
   if (manager_) manager_->clearNew(index);
   const MenuGalleryInstallSkillManager::Entry* entry = manager_ ? manager_->entry(index) : nullptr;
   showRecord(entry && entry->unlocked ? index : -1);

@@ -22,15 +22,15 @@
 
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
-#include "game/flow/menu_gallery_page_base.h"
+#include "game/flow/menu_gallery_tab_list_page.h"
 #include "game/menu/gallery/d2a_gallery_lists.h"
+#include "game/menu/gallery/menu_gallery_install_skill_manager.h"
+#include "game/ui/d2a_typed_lists.h"
 
 namespace vask {
 
-class D2aDisassembleMenu;
-class MenuGalleryInstallSkillManager;
-
-class MenuGalleryInstallSkill final : public MenuGalleryPageBase {
+class MenuGalleryInstallSkill final
+    : public MenuGalleryTabListPage<MenuGalleryInstallSkillManager, D2aDisassembleMenu, D2aGalleryInstallSkill> {
 public:
   static constexpr std::int32_t kPageId = 14;
   static constexpr std::int32_t kTabCount = 5;
@@ -61,41 +61,24 @@ public:
   void loadUserSnapshot(const MenuUserDataCache& snapshot) override;
   void storeUserSnapshot(MenuUserDataCache& snapshot) override;
   void open() override;
-  void execute(float dt) override;
-  void draw(float dt) override;
-  void onInput() override;
-  void startClose() override;
-  void stepWaitClose(float dt) override;
 
-  std::int32_t currentTab() const { return tab_; }
-  const ovn::SimpleVector<std::int32_t>& positionMap() const { return positions_; }
   const ovn::SimpleVector<SkillRecord>& records() const { return records_; }
   // The record the view shows (-1: the empty one).
   std::int32_t shownRecord() const { return shown_; }
-  D2aDisassembleMenu* list() const { return list_; }
-  D2aGalleryInstallSkill& view() { return view_; }
-  const MenuGalleryInstallSkillManager* manager() const { return manager_; }
 
 private:
   explicit MenuGalleryInstallSkill(ovn::TaskBase* parent);
+  const char* titleOfTab(std::int32_t tab) const override { return tabTitle(tab); }
+  void listTab(std::int32_t tab, std::int32_t cursor) override { buildList(tabGroup(tab), cursor); }
   // The records and the list of every entry, in entry order.
   void rebuildAll();
   // Lists the group's entries with the cursor on row cursor (kept within
   // the new list).
   void buildList(std::int32_t group, std::int32_t cursor);
-  void applyTab(std::int32_t tab);
-  void showCursorEntry();
+  void showCursorEntry() override;
   void showRecord(std::int32_t index);
 
-  MenuGalleryInstallSkillManager* manager_ = nullptr;
-  D2aDisassembleMenu* list_ = nullptr;
-  D2aGalleryInstallSkill view_;
-  std::uint8_t active_ = 0;
-  std::uint8_t loaded_ = 0;
-  std::int32_t tab_ = 0;
-  std::int32_t shown_ = -1;
   ovn::SimpleVector<SkillRecord> records_;
-  ovn::SimpleVector<std::int32_t> positions_;
   SkillRecord emptyRecord_;
 };
 
