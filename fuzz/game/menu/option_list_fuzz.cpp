@@ -102,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World* world = new World();
   vask::D2aOptionMenuList* view = world->view;
   require(view && view->state() == vask::D2aOptionMenuList::kReady);
+  vask::OptionD2aDelayDelete* deleter = vask::OptionD2aDelayDelete::getInstance();
+  require(deleter != nullptr);
   ovn::fuzz::ByteReader in(data, size);
   vask::OptionEntries page = readPage(in);
   view->setItems(page);
@@ -159,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view->update(1.0f / 30.0f);
     view->updateInput();
     view->draw();
+    // The deleter's run of the frame, as the menu's task tree runs it.
+    deleter->execute(1.0f / 30.0f);
     settle();
     pad.pressed = pad.repeat = pad.held = 0;
     checkView(*view, *view);
@@ -166,6 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view->applyValues(page);
   view->close();
   view->setRowCount(8);
+  // The layouts the input let go are deleted before the next input: left
+  // waiting they would pile up from input to input (every hand-over searching
+  // them, every input ending with more blocks than it began with, which
+  // makes libFuzzer scan the heap for leaks).
+  for (std::int32_t run = 0; run <= vask::OptionD2aDelayDelete::kCountdown; ++run) deleter->execute(1.0f / 30.0f);
+  require(deleter->pendingCount() == 0);
   ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }
