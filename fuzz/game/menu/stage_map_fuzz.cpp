@@ -37,6 +37,7 @@ using vask::D2aStageSelectReduction;
 
 constexpr std::size_t kRecordBytes = 3 * vask::kStageTreeRows + 1;
 constexpr int kFrameLimit = 600;
+constexpr int kViewInputs = 64;
 
 void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
@@ -145,8 +146,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[3 * n + 2] & 1) record.recordStageResult(stage, 1, data[3 * n + 2] >> 1 & 3, 1);
   }
   Run run{root, ovn::Loader::getInstance()};
-  auto* map = new ("D2aStageSelectReduction") D2aStageSelectReduction(root);
-  auto* view = new ("D2aStageSelectExpansion") D2aStageSelectExpansion(root);
+  // Both views live across inputs as the stage select keeps them while the
+  // player comes back to it: an input finds them hidden, as the last one
+  // left them, and every kViewInputs-th input makes them anew (loading and
+  // freeing their layouts took half of an input). A finding that needs the
+  // views' earlier inputs replays with them: run the corpus folder.
+  static D2aStageSelectReduction* map = nullptr;
+  static D2aStageSelectExpansion* view = nullptr;
+  static int inputsOnViews = 0;
+  if (!map || ++inputsOnViews >= kViewInputs) {
+    if (map) {
+      map->destroyNow();
+      view->destroyNow();
+      ovn::fuzz::settle(*run.loader);
+      run.loader->collect(true);
+    }
+    map = new ("D2aStageSelectReduction") D2aStageSelectReduction(root);
+    view = new ("D2aStageSelectExpansion") D2aStageSelectExpansion(root);
+    inputsOnViews = 0;
+  }
   map->userData = &record;
   view->userData = &record;
   map->extraRouteShown = data[kRecordBytes - 1] & 1;
@@ -184,10 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return map->viewState() == D2aStageSelectReduction::kHidden && view->viewState() == D2aStageSelectExpansion::kHidden;
   });
   check(*map, *view);
-  map->destroyNow();
-  view->destroyNow();
-  // The layouts' files let go, so that the next input loads them as this
-  // one did.
+  // The record goes with the input.
+  map->userData = nullptr;
+  view->userData = nullptr;
   ovn::fuzz::settle(*run.loader);
   run.loader->collect(true);
   return 0;
