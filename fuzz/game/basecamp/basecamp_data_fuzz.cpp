@@ -6,7 +6,6 @@
 // is made new).
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "fuzz/check.h"
 #include "game/basecamp/data/basecamp_data.h"
@@ -57,9 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)once;
-  auto record = std::make_unique<UserSlotData>();
-  std::memcpy(static_cast<void*>(record.get()), data, size < sizeof(UserSlotData) ? size : sizeof(UserSlotData));
-  const auto original = std::make_unique<UserSlotData>(*record);
+  // The records, made once: a record is 180 KB, which the sanitizer maps
+  // and unmaps afresh for each one made (a third of an input went to the
+  // page faults). Each input starts from a new record's bytes.
+  static const UserSlotData* const blank = new UserSlotData();
+  static UserSlotData* const record = new UserSlotData();
+  static UserSlotData* const original = new UserSlotData();
+  static UserSlotData* const saved = new UserSlotData();
+  *record = *blank;
+  std::memcpy(static_cast<void*>(record), data, size < sizeof(UserSlotData) ? size : sizeof(UserSlotData));
+  *original = *record;
 
   vask::BasecampData first;
   first.loadFromUserSlot(*record, 0);
@@ -69,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vask::BasecampData second;
   second.loadFromUserSlot(*record, 0);
-  const auto saved = std::make_unique<UserSlotData>(*record);
+  *saved = *record;
   second.saveToUserSlot(*record);
-  require(std::memcmp(static_cast<const void*>(saved.get()), static_cast<const void*>(record.get()),
+  require(std::memcmp(static_cast<const void*>(saved), static_cast<const void*>(record),
                       sizeof(UserSlotData)) == 0);
   require(first.qp == second.qp && first.menuData.partner == second.menuData.partner);
   for (std::int32_t i = 0; i < vask::BasecampData::kTeamSize; ++i) require(first.team[i] == second.team[i]);
