@@ -97,15 +97,12 @@ void fill(ovn::fuzz::ByteReader& in, vask::BasecampData& data) {
 }
 
 // What a refused craft must leave as it was.
-std::vector<std::uint8_t> snapshot(const ShopSystem& shop) {
-  std::vector<std::uint8_t> out;
-  auto put = [&out](const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    out.insert(out.end(), b, b + n);
-  };
+// Every value snapshot keeps, in order, handed to put(pointer, bytes).
+template <class Put>
+OVN_FUZZ_UNTRACED void forSnapshot(const ShopSystem& shop, Put put) {
   const vask::PlayerResources& resources = shop.playerResources();
   put(&resources.qp, sizeof resources.qp);
-  for (std::int32_t m : resources.materials) put(&m, sizeof m);
+  for (const std::int32_t& m : resources.materials) put(&m, sizeof m);
   for (const vask::ItemSlotTable::Entry& e : shop.installSkills().entries) {
     put(&e.id, sizeof e.id);
     put(&e.level, sizeof e.level);
@@ -116,6 +113,19 @@ std::vector<std::uint8_t> snapshot(const ShopSystem& shop) {
   }
   const std::int32_t equipped = shop.equippedDress();
   put(&equipped, sizeof equipped);
+}
+
+// The bytes of the state an operation may change, sized once and copied
+// (appended value by value, their traced growth took half of an input).
+OVN_FUZZ_UNTRACED std::vector<std::uint8_t> snapshot(const ShopSystem& shop) {
+  std::size_t size = 0;
+  forSnapshot(shop, [&size](const void*, std::size_t n) { size += n; });
+  std::vector<std::uint8_t> out(size);
+  std::size_t at = 0;
+  forSnapshot(shop, [&out, &at](const void* p, std::size_t n) {
+    std::memcpy(out.data() + at, p, n);
+    at += n;
+  });
   return out;
 }
 
