@@ -11,7 +11,9 @@ namespace jux::animation {
 
 namespace {
 
-constexpr std::uint32_t roundUp(std::uint32_t n, std::uint32_t multiple) { return (n + multiple - 1) / multiple * multiple; }
+constexpr std::uint32_t poseStackRoundUp(std::uint32_t n, std::uint32_t multiple) {
+  return (n + multiple - 1) / multiple * multiple;
+}
 
 // blendLayers runs its whole sequence of steps on slices of this many
 // elements at a time, so that its scratch sums live in a fixed stack frame
@@ -21,7 +23,7 @@ constexpr std::uint32_t kBlendSlice = 256;
 }  // namespace
 
 std::uint32_t PoseStack::weightBlockSizeFor(std::uint32_t jointCount, std::uint32_t channelCount) {
-  return roundUp(roundUp(jointCount, 4) + roundUp(channelCount, 4), 16);
+  return poseStackRoundUp(poseStackRoundUp(jointCount, 4) + poseStackRoundUp(channelCount, 4), 16);
 }
 
 void PoseStack::init(void* memory, std::uint32_t size, const AnimationSkeleton* skeleton, std::uint32_t userBytes) {
@@ -33,8 +35,8 @@ void PoseStack::init(void* memory, std::uint32_t size, const AnimationSkeleton* 
   base_ = static_cast<std::uint8_t*>(memory);
   jointBlockSize_ = static_cast<std::uint32_t>(sizeof(JointTransform)) * poseSlotCapacity(jointCount_);
   channelBlockSize_ = static_cast<std::uint32_t>(sizeof(float)) * poseSlotCapacity(channelCount_);
-  jointWeightBytes_ = roundUp(jointCount_, 4);
-  channelWeightBytes_ = roundUp(channelCount_, 4);
+  jointWeightBytes_ = poseStackRoundUp(jointCount_, 4);
+  channelWeightBytes_ = poseStackRoundUp(channelCount_, 4);
   weightBlockSize_ = weightBlockSizeFor(jointCount_, channelCount_);
   flagBlockSize_ = 16;
   userBytes_ = userBytes;

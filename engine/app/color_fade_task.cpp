@@ -22,7 +22,7 @@
 namespace ovn {
 namespace {
 
-ColorFadeTask* instance = nullptr;
+ColorFadeTask* colorFadeTaskInstance = nullptr;
 std::atomic<const ColorFadeTask::EffectSource*> effectSource{nullptr};
 
 constexpr const char* kWhiteTexture = "sys_white.dds";
@@ -94,22 +94,22 @@ void ColorFadeTask::setEffectSource(const EffectSource* source) { effectSource.s
 
 ColorFadeTask* ColorFadeTask::create(TaskBase* parent) {
   if (!parent) return nullptr;
-  if (instance) return instance;
+  if (colorFadeTaskInstance) return colorFadeTaskInstance;
   return new ("ColorFadeTask") ColorFadeTask(parent);
 }
 
-ColorFadeTask* ColorFadeTask::getInstance() { return instance; }
+ColorFadeTask* ColorFadeTask::getInstance() { return colorFadeTaskInstance; }
 
 bool ColorFadeTask::isAnyFading() {
-  if (!instance) return false;
+  if (!colorFadeTaskInstance) return false;
   for (std::int32_t i = 0; i < kChannelCount; ++i) {
-    if (instance->isFading(i)) return true;
+    if (colorFadeTaskInstance->isFading(i)) return true;
   }
   return false;
 }
 
 ColorFadeTask::ColorFadeTask(TaskBase* parent) : TaskBase(parent, "ColorFadeTask", 0, 0) {
-  instance = this;
+  colorFadeTaskInstance = this;
   void* block = memory::allocate(sizeof(Texture) * kFadeTextureCount, "ColorFadeTask::textures", 0);
   if (block) {
     textures_ = static_cast<Texture*>(block);
@@ -134,7 +134,7 @@ ColorFadeTask::~ColorFadeTask() {
     for (std::int32_t i = 0; i < kFadeTextureCount; ++i) textures_[i].~Texture();
     memory::release(textures_);
   }
-  if (instance == this) instance = nullptr;
+  if (colorFadeTaskInstance == this) colorFadeTaskInstance = nullptr;
 }
 
 // ---- queries -------------------------------------------------------------------

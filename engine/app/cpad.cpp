@@ -16,7 +16,7 @@
 namespace ovn {
 namespace {
 
-std::atomic<CPAD*> instance{nullptr};
+std::atomic<CPAD*> cpadInstance{nullptr};
 
 constexpr std::uint32_t kNormalCodes = CPADWork::kPadMasks;
 constexpr std::uint32_t kMenuCodes = CPADWork::kMenuMasks;
@@ -125,7 +125,7 @@ CPAD::~CPAD() {
 }
 
 void CPAD::create(std::int32_t variant) {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (cpadInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocate(sizeof(CPAD), "CPAD", 0);
   if (!block) return;
   CPAD* pad = new (block) CPAD(variant);
@@ -135,19 +135,19 @@ void CPAD::create(std::int32_t variant) {
     memory::release(pad);
     return;
   }
-  instance.store(pad, std::memory_order_release);
+  cpadInstance.store(pad, std::memory_order_release);
   WindowSettings::setPadUpdate(&padUpdate);
 }
 
 void CPAD::destroy() {
-  CPAD* pad = instance.exchange(nullptr, std::memory_order_acq_rel);
+  CPAD* pad = cpadInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!pad) return;
   WindowSettings::setPadUpdate(nullptr);
   pad->~CPAD();
   memory::release(pad);
 }
 
-CPAD* CPAD::getInstance() { return instance.load(std::memory_order_acquire); }
+CPAD* CPAD::getInstance() { return cpadInstance.load(std::memory_order_acquire); }
 
 void CPAD::initWork(std::int32_t variant) {
   new (work_) CPADWork();

@@ -16,8 +16,8 @@ namespace {
 
 namespace win = platform::window;
 
-TextInput* instance = nullptr;
-constexpr win::LParam kReportCharSecond = 255;
+TextInput* textInputInstance = nullptr;
+constexpr win::LParam kTextInputReportCharSecond = 255;
 constexpr std::int32_t kOutlineFont = 1;
 
 thread::Mutex& textMutex() {
@@ -32,7 +32,7 @@ void requestGlyphRebuild() {
 }  // namespace
 
 TextInput::TextInput() {
-  instance = this;
+  textInputInstance = this;
   GraphicsDevice::setMessageHook(&TextInput::textInputWindowProc);
   ImeInput::setAllocator(&std::malloc, &std::free);
   GraphicsDevice* device = GraphicsDevice::getInstance();
@@ -43,10 +43,10 @@ TextInput::TextInput() {
 TextInput::~TextInput() {
   ImeInput::stop();
   GraphicsDevice::clearMessageHook();
-  if (instance == this) instance = nullptr;
+  if (textInputInstance == this) textInputInstance = nullptr;
 }
 
-TextInput* TextInput::getInstance() { return instance; }
+TextInput* TextInput::getInstance() { return textInputInstance; }
 
 void TextInput::endInput() {
   active_.store(false, std::memory_order_relaxed);
@@ -100,7 +100,7 @@ void TextInput::insertAtCaret(char16_t unit) {
 }
 
 void TextInput::onCharacter(win::WParam wParam, win::LParam lParam) {
-  if (lParam == kReportCharSecond) {
+  if (lParam == kTextInputReportCharSecond) {
     insertAtCaret(static_cast<char16_t>(wParam));
   } else {
     const auto byte = static_cast<std::uint8_t>(wParam);
@@ -132,7 +132,7 @@ win::LResult TextInput::textInputWindowProc(win::Window* window, std::uint32_t m
                                             win::LParam lParam) {
   thread::ScopedLock lock(textMutex());
   if (message == win::kWmChar || message == win::kWmImeReportChar) {
-    if (instance) instance->onCharacter(wParam, lParam);
+    if (textInputInstance) textInputInstance->onCharacter(wParam, lParam);
     return 0;
   }
   if (ImeInput::isEnabled()) {

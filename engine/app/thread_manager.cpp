@@ -50,7 +50,7 @@ struct ThreadManager::LoaderContext {
 
 namespace {
 
-std::atomic<ThreadManager*> instance{nullptr};
+std::atomic<ThreadManager*> threadManagerInstance{nullptr};
 
 // Process-wide: the workers' end of ThreadManager::run (N tokens). The start
 // semaphores order the delta's write before the workers' reads; the render
@@ -103,23 +103,23 @@ void describe(Context* context, const char* name, FrameFunction frame, FrameFunc
 ThreadManager::ThreadManager() { workers_.setAllocator(memory::getHeap(0)); }
 
 ThreadManager* ThreadManager::create() {
-  if (ThreadManager* existing = instance.load(std::memory_order_acquire)) return existing;
+  if (ThreadManager* existing = threadManagerInstance.load(std::memory_order_acquire)) return existing;
   void* block = memory::allocateFrom(sizeof(ThreadManager), "ThreadManager", memory::getHeap(0));
   ThreadManager* manager = block ? new (block) ThreadManager() : nullptr;
-  instance.store(manager, std::memory_order_release);
+  threadManagerInstance.store(manager, std::memory_order_release);
   return manager;
 }
 
 void ThreadManager::destroy() {
-  ThreadManager* manager = instance.load(std::memory_order_acquire);
+  ThreadManager* manager = threadManagerInstance.load(std::memory_order_acquire);
   if (!manager) return;
   // The instance stays reachable while the workers run their last frame.
   manager->~ThreadManager();
   memory::release(manager);
-  instance.store(nullptr, std::memory_order_release);
+  threadManagerInstance.store(nullptr, std::memory_order_release);
 }
 
-ThreadManager* ThreadManager::getInstance() { return instance.load(std::memory_order_acquire); }
+ThreadManager* ThreadManager::getInstance() { return threadManagerInstance.load(std::memory_order_acquire); }
 
 float ThreadManager::frameDelta() { return frameDeltaSeconds.load(std::memory_order_relaxed); }
 

@@ -17,7 +17,7 @@
 namespace ovn {
 namespace {
 
-TopPriorityTask* instance = nullptr;
+TopPriorityTask* topPriorityTaskInstance = nullptr;
 std::atomic<const TopPriorityTask::GameTasks*> gameTasks{nullptr};
 
 void runCreator(void (*creator)(TaskBase*), TaskBase* parent) {
@@ -33,10 +33,10 @@ TopPriorityTask* TopPriorityTask::create(TaskBase* parent) {
   return new ("TopPriorityTask") TopPriorityTask(parent);
 }
 
-TopPriorityTask* TopPriorityTask::getInstance() { return instance; }
+TopPriorityTask* TopPriorityTask::getInstance() { return topPriorityTaskInstance; }
 
 TopPriorityTask::TopPriorityTask(TaskBase* parent) : TaskBase(parent, "TopPriorityTask", 0, kParallelMask) {
-  instance = this;
+  topPriorityTaskInstance = this;
   const GameTasks* game = gameTasks.load();
   const GameTasks none;
   if (!game) game = &none;
@@ -54,7 +54,7 @@ TopPriorityTask::TopPriorityTask(TaskBase* parent) : TaskBase(parent, "TopPriori
 TopPriorityTask::~TopPriorityTask() {
   // The children go first, while the instance still names this task.
   destroyChildren();
-  if (instance == this) instance = nullptr;
+  if (topPriorityTaskInstance == this) topPriorityTaskInstance = nullptr;
 }
 
 void TopPriorityTask::execute(float dt) {

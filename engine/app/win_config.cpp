@@ -20,9 +20,9 @@
 namespace ovn {
 namespace {
 
-bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool winConfigEquals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-bool isOn(const char* value) { return equals(value, "on"); }
+bool isOn(const char* value) { return winConfigEquals(value, "on"); }
 
 const char* onOff(bool on) { return on ? "on" : "off"; }
 
@@ -57,20 +57,20 @@ void WinConfig::parse(const char* text, std::int32_t size) {
   do {
     // The key is compared before the value overwrites the field buffer.
     const char* key = reader.nextField();
-    if (equals(key, "WindowMode")) {
+    if (winConfigEquals(key, "WindowMode")) {
       const std::int32_t mode = parseDecimal(reader.nextField());
       windowMode = mode >= kModeFullScreen && mode < kModeCount ? mode : kModeWindow;
-    } else if (equals(key, "ScreenWidth")) {
+    } else if (winConfigEquals(key, "ScreenWidth")) {
       width = parseSize(reader.nextField());
-    } else if (equals(key, "ScreenHeight")) {
+    } else if (winConfigEquals(key, "ScreenHeight")) {
       height = parseSize(reader.nextField());
-    } else if (equals(key, "FXAA")) {
+    } else if (winConfigEquals(key, "FXAA")) {
       fxaa = isOn(reader.nextField());
-    } else if (equals(key, "LowQualityModel")) {
+    } else if (winConfigEquals(key, "LowQualityModel")) {
       lowQualityModel = isOn(reader.nextField());
-    } else if (equals(key, "LowQualityTexture")) {
+    } else if (winConfigEquals(key, "LowQualityTexture")) {
       lowQualityTexture = isOn(reader.nextField());
-    } else if (equals(key, "EnableBackgroundInput")) {
+    } else if (winConfigEquals(key, "EnableBackgroundInput")) {
       enableBackgroundInput = isOn(reader.nextField());
     }
   } while (reader.nextLine());

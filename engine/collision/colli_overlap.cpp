@@ -11,7 +11,9 @@ using math::Vector4;
 
 namespace {
 
-ColliSegment capsuleAxis(const ColliCapsuleRecord& capsule) { return ColliSegment{capsule.start, capsuleEnd(capsule)}; }
+ColliSegment overlapCapsuleAxis(const ColliCapsuleRecord& capsule) {
+  return ColliSegment{capsule.start, capsuleEnd(capsule)};
+}
 
 float component(const Vector4& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
@@ -170,7 +172,7 @@ bool overlapSegmentSphere(const ColliSegment& segment, const Vector4& sphere) {
 
 bool overlapSegmentCapsule(const ColliSegment& segment, const ColliCapsuleRecord& capsule) {
   const float r = capsule.start.w;
-  return closestPointsSegments(segment, capsuleAxis(capsule), nullptr, nullptr) <= r * r;
+  return closestPointsSegments(segment, overlapCapsuleAxis(capsule), nullptr, nullptr) <= r * r;
 }
 
 bool overlapSegmentTriangle(const ColliSegment& segment, const ColliTriangle& triangle) {
@@ -203,7 +205,7 @@ bool overlapSphereSphere(const Vector4& a, const Vector4& b) {
 
 bool overlapSphereCapsule(const Vector4& sphere, const ColliCapsuleRecord& capsule) {
   const float r = sphere.w + capsule.start.w;
-  return distSqPointSegment(sphere, capsuleAxis(capsule), nullptr) <= r * r;
+  return distSqPointSegment(sphere, overlapCapsuleAxis(capsule), nullptr) <= r * r;
 }
 
 bool overlapSphereTriangle(const Vector4& sphere, const ColliTriangle& triangle) {
@@ -220,12 +222,12 @@ bool overlapSphereBox(const Vector4& sphere, const math::OrientedBox& box) {
 
 bool overlapCapsuleCapsule(const ColliCapsuleRecord& a, const ColliCapsuleRecord& b) {
   const float r = a.start.w + b.start.w;
-  return closestPointsSegments(capsuleAxis(a), capsuleAxis(b), nullptr, nullptr) <= r * r;
+  return closestPointsSegments(overlapCapsuleAxis(a), overlapCapsuleAxis(b), nullptr, nullptr) <= r * r;
 }
 
 bool overlapCapsuleTriangle(const ColliCapsuleRecord& capsule, const ColliTriangle& triangle) {
   const float r = capsule.start.w;
-  const ColliSegment axis = capsuleAxis(capsule);
+  const ColliSegment axis = overlapCapsuleAxis(capsule);
   const Vector4* v[3] = {&triangle.v0, &triangle.v1, &triangle.v2};
   for (int e = 0; e < 3; ++e) {
     if (closestPointsSegments(axis, ColliSegment{*v[e], *v[(e + 1) % 3]}, nullptr, nullptr) <= r * r) return true;

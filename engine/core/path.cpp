@@ -18,7 +18,7 @@ std::string_view viewOf(const char* text) { return text ? std::string_view(text)
 std::size_t lastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 std::size_t lastDot(std::string_view path) { return path.rfind('.'); }
 
-std::string_view fileNameOf(std::string_view path) {
+std::string_view pathFileNameOf(std::string_view path) {
   const std::size_t separator = lastSeparator(path);
   return separator == kNone ? path : path.substr(separator + 1);
 }
@@ -132,12 +132,12 @@ std::string getDirectory(const std::string& path) {
   return result;
 }
 
-void getFileName(const SimpleString& path, SimpleString& result) { assignTo(result, fileNameOf(viewOf(path))); }
-SimpleString getFileName(const SimpleString& path) { return simpleOf(fileNameOf(viewOf(path))); }
-void getFileName(const std::string& path, std::string& result) { result = std::string(fileNameOf(path)); }
-std::string getFileName(const std::string& path) { return std::string(fileNameOf(path)); }
+void getFileName(const SimpleString& path, SimpleString& result) { assignTo(result, pathFileNameOf(viewOf(path))); }
+SimpleString getFileName(const SimpleString& path) { return simpleOf(pathFileNameOf(viewOf(path))); }
+void getFileName(const std::string& path, std::string& result) { result = std::string(pathFileNameOf(path)); }
+std::string getFileName(const std::string& path) { return std::string(pathFileNameOf(path)); }
 bool getFileName(char* dst, std::uint64_t size, const char* path) {
-  return copyOut(dst, size, fileNameOf(viewOf(path)));
+  return copyOut(dst, size, pathFileNameOf(viewOf(path)));
 }
 
 void removeExtension(const SimpleString& path, SimpleString& result) {
@@ -150,7 +150,7 @@ void removeExtension(const std::string& path, std::string& result) {
 std::string removeExtension(const std::string& path) { return std::string(withoutExtension(path)); }
 
 bool getBaseName(char* dst, std::uint64_t size, const char* path) {
-  return copyOut(dst, size, withoutExtension(fileNameOf(viewOf(path))));
+  return copyOut(dst, size, withoutExtension(pathFileNameOf(viewOf(path))));
 }
 
 }  // namespace ovn

@@ -4,7 +4,7 @@
 
 namespace ovn {
 namespace {
-const char16_t kEmptyText[1] = {0};
+const char16_t kSimpleStringWideEmptyText[1] = {0};
 }
 using namespace simple_string_detail;
 
@@ -39,7 +39,7 @@ SimpleStringWide SimpleStringWide::assignCopy(const char16_t* text) {
   return *this;
 }
 
-const char16_t* SimpleStringWide::c_str() const { return data_ ? data_ : kEmptyText; }
+const char16_t* SimpleStringWide::c_str() const { return data_ ? data_ : kSimpleStringWideEmptyText; }
 
 std::uint64_t SimpleStringWide::length() const { return data_ ? textLength(data_) : 0; }
 

@@ -4,7 +4,7 @@ namespace ovn {
 namespace {
 
 template <typename Char>
-bool isDigit(Char c) {
+bool textParseIsDigit(Char c) {
   return c >= Char('0') && c <= Char('9');
 }
 
@@ -14,7 +14,7 @@ template <typename Char>
 const Char* numberStart(const Char* text) {
   if (!text) return nullptr;
   while (*text == Char(' ')) ++text;
-  if (*text == Char('-') || *text == Char('.') || isDigit(*text)) return text;
+  if (*text == Char('-') || *text == Char('.') || textParseIsDigit(*text)) return text;
   return nullptr;
 }
 
@@ -29,7 +29,7 @@ Unsigned parseDecimal(const Char* text) {
     ++p;
   }
   Unsigned value = 0;
-  for (; isDigit(*p); ++p) value = value * 10u + static_cast<Unsigned>(*p - Char('0'));
+  for (; textParseIsDigit(*p); ++p) value = value * 10u + static_cast<Unsigned>(*p - Char('0'));
   return negative ? static_cast<Unsigned>(0u - value) : value;
 }
 
@@ -51,7 +51,7 @@ float parseReal(const Char* text) {
   for (;; ++p) {
     if (*p == Char('.')) {
       fraction = true;
-    } else if (isDigit(*p)) {
+    } else if (textParseIsDigit(*p)) {
       double digit = static_cast<double>(*p - Char('0'));
       if (fraction) {
         weight *= tenth;

@@ -26,7 +26,7 @@ enum : std::uint8_t {
   kBracket = 32,    // written escaped in attribute values: '<', '>'
 };
 
-constexpr std::array<std::uint8_t, 256> makeByteClasses() {
+constexpr std::array<std::uint8_t, 256> xmlDocumentMakeByteClasses() {
   std::array<std::uint8_t, 256> classes{};
   for (unsigned char c : {'\t', '\n', '\r', ' '}) classes[c] |= kWhiteSpace | kNameEnd | kAttributeEnd;
   classes['/'] |= kNameEnd;
@@ -39,9 +39,9 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
   return classes;
 }
 
-constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
+constexpr std::array<std::uint8_t, 256> kXmlDocumentByteClasses = xmlDocumentMakeByteClasses();
 
-inline std::uint8_t byteClass(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+inline std::uint8_t xmlDocumentByteClass(char c) { return kXmlDocumentByteClasses[static_cast<unsigned char>(c)]; }
 
 // A block for one node from the current allocator; null when memory is out.
 void* taggedBlock(std::size_t size, const char* tag) {
@@ -122,7 +122,7 @@ void writeAttribute(TextWriter& w, const XmlAttribute& attribute) {
   *out++ = '=';
   *out++ = '"';
   for (const char c : value) {
-    if (byteClass(c) & kBracket) {
+    if (xmlDocumentByteClass(c) & kBracket) {
       std::memcpy(out, c == '<' ? "&lt;" : "&gt;", 4);
       out += 4;
     } else {
@@ -331,7 +331,7 @@ T* XmlDomReader::make(std::string_view text) {
 }
 
 void XmlDomReader::skipWhiteSpace() {
-  while (position_ < length_ && (byteClass(text_[position_]) & kWhiteSpace)) ++position_;
+  while (position_ < length_ && (xmlDocumentByteClass(text_[position_]) & kWhiteSpace)) ++position_;
 }
 
 void XmlDomReader::skipDeclarations() {
@@ -417,7 +417,7 @@ bool XmlDomReader::parseAttributes() {
     if (text_[position_] == '/' || text_[position_] == '>') return true;
 
     const std::uint32_t nameBegin = position_;
-    while (position_ < length_ && !(byteClass(text_[position_]) & kAttributeEnd)) ++position_;
+    while (position_ < length_ && !(xmlDocumentByteClass(text_[position_]) & kAttributeEnd)) ++position_;
     const std::uint32_t nameEnd = position_;
 
     // The '=' and the opening quote are passed without a look: the reader is
@@ -432,7 +432,7 @@ bool XmlDomReader::parseAttributes() {
     const std::uint32_t valueBegin = position_;
     bool entities = false;
     while (position_ < length_) {
-      const std::uint8_t c = byteClass(text_[position_]);
+      const std::uint8_t c = xmlDocumentByteClass(text_[position_]);
       if (c & kValueEnd) break;
       entities |= (c & kAmpersand) != 0;
       ++position_;
@@ -455,7 +455,7 @@ bool XmlDomReader::parseAttributes() {
 bool XmlDomReader::parseElement(XmlElement* element, std::uint32_t depth) {
   ++position_;  // the '<'
   const std::uint32_t nameBegin = position_;
-  while (position_ < length_ && !(byteClass(text_[position_]) & kNameEnd)) ++position_;
+  while (position_ < length_ && !(xmlDocumentByteClass(text_[position_]) & kNameEnd)) ++position_;
   element->text_ = text_ + nameBegin;
   element->size_ = position_ - nameBegin;
 

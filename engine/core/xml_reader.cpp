@@ -35,7 +35,7 @@ std::uint32_t findCandidate(const char* text, std::uint32_t p, std::uint32_t len
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // "&lt;" and "&gt;" become '<' and '>' in place; every other '&' stays.
-void decodeInPlace(std::string& s) {
+void xmlReaderDecodeInPlace(std::string& s) {
   std::size_t out = 0;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -344,7 +344,7 @@ void XmlReader::spanName(const AttributeSpan& span, std::string& out) const {
       p = end;
     }
   }
-  if (span.escapes & kNameEscape) decodeInPlace(out);
+  if (span.escapes & kNameEscape) xmlReaderDecodeInPlace(out);
 }
 
 bool XmlReader::spanNameIs(const AttributeSpan& span, std::string_view name, std::string& scratch) const {
@@ -363,7 +363,7 @@ bool XmlReader::attributeNameIs(std::int32_t i, std::string_view name) {
 
 void XmlReader::spanValue(const AttributeSpan& span, std::string& out) const {
   out.assign(text_ + span.valueBegin, span.valueEnd - span.valueBegin);
-  if (span.escapes & kValueEscape) decodeInPlace(out);
+  if (span.escapes & kValueEscape) xmlReaderDecodeInPlace(out);
 }
 
 const std::string& XmlReader::attributeName(std::int32_t i) {

@@ -11,7 +11,7 @@
 namespace ovn {
 namespace {
 
-std::atomic<SystemInfo*> instance{nullptr};
+std::atomic<SystemInfo*> systemInfoInstance{nullptr};
 
 constexpr float kBytesToMiB = 1.0f / (1024.0f * 1024.0f);
 
@@ -45,20 +45,20 @@ constexpr float kTextDepth = -10900.0f;
 }  // namespace
 
 void SystemInfo::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (systemInfoInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(SystemInfo), "SystemInfo", memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) SystemInfo(), std::memory_order_release);
+  systemInfoInstance.store(new (block) SystemInfo(), std::memory_order_release);
 }
 
 void SystemInfo::destroy() {
-  SystemInfo* info = instance.exchange(nullptr, std::memory_order_acq_rel);
+  SystemInfo* info = systemInfoInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!info) return;
   info->~SystemInfo();
   memory::release(info);
 }
 
-SystemInfo* SystemInfo::getInstance() { return instance.load(std::memory_order_acquire); }
+SystemInfo* SystemInfo::getInstance() { return systemInfoInstance.load(std::memory_order_acquire); }
 
 std::uint64_t SystemInfo::clockMicroseconds() {
   const std::int64_t ns = platform::clock::nowNs();

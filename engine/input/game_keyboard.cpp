@@ -10,25 +10,25 @@
 namespace ovn {
 namespace {
 
-std::atomic<GameKeyboard*> instance{nullptr};
+std::atomic<GameKeyboard*> gameKeyboardInstance{nullptr};
 
 }  // namespace
 
 void GameKeyboard::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (gameKeyboardInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(GameKeyboard), "Keyboard", memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) GameKeyboard(), std::memory_order_release);
+  gameKeyboardInstance.store(new (block) GameKeyboard(), std::memory_order_release);
 }
 
 void GameKeyboard::destroy() {
-  GameKeyboard* copy = instance.exchange(nullptr, std::memory_order_acq_rel);
+  GameKeyboard* copy = gameKeyboardInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!copy) return;
   copy->~GameKeyboard();
   memory::release(copy);
 }
 
-GameKeyboard* GameKeyboard::getInstance() { return instance.load(std::memory_order_acquire); }
+GameKeyboard* GameKeyboard::getInstance() { return gameKeyboardInstance.load(std::memory_order_acquire); }
 
 void GameKeyboard::refresh() {
   GameKeyboard* copy = getInstance();

@@ -18,7 +18,7 @@ namespace {
 
 namespace in = platform::input;
 
-std::atomic<InputDevice*> instance{nullptr};
+std::atomic<InputDevice*> deviceInstance{nullptr};
 
 constexpr std::uint16_t kVendorSony = 0x054C;
 constexpr std::uint16_t kVendorNintendo = 0x057E;
@@ -113,21 +113,21 @@ std::string narrow(const char16_t* units, std::size_t count) {
 }  // namespace
 
 void InputDevice::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (deviceInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(InputDevice), "emu:::InputDevice", memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) InputDevice(), std::memory_order_release);
+  deviceInstance.store(new (block) InputDevice(), std::memory_order_release);
 }
 
 void InputDevice::destroy() {
-  InputDevice* device = instance.exchange(nullptr, std::memory_order_acq_rel);
+  InputDevice* device = deviceInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!device) return;
   device->shutdown();
   device->~InputDevice();
   memory::release(device);
 }
 
-InputDevice* InputDevice::getInstance() { return instance.load(std::memory_order_acquire); }
+InputDevice* InputDevice::getInstance() { return deviceInstance.load(std::memory_order_acquire); }
 
 // ---------------------------------------------------------------- start and end
 

@@ -10,7 +10,7 @@
 namespace ovn {
 namespace {
 
-std::atomic<Keyboard*> instance{nullptr};
+std::atomic<Keyboard*> keyboardInstance{nullptr};
 
 // Scan codes of the letters 'A' to 'Z' in alphabetical order.
 constexpr std::uint8_t kLetterScanCodes[26] = {
@@ -21,20 +21,20 @@ constexpr std::uint8_t kLetterScanCodes[26] = {
 }  // namespace
 
 void Keyboard::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (keyboardInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(Keyboard), "Keyboard", memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) Keyboard(), std::memory_order_release);
+  keyboardInstance.store(new (block) Keyboard(), std::memory_order_release);
 }
 
 void Keyboard::destroy() {
-  Keyboard* keyboard = instance.exchange(nullptr, std::memory_order_acq_rel);
+  Keyboard* keyboard = keyboardInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!keyboard) return;
   keyboard->~Keyboard();
   memory::release(keyboard);
 }
 
-Keyboard* Keyboard::getInstance() { return instance.load(std::memory_order_acquire); }
+Keyboard* Keyboard::getInstance() { return keyboardInstance.load(std::memory_order_acquire); }
 
 std::uint8_t Keyboard::scanCodeOf(std::uint16_t keyCode) {
   if ((keyCode & 0x0F00) == 0x0F00) return static_cast<std::uint8_t>(keyCode & 0xFF);

@@ -11,25 +11,25 @@
 namespace ovn {
 namespace {
 
-std::atomic<Mouse*> instance{nullptr};
+std::atomic<Mouse*> mouseInstance{nullptr};
 
 }  // namespace
 
 void Mouse::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (mouseInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(Mouse), "Mouse", memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) Mouse(), std::memory_order_release);
+  mouseInstance.store(new (block) Mouse(), std::memory_order_release);
 }
 
 void Mouse::destroy() {
-  Mouse* mouse = instance.exchange(nullptr, std::memory_order_acq_rel);
+  Mouse* mouse = mouseInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!mouse) return;
   mouse->~Mouse();
   memory::release(mouse);
 }
 
-Mouse* Mouse::getInstance() { return instance.load(std::memory_order_acquire); }
+Mouse* Mouse::getInstance() { return mouseInstance.load(std::memory_order_acquire); }
 
 void Mouse::update() {
   previous_ = state_;

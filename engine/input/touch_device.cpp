@@ -95,7 +95,7 @@ struct TouchInput {
 };
 TouchInput source;
 
-std::atomic<TouchDevice*> instance{nullptr};
+std::atomic<TouchDevice*> touchDeviceInstance{nullptr};
 
 bool validSurface(std::int32_t surface) { return surface >= 0 && surface < TouchDevice::kSurfaceCount; }
 
@@ -136,7 +136,7 @@ TouchDevice::~TouchDevice() {
 }
 
 void TouchDevice::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (touchDeviceInstance.load(std::memory_order_acquire)) return;
   memory::MemoryAllocator* allocator = memory::getCurrentAllocator();
   void* block = memory::allocateFrom(sizeof(TouchDevice), "Controller", allocator);
   if (!block) return;
@@ -149,18 +149,18 @@ void TouchDevice::create() {
   device->surfaces_ = static_cast<Surface*>(surfaces);
   for (std::int32_t i = 0; i < kSurfaceCount; ++i) new (&device->surfaces_[i]) Surface();
   resetSource();
-  instance.store(device, std::memory_order_release);
+  touchDeviceInstance.store(device, std::memory_order_release);
 }
 
 void TouchDevice::destroy() {
-  TouchDevice* device = instance.exchange(nullptr, std::memory_order_acq_rel);
+  TouchDevice* device = touchDeviceInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!device) return;
   device->~TouchDevice();
   memory::release(device);
   resetSource();
 }
 
-TouchDevice* TouchDevice::getInstance() { return instance.load(std::memory_order_acquire); }
+TouchDevice* TouchDevice::getInstance() { return touchDeviceInstance.load(std::memory_order_acquire); }
 
 std::int32_t TouchDevice::nextSerial() {
   // Counts in unsigned arithmetic and skips 0 (no record) on the wrap.

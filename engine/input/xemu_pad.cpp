@@ -8,7 +8,7 @@
 namespace ovn {
 namespace {
 
-std::atomic<XemuPad*> instance{nullptr};
+std::atomic<XemuPad*> xemuPadInstance{nullptr};
 
 // Direction bits of one axis value: the negative bit n, the positive bit
 // n + 1. A direction engages beyond 0.8 and holds until the value falls
@@ -24,24 +24,24 @@ std::uint32_t directionBits(float x, std::uint32_t held, std::uint32_t n) {
 }  // namespace
 
 void XemuPad::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (xemuPadInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(XemuPad), "XemuPad", memory::getCurrentAllocator());
   if (!block) return;
   XemuPad* pad = new (block) XemuPad();
   if (InputDevice* device = InputDevice::getInstance()) {
     for (std::int32_t p = 0; p < kPortCount; ++p) device->readPad(p, pad->raw_[p]);
   }
-  instance.store(pad, std::memory_order_release);
+  xemuPadInstance.store(pad, std::memory_order_release);
 }
 
 void XemuPad::destroy() {
-  XemuPad* pad = instance.exchange(nullptr, std::memory_order_acq_rel);
+  XemuPad* pad = xemuPadInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!pad) return;
   pad->~XemuPad();
   memory::release(pad);
 }
 
-XemuPad* XemuPad::getInstance() { return instance.load(std::memory_order_acquire); }
+XemuPad* XemuPad::getInstance() { return xemuPadInstance.load(std::memory_order_acquire); }
 
 void XemuPad::update() {
   InputDevice* device = InputDevice::getInstance();

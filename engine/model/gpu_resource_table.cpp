@@ -79,22 +79,23 @@ P loadPointer(const std::uint8_t* slot) {
   return pointer;
 }
 
+}  // namespace
+
 // A byte range of the record area that must belong to one record (or to one
-// element list, which vertex streams may share whole).
-struct Extent {
+// element list, which vertex streams may share whole). A field of
+// GpuResourceTable::Checker, so not file-local.
+struct GpuResourceExtent {
   std::uint64_t begin;
   std::uint64_t end;
   std::uint32_t owner;
   std::uint32_t isList;
 
-  bool operator<(const Extent& other) const {
+  bool operator<(const GpuResourceExtent& other) const {
     if (begin != other.begin) return begin < other.begin;
     if (end != other.end) return end < other.end;
     return owner < other.owner;
   }
 };
-
-}  // namespace
 
 // The checks of one bind: the areas of the table segment and the notices.
 struct GpuResourceTable::Checker {
@@ -112,7 +113,7 @@ struct GpuResourceTable::Checker {
   const char* tableName = "";
   std::uint32_t skipped = 0;
   std::uint32_t refusedImages = 0;
-  Extent* extents = nullptr;
+  GpuResourceExtent* extents = nullptr;
   std::uint64_t extentCount = 0;
 
   bool stringAt(std::uint32_t offset) const {
@@ -225,9 +226,9 @@ struct GpuResourceTable::Checker {
       addExtent(e.record, e.record + bytes, i, false);
     }
     std::sort(extents, extents + extentCount);
-    const Extent* held = nullptr;
+    const GpuResourceExtent* held = nullptr;
     for (std::uint64_t k = 0; k < extentCount; ++k) {
-      const Extent& x = extents[k];
+      const GpuResourceExtent& x = extents[k];
       if (!entries[x.owner].bound) continue;
       if (held && x.begin < held->end) {
         if (x.isList && held->isList && x.begin == held->begin && x.end == held->end) continue;
@@ -243,8 +244,9 @@ struct GpuResourceTable::Checker {
   // The usable entry whose record starts at offset and whose tag is one of
   // the two given; null otherwise.
   const GpuResourceEntry* recordEntry(std::uint32_t offset, std::uint32_t tagA, std::uint32_t tagB) const {
-    const Extent key{offset, 0, 0, 0};
-    for (const Extent* x = std::lower_bound(extents, extents + extentCount, key); x != extents + extentCount && x->begin == offset; ++x) {
+    const GpuResourceExtent key{offset, 0, 0, 0};
+    for (const GpuResourceExtent* x = std::lower_bound(extents, extents + extentCount, key);
+         x != extents + extentCount && x->begin == offset; ++x) {
       const GpuResourceEntry& e = entries[x->owner];
       if (!x->isList && e.bound && (e.tag == tagA || e.tag == tagB)) return &e;
     }
@@ -405,8 +407,8 @@ std::uint32_t GpuResourceTable::bind(const GpuResourceFile& file, const GpuResou
   c.tableName = tableName ? tableName : "";
 
   // Room for every record and two element lists per vertex stream.
-  c.extents = static_cast<Extent*>(
-      memory::allocate((std::uint64_t{count} * 3 + 1) * sizeof(Extent), "GpuResourceBind", 0));
+  c.extents = static_cast<GpuResourceExtent*>(
+      memory::allocate((std::uint64_t{count} * 3 + 1) * sizeof(GpuResourceExtent), "GpuResourceBind", 0));
   if (!c.extents) return damaged();
 
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -122,7 +122,7 @@ struct Model::CombinedGeometry {
 
 namespace {
 
-constexpr std::uint32_t kFloat3 = 6;  // DXGI R32G32B32_FLOAT
+constexpr std::uint32_t kCombineFloat3 = 6;  // DXGI R32G32B32_FLOAT
 constexpr std::uint32_t kIndex32 = MeshGeometry::kIndexFormat32;
 constexpr std::uint32_t kIndex16 = 57;
 constexpr std::uint32_t kNoMaterial = 0xFFFFFFFFu;
@@ -362,7 +362,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
                 std::uint64_t{from.byteOffset} + size > in.streams[i].stride) {
               continue;
             }
-            const bool moved = kinds[e] != Kind::kOther && to.format == kFloat3 && size >= 12;
+            const bool moved = kinds[e] != Kind::kOther && to.format == kCombineFloat3 && size >= 12;
             for (std::uint32_t n = 0; n < readable; ++n) {
               std::uint8_t* at = data + (first + n) * stride + to.byteOffset;
               std::memcpy(at, src + std::uint64_t{n} * in.streams[i].stride + from.byteOffset, size);

@@ -21,7 +21,7 @@ ModelDraw* instance = nullptr;
 
 constexpr std::uint8_t kAllScreens = 255;
 
-std::uint64_t roundUp16(std::uint64_t bytes) { return (bytes + 15) & ~std::uint64_t{15}; }
+std::uint64_t drawRoundUp16(std::uint64_t bytes) { return (bytes + 15) & ~std::uint64_t{15}; }
 
 // A command object cut from the current slot: its constructor sets the
 // virtual table and the field defaults (anchorOffset zero).
@@ -165,7 +165,7 @@ void* ModelDraw::allocate(std::uint64_t bytes) {
     slot.used.store(std::int64_t{capacity_} + 1, std::memory_order_relaxed);
     return nullptr;
   }
-  const std::int64_t size = static_cast<std::int64_t>(roundUp16(bytes));
+  const std::int64_t size = static_cast<std::int64_t>(drawRoundUp16(bytes));
   const std::int64_t start = slot.used.fetch_add(size, std::memory_order_relaxed);
   if (start + size > capacity_) return nullptr;
   return slot.buffer + start;

@@ -13,7 +13,7 @@ namespace ovn {
 namespace {
 
 constexpr std::uint32_t kDSNA = fourCharTag("DSNA");
-constexpr std::uint32_t kSTRB = fourCharTag("STRB");
+constexpr std::uint32_t kSceneGraphSTRB = fourCharTag("STRB");
 constexpr std::uint32_t kBONE = fourCharTag("BONE");
 constexpr std::uint32_t kBOIF = fourCharTag("BOIF");
 constexpr std::uint32_t kIMTX = fourCharTag("IMTX");
@@ -27,17 +27,17 @@ constexpr std::uint32_t kSSTV = fourCharTag("SSTV");
 constexpr std::uint32_t kMATE = fourCharTag("MATE");
 constexpr std::uint32_t kVARI = fourCharTag("VARI");
 constexpr std::uint32_t kPRIM = fourCharTag("PRIM");
-constexpr std::uint32_t kNODE = fourCharTag("NODE");
-constexpr std::uint32_t kBBOX = fourCharTag("BBOX");
+constexpr std::uint32_t kSceneGraphNODE = fourCharTag("NODE");
+constexpr std::uint32_t kSceneGraphBBOX = fourCharTag("BBOX");
 
 // Fixed heads and payloads.
 constexpr std::uint32_t kBoneHead = 4;
 constexpr std::uint32_t kEffectHead = 16;
 constexpr std::uint32_t kSetHead = 4;
 constexpr std::uint32_t kVariationHead = 16;
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kSceneGraphNone = 0xFFFFFFFFu;
 
-std::uint32_t word(const std::uint8_t* p, int index) { return loadLittleEndian32(p + 4 * index); }
+std::uint32_t sceneGraphWord(const std::uint8_t* p, int index) { return loadLittleEndian32(p + 4 * index); }
 
 // The children of chunk after a head of headBytes with the given tag.
 std::uint64_t countTagged(const std::uint8_t* chunk, std::uint32_t headBytes, std::uint32_t tag) {
@@ -65,7 +65,7 @@ struct Census {
         case kDSNA:
           if (!names) names = chunk;
           break;
-        case kSTRB:
+        case kSceneGraphSTRB:
           if (!strings) strings = chunk;
           break;
         case kBONE:
@@ -90,11 +90,13 @@ struct Census {
           ++variations;
           primitives += countTagged(chunk, kVariationHead, kPRIM);
           break;
-        case kNODE:
+        case kSceneGraphNODE:
           anyNode = true;
           nodeBytes += NodeTree::nodeSize(chunk);
           break;
-        case kBBOX: ++boxes; break;
+        case kSceneGraphBBOX:
+          ++boxes;
+          break;
         default: break;
       }
     }
@@ -134,8 +136,8 @@ T* numbered(T* records, std::uint64_t count, std::uint32_t n) {
 
 // The name id of a file name without its extension (the text before its
 // last '.'); 0xFFFFFFFF without a name.
-std::uint32_t packIdOf(const char* fileName) {
-  if (!fileName) return kNone;
+std::uint32_t sceneGraphPackIdOf(const char* fileName) {
+  if (!fileName) return kSceneGraphNone;
   const char* dot = std::strrchr(fileName, '.');
   return crc32Buffer(fileName, dot ? static_cast<std::uint64_t>(dot - fileName) : std::strlen(fileName));
 }
@@ -187,8 +189,8 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
   if (census.names) {
     ChunkCursor names(census.names);
     if (const std::uint8_t* p = names.head(8)) {
-      graph->name = str(word(p, 0));
-      graph->secondName = str(word(p, 1));
+      graph->name = str(sceneGraphWord(p, 0));
+      graph->secondName = str(sceneGraphWord(p, 1));
     }
   }
 
@@ -199,7 +201,7 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
     if (table && ok) {
       *table = {nullptr, matrices, static_cast<std::uint32_t>(census.boneMatrices), infos, census.boneInfos};
       ChunkCursor bones(census.bones);
-      if (const std::uint8_t* p = bones.head(kBoneHead)) table->name = str(word(p, 0));
+      if (const std::uint8_t* p = bones.head(kBoneHead)) table->name = str(sceneGraphWord(p, 0));
       std::uint64_t info = 0;
       std::uint64_t matrix = 0;
       while (const std::uint8_t* child = bones.next()) {
@@ -212,8 +214,8 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
           BoneInfo& b = infos[info++];
           b = {nullptr, nullptr, 0};
           if (const std::uint8_t* p = payload.head(8)) {
-            b.name = str(word(p, 0));
-            b.matrix = numbered(matrices, census.boneMatrices, word(p, 1));
+            b.name = str(sceneGraphWord(p, 0));
+            b.matrix = numbered(matrices, census.boneMatrices, sceneGraphWord(p, 1));
           }
         }
       }
@@ -248,26 +250,40 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
         SamplerSet& set = samplerSets[nSamplerSet++];
         set = {0, samplerValues + nSampler, countTagged(chunk, kSetHead, kSSTV)};
         for (std::uint64_t i = 0; i < set.count; ++i) {
-          samplerValues[nSampler++] = {nullptr, nullptr, nullptr, kNone, kNone, nullptr, nullptr, -1};
+          samplerValues[nSampler++] = {nullptr,         nullptr, nullptr, kSceneGraphNone,
+                                       kSceneGraphNone, nullptr, nullptr, -1};
         }
         if (set.count == 0) set.values = nullptr;
         break;
       }
       case kEFFE:
-        effects[nEffect++] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr, nullptr, {nullptr, nullptr}, kNone, 0};
+        effects[nEffect++] = {nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              {nullptr, nullptr},
+                              kSceneGraphNone,
+                              0};
         break;
       case kMATE:
-        materials[nMaterial++] = {nullptr, nullptr, kNone, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+        materials[nMaterial++] = {nullptr, nullptr, kSceneGraphNone, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
         break;
       case kVARI: {
         Variation& variation = variations[nVariation++];
         variation = {nullptr, primitives + nPrimitive, countTagged(chunk, kVariationHead, kPRIM)};
         for (std::uint64_t i = 0; i < variation.primitiveCount; ++i) {
           Primitive* p = new (primitives + nPrimitive++) Primitive();
-          p->nameId = kNone;
+          p->nameId = kSceneGraphNone;
           p->paletteIndex = -1;
-          p->baseId = kNone;
+          p->baseId = kSceneGraphNone;
         }
         if (variation.primitiveCount == 0) variation.primitives = nullptr;
         break;
@@ -279,7 +295,7 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
         ConstantSet& set = constantSets[nSet++];
         set = {constantValues + nValue, countTagged(chunk, kSetHead, kCSTV)};
         for (std::uint64_t i = 0; i < set.count; ++i) {
-          constantValues[nValue++] = {nullptr, kNone, 0, nullptr, nullptr, nullptr, kNone, 0};
+          constantValues[nValue++] = {nullptr, kSceneGraphNone, 0, nullptr, nullptr, nullptr, kSceneGraphNone, 0};
         }
         if (set.count == 0) set.values = nullptr;
         break;
@@ -298,14 +314,14 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
       case kTRSP: {
         PassState& state = passStates[nPass++];
         if (const std::uint8_t* p = cursor.head(32)) {
-          state.cullIndex = static_cast<std::int32_t>(word(p, 1));
+          state.cullIndex = static_cast<std::int32_t>(sceneGraphWord(p, 1));
           static constexpr std::uint32_t kBitOfWord[8] = {0, 0, PassState::kFlag0, PassState::kAlphaTest, 0,
                                                           PassState::kFlag4, PassState::kDepthTest,
                                                           PassState::kDepthWrite};
           for (int w : {2, 3, 5, 6, 7}) {
-            if (word(p, w) != 0) state.flags |= kBitOfWord[w];
+            if (sceneGraphWord(p, w) != 0) state.flags |= kBitOfWord[w];
           }
-          state.blendMode = sceneStreamBlendModes(str(word(p, 4)));
+          state.blendMode = sceneStreamBlendModes(str(sceneGraphWord(p, 4)));
         }
         break;
       }
@@ -318,8 +334,8 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
           ConstantValue& value = set.values[i++];
           ChunkCursor payload(child);
           if (const std::uint8_t* p = payload.head(8)) {
-            value.name = str(word(p, 0));
-            value.valueName = str(word(p, 1));
+            value.name = str(sceneGraphWord(p, 0));
+            value.valueName = str(sceneGraphWord(p, 1));
           }
           value.nameId = crc32String(value.name);
         }
@@ -334,9 +350,9 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
           SamplerValue& value = set.values[i++];
           ChunkCursor payload(child);
           if (const std::uint8_t* p = payload.head(12)) {
-            value.uniformName = str(word(p, 0));
-            value.textureName = str(word(p, 1));
-            value.samplerStateName = str(word(p, 2));
+            value.uniformName = str(sceneGraphWord(p, 0));
+            value.textureName = str(sceneGraphWord(p, 1));
+            value.samplerStateName = str(sceneGraphWord(p, 2));
           }
           value.textureId = crc32String(value.textureName);
           value.uniformId = crc32String(value.uniformName);
@@ -346,21 +362,21 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
       case kEFFE: {
         ShaderEffect& effect = effects[nEffect++];
         if (const std::uint8_t* p = cursor.head(kEffectHead)) {
-          effect.name = str(word(p, 1));
-          effect.fileName = str(word(p, 2));
-          effect.thirdName = str(word(p, 3));
+          effect.name = str(sceneGraphWord(p, 1));
+          effect.fileName = str(sceneGraphWord(p, 2));
+          effect.thirdName = str(sceneGraphWord(p, 3));
         }
-        effect.packId = packIdOf(effect.fileName);
+        effect.packId = sceneGraphPackIdOf(effect.fileName);
         while (const std::uint8_t* child = cursor.next()) {
           if (ChunkCursor::tagOf(child) != kTPAS) continue;
           ChunkCursor payload(child);
           if (const std::uint8_t* p = payload.head(24)) {
-            effect.passName0 = str(word(p, 0));
-            effect.passName1 = str(word(p, 1));
-            effect.passState = numbered(passStates, census.passStates, word(p, 2));
-            effect.vertexBindingName = str(word(p, 3));
-            effect.pixelBindingName = str(word(p, 4));
-            effect.renderStateName = str(word(p, 5));
+            effect.passName0 = str(sceneGraphWord(p, 0));
+            effect.passName1 = str(sceneGraphWord(p, 1));
+            effect.passState = numbered(passStates, census.passStates, sceneGraphWord(p, 2));
+            effect.vertexBindingName = str(sceneGraphWord(p, 3));
+            effect.pixelBindingName = str(sceneGraphWord(p, 4));
+            effect.renderStateName = str(sceneGraphWord(p, 5));
           }
           break;  // only the first pass
         }
@@ -369,32 +385,32 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
       case kMATE: {
         Material& material = materials[nMaterial++];
         if (const std::uint8_t* p = cursor.head(32)) {
-          material.name = str(word(p, 1));
-          material.secondName = str(word(p, 2));
-          material.effect = numbered(effects, census.effects, word(p, 3));
-          material.vertexConstants = numbered(constantSets, census.constantSets, word(p, 4));
-          material.vertexSamplers = numbered(samplerSets, census.samplerSets, word(p, 5));
-          material.pixelConstants = numbered(constantSets, census.constantSets, word(p, 6));
-          material.pixelSamplers = numbered(samplerSets, census.samplerSets, word(p, 7));
+          material.name = str(sceneGraphWord(p, 1));
+          material.secondName = str(sceneGraphWord(p, 2));
+          material.effect = numbered(effects, census.effects, sceneGraphWord(p, 3));
+          material.vertexConstants = numbered(constantSets, census.constantSets, sceneGraphWord(p, 4));
+          material.vertexSamplers = numbered(samplerSets, census.samplerSets, sceneGraphWord(p, 5));
+          material.pixelConstants = numbered(constantSets, census.constantSets, sceneGraphWord(p, 6));
+          material.pixelSamplers = numbered(samplerSets, census.samplerSets, sceneGraphWord(p, 7));
         }
         material.nameId = crc32String(material.name);
         break;
       }
       case kVARI: {
         Variation& variation = variations[nVariation++];
-        if (const std::uint8_t* p = cursor.head(kVariationHead)) variation.name = str(word(p, 1));
+        if (const std::uint8_t* p = cursor.head(kVariationHead)) variation.name = str(sceneGraphWord(p, 1));
         std::uint64_t i = 0;
         while (const std::uint8_t* child = cursor.next()) {
           if (ChunkCursor::tagOf(child) != kPRIM) continue;
           Primitive& primitive = variation.primitives[i++];
           ChunkCursor payload(child);
           if (const std::uint8_t* p = payload.head(28)) {
-            primitive.name = str(word(p, 1));
-            primitive.secondName = str(word(p, 2));
-            primitive.preboundMark = word(p, 3);
-            primitive.vertexStreamName = str(word(p, 4));
-            primitive.material = numbered(materials, census.materials, word(p, 5));
-            primitive.baseId = word(p, 6);
+            primitive.name = str(sceneGraphWord(p, 1));
+            primitive.secondName = str(sceneGraphWord(p, 2));
+            primitive.preboundMark = sceneGraphWord(p, 3);
+            primitive.vertexStreamName = str(sceneGraphWord(p, 4));
+            primitive.material = numbered(materials, census.materials, sceneGraphWord(p, 5));
+            primitive.baseId = sceneGraphWord(p, 6);
           }
           primitive.nameId = crc32String(primitive.name);
         }

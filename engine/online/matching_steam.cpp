@@ -21,7 +21,7 @@ MatchingSteam* steamSession = nullptr;
 constexpr std::uint16_t kPacketMemberJoined = 0x1010;
 constexpr std::uint16_t kPacketMemberLeft = 0x1020;
 constexpr std::uint16_t kPacketMemberWelcome = 0x1030;
-constexpr float kMemberResend = 1.0f;
+constexpr float kMatchingSteamMemberResend = 1.0f;
 
 void copyText(char* out, std::size_t outSize, const std::string& text) {
   if (outSize == 0) return;
@@ -586,19 +586,20 @@ void MatchingSteam::announceMember(std::int32_t index, const MemberInfo* info) {
   if (!host_ || !info) return;
   std::uint8_t joined[296] = {};
   std::memcpy(joined + 8, info, sizeof(MemberInfo));
-  sendSystemPacketToMask(joined, maskWithout(index), kPacketMemberJoined, sizeof(joined), true, kMemberResend);
+  sendSystemPacketToMask(joined, maskWithout(index), kPacketMemberJoined, sizeof(joined), true,
+                         kMatchingSteamMemberResend);
   if (index == ownIndex_) return;
   std::uint8_t welcome[584] = {};
   welcome[0] = 1;
   std::memcpy(welcome + 8, info, sizeof(MemberInfo));
   std::memcpy(welcome + 8 + sizeof(MemberInfo), &ownMember_, sizeof(MemberInfo));
-  sendSystemPacket(welcome, index, kPacketMemberWelcome, sizeof(welcome), true, kMemberResend);
+  sendSystemPacket(welcome, index, kPacketMemberWelcome, sizeof(welcome), true, kMatchingSteamMemberResend);
   for (std::int32_t step = 1; step < kMemberSlots; ++step) {
     const std::int32_t other = (ownIndex_ + step) % kMemberSlots;
     if (other == index || !isMemberPresent(other)) continue;
     std::uint8_t record[296] = {};
     std::memcpy(record + 8, &memberSlot(other)->info, sizeof(MemberInfo));
-    sendSystemPacket(record, index, kPacketMemberJoined, sizeof(record), true, kMemberResend);
+    sendSystemPacket(record, index, kPacketMemberJoined, sizeof(record), true, kMatchingSteamMemberResend);
   }
 }
 
@@ -613,7 +614,7 @@ void MatchingSteam::removeMember(std::int32_t index, bool asKick) {
     if (slot->marked) unmarkMember(index);
     std::uint8_t left[296] = {};
     std::memcpy(left + 8, &slot->info, sizeof(MemberInfo));
-    sendSystemPacketToMask(left, maskWithout(index), kPacketMemberLeft, sizeof(left), true, kMemberResend);
+    sendSystemPacketToMask(left, maskWithout(index), kPacketMemberLeft, sizeof(left), true, kMatchingSteamMemberResend);
   }
   if (appLeftCallback_) appLeftCallback_(index, appLeftUser_);
   if (leftCallback_) leftCallback_(index, leftUser_);

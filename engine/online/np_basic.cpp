@@ -8,26 +8,26 @@
 namespace ovn {
 namespace {
 
-NpBasic* instance = nullptr;
+NpBasic* npBasicInstance = nullptr;
 
 }  // namespace
 
 void NpBasic::createInstance(Callback) {
-  if (instance) return;
+  if (npBasicInstance) return;
   void* block = memory::allocateFrom(sizeof(NpBasic), "NpBasic", memory::getCurrentAllocator());
   if (!block) return;
-  instance = new (block) NpBasic();
+  npBasicInstance = new (block) NpBasic();
 }
 
 void NpBasic::destroyInstance() {
-  NpBasic* basic = instance;
+  NpBasic* basic = npBasicInstance;
   if (!basic) return;
-  instance = nullptr;
+  npBasicInstance = nullptr;
   basic->~NpBasic();
   memory::release(basic);
 }
 
-NpBasic* NpBasic::getInstance() { return instance; }
+NpBasic* NpBasic::getInstance() { return npBasicInstance; }
 
 void NpBasic::setUserName(const char* text) {
   std::memset(userName_, 0, sizeof userName_);

@@ -15,7 +15,7 @@
 namespace ovn {
 
 namespace {
-PacketManager* instance = nullptr;
+PacketManager* packetManagerInstance = nullptr;
 std::int32_t resendHistogram[16] = {};
 
 // Type bit of external event records: sent once to the whole mask.
@@ -34,7 +34,7 @@ PacketManager::SequenceClass classOf(const std::uint8_t* record) {
   return (packet_record::kind(record) & KIND_RELIABLE) != 0 ? PacketManager::kReliable : PacketManager::kUnreliable;
 }
 
-std::uint32_t bitOf(std::int32_t member) { return member >= 0 && member < 32 ? 1u << member : 0; }
+std::uint32_t packetManagerBitOf(std::int32_t member) { return member >= 0 && member < 32 ? 1u << member : 0; }
 
 // A member record of a system payload names a member 0 to 7 (or -1 where
 // allowed) and carries terminated names.
@@ -65,7 +65,7 @@ PacketManager::PacketManager() {
 }
 
 PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relayMode) {
-  if (instance) return instance;
+  if (packetManagerInstance) return packetManagerInstance;
   void* block = memory::allocate(sizeof(PacketManager), "PacketManager", 0);
   if (!block) return nullptr;
   auto* manager = new (block) PacketManager();
@@ -80,7 +80,7 @@ PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relay
   manager->imageSize_ = imageSize;
   manager->relayMode_ = relayMode;
   std::memset(resendHistogram, 0, sizeof resendHistogram);
-  instance = manager;
+  packetManagerInstance = manager;
   if (Matching* session = Matching::getInstance()) {
     session->setReceiveCallback(&receiveTrampoline, nullptr);
     session->setJoinedCallback(&joinedTrampoline, nullptr);
@@ -90,22 +90,22 @@ PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relay
 }
 
 void PacketManager::destroyInstance() {
-  if (!instance) return;
+  if (!packetManagerInstance) return;
   // Take and release the lock once, so that no other thread is inside.
-  instance->lock();
-  instance->unlock();
+  packetManagerInstance->lock();
+  packetManagerInstance->unlock();
   if (Matching* session = Matching::getInstance()) {
     session->setReceiveCallback(nullptr, nullptr);
     session->setJoinedCallback(nullptr, nullptr);
     session->setLeftCallback(nullptr, nullptr);
   }
-  PacketManager* manager = instance;
-  instance = nullptr;
+  PacketManager* manager = packetManagerInstance;
+  packetManagerInstance = nullptr;
   manager->~PacketManager();
   memory::release(manager);
 }
 
-PacketManager* PacketManager::getInstance() { return instance; }
+PacketManager* PacketManager::getInstance() { return packetManagerInstance; }
 
 PacketManager::~PacketManager() {
   clearQueues();
@@ -140,7 +140,7 @@ void PacketManager::freeQueue() {
 }
 
 void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry) {
-  if (member < 0 || member >= kChannels || entry->mask_ != bitOf(member)) {
+  if (member < 0 || member >= kChannels || entry->mask_ != packetManagerBitOf(member)) {
     entry->shared_ = true;
     ++sharedReliable_;
     return;
@@ -170,7 +170,7 @@ void PacketManager::stopAwaiting(QueueEntry* entry) {
 // acknowledgement is outstanding. Records not yet sent, and other kinds,
 // are not acknowledged: a stray acknowledgement cannot drop them unsent.
 PacketManager::QueueEntry* PacketManager::findAcknowledged(std::int32_t sender, std::uint16_t sequence) {
-  const std::uint32_t bit = bitOf(sender);
+  const std::uint32_t bit = packetManagerBitOf(sender);
   if (sender >= 0 && sender < kChannels) {
     for (QueueEntry* e = channels_[sender].awaitHead; e; e = e->awaitNext_) {
       if (packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
@@ -547,8 +547,8 @@ bool PacketManager::isStale(std::uint16_t number, std::uint16_t last) {
 }
 
 void PacketManager::binaryReceiveCallback(std::int32_t member, const void* datagram, std::uint32_t size) {
-  if (!instance || !datagram) return;
-  instance->receive(member, static_cast<const std::uint8_t*>(datagram), size);
+  if (!packetManagerInstance || !datagram) return;
+  packetManagerInstance->receive(member, static_cast<const std::uint8_t*>(datagram), size);
 }
 
 void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size) {
@@ -631,7 +631,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
 
   if ((kind & KIND_ACK) != 0) {
     if (QueueEntry* entry = findAcknowledged(sender, packet_record::sequence(record))) {
-      entry->mask_ &= ~bitOf(sender);
+      entry->mask_ &= ~packetManagerBitOf(sender);
       if (entry->awaitMember_ == sender) stopAwaiting(entry);
     }
     return;
@@ -649,7 +649,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
         channel.heldCount >= kMaxHeld && !isHeld(channel, sequence)) {
       return;
     }
-    enqueue(bitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
+    enqueue(packetManagerBitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
   }
   // An ordered reliable record is a duplicate when it is stale or held, as
   // those tests tell; the ring serves the others. Were its number marked
@@ -849,27 +849,27 @@ void PacketManager::deliverHeld() {
 
 void PacketManager::memberJoinedCallback(std::int32_t member) {
   Matching* session = Matching::getInstance();
-  if (!instance || !session) return;
+  if (!packetManagerInstance || !session) return;
   if (isLanSession(session)) {
     // The local network resets every channel when its room opens.
-    if (!(session->isHost() && session->isHostIndex(member))) instance->setMemberActive(member, true);
+    if (!(session->isHost() && session->isHostIndex(member))) packetManagerInstance->setMemberActive(member, true);
   } else if (session->isClient() && session->isHostIndex(member)) {
-    instance->setMemberActive(member, true);
+    packetManagerInstance->setMemberActive(member, true);
   } else {
-    instance->activateMember(member);
+    packetManagerInstance->activateMember(member);
   }
 }
 
 void PacketManager::memberLeftCallback(std::int32_t member) {
   Matching* session = Matching::getInstance();
-  if (!instance || !session) return;
-  instance->lock();
-  instance->deactivateMember(member);
+  if (!packetManagerInstance || !session) return;
+  packetManagerInstance->lock();
+  packetManagerInstance->deactivateMember(member);
   if (session->isOwnIndex(member)) {
-    instance->freeQueue();
-    instance->clearSync();
+    packetManagerInstance->freeQueue();
+    packetManagerInstance->clearSync();
   }
-  instance->unlock();
+  packetManagerInstance->unlock();
 }
 
 void PacketManager::setMemberActive(std::int32_t member, bool active) {

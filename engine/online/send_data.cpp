@@ -11,7 +11,7 @@
 namespace ovn {
 
 namespace {
-SendDataManager* instance = nullptr;
+SendDataManager* sendDataInstance = nullptr;
 
 struct BulkHeader {
   std::uint32_t transferId = 0;
@@ -97,7 +97,7 @@ private:
 SendData::~SendData() {
   memory::release(option_);
   option_ = nullptr;
-  if (registered_ && instance) instance->removeSend(this);
+  if (registered_ && sendDataInstance) sendDataInstance->removeSend(this);
 }
 
 bool SendData::set(const void* data, std::int32_t totalSize, const void* option, std::int32_t optionLength) {
@@ -120,7 +120,7 @@ bool SendData::set(const void* data, std::int32_t totalSize, const void* option,
 }
 
 bool SendData::start(std::int32_t destination, std::uint16_t blockSize, float interval) {
-  SendDataManager* manager = instance;
+  SendDataManager* manager = sendDataInstance;
   const PacketManager* packets = PacketManager::getInstance();
   if (!manager || !packets || !data_ || blockSize == 0 || registered_) return false;
   const std::int64_t count = countFor(totalSize_, blockSize);
@@ -228,23 +228,23 @@ SendDataManager::~SendDataManager() {
 }
 
 SendDataManager* SendDataManager::createInstance() {
-  if (instance) return instance;
+  if (sendDataInstance) return sendDataInstance;
   void* block = memory::allocate(sizeof(SendDataManager), "SendDataManager", 0);
   if (!block) return nullptr;
-  instance = new (block) SendDataManager();
-  return instance;
+  sendDataInstance = new (block) SendDataManager();
+  return sendDataInstance;
 }
 
 void SendDataManager::destroyInstance() {
-  if (!instance) return;
+  if (!sendDataInstance) return;
   SessionLock guard;
-  SendDataManager* manager = instance;
+  SendDataManager* manager = sendDataInstance;
   manager->~SendDataManager();
-  instance = nullptr;
+  sendDataInstance = nullptr;
   memory::release(manager);
 }
 
-SendDataManager* SendDataManager::getInstance() { return instance; }
+SendDataManager* SendDataManager::getInstance() { return sendDataInstance; }
 
 void SendDataManager::addSend(SendData* send) {
   SessionLock guard;

@@ -19,7 +19,7 @@ namespace {
 
 Socket* gInstance = nullptr;
 
-void closeFd(int& fd) {
+void socketCloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
@@ -105,7 +105,7 @@ bool Socket::openSend() {
   return true;
 }
 
-void Socket::closeSend() { closeFd(sendSocket_); }
+void Socket::closeSend() { socketCloseFd(sendSocket_); }
 
 bool Socket::openReceive(std::int32_t basePort, std::int32_t index) {
   if (receiveSocket_ >= 0) return true;
@@ -129,7 +129,7 @@ bool Socket::openReceive(std::int32_t basePort, std::int32_t index) {
   return true;
 }
 
-void Socket::closeReceive() { closeFd(receiveSocket_); }
+void Socket::closeReceive() { socketCloseFd(receiveSocket_); }
 
 void Socket::sendTo(std::uint32_t address, std::uint16_t port, const void* data, std::size_t length) {
   if (sendSocket_ < 0 || (data == nullptr && length != 0)) return;

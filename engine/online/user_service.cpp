@@ -16,7 +16,7 @@
 namespace jux::userservice {
 namespace {
 
-std::atomic<UserService*> instance{nullptr};
+std::atomic<UserService*> userServiceInstance{nullptr};
 
 constexpr const char* kFolder = "savedata";
 
@@ -47,10 +47,10 @@ void deleteWorker(ovn::thread::Thread* worker) {
 UserService::UserService() = default;
 UserService::~UserService() {
   UserService* self = this;
-  instance.compare_exchange_strong(self, nullptr);
+  userServiceInstance.compare_exchange_strong(self, nullptr);
 }
 
-UserService* UserService::getInstance() { return instance.load(std::memory_order_acquire); }
+UserService* UserService::getInstance() { return userServiceInstance.load(std::memory_order_acquire); }
 
 void UserService::resetRequest(std::uint8_t) {}
 void UserService::releaseWorker() {}
@@ -78,19 +78,19 @@ UserServiceWin32::~UserServiceWin32() {
 }
 
 void UserServiceWin32::createInstance() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (userServiceInstance.load(std::memory_order_acquire)) return;
   void* block =
       ovn::memory::allocateFrom(sizeof(UserServiceWin32), "UserService", ovn::memory::getCurrentAllocator());
   if (!block) return;
-  instance.store(new (block) UserServiceWin32(), std::memory_order_release);
+  userServiceInstance.store(new (block) UserServiceWin32(), std::memory_order_release);
 }
 
 void UserServiceWin32::destroyInstance() {
-  UserService* service = instance.load(std::memory_order_acquire);
+  UserService* service = userServiceInstance.load(std::memory_order_acquire);
   if (!service) return;
   service->~UserService();
   ovn::memory::release(service);
-  instance.store(nullptr, std::memory_order_release);
+  userServiceInstance.store(nullptr, std::memory_order_release);
 }
 
 void UserServiceWin32::resetRequest(std::uint8_t) {

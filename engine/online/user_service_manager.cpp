@@ -11,7 +11,7 @@
 namespace ovn {
 namespace {
 
-UserServiceManager* instance = nullptr;
+UserServiceManager* userServiceManagerInstance = nullptr;
 
 // Copies at most limit characters of text and a terminating zero into a
 // field of size bytes.
@@ -72,25 +72,25 @@ UserServiceManager::~UserServiceManager() {
     for (std::int32_t i = 0; i < userCount_; ++i) users_[i].~UserServiceSteam();
     memory::release(users_);
   }
-  if (instance == this) instance = nullptr;
+  if (userServiceManagerInstance == this) userServiceManagerInstance = nullptr;
 }
 
 void UserServiceManager::createInstance() {
-  if (instance) return;
+  if (userServiceManagerInstance) return;
   void* block = memory::allocateFrom(sizeof(UserServiceManagerSteam), "UserServiceManager", memory::getCurrentAllocator());
   if (!block) return;
-  instance = new (block) UserServiceManagerSteam();
+  userServiceManagerInstance = new (block) UserServiceManagerSteam();
 }
 
 void UserServiceManager::destroyInstance() {
-  UserServiceManager* manager = instance;
+  UserServiceManager* manager = userServiceManagerInstance;
   if (!manager) return;
   manager->~UserServiceManager();
   memory::release(manager);
-  instance = nullptr;
+  userServiceManagerInstance = nullptr;
 }
 
-UserServiceManager* UserServiceManager::getInstance() { return instance; }
+UserServiceManager* UserServiceManager::getInstance() { return userServiceManagerInstance; }
 
 void UserServiceManager::update(float) {}
 

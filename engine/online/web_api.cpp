@@ -7,24 +7,24 @@
 namespace jux {
 namespace {
 
-WebApi* instance = nullptr;
+WebApi* webApiInstance = nullptr;
 
 }  // namespace
 
 void WebApi::createInstance() {
-  if (instance) return;
+  if (webApiInstance) return;
   void* block = ovn::memory::allocateFrom(sizeof(WebApi), "WebApi", ovn::memory::getCurrentAllocator());
-  if (block) instance = new (block) WebApi();
+  if (block) webApiInstance = new (block) WebApi();
 }
 
 void WebApi::destroyInstance() {
-  WebApi* api = instance;
-  instance = nullptr;
+  WebApi* api = webApiInstance;
+  webApiInstance = nullptr;
   if (!api) return;
   api->~WebApi();
   ovn::memory::release(api);
 }
 
-WebApi* WebApi::getInstance() { return instance; }
+WebApi* WebApi::getInstance() { return webApiInstance; }
 
 }  // namespace jux

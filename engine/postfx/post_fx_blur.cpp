@@ -20,7 +20,7 @@ namespace shaders = postfx_shaders;
 
 namespace {
 
-constexpr const char* kPairTags[BlurShader::kPairCount] = {"2DBLUR 1ST BLUR", "2DBLUR BLUR", "2DBLUR BLEND"};
+constexpr const char* kFxBlurPairTags[BlurShader::kPairCount] = {"2DBLUR 1ST BLUR", "2DBLUR BLUR", "2DBLUR BLEND"};
 
 }  // namespace
 
@@ -61,7 +61,8 @@ bool BlurShader::createShaders() {
       {shaders::shaderBytecode(shaders::Shader::BloomBoxVs), shaders::shaderBytecode(shaders::Shader::BloomBoxPs)},
       {common, shaders::shaderBytecode(shaders::Shader::BlurBlendPs)}};
   for (std::uint32_t i = 0; i < kPairCount; ++i) {
-    if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getCurrentAllocator(), code[i][0], code[i][1])) return false;
+    if (!postfx::createPair(pairs_[i], kFxBlurPairTags[i], memory::getCurrentAllocator(), code[i][0], code[i][1]))
+      return false;
   }
   return true;
 }

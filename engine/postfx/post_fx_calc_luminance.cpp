@@ -22,11 +22,11 @@ namespace {
 constexpr std::uint32_t kLevelFormat = d3d::kFormatR16Float;
 constexpr std::uint32_t kLineFormat = 62;  // R8_UINT
 constexpr std::uint32_t kSmallest = 16;
-constexpr const char* kPairTags[LuminanceShader::kSlotCount] = {"LUM LOG", "LUM SCALE", "LUM CALC"};
+constexpr const char* kFxCalcLuminancePairTags[LuminanceShader::kSlotCount] = {"LUM LOG", "LUM SCALE", "LUM CALC"};
 // Samples per unit of luminance: the line covers L x 1024 of its 2048 pixels.
 constexpr float kSamplesPerUnit = 1024.0f;
 
-void renderSize(std::uint32_t* width, std::uint32_t* height) {
+void fxCalcLuminanceRenderSize(std::uint32_t* width, std::uint32_t* height) {
   const GraphicsContext* graphics = GraphicsContext::getInstance();
   *width = graphics ? graphics->renderWidth_.load(std::memory_order_relaxed) : 0;
   *height = graphics ? graphics->renderHeight_.load(std::memory_order_relaxed) : 0;
@@ -41,7 +41,7 @@ std::uint32_t atLeast16(std::uint32_t v) { return v <= kSmallest ? kSmallest : v
 LuminanceShader::LuminanceShader() : wvp_(unitQuadTransform()), projection_(m::matrixIdentity()) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderSize(&width, &height);
+  fxCalcLuminanceRenderSize(&width, &height);
   if (width > 0 && height > 0) {
     projection_ = m::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
   }
@@ -87,7 +87,9 @@ bool LuminanceShader::setUp() {
       {shaders::shaderBytecode(shaders::Shader::LuminanceCalcVs),
        shaders::shaderBytecode(shaders::Shader::LuminanceCalcPs)}};
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
-    if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getCurrentAllocator(), code[i][0], code[i][1])) return false;
+    if (!postfx::createPair(pairs_[i], kFxCalcLuminancePairTags[i], memory::getCurrentAllocator(), code[i][0],
+                            code[i][1]))
+      return false;
   }
   if (!createTargets() || !create()) return false;
   ready_ = true;
@@ -107,7 +109,7 @@ void LuminanceShader::releaseTargets() {
 bool LuminanceShader::createTargets() {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderSize(&width, &height);
+  fxCalcLuminanceRenderSize(&width, &height);
   std::uint32_t widths[kMaxLevels];
   std::uint32_t heights[kMaxLevels];
   const std::uint32_t count = levelSizes(width, height, widths, heights, kMaxLevels);
@@ -129,7 +131,7 @@ bool LuminanceShader::recreateTargets() {
   releaseTargets();
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderSize(&width, &height);
+  fxCalcLuminanceRenderSize(&width, &height);
   if (width > 0 && height > 0) {
     projection_ = m::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
   }
@@ -186,7 +188,7 @@ void LuminanceShader::render(RenderContext& context, d3d::ShaderResourceView* in
 
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderSize(&width, &height);
+  fxCalcLuminanceRenderSize(&width, &height);
   sampleOffset_[0] = width ? 1.0f / static_cast<float>(width) : 0.0f;
   sampleOffset_[1] = height ? 1.0f / static_cast<float>(height) : 0.0f;
   drawLevel(context, kLog, levels_[0], input);

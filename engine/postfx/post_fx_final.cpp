@@ -28,7 +28,7 @@ namespace shaders = postfx_shaders;
 namespace {
 
 // The screen's copy of the scene colour and its mask buffer.
-constexpr std::int32_t kSceneColorSubBuffer = 1;
+constexpr std::int32_t kFxFinalSceneColorSubBuffer = 1;
 constexpr std::int32_t kMaskSubBuffer = 3;
 // The smallest normal float: what separates an inner damage range from an
 // equal outer one.
@@ -405,7 +405,7 @@ void PostFxFinal::Render(RenderContext& context) {
     s.colorGradingBlend_ = f.colorGradingBlend;
 
     PostEffect* chain = PostEffect::getInstance();
-    d3d::ShaderResourceView* scene = screen ? screen->getSubBufferView(kSceneColorSubBuffer) : nullptr;
+    d3d::ShaderResourceView* scene = screen ? screen->getSubBufferView(kFxFinalSceneColorSubBuffer) : nullptr;
     d3d::ShaderResourceView* mask = screen ? screen->getSubBufferView(kMaskSubBuffer) : nullptr;
     s.inputs_[shaders::kFinalSceneTexture] = scene;
     s.inputs_[shaders::kFinalBloomTexture] = chain ? surfaceView(chain->bloom_.getOutput()) : nullptr;
@@ -420,7 +420,8 @@ void PostFxFinal::Render(RenderContext& context) {
     s.inputs_[shaders::kFinalGradingTexture] = f.colorGrading;
     s.render(context, frameDelta_, flags_);
   } else {
-    if (RenderManager* manager = RenderManager::getInstance()) manager->resolveSubbuffer(context, kSceneColorSubBuffer);
+    if (RenderManager* manager = RenderManager::getInstance())
+      manager->resolveSubbuffer(context, kFxFinalSceneColorSubBuffer);
   }
   if (flares_) flares_->drawFlares(context);
   if (bindOwn) device->unbindRenderTargets(context);

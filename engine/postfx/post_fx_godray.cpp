@@ -23,7 +23,7 @@ namespace shaders = postfx_shaders;
 
 namespace {
 
-constexpr const char* kPairTags[GodrayShader::kPairCount] = {"GODRAY MASK", "GODRAY BLUR"};
+constexpr const char* kFxGodrayPairTags[GodrayShader::kPairCount] = {"GODRAY MASK", "GODRAY BLUR"};
 // Where a light without a finite screen point is placed: far enough that
 // the mask's falloff is 0 everywhere on the screen.
 constexpr float kOffScreen = 1000.0f;
@@ -75,7 +75,8 @@ bool GodrayShader::setUp() {
   const ShaderBytecode pixel[kPairCount] = {shaders::shaderBytecode(shaders::Shader::GodrayMaskPs),
                                             shaders::shaderBytecode(shaders::Shader::GodrayBlurPs)};
   for (std::uint32_t i = 0; i < kPairCount; ++i) {
-    if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getDefaultAllocator(), common, pixel[i])) return false;
+    if (!postfx::createPair(pairs_[i], kFxGodrayPairTags[i], memory::getDefaultAllocator(), common, pixel[i]))
+      return false;
   }
   if (!createTargets() || !create()) return false;
   ready_ = true;

@@ -19,7 +19,7 @@ namespace shaders = postfx_shaders;
 
 namespace {
 
-constexpr std::uint32_t kLinearWrap = 1;
+constexpr std::uint32_t kFxHazeLinearWrap = 1;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void HazeShader::render(RenderContext& context, d3d::ShaderResourceView* texture
   pair_->bind(context, quadLayout_);
   pair_->copyParams(context, vertexList_.entries(), pixelList_.entries());
   context.getContext()->psSetShaderResources(0, 1, &texture);
-  device->setSampler(context, 0, kLinearWrap);
+  device->setSampler(context, 0, kFxHazeLinearWrap);
   draw(context, pair_);
   postfx::unbindPixelResources(context, 1);
   device->unbindRenderTargets(context);

@@ -12,7 +12,7 @@
 namespace ovn {
 namespace {
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kCommonDegreesToRadians = 6.2831855f / 360.0f;
 
 float cross(float ux, float uy, float vx, float vy) { return ux * vy - uy * vx; }
 
@@ -127,7 +127,7 @@ void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t dep
     }
     if (!(flags & kFlagNoParentAlpha)) state.color.a *= p.color.a;
     if (std::fabs(p.rotation) >= FLT_EPSILON) {
-      const float r = p.rotation * kDegreesToRadians;
+      const float r = p.rotation * kCommonDegreesToRadians;
       const float c = std::cos(r);
       const float s = std::sin(r);
       const float x = t.x * c - t.y * s;

@@ -11,9 +11,9 @@ namespace ovn {
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-07f;
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kMessageDegreesToRadians = 6.2831855f / 360.0f;
 
-std::uint32_t packed(const float rgba[4]) { return math::colorToArgb8(rgba); }
+std::uint32_t messagePacked(const float rgba[4]) { return math::colorToArgb8(rgba); }
 
 const SimpleStringWide kNoText;
 
@@ -209,7 +209,7 @@ void D2aMessage::drawRuns(float deltaSeconds, DrawFrame& frame, TextRunList& lis
   info.originY = top;
   info.windowWidth = window[0];
   info.windowHeight = window[1];
-  const float rotation = s.rotation * kDegreesToRadians;
+  const float rotation = s.rotation * kMessageDegreesToRadians;
   const auto count = static_cast<std::uint32_t>(list.size());
   for (std::uint32_t i = 0; i < count; ++i) {
     TextRun& run = list[i];
@@ -257,10 +257,11 @@ void D2aMessage::drawRuns(float deltaSeconds, DrawFrame& frame, TextRunList& lis
       alphas.count = reveal.alphas.count();
       alphas.offset = reveal.offset;
     }
-    Font::drawTextW(state.x, state.y, state.depth, state.size, state.height, state.text, packed(state.color),
+    Font::drawTextW(state.x, state.y, state.depth, state.size, state.height, state.text, messagePacked(state.color),
                     state.flags, state.fontId, state.spacing, state.shadowType, state.shadowOffset[0],
-                    state.shadowOffset[1], packed(state.shadowColor), state.rotation, flowEnable ? &animation : nullptr,
-                    &state.options, &clipRect, revealEnable ? &alphas : nullptr, state.glowColor);
+                    state.shadowOffset[1], messagePacked(state.shadowColor), state.rotation,
+                    flowEnable ? &animation : nullptr, &state.options, &clipRect, revealEnable ? &alphas : nullptr,
+                    state.glowColor);
     if (helper) helper->drawRun(deltaSeconds, &state, &info, run, &clipRect);
     bool ownContent = false;
     for (std::uint32_t t = 0; t < run.tagCount && t < TextRun::kMaxTags; ++t) {

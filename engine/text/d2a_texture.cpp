@@ -178,11 +178,11 @@ void D2aTexture::setMaskUvFormula(const std::uint8_t* formula, std::int32_t chan
 
 namespace {
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+constexpr float kTextureDegreesToRadians = 6.2831855f / 360.0f;
 // The renderer's blend mode of a negative (unmapped) blend type.
 constexpr std::uint32_t kBlendOff = DrawHelper::kBlendOff;
 
-std::uint32_t packed(const D2aObjectState::Color& color) {
+std::uint32_t texturePacked(const D2aObjectState::Color& color) {
   const float rgba[4] = {color.r, color.g, color.b, color.a};
   return math::colorToArgb8(rgba);
 }
@@ -207,7 +207,7 @@ struct Placement {
 
 Placement placementOf(const D2aCommon& object, const D2aObjectState& state) {
   const D2aObjectState::Transform& t = state.transform;
-  Placement p{t.x, t.y, t.pri, t.w, t.h, object.anchor[0], object.anchor[1], state.rotation * kDegreesToRadians};
+  Placement p{t.x, t.y, t.pri, t.w, t.h, object.anchor[0], object.anchor[1], state.rotation * kTextureDegreesToRadians};
   if (!(object.flags & D2aCommon::kFlagCentred)) {
     p.x += t.w * 0.5f;
     p.y += t.h * 0.5f;
@@ -236,9 +236,9 @@ void D2aTexture::draw(float deltaSeconds) {
   if (!(state.color.a > 0.0f)) return;
   D2aObjectState::Color shadowTint = state.shadow.color;
   shadowTint.a *= state.color.a;
-  const std::uint32_t color = packed(state.color);
+  const std::uint32_t color = texturePacked(state.color);
   if ((color >> 24) == 0) return;
-  const std::uint32_t shadowColor = packed(shadowTint);
+  const std::uint32_t shadowColor = texturePacked(shadowTint);
   const Placement p = placementOf(*this, state);
   const bool clamp = (flags & kFlagClamp) != 0;
   setAddressMode(*currentTexture_, clamp);
@@ -260,7 +260,7 @@ void D2aTexture::draw(float deltaSeconds) {
       const std::int32_t blend = sourceState.blendMode;
       helper->drawTextureMaskProjected(s.x, s.y, s.depth, s.w, s.h, s.px, s.py, s.angle, sourceUv[0], sourceUv[1],
                                        sourceUv[2], sourceUv[3], p.x, p.y, p.w, p.h, p.px, p.py, p.angle, maskUv[0],
-                                       maskUv[1], maskUv[2], maskUv[3], packed(sourceState.color),
+                                       maskUv[1], maskUv[2], maskUv[3], texturePacked(sourceState.color),
                                        source->currentTexture_, currentMask_,
                                        blend >= 0 ? static_cast<std::uint32_t>(blend) : kBlendOff, options, clip);
     }

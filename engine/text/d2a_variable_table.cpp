@@ -34,8 +34,8 @@ void indexList(const SimpleVector<Group*>& list, std::unordered_map<std::uint32_
 }
 
 template <class Group>
-void setChannel(const std::unordered_map<std::uint32_t, Group*>& index, std::uint32_t nameId, float value,
-                std::int32_t channel) {
+void variableTableSetChannel(const std::unordered_map<std::uint32_t, Group*>& index, std::uint32_t nameId, float value,
+                             std::int32_t channel) {
   if (channel < 0 || channel >= Group::kChannels) return;
   if (Group* group = findGroup(index, nameId)) group->channels[channel].setValue(0, value);
 }
@@ -89,17 +89,17 @@ void D2aVariableTable::evaluateAll(float frame) {
 
 void D2aVariableTable::setPositionChannel(std::uint32_t nameId, float value, std::int32_t channel) {
   index();
-  setChannel(positionIndex_, nameId, value, channel);
+  variableTableSetChannel(positionIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setUvChannel(std::uint32_t nameId, float value, std::int32_t channel) {
   index();
-  setChannel(uvIndex_, nameId, value, channel);
+  variableTableSetChannel(uvIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setColorChannel(std::uint32_t nameId, float value, std::int32_t channel) {
   index();
-  setChannel(colorIndex_, nameId, value, channel);
+  variableTableSetChannel(colorIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setString(std::uint32_t nameId, const char16_t* text) {

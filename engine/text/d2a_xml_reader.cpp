@@ -28,9 +28,9 @@ struct Channel {
   std::int32_t variable = -1;
 };
 
-constexpr const char* kPos[5] = {"x", "y", "w", "h", "pri"};
-constexpr const char* kColor[4] = {"a", "r", "g", "b"};
-constexpr const char* kUv[4] = {"u0", "v0", "u1", "v1"};
+constexpr const char* kXmlReaderPos[5] = {"x", "y", "w", "h", "pri"};
+constexpr const char* kXmlReaderColor[4] = {"a", "r", "g", "b"};
+constexpr const char* kXmlReaderUv[4] = {"u0", "v0", "u1", "v1"};
 
 // Formula binding kinds.
 enum BindingKind : std::int32_t { kBindPos, kBindColor, kBindRotation, kBindUv, kBindMaskUv };
@@ -234,16 +234,16 @@ void Reader::readCommon(D2aCommon& object, const std::string& element) {
       readBlock(object.varBlendType.nameId, channels, 1);
     } else if (tag_ == "pos") {
       Channel channels[5] = {};
-      for (int c = 0; c < 5; ++c) channels[c] = {kPos[c], &object.varPos.channels[c], kFloat};
+      for (int c = 0; c < 5; ++c) channels[c] = {kXmlReaderPos[c], &object.varPos.channels[c], kFloat};
       readBlock(object.varPos.nameId, channels, 5);
     } else if (tag_ == "pos_formula") {
-      bindFormulas(object, kBindPos, kPos, 5);
+      bindFormulas(object, kBindPos, kXmlReaderPos, 5);
     } else if (tag_ == "color") {
       Channel channels[4] = {};
-      for (int c = 0; c < 4; ++c) channels[c] = {kColor[c], &object.varColor.channels[c], kFloat};
+      for (int c = 0; c < 4; ++c) channels[c] = {kXmlReaderColor[c], &object.varColor.channels[c], kFloat};
       readBlock(object.varColor.nameId, channels, 4);
     } else if (tag_ == "color_formula") {
-      bindFormulas(object, kBindColor, kColor, 4);
+      bindFormulas(object, kBindColor, kXmlReaderColor, 4);
     } else if (tag_ == "rotation") {
       if (boolAttr("flag")) object.flags |= D2aCommon::kFlagCentred;
       object.anchor[0] = floatAttr("anchor_x", 0.0f);
@@ -261,7 +261,7 @@ void Reader::readCommon(D2aCommon& object, const std::string& element) {
       readBlock(object.varSdwOfs.nameId, channels, 1);
     } else if (tag_ == "sdw_color" && version_ >= 1220) {
       Channel channels[4] = {};
-      for (int c = 0; c < 4; ++c) channels[c] = {kColor[c], &object.varSdwCol.channels[c], kFloat};
+      for (int c = 0; c < 4; ++c) channels[c] = {kXmlReaderColor[c], &object.varSdwCol.channels[c], kFloat};
       readBlock(object.varSdwCol.nameId, channels, 4);
     } else if (tag_ == "refFile" && reference && version_ >= 1508) {
       const std::int32_t type = intAttr("type", 0);
@@ -412,10 +412,10 @@ void Reader::readTexturePart(D2aTexture& texture) {
     if (!isStart()) continue;
     if (tag_ == "uv") {
       Channel channels[4] = {};
-      for (int c = 0; c < 4; ++c) channels[c] = {kUv[c], &texture.varUv_.channels[c], kFloat};
+      for (int c = 0; c < 4; ++c) channels[c] = {kXmlReaderUv[c], &texture.varUv_.channels[c], kFloat};
       readBlock(texture.varUv_.nameId, channels, 4);
     } else if (tag_ == "uv_formula") {
-      bindFormulas(texture, kBindUv, kUv, 4);
+      bindFormulas(texture, kBindUv, kXmlReaderUv, 4);
     } else if (tag_ == "tex_param") {
       if (boolAttr("flag")) texture.flags |= D2aCommon::kFlagUntextured;
       if (boolAttr("clamp")) texture.flags |= D2aCommon::kFlagClamp;
@@ -456,10 +456,10 @@ void Reader::readTextureParams(D2aTexture& texture, bool mask) {
       }
     } else if (tag_ == "uv") {
       Channel channels[4] = {};
-      for (int c = 0; c < 4; ++c) channels[c] = {kUv[c], &uv.channels[c], kFloat};
+      for (int c = 0; c < 4; ++c) channels[c] = {kXmlReaderUv[c], &uv.channels[c], kFloat};
       readBlock(uv.nameId, channels, 4);
     } else if (tag_ == "uv_formula") {
-      bindFormulas(texture, mask ? kBindMaskUv : kBindUv, kUv, 4);
+      bindFormulas(texture, mask ? kBindMaskUv : kBindUv, kXmlReaderUv, 4);
     }
   }
 }

@@ -29,7 +29,7 @@ namespace ovn {
 namespace {
 
 TextDatabaseSystem* instance_ = nullptr;
-TextGameQueries queries_;
+TextGameQueries databaseSystemQueries_;
 // Starts at 1: 0 is never a value of the counter.
 std::atomic<std::uint32_t> entriesChanges_{1};
 
@@ -239,7 +239,7 @@ void TextDatabaseSystem::bumpEntriesChangeCounter() {
   if (next == 0) entriesChanges_.compare_exchange_strong(next, 1, std::memory_order_acq_rel);
 }
 
-void TextDatabaseSystem::installGameQueries(const TextGameQueries& queries) { queries_ = queries; }
+void TextDatabaseSystem::installGameQueries(const TextGameQueries& queries) { databaseSystemQueries_ = queries; }
 
 TextDatabaseSystem::TextDatabaseSystem() {
   bumpEntriesChangeCounter();
@@ -303,7 +303,8 @@ void TextDatabaseSystem::startLoading() {
   registerGameTags();
 
   if (buttonSheet_) buttonSheet_->load(kButtonSheet);
-  if (cyberCircle_ && queries_.loadHudTexture) queries_.loadHudTexture(kCyberCircle, *cyberCircle_);
+  if (cyberCircle_ && databaseSystemQueries_.loadHudTexture)
+    databaseSystemQueries_.loadHudTexture(kCyberCircle, *cyberCircle_);
 
   if (tagTableHandle_) tagTableHandle_->load(kTagTablePath);
   if (ngWordHandle_ &&
@@ -621,17 +622,22 @@ void TextDatabaseSystem::getHeroParamText(std::int32_t n, SimpleStringWide& out)
 }
 
 void TextDatabaseSystem::getEncyclopediaTitle(std::int32_t hero, std::int32_t index, SimpleStringWide& out) const {
-  const std::int32_t term = queries_.encyclopediaTerm ? queries_.encyclopediaTerm(hero, index >= 0 && index < 8 ? index : 0) : 0;
+  const std::int32_t term = databaseSystemQueries_.encyclopediaTerm
+                                ? databaseSystemQueries_.encyclopediaTerm(hero, index >= 0 && index < 8 ? index : 0)
+                                : 0;
   getByFormat(out, true, true, "SYS_ENC_term_title_%05d", term);
 }
 
 void TextDatabaseSystem::getEncyclopediaInfo(std::int32_t hero, std::int32_t index, SimpleStringWide& out) const {
-  const std::int32_t term = queries_.encyclopediaTerm ? queries_.encyclopediaTerm(hero, index >= 0 && index < 8 ? index : 0) : 0;
+  const std::int32_t term = databaseSystemQueries_.encyclopediaTerm
+                                ? databaseSystemQueries_.encyclopediaTerm(hero, index >= 0 && index < 8 ? index : 0)
+                                : 0;
   getByFormat(out, true, true, "SYS_ENC_term_info_%05d", term);
 }
 
 void TextDatabaseSystem::getPreviewMessage(std::int32_t item, std::int32_t index, SimpleStringWide& out) const {
-  const std::int32_t value = queries_.itemPreviewValue ? queries_.itemPreviewValue(item, index) : 0;
+  const std::int32_t value =
+      databaseSystemQueries_.itemPreviewValue ? databaseSystemQueries_.itemPreviewValue(item, index) : 0;
   getByFormat(out, true, true, "SYS_MENU_2-1-1-4_preview_mes_%d", value);
 }
 
@@ -645,7 +651,7 @@ void TextDatabaseSystem::getClassName(std::int32_t index, SimpleStringWide& out)
 }
 
 void TextDatabaseSystem::getItemName(std::int32_t item, std::uint32_t secondTextId, SimpleStringWide& out) const {
-  const std::uint32_t nameId = queries_.itemNameTextId ? queries_.itemNameTextId(item) : 0;
+  const std::uint32_t nameId = databaseSystemQueries_.itemNameTextId ? databaseSystemQueries_.itemNameTextId(item) : 0;
   if (nameId == 0) return;
   SimpleStringWide name;
   getString(nameId, name, false);

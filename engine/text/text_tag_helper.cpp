@@ -9,7 +9,7 @@
 namespace ovn {
 namespace {
 
-TextTagHelper* instance_ = nullptr;
+TextTagHelper* tagHelperInstance_ = nullptr;
 
 void freeTag(TextTagBase* tag) {
   if (!tag) return;
@@ -17,7 +17,7 @@ void freeTag(TextTagBase* tag) {
   memory::release(tag);
 }
 
-bool sameName(const char16_t* a, const char16_t* b) {
+bool tagHelperSameName(const char16_t* a, const char16_t* b) {
   if (!a || !b) return false;
   std::uint64_t i = 0;
   for (; a[i] != 0 && a[i] == b[i]; ++i) {
@@ -28,22 +28,22 @@ bool sameName(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 TextTagHelper* TextTagHelper::createInstance() {
-  if (instance_) return instance_;
+  if (tagHelperInstance_) return tagHelperInstance_;
   void* block = memory::allocate(sizeof(TextTagHelper), "TextTagHelper::createInstance", 0);
   if (!block) return nullptr;
-  instance_ = new (block) TextTagHelper();
-  return instance_;
+  tagHelperInstance_ = new (block) TextTagHelper();
+  return tagHelperInstance_;
 }
 
 void TextTagHelper::destroyInstance() {
-  TextTagHelper* helper = instance_;
+  TextTagHelper* helper = tagHelperInstance_;
   if (!helper) return;
-  instance_ = nullptr;
+  tagHelperInstance_ = nullptr;
   helper->~TextTagHelper();
   memory::release(helper);
 }
 
-TextTagHelper* TextTagHelper::instance() { return instance_; }
+TextTagHelper* TextTagHelper::instance() { return tagHelperInstance_; }
 
 TextTagHelper::~TextTagHelper() {
   for (TextTagBase* tag : tags_) freeTag(tag);
@@ -52,21 +52,21 @@ TextTagHelper::~TextTagHelper() {
 
 bool TextTagHelper::addTag(TextTagBase* tag) {
   if (!tag) return false;
-  if (!instance_) {
+  if (!tagHelperInstance_) {
     freeTag(tag);
     return false;
   }
   removeTag(tag->name().c_str());
-  instance_->tags_.push(tag);
-  ++instance_->generation_;
+  tagHelperInstance_->tags_.push(tag);
+  ++tagHelperInstance_->generation_;
   return true;
 }
 
 bool TextTagHelper::removeTag(const char16_t* name) {
-  TextTagHelper* helper = instance_;
+  TextTagHelper* helper = tagHelperInstance_;
   if (!helper || !name) return false;
   for (std::uint32_t i = 0; i < helper->tags_.count(); ++i) {
-    if (!sameName(helper->tags_[i]->name().c_str(), name)) continue;
+    if (!tagHelperSameName(helper->tags_[i]->name().c_str(), name)) continue;
     freeTag(helper->tags_[i]);
     helper->tags_.eraseAt(i);
     ++helper->generation_;
@@ -77,7 +77,7 @@ bool TextTagHelper::removeTag(const char16_t* name) {
 
 TextTagBase* TextTagHelper::findTag(const char16_t* name) const {
   for (TextTagBase* tag : tags_) {
-    if (sameName(tag->name().c_str(), name)) return tag;
+    if (tagHelperSameName(tag->name().c_str(), name)) return tag;
   }
   return nullptr;
 }
@@ -100,7 +100,7 @@ void TextTagHelper::addIconD2a(const IconEntry& entry, const char* file) {
 
 bool TextTagHelper::findIcon(const char16_t* name, IconEntry& out) const {
   for (const IconEntry& icon : icons_) {
-    if (sameName(icon.name, name)) {
+    if (tagHelperSameName(icon.name, name)) {
       out = icon;
       return true;
     }
@@ -256,7 +256,8 @@ bool TextTagHelper::checkWaiting(float delta, TextRun& run, TextRun* runs, std::
                                  TextRunInfo* info) const {
   for (std::uint32_t i = 0; i < run.tagCount && i < TextRun::kMaxTags; ++i) {
     TextTagBase* tag = run.tags[i].tag;
-    if (tag && sameName(tag->name().c_str(), u"wait_return")) return tag->isWaiting(delta, runs, runCount, info);
+    if (tag && tagHelperSameName(tag->name().c_str(), u"wait_return"))
+      return tag->isWaiting(delta, runs, runCount, info);
   }
   return false;
 }

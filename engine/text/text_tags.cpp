@@ -23,7 +23,7 @@ Text tagOf(const char16_t* opening, const SimpleStringWide& name, const char16_t
   return text;
 }
 
-bool contains(const Text& text, const Text& part) { return !part.empty() && text.find(part) != Text::npos; }
+bool tagsContains(const Text& text, const Text& part) { return !part.empty() && text.find(part) != Text::npos; }
 
 // Every occurrence of pattern replaced, the search going on after each
 // inserted replacement (so a replacement is never searched again).
@@ -48,7 +48,7 @@ void pairRewrite(SimpleStringWide& out, const SimpleStringWide& in, const Simple
                  const char16_t* opening, const char16_t* closing) {
   const Text text = toText(in);
   const Text open = tagOf(u"<", name);
-  if (!contains(text, open)) {
+  if (!tagsContains(text, open)) {
     if (&out != &in) out = in;
     return;
   }
@@ -100,7 +100,7 @@ void TextTagHCenter::convertText(SimpleStringWide& out, const SimpleStringWide& 
 void TextTagAlignment::convertText(SimpleStringWide& out, const SimpleStringWide& in) const {
   const Text text = toText(in);
   const Text close = tagOf(u"</$", name());
-  if (!contains(text, close)) {
+  if (!tagsContains(text, close)) {
     keepInput(out, in);
     return;
   }
@@ -110,7 +110,7 @@ void TextTagAlignment::convertText(SimpleStringWide& out, const SimpleStringWide
 
 void TextTagD2aMessageTag::convertText(SimpleStringWide& out, const SimpleStringWide& in) const {
   Text text = toText(in);
-  if (!contains(text, u"</>")) {
+  if (!tagsContains(text, u"</>")) {
     keepInput(out, in);
     return;
   }
@@ -120,7 +120,7 @@ void TextTagD2aMessageTag::convertText(SimpleStringWide& out, const SimpleString
     Text shortForm(u"<$");
     shortForm.append(digits, 2);
     shortForm.append(u">");
-    if (!contains(text, shortForm)) continue;
+    if (!tagsContains(text, shortForm)) continue;
     Text number;
     if (n >= 10) number.push_back(digits[0]);
     number.push_back(digits[1]);
@@ -163,7 +163,7 @@ void TextTagColor::convertText(SimpleStringWide& out, const SimpleStringWide& in
   Text text = toText(in);
   const Text open = tagOf(u"<", name(), u"/");
   const Text close = tagOf(u"</", name());
-  if (!contains(text, close) || !contains(text, open)) {
+  if (!tagsContains(text, close) || !tagsContains(text, open)) {
     keepInput(out, in);
     return;
   }
@@ -215,8 +215,8 @@ void TextTagName::convertText(SimpleStringWide& out, const SimpleStringWide& in)
   Text text = toText(in);
   const Text family = tagOf(u"<", name(), u"/family>");
   const Text given = tagOf(u"<", name(), u"/given>");
-  const bool hasFamily = contains(text, family);
-  const bool hasGiven = contains(text, given);
+  const bool hasFamily = tagsContains(text, family);
+  const bool hasGiven = tagsContains(text, given);
   if (!hasFamily && !hasGiven) {
     keepInput(out, in);
     return;
@@ -242,7 +242,7 @@ void TextTagBerserk::convertText(SimpleStringWide& out, const SimpleStringWide& 
   const char16_t square = getGlitchSquare();
   const Text run3(3, square);
   Text text = toText(in);
-  if (!contains(text, run3)) {
+  if (!tagsContains(text, run3)) {
     keepInput(out, in);
     return;
   }
@@ -266,7 +266,7 @@ void TextTagBerserk::convertText(SimpleStringWide& out, const SimpleStringWide& 
 void TextTagWaitReturn::convertText(SimpleStringWide& out, const SimpleStringWide& in) const {
   const Text text = toText(in);
   const Text close = tagOf(u"</", name());
-  if (!contains(text, close)) {
+  if (!tagsContains(text, close)) {
     keepInput(out, in);
     return;
   }

@@ -25,9 +25,9 @@
 namespace ovn {
 namespace {
 
-constexpr float kEpsilon = 1.0f / 8388608.0f;  // 2^-23
+constexpr float kTagsDrawEpsilon = 1.0f / 8388608.0f;  // 2^-23
 
-bool isZero(float v) { return std::fabs(v) <= kEpsilon; }
+bool isZero(float v) { return std::fabs(v) <= kTagsDrawEpsilon; }
 
 // a / b, 0 where b is 0 (a zero font or icon height measures as nothing
 // instead of spreading NaN through the layout).

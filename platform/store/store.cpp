@@ -15,7 +15,7 @@ std::mutex& queueMutex() {
   return mutex;
 }
 
-std::vector<std::function<void()>>& queue() {
+std::vector<std::function<void()>>& storeQueue() {
   static std::vector<std::function<void()>> completions;
   return completions;
 }
@@ -24,14 +24,14 @@ std::vector<std::function<void()>>& queue() {
 
 void postCompletion(std::function<void()> completion) {
   std::lock_guard<std::mutex> lock(queueMutex());
-  queue().push_back(std::move(completion));
+  storeQueue().push_back(std::move(completion));
 }
 
 void runCallbacks() {
   std::vector<std::function<void()>> due;
   {
     std::lock_guard<std::mutex> lock(queueMutex());
-    due.swap(queue());
+    due.swap(storeQueue());
   }
   for (auto& completion : due) {
     if (completion) completion();

@@ -59,7 +59,7 @@ User fromEnvironment() {
   return user;
 }
 
-struct State {
+struct UserState {
   std::mutex mutex;
   bool userRead = false;
   User user;
@@ -69,13 +69,13 @@ struct State {
   std::int32_t stores = 0;
 };
 
-State& state() {
-  static State s;
+UserState& userState() {
+  static UserState s;
   return s;
 }
 
 // Locked.
-User& user(State& s) {
+User& user(UserState& s) {
   if (!s.userRead) {
     s.user = fromEnvironment();
     s.userRead = true;
@@ -92,68 +92,68 @@ bool validName(const char* name) {
 }  // namespace
 
 bool isSignedIn() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return user(s).id != 0;
 }
 
 std::uint64_t userId() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return user(s).id;
 }
 
 std::string personaName() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return user(s).persona;
 }
 
 std::string currentGameLanguage() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return user(s).language;
 }
 
 std::string currentBetaName() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return user(s).beta;
 }
 
 void setUser(std::uint64_t id, const std::string& persona) {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   user(s).id = id;
   user(s).persona = cut(persona.c_str());
 }
 
 void setGameLanguage(const std::string& language) {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   user(s).language = cut(language.c_str());
 }
 
 void setBetaName(const std::string& beta) {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   user(s).beta = cut(beta.c_str());
 }
 
 bool HasFriend(std::uint64_t id) {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return id != 0 && user(s).friends.count(id) != 0;
 }
 
 std::int32_t GetFriendCount() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return static_cast<std::int32_t>(user(s).friends.size());
 }
 
 void setFriends(const std::vector<std::uint64_t>& ids) {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   user(s).friends.clear();
   for (std::uint64_t id : ids) {
@@ -162,14 +162,14 @@ void setFriends(const std::vector<std::uint64_t>& ids) {
 }
 
 void resetUser() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.userRead = false;
 }
 
 bool SetAchievement(const char* name) {
   if (!validName(name)) return false;
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.achieved.insert(name);
   s.log.emplace_back(name);
@@ -179,7 +179,7 @@ bool SetAchievement(const char* name) {
 
 bool ClearAchievement(const char* name) {
   if (!validName(name)) return false;
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.achieved.erase(name);
   return true;
@@ -187,7 +187,7 @@ bool ClearAchievement(const char* name) {
 
 bool GetAchievement(const char* name, bool* achieved) {
   if (!validName(name)) return false;
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (achieved) *achieved = s.achieved.count(name) != 0;
   return true;
@@ -195,7 +195,7 @@ bool GetAchievement(const char* name, bool* achieved) {
 
 bool SetStat(const char* name, std::int32_t value) {
   if (!validName(name)) return false;
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.stats[name] = value;
   return true;
@@ -203,7 +203,7 @@ bool SetStat(const char* name, std::int32_t value) {
 
 bool GetStat(const char* name, std::int32_t* value) {
   if (!validName(name)) return false;
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   const auto found = s.stats.find(name);
   if (found == s.stats.end()) return false;
@@ -212,26 +212,26 @@ bool GetStat(const char* name, std::int32_t* value) {
 }
 
 bool StoreStats() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   ++s.stores;
   return true;
 }
 
 std::vector<std::string> achievementLog() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return std::vector<std::string>(s.log.begin(), s.log.end());
 }
 
 std::int32_t storeStatsCount() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.stores;
 }
 
 void resetUserStats() {
-  State& s = state();
+  UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.achieved.clear();
   s.stats.clear();

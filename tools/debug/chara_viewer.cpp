@@ -46,7 +46,7 @@
 namespace ovn {
 namespace {
 
-CharaViewer* instance = nullptr;
+CharaViewer* charaViewerInstance = nullptr;
 
 using vask::ActorBase;
 using vask::EnemyManager;
@@ -171,12 +171,12 @@ const CharaViewer::MobRow* CharaViewer::mobRow(std::int32_t row) {
 }
 
 CharaViewer* CharaViewer::create(TaskBase* parent) {
-  if (!parent || instance) return instance;
-  instance = new ("CharaViewer") CharaViewer(parent);
-  return instance;
+  if (!parent || charaViewerInstance) return charaViewerInstance;
+  charaViewerInstance = new ("CharaViewer") CharaViewer(parent);
+  return charaViewerInstance;
 }
 
-CharaViewer* CharaViewer::getInstance() { return instance; }
+CharaViewer* CharaViewer::getInstance() { return charaViewerInstance; }
 
 CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 0) {
   setCharaViewerOpen(true);
@@ -208,7 +208,7 @@ CharaViewer::~CharaViewer() {
   releaseCueSlot(currentMobCues_[0]);
   releaseCueSlot(currentMobCues_[1]);
   releaseHandles();
-  if (instance == this) instance = nullptr;
+  if (charaViewerInstance == this) charaViewerInstance = nullptr;
   setCharaViewerOpen(false);
 }
 

@@ -10,7 +10,7 @@
 namespace ovn {
 namespace {
 
-DebugFont* instance = nullptr;
+DebugFont* fontInstance = nullptr;
 
 constexpr float kRowDistance = 72.0f;
 constexpr float kSlideSpeed = 100.0f;
@@ -21,18 +21,18 @@ constexpr float kGlyphSize = 36.0f;
 DebugFont::DebugFont(TaskBase* parent) : TaskBase(parent, "DebugFont", 0, 0), font_(Font::getInstance()) {}
 
 DebugFont::~DebugFont() {
-  if (instance == this) instance = nullptr;
+  if (fontInstance == this) fontInstance = nullptr;
   notices_.clear();
 }
 
 void DebugFont::createInstance(TaskBase* parent) {
-  if (instance) return;
-  instance = new ("DebugFont") DebugFont(parent);
+  if (fontInstance) return;
+  fontInstance = new ("DebugFont") DebugFont(parent);
 }
 
 void DebugFont::destroyInstance() {
-  DebugFont* font = instance;
-  instance = nullptr;
+  DebugFont* font = fontInstance;
+  fontInstance = nullptr;
   if (!font) return;
   // A task in the tree is deleted by the tree; a stand-alone one at once.
   if (font->parent()) {
@@ -42,7 +42,7 @@ void DebugFont::destroyInstance() {
   }
 }
 
-DebugFont* DebugFont::getInstance() { return instance; }
+DebugFont* DebugFont::getInstance() { return fontInstance; }
 
 void DebugFont::addNotice(float seconds, const char* text, std::uint32_t colour) {
   Notice notice;

@@ -9,7 +9,7 @@
 namespace ovn {
 namespace {
 
-SequenceController* instance = nullptr;
+SequenceController* sequenceControllerInstance = nullptr;
 constexpr std::int32_t kEveryCategory = -1;
 
 // The running unit's name as other threads read it (the status line).
@@ -118,15 +118,15 @@ SequenceController::SequenceController(TaskBase* parent)
     : TaskBase(parent, "SequenceController", 0, 0),
       holder_(new SequenceHolder("main")),
       subscription_(kEveryCategory, [this](const vask::message::messageData& m) { handleMessage(m); }) {
-  instance = this;
+  sequenceControllerInstance = this;
 }
 
 SequenceController::~SequenceController() {
   // The unit tasks are children: they go before the holder and the
   // subscription, while the controller is still whole.
   destroyChildren();
-  if (instance == this) {
-    instance = nullptr;
+  if (sequenceControllerInstance == this) {
+    sequenceControllerInstance = nullptr;
     publishRunningName("");
   }
   delete holder_;
@@ -142,12 +142,12 @@ void SequenceController::setRunningUnitDetail(const char* detail) {
 
 void SequenceController::copyRunningUnitDetail(char* out, std::size_t size) { copyUnder(out, size, runningDetail); }
 
-SequenceController* SequenceController::getInstance() { return instance; }
+SequenceController* SequenceController::getInstance() { return sequenceControllerInstance; }
 
 void SequenceController::start() {
-  if (!instance || instance->state_ != kStateIdle) return;
-  instance->state_ = kStateSettling;
-  instance->onStart();
+  if (!sequenceControllerInstance || sequenceControllerInstance->state_ != kStateIdle) return;
+  sequenceControllerInstance->state_ = kStateSettling;
+  sequenceControllerInstance->onStart();
 }
 
 bool SequenceController::query() {
@@ -198,7 +198,7 @@ void SequenceController::onOwnedTaskDeleted(TaskBase* task) {
   state_ = kStateSettling;
   current_ = nullptr;
   currentUnitName_.assign(nullptr, 0);
-  if (instance == this) publishRunningName("");
+  if (sequenceControllerInstance == this) publishRunningName("");
 }
 
 void SequenceController::launchUnit(SequenceUnit* unit) {
@@ -207,7 +207,7 @@ void SequenceController::launchUnit(SequenceUnit* unit) {
   if (!task) return;
   current_ = task;
   currentUnitName_ = unit->name();
-  if (instance == this) publishRunningName(currentUnitName_.c_str());
+  if (sequenceControllerInstance == this) publishRunningName(currentUnitName_.c_str());
   onUnitLaunched(task);
   task->onLaunched();
   setOwner(task);

@@ -7,7 +7,7 @@ namespace ovn {
 namespace {
 
 // Lua 5.2's chunk format and instruction layout (lundump.h, lopcodes.h).
-constexpr std::size_t kHeaderSize = 18;
+constexpr std::size_t kChunkCheckHeaderSize = 18;
 constexpr unsigned char kTail[] = {0x19, 0x93, '\r', '\n', 0x1a, '\n'};
 constexpr int kTypeNil = 0;
 constexpr int kTypeBoolean = 1;
@@ -32,7 +32,7 @@ std::int64_t argSBx(std::uint32_t i) { return argBx(i) - kMaxSignedBx; }
 std::int64_t argAx(std::uint32_t i) { return i >> 6; }
 
 // The header this build's compiler writes (luaU_header).
-void expectedHeader(unsigned char (&h)[kHeaderSize]) {
+void expectedHeader(unsigned char (&h)[kChunkCheckHeaderSize]) {
   const int one = 1;
   h[0] = 0x1b;
   h[1] = 'L';
@@ -347,11 +347,11 @@ bool checkFunction(Reader& in, int depth, std::int64_t parentRegisters, std::int
 }  // namespace
 
 bool isWellFormedBinaryChunk(const char* data, std::size_t size) {
-  if (!data || size < kHeaderSize) return false;
-  unsigned char header[kHeaderSize];
+  if (!data || size < kChunkCheckHeaderSize) return false;
+  unsigned char header[kChunkCheckHeaderSize];
   expectedHeader(header);
-  if (std::memcmp(data, header, kHeaderSize) != 0) return false;
-  Reader in(reinterpret_cast<const unsigned char*>(data) + kHeaderSize, size - kHeaderSize);
+  if (std::memcmp(data, header, kChunkCheckHeaderSize) != 0) return false;
+  Reader in(reinterpret_cast<const unsigned char*>(data) + kChunkCheckHeaderSize, size - kChunkCheckHeaderSize);
   std::int64_t unused = -1;
   return checkFunction(in, 0, 0, unused, true);
 }

@@ -14,35 +14,35 @@
 namespace ovn {
 namespace {
 
-ScriptManager* instance = nullptr;
+ScriptManager* scriptManagerInstance = nullptr;
 float deltaTimeSeconds = 0.0f;
 ScriptManager::EventTaskLookup installedLookup = nullptr;
 
 void startReloadGlobal(const char* path) {
-  if (instance) ScriptManager::startLoad(path);
+  if (scriptManagerInstance) ScriptManager::startLoad(path);
 }
 
-bool isLoadingGlobal() { return instance ? ScriptManager::update(true) : false; }
+bool isLoadingGlobal() { return scriptManagerInstance ? ScriptManager::update(true) : false; }
 
 }  // namespace
 
 ScriptManager* ScriptManager::createInstance() {
-  if (!instance) {
+  if (!scriptManagerInstance) {
     void* block = memory::allocate(sizeof(ScriptManager), "ScriptManager::createInstance", 0);
-    if (block) instance = new (block) ScriptManager();
+    if (block) scriptManagerInstance = new (block) ScriptManager();
   }
-  return instance;
+  return scriptManagerInstance;
 }
 
-ScriptManager* ScriptManager::getInstance() { return instance; }
+ScriptManager* ScriptManager::getInstance() { return scriptManagerInstance; }
 
 ScriptManager::ScriptManager() : LH_Binary(ScriptSystem::kMaxScriptSize) {}
 
 void ScriptManager::destroyInstance() {
-  if (!instance) return;
-  instance->~ScriptManager();
-  memory::release(instance);
-  instance = nullptr;
+  if (!scriptManagerInstance) return;
+  scriptManagerInstance->~ScriptManager();
+  memory::release(scriptManagerInstance);
+  scriptManagerInstance = nullptr;
 }
 
 void ScriptManager::print(const char* text) {
@@ -68,25 +68,25 @@ bool ScriptManager::setup() {
 }
 
 bool ScriptManager::startLoad(const char* path) {
-  if (!instance || !path) return false;
-  if (instance->isLoading()) return false;
+  if (!scriptManagerInstance || !path) return false;
+  if (scriptManagerInstance->isLoading()) return false;
   char resolved[Loader::kPathCapacity] = {};
   if (!Loader::resolvePath(resolved, path) || resolved[0] == '\0') return true;
   if (std::strcmp(resolved, path) == 0) return true;
-  instance->load(resolved, 1);
+  scriptManagerInstance->load(resolved, 1);
   return true;
 }
 
 bool ScriptManager::update(bool reload) {
-  if (!instance) return false;
-  if (instance->isLoading()) return true;
+  if (!scriptManagerInstance) return false;
+  if (scriptManagerInstance->isLoading()) return true;
   ScriptSystem* system = ScriptSystem::getInstance();
   if (!system) return false;
-  const std::uint8_t* data = instance->getData();
-  if (data && instance->isReady()) {
+  const std::uint8_t* data = scriptManagerInstance->getData();
+  if (data && scriptManagerInstance->isReady()) {
     const char* chunk = reinterpret_cast<const char*>(data);
-    const std::int32_t size = static_cast<std::int32_t>(instance->getSize());
-    const char* path = instance->getPath();
+    const std::int32_t size = static_cast<std::int32_t>(scriptManagerInstance->getSize());
+    const char* path = scriptManagerInstance->getPath();
     if (reload) {
       if (installedLookup && path) {
         const SimpleString name = removeExtension(getFileName(SimpleString(path)));
@@ -101,7 +101,7 @@ bool ScriptManager::update(bool reload) {
       if (ErrorMessage* list = ErrorMessage::instance_) list->addFormat("ScriptError: %s", path ? path : "(NULL)");
     }
   }
-  instance->release(false);
+  scriptManagerInstance->release(false);
   return false;
 }
 

@@ -61,7 +61,7 @@ struct ScriptRun {
 
 namespace {
 
-ScriptSystem* instance = nullptr;
+ScriptSystem* scriptSystemInstance = nullptr;
 lua_State* mainLua = nullptr;
 ScriptObject* rootObject = nullptr;
 std::int32_t heapIndex = 0;
@@ -283,7 +283,7 @@ int loadChunk(lua_State* L, const char* data, std::size_t size, const char* name
 // ---- ScriptSystem ------------------------------------------------------------
 
 void ScriptSystem::create(std::int32_t heap) {
-  if (instance) return;
+  if (scriptSystemInstance) return;
   heapIndex = heap;
   stateBytes = 0;
   collectorStopped = false;
@@ -294,7 +294,7 @@ void ScriptSystem::create(std::int32_t heap) {
     memory::release(block);
     return;
   }
-  instance = new (block) ScriptSystem;
+  scriptSystemInstance = new (block) ScriptSystem;
   mainLua = L;
   lua_checkstack(L, kReservedStackSlots);
 
@@ -334,8 +334,8 @@ void ScriptSystem::create(std::int32_t heap) {
   }
   lua_settop(L, 0);
 
-  rootObject = constructOnScriptHeap<ScriptObject>("script_object_root", static_cast<void*>(instance), L, nullptr, -1,
-                                                   "root", true);
+  rootObject = constructOnScriptHeap<ScriptObject>("script_object_root", static_cast<void*>(scriptSystemInstance), L,
+                                                   nullptr, -1, "root", true);
   globalObjectRegistry.reserve(kRegistryReserve);
   lua_settop(L, 0);
   lua_pushcfunction(L, &ovnNewGlobalObject);
@@ -344,7 +344,7 @@ void ScriptSystem::create(std::int32_t heap) {
   lua_gc(L, LUA_GCSETSTEPMUL, kGcStepMul);
 }
 
-ScriptSystem* ScriptSystem::getInstance() { return instance; }
+ScriptSystem* ScriptSystem::getInstance() { return scriptSystemInstance; }
 
 std::uint64_t ScriptSystem::heldBytes() { return stateBytes; }
 
@@ -360,7 +360,7 @@ const char* ScriptSystem::budgetName(BudgetKind kind) {
 }
 
 void ScriptSystem::destroy() {
-  if (!instance) return;
+  if (!scriptSystemInstance) return;
   if (rootObject) {
     destroyOnScriptHeap(rootObject);
     rootObject = nullptr;
@@ -370,9 +370,9 @@ void ScriptSystem::destroy() {
   globalObjectRegistry.clear();
   lua_close(mainLua);
   mainLua = nullptr;
-  instance->~ScriptSystem();
-  memory::release(instance);
-  instance = nullptr;
+  scriptSystemInstance->~ScriptSystem();
+  memory::release(scriptSystemInstance);
+  scriptSystemInstance = nullptr;
 }
 
 lua_State* ScriptSystem::mainState() { return mainLua; }
@@ -491,8 +491,9 @@ ScriptRun* ScriptRun::current() { return innermostRun; }
 
 void ScriptSystem::checkRunBudget(lua_State* L) {
   ScriptRun* run = innermostRun;
-  if (!run || !instance) return;
-  if (run->spent == BudgetKind::kNone && platform::clock::nowNs() - run->startNs > instance->budget_.timeNs) {
+  if (!run || !scriptSystemInstance) return;
+  if (run->spent == BudgetKind::kNone &&
+      platform::clock::nowNs() - run->startNs > scriptSystemInstance->budget_.timeNs) {
     run->spend(BudgetKind::kTime);
   }
   if (run->spent == BudgetKind::kNone) return;
@@ -719,8 +720,8 @@ void ScriptObject::releaseEnvironment() {
 char* ScriptObject::copyChunk(const char* data, std::int32_t length, const char* tag) {
   const std::uint64_t size = static_cast<std::uint64_t>(length) + 1;
   void* block = allocateScriptBlock(size, tag);
-  if (!block && instance) {
-    instance->collectGarbage();
+  if (!block && scriptSystemInstance) {
+    scriptSystemInstance->collectGarbage();
     block = allocateScriptBlock(size, tag);
   }
   if (!block) return nullptr;

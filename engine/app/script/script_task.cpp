@@ -7,17 +7,17 @@
 
 namespace ovn {
 namespace {
-ScriptTask* instance = nullptr;
+ScriptTask* scriptTaskInstance = nullptr;
 }  // namespace
 
 // ---- ScriptTask --------------------------------------------------------------
 
 ScriptTask* ScriptTask::setTask(TaskBase* parent) {
-  if (!instance && parent) instance = new ("ScriptTask::setTask") ScriptTask(parent);
-  return instance;
+  if (!scriptTaskInstance && parent) scriptTaskInstance = new ("ScriptTask::setTask") ScriptTask(parent);
+  return scriptTaskInstance;
 }
 
-ScriptTask* ScriptTask::getInstance() { return instance; }
+ScriptTask* ScriptTask::getInstance() { return scriptTaskInstance; }
 
 ScriptTask::ScriptTask(TaskBase* parent) : TaskBase(parent, "ScriptTask", 0, 0) {
   manager_ = ScriptManager::createInstance();
@@ -28,7 +28,7 @@ ScriptTask::ScriptTask(TaskBase* parent) : TaskBase(parent, "ScriptTask", 0, 0) 
 ScriptTask::~ScriptTask() {
   ScriptManager::destroyInstance();
   ScriptSystem::destroy();
-  if (instance == this) instance = nullptr;
+  if (scriptTaskInstance == this) scriptTaskInstance = nullptr;
 }
 
 bool ScriptTask::query() {

@@ -100,7 +100,7 @@ void stop(CollisionObjectBase* object, CollisionConstraintBase* constraint) {
   if (constraint) constraint->resetImpulse();
 }
 
-void destroyEntry(BlpPartEntry& entry, CollisionManager* manager) {
+void blpFileDestroyEntry(BlpPartEntry& entry, CollisionManager* manager) {
   delete entry.jointConstraint;
   if (entry.joint && manager) manager->removeObject(entry.joint);
   delete entry.joint;
@@ -377,9 +377,9 @@ void BLPFile::releaseObjects() {
   if (!created_) return;
   setActive(false);
   CollisionManager* manager = CollisionManager::instance_;
-  for (BlpPartEntry& entry : bodies_) destroyEntry(entry, manager);
+  for (BlpPartEntry& entry : bodies_) blpFileDestroyEntry(entry, manager);
   bodies_.clear();
-  for (BlpPartEntry& entry : attachments_) destroyEntry(entry, manager);
+  for (BlpPartEntry& entry : attachments_) blpFileDestroyEntry(entry, manager);
   attachments_.clear();
   created_ = false;
 }

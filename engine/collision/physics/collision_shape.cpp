@@ -9,7 +9,7 @@ namespace {
 constexpr float kInnerRadiusMargin = 0.00001f;
 
 template <class Shape, class... Args>
-BulletShapeHolder* makeHolder(const char* holderTag, const char* shapeTag, Args&&... args) {
+BulletShapeHolder* shapeMakeHolder(const char* holderTag, const char* shapeTag, Args&&... args) {
   auto* holder = detail::createOnHeap<BulletShapeHolder>(holderTag);
   holder->shape = detail::createOnHeap<Shape>(shapeTag, std::forward<Args>(args)...);
   return holder;
@@ -28,10 +28,10 @@ CollisionShapeBase::~CollisionShapeBase() {
 // ---- Sphere -----------------------------------------------------------------------------------
 
 CollisionShapeSphere::CollisionShapeSphere(float radius)
-    : CollisionShapeBase(kSphere,
-                         makeHolder<btSphereShape>("CollisionShapeSphere::shape", "CollisionShapeSphere::btshape_",
-                                                   radius),
-                         true) {}
+    : CollisionShapeBase(
+          kSphere,
+          shapeMakeHolder<btSphereShape>("CollisionShapeSphere::shape", "CollisionShapeSphere::btshape_", radius),
+          true) {}
 
 float CollisionShapeSphere::getRadius() const { return static_cast<btSphereShape*>(bulletShape())->getRadius(); }
 
@@ -45,8 +45,8 @@ void CollisionShapeSphere::setRadius(float radius) {
 
 CollisionShapeCapsule::CollisionShapeCapsule(float radius, float height)
     : CollisionShapeBase(kCapsule,
-                         makeHolder<btCapsuleShape>("CollisionShapeCapsule::shape", "CollisionShapeCapsule::btshape_",
-                                                    radius, height),
+                         shapeMakeHolder<btCapsuleShape>("CollisionShapeCapsule::shape",
+                                                         "CollisionShapeCapsule::btshape_", radius, height),
                          true) {}
 
 float CollisionShapeCapsule::getRadius() const { return static_cast<btCapsuleShape*>(bulletShape())->getRadius(); }
@@ -65,8 +65,8 @@ void CollisionShapeCapsule::setSize(float radius, float height) {
 
 CollisionShapeBox::CollisionShapeBox(float width, float height, float depth)
     : CollisionShapeBase(kBox,
-                         makeHolder<btBoxShape>("CollisionShapeBox::shape", "CollisionShapeBox::btshape_",
-                                                btVector3(width * 0.5f, height * 0.5f, depth * 0.5f)),
+                         shapeMakeHolder<btBoxShape>("CollisionShapeBox::shape", "CollisionShapeBox::btshape_",
+                                                     btVector3(width * 0.5f, height * 0.5f, depth * 0.5f)),
                          true) {}
 
 void CollisionShapeBox::getExtents(float out[3]) const {

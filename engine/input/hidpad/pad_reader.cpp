@@ -22,7 +22,7 @@ constexpr std::uint64_t kAdapterSpacingUs = 8000;
 constexpr std::size_t kAdapterStatusByte = 31;
 constexpr std::uint8_t kAdapterNoPad = 0x04;
 
-thread::Mutex& deviceLock() { return library().deviceLock; }
+thread::Mutex& readerDeviceLock() { return library().deviceLock; }
 
 bool keepReading() {
   const LibraryState& lib = library();
@@ -135,13 +135,13 @@ struct PortBinding {
 };
 
 PortBinding bindingOf(PadDevice& entry) {
-  thread::ScopedLock lock(deviceLock());
+  thread::ScopedLock lock(readerDeviceLock());
   return {entry.deviceId, entry.version, entry.handle.load(std::memory_order_acquire)};
 }
 
 // Adapter reader: the pad behind the adapter has gone (or the reader ends).
 void dropPad(PadDevice& pad) {
-  thread::ScopedLock lock(deviceLock());
+  thread::ScopedLock lock(readerDeviceLock());
   if (pad.switchPending) {
     switchToCable(pad);
   } else {
@@ -166,7 +166,7 @@ struct AdapterReader {
   // The adapter's first cycle is over: the watcher may take cable pads.
   void settle() {
     if (startUp) {
-      thread::ScopedLock lock(deviceLock());
+      thread::ScopedLock lock(readerDeviceLock());
       if (startUpFlag()) removeStartUpEntry(self.deviceId);
     }
     startUp = false;
@@ -193,7 +193,7 @@ struct AdapterReader {
     if (!io.getFeature(kFeatureAddresses, kAddressesLength)) return false;
     bool declined = false;
     {
-      thread::ScopedLock lock(deviceLock());
+      thread::ScopedLock lock(readerDeviceLock());
       for (int i = 0; i < 6; ++i) {
         source.address[i] = f[6 - i];
         adapter.address[i] = f[15 - i];
@@ -216,7 +216,7 @@ struct AdapterReader {
     PadFirmwareInfo firmware;
     parseFirmwareInfo(firmware, io.feature(), kFirmwareLength);
     {
-      thread::ScopedLock lock(deviceLock());
+      thread::ScopedLock lock(readerDeviceLock());
       pad->firmware = firmware;
     }
     if (firmware.firmwareNumber() > 0x30FF) {
@@ -236,7 +236,7 @@ struct AdapterReader {
 
   void run() {
     {
-      thread::ScopedLock lock(deviceLock());
+      thread::ScopedLock lock(readerDeviceLock());
       startUp = startUpFlag();
     }
     bool ok = io.begin(self.handle, kAdapterFeatureMinimum);
@@ -246,7 +246,7 @@ struct AdapterReader {
     }
     ok = ok && io.getFeature(kFeatureAdapterFirmware, kFirmwareLength);
     if (ok) {
-      thread::ScopedLock lock(deviceLock());
+      thread::ScopedLock lock(readerDeviceLock());
       parseFirmwareInfo(adapter.firmware, io.feature(), kFirmwareLength);
     }
     std::uint32_t bytes = 0;
@@ -272,7 +272,7 @@ struct AdapterReader {
     }
     settle();
     if (pad) dropPad(*pad);
-    thread::ScopedLock lock(deviceLock());
+    thread::ScopedLock lock(readerDeviceLock());
     releaseDevice(adapter);
   }
 };
@@ -289,7 +289,7 @@ void padReaderThread(PadDevice& entry) {
       PadFirmwareInfo firmware;
       parseFirmwareInfo(firmware, io.feature(), kFirmwareLength);
       {
-        thread::ScopedLock lock(deviceLock());
+        thread::ScopedLock lock(readerDeviceLock());
         entry.firmware = firmware;
       }
       PadCalibration calibration;
@@ -307,7 +307,7 @@ void padReaderThread(PadDevice& entry) {
       }
     }
   }
-  thread::ScopedLock lock(deviceLock());
+  thread::ScopedLock lock(readerDeviceLock());
   detachDevice(self.deviceId);
   releaseDevice(entry);
 }
@@ -318,7 +318,7 @@ void adapterReaderThread(PadDevice& entry) {
 }
 
 void switchToCable(PadDevice& pad) {
-  thread::ScopedLock lock(deviceLock());
+  thread::ScopedLock lock(readerDeviceLock());
   const std::int32_t id = pad.deviceId;
   SwitchEntry* cable = nullptr;
   if (isPadAddress(pad.address)) {

@@ -23,9 +23,9 @@ constexpr std::uint32_t kernelOf(ReflectionShader shader) {
 
 constexpr d3d::SignatureDecl kTwoTargets[] = {decl::kSvTarget, d3d::parameter("SV_TARGET", 1, 1, d3d::kSystemValueTarget)};
 
-constexpr d3d::ShaderDecl pixel(ReflectionShader shader, std::span<const d3d::SignatureDecl> outputs,
-                                std::span<const d3d::ConstantBufferDecl> buffers,
-                                std::span<const d3d::BindingDecl> bindings) {
+constexpr d3d::ShaderDecl reflectionShadersPixel(ReflectionShader shader, std::span<const d3d::SignatureDecl> outputs,
+                                                 std::span<const d3d::ConstantBufferDecl> buffers,
+                                                 std::span<const d3d::BindingDecl> bindings) {
   return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), decl::kFullScreen, outputs, buffers, bindings);
 }
 
@@ -50,15 +50,18 @@ constexpr d3d::ConstantBufferDecl kMarchCb[] = {d3d::constantBuffer("$Globals", 
 constexpr d3d::VariableDecl kCompositeVars[] = {d3d::variable("ExpFogColor", 0, 12), d3d::variable("MaxMipCount", 12, 4)};
 constexpr d3d::ConstantBufferDecl kCompositeCb[] = {d3d::constantBuffer("$Globals", 16, 0, kCompositeVars)};
 
-constexpr d3d::ShaderDecl kNormalDepthPs = pixel(ReflectionShader::NormalDepthPs, kTwoTargets, {}, kNormalStencil);
-constexpr d3d::ShaderDecl kDepthMaxPs = pixel(ReflectionShader::DepthMaxPs, decl::kTarget, {}, kDepth);
-constexpr d3d::ShaderDecl kRayMarchPs = pixel(ReflectionShader::RayMarchPs, decl::kTarget, kMarchCb, kMarchInputs);
+constexpr d3d::ShaderDecl kNormalDepthPs =
+    reflectionShadersPixel(ReflectionShader::NormalDepthPs, kTwoTargets, {}, kNormalStencil);
+constexpr d3d::ShaderDecl kDepthMaxPs = reflectionShadersPixel(ReflectionShader::DepthMaxPs, decl::kTarget, {}, kDepth);
+constexpr d3d::ShaderDecl kRayMarchPs =
+    reflectionShadersPixel(ReflectionShader::RayMarchPs, decl::kTarget, kMarchCb, kMarchInputs);
 constexpr d3d::ShaderDecl kCompositePs =
-    pixel(ReflectionShader::CompositePs, decl::kTarget, kCompositeCb, kCompositeInputs);
+    reflectionShadersPixel(ReflectionShader::CompositePs, decl::kTarget, kCompositeCb, kCompositeInputs);
 
-constexpr ShaderBytecode kBlobs[] = {decl::blob<kNormalDepthPs>(), decl::blob<kDepthMaxPs>(),
-                                     decl::blob<kRayMarchPs>(), decl::blob<kCompositePs>()};
-static_assert(std::size(kBlobs) == static_cast<std::size_t>(ReflectionShader::Count), "one blob per shader");
+constexpr ShaderBytecode kReflectionShadersBlobs[] = {decl::blob<kNormalDepthPs>(), decl::blob<kDepthMaxPs>(),
+                                                      decl::blob<kRayMarchPs>(), decl::blob<kCompositePs>()};
+static_assert(std::size(kReflectionShadersBlobs) == static_cast<std::size_t>(ReflectionShader::Count),
+              "one blob per shader");
 
 // Beside the shared corner: far below a texel of any target size here.
 constexpr float kBeside = 1.0f / 65536.0f;
@@ -281,25 +284,30 @@ bool compositePixel(KernelIo& io) {
   return true;
 }
 
-constexpr d3d::ShaderKernel kKernels[] = {&normalDepthPixel, &depthMaxPixel, &rayMarchPixel, &compositePixel};
-static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader");
+constexpr d3d::ShaderKernel kReflectionShadersKernels[] = {&normalDepthPixel, &depthMaxPixel, &rayMarchPixel,
+                                                           &compositePixel};
+static_assert(std::size(kReflectionShadersKernels) == std::size(kReflectionShadersBlobs), "one kernel per shader");
 // The composite reads the colour mips at levels from each quad's
 // differences: no span kernel.
-constexpr d3d::ShaderSpanKernel kSpanKernels[] = {&normalDepthSpan, &depthMaxSpan, &rayMarchSpan, nullptr};
-static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one span kernel entry per shader");
+constexpr d3d::ShaderSpanKernel kReflectionShadersSpanKernels[] = {&normalDepthSpan, &depthMaxSpan, &rayMarchSpan,
+                                                                   nullptr};
+static_assert(std::size(kReflectionShadersSpanKernels) == std::size(kReflectionShadersBlobs),
+              "one span kernel entry per shader");
 
 }  // namespace
 
 ShaderBytecode reflectionShaderBytecode(ReflectionShader shader) {
   const auto index = static_cast<std::size_t>(shader);
-  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
+  return index < std::size(kReflectionShadersBlobs) ? kReflectionShadersBlobs[index] : ShaderBytecode{};
 }
 
 void registerReflectionKernels() {
-  for (std::size_t i = 0; i < std::size(kKernels); ++i) {
+  for (std::size_t i = 0; i < std::size(kReflectionShadersKernels); ++i) {
     const std::uint32_t id = kReflectionKernelBase + static_cast<std::uint32_t>(i);
-    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
-    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
+    if (d3d::findShaderKernel(id) != kReflectionShadersKernels[i])
+      d3d::registerShaderKernel(id, kReflectionShadersKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kReflectionShadersSpanKernels[i])
+      d3d::registerShaderSpanKernel(id, kReflectionShadersSpanKernels[i]);
   }
 }
 

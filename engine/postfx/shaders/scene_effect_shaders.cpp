@@ -18,7 +18,9 @@ using namespace detail;
 
 namespace {
 
-constexpr std::uint32_t kernelOf(SceneShader shader) { return kSceneKernelBase + static_cast<std::uint32_t>(shader); }
+constexpr std::uint32_t sceneEffectShadersKernelOf(SceneShader shader) {
+  return kSceneKernelBase + static_cast<std::uint32_t>(shader);
+}
 
 using decl::kFullScreen;
 using decl::kQuadInputs;
@@ -27,10 +29,10 @@ using decl::kTarget;
 using decl::kXY;
 using decl::texcoord;
 
-constexpr d3d::ShaderDecl pixel(SceneShader shader, std::span<const d3d::SignatureDecl> inputs,
-                                std::span<const d3d::ConstantBufferDecl> buffers,
-                                std::span<const d3d::BindingDecl> bindings) {
-  return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), inputs, kTarget, buffers, bindings);
+constexpr d3d::ShaderDecl sceneEffectShadersPixel(SceneShader shader, std::span<const d3d::SignatureDecl> inputs,
+                                                  std::span<const d3d::ConstantBufferDecl> buffers,
+                                                  std::span<const d3d::BindingDecl> bindings) {
+  return d3d::graphicsShader(d3d::kStagePixel, sceneEffectShadersKernelOf(shader), inputs, kTarget, buffers, bindings);
 }
 
 constexpr d3d::SignatureDecl kCentreAndTaps[] = {kSvPosition,      texcoord(0, kXY), texcoord(1, kXY),
@@ -55,37 +57,42 @@ constexpr d3d::VariableDecl kCoeffCameraVars[] = {d3d::variable("gEzDofCoeff", 0
 constexpr d3d::ConstantBufferDecl kCoeffCameraCb[] = {d3d::constantBuffer("$Globals", 32, 0, kCoeffCameraVars)};
 constexpr d3d::VariableDecl kBlurVsVars[] = {d3d::variable("wvp", 0, 64), d3d::variable("blurOffset", 64, 8)};
 constexpr d3d::ConstantBufferDecl kBlurVsCb[] = {d3d::constantBuffer("$Globals", 80, 0, kBlurVsVars)};
-constexpr d3d::VariableDecl kCompositeVars[] = {d3d::variable("gEzDofEnable", 0, 8),
-                                                d3d::variable("gEzDofCoeff", 16, 16),
-                                                d3d::variable("gCameraParams", 32, 16)};
-constexpr d3d::ConstantBufferDecl kCompositeCb[] = {d3d::constantBuffer("$Globals", 48, 0, kCompositeVars)};
+constexpr d3d::VariableDecl kSceneEffectShadersCompositeVars[] = {
+    d3d::variable("gEzDofEnable", 0, 8), d3d::variable("gEzDofCoeff", 16, 16), d3d::variable("gCameraParams", 32, 16)};
+constexpr d3d::ConstantBufferDecl kSceneEffectShadersCompositeCb[] = {
+    d3d::constantBuffer("$Globals", 48, 0, kSceneEffectShadersCompositeVars)};
 constexpr d3d::VariableDecl kExposureVars[] = {d3d::variable("exposure", 0, 8)};
 constexpr d3d::ConstantBufferDecl kExposureCb[] = {d3d::constantBuffer("$Globals", 16, 0, kExposureVars)};
-constexpr d3d::VariableDecl kMaskVars[] = {d3d::variable("maskParam", 0, 16)};
-constexpr d3d::ConstantBufferDecl kMaskCb[] = {d3d::constantBuffer("$Globals", 16, 0, kMaskVars)};
+constexpr d3d::VariableDecl kSceneEffectShadersMaskVars[] = {d3d::variable("maskParam", 0, 16)};
+constexpr d3d::ConstantBufferDecl kSceneEffectShadersMaskCb[] = {
+    d3d::constantBuffer("$Globals", 16, 0, kSceneEffectShadersMaskVars)};
 
-constexpr d3d::ShaderDecl kEzDofFirstPs = pixel(SceneShader::EzDofFirstPs, kFullScreen, kCoeffCameraCb, kColorDepth);
-constexpr d3d::ShaderDecl kEzDofBlurVs = d3d::graphicsShader(d3d::kStageVertex, kernelOf(SceneShader::EzDofBlurVs),
-                                                             kQuadInputs, kCentreAndTaps, kBlurVsCb, {});
-constexpr d3d::ShaderDecl kEzDofBlurPs = pixel(SceneShader::EzDofBlurPs, kCentreAndTaps, {}, kColorMap);
+constexpr d3d::ShaderDecl kEzDofFirstPs =
+    sceneEffectShadersPixel(SceneShader::EzDofFirstPs, kFullScreen, kCoeffCameraCb, kColorDepth);
+constexpr d3d::ShaderDecl kEzDofBlurVs =
+    d3d::graphicsShader(d3d::kStageVertex, sceneEffectShadersKernelOf(SceneShader::EzDofBlurVs), kQuadInputs,
+                        kCentreAndTaps, kBlurVsCb, {});
+constexpr d3d::ShaderDecl kEzDofBlurPs =
+    sceneEffectShadersPixel(SceneShader::EzDofBlurPs, kCentreAndTaps, {}, kColorMap);
 constexpr d3d::ShaderDecl kEzDofCompositePs =
-    pixel(SceneShader::EzDofCompositePs, kFullScreen, kCompositeCb, kDofLevels);
+    sceneEffectShadersPixel(SceneShader::EzDofCompositePs, kFullScreen, kSceneEffectShadersCompositeCb, kDofLevels);
 constexpr d3d::ShaderDecl kEzDofLiteCompositePs =
-    pixel(SceneShader::EzDofLiteCompositePs, kFullScreen, kCoeffCameraCb, kDofLevels);
+    sceneEffectShadersPixel(SceneShader::EzDofLiteCompositePs, kFullScreen, kCoeffCameraCb, kDofLevels);
 constexpr d3d::ShaderDecl kEdgeBloomResolvePs =
-    pixel(SceneShader::EdgeBloomResolvePs, kFullScreen, kExposureCb, kColorMap);
+    sceneEffectShadersPixel(SceneShader::EdgeBloomResolvePs, kFullScreen, kExposureCb, kColorMap);
 constexpr d3d::ShaderDecl kEdgeBloomBlurCs =
-    d3d::computeShader(kernelOf(SceneShader::EdgeBloomBlurCs), {}, kBlurBindings, 12, 12, 1);
-constexpr d3d::ShaderDecl kEdgeBloomMaskCs =
-    d3d::computeShader(kernelOf(SceneShader::EdgeBloomMaskCs), kMaskCb, kMaskBindings, 8, 8, 1);
+    d3d::computeShader(sceneEffectShadersKernelOf(SceneShader::EdgeBloomBlurCs), {}, kBlurBindings, 12, 12, 1);
+constexpr d3d::ShaderDecl kEdgeBloomMaskCs = d3d::computeShader(
+    sceneEffectShadersKernelOf(SceneShader::EdgeBloomMaskCs), kSceneEffectShadersMaskCb, kMaskBindings, 8, 8, 1);
 
 // In the order of SceneShader.
-constexpr ShaderBytecode kBlobs[] = {
-    decl::blob<kEzDofFirstPs>(),       decl::blob<kEzDofBlurVs>(),     decl::blob<kEzDofBlurPs>(),
-    decl::blob<kEzDofCompositePs>(),   decl::blob<kEzDofLiteCompositePs>(), decl::blob<kEdgeBloomResolvePs>(),
-    decl::blob<kEdgeBloomBlurCs>(),    decl::blob<kEdgeBloomMaskCs>(),
+constexpr ShaderBytecode kSceneEffectShadersBlobs[] = {
+    decl::blob<kEzDofFirstPs>(),     decl::blob<kEzDofBlurVs>(),          decl::blob<kEzDofBlurPs>(),
+    decl::blob<kEzDofCompositePs>(), decl::blob<kEzDofLiteCompositePs>(), decl::blob<kEdgeBloomResolvePs>(),
+    decl::blob<kEdgeBloomBlurCs>(),  decl::blob<kEdgeBloomMaskCs>(),
 };
-static_assert(std::size(kBlobs) == static_cast<std::size_t>(SceneShader::Count), "one blob per shader");
+static_assert(std::size(kSceneEffectShadersBlobs) == static_cast<std::size_t>(SceneShader::Count),
+              "one blob per shader");
 
 constexpr float kHalfMax = 65504.0f;
 
@@ -644,13 +651,13 @@ void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   }
 }
 
-constexpr d3d::ShaderKernel kKernels[] = {
-    &ezDofFirstPixel, &ezDofBlurVertex, &ezDofBlurPixel, &ezDofCompositePixel, &ezDofLiteCompositePixel,
-    &edgeBloomResolvePixel, nullptr, nullptr,
+constexpr d3d::ShaderKernel kSceneEffectShadersKernels[] = {
+    &ezDofFirstPixel,         &ezDofBlurVertex,       &ezDofBlurPixel, &ezDofCompositePixel,
+    &ezDofLiteCompositePixel, &edgeBloomResolvePixel, nullptr,         nullptr,
 };
-constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
-    &ezDofFirstSpan, nullptr, &ezDofBlurSpan, &ezDofCompositeSpan, &ezDofLiteCompositeSpan, &edgeBloomResolveSpan,
-    nullptr,         nullptr,
+constexpr d3d::ShaderSpanKernel kSceneEffectShadersSpanKernels[] = {
+    &ezDofFirstSpan,       nullptr, &ezDofBlurSpan, &ezDofCompositeSpan, &ezDofLiteCompositeSpan,
+    &edgeBloomResolveSpan, nullptr, nullptr,
 };
 constexpr d3d::ComputeKernel kComputeKernels[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &edgeBloomBlurGroup, &edgeBloomMaskGroup,
@@ -659,9 +666,10 @@ constexpr d3d::ComputeKernel kComputeKernels[] = {
 // tn): one-colour sources give one colour over the draw (KernelTraits).
 // The composite discards a side that is off, uniformly as well.
 constexpr std::uint32_t kFlatSources[] = {0x3, 0, 0x1, 0xF, 0xF, 0x1, 0, 0};
-static_assert(std::size(kFlatSources) == std::size(kBlobs), "one entry per shader");
-static_assert(std::size(kKernels) == std::size(kBlobs) && std::size(kSpanKernels) == std::size(kBlobs) &&
-                  std::size(kComputeKernels) == std::size(kBlobs),
+static_assert(std::size(kFlatSources) == std::size(kSceneEffectShadersBlobs), "one entry per shader");
+static_assert(std::size(kSceneEffectShadersKernels) == std::size(kSceneEffectShadersBlobs) &&
+                  std::size(kSceneEffectShadersSpanKernels) == std::size(kSceneEffectShadersBlobs) &&
+                  std::size(kComputeKernels) == std::size(kSceneEffectShadersBlobs),
               "one entry per shader");
 
 }  // namespace
@@ -679,11 +687,11 @@ float ezDofAmount(float z, float focal, float focalRange, float coefficient) {
 
 ShaderBytecode sceneShaderBytecode(SceneShader shader) {
   const auto index = static_cast<std::size_t>(shader);
-  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
+  return index < std::size(kSceneEffectShadersBlobs) ? kSceneEffectShadersBlobs[index] : ShaderBytecode{};
 }
 
 void registerSceneEffectKernels() {
-  for (std::size_t i = 0; i < std::size(kBlobs); ++i) {
+  for (std::size_t i = 0; i < std::size(kSceneEffectShadersBlobs); ++i) {
     const std::uint32_t id = kSceneKernelBase + static_cast<std::uint32_t>(i);
     if (kComputeKernels[i]) {
       // Each group writes its own 8 x 8 block from views no group writes.
@@ -692,8 +700,10 @@ void registerSceneEffectKernels() {
       }
       continue;
     }
-    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
-    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
+    if (d3d::findShaderKernel(id) != kSceneEffectShadersKernels[i])
+      d3d::registerShaderKernel(id, kSceneEffectShadersKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kSceneEffectShadersSpanKernels[i])
+      d3d::registerShaderSpanKernel(id, kSceneEffectShadersSpanKernels[i]);
     if (kFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
       d3d::KernelTraits traits;
       traits.neverDiscards = i != static_cast<std::size_t>(SceneShader::EzDofCompositePs);

@@ -43,10 +43,13 @@ constexpr d3d::ConstantBufferDecl kGlowCb[] = {d3d::constantBuffer("$Globals", 1
 constexpr d3d::VariableDecl kTrailVars[] = {d3d::variable("GlowBright", 0, 4), d3d::variable("TrailDrop", 4, 4),
                                             d3d::variable("ClampValue", 8, 4)};
 constexpr d3d::ConstantBufferDecl kTrailCb[] = {d3d::constantBuffer("$Globals", 16, 0, kTrailVars)};
-constexpr d3d::VariableDecl kExposureVars[] = {d3d::variable("exposure", 0, 8)};
-constexpr d3d::ConstantBufferDecl kExposureCb[] = {d3d::constantBuffer("$Globals", 16, 0, kExposureVars)};
-constexpr d3d::VariableDecl kMaskVars[] = {d3d::variable("gBlurColor", 0, 16), d3d::variable("gBlurCenter", 16, 8)};
-constexpr d3d::ConstantBufferDecl kMaskCb[] = {d3d::constantBuffer("$Globals", 32, 0, kMaskVars)};
+constexpr d3d::VariableDecl kScreenShadersExposureVars[] = {d3d::variable("exposure", 0, 8)};
+constexpr d3d::ConstantBufferDecl kScreenShadersExposureCb[] = {
+    d3d::constantBuffer("$Globals", 16, 0, kScreenShadersExposureVars)};
+constexpr d3d::VariableDecl kScreenShadersMaskVars[] = {d3d::variable("gBlurColor", 0, 16),
+                                                        d3d::variable("gBlurCenter", 16, 8)};
+constexpr d3d::ConstantBufferDecl kScreenShadersMaskCb[] = {
+    d3d::constantBuffer("$Globals", 32, 0, kScreenShadersMaskVars)};
 constexpr d3d::VariableDecl kRayVars[] = {d3d::variable("gBlurScale", 0, 8), d3d::variable("gBlurCenter", 8, 8)};
 constexpr d3d::ConstantBufferDecl kRayCb[] = {d3d::constantBuffer("$Globals", 16, 0, kRayVars)};
 
@@ -61,18 +64,19 @@ constexpr d3d::ShaderDecl kCFilterBlurXPs = pixel(Shader::CFilterBlurXPs, kFiveT
 constexpr d3d::ShaderDecl kCFilterCutPs = pixel(Shader::CFilterCutPs, kFiveTaps, {}, kColorMaskMaps);
 constexpr d3d::ShaderDecl kCFilterKeepPs = pixel(Shader::CFilterKeepPs, kNineTaps, kGlowCb, kColorMaskMaps);
 constexpr d3d::ShaderDecl kCFilterTrailPs = pixel(Shader::CFilterTrailPs, kOneTap, kTrailCb, kBlendMaps);
-constexpr d3d::ShaderDecl kCFilterCopyPs = pixel(Shader::CFilterCopyPs, kOneTap, kExposureCb, kColorMap);
-constexpr d3d::ShaderDecl kGodrayMaskPs = pixel(Shader::GodrayMaskPs, kFullScreen, kMaskCb, kDepthMap);
+constexpr d3d::ShaderDecl kCFilterCopyPs = pixel(Shader::CFilterCopyPs, kOneTap, kScreenShadersExposureCb, kColorMap);
+constexpr d3d::ShaderDecl kGodrayMaskPs = pixel(Shader::GodrayMaskPs, kFullScreen, kScreenShadersMaskCb, kDepthMap);
 constexpr d3d::ShaderDecl kGodrayBlurPs = pixel(Shader::GodrayBlurPs, kFullScreen, kRayCb, kColorMap);
 
 // In the order of Shader, from kFirstScreenShader.
-constexpr ShaderBytecode kBlobs[] = {
-    blob<kHazePs>(),          blob<kBlurCopyPs>(),        blob<kBlurBlendPs>(),    blob<kCFilterBlurXVs>(),
-    blob<kCFilterBlurYVs>(),  blob<kCFilterGlowVs>(),     blob<kCFilterTriangleVs>(), blob<kCFilterBlurXPs>(),
-    blob<kCFilterCutPs>(),    blob<kCFilterKeepPs>(),     blob<kCFilterTrailPs>(), blob<kCFilterCopyPs>(),
-    blob<kGodrayMaskPs>(),    blob<kGodrayBlurPs>(),
+constexpr ShaderBytecode kScreenShadersBlobs[] = {
+    blob<kHazePs>(),         blob<kBlurCopyPs>(),    blob<kBlurBlendPs>(),       blob<kCFilterBlurXVs>(),
+    blob<kCFilterBlurYVs>(), blob<kCFilterGlowVs>(), blob<kCFilterTriangleVs>(), blob<kCFilterBlurXPs>(),
+    blob<kCFilterCutPs>(),   blob<kCFilterKeepPs>(), blob<kCFilterTrailPs>(),    blob<kCFilterCopyPs>(),
+    blob<kGodrayMaskPs>(),   blob<kGodrayBlurPs>(),
 };
-static_assert(std::size(kBlobs) == static_cast<std::size_t>(Shader::Count) - kFirst, "one blob per shader");
+static_assert(std::size(kScreenShadersBlobs) == static_cast<std::size_t>(Shader::Count) - kFirst,
+              "one blob per shader");
 
 F4 rgba(float r, float g, float b, float a) { return F4{r, g, b, a}; }
 
@@ -353,7 +357,7 @@ void godrayBlurSpan(KernelSpanIo& io) {
   }
 }
 
-constexpr d3d::ShaderKernel kKernels[] = {
+constexpr d3d::ShaderKernel kScreenShadersKernels[] = {
     &hazePixel,
     &blurCopyPixel,
     &blurBlendPixel,
@@ -369,40 +373,42 @@ constexpr d3d::ShaderKernel kKernels[] = {
     &godrayMaskPixel,
     &godrayBlurPixel,
 };
-static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader");
+static_assert(std::size(kScreenShadersKernels) == std::size(kScreenShadersBlobs), "one kernel per shader");
 
 // The span kernels of the full-screen passes (null: the pixel kernel only).
-constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
+constexpr d3d::ShaderSpanKernel kScreenShadersSpanKernels[] = {
     &hazeSpan, &blurCopySpan, &blurBlendSpan, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,       nullptr, nullptr, nullptr, nullptr, &godrayBlurSpan,
+    nullptr,   nullptr,       nullptr,        nullptr, nullptr, nullptr, &godrayBlurSpan,
 };
-static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one entry per shader");
+static_assert(std::size(kScreenShadersSpanKernels) == std::size(kScreenShadersBlobs), "one entry per shader");
 
 // The texture slots (bit n: tn) of the pixel kernels that read their
 // inputs only as coordinates of those textures, so that a draw over flat
 // sources computes one colour (raster.h); 0 for the others (the vertex
 // kernels, and the god rays', whose falloff and jitter follow the
 // coordinates).
-constexpr std::uint32_t kFlatSources[] = {0x1, 0x1, 0x1, 0, 0, 0, 0, 0x1, 0x3, 0x3, 0x3, 0x1, 0, 0};
-static_assert(std::size(kFlatSources) == std::size(kBlobs), "one entry per shader");
+constexpr std::uint32_t kScreenShadersFlatSources[] = {0x1, 0x1, 0x1, 0, 0, 0, 0, 0x1, 0x3, 0x3, 0x3, 0x1, 0, 0};
+static_assert(std::size(kScreenShadersFlatSources) == std::size(kScreenShadersBlobs), "one entry per shader");
 
 }  // namespace
 
 ShaderBytecode screenShaderBytecode(Shader shader) {
   const auto index = static_cast<std::size_t>(shader);
-  return index >= kFirst && index - kFirst < std::size(kBlobs) ? kBlobs[index - kFirst] : ShaderBytecode{};
+  return index >= kFirst && index - kFirst < std::size(kScreenShadersBlobs) ? kScreenShadersBlobs[index - kFirst]
+                                                                            : ShaderBytecode{};
 }
 
 void registerScreenKernels() {
-  for (std::size_t i = 0; i < std::size(kKernels); ++i) {
+  for (std::size_t i = 0; i < std::size(kScreenShadersKernels); ++i) {
     const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(kFirst + i);
-    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
-    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
-    if (kFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
+    if (d3d::findShaderKernel(id) != kScreenShadersKernels[i]) d3d::registerShaderKernel(id, kScreenShadersKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kScreenShadersSpanKernels[i])
+      d3d::registerShaderSpanKernel(id, kScreenShadersSpanKernels[i]);
+    if (kScreenShadersFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
       d3d::KernelTraits traits;
       traits.neverDiscards = true;
       traits.uniformOverSources = true;
-      traits.sourceSlots = kFlatSources[i];
+      traits.sourceSlots = kScreenShadersFlatSources[i];
       d3d::registerShaderKernelTraits(id, traits);
     }
   }

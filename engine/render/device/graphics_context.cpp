@@ -15,7 +15,7 @@ namespace d3d = platform::d3d11;
 
 namespace {
 
-std::atomic<GraphicsContext*> instance{nullptr};
+std::atomic<GraphicsContext*> graphicsContextInstance{nullptr};
 
 // Module storage: the settings copy and the frame slots.
 GraphicsSettings settingsCopy;
@@ -98,24 +98,24 @@ GraphicsContext::ResizeHooks GraphicsContext::resizeHooks;
 // ---------------------------------------------------------------- singleton
 
 bool GraphicsContext::create() {
-  if (instance.load(std::memory_order_acquire)) return false;
+  if (graphicsContextInstance.load(std::memory_order_acquire)) return false;
   void* block = memory::allocateFrom(sizeof(GraphicsContext), "GraphicsContext", memory::getCurrentAllocator());
   if (!block) return false;
-  instance.store(new (block) GraphicsContext(), std::memory_order_release);
+  graphicsContextInstance.store(new (block) GraphicsContext(), std::memory_order_release);
   return true;
 }
 
 bool GraphicsContext::destroy() {
-  GraphicsContext* context = instance.exchange(nullptr, std::memory_order_acq_rel);
+  GraphicsContext* context = graphicsContextInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!context) return false;
   context->~GraphicsContext();
   memory::release(context);
   return true;
 }
 
-bool GraphicsContext::isCreated() { return instance.load(std::memory_order_acquire) != nullptr; }
+bool GraphicsContext::isCreated() { return graphicsContextInstance.load(std::memory_order_acquire) != nullptr; }
 
-GraphicsContext* GraphicsContext::getInstance() { return instance.load(std::memory_order_acquire); }
+GraphicsContext* GraphicsContext::getInstance() { return graphicsContextInstance.load(std::memory_order_acquire); }
 
 d3d::Device* GraphicsContext::currentDevice() {
   GraphicsContext* context = getInstance();

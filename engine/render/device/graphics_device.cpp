@@ -24,7 +24,7 @@ namespace d3d = platform::d3d11;
 namespace win = platform::window;
 namespace {
 
-std::atomic<GraphicsDevice*> instance{nullptr};
+std::atomic<GraphicsDevice*> graphicsDeviceInstance{nullptr};
 
 // Module storage of the window callbacks. The message hook alone changes
 // while messages are dispatched (the IME binding), hence its mutex.
@@ -124,17 +124,17 @@ std::int32_t signedHigh(win::LParam value) { return static_cast<std::int16_t>((v
 // ---- Singleton and lifetime ----
 
 void GraphicsDevice::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (graphicsDeviceInstance.load(std::memory_order_acquire)) return;
   memory::MemoryAllocatorVirtual* heap = graphics::getAllocator();
   memory::MemoryAllocator* allocator = heap ? static_cast<memory::MemoryAllocator*>(heap)
                                             : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
   void* block = memory::allocateFrom(sizeof(GraphicsDevice), "GraphicsDevice", allocator);
   if (!block) return;
-  instance.store(new (block) GraphicsDevice(), std::memory_order_release);
+  graphicsDeviceInstance.store(new (block) GraphicsDevice(), std::memory_order_release);
 }
 
 void GraphicsDevice::destroy() {
-  GraphicsDevice* device = instance.load(std::memory_order_acquire);
+  GraphicsDevice* device = graphicsDeviceInstance.load(std::memory_order_acquire);
   if (!device) return;
   for (MenuCommand* command : device->menuCommands_) {
     command->~MenuCommand();
@@ -142,7 +142,7 @@ void GraphicsDevice::destroy() {
   }
   device->menuCommands_.clear();
   device->shutdown();
-  instance.store(nullptr, std::memory_order_release);
+  graphicsDeviceInstance.store(nullptr, std::memory_order_release);
   // With the instance gone the window procedure leaves the WM_DESTROY of
   // this teardown to the default procedure: no quit is posted.
   if (device->ownsWindow_ && device->window_) win::destroyWindow(device->window_);
@@ -150,7 +150,7 @@ void GraphicsDevice::destroy() {
   memory::release(device);
 }
 
-GraphicsDevice* GraphicsDevice::getInstance() { return instance.load(std::memory_order_acquire); }
+GraphicsDevice* GraphicsDevice::getInstance() { return graphicsDeviceInstance.load(std::memory_order_acquire); }
 
 bool isQuitRequested() {
   GraphicsDevice* device = GraphicsDevice::getInstance();

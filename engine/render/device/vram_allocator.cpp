@@ -8,7 +8,7 @@ namespace ovn {
 namespace {
 
 // Module state; the administration object marks the module as set up.
-VRamAdmin* instance = nullptr;
+VRamAdmin* vramAllocatorInstance = nullptr;
 std::uint64_t requestedSize = 0;
 bool enabled = false;
 memory::MemoryAllocatorVirtual* vramHeap = nullptr;
@@ -23,25 +23,25 @@ void deleteHeap() {
 }  // namespace
 
 bool VRamAdmin::create() {
-  if (instance) return true;
+  if (vramAllocatorInstance) return true;
   void* block = memory::allocateFrom(sizeof(VRamAdmin), "VRamAdmin", memory::getCurrentAllocator());
   if (!block) return false;
-  instance = new (block) VRamAdmin();
+  vramAllocatorInstance = new (block) VRamAdmin();
   return true;
 }
 
 void VRamAdmin::destroy() {
-  if (!instance) return;
+  if (!vramAllocatorInstance) return;
   deleteHeap();
   // Back to the state before set-up, so that a later set-up starts afresh.
   requestedSize = 0;
   enabled = false;
-  instance->~VRamAdmin();
-  memory::release(instance);
-  instance = nullptr;
+  vramAllocatorInstance->~VRamAdmin();
+  memory::release(vramAllocatorInstance);
+  vramAllocatorInstance = nullptr;
 }
 
-VRamAdmin* VRamAdmin::getInstance() { return instance; }
+VRamAdmin* VRamAdmin::getInstance() { return vramAllocatorInstance; }
 
 bool VRamAdmin::setSize(std::uint64_t bytes) {
   requestedSize = bytes;

@@ -26,7 +26,7 @@ using m::Vector4;
 namespace {
 
 constexpr const char* kTextureMask3DBatch = "ComDrawD3TextureMask";
-constexpr std::uint32_t kStageVertex = ShaderProgram::kStageVertex;
+constexpr std::uint32_t kDrawDebugUiStageVertex = ShaderProgram::kStageVertex;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 std::uint32_t pathOf(const Texture* texture) { return texture ? texture->handle_.getPathId() : 0; }
@@ -142,8 +142,8 @@ void DrawHelper::ComDrawD3TextureMask::Render(RenderContext& context) {
   bindTexture(context, program, 0, texture_);
   bindTexture(context, program, 1, maskTexture_);
   const Matrix4 identity = m::matrixIdentity();
-  program->setMatrix(context, kStageVertex, "gWorldMatrix", &identity);
-  program->setVector4(context, kStageVertex, "gBaseColor", kWhite);
+  program->setMatrix(context, kDrawDebugUiStageVertex, "gWorldMatrix", &identity);
+  program->setVector4(context, kDrawDebugUiStageVertex, "gBaseColor", kWhite);
   ShaderManager* shaders = ShaderManager::getInstance();
   shaders->setViewProjection(context, program);
   shaders->set2DProjection(context, program);
@@ -212,7 +212,7 @@ void DrawHelper::ComDrawImgui::Render(RenderContext& context) {
   shaders->setViewProjection(context, program);
   shaders->set2DProjection(context, program);
   const Matrix4 projection = m::orthoOffCenter(0.0f, width, height, 0.0f, -12000.0f, 12000.0f);
-  program->setMatrix(context, kStageVertex, "gD2VPMatrix", &projection);
+  program->setMatrix(context, kDrawDebugUiStageVertex, "gD2VPMatrix", &projection);
   context.setDepthState(false, d3d::kComparisonLessEqual, false);
   context.setBlendEnable(true);
   context.setBlendFunc(d3d::kBlendSrcAlpha, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);

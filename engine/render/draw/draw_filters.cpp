@@ -12,7 +12,7 @@ namespace d3d = platform::d3d11;
 using namespace draw_detail;
 namespace {
 
-constexpr std::uint32_t kStagePixel = ShaderProgram::kStageFragment;
+constexpr std::uint32_t kDrawFiltersStagePixel = ShaderProgram::kStageFragment;
 constexpr float kMaxBlurPower = 10.0f;
 
 float limitBlurPower(float power) { return power > kMaxBlurPower ? kMaxBlurPower : power; }
@@ -30,12 +30,12 @@ bool sameFloats(const float* a, const float* b, int count) {
 
 // Scalars go in as the float's four bytes.
 void setScalar(RenderContext& context, ShaderProgram& program, const char* name, float value) {
-  program.setInt(context, kStagePixel, name, std::bit_cast<std::int32_t>(value));
+  program.setInt(context, kDrawFiltersStagePixel, name, std::bit_cast<std::int32_t>(value));
 }
 
 void setStep(RenderContext& context, ShaderProgram& program, const char* name, float width, float height) {
   const float step[2] = {1.0f / width, 1.0f / height};
-  program.setVector2(context, kStagePixel, name, step);
+  program.setVector2(context, kDrawFiltersStagePixel, name, step);
 }
 
 // The state of every filter quad: blend kind 0, depth from the options, the
@@ -148,7 +148,7 @@ void DrawHelper::ComDrawD2LevelFilter::setPixelConstants(RenderContext& context,
   setScalar(context, program, "thresholdW", thresholdW_);
   setScalar(context, program, "thresholdB", thresholdB_);
   setStep(context, program, "blurOffset", quadWidth_, quadHeight_);
-  program.setVector4Copy(context, kStagePixel, "blurColor", blurColor_);
+  program.setVector4Copy(context, kDrawFiltersStagePixel, "blurColor", blurColor_);
 }
 
 void DrawHelper::ComDrawD2ChannelGaussianFilter::copyFrom(const ComDrawD2ChannelGaussianFilter& prototype) {
@@ -172,7 +172,7 @@ void DrawHelper::ComDrawD2ChannelGaussianFilter::Render(RenderContext& context) 
 void DrawHelper::ComDrawD2ChannelGaussianFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {
   setScalar(context, program, "blurPower", blurPower_);
   setStep(context, program, "blurOffset", quadWidth_, quadHeight_);
-  program.setVector4Copy(context, kStagePixel, "blurColor", blurColor_);
+  program.setVector4Copy(context, kDrawFiltersStagePixel, "blurColor", blurColor_);
 }
 
 void DrawHelper::ComDrawD2GlowFilter::copyFrom(const ComDrawD2GlowFilter& prototype) {
@@ -223,7 +223,7 @@ void DrawHelper::ComDrawD2DistFilter::Render(RenderContext& context) {
 void DrawHelper::ComDrawD2DistFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {
   setScalar(context, program, "gDistortionPower", power_);
   setScalar(context, program, "gDistortionPhase", phase_);
-  program.setVector2(context, kStagePixel, "gDistortionCenterPos", centerPos_);
+  program.setVector2(context, kDrawFiltersStagePixel, "gDistortionCenterPos", centerPos_);
   setStep(context, program, "gDistOffset", quadWidth_, quadHeight_);
 }
 

@@ -30,7 +30,7 @@ constexpr std::uint32_t kAxisColors[3] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}
 // The same as 0xAARRGGBB words.
 constexpr std::uint32_t kAxisColorWords[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
 
-LayerManager* layerManager() {
+LayerManager* drawGizmoLayerManager() {
   RenderManager* manager = RenderManager::getInstance();
   return manager ? manager->getLayerManager() : nullptr;
 }
@@ -53,7 +53,7 @@ void DrawHelper::drawAxes2D(float scaleX, float scaleY, float length, float key,
     command->vertices_[2 * i + 1] = ColorVertex{p.x * scaleX + x, p.y * scaleY + y, 0.0f, kAxisColors[i]};
   }
   for (std::uint16_t i = 0; i < 6; ++i) command->indices_[i] = i;
-  if (LayerManager* layers = layerManager()) {
+  if (LayerManager* layers = drawGizmoLayerManager()) {
     layers->insertCommand(command, currentSlot().layer, adjustKey(key, Draw2DOptions{}, 0), 0xFF);
   }
 }
@@ -172,7 +172,7 @@ void DrawHelper::drawMaskDepth(const float* x, const float* y, const float* w, c
   command->indices_ = indices;
   command->depthValue_ = *depthValue;
   copyClip(command->clip_, clip);
-  if (LayerManager* layers = layerManager()) {
+  if (LayerManager* layers = drawGizmoLayerManager()) {
     layers->insertCommand(command, currentSlot().layer, adjustKey(0.0f, options, 0), 0xFF);
   }
 }

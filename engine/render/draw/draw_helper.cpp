@@ -37,7 +37,7 @@ void drawCharaLightLine(const math::Vector4& p0, const math::Vector4& p1, float 
   if (DrawHelper* helper = DrawHelper::getInstance()) helper->drawLine3D(p0, p1, key, color);
 }
 
-LayerManager* layerManager() {
+LayerManager* drawHelperLayerManager() {
   RenderManager* manager = RenderManager::getInstance();
   return manager ? manager->getLayerManager() : nullptr;
 }
@@ -139,7 +139,7 @@ MaskVertex* DrawHelper::CommandMemory::allocVertices32(std::uint64_t count) {
 DrawHelper::DrawHelper() : drawFlag2D_(&GraphicsContext::getSettings().drawFlag2D) {
   mutex_ = graphics::createIn<thread::Mutex>(memory::getCurrentAllocator(), "Mutex", "DrawHelper");
   iaMutex_ = graphics::createIn<thread::Mutex>(memory::getCurrentAllocator(), "Mutex", "DrawHelperIA");
-  LayerManager* layers = layerManager();
+  LayerManager* layers = drawHelperLayerManager();
   for (BatchSlot& slot : batchSlots_) slot.layer = layers ? layers->getLayer(LayerManager::k2DObject) : nullptr;
   RenderConfig::hooks.colorGradingTable = &colorGradingTableHook;
 }
@@ -200,7 +200,7 @@ LayerListElement* DrawHelper::setLayer(LayerListElement* layer) {
 }
 
 LayerListElement* DrawHelper::setLayerIndex(std::int32_t layerId) {
-  LayerManager* layers = layerManager();
+  LayerManager* layers = drawHelperLayerManager();
   return setLayer(layers ? layers->getLayer(layerId) : nullptr);
 }
 
@@ -302,7 +302,8 @@ std::uint8_t* DrawHelper::allocBatchBytes(std::uint32_t count) {
 }
 
 void DrawHelper::queueBatch(const BatchSlot& batch) {
-  if (LayerManager* layers = layerManager()) layers->insertCommand(batch.command, batch.layer, batch.key, 0xFF);
+  if (LayerManager* layers = drawHelperLayerManager())
+    layers->insertCommand(batch.command, batch.layer, batch.key, 0xFF);
 }
 
 void DrawHelper::closeBatch(BatchSlot& slot, std::uint32_t s) {

@@ -17,7 +17,7 @@ namespace ovn {
 namespace d3d = platform::d3d11;
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kDrawWindowHalfPi = 1.5707964f;
 constexpr float kEdgeOverlap = 0.002f;  // of the corner size, over both ends
 constexpr std::uint16_t kStripIndices[4] = {0, 2, 1, 3};
 
@@ -87,7 +87,7 @@ void DrawHelper::drawWindow(float x, float y, float key, float width, float heig
   const float thickness[4] = {ch, cw, ch, cw};
   const float unit[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
   for (int j = 0; j < 4; ++j) {
-    const float angle = static_cast<float>(j) * kHalfPi;
+    const float angle = static_cast<float>(j) * kDrawWindowHalfPi;
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     for (int k = 0; k < 4; ++k) {

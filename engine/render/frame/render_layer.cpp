@@ -32,7 +32,7 @@ bool separateDepthClear() {
   return !manager || manager->separateDepthClear_ != 0;
 }
 
-void setViewport(RenderContext& context, float x, float y, float width, float height) {
+void layerSetViewport(RenderContext& context, float x, float y, float width, float height) {
   d3d::Viewport viewport;
   viewport.topLeftX = x;
   viewport.topLeftY = y;
@@ -179,7 +179,7 @@ void LayerOffsetShadow::begin(RenderContext& context) {
   const float scale = graphics ? graphics->renderScale_ : 1.0f;
   const auto width = static_cast<std::int32_t>(static_cast<float>(readSetting(settings.displayWidth)) * scale);
   const auto height = static_cast<std::int32_t>(static_cast<float>(readSetting(settings.displayHeight)) * scale);
-  setViewport(context, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+  layerSetViewport(context, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   context.clearDepth();
 }
 
@@ -253,8 +253,8 @@ void LayerShadow::beginSlice(RenderContext& context, std::int32_t slice) {
   d3d::DepthStencilView* view =
       slice >= 0 && static_cast<std::size_t>(slice) < views.size() ? views[static_cast<std::size_t>(slice)] : nullptr;
   bindLayerTargets(context, nullptr, view);
-  setViewport(context, 0.0f, 0.0f, static_cast<float>(shadowMap_.getSurface().getWidth()),
-              static_cast<float>(shadowMap_.getSurface().getHeight()));
+  layerSetViewport(context, 0.0f, 0.0f, static_cast<float>(shadowMap_.getSurface().getWidth()),
+                   static_cast<float>(shadowMap_.getSurface().getHeight()));
 }
 
 void LayerShadow::render(RenderContext& context, RenderCommand* head) {
@@ -281,7 +281,7 @@ void LayerDepthClear::begin(RenderContext& context) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   renderSize(&width, &height);
-  setViewport(context, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+  layerSetViewport(context, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   setDefaultDepth(context);
 }
 
@@ -389,7 +389,7 @@ void Layer2D::begin(RenderContext& context) {
       const float halfWidth = readSetting(config->screenLayout[1]);
       const float centerY = readSetting(config->screenLayout[2]);
       const float halfHeight = readSetting(config->screenLayout[3]);
-      setViewport(context, centerX - halfWidth, centerY + halfHeight, 2.0f * halfWidth, -2.0f * halfHeight);
+      layerSetViewport(context, centerX - halfWidth, centerY + halfHeight, 2.0f * halfWidth, -2.0f * halfHeight);
     }
     if (resolveAtBegin_) {
       // The post effects copy the scene themselves when they run at full

@@ -41,12 +41,12 @@ RenderManager::Hooks RenderManager::hooks;
 
 namespace {
 
-std::atomic<RenderManager*> instance{nullptr};
+std::atomic<RenderManager*> managerInstance{nullptr};
 thread_local Screen* currentScreen = nullptr;
 
 constexpr float kWaitForSubmitColor[4] = {0.2f, 1.0f, 1.0f, 1.0f};
 constexpr float kWaitForGpuColor[4] = {0.8f, 0.2f, 1.0f, 1.0f};
-constexpr std::int32_t kCopyProgram = 1;
+constexpr std::int32_t kManagerCopyProgram = 1;
 constexpr std::uint32_t kExtensionCapacity = 15;  // characters kept of a path's extension
 constexpr float kNear2D = -12000.0f;
 constexpr float kFar2D = 12000.0f;
@@ -160,24 +160,24 @@ RenderManager::~RenderManager() {
 
 void RenderManager::create() {
   RenderConfig::create();
-  if (instance.load(std::memory_order_acquire)) return;
+  if (managerInstance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateAlignedFrom(alignof(RenderManager), sizeof(RenderManager), "RenderManager",
                                             longLivedAllocator());
   if (!block) return;
   RenderManager* manager = new (block) RenderManager();
-  instance.store(manager, std::memory_order_release);
+  managerInstance.store(manager, std::memory_order_release);
   manager->installHooks();
 }
 
 void RenderManager::destroy() {
   RenderConfig::destroy();
-  RenderManager* manager = instance.exchange(nullptr, std::memory_order_acq_rel);
+  RenderManager* manager = managerInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!manager) return;
   manager->~RenderManager();
   memory::release(manager);
 }
 
-RenderManager* RenderManager::getInstance() { return instance.load(std::memory_order_acquire); }
+RenderManager* RenderManager::getInstance() { return managerInstance.load(std::memory_order_acquire); }
 
 void RenderManager::installHooks() {
   GraphicsContext::ResizeHooks& resize = GraphicsContext::resizeHooks;
@@ -448,7 +448,7 @@ void RenderManager::RenderSubbuffer(RenderContext& context, std::int32_t subbuff
 void RenderManager::resolveSubbuffer(RenderContext& context, std::int32_t sourceIndex) {
   context.beginEvent(u"resolveSubbuffer()");
   context.setCullMode(d3d::kCullNone);
-  ShaderProgram* program = shaderManager_ ? shaderManager_->getShader(kCopyProgram) : nullptr;
+  ShaderProgram* program = shaderManager_ ? shaderManager_->getShader(kManagerCopyProgram) : nullptr;
   if (program && fullScreenVertices_ && fullScreenIndices_) {
     program->setBlendMode(context, GraphicsDevice::kBlendOff);
     program->begin(context);

@@ -23,7 +23,7 @@ namespace {
 // The quad: (x, y | u, v).
 constexpr float kQuad[16] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-constexpr std::uint16_t kQuadIndices[6] = {0, 3, 1, 3, 2, 1};
+constexpr std::uint16_t kPostShaderQuadIndices[6] = {0, 3, 1, 3, 2, 1};
 constexpr d3d::InputElementDesc kQuadLayout[2] = {
     {"POSITION", 0, d3d::kFormatR32G32Float, 0, 0, d3d::kInputPerVertexData, 0},
     {"TEXCOORD", 0, d3d::kFormatR32G32Float, 0, d3d::kAppendAlignedElement, d3d::kInputPerVertexData, 0},
@@ -294,7 +294,7 @@ bool PostFxResource::create() {
   releaseQuad();
   const ShaderBytecode vs = postVertexShaderBytecode();
   quadVertices_ = GraphicsDevice::createVertexBuffer(kQuad, 4 * sizeof(float), 4);
-  quadIndices_ = GraphicsDevice::createIndexBuffer16(kQuadIndices, 6);
+  quadIndices_ = GraphicsDevice::createIndexBuffer16(kPostShaderQuadIndices, 6);
   quadLayout_ = GraphicsDevice::createInputLayout(kQuadLayout, 2, vs.data, vs.size);
   if (quadVertices_ && quadIndices_ && quadLayout_) return true;
   releaseQuad();

@@ -17,7 +17,7 @@ ResolveTexture::Hooks ResolveTexture::hooks;
 
 namespace {
 
-constexpr std::uint32_t kStagePixel = ShaderProgram::kStageFragment;
+constexpr std::uint32_t kResolveTextureStagePixel = ShaderProgram::kStageFragment;
 // Entries of a render-target set's view table the scene kinds copy.
 constexpr std::uint32_t kSceneColorEntry = 10;
 constexpr std::uint32_t kSceneLowEntry = 11;
@@ -103,15 +103,15 @@ bool ResolveTexture::resolve(RenderContext& context, std::uint32_t kind) {
   // (1, 1) makes the copy opaque.
   const bool keepAlpha = hooks.postEffectFlags && (hooks.postEffectFlags() & 0x1) != 0;
   const float exposure[2] = {1.0f, keepAlpha ? 0.0f : 1.0f};
-  program->setFloats(context, kStagePixel, "exposure", 0, 2, exposure);
+  program->setFloats(context, kResolveTextureStagePixel, "exposure", 0, 2, exposure);
   if (keying_) {
     const RenderConfig* config = RenderConfig::getInstance();
     const bool enable = config && config->isChromaKeyEnabled();
     const math::Vector4 keyColor = config ? config->getKeyColor() : math::Vector4{};
     const math::Vector4 threshold = config ? config->getHsvThreshold() : math::Vector4{};
-    program->setBool(context, kStagePixel, "enableKeying", enable);
-    program->setVector3(context, kStagePixel, "keyColor", &keyColor.x);
-    program->setVector3(context, kStagePixel, "hsvThreshold", &threshold.x);
+    program->setBool(context, kResolveTextureStagePixel, "enableKeying", enable);
+    program->setVector3(context, kResolveTextureStagePixel, "keyColor", &keyColor.x);
+    program->setVector3(context, kResolveTextureStagePixel, "hsvThreshold", &threshold.x);
   }
 
   d3d::DeviceContext* raw = context.getContext();

@@ -31,14 +31,14 @@ using graphics::longLivedAllocator;
 namespace d3d = platform::d3d11;
 namespace {
 
-std::atomic<ShaderManager*> instance{nullptr};
+std::atomic<ShaderManager*> shaderManagerInstance{nullptr};
 
 static_assert(ShaderManager::kProgramCount == static_cast<std::int32_t>(builtin_shaders::kProgramCount));
 static_assert(ShaderManager::kVertexShaderCount == builtin_shaders::kVertexShaderCount);
 static_assert(ShaderManager::kFragmentShaderCount == builtin_shaders::kFragmentShaderCount);
 
-constexpr float kNear2D = -12000.0f;
-constexpr float kFar2D = 12000.0f;
+constexpr float kShaderManagerNear2D = -12000.0f;
+constexpr float kShaderManagerFar2D = 12000.0f;
 
 // The size of the context's colour target when it is a 2D texture.
 bool colorTargetSize(const RenderContext& context, std::uint32_t* width, std::uint32_t* height) {
@@ -80,23 +80,23 @@ bool live(const Entry* entry) {
 // ---- Singleton ----
 
 ShaderManager* ShaderManager::create() {
-  if (ShaderManager* existing = instance.load(std::memory_order_acquire)) return existing;
+  if (ShaderManager* existing = shaderManagerInstance.load(std::memory_order_acquire)) return existing;
   void* block =
       memory::allocateAlignedFrom(alignof(ShaderManager), sizeof(ShaderManager), "ShaderManager", longLivedAllocator());
   if (!block) return nullptr;
   ShaderManager* manager = new (block) ShaderManager();
-  instance.store(manager, std::memory_order_release);
+  shaderManagerInstance.store(manager, std::memory_order_release);
   return manager;
 }
 
 void ShaderManager::destroy() {
-  ShaderManager* manager = instance.exchange(nullptr, std::memory_order_acq_rel);
+  ShaderManager* manager = shaderManagerInstance.exchange(nullptr, std::memory_order_acq_rel);
   if (!manager) return;
   manager->~ShaderManager();
   memory::release(manager);
 }
 
-ShaderManager* ShaderManager::getInstance() { return instance.load(std::memory_order_acquire); }
+ShaderManager* ShaderManager::getInstance() { return shaderManagerInstance.load(std::memory_order_acquire); }
 
 ShaderManager::ShaderManager() : mutex_("ShaderMutex") {
   for (std::uint32_t i = 0; i < kVertexShaderCount; ++i) {
@@ -215,7 +215,7 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       if (graphics) {
         const auto width = static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed));
         const auto height = static_cast<float>(graphics->renderHeight_.load(std::memory_order_relaxed));
-        matrix = math::orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kNear2D, kFar2D);
+        matrix = math::orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kShaderManagerNear2D, kShaderManagerFar2D);
       }
       break;
     case kProjectionRenderTarget2D: {
@@ -230,8 +230,8 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       std::uint32_t width = 0;
       std::uint32_t height = 0;
       if (colorTargetSize(context, &width, &height)) {
-        matrix = math::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, kNear2D,
-                                      kFar2D);
+        matrix = math::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                                      kShaderManagerNear2D, kShaderManagerFar2D);
       }
       break;
     }

@@ -14,8 +14,8 @@ namespace ovn {
 namespace d3d = platform::d3d11;
 namespace {
 
-constexpr std::uint32_t kStageVertex = 0;
-constexpr std::uint32_t kStagePixel = 1;
+constexpr std::uint32_t kShaderObjectStageVertex = 0;
+constexpr std::uint32_t kShaderObjectStagePixel = 1;
 constexpr std::uint32_t kStageCompute = 2;
 
 bool isTextureDimension(std::uint32_t dimension) {
@@ -350,8 +350,8 @@ const char* ShaderObject::getInputName(std::uint32_t index, std::uint32_t* seman
 void ShaderObject::bindConstantBuffers(d3d::DeviceContext* context, std::uint32_t stage) const {
   for (const ConstantBufferSlot& slot : constantBuffers_) {
     const std::uint32_t point = slot.bindDesc_.bindPoint;
-    if (stage == kStageVertex) context->vsSetConstantBuffers(point, 1, &slot.buffer_);
-    if (stage == kStagePixel) context->psSetConstantBuffers(point, 1, &slot.buffer_);
+    if (stage == kShaderObjectStageVertex) context->vsSetConstantBuffers(point, 1, &slot.buffer_);
+    if (stage == kShaderObjectStagePixel) context->psSetConstantBuffers(point, 1, &slot.buffer_);
     if (stage == kStageCompute) context->csSetConstantBuffers(point, 1, &slot.buffer_);
   }
 }
@@ -361,8 +361,10 @@ void ShaderObject::bindDataBuffers(RenderContext& context, std::uint32_t stage) 
     if (!slot.assigned()) continue;
     d3d::ShaderResourceView* view = context.getDataBufferView(slot.name_);
     if (!view) continue;
-    if (stage == kStageVertex) context.getContext()->vsSetShaderResources(slot.bindDesc_.bindPoint, 1, &view);
-    if (stage == kStagePixel) context.getContext()->psSetShaderResources(slot.bindDesc_.bindPoint, 1, &view);
+    if (stage == kShaderObjectStageVertex)
+      context.getContext()->vsSetShaderResources(slot.bindDesc_.bindPoint, 1, &view);
+    if (stage == kShaderObjectStagePixel)
+      context.getContext()->psSetShaderResources(slot.bindDesc_.bindPoint, 1, &view);
   }
 }
 
@@ -388,8 +390,8 @@ void VertexShader::release() {
 void VertexShader::bind(RenderContext& context, d3d::InputLayout* inputLayout) const {
   d3d::DeviceContext* device = context.getContext();
   device->vsSetShader(vertexShader_);
-  bindConstantBuffers(device, kStageVertex);
-  bindDataBuffers(context, kStageVertex);
+  bindConstantBuffers(device, kShaderObjectStageVertex);
+  bindDataBuffers(context, kShaderObjectStageVertex);
   device->iaSetInputLayout(inputLayout);
 }
 
@@ -430,8 +432,8 @@ void FragmentShader::bind(RenderContext& context) const {
   device->psSetShader(pixelShader_);
   // Views left from an earlier draw must not be sampled by this shader.
   for (const TextureSlot& slot : textureSlots_) device->psSetShaderResources(slot.bindDesc_.bindPoint, 1, nullptr);
-  bindConstantBuffers(device, kStagePixel);
-  bindDataBuffers(context, kStagePixel);
+  bindConstantBuffers(device, kShaderObjectStagePixel);
+  bindDataBuffers(context, kShaderObjectStagePixel);
 }
 
 // ---- ComputeShader ----

@@ -24,7 +24,7 @@ void putU32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void notice(const char* text) {
+void imageNotice(const char* text) {
   if (ErrorMessage* list = ErrorMessage::instance_) list->add(text, false, false);
 }
 
@@ -100,7 +100,7 @@ bool writeDdsHeader(std::uint8_t out[kDdsHeaderSize], std::int32_t kind, std::ui
 bool saveDebugImage(const char* fileName, const void* pixels, std::uint32_t width, std::uint32_t height,
                     std::int32_t kind) {
   if (kind < kDebugImageRaw || kind > kDebugImageCubeFloat) {
-    notice("error image save failed");
+    imageNotice("error image save failed");
     return false;
   }
   const std::string path = std::string(kDebugImageFolder) + (fileName ? fileName : "");

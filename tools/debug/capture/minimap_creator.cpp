@@ -24,7 +24,7 @@ constexpr std::uint16_t kProbeMask = 3;
 constexpr float kProbeRadius = 0.15f;
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-bool playerPosition(math::Vector4& out) {
+bool minimapCreatorPlayerPosition(math::Vector4& out) {
   const vask::GameTask* game = vask::GameTask::getInstance();
   const vask::PlayerActor* player = game ? game->getPlayer() : nullptr;
   if (!player) return false;
@@ -160,7 +160,7 @@ void MinimapCreator::paintStep() {
     return;
   }
   math::Vector4 position;
-  if (!stop && playerPosition(position)) {
+  if (!stop && minimapCreatorPlayerPosition(position)) {
     paintProbes(math::Vector4{position.x, position.y + 0.5f, position.z, position.w});
   }
   if (exportImage) {
@@ -189,7 +189,7 @@ void MinimapCreator::drawOverlay() {
   helper->drawTexture(wb - 1024.0f, top, 0.0f, 1024.0f, 1024.0f, 0x33FFFFFFu, nullptr, options, nullptr);
   helper->drawTexture(wb - 1024.0f, top, 0.0f, 1024.0f, 1024.0f, 0xFFFFFFFFu, &textures_[ringIndex_], options, nullptr);
   math::Vector4 position;
-  if (playerPosition(position)) {
+  if (minimapCreatorPlayerPosition(position)) {
     const float m = metersPerPixel();
     const float x = wb - 1024.0f + (std::trunc(position.x) / m + originX()) * 0.5f - 2.5f;
     const float y = top + (std::trunc(position.z) / m + originY()) * 0.5f - 2.5f;

@@ -16,7 +16,7 @@ constexpr float kCursorStep = 50.0f;
 constexpr float kRowStep = 30.0f;
 constexpr float kRowSize = 30.0f;
 constexpr float kCursorMax = 50.0f;
-constexpr std::uint32_t kCursorColor = 0xFFFF00FFu;
+constexpr std::uint32_t kListSequenceCursorColor = 0xFFFF00FFu;
 constexpr std::uint32_t kProportional = 1;
 
 const Controller* pad() { return Controller::getInstance(); }
@@ -117,9 +117,9 @@ void DebugListSequence::drawList(float dt) {
   for (std::int32_t j = std::max(0, firstVisibleRow_); j < last; ++j) {
     const Item& row = rows_[static_cast<std::size_t>(j)];
     if (j == cursor_) {
-      drawDebugText(x - 80.0f, y, 0.0f, s, s, "->", kCursorColor, kProportional);
+      drawDebugText(x - 80.0f, y, 0.0f, s, s, "->", kListSequenceCursorColor, kProportional);
       const float d = j < previousRow_ ? 0.0f : 2.0f * (kCursorMax - s);
-      drawDebugTextW(x, y + d, 0.0f, s, s, row.text.c_str(), kCursorColor, kProportional);
+      drawDebugTextW(x, y + d, 0.0f, s, s, row.text.c_str(), kListSequenceCursorColor, kProportional);
       y += kCursorStep;
       cursorDrawn = true;
     } else {

@@ -21,7 +21,7 @@ std::int32_t savedGroup = 0;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kGrey = 0xFFC0C0C0u;
-constexpr std::uint32_t kCursorColor = 0xFFA0FFA0u;
+constexpr std::uint32_t kSequenceMenuCursorColor = 0xFFA0FFA0u;
 constexpr float kGlyph = 32.0f;
 constexpr float kRowHeight = 34.0f;
 constexpr std::int32_t kFirstRow = 8;
@@ -134,7 +134,7 @@ void SequenceDebugMenu::draw(float) {
   for (std::int32_t i = top_; i < top_ + kMaxRows && i < count_; ++i, ++r) {
     std::snprintf(text, sizeof text, "%02d : %s\n", i, current_->modules[static_cast<std::size_t>(i)].name);
     drawDebugText(510.0f, static_cast<float>(r) * kRowHeight, 0.0f, kGlyph, kGlyph, text,
-                  i == cursor_ ? kCursorColor : kGrey, 1);
+                  i == cursor_ ? kSequenceMenuCursorColor : kGrey, 1);
   }
   if (top_ == 0) drawDebugText(450.0f, 204.0f, 0.0f, kGlyph, kGlyph, kDashes, kGrey, 1);
   if (top_ == count_ - kMaxRows || count_ < kMaxRows) drawDebugText(450.0f, 884.0f, 0.0f, kGlyph, kGlyph, kDashes, kGrey, 1);

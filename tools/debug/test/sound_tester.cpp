@@ -19,7 +19,7 @@
 namespace ovn {
 namespace {
 
-SoundTester* instance = nullptr;
+SoundTester* soundTesterInstance = nullptr;
 
 constexpr const char* kLabels[SoundTester::kPages] = {"BGM PLAY", "SEFILE SELECT", "SE PLAY", "TEXT PLAY"};
 constexpr float kTextSize = 36.0f;
@@ -39,14 +39,14 @@ constexpr const char* kSnapshot = "VASK_YARD";
 }  // namespace
 
 SoundTester* SoundTester::create(TaskBase* parent) {
-  if (!parent || instance) return instance;
-  instance = new (kName) SoundTester(parent);
-  return instance;
+  if (!parent || soundTesterInstance) return soundTesterInstance;
+  soundTesterInstance = new (kName) SoundTester(parent);
+  return soundTesterInstance;
 }
 
 SequenceTask* SoundTester::createUnit(SequenceController* controller) { return create(controller); }
 
-SoundTester* SoundTester::getInstance() { return instance; }
+SoundTester* SoundTester::getInstance() { return soundTesterInstance; }
 
 SoundTester::SoundTester(TaskBase* parent) : GameSequenceBase(parent, kName) {
   if (vask::SoundStream* stream = vask::SoundStream::getInstance()) stream->requestStopCurrent(0.0f, true);
@@ -55,7 +55,7 @@ SoundTester::SoundTester(TaskBase* parent) : GameSequenceBase(parent, kName) {
 SoundTester::~SoundTester() {
   if (playing_) played_.stop(0.0f, false);
   if (vask::SoundManager* manager = sounds()) manager->releaseCueSheet(kSlot);
-  if (instance == this) instance = nullptr;
+  if (soundTesterInstance == this) soundTesterInstance = nullptr;
   if (vask::SoundStream* stream = vask::SoundStream::getInstance()) {
     stream->stopVoice(1.0f);
     stream->requestStopCurrent(1.0f, false);

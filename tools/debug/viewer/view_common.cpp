@@ -20,7 +20,7 @@
 namespace ovn {
 namespace {
 
-constexpr const char* kNone = "(None)";
+constexpr const char* kCommonNone = "(None)";
 constexpr std::int32_t kSelectorRows = 8;
 
 void parentChanged(void* user) { static_cast<ViewCommon*>(user)->onParentChanged(); }
@@ -245,7 +245,7 @@ void ViewCommon::showParentSelector() {
     const bool hadChoice = parentView_ >= 0 && static_cast<std::uint32_t>(parentView_) < parentNames_.count();
     if (hadChoice) remembered = parentNames_[static_cast<std::uint32_t>(parentView_)];
     destroyStringVector(parentNames_);
-    parentNames_.push(kNone);
+    parentNames_.push(kCommonNone);
     for (const ViewCommon* view : views) parentNames_.push(getFileName(std::string(view->path().c_str())));
     std::int32_t found = 0;
     if (firstBuild) {
@@ -281,7 +281,7 @@ void ViewCommon::onParentChanged() {
 
 std::int32_t ViewCommon::buildBoneItems(const jux::animation::AnimationController* controller) {
   const std::int32_t m = controller ? controller->getJointCount() : -1;
-  boneItems_[0] = kNone;
+  boneItems_[0] = kCommonNone;
   if (!boneItemsBuilt_ || controller != boneController_) {
     for (std::int32_t i = 1; i < kMaxComboItems; ++i) boneItems_[i] = nullptr;
     boneController_ = controller;

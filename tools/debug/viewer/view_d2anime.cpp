@@ -17,11 +17,11 @@
 namespace ovn {
 namespace {
 
-ViewD2anime* viewOf(void* user) { return static_cast<ViewD2anime*>(user); }
-void onSection(void* user) { viewOf(user)->playSection(); }
-void onSpeed(void* user) { viewOf(user)->applySpeed(); }
-void onSpeedReset(void* user) { viewOf(user)->resetSpeed(); }
-void onPause(void* user) { viewOf(user)->applyPause(); }
+ViewD2anime* d2animeViewOf(void* user) { return static_cast<ViewD2anime*>(user); }
+void onSection(void* user) { d2animeViewOf(user)->playSection(); }
+void d2animeOnSpeed(void* user) { d2animeViewOf(user)->applySpeed(); }
+void onSpeedReset(void* user) { d2animeViewOf(user)->resetSpeed(); }
+void d2animeOnPause(void* user) { d2animeViewOf(user)->applyPause(); }
 
 }  // namespace
 
@@ -149,9 +149,9 @@ void ViewD2anime::showPanel() {
   ui->addText("section");
   ui->addCombo("##d2a section", &sectionIndex_, sectionItems_, count, 5, &onSection, this);
   ui->addText("speed");
-  ui->addSliderFloat("##d2a speed", &speed_, 5.0f, 0.0f, "%.2f", &onSpeed, this);
+  ui->addSliderFloat("##d2a speed", &speed_, 5.0f, 0.0f, "%.2f", &d2animeOnSpeed, this);
   ui->addButton("スピードリセット##d2a speed reset", 0.0f, 0.0f, &onSpeedReset, this, nullptr);
-  ui->addCheckbox("pause##d2a pause", &paused_, &onPause, this);
+  ui->addCheckbox("pause##d2a pause", &paused_, &d2animeOnPause, this);
   ui->addCheckbox("[イベント用]81.5%サイズで表示", &eventSize_, nullptr, nullptr);
 }
 

@@ -24,9 +24,7 @@ constexpr std::int32_t kLayerComboRows = 5;
 
 EffectManager* effects() { return EffectManager::getInstance(); }
 
-void copyName(char (&out)[256], const char* text) {
-  std::snprintf(out, sizeof out, "%s", text ? text : "");
-}
+void effectCopyName(char (&out)[256], const char* text) { std::snprintf(out, sizeof out, "%s", text ? text : ""); }
 
 // A stored layer index is used only inside the table.
 void readLayerIndex(std::int32_t& layerIndex, const XmlElement* element) {
@@ -189,7 +187,7 @@ ViewEffect::ViewEffect(TaskBase* parent, const char* path) : ViewCommon(parent, 
   kind_ = kKind;
   effect_ = new EffectHandle();
   effect_->load(path_.c_str());
-  copyName(name_, path_.c_str());
+  effectCopyName(name_, path_.c_str());
   EffectPlayList& list = EffectPlayList::get();
   list.setPendingStarts(0);
   list.setPlaying(false);
@@ -419,7 +417,7 @@ void ViewEffect::addToPlayList(const char* name) {
   if (!effect_) return;
   auto* entry = new EffectPlayListEntry();
   entry->duration = EffectPlayList::kEntrySeconds;
-  copyName(entry->name, name);
+  effectCopyName(entry->name, name);
   entry->effect = effect_;
   EffectPlayList& list = EffectPlayList::get();
   if (list.entries().capacity() == 0) list.entries().reserve(8);

@@ -17,16 +17,16 @@
 namespace ovn {
 namespace {
 
-constexpr const char* kNone = "(None)";
+constexpr const char* kModelNone = "(None)";
 constexpr const char* kReferenceJoint = "Reference";
 
 ViewModel* modelView(void* user) { return static_cast<ViewModel*>(user); }
-void onMotion(void* user) { modelView(user)->onMotionChosen(); }
-void onPart(void* user) { modelView(user)->onPartChosen(); }
-void onBone(void* user) { modelView(user)->onBoneChosen(); }
-void onNodes(void* user) { modelView(user)->onNodesChanged(); }
-void onSpeedReset(void* user) { modelView(user)->resetSpeed(); }
-void onRestart(void* user) { modelView(user)->restart(); }
+void modelOnMotion(void* user) { modelView(user)->onMotionChosen(); }
+void modelOnPart(void* user) { modelView(user)->onPartChosen(); }
+void modelOnBone(void* user) { modelView(user)->onBoneChosen(); }
+void modelOnNodes(void* user) { modelView(user)->onNodesChanged(); }
+void modelOnSpeedReset(void* user) { modelView(user)->resetSpeed(); }
+void modelOnRestart(void* user) { modelView(user)->restart(); }
 void onCapture(void* user) { modelView(user)->requestCapture(); }
 
 std::string extensionOf(const std::string& path) {
@@ -34,7 +34,7 @@ std::string extensionOf(const std::string& path) {
   return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
-bool slotLoaded(const vask::AnimatedModel& model, std::int32_t slot) {
+bool modelSlotLoaded(const vask::AnimatedModel& model, std::int32_t slot) {
   const jux::animation::MotionSlot* motion = model.getMotion(slot);
   return motion && motion->handle.motionData();
 }
@@ -65,14 +65,14 @@ bool ViewModel::query() { return !model_.update(); }
 
 std::int32_t ViewModel::loadedMotionCount() const {
   std::int32_t n = 0;
-  for (std::int32_t s = 0; s < model_.motionSlotCount(); ++s) n += slotLoaded(model_, s) ? 1 : 0;
+  for (std::int32_t s = 0; s < model_.motionSlotCount(); ++s) n += modelSlotLoaded(model_, s) ? 1 : 0;
   return n;
 }
 
 std::int32_t ViewModel::slotOfLoadedIndex(std::int32_t n) const {
   if (n < 0) return -1;
   for (std::int32_t s = 0, seen = 0; s < model_.motionSlotCount(); ++s) {
-    if (!slotLoaded(model_, s)) continue;
+    if (!modelSlotLoaded(model_, s)) continue;
     if (seen++ == n) return s;
   }
   return -1;
@@ -267,7 +267,7 @@ void ViewModel::showMotionSelector() {
     motionNamesBuilt_ = 1;
   }
   ui->addText("モーション選択");
-  ui->addListSelect("##model motion", &motionSelection_, motionNames_, n, 6, &onMotion, this);
+  ui->addListSelect("##model motion", &motionSelection_, motionNames_, n, 6, &modelOnMotion, this);
   ui->addCheckbox("モーション一時停止", &pauseMotion_, nullptr, nullptr);
 }
 
@@ -276,13 +276,13 @@ void ViewModel::showPartSelector() {
   const Model& own = model_.model();
   std::int32_t count = static_cast<std::int32_t>(own.switchCount());
   if (count > kMaxParts - 1) count = kMaxParts - 1;
-  partNames_[0] = kNone;
+  partNames_[0] = kModelNone;
   if (!partNamesBuilt_) {
     for (std::int32_t i = 0; i < count; ++i) partNames_[i + 1] = own.visibilitySwitchName(static_cast<std::uint32_t>(i));
     partNamesBuilt_ = 1;
   }
   ui->addText("parts選択");
-  ui->addCombo("##model parts", &partSelection_, partNames_, count + 1, 5, &onPart, this);
+  ui->addCombo("##model parts", &partSelection_, partNames_, count + 1, 5, &modelOnPart, this);
 }
 
 void ViewModel::showBoneSelector() {
@@ -291,7 +291,7 @@ void ViewModel::showBoneSelector() {
   if (!controller) return;
   std::int32_t count = controller->getJointCount();
   if (count > kMaxBones - 1) count = kMaxBones - 1;
-  boneNames_[0] = kNone;
+  boneNames_[0] = kModelNone;
   if (!boneNamesBuilt_) {
     for (std::int32_t i = 0; i < count; ++i) {
       const jux::animation::JointRecord* joint = controller->getJointInfo(i);
@@ -300,7 +300,7 @@ void ViewModel::showBoneSelector() {
     boneNamesBuilt_ = 1;
   }
   ui->addText("bone選択");
-  ui->addCombo("##model bone", &boneSelection_, boneNames_, count + 1, 8, &onBone, this);
+  ui->addCombo("##model bone", &boneSelection_, boneNames_, count + 1, 8, &modelOnBone, this);
   // The marker only for a joint the skeleton has.
   if (!showMarker_ || boneIndex_ < 0 || boneIndex_ >= controller->getJointCount()) return;
   const math::Matrix4* joint = controller->getJointMatrix(boneIndex_);
@@ -320,8 +320,8 @@ void ViewModel::showPanel() {
   ui->addText(text);
   ui->addText("speed");
   ui->addSliderFloat("##model speed", &speed_, 5.0f, 0.0f, "%4.2f", nullptr, nullptr);
-  ui->addButton("スピードリセット##model speed reset", 0.0f, 0.0f, &onSpeedReset, this, nullptr);
-  ui->addButton("リスタート##model restart", 0.0f, 0.0f, &onRestart, this, nullptr);
+  ui->addButton("スピードリセット##model speed reset", 0.0f, 0.0f, &modelOnSpeedReset, this, nullptr);
+  ui->addButton("リスタート##model restart", 0.0f, 0.0f, &modelOnRestart, this, nullptr);
   const char* part = partIndex_ >= 0 && partIndex_ + 1 < kMaxParts ? partNames_[partIndex_ + 1] : nullptr;
   if (part) {
     std::snprintf(text, sizeof text, "parts  %s %s %s", part, ":",
@@ -334,7 +334,7 @@ void ViewModel::showPanel() {
   showBoneSelector();
   showParentSelector();
   showParentBoneSelector();
-  ui->addCheckbox("ノードの表示", &showNodes_, &onNodes, this);
+  ui->addCheckbox("ノードの表示", &showNodes_, &modelOnNodes, this);
   ui->addCheckbox("apply reference", &applyReference_, nullptr, nullptr);
   ui->addButton("Capture", 0.0f, 0.0f, &onCapture, this, nullptr);
 }

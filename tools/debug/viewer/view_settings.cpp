@@ -25,7 +25,7 @@ bool isLeadByte(char c) {
 
 // A plain decimal: spaces, an optional '-', digits and (allowPoint) one
 // point, at least one digit, nothing after.
-bool isPlainNumber(const char* text, bool allowPoint) {
+bool settingsIsPlainNumber(const char* text, bool allowPoint) {
   while (*text == ' ') ++text;
   if (*text == '-') ++text;
   bool digit = false;
@@ -45,7 +45,7 @@ bool isPlainNumber(const char* text, bool allowPoint) {
 // A value of the file: a number out of [low, high] or not a plain number
 // is refused (out keeps its value).
 bool readInt(const char* text, std::int32_t low, std::int32_t high, std::int32_t& out) {
-  if (!isPlainNumber(text, false)) return false;
+  if (!settingsIsPlainNumber(text, false)) return false;
   errno = 0;
   const long long value = std::strtoll(text, nullptr, 10);
   if (errno == ERANGE || value < low || value > high) return false;
@@ -54,7 +54,7 @@ bool readInt(const char* text, std::int32_t low, std::int32_t high, std::int32_t
 }
 
 bool readFloat(const char* text, float low, float high, float& out) {
-  if (!isPlainNumber(text, true)) return false;
+  if (!settingsIsPlainNumber(text, true)) return false;
   const float value = std::strtof(text, nullptr);
   if (!std::isfinite(value) || !(value >= low && value <= high)) return false;
   out = value;

@@ -33,7 +33,7 @@ constexpr ViewModeRow kModes[ViewUI::kModeCount] = {
     {10, "Chara"}, {11, "UtilityModel"}, {12, "Map"}, {16, "CameraAnimation"},
 };
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kUiPi = 3.14159265358979f;
 constexpr std::uint16_t kKeyComma = 0xF33;
 constexpr std::uint16_t kKeyPeriod = 0xF34;
 constexpr const char* kLine = "------------------------------";
@@ -702,9 +702,9 @@ void ViewUI::buildDetailPanel(const char* name) {
   }
   if (placed && kind != Viewer::kKindD2a) {
     objectRotation_ = current->getRotation();
-    objectRotationDeg_[0] = objectRotation_.x * 360.0f / (2.0f * kPi);
-    objectRotationDeg_[1] = objectRotation_.y * 360.0f / (2.0f * kPi);
-    objectRotationDeg_[2] = objectRotation_.z * 360.0f / (2.0f * kPi);
+    objectRotationDeg_[0] = objectRotation_.x * 360.0f / (2.0f * kUiPi);
+    objectRotationDeg_[1] = objectRotation_.y * 360.0f / (2.0f * kUiPi);
+    objectRotationDeg_[2] = objectRotation_.z * 360.0f / (2.0f * kUiPi);
     if (ui) {
       ui->addText("オブジェクトの回転（単位: 度）");
       ui->addDragFloat("x##x rotation", &objectRotationDeg_[0], 360.0f, -360.0f, 2.0f, &onRotationChanged, this);
@@ -741,7 +741,8 @@ void ViewUI::setObjectRotationDegrees(float x, float y, float z) {
   objectRotationDeg_[0] = x;
   objectRotationDeg_[1] = y;
   objectRotationDeg_[2] = z;
-  objectRotation_ = math::Vector4{x / 360.0f * 2.0f * kPi, y / 360.0f * 2.0f * kPi, z / 360.0f * 2.0f * kPi, 0.0f};
+  objectRotation_ =
+      math::Vector4{x / 360.0f * 2.0f * kUiPi, y / 360.0f * 2.0f * kUiPi, z / 360.0f * 2.0f * kUiPi, 0.0f};
   if (Viewer* viewer = Viewer::getInstance()) viewer->setCurrentViewRotation(objectRotation_);
 }
 

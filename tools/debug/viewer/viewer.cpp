@@ -77,7 +77,7 @@ void fillCreators() {
 
 // The instance and the dropped paths, shared with the window thread.
 std::mutex dropLock;
-Viewer* instance = nullptr;
+Viewer* viewerInstance = nullptr;
 std::vector<std::string> droppedPaths;
 
 bool padReadable(const Controller* pad) { return pad && pad->focusOwner_ == pad->reader_; }
@@ -107,7 +107,7 @@ bool readCameraFloat(const XmlElement* entry, const char* name, float& out) {
   return attribute && parseXmlFloat(std::string(attribute->value()).c_str(), out);
 }
 
-void drawAxisCross(const math::Vector4& at, float length) {
+void viewerDrawAxisCross(const math::Vector4& at, float length) {
   DrawHelper* helper = DrawHelper::getInstance();
   if (!helper) return;
   const math::Vector4 ends[3] = {{length, 0.0f, 0.0f, 0.0f}, {0.0f, length, 0.0f, 0.0f}, {0.0f, 0.0f, length, 0.0f}};
@@ -172,14 +172,14 @@ Viewer* Viewer::create(TaskBase* parent) {
   if (!parent) return nullptr;
   Viewer* viewer = new ("Viewer") Viewer(parent);
   std::lock_guard<std::mutex> lock(dropLock);
-  instance = viewer;
+  viewerInstance = viewer;
   droppedPaths.clear();
   return viewer;
 }
 
 Viewer* Viewer::getInstance() {
   std::lock_guard<std::mutex> lock(dropLock);
-  return instance;
+  return viewerInstance;
 }
 
 Viewer::Viewer(TaskBase* parent) : TaskBase(parent, "Viewer", 0, 0) {
@@ -215,7 +215,7 @@ Viewer::~Viewer() {
   releaseConfig();
   {
     std::lock_guard<std::mutex> lock(dropLock);
-    if (instance == this) instance = nullptr;
+    if (viewerInstance == this) viewerInstance = nullptr;
     droppedPaths.clear();
   }
 }
@@ -223,7 +223,7 @@ Viewer::~Viewer() {
 void Viewer::onFileDropped(const char* path) {
   if (!path || path[0] == '\0') return;
   std::lock_guard<std::mutex> lock(dropLock);
-  if (!instance || droppedPaths.size() >= kMaxQueuedDrops) return;
+  if (!viewerInstance || droppedPaths.size() >= kMaxQueuedDrops) return;
   droppedPaths.emplace_back(path);
 }
 
@@ -297,7 +297,7 @@ void Viewer::draw(float) {
   if (ui->drawAxis()) {
     if (const vask::CameraController* camera = vask::CameraController::getInstance()) {
       vask::CameraParams record;
-      if (camera->getDefaultUnitRecord(record)) drawAxisCross(record.target, 0.5f);
+      if (camera->getDefaultUnitRecord(record)) viewerDrawAxisCross(record.target, 0.5f);
     }
   }
 }

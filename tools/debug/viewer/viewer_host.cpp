@@ -17,13 +17,13 @@
 namespace ovn {
 namespace {
 
-bool installed = false;
+bool viewerHostInstalled = false;
 std::string hostFile;
-void (*echoLine)(const char*) = nullptr;
+void (*viewerHostEchoLine)(const char*) = nullptr;
 ViewerHost* hostInstance = nullptr;
 
 void echo(const std::string& line) {
-  if (echoLine) echoLine(line.c_str());
+  if (viewerHostEchoLine) viewerHostEchoLine(line.c_str());
 }
 
 // The launch scene: ends at once and starts the battle of the stage list's
@@ -61,22 +61,22 @@ private:
 
 void ViewerHost::install(const char* file) {
   hostFile = file ? file : "";
-  installed = true;
+  viewerHostInstalled = true;
   vask::GameSequenceController::addProgramUnit(kLaunchUnit, &ViewerLaunch::createUnit);
   vask::GameSequenceController::setFirstUnit(kLaunchUnit);
 }
 
 void ViewerHost::remove() {
-  installed = false;
+  viewerHostInstalled = false;
   hostFile.clear();
-  echoLine = nullptr;
+  viewerHostEchoLine = nullptr;
 }
 
-bool ViewerHost::isInstalled() { return installed; }
-void ViewerHost::setEcho(void (*line)(const char*)) { echoLine = line; }
+bool ViewerHost::isInstalled() { return viewerHostInstalled; }
+void ViewerHost::setEcho(void (*line)(const char*)) { viewerHostEchoLine = line; }
 
 void ViewerHost::createTask(TaskBase* root) {
-  if (installed && root && !hostInstance) hostInstance = new ("ViewerHost") ViewerHost(root);
+  if (viewerHostInstalled && root && !hostInstance) hostInstance = new ("ViewerHost") ViewerHost(root);
 }
 
 ViewerHost* ViewerHost::getInstance() { return hostInstance; }
