@@ -12,10 +12,9 @@ if(OVN_LEAN_BUILD)
   add_compile_options(-g1)
 endif()
 
-# Test programs and the seed generator are built as unity files (several
-# sources per compile), so each batch reads GoogleTest and the engine headers
-# once. So are the game's libraries (OVN_GAME_UNITY below); the engine's and
-# the platform's stay one object per source.
+# Test programs, the fixture writers and the seed generator are built as
+# unity files (several sources per compile), so each batch reads GoogleTest
+# and the engine headers once. So are the libraries (OVN_LIBRARY_UNITY below).
 option(OVN_UNITY_TESTS "Build the test programs as unity files" ON)
 set(OVN_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a test program")
 
@@ -43,7 +42,7 @@ function(ovn_test_build)
       target_compile_options(${target} PRIVATE -O0 -g0)
     endif()
     get_target_property(type ${target} TYPE)
-    if(OVN_UNITY_TESTS AND type STREQUAL "EXECUTABLE")
+    if(OVN_UNITY_TESTS AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_UNITY_BATCH})
     endif()
     # The test code's shared precompiled header, made by ovn_test_main with
@@ -74,14 +73,17 @@ endfunction()
 # The sources keep their own includes (the floor check reads them): the
 # header only makes reading them cheap.
 option(OVN_LIBRARY_PCH "Share precompiled headers among the libraries" ON)
-# The game's libraries are built as unity files as well. A unity file joins
-# the anonymous namespaces of its sources and carries a source's using-
+# The libraries are built as unity files as well. A unity file joins the
+# anonymous namespaces of its sources and carries a source's using-
 # declarations into the sources after it: file-local names (helpers,
 # constants, singletons) are distinct across a library, and a source that
 # cannot share a unity file sets SKIP_UNITY_BUILD_INCLUSION in its folder's
-# CMakeLists.txt, with the reason.
-option(OVN_GAME_UNITY "Build the game libraries as unity files" ON)
-set(OVN_GAME_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a game library")
+# CMakeLists.txt, with the reason. The libraries of OVN_UNITY_SEPARATE keep
+# one object per source: several of their sources keep file-local names of
+# the same spelling.
+option(OVN_LIBRARY_UNITY "Build the libraries as unity files" ON)
+set(OVN_LIBRARY_UNITY_BATCH 8 CACHE STRING "Sources per unity file of a library")
+set(OVN_UNITY_SEPARATE ovn_effect platform_d3d11)
 
 set(OVN_PCH_STANDARD
   <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>
@@ -152,11 +154,11 @@ function(ovn_precompile_libraries)
   ovn_targets_below(engine_targets ${PROJECT_SOURCE_DIR}/engine)
   ovn_targets_below(game_targets ${PROJECT_SOURCE_DIR}/game)
   ovn_targets_below(tool_targets ${PROJECT_SOURCE_DIR}/tools)
-  if(OVN_GAME_UNITY)
-    foreach(target ${game_targets})
+  if(OVN_LIBRARY_UNITY)
+    foreach(target ${platform_targets} ${engine_targets} ${game_targets} ${tool_targets})
       get_target_property(type ${target} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY")
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_GAME_UNITY_BATCH})
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT target IN_LIST OVN_UNITY_SEPARATE)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVN_LIBRARY_UNITY_BATCH})
       endif()
     endforeach()
   endif()

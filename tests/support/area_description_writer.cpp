@@ -96,7 +96,7 @@ std::vector<std::uint8_t> writeAreaDescription(const AreaDescriptionSpec& spec, 
 
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string areaDescriptionWriterQuoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -127,16 +127,18 @@ std::string writeAreaDescriptionJson(const AreaDescriptionSpec& spec) {
   std::string out = "{\"resources\":[";
   for (std::size_t i = 0; i < spec.resources.size(); ++i) {
     const AreaDescResourceSpec& r = spec.resources[i];
-    out += (i ? "," : "") + std::string("{\"resource_name\":") + quoted(r.name) + ",\"resource_type\":" +
-           quoted(r.type) + ",\"resource_id\":" + quoted(r.id) + ",\"offset_position\":" + vec3(r.position) +
+    out += (i ? "," : "") + std::string("{\"resource_name\":") + areaDescriptionWriterQuoted(r.name) +
+           ",\"resource_type\":" + areaDescriptionWriterQuoted(r.type) +
+           ",\"resource_id\":" + areaDescriptionWriterQuoted(r.id) + ",\"offset_position\":" + vec3(r.position) +
            ",\"offset_rotation\":" + vec3(r.rotation) + "}";
   }
   out += "],\"paths\":[";
   for (std::size_t i = 0; i < spec.paths.size(); ++i) {
     const AreaDescPathSpec& p = spec.paths[i];
-    out += (i ? "," : "") + std::string("{\"path_name\":") + quoted(p.name) + ",\"event_id\":" + quoted(p.eventId) +
-           ",\"is_boss_path\":" + (p.bossPath ? "true" : "false") + ",\"team_id\":" + quoted(p.teamId) +
-           ",\"curve\":[";
+    out += (i ? "," : "") + std::string("{\"path_name\":") + areaDescriptionWriterQuoted(p.name) +
+           ",\"event_id\":" + areaDescriptionWriterQuoted(p.eventId) +
+           ",\"is_boss_path\":" + (p.bossPath ? "true" : "false") +
+           ",\"team_id\":" + areaDescriptionWriterQuoted(p.teamId) + ",\"curve\":[";
     for (std::size_t c = 0; c < p.curve.size(); ++c) out += (c ? "," : "") + vec3(p.curve[c]);
     out += "],\"collision\":[";
     for (std::size_t b = 0; b < p.boxes.size(); ++b) {
@@ -149,7 +151,7 @@ std::string writeAreaDescriptionJson(const AreaDescriptionSpec& spec) {
   out += "],\"common\":{\"resources\":" + integers(spec.common) + "},\"areas\":[";
   for (std::size_t i = 0; i < spec.areas.size(); ++i) {
     const AreaDescAreaSpec& a = spec.areas[i];
-    out += (i ? "," : "") + std::string("{\"area_name\":") + quoted(a.name) + ",\"regions\":[";
+    out += (i ? "," : "") + std::string("{\"area_name\":") + areaDescriptionWriterQuoted(a.name) + ",\"regions\":[";
     for (std::size_t r = 0; r < a.regions.size(); ++r) {
       const AreaDescRegionSpec& region = a.regions[r];
       out += (r ? "," : "") + std::string("{\"position\":") + vec3(region.position) + ",\"rotation\":" +

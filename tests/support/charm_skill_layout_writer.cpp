@@ -5,7 +5,7 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kEnd = 50.0f;
+constexpr float kCharmSkillLayoutWriterEnd = 50.0f;
 
 std::vector<std::uint8_t> inLoopOut(bool tags) {
   D2bLayout layout;
@@ -13,7 +13,7 @@ std::vector<std::uint8_t> inLoopOut(bool tags) {
   if (tags) {
     for (std::uint16_t n = 0; n < 3; ++n) {
       D2bObject tag = d2bReference(static_cast<std::uint16_t>(n + 1), "hud_cc_tag", "hud_cc_tag");
-      tag.dispEnd = kEnd;
+      tag.dispEnd = kCharmSkillLayoutWriterEnd;
       layout.objects.push_back(tag);
     }
   }

@@ -21,7 +21,7 @@ D2bObject keyed(std::uint16_t type, std::uint16_t id, const std::string& name, f
   return o;
 }
 
-D2bObject reference(std::uint16_t id, const std::string& file, float length) {
+D2bObject circuitLayoutWriterReference(std::uint16_t id, const std::string& file, float length) {
   D2bObject o = d2bKeyed(kReference, id, file, 0, 0, 1, 1, length);
   o.refType = 1;
   o.file = file;
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> layoutOf(const std::vector<D2bSection>& sections, cons
   for (const auto& [name, box] : placed) {
     layout.objects.push_back(keyed(kFrame, id++, name, box[0], box[1], box[2], box[3], length));
   }
-  for (const std::string& file : references) layout.objects.push_back(reference(id++, file, length));
+  for (const std::string& file : references) layout.objects.push_back(circuitLayoutWriterReference(id++, file, length));
   return writeD2b(layout);
 }
 

@@ -21,7 +21,7 @@ D2bLayout layout() {
   return out;
 }
 
-std::vector<std::uint8_t> gauge() {
+std::vector<std::uint8_t> cooldownLayoutWriterGauge() {
   D2bLayout root = layout();
   root.objects.push_back(texture(1, "t_gauge_cooldown_add_00"));
   root.objects.push_back(texture(2, "t_gauge_cooldown_add_01"));
@@ -44,8 +44,8 @@ std::vector<std::uint8_t> child() {
 }  // namespace
 
 std::vector<CooldownLayoutFile> cooldownLayoutFiles() {
-  return {{"hud_g_cooldown_00_00.d2b", gauge()},
-          {"hud_g_cooldown_01_00.d2b", gauge()},
+  return {{"hud_g_cooldown_00_00.d2b", cooldownLayoutWriterGauge()},
+          {"hud_g_cooldown_01_00.d2b", cooldownLayoutWriterGauge()},
           {"hud_p_gauge_cooldown_00_00.d2b", child()},
           {"hud_p_gauge_cooldown_01_00.d2b", child()}};
 }

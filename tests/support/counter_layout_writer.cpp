@@ -6,14 +6,14 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kEnd = 60.0f;
+constexpr float kCounterLayoutWriterEnd = 60.0f;
 
 D2bObject message(std::uint16_t id, const char* name, float x, float y, float size) {
   D2bObject object;
   object.type = 1;
   object.uniqueId = id;
   object.nameId = crc32String(name);
-  object.dispEnd = kEnd;
+  object.dispEnd = kCounterLayoutWriterEnd;
   object.pos[0] = d2bValue(x);
   object.pos[1] = d2bValue(y);
   object.pos[2] = d2bValue(size);
@@ -23,7 +23,7 @@ D2bObject message(std::uint16_t id, const char* name, float x, float y, float si
   return object;
 }
 
-D2bLayout labelled() {
+D2bLayout counterLayoutWriterLabelled() {
   D2bLayout layout;
   std::uint32_t start = 0;
   for (const char* label : {"in", "loop", "count", "out", "instant_in"}) {
@@ -34,11 +34,11 @@ D2bLayout labelled() {
 }
 
 std::vector<std::uint8_t> counter(const char* child, const char* unit) {
-  D2bLayout layout = labelled();
+  D2bLayout layout = counterLayoutWriterLabelled();
   // The number at the root, drawn at full scale and opacity; the unit
   // after a count of four digits.
   D2bObject reference = d2bReference(1, child, child);
-  reference.dispEnd = kEnd;
+  reference.dispEnd = kCounterLayoutWriterEnd;
   reference.pos[2] = d2bValue(1.0f);
   reference.pos[3] = d2bValue(1.0f);
   for (D2bChannel& channel : reference.color) channel = d2bValue(255.0f);
@@ -47,8 +47,8 @@ std::vector<std::uint8_t> counter(const char* child, const char* unit) {
   return writeD2b(layout);
 }
 
-std::vector<std::uint8_t> number(const char* text) {
-  D2bLayout layout = labelled();
+std::vector<std::uint8_t> counterLayoutWriterNumber(const char* text) {
+  D2bLayout layout = counterLayoutWriterLabelled();
   layout.objects.push_back(message(1, text, 0.0f, 0.0f, 40.0f));
   return writeD2b(layout);
 }
@@ -57,9 +57,9 @@ std::vector<std::uint8_t> number(const char* text) {
 
 std::vector<CounterLayoutFile> counterLayoutFiles() {
   return {{"hud_g_counter_combo_00.d2b", counter("hud_p_combo_num_00", "m_combo_unit_00")},
-          {"hud_p_combo_num_00.d2b", number("m_num_combo_00")},
+          {"hud_p_combo_num_00.d2b", counterLayoutWriterNumber("m_num_combo_00")},
           {"hud_g_counter_skill_kill_00.d2b", counter("hud_p_skill_kill_num_00", nullptr)},
-          {"hud_p_skill_kill_num_00.d2b", number("m_num_skill_kill_00")}};
+          {"hud_p_skill_kill_num_00.d2b", counterLayoutWriterNumber("m_num_skill_kill_00")}};
 }
 
 }  // namespace ovn::test

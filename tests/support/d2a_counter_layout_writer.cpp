@@ -13,7 +13,7 @@ D2bObject digitTexture(std::uint16_t id, const std::string& name, float end) {
   return object;
 }
 
-std::vector<std::uint8_t> number(std::vector<D2bSection> sections) {
+std::vector<std::uint8_t> d2aCounterLayoutWriterNumber(std::vector<D2bSection> sections) {
   D2bLayout layout;
   layout.sections = std::move(sections);
   for (std::uint16_t place = 1; place <= 8; ++place)
@@ -39,9 +39,11 @@ std::vector<std::uint8_t> colourNumberLayout() {
     sections.push_back({label, start, start + 10});
     start += 10;
   }
-  return number(sections);
+  return d2aCounterLayoutWriterNumber(sections);
 }
 
-std::vector<std::uint8_t> flashNumberLayout() { return number({{"loop", 0, 10}, {"flash_loop", 10, 20}}); }
+std::vector<std::uint8_t> flashNumberLayout() {
+  return d2aCounterLayoutWriterNumber({{"loop", 0, 10}, {"flash_loop", 10, 20}});
+}
 
 }  // namespace ovn::test

@@ -3,14 +3,16 @@
 namespace ovn::test {
 namespace {
 
-std::string number(float v) {
+std::string d2aXmlWriterNumber(float v) {
   std::string s = std::to_string(v);
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
 }
 
-std::string oneKey(float v) { return "<key frame=\"0\" value=\"" + number(v) + "\" id=\"-1\" curve=\"0\"/>"; }
+std::string oneKey(float v) {
+  return "<key frame=\"0\" value=\"" + d2aXmlWriterNumber(v) + "\" id=\"-1\" curve=\"0\"/>";
+}
 
 }  // namespace
 

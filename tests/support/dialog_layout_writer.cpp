@@ -8,8 +8,8 @@ namespace {
 
 // An object of a type keyed at frame 0: position (x, y, w, h, depth 0)
 // and colour (alpha 255, white), shown over length frames.
-D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, float x, float y, float w, float h,
-                float length) {
+D2bObject dialogLayoutWriterKeyed(std::uint16_t type, std::uint16_t id, const char* name, float x, float y, float w,
+                                  float h, float length) {
   D2bObject o;
   o.type = type;
   o.uniqueId = id;
@@ -21,15 +21,16 @@ D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, float x,
   return o;
 }
 
-D2bObject reference(std::uint16_t id, const char* file, float length) {
-  D2bObject o = keyed(5, id, file, 0.0f, 0.0f, 1.0f, 1.0f, length);
+D2bObject dialogLayoutWriterReference(std::uint16_t id, const char* file, float length) {
+  D2bObject o = dialogLayoutWriterKeyed(5, id, file, 0.0f, 0.0f, 1.0f, 1.0f, length);
   o.refType = 1;
   o.file = file;
   return o;
 }
 
-D2bObject message(std::uint16_t id, const char* name, float boxHeight, float lineSpace, float length) {
-  D2bObject o = keyed(1, id, name, 0.0f, 0.0f, 32.0f, 32.0f, length);
+D2bObject dialogLayoutWriterMessage(std::uint16_t id, const char* name, float boxHeight, float lineSpace,
+                                    float length) {
+  D2bObject o = dialogLayoutWriterKeyed(1, id, name, 0.0f, 0.0f, 32.0f, 32.0f, length);
   o.text = {{0, u"", 0}};  // one empty key, which the dialog's text replaces
   o.window[0] = 600.0f;
   o.window[1] = boxHeight;
@@ -39,7 +40,7 @@ D2bObject message(std::uint16_t id, const char* name, float boxHeight, float lin
 
 // A frame whose height (channel 3) is a margin.
 D2bObject margin(std::uint16_t id, const char* name, float height, float length) {
-  return keyed(2, id, name, 0.0f, 0.0f, 1.0f, height, length);
+  return dialogLayoutWriterKeyed(2, id, name, 0.0f, 0.0f, 1.0f, height, length);
 }
 
 DialogLayoutFile file(const std::string& name, const D2bLayout& layout, const std::string& parent = "") {
@@ -51,15 +52,16 @@ DialogLayoutFile file(const std::string& name, const D2bLayout& layout, const st
 D2bLayout ruleLayout(const DialogLayoutMeasures& m) {
   D2bLayout rule;
   rule.sections = {{"loop", 0, 30}};
-  rule.objects = {keyed(2, 1, "n_multi_rule_00", 0.0f, m.ruleRows[0], 1.0f, 1.0f, 30.0f),
-                  keyed(2, 2, "n_multi_rule_01", 0.0f, m.ruleRows[1], 1.0f, 1.0f, 30.0f),
+  rule.objects = {dialogLayoutWriterKeyed(2, 1, "n_multi_rule_00", 0.0f, m.ruleRows[0], 1.0f, 1.0f, 30.0f),
+                  dialogLayoutWriterKeyed(2, 2, "n_multi_rule_01", 0.0f, m.ruleRows[1], 1.0f, 1.0f, 30.0f),
                   margin(3, "t_margin_upper_00", m.ruleMargins[0], 30.0f),
                   margin(4, "t_margin_lower_00", m.ruleMargins[1], 30.0f),
                   margin(5, "t_margin_height_00", m.ruleMargins[2], 30.0f),
-                  keyed(2, 6, "n_vertical_00", 0.0f, 0.0f + m.rowPitch, 1.0f, 1.0f, 30.0f),
-                  keyed(2, 7, "n_vertical_01", 0.0f, 0.0f, 1.0f, 1.0f, 30.0f),
-                  keyed(2, 8, "n_list_vertical", m.listOrigin[0], m.listOrigin[1], 1.0f, 12.0f * m.rowPitch, 30.0f)};
-  D2bObject background = keyed(0, 9, "t_bg_00", 0.0f, 0.0f, 700.0f, m.confirmBackground, 30.0f);
+                  dialogLayoutWriterKeyed(2, 6, "n_vertical_00", 0.0f, 0.0f + m.rowPitch, 1.0f, 1.0f, 30.0f),
+                  dialogLayoutWriterKeyed(2, 7, "n_vertical_01", 0.0f, 0.0f, 1.0f, 1.0f, 30.0f),
+                  dialogLayoutWriterKeyed(2, 8, "n_list_vertical", m.listOrigin[0], m.listOrigin[1], 1.0f,
+                                          12.0f * m.rowPitch, 30.0f)};
+  D2bObject background = dialogLayoutWriterKeyed(0, 9, "t_bg_00", 0.0f, 0.0f, 700.0f, m.confirmBackground, 30.0f);
   background.flags = 0x400;
   rule.objects.push_back(background);
   return rule;
@@ -77,10 +79,10 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     // The dialog places the window's objects relative to the screen's
     // middle (the background's y and height, the note's and the item
     // status's y): they hang under a group standing there.
-    D2bObject middle = keyed(5, 6, "n_dialog_middle", 960.0f, 540.0f, 1.0f, 1.0f, length);
+    D2bObject middle = dialogLayoutWriterKeyed(5, 6, "n_dialog_middle", 960.0f, 540.0f, 1.0f, 1.0f, length);
     // Untextured, so that it reads no picture; nine-sliced for its borders;
     // a dark blue panel centred on its place, under the white texts.
-    D2bObject background = keyed(0, 1, "t_bg_00", 0.0f, 0.0f, 900.0f, 400.0f, length);
+    D2bObject background = dialogLayoutWriterKeyed(0, 1, "t_bg_00", 0.0f, 0.0f, 900.0f, 400.0f, length);
     background.flags = 0x400 | 0x1;
     background.slice = 1;
     background.borders[0] = background.borders[1] = 8.0f;
@@ -94,14 +96,14 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     background.color[0].keys = {{0, 235.0f, 0}, {36, 235.0f, 0}, {42, 0.0f, 0}};
     // The note and the item status: each part under its place, its text
     // window centred across the screen.
-    D2bObject note = keyed(5, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length);
-    D2bObject item = keyed(5, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length);
-    layout.objects = {background, keyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      keyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length)};
+    D2bObject note = dialogLayoutWriterKeyed(5, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length);
+    D2bObject item = dialogLayoutWriterKeyed(5, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length);
+    layout.objects = {background, dialogLayoutWriterKeyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      dialogLayoutWriterKeyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length)};
     std::uint16_t id = 10;
     for (const char* part : {"dialog_p_msg_note_00", "dialog_p_item_status_00", "multi_g_dialog_rule",
                              "dialog_g_mcode_custom_00", "dialog_p_item_margin_00", "dialog_xy_btn_select_00"}) {
-      layout.objects.push_back(reference(id++, part, length));
+      layout.objects.push_back(dialogLayoutWriterReference(id++, part, length));
     }
     for (D2bObject* part : {&layout.objects[3], &layout.objects[4]}) part->pos[0] = d2bValue(-300.0f);
     note.children = {10};
@@ -117,11 +119,11 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
   {
     D2bLayout note;
     note.sections = loop;
-    note.objects = {message(1, "m_note_00", m.noteBoxHeight, m.noteLineSpace, 30.0f)};
+    note.objects = {dialogLayoutWriterMessage(1, "m_note_00", m.noteBoxHeight, m.noteLineSpace, 30.0f)};
     files.push_back(file("dialog_p_msg_note_00", note, "dialog_l_dialog_00"));
     D2bLayout item;
     item.sections = loop;
-    item.objects = {message(1, "m_item_00", m.itemBoxHeight, 0.0f, 30.0f)};
+    item.objects = {dialogLayoutWriterMessage(1, "m_item_00", m.itemBoxHeight, 0.0f, 30.0f)};
     files.push_back(file("dialog_p_item_status_00", item, "dialog_l_dialog_00"));
     files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "dialog_l_dialog_00"));
     D2bLayout dress;
@@ -130,17 +132,17 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
                      margin(2, "t_margin_lower_00", m.dressMargins[1], 30.0f),
                      margin(3, "t_margin_height_00", m.dressMargins[2], 30.0f)};
     if (m.dressPanel) {
-      dress.objects.push_back(reference(4, "com_p_detail_header_00", 30.0f));
-      dress.objects.push_back(reference(5, "com_g_mcode_custom_setlist_00", 30.0f));
-      dress.objects.push_back(reference(6, "com_p_detail_header_00", 30.0f));
+      dress.objects.push_back(dialogLayoutWriterReference(4, "com_p_detail_header_00", 30.0f));
+      dress.objects.push_back(dialogLayoutWriterReference(5, "com_g_mcode_custom_setlist_00", 30.0f));
+      dress.objects.push_back(dialogLayoutWriterReference(6, "com_p_detail_header_00", 30.0f));
     }
     files.push_back(file("dialog_g_mcode_custom_00", dress, "dialog_l_dialog_00"));
     D2bLayout itemMargin;
     itemMargin.objects = {margin(1, "t_margin_00", m.itemMargin, 1.0f)};
     files.push_back(file("dialog_p_item_margin_00", itemMargin, "dialog_l_dialog_00"));
     D2bLayout rows;
-    rows.objects = {keyed(2, 1, "n_btn_00", 0.0f, m.buttonRows[0], 1.0f, 1.0f, 1.0f),
-                    keyed(2, 2, "n_btn_01", 0.0f, m.buttonRows[1], 1.0f, 1.0f, 1.0f)};
+    rows.objects = {dialogLayoutWriterKeyed(2, 1, "n_btn_00", 0.0f, m.buttonRows[0], 1.0f, 1.0f, 1.0f),
+                    dialogLayoutWriterKeyed(2, 2, "n_btn_01", 0.0f, m.buttonRows[1], 1.0f, 1.0f, 1.0f)};
     files.push_back(file("dialog_xy_btn_select_00", rows, "dialog_l_dialog_00"));
   }
   {
@@ -148,22 +150,22 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     D2bLayout column;
     column.sections = {{"to_active", 0, 4},           {"loop_active", 4, 20},       {"to_passive", 20, 24},
                        {"loop_passive", 24, 40},      {"exe_active_btndown", 40, 44}, {"exe_active_btnup", 44, 50}};
-    D2bObject buttonText = message(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength);
-    column.objects = {buttonText,
-                      message(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
-                      message(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
+    D2bObject buttonText = dialogLayoutWriterMessage(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength);
+    column.objects = {buttonText, dialogLayoutWriterMessage(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
+                      dialogLayoutWriterMessage(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
                       margin(4, "t_margin_upper_00", m.buttonMargins[0], columnLength),
                       margin(5, "t_margin_lower_00", m.buttonMargins[1], columnLength)};
     if (m.buttonEffects) {
-      column.objects.push_back(reference(6, "com_g_eff_cyber_00", columnLength));
-      column.objects.push_back(reference(7, "com_g_eff_cyber_00", columnLength));
+      column.objects.push_back(dialogLayoutWriterReference(6, "com_g_eff_cyber_00", columnLength));
+      column.objects.push_back(dialogLayoutWriterReference(7, "com_g_eff_cyber_00", columnLength));
     }
     files.push_back(file("dialog_g_btn_select_00", column));
     if (!m.buttonEffects) return files;
     // The effect's two layers, each with the labels its actions play.
     D2bLayout effect;
     effect.sections = {{"loop", 0, 10}};
-    effect.objects = {reference(1, "com_p_eff_cyber_00", 10.0f), reference(2, "com_p_eff_cyber_01", 10.0f)};
+    effect.objects = {dialogLayoutWriterReference(1, "com_p_eff_cyber_00", 10.0f),
+                      dialogLayoutWriterReference(2, "com_p_eff_cyber_01", 10.0f)};
     files.push_back(file("com_g_eff_cyber_00", effect, "dialog_g_btn_select_00"));
     for (const char* layer : {"com_p_eff_cyber_00", "com_p_eff_cyber_01"}) {
       D2bLayout part;
@@ -182,24 +184,25 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
   {
     D2bLayout layout;
     layout.sections = window;
-    layout.objects = {keyed(2, 1, "n_confirm_rule_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      keyed(2, 2, "n_rule", 0.0f, m.anchorY, 1.0f, 1.0f, length),
-                      reference(3, "multi_g_detail_rule_overlay_00", length)};
+    layout.objects = {dialogLayoutWriterKeyed(2, 1, "n_confirm_rule_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      dialogLayoutWriterKeyed(2, 2, "n_rule", 0.0f, m.anchorY, 1.0f, 1.0f, length),
+                      dialogLayoutWriterReference(3, "multi_g_detail_rule_overlay_00", length)};
     files.push_back(file("multi_l_confirm_rule_00", layout));
     D2bLayout overlay;
     overlay.sections = window;
-    overlay.objects = {message(1, "m_caption_page_00", 42.0f, 0.0f, length),
-                       keyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
-                       keyed(2, 3, "n_list", m.listAt[0], m.listAt[1], 1.0f, 1.0f, length),
-                       reference(4, "multi_g_dialog_rule", length)};
+    overlay.objects = {dialogLayoutWriterMessage(1, "m_caption_page_00", 42.0f, 0.0f, length),
+                       dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
+                       dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0], m.listAt[1], 1.0f, 1.0f, length),
+                       dialogLayoutWriterReference(4, "multi_g_dialog_rule", length)};
     files.push_back(file("multi_g_detail_rule_overlay_00", overlay, "multi_l_confirm_rule_00"));
     files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "multi_g_detail_rule_overlay_00"));
   }
   {
     D2bLayout item;
     item.sections = {{"loop", 0, 10}};
-    item.objects = {message(1, "m_item_00", 42.0f, 0.0f, 10.0f), message(2, "m_setting_00", 42.0f, 0.0f, 10.0f),
-                    reference(3, "list_p_item_multi_rule_line_00", 10.0f)};
+    item.objects = {dialogLayoutWriterMessage(1, "m_item_00", 42.0f, 0.0f, 10.0f),
+                    dialogLayoutWriterMessage(2, "m_setting_00", 42.0f, 0.0f, 10.0f),
+                    dialogLayoutWriterReference(3, "list_p_item_multi_rule_line_00", 10.0f)};
     files.push_back(file("list_g_item_multi_rule_00", item));
     D2bLayout line;
     line.sections = {{"loop_blue", 0, 10}, {"loop_yellow", 10, 20}};

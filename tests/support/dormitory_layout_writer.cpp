@@ -7,8 +7,8 @@
 namespace ovn::test {
 namespace {
 
-constexpr std::uint16_t kTexture = 0;
-constexpr std::uint16_t kMessage = 1;
+constexpr std::uint16_t kDormitoryLayoutWriterTexture = 0;
+constexpr std::uint16_t kDormitoryLayoutWriterMessage = 1;
 
 // Labels of 5 frames each from frame 0.
 std::vector<D2bSection> labels(const std::vector<const char*>& names) {
@@ -28,9 +28,9 @@ struct Child {
 
 // A layout of sections with keyed objects (type, name) and count references
 // to each child file; everything shown over the whole timeline.
-std::vector<std::uint8_t> layout(const std::vector<D2bSection>& sections,
-                                 const std::vector<std::pair<std::uint16_t, const char*>>& objects,
-                                 const std::vector<Child>& children) {
+std::vector<std::uint8_t> dormitoryLayoutWriterLayout(const std::vector<D2bSection>& sections,
+                                                      const std::vector<std::pair<std::uint16_t, const char*>>& objects,
+                                                      const std::vector<Child>& children) {
   D2bLayout out;
   out.sections = sections;
   float length = 0.0f;
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> layout(const std::vector<D2bSection>& sections,
   return writeD2b(out);
 }
 
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kDormitoryLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 }  // namespace
 
@@ -60,36 +60,44 @@ std::vector<DormitoryLayoutFile> dormitoryLayoutFiles(std::int32_t iconCount) {
       labels({"in", "to_active", "loop_active", "to_passive", "loop_passive", "out"});
   std::vector<DormitoryLayoutFile> files = {
       {"basecamp_l_dormitory_room_00.d2b",
-       layout(kInLoopOut, {}, {{"com_g_charapic_menu_00", 1}, {"com_g_detail_svnt_00", 1}})},
+       dormitoryLayoutWriterLayout(kDormitoryLayoutWriterInLoopOut, {},
+                                   {{"com_g_charapic_menu_00", 1}, {"com_g_detail_svnt_00", 1}})},
       {"basecamp_g_dormitory_shift_00.d2b",
-       layout({{"position", 0, 20}}, {{kTexture, "n_all"}}, {{"basecamp_g_dormitory_00", 1}})},
-      {"basecamp_g_dormitory_00.d2b",
-       layout(kInLoopOut, {},
-              {{"basecamp_g_dormitory_floor_00", 1},
-               {"basecamp_p_dormitory_line_00", 3},
-               {"basecamp_p_dormitory_line_01", 3},
-               {"basecamp_p_dormitory_line_02", 2},
-               {"basecamp_p_dormitory_line_03", 2},
-               {"com_g_icon_chara_00", iconCount}})},
+       dormitoryLayoutWriterLayout({{"position", 0, 20}}, {{kDormitoryLayoutWriterTexture, "n_all"}},
+                                   {{"basecamp_g_dormitory_00", 1}})},
+      {"basecamp_g_dormitory_00.d2b", dormitoryLayoutWriterLayout(kDormitoryLayoutWriterInLoopOut, {},
+                                                                  {{"basecamp_g_dormitory_floor_00", 1},
+                                                                   {"basecamp_p_dormitory_line_00", 3},
+                                                                   {"basecamp_p_dormitory_line_01", 3},
+                                                                   {"basecamp_p_dormitory_line_02", 2},
+                                                                   {"basecamp_p_dormitory_line_03", 2},
+                                                                   {"com_g_icon_chara_00", iconCount}})},
       {"basecamp_g_dormitory_floor_00.d2b",
-       layout({{"loop", 0, 30}},
-              {{kMessage, "m_floor_00"}, {kMessage, "m_floor_f_00"}, {kTexture, "t_stair_right_00"},
-               {kTexture, "t_stair_left_00"}, {kTexture, "t_bg_floor_00"}},
-              {{"basecamp_g_dormitory_room_00", 5},
-               {"basecamp_g_dormitory_room_01", 5},
-               {"basecamp_p_dormitory_room_00", 10}})},
-      {"basecamp_p_dormitory_room_01.d2b", layout(button, {}, {})},
-      {"basecamp_g_dormitory_msg_00.d2b", layout(button, {}, {{"com_g_cursor_00", 1}})},
-      {"basecamp_p_dormitory_room_00.d2b", layout(plate, {}, {})},
+       dormitoryLayoutWriterLayout({{"loop", 0, 30}},
+                                   {{kDormitoryLayoutWriterMessage, "m_floor_00"},
+                                    {kDormitoryLayoutWriterMessage, "m_floor_f_00"},
+                                    {kDormitoryLayoutWriterTexture, "t_stair_right_00"},
+                                    {kDormitoryLayoutWriterTexture, "t_stair_left_00"},
+                                    {kDormitoryLayoutWriterTexture, "t_bg_floor_00"}},
+                                   {{"basecamp_g_dormitory_room_00", 5},
+                                    {"basecamp_g_dormitory_room_01", 5},
+                                    {"basecamp_p_dormitory_room_00", 10}})},
+      {"basecamp_p_dormitory_room_01.d2b", dormitoryLayoutWriterLayout(button, {}, {})},
+      {"basecamp_g_dormitory_msg_00.d2b", dormitoryLayoutWriterLayout(button, {}, {{"com_g_cursor_00", 1}})},
+      {"basecamp_p_dormitory_room_00.d2b", dormitoryLayoutWriterLayout(plate, {}, {})},
   };
   for (const char* room : {"basecamp_g_dormitory_room_00", "basecamp_g_dormitory_room_01"}) {
-    files.push_back({std::string(room) + ".d2b",
-                     layout({{"loop", 0, 30}}, {{kMessage, "m_room_active_00"}, {kMessage, "m_room_number_00"}},
-                            {{"basecamp_p_dormitory_room_01", 1}, {"basecamp_g_dormitory_msg_00", 1}})});
+    files.push_back(
+        {std::string(room) + ".d2b",
+         dormitoryLayoutWriterLayout(
+             {{"loop", 0, 30}},
+             {{kDormitoryLayoutWriterMessage, "m_room_active_00"}, {kDormitoryLayoutWriterMessage, "m_room_number_00"}},
+             {{"basecamp_p_dormitory_room_01", 1}, {"basecamp_g_dormitory_msg_00", 1}})});
   }
   for (const char* name : {"basecamp_p_dormitory_line_00", "basecamp_p_dormitory_line_01",
                            "basecamp_p_dormitory_line_02", "basecamp_p_dormitory_line_03"}) {
-    files.push_back({std::string(name) + ".d2b", layout(line, {{kTexture, "t_frame_00"}}, {})});
+    files.push_back({std::string(name) + ".d2b",
+                     dormitoryLayoutWriterLayout(line, {{kDormitoryLayoutWriterTexture, "t_frame_00"}}, {})});
   }
   return files;
 }

@@ -5,7 +5,7 @@
 namespace ovn::test {
 namespace {
 
-std::string number(float v) {
+std::string efpPackageWriterNumber(float v) {
   char text[32];
   std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
   return text;
@@ -28,13 +28,14 @@ std::string EfpPackageWriter::text() const {
       out += "    <Frame start=\"" + std::to_string(n.startFrame) + "\" end=\"" + std::to_string(n.endFrame) +
              "\"/>\r\n";
     }
-    out += "    <Pos x=\"" + number(n.position[0]) + "\" y=\"" + number(n.position[1]) + "\" z=\"" +
-           number(n.position[2]) + "\"/>\r\n";
-    out += "    <Rot x=\"" + number(n.rotationDegrees[0]) + "\" y=\"" + number(n.rotationDegrees[1]) + "\" z=\"" +
-           number(n.rotationDegrees[2]) + "\"/>\r\n";
-    out += "    <Scl s=\"" + number(n.scale) + "\"/>\r\n";
-    out += "    <Color a=\"" + number(n.color[0]) + "\" r=\"" + number(n.color[1]) + "\" g=\"" + number(n.color[2]) +
-           "\" b=\"" + number(n.color[3]) + "\"/>\r\n";
+    out += "    <Pos x=\"" + efpPackageWriterNumber(n.position[0]) + "\" y=\"" + efpPackageWriterNumber(n.position[1]) +
+           "\" z=\"" + efpPackageWriterNumber(n.position[2]) + "\"/>\r\n";
+    out += "    <Rot x=\"" + efpPackageWriterNumber(n.rotationDegrees[0]) + "\" y=\"" +
+           efpPackageWriterNumber(n.rotationDegrees[1]) + "\" z=\"" + efpPackageWriterNumber(n.rotationDegrees[2]) +
+           "\"/>\r\n";
+    out += "    <Scl s=\"" + efpPackageWriterNumber(n.scale) + "\"/>\r\n";
+    out += "    <Color a=\"" + efpPackageWriterNumber(n.color[0]) + "\" r=\"" + efpPackageWriterNumber(n.color[1]) +
+           "\" g=\"" + efpPackageWriterNumber(n.color[2]) + "\" b=\"" + efpPackageWriterNumber(n.color[3]) + "\"/>\r\n";
     if (n.parent) {
       out += "    <Parent type=\"" + std::to_string(n.parentType) + "\" " + nodeAttribute + "=\"" + n.parentNode +
              "\" text=\"" + n.parentText + "\" flag=\"" + std::to_string(n.parentFlags) + "\" value=\"" +

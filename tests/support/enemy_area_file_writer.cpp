@@ -6,7 +6,7 @@ namespace ovn::test {
 
 namespace {
 
-std::string number(float value) {
+std::string enemyAreaFileWriterNumber(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   std::string out = text;
@@ -15,7 +15,10 @@ std::string number(float value) {
   return out;
 }
 
-std::string point(const EnmyPoint& p) { return "[" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + "]"; }
+std::string point(const EnmyPoint& p) {
+  return "[" + enemyAreaFileWriterNumber(p.x) + ", " + enemyAreaFileWriterNumber(p.y) + ", " +
+         enemyAreaFileWriterNumber(p.z) + "]";
+}
 
 void member(std::string& out, const char* key, const std::string& raw) {
   if (raw.empty()) return;
@@ -28,7 +31,7 @@ std::string circles(const std::vector<EnmyCircle>& list, bool typed) {
   std::string out = "[";
   for (std::size_t i = 0; i < list.size(); ++i) {
     out += i ? ", " : "";
-    out += "{\"position\": " + point(list[i].position) + ", \"radius\": " + number(list[i].radius);
+    out += "{\"position\": " + point(list[i].position) + ", \"radius\": " + enemyAreaFileWriterNumber(list[i].radius);
     if (typed && !list[i].type.empty()) out += ", \"type\": \"" + list[i].type + "\"";
     out += "}";
   }

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kMotionEventSize = 12;
 constexpr std::size_t kStatusRecordSize = 40;
 
-std::uint16_t load16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t enemySyncWriterLoad16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -26,10 +26,10 @@ bool readEnemyMotionEvent(const std::vector<std::uint8_t>& bytes, EnemyMotionEve
   out.selector = p[1];
   out.layerFlag = p[2];
   out.keep = p[3];
-  out.motion = load16(p + 4);
-  out.blendTime = static_cast<std::int16_t>(load16(p + 6));
-  out.frame = static_cast<std::int16_t>(load16(p + 8));
-  out.speed = static_cast<std::int16_t>(load16(p + 10));
+  out.motion = enemySyncWriterLoad16(p + 4);
+  out.blendTime = static_cast<std::int16_t>(enemySyncWriterLoad16(p + 6));
+  out.frame = static_cast<std::int16_t>(enemySyncWriterLoad16(p + 8));
+  out.speed = static_cast<std::int16_t>(enemySyncWriterLoad16(p + 10));
   return true;
 }
 

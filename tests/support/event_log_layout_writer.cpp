@@ -5,31 +5,31 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kLength = 60.0f;
+constexpr float kEventLogLayoutWriterLength = 60.0f;
 
-D2bObject reference(std::uint16_t id, const std::string& file) {
+D2bObject eventLogLayoutWriterReference(std::uint16_t id, const std::string& file) {
   D2bObject o = d2bReference(id, file, file);
-  o.dispEnd = kLength;
+  o.dispEnd = kEventLogLayoutWriterLength;
   for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(c == 2 || c == 3 ? 1.0f : 0.0f);
   for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
   return o;
 }
 
 D2bObject frame(std::uint16_t id, const std::string& name, float x, float y) {
-  return d2bKeyed(2, id, name, x, y, 1.0f, 1.0f, kLength);
+  return d2bKeyed(2, id, name, x, y, 1.0f, 1.0f, kEventLogLayoutWriterLength);
 }
 
-D2bObject texture(std::uint16_t id, const std::string& name, float x, float y, float w, float h) {
-  return d2bKeyed(0, id, name, x, y, w, h, kLength);
+D2bObject eventLogLayoutWriterTexture(std::uint16_t id, const std::string& name, float x, float y, float w, float h) {
+  return d2bKeyed(0, id, name, x, y, w, h, kEventLogLayoutWriterLength);
 }
 
-D2bObject message(std::uint16_t id, const std::string& name, float x, float y, float lineSpace) {
-  D2bObject o = d2bKeyed(1, id, name, x, y, 600.0f, 40.0f, kLength);
+D2bObject eventLogLayoutWriterMessage(std::uint16_t id, const std::string& name, float x, float y, float lineSpace) {
+  D2bObject o = d2bKeyed(1, id, name, x, y, 600.0f, 40.0f, kEventLogLayoutWriterLength);
   o.lineSpace = lineSpace;
   return o;
 }
 
-D2bLayout layoutOf(std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
+D2bLayout eventLogLayoutWriterLayoutOf(std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
   D2bLayout layout;
   layout.sections = std::move(sections);
   layout.objects = std::move(objects);
@@ -45,36 +45,49 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
   };
   const std::string window = "event_l_backlog_00";
   add(window,
-      layoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}},
-               {frame(1, "n_attach_log", kBacklogOriginX, kBacklogOriginY), reference(2, "com_p_scrollbar_00"),
-                reference(3, "event_p_backlog_bg_00")}),
+      eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}},
+                                   {frame(1, "n_attach_log", kBacklogOriginX, kBacklogOriginY),
+                                    eventLogLayoutWriterReference(2, "com_p_scrollbar_00"),
+                                    eventLogLayoutWriterReference(3, "event_p_backlog_bg_00")}),
       "");
   if (withSharedParts) {
-    D2bLayout bar = layoutOf({}, {frame(1, "n_all", 0, 0), frame(2, "n_handle_anim", 0, 0)});
+    D2bLayout bar = eventLogLayoutWriterLayoutOf({}, {frame(1, "n_all", 0, 0), frame(2, "n_handle_anim", 0, 0)});
     bar.objects[0].dispEnd = bar.objects[1].dispEnd = 100.0f;
     add("com_p_scrollbar_00", bar, window);
   }
-  add("event_p_backlog_bg_00", layoutOf({{"loop", 0, 10}}, {texture(1, "t_bg_00", 0, 0, 1920, 1080)}), window);
+  add("event_p_backlog_bg_00",
+      eventLogLayoutWriterLayoutOf({{"loop", 0, 10}}, {eventLogLayoutWriterTexture(1, "t_bg_00", 0, 0, 1920, 1080)}),
+      window);
   const std::string row = "event_g_backlog_log_00";
   add(row,
-      layoutOf({{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}},
-               {frame(1, "n_upper", 0, 0), frame(2, "n_lower", 0, 100), frame(3, "n_icon", 10, 10),
-                frame(4, "n_icon_voice", 60, 10), frame(5, "n_msg_name", 100, 5),
-                texture(6, "t_icon_00", 10, 10, 40, 40), texture(7, "t_icon_voice_00", 60, 10, 20, 20),
-                texture(8, "t_bg_msg_words_00", 0, 0, 1400, 80), texture(9, "t_bg_msg_name_00", 0, 0, 300, 80),
-                texture(10, "t_line_00", 0, 78, 1400, 2), message(11, "m_msg_words_00_anim", 300, 20, 40),
-                message(12, "m_msg_words_01_anim", 300, 20, 40), message(13, "m_msg_name_00_anim", 100, 5, 0),
-                message(14, "m_msg_name_01_anim", 100, 5, 0), reference(15, "event_p_backlog_msg_00"),
-                reference(16, "com_g_cursor_01")}),
+      eventLogLayoutWriterLayoutOf({{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}},
+                                   {frame(1, "n_upper", 0, 0), frame(2, "n_lower", 0, 100), frame(3, "n_icon", 10, 10),
+                                    frame(4, "n_icon_voice", 60, 10), frame(5, "n_msg_name", 100, 5),
+                                    eventLogLayoutWriterTexture(6, "t_icon_00", 10, 10, 40, 40),
+                                    eventLogLayoutWriterTexture(7, "t_icon_voice_00", 60, 10, 20, 20),
+                                    eventLogLayoutWriterTexture(8, "t_bg_msg_words_00", 0, 0, 1400, 80),
+                                    eventLogLayoutWriterTexture(9, "t_bg_msg_name_00", 0, 0, 300, 80),
+                                    eventLogLayoutWriterTexture(10, "t_line_00", 0, 78, 1400, 2),
+                                    eventLogLayoutWriterMessage(11, "m_msg_words_00_anim", 300, 20, 40),
+                                    eventLogLayoutWriterMessage(12, "m_msg_words_01_anim", 300, 20, 40),
+                                    eventLogLayoutWriterMessage(13, "m_msg_name_00_anim", 100, 5, 0),
+                                    eventLogLayoutWriterMessage(14, "m_msg_name_01_anim", 100, 5, 0),
+                                    eventLogLayoutWriterReference(15, "event_p_backlog_msg_00"),
+                                    eventLogLayoutWriterReference(16, "com_g_cursor_01")}),
       "");
   add("event_p_backlog_msg_00",
-      layoutOf({{"to_active", 0, 10}, {"loop_active", 10, 20}, {"to_passive", 20, 30}, {"loop_passive", 30, 40}},
-               {frame(1, "n_upper", 0, kBacklogUpperOffset)}),
+      eventLogLayoutWriterLayoutOf(
+          {{"to_active", 0, 10}, {"loop_active", 10, 20}, {"to_passive", 20, 30}, {"loop_passive", 30, 40}},
+          {frame(1, "n_upper", 0, kBacklogUpperOffset)}),
       row);
-  add("com_g_cursor_01", layoutOf({{"in", 0, 10}, {"out", 10, 20}}, {reference(1, "com_p_cursor_01")}), row);
+  add("com_g_cursor_01",
+      eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"out", 10, 20}},
+                                   {eventLogLayoutWriterReference(1, "com_p_cursor_01")}),
+      row);
   add("com_p_cursor_01",
-      layoutOf({{"loop_active", 0, 10}, {"to_disable", 10, 20}, {"loop_disable", 20, 30}, {"disable_to_active", 30, 40}},
-               {texture(1, "t_cursor_00", 0, 0, 1400, 80)}),
+      eventLogLayoutWriterLayoutOf(
+          {{"loop_active", 0, 10}, {"to_disable", 10, 20}, {"loop_disable", 20, 30}, {"disable_to_active", 30, 40}},
+          {eventLogLayoutWriterTexture(1, "t_cursor_00", 0, 0, 1400, 80)}),
       "com_g_cursor_01");
   return files;
 }
@@ -86,22 +99,33 @@ std::vector<TheaterLayoutFile> selectionLayoutFiles() {
   };
   const std::string button = "event_g_btn_select_00";
   add(button,
-      layoutOf({{"in", 0, 10}, {"out", 10, 20}},
-               {message(1, "m_msg_00_anim", -300, -20, 0), reference(2, "event_p_btn_select_00"),
-                reference(3, "com_g_eff_cyber_00"), reference(4, "com_g_eff_cyber_00")}),
+      eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"out", 10, 20}},
+                                   {eventLogLayoutWriterMessage(1, "m_msg_00_anim", -300, -20, 0),
+                                    eventLogLayoutWriterReference(2, "event_p_btn_select_00"),
+                                    eventLogLayoutWriterReference(3, "com_g_eff_cyber_00"),
+                                    eventLogLayoutWriterReference(4, "com_g_eff_cyber_00")}),
       "");
   add("event_p_btn_select_00",
-      layoutOf({{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30},
-                {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}},
-               {texture(1, "t_btn_select_00", -400, -50, 800, 100)}),
+      eventLogLayoutWriterLayoutOf({{"to_active", 0, 5},
+                                    {"loop_active", 5, 15},
+                                    {"to_passive", 15, 20},
+                                    {"loop_passive", 20, 30},
+                                    {"exe_active_btndown", 30, 35},
+                                    {"exe_active_btnup", 35, 40}},
+                                   {eventLogLayoutWriterTexture(1, "t_btn_select_00", -400, -50, 800, 100)}),
       button);
   add("com_g_eff_cyber_00",
-      layoutOf({{"loop", 0, 10}}, {reference(1, "com_p_eff_cyber_00"), reference(2, "com_p_eff_cyber_01")}), button);
+      eventLogLayoutWriterLayoutOf({{"loop", 0, 10}}, {eventLogLayoutWriterReference(1, "com_p_eff_cyber_00"),
+                                                       eventLogLayoutWriterReference(2, "com_p_eff_cyber_01")}),
+      button);
   for (const char* layer : {"com_p_eff_cyber_00", "com_p_eff_cyber_01"}) {
     add(layer,
-        layoutOf({{"to_active", 0, 4}, {"loop_active_A", 4, 20}, {"loop_active_B", 4, 20}, {"exe_active_btndown", 20, 24},
-                  {"exe_active_btnup", 24, 30}},
-                 {frame(1, "n_cyber", 0, 0)}),
+        eventLogLayoutWriterLayoutOf({{"to_active", 0, 4},
+                                      {"loop_active_A", 4, 20},
+                                      {"loop_active_B", 4, 20},
+                                      {"exe_active_btndown", 20, 24},
+                                      {"exe_active_btnup", 24, 30}},
+                                     {frame(1, "n_cyber", 0, 0)}),
         "com_g_eff_cyber_00");
   }
   return files;

@@ -7,7 +7,7 @@
 namespace ovn::test {
 namespace {
 
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kGalleryLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 const std::vector<D2bSection> kActivePassiveButton = {{"to_active", 0, 5},   {"loop_active", 5, 15},
                                                       {"to_passive", 15, 20}, {"loop_passive", 20, 30},
                                                       {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}};
@@ -17,91 +17,103 @@ const std::vector<D2bSection> kRowButton = {
     {"loop_passive", 20, 30},    {"active_set", 30, 35},       {"active_set_loop", 35, 45},
     {"not_ready_loop", 45, 55},  {"not_ready_active_loop", 55, 65}, {"to_not_ready_active", 65, 70}};
 
-void add(std::vector<MenuLayoutFile>& files, const std::string& name, const std::vector<D2bSection>& sections,
-         const std::vector<D2bWidgetObject>& objects) {
+void galleryLayoutWriterAdd(std::vector<MenuLayoutFile>& files, const std::string& name,
+                            const std::vector<D2bSection>& sections, const std::vector<D2bWidgetObject>& objects) {
   files.push_back({name + ".d2b", writeD2bWidgetLayout(sections, objects)});
 }
 
 void addTopLayouts(std::vector<MenuLayoutFile>& files) {
-  add(files, "gallery_p_percent_00", kInLoopOut,
-      {D2bWidgetObject("t_bg_00", {0, 0, kGalleryBadgeWidth, 40}),
-       D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 0, 28, 28}),
-       D2bWidgetObject("m_number_00", {20, 0, 28, 28})});
-  add(files, "gallery_p_cube_00", kInLoopOut, {"n_cube_anim"});
-  add(files, "gallery_l_top_00", kInLoopOut,
-      {"n_bg_anim", "n_cube", "n_fade_anim", "com_l_btn_menu_00", D2bWidgetObject("t_bg_gradation_00", {0, 0, 1920, 1080}),
-       d2bWidgetRef("gallery_p_cube_00"), d2bWidgetRef("gallery_p_percent_00")});
-  add(files, "gallery_g_percent_00", kInLoopOut, {d2bWidgetRef("gallery_p_percent_00")});
+  galleryLayoutWriterAdd(files, "gallery_p_percent_00", kGalleryLayoutWriterInLoopOut,
+                         {D2bWidgetObject("t_bg_00", {0, 0, kGalleryBadgeWidth, 40}),
+                          D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 0, 28, 28}),
+                          D2bWidgetObject("m_number_00", {20, 0, 28, 28})});
+  galleryLayoutWriterAdd(files, "gallery_p_cube_00", kGalleryLayoutWriterInLoopOut, {"n_cube_anim"});
+  galleryLayoutWriterAdd(files, "gallery_l_top_00", kGalleryLayoutWriterInLoopOut,
+                         {"n_bg_anim", "n_cube", "n_fade_anim", "com_l_btn_menu_00",
+                          D2bWidgetObject("t_bg_gradation_00", {0, 0, 1920, 1080}), d2bWidgetRef("gallery_p_cube_00"),
+                          d2bWidgetRef("gallery_p_percent_00")});
+  galleryLayoutWriterAdd(files, "gallery_g_percent_00", kGalleryLayoutWriterInLoopOut,
+                         {d2bWidgetRef("gallery_p_percent_00")});
 }
 
 void addListLayouts(std::vector<MenuLayoutFile>& files) {
-  add(files, "gallery_p_encyclopedia_00", {{"in", 0, 10}, {"loop", 10, 40}, {"change", 40, 50}, {"out", 50, 60}},
-      {"m_title_00", "m_title_ruby_00", "m_contents_00"});
-  add(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
-      {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00")});
-  add(files, "gallery_l_voice_00", kInLoopOut,
-      {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00")});
-  add(files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
+  galleryLayoutWriterAdd(files, "gallery_p_encyclopedia_00",
+                         {{"in", 0, 10}, {"loop", 10, 40}, {"change", 40, 50}, {"out", 50, 60}},
+                         {"m_title_00", "m_title_ruby_00", "m_contents_00"});
+  galleryLayoutWriterAdd(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
+                         {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00")});
+  galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
+                         {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00")});
+  galleryLayoutWriterAdd(
+      files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
       {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"), d2bWidgetRef("com_g_mcode_custom_00")});
-  add(files, "gallery_l_mcode_00", kInLoopOut,
+  galleryLayoutWriterAdd(
+      files, "gallery_l_mcode_00", kGalleryLayoutWriterInLoopOut,
       {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00")});
-  add(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
-      {"m_caption_00", "m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")});
-  add(files, "gallery_l_iskill_00", kInLoopOut,
-      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_iskill_result_00"),
-       d2bWidgetRef("gallery_p_percent_00")});
+  galleryLayoutWriterAdd(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
+                         {"m_caption_00", "m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")});
+  galleryLayoutWriterAdd(files, "gallery_l_iskill_00", kGalleryLayoutWriterInLoopOut,
+                         {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_iskill_result_00"),
+                          d2bWidgetRef("gallery_p_percent_00")});
 }
 
 void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {
-  add(files, "gallery_p_profile_caption_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}},
-      {"m_caption_equip_00", "n_top_caption_profile"});
-  add(files, "gallery_g_name_00", kActivePassiveButton, {"m_name_00", d2bWidgetRef("com_g_cursor_00")});
-  add(files, "gallery_g_hougu_00", kActivePassiveButton, {"m_hougu_00", d2bWidgetRef("com_g_cursor_00")});
-  add(files, "list_g_skill_00", kActivePassiveButton,
+  galleryLayoutWriterAdd(files, "gallery_p_profile_caption_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}},
+                         {"m_caption_equip_00", "n_top_caption_profile"});
+  galleryLayoutWriterAdd(files, "gallery_g_name_00", kActivePassiveButton,
+                         {"m_name_00", d2bWidgetRef("com_g_cursor_00")});
+  galleryLayoutWriterAdd(files, "gallery_g_hougu_00", kActivePassiveButton,
+                         {"m_hougu_00", d2bWidgetRef("com_g_cursor_00")});
+  galleryLayoutWriterAdd(
+      files, "list_g_skill_00", kActivePassiveButton,
       {"t_flash_00", "n_pos_cursor", d2bWidgetRef("list_p_skill_00"), d2bWidgetRef("list_p_skill_01"),
        d2bWidgetRef("list_p_skill_bonus_00"), d2bWidgetRef("com_g_cursor_00")});
-  add(files, "list_p_skill_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"});
-  add(files, "list_p_skill_01", {{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"});
-  add(files, "list_p_skill_bonus_00", {{"loop_active", 0, 10}, {"loop_passive", 10, 20}}, {"n_bonus"});
+  galleryLayoutWriterAdd(files, "list_p_skill_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"});
+  galleryLayoutWriterAdd(files, "list_p_skill_01", {{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"});
+  galleryLayoutWriterAdd(files, "list_p_skill_bonus_00", {{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
+                         {"n_bonus"});
   std::vector<D2bWidgetObject> panel = {D2bWidgetObject("n_pos_hougu", {0, 400, 1, 1})};
   for (int i = 0; i < 4; ++i) panel.push_back(d2bWidgetRef("gallery_p_profile_caption_00"));
   panel.push_back(d2bWidgetRef("gallery_g_name_00"));
   for (int i = 0; i < 8; ++i) panel.push_back(d2bWidgetRef("list_g_skill_00", {0, 100.0f + 58.0f * i, 1, 1}));
   panel.push_back(d2bWidgetRef("gallery_g_hougu_00"));
-  add(files, "gallery_g_profile_00", {{"in", 0, 10}, {"loop", 10, 40}}, panel);
-  add(files, "gallery_l_profile_00", kInLoopOut,
-      {d2bWidgetRef("gallery_g_profile_00"), d2bWidgetRef("com_g_charapic_menu_00"),
-       d2bWidgetRef("com_g_detail_svnt_00")});
-  add(files, "gallery_p_backstory_00", kInLoopOut,
+  galleryLayoutWriterAdd(files, "gallery_g_profile_00", {{"in", 0, 10}, {"loop", 10, 40}}, panel);
+  galleryLayoutWriterAdd(files, "gallery_l_profile_00", kGalleryLayoutWriterInLoopOut,
+                         {d2bWidgetRef("gallery_g_profile_00"), d2bWidgetRef("com_g_charapic_menu_00"),
+                          d2bWidgetRef("com_g_detail_svnt_00")});
+  galleryLayoutWriterAdd(
+      files, "gallery_p_backstory_00", kGalleryLayoutWriterInLoopOut,
       {D2bWidgetObject("n_contents", {100, 200, 1, 1}), D2bWidgetObject("n_contents_center_anim", {960, 540, 1, 1}),
        "m_title_00", "m_title_ruby_00", D2bWidgetObject("m_contents_00", {100, 200, 28, 28})});
-  add(files, "gallery_l_backstory_overlay_00", {{"loop", 0, 10}}, {d2bWidgetRef("gallery_p_backstory_00")});
+  galleryLayoutWriterAdd(files, "gallery_l_backstory_overlay_00", {{"loop", 0, 10}},
+                         {d2bWidgetRef("gallery_p_backstory_00")});
 }
 
 void addSoundLayouts(std::vector<MenuLayoutFile>& files) {
-  add(files, "hud_gal_so_listname", kRowButton, {"m_name1", "m_name2"});
-  add(files, "hud_gal_so_listtag", kRowButton, {"t_base_grd", d2bWidgetRef("hud_gal_so_listname")});
-  add(files, "hud_ss_yajirushilist", {{"in", 0, 10}, {"loop", 10, 40}}, {"t_arrow"});
+  galleryLayoutWriterAdd(files, "hud_gal_so_listname", kRowButton, {"m_name1", "m_name2"});
+  galleryLayoutWriterAdd(files, "hud_gal_so_listtag", kRowButton, {"t_base_grd", d2bWidgetRef("hud_gal_so_listname")});
+  galleryLayoutWriterAdd(files, "hud_ss_yajirushilist", {{"in", 0, 10}, {"loop", 10, 40}}, {"t_arrow"});
   std::vector<D2bWidgetObject> base = {"m_00", "m_01", "m_02", d2bWidgetRef("hud_ss_yajirushilist"),
                                        d2bWidgetRef("hud_ss_yajirushilist")};
   for (int i = 0; i < 10; ++i) base.push_back(d2bWidgetRef("hud_gal_so_listtag", {0, 40.0f * i, 1, 1}));
-  add(files, "hud_gal_so_listbase", {{"in", 0, 10}, {"loop", 10, 40}}, base);
-  add(files, "hud_gal_so_play_repeat", {{"passive", 0, 10}, {"active", 10, 20}}, {"t_repeat"});
-  add(files, "hud_gal_so_play_time", {{"passive", 0, 10}, {"active", 10, 20}}, {"t_time"});
-  add(files, "hud_gal_so_play_timeab", {{"loop", 0, 10}}, {d2bWidgetRef("hud_gal_so_play_time")});
-  add(files, "hud_gal_so_play", kInLoopOut,
-      {"t_clearicon", "m_title", "m_play", d2bWidgetRef("hud_gal_so_play_repeat"),
-       d2bWidgetRef("hud_gal_so_play_timeab")});
-  add(files, "hud_gal_so_eq", kInLoopOut, {"t_eq"});
-  add(files, "hud_gal_so", kInLoopOut,
+  galleryLayoutWriterAdd(files, "hud_gal_so_listbase", {{"in", 0, 10}, {"loop", 10, 40}}, base);
+  galleryLayoutWriterAdd(files, "hud_gal_so_play_repeat", {{"passive", 0, 10}, {"active", 10, 20}}, {"t_repeat"});
+  galleryLayoutWriterAdd(files, "hud_gal_so_play_time", {{"passive", 0, 10}, {"active", 10, 20}}, {"t_time"});
+  galleryLayoutWriterAdd(files, "hud_gal_so_play_timeab", {{"loop", 0, 10}}, {d2bWidgetRef("hud_gal_so_play_time")});
+  galleryLayoutWriterAdd(files, "hud_gal_so_play", kGalleryLayoutWriterInLoopOut,
+                         {"t_clearicon", "m_title", "m_play", d2bWidgetRef("hud_gal_so_play_repeat"),
+                          d2bWidgetRef("hud_gal_so_play_timeab")});
+  galleryLayoutWriterAdd(files, "hud_gal_so_eq", kGalleryLayoutWriterInLoopOut, {"t_eq"});
+  galleryLayoutWriterAdd(
+      files, "hud_gal_so", kGalleryLayoutWriterInLoopOut,
       {d2bWidgetRef("hud_gal_so_listbase"), d2bWidgetRef("hud_gal_so_play"), d2bWidgetRef("hud_gal_so_eq")});
 }
 
 void addHeroMenuLayouts(std::vector<MenuLayoutFile>& files) {
-  add(files, "hud_selectD_1", kRowButton, {"m_name", "m_sub"});
-  add(files, "hud_gal_herotop", kInLoopOut,
-      {D2bWidgetObject("t_chara", {5, 5, 400, 800, 7}), d2bWidgetRef("hud_selectD_1"), d2bWidgetRef("hud_selectD_1"),
-       d2bWidgetRef("hud_selectD_1")});
+  galleryLayoutWriterAdd(files, "hud_selectD_1", kRowButton, {"m_name", "m_sub"});
+  galleryLayoutWriterAdd(files, "hud_gal_herotop", kGalleryLayoutWriterInLoopOut,
+                         {D2bWidgetObject("t_chara", {5, 5, 400, 800, 7}), d2bWidgetRef("hud_selectD_1"),
+                          d2bWidgetRef("hud_selectD_1"), d2bWidgetRef("hud_selectD_1")});
 }
 
 }  // namespace

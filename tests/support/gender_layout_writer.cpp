@@ -10,7 +10,7 @@ namespace {
 const std::vector<D2bSection> kButton = {{"to_active", 0, 5},           {"loop_active", 5, 15},
                                          {"to_passive", 15, 20},        {"loop_passive", 20, 30},
                                          {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}};
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kGenderLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 const char* genderLetter(std::int32_t gender) { return gender == 1 ? "f" : "m"; }
 
@@ -67,8 +67,9 @@ std::vector<TheaterLayoutFile> decoDeltaLayoutFiles(const std::string& parent) {
   std::vector<D2bWidgetObject> objects = {"n_frame", d2bWidgetRef("com_p_deco_delta_01")};
   for (const std::string& circuit : circuits) objects.push_back(d2bWidgetRef(circuit));
   const std::string deco = "com_g_deco_delta_00.d2b";
-  std::vector<TheaterLayoutFile> files = {{deco, writeD2bWidgetLayout(kInLoopOut, objects), parent},
-                                          {"com_p_deco_delta_01.d2b", writeD2bWidgetLayout(kInLoopOut, {"n_delta"}), deco}};
+  std::vector<TheaterLayoutFile> files = {
+      {deco, writeD2bWidgetLayout(kGenderLayoutWriterInLoopOut, objects), parent},
+      {"com_p_deco_delta_01.d2b", writeD2bWidgetLayout(kGenderLayoutWriterInLoopOut, {"n_delta"}), deco}};
   for (const std::string& circuit : circuits) {
     files.push_back({circuit + ".d2b", writeD2bWidgetLayout({{"loop_A", 0, 20}, {"loop_B", 20, 40}}, {"n_line"}), deco});
   }
@@ -79,8 +80,9 @@ std::vector<TheaterLayoutFile> genderSelectLayoutFiles() {
   const std::string board = "story_l_gender_00.d2b";
   std::vector<TheaterLayoutFile> files = {
       {board,
-       writeD2bWidgetLayout(kInLoopOut, {"m_caption_00", "m_gender_select_00", d2bWidgetRef("story_g_gender_m_00"),
-                                         d2bWidgetRef("story_g_gender_f_00"), d2bWidgetRef("com_g_deco_delta_00")}),
+       writeD2bWidgetLayout(kGenderLayoutWriterInLoopOut,
+                            {"m_caption_00", "m_gender_select_00", d2bWidgetRef("story_g_gender_m_00"),
+                             d2bWidgetRef("story_g_gender_f_00"), d2bWidgetRef("com_g_deco_delta_00")}),
        ""}};
   for (std::int32_t gender : {0, 1}) {
     const std::string group = part("story_g_gender_%s_00", gender) + ".d2b";

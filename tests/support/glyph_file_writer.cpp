@@ -3,7 +3,7 @@
 namespace ovn::test {
 namespace {
 
-void put(std::vector<std::uint8_t>& out, std::uint16_t word) {
+void glyphFileWriterPut(std::vector<std::uint8_t>& out, std::uint16_t word) {
   out.push_back(static_cast<std::uint8_t>(word >> 8));
   out.push_back(static_cast<std::uint8_t>(word & 0xFF));
 }
@@ -30,21 +30,21 @@ std::vector<std::uint8_t> writeGly(const GlyFile& file) {
   const auto count = static_cast<std::uint16_t>(file.overrideCount ? file.count : file.records.size());
   const std::uint16_t version = file.magic ? file.version : 0x1000;
   if (file.magic) {
-    put(out, 0x4647);
-    put(out, version);
+    glyphFileWriterPut(out, 0x4647);
+    glyphFileWriterPut(out, version);
   }
-  put(out, count);
-  put(out, file.emSize);
-  put(out, static_cast<std::uint16_t>(file.nominalSize));
-  put(out, static_cast<std::uint16_t>(file.cellSize));
-  put(out, static_cast<std::uint16_t>(file.word4));
-  if (version >= 0x1001) put(out, file.dfPadding);
-  if (version >= 0x1002) put(out, file.flags);
+  glyphFileWriterPut(out, count);
+  glyphFileWriterPut(out, file.emSize);
+  glyphFileWriterPut(out, static_cast<std::uint16_t>(file.nominalSize));
+  glyphFileWriterPut(out, static_cast<std::uint16_t>(file.cellSize));
+  glyphFileWriterPut(out, static_cast<std::uint16_t>(file.word4));
+  if (version >= 0x1001) glyphFileWriterPut(out, file.dfPadding);
+  if (version >= 0x1002) glyphFileWriterPut(out, file.flags);
   for (const GlyFileRecord& r : file.records) {
     if (version >= 0x1005) {
-      for (std::uint16_t w : r.words) put(out, w);
+      for (std::uint16_t w : r.words) glyphFileWriterPut(out, w);
     } else {
-      for (int i : {0, 1, 2, 4, 6, 7, 8}) put(out, r.words[i]);
+      for (int i : {0, 1, 2, 4, 6, 7, 8}) glyphFileWriterPut(out, r.words[i]);
     }
   }
   return out;

@@ -12,7 +12,7 @@ struct Layout {
   std::vector<std::uint32_t> texts;
 };
 
-Layout layoutOf(const std::string& name) {
+Layout heroTableWriterLayoutOf(const std::string& name) {
   if (name == "voiceTable") {
     Layout layout{136, {}};
     appendRange(layout.texts, 0, 128);
@@ -57,11 +57,11 @@ KeyedRecordTable heroComboTable(const std::vector<DbRecord>& rows) {
 }
 
 KeyedRecordTable heroTable(const std::string& name, const std::vector<DbRecord>& rows) {
-  const Layout layout = layoutOf(name);
+  const Layout layout = heroTableWriterLayoutOf(name);
   return dbRecordTable(name, layout.size, layout.texts, rows);
 }
 
-DbRecord heroRecord(const std::string& name) { return DbRecord(layoutOf(name).size); }
+DbRecord heroRecord(const std::string& name) { return DbRecord(heroTableWriterLayoutOf(name).size); }
 
 DbRecord activeSkillRow(std::int32_t id, const std::string& owner, std::int16_t level, std::int8_t group,
                         std::uint8_t grade) {

@@ -5,14 +5,14 @@
 namespace ovn::test {
 namespace {
 
-struct Layout {
+struct ItemTableWriterLayout {
   const char* table;
   std::uint32_t size;
   std::vector<std::uint32_t> texts;
 };
 
-const Layout& layoutOf(const std::string& table) {
-  static const std::vector<Layout> layouts = {
+const ItemTableWriterLayout& itemTableWriterLayoutOf(const std::string& table) {
+  static const std::vector<ItemTableWriterLayout> layouts = {
       {"ITEM", 72, {8, 16, 32, 64}},
       {"HEAL_1", 16, {}},
       {"HEAL_1_VITA", 16, {}},
@@ -43,19 +43,20 @@ const Layout& layoutOf(const std::string& table) {
       {"ItemSetDataStruct", 72, {0, 8, 16, 24, 32, 40, 48, 56, 64}},
       {"AlignmentColorTable", 16, {}},
   };
-  static const Layout kind = {"", 64, {0, 8, 16, 48}};
-  const auto found = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return table == l.table; });
+  static const ItemTableWriterLayout kind = {"", 64, {0, 8, 16, 48}};
+  const auto found =
+      std::find_if(layouts.begin(), layouts.end(), [&](const ItemTableWriterLayout& l) { return table == l.table; });
   return found != layouts.end() ? *found : kind;
 }
 
 }  // namespace
 
-std::uint32_t itemTableRecordSize(const std::string& table) { return layoutOf(table).size; }
+std::uint32_t itemTableRecordSize(const std::string& table) { return itemTableWriterLayoutOf(table).size; }
 
-DbRecord itemTableRecord(const std::string& table) { return DbRecord(layoutOf(table).size); }
+DbRecord itemTableRecord(const std::string& table) { return DbRecord(itemTableWriterLayoutOf(table).size); }
 
 KeyedRecordTable itemRecordTable(const std::string& table, const std::vector<DbRecord>& records) {
-  const Layout& layout = layoutOf(table);
+  const ItemTableWriterLayout& layout = itemTableWriterLayoutOf(table);
   return dbRecordTable(table, layout.size, layout.texts, records);
 }
 

@@ -5,21 +5,22 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kLength = 60.0f;
+constexpr float kLicenceLayoutWriterLength = 60.0f;
 
 std::vector<std::uint8_t> textBox() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"out", 10, 20}};
   D2bObject contents = d2bKeyed(1, 0, "m_contents_00", 200.0f, kLicenceContentsTop, kLicenceContentsWidth,
-                                kLicenceContentsHeight, kLength);
+                                kLicenceContentsHeight, kLicenceLayoutWriterLength);
   contents.flags = 0x20;  // shrinks into its window until the view lets it scroll
   contents.window[0] = kLicenceContentsWidth;
   contents.window[1] = kLicenceContentsHeight;
-  layout.objects = {contents,
-                    d2bKeyed(2, 1, "n_pos_contents", 200.0f, kLicenceContentsTop, 1.0f, 1.0f, kLength),
-                    d2bKeyed(2, 2, "n_attach_scrollbar", kLicenceScrollBarX, kLicenceScrollBarY, 1.0f, 1.0f, kLength),
-                    d2bKeyed(2, 3, "t_bg_00", 160.0f, 140.0f, 1600.0f, 760.0f, kLength),
-                    d2bKeyed(2, 4, "t_base_00", 180.0f, 160.0f, 1560.0f, 720.0f, kLength)};
+  layout.objects = {
+      contents, d2bKeyed(2, 1, "n_pos_contents", 200.0f, kLicenceContentsTop, 1.0f, 1.0f, kLicenceLayoutWriterLength),
+      d2bKeyed(2, 2, "n_attach_scrollbar", kLicenceScrollBarX, kLicenceScrollBarY, 1.0f, 1.0f,
+               kLicenceLayoutWriterLength),
+      d2bKeyed(2, 3, "t_bg_00", 160.0f, 140.0f, 1600.0f, 760.0f, kLicenceLayoutWriterLength),
+      d2bKeyed(2, 4, "t_base_00", 180.0f, 160.0f, 1560.0f, 720.0f, kLicenceLayoutWriterLength)};
   // The box fades in over "in" and out over "out": stopped on its first
   // frame, as it waits before its page opens, it shows nothing. The
   // anchors draw nothing; the box is a light frame around a dark panel
@@ -37,14 +38,14 @@ std::vector<std::uint8_t> textBox() {
   return writeD2b(layout);
 }
 
-std::vector<std::uint8_t> window() {
+std::vector<std::uint8_t> licenceLayoutWriterWindow() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   D2bObject box = d2bReference(0, "com_g_textbox_00", "com_g_textbox_00");
   const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
   for (int c = 0; c < 5; ++c) box.pos[c] = d2bValue(place[c]);
   for (D2bChannel& channel : box.color) channel = d2bValue(255.0f);
-  box.dispEnd = kLength;
+  box.dispEnd = kLicenceLayoutWriterLength;
   layout.objects = {box};
   return writeD2b(layout);
 }
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> window() {
 }  // namespace
 
 std::vector<MenuLayoutFile> licenceLayoutFiles() {
-  return {{"gallery_l_copyright_00.d2b", window()}, {"com_g_textbox_00.d2b", textBox()}};
+  return {{"gallery_l_copyright_00.d2b", licenceLayoutWriterWindow()}, {"com_g_textbox_00.d2b", textBox()}};
 }
 
 }  // namespace ovn::test

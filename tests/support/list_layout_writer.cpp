@@ -7,21 +7,21 @@ namespace ovn::test {
 namespace {
 
 // Object types of the binary form.
-constexpr std::uint16_t kTexture = 0;
-constexpr std::uint16_t kMessage = 1;
-constexpr std::uint16_t kFrame = 2;
-constexpr std::uint16_t kReference = 5;
+constexpr std::uint16_t kListLayoutWriterTexture = 0;
+constexpr std::uint16_t kListLayoutWriterMessage = 1;
+constexpr std::uint16_t kListLayoutWriterFrame = 2;
+constexpr std::uint16_t kListLayoutWriterReference = 5;
 
 struct Box {
   float x, y, w, h;
 };
 
-D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, Box box, float length) {
+D2bObject listLayoutWriterKeyed(std::uint16_t type, std::uint16_t id, const char* name, Box box, float length) {
   return d2bKeyed(type, id, name, box.x, box.y, box.w, box.h, length);
 }
 
-D2bObject reference(std::uint16_t id, const char* name, const char* file, Box box, float length) {
-  D2bObject o = keyed(kReference, id, name, box, length);
+D2bObject listLayoutWriterReference(std::uint16_t id, const char* name, const char* file, Box box, float length) {
+  D2bObject o = listLayoutWriterKeyed(kListLayoutWriterReference, id, name, box, length);
   o.refType = 1;
   o.file = file;
   return o;
@@ -44,21 +44,22 @@ std::vector<std::uint8_t> listItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
-  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
-                    keyed(kFrame, 2, "n_bg", {0, 0, 1, 1}, kLength),
-                    keyed(kFrame, 3, "n_disable_anim", {0, 0, 1, 1}, kLength),
-                    keyed(kFrame, 4, "n_attach_icon", {20, 4, 32, 32}, kLength),
-                    keyed(kMessage, 5, "m_name_00_anim", {60, 4, 400, 32}, kLength),
-                    keyed(kMessage, 6, "m_date_00_anim", {460, 4, 100, 32}, kLength),
-                    keyed(kFrame, 7, "t_flash_00", {0, 0, 600, 40}, kLength),
-                    reference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength),
-                    keyed(kMessage, 9, "m_num_00_anim_a", {20, 4, 32, 32}, kLength),
-                    keyed(kFrame, 10, "n_icon", {-356, 0, 1, 1}, kLength),
-                    keyed(kFrame, 11, "n_msg_name", {60, 0, 1, 1}, kLength),
-                    keyed(kFrame, 12, "n_msg_qp", {480, 0, 1, 1}, kLength),
-                    keyed(kMessage, 13, "m_qp_number_00_anim", {480, 4, 80, 32}, kLength),
-                    keyed(kMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength),
-                    keyed(kFrame, 15, "n_class_icon", {540, 4, 1, 1}, kLength)};
+  layout.objects = {
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_bg", {0, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_disable_anim", {0, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_attach_icon", {20, 4, 32, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_name_00_anim", {60, 4, 400, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 6, "m_date_00_anim", {460, 4, 100, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "t_flash_00", {0, 0, 600, 40}, kLength),
+      listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 9, "m_num_00_anim_a", {20, 4, 32, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 10, "n_icon", {-356, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 11, "n_msg_name", {60, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 12, "n_msg_qp", {480, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 13, "m_qp_number_00_anim", {480, 4, 80, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 15, "n_class_icon", {540, 4, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> saveSlotIconLayout() {
   layout.sections = {{"in", 0, 10},         {"loop_num", 10, 20},    {"loop_autosave", 20, 30},
                      {"loop_network", 30, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
-  layout.objects = {keyed(kFrame, 1, "n_slot", {0, 0, 32, 32}, 60.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_slot", {0, 0, 32, 32}, 60.0f)};
   return writeD2b(layout);
 }
 
@@ -76,7 +77,7 @@ std::vector<std::uint8_t> listCursorLayout() {
   layout.sections = {{"in", 0, 10}, {"out", 10, 20}};
   // The cursor fades in over "in" and out over "out": a list that waits
   // stopped on the first frame, before its page opens, shows none.
-  D2bObject cursor = reference(1, "com_p_cursor_00", "com_p_cursor_00", {0, 0, 1, 1}, 20.0f);
+  D2bObject cursor = listLayoutWriterReference(1, "com_p_cursor_00", "com_p_cursor_00", {0, 0, 1, 1}, 20.0f);
   cursor.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 0.0f, 0}};
   layout.objects = {cursor};
   return writeD2b(layout);
@@ -86,7 +87,7 @@ std::vector<std::uint8_t> listCursorContentLayout() {
   D2bLayout layout;
   layout.sections = {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25},
                      {"disable_to_active", 25, 30}};
-  layout.objects = {keyed(kFrame, 1, "n_cursor", {0, 0, 600, 40}, 30.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_cursor", {0, 0, 600, 40}, 30.0f)};
   return writeD2b(layout);
 }
 
@@ -94,45 +95,48 @@ std::vector<std::uint8_t> listWindowLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   constexpr float kLength = 50.0f;
-  D2bObject opening = keyed(kFrame, 1, "n_list_window_anim", {0, 0, 866, 600}, kLength);
+  D2bObject opening = listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_list_window_anim", {0, 0, 866, 600}, kLength);
   opening.color[0] = fade(0.0f, 255.0f, 0, 10);
-  D2bObject closing = keyed(kFrame, 2, "n_frame_anim", {0, 0, 866, 600}, kLength);
+  D2bObject closing = listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_frame_anim", {0, 0, 866, 600}, kLength);
   closing.color[0] = fade(255.0f, 0.0f, 40, 50);
-  layout.objects = {opening,
-                    closing,
-                    keyed(kFrame, 3, "n_caption", {100, 0, 1, 1}, kLength),
-                    keyed(kFrame, 4, "n_keyhelp", {700, 0, 1, 1}, kLength),
-                    keyed(kMessage, 5, "m_caption_00", {100, 8, 600, 32}, kLength),
-                    keyed(kFrame, 6, "n_vertical_00", {40, 60, 1, 1}, kLength),
-                    keyed(kFrame, 7, "n_vertical_01", {40, 100, 1, 1}, kLength),
-                    reference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
-                    reference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
-                    reference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
-                    reference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
-                    keyed(kFrame, 12, "n_grid_00", {40, 60, 1, 1}, kLength),
-                    keyed(kFrame, 13, "n_grid_01", {200, 60, 1, 1}, kLength),
-                    keyed(kFrame, 14, "n_grid_02", {40, 160, 1, 1}, kLength)};
+  layout.objects = {
+      opening,
+      closing,
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_caption", {100, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_keyhelp", {700, 0, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_caption_00", {100, 8, 600, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 6, "n_vertical_00", {40, 60, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "n_vertical_01", {40, 100, 1, 1}, kLength),
+      listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
+      listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
+      listLayoutWriterReference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
+      listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 12, "n_grid_00", {40, 60, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 13, "n_grid_01", {200, 60, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 14, "n_grid_02", {40, 160, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listKeyHelpLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}, {"disable", 20, 30}};
-  layout.objects = {keyed(kMessage, 1, "m_msg_00", {0, 0, 40, 32}, 30.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_msg_00", {0, 0, 40, 32}, 30.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listCaptionLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 30}};
-  layout.objects = {keyed(kFrame, 1, "t_bg_00", {0, 0, 674, 48}, 30.0f), keyed(kFrame, 2, "t_line_00", {0, 46, 674, 2}, 30.0f),
-                    keyed(kMessage, 3, "m_caption_00", {16, 8, 600, 32}, 30.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "t_bg_00", {0, 0, 674, 48}, 30.0f),
+                    listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "t_line_00", {0, 46, 674, 2}, 30.0f),
+                    listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_caption_00", {16, 8, 600, 32}, 30.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> scrollBarLayout() {
   D2bLayout layout;
-  layout.objects = {keyed(kFrame, 1, "n_all", {0, 0, 1, 1}, 100.0f), keyed(kFrame, 2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_all", {0, 0, 1, 1}, 100.0f),
+                    listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
   return writeD2b(layout);
 }
 
@@ -143,24 +147,25 @@ std::vector<std::uint8_t> multiRoomItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
-  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
-                    keyed(kFrame, 2, "n_icon_rock", {540, 4, 24, 24}, kLength),
-                    keyed(kMessage, 3, "m_name_00_anim", {60, 4, 200, 32}, kLength),
-                    keyed(kMessage, 4, "m_room_id_00_anim", {0, 4, 60, 32}, kLength),
-                    keyed(kMessage, 5, "m_comment_00_anim", {260, 4, 200, 32}, kLength),
-                    keyed(kMessage, 6, "m_participant_00_anim", {460, 4, 80, 32}, kLength),
-                    keyed(kFrame, 7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
-                    reference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, 4, 1, 1}, kLength),
-                    reference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+  layout.objects = {
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_icon_rock", {540, 4, 24, 24}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_name_00_anim", {60, 4, 200, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 4, "m_room_id_00_anim", {0, 4, 60, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_comment_00_anim", {260, 4, 200, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 6, "m_participant_00_anim", {460, 4, 80, 32}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
+      listLayoutWriterReference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, 4, 1, 1}, kLength),
+      listLayoutWriterReference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
-  layout.objects = {reference(1, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 50.0f),
-                    reference(2, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 50.0f),
-                    reference(3, "com_p_icon_list_00", "com_p_icon_list_00", {0, 0, 1, 1}, 50.0f)};
+  layout.objects = {listLayoutWriterReference(1, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 50.0f),
+                    listLayoutWriterReference(2, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 50.0f),
+                    listLayoutWriterReference(3, "com_p_icon_list_00", "com_p_icon_list_00", {0, 0, 1, 1}, 50.0f)};
   return writeD2b(layout);
 }
 
@@ -169,7 +174,7 @@ std::vector<std::uint8_t> listIconPartLayout() {
   layout.sections = {{"to_passive", 0, 5},    {"loop_passive", 5, 15},  {"to_active", 15, 20},
                      {"loop_active", 20, 30}, {"to_disable", 30, 35},   {"loop_disable", 35, 45},
                      {"disable_to_passive", 45, 50}};
-  D2bObject icon = keyed(kTexture, 1, "t_icon_00", {0, 0, 32, 32}, 50.0f);
+  D2bObject icon = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_00", {0, 0, 32, 32}, 50.0f);
   icon.flags = 0x400;  // untextured: it reads no picture
   layout.objects = {icon};
   return writeD2b(layout);
@@ -192,11 +197,12 @@ std::vector<std::uint8_t> gridItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
-  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 160, 100}, kLength),
-                    keyed(kFrame, 2, "n_attach_icon", {20, 4, 1, 1}, kLength),
-                    keyed(kMessage, 3, "m_name_00_anim", {0, 70, 160, 24}, kLength),
-                    reference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
-                    reference(5, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+  layout.objects = {
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 160, 100}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_attach_icon", {20, 4, 1, 1}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_name_00_anim", {0, 70, 160, 24}, kLength),
+      listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
+      listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
@@ -204,10 +210,10 @@ std::vector<std::uint8_t> skillIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
-  layout.objects = {keyed(kMessage, 1, "m_plus_00_anim", {40, 40, 40, 24}, 60.0f),
-                    reference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, 0, 1, 1}, 60.0f),
-                    reference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 60.0f),
-                    reference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 60.0f)};
+  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_plus_00_anim", {40, 40, 40, 24}, 60.0f),
+                    listLayoutWriterReference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, 0, 1, 1}, 60.0f),
+                    listLayoutWriterReference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 60.0f),
+                    listLayoutWriterReference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 60.0f)};
   return writeD2b(layout);
 }
 
@@ -217,21 +223,23 @@ std::vector<std::uint8_t> skillSlotLayout() {
                      {"loop_active", 15, 25}, {"to_disable", 25, 30},   {"loop_passive", 30, 40},
                      {"loop_disable", 40, 50}, {"disable_to_active", 50, 55}};
   constexpr float kLength = 55.0f;
-  D2bObject icons[2] = {keyed(kTexture, 1, "t_icon_iskill_00_anim", {0, 0, 64, 64}, kLength),
-                        keyed(kTexture, 2, "t_icon_iskill_01_anim", {0, 0, 64, 64}, kLength)};
+  D2bObject icons[2] = {
+      listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_iskill_00_anim", {0, 0, 64, 64}, kLength),
+      listLayoutWriterKeyed(kListLayoutWriterTexture, 2, "t_icon_iskill_01_anim", {0, 0, 64, 64}, kLength)};
   for (D2bObject& icon : icons) icon.flags = 0x400;  // untextured: it reads no picture
-  layout.objects = {icons[0], icons[1], keyed(kFrame, 3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
-                    keyed(kFrame, 4, "n_eff_shin", {0, 0, 1, 1}, kLength),
-                    keyed(kFrame, 5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
+  layout.objects = {icons[0], icons[1],
+                    listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
+                    listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_eff_shin", {0, 0, 1, 1}, kLength),
+                    listLayoutWriterKeyed(kListLayoutWriterFrame, 5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> itemIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
-  layout.objects = {reference(1, "com_p_icon_mcode_00", "com_p_icon_mcode_00", {0, 0, 1, 1}, 40.0f),
-                    reference(2, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 40.0f),
-                    reference(3, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 40.0f)};
+  layout.objects = {listLayoutWriterReference(1, "com_p_icon_mcode_00", "com_p_icon_mcode_00", {0, 0, 1, 1}, 40.0f),
+                    listLayoutWriterReference(2, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 40.0f),
+                    listLayoutWriterReference(3, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 40.0f)};
   return writeD2b(layout);
 }
 
@@ -239,7 +247,7 @@ std::vector<std::uint8_t> itemCodeLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30},
                      {"disable_to_active", 30, 35}};
-  D2bObject code = keyed(kTexture, 1, "t_icon_mcode_00_anim", {0, 0, 32, 32}, 35.0f);
+  D2bObject code = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_mcode_00_anim", {0, 0, 32, 32}, 35.0f);
   code.flags = 0x400;  // untextured: it reads no picture
   layout.objects = {code};
   return writeD2b(layout);

@@ -47,7 +47,7 @@ struct MenuEntryBuilder {
   }
 };
 
-MenuEntryBuilder inLoopOut() {
+MenuEntryBuilder menuEntryLayoutWriterInLoopOut() {
   MenuEntryBuilder b;
   b.label("in", 10).label("loop", 30).label("out", 10);
   return b;
@@ -66,7 +66,7 @@ MenuEntryLayouts writeMainMenuEntryLayouts() {
   // The five buttons stand in a column at the screen's left (1920 x 1080);
   // the entries' own layouts are the windows that slide in beside the
   // chosen one, empty here.
-  MenuEntryBuilder menu = inLoopOut();
+  MenuEntryBuilder menu = menuEntryLayoutWriterInLoopOut();
   for (int i = 0; i < 5; ++i) menu.reference("mainmenu_g_btn_00", 90.0f, 300.0f + 110.0f * static_cast<float>(i));
   for (const char* entry : {"mainmenu_p_story_00", "mainmenu_g_extra_00", "mainmenu_g_multi_00", "mainmenu_p_gallery_00",
                             "mainmenu_g_option_00"}) {
@@ -74,21 +74,21 @@ MenuEntryLayouts writeMainMenuEntryLayouts() {
   }
   files.emplace_back("mainmenu_l_mainmenu_00.d2b", menu.bytes());
   for (MenuLayoutFile& button : mainMenuButtonLayoutFiles()) files.emplace_back(button.name, std::move(button.bytes));
-  files.emplace_back("mainmenu_p_story_00.d2b", inLoopOut().bytes());
-  files.emplace_back("mainmenu_p_gallery_00.d2b", inLoopOut().bytes());
-  MenuEntryBuilder extra = inLoopOut();
+  files.emplace_back("mainmenu_p_story_00.d2b", menuEntryLayoutWriterInLoopOut().bytes());
+  files.emplace_back("mainmenu_p_gallery_00.d2b", menuEntryLayoutWriterInLoopOut().bytes());
+  MenuEntryBuilder extra = menuEntryLayoutWriterInLoopOut();
   extra.reference("mainmenu_p_extra_hougu_00");
   files.emplace_back("mainmenu_g_extra_00.d2b", extra.bytes());
   MenuEntryBuilder loop;
   loop.label("loop", 60);
   files.emplace_back("mainmenu_p_extra_hougu_00.d2b", loop.bytes());
-  MenuEntryBuilder multi = inLoopOut();
+  MenuEntryBuilder multi = menuEntryLayoutWriterInLoopOut();
   for (int n = 0; n < 4; ++n) {
     multi.reference(numbered("mainmenu_p_multi_network", n));
     files.emplace_back(numbered("mainmenu_p_multi_network", n) + ".d2b", loop.bytes());
   }
   files.emplace_back("mainmenu_g_multi_00.d2b", multi.bytes());
-  MenuEntryBuilder option = inLoopOut();
+  MenuEntryBuilder option = menuEntryLayoutWriterInLoopOut();
   MenuEntryBuilder gear;
   gear.label("in", 6).label("loop", 24);
   for (int n = 0; n < 3; ++n) {

@@ -11,10 +11,10 @@
 namespace ovn::test {
 namespace {
 
-constexpr std::uint16_t kTexture = 0;
-constexpr std::uint16_t kMessage = 1;
-constexpr std::uint16_t kFrame = 2;
-constexpr std::uint16_t kReference = 5;
+constexpr std::uint16_t kMenuLayoutWriterTexture = 0;
+constexpr std::uint16_t kMenuLayoutWriterMessage = 1;
+constexpr std::uint16_t kMenuLayoutWriterFrame = 2;
+constexpr std::uint16_t kMenuLayoutWriterReference = 5;
 
 // One object by its name: "m_" a message, "t_" a texture, anything else a
 // frame; a reference when file is set.
@@ -70,20 +70,20 @@ struct Builder {
         for (const auto& [frame, value] : part.alphaKeys) o.color[0].keys.push_back({frame, value, 0});
       }
       if (!part.file.empty()) {
-        o.type = kReference;
+        o.type = kMenuLayoutWriterReference;
         o.refType = 1;
         o.file = part.file;
       } else if (part.name.rfind("m_", 0) == 0) {
-        o.type = kMessage;
+        o.type = kMenuLayoutWriterMessage;
         o.text = {{0, part.text, 0}};
         o.window[0] = part.lineWidth;
         o.window[1] = 20.0f;
       } else if (part.name.rfind("t_", 0) == 0) {
-        o.type = kTexture;
+        o.type = kMenuLayoutWriterTexture;
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
       } else {
-        o.type = kFrame;
+        o.type = kMenuLayoutWriterFrame;
       }
       layout.objects.push_back(o);
     }
@@ -91,7 +91,7 @@ struct Builder {
   }
 };
 
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kMenuLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 Part refTo(const std::string& file) {
   Part part(file, file);
@@ -112,8 +112,8 @@ Part panel(const char* name, float x, float y, float w, float h, std::initialize
   return part;
 }
 // A message whose glyphs are size units tall (its w and h scale the text).
-Part text(const char* name, float x, float y, float size, std::initializer_list<float> argb = {255, 255, 255, 255},
-          std::u16string fixed = u"") {
+Part menuLayoutWriterText(const char* name, float x, float y, float size,
+                          std::initializer_list<float> argb = {255, 255, 255, 255}, std::u16string fixed = u"") {
   Part part = panel(name, x, y, size, size, argb);
   part.text = std::move(fixed);
   return part;
@@ -154,13 +154,13 @@ Builder buttonFace() {
   Part activeBg = panel("t_bg_active_00", 0, 0, 520, 76, {255, 70, 110, 190}, 1);
   activeBg.alphaKeys = activeKeys;
   // Names of up to 400 units (about 20 of its glyphs) keep to one line.
-  Part activeName = text("m_name_active_00_anim", 92, 20, 34, {255, 255, 240, 190});
+  Part activeName = menuLayoutWriterText("m_name_active_00_anim", 92, 20, 34, {255, 255, 240, 190});
   activeName.alphaKeys = activeKeys;
-  Part passiveName = text("m_name_passive_00_anim", 92, 20, 34);
+  Part passiveName = menuLayoutWriterText("m_name_passive_00_anim", 92, 20, 34);
   passiveName.alphaKeys = passiveKeys;
-  Part disabledName = text("m_name_disable_00_anim", 92, 20, 34, {255, 120, 120, 130});
+  Part disabledName = menuLayoutWriterText("m_name_disable_00_anim", 92, 20, 34, {255, 120, 120, 130});
   disabledName.alphaKeys = disabledKeys;
-  Part shadowName = text("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0});
+  Part shadowName = menuLayoutWriterText("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0});
   for (Part* name : {&activeName, &passiveName, &disabledName, &shadowName}) name->lineWidth = 400.0f;
   Builder face{{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
                 {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
@@ -183,36 +183,38 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   add("com_p_btn_menu_00", buttonFace());
   // The "new" counter: a white number of up to two glyphs on a red tab.
   add("com_p_icon_new_number_00", {{{"loop", 0, 10}},
-                                    {panel("t_bg_00", 0, 0, 64, 56, {255, 200, 40, 50}, 1),
-                                     text("m_number_00", 10, 6, 42, {255, 255, 255, 255})}});
+                                   {panel("t_bg_00", 0, 0, 64, 56, {255, 200, 40, 50}, 1),
+                                    menuLayoutWriterText("m_number_00", 10, 6, 42, {255, 255, 255, 255})}});
   add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}},
                                {panel("n_cursor", 0, 72, 520, 4, {255, 255, 220, 120})}});
   add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {anchorAt("n_eff")}});
 
   // The button area, the shadow, the picture holder and the detail panel.
-  Builder area{kInLoopOut, {}};
+  Builder area{kMenuLayoutWriterInLoopOut, {}};
   for (std::int32_t i = 0; i < options.buttonCount; ++i) {
     area.parts.push_back(refAt("com_g_btn_menu_00", 0, static_cast<float>(i) * 84.0f));
   }
   add("com_l_btn_menu_00", area);
   add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
-  add("com_g_charapic_menu_00", {kInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
+  add("com_g_charapic_menu_00", {kMenuLayoutWriterInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
   add("com_g_detail_svnt_00",
-      {kInLoopOut,
-       {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5), text("m_name_00", 24, 20, 36),
-        text("m_lv_00", 24, 80, 26), text("m_number_00", 80, 80, 26), text("m_item_sortie_00", 300, 80, 26),
-        text("m_number_sortie_00", 520, 80, 26), panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3),
-        refAt("com_p_icon_bondlv_00", 430, 20), refAt("com_p_detail_svnt_gauge_00", 24, 140),
-        refAt("com_p_detail_svnt_gauge_00", 24, 190), refAt("com_p_detail_svnt_gauge_00", 24, 240)}});
-  add("com_p_icon_bondlv_00", {{{"in", 0, 10}, {"loop", 10, 40}},
-                               {text("m_lv_00", 48, 6, 24), text("m_number_00", 110, 6, 24),
-                                panel("t_icon_00", 0, 0, 38, 38, {255, 230, 110, 150})}});
+      {kMenuLayoutWriterInLoopOut,
+       {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5), menuLayoutWriterText("m_name_00", 24, 20, 36),
+        menuLayoutWriterText("m_lv_00", 24, 80, 26), menuLayoutWriterText("m_number_00", 80, 80, 26),
+        menuLayoutWriterText("m_item_sortie_00", 300, 80, 26), menuLayoutWriterText("m_number_sortie_00", 520, 80, 26),
+        panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3), refAt("com_p_icon_bondlv_00", 430, 20),
+        refAt("com_p_detail_svnt_gauge_00", 24, 140), refAt("com_p_detail_svnt_gauge_00", 24, 190),
+        refAt("com_p_detail_svnt_gauge_00", 24, 240)}});
+  add("com_p_icon_bondlv_00",
+      {{{"in", 0, 10}, {"loop", 10, 40}},
+       {menuLayoutWriterText("m_lv_00", 48, 6, 24), menuLayoutWriterText("m_number_00", 110, 6, 24),
+        panel("t_icon_00", 0, 0, 38, 38, {255, 230, 110, 150})}});
   add("com_p_detail_svnt_gauge_00",
       {{{"loop", 0, 10}},
-       {text("m_item_00", 0, 0, 24), text("m_number_00", 360, 0, 24),
+       {menuLayoutWriterText("m_item_00", 0, 0, 24), menuLayoutWriterText("m_number_00", 360, 0, 24),
         panel("t_gauge_00_anim", 170, 6, 164, 14, {255, 110, 200, 255}),
         panel("t_gauge_bg_00", 170, 6, 164, 14, {255, 40, 50, 80}, 1)}});
-  add("com_l_menu_top_00", {kInLoopOut,
+  add("com_l_menu_top_00", {kMenuLayoutWriterInLoopOut,
                             {refTo("com_p_bg_shadow_right_00"), refAt("com_l_btn_menu_00", 80, 190),
                              refAt("com_g_charapic_menu_00", 1300, 0), refAt("com_g_detail_svnt_00", 1220, 700)}});
 
@@ -231,11 +233,12 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   Builder rows{{{"loop", 0, 30}}, {}};
   for (std::int32_t i = 0; i < options.settingRows; ++i) rows.parts.push_back(refTo("list_g_item_setting_player_00"));
   add("multi_g_setting_player_00", rows);
-  add("multi_g_setting_00", {kInLoopOut,
+  add("multi_g_setting_00", {kMenuLayoutWriterInLoopOut,
                              {{"multi_p_detail_account_00", "multi_p_detail_account_00"},
                               {"multi_p_setting_rule_00", "multi_p_setting_rule_00"},
                               {"multi_g_setting_player_00", "multi_g_setting_player_00"}}});
-  add("multi_l_top_00", {kInLoopOut, {refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"), refTo("multi_g_setting_00")}});
+  add("multi_l_top_00", {kMenuLayoutWriterInLoopOut,
+                         {refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"), refTo("multi_g_setting_00")}});
 
   // Stand pictures.
   std::vector<std::int32_t> kinds = {1, 3};
@@ -296,12 +299,11 @@ std::vector<std::uint8_t> heroIconFrameLayout() {
 std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  add("sidemis_l_list_00",
-      {kInLoopOut,
-       {"n_list_window_anim", "n_frame_anim", "n_bg_sidemis", "n_caption", "n_keyhelp", "m_number_favorite_left_00",
-        "m_number_order_left_00", "m_order_00", "m_favorite_00", "t_bg_sample_00", "n_favorite_anim",
-        refTo("list_p_btn_keyhelp_00"), refTo("list_p_btn_keyhelp_00"), refTo("list_p_caption_00"),
-        refTo("com_p_scrollbar_00")}});
+  add("sidemis_l_list_00", {kMenuLayoutWriterInLoopOut,
+                            {"n_list_window_anim", "n_frame_anim", "n_bg_sidemis", "n_caption", "n_keyhelp",
+                             "m_number_favorite_left_00", "m_number_order_left_00", "m_order_00", "m_favorite_00",
+                             "t_bg_sample_00", "n_favorite_anim", refTo("list_p_btn_keyhelp_00"),
+                             refTo("list_p_btn_keyhelp_00"), refTo("list_p_caption_00"), refTo("com_p_scrollbar_00")}});
   add("sidemis_g_list_vertical_00",
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
@@ -313,7 +315,7 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
       {{{"loop", 0, 10}, {"loop_progress", 10, 20}},
        {"t_bg_progress_00", "t_icon_progress_00", "m_progress_left_00", "m_progress_slash_00", "m_progress_right_00",
         "t_icon_failure_00", "m_failure_00", "t_icon_complete_00", "m_complete_00"}});
-  add("sidemis_p_icon_bonus_00", {kInLoopOut, {"n_bonus"}});
+  add("sidemis_p_icon_bonus_00", {kMenuLayoutWriterInLoopOut, {"n_bonus"}});
   files.push_back({"com_g_icon_chara_00.d2b", heroIconFrameLayout()});
   return files;
 }
@@ -337,8 +339,8 @@ std::vector<MenuLayoutFile> roomLayoutFiles() {
   add("multi_p_icon_baloon_00",
       {{{"in", 0, 5}, {"loop_progress", 5, 15}, {"to_readiness", 15, 20}, {"loop_readiness", 20, 30}, {"out", 30, 35}},
        {"m_progress_00", "m_readiness_00"}});
-  add("multi_p_icon_host_00", {kInLoopOut, {"n_host"}});
-  add("multi_p_icon_rock_00", {kInLoopOut, {"n_rock"}});
+  add("multi_p_icon_host_00", {kMenuLayoutWriterInLoopOut, {"n_host"}});
+  add("multi_p_icon_rock_00", {kMenuLayoutWriterInLoopOut, {"n_rock"}});
   Builder team{{{"loop", 0, 30}}, {}};
   for (int i = 0; i < 4; ++i) team.parts.push_back(refTo("multi_g_btn_player_00"));
   add("multi_g_room_team_blue_00", team);
@@ -352,11 +354,12 @@ std::vector<MenuLayoutFile> roomLayoutFiles() {
 std::vector<MenuLayoutFile> roomTestLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  add("test_g_room_00", {kInLoopOut,
-                         {refTo("multi_g_room_info_00"), refTo("multi_g_room_team_blue_00"),
-                          refTo("multi_g_room_team_red_00")}});
+  add("test_g_room_00",
+      {kMenuLayoutWriterInLoopOut,
+       {refTo("multi_g_room_info_00"), refTo("multi_g_room_team_blue_00"), refTo("multi_g_room_team_red_00")}});
   add("test_g_both_teams_00",
-      {kInLoopOut, {"m_side_blue_00", "m_side_red", refTo("multi_g_room_team_blue_00"), refTo("multi_g_room_team_red_00")}});
+      {kMenuLayoutWriterInLoopOut,
+       {"m_side_blue_00", "m_side_red", refTo("multi_g_room_team_blue_00"), refTo("multi_g_room_team_red_00")}});
   return files;
 }
 
@@ -372,8 +375,8 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
       {{{"loop", 0, 30}},
        {at("t_bg_00", 0.0f, 0.0f, 1000.0f, 600.0f), at("n_list_00", 100.0f, 50.0f), at("n_list_horizontal_00", 300.0f, 50.0f),
         at("n_list_vartical_00", 100.0f, 150.0f), "list_g_item_multi_chara_00"}});
-  add("test_g_hero_select_00",
-      {kInLoopOut, {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
+  add("test_g_hero_select_00", {kMenuLayoutWriterInLoopOut,
+                                {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
   return files;
 }
 
@@ -381,7 +384,8 @@ std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
   add("multi_g_select_player_00",
-      {kInLoopOut, {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
+      {kMenuLayoutWriterInLoopOut,
+       {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
   add("multi_l_select_ai_chara_overlay_00",
       {{{"loop", 0, 30}}, {at("n_pos_select_chara", 960.0f, 540.0f), refTo("multi_g_select_player_00")}});
   return files;
@@ -392,10 +396,10 @@ std::vector<MenuLayoutFile> rankingLayoutFiles() {
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
   // The ranking: the own line and the list's origin, placed so that seven
   // rows of 128 fill the list's band.
-  add("multi_l_ranking_00",
-      {kInLoopOut,
-       {at("n_ranking_anim_a", 0.0f, 0.0f, 1.0f, 1.0f), at("n_list_ranking", 300.0f, 128.0f, 1.0f, 1.0f), "t_charaicon_00",
-        "m_psn_id_self_00", "m_title_self_00", "m_num_rank_self_00", "m_num_pt_self_00", "m_unit_pt_self_00"}});
+  add("multi_l_ranking_00", {kMenuLayoutWriterInLoopOut,
+                             {at("n_ranking_anim_a", 0.0f, 0.0f, 1.0f, 1.0f),
+                              at("n_list_ranking", 300.0f, 128.0f, 1.0f, 1.0f), "t_charaicon_00", "m_psn_id_self_00",
+                              "m_title_self_00", "m_num_rank_self_00", "m_num_pt_self_00", "m_unit_pt_self_00"}});
   add("list_p_ranking_00",
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
@@ -463,9 +467,9 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
   // panel and shows its record part, whose window frame is the common list
   // window; a record row slides in and out to either side.
   add("multi_l_info_user_00",
-      {kInLoopOut, {ref("com_l_btn_menu_00"), ref("multi_g_setting_00"), ref("multi_g_info_user_00")}});
+      {kMenuLayoutWriterInLoopOut, {ref("com_l_btn_menu_00"), ref("multi_g_setting_00"), ref("multi_g_info_user_00")}});
   add("multi_g_info_user_00",
-      {kInLoopOut,
+      {kMenuLayoutWriterInLoopOut,
        {at("n_pos_info", 120.0f, 160.0f, 1.0f, 1.0f), at("n_info_anim", 0.0f, 40.0f, 1.0f, 1.0f),
         at("n_list_slide", 0.0f, 8.0f, 1.0f, 1.0f), ref("list_g_window_00"), "list_g_item_multi_info_user_00"}});
   add("list_g_item_multi_info_user_00",

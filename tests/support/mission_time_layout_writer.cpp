@@ -7,13 +7,13 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kEnd = 40.0f;
+constexpr float kMissionTimeLayoutWriterEnd = 40.0f;
 
-std::vector<std::uint8_t> window() {
+std::vector<std::uint8_t> missionTimeLayoutWriterWindow() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
   D2bObject digits = d2bReference(1, "hud_mission_tl_suji", "hud_mission_tl_suji");
-  digits.dispEnd = kEnd;
+  digits.dispEnd = kMissionTimeLayoutWriterEnd;
   layout.objects.push_back(digits);
   return writeD2b(layout);
 }
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> digits() {
         char name[40];
         std::snprintf(name, sizeof name, kind, unit, place);
         D2bObject object = d2bTexture(id, name, "sys_white", 40.0f * id, 0.0f, 32.0f, 48.0f);
-        object.dispEnd = kEnd;
+        object.dispEnd = kMissionTimeLayoutWriterEnd;
         layout.objects.push_back(object);
         ++id;
       }
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> digits() {
 }  // namespace
 
 std::vector<MissionTimeLayoutFile> missionTimeLayoutFiles() {
-  return {{"hud_mission_tl.d2b", window()}, {"hud_mission_tl_suji.d2b", digits()}};
+  return {{"hud_mission_tl.d2b", missionTimeLayoutWriterWindow()}, {"hud_mission_tl_suji.d2b", digits()}};
 }
 
 }  // namespace ovn::test

@@ -13,7 +13,7 @@ namespace ovn::test {
 
 namespace {
 
-void appendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
+void movieStreamWriterAppendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
@@ -100,7 +100,7 @@ std::vector<std::uint8_t> writeTheoraMovie(std::uint32_t width, std::uint32_t he
   while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
     ogg_stream_packetin(&stream, &packet);
     // The first header alone on the first page, as Ogg Theora asks.
-    while (ogg_stream_flush(&stream, &page) > 0) appendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) > 0) movieStreamWriterAppendPage(out, page);
   }
   th_comment_clear(&comment);
   std::vector<std::uint8_t> y(static_cast<std::size_t>(frameWidth) * frameHeight);
@@ -117,10 +117,10 @@ std::vector<std::uint8_t> writeTheoraMovie(std::uint32_t width, std::uint32_t he
     if (th_encode_ycbcr_in(encoder, planes) != 0) break;
     while (th_encode_packetout(encoder, i + 1 == frames, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);
-      while (ogg_stream_pageout(&stream, &page) > 0) appendPage(out, page);
+      while (ogg_stream_pageout(&stream, &page) > 0) movieStreamWriterAppendPage(out, page);
     }
   }
-  while (ogg_stream_flush(&stream, &page) > 0) appendPage(out, page);
+  while (ogg_stream_flush(&stream, &page) > 0) movieStreamWriterAppendPage(out, page);
   ogg_stream_clear(&stream);
   th_encode_free(encoder);
   return out;

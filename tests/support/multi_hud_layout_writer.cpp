@@ -5,7 +5,7 @@
 namespace ovn::test {
 namespace {
 
-D2bLayout labelled(const std::vector<const char*>& labels) {
+D2bLayout multiHudLayoutWriterLabelled(const std::vector<const char*>& labels) {
   D2bLayout layout;
   std::uint32_t start = 0;
   for (const char* label : labels) {
@@ -15,17 +15,18 @@ D2bLayout labelled(const std::vector<const char*>& labels) {
   return layout;
 }
 
-float lengthOf(const D2bLayout& layout) {
+float multiHudLayoutWriterLengthOf(const D2bLayout& layout) {
   return layout.sections.empty() ? 0.0f : static_cast<float>(layout.sections.back().end);
 }
 
 void addText(D2bLayout& layout, std::uint16_t id, const char* name, float x, float y) {
-  layout.objects.push_back(d2bKeyed(1, id, name, x, y, 48.0f, 48.0f, lengthOf(layout)));
+  layout.objects.push_back(d2bKeyed(1, id, name, x, y, 48.0f, 48.0f, multiHudLayoutWriterLengthOf(layout)));
 }
 
 std::vector<std::uint8_t> countDown() {
-  D2bLayout layout = labelled({"in_num", "loop_num", "in_start", "loop_start", "out_start", "in_end", "loop_end",
-                               "out_end", "in_extra", "loop_extra", "out_extra"});
+  D2bLayout layout =
+      multiHudLayoutWriterLabelled({"in_num", "loop_num", "in_start", "loop_start", "out_start", "in_end", "loop_end",
+                                    "out_end", "in_extra", "loop_extra", "out_extra"});
   addText(layout, 1, "m_num_count_03", 912.0f, 500.0f);
   addText(layout, 2, "m_num_count_start_00", 760.0f, 500.0f);
   addText(layout, 3, "m_num_count_end_00", 760.0f, 500.0f);
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> countDown() {
   return writeD2b(layout);
 }
 
-D2bObject reference(std::uint16_t id, const char* file, float length) {
+D2bObject multiHudLayoutWriterReference(std::uint16_t id, const char* file, float length) {
   D2bObject object = d2bReference(id, file, file);
   object.dispEnd = length;
   return object;
@@ -41,14 +42,16 @@ D2bObject reference(std::uint16_t id, const char* file, float length) {
 
 // The panel: "in" and eight slot references.
 std::vector<std::uint8_t> infoPlayer() {
-  D2bLayout layout = labelled({"in", "loop"});
-  for (std::uint16_t i = 0; i < 8; ++i) layout.objects.push_back(reference(i + 1, "hud_multi_g_info_player_00", lengthOf(layout)));
+  D2bLayout layout = multiHudLayoutWriterLabelled({"in", "loop"});
+  for (std::uint16_t i = 0; i < 8; ++i)
+    layout.objects.push_back(
+        multiHudLayoutWriterReference(i + 1, "hud_multi_g_info_player_00", multiHudLayoutWriterLengthOf(layout)));
   return writeD2b(layout);
 }
 
 // A slot: "in", "out"; the name and numbers and the four part references.
 std::vector<std::uint8_t> infoSlot() {
-  D2bLayout layout = labelled({"in", "out"});
+  D2bLayout layout = multiHudLayoutWriterLabelled({"in", "out"});
   addText(layout, 1, "m_name_player_00", 0.0f, 0.0f);
   addText(layout, 2, "m_num_pt_00", 0.0f, 20.0f);
   addText(layout, 3, "m_num_kill_00", 40.0f, 20.0f);
@@ -56,33 +59,35 @@ std::vector<std::uint8_t> infoSlot() {
   std::uint16_t id = 5;
   for (const char* part : {"hud_multi_p_icon_chara_00", "hud_multi_p_icon_class_00", "hud_multi_p_buff_00",
                            "hud_multi_p_chat_balloon_00"}) {
-    layout.objects.push_back(reference(id++, part, lengthOf(layout)));
+    layout.objects.push_back(multiHudLayoutWriterReference(id++, part, multiHudLayoutWriterLengthOf(layout)));
   }
   return writeD2b(layout);
 }
 
-std::vector<std::uint8_t> part(const std::vector<const char*>& labels, const std::vector<const char*>& textures) {
-  D2bLayout layout = labelled(labels);
+std::vector<std::uint8_t> multiHudLayoutWriterPart(const std::vector<const char*>& labels,
+                                                   const std::vector<const char*>& textures) {
+  D2bLayout layout = multiHudLayoutWriterLabelled(labels);
   std::uint16_t id = 1;
   for (const char* texture : textures) {
-    layout.objects.push_back(d2bKeyed(0, id++, texture, 0.0f, 0.0f, 32.0f, 32.0f, lengthOf(layout)));
+    layout.objects.push_back(
+        d2bKeyed(0, id++, texture, 0.0f, 0.0f, 32.0f, 32.0f, multiHudLayoutWriterLengthOf(layout)));
   }
   return writeD2b(layout);
 }
 
 // The area gauge: its loops, the area name and the timer and two bars.
 std::vector<std::uint8_t> kohGauge() {
-  D2bLayout layout = labelled({"in", "loop_stop", "loop_blue", "loop_red", "out"});
+  D2bLayout layout = multiHudLayoutWriterLabelled({"in", "loop_stop", "loop_blue", "loop_red", "out"});
   addText(layout, 1, "m_name_gauge_00", 860.0f, 40.0f);
   std::uint16_t id = 2;
   for (const char* child : {"hud_l_timer_00", "hud_multi_p_koh_gauge_00", "hud_multi_p_koh_gauge_01"}) {
-    layout.objects.push_back(reference(id++, child, lengthOf(layout)));
+    layout.objects.push_back(multiHudLayoutWriterReference(id++, child, multiHudLayoutWriterLengthOf(layout)));
   }
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> kohTimer() {
-  D2bLayout layout = labelled({"in", "loop", "out"});
+  D2bLayout layout = multiHudLayoutWriterLabelled({"in", "loop", "out"});
   addText(layout, 1, "m_num_timer_min_00", 900.0f, 80.0f);
   addText(layout, 2, "m_num_timer_sec_00", 960.0f, 80.0f);
   return writeD2b(layout);
@@ -91,8 +96,8 @@ std::vector<std::uint8_t> kohTimer() {
 // A bar: the fill picture, the fill marker (x keyed at frame 110) and the
 // two caps (colour keyed at frames 11 and 110).
 std::vector<std::uint8_t> kohBar() {
-  D2bLayout layout = labelled({"stop", "in_flash", "loop_flash", "out_flash", "loop"});
-  const float length = lengthOf(layout);
+  D2bLayout layout = multiHudLayoutWriterLabelled({"stop", "in_flash", "loop_flash", "out_flash", "loop"});
+  const float length = multiHudLayoutWriterLengthOf(layout);
   D2bObject fill = d2bKeyed(0, 1, "t_gauge_00", 0.0f, 0.0f, 712.0f, 24.0f, length);
   fill.texName = kKohGaugeTexture;
   D2bObject marker = d2bKeyed(2, 2, "n_pos_percent_anim_x", 0.0f, 0.0f, 1.0f, 1.0f, length);
@@ -115,12 +120,14 @@ std::vector<MultiHudLayoutFile> multiHudLayoutFiles() {
           {"hud_multi_l_info_player_00.d2b", infoPlayer()},
           {"hud_multi_g_info_player_00.d2b", infoSlot()},
           {"hud_multi_p_icon_chara_00.d2b",
-           part({"loop_passive", "loop_disable", "to_passive", "to_disable"}, {"t_icon_chara_00", "t_icon_circle_color_00"})},
+           multiHudLayoutWriterPart({"loop_passive", "loop_disable", "to_passive", "to_disable"},
+                                    {"t_icon_chara_00", "t_icon_circle_color_00"})},
           {"hud_multi_p_icon_class_00.d2b",
-           part({"blue_loop", "red_loop", "blue_loop_tower", "red_loop_tower"},
-                {"t_icon_class_glow_00_anim_rgb", "t_icon_class_frame_00_anim", "t_icon_class_00_anim_rgb"})},
-          {"hud_multi_p_buff_00.d2b", part({"loop_atk", "loop_def", "loop_atk_def"}, {})},
-          {"hud_multi_p_chat_balloon_00.d2b", part({"in", "loop", "out"}, {"t_icon_chat_00"})},
+           multiHudLayoutWriterPart(
+               {"blue_loop", "red_loop", "blue_loop_tower", "red_loop_tower"},
+               {"t_icon_class_glow_00_anim_rgb", "t_icon_class_frame_00_anim", "t_icon_class_00_anim_rgb"})},
+          {"hud_multi_p_buff_00.d2b", multiHudLayoutWriterPart({"loop_atk", "loop_def", "loop_atk_def"}, {})},
+          {"hud_multi_p_chat_balloon_00.d2b", multiHudLayoutWriterPart({"in", "loop", "out"}, {"t_icon_chat_00"})},
           {"hud_multi_l_koh_gauge_00.d2b", kohGauge()},
           {"hud_l_timer_00.d2b", kohTimer()},
           {"hud_multi_p_koh_gauge_00.d2b", kohBar()},

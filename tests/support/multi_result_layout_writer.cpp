@@ -7,17 +7,17 @@
 namespace ovn::test {
 namespace {
 
-constexpr std::uint16_t kTexture = 0;
-constexpr std::uint16_t kMessage = 1;
-constexpr std::uint16_t kFrame = 2;
+constexpr std::uint16_t kMultiResultLayoutWriterTexture = 0;
+constexpr std::uint16_t kMultiResultLayoutWriterMessage = 1;
+constexpr std::uint16_t kMultiResultLayoutWriterFrame = 2;
 
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kMultiResultLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
-struct Layout {
+struct MultiResultLayoutWriterLayout {
   D2bLayout layout;
   std::uint16_t id = 1;
 
-  explicit Layout(std::vector<D2bSection> sections) { layout.sections = std::move(sections); }
+  explicit MultiResultLayoutWriterLayout(std::vector<D2bSection> sections) { layout.sections = std::move(sections); }
   float length() const { return layout.sections.empty() ? 1.0f : static_cast<float>(layout.sections.back().end); }
   D2bObject& add(std::uint16_t type, const std::string& name, float x = 0.0f, float y = 0.0f) {
     layout.objects.push_back(d2bKeyed(type, id++, name, x, y, 100.0f, 20.0f, length()));
@@ -34,15 +34,16 @@ struct Layout {
 };
 
 MultiResultLayoutFile screen() {
-  Layout l(kInLoopOut);
+  MultiResultLayoutWriterLayout l(kMultiResultLayoutWriterInLoopOut);
   for (const char* texture : {"t_bg_header_00", "t_win_bg_00", "t_lose_bg_00", "t_win_font_00_anim",
                               "t_win_font_01_anim", "t_lose_font_00_anim", "t_lose_font_01_anim"}) {
-    l.add(kTexture, texture);
+    l.add(kMultiResultLayoutWriterTexture, texture);
   }
   for (int n = 1; n <= 4; ++n) {
     char name[32];
     std::snprintf(name, sizeof(name), "n_pos_bg_result_%02d", n);
-    l.add(kFrame, name, 100.0f + 300.0f * static_cast<float>(n - 1), 600.0f).color[0] = d2bValue(kMultiResultAnchorAlpha);
+    l.add(kMultiResultLayoutWriterFrame, name, 100.0f + 300.0f * static_cast<float>(n - 1), 600.0f).color[0] =
+        d2bValue(kMultiResultAnchorAlpha);
   }
   l.refer("multi_g_result_bg_00");
   l.refer("multi_g_result_light_00");
@@ -55,38 +56,39 @@ MultiResultLayoutFile screen() {
 std::vector<MultiResultLayoutFile> multiResultLayoutFiles() {
   std::vector<MultiResultLayoutFile> files = {screen()};
 
-  Layout background(kInLoopOut);
+  MultiResultLayoutWriterLayout background(kMultiResultLayoutWriterInLoopOut);
   background.refer("list_g_multi_result_caption_00", 6);
   background.refer("list_g_multi_result_num_00", 6);
   files.push_back(background.file("multi_g_result_bg_00"));
-  Layout caption({{"loop", 0, 10}});
-  caption.add(kMessage, "m_caption_00");
-  caption.add(kTexture, "t_icon_result_00");
+  MultiResultLayoutWriterLayout caption({{"loop", 0, 10}});
+  caption.add(kMultiResultLayoutWriterMessage, "m_caption_00");
+  caption.add(kMultiResultLayoutWriterTexture, "t_icon_result_00");
   files.push_back(caption.file("list_g_multi_result_caption_00"));
-  Layout numbers({{"active", 0, 10}});
+  MultiResultLayoutWriterLayout numbers({{"active", 0, 10}});
   numbers.refer("list_p_multi_result_num_00", 4);
   files.push_back(numbers.file("list_g_multi_result_num_00"));
-  Layout cell({{"loop", 0, 10}, {"loop_better", 10, 20}});
-  cell.add(kMessage, "m_num_00");
+  MultiResultLayoutWriterLayout cell({{"loop", 0, 10}, {"loop_better", 10, 20}});
+  cell.add(kMultiResultLayoutWriterMessage, "m_num_00");
   files.push_back(cell.file("list_p_multi_result_num_00"));
 
-  Layout highlight(kInLoopOut);
+  MultiResultLayoutWriterLayout highlight(kMultiResultLayoutWriterInLoopOut);
   highlight.refer("list_g_multi_result_light_00", 6);
   files.push_back(highlight.file("multi_g_result_light_00"));
-  Layout lights({{"active", 0, 10}});
-  for (int player = 0; player < 4; ++player) lights.add(kTexture, "list_p_multi_result_light_00", 300.0f * player);
+  MultiResultLayoutWriterLayout lights({{"active", 0, 10}});
+  for (int player = 0; player < 4; ++player)
+    lights.add(kMultiResultLayoutWriterTexture, "list_p_multi_result_light_00", 300.0f * player);
   files.push_back(lights.file("list_g_multi_result_light_00"));
 
-  Layout panel(kInLoopOut);
+  MultiResultLayoutWriterLayout panel(kMultiResultLayoutWriterInLoopOut);
   panel.refer("multi_g_icon_player_result_00");
   panel.refer("multi_p_player_account_00");
   files.push_back(panel.file("multi_p_bg_result_00"));
-  Layout icon({{"loop_passive", 0, 10}});
+  MultiResultLayoutWriterLayout icon({{"loop_passive", 0, 10}});
   icon.refer("com_g_icon_chara_00");
   files.push_back(icon.file("multi_g_icon_player_result_00"));
 
-  Layout mvp(kInLoopOut);
-  mvp.add(kFrame, "n_all");
+  MultiResultLayoutWriterLayout mvp(kMultiResultLayoutWriterInLoopOut);
+  mvp.add(kMultiResultLayoutWriterFrame, "n_all");
   files.push_back(mvp.file("multi_p_mvp_00"));
   return files;
 }

@@ -5,49 +5,62 @@
 namespace ovn::test {
 namespace {
 
-const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kNetworkViewLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
-MenuLayoutFile file(const char* name, const std::vector<D2bSection>& sections,
-                    const std::vector<D2bWidgetObject>& objects) {
+MenuLayoutFile networkViewLayoutWriterFile(const char* name, const std::vector<D2bSection>& sections,
+                                           const std::vector<D2bWidgetObject>& objects) {
   return {std::string(name) + ".d2b", writeD2bWidgetLayout(sections, objects)};
 }
 
 }  // namespace
 
 std::vector<MenuLayoutFile> networkStatusLayoutFiles() {
-  return {file("multi_g_status_network_00",
-               {{"in", 0, 10}, {"loop", 10, 40}, {"to_count", 40, 50}, {"loop_count", 50, 80}, {"out_count", 80, 90},
-                {"out", 90, 100}},
-               {"m_status_network_00", "m_status_network_01", d2bWidgetRef("multi_p_status_count_00")}),
-          file("multi_p_status_count_00", {{"loop", 0, 30}},
-               {"n_pos_num", "m_num_min_00", "m_num_colon_00", "m_num_sec_00"})};
+  return {networkViewLayoutWriterFile(
+              "multi_g_status_network_00",
+              {{"in", 0, 10},
+               {"loop", 10, 40},
+               {"to_count", 40, 50},
+               {"loop_count", 50, 80},
+               {"out_count", 80, 90},
+               {"out", 90, 100}},
+              {"m_status_network_00", "m_status_network_01", d2bWidgetRef("multi_p_status_count_00")}),
+          networkViewLayoutWriterFile("multi_p_status_count_00", {{"loop", 0, 30}},
+                                      {"n_pos_num", "m_num_min_00", "m_num_colon_00", "m_num_sec_00"})};
 }
 
 std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
   const std::vector<D2bWidgetObject> view = {"m_caption_00", "com_l_btn_menu_00", "multi_g_setting_00",
                                              d2bWidgetRef("multi_g_room_00")};
-  return {file("multi_l_room_match_00", kInLoopOut, view), file("multi_l_dialog_setting_team_00", kInLoopOut, view),
-          file("multi_g_room_00", kInLoopOut,
-               {d2bWidgetRef("multi_g_room_info_00"), d2bWidgetRef("multi_g_room_team_blue_00"),
-                d2bWidgetRef("multi_g_room_team_red_00")})};
+  return {networkViewLayoutWriterFile("multi_l_room_match_00", kNetworkViewLayoutWriterInLoopOut, view),
+          networkViewLayoutWriterFile("multi_l_dialog_setting_team_00", kNetworkViewLayoutWriterInLoopOut, view),
+          networkViewLayoutWriterFile("multi_g_room_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {d2bWidgetRef("multi_g_room_info_00"), d2bWidgetRef("multi_g_room_team_blue_00"),
+                                       d2bWidgetRef("multi_g_room_team_red_00")})};
 }
 
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
   const std::vector<D2bSection> loop = {{"loop", 0, 30}};
-  return {file("multi_l_custom_svnt_00", kInLoopOut,
-               {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f}), "com_p_detail_costume_00",
-                d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("multi_g_setting_left_00"),
-                d2bWidgetRef("multi_g_detail_askill_00"), d2bWidgetRef("multi_g_detail_iskill_00"),
-                d2bWidgetRef("multi_g_detail_mcode_00"), d2bWidgetRef("multi_g_detail_rule_overlay_00")}),
-          file("multi_g_setting_left_00", kInLoopOut, {d2bWidgetRef("multi_g_setting_00")}),
-          file("multi_g_detail_askill_00", kInLoopOut, {"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00")}),
-          file("com_g_askill_custom_00", loop, {"n_askill", d2bWidgetRef("askill_g_set_setlist_00")}),
-          file("multi_g_detail_iskill_00", kInLoopOut,
-               {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
-                d2bWidgetRef("com_p_iskill_custom_00")}),
-          file("com_p_iskill_custom_00", loop, {D2bWidgetObject("n_attach_iskill", {40.0f, 60.0f})}),
-          file("multi_g_detail_mcode_00", kInLoopOut, {"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00")}),
-          file("com_g_mcode_custom_00", loop, {"t_bg_00"})};
+  return {
+      networkViewLayoutWriterFile(
+          "multi_l_custom_svnt_00", kNetworkViewLayoutWriterInLoopOut,
+          {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f}), "com_p_detail_costume_00",
+           d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("multi_g_setting_left_00"),
+           d2bWidgetRef("multi_g_detail_askill_00"), d2bWidgetRef("multi_g_detail_iskill_00"),
+           d2bWidgetRef("multi_g_detail_mcode_00"), d2bWidgetRef("multi_g_detail_rule_overlay_00")}),
+      networkViewLayoutWriterFile("multi_g_setting_left_00", kNetworkViewLayoutWriterInLoopOut,
+                                  {d2bWidgetRef("multi_g_setting_00")}),
+      networkViewLayoutWriterFile("multi_g_detail_askill_00", kNetworkViewLayoutWriterInLoopOut,
+                                  {"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00")}),
+      networkViewLayoutWriterFile("com_g_askill_custom_00", loop,
+                                  {"n_askill", d2bWidgetRef("askill_g_set_setlist_00")}),
+      networkViewLayoutWriterFile(
+          "multi_g_detail_iskill_00", kNetworkViewLayoutWriterInLoopOut,
+          {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
+           d2bWidgetRef("com_p_iskill_custom_00")}),
+      networkViewLayoutWriterFile("com_p_iskill_custom_00", loop, {D2bWidgetObject("n_attach_iskill", {40.0f, 60.0f})}),
+      networkViewLayoutWriterFile("multi_g_detail_mcode_00", kNetworkViewLayoutWriterInLoopOut,
+                                  {"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00")}),
+      networkViewLayoutWriterFile("com_g_mcode_custom_00", loop, {"t_bg_00"})};
 }
 
 std::vector<MenuLayoutFile> networkRoomListLayoutFiles() {
@@ -59,34 +72,38 @@ std::vector<MenuLayoutFile> networkRoomListLayoutFiles() {
   const std::vector<D2bSection> player = {
       {"loop_passive", 0, 30}, {"loop_blank", 30, 60}, {"passive_to_blank", 60, 70}, {"blank_to_passive", 70, 80}};
   const std::vector<D2bWidgetObject> row = {"m_psn_id_00", "m_title_00", d2bWidgetRef("com_g_icon_chara_00")};
-  return {file("multi_l_room_list_00", kInLoopOut, {d2bWidgetRef("multi_g_room_list_00")}),
-          file("multi_g_room_list_00", {{"loop", 0, 30}}, group),
-          file("multi_p_icon_rock_00", kInLoopOut, {"t_icon_rock_00"}),
-          file("multi_g_room_player_left_00", player, row),
-          file("multi_g_room_player_right_00", player, row)};
+  return {networkViewLayoutWriterFile("multi_l_room_list_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {d2bWidgetRef("multi_g_room_list_00")}),
+          networkViewLayoutWriterFile("multi_g_room_list_00", {{"loop", 0, 30}}, group),
+          networkViewLayoutWriterFile("multi_p_icon_rock_00", kNetworkViewLayoutWriterInLoopOut, {"t_icon_rock_00"}),
+          networkViewLayoutWriterFile("multi_g_room_player_left_00", player, row),
+          networkViewLayoutWriterFile("multi_g_room_player_right_00", player, row)};
 }
 
 std::vector<MenuLayoutFile> networkStageIntroLayoutFiles() {
-  return {file("multi_l_intro_stage_00", kInLoopOut,
-               {d2bWidgetRef("multi_g_room_intro_stage_00"), d2bWidgetRef("multi_p_intro_stage_rule_00"),
-                d2bWidgetRef("multi_p_intro_stage_name_00"), d2bWidgetRef("multi_p_intro_stage_tips_00"),
-                "t_bg_header_00", D2bWidgetObject("n_pos_intro_stage_map", {1200.0f, 300.0f}),
-                D2bWidgetObject("n_attach_map", {40.0f, 20.0f})}),
-          file("multi_g_room_intro_stage_00", kInLoopOut,
-               {"m_side_blue_00", "m_side_red", d2bWidgetRef("multi_g_room_team_blue_00"),
-                d2bWidgetRef("multi_g_room_team_red_00")}),
-          file("multi_p_intro_stage_rule_00", kInLoopOut, {"m_regulation_00", "m_rule_00", "m_caption_00", "t_icon_rule_00"}),
-          file("multi_p_intro_stage_name_00", kInLoopOut, {"m_stage_00"}),
-          file("multi_p_intro_stage_tips_00", kInLoopOut, {"m_tips_00"})};
+  return {networkViewLayoutWriterFile(
+              "multi_l_intro_stage_00", kNetworkViewLayoutWriterInLoopOut,
+              {d2bWidgetRef("multi_g_room_intro_stage_00"), d2bWidgetRef("multi_p_intro_stage_rule_00"),
+               d2bWidgetRef("multi_p_intro_stage_name_00"), d2bWidgetRef("multi_p_intro_stage_tips_00"),
+               "t_bg_header_00", D2bWidgetObject("n_pos_intro_stage_map", {1200.0f, 300.0f}),
+               D2bWidgetObject("n_attach_map", {40.0f, 20.0f})}),
+          networkViewLayoutWriterFile("multi_g_room_intro_stage_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {"m_side_blue_00", "m_side_red", d2bWidgetRef("multi_g_room_team_blue_00"),
+                                       d2bWidgetRef("multi_g_room_team_red_00")}),
+          networkViewLayoutWriterFile("multi_p_intro_stage_rule_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {"m_regulation_00", "m_rule_00", "m_caption_00", "t_icon_rule_00"}),
+          networkViewLayoutWriterFile("multi_p_intro_stage_name_00", kNetworkViewLayoutWriterInLoopOut, {"m_stage_00"}),
+          networkViewLayoutWriterFile("multi_p_intro_stage_tips_00", kNetworkViewLayoutWriterInLoopOut, {"m_tips_00"})};
 }
 
 std::vector<MenuLayoutFile> selectPlayerLayoutFiles() {
   std::vector<MenuLayoutFile> files = {
-      file("multi_l_select_player_00", kInLoopOut,
-           {D2bWidgetObject("n_select_chara_00_anim", {960.0f, 540.0f}), d2bWidgetRef("multi_g_setting_00"),
-            d2bWidgetRef("multi_g_select_player_00")}),
-      file("multi_g_select_player_00", kInLoopOut,
-           {D2bWidgetObject("n_dialog_select_player", {0.0f, 40.0f}), d2bWidgetRef("multi_g_dialog_select_player_00")})};
+      networkViewLayoutWriterFile("multi_l_select_player_00", kNetworkViewLayoutWriterInLoopOut,
+                                  {D2bWidgetObject("n_select_chara_00_anim", {960.0f, 540.0f}),
+                                   d2bWidgetRef("multi_g_setting_00"), d2bWidgetRef("multi_g_select_player_00")}),
+      networkViewLayoutWriterFile(
+          "multi_g_select_player_00", kNetworkViewLayoutWriterInLoopOut,
+          {D2bWidgetObject("n_dialog_select_player", {0.0f, 40.0f}), d2bWidgetRef("multi_g_dialog_select_player_00")})};
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
     if (layout.name == "multi_g_dialog_select_player_00.d2b") files.push_back(std::move(layout));
   }

@@ -8,14 +8,14 @@
 namespace ovn::test {
 namespace {
 
-constexpr float kLength = 80.0f;
+constexpr float kOptionWidgetLayoutWriterLength = 80.0f;
 
-D2bObject ref(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
+D2bObject optionWidgetLayoutWriterRef(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
   D2bObject o = d2bReference(id, file, file);
   const float place[5] = {x, y, 1.0f, 1.0f, 0.0f};
   for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(place[c]);
   for (D2bChannel& channel : o.color) channel = d2bValue(255.0f);
-  o.dispEnd = kLength;
+  o.dispEnd = kOptionWidgetLayoutWriterLength;
   return o;
 }
 
@@ -32,7 +32,8 @@ std::vector<D2bSection> buttonLabels() {
   return sections;
 }
 
-std::vector<std::uint8_t> layout(std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
+std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection> sections,
+                                                         std::vector<D2bObject> objects) {
   D2bLayout l;
   l.sections = std::move(sections);
   l.objects = std::move(objects);
@@ -41,14 +42,17 @@ std::vector<std::uint8_t> layout(std::vector<D2bSection> sections, std::vector<D
 
 // A button: the label text, the cursor and the check mark.
 std::vector<std::uint8_t> button(const char* text) {
-  return layout(buttonLabels(), {d2bKeyed(1, 0, text, 0, 0, 200, 40, kLength), ref(1, "com_g_cursor_00"),
-                                 ref(2, "option_p_checkbox_00")});
+  return optionWidgetLayoutWriterLayout(
+      buttonLabels(),
+      {d2bKeyed(1, 0, text, 0, 0, 200, 40, kOptionWidgetLayoutWriterLength),
+       optionWidgetLayoutWriterRef(1, "com_g_cursor_00"), optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
 }
 
 std::vector<std::uint8_t> host(const std::string& child, int count) {
   std::vector<D2bObject> objects;
-  for (int i = 0; i < count; ++i) objects.push_back(ref(static_cast<std::uint16_t>(i), child, 220.0f * i));
-  return layout({{"loop", 0, 10}}, objects);
+  for (int i = 0; i < count; ++i)
+    objects.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), child, 220.0f * i));
+  return optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, objects);
 }
 
 }  // namespace
@@ -61,42 +65,66 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
     files.push_back({std::string("list_g_option_") + sizes[i] + "_00.d2b", host(part, i + 1)});
     files.push_back({part + ".d2b", button("m_name_00_anim")});
   }
-  files.push_back({"option_p_checkbox_00.d2b", layout(buttonLabels(), {d2bKeyed(2, 0, "n_check", 0, 0, 1, 1, kLength)})});
+  files.push_back({"option_p_checkbox_00.d2b",
+                   optionWidgetLayoutWriterLayout(
+                       buttonLabels(), {d2bKeyed(2, 0, "n_check", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
 
   std::vector<D2bObject> bar;
-  for (int i = 0; i < 11; ++i) bar.push_back(ref(static_cast<std::uint16_t>(i), "option_g_checkbar_num_00", 50.0f * i));
-  bar.push_back(ref(11, "option_p_checkbar_grayout_00"));
-  files.push_back({"option_g_checkbar_00.d2b", layout({{"loop", 0, 10}}, bar)});
+  for (int i = 0; i < 11; ++i)
+    bar.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), "option_g_checkbar_num_00", 50.0f * i));
+  bar.push_back(optionWidgetLayoutWriterRef(11, "option_p_checkbar_grayout_00"));
+  files.push_back({"option_g_checkbar_00.d2b", optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, bar)});
   files.push_back({"option_g_checkbar_num_00.d2b", button("m_num_00")});
-  files.push_back({"option_p_checkbar_grayout_00.d2b",
-                   layout({{"loop_disable", 0, 10}}, {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kLength)})});
+  files.push_back(
+      {"option_p_checkbar_grayout_00.d2b",
+       optionWidgetLayoutWriterLayout({{"loop_disable", 0, 10}},
+                                      {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
 
-  files.push_back({"option_g_floatbar_00.d2b",
-                   layout({{"loop", 0, 10}},
-                          {d2bKeyed(2, 0, "n_bar", 0, kFloatBarY, 1, 1, kLength),
-                           d2bKeyed(2, 1, "n_attach_floatbox_00", kFloatBoxLeftX, 0, 1, 1, kLength),
-                           d2bKeyed(2, 2, "n_attach_floatbox_05", kFloatBoxCentreX, 0, 1, 1, kLength),
-                           d2bKeyed(2, 3, "n_attach_floatbox_10", kFloatBoxRightX, 0, 1, 1, kLength),
-                           ref(4, "option_g_floatbar_grayout_00")})});
-  files.push_back({"option_g_floatbar_grayout_00.d2b",
-                   layout({{"loop_disable", 0, 10}}, {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kLength)})});
+  files.push_back(
+      {"option_g_floatbar_00.d2b",
+       optionWidgetLayoutWriterLayout(
+           {{"loop", 0, 10}},
+           {d2bKeyed(2, 0, "n_bar", 0, kFloatBarY, 1, 1, kOptionWidgetLayoutWriterLength),
+            d2bKeyed(2, 1, "n_attach_floatbox_00", kFloatBoxLeftX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+            d2bKeyed(2, 2, "n_attach_floatbox_05", kFloatBoxCentreX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+            d2bKeyed(2, 3, "n_attach_floatbox_10", kFloatBoxRightX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+            optionWidgetLayoutWriterRef(4, "option_g_floatbar_grayout_00")})});
+  files.push_back(
+      {"option_g_floatbar_grayout_00.d2b",
+       optionWidgetLayoutWriterLayout({{"loop_disable", 0, 10}},
+                                      {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
   files.push_back({"option_g_floatbox_num_00.d2b",
-                   layout({{"loop", 0, 10}, {"loop_disable", 10, 20}},
-                          {ref(0, "option_p_floatbox_00")})});
-  files.push_back({"option_p_floatbox_00.d2b",
-                   layout({{"loop_passive", 0, 5}, {"to_active", 5, 10}, {"loop_active", 10, 15},
-                           {"loop_active_disable", 15, 20}, {"to_passive", 20, 25}, {"to_disable", 25, 30},
-                           {"loop_disable", 30, 35}, {"disable_to_passive", 35, 40}, {"none", 40, 45}},
-                          {d2bKeyed(1, 0, "m_num_00", 0, 0, 80, 40, kLength)})});
+                   optionWidgetLayoutWriterLayout({{"loop", 0, 10}, {"loop_disable", 10, 20}},
+                                                  {optionWidgetLayoutWriterRef(0, "option_p_floatbox_00")})});
+  files.push_back(
+      {"option_p_floatbox_00.d2b",
+       optionWidgetLayoutWriterLayout({{"loop_passive", 0, 5},
+                                       {"to_active", 5, 10},
+                                       {"loop_active", 10, 15},
+                                       {"loop_active_disable", 15, 20},
+                                       {"to_passive", 20, 25},
+                                       {"to_disable", 25, 30},
+                                       {"loop_disable", 30, 35},
+                                       {"disable_to_passive", 35, 40},
+                                       {"none", 40, 45}},
+                                      {d2bKeyed(1, 0, "m_num_00", 0, 0, 80, 40, kOptionWidgetLayoutWriterLength)})});
 
   files.push_back({"list_g_option_side_00.d2b", host("list_p_option_side_00", 1)});
-  files.push_back({"list_p_option_side_00.d2b",
-                   layout(buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, 300, 40, kLength),
-                                           ref(1, "com_p_cursor_side_00", -40.0f), ref(2, "com_p_cursor_side_00", 340.0f)})});
-  files.push_back({"com_p_cursor_side_00.d2b",
-                   layout({{"loop", 0, 10}, {"loop_passive", 10, 20}, {"to_loop", 20, 25}, {"to_passive", 25, 30},
-                           {"active", 30, 35}, {"active_1", 35, 40}},
-                          {d2bKeyed(2, 0, "t_arrow", 0, 0, 1, 1, kLength)})});
+  files.push_back(
+      {"list_p_option_side_00.d2b",
+       optionWidgetLayoutWriterLayout(buttonLabels(),
+                                      {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, 300, 40, kOptionWidgetLayoutWriterLength),
+                                       optionWidgetLayoutWriterRef(1, "com_p_cursor_side_00", -40.0f),
+                                       optionWidgetLayoutWriterRef(2, "com_p_cursor_side_00", 340.0f)})});
+  files.push_back(
+      {"com_p_cursor_side_00.d2b",
+       optionWidgetLayoutWriterLayout({{"loop", 0, 10},
+                                       {"loop_passive", 10, 20},
+                                       {"to_loop", 20, 25},
+                                       {"to_passive", 25, 30},
+                                       {"active", 30, 35},
+                                       {"active_1", 35, 40}},
+                                      {d2bKeyed(2, 0, "t_arrow", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
   return files;
 }
 
@@ -142,39 +170,45 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> optionListLayoutFiles() {
-  D2bObject bg = d2bKeyed(2, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kLength);
+  D2bObject bg = d2bKeyed(2, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kOptionWidgetLayoutWriterLength);
   bg.pos[3].keys = {{0, 0.0f, 0},
                     {25, kOptionBgScale, 0},
                     {340, kOptionBgScale, 0},
                     {342, kOptionBgScale - kOptionBgDrop, 0}};
   bg.dispEnd = 400.0f;
-  D2bObject window = ref(2, "list_g_window_checkbox_00");
+  D2bObject window = optionWidgetLayoutWriterRef(2, "list_g_window_checkbox_00");
   window.dispEnd = 400.0f;
   return {
-      {"option_l_com_00.d2b", layout({{"in", 0, 10}, {"out", 10, 20}}, {bg, window})},
+      {"option_l_com_00.d2b", optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"out", 10, 20}}, {bg, window})},
       {"list_g_window_checkbox_00.d2b",
-       layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-              {d2bKeyed(2, 1, "n_attach_item_vertical", 0, 0, 1, 1, kLength),
-               d2bKeyed(2, 2, "n_vertical_00", 0, 0, 1, 1, kLength),
-               d2bKeyed(2, 3, "n_vertical_01", 0, kOptionRowPitch, 1, 1, kLength),
-               ref(4, "com_p_scrollbar_00", 1700.0f, 194.0f)})},
+       optionWidgetLayoutWriterLayout(
+           {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+           {d2bKeyed(2, 1, "n_attach_item_vertical", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+            d2bKeyed(2, 2, "n_vertical_00", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+            d2bKeyed(2, 3, "n_vertical_01", 0, kOptionRowPitch, 1, 1, kOptionWidgetLayoutWriterLength),
+            optionWidgetLayoutWriterRef(4, "com_p_scrollbar_00", 1700.0f, 194.0f)})},
   };
 }
 
 std::vector<MenuLayoutFile> optionTopLayoutFiles() {
-  D2bObject alpha = d2bKeyed(2, 1, "n_option_top_anim_a", 0, 0, 1, 1, kLength);
-  return {{"option_l_top_00.d2b",
-           layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-                  {alpha, d2bKeyed(2, 2, "n_bace_00", kOptionPreviewX, kOptionPreviewY, 1, 1, kLength),
-                   ref(3, "multi_g_detail_rule_overlay_00")})}};
+  D2bObject alpha = d2bKeyed(2, 1, "n_option_top_anim_a", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength);
+  return {
+      {"option_l_top_00.d2b",
+       optionWidgetLayoutWriterLayout(
+           {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+           {alpha, d2bKeyed(2, 2, "n_bace_00", kOptionPreviewX, kOptionPreviewY, 1, 1, kOptionWidgetLayoutWriterLength),
+            optionWidgetLayoutWriterRef(3, "multi_g_detail_rule_overlay_00")})}};
 }
 
 std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
   std::vector<D2bObject> objects;
-  for (int i = 0; i < 8; ++i) objects.push_back(ref(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));
-  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, 600, 40, kLength));
-  objects.push_back(d2bKeyed(2, 9, "t_key_00", 640, -80, 1, 1, kLength));
-  const std::vector<std::uint8_t> popup = layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects);
+  for (int i = 0; i < 8; ++i)
+    objects.push_back(
+        optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));
+  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, 600, 40, kOptionWidgetLayoutWriterLength));
+  objects.push_back(d2bKeyed(2, 9, "t_key_00", 640, -80, 1, 1, kOptionWidgetLayoutWriterLength));
+  const std::vector<std::uint8_t> popup =
+      optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects);
   return {{"option_l_assign_nx_00.d2b", popup},
           {"option_l_assign_00.d2b", popup},
           {"list_p_option_assign_00.d2b", button("m_name_00_anim")}};
@@ -183,19 +217,23 @@ std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
 std::vector<MenuLayoutFile> padDiagramLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   std::vector<D2bObject> root;
-  root.push_back(ref(0, "option_g_controller_ps4_00"));
-  root.push_back(ref(1, "option_g_controller_vita_00"));
-  root.push_back(ref(2, "option_p_frame_controller_00"));
-  root.push_back(d2bKeyed(2, 3, "n_pos_detail_anim", 0, 0, 1, 1, kLength));
-  for (int i = 0; i < 7; ++i) root.push_back(ref(static_cast<std::uint16_t>(4 + i), "option_g_list_all_00", 0, 600.0f + 60.0f * i));
-  files.push_back({"option_l_controller_00.d2b", layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, root)});
+  root.push_back(optionWidgetLayoutWriterRef(0, "option_g_controller_ps4_00"));
+  root.push_back(optionWidgetLayoutWriterRef(1, "option_g_controller_vita_00"));
+  root.push_back(optionWidgetLayoutWriterRef(2, "option_p_frame_controller_00"));
+  root.push_back(d2bKeyed(2, 3, "n_pos_detail_anim", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength));
+  for (int i = 0; i < 7; ++i)
+    root.push_back(
+        optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(4 + i), "option_g_list_all_00", 0, 600.0f + 60.0f * i));
+  files.push_back({"option_l_controller_00.d2b",
+                   optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, root)});
 
   // The picture: four one-row labels and a two-row label on the left,
   // seven and one on the right, and the attach points of the locators.
   std::vector<D2bObject> picture;
   std::uint16_t id = 0;
   auto labels = [&](const char* name, int count, float x) {
-    for (int i = 0; i < count; ++i) picture.push_back(ref(id++, name, x, 100.0f * picture.size()));
+    for (int i = 0; i < count; ++i)
+      picture.push_back(optionWidgetLayoutWriterRef(id++, name, x, 100.0f * picture.size()));
   };
   labels("option_g_controller_set_left_00", 4, 100.0f);
   labels("option_g_controller_set_left_01", 1, 100.0f);
@@ -205,30 +243,43 @@ std::vector<MenuLayoutFile> padDiagramLayoutFiles() {
   for (int side = 0; side < 2; ++side) {
     for (int n = 1; n <= (side == 0 ? 5 : 8); ++n) {
       std::snprintf(name, sizeof name, side == 0 ? "n_attach_locator_left_%02d" : "n_attach_locator_right_%02d", n);
-      picture.push_back(d2bKeyed(2, id++, name, side == 0 ? 700.0f : 1200.0f, 80.0f * n, 1, 1, kLength));
+      picture.push_back(
+          d2bKeyed(2, id++, name, side == 0 ? 700.0f : 1200.0f, 80.0f * n, 1, 1, kOptionWidgetLayoutWriterLength));
     }
   }
-  files.push_back({"option_g_controller_ps4_00.d2b", layout({{"loop", 0, 10}}, picture)});
-  files.push_back({"option_g_controller_vita_00.d2b", layout({{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_vita", 0, 0, 1, 1, kLength)})});
-  files.push_back({"option_p_frame_controller_00.d2b",
-                   layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, {d2bKeyed(0, 0, "t_frame", 0, 0, 1, 1, kLength)})});
+  files.push_back({"option_g_controller_ps4_00.d2b", optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, picture)});
+  files.push_back({"option_g_controller_vita_00.d2b",
+                   optionWidgetLayoutWriterLayout(
+                       {{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_vita", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
+  files.push_back(
+      {"option_p_frame_controller_00.d2b",
+       optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                                      {d2bKeyed(0, 0, "t_frame", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
   for (int rows = 1; rows <= 2; ++rows) {
-    std::vector<D2bObject> label = {d2bKeyed(2, 0, "n_locator", 20, 10, 1, 1, kLength),
-                                    ref(1, "option_g_controller_locator_00")};
-    for (int r = 0; r < rows; ++r) label.push_back(ref(static_cast<std::uint16_t>(2 + r), "list_g_item_option_controller_00", 0, 50.0f * r));
+    std::vector<D2bObject> label = {d2bKeyed(2, 0, "n_locator", 20, 10, 1, 1, kOptionWidgetLayoutWriterLength),
+                                    optionWidgetLayoutWriterRef(1, "option_g_controller_locator_00")};
+    for (int r = 0; r < rows; ++r)
+      label.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(2 + r), "list_g_item_option_controller_00",
+                                                  0, 50.0f * r));
     for (const char* side : {"left", "right"}) {
       std::snprintf(name, sizeof name, "option_g_controller_set_%s_%02d.d2b", side, rows - 1);
-      files.push_back({name, layout({{"loop", 0, 10}}, label)});
+      files.push_back({name, optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, label)});
     }
   }
   files.push_back({"option_g_controller_locator_00.d2b",
-                   layout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-                          {d2bKeyed(2, 0, "n_pos_locator_anim", 5, 0, 1, 1, kLength), ref(1, "option_p_controller_locator_00")})});
+                   optionWidgetLayoutWriterLayout(
+                       {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                       {d2bKeyed(2, 0, "n_pos_locator_anim", 5, 0, 1, 1, kOptionWidgetLayoutWriterLength),
+                        optionWidgetLayoutWriterRef(1, "option_p_controller_locator_00")})});
   files.push_back({"option_p_controller_locator_00.d2b",
-                   layout({{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_line_00", 0, 0, 1, 1, kLength)})});
-  files.push_back({"list_g_item_option_controller_00.d2b",
-                   layout(buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 60, 0, 300, 40, kLength),
-                                           d2bKeyed(0, 1, "t_icon_00", 0, 0, 40, 40, kLength), ref(2, "com_g_cursor_00")})});
+                   optionWidgetLayoutWriterLayout(
+                       {{"loop", 0, 10}}, {d2bKeyed(0, 0, "t_line_00", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
+  files.push_back(
+      {"list_g_item_option_controller_00.d2b",
+       optionWidgetLayoutWriterLayout(
+           buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 60, 0, 300, 40, kOptionWidgetLayoutWriterLength),
+                            d2bKeyed(0, 1, "t_icon_00", 0, 0, 40, 40, kOptionWidgetLayoutWriterLength),
+                            optionWidgetLayoutWriterRef(2, "com_g_cursor_00")})});
   return files;
 }
 

@@ -20,7 +20,7 @@ D2bChannel keysAt(std::int32_t frame, float value) {
   return channel;
 }
 
-D2bObject frame(std::uint16_t id, const char* name, float x, float y) {
+D2bObject playerPanelLayoutWriterFrame(std::uint16_t id, const char* name, float x, float y) {
   D2bObject object;
   object.type = kTypeFrame;
   object.uniqueId = id;
@@ -39,7 +39,8 @@ void colourKeys(D2bObject& object, std::int32_t frame) {
   for (std::int32_t c = 0; c < 4; ++c) object.color[c] = keysAt(frame, 255.0f);
 }
 
-D2bObject texture(std::uint16_t id, const char* name, float x, float y, float w = 32.0f, float h = 32.0f) {
+D2bObject playerPanelLayoutWriterTexture(std::uint16_t id, const char* name, float x, float y, float w = 32.0f,
+                                         float h = 32.0f) {
   D2bObject object = d2bTexture(id, name, "sys_white", x, y, w, h);
   object.dispEnd = 400.0f;
   return object;
@@ -48,13 +49,13 @@ D2bObject texture(std::uint16_t id, const char* name, float x, float y, float w 
 // A panel texture tinted (a, r, g, b).
 D2bObject tinted(std::uint16_t id, const char* name, float x, float y, float w, float h,
                  std::initializer_list<float> argb) {
-  D2bObject object = texture(id, name, x, y, w, h);
+  D2bObject object = playerPanelLayoutWriterTexture(id, name, x, y, w, h);
   std::int32_t c = 0;
   for (const float value : argb) object.color[c++] = d2bValue(value);
   return object;
 }
 
-D2bObject reference(std::uint16_t id, const char* file) {
+D2bObject playerPanelLayoutWriterReference(std::uint16_t id, const char* file) {
   D2bObject object = d2bReference(id, file, file);
   object.dispEnd = 400.0f;
   return object;
@@ -71,11 +72,11 @@ std::vector<D2bSection> sections(const std::vector<const char*>& names) {
   return out;
 }
 
-D2bLayout layout(const std::vector<const char*>& labels) {
+D2bLayout playerPanelLayoutWriterLayout(const std::vector<const char*>& labels) {
   D2bLayout out;
   out.sections = sections(labels);
   // The timeline reaches every written key.
-  D2bObject span = frame(1, "n_timeline", 0.0f, 0.0f);
+  D2bObject span = playerPanelLayoutWriterFrame(1, "n_timeline", 0.0f, 0.0f);
   span.dispEnd = 400.0f;
   out.objects.push_back(span);
   return out;
@@ -89,9 +90,11 @@ std::vector<const char*> gaugeLabels(const char* loop) {
   return labels;
 }
 
-std::vector<std::uint8_t> panel(bool withOrigin) {
-  D2bLayout out = layout({"stop"});
-  if (withOrigin) out.objects.push_back(frame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]));
+std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
+  D2bLayout out = playerPanelLayoutWriterLayout({"stop"});
+  if (withOrigin)
+    out.objects.push_back(
+        playerPanelLayoutWriterFrame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]));
   // The class icon above the panel's corner, the drive and ultimate
   // gauges' backgrounds as dark bars along its lower edge.
   D2bObject icon = tinted(3, "t_class_00", 24.0f, 664.0f, 48.0f, 48.0f, {255, 150, 190, 240});
@@ -99,77 +102,79 @@ std::vector<std::uint8_t> panel(bool withOrigin) {
   out.objects.push_back(icon);
   out.objects.push_back(tinted(4, "t_drive_bg_00", 40.0f, 1000.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
   out.objects.push_back(tinted(5, "t_ultimate_bg_00", 40.0f, 1016.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
-  out.objects.push_back(reference(6, "hud_p_player_gauge_hp_00"));
-  out.objects.push_back(reference(7, "hud_p_player_gauge_drive_00"));
-  out.objects.push_back(reference(8, "hud_p_player_gauge_ultimate_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(6, "hud_p_player_gauge_hp_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(7, "hud_p_player_gauge_drive_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(8, "hud_p_player_gauge_ultimate_00"));
   return writeD2b(out);
 }
 
 void barEnds(D2bLayout& out, std::int32_t startFrame, std::int32_t endFrame) {
-  D2bObject start = frame(20, "n_frame_start_anim_a", 0.0f, 0.0f);
+  D2bObject start = playerPanelLayoutWriterFrame(20, "n_frame_start_anim_a", 0.0f, 0.0f);
   colourKeys(start, startFrame);
-  D2bObject end = texture(21, "t_frame_end_00_anim_a", 100.0f, 0.0f);
+  D2bObject end = playerPanelLayoutWriterTexture(21, "t_frame_end_00_anim_a", 100.0f, 0.0f);
   colourKeys(end, endFrame);
   out.objects.push_back(start);
   out.objects.push_back(end);
 }
 
 std::vector<std::uint8_t> hpGauge() {
-  D2bLayout out = layout(gaugeLabels("loop_hp"));
+  D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_hp"));
   barEnds(out, 140, 140);
-  D2bObject bar = frame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  D2bObject bar = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
   bar.pos[0] = keysAt(120, 0.0f);
-  D2bObject damage = frame(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f);
+  D2bObject damage = playerPanelLayoutWriterFrame(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f);
   damage.pos[0] = keysAt(110, 0.0f);
   damage.pos[1] = keysAt(110, 0.0f);
-  D2bObject mask = frame(24, "n_mask_damage_anim_h", 0.0f, 0.0f);
+  D2bObject mask = playerPanelLayoutWriterFrame(24, "n_mask_damage_anim_h", 0.0f, 0.0f);
   mask.pos[3] = keysAt(135, 0.0f);
   out.objects.insert(out.objects.end(), {bar, damage, mask});
   return writeD2b(out);
 }
 
 std::vector<std::uint8_t> driveGauge() {
-  D2bLayout out = layout(gaugeLabels("loop_drive"));
+  D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_drive"));
   barEnds(out, 11, 110);
-  D2bObject bar = frame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  D2bObject bar = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
   bar.pos[0] = keysAt(110, 0.0f);
   out.objects.push_back(bar);
   for (const char* name : {"n_pos_keyhelp_drive", "n_pos_keyhelp_noble"}) {
-    D2bObject position = frame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
+    D2bObject position =
+        playerPanelLayoutWriterFrame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
     for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
     out.objects.push_back(position);
   }
-  out.objects.push_back(reference(30, "hud_p_info_keyhelp_drive_00"));
-  out.objects.push_back(reference(31, "hud_p_info_keyhelp_drive_00"));
-  out.objects.push_back(reference(32, "hud_p_info_msg_noble_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(30, "hud_p_info_keyhelp_drive_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(31, "hud_p_info_keyhelp_drive_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(32, "hud_p_info_msg_noble_00"));
   return writeD2b(out);
 }
 
 std::vector<std::uint8_t> ultimateGauge() {
-  D2bLayout out = layout(gaugeLabels("loop_ultimate"));
+  D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_ultimate"));
   barEnds(out, 11, 110);
-  D2bObject position = frame(22, "n_pos_keyhelp_ultimate", 0.0f, 0.0f);
+  D2bObject position = playerPanelLayoutWriterFrame(22, "n_pos_keyhelp_ultimate", 0.0f, 0.0f);
   for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
   out.objects.push_back(position);
   for (const char* name : {"n_rot_anim_135x122", "n_rot_anim_150x160"}) {
-    D2bObject dial = frame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
+    D2bObject dial =
+        playerPanelLayoutWriterFrame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
     dial.rotation = keysAt(110, 0.0f);
     out.objects.push_back(dial);
   }
-  out.objects.push_back(reference(30, "hud_p_info_keyhelp_ultimate_00"));
+  out.objects.push_back(playerPanelLayoutWriterReference(30, "hud_p_info_keyhelp_ultimate_00"));
   return writeD2b(out);
 }
 
 std::vector<std::uint8_t> keyHelp(const std::vector<const char*>& labels, const char* first, const char* second) {
-  D2bLayout out = layout(labels);
-  out.objects.push_back(texture(2, first, 0.0f, 0.0f));
-  out.objects.push_back(texture(3, second, 0.0f, 0.0f));
+  D2bLayout out = playerPanelLayoutWriterLayout(labels);
+  out.objects.push_back(playerPanelLayoutWriterTexture(2, first, 0.0f, 0.0f));
+  out.objects.push_back(playerPanelLayoutWriterTexture(3, second, 0.0f, 0.0f));
   return writeD2b(out);
 }
 
 std::vector<std::uint8_t> nobleMessage() {
-  D2bLayout out = layout({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"});
-  D2bObject message = frame(2, "m_noble_msg_00", 0.0f, 0.0f);
+  D2bLayout out = playerPanelLayoutWriterLayout({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"});
+  D2bObject message = playerPanelLayoutWriterFrame(2, "m_noble_msg_00", 0.0f, 0.0f);
   message.type = kTypeMessage;
   message.text.push_back({0, u"", 0});
   out.objects.push_back(message);
@@ -180,16 +185,15 @@ std::vector<std::uint8_t> nobleMessage() {
 
 std::vector<PlayerPanelFile> playerPanelLayoutFiles(bool withOrigin) {
   return {
-      {"hud_l_player_gauge_00.d2b", panel(withOrigin)},
+      {"hud_l_player_gauge_00.d2b", playerPanelLayoutWriterPanel(withOrigin)},
       {"hud_p_player_gauge_hp_00.d2b", hpGauge()},
       {"hud_p_player_gauge_drive_00.d2b", driveGauge()},
       {"hud_p_player_gauge_ultimate_00.d2b", ultimateGauge()},
-      {"hud_p_info_keyhelp_drive_00.d2b",
-       keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"}, "t_drive_keyhelp_00",
-               "t_drive_keyhelp_add_00_anim")},
+      {"hud_p_info_keyhelp_drive_00.d2b", keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"},
+                                                  "t_drive_keyhelp_00", "t_drive_keyhelp_add_00_anim")},
       {"hud_p_info_keyhelp_ultimate_00.d2b",
-       keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active_ultimate", "out_ultimate"},
-               "t_keyhelp_l1_00", "t_keyhelp_l1_add_00")},
+       keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active_ultimate", "out_ultimate"}, "t_keyhelp_l1_00",
+               "t_keyhelp_l1_add_00")},
       {"hud_p_info_msg_noble_00.d2b", nobleMessage()},
   };
 }

@@ -7,7 +7,7 @@
 namespace ovn::test {
 namespace {
 
-std::vector<D2bSection> sections(std::initializer_list<const char*> labels) {
+std::vector<D2bSection> playerProfileLayoutWriterSections(std::initializer_list<const char*> labels) {
   std::vector<D2bSection> out;
   std::uint32_t start = 0;
   for (const char* label : labels) {
@@ -41,20 +41,27 @@ std::vector<ProfileLayoutFile> playerProfileLayoutFiles(std::uint32_t sideTags) 
   }
 
   return {
-      {"hud_vaskage_player_prof.d2b", writeD2bWidgetLayout(sections({"in", "loop", "out"}), profile)},
+      {"hud_vaskage_player_prof.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"in", "loop", "out"}), profile)},
       {"hud_vaskage_player_listtag_A.d2b",
-       writeD2bWidgetLayout(sections(kButtonLabels), {"m_title", "m_subject_r1", "m_subject_r2", "n_grd",
-                                                      d2bWidgetRef("hud_ss_yajirushilist", {-20.0f, 0.0f}),
-                                                      d2bWidgetRef("hud_ss_yajirushilist", {320.0f, 0.0f})})},
-      {"hud_vaskage_player_listtag_B.d2b", writeD2bWidgetLayout(sections({"loop"}), {"n_base"})},
-      {"hud_ss_yajirushilist.d2b", writeD2bWidgetLayout(sections({"in", "loop", "not_ready_loop"}), {"t_arrow"})},
-      {"hud_vaskage_prof_list.d2b", writeD2bWidgetLayout(sections({"in", "loop", "out"}), list)},
-      {"hud_eff_bubble.d2b", writeD2bWidgetLayout(sections({"loop"}), {"t_bubble"})},
+       writeD2bWidgetLayout(
+           playerProfileLayoutWriterSections(kButtonLabels),
+           {"m_title", "m_subject_r1", "m_subject_r2", "n_grd", d2bWidgetRef("hud_ss_yajirushilist", {-20.0f, 0.0f}),
+            d2bWidgetRef("hud_ss_yajirushilist", {320.0f, 0.0f})})},
+      {"hud_vaskage_player_listtag_B.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"loop"}), {"n_base"})},
+      {"hud_ss_yajirushilist.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"in", "loop", "not_ready_loop"}), {"t_arrow"})},
+      {"hud_vaskage_prof_list.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"in", "loop", "out"}), list)},
+      {"hud_eff_bubble.d2b", writeD2bWidgetLayout(playerProfileLayoutWriterSections({"loop"}), {"t_bubble"})},
       {"hud_charmskill_scroll.d2b", writeD2bWidgetLayout({{"bar", 0, 100}}, {"n_all", "n_handle_anim"})},
-      {"hud_keyhelp_lr.d2b", writeD2bWidgetLayout(sections({"loop", "input"}), {"t_keyhelp_lr_1"})},
-      {"hud_vaskage_prof_list_listtag.d2b", writeD2bWidgetLayout(sections(kButtonLabels), {"m_name", "t_base_grd"})},
+      {"hud_keyhelp_lr.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"loop", "input"}), {"t_keyhelp_lr_1"})},
+      {"hud_vaskage_prof_list_listtag.d2b",
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections(kButtonLabels), {"m_name", "t_base_grd"})},
       {"hud_vaskage_prof_list_listtag_r.d2b",
-       writeD2bWidgetLayout(sections({"loop"}), {"m_title", "m_name", "t_base_grd"})},
+       writeD2bWidgetLayout(playerProfileLayoutWriterSections({"loop"}), {"m_title", "m_name", "t_base_grd"})},
   };
 }
 

@@ -7,28 +7,28 @@ namespace ovn::test {
 namespace {
 
 // Objects show for the whole timeline, which ends with "out".
-constexpr float kTimelineEnd = 50.0f;
+constexpr float kPrincipalInfoLayoutWriterTimelineEnd = 50.0f;
 
 const std::vector<D2bSection> kBannerSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 D2bObject shown(D2bObject object) {
-  object.dispEnd = kTimelineEnd;
+  object.dispEnd = kPrincipalInfoLayoutWriterTimelineEnd;
   return object;
 }
 
-struct Builder {
+struct PrincipalInfoLayoutWriterBuilder {
   D2bLayout layout;
   std::uint16_t id = 1;
-  explicit Builder(const std::vector<D2bSection>& sections) { layout.sections = sections; }
-  Builder& text(const char* name) {
+  explicit PrincipalInfoLayoutWriterBuilder(const std::vector<D2bSection>& sections) { layout.sections = sections; }
+  PrincipalInfoLayoutWriterBuilder& text(const char* name) {
     layout.objects.push_back(shown(hudLayoutMessage(id++, name, 0.0f, 0.0f, u"")));
     return *this;
   }
-  Builder& target(const char* name) {
+  PrincipalInfoLayoutWriterBuilder& target(const char* name) {
     layout.objects.push_back(shown(d2bTexture(id++, name, "sys_white", 0.0f, 0.0f, 32.0f, 32.0f)));
     return *this;
   }
-  Builder& child(const char* file) {
+  PrincipalInfoLayoutWriterBuilder& child(const char* file) {
     layout.objects.push_back(shown(d2bReference(id++, file, file)));
     return *this;
   }
@@ -39,7 +39,7 @@ struct Builder {
 
 std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
   std::vector<BannerLayoutFile> files;
-  Builder mission(kBannerSections);
+  PrincipalInfoLayoutWriterBuilder mission(kBannerSections);
   mission.text("m_mission_shadow_00").text("m_mission_00").text("m_mission_01");
   for (const char* name : {"t_bg_00_anim", "t_bg_color_00_anim", "t_wind_left_00", "t_wind_right_00", "t_line_left_00",
                            "t_line_right_00", "t_line_left_01", "t_line_right_01", "t_line_upper_00_anim",
@@ -49,23 +49,23 @@ std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
   mission.child("hud_p_principal_info_eff_flash_00");
   files.push_back(mission.file("hud_p_principal_info_mission_00"));
 
-  Builder conquer(kBannerSections);
+  PrincipalInfoLayoutWriterBuilder conquer(kBannerSections);
   conquer.text("m_mission_shadow_00").text("m_mission_00").text("m_mission_01");
   conquer.child("hud_p_principal_info_eff_flash_00");
   files.push_back(conquer.file("hud_p_principal_info_conquer_00"));
 
-  Builder target(kBannerSections);
+  PrincipalInfoLayoutWriterBuilder target(kBannerSections);
   target.text("m_target_00").target("n_target_icon_anim");
   target.child("hud_p_principal_info_target_eff_00").child("hud_p_principal_info_target_eff_01");
   target.child("hud_p_battle_icon_00");
   files.push_back(target.file("hud_g_principal_info_target_00"));
 
-  Builder victory(kBannerSections);
+  PrincipalInfoLayoutWriterBuilder victory(kBannerSections);
   victory.text("m_info_flash_00").text("m_info_flash_01").text("m_info_shadow_00").text("m_info_00");
   victory.child("hud_p_principal_info_eff_square_00").child("hud_p_principal_info_eff_square_00");
   files.push_back(victory.file("hud_l_victory_00"));
 
-  Builder gameOver(kBannerSections);
+  PrincipalInfoLayoutWriterBuilder gameOver(kBannerSections);
   gameOver.text("m_info_shadow_00_anim").text("m_info_00_anim");
   gameOver.child("hud_p_principal_info_eff_square_01").child("hud_p_principal_info_eff_square_01");
   files.push_back(gameOver.file("hud_l_gameover_00"));
@@ -73,12 +73,12 @@ std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
   for (const char* effect : {"hud_p_principal_info_eff_flash_00", "hud_p_principal_info_target_eff_00",
                              "hud_p_principal_info_target_eff_01", "hud_p_principal_info_eff_square_00",
                              "hud_p_principal_info_eff_square_01"}) {
-    Builder child(kBannerSections);
+    PrincipalInfoLayoutWriterBuilder child(kBannerSections);
     child.target("t_effect_00");
     files.push_back(child.file(effect));
   }
-  Builder icon({{"none", 0, 5}, {"loop_ag", 5, 10}, {"loop_boss", 10, 15}, {"loop_target", 15, 20},
-                {"loop_escort", 20, 25}});
+  PrincipalInfoLayoutWriterBuilder icon(
+      {{"none", 0, 5}, {"loop_ag", 5, 10}, {"loop_boss", 10, 15}, {"loop_target", 15, 20}, {"loop_escort", 20, 25}});
   icon.text("m_target_00").text("m_boss_00");
   files.push_back(icon.file("hud_p_battle_icon_00"));
   return files;

@@ -7,7 +7,7 @@ namespace ovn::test {
 namespace {
 
 template <class T>
-void put(std::vector<std::uint8_t>& out, T value) {
+void quadTreeInputWriterPut(std::vector<std::uint8_t>& out, T value) {
   std::uint8_t bytes[sizeof(T)];
   std::memcpy(bytes, &value, sizeof(T));
   out.insert(out.end(), bytes, bytes + sizeof(T));
@@ -18,12 +18,12 @@ void put(std::vector<std::uint8_t>& out, T value) {
 std::vector<std::uint8_t> writeQuadTreeInput(std::uint8_t depth, float minX, float maxZ, float maxX, float minZ,
                                              const std::vector<QuadTreeBox>& boxes) {
   std::vector<std::uint8_t> out;
-  put(out, depth);
-  for (float v : {minX, maxZ, maxX, minZ}) put(out, v);
+  quadTreeInputWriterPut(out, depth);
+  for (float v : {minX, maxZ, maxX, minZ}) quadTreeInputWriterPut(out, v);
   for (const QuadTreeBox& box : boxes) {
-    put(out, box.operation);
-    for (float v : {box.minX, box.maxZ, box.maxX, box.minZ}) put(out, v);
-    put(out, box.id);
+    quadTreeInputWriterPut(out, box.operation);
+    for (float v : {box.minX, box.maxZ, box.maxX, box.minZ}) quadTreeInputWriterPut(out, v);
+    quadTreeInputWriterPut(out, box.id);
   }
   return out;
 }

@@ -8,7 +8,7 @@ namespace {
 // A layout of the named labels, one after the other (lengths given, else
 // kReijuLabelFrames), with a frame object over the whole timeline and the
 // objects given.
-struct Builder {
+struct ReijuLayoutWriterBuilder {
   D2bLayout layout;
   std::uint32_t end = 0;
   std::uint16_t id = 1;
@@ -35,7 +35,7 @@ struct Builder {
 };
 
 std::vector<std::uint8_t> menu() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"in_caption", "in_btn", "loop", "out_btn", "out"}) b.label(name);
   for (const char* name : {"m_msg_reiju_00_anim", "m_count_left_00", "m_count_number_00", "m_count_right_00",
                            "m_count_colon_00"}) {
@@ -51,14 +51,14 @@ std::vector<std::uint8_t> menu() {
 }
 
 std::vector<std::uint8_t> filter() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"in", "loop", "out"}) b.label(name);
   b.object(2, "t_bg_00");
   return b.bytes();
 }
 
 std::vector<std::uint8_t> markSet() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   b.label("loop");
   b.reference("hud_p_reiju_large_00");
   b.reference("hud_p_reiju_large_00");
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> markSet() {
 }
 
 std::vector<std::uint8_t> mark() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   b.label("in");
   b.label("loop_passive");
   b.label("loop_active");
@@ -80,8 +80,8 @@ std::vector<std::uint8_t> mark() {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> button() {
-  Builder b;
+std::vector<std::uint8_t> reijuLayoutWriterButton() {
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"to_active", "loop_active", "to_passive", "loop_passive", "exe_active_btndown",
                            "exe_active_btnup", "to_disable", "loop_disable"}) {
     b.label(name);
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> button() {
 }
 
 std::vector<std::uint8_t> detail() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   b.label("loop");
   b.object(1, "m_detail_00");
   b.object(1, "m_detail_01");
@@ -101,8 +101,9 @@ std::vector<std::uint8_t> detail() {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> inLoopOut(const std::vector<const char*>& objects, const std::vector<const char*>& refs) {
-  Builder b;
+std::vector<std::uint8_t> reijuLayoutWriterInLoopOut(const std::vector<const char*>& objects,
+                                                     const std::vector<const char*>& refs) {
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"in", "loop", "out"}) b.label(name);
   for (const char* name : objects) b.object(2, name);
   for (const char* file : refs) b.reference(file);
@@ -110,7 +111,7 @@ std::vector<std::uint8_t> inLoopOut(const std::vector<const char*>& objects, con
 }
 
 std::vector<std::uint8_t> locator() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"in", "loop", "out"}) b.label(name);
   b.object(2, "n_locator_left");
   b.object(2, "n_locator_right_anim");
@@ -121,13 +122,13 @@ std::vector<std::uint8_t> locator() {
 }
 
 std::vector<std::uint8_t> loopOnly() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   b.label("loop");
   return b.bytes();
 }
 
 std::vector<std::uint8_t> hudTag() {
-  Builder b;
+  ReijuLayoutWriterBuilder b;
   for (const char* name : {"before", "use", "after"}) b.label(name);
   return b.bytes();
 }
@@ -136,16 +137,17 @@ std::vector<std::uint8_t> hudTag() {
 
 NamedLayouts writeReijuWarpLayouts() {
   return {
-      {"hud_l_reiju_list_00.d2b", inLoopOut({"t_bg_00"}, {"list_g_window_00"})},
+      {"hud_l_reiju_list_00.d2b", reijuLayoutWriterInLoopOut({"t_bg_00"}, {"list_g_window_00"})},
       {"hud_g_reiju_locator_00.d2b", locator()},
       {"story_p_stage_locator_00.d2b", loopOnly()},
-      {"pause_p_map_pointer_00.d2b", inLoopOut({"_root_"}, {})},
+      {"pause_p_map_pointer_00.d2b", reijuLayoutWriterInLoopOut({"_root_"}, {})},
   };
 }
 
 NamedLayouts writeReijuHudLayouts() {
   return {
-      {"hud_reiju.d2b", inLoopOut({"_root_"}, {"hud_reiju_tag_01", "hud_reiju_tag_02", "hud_reiju_tag_03"})},
+      {"hud_reiju.d2b",
+       reijuLayoutWriterInLoopOut({"_root_"}, {"hud_reiju_tag_01", "hud_reiju_tag_02", "hud_reiju_tag_03"})},
       {"hud_reiju_tag_01.d2b", hudTag()},
       {"hud_reiju_tag_02.d2b", hudTag()},
       {"hud_reiju_tag_03.d2b", hudTag()},
@@ -160,7 +162,7 @@ NamedLayouts writeReijuMenuLayouts() {
       {"hud_p_reiju_large_00.d2b", mark()},
       {"hud_p_reiju_large_01.d2b", mark()},
       {"hud_p_reiju_large_02.d2b", mark()},
-      {"hud_g_btn_reiju_00.d2b", button()},
+      {"hud_g_btn_reiju_00.d2b", reijuLayoutWriterButton()},
       {"hud_p_reiju_detail_00.d2b", detail()},
   };
 }

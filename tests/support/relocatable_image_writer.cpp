@@ -5,11 +5,11 @@
 namespace ovn::test {
 namespace {
 
-void put64(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint64_t value) {
+void relocatableImageWriterPut64(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void put32(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint32_t value) {
+void relocatableImageWriterPut32(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
@@ -52,7 +52,7 @@ void RelocatableImageWriter::addSlot(ImagePlace field) { slots_.push_back(field)
 
 int RelocatableImageWriter::addOctreeNode(std::uint64_t triangleNum) {
   std::vector<std::uint8_t> node(104, 0);
-  put64(node, 0, triangleNum);
+  relocatableImageWriterPut64(node, 0, triangleNum);
   return addBlob(node);
 }
 
@@ -89,22 +89,26 @@ std::vector<std::uint8_t> RelocatableImageWriter::bytes() const {
       blobs_.empty() ? bodyOffset() + 4 : blobOffset(static_cast<int>(blobs_.size()) - 1) + blobs_.back().size();
   std::vector<std::uint8_t> out(end, 0);
   std::memcpy(out.data(), header, sizeof(header));
-  put32(out, 20, static_cast<std::uint32_t>(entryTableOffset() - 20));
-  put32(out, entryTableOffset(), static_cast<std::uint32_t>(entries_.size()));
-  put32(out, entryTableOffset() + 4, static_cast<std::uint32_t>(relocTableOffset() - entryTableOffset() - 4));
+  relocatableImageWriterPut32(out, 20, static_cast<std::uint32_t>(entryTableOffset() - 20));
+  relocatableImageWriterPut32(out, entryTableOffset(), static_cast<std::uint32_t>(entries_.size()));
+  relocatableImageWriterPut32(out, entryTableOffset() + 4,
+                              static_cast<std::uint32_t>(relocTableOffset() - entryTableOffset() - 4));
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    put32(out, entryOffset(i), entries_[i].type);
-    put32(out, entryOffset(i) + 4, static_cast<std::uint32_t>(entries_[i].size));
+    relocatableImageWriterPut32(out, entryOffset(i), entries_[i].type);
+    relocatableImageWriterPut32(out, entryOffset(i) + 4, static_cast<std::uint32_t>(entries_[i].size));
   }
-  put32(out, relocTableOffset(), static_cast<std::uint32_t>(slots_.size()));
-  put32(out, relocTableOffset() + 4, static_cast<std::uint32_t>(bodyOffset() - relocTableOffset() - 4));
-  for (std::size_t i = 0; i < slots_.size(); ++i) put64(out, slotOffset(i), offsetOf(slots_[i]) - slotOffset(i));
-  put32(out, bodyOffset(), static_cast<std::uint32_t>(end - bodyOffset()));
+  relocatableImageWriterPut32(out, relocTableOffset(), static_cast<std::uint32_t>(slots_.size()));
+  relocatableImageWriterPut32(out, relocTableOffset() + 4,
+                              static_cast<std::uint32_t>(bodyOffset() - relocTableOffset() - 4));
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    relocatableImageWriterPut64(out, slotOffset(i), offsetOf(slots_[i]) - slotOffset(i));
+  relocatableImageWriterPut32(out, bodyOffset(), static_cast<std::uint32_t>(end - bodyOffset()));
   for (std::size_t i = 0; i < blobs_.size(); ++i) {
     if (!blobs_[i].empty()) std::memcpy(out.data() + blobOffset(static_cast<int>(i)), blobs_[i].data(), blobs_[i].size());
   }
-  for (const Pointer& p : pointers_) put64(out, offsetOf(p.field), offsetOf(p.target) - offsetOf(p.field));
-  for (const Word& w : words_) put64(out, offsetOf(w.field), w.value);
+  for (const Pointer& p : pointers_)
+    relocatableImageWriterPut64(out, offsetOf(p.field), offsetOf(p.target) - offsetOf(p.field));
+  for (const Word& w : words_) relocatableImageWriterPut64(out, offsetOf(w.field), w.value);
   return out;
 }
 

@@ -12,12 +12,12 @@ namespace {
 
 // A layout of the given sections, a frame object over the whole timeline
 // and the objects added; every object shows over the whole timeline.
-struct Builder {
+struct ResultLayoutWriterBuilder {
   D2bLayout layout;
   std::uint16_t id = 1;
   float length = 0.0f;
 
-  explicit Builder(std::vector<D2bSection> sections) {
+  explicit ResultLayoutWriterBuilder(std::vector<D2bSection> sections) {
     layout.sections = std::move(sections);
     for (const D2bSection& section : layout.sections) {
       if (static_cast<float>(section.end) > length) length = static_cast<float>(section.end);
@@ -69,8 +69,8 @@ const std::vector<D2bSection> kRowSections = {{"in", 0, 10}, {"loop", 10, 40}, {
 // relative places (the screen adds the panel's place where it needs a
 // row's), so a row's own layout draws its texts and backdrop at its
 // panel's place on the screen; its anchors stay panel-relative.
-std::vector<std::uint8_t> screen() {
-  Builder b({{"in", 0, 45}, {"loop", 45, 90}, {"out", 90, 100}});
+std::vector<std::uint8_t> resultLayoutWriterScreen() {
+  ResultLayoutWriterBuilder b({{"in", 0, 45}, {"loop", 45, 90}, {"out", 90, 100}});
   b.text("m_caption_00", 100.0f, 80.0f, 52.0f);
   b.object(2, "n_result_rank_left_anim", kResultRankPanelX, kResultRankPanelY);
   b.object(2, "n_result_get_right_anim", kResultGetPanelX, kResultGetPanelY);
@@ -94,13 +94,13 @@ struct RowPlace {
 RowPlace rankRowPlace(int) { return {kResultRankPanelX, kResultRankPanelY}; }
 RowPlace getRowPlace(int) { return {kResultGetPanelX, kResultGetPanelY}; }
 
-void rowBackdrop(Builder& b, RowPlace at) {
+void rowBackdrop(ResultLayoutWriterBuilder& b, RowPlace at) {
   b.panel("t_bg_row_00", at.x, at.y, 820.0f, 70.0f, {210.0f, 26.0f, 38.0f, 74.0f});
 }
 
 std::vector<std::uint8_t> rankRow(bool sectors, int n) {
   const RowPlace at = rankRowPlace(n);
-  Builder b(kRowSections);
+  ResultLayoutWriterBuilder b(kRowSections);
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   if (sectors) {
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> rankRow(bool sectors, int n) {
 
 std::vector<std::uint8_t> clearRow() {
   const RowPlace at = getRowPlace(0);
-  Builder b({{"in", 20, 30}, {"loop", 30, 60}, {"out", 60, 70}});
+  ResultLayoutWriterBuilder b({{"in", 20, 30}, {"loop", 30, 60}, {"out", 60, 70}});
   rowBackdrop(b, at);
   b.text("m_rank_number_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   b.text("m_title_time_00", at.x + 250.0f, at.y + 18.0f, 32.0f);
@@ -135,7 +135,7 @@ const std::vector<D2bSection> kGainSections = {{"in", 30, 40}, {"loop", 40, 70},
 
 std::vector<std::uint8_t> levelRow(bool withPadded, int n) {
   const RowPlace at = getRowPlace(n);
-  Builder b(kGainSections);
+  ResultLayoutWriterBuilder b(kGainSections);
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   b.text("m_number_before_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
@@ -150,7 +150,7 @@ std::vector<std::uint8_t> levelRow(bool withPadded, int n) {
 
 std::vector<std::uint8_t> craftRow(int n) {
   const RowPlace at = getRowPlace(n);
-  Builder b(kGainSections);
+  ResultLayoutWriterBuilder b(kGainSections);
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   b.object(2, "n_result", 10.0f, 0.0f);
@@ -168,7 +168,7 @@ std::vector<std::uint8_t> craftRow(int n) {
 
 std::vector<std::uint8_t> skillRow() {
   const RowPlace at = getRowPlace(4);
-  Builder b({{"loop", 0, 40}});
+  ResultLayoutWriterBuilder b({{"loop", 0, 40}});
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   return b.bytes();
@@ -176,14 +176,14 @@ std::vector<std::uint8_t> skillRow() {
 
 // The dark backdrop over the whole screen, behind the rows.
 std::vector<std::uint8_t> backdrop() {
-  Builder b({{"loop", 0, 40}});
+  ResultLayoutWriterBuilder b({{"loop", 0, 40}});
   b.panel("t_bg_left_00", 0.0f, 0.0f, 1920.0f, 1080.0f, {225.0f, 8.0f, 12.0f, 30.0f});
   b.layout.objects.back().pos[4] = d2bValue(20.0f);
   return b.bytes();
 }
 
 std::vector<std::uint8_t> stageDetail() {
-  Builder b({{"loop", 0, 40}});
+  ResultLayoutWriterBuilder b({{"loop", 0, 40}});
   b.text("m_stage_title_00", 1000.0f, 96.0f, 40.0f);
   b.text("m_days_00", 1500.0f, 100.0f, 32.0f);
   b.text("m_number_00", 1580.0f, 100.0f, 32.0f);
@@ -193,7 +193,7 @@ std::vector<std::uint8_t> stageDetail() {
 }
 
 std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const std::vector<const char*>& textures) {
-  Builder b(sections);
+  ResultLayoutWriterBuilder b(sections);
   b.object(2, "_root_");
   for (const char* name : textures) {
     b.object(0, name);
@@ -207,7 +207,7 @@ std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const s
 
 std::vector<ResultLayoutFile> resultLayoutFiles() {
   return {
-      {"result_l_result_00.d2b", screen()},
+      {"result_l_result_00.d2b", resultLayoutWriterScreen()},
       {"result_p_rank_ko_00.d2b", rankRow(false, 0)},
       {"result_p_rank_combo_00.d2b", rankRow(false, 1)},
       {"result_p_rank_sectors_00.d2b", rankRow(true, 2)},

@@ -6,11 +6,11 @@ namespace ovn::test {
 
 namespace {
 
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+void roomPacketWriterPut32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   for (int b = 0; b < 4; ++b) out[at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v >> (8 * b));
 }
 
-void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
+void roomPacketWriterPut16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
   out[at] = static_cast<std::uint8_t>(v);
   out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
@@ -20,57 +20,58 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
 std::vector<std::uint8_t> writeRoomPacket(const std::array<std::int32_t, 6>& values,
                                           const std::array<std::int32_t, 8>& heroes, bool takeIds) {
   std::vector<std::uint8_t> out(60, 0);
-  for (std::size_t i = 0; i < 6; ++i) put32(out, 4 * i, static_cast<std::uint32_t>(values[i]));
-  for (std::size_t i = 0; i < 8; ++i) put32(out, 24 + 4 * i, static_cast<std::uint32_t>(heroes[i]));
-  put32(out, 56, takeIds ? 1 : 0);
+  for (std::size_t i = 0; i < 6; ++i) roomPacketWriterPut32(out, 4 * i, static_cast<std::uint32_t>(values[i]));
+  for (std::size_t i = 0; i < 8; ++i) roomPacketWriterPut32(out, 24 + 4 * i, static_cast<std::uint32_t>(heroes[i]));
+  roomPacketWriterPut32(out, 56, takeIds ? 1 : 0);
   return out;
 }
 
 std::vector<std::uint8_t> writeRoomCountPacket(std::int32_t value, float seconds) {
   std::vector<std::uint8_t> out(8, 0);
-  put32(out, 0, static_cast<std::uint32_t>(value));
+  roomPacketWriterPut32(out, 0, static_cast<std::uint32_t>(value));
   std::uint32_t bits = 0;
   std::memcpy(&bits, &seconds, 4);
-  put32(out, 4, bits);
+  roomPacketWriterPut32(out, 4, bits);
   return out;
 }
 
 std::vector<std::uint8_t> writeForceStartPacket(std::int32_t selection, std::int32_t value, std::uint32_t bits) {
   std::vector<std::uint8_t> out(12, 0);
-  put32(out, 0, static_cast<std::uint32_t>(selection));
-  put32(out, 4, static_cast<std::uint32_t>(value));
-  put32(out, 8, bits);
+  roomPacketWriterPut32(out, 0, static_cast<std::uint32_t>(selection));
+  roomPacketWriterPut32(out, 4, static_cast<std::uint32_t>(value));
+  roomPacketWriterPut32(out, 8, bits);
   return out;
 }
 
 std::vector<std::uint8_t> writeMemberPacket(const MemberPacketFields& f) {
   std::vector<std::uint8_t> out(432, 0);
-  put32(out, 0, static_cast<std::uint32_t>(f.heroIndex));
-  put32(out, 4, static_cast<std::uint32_t>(f.version));
-  put32(out, 8, static_cast<std::uint32_t>(f.costume));
-  put32(out, 12, f.answer ? 1 : 0);
-  put32(out, 16, static_cast<std::uint32_t>(f.experience));
-  put32(out, 20, f.bits);
+  roomPacketWriterPut32(out, 0, static_cast<std::uint32_t>(f.heroIndex));
+  roomPacketWriterPut32(out, 4, static_cast<std::uint32_t>(f.version));
+  roomPacketWriterPut32(out, 8, static_cast<std::uint32_t>(f.costume));
+  roomPacketWriterPut32(out, 12, f.answer ? 1 : 0);
+  roomPacketWriterPut32(out, 16, static_cast<std::uint32_t>(f.experience));
+  roomPacketWriterPut32(out, 20, f.bits);
   std::memcpy(out.data() + 24, f.onlineId.data(), f.onlineId.size() < 41 ? f.onlineId.size() : 41);
-  put32(out, 360, static_cast<std::uint32_t>(f.dressId));
+  roomPacketWriterPut32(out, 360, static_cast<std::uint32_t>(f.dressId));
   for (std::size_t i = 0; i < 8; ++i) {
-    put32(out, 368 + 4 * i, static_cast<std::uint32_t>(f.skillIds[i]));
+    roomPacketWriterPut32(out, 368 + 4 * i, static_cast<std::uint32_t>(f.skillIds[i]));
     out[400 + i] = f.skillLevels[i];
   }
-  for (std::size_t i = 0; i < 4; ++i) put32(out, 408 + 4 * i, static_cast<std::uint32_t>(f.activeSkills[i]));
-  put32(out, 424, static_cast<std::uint32_t>(f.titles[0]));
-  put32(out, 428, static_cast<std::uint32_t>(f.titles[1]));
+  for (std::size_t i = 0; i < 4; ++i)
+    roomPacketWriterPut32(out, 408 + 4 * i, static_cast<std::uint32_t>(f.activeSkills[i]));
+  roomPacketWriterPut32(out, 424, static_cast<std::uint32_t>(f.titles[0]));
+  roomPacketWriterPut32(out, 428, static_cast<std::uint32_t>(f.titles[1]));
   return out;
 }
 
 std::vector<std::uint8_t> writeTeamPacket(std::int32_t count, bool flag,
                                           const std::vector<std::pair<std::int16_t, std::int16_t>>& pairs) {
   std::vector<std::uint8_t> out(40, 0);
-  put32(out, 0, static_cast<std::uint32_t>(count));
+  roomPacketWriterPut32(out, 0, static_cast<std::uint32_t>(count));
   out[4] = flag ? 1 : 0;
   for (std::size_t i = 0; i < pairs.size() && 8 + 4 * i + 2 <= out.size(); ++i) {
-    put16(out, 6 + 4 * i, static_cast<std::uint16_t>(pairs[i].first));
-    put16(out, 8 + 4 * i, static_cast<std::uint16_t>(pairs[i].second));
+    roomPacketWriterPut16(out, 6 + 4 * i, static_cast<std::uint16_t>(pairs[i].first));
+    roomPacketWriterPut16(out, 8 + 4 * i, static_cast<std::uint16_t>(pairs[i].second));
   }
   return out;
 }
@@ -81,7 +82,7 @@ std::vector<std::uint8_t> writeRoomPeerScript(const std::vector<RoomPeerPacket>&
     const std::size_t at = out.size();
     out.resize(at + 3);
     out[at] = p.selector;
-    put16(out, at + 1, static_cast<std::uint16_t>(p.payload.size()));
+    roomPacketWriterPut16(out, at + 1, static_cast<std::uint16_t>(p.payload.size()));
     out.insert(out.end(), p.payload.begin(), p.payload.end());
   }
   return out;

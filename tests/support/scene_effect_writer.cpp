@@ -5,21 +5,23 @@
 namespace ovn::test {
 namespace {
 
-std::string number(float value) { return numberText(value); }
+std::string sceneEffectWriterNumber(float value) { return numberText(value); }
 
 std::string rgb(float r, float g, float b) {
-  return "{\"r\": " + number(r) + ", \"g\": " + number(g) + ", \"b\": " + number(b) + "}";
+  return "{\"r\": " + sceneEffectWriterNumber(r) + ", \"g\": " + sceneEffectWriterNumber(g) +
+         ", \"b\": " + sceneEffectWriterNumber(b) + "}";
 }
 
 std::string xyz(float x, float y, float z) {
-  return "{\"x\": " + number(x) + ", \"y\": " + number(y) + ", \"z\": " + number(z) + "}";
+  return "{\"x\": " + sceneEffectWriterNumber(x) + ", \"y\": " + sceneEffectWriterNumber(y) +
+         ", \"z\": " + sceneEffectWriterNumber(z) + "}";
 }
 
 }  // namespace
 
 std::string sceneEffectRecord(std::uint32_t seed) {
   const float s = static_cast<float>(seed % 97) / 97.0f;
-  const auto f = [s](float base) { return number(base + s); };
+  const auto f = [s](float base) { return sceneEffectWriterNumber(base + s); };
   std::string t = "{";
   t += "\"bloom\": {\"enable\": true, \"weight\": " + f(1.0f) + ", \"thershold\": " + f(0.2f) + ", \"scale\": " +
        f(1.5f) + ", \"gauss_enable\": false, \"gauss_variance\": " + f(4.0f) + "},\n";

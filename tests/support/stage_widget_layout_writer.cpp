@@ -31,8 +31,8 @@ struct Obj {
 };
 
 // An untextured box of a colour at (x, y).
-Obj panel(const char *name, float x, float y, float w, float h, float r,
-          float g, float b, float a = 255.0f) {
+Obj stageWidgetLayoutWriterPanel(const char* name, float x, float y, float w, float h, float r, float g, float b,
+                                 float a = 255.0f) {
   Obj o(name, x, y);
   o.w = w;
   o.h = h;
@@ -45,7 +45,7 @@ Obj panel(const char *name, float x, float y, float w, float h, float r,
 }
 
 // A text at (x, y) whose glyphs are size units tall.
-Obj text(std::string name, float x, float y, float size) {
+Obj stageWidgetLayoutWriterText(std::string name, float x, float y, float size) {
   Obj o(std::move(name), x, y);
   o.w = o.h = size;
   o.window[0] = 600.0f;
@@ -53,7 +53,7 @@ Obj text(std::string name, float x, float y, float size) {
   return o;
 }
 
-Obj refAt(const std::string &file, float x, float y) {
+Obj stageWidgetLayoutWriterRefAt(const std::string& file, float x, float y) {
   Obj o(file, x, y);
   o.file = file;
   return o;
@@ -61,13 +61,13 @@ Obj refAt(const std::string &file, float x, float y) {
 
 // The shared cursor (a 600 x 40 box) as a bar w x h at (x, y).
 Obj cursorBar(float x, float y, float w, float h) {
-  Obj o = refAt("com_g_cursor_00", x, y);
+  Obj o = stageWidgetLayoutWriterRefAt("com_g_cursor_00", x, y);
   o.scale[0] = w / 600.0f;
   o.scale[1] = h / 40.0f;
   return o;
 }
 
-Obj ref(const std::string &file) {
+Obj stageWidgetLayoutWriterRef(const std::string& file) {
   Obj o(file, 0.0f, 0.0f);
   o.file = file;
   return o;
@@ -75,11 +75,9 @@ Obj ref(const std::string &file) {
 
 // With anchorsHidden, a frame ("n_" and the like) not made by panel() is
 // drawn clear: it only places what hangs under it.
-StageWidgetLayoutFile layout(const std::string &name,
-                             const std::vector<D2bSection> &sections,
-                             const std::vector<Obj> &objects,
-                             bool anchorsHidden = false,
-                             const std::vector<D2bKey> &alphaKeys = {}) {
+StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, const std::vector<D2bSection>& sections,
+                                                    const std::vector<Obj>& objects, bool anchorsHidden = false,
+                                                    const std::vector<D2bKey>& alphaKeys = {}) {
   D2bLayout l;
   l.sections = sections;
   std::uint32_t end = 0;
@@ -135,92 +133,88 @@ std::vector<D2bSection> fiveFrames(std::initializer_list<const char *> labels) {
   return sections;
 }
 
-const std::vector<D2bSection> kInLoopOut = {
-    {"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+const std::vector<D2bSection> kStageWidgetLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 } // namespace
 
 std::vector<StageWidgetLayoutFile> textInputLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
-  files.push_back(layout("dialog_g_input_00", kInLoopOut,
-                         {"_root_",
-                          {"n_input_wide_00", 100.0f, 50.0f},
-                          {"n_input_wide_01", 140.0f, 50.0f},
-                          {"n_input_narrow_00", 100.0f, 50.0f},
-                          {"n_input_narrow_01", 130.0f, 50.0f},
-                          "t_underline_00",
-                          "com_p_input_msg_wide_00",
-                          "com_p_input_msg_wide_00",
-                          "com_p_input_msg_narrow_00",
-                          "com_p_input_msg_narrow_00"}));
+  files.push_back(stageWidgetLayoutWriterLayout("dialog_g_input_00", kStageWidgetLayoutWriterInLoopOut,
+                                                {"_root_",
+                                                 {"n_input_wide_00", 100.0f, 50.0f},
+                                                 {"n_input_wide_01", 140.0f, 50.0f},
+                                                 {"n_input_narrow_00", 100.0f, 50.0f},
+                                                 {"n_input_narrow_01", 130.0f, 50.0f},
+                                                 "t_underline_00",
+                                                 "com_p_input_msg_wide_00",
+                                                 "com_p_input_msg_wide_00",
+                                                 "com_p_input_msg_narrow_00",
+                                                 "com_p_input_msg_narrow_00"}));
   for (const char *size : {"wide", "narrow"}) {
     const std::string bg = std::string("com_p_input_bg_") + size + "_00";
-    files.push_back(layout(
-        std::string("com_p_input_msg_") + size + "_00",
-        fiveFrames({"loop_passive", "to_active", "loop_active", "to_passive"}),
-        {"_root_", "m_msg_00", "t_underline_00", ref(bg)}));
-    files.push_back(layout(
-        bg, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 90}}, {"n_bg"}));
+    files.push_back(
+        stageWidgetLayoutWriterLayout(std::string("com_p_input_msg_") + size + "_00",
+                                      fiveFrames({"loop_passive", "to_active", "loop_active", "to_passive"}),
+                                      {"_root_", "m_msg_00", "t_underline_00", stageWidgetLayoutWriterRef(bg)}));
+    files.push_back(stageWidgetLayoutWriterLayout(bg, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 90}}, {"n_bg"}));
   }
   return files;
 }
 
 std::vector<StageWidgetLayoutFile> stageButtonLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
-  files.push_back(
-      layout("story_g_btn_stage_00",
-             fiveFrames({"to_active", "loop_active", "to_passive",
-                         "loop_passive", "exe_active_btndown",
-                         "exe_active_btnup", "to_disable", "loop_disable"}),
-             {"m_lv_00", "m_boss_00", "m_stage_title_00", "m_number_rec_00",
-              "m_stage_no_00", "t_bg_00", "t_active_00", "t_flash_00",
-              ref("com_g_icon_chara_00"), ref("com_g_icon_chara_00"),
-              ref("com_g_icon_chara_00"), ref("com_p_icon_complete_frame_00"),
-              ref("com_p_icon_new_00"), ref("com_g_cursor_00")}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_g_btn_stage_00",
+      fiveFrames({"to_active", "loop_active", "to_passive", "loop_passive", "exe_active_btndown", "exe_active_btnup",
+                  "to_disable", "loop_disable"}),
+      {"m_lv_00", "m_boss_00", "m_stage_title_00", "m_number_rec_00", "m_stage_no_00", "t_bg_00", "t_active_00",
+       "t_flash_00", stageWidgetLayoutWriterRef("com_g_icon_chara_00"),
+       stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_g_icon_chara_00"),
+       stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"), stageWidgetLayoutWriterRef("com_p_icon_new_00"),
+       stageWidgetLayoutWriterRef("com_g_cursor_00")}));
   const auto marks = fiveFrames(
       {"in", "to_active", "loop_active", "to_passive", "loop_passive", "out"});
   // The marks: a gold bar under a completed button, a small orange tag at
   // a new one's corner, a pale bar under the cursor's button.
-  files.push_back(layout("com_p_icon_complete_frame_00", marks,
-                         {panel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
-  files.push_back(layout("com_p_icon_new_00", marks,
-                         {panel("n_new", 70.0f, -8.0f, 30.0f, 14.0f, 250.0f, 140.0f, 40.0f)}));
-  files.push_back(layout("com_g_cursor_00", fiveFrames({"in", "out"}),
-                         {ref("com_p_cursor_00")}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "com_p_icon_complete_frame_00", marks,
+      {stageWidgetLayoutWriterPanel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "com_p_icon_new_00", marks,
+      {stageWidgetLayoutWriterPanel("n_new", 70.0f, -8.0f, 30.0f, 14.0f, 250.0f, 140.0f, 40.0f)}));
+  files.push_back(stageWidgetLayoutWriterLayout("com_g_cursor_00", fiveFrames({"in", "out"}),
+                                                {stageWidgetLayoutWriterRef("com_p_cursor_00")}));
   // The cursor shows while active (frames 0-5), fades out to its disabled
   // loop (clear, 10-15) and back in to active.
-  StageWidgetLayoutFile cursor =
-      layout("com_p_cursor_00", fiveFrames({"loop_active", "to_disable", "loop_disable", "disable_to_active"}),
-             {panel("n_cursor", 0.0f, 64.0f, 100.0f, 6.0f, 220.0f, 235.0f, 255.0f)}, false,
-             {{0, 255.0f, 0}, {5, 255.0f, 0}, {10, 0.0f, 0}, {15, 0.0f, 0}, {20, 255.0f, 0}});
+  StageWidgetLayoutFile cursor = stageWidgetLayoutWriterLayout(
+      "com_p_cursor_00", fiveFrames({"loop_active", "to_disable", "loop_disable", "disable_to_active"}),
+      {stageWidgetLayoutWriterPanel("n_cursor", 0.0f, 64.0f, 100.0f, 6.0f, 220.0f, 235.0f, 255.0f)}, false,
+      {{0, 255.0f, 0}, {5, 255.0f, 0}, {10, 0.0f, 0}, {15, 0.0f, 0}, {20, 255.0f, 0}});
   files.push_back(std::move(cursor));
   files.push_back({"com_g_icon_chara_00.d2b", heroIconFrameLayout()});
   return files;
 }
 
 StageWidgetLayoutFile masterLocatorLayoutFile() {
-  return layout("story_p_icon_mstr_00", kInLoopOut,
-                {"n_all", "t_icon_chara_00"});
+  return stageWidgetLayoutWriterLayout("story_p_icon_mstr_00", kStageWidgetLayoutWriterInLoopOut,
+                                       {"n_all", "t_icon_chara_00"});
 }
 
 StageWidgetLayoutFile stageThumbnailLayoutFile() {
-  return layout("story_p_thumb_stage_00",
-                {{"in", 0, 10},
-                 {"loop", 10, 30},
-                 {"loop_none_arrow", 30, 50},
-                 {"out", 50, 60}},
-                {"t_thumb_00"});
+  return stageWidgetLayoutWriterLayout("story_p_thumb_stage_00",
+                                       {{"in", 0, 10}, {"loop", 10, 30}, {"loop_none_arrow", 30, 50}, {"out", 50, 60}},
+                                       {"t_thumb_00"});
 }
 
 std::vector<StageWidgetLayoutFile> previewPanelLayoutFiles() {
-  return {layout("com_p_caption_page_00", kInLoopOut, {"m_caption_page_00"}),
-          layout("multi_p_preview_rule_00", kInLoopOut,
-                 {"m_caption_00", "m_rule_00", "m_regulation_00",
-                  "t_icon_rule_00"}),
-          layout("multi_p_preview_stage_00", kInLoopOut, {"m_stage_00"}),
-          layout("multi_p_preview_tips_00", kInLoopOut, {"m_tips_00"}),
-          layout("story_p_preview_unlock_00", kInLoopOut,
-                 {"m_unlock_caption_00", "m_unlock_00"})};
+  return {
+      stageWidgetLayoutWriterLayout("com_p_caption_page_00", kStageWidgetLayoutWriterInLoopOut, {"m_caption_page_00"}),
+      stageWidgetLayoutWriterLayout("multi_p_preview_rule_00", kStageWidgetLayoutWriterInLoopOut,
+                                    {"m_caption_00", "m_rule_00", "m_regulation_00", "t_icon_rule_00"}),
+      stageWidgetLayoutWriterLayout("multi_p_preview_stage_00", kStageWidgetLayoutWriterInLoopOut, {"m_stage_00"}),
+      stageWidgetLayoutWriterLayout("multi_p_preview_tips_00", kStageWidgetLayoutWriterInLoopOut, {"m_tips_00"}),
+      stageWidgetLayoutWriterLayout("story_p_preview_unlock_00", kStageWidgetLayoutWriterInLoopOut,
+                                    {"m_unlock_caption_00", "m_unlock_00"})};
 }
 
 std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
@@ -232,92 +226,108 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   // day counter and the rank record.
   // The tree fills the screen's left, the chosen stage's panels stand in a
   // column on its right (a 1920 x 1080 screen).
-  files.push_back(layout("story_l_stage_small_00", kInLoopOut,
-                         {"t_bg_sample_00", refAt("story_g_stage_list_vertical_00", 1180.0f, 160.0f),
-                          refAt("story_p_stage_unlock_00", 1180.0f, 420.0f), refAt("story_g_stage_small_tree_00", 160.0f, 360.0f),
-                          refAt("story_p_stage_days_00", 1180.0f, 560.0f),
-                          refAt("com_g_info_difficulty_00", 1180.0f, 680.0f)}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_l_stage_small_00", kStageWidgetLayoutWriterInLoopOut,
+      {"t_bg_sample_00", stageWidgetLayoutWriterRefAt("story_g_stage_list_vertical_00", 1180.0f, 160.0f),
+       stageWidgetLayoutWriterRefAt("story_p_stage_unlock_00", 1180.0f, 420.0f),
+       stageWidgetLayoutWriterRefAt("story_g_stage_small_tree_00", 160.0f, 360.0f),
+       stageWidgetLayoutWriterRefAt("story_p_stage_days_00", 1180.0f, 560.0f),
+       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_00", 1180.0f, 680.0f)}));
   // The tree's backdrop behind its columns of nodes; the day captions over
   // the columns; each line a thin bar beside its node.
-  Obj backdrop = panel("t_bg_line_00", -60.0f, -70.0f, 960.0f, 420.0f, 22.0f, 34.0f, 64.0f);
+  Obj backdrop = stageWidgetLayoutWriterPanel("t_bg_line_00", -60.0f, -70.0f, 960.0f, 420.0f, 22.0f, 34.0f, 64.0f);
   backdrop.pri = 10.0f;
-  std::vector<Obj> tree = {backdrop,
-                           panel("t_light_00_mask", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
+  std::vector<Obj> tree = {
+      backdrop, stageWidgetLayoutWriterPanel("t_light_00_mask", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
   int lineIndex = 0;
   for (const char* line : kStageMapLines) {
     const int n = lineIndex++ % kStageMapNodes;
-    tree.push_back(panel(line, 120.0f * static_cast<float>(n / 4) + 100.0f, 80.0f * static_cast<float>(n % 4) + 26.0f,
-                         20.0f, 8.0f, 150.0f, 190.0f, 240.0f));
+    tree.push_back(stageWidgetLayoutWriterPanel(line, 120.0f * static_cast<float>(n / 4) + 100.0f,
+                                                80.0f * static_cast<float>(n % 4) + 26.0f, 20.0f, 8.0f, 150.0f, 190.0f,
+                                                240.0f));
   }
   for (int t = 1; t <= 8; ++t) {
     const float x = 120.0f * static_cast<float>(t - 1);
     for (const char* stem : {"m_number_0", "m_days_0"}) {
       const float dx = stem[2] == 'n' ? 56.0f : 0.0f;  // "Day" before its number
-      tree.push_back(text(std::string(stem) + std::to_string(t), x + dx, -56.0f, 26.0f));
-      tree.push_back(text(std::string(stem) + std::to_string(t) + "_us", x + dx, -56.0f, 26.0f));
+      tree.push_back(stageWidgetLayoutWriterText(std::string(stem) + std::to_string(t), x + dx, -56.0f, 26.0f));
+      tree.push_back(stageWidgetLayoutWriterText(std::string(stem) + std::to_string(t) + "_us", x + dx, -56.0f, 26.0f));
     }
   }
   for (int n = 0; n < kStageMapNodes; ++n) {
-    Obj node = ref("story_g_stage_btn_small_00");
+    Obj node = stageWidgetLayoutWriterRef("story_g_stage_btn_small_00");
     node.x = 120.0f * static_cast<float>(n / 4);
     node.y = 80.0f * static_cast<float>(n % 4);
     tree.push_back(node);
   }
-  files.push_back(layout("story_g_stage_small_tree_00", {{"loop", 0, 30}}, tree));
-  files.push_back(layout("story_g_stage_btn_small_00", buttonLabels,
-                         {panel("t_passive_ complete_00", 0.0f, 0.0f, 100.0f, 60.0f, 54.0f, 132.0f, 84.0f),
-                          panel("t_passive_ incomplete_00", 0.0f, 0.0f, 100.0f, 60.0f, 74.0f, 84.0f, 116.0f),
-                          text("m_stage_no_00_anim", 10.0f, 16.0f, 26.0f),
-                          {"n_attach_icon_mstr", 20.0f, -30.0f},
-                          ref("com_p_icon_new_00"),
-                          ref("com_p_icon_complete_frame_00"),
-                          cursorBar(0.0f, 62.0f, 100.0f, 6.0f)},
-                         true));
-  files.push_back(layout("com_p_icon_complete_frame_00",
-                         fiveFrames({"in", "loop_active", "to_disable", "loop_disable", "disable_to_active", "to_active",
-                                     "to_passive", "loop_passive", "out"}),
-                         {panel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
-  files.push_back(layout("story_g_stage_list_vertical_00", buttonLabels,
-                         {"n_all", panel("t_bg_00", 0.0f, 0.0f, 640.0f, 220.0f, 30.0f, 46.0f, 86.0f),
-                          panel("t_active_00", 0.0f, 0.0f, 640.0f, 6.0f, 120.0f, 170.0f, 240.0f),
-                          panel("t_flash_00", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
-                          panel("t_line_00", 0.0f, 216.0f, 640.0f, 4.0f, 120.0f, 170.0f, 240.0f),
-                          text("m_stage_no_00", 24.0f, 24.0f, 30.0f), text("m_stage_title_00", 24.0f, 70.0f, 36.0f),
-                          text("m_lv_00", 24.0f, 130.0f, 26.0f), text("m_boss_00", 24.0f, 170.0f, 26.0f),
-                          text("m_number_rec_00", 400.0f, 130.0f, 26.0f), ref("com_g_icon_chara_00"),
-                          ref("com_g_icon_chara_00"), ref("com_g_icon_chara_00"),
-                          ref("com_p_icon_complete_frame_00"), ref("com_p_icon_new_00"), cursorBar(0.0f, 214.0f, 640.0f, 6.0f)},
-                         true));
-  files.push_back(layout("story_p_stage_unlock_00", kInLoopOut,
-                         {text("m_unlock_caption_00", 24.0f, 0.0f, 28.0f), text("m_unlock_00", 24.0f, 44.0f, 26.0f)}));
+  files.push_back(stageWidgetLayoutWriterLayout("story_g_stage_small_tree_00", {{"loop", 0, 30}}, tree));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_g_stage_btn_small_00", buttonLabels,
+      {stageWidgetLayoutWriterPanel("t_passive_ complete_00", 0.0f, 0.0f, 100.0f, 60.0f, 54.0f, 132.0f, 84.0f),
+       stageWidgetLayoutWriterPanel("t_passive_ incomplete_00", 0.0f, 0.0f, 100.0f, 60.0f, 74.0f, 84.0f, 116.0f),
+       stageWidgetLayoutWriterText("m_stage_no_00_anim", 10.0f, 16.0f, 26.0f),
+       {"n_attach_icon_mstr", 20.0f, -30.0f},
+       stageWidgetLayoutWriterRef("com_p_icon_new_00"),
+       stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),
+       cursorBar(0.0f, 62.0f, 100.0f, 6.0f)},
+      true));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "com_p_icon_complete_frame_00",
+      fiveFrames({"in", "loop_active", "to_disable", "loop_disable", "disable_to_active", "to_active", "to_passive",
+                  "loop_passive", "out"}),
+      {stageWidgetLayoutWriterPanel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_g_stage_list_vertical_00", buttonLabels,
+      {"n_all", stageWidgetLayoutWriterPanel("t_bg_00", 0.0f, 0.0f, 640.0f, 220.0f, 30.0f, 46.0f, 86.0f),
+       stageWidgetLayoutWriterPanel("t_active_00", 0.0f, 0.0f, 640.0f, 6.0f, 120.0f, 170.0f, 240.0f),
+       stageWidgetLayoutWriterPanel("t_flash_00", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+       stageWidgetLayoutWriterPanel("t_line_00", 0.0f, 216.0f, 640.0f, 4.0f, 120.0f, 170.0f, 240.0f),
+       stageWidgetLayoutWriterText("m_stage_no_00", 24.0f, 24.0f, 30.0f),
+       stageWidgetLayoutWriterText("m_stage_title_00", 24.0f, 70.0f, 36.0f),
+       stageWidgetLayoutWriterText("m_lv_00", 24.0f, 130.0f, 26.0f),
+       stageWidgetLayoutWriterText("m_boss_00", 24.0f, 170.0f, 26.0f),
+       stageWidgetLayoutWriterText("m_number_rec_00", 400.0f, 130.0f, 26.0f),
+       stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_g_icon_chara_00"),
+       stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),
+       stageWidgetLayoutWriterRef("com_p_icon_new_00"), cursorBar(0.0f, 214.0f, 640.0f, 6.0f)},
+      true));
+  files.push_back(stageWidgetLayoutWriterLayout("story_p_stage_unlock_00", kStageWidgetLayoutWriterInLoopOut,
+                                                {stageWidgetLayoutWriterText("m_unlock_caption_00", 24.0f, 0.0f, 28.0f),
+                                                 stageWidgetLayoutWriterText("m_unlock_00", 24.0f, 44.0f, 26.0f)}));
   files.push_back({"story_p_stage_days_00.d2b", commonDaysLayout()});
   for (StageSelectPartFile& part : difficultyRecordFiles("com_g_info_difficulty_00.d2b")) {
     files.push_back({part.name, std::move(part.bytes)});
   }
   // The large view: its window with the day-change labels, the thumbnail,
   // the locator and five stage panels with their list anchors.
-  std::vector<Obj> large = {ref("story_p_stage_thumb_00"), ref("story_p_stage_days_00"),
-                            ref("com_g_info_difficulty_00"), ref("story_g_stage_locator_00")};
+  std::vector<Obj> large = {
+      stageWidgetLayoutWriterRef("story_p_stage_thumb_00"), stageWidgetLayoutWriterRef("story_p_stage_days_00"),
+      stageWidgetLayoutWriterRef("com_g_info_difficulty_00"), stageWidgetLayoutWriterRef("story_g_stage_locator_00")};
   for (int n = 0; n < 5; ++n) {
     large.emplace_back("n_list_stage_0" + std::to_string(n) + "_anim", 400.0f, 100.0f + 60.0f * static_cast<float>(n));
-    large.push_back(ref("story_g_stage_list_vertical_00"));
+    large.push_back(stageWidgetLayoutWriterRef("story_g_stage_list_vertical_00"));
   }
-  files.push_back(layout("story_l_stage_large_00",
-                         {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"out_day_change", 50, 60},
-                          {"in_day_change", 60, 70}},
-                         large));
-  files.push_back(layout("story_p_stage_thumb_00",
-                         {{"in", 0, 10}, {"loop", 10, 30}, {"loop_none_arrow", 30, 50}, {"out", 50, 60}},
-                         {"t_thumb_00"}));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_l_stage_large_00",
+      {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"out_day_change", 50, 60}, {"in_day_change", 60, 70}},
+      large));
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "story_p_stage_thumb_00", {{"in", 0, 10}, {"loop", 10, 30}, {"loop_none_arrow", 30, 50}, {"out", 50, 60}},
+      {"t_thumb_00"}));
   return files;
 }
 
 std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
-  files.push_back(layout("anotherbattle_l_top_00", kInLoopOut,
-                         {"t_bg_stage_00", "m_name_place_00", {"n_attach_map", 300.0f, 200.0f},
-                          ref("story_p_stage_unlock_00"), ref("com_p_detail_header_00"), ref("story_p_stage_thumb_00"),
-                          ref("story_g_stage_list_vertical_00"), ref("com_g_info_difficulty_01")}));
+  files.push_back(stageWidgetLayoutWriterLayout("anotherbattle_l_top_00", kStageWidgetLayoutWriterInLoopOut,
+                                                {"t_bg_stage_00",
+                                                 "m_name_place_00",
+                                                 {"n_attach_map", 300.0f, 200.0f},
+                                                 stageWidgetLayoutWriterRef("story_p_stage_unlock_00"),
+                                                 stageWidgetLayoutWriterRef("com_p_detail_header_00"),
+                                                 stageWidgetLayoutWriterRef("story_p_stage_thumb_00"),
+                                                 stageWidgetLayoutWriterRef("story_g_stage_list_vertical_00"),
+                                                 stageWidgetLayoutWriterRef("com_g_info_difficulty_01")}));
   // Its header and rows are the stage map's record's (stageMapLayoutFiles).
   std::vector<StageSelectPartFile> record = difficultyRecordFiles("com_g_info_difficulty_01.d2b");
   files.push_back({record[0].name, std::move(record[0].bytes)});
@@ -325,9 +335,8 @@ std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
 }
 
 StageWidgetLayoutFile clearMarkLayoutFile() {
-  return layout("story_p_icon_clear_00",
-                {{"passive_loop", 0, 10}, {"active_loop", 10, 30}},
-                {"m_clear_n", "m_clear"});
+  return stageWidgetLayoutWriterLayout("story_p_icon_clear_00", {{"passive_loop", 0, 10}, {"active_loop", 10, 30}},
+                                       {"m_clear_n", "m_clear"});
 }
 
 } // namespace ovn::test

@@ -5,7 +5,7 @@
 namespace ovn::test {
 namespace {
 
-void name(ByteWriter& w, const std::string& text) {
+void statusEffectPacketWriterName(ByteWriter& w, const std::string& text) {
   const std::size_t n = text.size() < 32 ? text.size() : 32;
   w.raw(text.data(), n).fill(32 - n);
 }
@@ -18,8 +18,8 @@ std::vector<std::uint8_t> writeStatusEffectStartPacket(const StatusEffectStartPa
   w.u16(static_cast<std::uint16_t>(f.duration)).u16(static_cast<std::uint16_t>(f.sourceValue));
   for (std::int16_t v : f.values) w.u16(static_cast<std::uint16_t>(v));
   w.u16(static_cast<std::uint16_t>(f.nodeA)).u16(static_cast<std::uint16_t>(f.nodeB));
-  name(w, f.effectNameA);
-  name(w, f.effectNameB);
+  statusEffectPacketWriterName(w, f.effectNameA);
+  statusEffectPacketWriterName(w, f.effectNameB);
   return w.bytes();
 }
 

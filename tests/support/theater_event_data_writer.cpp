@@ -5,7 +5,7 @@
 namespace ovn::test {
 namespace {
 
-KeyedCell text(const std::optional<std::string>& value) {
+KeyedCell theaterEventDataWriterText(const std::optional<std::string>& value) {
   return value ? KeyedCell::string(*value) : KeyedCell::integer(0);
 }
 
@@ -19,10 +19,11 @@ std::vector<KeyedCellTable> theaterEventCellTables(const TheaterEventTables& tab
     columns.insert(columns.end(), tables.extraSpeakerColumns.begin(), tables.extraSpeakerColumns.end());
     std::vector<std::vector<KeyedCell>> rows;
     for (const TheaterSpeakerRow& s : tables.speakers) {
-      std::vector<KeyedCell> row{KeyedCell::integer(s.speakerId), KeyedCell::number(s.posX[0]), KeyedCell::number(s.posX[1]),
-                                 KeyedCell::number(s.posX[2]),    KeyedCell::number(s.posY),    KeyedCell::number(s.pri),
-                                 KeyedCell::number(s.gray[0]),    KeyedCell::number(s.gray[1]), KeyedCell::number(s.gray[2]),
-                                 text(s.volumeType)};
+      std::vector<KeyedCell> row{KeyedCell::integer(s.speakerId), KeyedCell::number(s.posX[0]),
+                                 KeyedCell::number(s.posX[1]),    KeyedCell::number(s.posX[2]),
+                                 KeyedCell::number(s.posY),       KeyedCell::number(s.pri),
+                                 KeyedCell::number(s.gray[0]),    KeyedCell::number(s.gray[1]),
+                                 KeyedCell::number(s.gray[2]),    theaterEventDataWriterText(s.volumeType)};
       row.insert(row.end(), s.extra.begin(), s.extra.end());
       rows.push_back(row);
     }
@@ -31,8 +32,9 @@ std::vector<KeyedCellTable> theaterEventCellTables(const TheaterEventTables& tab
   if (!tables.omitAnimations) {
     std::vector<std::vector<KeyedCell>> rows;
     for (const TheaterAnimationRow& a : tables.animations) {
-      rows.push_back({KeyedCell::integer(a.animationId), text(a.animationType), KeyedCell::string(a.d2aLinkName),
-                      KeyedCell::string(a.sectionName), KeyedCell::integer(a.firstId), KeyedCell::integer(a.secondId)});
+      rows.push_back({KeyedCell::integer(a.animationId), theaterEventDataWriterText(a.animationType),
+                      KeyedCell::string(a.d2aLinkName), KeyedCell::string(a.sectionName), KeyedCell::integer(a.firstId),
+                      KeyedCell::integer(a.secondId)});
     }
     out.push_back(dbCellTable("TheaterAnimationTable",
                               {"animationId", "animationType", "d2aLinkName", "sectionName", "firstId", "secondId"}, rows));
@@ -54,7 +56,8 @@ std::vector<KeyedCellTable> theaterEventCellTables(const TheaterEventTables& tab
   }
   if (!tables.omitEffects) {
     std::vector<std::vector<KeyedCell>> rows;
-    for (const TheaterEffectRow& e : tables.effects) rows.push_back({KeyedCell::integer(e.effectId), text(e.efpFileName)});
+    for (const TheaterEffectRow& e : tables.effects)
+      rows.push_back({KeyedCell::integer(e.effectId), theaterEventDataWriterText(e.efpFileName)});
     out.push_back(dbCellTable("TheaterEffectTable", {"effectId", "efpFileName"}, rows));
   }
   return out;

@@ -8,7 +8,7 @@ namespace ovn::test {
 
 namespace {
 
-std::string number(float value) { return numberText(value); }
+std::string wayPointFileWriterNumber(float value) { return numberText(value); }
 
 }  // namespace
 
@@ -29,8 +29,9 @@ std::string writeWayPointFile(const std::vector<WayPointEntry>& entries) {
     const WayPointEntry& entry = entries[i];
     if (i > 0) out += ",";
     out += "{\"index\":" + std::to_string(entry.index) + ",\"type\":" + std::to_string(entry.type) +
-           ",\"radiussq\":" + number(entry.radiusSq) + ",\"weight\":" + number(entry.weight) +
-           ",\"x\":" + number(entry.x) + ",\"y\":" + number(entry.y) + ",\"z\":" + number(entry.z);
+           ",\"radiussq\":" + wayPointFileWriterNumber(entry.radiusSq) +
+           ",\"weight\":" + wayPointFileWriterNumber(entry.weight) + ",\"x\":" + wayPointFileWriterNumber(entry.x) +
+           ",\"y\":" + wayPointFileWriterNumber(entry.y) + ",\"z\":" + wayPointFileWriterNumber(entry.z);
     for (std::size_t l = 0; l < entry.links.size(); ++l) {
       out += ",\"link" + std::to_string(l) + "\":" + std::to_string(entry.links[l]);
     }

@@ -42,7 +42,9 @@ struct MountedArchive {
     for (int i = 0; i < kEntries; ++i) writer.add(entryPath(i), "x");
     const ovn::test::PackArchiveFiles files = writer.build();
     platform::file::addMemoryFile(kTablePath, files.table.data(), files.table.size());
-    platform::file::addMemoryFile((std::string("./") + kDataPath).c_str(), files.data.data(), files.data.size());
+    std::string dataFile = "./";
+    dataFile += kDataPath;
+    platform::file::addMemoryFile(dataFile.c_str(), files.data.data(), files.data.size());
     ovn::Loader::create();
     pack = ovn::Loader::getInstance()->mountPack(kDataPath, kTablePath);
     for (int i = 0; i < kLookups; ++i) {
