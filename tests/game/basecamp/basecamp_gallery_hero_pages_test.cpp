@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/app/color_fade_task.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/flow/menu_background.h"
@@ -113,7 +115,7 @@ TEST_F(BasecampHeroPagesTest, TheHeroPagesKeepTheMenuMusicAndLeavingThemGivesThe
   EXPECT_EQ(BackgroundTask::getInstance()->pictureId(), 2);
 }
 
-TEST_F(BasecampHeroPagesTest, TheHeroPagesShowTheBasesCurrentHeroWhichTheViewsRead) {
+TEST_F(BasecampHeroPagesTest, TheHeroPagesShowTheBasesCurrentHeroWhichTheStatusPagesDecideWrites) {
   menu_->openPage(21);
   menu_->setReturnTopKind(BasecampMenuTask::kTopMyroom);
   MenuGalleryHeroStatus* status = openStatus();
@@ -124,6 +126,17 @@ TEST_F(BasecampHeroPagesTest, TheHeroPagesShowTheBasesCurrentHeroWhichTheViewsRe
   EXPECT_EQ(menu_->currentHero(), partner);
   EXPECT_EQ(status->shownHeroId(), partner);
   EXPECT_EQ(GalleryCurrentHero::currentHeroKind(), partner);
+  // The status page's decide writes its hero into the base's field.
+  menu_->setCurrentHero(4);
+  ovn::Controller::create();
+  ovn::Controller* input = ovn::Controller::getInstance();
+  ASSERT_NE(input, nullptr);
+  ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+  pad.pressed = ovn::PAD_MENU_CIRCLE;
+  status->onInput();
+  pad.pressed = 0;
+  ovn::Controller::destroy();
+  EXPECT_EQ(menu_->currentHero(), partner);
 
   // Another hero in the base's field: the detail page shows it.
   menu_->setCurrentHero(4);
