@@ -19,6 +19,7 @@
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
+#include "engine/app/frame_loop.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
 #include "engine/render/device/graphics_device.h"
@@ -28,6 +29,7 @@
 #include "platform/store/user.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
+#include "platform/window/window.h"
 #include "tools/debug/capture/debug_task.h"
 #include "tools/debug/debug_font.h"
 #include "tools/debug/menu/debug_menu_host.h"
@@ -115,11 +117,13 @@ void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
 void printLoadError(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 // Each step of the game's flow (the save data's start-up result, every scene
-// started) as a line on standard output; the replay's waits see it.
+// started) as a line on standard output; the replay's waits and the
+// capture list's step entries see it.
 void printFlowStep(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
   if (replaying && line) replay.notePrinted(line, replayFrame.load());
+  if (line) platform::window::noteStep(line, ovn::currentFrame());
 }
 
 void onSignal(int) { ovn::requestClose(); }

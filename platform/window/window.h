@@ -24,22 +24,32 @@
 // its changes of style, size, place and title are shown there as well.
 //
 // Chosen frames: capture may name the frames it wants (environment:
-// OVN_CAPTURE_FRAMES, frame numbers from 1 separated by commas, in place of
-// an interval). Then only those frames are drawn and written: every present
-// counts (showFrame for a wanted frame, skipFrame for another), and
-// wantsNextFrame tells the swap chain whether the coming frame is to be drawn
-// at all, so a long run costs only its chosen frames. A list that does not
-// read as one (anything but numbers from 1 and commas) captures nothing and
-// says so once on standard error. Kept frames or the display want every
-// frame drawn, whatever the list.
+// OVN_CAPTURE_FRAMES, entries separated by commas, in place of an interval).
+// An entry is a frame number from 1, or STEP+N: the frame N frames after the
+// program printed the step STEP (noteStep), counted as a key script counts
+// the frames below its "wait STEP" (platform/input/key_script.h), so a
+// picture stays on what it shows when a load takes a frame more or less;
+// STEP#K+N counts from the K-th print of STEP. Then only those frames are
+// drawn and written: every present counts (showFrame for a wanted frame,
+// skipFrame for another), and wantsNextFrame tells the swap chain whether
+// the coming frame is to be drawn at all, so a long run costs only its
+// chosen frames. A numbered frame is written as "frame_NNNNNN.png", a step
+// entry's as "shot_KK.png" (KK its place in the list, from 1). A step entry
+// must leave the frame it names to come when the step is printed (N of 2
+// or more is safe): a frame already presented is not taken. A list that
+// does not read as one (readCaptureList) captures nothing and says so once
+// on standard error, naming the entry at fault. Kept frames or the display
+// want every frame drawn, whatever the list.
 //
 // Threads: every member may be called from any thread; each call is atomic.
 // The owner destroys the window after every user has stopped.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/png.h"
@@ -76,10 +86,40 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// Reads a capture list: frame numbers from 1 separated by commas, nothing
-// else (no spaces, no empty entries). False for anything else; out holds
-// the numbers in their order.
-bool readCaptureFrames(const char* text, std::vector<std::uint64_t>* out);
+// A capture list entry of the form STEP+N or STEP#K+N.
+struct CaptureStep {
+  std::string step;          // the printed line, as the program prints it
+  std::uint64_t after = 0;   // N
+  std::uint32_t print = 1;   // K: the print of the step that counts, from 1
+  std::size_t place = 0;     // the entry's place in the list, from 1
+  bool operator==(const CaptureStep&) const = default;
+};
+struct CaptureList {
+  std::vector<std::uint64_t> frames;  // the numbered frames, in list order
+  std::vector<CaptureStep> steps;     // the step entries, in list order
+};
+
+inline constexpr std::size_t kMaxCaptureListBytes = 1u << 16;
+inline constexpr std::size_t kMaxCaptureEntries = 4096;
+inline constexpr std::uint64_t kMaxCaptureFrame = std::uint64_t{1} << 40;
+inline constexpr std::uint32_t kMaxCapturePrint = 1u << 20;
+
+// Reads a capture list: entries separated by commas, each a frame number
+// from 1 to kMaxCaptureFrame, STEP+N or STEP#K+N (STEP any text without a
+// comma, a '#' or a control character, with no blank at either end; N a
+// number from 0 to kMaxCaptureFrame; K from 1 to kMaxCapturePrint, 1 when
+// left out). A list longer than kMaxCaptureListBytes, with more than
+// kMaxCaptureEntries entries or an empty one is refused. False for anything
+// else, with a message naming the entry at fault in *error when error is
+// not null; *out is then empty.
+bool readCaptureList(const char* text, CaptureList* out, std::string* error);
+
+// The program printed line (a step of its flow) during its frame frame
+// (counted from 0, one present a frame, so frame F is presented frame
+// F + 1): the capture lists' step entries count it, and an entry STEP#K+N
+// met by it chooses presented frame frame + 2 + N. The environment's list
+// counts every print of the run, also those before its window was made.
+void noteStep(std::string_view line, std::uint64_t frame);
 
 class Window {
 public:
@@ -134,8 +174,10 @@ public:
   void setCapture(const std::string& folder, std::uint32_t every);
   // Writes only the presented frames numbered in frames (from 1, counting
   // every present from now on) into folder, and wants only those drawn; an
-  // empty list wants none.
-  void setCaptureFrames(const std::string& folder, std::vector<std::uint64_t> frames);
+  // empty list wants none. Step entries count the prints of their steps
+  // noted from now on; a met one's frame is numbered as noteStep says.
+  void setCaptureFrames(const std::string& folder, std::vector<std::uint64_t> frames,
+                        std::vector<CaptureStep> steps = {});
   // Whether the window wants only chosen frames drawn (a capture list, no
   // kept frames, not on the display).
   bool drawsChosenFramesOnly() const;
@@ -160,6 +202,11 @@ private:
   void changed();
   // drawsChosenFramesOnly but the display; mutex_ held.
   bool chosenOnly() const;
+  // Meets the step entries the steps noted since the last call answer,
+  // their frames added to stepShots_; mutex_ held.
+  void meetSteps() const;
+  // Whether presented frame n is chosen; mutex_ held.
+  bool chosenFrame(std::uint64_t n) const;
 
   std::atomic<bool> onDisplay_{false};
   mutable std::mutex mutex_;
@@ -173,8 +220,19 @@ private:
   bool keepFrames_ = false;
   std::string captureFolder_;
   std::uint32_t captureEvery_ = 1;
-  // Sorted; used when chooseFrames_.
+  // The numbered frames, sorted; used when chooseFrames_, as the frames of
+  // the step entries met (stepShots_).
   std::vector<std::uint64_t> captureFrames_;
+  std::vector<CaptureStep> captureSteps_;
+  // The prints of each entry's step counted so far.
+  mutable std::vector<std::uint32_t> stepPrints_;
+  // The next printed step to look at (noteStep's log).
+  mutable std::size_t stepsSeen_ = 0;
+  struct StepShot {
+    std::uint64_t frame = 0;
+    std::size_t place = 0;
+  };
+  mutable std::vector<StepShot> stepShots_;
   bool chooseFrames_ = false;
   bool captureFailed_ = false;
   bool captureStarted_ = false;

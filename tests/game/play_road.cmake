@@ -12,11 +12,15 @@
 # With CHECK, the runs play in a 640 x 360 window from a scratch folder (a
 # link of the program without the build's working-directory file, the tree's
 # resource folder and a window settings file) and draw only the frames SHOTS
-# and SHOTS2 name (presented frames counted from 1, OVN_CAPTURE_FRAMES); each
-# is compared with its stored image tests/images/<image>.png and must show
-# more than its background (road_frame_check), a rectangle given after the
-# image made black in it first. Shots are separated by '/'. A failure names
-# the image and where the picture and its difference image went.
+# and SHOTS2 name (OVN_CAPTURE_FRAMES, platform/window/window.h): a presented
+# frame counted from 1, or STEP+N, N frames after the run printed the line
+# STEP as a key script's wait counts them (STEP#K+N: after its K-th print),
+# which holds when a load takes a frame more or less. Each is compared with
+# its stored image tests/images/<image>.png and must show more than its
+# background (road_frame_check), a rectangle given after the image made
+# black in it first. Shots are separated by '/' (so a shot's step holds
+# none). A failure names the image and where the picture and its difference
+# image went.
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
@@ -52,10 +56,13 @@ foreach(run 1 2)
     string(REPLACE "/" ";" shots "${SHOTS${run}}")
     set(frameList "")
     foreach(shot IN LISTS shots)
-      string(REGEX REPLACE ":.*" "" frame "${shot}")
-      list(APPEND frameList ${frame})
+      # The frame is all before the image's name (a step may hold a ':').
+      if(NOT shot MATCHES "^(.+):[A-Za-z0-9_]+(:[0-9]+,[0-9]+,[0-9]+,[0-9]+)?$")
+        message(FATAL_ERROR "run ${run}: the shot \"${shot}\" is no <frame>:<image>[:<x,y,w,h>]")
+      endif()
+      list(APPEND frameList "${CMAKE_MATCH_1}")
     endforeach()
-    string(REPLACE ";" "," frameList "${frameList}")
+    list(JOIN frameList "," frameList)
     set(ENV{OVN_CAPTURE_DIR} "${place}/frames-${run}")
     set(ENV{OVN_CAPTURE_FRAMES} "${frameList}")
   endif()
@@ -77,21 +84,29 @@ foreach(run 1 2)
     string(APPEND failed "run ${run} never printed \"${want}\" (the ${want_BEFORE} lines before it came)\n")
   endif()
   # The frames drawn, each with its stored image.
+  set(place_in_list 0)
   foreach(shot IN LISTS shots)
-    string(REPLACE ":" ";" parts "${shot}")
-    list(GET parts 0 frame)
-    list(GET parts 1 image)
-    set(blank "")
-    list(LENGTH parts count)
-    if(count GREATER 2)
-      list(GET parts 2 blank)
+    math(EXPR place_in_list "${place_in_list} + 1")
+    string(REGEX MATCH "^(.+):([A-Za-z0-9_]+)(:([0-9]+,[0-9]+,[0-9]+,[0-9]+))?$" parsed "${shot}")
+    set(frame "${CMAKE_MATCH_1}")
+    set(image "${CMAKE_MATCH_2}")
+    set(blank "${CMAKE_MATCH_4}")
+    if(frame MATCHES "^[0-9]+$")
+      string(LENGTH "000000${frame}" digits)
+      math(EXPR from "${digits} - 6")
+      string(SUBSTRING "000000${frame}" ${from} 6 number)
+      set(picture "${place}/frames-${run}/frame_${number}.png")
+    else()
+      # A step's shot is named by its place in the list.
+      set(number "0${place_in_list}")
+      string(LENGTH "${number}" digits)
+      if(digits GREATER 2)
+        string(SUBSTRING "${number}" 1 -1 number)
+      endif()
+      set(picture "${place}/frames-${run}/shot_${number}.png")
     endif()
-    string(LENGTH "000000${frame}" digits)
-    math(EXPR from "${digits} - 6")
-    string(SUBSTRING "000000${frame}" ${from} 6 number)
-    set(picture "${place}/frames-${run}/frame_${number}.png")
     if(NOT EXISTS "${picture}")
-      string(APPEND failed "run ${run}: no frame ${frame} for the image ${image} (fewer frames presented)\n")
+      string(APPEND failed "run ${run}: no frame ${frame} for the image ${image} (fewer frames presented, or its step never printed)\n")
       continue()
     endif()
     execute_process(COMMAND "${CHECK}" "${image}" "${picture}" ${blank} RESULT_VARIABLE checked ERROR_VARIABLE why)

@@ -128,31 +128,93 @@ TEST(WindowFrames, ChosenFramesAreTheOnlyOnesWantedAndWritten) {
   EXPECT_TRUE(window.wantsNextFrame());
 }
 
-TEST(WindowFrames, CaptureListsReadOnlyAsFrameNumbersAndCommas) {
+TEST(WindowFrames, CaptureListsReadAsFrameNumbersAndSteps) {
+  using Steps = std::vector<CaptureStep>;
   const struct {
     const char* text;
     bool read;
     std::vector<std::uint64_t> frames;
+    Steps steps;
+    const char* error;  // a part of the message
   } cases[] = {
-      {"7", true, {7}},
-      {"120,45,3000", true, {120, 45, 3000}},
-      {"", false, {}},
-      {"0", false, {}},
-      {"5,", false, {}},
-      {",5", false, {}},
-      {"5,,6", false, {}},
-      {"5, 6", false, {}},
-      {"-5", false, {}},
-      {"5x", false, {}},
-      {"99999999999999999999999", false, {}},
+      {"7", true, {7}, {}, ""},
+      {"120,45,3000", true, {120, 45, 3000}, {}, ""},
+      {"stage: start st201+394", true, {}, Steps{{"stage: start st201", 394, 1, 1}}, ""},
+      {"650,pause menu: open#3+0,a+b+2", true, {650},
+       Steps{{"pause menu: open", 0, 3, 2}, {"a+b", 2, 1, 3}}, ""},
+      {"", false, {}, {}, "entry 1 (\"\") is empty"},
+      {"0", false, {}, {}, "entry 1 (\"0\") is no frame number"},
+      {"5,", false, {}, {}, "entry 2"},
+      {",5", false, {}, {}, "entry 1"},
+      {"5,,6", false, {}, {}, "entry 2 (\"\") is empty"},
+      {"5, 6", false, {}, {}, "entry 2"},
+      {"-5", false, {}, {}, "neither"},
+      {"5x", false, {}, {}, "no frame number"},
+      {"99999999999999999999999", false, {}, {}, "no frame number"},
+      {"+5", false, {}, {}, "no step"},
+      {"step+", false, {}, {}, "no frame count"},
+      {"step+-1", false, {}, {}, "no frame count"},
+      {"step+99999999999999999999999", false, {}, {}, "no frame count"},
+      {" step+1", false, {}, {}, "blank"},
+      {"step +1", false, {}, {}, "blank"},
+      {"step#0+1", false, {}, {}, "print number"},
+      {"step#+1", false, {}, {}, "print number"},
+      {"step#2x+1", false, {}, {}, "print number"},
+      {"step#99999999+1", false, {}, {}, "print number"},
+      {"#2+1", false, {}, {}, "no step"},
+      {"st\tep+1", false, {}, {}, "control character"},
   };
   for (const auto& c : cases) {
-    std::vector<std::uint64_t> frames;
-    EXPECT_EQ(readCaptureFrames(c.text, &frames), c.read) << c.text;
+    CaptureList list;
+    std::string error;
+    EXPECT_EQ(readCaptureList(c.text, &list, &error), c.read) << c.text;
     if (c.read) {
-      EXPECT_EQ(frames, c.frames) << c.text;
+      EXPECT_EQ(list.frames, c.frames) << c.text;
+      EXPECT_EQ(list.steps, c.steps) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+      EXPECT_TRUE(list.frames.empty() && list.steps.empty()) << c.text;
     }
   }
+  // Past the bounds: the list's length and its number of entries.
+  CaptureList list;
+  std::string error;
+  const std::string longList(kMaxCaptureListBytes + 1, '1');
+  EXPECT_FALSE(readCaptureList(longList.c_str(), &list, &error));
+  EXPECT_NE(error.find("longer"), std::string::npos) << error;
+  std::string many = "1";
+  for (std::size_t i = 1; i <= kMaxCaptureEntries; ++i) many += ",1";
+  EXPECT_FALSE(readCaptureList(many.c_str(), &list, &error));
+  EXPECT_NE(error.find("more than 4096"), std::string::npos) << error;
+  EXPECT_FALSE(readCaptureList(nullptr, &list, nullptr));
+}
+
+TEST(WindowFrames, StepEntriesChooseTheFramesCountedFromTheirPrint) {
+  ovn::test::TempDirectory dir;
+  Window window(0, 0, 16, 8, kStylePopup);
+  // Printed before the list was set: not counted.
+  noteStep("menu: open", 0);
+  window.setCaptureFrames(dir.join("shots"), {3},
+                          {{"menu: open", 1, 2, 2}, {"result", 0, 1, 3}, {"never", 0, 1, 4}});
+  std::vector<std::uint64_t> drawn;
+  for (std::uint64_t frame = 0; frame < 12; ++frame) {
+    // The program's frame F is presented as frame F + 1.
+    if (frame == 1 || frame == 4) noteStep("menu: open", frame);  // the second: frame 4 + 2 + 1
+    if (frame == 5) noteStep("result", frame);                    // frame 5 + 2 + 0, as the other
+    if (window.wantsNextFrame()) {
+      drawn.push_back(frame + 1);
+      window.showFrame(gradient(16, 8, 255));
+    } else {
+      window.skipFrame();
+    }
+  }
+  EXPECT_EQ(drawn, (std::vector<std::uint64_t>{3, 7}));
+  Picture file;
+  EXPECT_TRUE(readPng(dir.join("shots/frame_000003.png"), &file));
+  EXPECT_TRUE(readPng(dir.join("shots/shot_02.png"), &file));
+  EXPECT_TRUE(readPng(dir.join("shots/shot_03.png"), &file));
+  EXPECT_FALSE(readPng(dir.join("shots/shot_04.png"), &file));
+  EXPECT_FALSE(readPng(dir.join("shots/frame_000007.png"), &file));
 }
 
 }  // namespace
