@@ -6,7 +6,6 @@
 // texture loaded, and deciding it starts the battle on that stage.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,41 +15,18 @@
 #include "game/flow/menu_another_battle.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_another_battle_menu.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/menu_input.h"
-#include "platform/input/virtual_board.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
 namespace {
 
-namespace board = platform::input::board;
 
-constexpr std::uint8_t kDecideKey = 0x1C;
-constexpr std::uint8_t kDownKey = 0xD0;
-
-class AnotherBattlePageBoot : public SampleTreeTest {
-protected:
-  void TearDown() override {
-    board::releaseAllKeys();
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
-  // The key held three frames and let go, then frames until done.
-  static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
-    board::setKey(key, true);
-    boot.runUntil([] { return false; }, 3);
-    board::setKey(key, false);
-    return boot.runUntil(done, 600);
-  }
-  static bool activeOn(std::int32_t pageId) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
-  }
-};
+class AnotherBattlePageBoot : public MenuBootTest {};
 
 TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
   SampleBoot boot(tree_.path());

@@ -14,11 +14,11 @@
 #include "engine/render/resource/texture.h"
 #include "engine/text/d2a_task.h"
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_another_battle_menu.h"
 #include "game/ui/d2a_preview_panels.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/delay_delete_task.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stage_widget_layout_writer.h"
@@ -44,14 +44,7 @@ bool heldByADeleter(const void* object) {
   return false;
 }
 
-class AnotherBattleViewBoot : public SampleTreeTest {
-protected:
-  void TearDown() override {
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
-  static void timedFrames(SampleBoot& boot, std::int32_t count) { boot.runUntil([] { return false; }, count); }
-};
+class AnotherBattleViewBoot : public MenuBootTest {};
 
 TEST_F(AnotherBattleViewBoot, TheViewOpensShowsAStageAndReplacesItsMapBackgroundThroughDelayedDeletes) {
   SampleBoot boot(tree_.path());

@@ -11,7 +11,6 @@
 // event page. Nothing is reported.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@
 #include "game/flow/menu_gallery_sound.h"
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
 #include "game/menu/gallery/gallery_current_hero.h"
@@ -40,6 +38,7 @@
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -49,30 +48,9 @@ namespace {
 
 namespace board = platform::input::board;
 
-constexpr std::uint8_t kDecideKey = 0x1C;
-constexpr std::uint8_t kDownKey = 0xD0;
 
-class GalleryPagesBoot : public SampleTreeTest {
+class GalleryPagesBoot : public MenuBootTest {
 protected:
-  void TearDown() override {
-    board::releaseAllKeys();
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
-  static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
-    board::setKey(key, true);
-    boot.runUntil([] { return false; }, 3);
-    board::setKey(key, false);
-    return boot.runUntil(done, 600);
-  }
-  static bool activeOn(std::int32_t pageId) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
-  }
-  static bool cursorAt(std::int32_t index) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentCursor() == index;
-  }
   // The page whose camera settings the 3D menu background holds (-2
   // without the background).
   static std::int32_t menuCameraPage() {

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,12 @@
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/stage_sequence_base.h"
-#include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
 #include "game/menu/gallery/menu_gallery_svt_voice_manager.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -47,31 +46,10 @@ namespace {
 
 namespace board = platform::input::board;
 
-constexpr std::uint8_t kDecideKey = 0x1C;
-constexpr std::uint8_t kDownKey = 0xD0;
 constexpr const char* kSecondCostume = "ch001_c01";
 
-class GalleryRoadBoot : public SampleTreeTest {
+class GalleryRoadBoot : public MenuBootTest {
 protected:
-  void TearDown() override {
-    board::releaseAllKeys();
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
-  static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
-    board::setKey(key, true);
-    boot.runUntil([] { return false; }, 3);
-    board::setKey(key, false);
-    return boot.runUntil(done, 600);
-  }
-  static bool activeOn(std::int32_t pageId) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
-  }
-  static bool cursorAt(std::int32_t index) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentCursor() == index;
-  }
   // A second costume of the hero on the first one's body, owned from the
   // start (an additional costume: unlocked and new).
   static std::uint32_t addSecondCostume(std::int32_t hero) {

@@ -22,11 +22,11 @@
 #include "game/flow/menu_gallery_install_skill.h"
 #include "game/flow/menu_gallery_top.h"
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/d2a_typed_lists.h"
 #include "game/ui/menu_input.h"
 #include "platform/input/virtual_board.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -37,8 +37,6 @@ namespace {
 namespace board = platform::input::board;
 namespace sample = ovn::test::sample;
 
-constexpr std::uint8_t kDecideKey = 0x1C;
-constexpr std::uint8_t kDownKey = 0xD0;
 
 // The keys the game binds to the keyboard pad's L and R: the list
 // windows' tab keys.
@@ -62,32 +60,15 @@ UnlockFlag dressState(std::int32_t id) {
   return UnlockFlag{};
 }
 
-class GallerySkillPagesBoot : public SampleTreeTest {
+class GallerySkillPagesBoot : public MenuBootTest {
 protected:
   void SetUp() override {
-    SampleTreeTest::SetUp();
+    MenuBootTest::SetUp();
     ASSERT_TRUE(tree_.writeFile("resource/common/database/item/item_data.bin", ovn::test::sampleGalleryItemFile()));
   }
-  void TearDown() override {
-    board::releaseAllKeys();
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
+  // The release is read before the next press of the same key.
   static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done) {
-    board::setKey(key, true);
-    boot.runUntil([] { return false; }, 3);
-    board::setKey(key, false);
-    // The release is read before the next press of the same key.
-    boot.runUntil([] { return false; }, 1);
-    return boot.runUntil(done, 600);
-  }
-  static bool activeOn(std::int32_t pageId) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentPageId() == pageId && menu->currentPageState() == MenuPageBase::kStateActive;
-  }
-  static bool cursorAt(std::int32_t index) {
-    const MenuTask* menu = MenuTask::getInstance();
-    return menu && menu->currentCursor() == index;
+    return MenuBootTest::tap(boot, key, done, 1);
   }
   template <class Page>
   static bool tabIs(std::int32_t tab) {

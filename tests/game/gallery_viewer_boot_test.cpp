@@ -17,8 +17,8 @@
 #include "game/flow/gallery_viewer_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "platform/input/virtual_board.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -30,15 +30,7 @@ namespace board = platform::input::board;
 constexpr std::uint16_t kLeftShoulder = 0x0100;
 constexpr std::uint16_t kRightShoulder = 0x0200;
 
-class GalleryViewerBoot : public SampleTreeTest {
-protected:
-  // Frames of 1/30 s on the manual clock.
-  static void timedFrames(SampleBoot& boot, std::int32_t count) { boot.runUntil([] { return false; }, count); }
-  void TearDown() override {
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
-  }
-};
+class GalleryViewerBoot : public MenuBootTest {};
 
 TEST_F(GalleryViewerBoot, TheViewerSpawnsPlacesAndTurnsTheSampleHeroOverTheMenuBackground) {
   SampleBoot boot(tree_.path());

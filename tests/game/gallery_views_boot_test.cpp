@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/flow/menu_task.h"
-#include "game/flow/title_task.h"
 #include "game/menu/gallery/d2a_gallery_hero_detail.h"
 #include "game/menu/gallery/d2a_gallery_hero_status.h"
 #include "game/menu/gallery/d2a_gallery_hero_voice.h"
@@ -22,6 +21,7 @@
 #include "game/menu/gallery/d2a_gallery_top.h"
 #include "game/menu/gallery/gallery_current_hero.h"
 #include "game/ui/install_skills.h"
+#include "tests/game/menu_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 
@@ -30,12 +30,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-class GalleryViewsBoot : public SampleTreeTest {
+class GalleryViewsBoot : public MenuBootTest {
 protected:
   void TearDown() override {
     GalleryCurrentHero::install(nullptr);
-    SampleTreeTest::TearDown();
-    TitleTask::resetFirstTitle();
+    MenuBootTest::TearDown();
   }
   GalleryCurrentHero current_;
 };
