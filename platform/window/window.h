@@ -34,9 +34,9 @@
 // skipFrame for another), and wantsNextFrame tells the swap chain whether
 // the coming frame is to be drawn at all, so a long run costs only its
 // chosen frames. A numbered frame is written as "frame_NNNNNN.png", a step
-// entry's as "shot_KK.png" (KK its place in the list, from 1). A step entry
-// must leave the frame it names to come when the step is printed (N of 2
-// or more is safe): a frame already presented is not taken. A list that
+// entry's as "shot_KK.png" (KK its place in the list, from 1). STEP+0 is
+// the frame after the one that printed the step, still to come when it is
+// noted, so every N names a frame that can be drawn. A list that
 // does not read as one (readCaptureList) captures nothing and says so once
 // on standard error, naming the entry at fault. Kept frames or the display
 // want every frame drawn, whatever the list.
