@@ -135,7 +135,8 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern);
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
 // Rows of textures converted to floats for the taps of spans: filled as
 // the taps ask, emptied for each tile of a draw (a texture's bytes do not
-// change during a draw). Per thread.
+// change during a draw); once full, a new row takes the place of one that
+// the taps in hand do not read, round after round. Per thread.
 struct SpanRows {
   static constexpr std::uint32_t kRows = 16;
   static constexpr std::uint32_t kTexels = 320;
@@ -144,8 +145,10 @@ struct SpanRows {
     std::int32_t first;         // texels first .. last of it
     std::int32_t last;
   };
+  static_assert(kRows <= 32, "rowTexels marks rows in 32 bits");
   Row rows[kRows];
   std::uint32_t used = 0;
+  std::uint32_t next = 0;  // once all are used, where a new row looks for a place first
   alignas(16) float texels[kRows][kTexels][4];
   // The steps along x of the spans sampled last: for count coordinates u
   // over a texture size texels wide, each one's texel, the one after it

@@ -1214,16 +1214,40 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   const DepthTarget& d = job.depth;
   std::uint64_t pass = 0;
   std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
-  for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
-    bool passed;
-    if (d.format == kFormatD32Float) {
-      float stored;
-      std::memcpy(&stored, texel, 4);
-      passed = compare(job.ds.depthFunc, z[i], stored);
-    } else {
-      passed = depthStencilTest(job, texel, z[i], true, false);
+  if (d.format == kFormatD24UnormS8Uint) {
+    // depthStencilTest's keys (depthKey: the depth clamped to 0 .. 1 as
+    // std::min and std::max clamp it, times 2^24 - 1, rounded as lrint
+    // rounds) two at a time, against the stored codes. A NaN depth's key is
+    // below every code there as lrint's is.
+    alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128d scale = _mm_set1_pd(16777215.0);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      const __m128 c = _mm_min_ps(one, _mm_max_ps(zero, _mm_load_ps(z + i)));
+      const __m128i low = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(c), scale));
+      const __m128i high = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), scale));
+      _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), _mm_unpacklo_epi64(low, high));
     }
-    if (passed) pass |= std::uint64_t{1} << i;
+    for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
+      std::uint32_t stored;
+      std::memcpy(&stored, texel, 4);
+      if (compare(job.ds.depthFunc, static_cast<double>(keys[i]), static_cast<double>(stored & 0xFFFFFFu))) {
+        pass |= std::uint64_t{1} << i;
+      }
+    }
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
+      bool passed;
+      if (d.format == kFormatD32Float) {
+        float stored;
+        std::memcpy(&stored, texel, 4);
+        passed = compare(job.ds.depthFunc, z[i], stored);
+      } else {
+        passed = depthStencilTest(job, texel, z[i], true, false);
+      }
+      if (passed) pass |= std::uint64_t{1} << i;
+    }
   }
   while (pass != 0) {
     const auto first = static_cast<std::uint32_t>(__builtin_ctzll(pass));

@@ -651,20 +651,35 @@ inline const float (*fromFirst(const float (*texels)[4], std::int32_t first))[4]
 }
 
 // The converted texels first .. last of the row at bytes, of a row of width
-// texels (rows has room: the caller sees to it). A row is converted a few
-// texels wider than asked, for the neighbouring taps and spans. Places
-// from width on are those of a wrapped row: texel i % width.
+// texels. A row is converted a few texels wider than asked, for the
+// neighbouring taps and spans. Places from width on are those of a wrapped
+// row: texel i % width. pinned (bit r: rows.rows[r]) holds the rows the
+// caller still reads, which a new row does not take the place of (the
+// caller asks for at most kRows rows at once); the row returned joins them.
 template <std::uint32_t Format>
 const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t first, std::int32_t last,
-                        std::int32_t width))[4] {
+                        std::int32_t width, std::uint32_t* pinned))[4] {
   for (std::uint32_t r = 0; r < rows.used; ++r) {
     const SpanRows::Row& row = rows.rows[r];
-    if (row.bytes == bytes && row.first <= first && row.last >= last) return fromFirst(rows.texels[r], row.first);
+    if (row.bytes == bytes && row.first <= first && row.last >= last) {
+      *pinned |= 1u << r;
+      return fromFirst(rows.texels[r], row.first);
+    }
   }
   const std::int32_t pad = (static_cast<std::int32_t>(SpanRows::kTexels) - (last - first + 1)) / 2;
   const std::int32_t from = std::max(first - std::min(pad, 16), 0);
   const std::int32_t to = std::max(last, std::min(last + std::min(pad, 16), width - 1));
-  const std::uint32_t r = rows.used++;
+  // A free place, else the next one round that the caller does not read.
+  std::uint32_t r = rows.used;
+  if (r < SpanRows::kRows) {
+    ++rows.used;
+  } else {
+    do {
+      r = rows.next;
+      rows.next = (rows.next + 1) % SpanRows::kRows;
+    } while (((*pinned >> r) & 1u) != 0);
+  }
+  *pinned |= 1u << r;
   rows.rows[r] = SpanRows::Row{bytes, from, to};
   for (std::int32_t at = from; at <= to;) {
     const std::int32_t texel = at % width;
@@ -800,6 +815,36 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   }
 }
 
+// rowSamplesByAvx2 for pixels on rows of their own (taps whose v is not
+// one over the span): pixel i between the rows upper[i] and lower[i],
+// weighed wy[i] between them, two pixels at a time with bilinear's
+// operations on each.
+[[gnu::target("avx2")]] void pixelSamplesByAvx2(const float (*const* upper)[4], const float (*const* lower)[4],
+                                                const std::int32_t* left, const std::int32_t* right, const float* wx,
+                                                const float* wy, std::uint32_t count, KernelFloat4* out, bool codes) {
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 a = _mm256_loadu2_m128(upper[i + 1][left[i + 1]], upper[i][left[i]]);
+    const __m256 b = _mm256_loadu2_m128(upper[i + 1][right[i + 1]], upper[i][right[i]]);
+    const __m256 c = _mm256_loadu2_m128(lower[i + 1][left[i + 1]], lower[i][left[i]]);
+    const __m256 d = _mm256_loadu2_m128(lower[i + 1][right[i + 1]], lower[i][right[i]]);
+    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
+    const __m256 ay = _mm256_set_m128(_mm_set1_ps(wy[i + 1]), _mm_set1_ps(wy[i]));
+    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
+    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), codes ? _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f))
+                                                              : _mm256_add_ps(_mm256_setzero_ps(), mixed));
+  }
+  if (i < count) {
+    const __m128 mixed = bilinear(_mm_load_ps(upper[i][left[i]]), _mm_load_ps(upper[i][right[i]]),
+                                  _mm_load_ps(lower[i][left[i]]), _mm_load_ps(lower[i][right[i]]), _mm_set1_ps(wx[i]),
+                                  _mm_set1_ps(wy[i]));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
+  }
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -891,14 +936,14 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
       highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
     return false;
   }
-  if (rows.used + static_cast<std::uint32_t>(highY - lowY + 1) > SpanRows::kRows) rows.used = 0;
   const float (*texels[SpanRows::kRows])[4];
   const std::uint8_t* base = t.bytes + l.offset;
+  std::uint32_t pinned = 0;
   for (std::int32_t y = lowY; y <= highY; ++y) {
     // (Rows from the height on: those of a wrapped texture.)
     const auto row = static_cast<std::uint64_t>(y) % l.height;
     texels[y - lowY] = rowTexels<Format>(rows, base + row * l.rowPitch, lowX, highX,
-                                         static_cast<std::int32_t>(l.width));
+                                         static_cast<std::int32_t>(l.width), &pinned);
   }
   constexpr bool codes = Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
   const auto sample = [&](std::uint32_t i, const float (*upper)[4], const float (*lower)[4], __m128 ay) {
@@ -916,6 +961,14 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     }
     const __m128 ay = _mm_set1_ps(wy[0]);
     for (std::uint32_t i = 0; i < count; ++i) sample(i, upper, lower, ay);
+  } else if (kAvx2) {
+    const float (*uppers[kKernelSpanPixels])[4];
+    const float (*lowers[kKernelSpanPixels])[4];
+    for (std::uint32_t i = 0; i < count; ++i) {
+      uppers[i] = texels[top[i] - lowY];
+      lowers[i] = texels[bottom[i] - lowY];
+    }
+    pixelSamplesByAvx2(uppers, lowers, left, right, wx, wy, count, out, codes);
   } else {
     for (std::uint32_t i = 0; i < count; ++i) {
       sample(i, texels[top[i] - lowY], texels[bottom[i] - lowY], _mm_set1_ps(wy[i]));

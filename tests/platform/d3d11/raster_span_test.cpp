@@ -257,7 +257,9 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
 
 // Triangles in perspective over a depth target take the span kernel: the
 // pixels behind what the target holds are left out of its spans, and the
-// colours and depths are those the pixel kernel writes.
+// colours and depths are those the pixel kernel writes, for each depth
+// function (the front triangle drawn again at its own depth, with other
+// colours: the functions that pass on equal depths show it).
 TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKernel) {
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 71;
@@ -281,6 +283,12 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     v.w = w;
   }
   vertices.insert(vertices.end(), leaning.begin(), leaning.end());
+  for (std::size_t i = 0; i < 3; ++i) {
+    RasterVertex again = vertices[i];
+    again.u += 0.25f;
+    vertices.push_back(again);
+  }
+  DepthStencilState* state = nullptr;
   const auto draw = [&](bool spans, std::vector<std::uint8_t>* depthBytes) {
     registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
     Texture2D* depth = nullptr;
@@ -288,12 +296,29 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     own(depth);
     bindTarget(kW, kH, kFormatR32G32B32A32Float, dsv);
     context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+    context_->omSetDepthStencilState(state, 0);
     context_->psSetShaderResources(0, 1, &srv);
     context_->psSetSamplers(0, 1, &linear);
     drawVertices(vertices, kTopologyTriangleList, tapsPs_);
     *depthBytes = readSubresource(depth, 0);
     return readSubresource(target_, 0);
   };
+  for (const std::uint32_t func : {kComparisonLessEqual, kComparisonEqual, kComparisonGreater, kComparisonNotEqual}) {
+    SCOPED_TRACE(testing::Message() << "depth function " << func);
+    DepthStencilDesc desc;
+    desc.depthFunc = func;
+    ASSERT_EQ(device_->createDepthStencilState(desc, &state), kOk);
+    own(state);
+    std::vector<std::uint8_t> spanDepth;
+    std::vector<std::uint8_t> pixelDepth;
+    const std::vector<std::uint8_t> spans = draw(true, &spanDepth);
+    const std::vector<std::uint8_t> pixels = draw(false, &pixelDepth);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(spans == pixels);
+    EXPECT_TRUE(spanDepth == pixelDepth);
+  }
+  // The default state (less): what each draw kept.
+  state = nullptr;
   std::vector<std::uint8_t> spanDepth;
   std::vector<std::uint8_t> pixelDepth;
   const std::uint64_t before = spanPixels;
