@@ -845,6 +845,43 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   }
 }
 
+// The least and the greatest of a[0 .. count) and b[0 .. count), count
+// at least 1: four at a time (the steps of a span are made for every span
+// that needs new ones, and a chain of compares one after the other cost
+// more than the steps themselves).
+void spanRange(const std::int32_t* a, const std::int32_t* b, std::uint32_t count, std::int32_t* low,
+               std::int32_t* high) {
+  const auto least = [](__m128i x, __m128i y) {
+    const __m128i greater = _mm_cmpgt_epi32(x, y);
+    return _mm_or_si128(_mm_and_si128(greater, y), _mm_andnot_si128(greater, x));
+  };
+  const auto greatest = [](__m128i x, __m128i y) {
+    const __m128i greater = _mm_cmpgt_epi32(x, y);
+    return _mm_or_si128(_mm_and_si128(greater, x), _mm_andnot_si128(greater, y));
+  };
+  __m128i lo = _mm_set1_epi32(std::min(a[0], b[0]));
+  __m128i hi = _mm_set1_epi32(std::max(a[0], b[0]));
+  std::uint32_t i = 1;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    lo = least(lo, least(x, y));
+    hi = greatest(hi, greatest(x, y));
+  }
+  alignas(16) std::int32_t los[4];
+  alignas(16) std::int32_t his[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(los), lo);
+  _mm_store_si128(reinterpret_cast<__m128i*>(his), hi);
+  std::int32_t l = std::min({los[0], los[1], los[2], los[3]});
+  std::int32_t h = std::max({his[0], his[1], his[2], his[3]});
+  for (; i < count; ++i) {
+    l = std::min({l, a[i], b[i]});
+    h = std::max({h, a[i], b[i]});
+  }
+  *low = l;
+  *high = h;
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -886,16 +923,8 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     } else {
       clamped(made.u, count, l.width, made.first, made.next, made.fractions);
     }
-    // (A wrapped texel's next one can lie before it.) Kept in locals: the
-    // stores through made would be reloaded at every step.
-    std::int32_t low = std::min(made.first[0], made.next[0]);
-    std::int32_t high = std::max(made.first[0], made.next[0]);
-    for (std::uint32_t i = 1; i < count; ++i) {
-      low = std::min({low, made.first[i], made.next[i]});
-      high = std::max({high, made.first[i], made.next[i]});
-    }
-    made.low = low;
-    made.high = high;
+    // (A wrapped texel's next one can lie before it.)
+    spanRange(made.first, made.next, count, &made.low, &made.high);
     across = &made;
   }
   const std::int32_t* left = across->first;
@@ -926,12 +955,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   }
   const std::int32_t lowX = across->low;
   const std::int32_t highX = across->high;
-  std::int32_t lowY = std::min(top[0], bottom[0]);
-  std::int32_t highY = std::max(top[0], bottom[0]);
-  for (std::uint32_t i = 1; i < rowsAsked; ++i) {
-    lowY = std::min({lowY, top[i], bottom[i]});
-    highY = std::max({highY, top[i], bottom[i]});
-  }
+  std::int32_t lowY = 0;
+  std::int32_t highY = 0;
+  spanRange(top, bottom, rowsAsked, &lowY, &highY);
   if (highY - lowY + 1 > static_cast<std::int32_t>(SpanRows::kRows) ||
       highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
     return false;
