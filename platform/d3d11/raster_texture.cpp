@@ -787,20 +787,26 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   }
 }
 
-// The bilinear samples of count pixels between the rows upper and lower,
-// two at a time: bilinear's operations on each pixel's four channels (rows
-// of 8-bit codes then scaled to 0 .. 1).
-[[gnu::target("avx2")]] void rowSamplesByAvx2(const float (*upper)[4], const float (*lower)[4], const std::int32_t* left,
-                                              const std::int32_t* right, const float* wx, float wy,
-                                              std::uint32_t count, KernelFloat4* out, bool codes) {
-  const __m256 ay = _mm256_set1_ps(wy);
+// The bilinear samples of count pixels, two at a time: bilinear's
+// operations on each pixel's four channels (rows of 8-bit codes then
+// scaled to 0 .. 1). Pixel i lies between the rows upper(i) and lower(i),
+// weighed weight(i) between them.
+template <class Upper, class Lower, class Weight>
+[[gnu::target("avx2")]] void samplesByAvx2(Upper upper, Lower lower, Weight weight, const std::int32_t* left,
+                                           const std::int32_t* right, const float* wx, std::uint32_t count,
+                                           KernelFloat4* out, bool codes) {
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    const __m256 a = _mm256_loadu2_m128(upper[left[i + 1]], upper[left[i]]);
-    const __m256 b = _mm256_loadu2_m128(upper[right[i + 1]], upper[right[i]]);
-    const __m256 c = _mm256_loadu2_m128(lower[left[i + 1]], lower[left[i]]);
-    const __m256 d = _mm256_loadu2_m128(lower[right[i + 1]], lower[right[i]]);
+    const float (*upper0)[4] = upper(i);
+    const float (*upper1)[4] = upper(i + 1);
+    const float (*lower0)[4] = lower(i);
+    const float (*lower1)[4] = lower(i + 1);
+    const __m256 a = _mm256_loadu2_m128(upper1[left[i + 1]], upper0[left[i]]);
+    const __m256 b = _mm256_loadu2_m128(upper1[right[i + 1]], upper0[right[i]]);
+    const __m256 c = _mm256_loadu2_m128(lower1[left[i + 1]], lower0[left[i]]);
+    const __m256 d = _mm256_loadu2_m128(lower1[right[i + 1]], lower0[right[i]]);
     const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
+    const __m256 ay = _mm256_set_m128(_mm_set1_ps(weight(i + 1)), _mm_set1_ps(weight(i)));
     const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
     const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
     const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
@@ -808,38 +814,10 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
                                                               : _mm256_add_ps(_mm256_setzero_ps(), mixed));
   }
   if (i < count) {
-    const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
-                                  _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), _mm_set1_ps(wy));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                  codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
-  }
-}
-
-// rowSamplesByAvx2 for pixels on rows of their own (taps whose v is not
-// one over the span): pixel i between the rows upper[i] and lower[i],
-// weighed wy[i] between them, two pixels at a time with bilinear's
-// operations on each.
-[[gnu::target("avx2")]] void pixelSamplesByAvx2(const float (*const* upper)[4], const float (*const* lower)[4],
-                                                const std::int32_t* left, const std::int32_t* right, const float* wx,
-                                                const float* wy, std::uint32_t count, KernelFloat4* out, bool codes) {
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 a = _mm256_loadu2_m128(upper[i + 1][left[i + 1]], upper[i][left[i]]);
-    const __m256 b = _mm256_loadu2_m128(upper[i + 1][right[i + 1]], upper[i][right[i]]);
-    const __m256 c = _mm256_loadu2_m128(lower[i + 1][left[i + 1]], lower[i][left[i]]);
-    const __m256 d = _mm256_loadu2_m128(lower[i + 1][right[i + 1]], lower[i][right[i]]);
-    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
-    const __m256 ay = _mm256_set_m128(_mm_set1_ps(wy[i + 1]), _mm_set1_ps(wy[i]));
-    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
-    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
-    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), codes ? _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f))
-                                                              : _mm256_add_ps(_mm256_setzero_ps(), mixed));
-  }
-  if (i < count) {
-    const __m128 mixed = bilinear(_mm_load_ps(upper[i][left[i]]), _mm_load_ps(upper[i][right[i]]),
-                                  _mm_load_ps(lower[i][left[i]]), _mm_load_ps(lower[i][right[i]]), _mm_set1_ps(wx[i]),
-                                  _mm_set1_ps(wy[i]));
+    const float (*up)[4] = upper(i);
+    const float (*low)[4] = lower(i);
+    const __m128 mixed = bilinear(_mm_load_ps(up[left[i]]), _mm_load_ps(up[right[i]]), _mm_load_ps(low[left[i]]),
+                                  _mm_load_ps(low[right[i]]), _mm_set1_ps(wx[i]), _mm_set1_ps(weight(i)));
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
                   codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
   }
@@ -982,7 +960,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     const auto* upper = texels[top[0] - lowY];
     const auto* lower = texels[bottom[0] - lowY];
     if (kAvx2) {
-      rowSamplesByAvx2(upper, lower, left, right, wx, wy[0], count, out, codes);
+      const float ay = wy[0];
+      samplesByAvx2([upper](std::uint32_t) { return upper; }, [lower](std::uint32_t) { return lower; },
+                    [ay](std::uint32_t) { return ay; }, left, right, wx, count, out, codes);
       return true;
     }
     const __m128 ay = _mm_set1_ps(wy[0]);
@@ -994,7 +974,8 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
       uppers[i] = texels[top[i] - lowY];
       lowers[i] = texels[bottom[i] - lowY];
     }
-    pixelSamplesByAvx2(uppers, lowers, left, right, wx, wy, count, out, codes);
+    samplesByAvx2([&uppers](std::uint32_t i) { return uppers[i]; }, [&lowers](std::uint32_t i) { return lowers[i]; },
+                  [&wy](std::uint32_t i) { return wy[i]; }, left, right, wx, count, out, codes);
   } else {
     for (std::uint32_t i = 0; i < count; ++i) {
       sample(i, texels[top[i] - lowY], texels[bottom[i] - lowY], _mm_set1_ps(wy[i]));
