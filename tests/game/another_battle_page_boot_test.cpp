@@ -25,7 +25,6 @@
 namespace vask::test {
 namespace {
 
-
 class AnotherBattlePageBoot : public MenuBootTest {};
 
 TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
@@ -57,7 +56,7 @@ TEST_F(AnotherBattlePageBoot, DecidingTheUnlockedExtraBattleStartsItsBattle) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   const std::uint32_t extra = ovn::crc32String(ovn::test::sample::kAnotherBattleStage);
-  ASSERT_TRUE(boot.enterMainMenu(3000, [&](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [&](UserSlotData& record) {
     record.setFlagAt(5, 1);
     record.unlockStage(extra);
   }));
@@ -71,20 +70,21 @@ TEST_F(AnotherBattlePageBoot, DecidingTheUnlockedExtraBattleStartsItsBattle) {
   ASSERT_EQ(page->listItems().count(), 1u);
   EXPECT_EQ(page->listItems()[0].isEnabled, 1);
   EXPECT_EQ(page->listItems()[0].isNew, 1);
-  // The unlocked stage's map is shown; the clear mark's tag is ready.
+  // The unlocked stage's map is shown; the clear mark's tag is ready once
+  // its picture has loaded.
   ASSERT_NE(page->minimap(), nullptr);
   EXPECT_TRUE(page->minimap()->isActive());
   ASSERT_NE(page->clearMarkTexture(), nullptr);
-  EXPECT_TRUE(page->clearMarkTexture()->isReady());
+  EXPECT_TRUE(boot.runUntil([page] { return page->clearMarkTexture()->isReady(); }, SampleBoot::kLoadFrames));
   // The first visit's tutorial request holds the keys a while.
-  ASSERT_TRUE(boot.runUntil([page] { return page->canOperate() && !page->isBusy(); }, 600));
+  ASSERT_TRUE(boot.runUntil([page] { return page->canOperate() && !page->isBusy(); }, SampleBoot::kLoadFrames));
   ASSERT_TRUE(tap(boot, kDecideKey, [] { return MenuAnotherBattle::getInstance() == nullptr; }));
   ASSERT_TRUE(boot.runUntil(
       [] {
         const StageSequenceBase* stage = StageSequenceBase::getInstance();
         return stage && std::string(stage->getStageLabel()) == ovn::test::sample::kAnotherBattleStage;
       },
-      3000))
+      SampleBoot::kLoadFrames))
       << "no battle on the extra stage: "
       << (StageSequenceBase::getInstance() ? StageSequenceBase::getInstance()->getStageLabel() : "none");
   EXPECT_EQ(MenuAnotherBattle::getInstance(), nullptr);

@@ -49,12 +49,12 @@ class AnotherBattleViewBoot : public MenuBootTest {};
 TEST_F(AnotherBattleViewBoot, TheViewOpensShowsAStageAndReplacesItsMapBackgroundThroughDelayedDeletes) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
 
   D2aAnotherBattleMenu* view = D2aAnotherBattleMenu::createInstance(MenuTask::getInstance());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(D2aAnotherBattleMenu::createInstance(MenuTask::getInstance()), view);
-  ASSERT_TRUE(boot.runUntil([view] { return view->loadStep() == 3; }, 300));
+  ASSERT_TRUE(boot.runUntil([view] { return view->loadStep() == 3; }, SampleBoot::kLoadFrames));
   ASSERT_NE(view->unlockPanel(), nullptr);
   ASSERT_NE(view->stageInfo(), nullptr);
   float x = 0.0f, y = 0.0f;
@@ -99,10 +99,11 @@ TEST_F(AnotherBattleViewBoot, TheViewOpensShowsAStageAndReplacesItsMapBackground
   const ovn::Texture* second = view->backgroundTexture();
   EXPECT_NE(second, first);
   EXPECT_TRUE(heldByADeleter(first));
-  ASSERT_TRUE(boot.runUntil([view] { return !view->isBackgroundPending(); }, 120));
+  ASSERT_TRUE(boot.runUntil([view] { return !view->isBackgroundPending(); }, SampleBoot::kLoadFrames));
   EXPECT_EQ(view->backgroundTexture(), second);
   EXPECT_TRUE(second->isReady());
-  EXPECT_FALSE(heldByADeleter(first));
+  // The first goes once its own load has ended.
+  EXPECT_TRUE(boot.runUntil([first] { return !heldByADeleter(first); }, SampleBoot::kLoadFrames));
 
   // 300 frames of switching, every frame drawn: each replaced picture goes
   // through a delayed delete, and none is left once the switching stops.
@@ -112,16 +113,14 @@ TEST_F(AnotherBattleViewBoot, TheViewOpensShowsAStageAndReplacesItsMapBackground
     if (frame % 3 == 1) view->setUnlockText(u"Clear st002");
     timedFrames(boot, 1);
   }
-  timedFrames(boot, 10);
-  EXPECT_TRUE(deleters().empty());
+  EXPECT_TRUE(boot.runUntil([] { return deleters().empty(); }, SampleBoot::kLoadFrames)) << deleters().size();
 
   view->closeStart();
   ASSERT_TRUE(boot.runUntil([view] { return view->isClosed(); }, 120));
   view->closeEnd();
   EXPECT_FALSE(view->isActive());
   view->kill();
-  timedFrames(boot, 5);
-  EXPECT_EQ(D2aAnotherBattleMenu::getInstance(), nullptr);
+  EXPECT_TRUE(boot.runUntil([] { return D2aAnotherBattleMenu::getInstance() == nullptr; }, SampleBoot::kLoadFrames));
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

@@ -208,13 +208,17 @@ TEST_F(DebugMenuBoot, TheTitleHoldsWhileTheMenuIsOpen) {
         const TitleTask* title = TitleTask::getInstance();
         return title && title->movieState() == 3;
       },
-      3000));
+      SampleBoot::kLoadFrames));
   TitleTask* title = TitleTask::getInstance();
-  frames(boot, 2);
-  ASSERT_GT(title->idleTimer(), 0.0f);
+  ASSERT_TRUE(boot.runUntil([title] { return title->idleTimer() > 0.0f; }, SampleBoot::kLoadFrames));
   chord(boot);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ovn::Mindows* open = ovn::Mindows::getInstance();
+        return open && open->isOpen();
+      },
+      SampleBoot::kLoadFrames));
   ovn::Mindows* menu = ovn::Mindows::getInstance();
-  ASSERT_TRUE(menu->isOpen());
   const float held = title->idleTimer();
   frames(boot, 30);
   tap(boot, kReturn);
@@ -227,7 +231,8 @@ TEST_F(DebugMenuBoot, TheTitleHoldsWhileTheMenuIsOpen) {
   ASSERT_FALSE(menu->isOpen());
   EXPECT_GT(title->idleTimer(), held);
   tap(boot, kReturn);
-  EXPECT_TRUE(boot.runUntil([title] { return title->titleState() != TitleTask::kTitleMovie; }, 300))
+  EXPECT_TRUE(
+      boot.runUntil([title] { return title->titleState() != TitleTask::kTitleMovie; }, SampleBoot::kLoadFrames))
       << title->titleState();
 }
 

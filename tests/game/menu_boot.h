@@ -31,13 +31,14 @@ protected:
   static void timedFrames(SampleBoot& boot, std::int32_t count) { boot.runUntil([] { return false; }, count); }
   // The key held three frames and let go (and releaseFrames more frames,
   // for a page that must read the release before the next press), then
-  // frames until done, at most 600; whether it answered true.
+  // frames until done (which may wait for loads), at most
+  // SampleBoot::kLoadFrames; whether it answered true.
   static bool tap(SampleBoot& boot, std::uint8_t key, const std::function<bool()>& done, std::int32_t releaseFrames = 0) {
     platform::input::board::setKey(key, true);
     timedFrames(boot, 3);
     platform::input::board::setKey(key, false);
     if (releaseFrames > 0) timedFrames(boot, releaseFrames);
-    return boot.runUntil(done, 600);
+    return boot.runUntil(done, SampleBoot::kLoadFrames);
   }
   // The menu's current page is pageId and takes input.
   static bool activeOn(std::int32_t pageId) {

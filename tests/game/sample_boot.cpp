@@ -178,7 +178,7 @@ bool SampleBoot::startMainMenu(std::int32_t limit, const std::function<void(User
   const bool ready = runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
       },
       limit);
   if (!ready) return false;
@@ -234,7 +234,7 @@ bool SampleBoot::enterBase(std::int32_t limit, std::uint32_t& pad) {
   if (!runUntil(
           [&] {
             controller = GameSequenceController::getInstance();
-            return controller && controller->isActive() && controller->currentRecord();
+            return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
           },
           limit)) {
     return false;

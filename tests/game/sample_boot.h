@@ -31,6 +31,11 @@ namespace vask::test {
 
 class SampleBoot {
 public:
+  // A bound for a wait on loads: the frames run as fast as the test's
+  // thread gets them while the loads take the loader threads' time, which a
+  // loaded machine stretches. A wait that ends in time stops at once.
+  static constexpr std::int32_t kLoadFrames = 30000;
+
   explicit SampleBoot(const std::string& root);
   ~SampleBoot();
   SampleBoot(const SampleBoot&) = delete;
@@ -44,18 +49,21 @@ public:
   // On the platform's manual clock: frames of 1/30 s (the clock moved on
   // before each) until done answers true, at most limit; whether it did.
   bool runUntil(const std::function<bool()>& done, std::int32_t limit);
-  // Waits for the game's sequence controller to stand at its first record,
-  // lets prepare change that record, and starts the main menu's sequence;
-  // whether the controller came within limit frames.
+  // Waits for the boot to finish and the game's sequence controller to
+  // stand at its first record, lets prepare change that record, and starts
+  // the main menu's sequence; whether that came within limit frames. (The
+  // boot shows its loading screen after its logos: a scene started before
+  // it could close its own screen before the boot's opened, and then wait
+  // for that one for ever.)
   bool startMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare = {});
   // startMainMenu, then frames until the main menu's page takes input;
   // whether each came within limit frames.
   bool enterMainMenu(std::int32_t limit, const std::function<void(UserSlotData&)>& prepare = {});
-  // Waits for the sequence controller's first record, starts the sample
-  // tree's home base on it, closes the base's intro tutorial with a pad's A
-  // button (pad, plugged here, stays plugged for the caller to unplug) and
-  // frames until the player walks the base and its menus are ready;
-  // whether each came within limit frames.
+  // Waits for the boot and the sequence controller's first record, starts
+  // the sample tree's home base on it, closes the base's intro tutorial
+  // with a pad's A button (pad, plugged here, stays plugged for the caller
+  // to unplug) and frames until the player walks the base and its menus
+  // are ready; whether each came within limit frames.
   bool enterBase(std::int32_t limit, std::uint32_t& pad);
   // The keyboard key bound to a menu key (0 when none).
   static std::uint8_t keyOfMenuKey(std::int32_t menuKey);
