@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
@@ -139,12 +140,15 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   GameSequenceController* controller = nullptr;
   const std::uint32_t first = ovn::crc32String("st000");
   const std::uint32_t second = ovn::crc32String("st001");
+  // The boot finished first: its loading screen must not open after the
+  // stage select's has closed (SampleBoot::startMainMenu).
   ASSERT_TRUE(boot.runUntil(
       [&] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(second) >= 0;
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
+               stageIndexHook(second) >= 0;
       },
-      3000));
+      SampleBoot::kLoadFrames));
   UserSlotData* record = controller->currentRecord();
   record->setProfileRegistered(true);
   record->setFlagAt(4, 1);
@@ -161,13 +165,17 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_NE(pad_, 0u);
 
   ASSERT_TRUE(boot.runUntil(
-      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; },
+      SampleBoot::kLoadFrames))
+      << (StageSelectTask::getInstance() ? StageSelectTask::getInstance()->state() : -1) << " at frame "
+      << boot.frames();
   StageSelectTask* scene = StageSelectTask::getInstance();
   // The stage select's tutorial opens over it, paused: two pages with their
   // pictures, turned with right and closed with cancel.
   Event2DTutorial* tutorial = Event2DTutorial::getInstance();
   ASSERT_NE(tutorial, nullptr);
-  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, SampleBoot::kLoadFrames))
+      << tutorial->state();
   EXPECT_EQ(tutorial->currentId(), ovn::test::sample::kStageSelectTutorial);
   EXPECT_EQ(tutorial->textureCount(), 2u);
   ASSERT_NE(PauseTask::getInstance(), nullptr);
@@ -177,15 +185,19 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   EXPECT_STREQ(page->keyHelp().c_str(), Event2DTutorial::kKeyHelpMiddle);
   EXPECT_EQ(messageText(page->layout(), "m_title_00"), u"Stage select");
   press(boot, platform::input::kXInputDpadRight);
-  EXPECT_EQ(tutorial->page(), 1);
+  EXPECT_TRUE(boot.runUntil([&] { return tutorial->page() == 1; }, SampleBoot::kLoadFrames)) << tutorial->page();
   EXPECT_STREQ(page->keyHelp().c_str(), Event2DTutorial::kKeyHelpLast);
   press(boot, platform::input::kXInputA);  // cancel
-  ASSERT_TRUE(boot.runUntil([&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
-  ASSERT_TRUE(boot.runUntil([&] { return !PauseTask::getInstance()->isPaused(); }, 60));
+  ASSERT_TRUE(boot.runUntil([&] { return !tutorial->isBusy(); }, SampleBoot::kLoadFrames)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return !PauseTask::getInstance()->isPaused(); }, SampleBoot::kLoadFrames));
   const D2aStageSelectReduction* map = scene->reductionView();
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->viewState(), D2aStageSelectReduction::kShown);
-  EXPECT_TRUE(map->isIdle());
+  // The celebration and the reveal run one after the other, then the cursor
+  // comes.
+  ASSERT_TRUE(boot.runUntil(
+      [&] { return map->viewState() == D2aStageSelectReduction::kShown && map->isIdle() && !map->cursorPending(); },
+      SampleBoot::kLoadFrames))
+      << map->viewState() << " " << map->subState();
   // The clear was shown and the opened stage revealed, in the record too.
   EXPECT_EQ(scene->userData().stageValue(first), 2);
   EXPECT_EQ(scene->userData().stageValue(second), 1);
@@ -209,17 +221,20 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   EXPECT_FALSE(map->unlockPanelShown());
 
   pressB(boot);  // the small map (a stage without a result starts without asking)
-  ASSERT_TRUE(boot.runUntil([&] { return scene->state() == 8; }, 600)) << scene->state();
+  ASSERT_TRUE(boot.runUntil([&] { return scene->state() == 8; }, SampleBoot::kLoadFrames)) << scene->state();
   EXPECT_EQ(map->viewState(), D2aStageSelectReduction::kHidden);
   const D2aStageSelectExpansion* view = scene->expansionView();
-  ASSERT_TRUE(boot.runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }, 600))
+  ASSERT_TRUE(
+      boot.runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }, SampleBoot::kLoadFrames))
       << view->viewState();
   EXPECT_TRUE(view->locator()->isDisplayed());
   EXPECT_TRUE(view->panel(0)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FALSE(view->panel(1)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FLOAT_EQ(view->locatorStart()[1], -142.0f);
+  // The globe has turned to the stage: its panel is filled.
+  EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"The ridge");
   // Held, shown, then decided by the scene: the view closes after the press.
-  ASSERT_TRUE(boot.runUntil([&] { return view->closedAfterDecision(); }, 900)) << view->viewState();
+  ASSERT_TRUE(boot.runUntil([&] { return view->closedAfterDecision(); }, SampleBoot::kLoadFrames)) << view->viewState();
   EXPECT_EQ(view->viewState(), D2aStageSelectExpansion::kHidden);
   EXPECT_TRUE(scene->isDecided());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
@@ -233,9 +248,10 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_TRUE(boot.runUntil(
       [&] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(opened) >= 0;
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
+               stageIndexHook(opened) >= 0;
       },
-      3000));
+      SampleBoot::kLoadFrames));
   // The first play's stages cleared, the meadow (which has a home base)
   // opened and under the cursor.
   UserSlotData* record = controller->currentRecord();

@@ -21,14 +21,16 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   // common menu's buttons stand at its left), the large map at its right
   // (the stage's field, the top-right part of the map's square, ends near
   // its anchor); texts by their glyph size (26 units unless named), the
-  // anchors without a box.
+  // anchors without a box. The map stands far enough right that its
+  // outer-info column (about 470 units left of the map's centre to 225)
+  // lies between the summary and the map.
   auto text = [](const char* name, float x, float y, float size = 26.0f) {
     return D2bWidgetObject(name, {x, y, size, size});
   };
   auto anchor = [](const char* name, float x, float y) { return D2bWidgetObject(name, {x, y, 0, 0}); };
   add("pause_g_top_00", kPauseLayoutWriterInLoopOut,
       {d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62}),
-       anchor("n_attach_map", 1440, 330),
+       anchor("n_attach_map", 1640, 330),
        text("m_stage_title_00", 670, 140, 40),
        text("m_difficulty_00", 670, 200),
        text("m_lv_rec_00", 830, 200),

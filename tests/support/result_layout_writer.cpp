@@ -104,7 +104,10 @@ std::vector<std::uint8_t> rankRow(bool sectors, int n) {
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   if (sectors) {
+    // Held, a fixed slash, counted.
     b.text("m_result_number_left_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
+    b.text("m_slash_00", at.x + 425.0f, at.y + 18.0f, 32.0f);
+    b.layout.objects.back().text = {{0, u"/", 0}};
     b.text("m_result_number_right_00", at.x + 460.0f, at.y + 18.0f, 32.0f);
   } else {
     b.text("m_result_number_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
@@ -118,14 +121,27 @@ std::vector<std::uint8_t> clearRow() {
   ResultLayoutWriterBuilder b({{"in", 20, 30}, {"loop", 30, 60}, {"out", 60, 70}});
   rowBackdrop(b, at);
   b.text("m_rank_number_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
-  b.text("m_title_time_00", at.x + 250.0f, at.y + 18.0f, 32.0f);
-  b.text("m_number_tminute_00", at.x + 400.0f, at.y + 18.0f, 32.0f);
-  b.text("m_number_second_00", at.x + 460.0f, at.y + 18.0f, 32.0f);
-  for (const char* name : {"t_icon_rank_ex_00_anim", "t_icon_rank_flash_ex_00_anim", "t_eff_flash_ex_00_anim",
-                           "t_eff_flash_ex_01_anim", "t_icon_rank_other_00_anim", "t_icon_rank_flash_other_00_anim",
-                           "t_eff_flash_other_00_anim"}) {
+  b.text("m_title_time_00", at.x + 290.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_tminute_00", at.x + 410.0f, at.y + 18.0f, 32.0f);
+  b.text("m_time_colon_00", at.x + 452.0f, at.y + 18.0f, 32.0f);
+  b.layout.objects.back().text = {{0, u":", 0}};
+  b.text("m_number_second_00", at.x + 470.0f, at.y + 18.0f, 32.0f);
+  // The overall rank's pictures at the row's icon place (where rank icon
+  // 4 stands over them): the EX one with its own picture, the other one
+  // with the rank's, which the screen sets. Their flashes draw nothing.
+  const float iconX = at.x + kResultIconX;
+  const float iconY = at.y + kResultIconY;
+  for (const bool ex : {true, false}) {
+    b.object(0, ex ? "t_icon_rank_ex_00_anim" : "t_icon_rank_other_00_anim", iconX, iconY);
+    D2bObject& picture = b.layout.objects.back();
+    picture.pos[2] = d2bValue(56.0f);
+    picture.pos[3] = d2bValue(56.0f);
+    if (ex) picture.texName = "ui_result_icon_rank_ex_00_00";
+  }
+  for (const char* name : {"t_icon_rank_flash_ex_00_anim", "t_eff_flash_ex_00_anim", "t_eff_flash_ex_01_anim",
+                           "t_icon_rank_flash_other_00_anim", "t_eff_flash_other_00_anim"}) {
     b.object(0, name);
-    b.layout.objects.back().color[0] = d2bValue(0.0f);  // flashes of pictures the tree has not
+    b.layout.objects.back().color[0] = d2bValue(0.0f);
   }
   b.object(2, "n_attach_icon", kResultIconX, kResultIconY);
   return b.bytes();
@@ -192,13 +208,18 @@ std::vector<std::uint8_t> stageDetail() {
   return b.bytes();
 }
 
+// A rank icon's pictures start as a light ring (kResultRankRing), which the
+// rank rows replace by their rank's picture; the overall rank's icon keeps
+// it around the clear row's own picture.
 std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const std::vector<const char*>& textures) {
   ResultLayoutWriterBuilder b(sections);
   b.object(2, "_root_");
   for (const char* name : textures) {
     b.object(0, name);
-    b.layout.objects.back().pos[2] = d2bValue(56.0f);  // a rank picture beside its row's number
-    b.layout.objects.back().pos[3] = d2bValue(56.0f);
+    D2bObject& picture = b.layout.objects.back();
+    picture.pos[2] = d2bValue(56.0f);  // a rank picture beside its row's number
+    picture.pos[3] = d2bValue(56.0f);
+    picture.texName = kResultRankRing;
   }
   return b.bytes();
 }
@@ -240,6 +261,15 @@ std::vector<ResultLayoutFile> resultRankTextures() {
     }
     files.push_back({std::string("ui_result_icon_rank_") + rank + "_00_00.dds", picture.bytes()});
   }
+  // The ring: the light frame over a clear middle.
+  DdsFile ring = makeDds2D(8, 8, 1, 28);
+  for (std::uint32_t texel = 0; texel < 64; ++texel) {
+    const std::uint32_t x = texel % 8;
+    const std::uint32_t y = texel / 8;
+    const bool frame = x == 0 || y == 0 || x == 7 || y == 7;
+    for (int c = 0; c < 4; ++c) ring.pixels[texel * 4 + c] = frame ? 235 : 0;
+  }
+  files.push_back({std::string(kResultRankRing) + ".dds", ring.bytes()});
   return files;
 }
 

@@ -10,7 +10,9 @@
 // the get effect ("in" 0-30) layouts, and the dimmer behind the dialogs
 // ("result_p_filter_00.d2b": "in", "loop", "out"). Objects sit at fixed
 // places (kResultPanelX/Y, kResultRowStep, kResultIconX/Y) so that the
-// icons' placement can be checked. And the four rank pictures, 8 x 8.
+// icons' placement can be checked. The clear row shows the overall rank's
+// EX or other picture at its icon place, under rank icon 4. And the four
+// rank pictures, 8 x 8, and the rank icons' own picture, a light ring.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,9 @@ inline constexpr float kResultRowStep = 80.0f;
 // A row's icon anchor ("n_attach_icon") and get anchor ("n_attach_eff_get").
 inline constexpr float kResultIconX = 600.0f;
 inline constexpr float kResultIconY = 10.0f;
+// The rank icons' picture before a rank row sets its rank's (the file adds
+// ".dds").
+inline constexpr const char* kResultRankRing = "ui_result_icon_rank_ring_00_00";
 
 struct ResultLayoutFile {
   std::string name;
@@ -35,7 +40,7 @@ struct ResultLayoutFile {
 
 // The layouts above, file names with ".d2b".
 std::vector<ResultLayoutFile> resultLayoutFiles();
-// The rank pictures "ui_result_icon_rank_{ex,a,b,c}_00_00.dds".
+// The rank pictures "ui_result_icon_rank_{ex,a,b,c}_00_00.dds" and the ring.
 std::vector<ResultLayoutFile> resultRankTextures();
 
 }  // namespace ovn::test

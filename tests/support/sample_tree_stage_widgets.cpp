@@ -6,6 +6,7 @@
 // large view's stage locator and the main menu's layout with its entry
 // windows. No screen of the sample run reads them at start-up.
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -32,8 +33,19 @@ void addStageWidgetFiles(SampleFiles& files) {
   }
   StageWidgetLayoutFile locator = masterLocatorLayoutFile();
   add(files, layouts + locator.name, std::move(locator.bytes), SampleUse::kNamed);
-  for (const char* master : {"ui_ch301_m01_charaicon_00_10.dds", "ui_ch302_m01_charaicon_00_10.dds"}) {
-    add(files, textures + master, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The masters' pictures: a light frame around an orange (301) or a teal
+  // (302) middle, legible over the stage map's dark tree.
+  const std::pair<const char*, std::array<std::uint8_t, 4>> masters[] = {
+      {"ui_ch301_m01_charaicon_00_10.dds", {240, 150, 50, 255}}, {"ui_ch302_m01_charaicon_00_10.dds", {60, 200, 190, 255}}};
+  for (const auto& [master, colour] : masters) {
+    DdsFile picture = makeDds2D(8, 8, 1, 28);
+    for (std::uint32_t texel = 0; texel < 64; ++texel) {
+      const std::uint32_t x = texel % 8;
+      const std::uint32_t y = texel / 8;
+      const bool frame = x == 0 || y == 0 || x == 7 || y == 7;
+      for (int c = 0; c < 4; ++c) picture.pixels[texel * 4 + c] = frame ? 235 : colour[static_cast<std::size_t>(c)];
+    }
+    add(files, textures + master, picture.bytes(), SampleUse::kNamed);
   }
   // The stage-select table gives stage n the background "bg01" or "bg02"
   // (by parity) and thumbnail number n + 1.

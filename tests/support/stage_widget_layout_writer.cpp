@@ -196,8 +196,17 @@ std::vector<StageWidgetLayoutFile> stageButtonLayoutFiles() {
 }
 
 StageWidgetLayoutFile masterLocatorLayoutFile() {
-  return stageWidgetLayoutWriterLayout("story_p_icon_mstr_00", kStageWidgetLayoutWriterInLoopOut,
-                                       {"n_all", "t_icon_chara_00"});
+  // The master's picture hangs under "n_all", which the screen moves to the
+  // master's node's attach point (20, -30 from the node's corner): a 32 x 32
+  // badge over the node's top right corner, clear of the day captions.
+  D2bLayout l;
+  l.sections = kStageWidgetLayoutWriterInLoopOut;
+  const float length = 60.0f;
+  D2bObject all = d2bKeyed(5, 1, "n_all", 0.0f, 0.0f, 1.0f, 1.0f, length);
+  all.children = {2};
+  D2bObject picture = d2bKeyed(0, 2, "t_icon_chara_00", 60.0f, 14.0f, 32.0f, 32.0f, length);
+  l.objects = {picture, all};
+  return {"story_p_icon_mstr_00.d2b", writeD2b(l)};
 }
 
 StageWidgetLayoutFile stageThumbnailLayoutFile() {
@@ -291,9 +300,12 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
        stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),
        stageWidgetLayoutWriterRef("com_p_icon_new_00"), cursorBar(0.0f, 214.0f, 640.0f, 6.0f)},
       true));
+  // The unlock panel fades in over "in" and out over "out": clear on the
+  // first frame of "in", where it rests while the chosen stage is open.
   files.push_back(stageWidgetLayoutWriterLayout("story_p_stage_unlock_00", kStageWidgetLayoutWriterInLoopOut,
                                                 {stageWidgetLayoutWriterText("m_unlock_caption_00", 24.0f, 0.0f, 28.0f),
-                                                 stageWidgetLayoutWriterText("m_unlock_00", 24.0f, 44.0f, 26.0f)}));
+                                                 stageWidgetLayoutWriterText("m_unlock_00", 24.0f, 44.0f, 26.0f)},
+                                                false, {{0, 0.0f, 0}, {10, 255.0f, 0}, {40, 255.0f, 0}, {50, 0.0f, 0}}));
   files.push_back({"story_p_stage_days_00.d2b", commonDaysLayout()});
   for (StageSelectPartFile& part : difficultyRecordFiles("com_g_info_difficulty_00.d2b")) {
     files.push_back({part.name, std::move(part.bytes)});

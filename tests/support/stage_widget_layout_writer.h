@@ -23,7 +23,8 @@
 // disable_to_active; 5 frames each).
 //
 // Master locator "story_p_icon_mstr_00": "in" 0-10, "loop" 10-40, "out"
-// 40-50; "n_all", "t_icon_chara_00".
+// 40-50; the group "n_all" and under it "t_icon_chara_00" (32 x 32 at 60,
+// 14 from n_all's point).
 // Stage thumbnail part "story_p_thumb_stage_00": "in" 0-10, "loop" 10-30,
 // "loop_none_arrow" 30-50, "out" 50-60; "t_thumb_00".
 // Caption and preview panels "com_p_caption_page_00", "multi_p_preview_
@@ -69,7 +70,8 @@ StageWidgetLayoutFile clearMarkLayoutFile();
 // "t_passive_ incomplete_00", the new mark, the complete frame, the cursor
 // group); the stage panel "story_g_stage_list_vertical_00" (the stage
 // button's objects with "n_all" and "t_line_00"); "story_p_stage_unlock_00"
-// ("m_unlock_caption_00", "m_unlock_00"); the day part
+// ("m_unlock_caption_00", "m_unlock_00", clear at the start of "in" and the
+// end of "out"); the day part
 // "story_p_stage_days_00"; the rank record "com_g_info_difficulty_00" with
 // its rows; "story_l_stage_large_00" (in, loop, out, out_day_change,
 // in_day_change; the thumbnail "story_p_stage_thumb_00", days, rank record,

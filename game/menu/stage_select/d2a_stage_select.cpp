@@ -588,6 +588,7 @@ void D2aStageSelectReduction::placeMasterOnNode(std::int32_t row, bool withPosit
   D2aTask* tree = treeLayout();
   D2aTask* node = tree && row >= 0 && row < kStageTreeRows ? tree->findChildByHash(kNodeChild, row) : nullptr;
   if (!masterIcon_ || !node) return;
+  // The colour reads as red, green, blue, alpha, each from 0 to 1.
   float colour[4] = {};
   node->getObjectColor(kAttachMaster, colour);
   if (withPosition) {
@@ -595,7 +596,7 @@ void D2aStageSelectReduction::placeMasterOnNode(std::int32_t row, bool withPosit
     node->getObjectTransform(kAttachMaster, at);
     masterIcon_->setPosition(at[0], at[1]);
   }
-  masterIcon_->setAlpha(colour[0] / 255.0f);
+  masterIcon_->setAlpha(colour[3]);
 }
 
 void D2aStageSelectReduction::setNodeRest(std::int32_t row) {
@@ -609,8 +610,10 @@ void D2aStageSelectReduction::refreshDetail() {
   const std::uint32_t stage = selectedStage;
   const std::int32_t row = stageTreeRowOf(stage);
   const StageSelectRecord* entry = selectRecordOf(stage);
-  if (row < 0 || !entry) return;
-  const bool revealed = revealed_[row];
+  if (!entry) return;
+  // A stage without a node is revealed as a node would be: open, and shown
+  // on the map (its map value is kept for it all the same).
+  const bool revealed = row >= 0 ? revealed_[row] : isOpen(stage) && mapValue(stage) != 0;
   if (!revealed) {
     detail_->setTitle(stageSelectChars(stageSelectTextOf(nid("SYS_COMMON_unknown_3"))));
     if (unlockPanel_)
@@ -644,8 +647,9 @@ void D2aStageSelectReduction::refreshDetail() {
 void D2aStageSelectReduction::applySelection() {
   if (selectedStage == lastSelectedStage_) return;
   lastSelectedStage_ = selectedStage;
+  // A stage without a node (-1) still has its detail and its day: only the
+  // node, its cursor and the master's target need a row.
   const std::int32_t row = stageTreeRowOf(selectedStage);
-  if (row < 0) return;
   previousIndex_ = selectedIndex_;
   selectedIndex_ = row;
   if (previousIndex_ >= 0 && previousIndex_ < kStageTreeRows && newIcons_[previousIndex_]) {
@@ -653,20 +657,22 @@ void D2aStageSelectReduction::applySelection() {
   }
   if (subState_ != kMasterMoving) {
     setNodeRest(previousIndex_);
-    stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
+    if (row >= 0) stageSelectPlay(nodes_[row], D2aObjActivePassiveDisableButton::kToActive);
     if (!cursorPending_) {
       if (previousIndex_ >= 0 && previousIndex_ < kStageTreeRows) {
         stageSelectPlay(cursorGroups_[previousIndex_], D2aObjSimpleInOut::kOut);
         stageSelectPlay(cursorParts_[previousIndex_], D2aObjActiveDisable::kToDisable);
       }
-      stageSelectPlay(cursorGroups_[selectedIndex_], D2aObjSimpleInOut::kIn);
-      stageSelectPlay(cursorParts_[selectedIndex_], D2aObjActiveDisable::kDisableToActive);
+      if (row >= 0) {
+        stageSelectPlay(cursorGroups_[row], D2aObjSimpleInOut::kIn);
+        stageSelectPlay(cursorParts_[row], D2aObjActiveDisable::kDisableToActive);
+      }
     }
     refreshDetail();
     if (days_) days_->changeDay(day < 1 ? 1 : day);
   } else if (viewState_ == kShown) {
     float attach[5] = {};
-    if (masterIcon_ && nodeAttachPoint(selectedIndex_, attach)) masterIcon_->moveTo(attach[0], attach[1]);
+    if (masterIcon_ && nodeAttachPoint(row, attach)) masterIcon_->moveTo(attach[0], attach[1]);
   }
 }
 
@@ -685,10 +691,10 @@ void D2aStageSelectReduction::updateMasterMove(float dt) {
   masterIcon_->step(dt);
   if (masterIcon_->isMoving()) return;
   subState_ = kIdle;
-  stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
+  if (selectedIndex_ >= 0) stageSelectPlay(nodes_[selectedIndex_], D2aObjActivePassiveDisableButton::kToActive);
   if (days_) days_->changeDay(day < 1 ? 1 : day);
   refreshDetail();
-  masterIndex_ = selectedIndex_;
+  if (selectedIndex_ >= 0) masterIndex_ = selectedIndex_;
 }
 
 void D2aStageSelectReduction::execute(float dt) {
@@ -861,6 +867,7 @@ void D2aStageSelectExpansion::open() {
   if (locator_) locator_->setDisplay(false);
   stageSelectPlay(window_, 0);
   shownStage_ = -1;
+  panelFilled_ = false;
   refreshPanel();
   setRankRecord(rankRecord_, selectedStage, difficultyFlag, userData);
 }
@@ -908,7 +915,7 @@ void D2aStageSelectExpansion::markOpened(std::uint32_t stageId) {
 
 void D2aStageSelectExpansion::refreshPanel() {
   const StageSelectRecord* entry = selectRecordOf(selectedStage);
-  if (!entry || stageTreeRowOf(selectedStage) < 0) return;
+  if (!entry) return;
   if (thumbnail_) thumbnail_->setStage(entry->background.text.c_str(), entry->thumbnailNumber);
   if (panels_[0]) {
     panels_[0]->setState(D2aStageButton::kActive);
@@ -917,8 +924,19 @@ void D2aStageSelectExpansion::refreshPanel() {
   for (std::int32_t n = 1; n < kPanels; ++n) {
     if (panels_[n]) panels_[n]->setVisible(false);
   }
+  fillPanel();
+}
+
+// The view opens while the globe still turns to the stage: until the
+// camera has settled, the update asks again.
+void D2aStageSelectExpansion::fillPanel() {
+  const StageSelectRecord* entry = selectRecordOf(selectedStage);
+  if (!entry) return;
   if (!isCameraReady() || !stageSelectTexts() || !StageList::getInstance() || !Set::getInstance() || !panels_[0])
     return;
+  shownStage_ = static_cast<std::int32_t>(selectedStage);
+  shownDay_ = day;
+  panelFilled_ = true;
   if (days_) days_->setDay(day < 1 ? 1 : day);
   D2aStageButton& panel = *panels_[0];
   // A title the database lacks keeps the panel's previous one.
@@ -979,7 +997,7 @@ void D2aStageSelectExpansion::placeMasterIcon() {
   if (D2aTask* list = layout_->findChildByHash(kStageSelectDetailChild, listIndex_)) {
     float colour[4] = {};
     list->getObjectColor(kAll, colour);
-    alpha = colour[0] / 255.0f;
+    alpha = colour[3];
   }
   masterIcon_->setAlpha(alpha);
   float at[5] = {};
@@ -1024,6 +1042,7 @@ void D2aStageSelectExpansion::execute(float dt) {
     default:
       break;
   }
+  if (!panelFilled_ && viewState_ != kClosing) fillPanel();
   placeMasterIcon();
   placeLocator();
   if (layout_) layout_->update(dt);

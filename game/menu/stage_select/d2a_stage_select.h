@@ -23,8 +23,10 @@
 // it the camera counts as settled and there is no background.
 //
 // A stage that is not one of the tree table's 28 rows (an id from save data,
-// index -1 or past 27) is ignored by every operation: it never indexes a
-// node.
+// index -1 or past 27) never indexes a node: the small map's operations on
+// nodes ignore it, while its detail panel and day counter still show it
+// (revealed when it is open and its map value is not 0); the large view,
+// which has no nodes, shows it as any other.
 //
 // Threads: the task tree's thread.
 
@@ -149,6 +151,7 @@ public:
   bool isIdle() const { return subState_ == kIdle; }
   bool decided() const { return decided_; }
   bool closedAfterDecision() const { return closedAfterDecision_; }
+  // -1 while the chosen stage has no node.
   std::int32_t selectedIndex() const { return selectedIndex_; }
   std::int32_t previousIndex() const { return previousIndex_; }
   std::int32_t masterIndex() const { return masterIndex_; }
@@ -161,6 +164,10 @@ public:
   // The tree layout ("story_g_stage_small_tree_00"); null until built.
   ovn::D2aTask* treeLayout() const;
   const D2aStageButton* detail() const { return detail_; }
+  const D2aCommonDays* days() const { return days_; }
+  const D2aObjSimpleInOut* cursorGroup(std::int32_t row) const {
+    return row >= 0 && row < kStageTreeRows ? cursorGroups_[row] : nullptr;
+  }
   const d2a_obj_master_locator* masterIcon() const { return masterIcon_; }
   const D2aObjActivePassiveDisableButton* node(std::int32_t row) const;
   const D2aObjInLoopActiveDisable* completeIcon(std::int32_t row) const;
@@ -276,6 +283,8 @@ public:
 private:
   void buildParts();
   void refreshPanel();
+  // The panel's texts, day and icons, once the camera has settled.
+  void fillPanel();
   void showLocator();
   bool isLocatorReady() const;
   void placeLocator();
@@ -296,6 +305,8 @@ private:
   std::int32_t viewState_ = kHidden;
   std::int32_t shownStage_ = -1;
   std::int32_t shownDay_ = -1;
+  // The panel's texts were written since the last open.
+  bool panelFilled_ = false;
   std::int32_t listIndex_ = 0;
   bool decided_ = false;
   bool closedAfterDecision_ = false;

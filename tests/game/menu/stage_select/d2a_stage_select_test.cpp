@@ -18,8 +18,10 @@
 #include "game/database/stage_set.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/d2a_common_days.h"
 #include "game/ui/d2a_common_hero_icon.h"
 #include "game/ui/d2a_obj_button.h"
+#include "game/ui/d2a_obj_composite.h"
 #include "game/ui/d2a_obj_master_locator.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -89,6 +91,18 @@ protected:
       texts.push_back({.key = "TITLE_" + name, .text = titles_.back()});
       texts.push_back({.key = "HINT_" + name, .text = u"Clear the one before"});
     }
+    // A stage of the list and the table that is none of the map's rows, on
+    // the last page.
+    listRows.push_back(ovn::test::DbRecord(StageList::kRecordSize).text(0, "ex001").text(8, "7").text(40, "ex001_battle"));
+    selectRows.push_back(ovn::test::DbRecord(StageSelect::kRecordSize)
+                             .text(0, "ex001")
+                             .text(8, "bg01")
+                             .i32(16, 29)
+                             .text(56, "TITLE_ex001")
+                             .text(64, "NUMBER_ex001")
+                             .text(72, "HINT_ex001"));
+    texts.push_back({.key = "TITLE_ex001", .text = u"Title ex001"});
+    texts.push_back({.key = "NUMBER_ex001", .text = u"Extra"});
     addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
                                                               {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, listRows)});
     ASSERT_TRUE(load(*StageList::createInstance()));
@@ -174,7 +188,7 @@ TEST_F(StageMapViewTest, StagesNotOnTheMapAreIgnored) {
     map->selectedStage = stray;
     frames(2);
     EXPECT_EQ(map->masterIndex(), master);
-    EXPECT_EQ(map->selectedIndex(), 0);
+    EXPECT_EQ(map->selectedIndex(), -1);
     EXPECT_EQ(map->subState(), D2aStageSelectReduction::kIdle);
     EXPECT_EQ(D2aStageSelectReduction::laneOf(stray), -1);
     EXPECT_EQ(D2aStageSelectReduction::nextStageCount(stray), 0);
@@ -186,6 +200,38 @@ TEST_F(StageMapViewTest, StagesNotOnTheMapAreIgnored) {
   ASSERT_EQ(next.count, 4);
   EXPECT_EQ(next.ids[3], stageMapId("st005"));
   EXPECT_EQ(D2aStageSelectReduction::firstNextStage(stageMapId("st013")), stageMapId("st017"));
+}
+
+// A chosen stage that has no node still shows in the detail panel and the
+// day counter; the nodes and the cursor leave it alone.
+TEST_F(StageMapViewTest, AStageOffTheMapShowsItsDetailAndDay) {
+  open({"st000", "ex001"});
+  clear({"ex001"});
+  D2aStageSelectReduction* map = openMap("st000");
+  map->showCursor();
+  ovn::D2aTask* detail = map->detail()->task();
+  EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"Title st000");
+  map->selectedStage = stageMapId("ex001");
+  map->day = 7;
+  frames(1);
+  EXPECT_EQ(map->selectedIndex(), -1);
+  EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"Title ex001");
+  EXPECT_EQ(messageText(detail, "m_stage_no_00"), u"Extra");
+  EXPECT_EQ(messageText(detail, "m_number_rec_00"), u"000");
+  EXPECT_FALSE(map->unlockPanelShown());
+  EXPECT_TRUE(map->detail()->completeFrame()->isDisplayed());
+  EXPECT_EQ(map->days()->day(), 7);
+  // The node chosen before rests and its cursor goes out.
+  EXPECT_TRUE(map->node(0)->isState(D2aObjActivePassiveDisableButton::kToPassive));
+  EXPECT_TRUE(map->cursorGroup(0)->isState(D2aObjSimpleInOut::kOut));
+  // Not shown on the map yet (map value 0): unknown, with its unlock hint.
+  record_.setStageValue(stageMapId("ex001"), 0);
+  map->selectedStage = stageMapId("st000");
+  frames(1);
+  map->selectedStage = stageMapId("ex001");
+  frames(1);
+  EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"???");
+  EXPECT_TRUE(map->unlockPanelShown());
 }
 
 // One table of save states: what the tree shows for them.
@@ -319,6 +365,11 @@ TEST_F(StageMapViewTest, ANewChoiceDuringTheMastersMoveRetargetsItAndKeepsTheDet
   // its attach point 20, -30 further.
   EXPECT_NEAR(map->masterIcon()->x(), 180.0f, 0.01f);
   EXPECT_NEAR(map->masterIcon()->y(), 570.0f, 0.01f);
+  // Opaque as the node's attach point (its alpha, not its red, read from
+  // 0 to 1 and written back from 0 to 255).
+  map->masterIcon()->task()->setObjectColorChannelByHash(ovn::crc32String("n_all"), 0.0f, 0, 0);
+  frames(1);
+  EXPECT_EQ(objectColour(map->masterIcon()->task(), "n_all") >> 24, 255u);
   EXPECT_TRUE(map->node(3)->isState(D2aObjActivePassiveDisableButton::kToActive) ||
               map->node(3)->isState(D2aObjActivePassiveDisableButton::kLoopActive));
 }
@@ -383,9 +434,28 @@ TEST_F(StageLargeViewTest, StatesWaitForTheCameraThenTheLocatorAndHold) {
   for (int n = 1; n < D2aStageSelectExpansion::kPanels; ++n) {
     EXPECT_FALSE(view->panel(n)->task()->flags_ & ovn::D2aTask::kFlagDisplay) << n;
   }
-  // The camera was turning when the view opened: the panel's texts were not
-  // filled.
+}
+
+// The view opens while the camera still turns: the panel's texts and the
+// day come once it has settled.
+TEST_F(StageLargeViewTest, ThePanelIsFilledOnceTheCameraHasSettled) {
+  open({"st000", "st001", "ex001"});
+  StageMapScene::settled = false;
+  D2aStageSelectExpansion* view = openView("st001");
+  view->day = 3;
+  frames(5);
   EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"");
+  StageMapScene::settled = true;
+  frames(1);
+  EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"Title st001");
+  EXPECT_EQ(messageText(view->panel(0)->task(), "m_number_rec_00"), u"000");
+  // A stage off the small map's tree shows as any other.
+  view->close();
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kHidden; }));
+  view->selectedStage = stageMapId("ex001");
+  view->open();
+  frames(1);
+  EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"Title ex001");
 }
 
 TEST_F(StageLargeViewTest, TheLocatorRunsFromThePanelToTheStagesPlace) {
