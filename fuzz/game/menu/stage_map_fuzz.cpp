@@ -124,7 +124,8 @@ struct Run {
 };
 
 OVN_FUZZ_UNTRACED void check(const D2aStageSelectReduction& map, const D2aStageSelectExpansion& view) {
-  require(map.selectedIndex() >= 0 && map.selectedIndex() < vask::kStageTreeRows);
+  // -1 while the chosen stage has no node.
+  require(map.selectedIndex() >= -1 && map.selectedIndex() < vask::kStageTreeRows);
   require(map.masterIndex() >= 0 && map.masterIndex() < vask::kStageTreeRows);
   require(map.previousIndex() >= -1 && map.previousIndex() < vask::kStageTreeRows);
   require(map.subState() >= 0 && map.subState() <= 3);
