@@ -290,7 +290,14 @@ protected:
     return row;
   }
   static const char* playing(const D2aObjBase& part) { return part.isPlaying() ? part.labelName(part.state()) : "-"; }
-  D2aNetworkRoomList list_;
+  // The view frees its layout and icons through the loader, which the base's
+  // tear down destroys: the view goes first, or its textures' loads stay held.
+  void TearDown() override {
+    held_.reset();
+    NetworkViewsTest::TearDown();
+  }
+  std::optional<D2aNetworkRoomList> held_{std::in_place};
+  D2aNetworkRoomList& list_ = *held_;
 };
 
 TEST_F(RoomListViewTest, RowsLocksAndTheCommentFollowTheRoomsShown) {
