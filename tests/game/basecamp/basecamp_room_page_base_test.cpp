@@ -179,12 +179,16 @@ protected:
     settleTutorials();
   }
   void TearDown() override {
-    FlowTest::TearDown();
+    // The databases give their files back to the loader, which the flow's
+    // tear down destroys: the pages that read them end first, the databases
+    // next, and the loader last.
+    root_.destroyChildren();
     CostumeManager::destroyInstance();
     Myroom::destroyInstance();
     kizunaLevelDB::destroyInstance();
     ovn::TextDatabaseSystem::destroyInstance();
     ItemData::destroyInstance();
+    FlowTest::TearDown();
     ovn::Controller::destroy();
     ovn::RenderManager::destroy();
   }
