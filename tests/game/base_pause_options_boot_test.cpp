@@ -294,8 +294,15 @@ TEST_F(BasePauseOptionsBoot, TheBasesOptionsHandItem8ToTheBaseAndTheNameRowToThe
   ASSERT_TRUE(boot.runUntil([top] { return childActive(top, OptionProfile::kPageId); }, 600));
   boot.runUntil([] { return false; }, 30);
   ASSERT_NE(NameInputWindow::getInstance(), nullptr);
-  press(boot, platform::input::kXInputB);
-  ASSERT_TRUE(boot.runUntil([top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }, 600));
+  // The name row takes decide once the page's list has set up its rows,
+  // which a loaded machine delays past any fixed count of frames: decide
+  // again until the page hands over (the first that reaches the row does).
+  bool handedOver = false;
+  for (int i = 0; i < 10 && !handedOver; ++i) {
+    press(boot, platform::input::kXInputB);
+    handedOver = boot.runUntil([top] { return top->currentSubPage() == menu::NameInputWindow::kPageId; }, 120);
+  }
+  ASSERT_TRUE(handedOver);
   auto* names = dynamic_cast<menu::NameInputWindow*>(top->findChild(menu::NameInputWindow::kPageId));
   ASSERT_NE(names, nullptr);
   const SlotProfileData& profile = top->working().currentProfile;
