@@ -239,7 +239,9 @@ TEST_F(KeyScriptOnTheBoard, TheLinesUnderAWaitApplyFromTheFrameThatPrintedItsSte
   EXPECT_FALSE(buttonDown(0));
   EXPECT_FALSE(keyDown(kEnter));
   EXPECT_EQ(script.waitsMet(), 0u);
-  // Printed during frame 60: its press (frame 0) comes with the next frame.
+  // A wait is met by the first print of its step; the lines below it count
+  // from the frame after that print (frame 0 is frame 61), and a second
+  // print of the step meets nothing.
   script.notePrinted("title: menu", 60);
   script.notePrinted("title: menu", 61);
   EXPECT_EQ(script.waitsMet(), 1u);
