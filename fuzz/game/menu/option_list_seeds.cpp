@@ -56,5 +56,7 @@ OVN_FUZZ_SEEDS(option_list) {
           then(page(every), {2, 2, 8, 2, 4, 2, 0x60, 0x61, 0x50, 0x30, 7, 9, 0}),
           then(page(longPage), frames),
           odd,
-          then(then(page({3, 4, 5, 6}), {2, 0x20}), then(page({}), {2, 1, 0x20, 1, 7}))};
+          then(then(page({3, 4, 5, 6}), {2, 0x20}), then(page({}), {2, 1, 0x20, 1, 7})),
+          // A check bar whose record index is the least int, then moved.
+          Seed{1, 7, 0x14, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0x3f, 0, 0, 1, 0xd3, 8, 4, 0}};
 }

@@ -299,7 +299,9 @@ void OptionCheckBar::update(float dt) {
 }
 
 void OptionCheckBar::move(std::int32_t step, bool sound) {
-  const std::int32_t n = index_ + step;
+  // The index may come from a record (setChoices): summed wide, so that an
+  // index far out of range warns instead of overflowing.
+  const std::int64_t n = std::int64_t{index_} + step;
   if (n < 0 || n >= kCells || index_ < 0 || index_ >= kCells) {
     playUiSound(kOptionValueWidgetsSoundWarn);
     return;
@@ -307,7 +309,7 @@ void OptionCheckBar::move(std::int32_t step, bool sound) {
   if (sound) playUiSound(kOptionValueWidgetsSoundCursor);
   cells_[index_].check().setState(OptionButtonPart::kToPassive, false, true);
   cells_[index_].setState(OptionButtonPart::kToPassive, false, true);
-  index_ = n;
+  index_ = static_cast<std::int32_t>(n);
   cells_[index_].check().setState(OptionButtonPart::kToActive, false, true);
   if (focused_) cells_[index_].setState(OptionButtonPart::kToActive, false, true);
 }

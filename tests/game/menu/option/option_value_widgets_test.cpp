@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,10 @@ TEST_F(WidgetTest, TheCheckBarStopsAtItsEndsAndTheChoicesWrap) {
   for (int i = 0; i < 12; ++i) run(bar, press(PAD_KEY_RIGHT));
   EXPECT_EQ(bar.index(), 10);
   EXPECT_EQ(run(bar, press(PAD_KEY_RIGHT)), "SYS_WARN");
+  // A record's index far out of range only warns (no overflow, no move).
+  bar.setChoices({}, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(run(bar, press(PAD_KEY_LEFT)), "SYS_WARN");
+  EXPECT_EQ(bar.index(), std::numeric_limits<std::int32_t>::min());
 
   OptionSelectCheckBox& box = make<OptionSelectCheckBox>("list_g_option_third_00.d2b", 3);
   EXPECT_EQ(box.choiceCount(), 3);
