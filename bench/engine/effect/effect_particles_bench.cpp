@@ -33,7 +33,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 // live 4 frames, falling, fading and growing by Plus and Mult.
 class Ours {
 public:
-  Ours(std::uint32_t emitters, std::int32_t count) {
+  Ours(std::uint32_t emitters, std::int32_t count, std::uint32_t pool = kParticles) {
     ovn::test::EffectFileWriter w;
     w.addImage();
     ovn::test::addPlayableEpm(w)
@@ -47,7 +47,7 @@ public:
     ovn::buildEffectData(bytes_.data(), bytes_.size(), effect_, "bench.eff");
     effect_.imageSlots[0].textures = &textures_;
     ovn::EffectEmitterSystem::setSelectionMask(std::uint64_t{0x1F} << 39);
-    system_.initPools(kEmitters, kParticles, false);
+    system_.initPools(kEmitters, pool, false);
     for (std::uint32_t i = 0; i < emitters; ++i) {
       system_.startEffect(&effect_, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1);
     }
@@ -158,19 +158,26 @@ BENCHMARK(BM_OgreFullPools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursOneEmitter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OgreOneSystem)->Unit(benchmark::kMicrosecond);
 
-// Time per particle, ours / OGRE, over frames taken in turn.
+// Time per particle, ours / OGRE, over frames taken in turn (each side's
+// particles counted over the frames timed, as perCall times its calls).
 template <class A, class B>
 void ratio(benchmark::State& state, A& ours, B& peer) {
+  constexpr int kCalls = 20;
   double oursTime = 0, peerTime = 0;
   std::int64_t oursCount = 0, peerCount = 0;
   for (auto _ : state) {
-    oursTime += ovn::bench::perCall(20, [&] { oursCount += ours.frame(); });
-    peerTime += ovn::bench::perCall(20, [&] { peerCount += peer.frame(); });
+    std::int64_t n = 0;
+    oursTime += kCalls * ovn::bench::perCall(kCalls, [&] { n = ours.frame(); oursCount += n; });
+    oursCount -= n;  // the untimed call's share: a full pool steps as many each frame
+    peerTime += kCalls * ovn::bench::perCall(kCalls, [&] { n = peer.frame(); peerCount += n; });
+    peerCount -= n;
   }
   state.SetLabel("goal: ours/ogre <= 2");
   const double oursPer = oursTime / static_cast<double>(oursCount > 0 ? oursCount : 1);
   const double peerPer = peerTime / static_cast<double>(peerCount > 0 ? peerCount : 1);
   state.counters["ours/ogre"] = oursPer / peerPer;
+  state.counters["ours_ns"] = oursPer * 1e9;  // per particle
+  state.counters["ogre_ns"] = peerPer * 1e9;
 }
 
 void FullPoolsRatio(benchmark::State& state) {
@@ -178,12 +185,16 @@ void FullPoolsRatio(benchmark::State& state) {
   Peer peer(kEmitters, 4);
   ratio(state, ours, peer);
 }
+// One emitter of 8,192 particles times the argument: the cost per particle
+// stays the same as the pool outgrows the caches when the step reads what a
+// particle needs and no more.
 void OneEmitterRatio(benchmark::State& state) {
-  Ours ours(1, 2048);
-  Peer peer(1, kParticles);
+  const auto times = static_cast<std::uint32_t>(state.range(0));
+  Ours ours(1, static_cast<std::int32_t>(2048 * times), kParticles * times);
+  Peer peer(1, kParticles * times);
   ratio(state, ours, peer);
 }
 BENCHMARK(FullPoolsRatio);
-BENCHMARK(OneEmitterRatio);
+BENCHMARK(OneEmitterRatio)->Arg(1)->Arg(4)->Arg(16);
 
 }  // namespace
