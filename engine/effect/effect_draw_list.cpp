@@ -82,8 +82,9 @@ const MultiTexture* texturesOf(const EffectParticle* particle) {
 }
 
 float lifeOf(const EffectParticle* particle) {
-  if (!particle || !(particle->draw.life != 0.0f)) return 0.0f;
-  return particle->draw.age / particle->draw.life;
+  if (!particle) return 0.0f;
+  const ParticleDrawState& d = particle->cold->draw;
+  return d.life != 0.0f ? d.age / d.life : 0.0f;
 }
 
 ParticleObject* addObject(const m::Matrix4& world, const m::Vector4& color, std::uint64_t flags,
@@ -110,8 +111,8 @@ ParticleObject* addObject(const m::Matrix4& world, const m::Vector4& color, std:
   o.world_ = world;
   o.color_ = faded;
   o.uvColor_ = uvColor;
-  o.uvAlpha_ = particle ? particle->draw.alphaUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-  o.uvDistortion_ = particle ? particle->draw.distortionUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  o.uvAlpha_ = particle ? particle->cold->draw.alphaUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  o.uvDistortion_ = particle ? particle->cold->draw.distortionUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
   o.life_ = lifeOf(particle);
   o.externalTime_ = 0.0f;
   o.textures_ = texturesOf(particle);
@@ -265,7 +266,8 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
   const NB_EPM* epm = emitter ? emitter->epm : nullptr;
   if (epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle)) && particle) {
     // The record's float at byte 796 is the bend of lit trails.
-    computeTrailNormals(vertices, vertexCount, particle->draw.worldPosition, epm->directionalLighting, l->cameraEye_);
+    computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, epm->directionalLighting,
+                        l->cameraEye_);
   }
   ParticleSprite& s = l->sprites_[l->spriteCount_++];
   s.depth_ = depth;
@@ -280,7 +282,7 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
   s.keepVertexColors_ =
       epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
   s.life_ = lifeOf(particle);
-  s.distortionPower_ = particle ? particle->draw.distortionUv.w : 1.0f;
+  s.distortionPower_ = particle ? particle->cold->draw.distortionUv.w : 1.0f;
   if (rotationScale) {
     m::Matrix4 rotation = *rotationScale;
     for (int r = 0; r < 3; ++r) {
@@ -346,7 +348,7 @@ ParticleObject* addExternalModelObject(EffectModelObject* model, const m::Matrix
   if (!o) return nullptr;
   o->externalModel_ = model;
   const float fps = static_cast<float>(effect::graphFramesPerSecond());
-  o->externalTime_ = particle && fps > 0.0f ? particle->draw.age / fps : 0.0f;
+  o->externalTime_ = particle && fps > 0.0f ? particle->cold->draw.age / fps : 0.0f;
   return o;
 }
 

@@ -436,7 +436,7 @@ struct EmitterSetup {
 // quads most particles are.
 void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
                  const EffectDrawView& view) {
-  const ParticleDrawState& d = p.draw;
+  const ParticleDrawState& d = p.cold->draw;
   EffectVertex* quad = allocTrailVertices(4, view.screen);
   if (!quad) return;
   const std::uint64_t flags = setup.flagsOf(d);
@@ -571,7 +571,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
   const EmitterSetup setup(*this);
   for (std::uint32_t i = 0; i < count; ++i) {
     const EffectParticle& p = *list[i];
-    if (setup.quad(p.draw.drawFlags)) {
+    if (setup.quad(p.cold->draw.drawFlags)) {
       prepareQuad(*this, setup, p, view);
     } else {
       buildParticleDraw(p, view);
@@ -581,7 +581,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
 }
 
 void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawView& view) const {
-  const ParticleDrawState& d = p.draw;
+  const ParticleDrawState& d = p.cold->draw;
   const EmitterSetup setup(*this);
   if (setup.quad(d.drawFlags)) {
     prepareQuad(*this, setup, p, view);
@@ -737,7 +737,7 @@ void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawV
 }
 
 void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView& view, std::uint64_t flags) const {
-  const HistoryRing<TrailPoint>& ring = p.trail;
+  const HistoryRing<TrailPoint>& ring = p.cold->trail;
   const std::uint32_t n = ring.count;
   if (n < 2 || !ring.data) return;
   const std::int32_t k = samplesPerSegment(epm->scale[2]);
@@ -745,7 +745,7 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
   if (reserve > 0x7FFFFFFF) return;
   EffectVertex* vertices = allocTrailVertices(static_cast<std::int32_t>(reserve), view.screen);
   if (!vertices) return;
-  const ParticleDrawState& d = p.draw;
+  const ParticleDrawState& d = p.cold->draw;
   const m::Vector4 color = particleColor(*this, d, emissiveOf(d, false, view));
 
   m::Vector4* positions = scratch(positionScratch, n);
@@ -820,7 +820,7 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
 
 void EffectEmitter::buildChainDraw(const EffectParticle& p, const EffectDrawView& view, std::uint64_t flags) const {
   const std::uint32_t n = boneChain.count();
-  const HistoryRing<BoneTrailPoint>& ring = p.boneTrail;
+  const HistoryRing<BoneTrailPoint>& ring = p.cold->boneTrail;
   if (n < 2 || !ring.data) return;
   const std::uint32_t s = ring.count / n;
   if (s < 2) return;
@@ -828,7 +828,7 @@ void EffectEmitter::buildChainDraw(const EffectParticle& p, const EffectDrawView
   const float f = epm->scale[0] - std::trunc(epm->scale[0]);
   const std::uint64_t column = std::uint64_t{s} * static_cast<std::uint32_t>(k);
   if (column * n > 0x7FFFFFF) return;
-  const ParticleDrawState& d = p.draw;
+  const ParticleDrawState& d = p.cold->draw;
   const m::Vector4 color = particleColor(*this, d, emissiveOf(d, false, view));
   m::Vector4* grid = scratch(gridScratch, column * n);
   if (!grid) return;
@@ -906,7 +906,7 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
   float* fractions = scratch(fractionScratch, std::uint64_t{1} + static_cast<std::uint32_t>(k));
   StripSample* samples = scratch(sampleScratch, std::uint64_t{1} + std::uint64_t{count} * static_cast<std::uint32_t>(k));
   if (!positions || !kept || !lengths || !fractions || !samples) return;
-  for (std::uint32_t j = 0; j < count; ++j) positions[j] = list[j]->draw.worldPosition;
+  for (std::uint32_t j = 0; j < count; ++j) positions[j] = list[j]->cold->draw.worldPosition;
   const std::uint32_t n = sampleStrip(positions, count, k, kept, lengths, fractions, samples);
   const m::Vector4 eye = m::clearW(view.eye);
   const m::Vector4* uvVectors[3] = {&colorUvDraw, &alphaUvDraw, &distortionUvDraw};
@@ -917,7 +917,7 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
   }
   Frames frames(*epm, image, uv, uvVectors);
   const auto vertexColor = [&](const EffectParticle& q) {
-    const ParticleDrawState& d = q.draw;
+    const ParticleDrawState& d = q.cold->draw;
     const m::Vector4 e = xyz(d.emissive.x * d.emissive.w, d.emissive.y * d.emissive.w, d.emissive.z * d.emissive.w);
     return particleColor(*this, d, e);
   };
@@ -932,12 +932,14 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
     const EffectParticle& b = *list[kept[i == 0 ? 0 : s.to]];
     const float t = i == 0 ? 0.0f : s.t;
     const m::Vector4 side = normalizedIfLong(m::cross3(s.direction, m::subtract(s.position, eye)));
-    const float width = (a.draw.scale.x + a.graph47) + ((b.draw.scale.x + b.graph47) - (a.draw.scale.x + a.graph47)) * t;
+    const ParticleDrawState& da = a.cold->draw;
+    const ParticleDrawState& db = b.cold->draw;
+    const float width = (da.scale.x + a.graph47) + ((db.scale.x + b.graph47) - (da.scale.x + a.graph47)) * t;
     m::Vector4 color = lerp(vertexColor(a), vertexColor(b), t);
     color.w *= alphaFactor;
-    const float scales[3] = {a.draw.colorUv.z + (b.draw.colorUv.z - a.draw.colorUv.z) * t,
-                             a.draw.alphaUv.z + (b.draw.alphaUv.z - a.draw.alphaUv.z) * t,
-                             a.draw.distortionUv.z + (b.draw.distortionUv.z - a.draw.distortionUv.z) * t};
+    const float scales[3] = {da.colorUv.z + (db.colorUv.z - da.colorUv.z) * t,
+                             da.alphaUv.z + (db.alphaUv.z - da.alphaUv.z) * t,
+                             da.distortionUv.z + (db.distortionUv.z - da.distortionUv.z) * t};
     for (int track = 0; track < 3; ++track) frames.track[track].scale = scales[track];
     EffectVertex& plus = vertices[2 * i];
     EffectVertex& minus = vertices[2 * i + 1];
@@ -949,8 +951,8 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
     writeColor(minus, color);
     storeStripUvs(frames, s.along, plus, minus);
   }
-  addParticleSprite(static_cast<std::int32_t>(2 * n), vertices, firstColor, list[0]->draw.drawFlags, false, view.view,
-                    fadeOf(*this), this, view.screen, list[0], nullptr);
+  addParticleSprite(static_cast<std::int32_t>(2 * n), vertices, firstColor, list[0]->cold->draw.drawFlags, false,
+                    view.view, fadeOf(*this), this, view.screen, list[0], nullptr);
 }
 
 }  // namespace ovn

@@ -132,26 +132,31 @@ private:
 };
 
 // What a particle looks like at one moment: the step writes the simulation
-// copy, the swap step copies it into the draw copy that drawing reads.
-struct ParticleDrawState {
+// copy, the swap step copies it into the draw copy that drawing reads. The
+// scalars come first, so no vector leaves a gap before it.
+struct ParticleSimState {
   std::uint64_t drawFlags = 0;
+  float rollAngle = 0.0f;
+  std::uint32_t moving = 0;
   math::Vector4 colorUv;  // u offset, v offset, scale
   math::Vector4 color;
   math::Vector4 emissive;
   math::Vector4 worldPosition;
   math::Vector4 rotation;  // x, y, z
-  float rollAngle = 0.0f;
   math::Vector4 rollAxis;
   math::Matrix4 matrix;  // the particle matrix
   math::Vector4 scale;
-  std::uint32_t moving = 0;
   math::Vector4 travelDirection;
   math::Vector4 alphaUv;
   math::Vector4 distortionUv;  // u, v, scale, power
-  // Drawing's copies, written by the swap step only (the step keeps its own
-  // in the particle): age and life in frames, the texture animation's
-  // rectangles (u, v, w, h of the colour, alpha and distortion frames) and
-  // the model variant frame.
+};
+
+// The draw copy: the simulation copy and what drawing reads of the rest of
+// the particle, written by the swap step only (the step keeps its own in the
+// particle): age and life in frames, the texture animation's rectangles (u,
+// v, w, h of the colour, alpha and distortion frames) and the model variant
+// frame.
+struct ParticleDrawState : ParticleSimState {
   float age = 0.0f;
   float life = 0.0f;
   float uv[3][4] = {};
@@ -179,25 +184,44 @@ struct ChannelRandoms {
   float emissiveRatio[2];
 };
 
-struct EffectParticle {
+// What a particle's step does not read: the trail points its last step left
+// for the retire pass, the draw copy and the trail histories. These live in a
+// side array of their own, one per particle of the pool, so that the step
+// walks only the lines it reads and a pool of particles takes as few cache
+// lines as it can.
+struct EffectParticleCold {
+  static constexpr std::uint32_t kPendingPoints = 4;
+
+  TrailPoint pending[kPendingPoints];
+  ParticleDrawState draw;
+  HistoryRing<TrailPoint> trail;
+  HistoryRing<BoneTrailPoint> boneTrail;
+};
+
+// One CPU particle: what its step reads and writes, on whole cache lines.
+// Its cold part is set once, when its pool is made (or by whoever makes a
+// particle outside a pool), and stays with it across frees and reuse.
+struct alignas(64) EffectParticle {
   // Bits of state.
   static constexpr std::uint32_t kDrawable = 0x2;
   static constexpr std::uint32_t kDead = 0x4;
   static constexpr std::uint32_t kUpdated = 0x8;
   static constexpr std::uint32_t kDetached = 0x10;
-  static constexpr std::uint32_t kPendingPoints = 4;
+  static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
-  // What every step reads first, then the simulation copy, then what only
-  // some particles or passes read.
+  // What every pass reads first (the retire pass no more than this line),
+  // then the simulation copy and what the channels read.
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
+  EffectParticleCold* cold = nullptr;
   std::uint32_t state = 0;
+  std::uint32_t pendingCount = 0;  // of cold->pending
   float life = 0.0f;
   float age = 0.0f;
   float len = 0.0f;
-  EffImageSlot* imageSlot = nullptr;
   std::int32_t boneIndex = 0;
   std::int32_t lightId = 0;  // 0: none
+  EffImageSlot* imageSlot = nullptr;
   math::Vector4 spawnRotation;
   math::Vector4 positionOffset;
   math::Vector4 basePosition;
@@ -207,7 +231,7 @@ struct EffectParticle {
   math::Vector4 angularVelocity;
   math::Vector4 angle;
   math::Vector4 angleVelocity;
-  ParticleDrawState sim;
+  ParticleSimState sim;
   ChannelRandoms randoms = {};
   float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
   float graph47 = 0.0f;         // the emitter's value at the spawn
@@ -215,11 +239,6 @@ struct EffectParticle {
   // null when it has none.
   math::Vector4* nodeOffsetRandoms = nullptr;
   effect::TextureAnimation animation;
-  std::uint32_t pendingCount = 0;
-  TrailPoint pending[kPendingPoints];
-  ParticleDrawState draw;
-  HistoryRing<TrailPoint> trail;
-  HistoryRing<BoneTrailPoint> boneTrail;
 };
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -113,7 +115,21 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   }
   emitters_ = memory::createTaggedArray<EffectEmitter>(emitters, "NB_EMIT", memory::getHeap(0));
   maxEmitters_ = emitters_ ? emitters : 0;
-  particles_ = memory::createTaggedArray<EffectParticle>(particles, "NB_PTCL", memory::getHeap(0));
+  // One block: the particles, each on whole cache lines, then their cold
+  // parts in the same order.
+  void* particleBlock =
+      particles > 0 ? memory::allocateAlignedFrom(alignof(EffectParticle),
+                                                   std::uint64_t{particles} * (sizeof(EffectParticle) + sizeof(EffectParticleCold)),
+                                                   "NB_PTCL", memory::getHeap(0))
+                    : nullptr;
+  if (particleBlock) {
+    particles_ = static_cast<EffectParticle*>(particleBlock);
+    particleColds_ = reinterpret_cast<EffectParticleCold*>(particles_ + particles);
+    for (std::uint32_t i = 0; i < particles; ++i) {
+      new (&particles_[i]) EffectParticle();
+      particles_[i].cold = new (&particleColds_[i]) EffectParticleCold();
+    }
+  }
   maxParticles_ = particles_ ? particles : 0;
   setHistoryChunks(kHistoryChunks);
   drawList_.clear();
@@ -156,8 +172,8 @@ void EffectEmitterSystem::resetLists() {
   freeParticles_ = nullptr;
   for (std::uint32_t i = maxParticles_; i-- > 0;) {
     EffectParticle& particle = particles_[i];
-    trailPointPool_.give(particle.trail);
-    boneTrailPool_.give(particle.boneTrail);
+    trailPointPool_.give(particle.cold->trail);
+    boneTrailPool_.give(particle.cold->boneTrail);
     pushFront(freeParticles_, particle);
   }
 }
@@ -177,10 +193,14 @@ void EffectEmitterSystem::freePools() {
   ownerHeads_[0] = ownerHeads_[1] = ownerTails_[0] = ownerTails_[1] = nullptr;
   ownerMask_ = 0;
   for (std::uint32_t i = 0; i < maxParticles_; ++i) {
-    trailPointPool_.give(particles_[i].trail);
-    boneTrailPool_.give(particles_[i].boneTrail);
+    trailPointPool_.give(particleColds_[i].trail);
+    boneTrailPool_.give(particleColds_[i].boneTrail);
   }
-  memory::destroyTaggedArray(particles_);
+  static_assert(std::is_trivially_destructible_v<EffectParticle> &&
+                std::is_trivially_destructible_v<EffectParticleCold>);
+  if (particles_) memory::release(particles_);
+  particles_ = nullptr;
+  particleColds_ = nullptr;
   maxParticles_ = 0;
   freeParticles_ = nullptr;
   trailPointPool_.free();
@@ -261,7 +281,7 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   // fetched while this one is set up.
   if (const EffectParticle* following = freeParticles_) {
     const auto* bytes = reinterpret_cast<const char*>(following);
-    for (std::size_t line = 64; line < offsetof(EffectParticle, pendingCount); line += 64) {
+    for (std::size_t line = 64; line < sizeof(EffectParticle); line += 64) {
       __builtin_prefetch(bytes + line, 1);
     }
   }
@@ -284,8 +304,8 @@ void EffectEmitterSystem::freeParticle(EffectEmitter& emitter, EffectParticle& p
 }
 
 void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
-  trailPointPool_.give(particle.trail);
-  boneTrailPool_.give(particle.boneTrail);
+  trailPointPool_.give(particle.cold->trail);
+  boneTrailPool_.give(particle.cold->boneTrail);
   particle.nodeOffsetRandoms = nullptr;
   particle.state = 0;
   particle.pendingCount = 0;
@@ -654,7 +674,7 @@ void EffectEmitterSystem::retireAndCount() {
         ++counters_.trailParticles;
         const float width = std::trunc(epm.scale[2]);
         const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
-        addVertices(p->trail.count * subdivisions * 2);
+        addVertices(p->cold->trail.count * subdivisions * 2);
       } else if (isModelImage(imageKind)) {
         ++counters_.modelParticles;
       } else {
@@ -713,14 +733,15 @@ void EffectEmitterSystem::swapDrawState() {
     // A finished emitter is retired right after: it is not drawn.
     if (e->finished || !e->epm) continue;
     for (EffectParticle* p = e->particles; p; p = p->next) {
-      p->draw = p->sim;
-      p->draw.age = p->age;
-      p->draw.life = p->life;
+      ParticleDrawState& draw = p->cold->draw;
+      static_cast<ParticleSimState&>(draw) = p->sim;
+      draw.age = p->age;
+      draw.life = p->life;
       for (std::uint32_t track = 0; track < 3; ++track) {
-        std::memcpy(p->draw.uv[track], p->animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
-                    sizeof p->draw.uv[track]);
+        std::memcpy(draw.uv[track], p->animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
+                    sizeof draw.uv[track]);
       }
-      p->draw.modelFrame = p->animation.frame(effect::TextureAnimation::kModel);
+      draw.modelFrame = p->animation.frame(effect::TextureAnimation::kModel);
     }
     const NB_EPM& epm = *e->epm;
     e->directionalLightCoef = epm.flag2Bit(kFlag2DirectionalLight)
@@ -781,16 +802,18 @@ void EffectEmitterSystem::recordHistories(EffectEmitter& e, EffectParticle& p) {
   const float length = epm.scale[1];
   const float frames = frameStep_;
   if (epm.flag1Bit(kFlag1Trail)) {
-    HistoryRing<TrailPoint>& ring = p.trail;
+    HistoryRing<TrailPoint>& ring = p.cold->trail;
     for (std::uint32_t k = 0; k < ring.count; ++k) ring.at(k).age += frames;
-    for (std::uint32_t k = 0; k < p.pendingCount && k < EffectParticle::kPendingPoints; ++k) ring.append(p.pending[k]);
+    for (std::uint32_t k = 0; k < p.pendingCount && k < EffectParticle::kPendingPoints; ++k) {
+      ring.append(p.cold->pending[k]);
+    }
     while (ring.count > 0 && ring.at(0).age > length) ring.dropOldest();
   } else if (epm.flag1Bit(kFlag1BoneTrail) && e.boneChain.count() > 0) {
-    HistoryRing<BoneTrailPoint>& ring = p.boneTrail;
+    HistoryRing<BoneTrailPoint>& ring = p.cold->boneTrail;
     const std::uint32_t n = e.boneChain.count();
     for (std::uint32_t k = 0; k < ring.count; ++k) ring.at(k).age += frames;
     BoneTrailPoint point;
-    point.position = p.pending[0].position;
+    point.position = p.cold->pending[0].position;
     ring.append(point);
     const m::Matrix4* root = e.boneChain[0];
     if (root) {

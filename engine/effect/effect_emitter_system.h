@@ -411,7 +411,10 @@ private:
   std::uint32_t* ownerTails_[2] = {};
   std::uint32_t ownerMask_ = 0;
   std::uint32_t maxParticles_ = 0;
+  // The particle pool and, in the same block, the cold part of each
+  // particle, particleColds_[i] that of particles_[i].
   EffectParticle* particles_ = nullptr;
+  EffectParticleCold* particleColds_ = nullptr;
   EffectParticle* freeParticles_ = nullptr;
   HistoryChunkPool<TrailPoint> trailPointPool_;
   HistoryChunkPool<BoneTrailPoint> boneTrailPool_;

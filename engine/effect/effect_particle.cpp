@@ -495,7 +495,7 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
 
 void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
   const NB_EPM& epm = *e.epm;
-  TrailPoint& point = p.pending[k];
+  TrailPoint& point = p.cold->pending[k];
   point.position = p.sim.worldPosition;
   point.age = 0.0f;
   if (epm.flag1Bit(kFlag1Trail)) {
@@ -521,10 +521,15 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
   const NB_IMAGE& image = e.effect->images[epm.imageIndex];
   std::vector<effect::GpuParticleRecord> records;
   records.reserve(total);
+  // Spawned on a particle of its own, outside the pool, with a cold part
+  // of its own.
   EffectParticle p;
+  EffectParticleCold cold;
   for (std::int32_t i = 0; i < bursts && records.size() < total; ++i) {
     for (std::int32_t j = 0; j < count && records.size() < total; ++j) {
       p = EffectParticle{};
+      cold = EffectParticleCold{};
+      p.cold = &cold;
       const bool spawned = spawnParticle(p, e, step, static_cast<float>(i) * interval + firstOffset) != nullptr;
       if (spawned) {
         effect::GpuParticleRecord r{};
@@ -588,19 +593,20 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
   p.sim.worldPosition = withW1(m::add(withLenOffset(p, p.localPosition), m::clearW(p.basePosition)));
 
+  EffectParticleCold& cold = *p.cold;
   if (epm.flag1Bit(kFlag1Trail)) {
-    trailPointPool_.give(p.trail);
-    boneTrailPool_.give(p.boneTrail);
-    trailPointPool_.take(p.trail);
+    trailPointPool_.give(cold.trail);
+    boneTrailPool_.give(cold.boneTrail);
+    trailPointPool_.take(cold.trail);
     writePendingPoint(e, p, 0);
   } else if (epm.flag1Bit(kFlag1BoneTrail)) {
-    trailPointPool_.give(p.trail);
-    boneTrailPool_.give(p.boneTrail);
-    boneTrailPool_.take(p.boneTrail);
+    trailPointPool_.give(cold.trail);
+    boneTrailPool_.give(cold.boneTrail);
+    boneTrailPool_.take(cold.boneTrail);
     writePendingPoint(e, p, 0);
   } else {
-    trailPointPool_.give(p.trail);
-    boneTrailPool_.give(p.boneTrail);
+    trailPointPool_.give(cold.trail);
+    boneTrailPool_.give(cold.boneTrail);
   }
   p.state |= EffectParticle::kUpdated;
   if (epm.followFrames == 0) p.state |= EffectParticle::kDetached;
@@ -736,13 +742,13 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   const NB_EPM& epm = *e.epm;
   std::int32_t count = 0;
   // The list runs through the pool in no order: what the step reads of the
-  // particle kLead ahead (up to its texture animation) is fetched while this
-  // one steps. The scout is the last particle fetched; the link it follows
+  // particle kLead ahead (all of it: the step reads every line) is fetched
+  // while this one steps. The scout is the last particle fetched; the link it follows
   // was fetched a step earlier.
   constexpr int kLead = 8;
   const auto fetch = [](const EffectParticle* q) {
     const auto* bytes = reinterpret_cast<const char*>(q);
-    for (std::size_t line = 0; line < offsetof(EffectParticle, pendingCount); line += 64) __builtin_prefetch(bytes + line);
+    for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64) __builtin_prefetch(bytes + line);
   };
   const EffectParticle* scout = e.particles;
   for (int k = 0; k < kLead && scout; ++k) {

@@ -88,10 +88,12 @@ public:
     emitter_.drawCopy.color = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     const std::uint32_t count = trails ? kTrails : kSprites;
     particles_.resize(count);
+    colds_.resize(count);
     points_.resize(trails ? std::size_t{kTrails} * kTrailPoints : 0);
     for (std::uint32_t i = 0; i < count; ++i) {
       ovn::EffectParticle& p = particles_[i];
-      ovn::ParticleDrawState& d = p.draw;
+      p.cold = &colds_[i];
+      ovn::ParticleDrawState& d = p.cold->draw;
       // Drawn, with the emissive exposure compensation every particle has.
       d.drawFlags = (std::uint64_t{1} << 2) | (std::uint64_t{1} << 33) | (trails ? std::uint64_t{1} << 18 : 0);
       d.color = d.emissive = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
@@ -100,14 +102,14 @@ public:
       d.colorUv = d.alphaUv = d.distortionUv = m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
       for (float* uv : d.uv) uv[0] = 0.0f, uv[1] = 0.0f, uv[2] = 1.0f, uv[3] = 1.0f;
       if (trails) {
-        p.trail.data = &points_[std::size_t{i} * kTrailPoints];
-        p.trail.capacity = kTrailPoints;
+        p.cold->trail.data = &points_[std::size_t{i} * kTrailPoints];
+        p.cold->trail.capacity = kTrailPoints;
         for (std::uint32_t k = 0; k < kTrailPoints; ++k) {
           ovn::TrailPoint point;
           point.position = m::add(d.worldPosition, m::Vector4{0.2f * k, std::sin(0.3f * k), 0.0f, 0.0f});
           point.rotation = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
           point.width = 0.5f;
-          p.trail.append(point);
+          p.cold->trail.append(point);
         }
       }
       list_.push_back(&p);
@@ -133,6 +135,7 @@ private:
   ovn::EffectData data_;
   ovn::EffectEmitter emitter_;
   std::vector<ovn::EffectParticle> particles_;
+  std::vector<ovn::EffectParticleCold> colds_;
   std::vector<ovn::TrailPoint> points_;
   std::vector<ovn::EffectParticle*> list_;
   ovn::EffectDrawView view_;

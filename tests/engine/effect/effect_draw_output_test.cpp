@@ -109,6 +109,7 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
   data.path = "fx/pinned.eff";
   std::vector<EffectEmitter> emitters(kKindCount);
   std::vector<EffectParticle> particles(kKindCount * kParticles);
+  std::vector<EffectParticleCold> colds(particles.size());
   std::vector<TrailPoint> points(particles.size() * kTrailPoints);
   for (std::uint32_t k = 0; k < kKindCount; ++k) {
     const Kind& kind = kKinds[k];
@@ -136,7 +137,8 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
     for (std::uint32_t i = 0; i < kParticles; ++i) {
       const std::uint32_t n = k * kParticles + i;
       EffectParticle& p = particles[n];
-      ParticleDrawState& d = p.draw;
+      p.cold = &colds[n];
+      ParticleDrawState& d = p.cold->draw;
       d.drawFlags = kind.drawFlags;
       if (k == 0 && i == 5) d.drawFlags |= bit(effect::kDrawVolumeDecal);
       if (k == 0 && i == 7) d.drawFlags |= bit(effect::kDrawAlphaDither);
@@ -159,7 +161,7 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
       }
       if (i % 4 == 3) {
         // The same place, size and turn as the one before: one depth bucket.
-        const ParticleDrawState& before = particles[n - 1].draw;
+        const ParticleDrawState& before = colds[n - 1].draw;
         d.worldPosition = before.worldPosition;
         d.scale = before.scale;
         d.rotation = before.rotation;
@@ -167,8 +169,8 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
       d.age = static_cast<float>(i);
       d.life = 20.0f;
       if (kind.trail) {
-        p.trail.data = &points[std::size_t{n} * kTrailPoints];
-        p.trail.capacity = kTrailPoints;
+        p.cold->trail.data = &points[std::size_t{n} * kTrailPoints];
+        p.cold->trail.capacity = kTrailPoints;
         for (std::uint32_t j = 0; j < kTrailPoints; ++j) {
           TrailPoint point;
           const float s = static_cast<float>(j);
@@ -177,7 +179,7 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
           point.rotation = m::multiply(q, m::broadcast(1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + 1.0f)));
           point.rotationX = 0.2f * s;
           point.width = 0.3f + 0.1f * s;
-          p.trail.append(point);
+          p.cold->trail.append(point);
         }
       }
     }

@@ -50,16 +50,17 @@ protected:
     emitter_.effect = &data_;
     emitter_.epm = &epm_;
     emitter_.drawCopy.color = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
-    particle_ = makeParticle(m::Vector4{0.0f, 0.0f, -10.0f, 1.0f});
+    particle_ = makeParticle(m::Vector4{0.0f, 0.0f, -10.0f, 1.0f}, cold_);
   }
   void TearDown() override {
     effect::EffectResourceManager::destroyInstance();
     ErrorMessage::destroy();
     RenderDeviceTest::TearDown();
   }
-  static EffectParticle makeParticle(const m::Vector4& at) {
+  static EffectParticle makeParticle(const m::Vector4& at, EffectParticleCold& cold) {
     EffectParticle p;
-    ParticleDrawState& d = p.draw;
+    p.cold = &cold;
+    ParticleDrawState& d = cold.draw;
     d.drawFlags = flagBit(2);
     d.color = d.emissive = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     d.scale = m::Vector4{1.0f, 1.0f, 1.0f, 0.0f};
@@ -81,6 +82,7 @@ protected:
   std::uint32_t curveFlags_ = 0;
   EffectData data_;
   EffectEmitter emitter_;
+  EffectParticleCold cold_;
   EffectParticle particle_;
   EffectDrawView view_;
 };
@@ -133,11 +135,11 @@ TEST_F(EffectDrawPrepareTest, TexturesAreUprightUnlessMirrored) {
 
 TEST_F(EffectDrawPrepareTest, ParticlesFacingTheirTravelAreNotDrawnStill) {
   epm_.flag1 = flagBit(0) | flagBit(11);
-  particle_.draw.moving = 0;
+  cold_.draw.moving = 0;
   prepare();
   EXPECT_EQ(list_->spriteCount_, 0);
-  particle_.draw.moving = 1;
-  particle_.draw.travelDirection = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  cold_.draw.moving = 1;
+  cold_.draw.travelDirection = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   prepare();
   EXPECT_EQ(list_->spriteCount_, 1);
 }
@@ -148,15 +150,15 @@ protected:
     EffectDrawPrepareTest::SetUp();
     epm_.flag1 = flagBit(17);
     points_.resize(HistoryChunkPool<TrailPoint>::kChunkSize);
-    particle_.trail.data = points_.data();
-    particle_.trail.capacity = HistoryChunkPool<TrailPoint>::kChunkSize;
+    cold_.trail.data = points_.data();
+    cold_.trail.capacity = HistoryChunkPool<TrailPoint>::kChunkSize;
   }
   void addPoint(float x, float y) {
     TrailPoint point;
     point.position = m::Vector4{x, y, -10.0f, 1.0f};
     point.rotation = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     point.width = 1.0f;
-    particle_.trail.append(point);
+    cold_.trail.append(point);
   }
   std::vector<TrailPoint> points_;
 };
@@ -195,7 +197,8 @@ TEST_F(EffectDrawPrepareTest, BatchesAndBoneTrailsOfTooLittleDrawNothing) {
   EffectParticle* one[] = {&particle_};
   emitter_.drawParticles(one, 1, view_);
   EXPECT_EQ(list_->spriteCount_, 0);
-  EffectParticle second = makeParticle(m::Vector4{2.0f, 0.0f, -10.0f, 1.0f});
+  EffectParticleCold secondCold;
+  EffectParticle second = makeParticle(m::Vector4{2.0f, 0.0f, -10.0f, 1.0f}, secondCold);
   EffectParticle* two[] = {&particle_, &second};
   emitter_.drawParticles(two, 2, view_);
   ASSERT_EQ(list_->spriteCount_, 1);
@@ -204,9 +207,9 @@ TEST_F(EffectDrawPrepareTest, BatchesAndBoneTrailsOfTooLittleDrawNothing) {
   epm_.flag1 = flagBit(16);
   list_->resetPass();
   std::vector<BoneTrailPoint> points(HistoryChunkPool<BoneTrailPoint>::kChunkSize);
-  particle_.boneTrail.data = points.data();
-  particle_.boneTrail.capacity = static_cast<std::uint32_t>(points.size());
-  for (int i = 0; i < 4; ++i) particle_.boneTrail.append(BoneTrailPoint{});
+  cold_.boneTrail.data = points.data();
+  cold_.boneTrail.capacity = static_cast<std::uint32_t>(points.size());
+  for (int i = 0; i < 4; ++i) cold_.boneTrail.append(BoneTrailPoint{});
   prepare();
   EXPECT_EQ(list_->spriteCount_, 0);
 }

@@ -508,12 +508,12 @@ TEST_F(EmitterTest, TrailsRecordOnePointPerSubstep) {
   start(effect);
   frame(1.0f);  // spawned: one point
   const EffectParticle& p = *first().particles;
-  EXPECT_EQ(p.trail.count, 0u);  // the spawn's point is pending, not recorded
+  EXPECT_EQ(p.cold->trail.count, 0u);  // the spawn's point is pending, not recorded
   system_.updateEmitters(4.0f);  // a long frame at 30 per second
   EXPECT_EQ(p.pendingCount, 4u);
-  EXPECT_EQ(p.pending[3].position.x, p.sim.worldPosition.x);
+  EXPECT_EQ(p.cold->pending[3].position.x, p.sim.worldPosition.x);
   system_.retireAndCount();
-  EXPECT_EQ(p.trail.count, 4u);
+  EXPECT_EQ(p.cold->trail.count, 4u);
   system_.updateEmitters(1.0f);
   EXPECT_EQ(p.pendingCount, 1u);
   EXPECT_EQ(system_.trailPointPool().usedChunks(), 1u);
