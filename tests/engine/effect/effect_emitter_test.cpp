@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -517,6 +519,56 @@ TEST_F(EmitterTest, TrailsRecordOnePointPerSubstep) {
   system_.updateEmitters(1.0f);
   EXPECT_EQ(p.pendingCount, 1u);
   EXPECT_EQ(system_.trailPointPool().usedChunks(), 1u);
+}
+
+// A particle's cold part (its pending points, draw copy and trail ring) is
+// its own through deaths and the reuse of freed particles: after each swap
+// every live particle's draw copy is its own state, its newest trail point
+// its own position, and its ring holds no point of the particle that had the
+// slot before it.
+TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(17))
+      .i32(offsetof(NB_EPM, emitCount), 3)
+      .i32(offsetof(NB_EPM, lifeFrames), 4)
+      .f32s(offsetof(NB_EPM, scale), {1.0f, 60.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, speed), {1.0f, 2.0f, 0.0f})
+      .f32s(offsetof(NB_EPM, speedRandom), {5.0f, 5.0f, 5.0f});
+  const EffectData& effect = build(w);
+  start(effect);
+  std::map<const EffectParticle*, float> lastAge;  // of each particle of the pool met
+  bool reused = false;
+  for (int f = 0; f < 12; ++f) {
+    system_.updateEmitters(1.0f);
+    system_.swapDrawState();
+    system_.retireAndCount();
+    std::vector<const EffectParticleCold*> colds;
+    std::vector<const TrailPoint*> rings;
+    for (const EffectParticle* p = first().particles; p; p = p->next) {
+      SCOPED_TRACE(testing::Message() << "frame " << f << " age " << p->age);
+      const auto met = lastAge.find(p);
+      reused = reused || (met != lastAge.end() && met->second >= p->age);
+      ASSERT_NE(p->cold, nullptr);
+      const ParticleDrawState& d = p->cold->draw;
+      EXPECT_EQ(std::memcmp(&static_cast<const ParticleSimState&>(d), &p->sim, sizeof p->sim), 0);
+      EXPECT_EQ(d.age, p->age);
+      EXPECT_EQ(d.life, p->life);
+      const HistoryRing<TrailPoint>& ring = p->cold->trail;
+      colds.push_back(p->cold);
+      rings.push_back(ring.data);
+      // One point a frame after its spawn frame, the newest where it is now.
+      ASSERT_EQ(ring.count + 1, static_cast<std::uint32_t>(p->age));
+      if (ring.count == 0) continue;
+      EXPECT_EQ(std::memcmp(&ring.at(ring.count - 1).position, &p->sim.worldPosition, sizeof(m::Vector4)), 0);
+      EXPECT_EQ(ring.at(0).age, p->age - 2.0f);
+    }
+    std::sort(colds.begin(), colds.end());
+    std::sort(rings.begin(), rings.end());
+    EXPECT_EQ(std::adjacent_find(colds.begin(), colds.end()), colds.end());
+    EXPECT_EQ(std::adjacent_find(rings.begin(), rings.end()), rings.end());
+    for (const EffectParticle* p = first().particles; p; p = p->next) lastAge[p] = p->age;
+  }
+  EXPECT_TRUE(reused);
 }
 
 TEST_F(EmitterTest, FloorPhysicsBouncesWithTheRepellent) {
