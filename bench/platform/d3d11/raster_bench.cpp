@@ -24,6 +24,14 @@
 // colour matrix and filter, outline, colour grading through a 16^3 volume),
 // and the same computation in GLSL on llvmpipe, from a 16-bit float texture
 // into a 16-bit float target and then into the 8-bit frame.
+//
+// "game" is the game's whole frame at 1600 x 900 (the battle's meshes, then
+// the main menu's post chain: depth of field, exposure copies, bloom, final
+// composite; see GameScene), "game_post" its post chain alone and
+// "game_meshes" its meshes alone, with the engine's shaders and constants on
+// our side and the same passes in GLSL on llvmpipe. Their "picture_diff" is
+// the mean difference of the two sides' 8-bit frames per channel (0 to
+// 255): a pass one side skipped or computed otherwise shows there.
 
 #include <benchmark/benchmark.h>
 
@@ -36,15 +44,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/value_packing.h"
+#include "engine/postfx/post_fx_bloom.h"
+#include "engine/postfx/post_fx_ez_dof.h"
+#include "engine/postfx/post_fx_godray.h"
+#include "engine/postfx/post_fx_targets.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
+#include "engine/postfx/shaders/scene_effect_shaders.h"
 #include "engine/render/resource/builtin_shaders.h"
+#include "engine/render/resource/post_shader.h"
 #include "engine/render/resource/shader_kernels.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
@@ -666,6 +683,1027 @@ private:
   GLuint frameFramebuffer_ = 0;
 };
 
+// ---------------------------------------------------------------------------
+// The game's own frame at its window's 1600 x 900: the battle's meshes (two
+// ground pieces of 600 and 300 triangles and two crates of 12, vertex
+// coloured, alpha blended and depth tested into the 16-bit float scene over
+// a 24-bit depth target, through the renderer's mesh shaders), then the main
+// menu's post chain as the engine runs it, with its shaders and the sample
+// tree's main menu settings: the lite depth of field (a copy into a
+// 960 x 540 level, seven box blurs of four taps along the chain, the
+// composite blended over the scene from the depth), the two exposure copies
+// of the scene, the bloom in box mode (mask into 400 x 225, six box blurs,
+// the resolve of six levels into 1600 x 900) and the final composite with
+// the edge filter, god rays, outline, bloom and colour grading into the
+// 8-bit frame. llvmpipe runs the same passes in GLSL with the same sizes,
+// formats, taps and blending.
+
+constexpr std::uint32_t kGameWidth = 1600;
+constexpr std::uint32_t kGameHeight = 900;
+constexpr std::uint32_t kDofWidth = ovn::EzDofShader::kWidth;
+constexpr std::uint32_t kDofHeight = ovn::EzDofShader::kHeight;
+constexpr std::uint32_t kDofLevels = ovn::EzDofShader::kLevelCount;
+constexpr std::uint32_t kBloomTargets = ovn::BloomShader::kTargetCount;
+constexpr std::uint32_t kOutlineSize = 256;  // the colour filter's trail target
+constexpr std::uint32_t kGodraySize = ovn::GodrayShader::kTargetSize;
+constexpr std::uint32_t kGameVariant =
+    ovn::postfx_shaders::kFinalBloom | ovn::postfx_shaders::kFinalOutline | ovn::postfx_shaders::kFinalGodray;
+
+// The sample tree's main menu settings.
+constexpr float kBloomThreshold = 0.262f;
+constexpr float kBloomScale = 1.562f;
+constexpr float kBloomWeight = 1.062f;
+constexpr float kGodrayWeight = 0.162f;
+constexpr float kDofBlurPower = 1.062f;
+constexpr float kDofNear = 2.062f;
+constexpr float kDofFocal = 50.062f;
+constexpr float kDofFocalRange = 10.062f;
+constexpr float kDofFar = 500.062f;
+constexpr std::uint16_t kDofNearLevel = 1;
+constexpr std::uint16_t kDofFarLevel = 2;
+constexpr float kCameraNear = 1.0f;
+constexpr float kCameraFar = 1000.0f;
+constexpr float kSceneExposure = 1.062f;
+constexpr float kMaxLuminance = 1.062f;
+constexpr float kWhiteness = 1.062f;
+constexpr float kGameColorFilter[3] = {1.0f, 0.9f, 0.8f};
+constexpr float kSilhouette[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kOutlineCurrentWeight = 1.0f;
+constexpr float kGameGradingBlend = 0.562f;
+
+// What a game frame draws: all of it, the post chain alone (over the scene
+// and depth the meshes left), or the meshes alone.
+enum class GameParts { Whole, Post, Meshes };
+
+struct MeshVertex {
+  float x, y, z;
+  float r, g, b, a;
+};
+
+struct GameScene {
+  // The battle's meshes in world space, by draw, and the camera's
+  // view-projection (row vectors).
+  std::vector<MeshVertex> vertices;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> draws;  // first vertex, count
+  float viewProjection[16] = {};
+  std::vector<std::uint8_t> outline;  // 256 x 256 BGRA
+  std::vector<std::uint8_t> godray;   // 512 x 512 BGRA
+  float dofCoeff[4] = {};
+  float cameraParams[4] = {};
+
+  GameScene() {
+    std::uint32_t seed = 77;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    // A ground of columns x rows quads over [x0, x1] x [z0, z1], its height
+    // rolling a little, its colours varying.
+    const auto ground = [&](int columns, int rows, float x0, float x1, float z0, float z1) {
+      const std::uint32_t first = static_cast<std::uint32_t>(vertices.size());
+      const auto at = [&](int i, int j) {
+        const float x = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(columns);
+        const float z = z0 + (z1 - z0) * static_cast<float>(j) / static_cast<float>(rows);
+        const float y = 0.3f * std::sin(x * 0.7f) * std::cos(z * 0.5f);
+        return MeshVertex{x, y, z, 0.2f + 0.3f * next(), 0.5f + 0.4f * next(), 0.1f + 0.2f * next(), 1.0f};
+      };
+      for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+          const MeshVertex a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+          for (const MeshVertex& v : {a, b, c, b, d, c}) vertices.push_back(v);
+        }
+      }
+      draws.emplace_back(first, static_cast<std::uint32_t>(vertices.size()) - first);
+    };
+    ground(20, 15, -30.0f, 30.0f, 2.0f, 40.0f);   // 600 triangles
+    ground(15, 10, -45.0f, 45.0f, 40.0f, 90.0f);  // 300 triangles
+    // A crate: a box of 12 triangles.
+    const auto crate = [&](float cx, float cz, float size) {
+      const std::uint32_t first = static_cast<std::uint32_t>(vertices.size());
+      const float h = size * 0.5f;
+      const float p[8][3] = {{cx - h, 0, cz - h}, {cx + h, 0, cz - h}, {cx - h, size, cz - h}, {cx + h, size, cz - h},
+                             {cx - h, 0, cz + h}, {cx + h, 0, cz + h}, {cx - h, size, cz + h}, {cx + h, size, cz + h}};
+      const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 6, 2}, {1, 5, 3, 7}, {2, 3, 6, 7}, {4, 5, 0, 1}};
+      for (int f = 0; f < 6; ++f) {
+        const float shade = 0.5f + 0.08f * static_cast<float>(f);
+        for (int k : {0, 1, 2, 1, 3, 2}) {
+          const float* q = p[faces[f][k]];
+          vertices.push_back(MeshVertex{q[0], q[1], q[2], 0.6f * shade, 0.4f * shade, 0.2f * shade, 1.0f});
+        }
+      }
+      draws.emplace_back(first, static_cast<std::uint32_t>(vertices.size()) - first);
+    };
+    crate(-2.0f, 8.0f, 1.5f);
+    crate(3.0f, 12.0f, 2.0f);
+    // The camera 3 units up at z = -2, looking down the ground a little,
+    // 60 degrees high, depth 0 at kCameraNear and 1 at kCameraFar.
+    const float pitch = 0.2f;
+    const float cy = std::cos(pitch), sy = std::sin(pitch);
+    const float view[16] = {1, 0, 0, 0, 0, cy, sy, 0, 0, -sy, cy, 0, 0, -3.0f * cy - 2.0f * -sy, -3.0f * sy - 2.0f * cy, 1};
+    const float f = 1.0f / std::tan(0.5f * 1.0471976f);
+    const float aspect = static_cast<float>(kGameWidth) / static_cast<float>(kGameHeight);
+    const float q = kCameraFar / (kCameraFar - kCameraNear);
+    const float projection[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, q, 1, 0, 0, -q * kCameraNear, 0};
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k) sum += view[r * 4 + k] * projection[k * 4 + c];
+        viewProjection[r * 4 + c] = sum;
+      }
+    }
+    outline.resize(kOutlineSize * kOutlineSize * 4);
+    for (std::uint32_t y = 0; y < kOutlineSize; ++y) {
+      for (std::uint32_t x = 0; x < kOutlineSize; ++x) {
+        std::uint8_t* t = &outline[(y * kOutlineSize + x) * 4];
+        const bool edge = (x / 5 + y / 3) % 47 == 0;
+        t[2] = edge ? 255 : 0;  // red without green marks an outline
+        t[3] = 255;
+      }
+    }
+    godray.resize(kGodraySize * kGodraySize * 4);
+    for (std::uint32_t y = 0; y < kGodraySize; ++y) {
+      for (std::uint32_t x = 0; x < kGodraySize; ++x) {
+        std::uint8_t* t = &godray[(y * kGodraySize + x) * 4];
+        const auto level = static_cast<std::uint8_t>((x * 3 + y * 5) & 255);
+        t[0] = level;
+        t[1] = static_cast<std::uint8_t>(level / 2);
+        t[2] = static_cast<std::uint8_t>(255 - level);
+        t[3] = 255;
+      }
+    }
+    ovn::EzDofShader dof;
+    ovn::EzDofSettings settings;
+    settings.liteMode = true;
+    settings.nearLevel = kDofNearLevel;
+    settings.farLevel = kDofFarLevel;
+    settings.blurPower = kDofBlurPower;
+    settings.nearDistance = kDofNear;
+    settings.focal = kDofFocal;
+    settings.focalRange = kDofFocalRange;
+    settings.farDistance = kDofFar;
+    dof.applySettings(settings);
+    std::memcpy(dofCoeff, dof.gEzDofCoeff_, sizeof dofCoeff);
+    const float camera[4] = {kCameraNear, kCameraFar, kCameraNear * kCameraFar, kCameraFar - kCameraNear};
+    std::memcpy(cameraParams, camera, sizeof cameraParams);
+  }
+};
+
+const GameScene& gameScene() {
+  static const GameScene s;
+  return s;
+}
+
+// The final composite's constants as the engine sets them for the main
+// menu: the edge filter on, the scene's exposure through the tone map.
+std::vector<std::uint8_t> gameFinalConstants() {
+  namespace shaders = ovn::postfx_shaders;
+  const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(kGameVariant);
+  std::vector<std::uint8_t> bytes(layout.size, 0);
+  const auto put = [&](shaders::FinalConstant c, const void* values, std::size_t size) {
+    if (layout.offset[c] >= 0) std::memcpy(bytes.data() + layout.offset[c], values, size);
+  };
+  const std::int32_t flags = 1;
+  put(shaders::kFuncFlags, &flags, sizeof flags);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  put(shaders::kColorMatrix, identity, sizeof identity);
+  put(shaders::kColorFilter, kGameColorFilter, sizeof kGameColorFilter);
+  const float exposure[4] = {kMaxLuminance / kSceneExposure, kMaxLuminance / (kWhiteness * kWhiteness * kSceneExposure), 0, 0};
+  put(shaders::kExposure, exposure, sizeof exposure);
+  put(shaders::kBloomWeight, &kBloomWeight, sizeof kBloomWeight);
+  put(shaders::kGodrayWeight, &kGodrayWeight, sizeof kGodrayWeight);
+  put(shaders::kCFilterWeight, &kOutlineCurrentWeight, sizeof kOutlineCurrentWeight);
+  put(shaders::kCFilterColor, kSilhouette, sizeof kSilhouette);
+  put(shaders::kColorGradingBlend, &kGameGradingBlend, sizeof kGameGradingBlend);
+  return bytes;
+}
+
+// The blur offset of pass `pass` of a chain over w x h targets.
+void dofOffset(std::uint32_t pass, float out[2]) {
+  out[0] = static_cast<float>(pass) * kDofBlurPower / static_cast<float>(kDofWidth);
+  out[1] = static_cast<float>(pass) * kDofBlurPower / static_cast<float>(kDofHeight);
+}
+void bloomOffset(std::uint32_t pass, std::uint32_t w, std::uint32_t h, float out[2]) {
+  out[0] = static_cast<float>(pass) * 0.5f / static_cast<float>(w);
+  out[1] = static_cast<float>(pass) * 0.5f / static_cast<float>(h);
+}
+void bloomSize(std::uint32_t index, std::uint32_t* w, std::uint32_t* h) {
+  ovn::BloomShader::targetSize(index, kGameWidth, kGameHeight, w, h);
+}
+
+class GameStandIn {
+public:
+  explicit GameStandIn(std::uint32_t threads) {
+    namespace shaders = ovn::postfx_shaders;
+    ovn::test::registerRasterKernels(true);
+    ovn::shader_kernels::registerKernels();
+    shaders::registerPostFxKernels();
+    shaders::registerSceneEffectKernels();
+    d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_, nullptr, &context_);
+    d3d::setExecution(device_, true, threads);
+    const GameScene& s = gameScene();
+    const Scene& base = scene();
+    // Shaders: the renderer's mesh pair, the exposure copy, the common
+    // post vertex shader and the effects' own.
+    const auto vs = [&](const void* data, std::size_t size) {
+      d3d::VertexShader* v = nullptr;
+      device_->createVertexShader(data, size, &v);
+      return keep(v);
+    };
+    const auto ps = [&](const void* data, std::size_t size) {
+      d3d::PixelShader* p = nullptr;
+      device_->createPixelShader(data, size, &p);
+      return keep(p);
+    };
+    const ovn::builtin_shaders::Bytecode meshVs = ovn::builtin_shaders::vertexShader(3);
+    const ovn::builtin_shaders::Bytecode meshPs = ovn::builtin_shaders::fragmentShader(4);
+    const ovn::builtin_shaders::Bytecode exposure = ovn::builtin_shaders::fragmentShader(1);
+    const ovn::ShaderBytecode common = ovn::postVertexShaderBytecode();
+    const ovn::ShaderBytecode boxVs = shaders::shaderBytecode(shaders::Shader::BloomBoxVs);
+    meshVs_ = vs(meshVs.data, meshVs.size);
+    meshPs_ = ps(meshPs.data, meshPs.size);
+    passVs_ = vs(ovn::test::kPassVsBlob.data(), ovn::test::kPassVsBlob.size());
+    exposurePs_ = ps(exposure.data, exposure.size);
+    commonVs_ = vs(common.data, common.size);
+    boxVs_ = vs(boxVs.data, boxVs.size);
+    const auto postPs = [&](shaders::Shader shader) {
+      const ovn::ShaderBytecode b = shaders::shaderBytecode(shader);
+      return ps(b.data, b.size);
+    };
+    copyPs_ = postPs(shaders::Shader::BlurCopyPs);
+    boxPs_ = postPs(shaders::Shader::BloomBoxPs);
+    maskPs_ = postPs(shaders::Shader::BloomMaskPs);
+    resolvePs_ = postPs(shaders::Shader::BloomResolvePs);
+    const ovn::ShaderBytecode composite = shaders::sceneShaderBytecode(shaders::SceneShader::EzDofLiteCompositePs);
+    compositePs_ = ps(composite.data, composite.size);
+    const ovn::ShaderBytecode final = shaders::finalPixelShader(kGameVariant);
+    finalPs_ = ps(final.data, final.size);
+    // Input layouts and vertices.
+    const d3d::InputElementDesc meshLayout[2] = {
+        {"POSITION", 0, d3d::kFormatR32G32B32Float, 0, 0, d3d::kInputPerVertexData, 0},
+        {"COLOR", 0, d3d::kFormatR32G32B32A32Float, 0, 12, d3d::kInputPerVertexData, 0}};
+    device_->createInputLayout(meshLayout, 2, meshVs.data, meshVs.size, &meshLayout_);
+    keep(meshLayout_);
+    device_->createInputLayout(ovn::test::kRasterLayout, 3, ovn::test::kPassVsBlob.data(),
+                               ovn::test::kPassVsBlob.size(), &passLayout_);
+    keep(passLayout_);
+    const d3d::InputElementDesc quadLayout[2] = {
+        {"POSITION", 0, d3d::kFormatR32G32Float, 0, 0, d3d::kInputPerVertexData, 0},
+        {"TEXCOORD", 0, d3d::kFormatR32G32Float, 0, 8, d3d::kInputPerVertexData, 0}};
+    device_->createInputLayout(quadLayout, 2, common.data, common.size, &quadLayout_);
+    keep(quadLayout_);
+    meshes_ = buffer(d3d::kBindVertexBuffer, s.vertices.data(),
+                     static_cast<std::uint32_t>(s.vertices.size() * sizeof(MeshVertex)));
+    screenQuad_ = buffer(d3d::kBindVertexBuffer, base.screenQuad.data(),
+                         static_cast<std::uint32_t>(base.screenQuad.size() * sizeof(RasterVertex)));
+    const float unitQuad[16] = {0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1};
+    const std::uint16_t indices[6] = {0, 3, 1, 3, 2, 1};
+    quad_ = buffer(d3d::kBindVertexBuffer, unitQuad, sizeof unitQuad);
+    quadIndices_ = buffer(d3d::kBindIndexBuffer, indices, sizeof indices);
+    // Targets.
+    scene_ = target2D(kGameWidth, kGameHeight, d3d::kFormatR16G16B16A16Float, true, nullptr, 0);
+    sub0_ = target2D(kGameWidth, kGameHeight, d3d::kFormatR16G16B16A16Float, true, nullptr, 0);
+    sub1_ = target2D(kGameWidth, kGameHeight, d3d::kFormatR16G16B16A16Float, true, nullptr, 0);
+    frame_ = target2D(kGameWidth, kGameHeight, d3d::kFormatR8G8B8A8Unorm, true, nullptr, 0);
+    for (std::uint32_t i = 0; i < kDofLevels; ++i) {
+      dof_[i] = target2D(kDofWidth, kDofHeight, d3d::kFormatR16G16B16A16Float, true, nullptr, 0);
+    }
+    for (std::uint32_t i = 0; i < kBloomTargets; ++i) {
+      std::uint32_t w = 0, h = 0;
+      bloomSize(i, &w, &h);
+      bloom_[i] = target2D(w, h, d3d::kFormatR16G16B16A16Float, true, nullptr, 0);
+    }
+    outline_ = target2D(kOutlineSize, kOutlineSize, d3d::kFormatB8G8R8A8Unorm, false, s.outline.data(), kOutlineSize * 4);
+    godray_ = target2D(kGodraySize, kGodraySize, d3d::kFormatB8G8R8A8Unorm, false, s.godray.data(), kGodraySize * 4);
+    d3d::Texture2DDesc dd;
+    dd.width = kGameWidth;
+    dd.height = kGameHeight;
+    dd.format = d3d::kFormatR24G8Typeless;
+    dd.bindFlags = d3d::kBindDepthStencil | d3d::kBindShaderResource;
+    d3d::Texture2D* depth = nullptr;
+    device_->createTexture2D(dd, nullptr, &depth);
+    keep(depth);
+    d3d::DepthStencilViewDesc dsvd;
+    dsvd.format = d3d::kFormatD24UnormS8Uint;
+    dsvd.viewDimension = d3d::kDsvDimensionTexture2D;
+    device_->createDepthStencilView(depth, &dsvd, &depthDsv_);
+    keep(depthDsv_);
+    d3d::ShaderResourceViewDesc srvd;
+    srvd.format = d3d::kFormatR24UnormX8Typeless;
+    srvd.viewDimension = d3d::kSrvDimensionTexture2D;
+    srvd.mipLevels = 1;
+    device_->createShaderResourceView(depth, &srvd, &depthSrv_);
+    keep(depthSrv_);
+    d3d::Texture3DDesc ld;
+    ld.width = ld.height = ld.depth = kLutSize;
+    ld.format = d3d::kFormatR8G8B8A8Unorm;
+    ld.bindFlags = d3d::kBindShaderResource;
+    const d3d::SubresourceData lutInit{base.lut.data(), kLutSize * 4, kLutSize * kLutSize * 4};
+    d3d::Texture3D* lut = nullptr;
+    device_->createTexture3D(ld, &lutInit, &lut);
+    keep(lut);
+    device_->createShaderResourceView(lut, nullptr, &lutSrv_);
+    keep(lutSrv_);
+    // States.
+    d3d::SamplerDesc sd;
+    sd.filter = d3d::kFilterMinMagLinearMipPoint;
+    device_->createSamplerState(sd, &sampler_);
+    keep(sampler_);
+    d3d::BlendDesc meshBlend;
+    meshBlend.renderTarget[0].blendEnable = true;
+    meshBlend.renderTarget[0].srcBlend = d3d::kBlendSrcAlpha;
+    meshBlend.renderTarget[0].destBlend = d3d::kBlendInvSrcAlpha;
+    meshBlend.renderTarget[0].srcBlendAlpha = d3d::kBlendOne;
+    meshBlend.renderTarget[0].destBlendAlpha = d3d::kBlendInvSrcAlpha;
+    device_->createBlendState(meshBlend, &meshBlend_);
+    keep(meshBlend_);
+    d3d::BlendDesc compositeBlend = meshBlend;
+    compositeBlend.renderTarget[0].srcBlendAlpha = d3d::kBlendZero;
+    compositeBlend.renderTarget[0].destBlendAlpha = d3d::kBlendOne;
+    device_->createBlendState(compositeBlend, &compositeBlend_);
+    keep(compositeBlend_);
+    d3d::DepthStencilDesc off;
+    off.depthEnable = false;
+    device_->createDepthStencilState(off, &noDepth_);
+    keep(noDepth_);
+    d3d::RasterizerDesc rd;
+    rd.cullMode = d3d::kCullNone;
+    device_->createRasterizerState(rd, &noCull_);
+    keep(noCull_);
+    // Constants: each pass has its own block, written once.
+    meshCb_ = buffer(d3d::kBindConstantBuffer, s.viewProjection, sizeof s.viewProjection);
+    const float exposureBlock[4] = {kSceneExposure, 0.0f, 0.0f, 0.0f};
+    exposureCb_ = buffer(d3d::kBindConstantBuffer, exposureBlock, sizeof exposureBlock);
+    const auto wvp = [&](std::uint32_t w, std::uint32_t h, const float* offset) {
+      float block[20] = {};
+      const ovn::math::Matrix4 m = ovn::postfx::quadTransform(w, h);
+      std::memcpy(block, &m, 64);
+      if (offset != nullptr) {
+        block[16] = offset[0];
+        block[17] = offset[1];
+      }
+      return buffer(d3d::kBindConstantBuffer, block, offset != nullptr ? 80 : 64);
+    };
+    dofWvp_ = wvp(kDofWidth, kDofHeight, nullptr);
+    screenWvp_ = wvp(kGameWidth, kGameHeight, nullptr);
+    for (std::uint32_t pass = 1; pass < kDofLevels; ++pass) {
+      float offset[2];
+      dofOffset(pass, offset);
+      dofBoxCb_[pass] = wvp(kDofWidth, kDofHeight, offset);
+    }
+    for (std::uint32_t pass = 0; pass < kBloomTargets; ++pass) {
+      std::uint32_t w = 0, h = 0;
+      bloomSize(pass, &w, &h);
+      float offset[2];
+      bloomOffset(pass, w, h, offset);
+      bloomCb_[pass] = wvp(w, h, offset);
+    }
+    const float maskBlock[4] = {kBloomThreshold, kBloomScale, 0.0f, 0.0f};
+    maskCb_ = buffer(d3d::kBindConstantBuffer, maskBlock, sizeof maskBlock);
+    const float resolveBlock[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    resolveCb_ = buffer(d3d::kBindConstantBuffer, resolveBlock, sizeof resolveBlock);
+    float compositeBlock[8];
+    std::memcpy(compositeBlock, s.dofCoeff, 16);
+    std::memcpy(compositeBlock + 4, s.cameraParams, 16);
+    compositeCb_ = buffer(d3d::kBindConstantBuffer, compositeBlock, sizeof compositeBlock);
+    const std::vector<std::uint8_t> finals = gameFinalConstants();
+    finalCb_ = buffer(d3d::kBindConstantBuffer, finals.data(), static_cast<std::uint32_t>(finals.size()));
+    // The post chain alone reads the scene and depth of one frame of meshes.
+    frame(GameParts::Meshes);
+  }
+
+  ~GameStandIn() {
+    context_->clearState();
+    for (d3d::Unknown* o : objects_) o->release();
+    context_->release();
+    device_->release();
+  }
+
+  void frame(GameParts parts) {
+    if (parts != GameParts::Post) meshes();
+    if (parts != GameParts::Meshes) post();
+  }
+
+  // The 8-bit frame, rows from the top; empty when a call was refused.
+  std::vector<std::uint8_t> picture() {
+    if (!d3d::validationErrors(device_).empty()) return {};
+    d3d::Resource* resource = nullptr;
+    frame_.rtv->getResource(&resource);
+    std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
+    std::uint32_t pitch = 0, slice = 0;
+    d3d::subresourcePitches(resource, 0, &pitch, &slice);
+    resource->release();
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(kGameWidth) * kGameHeight * 4);
+    for (std::uint32_t y = 0; y < kGameHeight && bytes.size() >= static_cast<std::size_t>(pitch) * kGameHeight; ++y) {
+      std::memcpy(&rows[static_cast<std::size_t>(y) * kGameWidth * 4], &bytes[static_cast<std::size_t>(y) * pitch],
+                  kGameWidth * 4);
+    }
+    return rows;
+  }
+
+private:
+  struct Target {
+    d3d::RenderTargetView* rtv = nullptr;
+    d3d::ShaderResourceView* srv = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+
+  template <class T>
+  T* keep(T* object) {
+    if (object != nullptr) objects_.push_back(object);
+    return object;
+  }
+
+  d3d::Buffer* buffer(std::uint32_t bind, const void* data, std::uint32_t bytes) {
+    d3d::BufferDesc bd;
+    bd.byteWidth = bytes;
+    bd.bindFlags = bind;
+    const d3d::SubresourceData init{data, 0, 0};
+    d3d::Buffer* b = nullptr;
+    device_->createBuffer(bd, &init, &b);
+    return keep(b);
+  }
+
+  Target target2D(std::uint32_t w, std::uint32_t h, std::uint32_t format, bool renderTarget, const void* data,
+                  std::uint32_t pitch) {
+    d3d::Texture2DDesc td;
+    td.width = w;
+    td.height = h;
+    td.format = format;
+    td.bindFlags = d3d::kBindShaderResource | (renderTarget ? d3d::kBindRenderTarget : 0u);
+    const d3d::SubresourceData init{data, pitch, 0};
+    d3d::Texture2D* t = nullptr;
+    device_->createTexture2D(td, data != nullptr ? &init : nullptr, &t);
+    keep(t);
+    Target out;
+    out.width = w;
+    out.height = h;
+    if (renderTarget) device_->createRenderTargetView(t, nullptr, &out.rtv);
+    device_->createShaderResourceView(t, nullptr, &out.srv);
+    keep(out.rtv);
+    keep(out.srv);
+    return out;
+  }
+
+  void viewport(std::uint32_t w, std::uint32_t h) {
+    d3d::Viewport vp;
+    vp.width = static_cast<float>(w);
+    vp.height = static_cast<float>(h);
+    context_->rsSetViewports(1, &vp);
+  }
+
+  void meshes() {
+    const GameScene& s = gameScene();
+    const float clear[4] = {0.05f, 0.08f, 0.15f, 1.0f};
+    context_->clearRenderTargetView(scene_.rtv, clear);
+    context_->clearDepthStencilView(depthDsv_, d3d::kClearDepth | d3d::kClearStencil, 1.0f, 0);
+    context_->omSetRenderTargets(1, &scene_.rtv, depthDsv_);
+    viewport(kGameWidth, kGameHeight);
+    context_->rsSetState(noCull_);
+    context_->omSetDepthStencilState(nullptr, 0);
+    context_->omSetBlendState(meshBlend_, nullptr, 0xFFFFFFFFu);
+    context_->iaSetInputLayout(meshLayout_);
+    context_->iaSetPrimitiveTopology(d3d::kTopologyTriangleList);
+    const std::uint32_t stride = sizeof(MeshVertex);
+    const std::uint32_t offset = 0;
+    context_->iaSetVertexBuffers(0, 1, &meshes_, &stride, &offset);
+    context_->vsSetShader(meshVs_);
+    context_->vsSetConstantBuffers(0, 1, &meshCb_);
+    context_->psSetShader(meshPs_);
+    for (const auto& [first, count] : s.draws) context_->draw(count, first);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+  }
+
+  // One full-screen pass of the engine's quad into target.
+  void pass(const Target& target, d3d::VertexShader* vs, d3d::Buffer* vsCb, d3d::PixelShader* ps, d3d::Buffer* psCb,
+            std::initializer_list<d3d::ShaderResourceView*> inputs) {
+    context_->omSetRenderTargets(1, &target.rtv, nullptr);
+    viewport(target.width, target.height);
+    context_->vsSetShader(vs);
+    context_->vsSetConstantBuffers(0, 1, &vsCb);
+    context_->psSetShader(ps);
+    if (psCb != nullptr) context_->psSetConstantBuffers(0, 1, &psCb);
+    d3d::ShaderResourceView* views[9] = {};
+    std::uint32_t n = 0;
+    for (d3d::ShaderResourceView* v : inputs) views[n++] = v;
+    context_->psSetShaderResources(0, n, views);
+    context_->drawIndexed(6, 0, 0);
+    d3d::ShaderResourceView* none[9] = {};
+    context_->psSetShaderResources(0, n, none);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+  }
+
+  void post() {
+    context_->rsSetState(noCull_);
+    context_->omSetDepthStencilState(noDepth_, 0);
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    d3d::SamplerState* samplers[9] = {sampler_, sampler_, sampler_, sampler_, sampler_,
+                                      sampler_, sampler_, sampler_, sampler_};
+    context_->psSetSamplers(0, 9, samplers);
+    context_->iaSetPrimitiveTopology(d3d::kTopologyTriangleList);
+    const std::uint32_t quadStride = 16;
+    const std::uint32_t offset = 0;
+    context_->iaSetInputLayout(quadLayout_);
+    context_->iaSetVertexBuffers(0, 1, &quad_, &quadStride, &offset);
+    context_->iaSetIndexBuffer(quadIndices_, d3d::kFormatR16Uint, 0);
+    // The lite depth of field.
+    pass(dof_[0], commonVs_, dofWvp_, copyPs_, nullptr, {scene_.srv});
+    for (std::uint32_t i = 1; i < kDofLevels; ++i) pass(dof_[i], boxVs_, dofBoxCb_[i], boxPs_, nullptr, {dof_[i - 1].srv});
+    context_->omSetBlendState(compositeBlend_, nullptr, 0xFFFFFFFFu);
+    pass(scene_, commonVs_, screenWvp_, compositePs_, compositeCb_,
+         {dof_[kDofLevels - 1].srv, depthSrv_, dof_[ovn::EzDofShader::compositeLevel(kDofNearLevel)].srv,
+          dof_[ovn::EzDofShader::compositeLevel(kDofFarLevel)].srv});
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    // The two exposure copies of the scene.
+    const std::uint32_t passStride = sizeof(RasterVertex);
+    context_->iaSetInputLayout(passLayout_);
+    context_->iaSetVertexBuffers(0, 1, &screenQuad_, &passStride, &offset);
+    context_->vsSetShader(passVs_);
+    context_->psSetShader(exposurePs_);
+    context_->psSetConstantBuffers(0, 1, &exposureCb_);
+    viewport(kGameWidth, kGameHeight);
+    for (const Target* copy : {&sub0_, &sub1_}) {
+      context_->omSetRenderTargets(1, &copy->rtv, nullptr);
+      context_->psSetShaderResources(0, 1, &scene_.srv);
+      context_->draw(6, 0);
+      d3d::ShaderResourceView* none = nullptr;
+      context_->psSetShaderResources(0, 1, &none);
+    }
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    // The bloom, box mode.
+    context_->iaSetInputLayout(quadLayout_);
+    context_->iaSetVertexBuffers(0, 1, &quad_, &quadStride, &offset);
+    pass(bloom_[0], commonVs_, bloomCb_[0], maskPs_, maskCb_, {sub1_.srv});
+    for (std::uint32_t i = 1; i + 1 < kBloomTargets; ++i) pass(bloom_[i], boxVs_, bloomCb_[i], boxPs_, nullptr, {bloom_[i - 1].srv});
+    pass(bloom_[7], commonVs_, bloomCb_[7], resolvePs_, resolveCb_,
+         {bloom_[6].srv, bloom_[1].srv, bloom_[2].srv, bloom_[3].srv, bloom_[4].srv, bloom_[5].srv});
+    // The final composite.
+    pass(frame_, commonVs_, screenWvp_, finalPs_, finalCb_,
+         {sub1_.srv, bloom_[7].srv, nullptr, nullptr, outline_.srv, godray_.srv, nullptr, nullptr, lutSrv_});
+  }
+
+  d3d::Device* device_ = nullptr;
+  d3d::DeviceContext* context_ = nullptr;
+  std::vector<d3d::Unknown*> objects_;
+  d3d::VertexShader* meshVs_ = nullptr;
+  d3d::PixelShader* meshPs_ = nullptr;
+  d3d::VertexShader* passVs_ = nullptr;
+  d3d::PixelShader* exposurePs_ = nullptr;
+  d3d::VertexShader* commonVs_ = nullptr;
+  d3d::VertexShader* boxVs_ = nullptr;
+  d3d::PixelShader* copyPs_ = nullptr;
+  d3d::PixelShader* boxPs_ = nullptr;
+  d3d::PixelShader* maskPs_ = nullptr;
+  d3d::PixelShader* resolvePs_ = nullptr;
+  d3d::PixelShader* compositePs_ = nullptr;
+  d3d::PixelShader* finalPs_ = nullptr;
+  d3d::InputLayout* meshLayout_ = nullptr;
+  d3d::InputLayout* passLayout_ = nullptr;
+  d3d::InputLayout* quadLayout_ = nullptr;
+  d3d::Buffer* meshes_ = nullptr;
+  d3d::Buffer* screenQuad_ = nullptr;
+  d3d::Buffer* quad_ = nullptr;
+  d3d::Buffer* quadIndices_ = nullptr;
+  Target scene_, sub0_, sub1_, frame_, outline_, godray_;
+  Target dof_[kDofLevels];
+  Target bloom_[kBloomTargets];
+  d3d::DepthStencilView* depthDsv_ = nullptr;
+  d3d::ShaderResourceView* depthSrv_ = nullptr;
+  d3d::ShaderResourceView* lutSrv_ = nullptr;
+  d3d::SamplerState* sampler_ = nullptr;
+  d3d::BlendState* meshBlend_ = nullptr;
+  d3d::BlendState* compositeBlend_ = nullptr;
+  d3d::DepthStencilState* noDepth_ = nullptr;
+  d3d::RasterizerState* noCull_ = nullptr;
+  d3d::Buffer* meshCb_ = nullptr;
+  d3d::Buffer* exposureCb_ = nullptr;
+  d3d::Buffer* dofWvp_ = nullptr;
+  d3d::Buffer* screenWvp_ = nullptr;
+  d3d::Buffer* dofBoxCb_[kDofLevels] = {};
+  d3d::Buffer* bloomCb_[kBloomTargets] = {};
+  d3d::Buffer* maskCb_ = nullptr;
+  d3d::Buffer* resolveCb_ = nullptr;
+  d3d::Buffer* compositeCb_ = nullptr;
+  d3d::Buffer* finalCb_ = nullptr;
+};
+
+// The game frame's passes in GLSL, as the engine's kernels compute them.
+// Their positions are mirrored in y and their depth taken to 0..1 as the
+// stand-in's, so that the rows of every target and the depths the
+// composite reads are those of the stand-in's targets.
+constexpr const char* kMeshVertexGlsl = R"(#version 120
+uniform mat4 viewProjection;
+varying vec4 color;
+void main() {
+  vec4 p = viewProjection * vec4(gl_Vertex.xyz, 1.0);
+  gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);
+  color = gl_Color;
+}
+)";
+constexpr const char* kMeshGlsl = R"(#version 120
+varying vec4 color;
+void main() { gl_FragColor = color; }
+)";
+// The common vertex shader: uv and the edge filter's corner.
+constexpr const char* kQuadVertexGlsl = R"(#version 120
+varying vec4 uv;
+void main() {
+  gl_Position = vec4(gl_Vertex.x, -gl_Vertex.y, gl_Vertex.zw);
+  uv = vec4(gl_MultiTexCoord0.xy, gl_MultiTexCoord0.xy - vec2(0.000390625, 0.000694444));
+}
+)";
+// The box blur's vertex shader: four diagonal taps.
+constexpr const char* kBoxVertexGlsl = R"(#version 120
+uniform vec2 blurOffset;
+varying vec2 tap0, tap1, tap2, tap3;
+void main() {
+  gl_Position = vec4(gl_Vertex.x, -gl_Vertex.y, gl_Vertex.zw);
+  vec2 uv = gl_MultiTexCoord0.xy;
+  tap0 = uv - blurOffset;
+  tap1 = uv + vec2(blurOffset.x, -blurOffset.y);
+  tap2 = uv + vec2(-blurOffset.x, blurOffset.y);
+  tap3 = uv + blurOffset;
+}
+)";
+constexpr const char* kBoxGlsl = R"(#version 120
+uniform sampler2D colorMap;
+varying vec2 tap0, tap1, tap2, tap3;
+void main() {
+  gl_FragColor = (texture2D(colorMap, tap0) + texture2D(colorMap, tap1) + texture2D(colorMap, tap2) +
+                  texture2D(colorMap, tap3)) * 0.25;
+}
+)";
+constexpr const char* kCopyGlsl = R"(#version 120
+uniform sampler2D colorMap;
+varying vec4 uv;
+void main() { gl_FragColor = texture2D(colorMap, uv.xy); }
+)";
+constexpr const char* kLiteCompositeGlsl = R"(#version 120
+uniform sampler2D sharp;
+uniform sampler2D depthMap;
+uniform vec4 coeff;
+uniform vec4 camera;
+varying vec4 uv;
+void main() {
+  float z = camera.z / (camera.y - texture2D(depthMap, uv.xy).x * camera.w);
+  vec4 c = texture2D(sharp, uv.xy);
+  float a = z - coeff.y < 0.0 ? 0.0 : clamp((abs(z - coeff.y) - coeff.w) * coeff.z, 0.0, 1.0);
+  gl_FragColor = vec4(c.rgb, a);
+}
+)";
+constexpr const char* kGameExposureGlsl = R"(#version 120
+uniform sampler2D colorMap;
+uniform vec2 exposure;
+varying vec4 uv;
+void main() {
+  vec4 c = texture2D(colorMap, uv.xy);
+  gl_FragColor = vec4(c.rgb * exposure.x, c.a + exposure.y);
+}
+)";
+constexpr const char* kMaskGlsl = R"(#version 120
+uniform sampler2D colorMap;
+uniform vec2 bloomParam;
+varying vec4 uv;
+void main() {
+  vec4 c = texture2D(colorMap, uv.xy);
+  float t = clamp((dot(c.rgb, vec3(0.299, 0.587, 0.114)) - bloomParam.x) * 0.5, 0.0, 1.0);
+  gl_FragColor = vec4(c.rgb * bloomParam.y * t, c.a);
+}
+)";
+constexpr const char* kResolveGlsl = R"(#version 120
+uniform sampler2D level6, level1, level2, level3, level4, level5;
+uniform float oddLevelWeight;
+varying vec4 uv;
+void main() {
+  vec4 even = texture2D(level6, uv.xy) + texture2D(level2, uv.xy) + texture2D(level4, uv.xy);
+  vec4 odd = texture2D(level1, uv.xy) + texture2D(level3, uv.xy) + texture2D(level5, uv.xy);
+  gl_FragColor = (even + odd * oddLevelWeight) / (3.0 + 3.0 * oddLevelWeight);
+}
+)";
+constexpr const char* kGameFinalGlsl = R"(#version 120
+uniform sampler2D scene;
+uniform sampler2D bloom;
+uniform sampler2D outline;
+uniform sampler2D godray;
+uniform sampler3D grading;
+uniform vec4 toneMap;
+uniform mat4 colorMatrix;
+uniform vec3 colorFilter;
+uniform float bloomWeight;
+uniform float godrayWeight;
+uniform float outlineWeight;
+uniform vec4 outlineColor;
+uniform float gradingBlend;
+varying vec4 uv;
+float luma(vec4 c) { return dot(c.rgb, vec3(0.299, 0.587, 0.114)); }
+vec4 fxaa(vec2 p, vec2 q) {
+  vec2 rcp = vec2(1.0 / 1920.0, 1.0 / 1080.0);
+  float nw = luma(texture2D(scene, q));
+  float ne = luma(texture2D(scene, q + vec2(rcp.x, 0.0)));
+  float sw = luma(texture2D(scene, q + vec2(0.0, rcp.y)));
+  float se = luma(texture2D(scene, q + rcp));
+  vec4 mc = texture2D(scene, p);
+  float m = luma(mc);
+  float lumaMin = min(m, min(min(nw, ne), min(sw, se)));
+  float lumaMax = max(m, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (1.0 / 32.0), 1.0 / 128.0);
+  float rcpDirMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcpDirMin, -8.0, 8.0) * rcp;
+  vec4 a = 0.5 * (texture2D(scene, p - dir / 6.0) + texture2D(scene, p + dir / 6.0));
+  vec4 b = a * 0.5 + 0.25 * (texture2D(scene, p - dir * 0.5) + texture2D(scene, p + dir * 0.5));
+  float lb = luma(b);
+  vec4 o = (lb < lumaMin || lb >= lumaMax) ? a : b;
+  return vec4(o.rgb, mc.a);
+}
+void main() {
+  vec4 c = fxaa(uv.xy, uv.zw);
+  vec3 color = max(c.rgb, 0.0);
+  color += godrayWeight * texture2D(godray, uv.xy).rgb;
+  vec4 b = texture2D(bloom, uv.xy);
+  color += b.rgb * (bloomWeight * (b.a + 1.0));
+  float lum = luma(vec4(color, 0.0));
+  float mapped = lum * toneMap.x * (1.0 + lum * toneMap.y) / (1.0 + lum * toneMap.x);
+  color = max(color * (mapped / (lum + 1.0 / 16384.0)), 0.0);
+  color = pow(color, vec3(0.454545));
+  color = (colorMatrix * vec4(color, 1.0)).rgb * colorFilter;
+  vec4 s = texture2D(outline, uv.xy);
+  if (s.x > 0.0 && s.y == 0.0) color += outlineColor.w * (outlineColor.rgb * outlineWeight - color);
+  color = mix(color, texture3D(grading, color).rgb, gradingBlend);
+  gl_FragColor = vec4(color, c.a);
+}
+)";
+
+class GameLlvmpipe {
+public:
+  explicit GameLlvmpipe(std::uint32_t threads)
+      : pixels_(static_cast<std::size_t>(kGameWidth) * kGameHeight * 4) {
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    context_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+    ready_ = context_ != nullptr &&
+             OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kGameWidth, kGameHeight) && make();
+    if (ready_) frame(GameParts::Meshes);
+  }
+  ~GameLlvmpipe() {
+    if (context_ != nullptr) OSMesaDestroyContext(context_);
+  }
+  bool ready() const { return ready_; }
+
+  void frame(GameParts parts) {
+    OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kGameWidth, kGameHeight);
+    if (parts != GameParts::Post) meshes();
+    if (parts != GameParts::Meshes) post();
+    glFinish();
+  }
+
+  // The 8-bit frame, rows in the stand-in's order.
+  std::vector<std::uint8_t> picture() {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(kGameWidth) * kGameHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
+    glReadPixels(0, 0, kGameWidth, kGameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return rows;
+  }
+
+private:
+  struct Target {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+
+  static GLuint program(const char* vertex, const char* fragment) {
+    const auto compile = [](GLenum kind, const char* text) {
+      const GLuint shader = glCreateShader(kind);
+      glShaderSource(shader, 1, &text, nullptr);
+      glCompileShader(shader);
+      GLint ok = 0;
+      glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+      return ok ? shader : 0u;
+    };
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (vs == 0 || fs == 0) return 0;
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    return ok ? p : 0u;
+  }
+
+  static GLuint texture(GLenum target, GLint internal, std::uint32_t w, std::uint32_t h, GLenum format, GLenum type,
+                        const void* data) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(target, t);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    if (target == GL_TEXTURE_3D) {
+      glTexImage3D(target, 0, internal, w, h, h, 0, format, type, data);
+    } else {
+      glTexImage2D(target, 0, internal, w, h, 0, format, type, data);
+    }
+    return t;
+  }
+
+  Target target(std::uint32_t w, std::uint32_t h, GLint internal, bool withDepth) {
+    Target out;
+    out.width = w;
+    out.height = h;
+    out.texture = texture(GL_TEXTURE_2D, internal, w, h, GL_RGBA, internal == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT,
+                          nullptr);
+    glGenFramebuffers(1, &out.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out.texture, 0);
+    if (withDepth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) out.framebuffer = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+  }
+
+  bool make() {
+    const GameScene& s = gameScene();
+    const Scene& base = scene();
+    mesh_ = program(kMeshVertexGlsl, kMeshGlsl);
+    copy_ = program(kQuadVertexGlsl, kCopyGlsl);
+    box_ = program(kBoxVertexGlsl, kBoxGlsl);
+    composite_ = program(kQuadVertexGlsl, kLiteCompositeGlsl);
+    exposure_ = program(kQuadVertexGlsl, kGameExposureGlsl);
+    mask_ = program(kQuadVertexGlsl, kMaskGlsl);
+    resolve_ = program(kQuadVertexGlsl, kResolveGlsl);
+    final_ = program(kQuadVertexGlsl, kGameFinalGlsl);
+    for (GLuint p : {mesh_, copy_, box_, composite_, exposure_, mask_, resolve_, final_}) {
+      if (p == 0) return false;
+    }
+    depth_ = texture(GL_TEXTURE_2D, GL_DEPTH24_STENCIL8, kGameWidth, kGameHeight, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+    scene_ = target(kGameWidth, kGameHeight, GL_RGBA16F, true);
+    sceneColor_ = scene_;
+    glGenFramebuffers(1, &sceneColor_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneColor_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) sceneColor_.framebuffer = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sub0_ = target(kGameWidth, kGameHeight, GL_RGBA16F, false);
+    sub1_ = target(kGameWidth, kGameHeight, GL_RGBA16F, false);
+    frame_ = target(kGameWidth, kGameHeight, GL_RGBA8, false);
+    bool complete = scene_.framebuffer && sceneColor_.framebuffer && sub0_.framebuffer && sub1_.framebuffer && frame_.framebuffer;
+    for (Target& level : dof_) {
+      level = target(kDofWidth, kDofHeight, GL_RGBA16F, false);
+      complete = complete && level.framebuffer != 0;
+    }
+    for (std::uint32_t i = 0; i < kBloomTargets; ++i) {
+      std::uint32_t w = 0, h = 0;
+      bloomSize(i, &w, &h);
+      bloom_[i] = target(w, h, GL_RGBA16F, false);
+      complete = complete && bloom_[i].framebuffer != 0;
+    }
+    if (!complete) return false;
+    outline_ = texture(GL_TEXTURE_2D, GL_RGBA8, kOutlineSize, kOutlineSize, GL_BGRA, GL_UNSIGNED_BYTE, s.outline.data());
+    godray_ = texture(GL_TEXTURE_2D, GL_RGBA8, kGodraySize, kGodraySize, GL_BGRA, GL_UNSIGNED_BYTE, s.godray.data());
+    lut_ = texture(GL_TEXTURE_3D, GL_RGBA8, kLutSize, kLutSize, GL_RGBA, GL_UNSIGNED_BYTE, base.lut.data());
+    const auto uniform = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+    glUseProgram(mesh_);
+    glUniformMatrix4fv(uniform(mesh_, "viewProjection"), 1, GL_FALSE, s.viewProjection);
+    for (GLuint p : {copy_, box_, exposure_, mask_}) {
+      glUseProgram(p);
+      glUniform1i(uniform(p, "colorMap"), 0);
+    }
+    blurOffset_ = uniform(box_, "blurOffset");
+    glUseProgram(composite_);
+    glUniform1i(uniform(composite_, "sharp"), 0);
+    glUniform1i(uniform(composite_, "depthMap"), 1);
+    glUniform4fv(uniform(composite_, "coeff"), 1, s.dofCoeff);
+    glUniform4fv(uniform(composite_, "camera"), 1, s.cameraParams);
+    glUseProgram(exposure_);
+    glUniform2f(uniform(exposure_, "exposure"), kSceneExposure, 0.0f);
+    glUseProgram(mask_);
+    glUniform2f(uniform(mask_, "bloomParam"), kBloomThreshold, kBloomScale);
+    glUseProgram(resolve_);
+    const char* levels[6] = {"level6", "level1", "level2", "level3", "level4", "level5"};
+    for (int i = 0; i < 6; ++i) glUniform1i(uniform(resolve_, levels[i]), i);
+    glUniform1f(uniform(resolve_, "oddLevelWeight"), 1.0f);
+    glUseProgram(final_);
+    glUniform1i(uniform(final_, "scene"), 0);
+    glUniform1i(uniform(final_, "bloom"), 1);
+    glUniform1i(uniform(final_, "outline"), 4);
+    glUniform1i(uniform(final_, "godray"), 5);
+    glUniform1i(uniform(final_, "grading"), 8);
+    const float toneMap[4] = {kMaxLuminance / kSceneExposure, kMaxLuminance / (kWhiteness * kWhiteness * kSceneExposure),
+                              0, 0};
+    glUniform4fv(uniform(final_, "toneMap"), 1, toneMap);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(uniform(final_, "colorMatrix"), 1, GL_FALSE, identity);
+    glUniform3fv(uniform(final_, "colorFilter"), 1, kGameColorFilter);
+    glUniform1f(uniform(final_, "bloomWeight"), kBloomWeight);
+    glUniform1f(uniform(final_, "godrayWeight"), kGodrayWeight);
+    glUniform1f(uniform(final_, "outlineWeight"), kOutlineCurrentWeight);
+    glUniform4fv(uniform(final_, "outlineColor"), 1, kSilhouette);
+    glUniform1f(uniform(final_, "gradingBlend"), kGameGradingBlend);
+    glUseProgram(0);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  void meshes() {
+    const GameScene& s = gameScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer);
+    glViewport(0, 0, kGameWidth, kGameHeight);
+    glClearColor(0.05f, 0.08f, 0.15f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(mesh_);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), &s.vertices[0].x);
+    glColorPointer(4, GL_FLOAT, sizeof(MeshVertex), &s.vertices[0].r);
+    for (const auto& [first, count] : s.draws) glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+  }
+
+  void pass(const Target& into, GLuint program, std::initializer_list<std::pair<int, GLuint>> inputs) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    glViewport(0, 0, into.width, into.height);
+    glUseProgram(program);
+    for (const auto& [unit, t] : inputs) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(unit == 8 ? GL_TEXTURE_3D : GL_TEXTURE_2D, t);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+
+  void post() {
+    const Scene& base = scene();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLsizei stride = sizeof(RasterVertex);
+    glVertexPointer(4, GL_FLOAT, stride, &base.screenQuad[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &base.screenQuad[0].u);
+    // The lite depth of field.
+    pass(dof_[0], copy_, {{0, scene_.texture}});
+    for (std::uint32_t i = 1; i < kDofLevels; ++i) {
+      float offset[2];
+      dofOffset(i, offset);
+      glUseProgram(box_);
+      glUniform2fv(blurOffset_, 1, offset);
+      pass(dof_[i], box_, {{0, dof_[i - 1].texture}});
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // The composite reads the depth the meshes wrote: drawn into the
+    // scene's colour alone.
+    pass(sceneColor_, composite_, {{0, dof_[kDofLevels - 1].texture}, {1, depth_}});
+    glDisable(GL_BLEND);
+    // The two exposure copies.
+    pass(sub0_, exposure_, {{0, scene_.texture}});
+    pass(sub1_, exposure_, {{0, scene_.texture}});
+    // The bloom, box mode.
+    pass(bloom_[0], mask_, {{0, sub1_.texture}});
+    for (std::uint32_t i = 1; i + 1 < kBloomTargets; ++i) {
+      float offset[2];
+      bloomOffset(i, bloom_[i].width, bloom_[i].height, offset);
+      glUseProgram(box_);
+      glUniform2fv(blurOffset_, 1, offset);
+      pass(bloom_[i], box_, {{0, bloom_[i - 1].texture}});
+    }
+    pass(bloom_[7], resolve_,
+         {{0, bloom_[6].texture}, {1, bloom_[1].texture}, {2, bloom_[2].texture}, {3, bloom_[3].texture},
+          {4, bloom_[4].texture}, {5, bloom_[5].texture}});
+    // The final composite.
+    pass(frame_, final_,
+         {{0, sub1_.texture}, {1, bloom_[7].texture}, {4, outline_}, {5, godray_}, {8, lut_}});
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  std::vector<std::uint8_t> pixels_;
+  OSMesaContext context_ = nullptr;
+  bool ready_ = false;
+  GLuint mesh_ = 0, copy_ = 0, box_ = 0, composite_ = 0, exposure_ = 0, mask_ = 0, resolve_ = 0, final_ = 0;
+  GLint blurOffset_ = -1;
+  GLuint depth_ = 0, outline_ = 0, godray_ = 0, lut_ = 0;
+  Target scene_, sceneColor_, sub0_, sub1_, frame_;
+  Target dof_[kDofLevels];
+  Target bloom_[kBloomTargets];
+};
+
 struct Times {
   double wall = 0.0;  // ms
   double cpu = 0.0;   // ms, every thread of the process
@@ -697,16 +1735,9 @@ double loadAverage() {
   return getloadavg(&load, 1) == 1 ? load : 0.0;
 }
 
-void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts) {
-  const std::uint32_t threads = threadCount();
-  StandIn standIn(threads);
-  Llvmpipe llvmpipe(threads);
-  if (!llvmpipe.ready()) {
-    state.SkipWithError("no OSMesa context");
-    return;
-  }
-  const auto ours = [&] { parts == Parts::Post ? standIn.postFrame() : standIn.frame(parts); };
-  const auto theirs = [&] { parts == Parts::Post ? llvmpipe.postFrame() : llvmpipe.frame(parts); };
+// Runs ours and theirs once each per iteration and sets the counters.
+template <class Ours, class Theirs>
+void compare(benchmark::State& state, std::uint32_t threads, Ours&& ours, Theirs&& theirs) {
   ours();
   theirs();
   std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
@@ -733,6 +1764,43 @@ void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts) {
   state.counters["cpu_ratio"] = theirCpu > 0.0 ? ourCpu / theirCpu : 0.0;
   state.counters["load"] = load / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
+
+void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts) {
+  const std::uint32_t threads = threadCount();
+  StandIn standIn(threads);
+  Llvmpipe llvmpipe(threads);
+  if (!llvmpipe.ready()) {
+    state.SkipWithError("no OSMesa context");
+    return;
+  }
+  compare(
+      state, threads, [&] { parts == Parts::Post ? standIn.postFrame() : standIn.frame(parts); },
+      [&] { parts == Parts::Post ? llvmpipe.postFrame() : llvmpipe.frame(parts); });
+}
+
+void BM_GameAgainstLlvmpipe(benchmark::State& state, GameParts parts) {
+  const std::uint32_t threads = threadCount();
+  GameStandIn standIn(threads);
+  GameLlvmpipe llvmpipe(threads);
+  if (!llvmpipe.ready()) {
+    state.SkipWithError("no OSMesa context or a GLSL pass failed");
+    return;
+  }
+  // Both sides draw the same picture: the mean difference of its 8-bit
+  // channels (half floats, rounding and filtering differ in the last bits).
+  standIn.frame(GameParts::Whole);
+  llvmpipe.frame(GameParts::Whole);
+  const std::vector<std::uint8_t> ours = standIn.picture();
+  const std::vector<std::uint8_t> theirs = llvmpipe.picture();
+  if (ours.size() != theirs.size()) {
+    state.SkipWithError("the stand-in refused a call of the game frame");
+    return;
+  }
+  double difference = 0.0;
+  for (std::size_t i = 0; i < ours.size(); ++i) difference += std::abs(static_cast<int>(ours[i]) - static_cast<int>(theirs[i]));
+  compare(state, threads, [&] { standIn.frame(parts); }, [&] { llvmpipe.frame(parts); });
+  state.counters["picture_diff"] = ours.empty() ? 0.0 : difference / static_cast<double>(ours.size());
+}
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, frame, Parts::Both)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles)
     ->Unit(benchmark::kMillisecond)
@@ -740,5 +1808,14 @@ BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads, Parts::Quads)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, post, Parts::Post)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameAgainstLlvmpipe, game, GameParts::Whole)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameAgainstLlvmpipe, game_post, GameParts::Post)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameAgainstLlvmpipe, game_meshes, GameParts::Meshes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
 
 }  // namespace
