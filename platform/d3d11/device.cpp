@@ -335,20 +335,38 @@ void ResourceCore::writePendingClear() {
   // contents: the battle's result picture drew a held clear where its
   // bytes had changed since (up to 6 levels over its ground).
   patternVersion_ = 0;
-  // Short of memory for a copy of shared bytes, the clear is written over
-  // them: the lists that share them are the ones to lose.
-  unshare();
+  // A clear of every bit leaves nothing of shared bytes (a kept draw's
+  // source, a list's block): fresh ones take it without a copy. Short of
+  // memory for fresh or copied bytes, the clear is written over shared ones:
+  // their other owners are the ones to lose.
+  bool whole = true;
+  for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
+  if (!whole || !bytes_->shared() || !fresh()) unshare();
   for (const SubresourceLayout& l : layouts) {
     codec::fill(bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
   }
 }
 
+void ResourceCore::runPending() {
+  // Taken first: the work reads its sources, never this core, and runs once.
+  const std::shared_ptr<PendingContents> work = std::move(pending_);
+  work->run();
+}
+
+void ResourceCore::dropPending() {
+  // The last holder frees the work, and with it its reference to the bytes,
+  // before anyone asks whether they are shared.
+  pending_.reset();
+}
+
 const std::uint8_t* ResourceCore::read() {
+  if (pending_) runPending();
   if (clearPending_) writePendingClear();
   return bytes_->data();
 }
 
 std::uint8_t* ResourceCore::write() {
+  if (pending_) runPending();
   if (clearPending_) writePendingClear();
   unshare();  // as in writePendingClear when memory is short
   ++version_;
@@ -356,20 +374,54 @@ std::uint8_t* ResourceCore::write() {
 }
 
 std::uint8_t* ResourceCore::rewrite() {
+  dropPending();
   clearPending_ = false;
   if (bytes_->shared()) fresh();  // kept, and written over, when memory is short
   ++version_;
   return bytes_->data();
 }
 
+bool ResourceCore::takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes) {
+  if (!clearPending_ || pending_ || layouts.size() != 1 || dimension != kResourceDimensionTexture2D) return false;
+  *pattern = clear_;
+  clearPending_ = false;
+  patternVersion_ = 0;
+  bool whole = true;
+  for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
+  if (!whole || !bytes_->shared() || !fresh()) unshare();
+  ++version_;
+  *bytes = bytes_->data();
+  return true;
+}
+
 void ResourceCore::adopt(SharedBytes* block) {
   block->addRef();
+  dropPending();
   bytes_.reset(block);
   clearPending_ = false;
   ++version_;
 }
 
+void ResourceCore::defer(std::shared_ptr<PendingContents> work) { pending_ = std::move(work); }
+
+void ResourceCore::holdContentsOf(const ResourceCore& source) {
+  dimension = source.dimension;
+  format = source.format;
+  width = source.width;
+  height = source.height;
+  depth = source.depth;
+  mipLevels = source.mipLevels;
+  arraySize = source.arraySize;
+  layouts = source.layouts;
+  totalBytes = source.totalBytes;
+  source.bytes_->addRef();
+  bytes_.reset(source.bytes_.get());
+  pending_ = source.pending_;
+  ++version_;
+}
+
 void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
+  dropPending();
   clear_ = pattern;
   clearPending_ = true;
   patternVersion_ = ++version_;

@@ -205,6 +205,18 @@ struct SubresourceLayout {
   std::uint64_t bytes = 0;
 };
 
+// Work that writes the whole contents of a resource and is kept until they
+// are needed: a draw that replaces every texel of its one target. Run (once)
+// by whoever reads the contents or changes them in part; dropped unrun when
+// they are wholly replaced first. chain: the longest line of such work it
+// waits for, itself included (its sources' own work runs first).
+class PendingContents {
+public:
+  virtual ~PendingContents() = default;
+  virtual void run() = 0;
+  std::uint32_t chain = 1;
+};
+
 class ResourceCore {
 public:
   virtual ~ResourceCore() = default;
@@ -240,19 +252,35 @@ public:
   // writers below never change shared bytes in place, and a pointer from
   // read() stays good until the next call of a writer.
   bool allocate();
-  // The bytes, with a pending clear written first.
+  // The bytes, with pending work or a pending clear written first.
   const std::uint8_t* read();
   // The bytes for a change: read() (a copy of its own when shared; false
   // from unshare when memory is short for it) and a new version.
   std::uint8_t* write();
   bool unshare();
   // The bytes for a writer that defines what it needs (discard maps, whole
-  // overwrites): a pending clear is dropped unwritten (shared bytes are
-  // left to their other owners for fresh ones); a new version.
+  // overwrites): a pending clear and pending work are dropped unwritten
+  // (shared bytes are left to their other owners for fresh ones); a new
+  // version.
   std::uint8_t* rewrite();
+  // The bytes of a one-subresource texture for a writer that writes the
+  // clear it waits for itself, piece by piece, before anything reads them:
+  // *pattern takes the clear (false, and nothing changed, when there is none
+  // or pending work is to run first); a new version.
+  bool takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes);
   // Takes block (totalBytes) over as the contents, adding a reference: a
-  // new version, a pending clear dropped.
+  // new version, a pending clear and pending work dropped.
   void adopt(SharedBytes* block);
+  // After rewrite(), the whole contents are work's to write (into block(),
+  // of which it holds a reference) when first needed.
+  void defer(std::shared_ptr<PendingContents> work);
+  const std::shared_ptr<PendingContents>& pendingWork() const { return pending_; }
+  SharedBytes* block() const { return bytes_.get(); }
+  // Makes this core (a bare one, of no device) see source's present contents
+  // from now on whatever later writers do to source: its description, a
+  // reference to its bytes and to the work they wait for. source has no
+  // pending clear.
+  void holdContentsOf(const ResourceCore& source);
   // Every texel of every subresource takes the pattern (a whole-resource
   // clear); written when the bytes are next read.
   void clearWhole(const codec::TexelPattern& pattern);
@@ -275,6 +303,8 @@ public:
 
 private:
   void writePendingClear();
+  void runPending();
+  void dropPending();
 
   struct ReleaseBytes {
     void operator()(SharedBytes* block) const { block->release(); }
@@ -289,6 +319,7 @@ private:
   std::uint64_t patternVersion_ = 0;  // the version clear_ describes (0: none)
   std::uint64_t hashVersion_ = 0;
   std::uint64_t hash_ = 0;
+  std::shared_ptr<PendingContents> pending_;
 };
 
 ResourceCore* coreOf(Resource* resource);

@@ -824,6 +824,94 @@ bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* cons
   return true;
 }
 
+// A source as a kept draw reads it: a core of no device holding the
+// source's bytes (and the work they wait for) as they were at the draw.
+class HeldSource final : public ResourceCore {
+public:
+  Resource* asResource() override { return nullptr; }
+};
+
+// Kept draws a kept draw may wait for, itself included: past this a
+// source's work runs when the draw is kept, so that a long ping-pong
+// nobody reads holds no more than this many draws.
+constexpr std::uint32_t kMaxChain = 16;
+
+// A draw that replaces every texel of its one target, set up and counted,
+// whose tiles run when the target's contents are first needed.
+class KeptDraw final : public PendingContents {
+public:
+  explicit KeptDraw(Rasterizer* raster) : raster_(raster) {}
+  ~KeptDraw() override {
+    if (!done_) raster_->countDropped();
+    if (block_ != nullptr) block_->release();
+  }
+  KeptDraw(const KeptDraw&) = delete;
+  KeptDraw& operator=(const KeptDraw&) = delete;
+
+  // Takes what the tiles of job read: its primitives, its constants and
+  // its sources (each as it is now), and target's bytes (rewritten).
+  void keep(const DrawJob& job, ResourceCore& target, std::uint32_t slot, std::uint64_t offset,
+            const codec::TexelPattern* const* sourcePatterns) {
+    job_ = job;
+    parts_.assign(job.parts.begin(), job.parts.end());
+    job_.parts = parts_;
+    for (std::uint32_t c = 0; c < kKernelConstantSlots; ++c) {
+      const std::span<const std::uint8_t> bytes = job.psConstantSlots[c];
+      constants_[c].assign(bytes.begin(), bytes.end());
+      job_.psConstantSlots[c] = constants_[c];
+    }
+    // The buffer at b0 is "$Globals" and slot 0 alike.
+    if (!job.psConstants.empty()) job_.psConstants = constants_[0];
+    for (std::uint32_t i = 0; i < job_.textureCount; ++i) {
+      TextureSlot& t = job_.textures[i];
+      if (t.core == nullptr) continue;
+      auto* source = const_cast<ResourceCore*>(t.core);
+      // A source's own kept draw stays kept unless the line grows too long;
+      // otherwise its bytes (a pending clear written) are taken as they are.
+      const std::shared_ptr<PendingContents>& work = source->pendingWork();
+      if (!work || work->chain >= kMaxChain) source->read();
+      if (source->pendingWork()) chain = std::max(chain, source->pendingWork()->chain + 1);
+      sources_[i] = std::make_unique<HeldSource>();
+      sources_[i]->holdContentsOf(*source);
+      t.core = sources_[i].get();
+      t.bytes = sources_[i]->pendingWork() ? nullptr : sources_[i]->read();
+      prepareTextureSlot(t);
+      holdUniformValue(t, t.bytes != nullptr ? sourcePatterns[i] : nullptr);
+    }
+    target.rewrite();
+    block_ = target.block();
+    block_->addRef();
+    slot_ = slot;
+    offset_ = offset;
+  }
+
+  void run() override {
+    if (done_) return;
+    done_ = true;
+    // Sources first: the draws they wait for run into their bytes.
+    for (std::uint32_t i = 0; i < job_.textureCount; ++i) {
+      if (sources_[i]) job_.textures[i].bytes = sources_[i]->read();
+    }
+    job_.targets[slot_].base = block_->data() + offset_;
+    raster_->runKeptTiles(job_);
+    for (auto& source : sources_) source.reset();
+    block_->release();
+    block_ = nullptr;
+    parts_.clear();
+  }
+
+private:
+  Rasterizer* const raster_;
+  DrawJob job_;
+  std::vector<Primitives> parts_;
+  std::vector<std::uint8_t> constants_[kKernelConstantSlots];
+  std::unique_ptr<HeldSource> sources_[kMaxTextures];
+  SharedBytes* block_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint64_t offset_ = 0;
+  bool done_ = false;
+};
+
 }  // namespace
 
 Rasterizer::Rasterizer(std::uint32_t threads) : pool_(threads), memory_(std::make_unique<DrawMemory>()) {}
@@ -1365,6 +1453,38 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     memory.trim();
     return;
   }
+  // A target every pixel of the draw replaces needs neither the clear it
+  // waits for nor a copy of bytes it shares; the only target of a draw,
+  // replaced so, is drawn when it is first read (and never when it is
+  // replaced first).
+  const bool wholeCover = job.ps != nullptr && psCore != nullptr && psCore->blob && !job.writesDepth &&
+                          findShaderKernelTraits(psCore->blob->kernelId).neverDiscards;
+  bool replaced[kMaxRenderTargets] = {};
+  std::uint32_t targets = 0;
+  std::uint32_t onlySlot = 0;
+  for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
+    if (targetCores[slot] == nullptr) continue;
+    ++targets;
+    onlySlot = slot;
+    const RenderTargetBlendDesc& blend = job.targets[slot].blend;
+    replaced[slot] = wholeCover && job.targets[slot].outRegister >= 0 && !blend.blendEnable &&
+                     (blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll &&
+                     coversWholeTarget(job, targetCores, slot);
+  }
+  if (targets == 1 && replaced[onlySlot]) {
+    auto kept = std::make_shared<KeptDraw>(this);
+    kept->keep(job, *targetCores[onlySlot], onlySlot, targetOffsets[onlySlot], sourcePatterns);
+    targetCores[onlySlot]->defer(std::move(kept));
+    ++stats.draws;
+    ++stats.kept;
+    for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
+    // Every pixel once, none discarded, no depth or stencil test.
+    const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
+    stats.pixels += area;
+    lastPassed = area;
+    memory.trim();
+    return;
+  }
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     TextureSlot& t = job.textures[slot];
     if (t.core == nullptr) continue;
@@ -1372,25 +1492,31 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     prepareTextureSlot(t);
     holdUniformValue(t, sourcePatterns[slot]);
   }
-  // A target every pixel of the draw replaces needs neither the clear it
-  // waits for nor a copy of bytes it shares.
-  const bool wholeCover = job.ps != nullptr && psCore != nullptr && psCore->blob && !job.writesDepth &&
-                          findShaderKernelTraits(psCore->blob->kernelId).neverDiscards;
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
-    const RenderTargetBlendDesc& blend = job.targets[slot].blend;
-    const bool replaced = wholeCover && job.targets[slot].outRegister >= 0 && !blend.blendEnable &&
-                          (blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll &&
-                          coversWholeTarget(job, targetCores, slot);
-    std::uint8_t* bytes = replaced ? targetCores[slot]->rewrite() : targetCores[slot]->write();
+    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite() : targetCores[slot]->write();
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
 
   // ---- The tiles ----
+  drawTiles(job);
+  ++stats.draws;
+  for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
+  for (const auto& s : memory.scratch) {
+    stats.pixels += takePixels(*s);
+    lastPassed += takePassed(*s);
+  }
+  memory.trim();
+}
+
+void Rasterizer::drawTiles(const DrawJob& job) {
+  DrawMemory& memory = *memory_;
+  const std::uint32_t threads = pool_.size();
   if (memory.scratch.size() != threads) {
     memory.scratch.resize(threads);
     for (auto& s : memory.scratch) s = makeTileScratch();
   }
+  const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
   std::vector<std::uint32_t> busy;
   for (std::uint32_t i = 0; i < tileCount; ++i) {
     if (std::any_of(job.parts.begin(), job.parts.end(), [&](const Primitives& p) { return !p.bins[i].empty(); })) {
@@ -1399,13 +1525,14 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   pool_.run(static_cast<std::uint32_t>(busy.size()),
             [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], busy[task]); });
-  ++stats.draws;
-  for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
-  for (const auto& s : memory.scratch) {
-    stats.pixels += takePixels(*s);
-    lastPassed += takePassed(*s);
+}
+
+void Rasterizer::runKeptTiles(const DrawJob& job) {
+  drawTiles(job);
+  for (const auto& s : memory_->scratch) {
+    takePixels(*s);
+    takePassed(*s);
   }
-  memory.trim();
 }
 
 }  // namespace impl

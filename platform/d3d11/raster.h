@@ -221,6 +221,12 @@ struct RasterStats {
   std::uint64_t primitives = 0;  // triangles and lines rasterised, after clipping and culling
   std::uint64_t pixels = 0;      // pixels that reached the pixel kernel
   std::uint64_t fills = 0;       // of the draws, those written as a clear of their target (KernelTraits)
+  // Of the draws, those that replace every texel of their one target: kept,
+  // and run when the target is first read or changed in part (their
+  // sources as they were at the draw), or never, when it is first replaced
+  // whole (dropped). Counted as drawn when kept (pixels, queries).
+  std::uint64_t kept = 0;
+  std::uint64_t dropped = 0;
 };
 RasterStats rasterStats(Device* device);
 

@@ -89,7 +89,7 @@ RasterStats rasterStats(Device* device) {
   impl::DeviceImpl* d = impl::deviceOf(device);
   if (d == nullptr) return RasterStats{};
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
-  return d->rasterizer ? d->rasterizer->stats : RasterStats{};
+  return d->rasterizer ? d->rasterizer->currentStats() : RasterStats{};
 }
 
 std::vector<RasterNotice> rasterNotices(Device* device) {

@@ -35,6 +35,7 @@ struct PipelineState;
 class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
+struct DrawJob;
 class DeviceImpl;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
@@ -219,10 +220,25 @@ public:
 
   RasterPool& pool() { return pool_; }
 
+  // The stats with the kept draws dropped so far (those may go on any thread).
+  RasterStats currentStats() const {
+    RasterStats s = stats;
+    s.dropped = dropped_.load(std::memory_order_relaxed);
+    return s;
+  }
+  // Runs the tiles of a draw whose primitives are set up and whose bytes
+  // are in place; the pixels it counts are left out of the stats (a kept
+  // draw counted them when it was made).
+  void runKeptTiles(const DrawJob& job);
+  void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+  void drawTiles(const DrawJob& job);
+
   RasterPool pool_;
   std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
+  std::atomic<std::uint64_t> dropped_{0};
 };
 
 }  // namespace platform::d3d11::impl

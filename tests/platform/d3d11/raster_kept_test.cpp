@@ -1,0 +1,281 @@
+// Draws that replace every texel of their one target are kept and run when
+// the target is first read or changed in part, or dropped when it is first
+// replaced whole: every reader sees the bytes drawing at once would give,
+// with the sources as they were at the draw.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/platform/d3d11/raster_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+constexpr std::uint32_t kKeptSize = 80;  // a tile and a part of the next
+
+class RasterKeptTest : public RasterTest {
+protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    KernelTraits traits;
+    traits.neverDiscards = true;
+    registerShaderKernelTraits(kTexturePsKernel, traits);
+    SamplerDesc sd;
+    sd.filter = kFilterMinMagMipLinear;
+    ASSERT_EQ(device_->createSamplerState(sd, &linear_), kOk);
+    own(linear_);
+    // Blending source x 1 + target x 0 writes what no blend writes, but the
+    // draw reads its target: drawn at once, the reference for kept draws.
+    BlendDesc bd;
+    bd.renderTarget[0] = RenderTargetBlendDesc{true, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero,
+                                               kBlendOpAdd, 0xF};
+    ASSERT_EQ(device_->createBlendState(bd, &oneZero_), kOk);
+    own(oneZero_);
+  }
+  void TearDown() override {
+    registerShaderKernelTraits(kTexturePsKernel, KernelTraits{});
+    RasterTest::TearDown();
+  }
+
+  // A kKeptSize x kKeptSize RGBA8 target and source of many colours (seed picks them).
+  Texture2D* texture(std::uint32_t seed, bool owned = true) {
+    std::vector<std::uint8_t> texels(kKeptSize * kKeptSize * 4);
+    for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>((i * 37u + seed * 101u) >> 2);
+    const SubresourceData init{texels.data(), kKeptSize * 4, 0};
+    Texture2D* t = makeTexture(kKeptSize, kKeptSize, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget,
+                               kUsageDefault, 0, &init);
+    return owned ? own(t) : t;
+  }
+  RenderTargetView* targetOf(Texture2D* t) {
+    RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(t, nullptr, &rtv), kOk);
+    return own(rtv);
+  }
+
+  // source, shifted by a fraction of a texel and filtered, over the whole
+  // of target: kept, or (atOnce) drawn through the one-zero blend.
+  // The views go with the draw: a source released after it is gone.
+  void pass(Texture2D* target, Texture2D* source, bool atOnce) {
+    RenderTargetView* rtv = nullptr;
+    ASSERT_EQ(device_->createRenderTargetView(target, nullptr, &rtv), kOk);
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderResourceView(source, nullptr, &srv), kOk);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    Viewport vp;
+    vp.width = vp.height = kKeptSize;
+    context_->rsSetViewports(1, &vp);
+    width_ = height_ = kKeptSize;
+    context_->omSetBlendState(atOnce ? oneZero_ : nullptr, nullptr, 0xFFFFFFFFu);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &linear_);
+    std::vector<RasterVertex> q = quad(0, 0, kKeptSize, kKeptSize);
+    for (RasterVertex& v : q) {
+      v.u += 0.3f / kKeptSize;
+      v.v -= 0.6f / kKeptSize;
+    }
+    const std::uint64_t kept = rasterStats(device_).kept;
+    drawVertices(q, kTopologyTriangleList, texturePs_);
+    EXPECT_EQ(rasterStats(device_).kept - kept, atOnce ? 0u : 1u);
+    ShaderResourceView* none = nullptr;
+    context_->psSetShaderResources(0, 1, &none);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    srv->release();
+    rtv->release();
+  }
+
+  // A red quad over the left half of target, drawn at once.
+  void leftHalf(Texture2D* target) {
+    RenderTargetView* rtv = targetOf(target);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    drawVertices(quad(0, 0, kKeptSize / 2, kKeptSize, red), kTopologyTriangleList, colorPs_);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+  }
+
+  std::vector<std::uint8_t> bytesOf(Texture2D* t) { return readSubresource(t, 0); }
+
+  SamplerState* linear_ = nullptr;
+  BlendState* oneZero_ = nullptr;
+};
+
+// Each kind of reader runs the kept draw first and sees its bytes; a partial
+// draw lands on them. Occlusion queries count the draw's samples at once.
+TEST_F(RasterKeptTest, AKeptDrawRunsForEachKindOfReader) {
+  enum class Reader { Read, Hash, CopySource, Sampled, PartialDraw, Query };
+  const struct {
+    const char* name;
+    Reader reader;
+  } cases[] = {{"read back", Reader::Read},        {"hashed", Reader::Hash},
+               {"copy source", Reader::CopySource}, {"sampled by a draw", Reader::Sampled},
+               {"drawn over in part", Reader::PartialDraw}, {"counted by a query", Reader::Query}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* source = texture(1);
+    Texture2D* kept = texture(2);
+    Texture2D* reference = texture(2);
+    pass(reference, source, true);
+    Query* query = nullptr;
+    if (c.reader == Reader::Query) {
+      QueryDesc qd;
+      qd.query = kQueryOcclusion;
+      ASSERT_EQ(device_->createQuery(qd, &query), kOk);
+      own(query);
+      context_->begin(query);
+    }
+    pass(kept, source, false);
+    switch (c.reader) {
+      case Reader::Read:
+      case Reader::Query:
+        break;
+      case Reader::Hash:
+        EXPECT_EQ(contentHash(kept), contentHash(reference));
+        break;
+      case Reader::CopySource: {
+        Texture2D* copy = texture(3);
+        context_->copyResource(copy, kept);
+        Texture2D* referenceCopy = texture(3);
+        context_->copyResource(referenceCopy, reference);
+        EXPECT_TRUE(bytesOf(copy) == bytesOf(referenceCopy));
+        break;
+      }
+      case Reader::Sampled: {
+        Texture2D* next = texture(4);
+        Texture2D* referenceNext = texture(4);
+        pass(next, kept, true);
+        pass(referenceNext, reference, true);
+        EXPECT_TRUE(bytesOf(next) == bytesOf(referenceNext));
+        break;
+      }
+      case Reader::PartialDraw:
+        leftHalf(kept);
+        leftHalf(reference);
+        break;
+    }
+    if (query != nullptr) {
+      context_->end(query);
+      std::uint64_t samples = 0;
+      EXPECT_EQ(context_->getData(query, &samples, sizeof samples, 0), kOk);
+      EXPECT_EQ(samples, std::uint64_t{kKeptSize} * kKeptSize);
+    }
+    EXPECT_TRUE(bytesOf(kept) == bytesOf(reference));
+  }
+  EXPECT_EQ(rasterStats(device_).dropped, 0u);
+}
+
+// A target replaced whole before anyone reads it drops its kept draw: the
+// replacement's bytes, never the draw's.
+TEST_F(RasterKeptTest, AKeptDrawIsDroppedWhenItsTargetIsReplacedWholeFirst) {
+  enum class Replace { Clear, WholeDraw, CopyDestination };
+  const struct {
+    const char* name;
+    Replace replace;
+  } cases[] = {{"cleared", Replace::Clear}, {"drawn over whole", Replace::WholeDraw},
+               {"copied over", Replace::CopyDestination}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* source = texture(1);
+    Texture2D* other = texture(5);
+    Texture2D* kept = texture(2);
+    Texture2D* reference = texture(2);
+    const std::uint64_t dropped = rasterStats(device_).dropped;
+    pass(kept, source, false);
+    switch (c.replace) {
+      case Replace::Clear: {
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        context_->clearRenderTargetView(targetOf(kept), grey);
+        context_->clearRenderTargetView(targetOf(reference), grey);
+        break;
+      }
+      case Replace::WholeDraw:
+        pass(kept, other, false);
+        pass(reference, other, true);
+        break;
+      case Replace::CopyDestination:
+        context_->copyResource(kept, other);
+        context_->copyResource(reference, other);
+        break;
+    }
+    EXPECT_EQ(rasterStats(device_).dropped - dropped, 1u);
+    EXPECT_TRUE(bytesOf(kept) == bytesOf(reference));
+  }
+}
+
+// Whatever happens to a source after the draw (a texel changed, a clear, a
+// partial draw, its last reference given back), the kept draw reads it as
+// it was.
+TEST_F(RasterKeptTest, AKeptDrawReadsItsSourceAsItWasAtTheDraw) {
+  enum class Change { Texel, Clear, PartialDraw, Released };
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {{"a texel updated", Change::Texel}, {"cleared", Change::Clear},
+               {"drawn over in part", Change::PartialDraw}, {"released", Change::Released}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* source = texture(1, false);
+    Texture2D* kept = texture(2);
+    Texture2D* reference = texture(2);
+    pass(reference, source, true);
+    pass(kept, source, false);
+    switch (c.change) {
+      case Change::Texel: {
+        const Box box{0, 0, 0, 1, 1, 1};
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        context_->updateSubresource(source, 0, &box, white, 4, 0);
+        break;
+      }
+      case Change::Clear: {
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        context_->clearRenderTargetView(targetOf(source), grey);
+        // The clear written by the next partial writer.
+        leftHalf(source);
+        break;
+      }
+      case Change::PartialDraw:
+        leftHalf(source);
+        break;
+      case Change::Released:
+        break;
+    }
+    source->release();
+    EXPECT_TRUE(bytesOf(kept) == bytesOf(reference));
+  }
+}
+
+// Kept draws that read kept draws run in order when the last is read, the
+// earlier ones included whose targets were replaced meanwhile; a long
+// ping-pong nobody reads gives, once read, what drawing at once gives.
+TEST_F(RasterKeptTest, ChainedKeptDrawsRunInOrder) {
+  Texture2D* source = texture(1);
+  Texture2D* first = texture(2);
+  Texture2D* second = texture(3);
+  Texture2D* referenceFirst = texture(2);
+  Texture2D* referenceSecond = texture(3);
+  pass(first, source, false);
+  pass(second, first, false);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  context_->clearRenderTargetView(targetOf(first), grey);
+  pass(referenceFirst, source, true);
+  pass(referenceSecond, referenceFirst, true);
+  context_->clearRenderTargetView(targetOf(referenceFirst), grey);
+  EXPECT_TRUE(bytesOf(second) == bytesOf(referenceSecond));
+  EXPECT_TRUE(bytesOf(first) == bytesOf(referenceFirst));
+  EXPECT_EQ(rasterStats(device_).dropped, 0u);
+
+  Texture2D* ping[2] = {texture(4), texture(5)};
+  Texture2D* referencePing[2] = {texture(4), texture(5)};
+  pass(ping[0], source, false);
+  pass(referencePing[0], source, true);
+  for (std::uint32_t i = 1; i < 40; ++i) {
+    pass(ping[i % 2], ping[(i + 1) % 2], false);
+    pass(referencePing[i % 2], referencePing[(i + 1) % 2], true);
+  }
+  EXPECT_TRUE(bytesOf(ping[1]) == bytesOf(referencePing[1]));
+  EXPECT_TRUE(bytesOf(ping[0]) == bytesOf(referencePing[0]));
+  EXPECT_EQ(rasterStats(device_).dropped, 0u);
+}
+
+}  // namespace
+}  // namespace d3d11_test
