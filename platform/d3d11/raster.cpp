@@ -619,11 +619,41 @@ bool targetPlace(ViewCore& view, const SubresourceLayout** layout, std::uint64_t
   return true;
 }
 
-std::uint8_t* targetBase(ViewCore& view, const SubresourceLayout** layout) {
-  std::uint64_t offset = 0;
-  if (!targetPlace(view, layout, &offset)) return nullptr;
+// Whether the clear a target waits for may be written by the tiles that
+// draw into it (takeClear's targets).
+bool tileClearable(const ResourceCore& core) {
+  return core.pendingClear() != nullptr && !core.pendingWork() && core.dimension == kResourceDimensionTexture2D &&
+         core.subresourceCount() == 1;
+}
+
+// Where a depth view's texels lie, for a draw: its bytes written for it, or
+// (*waiting set) the bytes of a target whose clear the tiles are to write,
+// taken once the draw knows it draws anything.
+std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, ResourceCore** waiting,
+                        std::uint64_t* offset) {
+  if (!targetPlace(view, layout, offset)) return nullptr;
+  if (tileClearable(*view.core)) {
+    *waiting = view.core;
+    return view.core->block()->data() + *offset;
+  }
   std::uint8_t* bytes = view.core->write();
-  return bytes == nullptr ? nullptr : bytes + offset;
+  return bytes == nullptr ? nullptr : bytes + *offset;
+}
+
+// Writes a target's clear over the texels [x0, x1) x [y0, y1) of it.
+void fillPart(const TileClear& c, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto count = static_cast<std::uint64_t>(x1 - x0);
+  std::uint8_t* first = c.base + static_cast<std::uint64_t>(y0) * c.rowPitch + static_cast<std::uint64_t>(x0) * c.texelBytes;
+  codec::fill(first, count, c.pattern);
+  for (std::int32_t y = y0 + 1; y < y1; ++y) {
+    std::uint8_t* row = first + static_cast<std::uint64_t>(y - y0) * c.rowPitch;
+    if (c.whole) {
+      std::memcpy(row, first, count * c.texelBytes);
+    } else {
+      codec::fill(row, count, c.pattern);
+    }
+  }
 }
 
 // Whether one pattern fills every bit of every texel.
@@ -997,6 +1027,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   });
   job.ds = st.depthStencil ? st.depthStencil->desc() : DepthStencilDesc{};
   job.stencilRef = static_cast<std::uint8_t>(st.stencilRef);
+  // A depth target whose clear its tiles write, once the draw knows it
+  // draws (depthBase).
+  ResourceCore* depthCore = nullptr;
+  std::uint64_t depthOffset = 0;
   if (DepthStencilViewImpl* dsv = st.depthTarget.get()) {
     const std::uint32_t format = dsv->range.format;
     const SubresourceLayout* layout = nullptr;
@@ -1012,7 +1046,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       anyTarget = true;
       targetId = dsv->id();
       written.push_back(dsv->core);
-    } else if (std::uint8_t* base = unused ? nullptr : targetBase(*dsv, &layout)) {
+    } else if (std::uint8_t* base = unused ? nullptr : depthBase(*dsv, &layout, &depthCore, &depthOffset)) {
       job.depth.base = base;
       job.depth.rowPitch = layout->rowPitch;
       job.depth.texelBytes = bitsPerPixel(format) / 8u;
@@ -1492,14 +1526,40 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     prepareTextureSlot(t);
     holdUniformValue(t, sourcePatterns[slot]);
   }
+  // A clear a target waits for is written by the tiles, each its own part
+  // before it draws there (on its own thread, where its pixels then go),
+  // where the draw draws anything.
+  const bool drawsAny = markBusyTiles(job);
+  TileClear clears[kMaxRenderTargets + 1];
+  std::uint32_t clearCount = 0;
+  const auto take = [&](ResourceCore& core, std::uint64_t offset, std::uint32_t texelBytes) -> std::uint8_t* {
+    std::uint8_t* bytes = nullptr;
+    TileClear& c = clears[clearCount];
+    if (drawsAny && core.takeClear(&c.pattern, &bytes)) {
+      c.base = bytes + offset;
+      c.rowPitch = core.layouts[0].rowPitch;
+      c.texelBytes = texelBytes;
+      c.width = static_cast<std::int32_t>(core.layouts[0].width);
+      c.height = static_cast<std::int32_t>(core.layouts[0].height);
+      c.whole = wholePattern(&c.pattern, texelBytes);
+      ++clearCount;
+      return bytes;
+    }
+    return core.write();
+  };
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
-    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite() : targetCores[slot]->write();
+    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite()
+                                         : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
+  }
+  if (depthCore != nullptr) {
+    std::uint8_t* bytes = take(*depthCore, depthOffset, job.depth.texelBytes);
+    job.depth.base = bytes == nullptr ? nullptr : bytes + depthOffset;
   }
 
   // ---- The tiles ----
-  drawTiles(job);
+  drawTiles(job, std::span<const TileClear>(clears, clearCount));
   ++stats.draws;
   for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
   for (const auto& s : memory.scratch) {
@@ -1509,26 +1569,61 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   memory.trim();
 }
 
-void Rasterizer::drawTiles(const DrawJob& job) {
+bool Rasterizer::markBusyTiles(const DrawJob& job) {
+  const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
+  std::vector<std::uint8_t>& busy = memory_->busyTiles;
+  busy.assign(tileCount, 0);
+  bool any = false;
+  for (const Primitives& p : job.parts) {
+    for (std::size_t i = 0; i < tileCount; ++i) {
+      if (p.bins[i].empty()) continue;
+      busy[i] = 1;
+      any = true;
+    }
+  }
+  return any;
+}
+
+void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears) {
   DrawMemory& memory = *memory_;
   const std::uint32_t threads = pool_.size();
   if (memory.scratch.size() != threads) {
     memory.scratch.resize(threads);
     for (auto& s : memory.scratch) s = makeTileScratch();
   }
-  const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
-  std::vector<std::uint32_t> busy;
-  for (std::uint32_t i = 0; i < tileCount; ++i) {
-    if (std::any_of(job.parts.begin(), job.parts.end(), [&](const Primitives& p) { return !p.bins[i].empty(); })) {
-      busy.push_back(i);
+  const std::vector<std::uint8_t>& busy = memory.busyTiles;
+  if (clears.empty()) {
+    std::vector<std::uint32_t>& tiles = memory.tiles;
+    tiles.clear();
+    for (std::uint32_t i = 0; i < busy.size(); ++i) {
+      if (busy[i] != 0) tiles.push_back(i);
     }
+    pool_.run(static_cast<std::uint32_t>(tiles.size()),
+              [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], tiles[task]); });
+    return;
   }
-  pool_.run(static_cast<std::uint32_t>(busy.size()),
-            [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], busy[task]); });
+  // Every tile of the cleared targets, drawn into or not.
+  std::int32_t gridX = job.tilesX;
+  std::int32_t gridY = job.tilesY;
+  for (const TileClear& c : clears) {
+    gridX = std::max(gridX, (c.width + kTile - 1) / kTile);
+    gridY = std::max(gridY, (c.height + kTile - 1) / kTile);
+  }
+  pool_.run(static_cast<std::uint32_t>(gridX * gridY), [&](std::uint32_t task, std::uint32_t thread) {
+    const std::int32_t tx = static_cast<std::int32_t>(task % static_cast<std::uint32_t>(gridX));
+    const std::int32_t ty = static_cast<std::int32_t>(task / static_cast<std::uint32_t>(gridX));
+    for (const TileClear& c : clears) {
+      fillPart(c, tx * kTile, ty * kTile, std::min(c.width, (tx + 1) * kTile), std::min(c.height, (ty + 1) * kTile));
+    }
+    if (tx >= job.tilesX || ty >= job.tilesY) return;
+    const auto tile = static_cast<std::uint32_t>(ty * job.tilesX + tx);
+    if (busy[tile] != 0) drawTile(job, *memory.scratch[thread], tile);
+  });
 }
 
 void Rasterizer::runKeptTiles(const DrawJob& job) {
-  drawTiles(job);
+  markBusyTiles(job);
+  drawTiles(job, {});
   for (const auto& s : memory_->scratch) {
     takePixels(*s);
     takePassed(*s);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/raster_impl.h"
 #include "platform/d3d11/types.h"
 
@@ -173,6 +174,18 @@ struct DrawJob {
   std::span<const Primitives> parts;
 };
 
+// A target's clear that the tiles of a draw write, each its own part of
+// the texels (base: the subresource's first).
+struct TileClear {
+  std::uint8_t* base = nullptr;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t texelBytes = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  codec::TexelPattern pattern;
+  bool whole = false;  // the pattern sets every bit
+};
+
 // Per-thread working memory of the tiles.
 struct TileScratch;
 struct TileScratchDeleter {
@@ -193,6 +206,8 @@ struct DrawMemory {
   std::vector<KernelFloat4> shaded;  // the vertex kernel's outputs
   std::vector<std::uint32_t> order;
   std::vector<std::int64_t> slotIndex;
+  std::vector<std::uint8_t> busyTiles;  // per tile of a draw: whether primitives touch it
+  std::vector<std::uint32_t> tiles;     // the tiles drawn
   std::vector<TileScratchPtr> scratch;  // one per thread of the pool
 
   // Frees what a draw far larger than usual left behind.

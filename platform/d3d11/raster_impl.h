@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,6 +37,7 @@ class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
 struct DrawJob;
+struct TileClear;
 class DeviceImpl;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
@@ -233,7 +235,13 @@ public:
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
-  void drawTiles(const DrawJob& job);
+  // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);
+  // false for none.
+  bool markBusyTiles(const DrawJob& job);
+  // Draws the marked tiles; clears: targets whose tiles write the clear
+  // they wait for, each tile its own part before drawing there (every tile
+  // of such a target, marked or not).
+  void drawTiles(const DrawJob& job, std::span<const TileClear> clears);
 
   RasterPool pool_;
   std::unique_ptr<DrawMemory> memory_;

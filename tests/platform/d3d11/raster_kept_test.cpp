@@ -1,7 +1,9 @@
 // Draws that replace every texel of their one target are kept and run when
 // the target is first read or changed in part, or dropped when it is first
 // replaced whole: every reader sees the bytes drawing at once would give,
-// with the sources as they were at the draw.
+// with the sources as they were at the draw. A clear that a target waits for
+// is written by the tiles of the first draw into it in part, with the bytes
+// of a clear written whole first.
 
 #include <cstdint>
 #include <cstring>
@@ -275,6 +277,73 @@ TEST_F(RasterKeptTest, ChainedKeptDrawsRunInOrder) {
   EXPECT_TRUE(bytesOf(ping[1]) == bytesOf(referencePing[1]));
   EXPECT_TRUE(bytesOf(ping[0]) == bytesOf(referencePing[0]));
   EXPECT_EQ(rasterStats(device_).dropped, 0u);
+}
+
+// The first draw into part of a target waiting for its clear (colour and
+// depth) writes the clear tile by tile: the bytes are those of the clear
+// written whole before the draw, over the target's tiles outside the
+// viewport too, over bytes a kept draw still reads, and for a draw that
+// touches no tile.
+TEST_F(RasterKeptTest, TilesWriteTheClearTheirTargetWaitsFor) {
+  enum class Case { Viewport, Depth, SharedBytes, NoTile };
+  const struct {
+    const char* name;
+    Case c;
+  } cases[] = {{"a viewport over part of the target", Case::Viewport},
+               {"a depth target", Case::Depth},
+               {"bytes a kept draw reads", Case::SharedBytes},
+               {"a draw that touches no tile", Case::NoTile}};
+  const float grey[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> colour[2];
+    std::vector<std::uint8_t> depthBytes[2];
+    std::vector<std::uint8_t> keptBytes[2];
+    for (int wholeFirst = 0; wholeFirst < 2; ++wholeFirst) {
+      Texture2D* target = texture(2);
+      Texture2D* depth = nullptr;
+      DepthStencilView* dsv = nullptr;
+      if (c.c == Case::Depth) {
+        dsv = own(makeDepthTarget(kKeptSize, kKeptSize, &depth));
+        own(depth);
+        context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 0.75f, 0x5A);
+      }
+      Texture2D* kept = texture(3);
+      if (c.c == Case::SharedBytes) pass(kept, target, false);
+      context_->clearRenderTargetView(targetOf(target), grey);
+      if (wholeFirst == 1) {
+        bytesOf(target);
+        if (depth != nullptr) bytesOf(depth);
+      }
+      RenderTargetView* rtv = targetOf(target);
+      context_->omSetRenderTargets(1, &rtv, dsv);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      Viewport vp;
+      if (c.c == Case::Viewport) {
+        vp.topLeftX = 10.0f;
+        vp.topLeftY = 5.0f;
+      }
+      vp.width = vp.height = c.c == Case::Viewport ? 40.0f : kKeptSize;
+      vp.minDepth = 0.0f;
+      vp.maxDepth = 1.0f;
+      context_->rsSetViewports(1, &vp);
+      width_ = height_ = kKeptSize;
+      std::vector<RasterVertex> q = quad(10, 10, 70, 60, red, 0.5f);
+      if (c.c == Case::NoTile) q = {at(10, 10, 0.5f, red), at(10, 10, 0.5f, red), at(10, 10, 0.5f, red)};
+      drawVertices(q, kTopologyTriangleList, colorPs_);
+      context_->omSetRenderTargets(0, nullptr, nullptr);
+      colour[wholeFirst] = bytesOf(target);
+      if (depth != nullptr) depthBytes[wholeFirst] = bytesOf(depth);
+      keptBytes[wholeFirst] = bytesOf(kept);
+    }
+    EXPECT_TRUE(colour[0] == colour[1]);
+    EXPECT_TRUE(depthBytes[0] == depthBytes[1]);
+    EXPECT_TRUE(keptBytes[0] == keptBytes[1]);
+    // The clear shows outside the quad and the quad inside it.
+    EXPECT_EQ(colour[0][0], 64);
+    EXPECT_EQ(colour[0][(20 * kKeptSize + 20) * 4], c.c == Case::NoTile ? 64 : 255);
+  }
 }
 
 }  // namespace
