@@ -76,6 +76,17 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// What sample(slot, u[i], v[i]) reads, for i < count (up to the span's
+// pixels): taps of some of them, side by side.
+inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                       F4* texels) {
+  if (io.textures) {
+    io.textures->sampleSpan(slot, u, v, count, texels);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) texels[i] = F4{};
+  }
+}
+
 // What sample(slot, u[i], v[i], w[i]) reads (a volume's taps), for the
 // span's pixels.
 inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,

@@ -124,6 +124,11 @@ const char* finalConstantName(FinalConstant constant);
 std::uint32_t finalConstantSize(FinalConstant constant);
 FinalConstantLayout finalConstantLayout(std::uint32_t variant);
 
+// The lanes of the final composite's span kernel: 8 where the processor has
+// AVX2, else 4 (the default: the most it has). Asking for 8 without AVX2
+// keeps 4; returns the lanes taken. Either computes the same bits.
+std::uint32_t setFinalSpanLanes(std::uint32_t lanes);
+
 // Texture slots of the final composite.
 enum FinalTexture : std::uint32_t {
   kFinalSceneTexture = 0,      // "gTexture"

@@ -177,7 +177,10 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   for (std::size_t i = 0; i < halves.size(); ++i) {
     const auto x = static_cast<float>((i / 4) % kW);
     const auto y = static_cast<float>((i / 4) / kW);
-    const float value = std::sin(x * 0.21f + y * 0.13f + static_cast<float>(i % 4)) * 2.5f;
+    // A flat block across tiles and lane groups, where the edge filter's
+    // taps fall on the pixel's own place.
+    const bool flat = x >= 27.0f && x < 90.0f && y >= 10.0f && y < 45.0f;
+    const float value = flat ? 0.375f : std::sin(x * 0.21f + y * 0.13f + static_cast<float>(i % 4)) * 2.5f;
     halves[i] = math::floatToHalf(i % 4 == 3 ? 0.75f : value);
     mask[i] = static_cast<std::uint8_t>((i % 4 == 1 && (i / 4) % 3 == 0) ? 0 : (i * 29) & 255);
   }
@@ -270,7 +273,8 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
                         bool final) {
     d3d::PixelShader* ps = nullptr;
     EXPECT_EQ(device_->createPixelShader(blob, size, &ps), d3d::kOk);
-    d3d::Texture2D* target = make2d(d3d::kFormatR8G8B8A8Unorm, d3d::kBindRenderTarget, nullptr, 0);
+    // Float texels: every bit of the kernels' results shows.
+    d3d::Texture2D* target = make2d(d3d::kFormatR32G32B32A32Float, d3d::kBindRenderTarget, nullptr, 0);
     d3d::RenderTargetView* rtv = nullptr;
     EXPECT_EQ(device_->createRenderTargetView(target, nullptr, &rtv), d3d::kOk);
     d3d::BufferDesc cd;
@@ -340,27 +344,33 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     const ShaderBytecode code = shaders::shaderBytecode(s);
     compare(code.data, code.size, s == shaders::Shader::HazePs ? hazeBytes : exposureBytes, true);
   }
-  for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x4u, 0x8u, 0x40u, 0x180u, 0x1FBu, 0x1FFu}) {
-    for (const std::int32_t flags : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags);
-      const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
-      std::vector<std::uint8_t> constants(layout.size, 0);
-      for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
-        if (layout.offset[c] < 0) continue;
-        for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
-          const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
-          std::memcpy(&constants[layout.offset[c] + b], &value, 4);
+  // The final composite's span kernel at each width the processor has.
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const std::uint32_t lanes : {4u, 8u}) {
+    if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+    for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x4u, 0x8u, 0x40u, 0x180u, 0x1FBu, 0x1FFu, 0x31u}) {
+      for (const std::int32_t flags : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags << " lanes " << lanes);
+        const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
+        std::vector<std::uint8_t> constants(layout.size, 0);
+        for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
+          if (layout.offset[c] < 0) continue;
+          for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
+            const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
+            std::memcpy(&constants[layout.offset[c] + b], &value, 4);
+          }
         }
+        std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
+        if (layout.offset[shaders::kRBlurParam2] >= 0) {
+          const float count = 5.0f;
+          std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
+        }
+        const ShaderBytecode code = shaders::finalPixelShader(variant);
+        compare(code.data, code.size, constants, true);
       }
-      std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
-      if (layout.offset[shaders::kRBlurParam2] >= 0) {
-        const float count = 5.0f;
-        std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
-      }
-      const ShaderBytecode code = shaders::finalPixelShader(variant);
-      compare(code.data, code.size, constants, true);
     }
   }
+  shaders::setFinalSpanLanes(widest);
   for (d3d::Unknown* o : owned) o->release();
   registerRasterKernels(false);
   d3d::setExecution(device_, false);
