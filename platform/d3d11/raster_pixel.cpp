@@ -61,6 +61,18 @@ double depthKey(std::uint32_t format, float z) {
   return static_cast<double>(z);
 }
 
+// depthKey's D24S8 keys of z[0 .. 3] (the depth clamped to 0 .. 1 as
+// std::min and std::max clamp it, times 2^24 - 1, rounded as lrint rounds),
+// two at a time. A NaN depth's key has no bits in 0xFFFFFF, as lrint's has
+// none once written.
+[[gnu::always_inline]] inline __m128i d24Keys(const float* z) {
+  const __m128 c = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), _mm_loadu_ps(z)));
+  const __m128d scale = _mm_set1_pd(16777215.0);
+  const __m128i low = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(c), scale));
+  const __m128i high = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), scale));
+  return _mm_unpacklo_epi64(low, high);
+}
+
 double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
   if (d.format == kFormatD24UnormS8Uint) {
     std::uint32_t v;
@@ -1158,7 +1170,17 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     if (job.earlyDepthWrite) {
       const DepthTarget& d = job.depth;
       std::uint8_t* texel = pixelAt(at, y, 0, d.base, d.rowPitch, d.texelBytes);
-      for (std::uint32_t i = first; i < first + run; ++i, texel += d.texelBytes) {
+      std::uint32_t i = first;
+      if (d.format == kFormatD24UnormS8Uint) {
+        // Four keys at a time into the depth bits, the stencil byte kept.
+        for (; i + 4 <= first + run; i += 4, texel += 16) {
+          const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
+          const __m128i keys = _mm_and_si128(d24Keys(z + i), _mm_set1_epi32(0xFFFFFF));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(texel),
+                           _mm_or_si128(_mm_and_si128(stored, _mm_set1_epi32(static_cast<int>(0xFF000000u))), keys));
+        }
+      }
+      for (; i < first + run; ++i, texel += d.texelBytes) {
         if (d.format == kFormatD32Float) {
           std::memcpy(texel, &z[i], 4);
         } else {
@@ -1220,15 +1242,7 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     // rounds) two at a time, against the stored codes. A NaN depth's key is
     // below every code there as lrint's is.
     alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128d scale = _mm_set1_pd(16777215.0);
-    for (std::uint32_t i = 0; i < count; i += 4) {
-      const __m128 c = _mm_min_ps(one, _mm_max_ps(zero, _mm_load_ps(z + i)));
-      const __m128i low = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(c), scale));
-      const __m128i high = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), scale));
-      _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), _mm_unpacklo_epi64(low, high));
-    }
+    for (std::uint32_t i = 0; i < count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), d24Keys(z + i));
     for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
       std::uint32_t stored;
       std::memcpy(&stored, texel, 4);

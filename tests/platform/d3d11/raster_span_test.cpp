@@ -295,7 +295,8 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
     own(depth);
     bindTarget(kW, kH, kFormatR32G32B32A32Float, dsv);
-    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+    // A stencil value the depth writes keep.
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0x5A);
     context_->omSetDepthStencilState(state, 0);
     context_->psSetShaderResources(0, 1, &srv);
     context_->psSetSamplers(0, 1, &linear);
@@ -331,8 +332,10 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   EXPECT_LT(spanDrawn, std::uint64_t{kW} * kH * 3 / 2);
   EXPECT_TRUE(spans == pixels);
   EXPECT_TRUE(spanDepth == pixelDepth);
-  // The depths written vary across the quad, and the triangle's stayed.
+  // The depths written vary across the quad, and the triangle's stayed;
+  // every stencil byte kept its value.
   EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
+  for (std::size_t i = 3; i < spanDepth.size(); i += 4) ASSERT_EQ(spanDepth[i], 0x5A) << i / 4;
 }
 
 // Spans blended into 8-bit and 16-bit float targets (the common blends,
