@@ -150,7 +150,7 @@ void D2aObjReijuMarkSet::syncUsedAlpha() {
     if (findObject(first, "t_reiju_before_00_anim")) {
       float color[4] = {};
       first->getObjectColor(nameId("t_reiju_before_00_anim"), color);
-      alpha = color[0] / 255.0f;
+      alpha = color[3];  // already 0 to 1: the object's state scales its bytes
     }
   }
   const float x = alpha * 255.0f;

@@ -20,9 +20,11 @@ struct ReijuLayoutWriterBuilder {
   void object(std::uint16_t type, const char* name) {
     layout.objects.push_back(d2bKeyed(type, id++, name, 0.0f, 0.0f, 10.0f, 10.0f, 1000.0f));
   }
+  // Opaque white, as an authored reference is: its alpha is its children's.
   void reference(const char* file) {
     layout.objects.push_back(d2bReference(id++, file, file));
     layout.objects.back().dispEnd = 1000.0f;
+    for (D2bChannel& channel : layout.objects.back().color) channel = d2bValue(255.0f);
   }
   std::vector<std::uint8_t> bytes() {
     D2bObject frame;
@@ -75,6 +77,8 @@ std::vector<std::uint8_t> mark() {
   b.label("exe_use", kReijuUseFrames);
   b.label("after_use");
   b.object(2, "t_reiju_before_00_anim");
+  // The fresh look fades in over "in" from 0.4, apart from its full red.
+  b.layout.objects.back().color[0].keys = {{0, 102.0f, 0}, {kReijuLabelFrames, 255.0f, 0}};
   b.object(2, "t_reiju_after_00_anim");
   b.layout.objects.back().color[0].keys = {{0, 255.0f, 0}, {230, 255.0f, 0}};
   return b.bytes();

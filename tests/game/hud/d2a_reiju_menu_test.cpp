@@ -12,6 +12,8 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_common.h"
 #include "engine/text/d2a_task.h"
 #include "platform/file/file.h"
 #include "tests/support/list_layout_writer.h"
@@ -123,6 +125,25 @@ TEST_F(D2aReijuMenuTest, WithoutStrokesEveryMarkShowsUsedAndTheFirstNeverAppears
   for (const D2aObjReijuMark* mark : {&marks.thirdStroke_[0], &marks.thirdStroke_[1], &marks.secondStroke_,
                                       &marks.firstStroke_}) {
     EXPECT_EQ(mark->state(), D2aObjReijuMark::kAfterUse);
+  }
+}
+
+TEST_F(D2aReijuMenuTest, TheUsedStrokesFadeToTheFirstStrokesAlphaNotItsRed) {
+  D2aReijuMenu* menu = make();
+  menu->setStrokeCount(1);
+  menu->open();
+  ASSERT_TRUE(runWhile(*menu, [&] { return !menu->isOpened(); }));
+  const D2aObjReijuMarkSet& marks = menu->markSet();
+  ASSERT_NE(marks.firstStroke_.task(), nullptr);
+  float color[4] = {};
+  marks.firstStroke_.task()->getObjectColor(ovn::crc32String("t_reiju_before_00_anim"), color);
+  ASSERT_EQ(color[0], 1.0f);
+  ASSERT_LT(color[3], 0.9f);  // the fade's first key, 0.4: apart from the red
+  for (const D2aObjReijuMark* mark : {&marks.thirdStroke_[0], &marks.thirdStroke_[1], &marks.secondStroke_}) {
+    const ovn::D2aCommon* used =
+        mark->task()->data().findObjectByHashNth(ovn::crc32String("t_reiju_after_00_anim"), 0);
+    ASSERT_NE(used, nullptr);
+    EXPECT_NEAR(used->varColor.channels[0].evaluate(230.0f), color[3] * 255.0f, 0.5f);
   }
 }
 
