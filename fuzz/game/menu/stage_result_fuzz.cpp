@@ -2,19 +2,25 @@
 // is taken bytes for bytes as the hero kind, the scores, the gains, the
 // view parameters, the clear time, the reward, costume and side-mission
 // lists (their counts anything, past their arrays too) and the install
-// skills of both lists (any ids), then one byte a frame for at most 600
-// frames: bit 0 holds Enter (decide) down that frame, bit 1 starts the
-// result; past the bytes Enter is held until the result ends. The result is
+// skills of both lists (any ids), then one byte a frame for at most 240
+// frames: bit 0 holds decide down that frame, bit 1 starts the result, bits
+// 2 to 4 give the frame's time step (one to eight thirtieths of a second, as
+// a frame that took longer gives); past the bytes decide is pressed every
+// other frame, in the longest steps, until the result ends. The result is
 // made through create over the sample result layouts and a small result
 // table, becomes ready and runs; its phase and ranks stay in range, its
 // copied counts within their lists, and a finished result answers finished.
+//
+// Decide reaches the result through the controller's slot, as the keyboard's
+// Enter does when there is no pad layer: the pad layer's keyboard poll has
+// targets of its own and took a quarter of every frame. Each frame settles
+// the loader, so the result is ready within a few frames of its making.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/app/cpad.h"
 #include "engine/app/task_base.h"
-#include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/text/text_database_system.h"
@@ -24,21 +30,21 @@
 #include "game/database/result_db.h"
 #include "game/menu/result/stage_result.h"
 #include "platform/file/file.h"
-#include "platform/input/virtual_board.h"
+#include "engine/input/controller.h"
+#include "game/ui/menu_input.h"
 #include "tests/support/database_cell_writer.h"
-#include "tests/support/input_window.h"
 #include "tests/support/keyed_table_writer.h"
 #include "tests/support/result_layout_writer.h"
 
 namespace {
 
-namespace board = platform::input::board;
 using ovn::fuzz::require;
 using ovn::test::KeyedCell;
 
-constexpr int kFrameLimit = 600;
-constexpr std::uint8_t kEnter = 0x1C;
+constexpr int kFrameLimit = 240;
 constexpr std::uint32_t kMaxSkills = 64;
+// The frame byte's step bits for the longest step (eight frames' time).
+constexpr std::uint8_t kLongStep = 7 << 2;
 
 template <class T>
 T readRaw(ovn::fuzz::ByteReader& in) {
@@ -49,8 +55,7 @@ struct World {
   World() {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
-    static ovn::test::InputWindow window;
-    ovn::CPAD::create(0);
+    ovn::Controller::create();
     for (const auto& file : ovn::test::resultLayoutFiles()) {
       platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
     }
@@ -77,12 +82,25 @@ struct World {
   }
 };
 
-void frame(ovn::TaskBase* root) {
-  ovn::WindowSettings::padUpdate()();
-  ovn::Loader::getInstance()->update();
+// The decide key's bits in the current pad's slot: pressed on the frame it
+// goes down, held while down, released on the frame it goes up.
+void setDecide(bool down) {
+  static const std::uint64_t bits =
+      ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(vask::MENU_KEY_CODES[vask::kMenuKeyDecide]));
+  ovn::Controller* input = ovn::Controller::getInstance();
+  ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+  const bool was = (pad.held & bits) != 0;
+  pad.pressed = down && !was ? bits : 0;
+  pad.released = !down && was ? bits : 0;
+  pad.held = down ? bits : 0;
+  pad.repeat = 0;
+}
+
+void frame(ovn::TaskBase* root, float dt) {
+  ovn::fuzz::settle(*ovn::Loader::getInstance());
   root->queryChildren();
   root->updatePauseFlags(false);
-  ovn::TaskBase::runPhase(root, ovn::TaskBase::kPhaseExecute, 1.0f / 30.0f);
+  ovn::TaskBase::runPhase(root, ovn::TaskBase::kPhaseExecute, dt);
   root->deleteDeadChildren();
 }
 
@@ -135,24 +153,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(result->sideMissions().count <= vask::SideMissionResultList::kCapacity);
   bool started = false;
   for (int f = 0; f < kFrameLimit; ++f) {
-    const std::uint8_t op = in.more() ? in.byte() : 1;
+    const std::uint8_t op = in.more() ? in.byte() : static_cast<std::uint8_t>((f & 1) | kLongStep);
     if ((op & 2) != 0 && !started) {
       result->start();
       started = true;
     }
-    board::setKey(kEnter, (op & 1) != 0);
-    frame(root);
+    setDecide((op & 1) != 0);
+    frame(root, static_cast<float>(1 + ((op >> 2) & 7)) / 30.0f);
     require(result->phase() >= 0 && result->phase() <= vask::StageResult::kFinishedPhase);
     for (std::int32_t k = 0; k < 4; ++k) require(result->rank(k) >= -1 && result->rank(k) <= 3);
     require(result->getOverallRank() >= -1 && result->getOverallRank() <= 3);
     require(result->view().viewState() >= 0 && result->view().viewState() <= 3);
     if (result->readyState() == 4) require(result->getOverallRank() >= 0);
-    // Past the bytes Enter stays held, and frames go on only while they can
+    // Past the bytes decide goes on being pressed, and frames go on only while they can
     // change something: to the end of a started result, else until it is
     // ready (nothing starts it later).
     if (!in.more() && (started ? result->phase() == vask::StageResult::kFinishedPhase : result->readyState() == 4)) break;
   }
-  board::setKey(kEnter, false);
+  setDecide(false);
   require(!started || result->phase() != 0 || result->readyState() != 4);
   root->destroyNow();
   require(vask::StageResult::getInstance() == nullptr);

@@ -95,21 +95,46 @@ void setTitle(ovn::D2aTask* task, const char* object, std::int32_t number) {
 }
 
 // The position of an object at frame 0 of its key list; (0, 0) when absent.
-void addFramePosition(ovn::D2aTask* task, const char* object, float out[2]) {
-  const ovn::D2aVarPos* pos = task ? task->findObjectVarPos(id(object)) : nullptr;
+void addFramePosition(ovn::D2aTask* task, std::uint32_t object, float out[2]) {
+  const ovn::D2aVarPos* pos = task ? task->findObjectVarPos(object) : nullptr;
   if (!pos) return;
   out[0] += pos->channels[0].evaluate(0.0f);
   out[1] += pos->channels[1].evaluate(0.0f);
 }
 
 // The evaluated position at the task's current frame; (0, 0) when absent.
-void addCurrentPosition(ovn::D2aTask* task, const char* object, float out[2]) {
+void addCurrentPosition(ovn::D2aTask* task, std::uint32_t object, float out[2]) {
   if (!task) return;
   float transform[5];
-  task->getObjectTransform(id(object), transform);
+  task->getObjectTransform(object, transform);
   out[0] += transform[0];
   out[1] += transform[1];
 }
+
+// The ids of the objects the effects are placed by, fixed when the program
+// is built: the placement runs every frame.
+struct PlacementIds {
+  std::uint32_t rows[StageResultView::kRowCount];
+  std::uint32_t rankPanel;
+  std::uint32_t getPanel;
+  std::uint32_t iconAnchor;
+  std::uint32_t getAnchor;
+  std::uint32_t craftResult;
+  std::uint32_t craftItems[3];
+  std::uint32_t craftAnchors[3];
+};
+constexpr PlacementIds kPlacement = {
+    {ovn::crc32Constant(kRows[0].layout), ovn::crc32Constant(kRows[1].layout), ovn::crc32Constant(kRows[2].layout),
+     ovn::crc32Constant(kRows[3].layout), ovn::crc32Constant(kRows[4].layout), ovn::crc32Constant(kRows[5].layout),
+     ovn::crc32Constant(kRows[6].layout), ovn::crc32Constant(kRows[7].layout)},
+    ovn::crc32Constant(kRankPanel),
+    ovn::crc32Constant(kGetPanel),
+    ovn::crc32Constant("n_attach_icon"),
+    ovn::crc32Constant("n_attach_eff_get"),
+    ovn::crc32Constant("n_result"),
+    {ovn::crc32Constant("n_item_b"), ovn::crc32Constant("n_item_a"), ovn::crc32Constant("n_item_ex")},
+    {ovn::crc32Constant("n_attach_eff_get_b"), ovn::crc32Constant("n_attach_eff_get_a"),
+     ovn::crc32Constant("n_attach_eff_get_ex")}};
 
 void setVisible(ovn::D2aTask* task, const char* object, bool visible) {
   if (task) task->setObjectVisibleByHash(id(object), visible, 0);
@@ -606,36 +631,41 @@ void StageResultView::advanceRow(ResultRow& row) {
   }
 }
 
-void StageResultView::rowOrigin(std::int32_t row, const char* panel, float out[2]) {
+void StageResultView::rowOrigin(std::int32_t row, std::uint32_t panel, float out[2]) {
   addCurrentPosition(this, panel, out);
-  addCurrentPosition(this, kRows[row].layout, out);
+  addCurrentPosition(this, kPlacement.rows[row], out);
+}
+
+void StageResultView::placeRankIcon(std::int32_t i) {
+  float at[2] = {0.0f, 0.0f};
+  if (static_cast<std::uint32_t>(i) < rows_.count()) addFramePosition(rows_[i].layout, kPlacement.iconAnchor, at);
+  rowOrigin(i, i < 4 ? kPlacement.rankPanel : kPlacement.getPanel, at);
+  rankIcons_[i].placeAt(at[0], at[1]);
+}
+
+void StageResultView::placeGetEffect(std::int32_t i) {
+  float at[2] = {0.0f, 0.0f};
+  if (i < 2) {
+    const std::int32_t row = kLevelRow + i;
+    if (static_cast<std::uint32_t>(row) < rows_.count()) addFramePosition(rows_[row].layout, kPlacement.getAnchor, at);
+    rowOrigin(row, kPlacement.getPanel, at);
+  } else {
+    ovn::D2aTask* craft = rows_.count() > kCraftRow ? rows_[kCraftRow].layout : nullptr;
+    for (std::uint32_t object : {kPlacement.craftResult, kPlacement.craftItems[i - 2], kPlacement.craftAnchors[i - 2]}) {
+      addFramePosition(craft, object, at);
+    }
+    rowOrigin(kCraftRow, kPlacement.getPanel, at);
+  }
+  getEffects_[i].placeAt(at[0], at[1]);
 }
 
 void StageResultView::placeEffects() {
+  // A hidden effect is neither drawn nor run; it is placed as it appears.
   for (std::int32_t i = 0; i < kRankRows; ++i) {
-    float at[2] = {0.0f, 0.0f};
-    if (static_cast<std::uint32_t>(i) < rows_.count()) addFramePosition(rows_[i].layout, "n_attach_icon", at);
-    rowOrigin(i, i < 4 ? kRankPanel : kGetPanel, at);
-    rankIcons_[i].placeAt(at[0], at[1]);
+    if (rankIcons_[i].state != 0) placeRankIcon(i);
   }
   for (std::int32_t i = 0; i < kGetEffects; ++i) {
-    float at[2] = {0.0f, 0.0f};
-    if (i < 2) {
-      const std::int32_t row = kLevelRow + i;
-      if (static_cast<std::uint32_t>(row) < rows_.count()) addFramePosition(rows_[row].layout, "n_attach_eff_get", at);
-      rowOrigin(row, kGetPanel, at);
-    } else {
-      ovn::D2aTask* craft = rows_.count() > kCraftRow ? rows_[kCraftRow].layout : nullptr;
-      char item[16];
-      char attach[32];
-      std::snprintf(item, sizeof item, "n_item_%s", kCraftSuffix[i - 2]);
-      std::snprintf(attach, sizeof attach, "n_attach_eff_get_%s", kCraftSuffix[i - 2]);
-      for (const char* object : {"n_result", static_cast<const char*>(item), static_cast<const char*>(attach)}) {
-        addFramePosition(craft, object, at);
-      }
-      rowOrigin(kCraftRow, kGetPanel, at);
-    }
-    getEffects_[i].placeAt(at[0], at[1]);
+    if (getEffects_[i].state != 0) placeGetEffect(i);
   }
 }
 
@@ -656,12 +686,15 @@ void StageResultView::showAppearances() {
     }
   }
   for (ResultRankIcon& icon : rankIcons_) {
-    if (!icon.shown && f >= icon.appearFrame) icon.appear();
+    if (icon.shown || f < icon.appearFrame) continue;
+    icon.appear();
+    placeRankIcon(static_cast<std::int32_t>(&icon - rankIcons_));
   }
   for (std::int32_t i = 0; i < kGetEffects; ++i) {
     ResultGetEffect& effect = getEffects_[i];
     if (effect.shown || f < effect.appearFrame) continue;
     effect.appear();
+    placeGetEffect(i);
     if (i >= 2 && rows_.count() > kCraftRow) rows_[kCraftRow].counters[i - 2].started = true;
   }
 }

@@ -201,7 +201,11 @@ private:
   void advanceRow(ResultRow& row);
   // Position of the row's layout object in the view, plus that of the
   // panel it sits in, at the view's current frame.
-  void rowOrigin(std::int32_t row, const char* panel, float out[2]);
+  void rowOrigin(std::int32_t row, std::uint32_t panel, float out[2]);
+  // The effects on their rows' anchors at the view's current frame: each
+  // shown one every frame, each as it appears.
+  void placeRankIcon(std::int32_t i);
+  void placeGetEffect(std::int32_t i);
   void placeEffects();
   void showAppearances();
 

@@ -222,11 +222,22 @@ TEST_F(StageResultViewTest, RankIconsSitOnTheirRowsAndSoundAsTheyAppear) {
   view.open();
   EXPECT_EQ(played().last, "SYS_RSLT_MENU");
   std::vector<std::string> cues;
+  bool placedAsItAppeared = false;
   for (int i = 0; i < 90; ++i) {
+    const bool hidden = !view.rankIcon(4).shown;
     update();
     const Played now = played();
     if (now.count > 0) cues.push_back(now.last);
+    // On its row from the frame it appears, before any later placement.
+    if (hidden && view.rankIcon(4).shown) {
+      placedAsItAppeared = true;
+      EXPECT_FLOAT_EQ(test::objectPos(view.rankIcon(4).layout(), "_root_", 0),
+                      ovn::test::kResultGetPanelX + ovn::test::kResultIconX);
+      EXPECT_FLOAT_EQ(test::objectPos(view.rankIcon(4).layout(), "_root_", 1),
+                      ovn::test::kResultGetPanelY + ovn::test::kResultIconY);
+    }
   }
+  EXPECT_TRUE(placedAsItAppeared);
   // Icons 0 to 3 at their rows' ranks (the last as C) as they pop in, the
   // overall EX five frames into its own.
   ASSERT_GE(cues.size(), 5u);
