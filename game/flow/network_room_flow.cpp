@@ -3,6 +3,7 @@
 // the host's start, the shared slot and stage selection, the battle time
 // limit and the countdown that ends the unit; the room timer; the room
 // settings of the rule preset and the room refresh.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/name_id.h"
@@ -232,51 +233,71 @@ std::int32_t NetworkRoomTask::sharedCursor() {
 namespace {
 
 constexpr std::uint32_t kUserRecordSize = sizeof(ovn::UserInfo);
-constexpr std::uint32_t kMemberRecordSize = kMemberPacketSize;
-constexpr std::uint32_t kSlotSize = 8;
-constexpr std::uint32_t kTableRecordSize = kUserRecordSize + kMemberRecordSize + kSlotSize;
-static_assert(kUserRecordSize == 136 && kTableRecordSize == 576);
+static_assert(kUserRecordSize == 136);
 
-// The user record of a present member (zeros otherwise), copied within its
-// 136 bytes.
-void writeUserRecord(std::int32_t member, std::uint8_t* out) {
-  std::memset(out, 0, kUserRecordSize);
-  ovn::Matching* s = session();
-  if (!s || !s->isMemberPresent(member)) return;
-  const ovn::MemberSlot* slot = s->getMember(member);
-  if (!slot) return;
-  static_assert(sizeof(slot->info.userId) == kUserRecordSize);
-  std::memcpy(out, &slot->info.userId, kUserRecordSize);
+// The fields of a member record that travel in a "Member" packet, copied
+// as they lie: the room sums the table every frame, and packing each record
+// first was most of that cost. The ready-pending bit, the local byte and
+// the padding stay out, as they stay out of the packet.
+constexpr std::size_t kHeadSize = 20;
+constexpr std::size_t kIdAndDataSize = MemberRecord::kOnlineIdSize + MemberRecord::kBattleDataSize;
+constexpr std::size_t kTailSize = offsetof(MemberRecord, localByte) - offsetof(MemberRecord, dressId);
+constexpr std::size_t kSlotSize = 12;
+constexpr std::size_t kTableRecordSize = kHeadSize + kIdAndDataSize + kTailSize + kSlotSize;
+static_assert(offsetof(MemberRecord, flags) == 16 && offsetof(MemberRecord, onlineId) == kHeadSize);
+static_assert(offsetof(MemberRecord, battleData) == offsetof(MemberRecord, onlineId) + MemberRecord::kOnlineIdSize);
+static_assert(offsetof(MemberRecord, packedDress) == offsetof(MemberRecord, dressId) + 4 &&
+              offsetof(MemberRecord, installSkillIds) == offsetof(MemberRecord, packedDress) + 4 &&
+              offsetof(MemberRecord, installSkillLevels) == offsetof(MemberRecord, installSkillIds) + 32 &&
+              offsetof(MemberRecord, titleIds) == offsetof(MemberRecord, installSkillLevels) + 8 &&
+              offsetof(MemberRecord, activeSkillIds) == offsetof(MemberRecord, titleIds) + 8 &&
+              offsetof(MemberRecord, localByte) == offsetof(MemberRecord, activeSkillIds) + 16);
+
+void copyTravellingFields(const MemberRecord& r, std::uint8_t* out) {
+  const std::int32_t head[5] = {r.heroIndex, r.version, r.onlineCostume, r.experience,
+                                static_cast<std::int32_t>(r.flags & (MemberRecord::kFlagReady | MemberRecord::kFlagMember |
+                                                                     MemberRecord::kFlagDress))};
+  static_assert(sizeof head == kHeadSize);
+  std::memcpy(out, head, kHeadSize);
+  std::memcpy(out + kHeadSize, r.onlineId, kIdAndDataSize);
+  std::memcpy(out + kHeadSize + kIdAndDataSize, &r.dressId, kTailSize);
 }
 
 }  // namespace
 
-std::uint32_t NetworkRoomTask::memberNameChecksum() {
-  std::uint8_t buffer[NetMatching::kPlayerSlots * kUserRecordSize];
-  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) writeUserRecord(i, buffer + i * kUserRecordSize);
-  return ovn::crc32Buffer(buffer, sizeof buffer);
+NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
+  constexpr std::int32_t kSlots = NetMatching::kPlayerSlots;
+  // The user records, then each member's travelling fields, presence and
+  // slot order position: the name sum is that of the first part, the table
+  // sum goes on over the rest, each in one run of the checksum.
+  std::uint8_t users[kSlots * kUserRecordSize];
+  std::uint8_t table[kSlots * kTableRecordSize];
+  ovn::Matching* s = session();
+  const NetMatching* m = match();
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    std::uint8_t* user = users + i * kUserRecordSize;
+    const ovn::MemberSlot* slot = s && s->isMemberPresent(i) ? s->getMember(i) : nullptr;
+    static_assert(sizeof(slot->info.userId) == kUserRecordSize);
+    if (slot) std::memcpy(user, &slot->info.userId, kUserRecordSize);
+    else std::memset(user, 0, kUserRecordSize);
+    std::uint8_t* record = table + i * kTableRecordSize;
+    const MemberRecord* member = m ? m->memberRecord(i) : nullptr;
+    if (member) copyTravellingFields(*member, record);
+    else std::memset(record, 0, kTableRecordSize - kSlotSize);
+    // Whether member i is present, beside slot i's member and side: a user
+    // record of zeros does not tell.
+    const NetMatching::Slot* position = m ? m->getSlot(i) : nullptr;
+    const std::int32_t at[3] = {position ? position->member : 0, position ? position->side : 0, slot ? 1 : 0};
+    static_assert(sizeof at == kSlotSize);
+    std::memcpy(record + kTableRecordSize - kSlotSize, at, kSlotSize);
+  }
+  const std::uint32_t names = ovn::crc32Update(ovn::kNameIdStart, users, sizeof users);
+  return {~names, ~ovn::crc32Update(names, table, sizeof table)};
 }
 
-std::uint32_t NetworkRoomTask::memberTableChecksum() {
-  std::uint8_t buffer[NetMatching::kPlayerSlots * kTableRecordSize] = {};
-  const NetMatching* m = match();
-  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
-    std::uint8_t* record = buffer + i * kTableRecordSize;
-    writeUserRecord(i, record);
-    if (!m) continue;
-    // The member record in its packed form: every field within its bytes.
-    if (const MemberRecord* member = m->memberRecord(i)) {
-      std::uint8_t packed[kMemberPacketSize] = {};
-      packMemberPacket(*member, false, packed);
-      std::memcpy(record + kUserRecordSize, packed, kMemberRecordSize);
-    }
-    if (const NetMatching::Slot* slot = m->getSlot(i)) {
-      std::memcpy(record + kUserRecordSize + kMemberRecordSize, &slot->member, 4);
-      std::memcpy(record + kUserRecordSize + kMemberRecordSize + 4, &slot->side, 4);
-    }
-  }
-  return ovn::crc32Buffer(buffer, sizeof buffer);
-}
+std::uint32_t NetworkRoomTask::memberNameChecksum() { return memberChecksums().names; }
+
+std::uint32_t NetworkRoomTask::memberTableChecksum() { return memberChecksums().table; }
 
 // ---- Room settings and refresh ----
 
@@ -319,9 +340,13 @@ void NetworkRoomTask::refreshRoom() {
   NetMatching* m = match();
   NetTask* task = networkRoomNet();
   if (!s || !m || !task || !s->isStarted() || !s->isInRoom() || s->isPlaying()) return;
-  const std::uint32_t names = memberNameChecksum();
-  if (names != task->memberNameChecksum()) {
-    task->setMemberNameChecksum(names);
+  // One walk of the table a frame gives both sums; a frame that releases
+  // records, stores the own one or sends the slot order walks it again.
+  MemberChecksums sums = memberChecksums();
+  bool changed = false;
+  if (sums.names != task->memberNameChecksum()) {
+    changed = true;
+    task->setMemberNameChecksum(sums.names);
     for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
       const MemberRecord* record = m->memberRecord(i);
       if (!s->isMemberPresent(i) && record && record->isFilled()) m->releaseRecord(i);
@@ -335,15 +360,18 @@ void NetworkRoomTask::refreshRoom() {
       m->sendRoomUpdate(values, false);
     }
   }
-  if (m->resendSlotOrder()) m->sendSlotOrder(battleSettingsSent_);
-  const std::uint32_t table = memberTableChecksum();
-  if (table != task->memberTableChecksum()) {
-    task->setMemberTableChecksum(table);
+  if (m->resendSlotOrder()) {
+    m->sendSlotOrder(battleSettingsSent_);
+    changed = true;
+  }
+  if (changed) sums = memberChecksums();
+  if (sums.table != task->memberTableChecksum()) {
+    task->setMemberTableChecksum(sums.table);
     const std::int32_t players = roomPlayerCount();
     if (memberCount() == players) viewMode_ = firstMembersReady(players) ? 3 : 2;
     else viewMode_ = m->lockFlag() ? 3 : 1;
   }
-  echoSlots();
+  echoSlots(sums.table);
   if (internetOrSteam(networkKind_) && m->memberAttributesChanged()) m->writeMemberAttributes();
 }
 
@@ -1189,13 +1217,16 @@ void NetworkRoomTask::stepStartBattle(float dt) {
   }
 }
 
-void NetworkRoomTask::echoSlots() {
+void NetworkRoomTask::echoSlots(std::uint32_t table) {
   const NetMatching* m = match();
   const ovn::Matching* s = session();
   if (!m || !s) return;
+  const std::int32_t count = roomPlayerCount();
+  if (count == slotsEchoCount_ && table == slotsEchoTable_) return;
+  slotsEchoCount_ = count;
+  slotsEchoTable_ = table;
   char line[sizeof slotsEcho_] = "slots";
   std::size_t used = std::strlen(line);
-  const std::int32_t count = roomPlayerCount();
   for (std::int32_t p = 0; p < count; ++p) {
     const NetMatching::Slot* slot = m->getSlot(p);
     const std::int32_t member = slot ? slot->member : -1;

@@ -128,9 +128,18 @@ public:
   // CRC-32 over the eight present members' user records (136 bytes each,
   // zero for an empty slot).
   static std::uint32_t memberNameChecksum();
-  // CRC-32 over eight records of 576 bytes: the user record, the session
-  // manager's member record and the slot order position.
+  // CRC-32 over the eight members' user records, the fields of their member
+  // records that travel in a "Member" packet (not its answer flag), whether
+  // they are present and the slot order: it changes when one of them does,
+  // and not with a record's ready-pending bit or local byte.
   static std::uint32_t memberTableChecksum();
+  // Both of them from one walk of the table (the room's refresh takes them
+  // every frame).
+  struct MemberChecksums {
+    std::uint32_t names = 0;
+    std::uint32_t table = 0;
+  };
+  static MemberChecksums memberChecksums();
   // Room value 0, the stage and the shared cursor, held to their ranges.
   static std::int32_t roomPlayerCount();
   static std::int32_t roomStage();
@@ -209,8 +218,10 @@ public:
   // Echoes the room's slot order with each place's member and hero when it
   // changed since the last echo: "online room: slots" and per place
   // "<member>:<hero index>" ("-" without a hero), "ai" before the hero of a
-  // member slot no player holds.
-  void echoSlots();
+  // member slot no player holds. The line is made of the player count and
+  // of what the member table's sum covers (table, as refreshRoom took it):
+  // with both as at the last call it is not made again.
+  void echoSlots(std::uint32_t table);
   // The room timer's step (every frame of the room states).
   void stepRoomTimer(float dt);
   // The search by range or by room number, from the custom menu.
@@ -337,6 +348,8 @@ private:
   std::int32_t lastRoomPhase_ = 0;
   // The room's slots as last echoed ("online room: slots ...").
   char slotsEcho_[160] = {};
+  std::uint32_t slotsEchoTable_ = 0;
+  std::int32_t slotsEchoCount_ = -1;
   bool settingsChanged_ = false;
   float settingsSendDelay_ = -1.0f;
   bool joinWaitActive_ = false;

@@ -411,11 +411,16 @@ void D2aStageSelectReduction::showLines() {
     tree->setObjectVisibleByHash(row.line, false, 0);
     tree->setObjectVisibleByHash(row.exitLine, false, 0);
   }
+  // Each node's cleared state once: it asks the save record over every hero
+  // and difficulty, and a node is the source of many lines.
+  bool leads[kStageTreeRows];
+  for (std::int32_t n = 0; n < kStageTreeRows; ++n) leads[n] = kTree[n].exitLine != kNone && isCleared(kTree[n].stageId);
   for (std::int32_t q = 0; q < kStageTreeRows; ++q) {
     if (!revealed_[q]) continue;
     if (kTree[q].line != kNone) tree->setObjectVisibleByHash(kTree[q].line, true, 0);
-    for (const StageTreeNode& k : kTree) {
-      if (k.exitLine == kNone || !isCleared(k.stageId)) continue;
+    for (std::int32_t n = 0; n < kStageTreeRows; ++n) {
+      if (!leads[n]) continue;
+      const StageTreeNode& k = kTree[n];
       for (std::int32_t i = 0; i < k.nextCount; ++i) {
         if (k.next[i] == kTree[q].stageId) tree->setObjectVisibleByHash(k.exitLine, true, 0);
       }

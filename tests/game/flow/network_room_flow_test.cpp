@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/name_id.h"
 #include "engine/input/controller.h"
 #include "engine/online/system_services.h"
 #include "game/flow/multi_game_task.h"
@@ -183,6 +184,66 @@ TEST_F(NetworkRoomFlowTest, TheRoomRefreshSetsTheViewModeFromPresentAndReadyMemb
   task->refreshRoom();
   EXPECT_NE(net_->memberNameChecksum(), names);
   EXPECT_FALSE(match_->memberRecord(3)->isFilled());
+}
+
+TEST_F(NetworkRoomFlowTest, TheMemberSumsFollowWhatTravelsAndNothingElse) {
+  inRoom(0, 0, {0, 1, 2});
+  fillRecord(1, true);
+  fillRecord(2, false);
+  room_->getMember(1)->info.userId.userId = 76561198000000201ull;
+  // The name sum is the CRC-32 of the eight user records side by side.
+  std::uint8_t users[8 * sizeof(ovn::UserInfo)] = {};
+  for (std::int32_t i : {0, 1, 2}) {
+    std::memcpy(users + i * sizeof(ovn::UserInfo), &room_->getMember(i)->info.userId, sizeof(ovn::UserInfo));
+  }
+  EXPECT_EQ(NetworkRoomTask::memberNameChecksum(), ovn::crc32Buffer(users, sizeof users));
+  const NetworkRoomTask::MemberChecksums sums = NetworkRoomTask::memberChecksums();
+  EXPECT_EQ(sums.names, NetworkRoomTask::memberNameChecksum());
+  EXPECT_EQ(sums.table, NetworkRoomTask::memberTableChecksum());
+  struct Case {
+    const char* what;
+    void (*change)(MemberRecord&);
+    bool travels;
+  };
+  const Case cases[] = {
+      {"hero", [](MemberRecord& r) { r.heroIndex = 7; }, true},
+      {"experience", [](MemberRecord& r) { r.experience = 1; }, true},
+      {"ready", [](MemberRecord& r) { r.flags ^= MemberRecord::kFlagReady; }, true},
+      {"dress flag", [](MemberRecord& r) { r.flags |= MemberRecord::kFlagDress; }, true},
+      {"online id", [](MemberRecord& r) { r.onlineId[0] = 'a'; }, true},
+      {"battle data", [](MemberRecord& r) { r.battleData[MemberRecord::kBattleDataSize - 1] = 1; }, true},
+      {"dress id", [](MemberRecord& r) { r.dressId = 3; }, true},
+      {"skill level", [](MemberRecord& r) { r.installSkillLevels[7] = 2; }, true},
+      {"title", [](MemberRecord& r) { r.titleIds[1] = 9; }, true},
+      {"active skill", [](MemberRecord& r) { r.activeSkillIds[3] = 5; }, true},
+      {"ready pending", [](MemberRecord& r) { r.flags |= MemberRecord::kFlagReadyPending; }, false},
+  };
+  for (const Case& c : cases) {
+    MemberRecord record = *match_->memberRecord(2);
+    c.change(record);
+    match_->storeRecord(2, record);
+    EXPECT_EQ(NetworkRoomTask::memberTableChecksum() != sums.table, c.travels) << c.what;
+    EXPECT_EQ(NetworkRoomTask::memberNameChecksum(), sums.names) << c.what;
+    fillRecord(2, false);
+    EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), sums.table) << c.what;
+  }
+  match_->setRecordLocalByte(2, 0x5A);
+  EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), sums.table);
+  const NetMatching::Slot first = *match_->getSlot(0);
+  match_->setSlot(0, NetMatching::Slot{first.member + 1, first.side});
+  EXPECT_NE(NetworkRoomTask::memberTableChecksum(), sums.table);
+  match_->setSlot(0, first);
+  EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), sums.table);
+  // A member whose user record is all zeros still counts by being present.
+  std::memset(&room_->getMember(2)->info.userId, 0, sizeof(ovn::UserInfo));
+  const NetworkRoomTask::MemberChecksums zeroUser = NetworkRoomTask::memberChecksums();
+  room_->setPresent(2, false);
+  EXPECT_EQ(NetworkRoomTask::memberNameChecksum(), zeroUser.names);
+  EXPECT_NE(NetworkRoomTask::memberTableChecksum(), zeroUser.table);
+  room_->setPresent(2, true);
+  room_->getMember(2)->info.userId.userId = 76561198000000202ull;
+  EXPECT_NE(NetworkRoomTask::memberTableChecksum(), sums.table);
+  EXPECT_NE(NetworkRoomTask::memberNameChecksum(), sums.names);
 }
 
 TEST_F(NetworkRoomFlowTest, TheSearchRangeAndTheRoomNumberSetTheSearch) {
