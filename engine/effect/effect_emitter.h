@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/matrix.h"
@@ -246,10 +247,10 @@ struct alignas(64) EffectParticle {
 // its bone list, 6 a node matrix, 7 a target position.
 struct EmitterAttachment {
   std::int32_t attachKind = 0;
+  std::int32_t attachFlags = 0;  // bit 0 position only, bit 3 no scale, bit 1 floor follows the parent
   // Kind 1: none; 4: a BoneTarget; 5: a SimpleArray of bone matrix
   // pointers; 6: a world matrix; 7: a position (4 floats).
   const void* target = nullptr;
-  std::int32_t attachFlags = 0;  // bit 0 position only, bit 3 no scale, bit 1 floor follows the parent
 
   // The parent matrix of source (null: the identity) into out (kept as it
   // was for kinds 3 and 4 and for a missing bone), its translation into
@@ -272,7 +273,8 @@ math::Matrix4 composeAttachMatrix(std::int32_t attachFlags, const math::Matrix4&
 
 struct EffectDrawView;
 
-struct EffectEmitter {
+// Cache-line aligned: its first seven lines are what a start writes.
+struct alignas(64) EffectEmitter {
   // Bits of flags.
   static constexpr std::uint16_t kInUse = 0x1;
   static constexpr std::uint16_t kFrozen = 0x2;
@@ -283,6 +285,15 @@ struct EffectEmitter {
   static constexpr std::uint16_t kRunsInPause = 0x200;
   static constexpr std::uint16_t kReady = 0x8000;
 
+  // Bits of sideMemory: what a retired emitter gives back beyond its pool
+  // slot.
+  static constexpr std::uint8_t kHoldsBones = 0x1;        // boneList or boneChain has entries
+  static constexpr std::uint8_t kHoldsNodeOffsets = 0x2;  // nodeOffsetRandoms is allocated
+
+  // Everything a start writes and the retire pass reads comes first, in
+  // seven cache lines (the start of a pool's worth of emitters then stays
+  // in the core's cache); what only some records, the draw-state swap or
+  // drawing use comes after it and is written only when it is used.
   EffectEmitter* previous = nullptr;
   EffectEmitter* next = nullptr;
   // What the keyed calls change, beside the links: one cache line.
@@ -305,10 +316,12 @@ struct EffectEmitter {
   std::int32_t startSerial = 0;
   std::int32_t group = 0;
   std::int32_t drawLayer = 0;
+  float graph47 = 0.0f;  // written by batched emitters, read by every spawn
   std::uint8_t cameraMask = 0;
   // Drawn since the last retire pass: set by the draw walk on the render
   // thread, read by the update (flag 0x80) and cleared by the retire pass.
   std::atomic<bool> drawn{false};
+  std::uint8_t sideMemory = 0;
   math::Matrix4 matrix = math::matrixIdentity();
   math::Matrix4 baseMatrix = math::matrixIdentity();
   math::Vector4 worldPosition;
@@ -318,6 +331,7 @@ struct EffectEmitter {
   float scale = 0.0f;
   const EffectData* effect = nullptr;
   std::uint32_t epmIndex = 0;
+  float depthBias = 0.0f;
   effect::DynamicUpdateBuffer* gpuBuffer = nullptr;
   effect::ParticleGPU* gpuParticles = nullptr;
   EffectParticle* particles = nullptr;
@@ -325,7 +339,9 @@ struct EffectEmitter {
   std::int32_t particleCount = 0;
   std::int32_t previousParticleCount = 0;
   math::Vector4 extraVelocity;
-  float depthBias = 0.0f;
+  float lodValues[4] = {};
+  math::Vector4 rotation;  // radians, from graphs 41-43
+
   // What drawing reads of the values keyed calls change, copied by the
   // retire pass: drawing runs while the next frame's calls are made.
   struct DrawCopy {
@@ -335,15 +351,14 @@ struct EffectEmitter {
     float depthBias = 0.0f;
     std::uint16_t flags = 0;
   } drawCopy;
-  float lodValues[4] = {};
-  // Emitter-level values of a batched emitter, each with its draw copy.
+  // Emitter-level values of a batched emitter (flag1 bit 60), each with its
+  // draw copy: a start of any other record leaves them as they were, and
+  // only batched emitters read them.
   math::Vector4 colorUv, colorUvDraw;
   math::Vector4 alphaUv, alphaUvDraw;
   math::Vector4 distortionUv, distortionUvDraw;
   float graph46 = 0.0f;
   float graph46Draw = 0.0f;
-  math::Vector4 rotation;  // radians, from graphs 41-43
-  float graph47 = 0.0f;
   effect::TextureAnimation animation;
   effect::TextureAnimation animationDraw;
   // Lighting, written by the draw-state swap.
@@ -352,11 +367,14 @@ struct EffectEmitter {
   std::uint8_t shLighting = 0;
   float directionalLightCoef = 0.0f;
   math::Vector4 shBlock[7];
+  // Filled by starts on kinds 4 (bone trails) and 5, emptied when the
+  // emitter is retired (kHoldsBones).
   SimpleArray<const math::Matrix4*> boneList;
   SimpleArray<const math::Matrix4*> boneChain;
   // The node-offset randoms of its particles: per particle of the pool one
   // row of nodeOffsetSlots vectors (the node offsets of its record's image),
-  // made at the emitter's start for model images.
+  // made at the emitter's start for model images and released when it is
+  // retired (kHoldsNodeOffsets); null and 0 otherwise.
   math::Vector4* nodeOffsetRandoms = nullptr;
   std::uint32_t nodeOffsetSlots = 0;
 
@@ -371,5 +389,8 @@ struct EffectEmitter {
   void buildChainDraw(const EffectParticle& particle, const EffectDrawView& view, std::uint64_t flags) const;
   void buildBatchDraw(EffectParticle* const* particles, std::uint32_t count, const EffectDrawView& view) const;
 };
+
+// What a start writes and the retire pass reads ends here: seven lines.
+static_assert(offsetof(EffectEmitter, drawCopy) == 7 * 64);
 
 }  // namespace ovn

@@ -113,7 +113,14 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
     emitters *= 2;
     particles *= 2;
   }
-  emitters_ = memory::createTaggedArray<EffectEmitter>(emitters, "NB_EMIT", memory::getHeap(0));
+  // On cache-line boundaries: a start writes the first lines of its emitter
+  // only.
+  if (emitters > 0) {
+    void* block = memory::allocateAlignedFrom(alignof(EffectEmitter), sizeof(EffectEmitter) * std::uint64_t{emitters},
+                                              "NB_EMIT", memory::getHeap(0));
+    emitters_ = static_cast<EffectEmitter*>(block);
+    for (std::uint32_t i = 0; emitters_ && i < emitters; ++i) new (emitters_ + i) EffectEmitter();
+  }
   maxEmitters_ = emitters_ ? emitters : 0;
   // One block: the particles, each on whole cache lines, then their cold
   // parts in the same order.
@@ -160,6 +167,8 @@ void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
 }
 
 void EffectEmitterSystem::resetLists() {
+  // A free emitter holds nothing beyond its slot (a start relies on it).
+  while (liveEmitters_) retireEmitter(*liveEmitters_);
   liveEmitters_ = liveTail_ = nullptr;
   for (std::uint32_t chain = 0; ownerLinks_ && chain < 2; ++chain) {
     for (std::uint32_t i = 0; i <= ownerMask_; ++i) ownerHeads_[chain][i] = ownerTails_[chain][i] = kNoLink;
@@ -185,7 +194,9 @@ void EffectEmitterSystem::freePools() {
     e = next;
   }
   releaseSpareBuffers();
-  memory::destroyTaggedArray(emitters_);
+  for (std::uint32_t i = 0; i < maxEmitters_; ++i) emitters_[i].~EffectEmitter();
+  if (emitters_) memory::release(emitters_);
+  emitters_ = nullptr;
   maxEmitters_ = 0;
   freeEmitters_ = liveEmitters_ = liveTail_ = nullptr;
   if (ownerLinks_) memory::release(ownerLinks_);
@@ -212,19 +223,9 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   EffectEmitter* e = freeEmitters_;
   if (!e) return nullptr;
   unlink(freeEmitters_, *e);
-  e->tag = -1;
-  e->speed = 1.0f;
-  e->flags = 0;
+  // Its keys, factors, counters and values are the start's to write (every
+  // one of them is, in startOne).
   e->drawn.store(false, std::memory_order_relaxed);
-  e->ageFrames = 0.0f;
-  e->owner = nullptr;
-  e->id = e->nodeKey = e->startSerial = e->group = 0;
-  e->baseScale = e->scale = 0.0f;
-  e->effect = nullptr;
-  e->epm = nullptr;
-  e->particles = e->lastParticle = nullptr;
-  e->particleCount = e->previousParticleCount = 0;
-  for (float& v : e->lodValues) v = 0.0f;
   // Appended after the last element: update and draw order is start order.
   e->previous = liveTail_;
   e->next = nullptr;
@@ -319,19 +320,33 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
     p = next;
   }
   keepConstantBuffer(emitter.gpuBuffer);
-  if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
-    resources->enqueDeleter(emitter.gpuParticles);
-  } else {
-    memory::destroyTagged(emitter.gpuParticles);
+  if (emitter.gpuParticles) {
+    if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
+      resources->enqueDeleter(emitter.gpuParticles);
+    } else {
+      memory::destroyTagged(emitter.gpuParticles);
+    }
   }
   emitter.gpuBuffer = nullptr;
   emitter.gpuParticles = nullptr;
-  memory::release(emitter.nodeOffsetRandoms);
-  emitter.nodeOffsetRandoms = nullptr;
+  releaseSideMemory(emitter);
   emitter.flags &= static_cast<std::uint16_t>(~(EffectEmitter::kInUse | EffectEmitter::kReady));
   unlinkOwner(emitter);
   unlinkLive(emitter);
   pushFront(freeEmitters_, emitter);
+}
+
+void EffectEmitterSystem::releaseSideMemory(EffectEmitter& emitter) {
+  if (emitter.sideMemory & EffectEmitter::kHoldsBones) {
+    emitter.boneList.free();
+    emitter.boneChain.free();
+  }
+  if (emitter.sideMemory & EffectEmitter::kHoldsNodeOffsets) {
+    memory::release(emitter.nodeOffsetRandoms);
+    emitter.nodeOffsetRandoms = nullptr;
+    emitter.nodeOffsetSlots = 0;
+  }
+  emitter.sideMemory = 0;
 }
 
 std::uint32_t EffectEmitterSystem::liveEmitterCount() const {
@@ -463,8 +478,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.attachment.target = target;
   e.attachment.attachFlags = attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
   e.detachFrame = detachFrame;
-  e.boneChain.free();
-  e.boneList.free();
+  // boneChain and boneList are empty: a retired emitter gives them back.
   if (attachKind == kKindBone) {
     const auto* bone = static_cast<const BoneTarget*>(target);
     e.attachment.target = nullptr;
@@ -481,6 +495,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
             wanted >= 1.0f ? static_cast<std::uint32_t>(std::fmin(wanted, HistoryChunkPool<BoneTrailPoint>::kChunkSize))
                            : 0;
         e.boneChain.resize(n);
+        if (n > 0) e.sideMemory |= EffectEmitter::kHoldsBones;
         for (std::uint32_t k = 0; k < n; ++k) {
           e.boneChain[k] = hooks_.boneMatrix(bone->model, bone->boneId, k < 2 ? 0 : static_cast<std::int32_t>(k - 1));
         }
@@ -490,6 +505,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     const auto* bones = static_cast<const SimpleArray<const m::Matrix4*>*>(target);
     const std::uint32_t n = bones ? bones->count() : 0;
     e.boneList.resize(n);
+    if (n > 0) e.sideMemory |= EffectEmitter::kHoldsBones;
     for (std::uint32_t k = 0; k < n; ++k) e.boneList[k] = (*bones)[k];
     e.attachment.target = &e.boneList;
   }
@@ -509,8 +525,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.finished = 0;
   e.particleCount = e.previousParticleCount = 0;
   e.extraVelocity = m::Vector4{};
-  e.colorUv = e.alphaUv = e.distortionUv = m::Vector4{};
-  e.graph46 = e.graph47 = 0.0f;
+  e.graph47 = 0.0f;
   e.rotation = m::Vector4{};
   e.speed = 1.0f;
   e.depthBias = 0.0f;
@@ -532,6 +547,8 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   }
   for (int k = 0; k < 4; ++k) e.lodValues[k] = lod[k];
   if (epm.flag1Bit(kFlag1Batched)) {
+    e.colorUv = e.alphaUv = e.distortionUv = m::Vector4{};
+    e.graph46 = 0.0f;
     e.animation.start(&effect.images[epm.imageIndex]);
     e.animationDraw = e.animation;
   }
@@ -549,15 +566,17 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   // their own randoms: the rows are made here, once, for every particle of
   // the pool (none beyond kMaxNodeOffsetBytes: those particles pass the
   // plain offsets).
-  memory::release(e.nodeOffsetRandoms);
-  e.nodeOffsetRandoms = nullptr;
-  e.nodeOffsetSlots = 0;
+  // (nodeOffsetRandoms is null and nodeOffsetSlots 0 until then: a retired
+  // emitter gives them back.)
   const std::int32_t kind = effect.images[epm.imageIndex].kind;
   if (isModelImage(kind)) {
+    std::uint32_t slots = 0;
     for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
-      if (effect.nodeOffsets[j].imageIndex == epm.imageIndex) ++e.nodeOffsetSlots;
+      if (effect.nodeOffsets[j].imageIndex == epm.imageIndex) ++slots;
     }
-    const std::uint64_t bytes = std::uint64_t{e.nodeOffsetSlots} * maxParticles_ * sizeof(m::Vector4);
+    e.nodeOffsetSlots = slots;
+    if (slots > 0) e.sideMemory |= EffectEmitter::kHoldsNodeOffsets;
+    const std::uint64_t bytes = std::uint64_t{slots} * maxParticles_ * sizeof(m::Vector4);
     if (bytes > 0 && bytes <= kMaxNodeOffsetBytes) {
       e.nodeOffsetRandoms = static_cast<m::Vector4*>(
           memory::allocateAlignedFrom(16, bytes, "eff rand", memory::getCurrentAllocator()));

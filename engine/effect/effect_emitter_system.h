@@ -330,6 +330,9 @@ private:
                 const void* target, const math::Vector4& p, const math::Vector4& r, float s,
                 const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
   void retireEmitter(EffectEmitter& emitter);
+  // The bone arrays and node-offset rows the start made (sideMemory) are
+  // given back: a free emitter holds none.
+  static void releaseSideMemory(EffectEmitter& emitter);
   // Per-emitter constant buffers: a start takes the oldest spare one whose
   // frames have all been drawn, a retired emitter's buffer goes back to the
   // spares (at most one per emitter of the pool; beyond that it is released).

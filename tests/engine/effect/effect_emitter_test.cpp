@@ -187,6 +187,61 @@ TEST_F(EmitterTest, ABoneTrailOnABoneChainsItsAncestors) {
   EXPECT_EQ(first().next->attachment.attachKind, 0);
 }
 
+// A start writes only what every emitter uses: what some records add (bone
+// arrays, node-offset rows, a batched emitter's values) is given back or
+// reset, so the next emitter of the same slot never sees it.
+TEST_F(EmitterTest, AReusedSlotStartsWithoutWhatItsLastEmitterHeld) {
+  EffectFileWriter w;
+  w.addImage().i32(offsetof(NB_IMAGE, kind), 3);  // effect models, with one node offset
+  w.addImage();
+  w.nodeOffsets.emplace_back(40);
+  // 0: a batched bone trail of the model image; 1: a bone trail of the sprite image.
+  addEmitter(w, bit(16) | bit(60)).f32s(offsetof(NB_EPM, scale), {3.0f, 10.0f, 1.0f}).i32(offsetof(NB_EPM, lifeFrames), 5);
+  addEmitter(w, bit(16)).u32(offsetof(NB_EPM, imageIndex), 1).i32(offsetof(NB_EPM, lifeFrames), 5);
+  const EffectData& effect = build(w);
+  EffectEmitterSystem one;
+  one.initPools(1, 64, false);
+  one.hooks().boneMatrix = &boneMatrix;
+  const auto retire = [&] {
+    one.finishAll();
+    one.retireAndCount();
+    one.retireAndCount();  // the full-pool flag of the pass before
+  };
+  int model = 0;
+  const BoneTarget bone{&model, 7};
+  ASSERT_NE(one.startEffect(&effect, 0, 4, &bone, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  EffectEmitter& slot = *one.liveEmitters();
+  EXPECT_EQ(slot.boneChain.count(), 5u);
+  EXPECT_NE(slot.nodeOffsetRandoms, nullptr);
+  EXPECT_EQ(slot.nodeOffsetSlots, 1u);
+  slot.colorUv = m::Vector4{1.0f, 2.0f, 3.0f, 4.0f};
+  slot.graph46 = 5.0f;
+  retire();
+
+  const m::Matrix4 bones[2] = {m::translationMatrix(m::Vector4{1.0f, 0.0f, 0.0f, 1.0f}), m::matrixIdentity()};
+  SimpleArray<const m::Matrix4*> list;
+  list.resize(2);
+  list[0] = &bones[0];
+  list[1] = &bones[1];
+  ASSERT_NE(one.startEffect(&effect, 1, 5, &list, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  ASSERT_EQ(one.liveEmitters(), &slot);
+  EXPECT_EQ(slot.boneChain.count(), 0u);  // a bone trail without a chain records nothing of the last one's
+  EXPECT_EQ(slot.boneList.count(), 2u);
+  EXPECT_EQ(slot.nodeOffsetRandoms, nullptr);
+  EXPECT_EQ(slot.nodeOffsetSlots, 0u);
+  one.updateEmitters(1.0f);
+  one.retireAndCount();
+  retire();
+
+  ASSERT_NE(one.startEffect(&effect, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  EXPECT_EQ(slot.boneList.count(), 0u);
+  EXPECT_EQ(slot.boneChain.count(), 0u);
+  EXPECT_EQ(slot.colorUv.x, 0.0f);
+  EXPECT_EQ(slot.colorUv.w, 0.0f);
+  EXPECT_EQ(slot.graph46, 0.0f);
+  one.freePools();
+}
+
 TEST_F(EmitterTest, SoftStopsFinishStopAtOnceRecordsAndLetOthersDrain) {
   EffectFileWriter w = withImage();
   addEmitter(w, bit(15)).i32(offsetof(NB_EPM, lifeFrames), 50);
