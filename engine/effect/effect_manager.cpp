@@ -7,6 +7,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
+#include "engine/core/process_barrier.h"
 #include "engine/diag/mindows.h"
 #include "engine/diag/profiler.h"
 #include "engine/effect/effect_draw_buffer.h"
@@ -178,6 +179,27 @@ EffectManager::RootMatrixCallback EffectManager::rootMatrixCallback() const {
 std::uint32_t EffectManager::requestCount() const {
   thread::ScopedLock hold(lock_);
   return requests_.count();
+}
+
+// ---- The lock ----
+
+EffectManagerLock::EffectManagerLock() : fencedRelease_(!thread::hasProcessWideBarrier()) {}
+
+void EffectManagerLock::waitFor(const void* self) {
+  sleepers_.fetch_add(1, std::memory_order_seq_cst);
+  if (fencedRelease_) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  } else {
+    thread::processWideBarrier();
+  }
+  for (;;) {
+    const void* none = nullptr;
+    if (holder_.compare_exchange_strong(none, self, std::memory_order_seq_cst, std::memory_order_seq_cst)) break;
+    // Every release from here on sees this sleeper and sets the gate; a set
+    // meant for another sleeper costs one more try.
+    gate_.wait();
+  }
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // ---- Playing ----

@@ -25,6 +25,7 @@
 // thread and its layer sub-threads while the game builds the next frame.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
@@ -40,8 +41,10 @@ class MindowsFolder;
 struct EfpNode;
 struct EfpPackage;
 
-// One queued play of an effect package.
-struct EffectPlayRequest {
+// One queued play of an effect package. Line-aligned, with what the keyed
+// calls change most (flags, the timer a stop sets, speed, colour) in its
+// first cache line beside its key.
+struct alignas(64) EffectPlayRequest {
   // Bits of flags (the whole word is also ORed into every emitter the
   // request starts).
   static constexpr std::uint32_t kFlagFrozen = 0x2;         // the request does not advance
@@ -62,6 +65,8 @@ struct EffectPlayRequest {
   // The timer in frames of 1/30 s; -1 until the first step.
   float previousFrame = -1.0f;
   float currentFrame = -1.0f;
+  float speed = 1.0f;
+  float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float scale = 1.0f;
   float depthBias = 0.0f;
   float position[4] = {};
@@ -72,8 +77,6 @@ struct EffectPlayRequest {
   std::int16_t emitterFilter = -1;  // -1: every emitter record of a node's effect
   std::int16_t group = 0;
   std::int16_t drawLayer = 0;
-  float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float speed = 1.0f;
   float accumulator = 1.0f;  // ticks owed: one runs while it is at least 1
   std::uint8_t cameraMask = 0;  // bit n: render camera n (screen-bound emitters)
   bool firstStep = true;        // the next tick begins the timeline
@@ -83,37 +86,57 @@ struct EffectPlayRequest {
 
   std::uint32_t serial() const { return static_cast<std::uint32_t>(serialBase) >> 16; }
 };
+static_assert(offsetof(EffectPlayRequest, scale) == 64);
 
-// The manager's re-entrant lock. Control calls by key take it once each, many
-// times a frame, so an uncontended take and release are one atomic add each
-// (no library call); a thread that finds it held sleeps on a semaphore the
-// holder releases when it lets go.
+// The manager's re-entrant lock: one thread at a time holds it, any thread
+// may take it, and its holder may take it again. Control calls by key take
+// it once each, many times a frame, so an uncontended take is one
+// compare-exchange and a release is a plain store (no library call, no
+// second locked operation). A thread that finds it held counts itself among
+// the sleepers and sleeps on an event the holder sets when it lets go.
+// The release's store and its look at the sleepers are not fenced: a new
+// sleeper instead makes every running thread pass a full barrier
+// (thread::processWideBarrier) between counting itself and trying again, so
+// either it sees the release or the release sees it. Where the system has no
+// such barrier the release fences.
 class EffectManagerLock final : public thread::IMutex {
 public:
-  EffectManagerLock() { gate_.create(0, 1 << 30); }
+  EffectManagerLock();
   void lock() override {
     const void* self = &tEffectLockThread;
-    if (owner_.load(std::memory_order_relaxed) == self) {
+    if (holder_.load(std::memory_order_relaxed) == self) {
       ++depth_;
       return;
     }
-    if (takers_.fetch_add(1, std::memory_order_acquire) > 0) gate_.wait();
-    owner_.store(self, std::memory_order_relaxed);
+    const void* none = nullptr;
+    if (!holder_.compare_exchange_strong(none, self, std::memory_order_acquire, std::memory_order_relaxed)) {
+      waitFor(self);
+    }
     depth_ = 1;
   }
   void unlock() override {
     if (--depth_ > 0) return;
-    owner_.store(nullptr, std::memory_order_relaxed);
-    if (takers_.fetch_sub(1, std::memory_order_release) > 1) gate_.release();
+    holder_.store(nullptr, std::memory_order_release);
+    if (fencedRelease_) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    } else {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    if (sleepers_.load(std::memory_order_relaxed) != 0) gate_.set();
   }
+  // The threads waiting for it (for tests).
+  std::int32_t sleepers() const { return sleepers_.load(std::memory_order_relaxed); }
 
 private:
+  void waitFor(const void* self);
+
   static inline thread_local char tEffectLockThread = 0;
-  // The holder and the threads waiting for it.
-  std::atomic<std::int32_t> takers_{0};
-  std::atomic<const void*> owner_{nullptr};
-  std::uint32_t depth_ = 0;
-  thread::Sema gate_;
+  std::atomic<const void*> holder_{nullptr};
+  std::atomic<std::int32_t> sleepers_{0};
+  std::uint32_t depth_ = 0;  // the holder's takes
+  const bool fencedRelease_;
+  // Auto-reset: releases while nobody has woken yet wake one sleeper.
+  thread::Event gate_{nullptr, false, false};
 };
 
 class EffectManager final : public IRender {

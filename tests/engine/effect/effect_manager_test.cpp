@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 #include <string>
+#include <atomic>
 #include <thread>
 
 #include "engine/core/error_message.h"
@@ -157,6 +158,24 @@ TEST(EffectManagerLockTest, NestedTakesAndThreeContendingThreads) {
   a.join();
   b.join();
   EXPECT_EQ(guarded, 60000);
+}
+
+// A thread that finds the lock held sleeps until the holder lets go, and
+// then takes it.
+TEST(EffectManagerLockTest, ASleeperTakesItWhenTheHolderLetsGo) {
+  EffectManagerLock lock;
+  std::atomic<bool> held{false};
+  lock.lock();
+  std::thread waiter([&] {
+    thread::ScopedLock hold(lock);
+    held = true;
+  });
+  while (lock.sleepers() == 0) std::this_thread::yield();
+  EXPECT_FALSE(held.load());
+  lock.unlock();
+  waiter.join();
+  EXPECT_TRUE(held.load());
+  EXPECT_EQ(lock.sleepers(), 0);
 }
 
 TEST_F(EffectManagerTest, TheApplicationsSizesAndTheRefusedPlays) {
