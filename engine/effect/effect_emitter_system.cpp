@@ -90,6 +90,12 @@ m::Matrix4 placement(const m::Vector4& angles, const m::Vector4& p) {
 
 const RenderConfig* renderConfig() { return RenderConfig::getInstance(); }
 
+// The attach kinds EmitterAttachment::resolve moves away from the emitter's
+// own matrix: the camera, a bone list, a node matrix and a target position.
+bool followsSomething(std::int32_t attachKind) {
+  return attachKind == kKindCamera || attachKind == kKindBoneList || attachKind == kKindNode || attachKind == 7;
+}
+
 }  // namespace
 
 m::Vector4 catmullRomPoint(const m::Vector4& p, const m::Vector4& q, const m::Vector4& r, const m::Vector4& s,
@@ -518,9 +524,14 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.matrix = placed;
   e.baseMatrix = placed;
   // A kind that resolves to nothing (an empty bone list) leaves the emitter
-  // where it was placed.
+  // where it was placed; so does every kind that follows nothing (the
+  // resolve's copy of the matrix and its translation, written here at once).
   e.parentMatrix = placed;
-  e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
+  if (followsSomething(e.attachment.attachKind)) {
+    e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
+  } else {
+    e.worldPosition = placed.row[3];
+  }
 
   e.finished = 0;
   e.particleCount = e.previousParticleCount = 0;
