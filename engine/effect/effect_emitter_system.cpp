@@ -277,7 +277,7 @@ void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
     (previous != kNoLink ? ownerLinks_[previous].next[chain] : ownerHeads_[chain][bucket]) = next;
     (next != kNoLink ? ownerLinks_[next].previous[chain] : ownerTails_[chain][bucket]) = previous;
   }
-  link = OwnerLink{};
+  // The slot is linked again, every field anew, by its next start.
 }
 
 EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
