@@ -297,8 +297,14 @@ namespace {
 }  // namespace
 }  // namespace lanes4
 
+// Clang takes no GCC target pragma: its own attribute gives every function
+// of the lanes AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace lanes8 {
 namespace {
 #define FINAL_SPAN_LANES 8
@@ -306,7 +312,11 @@ namespace {
 #undef FINAL_SPAN_LANES
 }  // namespace
 }  // namespace lanes8
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace {
 
