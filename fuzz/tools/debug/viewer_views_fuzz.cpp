@@ -1,13 +1,21 @@
 // Any bytes as a ".viewer" configuration whose entries open the program's
 // own views of the effect, effect-package, model, utility-model, map,
 // texture and camera-animation kinds (their files absent: failed loads),
-// then 30 frames of the viewer: once every view is active each reads its
-// own entry's settings (pause and step flags, layer and parent indices,
-// vectors, colours, floats, the skeleton name and the motion list), is
-// restarted and runs; then every view writes its settings back and the
-// viewer lets them go. Nothing may read outside the bytes, loop, leak or
-// crash; a pending configuration never outlives the frames once its views
-// are active.
+// then frames of the viewer (at most 30): once every view is active each
+// reads its own entry's settings (pause and step flags, layer and parent
+// indices, vectors, colours, floats, the skeleton name and the motion
+// list), is restarted and runs; then every view writes its settings back
+// and the viewer lets them go. Nothing may read outside the bytes, loop,
+// leak or crash; a pending configuration never outlives the frames once
+// its views are active.
+//
+// The viewer and its tool window live for the process; each input leaves
+// them as it found them: its views deleted (the frames of a killed task's
+// delete countdown) and their files collected, the error log its failed
+// loads wrote cleared and its configuration file dropped. An input then
+// ends with the blocks it began with, and libFuzzer does not run it again
+// to scan the heap for leaks (that had been half of the time). No state of
+// one input reaches the next.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +27,7 @@
 #include "engine/input/controller.h"
 #include "engine/render/config/render_config.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "platform/file/file.h"
 #include "tools/debug/viewer/view_common.h"
 #include "tools/debug/viewer/view_ui.h"
@@ -28,9 +37,13 @@ using ovn::fuzz::require;
 
 namespace {
 
+constexpr int kFrames = 30;
+constexpr int kRunFrames = 6;
+
 struct World {
   ovn::TaskBase root{nullptr, "root", 0, 0};
   ovn::Viewer* viewer = nullptr;
+  ovn::ViewUI* ui = nullptr;
 };
 
 World& world() {
@@ -42,9 +55,9 @@ World& world() {
     ovn::EffectManager::create(64, 256, 64, false);
     auto* w = new World;
     w->viewer = ovn::Viewer::create(&w->root);
-    ovn::ViewUI* ui = ovn::ViewUI::create(&w->root);
-    ui->setSettingsPath(nullptr);
-    ui->setup();
+    w->ui = ovn::ViewUI::create(&w->root);
+    w->ui->setSettingsPath(nullptr);
+    w->ui->setup();
     return w;
   }();
   return *made;
@@ -70,8 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::file::addMemoryFile("fz.viewer", data, size);
   require(w.viewer->openFile("fz.viewer", false, 0));
   const std::size_t opened = w.viewer->views().size();
-  for (int i = 0; i < 30; ++i) frame(w.root);
+  // Frames until the views have taken their settings, then a few in which
+  // they run with them (their files absent, later frames repeat these).
+  int frames = 0;
+  for (; frames < kFrames && w.viewer->isConfigPending(); ++frames) frame(w.root);
   require(!w.viewer->isConfigPending());
+  for (int i = 0; i < kRunFrames && frames < kFrames; ++i, ++frames) frame(w.root);
   require(w.viewer->views().size() == opened);
   if (ovn::XmlElement* saved = ovn::XmlElement::create("Viewer")) {
     for (ovn::ViewCommon* view : w.viewer->views()) {
@@ -81,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::XmlNode::destroy(saved);
   }
   w.viewer->destroyAllViews();
-  frame(w.root);
-  ovn::Loader::getInstance()->collect(true);
+  for (int i = 0; i < ovn::TaskBase::kDeleteCountdown; ++i) frame(w.root);
+  for (const ovn::TaskBase* child = w.viewer->firstChild(); child; child = child->nextSibling()) require(!child->isDead());
+  ovn::fuzz::release(*ovn::Loader::getInstance());
+  w.ui->clearErrorLog();
+  platform::file::clearMemoryFiles();
   return 0;
 }

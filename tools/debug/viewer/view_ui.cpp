@@ -1035,6 +1035,12 @@ void ViewUI::showError(const char* name, std::int32_t kind) {
   ui->addText(line.c_str());
 }
 
+void ViewUI::clearErrorLog() {
+  errorLines_.clear();
+  ImguiManager::clearChildren(&errorWindow_);
+  ImguiManager::setNodeVisible(&errorWindow_, 0);
+}
+
 // ---- Widget callbacks ------------------------------------------------------------------------
 
 void ViewUI::onViewerModeChanged(void* user) { static_cast<ViewUI*>(user)->switchViewerMode(); }

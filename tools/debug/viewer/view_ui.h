@@ -265,6 +265,9 @@ public:
   // nothing.
   void showError(const char* name, std::int32_t kind);
   const std::vector<std::string>& errorLines() const { return errorLines_; }
+  // Empties the error log and hides its window, as before the first error:
+  // the log grows by a line per failed load, with no bound of its own.
+  void clearErrorLog();
 
 private:
   using Holder = ImguiNode*;

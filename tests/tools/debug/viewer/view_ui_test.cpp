@@ -386,6 +386,16 @@ TEST_F(ViewUIWindowTest, DeletingAFileThatOpenedNoViewKeepsTheCurrentOne) {
   EXPECT_EQ(ui_->errorLines().back(), "missing.chr は存在しないので削除できません。");
 }
 
+TEST_F(ViewUIWindowTest, AClearedErrorLogStartsAgainFromItsFirstLine) {
+  ui_->showError("a.mdl", 0);
+  ui_->showError("b.mdl", 1);
+  ASSERT_EQ(ui_->errorLines().size(), 2u);
+  ui_->clearErrorLog();
+  EXPECT_TRUE(ui_->errorLines().empty());
+  ui_->showError("c.mdl", 2);
+  EXPECT_EQ(ui_->errorLines(), std::vector<std::string>{"c.mdl は存在しないので削除できません。"});
+}
+
 TEST_F(ViewUIWindowTest, CharacterEntries) {
   ui_->addCharaEntry("hero_a", ViewUI::kCharaPlayer, 0);
   ui_->addCharaEntry("enemy_x", ViewUI::kCharaNamedEnemy, 3);
