@@ -152,6 +152,13 @@ struct SpanRows {
   Row rows[kRows];
   std::uint32_t used = 0;
   std::uint32_t next = 0;  // once all are used, where a new row looks for a place first
+  // By a hash of a row's bytes, the place it was last made in or found at
+  // (which rowTexels checks before it looks through them all).
+  static constexpr std::uint32_t kPlaceKeys = 64;
+  static std::uint32_t placeKey(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(((reinterpret_cast<std::uintptr_t>(bytes) >> 4) * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+  std::uint8_t places[kPlaceKeys] = {};
   alignas(16) float texels[kRows][kTexels][4];
   // The steps along x of the spans sampled last: for count coordinates u
   // over a texture size texels wide, each one's texel, the one after it

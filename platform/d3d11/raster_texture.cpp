@@ -659,11 +659,21 @@ inline const float (*fromFirst(const float (*texels)[4], std::int32_t first))[4]
 template <std::uint32_t Format>
 const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t first, std::int32_t last,
                         std::int32_t width, std::uint32_t* pinned))[4] {
-  for (std::uint32_t r = 0; r < rows.used; ++r) {
+  const auto holds = [&](std::uint32_t r) {
     const SpanRows::Row& row = rows.rows[r];
-    if (row.bytes == bytes && row.first <= first && row.last >= last) {
+    return row.bytes == bytes && row.first <= first && row.last >= last;
+  };
+  // The place the row was last made in or found at, looked at first.
+  std::uint8_t& place = rows.places[SpanRows::placeKey(bytes)];
+  if (place < rows.used && holds(place)) {
+    *pinned |= 1u << place;
+    return fromFirst(rows.texels[place], rows.rows[place].first);
+  }
+  for (std::uint32_t r = 0; r < rows.used; ++r) {
+    if (holds(r)) {
       *pinned |= 1u << r;
-      return fromFirst(rows.texels[r], row.first);
+      place = static_cast<std::uint8_t>(r);
+      return fromFirst(rows.texels[r], rows.rows[r].first);
     }
   }
   const std::int32_t pad = (static_cast<std::int32_t>(SpanRows::kTexels) - (last - first + 1)) / 2;
@@ -680,6 +690,7 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
     } while (((*pinned >> r) & 1u) != 0);
   }
   *pinned |= 1u << r;
+  place = static_cast<std::uint8_t>(r);
   rows.rows[r] = SpanRows::Row{bytes, from, to};
   for (std::int32_t at = from; at <= to;) {
     const std::int32_t texel = at % width;
@@ -875,10 +886,32 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const auto clamped = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
+  // A row of a full-screen pass has one v: its steps once.
+  bool oneRow = true;
+  {
+    // The same bits as v[0], four at a time.
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &v[0], sizeof(float));
+    const __m128i first = _mm_set1_epi32(bits);
+    __m128i same = _mm_set1_epi32(-1);
+    std::uint32_t i = 1;
+    for (; i + 4 <= count; i += 4) {
+      same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), first));
+    }
+    oneRow = _mm_movemask_epi8(same) == 0xFFFF;
+    for (; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  }
+  // Spans of one row (a full-screen pass's, whose columns every row
+  // repeats) keep their steps; those whose rows differ from pixel to pixel
+  // (taps along an edge, rotated or leaning geometry) seldom meet theirs
+  // again, and made there they would push out the steps the others take
+  // again.
   const SpanRows::Steps* across = nullptr;
-  SpanRows::Steps* oldest = &rows.steps[0];
+  SpanRows::Steps local;
+  SpanRows::Steps* oldest = oneRow ? &rows.steps[0] : &local;
   const std::uint64_t now = ++rows.stepsClock;
   for (SpanRows::Steps& made : rows.steps) {
+    if (!oneRow) break;
     if (made.count == count && made.size == l.width && made.wrap == wrapU &&
         std::memcmp(made.u, u, count * sizeof(float)) == 0) {
       made.usedAt = now;
@@ -908,21 +941,6 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const std::int32_t* left = across->first;
   const std::int32_t* right = across->next;
   const float* wx = across->fractions;
-  // A row of a full-screen pass has one v: its steps once.
-  bool oneRow = true;
-  {
-    // The same bits as v[0], four at a time.
-    std::int32_t bits = 0;
-    std::memcpy(&bits, &v[0], sizeof(float));
-    const __m128i first = _mm_set1_epi32(bits);
-    __m128i same = _mm_set1_epi32(-1);
-    std::uint32_t i = 1;
-    for (; i + 4 <= count; i += 4) {
-      same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), first));
-    }
-    oneRow = _mm_movemask_epi8(same) == 0xFFFF;
-    for (; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
-  }
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   std::copy(v, v + rowsAsked, coordinate);
   std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
@@ -945,7 +963,8 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   std::uint32_t pinned = 0;
   for (std::int32_t y = lowY; y <= highY; ++y) {
     // (Rows from the height on: those of a wrapped texture.)
-    const auto row = static_cast<std::uint64_t>(y) % l.height;
+    const auto row = y < static_cast<std::int32_t>(l.height) ? static_cast<std::uint64_t>(y)
+                                                              : static_cast<std::uint64_t>(y) % l.height;
     texels[y - lowY] = rowTexels<Format>(rows, base + row * l.rowPitch, lowX, highX,
                                          static_cast<std::int32_t>(l.width), &pinned);
   }
@@ -992,6 +1011,56 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
          s.addressV == kAddressClamp && s.addressW == kAddressClamp && l.width > 0 && l.height > 0 && l.depth > 0;
 }
 
+// volume8Span's samples from their steps (first, next and fractions of
+// each axis), both slices of a sample at once: each texel decoded, the
+// bilinear steps in each slice and the sum of the slices weighed, with the
+// operations of volume8Span's loop.
+// Texels (x0, y, z) and (x1, y, z) of an 8-bit volume, decoded as
+// volume8Span decodes them, as the two halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 volumePair(const std::uint8_t* base, const SubresourceLayout& l,
+                                                                    bool bgra, std::int32_t x0, std::int32_t x1,
+                                                                    std::int32_t y, std::int32_t z) {
+  const std::uint8_t* row =
+      base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
+  std::int32_t a;
+  std::int32_t b;
+  std::memcpy(&a, row + static_cast<std::uint64_t>(x0) * 4, 4);
+  std::memcpy(&b, row + static_cast<std::uint64_t>(x1) * 4, 4);
+  const __m128i codes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+  const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(codes)), _mm256_set1_ps(1.0f / 255.0f));
+  return bgra ? _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
+}
+
+[[gnu::target("avx2")]] void volume8PixelsByAvx2(const std::uint8_t* base, const SubresourceLayout& l, bool bgra,
+                                                 const std::int32_t (*first)[kKernelSpanPixels + 4],
+                                                 const std::int32_t (*next)[kKernelSpanPixels + 4],
+                                                 const float (*fractions)[kKernelSpanPixels + 4], std::uint32_t count,
+                                                 KernelFloat4* out) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int32_t x0 = first[0][i], x1 = next[0][i];
+    const std::int32_t y0 = first[1][i], y1 = next[1][i];
+    const std::int32_t z0 = first[2][i], z1 = next[2][i];
+    // [slice z0 | slice z1] of the four corners.
+    const __m256 upper0 = volumePair(base, l, bgra, x0, x1, y0, z0), upper1 = volumePair(base, l, bgra, x0, x1, y0, z1);
+    const __m256 lower0 = volumePair(base, l, bgra, x0, x1, y1, z0),
+                 lower1 = volumePair(base, l, bgra, x0, x1, y1, z1);
+    const __m256 a = _mm256_permute2f128_ps(upper0, upper1, 0x20);
+    const __m256 b = _mm256_permute2f128_ps(upper0, upper1, 0x31);
+    const __m256 c = _mm256_permute2f128_ps(lower0, lower1, 0x20);
+    const __m256 d = _mm256_permute2f128_ps(lower0, lower1, 0x31);
+    const __m256 wx = _mm256_set1_ps(fractions[0][i]);
+    const __m256 wy = _mm256_set1_ps(fractions[1][i]);
+    const float az = fractions[2][i];
+    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
+    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
+    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
+    const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)),
+                                  _mm256_extractf128_ps(weighed, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
+  }
+}
+
 // filterLevel's linear volume samples of up to kKernelSpanPixels
 // coordinates in a clamped 8-bit volume: the steps of each axis for all of
 // them at once (texelSteps, the same operations as filterLevel's), then
@@ -1025,6 +1094,10 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
         _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
+  if (kAvx2) {
+    volume8PixelsByAvx2(base, l, bgra, first, next, fractions, count, out);
+    return;
+  }
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::int32_t xs[2] = {first[0][i], next[0][i]};
     const std::int32_t ys[2] = {first[1][i], next[1][i]};
