@@ -102,7 +102,7 @@ void bloomMaskSpan(KernelSpanIo& io) {
     u[i] = uv[i].x;
     v[i] = uv[i].y;
   }
-  F4 c[kSpan];
+  TapArray c;
   sampleSpan(io, 0, u, v, c);
   const float threshold = constant(io.constants, 0);
   const float gain = constant(io.constants, 4);
@@ -143,8 +143,9 @@ void bloomBoxSpan(KernelSpanIo& io) {
   const std::uint32_t n = io.count;
   float u[kSpan];
   float v[kSpan];
-  F4 taps[kSpan];
-  for (std::uint32_t i = 0; i < n; ++i) out[i] = F4{};
+  TapArray taps;
+  // The sums four channels at a time: add's and scale's operations.
+  const auto channels = [](const F4& p) { return _mm_loadu_ps(&p.x); };
   for (std::uint32_t r = 1; r <= 4; ++r) {
     const F4* tap = spanInput(io, r);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -152,9 +153,12 @@ void bloomBoxSpan(KernelSpanIo& io) {
       v[i] = tap[i].y;
     }
     sampleSpan(io, 0, u, v, taps);
-    for (std::uint32_t i = 0; i < n; ++i) out[i] = add(out[i], taps[i]);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const __m128 sum = r == 1 ? _mm_setzero_ps() : channels(out[i]);
+      _mm_storeu_ps(&out[i].x, _mm_add_ps(sum, channels(taps[i])));
+    }
   }
-  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 0.25f);
+  for (std::uint32_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, _mm_mul_ps(channels(out[i]), _mm_set1_ps(0.25f)));
 }
 
 // Taps at 0, -0.5, ..., -3.5 units of 1 / mapSize along the axis.
@@ -203,8 +207,8 @@ void bloomGaussSpan(KernelSpanIo& io) {
   const std::uint32_t n = io.count;
   float u[kSpan];
   float v[kSpan];
-  F4 negative[kSpan];
-  F4 positive[kSpan];
+  TapArray negative;
+  TapArray positive;
   const F4* centre = spanInput(io, 1);
   for (std::uint32_t i = 0; i < n; ++i) {
     u[i] = centre[i].x;
@@ -256,7 +260,7 @@ void bloomResolveSpan(KernelSpanIo& io) {
     u[i] = uv[i].x;
     v[i] = uv[i].y;
   }
-  F4 level[kSpan];
+  TapArray level;
   const auto sum3 = [&](std::uint32_t first, F4* into) {
     sampleSpan(io, first, u, v, into);
     sampleSpan(io, first + 2, u, v, level);
@@ -269,7 +273,7 @@ void bloomResolveSpan(KernelSpanIo& io) {
     for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 1.0f / 3.0f);
     return;
   }
-  F4 odd[kSpan];
+  TapArray odd;
   sum3(1, odd);
   for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(out[i], scale(odd[i], w)), 1.0f / (3.0f + 3.0f * w));
 }
@@ -308,12 +312,12 @@ void luminanceLogSpan(KernelSpanIo& io) {
   alignas(16) float logs[kSpan];
   float u[kSpan];
   float v[kSpan];
-  F4 c[kSpan];
+  TapArray c;
   for (std::uint32_t i = 0; i < n; ++i) {
     u[i] = t[i].x;
     v[i] = t[i].y;
   }
-  for (std::uint32_t i = n; i < groups * 4; ++i) c[i] = F4{};
+  clearTail(c, n, groups * 4);
   sampleSpan(io, 0, u, v, c);
   for (std::uint32_t g = 0; g < groups; ++g) {
     _mm_store_ps(logs + 4 * g, log2Lanes(_mm_add_ps(lumaLanes(c + 4 * g), _mm_set1_ps(1e-8f))));
@@ -331,7 +335,7 @@ void luminanceScaleSpan(KernelSpanIo& io) {
   float sum[kSpan];
   float u[kSpan];
   float v[kSpan];
-  F4 c[kSpan];
+  TapArray c;
   for (std::uint32_t i = 0; i < n; ++i) sum[i] = 0.0f;
   for (int j = -1; j <= 1; j += 2) {
     for (int k = -1; k <= 1; k += 2) {

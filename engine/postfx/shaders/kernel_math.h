@@ -57,6 +57,20 @@ inline void output(KernelIo& io, std::size_t index, const F4& value) {
 using platform::d3d11::KernelSpanIo;
 inline constexpr std::uint32_t kSpan = platform::d3d11::kKernelSpanPixels;
 
+// Room for a span's taps, left unset: F4's members start at 0, which an
+// array of F4 would pay for at every call of a span kernel. Its entries are
+// read once a sample has written them (or clearTail).
+struct TapArray {
+  alignas(32) unsigned char bytes[kSpan * sizeof(F4)];
+  operator F4*() { return reinterpret_cast<F4*>(bytes); }
+};
+
+// Entries n .. padded of taps at 0: the lanes of a last lane group past
+// the span compute with zeros, not with what the stack held.
+inline void clearTail(F4* taps, std::uint32_t n, std::uint32_t padded) {
+  for (std::uint32_t i = n; i < padded; ++i) taps[i] = F4{};
+}
+
 // Register index of every pixel; registers past the inputs read 0.
 inline const F4* spanInput(const KernelSpanIo& io, std::uint32_t index) {
   static constexpr F4 kZeros[kSpan] = {};

@@ -133,7 +133,7 @@ void ezDofFirstSpan(KernelSpanIo& io) {
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
   float u[kSpan];
   float v[kSpan];
-  F4 depth[kSpan];
+  TapArray depth;
   spanCoordinates(io, u, v);
   sampleSpan(io, 0, u, v, out);
   sampleSpan(io, 1, u, v, depth);
@@ -179,8 +179,8 @@ void ezDofBlurSpan(KernelSpanIo& io) {
   const std::uint32_t n = io.count;
   float u[kSpan];
   float v[kSpan];
-  F4 centre[kSpan];
-  F4 taps[kSpan];
+  TapArray centre;
+  TapArray taps;
   const F4* c = spanInput(io, 1);
   for (std::uint32_t i = 0; i < n; ++i) {
     u[i] = c[i].x;
@@ -240,7 +240,7 @@ void ezDofCompositeSpan(KernelSpanIo& io) {
   float u[kSpan];
   float v[kSpan];
   float z[kSpan];
-  F4 taps[kSpan];
+  TapArray taps;
   spanCoordinates(io, u, v);
   sampleSpan(io, 1, u, v, taps);
   std::uint64_t nearSide = 0;
@@ -293,7 +293,7 @@ void ezDofLiteCompositeSpan(KernelSpanIo& io) {
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
   float u[kSpan];
   float v[kSpan];
-  F4 depth[kSpan];
+  TapArray depth;
   spanCoordinates(io, u, v);
   sampleSpan(io, 1, u, v, depth);
   sampleSpan(io, 0, u, v, out);

@@ -326,7 +326,7 @@ void godrayBlurSpan(KernelSpanIo& io) {
   float dx[kSpan];
   float dy[kSpan];
   float weights[kSpan];
-  F4 sum[kSpan];
+  TapArray sum;
   for (std::uint32_t i = 0; i < n; ++i) {
     j[i] = godrayJitter(uv[i].x, uv[i].y);
     dx[i] = (uv[i].x - cx) * sx * 0.125f;
@@ -336,7 +336,7 @@ void godrayBlurSpan(KernelSpanIo& io) {
   }
   float u[kSpan];
   float v[kSpan];
-  F4 taps[kSpan];
+  TapArray taps;
   for (int k = 0; k < 8; ++k) {
     for (std::uint32_t i = 0; i < n; ++i) {
       const float t = (j[i] + static_cast<float>(k)) * 0.125f;
