@@ -57,6 +57,29 @@ struct World {
 // The flow's requests the page made.
 std::vector<vask::message::messageData>* heard = nullptr;
 
+// The records the menu imports, made once: a slot record is 180 KB, which
+// the sanitizer maps afresh for each one made.
+struct Records {
+  Records() {
+    played.setPlayTime(vask::PlayTime{1, 2, 3.0f});
+    slot.setPlayTime(vask::PlayTime{4, 5, 6.0f});
+  }
+  vask::UserSlotData fresh;
+  vask::UserSlotData played;
+  vask::UserSlotData slot;
+};
+const Records& inputRecords() {
+  static const Records* records = new Records();
+  return *records;
+}
+
+// No dialog and no page change under way: nothing more comes without a
+// further record.
+bool isQuiet(const vask::OptionSaveLoad& page) {
+  return page.dialogKind() == vask::OptionSaveLoad::kNoDialog && !vask::isDialogOpen(0) &&
+         (page.state() == vask::MenuPageBase::kStateActive || page.state() == vask::MenuPageBase::kStateClosed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,11 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto* scene = new ("Scene") ovn::TaskBase(world->root, "Scene", 0, 0);
   vask::SaveLoadMenuTask* menu = vask::SaveLoadMenuTask::createInstance(scene, load ? 53 : 52);
   require(menu != nullptr);
-  vask::UserSlotData record;
-  if (setup & 8) record.setPlayTime(vask::PlayTime{1, 2, 3.0f});
-  menu->importSaveData(vask::UserOptions(), record);
-  record.setPlayTime(vask::PlayTime{4, 5, 6.0f});
-  menu->importSlot(3, record);
+  const Records& records = inputRecords();
+  menu->importSaveData(vask::UserOptions(), (setup & 8) ? records.played : records.fresh);
+  menu->importSlot(3, records.slot);
   vask::OptionSaveLoad* page = menu->createPage(host);
   for (int i = 0; i < 100 && !page->hasFlags(ovn::TaskBase::kFlagActive); ++i) world->frame();
   menu->changePage(load ? 53 : 52);
@@ -129,7 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(page->dialogKind() >= 0 && page->dialogKind() < vask::OptionSaveLoad::kDialogCount);
     require(std::isfinite(page->busyTime()));
   }
-  for (int f = 0; f < 90; ++f) world->frame();
+  // Frames for what the records set going (a dialog's close, a page's
+  // change, the requests they send), only while something can still come.
+  for (int frames = 0, quiet = 0; frames < 90 && quiet < 3; ++frames) {
+    world->frame();
+    quiet = isQuiet(*page) ? quiet + 1 : 0;
+  }
   for (const vask::message::messageData& m : requests) {
     if (m.code == 23 || m.code == 29) {
       require(m.data.intsB.size() == 1);
