@@ -3,14 +3,16 @@
 // message ends at the first 0 unit, the key help at the second, tags may be
 // cut off anywhere): the key help is read from the text database through
 // setKeyHelpById and the message set with setHelpMessage, the bar opens,
-// then 300 frames of scroll and draw, each frame's step picked by the rest
-// of the input (its time step up to one second, a restart of the marquee,
-// a key help of a dialog kind and the restore of the saved state). The
+// then up to 300 frames of scroll and draw, each frame's step picked by the
+// rest of the input (its time step up to one second, a restart of the
+// marquee, a key help of a dialog kind and the restore of the saved state),
+// and past the bytes steps of a second until the marquee has come round
+// once or stands still. The
 // marquee stays in one of its four states at a finite position, the widths
 // stay finite and not negative, and no character is read or drawn past
 // the message.
 //
-// Heavy input: 300 frames, each walking every character of the message.
+// Heavy input: up to 300 frames, each walking every character of the message.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,28 @@ using ovn::fuzz::require;
 constexpr std::size_t kMaxUnits = 512;
 constexpr int kFrames = 300;
 constexpr const char* kKeyHelpKey = "FUZZ_KEYHELP";
+// Past the bytes each frame is a step of a second and nothing else.
+constexpr std::uint8_t kTailStep = 0x0F;
+constexpr int kStillFrames = 4;
+
+// The frames past the bytes go on only while they can show something new:
+// until the marquee has come round once (from its re-entry back to its
+// move, after which it repeats), or while it stands still (a message that
+// fits, or none) for kStillFrames seconds, longer than the start wait.
+struct Tail {
+  bool over(std::int32_t state, float x) {
+    if (state == vask::D2AScrollInfo::kScrollEnter) entered = true;
+    if (entered && state == vask::D2AScrollInfo::kScrollMove) return true;
+    still = state == lastState && x == lastX ? still + 1 : 0;
+    lastState = state;
+    lastX = x;
+    return still >= kStillFrames;
+  }
+  bool entered = false;
+  std::int32_t lastState = -1;
+  float lastX = 0.0f;
+  int still = 0;
+};
 
 struct World {
   World() {
@@ -115,8 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(bar->message().length() == message.size());
   require(std::isfinite(bar->messageWidth()) && bar->messageWidth() >= 0.0f);
   bar->open(true);
+  Tail tail;
   for (int frame = 0; frame < kFrames; ++frame) {
-    const std::uint8_t op = in.more() ? in.byte() : 1;
+    const bool more = in.more();
+    const std::uint8_t op = more ? in.byte() : kTailStep;
     const float dt = static_cast<float>(op & 0x0F) / 15.0f;
     if (op & 0x10) bar->restartScroll();
     if ((op & 0xE0) == 0x20) bar->setKeyHelpByKind(static_cast<std::int32_t>(op & 0x07) - 1);
@@ -131,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::isfinite(bar->scrollX()));
     require(std::isfinite(bar->keyHelpWidth()) && bar->keyHelpWidth() >= 0.0f);
     require(bar->message().empty() || bar->message().length() == message.size());
+    if (!more && tail.over(bar->scrollState(), bar->scrollX())) break;
   }
   return 0;
 }

@@ -15,6 +15,10 @@
 // Enter does when there is no pad layer: the pad layer's keyboard poll has
 // targets of its own and took a quarter of every frame. Each frame settles
 // the loader, so the result is ready within a few frames of its making.
+//
+// Heavy input: every input makes the whole result anew (the result screen's
+// layouts, those of its five dialogs and the filter, loaded and freed) and
+// plays it through its phases, up to 240 frames.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
