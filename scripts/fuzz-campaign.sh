@@ -18,7 +18,11 @@
 #   FUZZ_RUNS=N      stop each target after N executions (libFuzzer -runs);
 #                    SECONDS then only caps the time (0: no cap)
 #   FUZZ_ONLY="a b"  only the targets whose names match one of these
-#                    extended regular expressions (whole names)
+#                    extended regular expressions (whole names), run in the
+#                    order of the patterns (a target under its first match)
+#   FUZZ_UNTIL=T     a deadline (seconds since the epoch, or HH:MM today):
+#                    a target runs no later than T (its time is cut to what
+#                    is left) and one not started by T is not run ("not run")
 #   FUZZ_TIMEOUT=S   seconds one input may take before it is a finding
 #                    (default 25)
 #   FUZZ_DIR=DIR     the campaign's folder
@@ -37,6 +41,11 @@ runs=${FUZZ_RUNS:-}
 case "$runs" in *[!0-9]*) echo "$0: FUZZ_RUNS must be a number" >&2; exit 64 ;; esac
 [ -n "$runs" ] || [ "$seconds" -gt 0 ] || { echo "$0: SECONDS must be above 0 without FUZZ_RUNS" >&2; exit 64; }
 timeout=${FUZZ_TIMEOUT:-25}
+until=${FUZZ_UNTIL:-}
+case "$until" in
+  '') ;;
+  *[!0-9]*) until=$(date -d "$until" +%s 2>/dev/null) || { echo "$0: FUZZ_UNTIL must be epoch seconds or HH:MM" >&2; exit 64; } ;;
+esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -52,22 +61,27 @@ if [ ! -f "$build/build.ninja" ]; then
     { echo "$0: configuring the fuzz preset failed (${TMPDIR:-/tmp}/fuzz-campaign-configure.$$.log)" >&2; exit 70; }
 fi
 manifest="$build/fuzz-targets.txt"
-# The targets of the manifest that FUZZ_ONLY picks (all without it).
+# The targets of the manifest that FUZZ_ONLY picks (all without it), in the
+# order of its patterns.
 select_targets() {
   selected=()
   [ -f "$manifest" ] || return 0
-  local name binary source pattern keep
-  while IFS='|' read -r name binary source; do
-    [ -n "$name" ] || continue
-    if [ -n "${FUZZ_ONLY:-}" ]; then
-      keep=0
-      for pattern in $FUZZ_ONLY; do
-        [[ "$name" =~ ^($pattern)$ ]] && keep=1
-      done
-      [ "$keep" = 1 ] || continue
-    fi
-    selected+=("$name|$binary|$source")
-  done <"$manifest"
+  local name binary source pattern
+  local -A taken=()
+  if [ -z "${FUZZ_ONLY:-}" ]; then
+    while IFS='|' read -r name binary source; do
+      [ -n "$name" ] && selected+=("$name|$binary|$source")
+    done <"$manifest"
+    return 0
+  fi
+  for pattern in $FUZZ_ONLY; do
+    while IFS='|' read -r name binary source; do
+      [ -n "$name" ] && [ -z "${taken[$name]:-}" ] || continue
+      [[ "$name" =~ ^($pattern)$ ]] || continue
+      taken[$name]=1
+      selected+=("$name|$binary|$source")
+    done <"$manifest"
+  done
 }
 # Only the picked targets are built (and the seed writer); a target that
 # the build's own configure step adds to the manifest is built after it.
@@ -104,7 +118,13 @@ run_one() {
   local dict="${source%_fuzz.cpp}.dict"
   [ -f "$dict" ] && limits+=(-dict="$dict")
   [ -n "$runs" ] && limits+=(-runs="$runs")
-  [ "$seconds" -gt 0 ] && limits+=(-max_total_time="$seconds")
+  local cap=$seconds
+  if [ -n "$until" ]; then
+    local left=$(( until - $(date +%s) ))
+    if [ "$left" -le 0 ]; then echo skipped >"$target/status"; return; fi
+    [ "$cap" -eq 0 ] || [ "$left" -lt "$cap" ] && cap=$left
+  fi
+  [ "$cap" -gt 0 ] && limits+=(-max_total_time="$cap")
   local seeds=()
   [ -d "$dir/.seeds/$name" ] && seeds=("$dir/.seeds/$name")
   local begin=$(date +%s)
@@ -127,7 +147,7 @@ start=$(date +%s)
 for line in "${selected[@]}"; do
   IFS='|' read -r name binary source <<<"$line"
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-  rm -f "$dir/$name/status"
+  rm -f "$dir/$name/status" "$dir/$name/seconds"
   run_one "$name" "$binary" "$source" &
   pids+=($!)
 done
@@ -140,6 +160,10 @@ total_runs=0 total_findings=0 below=0 failed=0
 for line in "${selected[@]}"; do
   IFS='|' read -r name binary source <<<"$line"
   log="$dir/$name/log"
+  if [ "$(cat "$dir/$name/status" 2>/dev/null)" = skipped ]; then
+    printf '%-34s %12s %9s %7s %7s %8s not run (FUZZ_UNTIL)\n' "$name" - - - - -
+    continue
+  fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
