@@ -211,7 +211,9 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // What every pass reads first (the retire pass no more than this line),
-  // then the simulation copy and what the channels read.
+  // then what every step reads, then the channels' random bases, which only
+  // a record with animated channels or base modes reads (the step fetches
+  // them ahead for those only).
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
   EffectParticleCold* cold = nullptr;
@@ -233,13 +235,13 @@ struct alignas(64) EffectParticle {
   math::Vector4 angle;
   math::Vector4 angleVelocity;
   ParticleSimState sim;
-  ChannelRandoms randoms = {};
   float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
   float graph47 = 0.0f;         // the emitter's value at the spawn
   // The randoms of the node offsets of its image, in the emitter's rows;
   // null when it has none.
   math::Vector4* nodeOffsetRandoms = nullptr;
   effect::TextureAnimation animation;
+  ChannelRandoms randoms = {};
 };
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -33,7 +34,13 @@ std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
 // A run of draws reserved at once from the process-wide generator.
 struct Draws {
   std::uint32_t state;
-  float signedOf(float range) { return randomFloatSigned(&state, range); }
+  // Every draw takes its step; one of an empty range is +0 (r x 0 / 32767 -
+  // 0), which most of a record's ranges are, without the division.
+  float signedOf(float range) {
+    if (range != 0.0f) return randomFloatSigned(&state, range);
+    randomRaw(&state);
+    return 0.0f;
+  }
   float base(std::int32_t mode, float range) { return (mode & 1) ? 1.0f + signedOf(range) : signedOf(range); }
 };
 float combine(float value, float base, std::int32_t mode) { return (mode & 1) ? value * base : value + base; }
@@ -67,12 +74,16 @@ m::Vector4 withW1(const m::Vector4& v) {
   return m::detail::toVector(m::detail::select(_mm_set1_ps(1.0f), m::detail::load(v), m::detail::xyzBits()));
 }
 
-// v x mult ^ dt per component; skipped when every component is 1.
-void multiplyPower(m::Vector4& v, const float* mult, int components, float dt) {
-  bool allOne = true;
-  for (int i = 0; i < components; ++i) allOne = allOne && mult[i] == 1.0f;
-  if (allOne) return;
+[[gnu::noinline]] void multiplyEachPower(m::Vector4& v, const float* mult, int components, float dt) {
   for (int i = 0; i < components; ++i) lane(v, i) *= std::pow(mult[i], dt);
+}
+// v x mult ^ dt per component; skipped when every component is 1. The test
+// is one compare, inlined, and the powers are out of line: the steps of most
+// records multiply by 1.
+[[gnu::always_inline]] inline void multiplyPower(m::Vector4& v, const float* mult, int components, float dt) {
+  const __m128 m = components == 4 ? _mm_loadu_ps(mult) : _mm_setr_ps(mult[0], mult[1], mult[2], 1.0f);
+  if (_mm_movemask_ps(_mm_cmpeq_ps(m, _mm_set1_ps(1.0f))) == 0xF) return;
+  multiplyEachPower(v, mult, components, dt);
 }
 
 float configLifeScale() {
@@ -125,6 +136,18 @@ std::uint64_t drawFlagsOf(const EffectEmitter& e, const NB_EPM& epm, const NB_IM
   if (!nearZero(epm.softness) && (f1(37) || softSwitch)) flags |= bit(38);
   if (epm.flag2Bit(15)) flags |= bit(39);
   return flags;
+}
+
+// Whether a step of the record reads its particles' random bases: a channel
+// that follows its graphs combines them, a base mode reads the ratios.
+bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
+  for (std::uint32_t curve : {kCurveRotation, kCurveScale, kCurveSpeed, kCurveColorA, kCurveColorA + 1, kCurveLen,
+                              kCurveAngle, kCurveColorUv, kCurveEmissiveA, kCurveEmissiveA + 1, kCurveAlphaUv,
+                              kCurveDistortionUv}) {
+    if (effect.curveBit(index, curve)) return true;
+  }
+  return epm.rotationBaseMode != 0 || epm.scaleBaseMode != 0 || epm.speedBaseMode != 0 || epm.angleBaseMode != 0 ||
+         epm.colorBaseMode != 0 || epm.color2BaseMode != 0;
 }
 
 }  // namespace
@@ -329,7 +352,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   return true;
 }
 
-void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
+[[gnu::always_inline]] inline void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
   EffectParticle& p = c.particle;
   const ChannelRandoms& r = p.randoms;
   p.sim.colorUv = c.effect.curveBit(c.index, kCurveColorUv)
@@ -354,7 +377,7 @@ void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
   return m::add(world, m::transform3x3(offset, p.sim.matrix));
 }
 
-void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+[[gnu::always_inline]] inline void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
@@ -460,7 +483,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   }
 }
 
-void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+[[gnu::always_inline]] inline void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
   m::Vector4 v = m::clearW(p.speed);
   if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
@@ -681,7 +704,7 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
   return false;
 }
 
-void EffectEmitterSystem::stepColor(const Channels& c, m::Vector4& color, std::uint32_t firstGraph,
+[[gnu::always_inline]] inline void EffectEmitterSystem::stepColor(const Channels& c, m::Vector4& color, std::uint32_t firstGraph,
                                     std::uint32_t curveBit, const float plus[4], const float mult[4],
                                     const float bases[4], std::int32_t randomMode, const float ratio[2],
                                     std::int32_t baseMode, float dt) {
@@ -742,13 +765,20 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   const NB_EPM& epm = *e.epm;
   std::int32_t count = 0;
   // The list runs through the pool in no order: what the step reads of the
-  // particle kLead ahead (all of it: the step reads every line) is fetched
-  // while this one steps. The scout is the last particle fetched; the link it follows
-  // was fetched a step earlier.
+  // particle kLead ahead is fetched while this one steps. The scout is the
+  // last particle fetched; the link it follows was fetched a step earlier.
   constexpr int kLead = 8;
-  const auto fetch = [](const EffectParticle* q) {
+  constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
+  constexpr std::size_t kLinesBeforeRandoms = (offsetof(EffectParticle, randoms) + 63) / 64;
+  const bool withRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
+  // The fetches written out: a loop over the lines costs more than they do.
+  const auto fetchLines = []<std::size_t... k>(const char* bytes, std::size_t first, std::index_sequence<k...>) {
+    (__builtin_prefetch(bytes + 64 * (first + k)), ...);
+  };
+  const auto fetch = [&](const EffectParticle* q) {
     const auto* bytes = reinterpret_cast<const char*>(q);
-    for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64) __builtin_prefetch(bytes + line);
+    fetchLines(bytes, 0, std::make_index_sequence<kLinesBeforeRandoms>{});
+    if (withRandoms) fetchLines(bytes, kLinesBeforeRandoms, std::make_index_sequence<kLines - kLinesBeforeRandoms>{});
   };
   const EffectParticle* scout = e.particles;
   for (int k = 0; k < kLead && scout; ++k) {
