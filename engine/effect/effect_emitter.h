@@ -208,6 +208,9 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kDead = 0x4;
   static constexpr std::uint32_t kUpdated = 0x8;
   static constexpr std::uint32_t kDetached = 0x10;
+  // Holds a trail ring (cold->trail or cold->boneTrail): a particle without
+  // one is spawned and freed without touching its cold part.
+  static constexpr std::uint32_t kHistory = 0x20;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // What every pass reads first (the retire pass no more than this line),

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include <emmintrin.h>
 
@@ -147,8 +148,11 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   setHistoryChunks(kHistoryChunks);
   drawList_.clear();
   drawList_.reserve(maxEmitters_);
+  // One slot per particle of the pool, kept for the pools' life: the
+  // retire pass lists into it without growing it.
   drawParticles_.clear();
-  drawParticles_.reserve(maxParticles_);
+  drawParticles_.resize(maxParticles_);
+  drawParticleCount_ = 0;
   if (maxEmitters_ > 0) {
     const std::uint32_t buckets = std::bit_ceil(maxEmitters_);
     const std::uint64_t linkBytes = sizeof(OwnerLink) * std::uint64_t{maxEmitters_};
@@ -181,7 +185,7 @@ void EffectEmitterSystem::resetLists() {
   }
   for (std::uint32_t i = 0; ownerLinks_ && i < maxEmitters_; ++i) ownerLinks_[i] = OwnerLink{};
   drawList_.resize(0);
-  drawParticles_.resize(0);
+  drawParticleCount_ = 0;
   freeEmitters_ = nullptr;
   for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFront(freeEmitters_, emitters_[i]);
   freeParticles_ = nullptr;
@@ -288,9 +292,10 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   // fetched while this one is set up.
   if (const EffectParticle* following = freeParticles_) {
     const auto* bytes = reinterpret_cast<const char*>(following);
-    for (std::size_t line = 64; line < sizeof(EffectParticle); line += 64) {
-      __builtin_prefetch(bytes + line, 1);
-    }
+    // Written out: a loop over the lines costs more than the fetches do.
+    [bytes]<std::size_t... k>(std::index_sequence<k...>) {
+      (__builtin_prefetch(bytes + 64 * (k + 1), 1), ...);
+    }(std::make_index_sequence<sizeof(EffectParticle) / 64 - 1>{});
   }
   p->previous = emitter.lastParticle;
   p->next = nullptr;
@@ -311,8 +316,10 @@ void EffectEmitterSystem::freeParticle(EffectEmitter& emitter, EffectParticle& p
 }
 
 void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
-  trailPointPool_.give(particle.cold->trail);
-  boneTrailPool_.give(particle.cold->boneTrail);
+  if (particle.state & EffectParticle::kHistory) {
+    trailPointPool_.give(particle.cold->trail);
+    boneTrailPool_.give(particle.cold->boneTrail);
+  }
   particle.nodeOffsetRandoms = nullptr;
   particle.state = 0;
   particle.pendingCount = 0;
@@ -674,10 +681,9 @@ bool EffectEmitterSystem::isDrawable(const EffectEmitter& e) {
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
   limits_ = Limits{};
-  // Keeps its storage: the lists are reserved for every emitter and
-  // particle.
+  // The particle list keeps its slots, one per particle of the pool.
   drawList_.resize(0);
-  drawParticles_.resize(0);
+  drawParticleCount_ = 0;
   for (EffectEmitter* e = liveEmitters_; e;) {
     EffectEmitter* next = e->next;
     ++counters_.emittersInUse;
@@ -720,9 +726,12 @@ void EffectEmitterSystem::retireAndCount() {
     if (isDrawable(*e)) {
       EmitterDraw draw;
       draw.emitter = e;
-      draw.firstParticle = drawParticles_.count();
-      for (EffectParticle* p = e->particles; p; p = p->next) drawParticles_.push(p);
-      draw.particleCount = drawParticles_.count() - draw.firstParticle;
+      draw.firstParticle = drawParticleCount_;
+      // Live particles are the pool's: they never outnumber its slots.
+      for (EffectParticle* p = e->particles; p && drawParticleCount_ < drawParticles_.count(); p = p->next) {
+        drawParticles_[drawParticleCount_++] = p;
+      }
+      draw.particleCount = drawParticleCount_ - draw.firstParticle;
       e->drawCopy.color = e->color;
       e->drawCopy.position = e->worldPosition;
       e->drawCopy.scale = e->scale;

@@ -436,10 +436,11 @@ private:
     std::uint32_t particleCount = 0;
   };
   SimpleVector<EmitterDraw> drawList_;
-  // The particles the next draw walk reads: the retire pass frees dead ones
-  // and the step links new ones while the render thread draws, so the walk
-  // never follows the live lists.
+  // The particles the next draw walk reads, the first drawParticleCount_
+  // slots: the retire pass frees dead ones and the step links new ones while
+  // the render thread draws, so the walk never follows the live lists.
   SimpleVector<EffectParticle*> drawParticles_;
+  std::uint32_t drawParticleCount_ = 0;
   std::int32_t currentGroup_ = 0;
   std::int32_t currentDrawLayer_ = 0;
   const void* currentOwner_ = nullptr;

@@ -596,6 +596,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   const NB_EPM& epm = *e.epm;
   // The same for every particle of the step.
   if (!step.drawFlags) step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
+  const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   p.state = 0;
   p.age = timeOffset;
   p.pendingCount = 0;
@@ -616,20 +617,18 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
   p.sim.worldPosition = withW1(m::add(withLenOffset(p, p.localPosition), m::clearW(p.basePosition)));
 
-  EffectParticleCold& cold = *p.cold;
-  if (epm.flag1Bit(kFlag1Trail)) {
+  const bool trail = epm.flag1Bit(kFlag1Trail);
+  const bool boneTrail = !trail && epm.flag1Bit(kFlag1BoneTrail);
+  if (heldHistory || trail || boneTrail) {
+    EffectParticleCold& cold = *p.cold;
     trailPointPool_.give(cold.trail);
     boneTrailPool_.give(cold.boneTrail);
-    trailPointPool_.take(cold.trail);
-    writePendingPoint(e, p, 0);
-  } else if (epm.flag1Bit(kFlag1BoneTrail)) {
-    trailPointPool_.give(cold.trail);
-    boneTrailPool_.give(cold.boneTrail);
-    boneTrailPool_.take(cold.boneTrail);
-    writePendingPoint(e, p, 0);
-  } else {
-    trailPointPool_.give(cold.trail);
-    boneTrailPool_.give(cold.boneTrail);
+    if (trail) trailPointPool_.take(cold.trail);
+    if (boneTrail) boneTrailPool_.take(cold.boneTrail);
+    if (trail || boneTrail) {
+      p.state |= EffectParticle::kHistory;
+      writePendingPoint(e, p, 0);
+    }
   }
   p.state |= EffectParticle::kUpdated;
   if (epm.followFrames == 0) p.state |= EffectParticle::kDetached;
