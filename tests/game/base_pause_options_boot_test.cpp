@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/core/name_id.h"
 #include "engine/render/frame/layer_manager.h"
@@ -76,9 +77,10 @@ protected:
     if (!boot.runUntil(
             [&] {
               controller = GameSequenceController::getInstance();
-              return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(opened) >= 0;
+              return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
+                     stageIndexHook(opened) >= 0;
             },
-            3000)) {
+            SampleBoot::kLoadFrames)) {
       return false;
     }
     UserSlotData* record = controller->currentRecord();

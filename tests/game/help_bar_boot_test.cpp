@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
@@ -68,10 +69,10 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord() &&
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
                stageIndexHook(ovn::crc32String(ovn::test::sample::kStages[0].id)) >= 0;
       },
-      3000));
+      SampleBoot::kLoadFrames));
   const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
   UserSlotData* record = controller->currentRecord();
   record->setProfileRegistered(true);

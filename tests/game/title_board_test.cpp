@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/core/name_id.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/frame/layer_manager.h"
@@ -261,10 +262,10 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
       [&controller] {
         controller = GameSequenceController::getInstance();
         // The record's stage slots follow the stage list once it has loaded.
-        return controller && controller->isActive() && controller->currentRecord() &&
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
                stageIndexHook(ovn::crc32String(ovn::test::sample::kStages[0].id)) >= 0;
       },
-      3000));
+      SampleBoot::kLoadFrames));
   const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
   UserSlotData* record = controller->currentRecord();
   record->setProfileRegistered(true);
