@@ -299,8 +299,8 @@ std::uint64_t hashOf(const void* data, std::size_t size) {
   return h == 0 ? 1 : h;  // 0 means "not hashed" in the records
 }
 
-bool ResourceCore::fresh() {
-  SharedBytes* block = SharedBytes::create(totalBytes);
+bool ResourceCore::fresh(bool overwritten) {
+  SharedBytes* block = overwritten ? SharedBytes::reuse(totalBytes) : SharedBytes::create(totalBytes);
   if (block == nullptr) return false;
   bytes_.reset(block);
   return true;
@@ -322,7 +322,8 @@ bool ResourceCore::allocate() {
 
 bool ResourceCore::unshare() {
   if (!bytes_->shared()) return true;
-  SharedBytes* block = SharedBytes::create(totalBytes);
+  // Every byte is copied over: a kept block serves.
+  SharedBytes* block = SharedBytes::reuse(totalBytes);
   if (block == nullptr) return false;
   std::memcpy(block->data(), bytes_->data(), totalBytes);
   bytes_.reset(block);
@@ -336,12 +337,13 @@ void ResourceCore::writePendingClear() {
   // bytes had changed since (up to 6 levels over its ground).
   patternVersion_ = 0;
   // A clear of every bit leaves nothing of shared bytes (a kept draw's
-  // source, a list's block): fresh ones take it without a copy. Short of
-  // memory for fresh or copied bytes, the clear is written over shared ones:
-  // their other owners are the ones to lose.
+  // source, a list's block): other bytes take it without a copy (a kept
+  // block, whatever it held: the clear covers every byte of the packed
+  // subresources). Short of memory for them or a copy, the clear is written
+  // over shared bytes: their other owners are the ones to lose.
   bool whole = true;
   for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
-  if (!whole || !bytes_->shared() || !fresh()) unshare();
+  if (!whole || !bytes_->shared() || !fresh(true)) unshare();
   for (const SubresourceLayout& l : layouts) {
     codec::fill(bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
   }
@@ -388,7 +390,7 @@ bool ResourceCore::takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes)
   patternVersion_ = 0;
   bool whole = true;
   for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
-  if (!whole || !bytes_->shared() || !fresh()) unshare();
+  if (!whole || !bytes_->shared() || !fresh(true)) unshare();
   ++version_;
   *bytes = bytes_->data();
   return true;

@@ -309,9 +309,10 @@ private:
   struct ReleaseBytes {
     void operator()(SharedBytes* block) const { block->release(); }
   };
-  // Replaces the bytes with a zeroed block of their own; false when memory
-  // is short.
-  bool fresh();
+  // Replaces the bytes with a zeroed block of their own (overwritten: one
+  // whose bytes the caller writes over whole, which may hold anything);
+  // false when memory is short.
+  bool fresh(bool overwritten = false);
   std::unique_ptr<SharedBytes, ReleaseBytes> bytes_;
   std::uint64_t version_ = 1;
   bool clearPending_ = false;

@@ -208,12 +208,13 @@ TEST_F(RasterKeptTest, AKeptDrawIsDroppedWhenItsTargetIsReplacedWholeFirst) {
 // partial draw, its last reference given back), the kept draw reads it as
 // it was.
 TEST_F(RasterKeptTest, AKeptDrawReadsItsSourceAsItWasAtTheDraw) {
-  enum class Change { Texel, Clear, PartialDraw, Released };
+  enum class Change { Texel, Clear, ClearRead, PartialDraw, Released };
   const struct {
     const char* name;
     Change change;
-  } cases[] = {{"a texel updated", Change::Texel}, {"cleared", Change::Clear},
-               {"drawn over in part", Change::PartialDraw}, {"released", Change::Released}};
+  } cases[] = {{"a texel updated", Change::Texel},          {"cleared and drawn over", Change::Clear},
+               {"cleared and read", Change::ClearRead},     {"drawn over in part", Change::PartialDraw},
+               {"released", Change::Released}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Texture2D* source = texture(1, false);
@@ -228,11 +229,16 @@ TEST_F(RasterKeptTest, AKeptDrawReadsItsSourceAsItWasAtTheDraw) {
         context_->updateSubresource(source, 0, &box, white, 4, 0);
         break;
       }
-      case Change::Clear: {
+      case Change::Clear:
+      case Change::ClearRead: {
         const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
         context_->clearRenderTargetView(targetOf(source), grey);
-        // The clear written by the next partial writer.
-        leftHalf(source);
+        // The clear written by the next partial writer, or by a reader.
+        if (c.change == Change::Clear) {
+          leftHalf(source);
+        } else {
+          EXPECT_EQ(bytesOf(source)[1], 128);
+        }
         break;
       }
       case Change::PartialDraw:
