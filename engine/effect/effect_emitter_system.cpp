@@ -187,7 +187,7 @@ void EffectEmitterSystem::resetLists() {
   drawList_.resize(0);
   drawParticleCount_ = 0;
   freeEmitters_ = nullptr;
-  for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFront(freeEmitters_, emitters_[i]);
+  for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFreeEmitter(emitters_[i]);
   freeParticles_ = nullptr;
   for (std::uint32_t i = maxParticles_; i-- > 0;) {
     EffectParticle& particle = particles_[i];
@@ -232,7 +232,7 @@ void EffectEmitterSystem::freePools() {
 EffectEmitter* EffectEmitterSystem::takeEmitter() {
   EffectEmitter* e = freeEmitters_;
   if (!e) return nullptr;
-  unlink(freeEmitters_, *e);
+  freeEmitters_ = e->next;
   // Its keys, factors, counters and values are the start's to write (every
   // one of them is, in startOne).
   e->drawn.store(false, std::memory_order_relaxed);
@@ -242,6 +242,12 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   (liveTail_ ? liveTail_->next : liveEmitters_) = e;
   liveTail_ = e;
   return e;
+}
+
+void EffectEmitterSystem::pushFreeEmitter(EffectEmitter& emitter) {
+  emitter.previous = nullptr;
+  emitter.next = freeEmitters_;
+  freeEmitters_ = &emitter;
 }
 
 void EffectEmitterSystem::unlinkLive(EffectEmitter& emitter) {
@@ -346,7 +352,7 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
   emitter.flags &= static_cast<std::uint16_t>(~(EffectEmitter::kInUse | EffectEmitter::kReady));
   unlinkOwner(emitter);
   unlinkLive(emitter);
-  pushFront(freeEmitters_, emitter);
+  pushFreeEmitter(emitter);
 }
 
 void EffectEmitterSystem::releaseSideMemory(EffectEmitter& emitter) {

@@ -319,6 +319,10 @@ private:
   std::uint32_t bucketOf(std::uint32_t chain, const void* owner, std::int32_t id) const;
   void linkOwner(EffectEmitter& emitter);
   void unlinkOwner(EffectEmitter& emitter);
+  // The free emitters are taken and given back at the head only: their
+  // list is linked forwards only (previous stays null), so neither writes
+  // another emitter.
+  void pushFreeEmitter(EffectEmitter& emitter);
   void unlinkLive(EffectEmitter& emitter);
   void applyStopRule(EffectEmitter& emitter, bool soft);
   void limitNotice(const char* text);
