@@ -31,7 +31,9 @@
 // "game_meshes" its meshes alone, with the engine's shaders and constants on
 // our side and the same passes in GLSL on llvmpipe. Their "picture_diff" is
 // the mean difference of the two sides' 8-bit frames per channel (0 to
-// 255): a pass one side skipped or computed otherwise shows there.
+// 255): a pass one side skipped or computed otherwise shows there;
+// "standin_dropped" counts the draws of a frame the stand-in left unrun
+// because nothing read their targets (on llvmpipe every pass runs).
 
 #include <benchmark/benchmark.h>
 
@@ -217,6 +219,29 @@ const Scene& scene() {
   return s;
 }
 
+// A 1 x 1 8-bit texture that takes one texel of a frame.
+d3d::Texture2D* probeTexture(d3d::Device* device) {
+  d3d::Texture2DDesc td;
+  td.width = td.height = 1;
+  td.format = d3d::kFormatR8G8B8A8Unorm;
+  td.bindFlags = d3d::kBindShaderResource;
+  d3d::Texture2D* t = nullptr;
+  device->createTexture2D(td, nullptr, &t);
+  return t;
+}
+
+// Copies the frame's first texel into probe, as a present reads the whole
+// frame: the stand-in keeps a draw that replaces its whole target until
+// something reads it, and drops it unrun when the target is replaced first.
+void readFrame(d3d::DeviceContext* context, d3d::RenderTargetView* frame, d3d::Texture2D* probe) {
+  d3d::Resource* resource = nullptr;
+  frame->getResource(&resource);
+  d3d::Box texel;
+  texel.right = 1;
+  context->copySubresourceRegion(probe, 0, 0, 0, 0, resource, 0, &texel);
+  resource->release();
+}
+
 class StandIn {
 public:
   explicit StandIn(std::uint32_t threads) {
@@ -340,6 +365,7 @@ public:
     context_->draw(6, 0);
     d3d::ShaderResourceView* nones[9] = {};
     context_->psSetShaderResources(0, 9, nones);
+    readFrame(context_, frameRtv_, probe_);
   }
 
 private:
@@ -387,6 +413,7 @@ private:
     copyRtv_ = target(copy);
     copySrv_ = view(copy);
     frameRtv_ = target(texture(d3d::kFormatR8G8B8A8Unorm, d3d::kBindRenderTarget, nullptr, 0));
+    probe_ = keep(probeTexture(device_));
     maskSrv_ = view(texture(d3d::kFormatR8G8B8A8Unorm, d3d::kBindShaderResource, s.outlineMask.data(), kPostWidth * 4));
     d3d::Texture3DDesc ld;
     ld.width = ld.height = ld.depth = kLutSize;
@@ -451,6 +478,7 @@ private:
   d3d::ShaderResourceView* lutSrv_ = nullptr;
   d3d::Buffer* exposureCb_ = nullptr;
   d3d::Buffer* finalCb_ = nullptr;
+  d3d::Texture2D* probe_ = nullptr;
 };
 
 // The post passes in GLSL, as the renderer's kernels compute them.
@@ -1067,6 +1095,7 @@ public:
     compositeCb_ = buffer(d3d::kBindConstantBuffer, compositeBlock, sizeof compositeBlock);
     const std::vector<std::uint8_t> finals = gameFinalConstants();
     finalCb_ = buffer(d3d::kBindConstantBuffer, finals.data(), static_cast<std::uint32_t>(finals.size()));
+    probe_ = keep(probeTexture(device_));
     // The post chain alone reads the scene and depth of one frame of meshes.
     frame(GameParts::Meshes);
   }
@@ -1080,7 +1109,19 @@ public:
 
   void frame(GameParts parts) {
     if (parts != GameParts::Post) meshes();
-    if (parts != GameParts::Meshes) post();
+    if (parts != GameParts::Meshes) {
+      post();
+      readFrame(context_, frame_.rtv, probe_);
+    }
+  }
+
+  // The draws of the last frame the stand-in dropped unrun (their targets
+  // replaced whole before anything read them).
+  std::uint64_t dropped() {
+    const d3d::RasterStats now = d3d::rasterStats(device_);
+    const std::uint64_t n = now.dropped - dropped_;
+    dropped_ = now.dropped;
+    return n;
   }
 
   // The 8-bit frame, rows from the top; empty when a call was refused.
@@ -1285,6 +1326,8 @@ private:
   d3d::Buffer* resolveCb_ = nullptr;
   d3d::Buffer* compositeCb_ = nullptr;
   d3d::Buffer* finalCb_ = nullptr;
+  d3d::Texture2D* probe_ = nullptr;
+  std::uint64_t dropped_ = 0;
 };
 
 // The game frame's passes in GLSL, as the engine's kernels compute them.
@@ -1798,7 +1841,11 @@ void BM_GameAgainstLlvmpipe(benchmark::State& state, GameParts parts) {
   }
   double difference = 0.0;
   for (std::size_t i = 0; i < ours.size(); ++i) difference += std::abs(static_cast<int>(ours[i]) - static_cast<int>(theirs[i]));
+  standIn.dropped();
+  standIn.frame(parts);
+  const std::uint64_t dropped = standIn.dropped();
   compare(state, threads, [&] { standIn.frame(parts); }, [&] { llvmpipe.frame(parts); });
+  state.counters["standin_dropped"] = static_cast<double>(dropped);
   state.counters["picture_diff"] = ours.empty() ? 0.0 : difference / static_cast<double>(ours.size());
 }
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, frame, Parts::Both)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
