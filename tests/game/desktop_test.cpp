@@ -10,9 +10,15 @@
 
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/text_input.h"
 #include "engine/input/keyboard.h"
@@ -226,6 +232,83 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   std::string errors;
   for (const ovn::test::ChildProcess::Line& line : game.errors()) errors += line.text + "\n";
   EXPECT_EQ(code, 0) << errors;
+}
+
+// The program as a player first starts it at a desktop, in its default
+// window of 1600 x 900 with every frame drawn: its title shows within 15 s
+// of the start and its status line tells at least 25 frames a second on the
+// title's menu, on a quiet machine. The player answers the first boot's two
+// notices and skips the title's opening with Enter, once a second. A loaded
+// machine stretches both figures, so the waits are bounded generously and
+// the test prints the two (also as the test's properties) beside their goals
+// rather than failing on them; a game that never reaches its menu or draws
+// no frame there fails.
+TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate) {
+  client_.reset();
+  server_ = std::make_unique<XvfbServer>(1920, 1080);
+  ASSERT_TRUE(server_->started()) << server_->failure();
+  client_ = std::make_unique<DisplayClient>(server_->name());
+  ASSERT_TRUE(client_->connected());
+  std::filesystem::remove(tree_.join("win_config.ini"));
+  ovn::test::TempDirectory bin;
+  const std::string program = bin.join("vask");
+  if (::link(VASK_PROGRAM, program.c_str()) != 0) {
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::copy_file(VASK_PROGRAM, program, error)) << error.message();
+  }
+  const auto start = ovn::test::ChildProcess::Clock::now();
+  ovn::test::ChildProcess game(program, {"--frames", "1000000"}, tree_.path(), {"DISPLAY=" + server_->name()});
+  ASSERT_TRUE(game.started());
+  std::uint64_t id = 0;
+  ASSERT_TRUE(eventually([&] {
+    id = client_->findWindow(ovn::GraphicsDevice::kWindowTitle);
+    return id != 0 && client_->isViewable(id);
+  })) << "the game's window never showed";
+  client_->focus(id);
+  // The title's state in a status line of the title, -1 in any other line.
+  const auto titleState = [](const std::string& line) {
+    const std::string title = "sequence: Title (title state ";
+    const std::size_t at = line.find(title);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + title.size());
+  };
+  double shown = -1.0;
+  bool menu = false;
+  std::size_t seen = 0;
+  for (int attempt = 0; attempt < 180 && !menu; ++attempt) {
+    client_->key(XK_Return, true);
+    game.waitForOutput(" fps", 500ms);
+    client_->key(XK_Return, false);
+    game.waitForOutput(" fps", 500ms);
+    for (; seen < game.output().size() && !menu; ++seen) {
+      const ovn::test::ChildProcess::Line& line = game.output()[seen];
+      const int state = titleState(line.text);
+      if (state >= 0 && shown < 0.0) shown = std::chrono::duration<double>(line.at - start).count();
+      menu = state == 2;
+    }
+  }
+  const std::string last = game.output().empty() ? std::string() : game.output().back().text;
+  ASSERT_TRUE(menu) << "the title's menu never showed; last line: " << last;
+  // The rate of the next status lines on the menu (the first one's second
+  // may still hold the menu's appearance).
+  std::vector<double> rates;
+  for (int i = 0; i < 3 && game.waitForOutput("sequence: Title (title state 2,", 30s); ++i) {
+    const std::string& line = game.output().back().text;
+    const std::size_t comma = line.find(", ");
+    ASSERT_NE(comma, std::string::npos) << line;
+    rates.push_back(std::strtod(line.c_str() + comma + 2, nullptr));
+  }
+  ASSERT_FALSE(rates.empty()) << "no further status line on the title's menu";
+  std::sort(rates.begin(), rates.end());
+  const double fps = rates[rates.size() / 2];
+  std::printf("[ figures  ] the title %.1f s after the start (goal 15 s), %.1f frames a second on its menu (goal 25)\n",
+              shown, fps);
+  RecordProperty("title_seconds", std::to_string(shown));
+  RecordProperty("title_menu_fps", std::to_string(fps));
+  EXPECT_GT(fps, 0.0);
+  ASSERT_TRUE(game.signal(SIGINT));
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(30s, &code));
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
