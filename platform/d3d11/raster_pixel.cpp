@@ -676,8 +676,12 @@ public:
       return;
     }
     const TextureSlot& t = job->textures[slot];
-    const std::uint32_t c = call++;
     float lod = std::numeric_limits<float>::quiet_NaN();
+    if (mode == kPlain) {
+      store4(*texel, sampleTexture(t, u, v, w, lod));
+      return;
+    }
+    const std::uint32_t c = call++;
     if (mode == kRecord) {
       if (c < kMaxSampleCalls) {
         recorded[lane][c][0] = u;
@@ -796,6 +800,10 @@ bool depthStencilTest(const DrawJob& job, std::uint8_t* p, float z, bool front, 
   return pass;
 }
 
+// The lanes of each 4-bit mask (the processor's population count is not
+// taken for granted).
+constexpr std::uint8_t kLaneCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // The texel of lane (bit l: pixel (x + (l & 1), y + (l >> 1))) of a quad.
 std::uint8_t* pixelAt(std::int32_t x, std::int32_t y, std::uint32_t lane, const std::uint8_t* base,
                       std::uint32_t pitch, std::uint32_t bytes) {
@@ -913,7 +921,7 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     }
   }
   if (live == 0) return;
-  s.passed += static_cast<std::uint64_t>(__builtin_popcount(live));
+  s.passed += kLaneCounts[live];
   if (job.ps == nullptr) return;
   for (std::uint32_t k = 0; k < job.targetCount; ++k) {
     const ColorTarget& t = job.targets[k];
@@ -1158,7 +1166,7 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   s.pixels += count;
   const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
   std::uint64_t kept = all & ~io.discarded;
-  s.passed += static_cast<std::uint64_t>(__builtin_popcountll(kept));
+  s.passed += io.discarded == 0 ? count : static_cast<std::uint64_t>(__builtin_popcountll(kept));
   // The kept pixels, run after run (the whole span unless some were
   // discarded).
   while (kept != 0) {
