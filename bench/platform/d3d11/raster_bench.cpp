@@ -219,6 +219,17 @@ const Scene& scene() {
   return s;
 }
 
+// A buffer of bytes bytes holding data.
+d3d::Buffer* makeBuffer(d3d::Device* device, std::uint32_t bind, const void* data, std::uint32_t bytes) {
+  d3d::BufferDesc bd;
+  bd.byteWidth = bytes;
+  bd.bindFlags = bind;
+  const d3d::SubresourceData init{data, 0, 0};
+  d3d::Buffer* b = nullptr;
+  device->createBuffer(bd, &init, &b);
+  return b;
+}
+
 // A 1 x 1 8-bit texture that takes one texel of a frame.
 d3d::Texture2D* probeTexture(d3d::Device* device) {
   d3d::Texture2DDesc td;
@@ -424,13 +435,7 @@ private:
     device_->createTexture3D(ld, &lutInit, &lut);
     lutSrv_ = view(keep(lut));
     const auto constants = [&](const void* data, std::uint32_t bytes) {
-      d3d::BufferDesc bd;
-      bd.byteWidth = bytes;
-      bd.bindFlags = d3d::kBindConstantBuffer;
-      const d3d::SubresourceData init{data, 0, 0};
-      d3d::Buffer* b = nullptr;
-      device_->createBuffer(bd, &init, &b);
-      return keep(b);
+      return keep(makeBuffer(device_, d3d::kBindConstantBuffer, data, bytes));
     };
     const float exposureBlock[4] = {kExposure[0], kExposure[1], 0.0f, 0.0f};
     exposureCb_ = constants(exposureBlock, sizeof exposureBlock);
@@ -439,13 +444,7 @@ private:
   }
 
   d3d::Buffer* buffer(const std::vector<RasterVertex>& v) {
-    d3d::BufferDesc bd;
-    bd.byteWidth = static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex));
-    bd.bindFlags = d3d::kBindVertexBuffer;
-    const d3d::SubresourceData init{v.data(), 0, 0};
-    d3d::Buffer* b = nullptr;
-    device_->createBuffer(bd, &init, &b);
-    return b;
+    return makeBuffer(device_, d3d::kBindVertexBuffer, v.data(), static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex)));
   }
 
   d3d::Device* device_ = nullptr;
@@ -520,6 +519,51 @@ void main() {
   gl_FragColor = vec4(color, c.a);
 }
 )";
+
+// A linked program of the two shaders; 0 when one does not compile or
+// they do not link.
+GLuint glProgram(const char* vertex, const char* fragment) {
+  const auto compile = [](GLenum kind, const char* text) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    return ok ? shader : 0u;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  if (vs == 0 || fs == 0) return 0;
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  return ok ? p : 0u;
+}
+
+// Linear filtering and clamped addressing for the bound texture of target.
+void linearClamp(GLenum target) {
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+// A framebuffer of the colour texture (and the depth texture when given);
+// 0 when incomplete.
+GLuint framebufferOf(GLuint texture, GLuint depth = 0) {
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  if (depth != 0) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete ? fb : 0u;
+}
 
 class Llvmpipe {
 public:
@@ -609,44 +653,7 @@ public:
   }
 
 private:
-  static GLuint program(const char* fragment) {
-    const auto compile = [](GLenum kind, const char* text) {
-      const GLuint shader = glCreateShader(kind);
-      glShaderSource(shader, 1, &text, nullptr);
-      glCompileShader(shader);
-      GLint ok = 0;
-      glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-      return ok ? shader : 0u;
-    };
-    const GLuint vs = compile(GL_VERTEX_SHADER, kPostVertexGlsl);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (vs == 0 || fs == 0) return 0;
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0u;
-  }
-
-  static void linearClamp(GLenum target) {
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-  }
-
-  GLuint framebufferOf(GLuint texture) {
-    GLuint fb = 0;
-    glGenFramebuffers(1, &fb);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return complete ? fb : 0u;
-  }
+  static GLuint program(const char* fragment) { return glProgram(kPostVertexGlsl, fragment); }
 
   bool makePost() {
     const Scene& s = scene();
@@ -1156,13 +1163,7 @@ private:
   }
 
   d3d::Buffer* buffer(std::uint32_t bind, const void* data, std::uint32_t bytes) {
-    d3d::BufferDesc bd;
-    bd.byteWidth = bytes;
-    bd.bindFlags = bind;
-    const d3d::SubresourceData init{data, 0, 0};
-    d3d::Buffer* b = nullptr;
-    device_->createBuffer(bd, &init, &b);
-    return keep(b);
+    return keep(makeBuffer(device_, bind, data, bytes));
   }
 
   Target target2D(std::uint32_t w, std::uint32_t h, std::uint32_t format, bool renderTarget, const void* data,
@@ -1516,37 +1517,12 @@ private:
     std::uint32_t height = 0;
   };
 
-  static GLuint program(const char* vertex, const char* fragment) {
-    const auto compile = [](GLenum kind, const char* text) {
-      const GLuint shader = glCreateShader(kind);
-      glShaderSource(shader, 1, &text, nullptr);
-      glCompileShader(shader);
-      GLint ok = 0;
-      glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-      return ok ? shader : 0u;
-    };
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (vs == 0 || fs == 0) return 0;
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0u;
-  }
-
   static GLuint texture(GLenum target, GLint internal, std::uint32_t w, std::uint32_t h, GLenum format, GLenum type,
                         const void* data) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(target, t);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    linearClamp(target);
     if (target == GL_TEXTURE_3D) {
       glTexImage3D(target, 0, internal, w, h, h, 0, format, type, data);
     } else {
@@ -1561,26 +1537,21 @@ private:
     out.height = h;
     out.texture = texture(GL_TEXTURE_2D, internal, w, h, GL_RGBA, internal == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT,
                           nullptr);
-    glGenFramebuffers(1, &out.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out.texture, 0);
-    if (withDepth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) out.framebuffer = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    out.framebuffer = framebufferOf(out.texture, withDepth ? depth_ : 0u);
     return out;
   }
 
   bool make() {
     const GameScene& s = gameScene();
     const Scene& base = scene();
-    mesh_ = program(kMeshVertexGlsl, kMeshGlsl);
-    copy_ = program(kQuadVertexGlsl, kCopyGlsl);
-    box_ = program(kBoxVertexGlsl, kBoxGlsl);
-    composite_ = program(kQuadVertexGlsl, kLiteCompositeGlsl);
-    exposure_ = program(kQuadVertexGlsl, kGameExposureGlsl);
-    mask_ = program(kQuadVertexGlsl, kMaskGlsl);
-    resolve_ = program(kQuadVertexGlsl, kResolveGlsl);
-    final_ = program(kQuadVertexGlsl, kGameFinalGlsl);
+    mesh_ = glProgram(kMeshVertexGlsl, kMeshGlsl);
+    copy_ = glProgram(kQuadVertexGlsl, kCopyGlsl);
+    box_ = glProgram(kBoxVertexGlsl, kBoxGlsl);
+    composite_ = glProgram(kQuadVertexGlsl, kLiteCompositeGlsl);
+    exposure_ = glProgram(kQuadVertexGlsl, kGameExposureGlsl);
+    mask_ = glProgram(kQuadVertexGlsl, kMaskGlsl);
+    resolve_ = glProgram(kQuadVertexGlsl, kResolveGlsl);
+    final_ = glProgram(kQuadVertexGlsl, kGameFinalGlsl);
     for (GLuint p : {mesh_, copy_, box_, composite_, exposure_, mask_, resolve_, final_}) {
       if (p == 0) return false;
     }
@@ -1588,11 +1559,7 @@ private:
                      GL_UNSIGNED_INT_24_8, nullptr);
     scene_ = target(kGameWidth, kGameHeight, GL_RGBA16F, true);
     sceneColor_ = scene_;
-    glGenFramebuffers(1, &sceneColor_.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneColor_.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.texture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) sceneColor_.framebuffer = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneColor_.framebuffer = framebufferOf(scene_.texture);
     sub0_ = target(kGameWidth, kGameHeight, GL_RGBA16F, false);
     sub1_ = target(kGameWidth, kGameHeight, GL_RGBA16F, false);
     frame_ = target(kGameWidth, kGameHeight, GL_RGBA8, false);
