@@ -1011,7 +1011,10 @@ void D2aStageSelectExpansion::placeMasterIcon() {
 }
 
 void D2aStageSelectExpansion::execute(float dt) {
-  if (viewState_ == kHidden || loadStep_ < 4 || !selectRecordOf(selectedStage)) return;
+  if (viewState_ == kHidden || loadStep_ < 4) return;
+  // A close plays out whatever stage is chosen: one without a record of its
+  // own had left the view closing, never hidden.
+  if (viewState_ != kClosing && !selectRecordOf(selectedStage)) return;
   timer_.update(dt);
   switch (viewState_) {
     case kOpening:

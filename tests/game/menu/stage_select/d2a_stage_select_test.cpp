@@ -458,6 +458,23 @@ TEST_F(StageLargeViewTest, ThePanelIsFilledOnceTheCameraHasSettled) {
   EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"Title ex001");
 }
 
+TEST_F(StageLargeViewTest, ACloseEndsHiddenWhateverStageIsChosen) {
+  open({"st000", "st001"});
+  D2aStageSelectExpansion* view = openView("st001");
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kShown; }));
+  for (const std::uint32_t stage : {0u, 0xffffffffu, stageMapId("st999")}) {
+    view->selectedStage = stage;
+    view->close();
+    ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kHidden; })) << stage;
+    // Closed again while hidden, it plays its close out and is hidden again.
+    view->close();
+    ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kHidden; })) << stage;
+    view->selectedStage = stageMapId("st001");
+    view->open();
+    ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kShown; })) << stage;
+  }
+}
+
 TEST_F(StageLargeViewTest, TheLocatorRunsFromThePanelToTheStagesPlace) {
   open({"st000"});
   D2aStageSelectExpansion* view = openView("st000");
