@@ -157,6 +157,16 @@ TEST_F(D2aBacklogDialogTest, APlainLineOfTheSameTextReplacesTheShownLengthAndThe
   ASSERT_EQ(dialog_->log().count(), D2aBacklogDialog::kCapacity);
   EXPECT_EQ(entry(0).speaker, 1);
   EXPECT_EQ(entry(299).speaker, 300);
+  // Past the cap each entry keeps its own texts and placeholders as it moves.
+  for (std::int32_t i = 0; i < 3; ++i) {
+    post({id("L_NAMES"), id("NAME_A"), id("NAME_B"), id("NAME_A"), 42}, {5, 0, 1, 1, 0, 2, 3, 3, 0}, {0, 1, 0});
+  }
+  ASSERT_EQ(dialog_->log().count(), D2aBacklogDialog::kCapacity);
+  EXPECT_EQ(entry(0).speaker, 4);
+  EXPECT_EQ(entry(296).speaker, 300);
+  EXPECT_EQ(entry(296).textIds[0], id("L_TWO"));
+  EXPECT_EQ(entry(297).placeholders.count(), 4u);
+  EXPECT_EQ(rowText(299), u"<color/RED>Ann</color> met SirBo <color/GREEN>Ann</color> x42");
 }
 
 TEST_F(D2aBacklogDialogTest, RowTextsReplacePlaceholdersOnceAndRowNamesFollowTheKind) {
