@@ -298,30 +298,32 @@ void CollisionManager::removeConstraint(CollisionConstraintBase* constraint) {
 float CollisionManager::clampTimeStep(float dt) { return dt >= kStepLimit ? kStepLimit : dt; }
 
 void CollisionManager::pendingPassOver(ovn::SimpleVector<CollisionObjectBase*>& list, bool kinematic) {
-  std::uint32_t index = 0;
-  while (index < list.count()) {
+  // The objects that stay keep their order and close up as the pass goes;
+  // the list is cut once at its end (an erase per deleted object moved all
+  // later ones each time, quadratic when a burst of shots ends at once).
+  const std::uint32_t count = list.count();
+  std::uint32_t kept = 0;
+  for (std::uint32_t index = 0; index < count; ++index) {
     CollisionObjectBase* obj = list[index];
-    if (!obj->deferred_) {
-      ++index;
-      continue;
+    if (obj->deferred_) {
+      if (kinematic && obj->destroyRequested_) {
+        if (btRigidBody* body = obj->rigidBody()) world_->world_->removeRigidBody(body);
+      }
+      obj->applyPending();
+      if (obj->destroyRequested_) {
+        // An owner that asked for destruction without staging the removal
+        // would leave a deleted body in Bullet's world: take it out first.
+        if (obj->isInWorld()) {
+          obj->registered_ = false;
+          syncObject(obj, true);
+        }
+        delete obj;
+        continue;
+      }
     }
-    if (kinematic && obj->destroyRequested_) {
-      if (btRigidBody* body = obj->rigidBody()) world_->world_->removeRigidBody(body);
-    }
-    obj->applyPending();
-    if (!obj->destroyRequested_) {
-      ++index;
-      continue;
-    }
-    // An owner that asked for destruction without staging the removal
-    // would leave a deleted body in Bullet's world: take it out first.
-    if (obj->isInWorld()) {
-      obj->registered_ = false;
-      syncObject(obj, true);
-    }
-    list.eraseAt(index);
-    delete obj;
+    list[kept++] = obj;
   }
+  list.truncate(kept);
 }
 
 void CollisionManager::applyPendingChanges() {

@@ -410,6 +410,33 @@ TEST_F(CollisionManagerTest, PendingPassDeletesRequestedDeferredObjects) {
   EXPECT_EQ(manager_->objectsOfKind(Kind::kKinematic)->count(), 0u);
 }
 
+TEST_F(CollisionManagerTest, ThePendingPassKeepsTheOrderOfWhatStaysAmongManyDeleted) {
+  CollisionShapeBase* ball = shape<CollisionShapeSphere>(0.5f);
+  int deleted = 0;
+  std::vector<CollisionObjectBase*> all;
+  std::vector<CollisionObjectBase*> stay;
+  for (int i = 0; i < 40; ++i) {
+    // Runs of one, two and three that go between those that stay.
+    const bool goes = i % 6 != 0 && i % 6 != 3;
+    CollisionObjectBase* object =
+        goes ? new WatchedBall(ball, &deleted) : keep(new CollisionObjectDynamic(ball, {1, 1, 0}, nullptr, false));
+    object->setDeferred(true);
+    manager_->addObject(object);
+    all.push_back(object);
+    if (!goes) stay.push_back(object);
+  }
+  manager_->step(1.0f / 30.0f);
+  for (CollisionObjectBase* object : all) {
+    if (std::find(stay.begin(), stay.end(), object) == stay.end()) object->destroyRequested_ = true;
+  }
+  manager_->step(1.0f / 30.0f);
+  EXPECT_EQ(deleted, static_cast<int>(all.size() - stay.size()));
+  EXPECT_EQ(bulletObjectCount(), static_cast<int>(stay.size()));
+  const auto& dynamics = *manager_->objectsOfKind(Kind::kDynamic);
+  ASSERT_EQ(dynamics.count(), stay.size());
+  for (std::uint32_t i = 0; i < dynamics.count(); ++i) EXPECT_EQ(dynamics[i], stay[i]) << i;
+}
+
 TEST_F(CollisionManagerTest, ObjectsWithoutABulletShapeNeverJoinTheWorld) {
   CollisionShapeBLC* empty = shape<CollisionShapeBLC>(nullptr);
   CollisionObjectBase* object = keep(new CollisionObjectStatic(empty, {1, 1, 0}, nullptr));
