@@ -5,6 +5,7 @@
 // without a clear the count is every line written.
 
 #include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,6 +56,29 @@ void checkLog(const ovn::ImguiManager& bridge) {
   }
 }
 
+// The four writer threads live for the process (four threads made and
+// joined per input cost more than the input): each input they meet the
+// reading thread at "start", write their streams while it reads, and meet
+// it again at "end".
+struct Writers {
+  Writers() {
+    for (int t = 0; t < kThreads; ++t) {
+      std::thread([this, t] {
+        for (;;) {
+          start.arrive_and_wait();
+          written.fetch_add(runStream(*bridge, streams[t], t));
+          end.arrive_and_wait();
+        }
+      }).detach();
+    }
+  }
+  std::barrier<> start{kThreads + 1};
+  std::barrier<> end{kThreads + 1};
+  ovn::ImguiManager* bridge = nullptr;
+  Stream streams[kThreads];
+  std::atomic<int> written{0};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,27 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte: the reader's passes (bit 7: it asks for clears); the
   // rest is dealt round the four writers a byte at a time.
   const std::uint8_t reader = in.padded<std::uint8_t>();
-  Stream streams[kThreads];
-  for (int i = 0; in.more(); ++i) streams[i % kThreads].bytes.push_back(in.byte());
+  // Made once and never destroyed: its threads wait in it to the end.
+  static Writers* writers = new Writers();
+  for (Stream& stream : writers->streams) stream.bytes.clear();
+  for (int i = 0; in.more(); ++i) writers->streams[i % kThreads].bytes.push_back(in.byte());
+  writers->bridge = bridge;
+  writers->written.store(0);
 
-  std::atomic<int> written{0};
-  std::atomic<int> started{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      started.fetch_add(1);
-      while (started.load() < kThreads) std::this_thread::yield();
-      written.fetch_add(runStream(*bridge, streams[t], t));
-    });
-  }
+  writers->start.arrive_and_wait();
   const bool clears = (reader & 0x80) != 0;
   for (int pass = 0; pass < 1 + (reader & 0x3F); ++pass) {
     checkLog(*bridge);
     if (clears && pass % 3 == 0) bridge->requestLogClear();
   }
-  for (std::thread& thread : threads) thread.join();
+  writers->end.arrive_and_wait();
   checkLog(*bridge);
-  if (!clears) require(bridge->logCount() == static_cast<std::uint64_t>(written.load()));
+  if (!clears) require(bridge->logCount() == static_cast<std::uint64_t>(writers->written.load()));
   ovn::ImguiManager::destroyInstance();
   return 0;
 }

@@ -235,7 +235,7 @@ TEST_F(NetworkRoomFlowTest, TheMemberSumsFollowWhatTravelsAndNothingElse) {
   match_->setSlot(0, first);
   EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), sums.table);
   // A member whose user record is all zeros still counts by being present.
-  std::memset(&room_->getMember(2)->info.userId, 0, sizeof(ovn::UserInfo));
+  room_->getMember(2)->info.userId = ovn::MemberUserId{};
   const NetworkRoomTask::MemberChecksums zeroUser = NetworkRoomTask::memberChecksums();
   room_->setPresent(2, false);
   EXPECT_EQ(NetworkRoomTask::memberNameChecksum(), zeroUser.names);
