@@ -9,8 +9,9 @@
 // Checked on every run: each event record is delivered once and in the order
 // it was sent; sync copies never go back in time; a finished transfer
 // arrives whole; the held records and the send queue stay bounded. After the
-// script the link turns lossless until everything is delivered, which must
-// happen within the longest resend interval's reach.
+// script the link turns lossless until everything is delivered: while
+// anything is outstanding, something must move (a record delivered or held,
+// an entry acknowledged) within two of the longest resend intervals.
 //
 // The session and the packet layer are made once per process (the layer's
 // channels and send image cost more to make than most runs take): each run
@@ -20,6 +21,7 @@
 // over; the transfers' manager is made for each run.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -49,7 +51,10 @@ constexpr std::uint32_t kMaxTransfers = 20;
 
 #define LINK_CHECK(cond) \
   do {                   \
-    if (!(cond)) std::abort(); \
+    if (!(cond)) {                                               \
+      std::fprintf(stderr, "packet_link: %s fails\n", #cond); \
+      std::abort();                                              \
+    }                                                            \
   } while (0)
 
 struct Link {
@@ -208,15 +213,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // A lossless link until everything is through: the longest resend
-  // interval is 10 s, so a minute of half-second frames is plenty (every
-  // frame flushes all that is due, so longer frames only skip idle ones).
-  for (int n = 0; n < 120; ++n) {
+  // A lossless link until everything is through. Every queued record goes
+  // out again within the longest resend interval (10 s), so on a lossless
+  // link the stream moves within that time while anything is outstanding.
+  // How many intervals the whole drain takes is not fixed: a record refused
+  // while the held list was full waits for its next resend, and the list
+  // may fill and drain several times. So the drain goes on while something
+  // moves, and a stretch of two intervals with no movement means a record
+  // is lost (every frame flushes all that is due, so longer frames only
+  // skip idle ones; the bound on frames only stops a run that never ends).
+  constexpr float kLongestResend = 10.0f;
+  constexpr float kDrainFrame = 0.5f;
+  constexpr int kMaxDrainFrames = 4000;
+  struct Movement {
+    std::uint32_t delivered, held, queued;
+    bool operator==(const Movement&) const = default;
+  };
+  const auto movement = [&] { return Movement{state.delivered, packets->heldCount(1), queueLength(packets)}; };
+  Movement last = movement();
+  float still = 0.0f;
+  for (int n = 0; n < kMaxDrainFrames && still <= 2.0f * kLongestResend; ++n) {
     while (!state.inFlight.empty()) deliver(0);
     const bool bulkDone = !state.bulk || state.bulk->state() == ovn::SendData::kCompleted ||
                           state.bulk->state() == ovn::SendData::kTimedOut;
     if (state.delivered == state.sent && packets->queueHead() == nullptr && bulkDone) break;
-    frame(session, packets, 0.5f);
+    frame(session, packets, kDrainFrame);
+    const Movement now = movement();
+    still = now == last ? still + kDrainFrame : 0.0f;
+    last = now;
   }
   LINK_CHECK(state.delivered == state.sent);
   LINK_CHECK(packets->heldCount(1) == 0);
