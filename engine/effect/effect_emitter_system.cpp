@@ -701,8 +701,26 @@ void EffectEmitterSystem::retireAndCount() {
     }
     const NB_EPM& epm = *e->epm;
     const std::int32_t imageKind = e->effect->images[epm.imageIndex].kind;
+    // The list runs through the pool in no order: the first line of the
+    // particle kLead ahead (all the pass reads of most) is fetched while this
+    // one is counted. Only the particle at hand is freed, so the scout's
+    // links ahead stay those of the list.
+    constexpr int kLead = 8;
+    const EffectParticle* scout = e->particles;
+    for (int k = 0; k < kLead && scout; ++k) {
+      __builtin_prefetch(scout);
+      scout = scout->next;
+    }
+    // The particles that stay are listed for drawing as they are met, in
+    // list order; the listing is taken back below when the emitter is not
+    // drawn. Live particles are the pool's: they never outnumber its slots.
+    const std::uint32_t firstListed = drawParticleCount_;
     for (EffectParticle* p = e->particles; p;) {
       EffectParticle* nextParticle = p->next;
+      if (scout) {
+        __builtin_prefetch(scout);
+        scout = scout->next;
+      }
       ++counters_.particlesInUse;
       if (p->state & EffectParticle::kDead) {
         freeParticle(*e, *p);
@@ -711,6 +729,7 @@ void EffectEmitterSystem::retireAndCount() {
       }
       if (p->state & EffectParticle::kUpdated) recordHistories(*e, *p);
       p->state = (p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable;
+      if (drawParticleCount_ < drawParticles_.count()) drawParticles_[drawParticleCount_++] = p;
       if (epm.flag1Bit(kFlag1Trail)) {
         ++counters_.spriteParticles;
         ++counters_.trailParticles;
@@ -729,15 +748,13 @@ void EffectEmitterSystem::retireAndCount() {
     e->flags |= EffectEmitter::kReady;
     e->drawn.store(false, std::memory_order_relaxed);
     counters_.drawBits |= e->flags & EffectEmitter::kDrawFeature;
-    if (isDrawable(*e)) {
+    if (!isDrawable(*e)) {
+      drawParticleCount_ = firstListed;
+    } else {
       EmitterDraw draw;
       draw.emitter = e;
-      draw.firstParticle = drawParticleCount_;
-      // Live particles are the pool's: they never outnumber its slots.
-      for (EffectParticle* p = e->particles; p && drawParticleCount_ < drawParticles_.count(); p = p->next) {
-        drawParticles_[drawParticleCount_++] = p;
-      }
-      draw.particleCount = drawParticleCount_ - draw.firstParticle;
+      draw.firstParticle = firstListed;
+      draw.particleCount = drawParticleCount_ - firstListed;
       e->drawCopy.color = e->color;
       e->drawCopy.position = e->worldPosition;
       e->drawCopy.scale = e->scale;
