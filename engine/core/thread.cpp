@@ -128,9 +128,12 @@ Thread::Thread(const char* name, const ThreadDescription& description)
     // Thread priorities need privileges on Linux; the value is kept in the
     // description and otherwise has no effect here.
   }
-  // The id is the kernel's thread id, which the new thread publishes itself.
-  while (impl_->created && impl_->tid.load(std::memory_order_acquire) == 0) {
-    sched_yield();
+  // The id is the kernel's thread id, which the new thread publishes itself
+  // at the gate: waiting there, not spinning, leaves the processor to it.
+  if (impl_->created) {
+    pthread_mutex_lock(&impl_->gateMutex);
+    while (impl_->tid.load(std::memory_order_acquire) == 0) pthread_cond_wait(&impl_->gateCond, &impl_->gateMutex);
+    pthread_mutex_unlock(&impl_->gateMutex);
   }
   id_ = impl_->tid.load();
 }
@@ -154,9 +157,11 @@ void* Thread::start(void* raw) {
   char shortName[16] = {};
   std::memcpy(shortName, self->name_, sizeof(shortName) - 1);
   pthread_setname_np(pthread_self(), shortName);
-  impl->tid.store(static_cast<std::uint32_t>(syscall(SYS_gettid)), std::memory_order_release);
-
+  // The creator waits at the gate for the id; the same condition then
+  // holds this thread until it is released (broadcasts wake both waits).
   pthread_mutex_lock(&impl->gateMutex);
+  impl->tid.store(static_cast<std::uint32_t>(syscall(SYS_gettid)), std::memory_order_release);
+  pthread_cond_broadcast(&impl->gateCond);
   while (!impl->released) pthread_cond_wait(&impl->gateCond, &impl->gateMutex);
   pthread_mutex_unlock(&impl->gateMutex);
 
