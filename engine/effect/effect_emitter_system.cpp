@@ -489,6 +489,9 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.startSerial = lastSerial_;
   e.group = currentGroup_;
   e.drawLayer = currentDrawLayer_;
+  // The fresh mask, whatever the slot's last emitter had: a request gives
+  // its own right after the start.
+  e.cameraMask = 0;
   e.baseScale = e.scale = s * epm.emitterScale;
   e.color = c;
   if (epm.flag1Bit(kFlag1ColorMultiplier)) e.color = m::multiply(e.color, hooks_.colorMultiplier);

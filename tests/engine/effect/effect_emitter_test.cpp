@@ -216,6 +216,7 @@ TEST_F(EmitterTest, AReusedSlotStartsWithoutWhatItsLastEmitterHeld) {
   EXPECT_EQ(slot.nodeOffsetSlots, 1u);
   slot.colorUv = m::Vector4{1.0f, 2.0f, 3.0f, 4.0f};
   slot.graph46 = 5.0f;
+  slot.cameraMask = 0x6;  // as a request's mask would set it
   retire();
 
   const m::Matrix4 bones[2] = {m::translationMatrix(m::Vector4{1.0f, 0.0f, 0.0f, 1.0f}), m::matrixIdentity()};
@@ -239,6 +240,7 @@ TEST_F(EmitterTest, AReusedSlotStartsWithoutWhatItsLastEmitterHeld) {
   EXPECT_EQ(slot.colorUv.x, 0.0f);
   EXPECT_EQ(slot.colorUv.w, 0.0f);
   EXPECT_EQ(slot.graph46, 0.0f);
+  EXPECT_EQ(slot.cameraMask, 0);  // a start does not inherit the last emitter's cameras
   one.freePools();
 }
 
