@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
@@ -73,17 +72,6 @@ void replaceFirst(ovn::SimpleStringWide& text, const char16_t* tag, const ovn::S
 BacklogEntry::BacklogEntry() { textIds.setGrowth(2.0f); }
 
 BacklogEntry::BacklogEntry(const BacklogEntry& other) : BacklogEntry() { *this = other; }
-
-void BacklogEntry::swap(BacklogEntry& other) noexcept {
-  std::swap(lineCount, other.lineCount);
-  std::swap(kind, other.kind);
-  std::swap(speaker, other.speaker);
-  std::swap(namePrefixed, other.namePrefixed);
-  std::swap(voice, other.voice);
-  textIds.swap(other.textIds);
-  placeholders.swap(other.placeholders);
-  std::swap(shownChars, other.shownChars);
-}
 
 BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   if (this == &other) return *this;

@@ -35,8 +35,6 @@ struct BacklogEntry {
   BacklogEntry();
   BacklogEntry(const BacklogEntry& other);
   BacklogEntry& operator=(const BacklogEntry& other);
-  // Exchanges the two entries' contents, their lists without a copy.
-  void swap(BacklogEntry& other) noexcept;
 
   std::int32_t lineCount = 0;
   std::int32_t kind = kPlain;

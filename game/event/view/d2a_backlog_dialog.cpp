@@ -563,15 +563,7 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
   completeBacklogEntry(entry);
   ovn::SimpleStringWide text;
   entry.lineCount = buildBacklogRowText(entry, text);
-  if (log_.count() >= kCapacity) {
-    // The oldest goes: each later entry moves up a place by exchanging
-    // contents (copied, each had its lists made anew, for every line once
-    // the log is full), and the new one takes the last place.
-    const std::uint32_t last = log_.count() - 1;
-    for (std::uint32_t i = 0; i < last; ++i) log_[i].swap(log_[i + 1]);
-    log_[last].swap(entry);
-    return;
-  }
+  if (log_.count() >= kCapacity) log_.eraseAt(0);
   log_.push(entry);
 }
 
