@@ -953,8 +953,10 @@ struct TriangleConstants {
 std::uint32_t earlyDepthFloatQuad(const DrawJob& job, __m128 z, std::int32_t x, std::int32_t y, std::uint32_t mask) {
   const DepthTarget& d = job.depth;
   const auto* row = d.base + static_cast<std::uint64_t>(y) * d.rowPitch + static_cast<std::uint64_t>(x) * 4;
-  const __m128 top = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row)));
-  const __m128 bottom = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + d.rowPitch)));
+  // Pairs of floats are read with movq, which takes any address (the
+  // double that _mm_load_sd reads would have to be 8-byte aligned).
+  const __m128 top = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)));
+  const __m128 bottom = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + d.rowPitch)));
   const __m128 stored = _mm_movelh_ps(top, bottom);
   __m128 pass;
   switch (job.ds.depthFunc) {
@@ -1086,15 +1088,16 @@ template <bool Affine>
     const __m256 flat = _mm256_broadcast_ps(&flat4);
     F4* in = s.spanIn[r->psRegister];
     std::uint32_t i = 0;
+    // rx and w are float rows: a pair may start 4 bytes past an 8-byte line.
     for (; i + 2 <= count; i += 2) {
       const __m256 x = _mm256_permutevar8x32_ps(
-          _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(rx + i)))), pairs);
+          _mm256_castps128_ps256(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rx + i)))), pairs);
       const __m256 v = _mm256_add_ps(_mm256_add_ps(a, _mm256_mul_ps(dx, x)), down);
       if (Affine) {
         _mm256_storeu_ps(&in[i].x, v);
       } else {
         const __m256 wi = _mm256_permutevar8x32_ps(
-            _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(w + i)))), pairs);
+            _mm256_castps128_ps256(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i)))), pairs);
         _mm256_storeu_ps(&in[i].x, _mm256_blendv_ps(_mm256_mul_ps(v, wi), v, flat));
       }
     }

@@ -712,7 +712,8 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(size) - 1);
   const __m128i one = _mm_set1_epi32(1);
   for (std::uint32_t i = 0; i < count; i += 2) {
-    __m128d x = _mm_mul_pd(_mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + i)))), scale);
+    // Two floats at any address (movq; c + i need not be 8-byte aligned).
+    __m128d x = _mm_mul_pd(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + i)))), scale);
     const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(x, x), _mm_setzero_pd());
     x = _mm_and_pd(finite, _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-1.0e9)), _mm_set1_pd(1.0e9)));
     x = _mm_sub_pd(x, _mm_set1_pd(0.5));
