@@ -115,8 +115,10 @@ protected:
     std::int32_t n = 0;
     panel.hudParallelPostUpdate(kPanelFrame);
     helper_->flush(-1);
-    for (const auto* command : commands<ovn::DrawHelper::ComDrawTriangles>(CharmSkillHud::kLayer)) {
-      if (command->texture_ == &texture) ++n;
+    // The layer holds other command kinds too: only the triangle batches count.
+    for (const auto* command : commands<ovn::DrawHelper::DrawCommand>(CharmSkillHud::kLayer)) {
+      const auto* batch = dynamic_cast<const ovn::DrawHelper::ComDrawTriangles*>(command);
+      if (batch != nullptr && batch->texture_ == &texture) ++n;
     }
     nextLists();
     return n;
