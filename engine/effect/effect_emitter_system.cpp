@@ -690,8 +690,9 @@ bool EffectEmitterSystem::isDrawable(const EffectEmitter& e) {
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
   limits_ = Limits{};
-  // The particle list keeps its slots, one per particle of the pool.
-  drawList_.resize(0);
+  // The particle list keeps its slots, one per particle of the pool; the
+  // emitter list keeps the storage reserved for every emitter.
+  drawList_.truncate(0);
   drawParticleCount_ = 0;
   for (EffectEmitter* e = liveEmitters_; e;) {
     EffectEmitter* next = e->next;
