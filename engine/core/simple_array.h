@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <new>
-#include <utility>
 
 #include "engine/core/memory.h"
 
@@ -27,14 +26,6 @@ public:
     return *this;
   }
   ~SimpleArray() { free(); }
-
-  // Exchanges the two arrays' items, counts and allocators: nothing is
-  // allocated or copied.
-  void swap(SimpleArray& other) noexcept {
-    std::swap(count_, other.count_);
-    std::swap(items_, other.items_);
-    std::swap(allocator_, other.allocator_);
-  }
 
   // Old contents are discarded; n default-built items replace them.
   void resize(std::uint32_t n) {
