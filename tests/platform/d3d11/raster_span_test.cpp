@@ -340,6 +340,21 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
 
 // Spans blended into 8-bit and 16-bit float targets (the common blends,
 // written a span at a time) give the bytes of the pixel kernel's quads.
+// Byte for byte, except that two NaN halves of a float target count as the
+// same: which NaN's sign a blend over NaNs keeps follows the order the
+// compiler gave the operations (a sanitizer build differs), not a colour.
+bool sameBlendedTexels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::uint32_t format) {
+  if (a.size() != b.size()) return false;
+  if (format != kFormatR16G16B16A16Float) return a == b;
+  const auto isNan = [](std::uint16_t h) { return (h & 0x7C00u) == 0x7C00u && (h & 0x03FFu) != 0; };
+  for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+    const auto ha = static_cast<std::uint16_t>(a[i] | a[i + 1] << 8);
+    const auto hb = static_cast<std::uint16_t>(b[i] | b[i + 1] << 8);
+    if (ha != hb && !(isNan(ha) && isNan(hb))) return false;
+  }
+  return true;
+}
+
 TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
   struct Case {
     std::uint32_t target;
@@ -392,7 +407,7 @@ TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
     EXPECT_EQ(spanPixels - before, std::uint64_t{kW} * kH * (c.raw ? 2 : 1));
     const std::vector<std::uint8_t> pixels = draw(false);
     ASSERT_FALSE(pixels.empty());
-    EXPECT_TRUE(spans == pixels);
+    EXPECT_TRUE(sameBlendedTexels(spans, pixels, c.target));
   }
 }
 
