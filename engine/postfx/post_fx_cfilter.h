@@ -36,7 +36,7 @@ class ShaderResourceView;
 namespace ovn {
 
 class RenderConfig;
-class VertexBufferDX11;
+struct VertexBufferDX11;
 
 class CFilterShader final : public PostFxResource {
 public:
