@@ -11,6 +11,8 @@
 #include <vector>
 #include <string>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/core/error_message.h"
@@ -163,19 +165,33 @@ TEST(EffectManagerLockTest, NestedTakesAndThreeContendingThreads) {
 // A thread that finds the lock held sleeps until the holder lets go, and
 // then takes it.
 TEST(EffectManagerLockTest, ASleeperTakesItWhenTheHolderLetsGo) {
-  EffectManagerLock lock;
-  std::atomic<bool> held{false};
-  lock.lock();
-  std::thread waiter([&] {
-    thread::ScopedLock hold(lock);
-    held = true;
+  // Shared with the waiter, so that a waiter a fault leaves asleep can be
+  // let go of: the test then fails instead of hanging on its join.
+  struct Shared {
+    EffectManagerLock lock;
+    std::atomic<bool> held{false};
+  };
+  const auto shared = std::make_shared<Shared>();
+  const auto bound = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(60); };
+  shared->lock.lock();
+  std::thread waiter([shared] {
+    thread::ScopedLock hold(shared->lock);
+    shared->held = true;
   });
-  while (lock.sleepers() == 0) std::this_thread::yield();
-  EXPECT_FALSE(held.load());
-  lock.unlock();
+  auto until = bound();
+  while (shared->lock.sleepers() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_NE(shared->lock.sleepers(), 0);
+  EXPECT_FALSE(shared->held.load());
+  shared->lock.unlock();
+  until = bound();
+  while (!shared->held.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  if (!shared->held.load()) {
+    waiter.detach();
+    FAIL() << "the sleeper was not woken";
+  }
   waiter.join();
-  EXPECT_TRUE(held.load());
-  EXPECT_EQ(lock.sleepers(), 0);
+  EXPECT_TRUE(shared->held.load());
+  EXPECT_EQ(shared->lock.sleepers(), 0);
 }
 
 TEST_F(EffectManagerTest, TheApplicationsSizesAndTheRefusedPlays) {
