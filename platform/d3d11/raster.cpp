@@ -1193,6 +1193,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);
     t.spanWrite = colorSpanWriteFor(t);
+    t.quadWrite = colorQuadWriteFor(t);
   }
 
   // ---- The vertex stage ----

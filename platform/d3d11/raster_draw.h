@@ -89,6 +89,11 @@ using ColorWrite = void (*)(const DrawJob& job, const ColorTarget& t, std::uint8
 // reads no second source.
 using ColorSpanWrite = void (*)(const DrawJob& job, std::uint8_t* p, const KernelFloat4* src, std::uint32_t count);
 
+// Writes the colours of a whole 2 x 2 quad (src[l] into lane l's texel:
+// pixel (l & 1, l >> 1) from p, rows pitch bytes apart), as four calls of
+// the target's ColorWrite would; for the targets a ColorSpanWrite takes.
+using ColorQuadWrite = void (*)(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch, const KernelFloat4* const* src);
+
 struct ColorTarget {
   std::uint8_t* base = nullptr;
   std::uint32_t rowPitch = 0;
@@ -101,6 +106,7 @@ struct ColorTarget {
   std::int32_t secondRegister = -1;  // the second source of dual-source blending (target 1's output)
   ColorWrite write = nullptr;
   ColorSpanWrite spanWrite = nullptr;  // null: write pixel after pixel
+  ColorQuadWrite quadWrite = nullptr;  // null: write lane after lane
 };
 
 // The writer of a target whose other fields are set: for 8-bit RGBA and
@@ -110,6 +116,8 @@ struct ColorTarget {
 ColorWrite colorWriteFor(const ColorTarget& t);
 // The span writer of such a target, null where it has none.
 ColorSpanWrite colorSpanWriteFor(const ColorTarget& t);
+// The quad writer of such a target, null where it has none.
+ColorQuadWrite colorQuadWriteFor(const ColorTarget& t);
 
 struct DepthTarget {
   std::uint8_t* base = nullptr;

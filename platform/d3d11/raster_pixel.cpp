@@ -410,6 +410,22 @@ void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, con
   if (i < count) storeHalf4(p, src[i]);
 }
 
+// The same over a quad, a row's two texels a store.
+[[gnu::target("avx,f16c")]] void writeReplacedHalf4QuadByF16c(const DrawJob&, std::uint8_t* p, std::uint32_t pitch,
+                                                              const F4* const* src) {
+  for (std::uint32_t row = 0; row < 2; ++row, p += pitch) {
+    const F4& a = *src[2 * row];
+    const F4& b = *src[2 * row + 1];
+    const __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(load4(a)), load4(b), 1);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q)) != 0) {
+      storeHalf4(p, a);
+      storeHalf4(p + 8, b);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+  }
+}
+
 void writeReplacedHalf4Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i, p += 8) storeHalf4(p, src[i]);
 }
@@ -446,6 +462,24 @@ void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uin
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
   }
   for (; i < count; ++i, p += 4) toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(load4(src[i])) : load4(src[i]));
+}
+
+// 8-bit targets without blending over a quad: toUnorm8's steps on each
+// lane, a row's two texels a store.
+template <TexelKind K>
+void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, const F4* const* src) {
+  const auto codes = [](__m128 v) {
+    if (K == TexelKind::Bgra8) v = swapRedBlue(v);
+    __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
+    const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+    return _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
+  };
+  const __m128i top = _mm_packs_epi32(codes(load4(*src[0])), codes(load4(*src[1])));
+  const __m128i bottom = _mm_packs_epi32(codes(load4(*src[2])), codes(load4(*src[3])));
+  const __m128i bytes = _mm_packus_epi16(top, bottom);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + pitch), _mm_unpackhi_epi64(bytes, bytes));
 }
 
 // Each pixel's alpha in its four lanes, and red and blue exchanged, on two
@@ -497,36 +531,49 @@ void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uin
   }
 }
 
-// writeBlended8 over a row two pixels at a time (each 128-bit half one
-// pixel's four channels, with writeBlended8's operations lane by lane).
+// writeBlended8 on two pixels side by side at p (each 128-bit half of s
+// one pixel's four channels, with writeBlended8's operations lane by lane).
+template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void blendPair8ByAvx2(std::uint8_t* p, __m256 s, __m256 k) {
+  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  // saturate: NaN to 0, else clamped to [0, 1].
+  s = _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(zero, s)));
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_set1_ps(1.0f / 255.0f));
+  if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
+  const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
+  const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
+  const __m256 colour = blendOp2(Op, s, fs, d, fd);
+  __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
+  if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
+  // toUnorm8 on both pixels.
+  __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+  code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
+  const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
+  code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+}
+
+// Two pixels' colours, each loaded by itself: a kernel stores each output
+// on its own, and one load over two fresh stores would wait for both to
+// reach the cache.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 pairOf(const F4& a, const F4& b) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(load4(a)), load4(b), 1);
+}
+
+// writeBlended8 over a row two pixels at a time.
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2")]] void writeBlended8SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
                                                      std::uint32_t count) {
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
-  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 one = _mm256_set1_ps(1.0f);
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2, p += 8) {
-    __m256 s = _mm256_loadu_ps(&src[i].x);
-    // saturate: NaN to 0, else clamped to [0, 1].
-    s = _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(zero, s)));
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_set1_ps(1.0f / 255.0f));
-    if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
-    const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
-    const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
-    const __m256 colour = blendOp2(Op, s, fs, d, fd);
-    __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
-    if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
-    // toUnorm8 on both pixels.
-    __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
-    code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
-    const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
-    code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+    blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p, _mm256_loadu_ps(&src[i].x), k);
   }
   if (i < count) {
     const ColorTarget unused;
@@ -534,40 +581,71 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   }
 }
 
-// writeBlendedHalf4 over a row two pixels at a time, as
-// writeBlended8SpanByAvx2 blends them; the halves converted by F16C, which
-// converts as floatsFromHalves and halvesFromFloats do but for NaNs: a pair
-// whose texels or results hold one takes the pixel writer's conversions.
+// writeBlended8 over a quad, a row at a time.
+template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2")]] void writeBlended8QuadByAvx2(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch,
+                                                     const F4* const* src) {
+  const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
+  blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p, pairOf(*src[0], *src[1]), k);
+  blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p + pitch, pairOf(*src[2], *src[3]), k);
+}
+
+// writeBlendedHalf4 on two pixels side by side at p, as blendPair8ByAvx2
+// blends them; the halves converted by F16C, which converts as
+// floatsFromHalves and halvesFromFloats do but for NaNs: a pair whose
+// texels or results hold one takes the pixel writer's conversions.
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2,f16c")]] [[gnu::always_inline]] inline void blendPairHalf4ByAvx2(const DrawJob& job, std::uint8_t* p,
+                                                                                     const F4& a, const F4& b, __m256 k) {
+  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+  const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i nan = _mm_cmpgt_epi16(_mm_and_si128(h, _mm_set1_epi16(0x7FFF)), _mm_set1_epi16(0x7C00));
+  if (_mm_movemask_epi8(nan) != 0) {
+    const ColorTarget unused;
+    writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, a, a);
+    writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p + 8, b, b);
+    return;
+  }
+  const __m256 s = pairOf(a, b);
+  const __m256 d = _mm256_cvtph_ps(h);
+  const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
+  const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
+  const __m256 colour = blendOp2(Op, s, fs, d, fd);
+  const __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
+  if (_mm256_movemask_ps(_mm256_cmp_ps(result, result, _CMP_UNORD_Q)) != 0) {
+    storeHalf4(p, _mm256_castps256_ps128(result));
+    storeHalf4(p + 8, _mm256_extractf128_ps(result, 1));
+    return;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(result, _MM_FROUND_TO_NEAREST_INT));
+}
+
+// writeBlendedHalf4 over a row two pixels at a time.
 template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2,f16c")]] void writeBlendedHalf4SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
                                                               std::uint32_t count) {
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
-  const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
-  const ColorTarget unused;
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2, p += 16) {
-    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i nan = _mm_cmpgt_epi16(_mm_and_si128(h, _mm_set1_epi16(0x7FFF)), _mm_set1_epi16(0x7C00));
-    if (_mm_movemask_epi8(nan) != 0) {
-      writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
-      writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p + 8, src[i + 1], src[i + 1]);
-      continue;
-    }
-    const __m256 s = _mm256_loadu_ps(&src[i].x);
-    const __m256 d = _mm256_cvtph_ps(h);
-    const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
-    const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
-    const __m256 colour = blendOp2(Op, s, fs, d, fd);
-    const __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
-    if (_mm256_movemask_ps(_mm256_cmp_ps(result, result, _CMP_UNORD_Q)) != 0) {
-      storeHalf4(p, _mm256_castps256_ps128(result));
-      storeHalf4(p + 8, _mm256_extractf128_ps(result, 1));
-      continue;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(result, _MM_FROUND_TO_NEAREST_INT));
+    blendPairHalf4ByAvx2<Src, Dst, Op, SrcA, DstA, OpA>(job, p, src[i], src[i + 1], k);
   }
-  if (i < count) writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
+  if (i < count) {
+    const ColorTarget unused;
+    writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src[i], src[i]);
+  }
+}
+
+// writeBlendedHalf4 over a quad, a row at a time.
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2,f16c")]] void writeBlendedHalf4QuadByAvx2(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch,
+                                                              const F4* const* src) {
+  const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
+  blendPairHalf4ByAvx2<Src, Dst, Op, SrcA, DstA, OpA>(job, p, *src[0], *src[1], k);
+  blendPairHalf4ByAvx2<Src, Dst, Op, SrcA, DstA, OpA>(job, p + pitch, *src[2], *src[3], k);
 }
 
 struct BlendWriter {
@@ -581,6 +659,9 @@ struct BlendWriter {
   ColorSpanWrite rgbaSpanByAvx2;
   ColorSpanWrite bgraSpanByAvx2;
   ColorSpanWrite half4SpanByAvx2;
+  ColorQuadWrite rgbaQuadByAvx2;
+  ColorQuadWrite bgraQuadByAvx2;
+  ColorQuadWrite half4QuadByAvx2;
 };
 
 // A blend writer over a row, pixel after pixel in one call; the blends of
@@ -610,7 +691,10 @@ constexpr BlendWriter blendWriter() {
                      &writeBlendedSpan<half4, 8>,
                      &writeBlended8SpanByAvx2<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
                      &writeBlended8SpanByAvx2<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
-                     &writeBlendedHalf4SpanByAvx2<Src, Dst, Op, SrcA, DstA, OpA>};
+                     &writeBlendedHalf4SpanByAvx2<Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8QuadByAvx2<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8QuadByAvx2<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlendedHalf4QuadByAvx2<Src, Dst, Op, SrcA, DstA, OpA>};
 }
 
 // Alpha blending and adding, with the source's alpha taken, the target's
@@ -636,6 +720,20 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
     if (t.write == w.rgba) return kAvx2 ? w.rgbaSpanByAvx2 : w.rgbaSpan;
     if (t.write == w.bgra) return kAvx2 ? w.bgraSpanByAvx2 : w.bgraSpan;
     if (t.write == w.half4) return kAvx2 && f16c ? w.half4SpanByAvx2 : w.half4Span;
+  }
+  return nullptr;
+}
+
+ColorQuadWrite colorQuadWriteFor(const ColorTarget& t) {
+  static const bool f16c = processorHasF16c();
+  if (t.write == &writeReplacedHalf4) return f16c ? &writeReplacedHalf4QuadByF16c : nullptr;
+  if (t.write == &writeReplaced8<TexelKind::Rgba8>) return &writeReplaced8Quad<TexelKind::Rgba8>;
+  if (t.write == &writeReplaced8<TexelKind::Bgra8>) return &writeReplaced8Quad<TexelKind::Bgra8>;
+  if (!kAvx2) return nullptr;
+  for (const BlendWriter& w : kBlendWriters) {
+    if (t.write == w.rgba) return w.rgbaQuadByAvx2;
+    if (t.write == w.bgra) return w.bgraQuadByAvx2;
+    if (t.write == w.half4) return f16c ? w.half4QuadByAvx2 : nullptr;
   }
   return nullptr;
 }
@@ -927,6 +1025,12 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     const ColorTarget& t = job.targets[k];
     if (t.base == nullptr || t.outRegister < 0) continue;
     std::uint8_t* const first = pixelAt(x, y, 0, t.base, t.rowPitch, t.texelBytes);
+    if (live == 15u && t.quadWrite != nullptr) {
+      const F4* const src[4] = {&s.out[0][t.outRegister], &s.out[1][t.outRegister], &s.out[2][t.outRegister],
+                                &s.out[3][t.outRegister]};
+      t.quadWrite(job, first, t.rowPitch, src);
+      continue;
+    }
     for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
       const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
       t.write(job, t, laneTexel(first, l, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][t.secondRegister]);

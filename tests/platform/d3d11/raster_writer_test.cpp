@@ -1,0 +1,130 @@
+// The colour writers made for a target's state: the quad writer (a whole
+// 2 x 2 quad in one call) and the span writer (a row) give the bytes of the
+// pixel writer called lane after lane, for every target and blend that has
+// them, over texels and colours of every kind of value.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/d3d11/raster_draw.h"
+
+namespace d3d11_test {
+namespace {
+
+namespace rd = platform::d3d11;
+namespace impl = platform::d3d11::impl;
+using rd::KernelFloat4;
+
+// Two NaN halves count as the same (which NaN a blend over NaNs keeps
+// follows the compiler's order of operations, not a colour).
+bool sameWrittenTexels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool half) {
+  if (!half) return a == b;
+  const auto isNan = [](std::uint16_t h) { return (h & 0x7C00u) == 0x7C00u && (h & 0x03FFu) != 0; };
+  for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+    const auto ha = static_cast<std::uint16_t>(a[i] | a[i + 1] << 8);
+    const auto hb = static_cast<std::uint16_t>(b[i] | b[i + 1] << 8);
+    if (ha != hb && !(isNan(ha) && isNan(hb))) return false;
+  }
+  return true;
+}
+
+struct WriterTarget {
+  std::uint32_t format;
+  impl::TexelKind kind;
+  std::uint32_t bytes;
+};
+
+TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
+  const WriterTarget targets[] = {{rd::kFormatR8G8B8A8Unorm, impl::TexelKind::Rgba8, 4},
+                            {rd::kFormatB8G8R8A8Unorm, impl::TexelKind::Bgra8, 4},
+                            {rd::kFormatR16G16B16A16Float, impl::TexelKind::Other, 8}};
+  struct Blend {
+    bool on;
+    std::uint32_t src, dest, srcAlpha, destAlpha;
+  };
+  const Blend blends[] = {{false, 0, 0, 0, 0},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendOne, rd::kBlendZero},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendZero, rd::kBlendOne},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendOne, rd::kBlendInvSrcAlpha},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendOne, rd::kBlendZero},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendOne, rd::kBlendInvSrcAlpha}};
+  // Colours below 0, above 1, between codes, NaN and infinite; texels of
+  // every byte (for halves: NaNs, infinities, subnormals).
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f, 1.0f, 0.5f, -0.25f, 1.75f, 0.00196f, 0.998f, nan, inf, -inf, 0.3f, 0.7f, 70000.0f};
+  constexpr std::uint32_t kW = 14;  // a row of an even and of an odd count, and quads across it
+  constexpr std::uint32_t kH = 6;
+  std::vector<KernelFloat4> colours(kW * kH);
+  std::uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (KernelFloat4& c : colours) {
+    c = KernelFloat4{values[next() % 13], values[next() % 13], values[next() % 13], values[next() % 13]};
+  }
+  std::uint32_t quadWriters = 0;
+  std::uint32_t spanWriters = 0;
+  for (const WriterTarget& target : targets) {
+    std::vector<std::uint8_t> under(kW * kH * target.bytes);
+    for (std::uint8_t& b : under) b = static_cast<std::uint8_t>(next());
+    for (const Blend& blend : blends) {
+      SCOPED_TRACE(testing::Message() << "format " << target.format << " blend " << blend.on << " " << blend.src << " "
+                                      << blend.dest << " " << blend.srcAlpha << " " << blend.destAlpha);
+      impl::DrawJob job;
+      impl::ColorTarget t;
+      t.format = target.format;
+      t.kind = target.kind;
+      t.texelBytes = target.bytes;
+      t.normalized = target.kind != impl::TexelKind::Other;
+      t.blend = rd::RenderTargetBlendDesc{blend.on,         blend.src,         blend.dest,        rd::kBlendOpAdd,
+                                          blend.srcAlpha,   blend.destAlpha,   rd::kBlendOpAdd,   0xF};
+      t.write = impl::colorWriteFor(t);
+      const impl::ColorQuadWrite quad = impl::colorQuadWriteFor(t);
+      const impl::ColorSpanWrite span = impl::colorSpanWriteFor(t);
+      const std::uint32_t pitch = kW * target.bytes;
+      std::vector<std::uint8_t> byPixel = under;
+      for (std::uint32_t i = 0; i < kW * kH; ++i) {
+        t.write(job, t, byPixel.data() + i * target.bytes, colours[i], colours[i]);
+      }
+      if (quad != nullptr) {
+        ++quadWriters;
+        std::vector<std::uint8_t> byQuad = under;
+        for (std::uint32_t y = 0; y < kH; y += 2) {
+          for (std::uint32_t x = 0; x < kW; x += 2) {
+            const KernelFloat4* src[4] = {&colours[y * kW + x], &colours[y * kW + x + 1], &colours[(y + 1) * kW + x],
+                                          &colours[(y + 1) * kW + x + 1]};
+            quad(job, byQuad.data() + y * pitch + x * target.bytes, pitch, src);
+          }
+        }
+        EXPECT_TRUE(sameWrittenTexels(byQuad, byPixel, target.bytes == 8)) << "quads";
+      }
+      if (span != nullptr) {
+        ++spanWriters;
+        std::vector<std::uint8_t> bySpan = under;
+        for (std::uint32_t y = 0; y < kH; ++y) {
+          // Rows of kW and of kW - 1 pixels.
+          const std::uint32_t count = y % 2 == 0 ? kW : kW - 1;
+          span(job, bySpan.data() + y * pitch, &colours[y * kW], count);
+        }
+        for (std::uint32_t y = 1; y < kH; y += 2) {
+          t.write(job, t, bySpan.data() + y * pitch + (kW - 1) * target.bytes, colours[y * kW + kW - 1],
+                  colours[y * kW + kW - 1]);
+        }
+        EXPECT_TRUE(sameWrittenTexels(bySpan, byPixel, target.bytes == 8)) << "spans";
+      }
+    }
+  }
+  // The 8-bit targets have quad and span writers for every state here.
+  EXPECT_GE(quadWriters, 14u);
+  EXPECT_GE(spanWriters, 14u);
+}
+
+}  // namespace
+}  // namespace d3d11_test
