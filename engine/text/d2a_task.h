@@ -56,7 +56,7 @@ public:
   // (null without the render manager).
   D2aTask(const char* path, std::int32_t flags);
   D2aTask() : D2aTask(nullptr, 1) {}
-  virtual ~D2aTask() = default;
+  virtual ~D2aTask();
   D2aTask(const D2aTask&) = delete;
   D2aTask& operator=(const D2aTask&) = delete;
 
@@ -248,6 +248,27 @@ public:
   void getObjectTransformNth(std::uint32_t nameId, std::int32_t n, float out[5]);
   void getObjectColor(std::uint32_t nameId, float out[4]);
 
+  // ---- The loaded state, for an owner that keeps a layout across uses
+  // instead of loading it again. keepLoadedState records, once the task is
+  // ready, what loading gave it and each ready child (recursively): its
+  // flags, speed, frame, loop count, section and range; the data's current
+  // frame; every key of every listed channel group (positions, colours,
+  // UVs, floats, ints, texts); each object's flags, display range, parent,
+  // clip object and rectangle, shadow type, anchor and depth settings; a
+  // picture's names, texture slots and colour matrix; a message's reveal,
+  // flow clocks and drawn colours and scale. Taken before the first frame,
+  // that is a freshly loaded task's state. False (nothing recorded) unless
+  // the task is ready; a second call records anew.
+  bool keepLoadedState();
+  // Gives all of that back, without reading or building anything, and
+  // evaluates the channels at the restored frame as loading does; the
+  // messages' layout caches and runs are emptied, as before a first draw.
+  // The owner's render layer stays. False, changing nothing, without a
+  // record, or when the layout no longer has the record's shape (objects,
+  // channels, keys or children of other counts).
+  bool resetToLoaded();
+  bool hasLoadedState() const { return loaded_ != nullptr; }
+
   std::int32_t state() const { return state_; }
   float frame() const { return frame_; }
   std::int32_t loopCount() const { return loopCount_; }
@@ -271,6 +292,12 @@ private:
     std::uint32_t bound = 0;
   };
 
+  struct LoadedState;
+  // Whether this task and its children still have the shape of their
+  // records (resetToLoaded's check before it changes anything).
+  bool matchesLoadedState() const;
+  void restoreLoadedState();
+
   void reportSoundTags(float previousFrame, std::int32_t previousLoops);
   void applyClipRect(const ClipRect& clip, const std::uint32_t* excluded, std::uint32_t count);
   // The text setters' common end: the frame-0 key of a message's text.
@@ -287,6 +314,8 @@ private:
   float rangeEnd_ = -1.0f;
   SimpleArray<D2aTask> children_;
   SimpleArray<ChildBinding> bindings_;
+  // Made by keepLoadedState; owned.
+  LoadedState* loaded_ = nullptr;
 };
 
 }  // namespace ovn

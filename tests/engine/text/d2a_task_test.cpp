@@ -1,11 +1,13 @@
 // The D2a task: which form a path is read in, files that cannot be read or
 // built, label playback with wrapping and the sound tags it passes, child
 // layouts loaded with the parent, bound to their references and following
-// the parent's frame, and the setters.
+// the parent's frame, the setters, and a kept task given back its loaded
+// state.
 #include "engine/text/d2a_task.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_manager.h"
 #include "engine/text/d2a_message.h"
+#include "engine/text/d2a_texture.h"
 #include "platform/file/file.h"
 #include "tests/support/d2b_writer.h"
 
@@ -286,6 +289,162 @@ TEST_F(D2aTaskTest, SettersWriteTheKeysOfTheObjectsNamed) {
   EXPECT_EQ(color[0], 1.0f);
   EXPECT_EQ(task.findTextureUv(boxId), nullptr);
   EXPECT_EQ(task.findObjectVarPos(boxId), &object->varPos);
+}
+
+// Everything a loaded state holds, and what frames and setters change,
+// written out: the task's playback, each object's settings and keys, a
+// picture's slots, a message's text, the evaluated transforms, and the
+// children after it.
+std::string describe(D2aTask& task) {
+  std::string out;
+  char line[256];
+  std::snprintf(line, sizeof line, "task f%g l%d r%g-%g flags%u speed%g cur%g\n", task.frame(), task.loopCount(),
+                task.rangeStart(), task.rangeEnd(), task.flags_, task.speed_, task.data().currentFrame);
+  out += line;
+  auto keys = [&out](const auto& groups) {
+    for (const auto* group : groups) {
+      for (const auto& channel : group->channels) {
+        out += "[";
+        for (std::int32_t k = 0; k < channel.count(); ++k) {
+          const auto* key = channel.keyAt(k);
+          if constexpr (std::is_same_v<std::decay_t<decltype(key->value)>, SimpleStringWide>) {
+            out += std::to_string(key->frame) + ":" + std::to_string(key->value.length()) + ":";
+            for (std::uint64_t i = 0; i < key->value.length(); ++i) out += static_cast<char>(key->value.c_str()[i]);
+          } else {
+            out += std::to_string(key->frame) + ":" + std::to_string(key->value) + " ";
+          }
+        }
+        out += "]";
+      }
+    }
+    out += "\n";
+  };
+  const D2aVariableTable& table = task.data().variables;
+  keys(table.floats());
+  keys(table.positions());
+  keys(table.uvs());
+  keys(table.colors());
+  keys(table.strings());
+  keys(table.ints());
+  for (D2aCommon* object : task.data().objects) {
+    D2aObjectState state;
+    object->getCurrentState(state);
+    std::snprintf(line, sizeof line, "obj %u flags%x disp%g-%g clip%u,%d,%d parent%d at %g,%g a%g\n", object->uniqueId,
+                  object->flags, object->dispStart, object->dispEnd, object->clipRect.enable, object->clipRect.left,
+                  object->clipRect.right, object->parent ? object->parent->uniqueId : -1, state.transform.x,
+                  state.transform.y, state.color.a);
+    out += line;
+    if (object->type == D2aCommon::kTypeTexture) {
+      const auto* picture = static_cast<const D2aTexture*>(object);
+      std::snprintf(line, sizeof line, "  picture %s slot%d current%td matrix%d\n", picture->texName.c_str(),
+                    picture->textureIndex_, picture->currentTexture_ - picture->textures_,
+                    picture->colorMatrixEnable_);
+      out += line;
+    }
+  }
+  for (std::uint32_t i = 0; i < task.childCount(); ++i) out += describe(*task.getChild(static_cast<std::int32_t>(i)));
+  return out;
+}
+
+class D2aTaskResetTest : public D2aTaskTest {
+protected:
+  void SetUp() override {
+    D2aTaskTest::SetUp();
+    D2bLayout child;
+    child.sections = {{"in", 0, 5}, {"loop", 10, 20}};
+    D2bObject spin = test::d2bKeyed(D2aCommon::kTypeFrame, 1, "spin", 0, 0, 4, 4, 20);
+    spin.rotation.keys = {{0, 0.0f, 0}, {20, 90.0f, 0}};
+    child.objects = {spin};
+    addFile("b.d2b", test::writeD2b(child));
+    D2bLayout layout;
+    layout.sections = {{"in", 0, 10}, {"loop", 10, 30}};
+    D2bObject box = test::d2bKeyed(D2aCommon::kTypeFrame, 1, "box", 0, 0, 8, 8, 30);
+    box.pos[0].keys = {{0, 1.0f, 0}, {20, 5.0f, 0}};
+    box.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}};
+    D2bObject text = test::d2bKeyed(D2aCommon::kTypeMessage, 2, "text", 0, 0, 8, 8, 30);
+    text.text = {{0, u"loaded", 0}};
+    D2bObject picture = test::d2bTexture(3, "pic", "", 0, 0, 2, 2);
+    picture.flags = D2aCommon::kFlagUntextured;
+    D2bObject reference = test::d2bReference(4, "r1", "b", "loop", 1);
+    reference.dispEnd = 30.0f;
+    layout.objects = {box, text, picture, reference};
+    addFile("p.d2b", test::writeD2b(layout));
+  }
+  static bool ready(D2aTask& task) {
+    if (!settle(task)) return false;
+    task.applyCurrentFrame();
+    return task.state() == D2aTask::kStateReady;
+  }
+  // What an owner's use of the layout does to it: playback in the middle
+  // of a section, setters on every kind of state, the child's own section.
+  static void use(D2aTask& task) {
+    task.playLabel("loop", false, false, 1.5f, true);
+    for (int f = 0; f < 7; ++f) task.update(1.0f / 30.0f);
+    task.setObjectPos("box", 40.0f, 0, 20);
+    task.setObjectColorU32(crc32String("box"), 0x11223344u);
+    task.setObjectVisible("box", false);
+    task.setText("text", u"changed by the owner");
+    task.setTexture("pic", "elsewhere");
+    task.setClipRect(ClipRect{1, 2, 3, 4, 5});
+    task.getChild(0)->playLabel("in", true, true, -1.0f, true);
+    task.getChild(0)->setObjectRotation("spin", 45.0f, 0);
+    task.flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
+    task.applyCurrentFrame();
+  }
+};
+
+TEST_F(D2aTaskResetTest, AResetTaskEqualsAFreshlyLoadedOneAndPlaysOnAsIt) {
+  D2aTask kept("p.d2b", 0);
+  ASSERT_TRUE(ready(kept));
+  ASSERT_TRUE(kept.keepLoadedState());
+  D2aTask fresh("p.d2b", 0);
+  ASSERT_TRUE(ready(fresh));
+  const std::string loaded = describe(fresh);
+  use(kept);
+  ASSERT_NE(describe(kept), loaded);
+  // Mid-animation, with every setter's change in place.
+  ASSERT_TRUE(kept.resetToLoaded());
+  kept.applyCurrentFrame();
+  EXPECT_EQ(describe(kept), loaded);
+  // Twice in a row changes nothing more.
+  ASSERT_TRUE(kept.resetToLoaded());
+  kept.applyCurrentFrame();
+  EXPECT_EQ(describe(kept), loaded);
+  // The reset task plays as the fresh one does.
+  use(kept);
+  use(fresh);
+  EXPECT_EQ(describe(kept), describe(fresh));
+  ASSERT_TRUE(kept.resetToLoaded());
+  kept.applyCurrentFrame();
+  EXPECT_EQ(describe(kept), loaded);
+}
+
+TEST_F(D2aTaskResetTest, OnlyAReadyTaskOfTheRecordsShapeIsReset) {
+  D2aTask task("p.d2b", 0);
+  EXPECT_FALSE(task.keepLoadedState());  // still loading
+  EXPECT_FALSE(task.resetToLoaded());
+  ASSERT_TRUE(ready(task));
+  EXPECT_FALSE(task.hasLoadedState());
+  EXPECT_FALSE(task.resetToLoaded());
+  ASSERT_TRUE(task.keepLoadedState());
+  EXPECT_TRUE(task.hasLoadedState());
+  // A channel given keys of another count no longer matches the record:
+  // nothing is reset, not even the frame.
+  task.setFrame(12.0f);
+  D2aCommon* box = task.data().findObject("box");
+  box->varPos.channels[1].allocate(3);
+  EXPECT_FALSE(task.resetToLoaded());
+  EXPECT_EQ(task.frame(), 12.0f);
+  // A record taken anew has the new shape.
+  ASSERT_TRUE(task.keepLoadedState());
+  task.setFrame(3.0f);
+  EXPECT_TRUE(task.resetToLoaded());
+  EXPECT_EQ(task.frame(), 12.0f);
+  EXPECT_EQ(box->varPos.channels[1].count(), 3);
+  // A failed load records nothing.
+  D2aTask missing("missing.d2b", 0);
+  ASSERT_TRUE(settle(missing));
+  EXPECT_FALSE(missing.keepLoadedState());
 }
 
 }  // namespace
