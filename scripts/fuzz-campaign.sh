@@ -26,6 +26,11 @@
 #   FUZZ_TIMEOUT=S   seconds one input may take before it is a finding
 #                    (default 25)
 #   FUZZ_DIR=DIR     the campaign's folder
+#   FUZZ_WORKERS=W   each target runs as W libFuzzer processes sharing its
+#                    corpus (-jobs=W -workers=W), each with FUZZ_RUNS/W of
+#                    the executions and a log of its own (fuzz-N.log); the
+#                    line sums their executions and rates. JOBS counts
+#                    targets, so the campaign takes JOBS*W cores (default 1)
 #
 # Floors: a target must reach 1,000 executions a second, or 100 where its
 # source says "Heavy input:" and why. A line under its floor ends in
@@ -41,6 +46,8 @@ runs=${FUZZ_RUNS:-}
 case "$runs" in *[!0-9]*) echo "$0: FUZZ_RUNS must be a number" >&2; exit 64 ;; esac
 [ -n "$runs" ] || [ "$seconds" -gt 0 ] || { echo "$0: SECONDS must be above 0 without FUZZ_RUNS" >&2; exit 64; }
 timeout=${FUZZ_TIMEOUT:-25}
+workers=${FUZZ_WORKERS:-1}
+case "$workers" in ''|*[!0-9]*|0) echo "$0: FUZZ_WORKERS must be a number above 0" >&2; exit 64 ;; esac
 until=${FUZZ_UNTIL:-}
 case "$until" in
   '') ;;
@@ -117,7 +124,11 @@ run_one() {
   # A dictionary beside the target's source (<name>.dict) guides its mutations.
   local dict="${source%_fuzz.cpp}.dict"
   [ -f "$dict" ] && limits+=(-dict="$dict")
-  [ -n "$runs" ] && limits+=(-runs="$runs")
+  if [ -n "$runs" ]; then
+    # Workers share the executions: together they make FUZZ_RUNS.
+    limits+=(-runs="$(( (runs + workers - 1) / workers ))")
+  fi
+  [ "$workers" -gt 1 ] && limits+=(-jobs="$workers" -workers="$workers")
   local cap=$seconds
   if [ -n "$until" ]; then
     local left=$(( until - $(date +%s) ))
@@ -127,6 +138,7 @@ run_one() {
   [ "$cap" -gt 0 ] && limits+=(-max_total_time="$cap")
   local seeds=()
   [ -d "$dir/.seeds/$name" ] && seeds=("$dir/.seeds/$name")
+  rm -f "$target"/fuzz-*.log
   local begin=$(date +%s)
   (cd "$target" && exec "$binary" "${limits[@]}" corpus "${seeds[@]}") >"$target/log" 2>&1
   echo $? >"$target/status"
@@ -160,13 +172,23 @@ total_runs=0 total_findings=0 below=0 failed=0
 for line in "${selected[@]}"; do
   IFS='|' read -r name binary source <<<"$line"
   log="$dir/$name/log"
+  # With workers, each worker's log holds its figures: executions and
+  # rates add up, coverage is the highest any worker reached.
+  logs=("$log")
+  compgen -G "$dir/$name/fuzz-*.log" >/dev/null && logs=("$dir/$name"/fuzz-*.log)
   if [ "$(cat "$dir/$name/status" 2>/dev/null)" = skipped ]; then
     printf '%-34s %12s %9s %7s %7s %8s not run (FUZZ_UNTIL)\n' "$name" - - - - -
     continue
   fi
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  executions="" rate="" cov=""
+  for one in "${logs[@]}"; do
+    e=$(sed -n 's/^stat::number_of_executed_units: *//p' "$one" | tail -1)
+    r=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$one" | tail -1)
+    c=$(grep -o 'cov: [0-9]*' "$one" | tail -1 | cut -d' ' -f2)
+    [ -n "$e" ] && executions=$(( ${executions:-0} + e ))
+    [ -n "$r" ] && rate=$(( ${rate:-0} + r ))
+    [ -n "$c" ] && [ "$c" -gt "${cov:-0}" ] && cov=$c
+  done
   findings=$(find "$dir/$name/findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   status=$(cat "$dir/$name/status" 2>/dev/null || echo '?')
   # A run that failed without leaving an input (a failed start-up) counts too.
@@ -174,7 +196,9 @@ for line in "${selected[@]}"; do
   floor=1000
   grep -q 'Heavy input:' "$source" 2>/dev/null && floor=100
   note=""
-  if [ "${rate:-0}" -lt "$floor" ]; then note=" below floor ($floor)"; below=$((below + 1)); fi
+  # The floor is a core's: workers' summed rate is shared among them.
+  if [ $(( ${rate:-0} / workers )) -lt "$floor" ]; then note=" below floor ($floor)"; below=$((below + 1)); fi
+  [ "$workers" -gt 1 ] && note="$note ($workers workers)"
   took=$(cat "$dir/$name/seconds" 2>/dev/null || echo '?')
   printf '%-34s %12s %9s %7s %7s %8s%s\n' "$name" "${executions:-?}" "$took" "${rate:-?}" "${cov:-?}" "$findings" "$note"
   total_runs=$((total_runs + ${executions:-0}))

@@ -717,9 +717,14 @@ std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t c
 std::int32_t UserSlotData::stageResult(std::uint32_t stageId, std::int32_t difficulty) const {
   const std::int32_t stage = stageIndexOf(stageId);
   if (stage < 0 || !inRange(difficulty, kDifficultyCount)) return -1;
+  // Every playable character's record, in roster order: the main records,
+  // then the additional character's (the menus ask this for every stage
+  // they list, so the records are walked without an id lookup each).
+  static_assert(kPlayableCharaCount == kMainHeroRecords + 1);
   std::int32_t best = -1;
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
-    const std::int32_t rank = hero(playableCharaIdAt(i)).rankAt(stage, difficulty);
+    const HeroRecord& record = i < kMainHeroRecords ? heroes_[i] : extraHeroes_[0];
+    const std::int32_t rank = record.rankAt(stage, difficulty);
     if (rank >= 0 && compareSaveRank(rank, best) > 0) best = rank;
   }
   return best;

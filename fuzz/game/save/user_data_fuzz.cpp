@@ -22,8 +22,9 @@ namespace {
 
 using ovn::fuzz::require;
 
-// Ids the hooks index and ids past every table.
-void catalogue(vask::CollectionCatalogue& out) {
+// Ids the hooks index and ids past every table. Every rate asks for the
+// catalogue afresh: it is built once and copied.
+void buildCatalogue(vask::CollectionCatalogue& out) {
   out.hasGallery = true;
   for (std::uint32_t id : {0u, 1u, 255u, 256u, 0xFFFFFFFFu}) {
     out.soundIds.push(id);
@@ -33,6 +34,15 @@ void catalogue(vask::CollectionCatalogue& out) {
   for (std::int32_t chara : {-1, 1, 17, 18, 30}) out.bondCharas.push({chara, {7, 7, 7, 7, 7}});
   out.dressCount = 300;
   for (std::int32_t i = 0; i < 300; ++i) out.installSkills.push(static_cast<std::uint8_t>(i % 3));
+}
+
+void catalogue(vask::CollectionCatalogue& out) {
+  static const vask::CollectionCatalogue built = [] {
+    vask::CollectionCatalogue one;
+    buildCatalogue(one);
+    return one;
+  }();
+  out = built;
 }
 
 std::int32_t identity(std::uint32_t id) { return static_cast<std::int32_t>(id); }
@@ -125,9 +135,18 @@ void exercise(vask::UserSlotData& record, std::int32_t seed) {
   require(record.money() >= 0 && record.money() <= vask::UserSlotData::kCountCap);
   const std::int32_t rate = vask::overallCollectionRate(record);
   require(rate >= 0 && rate <= 100);
+  // One category through the record's rate, the others from one count of
+  // the record (each rate counts every category afresh): the rate of a
+  // category is its count's.
+  const vask::CollectionCounts counts = vask::collectionCounts(record);
   for (std::int32_t category = -1; category <= vask::kCollectionCategoryCount; ++category) {
-    const std::int32_t one = vask::collectionCategoryRate(record, category);
+    const bool inside = category >= 0 && category < vask::kCollectionCategoryCount;
+    const std::int32_t one =
+        inside ? vask::collectionRate(counts.obtained[category], counts.totals[category]) : 0;
     require(one >= 0 && one <= 100);
+    if (!inside || category == (seed & 0xFF) % vask::kCollectionCategoryCount) {
+      require(vask::collectionCategoryRate(record, category) == one);
+    }
   }
 }
 
