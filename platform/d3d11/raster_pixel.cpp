@@ -1451,12 +1451,17 @@ constexpr BlockSpans makeBlockSpans() {
 }
 constexpr BlockSpans kBlockSpans = makeBlockSpans();
 
+// Whether blockEdge's values over a block fit 32 bits.
+bool blockFits32(std::int64_t e, std::int64_t sx, std::int64_t sy) {
+  const std::int64_t reach = e < 0 ? -e : e;
+  return reach + 7 * ((sx < 0 ? -sx : sx) + (sy < 0 ? -sy : sy)) < std::int64_t{0x7FFFFFFF};
+}
+
 // The pixels of an 8 x 8 block on the inner side of an edge whose value at
 // the block's first pixel centre is e, stepping by sx and sy per pixel.
 std::uint64_t blockEdge(std::int64_t e, std::int64_t sx, std::int64_t sy, std::int64_t threshold) {
   std::uint64_t m = 0;
-  const std::int64_t reach = e < 0 ? -e : e;
-  if (reach + 7 * ((sx < 0 ? -sx : sx) + (sy < 0 ? -sy : sy)) < std::int64_t{0x7FFFFFFF}) {
+  if (blockFits32(e, sx, sy)) {
     // Every value in the block fits 32 bits: a quad's four lanes at once.
     const auto x = static_cast<std::int32_t>(sx);
     const auto y = static_cast<std::int32_t>(sy);
@@ -1477,6 +1482,36 @@ std::uint64_t blockEdge(std::int64_t e, std::int64_t sx, std::int64_t sy, std::i
     for (std::uint32_t i = 0; i < 8; ++i) {
       if (e + sx * i + sy * j >= threshold) m |= std::uint64_t{1} << blockBit(i, j);
     }
+  }
+  return m;
+}
+
+// What blockEdge gives for each of N edges, and-ed, two quads a compare
+// (every edge's values over the block fit 32 bits).
+template <std::uint32_t N>
+[[gnu::target("avx2")]] std::uint64_t blockEdgesByAvx2(const std::int64_t* e, const std::int64_t* sx,
+                                                       const std::int64_t* sy, const std::int64_t* threshold) {
+  __m256i row[N], right[N], down[N], below[N];
+  for (std::uint32_t k = 0; k < N; ++k) {
+    const auto x = static_cast<std::int32_t>(sx[k]);
+    const auto y = static_cast<std::int32_t>(sy[k]);
+    // Lanes 0-3: the four pixels of a quad, 4-7: those of the quad right of it.
+    row[k] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(e[k])),
+                              _mm256_setr_epi32(0, x, y, x + y, 2 * x, 3 * x, 2 * x + y, 3 * x + y));
+    right[k] = _mm256_set1_epi32(4 * x);
+    down[k] = _mm256_set1_epi32(2 * y);
+    below[k] = _mm256_set1_epi32(static_cast<std::int32_t>(threshold[k]) - 1);
+  }
+  std::uint64_t m = 0;
+  for (std::uint32_t q = 0; q < 16; q += 4) {
+    for (std::uint32_t c = 0; c < 4; c += 2) {
+      __m256i inside = _mm256_cmpgt_epi32(row[0], below[0]);
+      for (std::uint32_t k = 1; k < N; ++k) inside = _mm256_and_si256(inside, _mm256_cmpgt_epi32(row[k], below[k]));
+      const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+      m |= static_cast<std::uint64_t>(bits) << (4 * (q + c));
+      for (std::uint32_t k = 0; k < N; ++k) row[k] = _mm256_add_epi32(row[k], right[k]);
+    }
+    for (std::uint32_t k = 0; k < N; ++k) row[k] = _mm256_add_epi32(row[k], _mm256_sub_epi32(down[k], _mm256_slli_epi32(right[k], 1)));
   }
   return m;
 }
@@ -1550,12 +1585,28 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
     for (int e = 0; e < 3; ++e) rowStart[e] += blockY[e];
     for (std::int32_t bx = firstX; bx <= x1; bx += kBlock) {
       std::uint64_t mask = rows & kBlockSpans.columns[std::max(x0 - bx, 0)][std::min(x1 - bx, kBlock - 1)];
+      // The edges the block crosses, tested together where they fit 32 bits.
+      std::int64_t crossed[3], crossedX[3], crossedY[3], crossedThreshold[3];
+      std::uint32_t n = 0;
       for (int e = 0; e < 3 && mask != 0; ++e) {
         if (corner[e] + highest[e] < threshold[e]) {
           mask = 0;
         } else if (corner[e] + lowest[e] < threshold[e]) {
-          mask &= blockEdge(corner[e], stepX[e], stepY[e], threshold[e]);
+          if (kAvx2 && blockFits32(corner[e], stepX[e], stepY[e])) {
+            crossed[n] = corner[e];
+            crossedX[n] = stepX[e];
+            crossedY[n] = stepY[e];
+            crossedThreshold[n] = threshold[e];
+            ++n;
+          } else {
+            mask &= blockEdge(corner[e], stepX[e], stepY[e], threshold[e]);
+          }
         }
+      }
+      if (mask != 0 && n != 0) {
+        mask &= n == 1   ? blockEdgesByAvx2<1>(crossed, crossedX, crossedY, crossedThreshold)
+                : n == 2 ? blockEdgesByAvx2<2>(crossed, crossedX, crossedY, crossedThreshold)
+                         : blockEdgesByAvx2<3>(crossed, crossedX, crossedY, crossedThreshold);
       }
       for (int e = 0; e < 3; ++e) corner[e] += blockX[e];
       // The quads with covered pixels, in rows.

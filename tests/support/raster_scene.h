@@ -87,12 +87,32 @@ inline bool depthPs(rd::KernelIo& io) {
   return true;
 }
 
-// Registers the kernels above (or removes them).
-inline void registerRasterKernels(bool on) {
+// texturePs over a span: each pixel as texturePs computes it, the
+// texture's taps in one call.
+inline void texturePsSpan(rd::KernelSpanIo& io) {
+  float u[rd::kKernelSpanPixels];
+  float v[rd::kKernelSpanPixels];
+  rd::KernelFloat4 t[rd::kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = io.inputs[2][i].x;
+    v[i] = io.inputs[2][i].y;
+  }
+  io.textures->sampleSpan(0, u, v, io.count, t);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const rd::KernelFloat4 c = io.inputs[1][i];
+    io.outputs[0][i] = rd::KernelFloat4{t[i].x * c.x, t[i].y * c.y, t[i].z * c.z, t[i].w * c.w};
+  }
+}
+
+// Registers the kernels above (or removes them). The span kernel goes with
+// them only where spans asks for it: the tests' draws take the pixel
+// kernels' quads unless a test chooses spans.
+inline void registerRasterKernels(bool on, bool spans = false) {
   rd::registerShaderKernel(kPassVsKernel, on ? &passVs : nullptr);
   rd::registerShaderKernel(kColorPsKernel, on ? &colorPs : nullptr);
   rd::registerShaderKernel(kTexturePsKernel, on ? &texturePs : nullptr);
   rd::registerShaderKernel(kDepthPsKernel, on ? &depthPs : nullptr);
+  rd::registerShaderSpanKernel(kTexturePsKernel, on && spans ? &texturePsSpan : nullptr);
 }
 
 }  // namespace ovn::test

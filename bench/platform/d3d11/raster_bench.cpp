@@ -14,8 +14,9 @@
 // it ran ("load"): on a busy machine threads wait for a core, which the
 // wall-clock figures show and the processor times do not. Besides the whole
 // frame ("frame"), each of its two draws is timed alone ("triangles",
-// "quads", the quads over the cleared target). RASTER_THREADS sets the
-// thread count (default 4).
+// "quads", the quads over the cleared target; "quads_pixels" the quads
+// through their pixel kernel alone, without its span kernel). RASTER_THREADS
+// sets the thread count (default 4).
 //
 // "post" is the game's own frame after its scene: the full-screen passes of
 // its post chain at its window's 1600 x 900, through the renderer's own
@@ -255,8 +256,9 @@ void readFrame(d3d::DeviceContext* context, d3d::RenderTargetView* frame, d3d::T
 
 class StandIn {
 public:
-  explicit StandIn(std::uint32_t threads) {
-    ovn::test::registerRasterKernels(true);
+  // spans: the textured quads take the span kernel of their pixel kernel.
+  StandIn(std::uint32_t threads, bool spans) {
+    ovn::test::registerRasterKernels(true, spans);
     d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_, nullptr, &context_);
     d3d::setExecution(device_, true, threads);
     const Scene& s = scene();
@@ -1775,9 +1777,9 @@ void compare(benchmark::State& state, std::uint32_t threads, Ours&& ours, Theirs
   state.counters["load"] = load / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
-void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts) {
+void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts, bool spans) {
   const std::uint32_t threads = threadCount();
-  StandIn standIn(threads);
+  StandIn standIn(threads, spans);
   Llvmpipe llvmpipe(threads);
   if (!llvmpipe.ready()) {
     state.SkipWithError("no OSMesa context");
@@ -1815,13 +1817,18 @@ void BM_GameAgainstLlvmpipe(benchmark::State& state, GameParts parts) {
   state.counters["standin_dropped"] = static_cast<double>(dropped);
   state.counters["picture_diff"] = ours.empty() ? 0.0 : difference / static_cast<double>(ours.size());
 }
-BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, frame, Parts::Both)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles)
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, frame, Parts::Both, true)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads, Parts::Quads)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, post, Parts::Post)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads, Parts::Quads, true)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+// The quads through the pixel kernel, as a kernel without a span kernel draws.
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_pixels, Parts::Quads, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, post, Parts::Post, true)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameAgainstLlvmpipe, game, GameParts::Whole)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameAgainstLlvmpipe, game_post, GameParts::Post)
     ->Unit(benchmark::kMillisecond)

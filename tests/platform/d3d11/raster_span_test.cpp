@@ -465,20 +465,9 @@ TEST_F(RasterSpanTest, DiscardedSpanPixelsLeaveTheTargetsAsThePixelKernelDoes) {
   registerShaderKernel(kTapsPsKernel, &tapsPs);
 }
 
-// texturePs over a span, for the targets' span writers.
+// The scene's texturePs span kernel, counted, for the targets' span writers.
 void texturePsSpan(KernelSpanIo& io) {
-  float u[kKernelSpanPixels];
-  float v[kKernelSpanPixels];
-  KernelFloat4 t[kKernelSpanPixels];
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    u[i] = io.inputs[2][i].x;
-    v[i] = io.inputs[2][i].y;
-  }
-  io.textures->sampleSpan(0, u, v, io.count, t);
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    const KernelFloat4 c = io.inputs[1][i];
-    io.outputs[0][i] = KernelFloat4{t[i].x * c.x, t[i].y * c.y, t[i].z * c.z, t[i].w * c.w};
-  }
+  ovn::test::texturePsSpan(io);
   spanPixels += io.count;
 }
 
