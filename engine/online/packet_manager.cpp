@@ -146,22 +146,24 @@ void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry)
     return;
   }
   Channel& channel = channels_[member];
+  const std::uint32_t bucket = awaitBucket(packet_record::sequence(entry->record()));
   entry->awaitMember_ = static_cast<std::int8_t>(member);
-  entry->awaitPrev_ = channel.awaitTail;
+  entry->awaitPrev_ = channel.awaitTail[bucket];
   entry->awaitNext_ = nullptr;
-  if (channel.awaitTail) {
-    channel.awaitTail->awaitNext_ = entry;
+  if (channel.awaitTail[bucket]) {
+    channel.awaitTail[bucket]->awaitNext_ = entry;
   } else {
-    channel.awaitHead = entry;
+    channel.awaitHead[bucket] = entry;
   }
-  channel.awaitTail = entry;
+  channel.awaitTail[bucket] = entry;
 }
 
 void PacketManager::stopAwaiting(QueueEntry* entry) {
   if (entry->awaitMember_ < 0) return;
   Channel& channel = channels_[entry->awaitMember_];
-  (entry->awaitPrev_ ? entry->awaitPrev_->awaitNext_ : channel.awaitHead) = entry->awaitNext_;
-  (entry->awaitNext_ ? entry->awaitNext_->awaitPrev_ : channel.awaitTail) = entry->awaitPrev_;
+  const std::uint32_t bucket = awaitBucket(packet_record::sequence(entry->record()));
+  (entry->awaitPrev_ ? entry->awaitPrev_->awaitNext_ : channel.awaitHead[bucket]) = entry->awaitNext_;
+  (entry->awaitNext_ ? entry->awaitNext_->awaitPrev_ : channel.awaitTail[bucket]) = entry->awaitPrev_;
   entry->awaitNext_ = entry->awaitPrev_ = nullptr;
   entry->awaitMember_ = -1;
 }
@@ -172,7 +174,7 @@ void PacketManager::stopAwaiting(QueueEntry* entry) {
 PacketManager::QueueEntry* PacketManager::findAcknowledged(std::int32_t sender, std::uint16_t sequence) {
   const std::uint32_t bit = packetManagerBitOf(sender);
   if (sender >= 0 && sender < kChannels) {
-    for (QueueEntry* e = channels_[sender].awaitHead; e; e = e->awaitNext_) {
+    for (QueueEntry* e = channels_[sender].awaitHead[awaitBucket(sequence)]; e; e = e->awaitNext_) {
       if (packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
     }
   }

@@ -86,8 +86,9 @@ public:
     std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(this + 1); }
 
     QueueEntry* next_ = nullptr;
-    // The sent reliable records of one member awaiting its acknowledgement,
-    // in the order of their first transmission.
+    // The sent reliable records of one member awaiting its acknowledgement
+    // whose numbers share a bucket, in the order of their first
+    // transmission.
     QueueEntry* awaitNext_ = nullptr;
     QueueEntry* awaitPrev_ = nullptr;
     std::uint32_t mask_ = 0;
@@ -243,6 +244,9 @@ public:
   };
 
 private:
+  static constexpr std::uint32_t kAwaitBuckets = 256;
+  static constexpr std::uint32_t awaitBucket(std::uint16_t sequence) { return sequence % kAwaitBuckets; }
+
   struct Channel {
     std::uint16_t nextSend[3] = {};
     std::uint16_t lastDelivered[3] = {};
@@ -251,8 +255,12 @@ private:
     float stallTime = 0.0f;
     DuplicateRing reliableRing;
     DuplicateRing externalRing;
-    QueueEntry* awaitHead = nullptr;
-    QueueEntry* awaitTail = nullptr;
+    // The sent reliable records awaiting this member's acknowledgement, by
+    // their number's bucket: an acknowledgement walks only the records that
+    // share its bucket, not every record outstanding. A record is numbered
+    // before its first transmission and keeps its number while it waits.
+    QueueEntry* awaitHead[kAwaitBuckets] = {};
+    QueueEntry* awaitTail[kAwaitBuckets] = {};
     bool active = false;
   };
 

@@ -127,6 +127,22 @@ void deliver(std::size_t index) {
   ovn::PacketManager::binaryReceiveCallback(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
+// The clock's step in the drain. While a transfer runs, frames of 0.5 s
+// (its blocks are paced by the clock). Once only queued records are left,
+// the clock moves on to the first of them that is due (at least 50 ms, at
+// most 0.5 s past the longest interval): the frames between would only age
+// the timers, and no resend is passed over, so the drain sees every resend
+// it saw in steps of 0.5 s, in fewer frames.
+float drainStep(const ovn::PacketManager* packets, bool bulkDone) {
+  constexpr float kFrame = 0.5f;
+  if (!bulkDone) return kFrame;
+  float due = 10.5f;
+  for (const auto* e = packets->queueHead(); e; e = e->next()) {
+    if (e->mask() != 0 && e->resendTimer() < due) due = e->resendTimer();
+  }
+  return due < 0.05f ? 0.05f : due;
+}
+
 struct Endpoints {
   LoopbackSession session{0, 0, {0, 1}};
   ovn::PacketManager* packets = nullptr;
@@ -220,10 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // while the held list was full waits for its next resend, and the list
   // may fill and drain several times. So the drain goes on while something
   // moves, and a stretch of two intervals with no movement means a record
-  // is lost (every frame flushes all that is due, so longer frames only
-  // skip idle ones; the bound on frames only stops a run that never ends).
+  // is lost (every frame flushes all that is due, so the longer steps of
+  // drainStep only skip idle frames; the bound on frames only stops a run
+  // that never ends).
   constexpr float kLongestResend = 10.0f;
-  constexpr float kDrainFrame = 0.5f;
   constexpr int kMaxDrainFrames = 4000;
   struct Movement {
     std::uint32_t delivered, held, queued;
@@ -237,9 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bulkDone = !state.bulk || state.bulk->state() == ovn::SendData::kCompleted ||
                           state.bulk->state() == ovn::SendData::kTimedOut;
     if (state.delivered == state.sent && packets->queueHead() == nullptr && bulkDone) break;
-    frame(session, packets, kDrainFrame);
+    const float step = drainStep(packets, bulkDone);
+    frame(session, packets, step);
     const Movement now = movement();
-    still = now == last ? still + kDrainFrame : 0.0f;
+    still = now == last ? still + step : 0.0f;
     last = now;
   }
   LINK_CHECK(state.delivered == state.sent);

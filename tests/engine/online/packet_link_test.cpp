@@ -3,6 +3,8 @@
 // peer's datagrams back through the receive callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -179,6 +181,54 @@ TEST_F(PacketLinkTest, AcknowledgementsClearOnlyRecordsSentToThatMember) {
   ASSERT_NE(manager_->queueHead(), nullptr);
   EXPECT_EQ(manager_->queueHead()->mask(), 1u << 2);
   EXPECT_EQ(manager_->queueHead()->next(), nullptr);
+}
+
+// Many records outstanding at once, their numbers wrapping the lookup's
+// buckets several times: acknowledgements in any order, repeated, or of
+// numbers never sent clear exactly the records they name.
+TEST_F(PacketLinkTest, AcknowledgementsOfManyOutstandingRecordsClearExactlyTheirOwn) {
+  constexpr std::uint16_t kCount = 700;
+  for (std::uint16_t i = 0; i < kCount; ++i) {
+    const std::uint8_t value[2] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
+    manager_->sendToMember(1, value, 2, kEventPacketKind, 7, 1.0f);
+  }
+  manager_->update(0.016f);
+  ASSERT_EQ(takeSent().size(), kCount);
+  // Every third number, from the last back, twice each; then numbers no
+  // record carries, and member 2's word for the rest.
+  std::vector<RecordSpec> acks;
+  for (std::int32_t i = kCount - 1; i >= 0; --i) {
+    if (i % 3 != 0) continue;
+    const RecordSpec ack{.sequence = static_cast<std::uint16_t>(0x8001 + i), .kind = KIND_ACK, .sender = 1, .type = 0,
+                         .payload = {}};
+    acks.push_back(ack);
+    acks.push_back(ack);
+  }
+  for (std::uint16_t n : {std::uint16_t{0}, std::uint16_t{0x8000}, std::uint16_t{0x8001 + kCount}}) {
+    acks.push_back({.sequence = n, .kind = KIND_ACK, .sender = 1, .type = 0, .payload = {}});
+  }
+  acks.push_back({.sequence = 0x8002, .kind = KIND_ACK, .sender = 2, .type = 0, .payload = {}});
+  for (std::size_t at = 0; at < acks.size(); at += 50) {
+    const std::vector<RecordSpec> part(acks.begin() + static_cast<std::ptrdiff_t>(at),
+                                       acks.begin() + static_cast<std::ptrdiff_t>(std::min(at + 50, acks.size())));
+    feed(1, Datagram::build(part));
+  }
+  manager_->update(0.016f);
+  std::vector<std::uint16_t> left;
+  for (const PacketManager::QueueEntry* e = manager_->queueHead(); e; e = e->next()) {
+    if (e->mask() != 0) left.push_back(packet_record::sequence(e->record()));
+  }
+  std::vector<std::uint16_t> expected;
+  for (std::uint16_t i = 0; i < kCount; ++i) {
+    if (i % 3 != 0) expected.push_back(static_cast<std::uint16_t>(0x8001 + i));
+  }
+  EXPECT_EQ(left, expected);
+  // The rest are sent again when due, and only they.
+  manager_->update(1.0f);
+  manager_->update(0.016f);
+  std::vector<std::uint16_t> resent;
+  for (const Datagram::Record& r : takeSent()) resent.push_back(r.sequence);
+  EXPECT_EQ(resent, expected);
 }
 
 TEST_F(PacketLinkTest, UnorderedReliableRecordsAreKnownAgainOnlyWithinTheLast1024) {
