@@ -63,7 +63,17 @@ World& world() {
   return *made;
 }
 
+// The loader's I/O thread, stood in for: its steps until nothing is left
+// to read. A read that fails ends a step, so without it each absent file
+// (a model view's motion list names up to 256) took a loader pass of its
+// own, and every pass walks all the loads in flight.
+void readAll() {
+  for (int step = 0; step < 1024 && ovn::Loader::ioStep(); ++step) {
+  }
+}
+
 void frame(ovn::TaskBase& root) {
+  readAll();
   ovn::Loader::getInstance()->update();
   root.queryChildren();
   root.updatePauseFlags(false);
@@ -100,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.viewer->destroyAllViews();
   for (int i = 0; i < ovn::TaskBase::kDeleteCountdown; ++i) frame(w.root);
   for (const ovn::TaskBase* child = w.viewer->firstChild(); child; child = child->nextSibling()) require(!child->isDead());
+  readAll();
   ovn::fuzz::release(*ovn::Loader::getInstance());
   w.ui->clearErrorLog();
   platform::file::clearMemoryFiles();

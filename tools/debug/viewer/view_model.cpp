@@ -191,9 +191,13 @@ void ViewModel::loadSettings(XmlElement* element) {
   }
   std::int32_t loaded = 0;
   if (const XmlElement* list = element->childElementByName("motionList")) {
-    for (std::int32_t i = 0; nextMotionSlot_ < kMaxMotions; ++i) {
-      const XmlElement* motion = list->childElementByNameAt("motion", i);
-      if (!motion) break;
+    // One walk of the list: asking for the i-th "motion" each time walked
+    // it again from the start for every entry.
+    for (const XmlNode* child : list->children()) {
+      if (nextMotionSlot_ >= kMaxMotions) break;
+      if (child->kind() != XmlNode::kElement) continue;
+      const auto* motion = static_cast<const XmlElement*>(child);
+      if (motion->name() != "motion") continue;
       std::string name;
       char path[256];
       if (!readXmlString(name, motion) || !formatPath(path, kMotionPath, name)) continue;

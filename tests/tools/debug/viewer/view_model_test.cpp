@@ -118,6 +118,25 @@ TEST_F(ModelViews, SavingAndLoadingKeepsTheSkeletonNameAndTheMotionList) {
   EXPECT_FALSE(copy->openInView("a.chr"));
 }
 
+TEST_F(ModelViews, AMotionListTakesItsMotionsInOrderUpToTheSlotBound) {
+  ViewModel* view = open();
+  XmlElement* settings = XmlElement::create("Model");
+  XmlElement* list = XmlElement::create("motionList");
+  for (std::int32_t i = 0; i < ViewModel::kMaxMotions + 40; ++i) {
+    list->appendChild(makeXmlStringElement("motion", ("m" + std::to_string(i)).c_str()));
+    // Neither another element nor a motion without a name takes a slot.
+    list->appendChild(makeXmlStringElement("note", "x"));
+    list->appendChild(XmlElement::create("motion"));
+  }
+  settings->appendChild(list);
+  view->loadSettings(settings);
+  XmlNode::destroy(settings);
+  ASSERT_EQ(view->motionFiles().count(), static_cast<std::uint32_t>(ViewModel::kMaxMotions));
+  EXPECT_EQ(view->motionFiles()[0], "resource/common/motion/m0.mtb");
+  EXPECT_EQ(view->motionFiles()[ViewModel::kMaxMotions - 1],
+            "resource/common/motion/m" + std::to_string(ViewModel::kMaxMotions - 1) + ".mtb");
+}
+
 TEST_F(ModelViews, TheDefaultSkeletonLoadsNone) {
   ViewModel* view = open();
   const std::string before = view->model().skeletonPath() ? view->model().skeletonPath() : "";
