@@ -493,6 +493,12 @@ bool TextDatabaseSystem::findEntry(std::uint32_t keyId, std::int32_t& fileIndex,
 }
 
 bool TextDatabaseSystem::getTextRecord(TextRecord& record, std::uint32_t keyId) const {
+  if (!bindTextRecord(record, keyId)) return false;
+  record.process(nullptr);
+  return true;
+}
+
+bool TextDatabaseSystem::bindTextRecord(TextRecord& record, std::uint32_t keyId) const {
   std::int32_t fileIndex = -1;
   std::int32_t entryIndex = -1;
   if (!findEntry(keyId, fileIndex, entryIndex)) {
@@ -501,7 +507,6 @@ bool TextDatabaseSystem::getTextRecord(TextRecord& record, std::uint32_t keyId) 
   }
   const TextDbFile& file = files_[static_cast<std::uint32_t>(fileIndex)];
   record.setEntry(file.entry(static_cast<std::uint32_t>(entryIndex)), &file);
-  record.process(nullptr);
   return true;
 }
 

@@ -146,6 +146,9 @@ public:
   // Binds and processes record for keyId and answers true; when no file
   // holds the key, makes it the dummy record and answers false.
   bool getTextRecord(TextRecord& record, std::uint32_t keyId) const;
+  // The same without processing: the record reads its entry (source text,
+  // values, key and voice names) and its processed texts stay empty.
+  bool bindTextRecord(TextRecord& record, std::uint32_t keyId) const;
   bool fetchTextRecord(TextRecord& record, std::uint32_t keyId) const { return getTextRecord(record, keyId); }
   bool lookupTextRecord(TextRecord& record, std::uint32_t keyId) const { return getTextRecord(record, keyId); }
   // TextRecord::process with text instead of the entry's.

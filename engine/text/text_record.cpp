@@ -78,9 +78,11 @@ void TextRecord::process(const char16_t* explicitText) {
   skip_ = document.collectByName(u"skip").count() > 0;
 }
 
-std::int32_t TextRecord::countLines() const {
-  return static_cast<std::int32_t>(countOf(rawText_, u"<br>", 4) + countOf(rawText_, u"<h_center>", 10) +
-                                   countOf(rawText_, u"\n", 1) + 1);
+std::int32_t TextRecord::countLines() const { return countLinesOf(rawText_); }
+
+std::int32_t TextRecord::countLinesOf(const SimpleStringWide& rawText) {
+  return static_cast<std::int32_t>(countOf(rawText, u"<br>", 4) + countOf(rawText, u"<h_center>", 10) +
+                                   countOf(rawText, u"\n", 1) + 1);
 }
 
 std::int32_t TextRecord::readI16(std::uint32_t offset) const {

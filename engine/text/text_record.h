@@ -91,6 +91,9 @@ public:
   const SimpleVector<WaitPair>& getWaitList() const { return waitList_; }
   // "<br>", "<h_center>" and newlines in the raw text, plus 1.
   std::int32_t countLines() const;
+  // The same count over a text after the tag conversion table: a caller
+  // that wants only the lines of a text runs no script parse for them.
+  static std::int32_t countLinesOf(const SimpleStringWide& rawText);
 
 private:
   std::int32_t readI16(std::uint32_t offset) const;

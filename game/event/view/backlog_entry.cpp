@@ -73,6 +73,9 @@ BacklogEntry::BacklogEntry() { textIds.setGrowth(2.0f); }
 
 BacklogEntry::BacklogEntry(const BacklogEntry& other) : BacklogEntry() { *this = other; }
 
+// Copies into the lists this entry has where they are large enough: a full
+// log moves every entry down a place for each new line, which had made two
+// lists anew per entry.
 BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   if (this == &other) return *this;
   lineCount = other.lineCount;
@@ -80,8 +83,9 @@ BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   speaker = other.speaker;
   namePrefixed = other.namePrefixed;
   std::memcpy(voice, other.voice, sizeof voice);
-  textIds = other.textIds;
-  placeholders.resize(other.placeholders.count());
+  textIds.truncate(0);
+  for (const std::int32_t id : other.textIds) textIds.push(id);
+  if (placeholders.count() != other.placeholders.count()) placeholders.resize(other.placeholders.count());
   for (std::uint32_t i = 0; i < other.placeholders.count(); ++i) placeholders[i] = other.placeholders[i];
   shownChars = other.shownChars;
   return *this;
@@ -100,8 +104,9 @@ void appendBacklogNamePrefix(ovn::SimpleStringWide& out) {
 void completeBacklogEntry(BacklogEntry& entry) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts || entry.textIds.count() == 0) return;
+  // Only the entry's values and voice are read: the text is not processed.
   ovn::TextRecord record;
-  texts->getTextRecord(record, static_cast<std::uint32_t>(entry.textIds[0]));
+  texts->bindTextRecord(record, static_cast<std::uint32_t>(entry.textIds[0]));
   if (entry.kind != BacklogEntry::kSpeaker) entry.speaker = record.getParamId();
   entry.voice[0] = '\0';
   if (entry.kind == BacklogEntry::kPlaceholders || !record.hasEntry()) return;
@@ -111,21 +116,29 @@ void completeBacklogEntry(BacklogEntry& entry) {
   std::memcpy(entry.voice, cue, length + 1);
 }
 
-std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) {
+std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out, bool countLines) {
   out.assign(nullptr, 0);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return 0;
   std::int32_t lines = 0;
   ovn::TextRecord record;
   ovn::SimpleStringWide source;
+  ovn::SimpleStringWide converted;
   for (const std::int32_t id : entry.textIds) {
-    texts->getTextRecord(record, static_cast<std::uint32_t>(id));
+    // The row shows the source text; its lines are those of the text after
+    // the conversion table, as a processed record counts them. The rest of
+    // the text pipeline (tags, script parse) has no part in either.
+    const bool found = texts->bindTextRecord(record, static_cast<std::uint32_t>(id));
     record.getSourceText(source);
-    if (entry.shownChars >= 0) {
-      source = cutShown(source, entry.shownChars);
-      texts->setRecordText(record, source.empty() ? u"" : source.c_str());
+    if (entry.shownChars >= 0) source = cutShown(source, entry.shownChars);
+    // A missing text's whole form is the dummy record, whose texts are empty.
+    if (countLines && !found && entry.shownChars < 0) {
+      lines += 1;
+    } else if (countLines) {
+      converted = source;
+      texts->applyTagConversion(converted);
+      lines += ovn::TextRecord::countLinesOf(converted);
     }
-    lines += record.countLines();
     if (!source.empty()) out.appendCStr(source.c_str());
   }
   if (entry.kind == BacklogEntry::kPlaceholders) {

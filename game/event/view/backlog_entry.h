@@ -65,8 +65,9 @@ void completeBacklogEntry(BacklogEntry& entry);
 // Each text is its key's source text, cut for a shownChars other than -1 to
 // that many units (a count past the text's end takes it whole); kind 5
 // replaces each placeholder's tag once; every span from "{" to "}" goes.
-// Empty without a text database or texts.
-std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out);
+// Empty without a text database or texts. Without countLines the lines are
+// not counted (0).
+std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out, bool countLines = true);
 
 // The prefix text, followed by a blank for language index 1 or 15.
 void appendBacklogNamePrefix(ovn::SimpleStringWide& out);

@@ -179,7 +179,8 @@ void D2aBacklogList::measure(float originX, float originY) {
 }
 
 void D2aBacklogList::rowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
-  buildBacklogRowText(entry, out);
+  // The entry counted its lines when it was added.
+  buildBacklogRowText(entry, out, false);
   if (out.empty()) out.assignCStr(kBacklogNoText);
 }
 

@@ -284,6 +284,28 @@ TEST_F(TextFiles, RecordsPairWaitMarksCountLinesAndReadTheirEntry) {
   EXPECT_EQ(record.getSlotCharaId(3), -1);
 }
 
+TEST_F(TextFiles, ABoundRecordReadsItsEntryWithoutProcessingIt) {
+  const std::vector<std::uint8_t> file =
+      test::writeTextDatabase({{.key = "K_BOUND", .text = u"one<br>two", .charaId = 12, .voice = "V_B"}});
+  ASSERT_TRUE(db_->addLoadedFile(file.data(), file.size()));
+  TextRecord record;
+  ASSERT_TRUE(db_->bindTextRecord(record, crc32String("K_BOUND")));
+  SimpleStringWide source;
+  record.getSourceText(source);
+  EXPECT_EQ(text(source), u"one<br>two");
+  EXPECT_EQ(record.getParamId(), 12);
+  EXPECT_STREQ(record.getSecondKeyName(), "V_B");
+  EXPECT_TRUE(record.getText().empty());
+  EXPECT_TRUE(record.getRawText().empty());
+  EXPECT_EQ(TextRecord::countLinesOf(SimpleStringWide(u"one<br>two")), 2);
+  // Processed, the same record counts those lines.
+  ASSERT_TRUE(db_->getTextRecord(record, crc32String("K_BOUND")));
+  EXPECT_EQ(record.countLines(), 2);
+  EXPECT_FALSE(db_->bindTextRecord(record, crc32String("K_NONE")));
+  EXPECT_TRUE(record.isMissing());
+  EXPECT_FALSE(record.hasEntry());
+}
+
 TEST_F(TextFiles, TheGameTagsRegisterInOrderReplacingTheSystemOnes) {
   TextTagHelper* tags = TextTagHelper::instance();
   tags->registerSystemSupportTag();

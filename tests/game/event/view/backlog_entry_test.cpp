@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "engine/core/unicode_helper.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test::backlog_entry {
@@ -75,11 +77,15 @@ TEST_F(BacklogEntryTest, TheShownLengthIsHeldToTheTextAndTheEntryCompletesFromIt
   BacklogEntry entry;
   entry.textIds.push(textId("L_PLAIN"));
   std::int32_t lines = 0;
-  for (const auto& [shown, text] : std::vector<std::pair<std::int32_t, std::u16string>>{
-           {-1, u"abc\ndef"}, {3, u"abc"}, {0, u""}, {1000, u"abc\ndef"}}) {
-    entry.shownChars = shown;
-    EXPECT_EQ(row(entry, &lines), text) << shown;
-    EXPECT_GE(lines, 1);
+  struct Shown {
+    std::int32_t shown;
+    std::u16string text;
+    std::int32_t lines;
+  };
+  for (const Shown& c : std::vector<Shown>{{-1, u"abc\ndef", 2}, {3, u"abc", 1}, {0, u"", 1}, {1000, u"abc\ndef", 2}}) {
+    entry.shownChars = c.shown;
+    EXPECT_EQ(row(entry, &lines), c.text) << c.shown;
+    EXPECT_EQ(lines, c.lines) << c.shown;
   }
   entry.kind = BacklogEntry::kSpeaker;
   entry.speaker = 3;
@@ -92,6 +98,50 @@ TEST_F(BacklogEntryTest, TheShownLengthIsHeldToTheTextAndTheEntryCompletesFromIt
   completeBacklogEntry(tagged);
   EXPECT_EQ(tagged.speaker, 4);
   EXPECT_STREQ(tagged.voice, "");  // kind 5 has no voice
+}
+
+// The lines of a row are those of its texts after the conversion table
+// (the row itself shows the source), a missing text one line of the dummy
+// text; a record processed in full counts the same.
+TEST_F(BacklogEntryTest, LinesCountAfterTheConversionTableAsAProcessedRecordCountsThem) {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{.key = "L_MARKS", .text = u"a@b<br>c"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  // The table's rows are code page 932: read through the Unicode helper.
+  ovn::UnicodeHelper::create();
+  const std::string table = "@,<h_center>\r\n";
+  texts->readTagConversions(table.data(), static_cast<std::int32_t>(table.size()));
+  ovn::UnicodeHelper::destroy();
+  ASSERT_EQ(texts->tagConversionCount(), 1u);
+  BacklogEntry entry;
+  entry.kind = BacklogEntry::kMultiple;
+  struct Case {
+    std::vector<const char*> keys;
+    std::int32_t shown;
+    std::u16string text;
+    std::int32_t lines;
+  };
+  const std::vector<Case> cases = {
+      {{"L_MARKS"}, -1, u"a@b<br>c", 3},
+      {{"L_MARKS"}, 2, u"a@", 2},
+      {{"L_MARKS", "L_PLAIN"}, -1, u"a@b<br>cabc\ndef", 5},
+      {{"NO_SUCH_KEY"}, -1, u"DUMMY TEXT", 1},
+      {{"NO_SUCH_KEY"}, 3, u"DUM", 1},
+  };
+  for (const Case& c : cases) {
+    entry.textIds.truncate(0);
+    for (const char* key : c.keys) entry.textIds.push(textId(key));
+    entry.shownChars = c.shown;
+    std::int32_t lines = 0;
+    EXPECT_EQ(row(entry, &lines), c.text) << c.keys[0] << " " << c.shown;
+    EXPECT_EQ(lines, c.lines) << c.keys[0] << " " << c.shown;
+    ovn::SimpleStringWide text;
+    EXPECT_EQ(buildBacklogRowText(entry, text, false), 0);
+    EXPECT_EQ(std::u16string(text.empty() ? u"" : text.c_str()), c.text);
+  }
+  ovn::TextRecord record;
+  texts->getTextRecord(record, ovn::crc32String("L_MARKS"));
+  EXPECT_EQ(record.countLines(), 3);
 }
 
 }  // namespace
