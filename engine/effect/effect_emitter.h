@@ -132,10 +132,25 @@ private:
   std::uint32_t chunkCount_ = 0;
 };
 
-// What a particle looks like at one moment: the step writes the simulation
-// copy, the swap step copies it into the draw copy that drawing reads. The
-// scalars come first, so no vector leaves a gap before it.
+// What a step writes of a particle that drawing reads, the values every
+// step gives: the swap step copies them, with the rest of what drawing
+// reads, into the draw copy.
 struct ParticleSimState {
+  math::Vector4 color;
+  math::Vector4 emissive;
+  math::Vector4 worldPosition;
+  math::Vector4 scale;
+  math::Vector4 rotation;  // x, y, z
+  math::Vector4 travelDirection;
+  math::Matrix4 matrix;  // the particle matrix; row 3 is (0, 0, 0, 1)
+};
+
+// The draw copy: what drawing reads of a particle, written by the swap step
+// only (the step keeps its own in the particle): its draw flags, its roll,
+// whether it moved, its values, age and life in frames, the texture
+// animation's rectangles (u, v, w, h of the colour, alpha and distortion
+// frames) and the model variant frame.
+struct ParticleDrawState {
   std::uint64_t drawFlags = 0;
   float rollAngle = 0.0f;
   std::uint32_t moving = 0;
@@ -150,23 +165,15 @@ struct ParticleSimState {
   math::Vector4 travelDirection;
   math::Vector4 alphaUv;
   math::Vector4 distortionUv;  // u, v, scale, power
-};
-
-// The draw copy: the simulation copy and what drawing reads of the rest of
-// the particle, written by the swap step only (the step keeps its own in the
-// particle): age and life in frames, the texture animation's rectangles (u,
-// v, w, h of the colour, alpha and distortion frames) and the model variant
-// frame.
-struct ParticleDrawState : ParticleSimState {
   float age = 0.0f;
   float life = 0.0f;
   float uv[3][4] = {};
   std::int32_t modelFrame = 0;
 };
 
-// The per-particle random bases of the channels and the base-mode ratios.
+// The per-particle random bases of the channels and the base-mode ratios
+// a step reads (those of the position offset only the spawn reads).
 struct ChannelRandoms {
-  float offset[3];
   float rotation[3];
   float scale[3];
   float speed[3];
@@ -176,7 +183,6 @@ struct ChannelRandoms {
   float emissive[4];
   float uv[6];  // colour u, v; alpha u, v; distortion u, v
   // (y / x, z / x) of each channel with a base mode.
-  float offsetRatio[2];
   float rotationRatio[2];
   float scaleRatio[2];
   float speedRatio[2];
@@ -213,39 +219,73 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kHistory = 0x20;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
-  // What every pass reads first (the retire pass no more than this line),
-  // then what every step reads, then the channels' random bases, which only
-  // a record with animated channels or base modes reads (the step fetches
-  // them ahead for those only).
+  // Line 0, what every pass reads first (the retire pass no more than it).
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
   EffectParticleCold* cold = nullptr;
+  EffImageSlot* imageSlot = nullptr;
   std::uint32_t state = 0;
   std::uint32_t pendingCount = 0;  // of cold->pending
   float life = 0.0f;
   float age = 0.0f;
   float len = 0.0f;
-  std::int32_t boneIndex = 0;
   std::int32_t lightId = 0;  // 0: none
-  EffImageSlot* imageSlot = nullptr;
+  std::uint32_t moving = 0;  // it moved in its last step
+  std::int32_t boneIndex = 0;
+  // Line 1, what a step reads and never writes.
   math::Vector4 spawnRotation;
   math::Vector4 positionOffset;
-  math::Vector4 basePosition;
+  math::Vector4 angularVelocity;
+  math::Vector4 angleVelocity;
+  // Line 2, the motion every step writes.
   math::Vector4 localPosition;
   math::Vector4 speed;
-  math::Vector4 extraVelocity;
-  math::Vector4 angularVelocity;
   math::Vector4 angle;
-  math::Vector4 angleVelocity;
+  math::Vector4 basePosition;
+  // Lines 3 to 5: what drawing reads; its second and third lines (rotation,
+  // travel and matrix) are stored only when they change, so a step of a
+  // particle that turns and travels as it did leaves them clean.
   ParticleSimState sim;
+  // Read by a step of an image with frames only.
   float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
-  float graph47 = 0.0f;         // the emitter's value at the spawn
+  effect::TextureAnimation animation;
+  // What a step writes only for records that use it (a UV graph, floor
+  // physics), its draw flags (read for a light only) and what the spawn
+  // and drawing read: the spawn writes all of them.
+  math::Vector4 colorUv;  // u offset, v offset, scale
+  math::Vector4 alphaUv;
+  math::Vector4 distortionUv;  // u, v, scale, power
+  math::Vector4 rollAxis;
+  std::uint64_t drawFlags = 0;
+  float rollAngle = 0.0f;
+  float graph47 = 0.0f;  // the emitter's value at the spawn
   // The randoms of the node offsets of its image, in the emitter's rows;
   // null when it has none.
   math::Vector4* nodeOffsetRandoms = nullptr;
-  effect::TextureAnimation animation;
+  // Read only by records with animated channels or base modes, and written
+  // by their spawns only (the step fetches them for those only).
   ChannelRandoms randoms = {};
 };
+// Where a walk of a particle list is likely to be kFetchAhead particles on
+// from p, for a fetch by address; null when p's successor is not its
+// neighbour in the pool. Particles taken one after another from the free
+// list are neighbours (in either direction), so a list runs through runs of
+// them, and a fetch of the particle far ahead then need not wait on a chase
+// of the links up to it. The address may lie outside the pool: it is only
+// fetched, never read.
+inline constexpr std::intptr_t kFetchAhead = 16;
+inline const EffectParticle* fetchAhead(const EffectParticle* p) {
+  constexpr auto size = static_cast<std::intptr_t>(sizeof(EffectParticle));
+  if (!p->next) return nullptr;
+  const std::intptr_t at = reinterpret_cast<std::intptr_t>(p);
+  const std::intptr_t stride = reinterpret_cast<std::intptr_t>(p->next) - at;
+  if (stride != size && stride != -size) return nullptr;
+  return reinterpret_cast<const EffectParticle*>(at + kFetchAhead * stride);
+}
+
+static_assert(offsetof(EffectParticle, spawnRotation) == 64 && offsetof(EffectParticle, localPosition) == 128 &&
+              offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, sim.rotation) == 4 * 64 &&
+              offsetof(EffectParticle, textureSpeeds) == 352);
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
 // camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of

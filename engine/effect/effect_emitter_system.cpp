@@ -295,13 +295,14 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   if (!p) return nullptr;
   unlink(freeParticles_, *p);
   // Spawns come in runs: what a spawn writes of the next free particle is
-  // fetched while this one is set up.
+  // fetched while this one is set up (the random bases, which only some
+  // records keep, are left to the spawns that write them).
   if (const EffectParticle* following = freeParticles_) {
     const auto* bytes = reinterpret_cast<const char*>(following);
     // Written out: a loop over the lines costs more than the fetches do.
     [bytes]<std::size_t... k>(std::index_sequence<k...>) {
       (__builtin_prefetch(bytes + 64 * (k + 1), 1), ...);
-    }(std::make_index_sequence<sizeof(EffectParticle) / 64 - 1>{});
+    }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64 - 1>{});
   }
   p->previous = emitter.lastParticle;
   p->next = nullptr;
@@ -725,6 +726,7 @@ void EffectEmitterSystem::retireAndCount() {
         __builtin_prefetch(scout);
         scout = scout->next;
       }
+      if (const EffectParticle* following = fetchAhead(p)) __builtin_prefetch(following);
       ++counters_.particlesInUse;
       if (p->state & EffectParticle::kDead) {
         freeParticle(*e, *p);
@@ -800,7 +802,21 @@ void EffectEmitterSystem::swapDrawState() {
     if (e->finished || !e->epm) continue;
     for (EffectParticle* p = e->particles; p; p = p->next) {
       ParticleDrawState& draw = p->cold->draw;
-      static_cast<ParticleSimState&>(draw) = p->sim;
+      const ParticleSimState& sim = p->sim;
+      draw.drawFlags = p->drawFlags;
+      draw.rollAngle = p->rollAngle;
+      draw.moving = p->moving;
+      draw.colorUv = p->colorUv;
+      draw.color = sim.color;
+      draw.emissive = sim.emissive;
+      draw.worldPosition = sim.worldPosition;
+      draw.rotation = sim.rotation;
+      draw.rollAxis = p->rollAxis;
+      draw.matrix = sim.matrix;
+      draw.scale = sim.scale;
+      draw.travelDirection = sim.travelDirection;
+      draw.alphaUv = p->alphaUv;
+      draw.distortionUv = p->distortionUv;
       draw.age = p->age;
       draw.life = p->life;
       for (std::uint32_t track = 0; track < 3; ++track) {

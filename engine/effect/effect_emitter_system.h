@@ -289,6 +289,7 @@ private:
     float dt = 0.0f;
     math::Matrix4 parent = math::matrixIdentity();
     std::uint64_t drawFlags = 0;  // of the particles spawned in it; 0 until the first
+    bool readsRandoms = false;    // whether its record's steps read the random bases; set with drawFlags
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -296,6 +297,7 @@ private:
     const EffectData& effect;
     std::uint32_t index;
     EffectParticle& particle;
+    const ChannelRandoms& randoms;  // the particle's, or the spawn's copy
     bool atSpawn;
     float graphTime(std::uint32_t slot) const;
     float graph(std::uint32_t slot) const;
@@ -365,7 +367,9 @@ private:
   // empty.
   bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
-  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags);
+  // keepRandoms: the particle keeps its random bases (its record's steps
+  // read them).
+  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags, bool keepRandoms);
   static void evalUvGraphs(const Channels& channels);
   // world moved by the particle's len along its angle and matrix.
   static math::Vector4 withLenOffset(const EffectParticle& particle, const math::Vector4& world);

@@ -74,6 +74,24 @@ m::Vector4 withW1(const m::Vector4& v) {
   return m::detail::toVector(m::detail::select(_mm_set1_ps(1.0f), m::detail::load(v), m::detail::xyzBits()));
 }
 
+// Stores v unless dst holds its bits already: a line a step leaves
+// unwritten is not written back to memory. The stored bits are the same
+// either way.
+[[gnu::always_inline]] inline bool sameBits(__m128 a, __m128 b) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xFFFF;
+}
+[[gnu::always_inline]] inline void storeIfChanged(m::Vector4& dst, const m::Vector4& v) {
+  if (!sameBits(m::detail::load(dst), m::detail::load(v))) dst = v;
+}
+[[gnu::always_inline]] inline void storeIfChanged(m::Matrix4& dst, const m::Matrix4& v) {
+  __m128i same = _mm_set1_epi32(-1);
+  for (int i = 0; i < 4; ++i) {
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castps_si128(m::detail::load(dst.row[i])),
+                                               _mm_castps_si128(m::detail::load(v.row[i]))));
+  }
+  if (_mm_movemask_epi8(same) != 0xFFFF) dst = v;
+}
+
 [[gnu::noinline]] void multiplyEachPower(m::Vector4& v, const float* mult, int components, float dt) {
   for (int i = 0; i < components; ++i) lane(v, i) *= std::pow(mult[i], dt);
 }
@@ -198,11 +216,16 @@ bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& e
                                          combine(v.z, bases[2], randomMode), combine(v.w, bases[3], randomMode)));
 }
 
-bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags) {
+bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags,
+                                       bool keepRandoms) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
-  ChannelRandoms& r = p.randoms;
+  // A record whose steps never read the random bases draws them into a
+  // copy of its own: the particle's lines of them are left untouched.
+  ChannelRandoms unread;
+  ChannelRandoms& r = keepRandoms ? p.randoms : unread;
+  float offsetRandom[3], offsetRatio[2];
 
   p.animation.start(&image);
   EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
@@ -243,7 +266,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   for (int i = 0; i < 3; ++i) r.scale[i] = d.base(epm.scaleRandomMode, epm.scaleRandom[i]);
   for (int i : {3, 0, 1, 2}) r.color[i] = d.base(epm.colorRandomMode, epm.colorRandom[i]);
   for (int i : {3, 0, 1, 2}) r.emissive[i] = d.base(epm.color2RandomMode, epm.color2Random[i]);
-  for (int i = 0; i < 3; ++i) r.offset[i] = d.base(epm.positionRandomMode, epm.positionRandom[i]);
+  for (int i = 0; i < 3; ++i) offsetRandom[i] = d.base(epm.positionRandomMode, epm.positionRandom[i]);
   for (int i = 0; i < 3; ++i) r.rotation[i] = d.base(epm.rotationRandomMode, epm.rotationRandom[i]);
   r.len = d.signedOf(epm.lenRandom);
   for (int i = 0; i < 3; ++i) r.angle[i] = d.base(epm.angleRandomMode, epm.angleRandom[i]);
@@ -269,7 +292,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     ++slot;
   }
 
-  Channels c{effect, e.epmIndex, p, true};
+  Channels c{effect, e.epmIndex, p, r, true};
   const float s = e.scale;
   const m::Vector4 scaleS = m::broadcast(s);
 
@@ -277,10 +300,10 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   {
     const bool animated = effect.curveBit(e.epmIndex, kCurveOffset);
     const m::Vector4 raw = animated ? c.graphs3(12) : vec3(epm.position);
-    spawnRatio(epm.positionBaseMode, raw, r.offsetRatio);
-    const m::Vector4 v = c.vector3(animated, 12, epm.position, r.offset, epm.positionRandomMode);
+    spawnRatio(epm.positionBaseMode, raw, offsetRatio);
+    const m::Vector4 v = c.vector3(animated, 12, epm.position, offsetRandom, epm.positionRandomMode);
     p.positionOffset =
-        m::add(p.positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, r.offsetRatio), scaleS)));
+        m::add(p.positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, offsetRatio), scaleS)));
   }
   // Rotation.
   {
@@ -344,26 +367,34 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   }
   evalUvGraphs(c);
 
-  p.sim.drawFlags = drawFlags;
+  p.drawFlags = drawFlags;
   p.sim.travelDirection = m::Vector4{};
-  p.sim.moving = 0;
-  p.sim.rollAngle = 0.0f;
-  p.sim.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  p.moving = 0;
+  p.rollAngle = 0.0f;
+  p.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   return true;
 }
 
+// The spawn writes all three; a step only those its graphs move (the
+// others keep the spawn's constants).
 [[gnu::always_inline]] inline void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
   EffectParticle& p = c.particle;
-  const ChannelRandoms& r = p.randoms;
-  p.sim.colorUv = c.effect.curveBit(c.index, kCurveColorUv)
-                      ? m::Vector4{c.graph(10) + r.uv[0], c.graph(11) + r.uv[1], c.graph(52), 0.0f}
-                      : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-  p.sim.alphaUv = c.effect.curveBit(c.index, kCurveAlphaUv)
-                      ? m::Vector4{c.graph(48) + r.uv[2], c.graph(49) + r.uv[3], c.graph(53), 0.0f}
-                      : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-  p.sim.distortionUv = c.effect.curveBit(c.index, kCurveDistortionUv)
-                           ? m::Vector4{c.graph(50) + r.uv[4], c.graph(51) + r.uv[5], c.graph(54), c.graph(55)}
-                           : m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+  const ChannelRandoms& r = c.randoms;
+  if (c.effect.curveBit(c.index, kCurveColorUv)) {
+    p.colorUv = m::Vector4{c.graph(10) + r.uv[0], c.graph(11) + r.uv[1], c.graph(52), 0.0f};
+  } else if (c.atSpawn) {
+    p.colorUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  }
+  if (c.effect.curveBit(c.index, kCurveAlphaUv)) {
+    p.alphaUv = m::Vector4{c.graph(48) + r.uv[2], c.graph(49) + r.uv[3], c.graph(53), 0.0f};
+  } else if (c.atSpawn) {
+    p.alphaUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  }
+  if (c.effect.curveBit(c.index, kCurveDistortionUv)) {
+    p.distortionUv = m::Vector4{c.graph(50) + r.uv[4], c.graph(51) + r.uv[5], c.graph(54), c.graph(55)};
+  } else if (c.atSpawn) {
+    p.distortionUv = m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+  }
 }
 
 // Inlined for the reason the channels are.
@@ -382,7 +413,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   const NB_EPM& epm = *e.epm;
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
   const ChannelRandoms& r = p.randoms;
-  const Channels c{effect, e.epmIndex, p, false};
+  const Channels c{effect, e.epmIndex, p, r, false};
   const float dt = step.dt;
   const float s = e.scale;
 
@@ -468,10 +499,10 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   const float travelled = m::vectorLength3(d);
   if (travelled > 0.0f) {
     if (radius > 0.0f && epm.physicsRotateRate > 0.0f) {
-      p.sim.rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
+      p.rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
     }
     const m::Vector4 axis = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, d);
-    if (m::vectorLength3(axis) > 0.0f) p.sim.rollAxis = m::normalize3(axis);
+    if (m::vectorLength3(axis) > 0.0f) p.rollAxis = m::normalize3(axis);
   }
   // Back into the particle's axes.
   p.speed = m::clearW(m::transform3x3(v, m::transpose(axes)));
@@ -487,7 +518,9 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
   m::Vector4 v = m::clearW(p.speed);
   if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
-  const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::clearW(p.extraVelocity));
+  // A particle's own extra velocity is zero: it is added as one all the
+  // same, for its sign of zero (-0 + 0 is +0).
+  const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::Vector4{});
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
   const m::Vector4 world =
       withLenOffset(p, detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix));
@@ -510,10 +543,11 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
   rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
   const m::Vector4& spin = p.spawnRotation;
   // Without an emitter rotation at the spawn the turn is the identity.
-  p.sim.matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
-                     ? rotation
-                     : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
-  p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, p.sim.matrix));
+  const m::Matrix4 matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
+                                ? rotation
+                                : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
+  storeIfChanged(p.sim.matrix, matrix);
+  p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, matrix));
 }
 
 void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
@@ -595,7 +629,10 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
                                                    float timeOffset) {
   const NB_EPM& epm = *e.epm;
   // The same for every particle of the step.
-  if (!step.drawFlags) step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
+  if (!step.drawFlags) {
+    step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
+    step.readsRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
+  }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   p.state = 0;
   p.age = timeOffset;
@@ -606,11 +643,11 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   }
   p.spawnRotation = e.rotation;
   p.graph47 = e.graph47;
-  p.localPosition = p.positionOffset = p.extraVelocity = m::Vector4{};
+  p.localPosition = p.positionOffset = m::Vector4{};
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
-  if (!initParticle(e, p, step.drawFlags)) {
+  if (!initParticle(e, p, step.drawFlags, step.readsRandoms)) {
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
@@ -656,7 +693,7 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
 
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
   const ChannelRandoms& r = p.randoms;
-  const Channels c{effect, e.epmIndex, p, false};
+  const Channels c{effect, e.epmIndex, p, r, false};
   const float dt = step.dt;
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   if (!(freeze & kFreezeRotation)) {
@@ -665,9 +702,12 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
     } else {
       const m::Vector4 plus =
           threeD ? vec3(epm.rotatePlus) : m::detail::toVector(_mm_setr_ps(0.0f, 0.0f, epm.rotatePlus[2], 0.0f));
-      p.sim.rotation = m::add(p.sim.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
+      const m::Vector4 turned = m::add(p.sim.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
+      storeIfChanged(p.sim.rotation, threeD ? followX(epm.rotationBaseMode, turned, r.rotationRatio) : turned);
     }
-    if (threeD) p.sim.rotation = followX(epm.rotationBaseMode, p.sim.rotation, r.rotationRatio);
+    if (threeD && effect.curveBit(e.epmIndex, kCurveRotation)) {
+      p.sim.rotation = followX(epm.rotationBaseMode, p.sim.rotation, r.rotationRatio);
+    }
   }
 
   if (epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail)) {
@@ -766,18 +806,34 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   // The list runs through the pool in no order: what the step reads of the
   // particle kLead ahead is fetched while this one steps. The scout is the
   // last particle fetched; the link it follows was fetched a step earlier.
+  // Every step reads lines 0 to 5; the texture animation's lines only for
+  // an image with frames or models, the UV and roll line only with a UV
+  // graph, floor physics, a light or models, the random bases only when
+  // the record reads them.
   constexpr int kLead = 8;
+  constexpr std::size_t kAlways = offsetof(EffectParticle, textureSpeeds) / 64 + 1;
+  constexpr std::size_t kAnimationEnd = (offsetof(EffectParticle, colorUv) + 63) / 64;
+  constexpr std::size_t kExtrasEnd = (offsetof(EffectParticle, randoms) + 63) / 64;
   constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
-  constexpr std::size_t kLinesBeforeRandoms = (offsetof(EffectParticle, randoms) + 63) / 64;
-  const bool withRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
+  const EffectData& effect = *e.effect;
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  const bool withAnimation = image.colorFrames >= 1 || image.alphaFrames >= 1 || image.distortionFrames >= 1 ||
+                             image.modelVariantCount >= 1;
+  const bool withExtras = effect.curveBit(e.epmIndex, kCurveColorUv) || effect.curveBit(e.epmIndex, kCurveAlphaUv) ||
+                          effect.curveBit(e.epmIndex, kCurveDistortionUv) || epm.physicsEnable != 0 ||
+                          epm.flag1Bit(kFlag1Light) || hooks_.lightDebugDraw || isModelImage(image.kind);
+  const bool withRandoms = readsRandoms(effect, e.epmIndex, epm);
+  const std::size_t lines = withRandoms ? kLines : withExtras ? kExtrasEnd : withAnimation ? kAnimationEnd : kAlways;
   // The fetches written out: a loop over the lines costs more than they do.
   const auto fetchLines = []<std::size_t... k>(const char* bytes, std::size_t first, std::index_sequence<k...>) {
     (__builtin_prefetch(bytes + 64 * (first + k)), ...);
   };
   const auto fetch = [&](const EffectParticle* q) {
     const auto* bytes = reinterpret_cast<const char*>(q);
-    fetchLines(bytes, 0, std::make_index_sequence<kLinesBeforeRandoms>{});
-    if (withRandoms) fetchLines(bytes, kLinesBeforeRandoms, std::make_index_sequence<kLines - kLinesBeforeRandoms>{});
+    fetchLines(bytes, 0, std::make_index_sequence<kAlways>{});
+    if (lines > kAlways) {
+      for (std::size_t k = kAlways; k < lines; ++k) __builtin_prefetch(bytes + 64 * k);
+    }
   };
   const EffectParticle* scout = e.particles;
   for (int k = 0; k < kLead && scout; ++k) {
@@ -787,6 +843,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   for (EffectParticle* p = e.particles; p; p = p->next) {
     ++count;
     if (scout && (scout = scout->next)) fetch(scout);
+    if (const EffectParticle* following = fetchAhead(p)) fetch(following);
     const m::Vector4 oldWorld = p->sim.worldPosition;
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {
@@ -803,17 +860,17 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     const m::Vector4 travel = m::subtract(m::subtract(m::clearW(p->sim.worldPosition), m::clearW(p->basePosition)),
                                           m::subtract(m::clearW(oldWorld), m::clearW(oldBase)));
     if (m::dot3Scalar(travel, travel) > 0.0f) {
-      p->sim.travelDirection = m::normalize3(travel);
-      p->sim.moving = 1;
+      storeIfChanged(p->sim.travelDirection, m::normalize3(travel));
+      p->moving = 1;
     } else {
-      p->sim.moving = 0;
+      p->moving = 0;
     }
     if (epm.followFrames >= 0 && !(p->state & EffectParticle::kDetached) &&
         p->age >= static_cast<float>(epm.followFrames)) {
       p->state |= EffectParticle::kDetached;
       p->localPosition = m::transform3x3(p->localPosition, p->sim.matrix);
     }
-    if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->sim.drawFlags & bit(2))) updateLight(e, *p);
+    if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->drawFlags & bit(2))) updateLight(e, *p);
   }
   e.particleCount = count;
 }

@@ -583,6 +583,32 @@ TEST_F(EmitterTest, TrailsRecordOnePointPerSubstep) {
 // every live particle's draw copy is its own state, its newest trail point
 // its own position, and its ring holds no point of the particle that had the
 // slot before it.
+// The draw copy holds, bit for bit, what the particle's step left.
+void expectDrawCopyOf(const EffectParticle& p) {
+  const ParticleDrawState& d = p.cold->draw;
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const struct {
+    const char* name;
+    bool equal;
+  } fields[] = {
+      {"draw flags", same(d.drawFlags, p.drawFlags)},
+      {"roll angle", same(d.rollAngle, p.rollAngle)},
+      {"moving", same(d.moving, p.moving)},
+      {"colour uv", same(d.colorUv, p.colorUv)},
+      {"colour", same(d.color, p.sim.color)},
+      {"emissive", same(d.emissive, p.sim.emissive)},
+      {"position", same(d.worldPosition, p.sim.worldPosition)},
+      {"rotation", same(d.rotation, p.sim.rotation)},
+      {"roll axis", same(d.rollAxis, p.rollAxis)},
+      {"matrix", same(d.matrix, p.sim.matrix)},
+      {"scale", same(d.scale, p.sim.scale)},
+      {"travel", same(d.travelDirection, p.sim.travelDirection)},
+      {"alpha uv", same(d.alphaUv, p.alphaUv)},
+      {"distortion uv", same(d.distortionUv, p.distortionUv)},
+  };
+  for (const auto& field : fields) EXPECT_TRUE(field.equal) << field.name;
+}
+
 TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
   EffectFileWriter w = withImage();
   addEmitter(w, bit(17))
@@ -607,7 +633,7 @@ TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
       reused = reused || (met != lastAge.end() && met->second >= p->age);
       ASSERT_NE(p->cold, nullptr);
       const ParticleDrawState& d = p->cold->draw;
-      EXPECT_EQ(std::memcmp(&static_cast<const ParticleSimState&>(d), &p->sim, sizeof p->sim), 0);
+      expectDrawCopyOf(*p);
       EXPECT_EQ(d.age, p->age);
       EXPECT_EQ(d.life, p->life);
       const HistoryRing<TrailPoint>& ring = p->cold->trail;
