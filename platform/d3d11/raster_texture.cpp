@@ -872,6 +872,97 @@ void spanRange(const std::int32_t* a, const std::int32_t* b, std::uint32_t count
   *high = h;
 }
 
+// Whether linearSpan reads texels of Format straight from the texture's
+// rows (directSamplesByAvx2) where both axes clamp.
+template <std::uint32_t Format>
+constexpr bool kDirectFormat =
+    Format == kFormatR16G16B16A16Float || Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
+
+// Texel x of two rows, as four floats each (8-bit ones as their codes, in
+// RGBA order): row0's in the low half, row1's in the high. Half floats are
+// converted by F16C, which quiets a signalling NaN where floatsFromHalves
+// keeps it; a texel is only ever read here to be filtered, and the
+// filter's first operation on a NaN quiets it alike.
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 texelPair(const std::uint8_t* row0, std::int32_t x0,
+                                                                        const std::uint8_t* row1, std::int32_t x1) {
+  if constexpr (Format == kFormatR16G16B16A16Float) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + static_cast<std::int64_t>(x0) * 8));
+    const __m128d both =
+        _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(row1 + static_cast<std::int64_t>(x1) * 8));
+    return _mm256_cvtph_ps(_mm_castpd_si128(both));
+  } else {
+    std::int32_t a;
+    std::int32_t b;
+    std::memcpy(&a, row0 + static_cast<std::int64_t>(x0) * 4, 4);
+    std::memcpy(&b, row1 + static_cast<std::int64_t>(x1) * 4, 4);
+    const __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(a), b, 1)));
+    return Format == kFormatB8G8R8A8Unorm ? _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
+  }
+}
+
+// Two pixels' bilinear samples from their texels' rows (up0 and down0 of
+// pixel k, up1 and down1 of pixel k1), as samplesByAvx2 weighs them.
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 directPair(
+    const std::uint8_t* up0, const std::uint8_t* up1, const std::uint8_t* down0, const std::uint8_t* down1,
+    const std::int32_t* left, const std::int32_t* right, const float* wx, std::uint32_t k, std::uint32_t k1, __m256 ay) {
+  const __m256 a = texelPair<Format>(up0, left[k], up1, left[k1]);
+  const __m256 b = texelPair<Format>(up0, right[k], up1, right[k1]);
+  const __m256 c = texelPair<Format>(down0, left[k], down1, left[k1]);
+  const __m256 d = texelPair<Format>(down0, right[k], down1, right[k1]);
+  const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[k1]), _mm_set1_ps(wx[k]));
+  const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+  const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
+  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
+  if constexpr (Format == kFormatR16G16B16A16Float) return _mm256_add_ps(_mm256_setzero_ps(), mixed);
+  return _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f));
+}
+
+// samplesByAvx2's bilinear samples with each pixel's four texels read
+// from the texture itself (base: its first row, pitch bytes apart), two
+// pixels at a time: pixel i between the rows top[i] and bottom[i] (top[0]
+// and bottom[0] for all where oneRow) and the texels left[i] and right[i],
+// each texel converted as convertRow converts it.
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c")]] void directSamplesByAvx2(const std::uint8_t* base, std::uint64_t pitch,
+                                                      const std::int32_t* top, const std::int32_t* bottom,
+                                                      const float* wy, bool oneRow, const std::int32_t* left,
+                                                      const std::int32_t* right, const float* wx, std::uint32_t count,
+                                                      KernelFloat4* out) {
+  std::uint32_t i = 0;
+  if (oneRow) {
+    const std::uint8_t* up = base + static_cast<std::uint64_t>(top[0]) * pitch;
+    const std::uint8_t* down = base + static_cast<std::uint64_t>(bottom[0]) * pitch;
+    const __m256 ay = _mm256_set1_ps(wy[0]);
+    for (; i + 2 <= count; i += 2) {
+      _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), directPair<Format>(up, up, down, down, left, right, wx, i, i + 1, ay));
+    }
+    if (i < count) {
+      // The last pixel twice; its low half kept.
+      _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                    _mm256_castps256_ps128(directPair<Format>(up, up, down, down, left, right, wx, i, i, ay)));
+    }
+    return;
+  }
+  for (; i + 2 <= count; i += 2) {
+    const __m256 ay = _mm256_set_m128(_mm_set1_ps(wy[i + 1]), _mm_set1_ps(wy[i]));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     directPair<Format>(base + static_cast<std::uint64_t>(top[i]) * pitch,
+                                        base + static_cast<std::uint64_t>(top[i + 1]) * pitch,
+                                        base + static_cast<std::uint64_t>(bottom[i]) * pitch,
+                                        base + static_cast<std::uint64_t>(bottom[i + 1]) * pitch, left, right, wx, i,
+                                        i + 1, ay));
+  }
+  if (i < count) {
+    const std::uint8_t* up = base + static_cast<std::uint64_t>(top[i]) * pitch;
+    const std::uint8_t* down = base + static_cast<std::uint64_t>(bottom[i]) * pitch;
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  _mm256_castps256_ps128(directPair<Format>(up, up, down, down, left, right, wx, i, i,
+                                                            _mm256_set1_ps(wy[i]))));
+  }
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -887,6 +978,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const auto clamped = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
+  const bool direct = kDirectFormat<Format> && kAvx2 && kF16c && !wrapU && !wrapV;
   // A row of a full-screen pass has one v: its steps once.
   bool oneRow = true;
   {
@@ -935,8 +1027,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     } else {
       clamped(made.u, count, l.width, made.first, made.next, made.fractions);
     }
-    // (A wrapped texel's next one can lie before it.)
-    spanRange(made.first, made.next, count, &made.low, &made.high);
+    // (A wrapped texel's next one can lie before it.) Steps kept for later
+    // spans keep their range, which other formats' spans may need.
+    if (!direct || oneRow) spanRange(made.first, made.next, count, &made.low, &made.high);
     across = &made;
   }
   const std::int32_t* left = across->first;
@@ -949,6 +1042,12 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     texelStepsWrapped(coordinate, rowsAsked, l.height, static_cast<std::int32_t>(SpanRows::kRows), top, bottom, wy);
   } else {
     clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
+  }
+  if constexpr (kDirectFormat<Format>) {
+    if (direct) {
+      directSamplesByAvx2<Format>(t.bytes + l.offset, l.rowPitch, top, bottom, wy, oneRow, left, right, wx, count, out);
+      return true;
+    }
   }
   const std::int32_t lowX = across->low;
   const std::int32_t highX = across->high;
