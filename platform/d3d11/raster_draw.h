@@ -89,10 +89,13 @@ using ColorWrite = void (*)(const DrawJob& job, const ColorTarget& t, std::uint8
 // reads no second source.
 using ColorSpanWrite = void (*)(const DrawJob& job, std::uint8_t* p, const KernelFloat4* src, std::uint32_t count);
 
-// Writes the colours of a whole 2 x 2 quad (src[l] into lane l's texel:
-// pixel (l & 1, l >> 1) from p, rows pitch bytes apart), as four calls of
-// the target's ColorWrite would; for the targets a ColorSpanWrite takes.
-using ColorQuadWrite = void (*)(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch, const KernelFloat4* const* src);
+// Writes the colours of the lanes of a 2 x 2 quad (bit l of lanes: src[l]
+// into lane l's texel, pixel (l & 1, l >> 1) from p, rows pitch bytes
+// apart) as a call of the target's ColorWrite a lane would, the other
+// texels kept; every texel of the quad lies inside the target. For the
+// targets a ColorSpanWrite takes.
+using ColorQuadWrite = void (*)(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch, const KernelFloat4* const* src,
+                                std::uint32_t lanes);
 
 struct ColorTarget {
   std::uint8_t* base = nullptr;

@@ -412,7 +412,14 @@ void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, con
 
 // The same over a quad, a row's two texels a store.
 [[gnu::target("avx,f16c")]] void writeReplacedHalf4QuadByF16c(const DrawJob&, std::uint8_t* p, std::uint32_t pitch,
-                                                              const F4* const* src) {
+                                                              const F4* const* src, std::uint32_t lanes) {
+  if (lanes != 15u) {
+    for (; lanes != 0; lanes &= lanes - 1) {
+      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+      storeHalf4(p + ((l & 2u) != 0 ? pitch : 0u) + ((l & 1u) != 0 ? 8u : 0u), *src[l]);
+    }
+    return;
+  }
   for (std::uint32_t row = 0; row < 2; ++row, p += pitch) {
     const F4& a = *src[2 * row];
     const F4& b = *src[2 * row + 1];
@@ -465,9 +472,9 @@ void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uin
 }
 
 // 8-bit targets without blending over a quad: toUnorm8's steps on each
-// lane, a row's two texels a store.
+// lane, a row's two texels a store (the texels of other lanes as they were).
 template <TexelKind K>
-void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, const F4* const* src) {
+void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, const F4* const* src, std::uint32_t lanes) {
   const auto codes = [](__m128 v) {
     if (K == TexelKind::Bgra8) v = swapRedBlue(v);
     __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
@@ -477,7 +484,13 @@ void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, co
   };
   const __m128i top = _mm_packs_epi32(codes(load4(*src[0])), codes(load4(*src[1])));
   const __m128i bottom = _mm_packs_epi32(codes(load4(*src[2])), codes(load4(*src[3])));
-  const __m128i bytes = _mm_packus_epi16(top, bottom);
+  __m128i bytes = _mm_packus_epi16(top, bottom);
+  if (lanes != 15u) {
+    const __m128i kept = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
+    const __m128i mask = _mm_castps_si128(laneMask(lanes));
+    bytes = _mm_or_si128(_mm_and_si128(mask, bytes), _mm_andnot_si128(mask, kept));
+  }
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p + pitch), _mm_unpackhi_epi64(bytes, bytes));
 }
@@ -535,13 +548,13 @@ void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, co
 // one pixel's four channels, with writeBlended8's operations lane by lane).
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
-[[gnu::target("avx2")]] [[gnu::always_inline]] inline void blendPair8ByAvx2(std::uint8_t* p, __m256 s, __m256 k) {
+// Returns the two texels' bytes (the low eight), from their bytes before.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m128i blendPair8ByAvx2(__m128i bytes, __m256 s, __m256 k) {
   const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.0f);
   // saturate: NaN to 0, else clamped to [0, 1].
   s = _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(zero, s)));
-  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
   __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_set1_ps(1.0f / 255.0f));
   if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
   const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
@@ -555,7 +568,7 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
   code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
   const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+  return _mm_packus_epi16(words, words);
 }
 
 // Two pixels' colours, each loaded by itself: a kernel stores each output
@@ -573,7 +586,9 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2, p += 8) {
-    blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p, _mm256_loadu_ps(&src[i].x), k);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                     blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(bytes, _mm256_loadu_ps(&src[i].x), k));
   }
   if (i < count) {
     const ColorTarget unused;
@@ -581,14 +596,23 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   }
 }
 
-// writeBlended8 over a quad, a row at a time.
+// writeBlended8 over a quad, a row at a time (the texels of other lanes as
+// they were).
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2")]] void writeBlended8QuadByAvx2(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch,
-                                                     const F4* const* src) {
+                                                     const F4* const* src, std::uint32_t lanes) {
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
-  blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p, pairOf(*src[0], *src[1]), k);
-  blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(p + pitch, pairOf(*src[2], *src[3]), k);
+  for (std::uint32_t row = 0; row < 2; ++row, p += pitch, lanes >>= 2) {
+    if ((lanes & 3u) == 0) continue;
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i result = blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(bytes, pairOf(*src[2 * row], *src[2 * row + 1]), k);
+    if ((lanes & 3u) != 3u) {
+      const __m128i mask = _mm_castps_si128(laneMask(lanes & 3u));
+      result = _mm_or_si128(_mm_and_si128(mask, result), _mm_andnot_si128(mask, bytes));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), result);
+  }
 }
 
 // writeBlendedHalf4 on two pixels side by side at p, as blendPair8ByAvx2
@@ -642,7 +666,16 @@ template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t 
 template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2,f16c")]] void writeBlendedHalf4QuadByAvx2(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch,
-                                                              const F4* const* src) {
+                                                              const F4* const* src, std::uint32_t lanes) {
+  if (lanes != 15u) {
+    const ColorTarget unused;
+    for (; lanes != 0; lanes &= lanes - 1) {
+      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+      writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p + ((l & 2u) != 0 ? pitch : 0u) + ((l & 1u) != 0 ? 8u : 0u),
+                                                       *src[l], *src[l]);
+    }
+    return;
+  }
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
   blendPairHalf4ByAvx2<Src, Dst, Op, SrcA, DstA, OpA>(job, p, *src[0], *src[1], k);
   blendPairHalf4ByAvx2<Src, Dst, Op, SrcA, DstA, OpA>(job, p + pitch, *src[2], *src[3], k);
@@ -847,6 +880,15 @@ struct alignas(64) TileScratch {
   // A span's registers, pixel after pixel.
   alignas(64) F4 spanIn[kMaxRegisters][kKernelSpanPixels] = {};
   alignas(64) F4 spanOut[kMaxRegisters][kKernelSpanPixels] = {};
+  // Their rows, as a span kernel takes them.
+  const F4* spanInputs[kMaxRegisters];
+  F4* spanOutputs[kMaxRegisters];
+  TileScratch() {
+    for (std::uint32_t r = 0; r < kMaxRegisters; ++r) {
+      spanInputs[r] = spanIn[r];
+      spanOutputs[r] = spanOut[r];
+    }
+  }
   float z[4] = {};
   QuadTextures textures;
   std::uint64_t pixels = 0;
@@ -939,8 +981,9 @@ std::uint8_t* laneTexel(std::uint8_t* first, std::uint32_t lane, std::uint32_t p
 
 // Runs the pixel stage over the lanes of mask; the scratch holds every
 // lane's inputs and depth.
+// whole: all four pixels lie inside the targets.
 void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
-               bool quadDerivatives, bool depthTested) {
+               bool quadDerivatives, bool depthTested, bool whole) {
   std::uint32_t live = mask;
   const DepthTarget& d = job.depth;
   std::uint8_t* const depthFirst = d.base != nullptr ? pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes) : nullptr;
@@ -960,7 +1003,8 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     if (twoPass) {
       s.textures.mode = QuadTextures::kRecord;
       s.textures.counts[0] = s.textures.counts[1] = s.textures.counts[2] = s.textures.counts[3] = 0;
-      for (std::uint32_t l = 0; l < 4; ++l) {
+      // The differences come from lanes 0 to 2 (across and down from lane 0).
+      for (std::uint32_t l = 0; l < 3; ++l) {
         s.textures.lane = l;
         s.textures.call = 0;
         io.inputs = std::span<const F4>(s.in[l], job.psInputs);
@@ -1006,6 +1050,13 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
           live &= ~(1u << l);
         }
       }
+    } else if (job.earlyDepthWrite && whole && d.format == kFormatD32Float) {
+      // The quad's two rows of depths, the lanes not drawn kept.
+      const __m128 top = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst)));
+      const __m128 bottom = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst + d.rowPitch)));
+      const __m128 written = select(laneMask(live), _mm_loadu_ps(depth), _mm_movelh_ps(top, bottom));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst), _mm_castps_si128(written));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst + d.rowPitch), _mm_castps_si128(_mm_movehl_ps(written, written)));
     } else if (job.earlyDepthWrite) {
       for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
         const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
@@ -1025,10 +1076,11 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     const ColorTarget& t = job.targets[k];
     if (t.base == nullptr || t.outRegister < 0) continue;
     std::uint8_t* const first = pixelAt(x, y, 0, t.base, t.rowPitch, t.texelBytes);
-    if (live == 15u && t.quadWrite != nullptr) {
+    // (One lane costs less by itself.)
+    if (whole && t.quadWrite != nullptr && kLaneCounts[live] >= 2) {
       const F4* const src[4] = {&s.out[0][t.outRegister], &s.out[1][t.outRegister], &s.out[2][t.outRegister],
                                 &s.out[3][t.outRegister]};
-      t.quadWrite(job, first, t.rowPitch, src);
+      t.quadWrite(job, first, t.rowPitch, src, live);
       continue;
     }
     for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
@@ -1144,7 +1196,7 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     store4(s.in[2][reg], pz);
     store4(s.in[3][reg], pw);
   }
-  shadeQuad(job, s, x, y, mask, t.front, true, true);
+  shadeQuad(job, s, x, y, mask, t.front, true, true, whole);
 }
 
 // The span's input registers, pixel after pixel: each the plane's value at
@@ -1244,15 +1296,16 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       __m128 pz = _mm_loadu_ps(z + i);
       __m128 pw = Affine ? one : _mm_load_ps(w + i);
       _MM_TRANSPOSE4_PS(px, pyy, pz, pw);
+      if (i + 4 <= count) {
+        store4(in[i], px);
+        store4(in[i + 1], pyy);
+        store4(in[i + 2], pz);
+        store4(in[i + 3], pw);
+        continue;
+      }
       const __m128 lanes[4] = {px, pyy, pz, pw};
-      for (std::uint32_t l = 0; l < 4 && i + l < count; ++l) store4(in[i + l], lanes[l]);
+      for (std::uint32_t l = 0; i + l < count; ++l) store4(in[i + l], lanes[l]);
     }
-  }
-  const F4* inputs[kMaxRegisters];
-  F4* outputs[kMaxRegisters];
-  for (std::uint32_t r = 0; r < kMaxRegisters; ++r) {
-    inputs[r] = s.spanIn[r];
-    outputs[r] = s.spanOut[r];
   }
   for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
     for (std::uint32_t i = 0; i < count; ++i) store4(s.spanOut[r][i], _mm_setzero_ps());
@@ -1261,9 +1314,9 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   io.constants = job.psConstants;
   io.constantSlots = job.psConstantSlots;
   io.count = count;
-  io.inputs = inputs;
+  io.inputs = s.spanInputs;
   io.inputRegisters = job.psInputs;
-  io.outputs = outputs;
+  io.outputs = s.spanOutputs;
   io.outputRegisters = job.psOutputs;
   io.textures = &s.textures;
   s.textures.job = &job;
@@ -1651,7 +1704,7 @@ void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, const float* 
   }
   // A line pixel is a quad of its own: it has no neighbours to take
   // derivatives from, so textures are read at their most detailed level.
-  shadeQuad(job, s, px, py, 1u, true, false, false);
+  shadeQuad(job, s, px, py, 1u, true, false, false, false);
 }
 
 void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const float* values, const Clip& c) {

@@ -93,14 +93,18 @@ inline void texturePsSpan(rd::KernelSpanIo& io) {
   float u[rd::kKernelSpanPixels];
   float v[rd::kKernelSpanPixels];
   rd::KernelFloat4 t[rd::kKernelSpanPixels];
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    u[i] = io.inputs[2][i].x;
-    v[i] = io.inputs[2][i].y;
+  const std::uint32_t count = io.count;
+  const rd::KernelFloat4* uv = io.inputs[2];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
   }
-  io.textures->sampleSpan(0, u, v, io.count, t);
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    const rd::KernelFloat4 c = io.inputs[1][i];
-    io.outputs[0][i] = rd::KernelFloat4{t[i].x * c.x, t[i].y * c.y, t[i].z * c.z, t[i].w * c.w};
+  io.textures->sampleSpan(0, u, v, count, t);
+  const rd::KernelFloat4* colour = io.inputs[1];
+  rd::KernelFloat4* out = io.outputs[0];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const rd::KernelFloat4 c = colour[i];
+    out[i] = rd::KernelFloat4{t[i].x * c.x, t[i].y * c.y, t[i].z * c.z, t[i].w * c.w};
   }
 }
 

@@ -1,7 +1,7 @@
-// The colour writers made for a target's state: the quad writer (a whole
-// 2 x 2 quad in one call) and the span writer (a row) give the bytes of the
-// pixel writer called lane after lane, for every target and blend that has
-// them, over texels and colours of every kind of value.
+// The colour writers made for a target's state: the quad writer (the lanes
+// of a 2 x 2 quad in one call) and the span writer (a row) give the bytes of
+// the pixel writer called lane after lane, for every target and blend that
+// has them, over texels and colours of every kind of value.
 
 #include <gtest/gtest.h>
 
@@ -100,10 +100,28 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
           for (std::uint32_t x = 0; x < kW; x += 2) {
             const KernelFloat4* src[4] = {&colours[y * kW + x], &colours[y * kW + x + 1], &colours[(y + 1) * kW + x],
                                           &colours[(y + 1) * kW + x + 1]};
-            quad(job, byQuad.data() + y * pitch + x * target.bytes, pitch, src);
+            quad(job, byQuad.data() + y * pitch + x * target.bytes, pitch, src, 15u);
           }
         }
         EXPECT_TRUE(sameWrittenTexels(byQuad, byPixel, target.bytes == 8)) << "quads";
+        // Quads of some lanes: the others' texels stay.
+        for (std::uint32_t lanes = 1; lanes < 15; ++lanes) {
+          std::vector<std::uint8_t> someLanes = under;
+          std::vector<std::uint8_t> laneByLane = under;
+          for (std::uint32_t y = 0; y < kH; y += 2) {
+            for (std::uint32_t x = 0; x < kW; x += 2) {
+              const KernelFloat4* src[4] = {&colours[y * kW + x], &colours[y * kW + x + 1],
+                                            &colours[(y + 1) * kW + x], &colours[(y + 1) * kW + x + 1]};
+              quad(job, someLanes.data() + y * pitch + x * target.bytes, pitch, src, lanes);
+              for (std::uint32_t l = 0; l < 4; ++l) {
+                if ((lanes & (1u << l)) == 0) continue;
+                std::uint8_t* p = laneByLane.data() + (y + l / 2) * pitch + (x + l % 2) * target.bytes;
+                t.write(job, t, p, *src[l], *src[l]);
+              }
+            }
+          }
+          EXPECT_TRUE(sameWrittenTexels(someLanes, laneByLane, target.bytes == 8)) << "lanes " << lanes;
+        }
       }
       if (span != nullptr) {
         ++spanWriters;
