@@ -1751,22 +1751,35 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.used = 0;
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
+  // Primitives lie anywhere in memory: those a few entries ahead are fetched
+  // while this one is drawn (a triangle's planes follow those of the
+  // triangles before it). The entries ahead run on into the parts after
+  // this one: a draw set up in chunks has a part per chunk, each with a few
+  // entries a tile.
+  constexpr std::size_t kAhead = 6;
+  std::size_t aheadPart = 0;
+  std::size_t aheadEntry = 0;
+  const auto fetchAhead = [&] {
+    while (aheadPart < job.parts.size() && aheadEntry >= job.parts[aheadPart].bins[tile].size()) {
+      ++aheadPart;
+      aheadEntry = 0;
+    }
+    if (aheadPart == job.parts.size()) return;
+    const Primitives& part = job.parts[aheadPart];
+    const std::uint32_t next = part.bins[tile][aheadEntry++];
+    if ((next & kLineBit) != 0) return;
+    const char* t = reinterpret_cast<const char*>(part.triangles.data() + next);
+    _mm_prefetch(t, _MM_HINT_T0);
+    _mm_prefetch(t + sizeof(Triangle) - 1, _MM_HINT_T0);
+    const char* p = reinterpret_cast<const char*>(part.planes.data() + static_cast<std::size_t>(next) * stride);
+    for (std::uint32_t b = 0; b < stride * sizeof(float); b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
+    _mm_prefetch(p + stride * sizeof(float) - 1, _MM_HINT_T0);
+  };
+  for (std::size_t k = 0; k < kAhead; ++k) fetchAhead();
   for (const Primitives& part : job.parts) {
     const std::vector<std::uint32_t>& bin = part.bins[tile];
     for (std::size_t i = 0; i < bin.size(); ++i) {
-      // Primitives lie anywhere in memory: the ones a few entries ahead are
-      // fetched while this one is drawn (a triangle's planes follow those of
-      // the triangles before it).
-      constexpr std::size_t kAhead = 6;
-      if (i + kAhead < bin.size() && (bin[i + kAhead] & kLineBit) == 0) {
-        const std::uint32_t next = bin[i + kAhead];
-        const char* t = reinterpret_cast<const char*>(part.triangles.data() + next);
-        _mm_prefetch(t, _MM_HINT_T0);
-        _mm_prefetch(t + sizeof(Triangle) - 1, _MM_HINT_T0);
-        const char* p = reinterpret_cast<const char*>(part.planes.data() + static_cast<std::size_t>(next) * stride);
-        for (std::uint32_t b = 0; b < stride * sizeof(float); b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
-        _mm_prefetch(p + stride * sizeof(float) - 1, _MM_HINT_T0);
-      }
+      fetchAhead();
       const std::uint32_t entry = bin[i];
       if ((entry & kLineBit) != 0) {
         const Line& ln = part.lines[entry & ~kLineBit];
