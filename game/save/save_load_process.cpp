@@ -1,5 +1,7 @@
 #include "game/save/save_load_process.h"
 
+#include <memory>
+
 #include "game/save/save_process.h"
 
 namespace vask {
@@ -34,7 +36,16 @@ SaveLoadProcess::SaveLoadProcess(ovn::TaskBase* parent) : TaskBase(parent, "Save
 }
 
 SaveLoadProcess::~SaveLoadProcess() {
+  // The processes go first: one whose storage call still runs lets the
+  // user service's worker go, which reads or writes the buffer.
+  closing_ = true;
+  destroyChildren();
   if (instance == this) instance = nullptr;
+}
+
+VaskUserData& SaveLoadProcess::freshProcessBuffer() {
+  std::construct_at(&processBuffer_);
+  return processBuffer_;
 }
 
 bool SaveLoadProcess::query() { return areChildrenActive() && !firstChild(); }
@@ -56,6 +67,7 @@ void SaveLoadProcess::requestDownload(std::uint8_t option) {
 }
 
 void SaveLoadProcess::onOwnedTaskDeleted(ovn::TaskBase* task) {
+  if (closing_) return;
   auto* process = static_cast<SaveDataProcess*>(task);
   lastResult_ = mapResult(process->result());
   // A failed or refused operation leaves the image as it was.

@@ -12,8 +12,10 @@
 // stays false until that load has ended, so the game flow waits for the
 // task to be active before it reads lastResult.
 //
-// The processes (save_process.h) do their file work through the user
-// service (engine/online/user_service.h), which keeps the one file
+// The processes (save_process.h) work on one buffer the task owns (at most
+// one process exists at a time), so a transfer makes no image of its own;
+// a process that starts from a fresh image gets the buffer made anew. They
+// do their file work through the user service (engine/online/user_service.h), which keeps the one file
 // "VASKSAVEDATA.bin" in the store's remote storage; they poll it once a
 // frame. Upload and download need a platform transfer service, which this
 // platform does not have: they end in their first poll with the result 7
@@ -109,11 +111,19 @@ public:
 
   const VaskUserData& image() const { return image_; }
 
+  // The processes' buffer as the last one left it, and made anew (a fresh
+  // image) for a process that starts from one.
+  VaskUserData& processBuffer() { return processBuffer_; }
+  VaskUserData& freshProcessBuffer();
+
 private:
   explicit SaveLoadProcess(ovn::TaskBase* parent);
 
   VaskUserData image_;
+  VaskUserData processBuffer_;
   std::int32_t lastResult_ = 0;
+  // Set while the task goes: a process ended by it applies nothing.
+  bool closing_ = false;
 };
 
 }  // namespace vask

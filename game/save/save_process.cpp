@@ -40,7 +40,8 @@ Process* adopt(SaveLoadProcess* parent, Process* process) {
 
 // ---- SaveDataProcess ----
 
-SaveDataProcess::SaveDataProcess(ovn::TaskBase* parent, const char* tag) : TaskBase(parent, tag, 0, 0) {}
+SaveDataProcess::SaveDataProcess(ovn::TaskBase* parent, const char* tag, VaskUserData& buffer)
+    : TaskBase(parent, tag, 0, 0), buffer_(buffer) {}
 
 void SaveDataProcess::apply(VaskUserData&, const VaskUserData&) {}
 std::int32_t SaveDataProcess::checkPrecondition(VaskUserData&, const char*) { return 1; }
@@ -132,7 +133,8 @@ void StorageProcess::finish() {
 
 // ---- SaveProcess ----
 
-SaveProcess::SaveProcess(ovn::TaskBase* parent, const VaskUserData& image) : StorageProcess(parent, "SaveProcess") {
+SaveProcess::SaveProcess(SaveLoadProcess* parent, const VaskUserData& image)
+    : StorageProcess(parent, "SaveProcess", parent->processBuffer()) {
   buffer_ = image;
   repairKind_ = 1;
   showMessages_ = 1;
@@ -153,7 +155,7 @@ void SaveProcess::request(VaskUserData& buffer, const char* fileName, const char
 
 // ---- LoadProcess ----
 
-LoadProcess::LoadProcess(ovn::TaskBase* parent) : StorageProcess(parent, "LoadProcess") {
+LoadProcess::LoadProcess(SaveLoadProcess* parent) : StorageProcess(parent, "LoadProcess", parent->freshProcessBuffer()) {
   repairKind_ = 0;
   pollInQuery_ = 1;
 }
@@ -175,7 +177,8 @@ void LoadProcess::apply(VaskUserData& target, const VaskUserData& buffer) { targ
 
 // ---- DeleteProcess ----
 
-DeleteProcess::DeleteProcess(ovn::TaskBase* parent) : StorageProcess(parent, "DeleteProcess") {
+DeleteProcess::DeleteProcess(SaveLoadProcess* parent)
+    : StorageProcess(parent, "DeleteProcess", parent->freshProcessBuffer()) {
   repairKind_ = 2;
   saveAfter_ = 1;
 }
@@ -199,8 +202,9 @@ void DeleteProcess::apply(VaskUserData& target, const VaskUserData& buffer) {
 
 // ---- Transfers ----
 
-PsnTransferProcess::PsnTransferProcess(ovn::TaskBase* parent, const char* tag, std::uint8_t option)
-    : SaveDataProcess(parent, tag), option_(option) {}
+PsnTransferProcess::PsnTransferProcess(ovn::TaskBase* parent, const char* tag, std::uint8_t option,
+                                       VaskUserData& buffer)
+    : SaveDataProcess(parent, tag, buffer), option_(option) {}
 
 bool PsnTransferProcess::isFinished(VaskUserData&) {
   // No platform transfer service exists here: the transfer cannot start.
@@ -217,8 +221,8 @@ void PsnTransferProcess::onResult(std::int32_t result, VaskUserData& buffer) {
   if (result == kResultSuccess) buffer.setUploadValue(0);
 }
 
-PsnUploadProcess::PsnUploadProcess(ovn::TaskBase* parent, const VaskUserData& image, std::uint8_t option)
-    : PsnTransferProcess(parent, "PsnUploadProcess", option) {
+PsnUploadProcess::PsnUploadProcess(SaveLoadProcess* parent, const VaskUserData& image, std::uint8_t option)
+    : PsnTransferProcess(parent, "PsnUploadProcess", option, parent->processBuffer()) {
   buffer_ = image;
   repairKind_ = 1;
   showMessages_ = 1;
@@ -237,8 +241,8 @@ void PsnUploadProcess::apply(VaskUserData& target, const VaskUserData& buffer) {
   target.setUploadValue(buffer.uploadValue());
 }
 
-PsnDownloadProcess::PsnDownloadProcess(ovn::TaskBase* parent, std::uint8_t option)
-    : PsnTransferProcess(parent, "PsnDownloadProcess", option) {}
+PsnDownloadProcess::PsnDownloadProcess(SaveLoadProcess* parent, std::uint8_t option)
+    : PsnTransferProcess(parent, "PsnDownloadProcess", option, parent->freshProcessBuffer()) {}
 
 PsnDownloadProcess* PsnDownloadProcess::create(SaveLoadProcess* parent, std::uint8_t option) {
   return adopt(parent, new ("PsnDownloadProcess") PsnDownloadProcess(parent, option));

@@ -1,6 +1,7 @@
 #pragma once
 // The processes of SaveLoadProcess: short-lived child tasks that each move
-// one image between the game and storage, working on a buffer of their own.
+// one image between the game and storage, working on the buffer their
+// SaveLoadProcess lends them (SaveLoadProcess::processBuffer).
 //
 // SaveDataProcess is the common base; StorageProcess does its file work
 // through the user service (engine/online/user_service.h) and is the base of
@@ -47,7 +48,7 @@ public:
   virtual void apply(VaskUserData& target, const VaskUserData& buffer);
 
 protected:
-  SaveDataProcess(ovn::TaskBase* parent, const char* tag);
+  SaveDataProcess(ovn::TaskBase* parent, const char* tag, VaskUserData& buffer);
 
   virtual std::int32_t checkPrecondition(VaskUserData& buffer, const char* fileName);
   virtual void prepare();
@@ -68,7 +69,7 @@ protected:
 
   std::int32_t result_ = 0;
   std::int32_t repairKind_ = 0;
-  VaskUserData buffer_;
+  VaskUserData& buffer_;
   std::uint8_t requested_ = 0;
   std::uint8_t pollInQuery_ = 0;
   std::uint8_t showMessages_ = 0;
@@ -100,7 +101,7 @@ protected:
                const char* detail) override;
 
 private:
-  SaveProcess(ovn::TaskBase* parent, const VaskUserData& image);
+  SaveProcess(SaveLoadProcess* parent, const VaskUserData& image);
 };
 
 class LoadProcess final : public StorageProcess {
@@ -114,7 +115,7 @@ protected:
                const char* detail) override;
 
 private:
-  explicit LoadProcess(ovn::TaskBase* parent);
+  explicit LoadProcess(SaveLoadProcess* parent);
 };
 
 class DeleteProcess final : public StorageProcess {
@@ -127,12 +128,12 @@ protected:
                const char* detail) override;
 
 private:
-  explicit DeleteProcess(ovn::TaskBase* parent);
+  explicit DeleteProcess(SaveLoadProcess* parent);
 };
 
 class PsnTransferProcess : public SaveDataProcess {
 protected:
-  PsnTransferProcess(ovn::TaskBase* parent, const char* tag, std::uint8_t option);
+  PsnTransferProcess(ovn::TaskBase* parent, const char* tag, std::uint8_t option, VaskUserData& buffer);
   bool isFinished(VaskUserData& buffer) override;
   std::int32_t result(VaskUserData& buffer) override;
   void onResult(std::int32_t result, VaskUserData& buffer) override;
@@ -153,7 +154,7 @@ protected:
   std::int32_t mapStatus(std::int32_t status) override;
 
 private:
-  PsnUploadProcess(ovn::TaskBase* parent, const VaskUserData& image, std::uint8_t option);
+  PsnUploadProcess(SaveLoadProcess* parent, const VaskUserData& image, std::uint8_t option);
 };
 
 class PsnDownloadProcess final : public PsnTransferProcess {
@@ -165,7 +166,7 @@ protected:
   std::int32_t mapStatus(std::int32_t status) override;
 
 private:
-  PsnDownloadProcess(ovn::TaskBase* parent, std::uint8_t option);
+  PsnDownloadProcess(SaveLoadProcess* parent, std::uint8_t option);
 };
 
 }  // namespace vask

@@ -9,8 +9,9 @@
 // settles towards the next one) and the records it keeps stay sound.
 //
 // Heavy input: one input starts the game's flow from its start-up check,
-// whose save-load process makes the whole save image of eleven slot records,
-// and runs its scenes.
+// whose save-load process makes the whole save image of eleven slot records
+// and its processes' buffer (2 MB each, fresh pages for every input), and
+// runs its scenes.
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>

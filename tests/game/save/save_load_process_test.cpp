@@ -193,6 +193,30 @@ TEST_F(SaveLoadProcessTest, DeleteResetsTheImageAndSavesIt) {
   EXPECT_EQ(std::memcmp(file.bytes(), process->image().bytes(), VaskUserData::kImageSize), 0);
 }
 
+// The processes share one buffer: a delete after a save still starts from
+// a fresh image, not from what the save left there (a loaded file's magic
+// and padding), and the image it leaves is the file.
+TEST_F(SaveLoadProcessTest, ADeleteAfterASaveStartsFromAFreshImage) {
+  VaskUserData image = goodImage();
+  std::memcpy(image.bytes(), "otherSD", 8);
+  image.bytes()[VaskUserData::kOptionsOffset - 1] = 9;
+  image.finalize();
+  ASSERT_TRUE(writeSaveFile(image));
+  SaveLoadProcess* process = settle(SaveLoadProcess::create(&root_));
+  ASSERT_EQ(process->lastResult(), 1);
+  ASSERT_EQ(process->image().bytes()[VaskUserData::kOptionsOffset - 1], 9);
+  process->requestSave();
+  settle(process);
+  process->requestDelete();
+  settle(process);
+  EXPECT_EQ(process->lastResult(), 1);
+  VaskUserData file;
+  ASSERT_TRUE(readSaveFile(file));
+  EXPECT_EQ(file.bytes()[VaskUserData::kOptionsOffset - 1], 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(file.bytes()), "vaskSD");
+  EXPECT_EQ(std::memcmp(file.bytes(), process->image().bytes(), VaskUserData::kImageSize), 0);
+}
+
 TEST_F(SaveLoadProcessTest, TransfersEndAtOnceWithoutAService) {
   SaveLoadProcess* process = settle(SaveLoadProcess::create(&root_));
   process->requestUpload(0);
