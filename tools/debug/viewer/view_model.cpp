@@ -63,15 +63,18 @@ ViewModel::~ViewModel() = default;
 
 bool ViewModel::query() { return !model_.update(); }
 
+// The slot count walks the model's slots: asked once, not at every step.
 std::int32_t ViewModel::loadedMotionCount() const {
   std::int32_t n = 0;
-  for (std::int32_t s = 0; s < model_.motionSlotCount(); ++s) n += modelSlotLoaded(model_, s) ? 1 : 0;
+  const std::int32_t slots = model_.motionSlotCount();
+  for (std::int32_t s = 0; s < slots; ++s) n += modelSlotLoaded(model_, s) ? 1 : 0;
   return n;
 }
 
 std::int32_t ViewModel::slotOfLoadedIndex(std::int32_t n) const {
   if (n < 0) return -1;
-  for (std::int32_t s = 0, seen = 0; s < model_.motionSlotCount(); ++s) {
+  const std::int32_t slots = model_.motionSlotCount();
+  for (std::int32_t s = 0, seen = 0; s < slots; ++s) {
     if (!modelSlotLoaded(model_, s)) continue;
     if (seen++ == n) return s;
   }
