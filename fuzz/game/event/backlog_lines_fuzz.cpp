@@ -84,6 +84,24 @@ void check(vask::D2aBacklogDialog& dialog) {
   }
 }
 
+// Every row filled with one and the same line (without a text database,
+// the no-text line and no name), then the log cleared: the rows keep the
+// texts an input gave them until the next input, and filled alike after
+// each input they hold the same blocks, so an input ends with the blocks it
+// began with and libFuzzer does not run it again to scan the heap.
+void fillEveryRow(vask::D2aBacklogDialog& dialog) {
+  dialog.clearLog();
+  vask::message::messageData line;
+  line.category = vask::D2aBacklogDialog::kCategory;
+  line.code = vask::D2aBacklogDialog::kCodeLine;
+  line.data.intsA.push(0);
+  line.data.intsB.push(vask::BacklogEntry::kSpeaker);
+  for (std::int32_t i = 0; i < vask::D2aBacklogList::kRows; ++i) dialog.onMessage(line);
+  dialog.open(true);
+  dialog.close(true);
+  dialog.clearLog();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -159,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dialog.list().rowText(entry, text);
     ovn::fuzz::require(!text.empty());
   }
-  dialog.clearLog();
   ovn::TextDatabaseSystem::destroyInstance();
+  fillEveryRow(dialog);
   return 0;
 }
