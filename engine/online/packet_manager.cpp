@@ -361,6 +361,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
     queueHead_ = entry;
   }
   queueTail_ = entry;
+  mayBeDue_ = true;
   return true;
 }
 
@@ -420,7 +421,7 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
 
 void PacketManager::flushMember(std::int32_t member) {
   Matching* session = Matching::getInstance();
-  if (!session || !sendImage_ || member < 0 || member >= kChannels) return;
+  if (!session || !sendImage_ || member < 0 || member >= kChannels || !mayBeDue_) return;
   lock();
   const std::uint32_t bit = session->memberMask(member);
   const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
@@ -474,6 +475,7 @@ void PacketManager::ageQueue(float dt) {
   }
   QueueEntry* previous = nullptr;
   QueueEntry* entry = queueHead_;
+  bool due = false;
   while (entry) {
     QueueEntry* next = entry->next_;
     if (entry->resendTimer_ > 0.0f) {
@@ -491,9 +493,11 @@ void PacketManager::ageQueue(float dt) {
       freeEntry(entry);
     } else {
       previous = entry;
+      due = due || entry->resendTimer_ <= 0.0f;
     }
     entry = next;
   }
+  mayBeDue_ = due;
 }
 
 void PacketManager::watchStalls(float dt) {

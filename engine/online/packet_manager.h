@@ -301,6 +301,10 @@ private:
   std::uint32_t syncGeneration_ = 0;  // counts changes of the sender list
   std::uint32_t syncStep_ = 0;
   std::int32_t sharedReliable_ = 0;  // queue entries with shared_ set
+  // False only when no queued entry is due (each waits on its resend timer):
+  // a flush then has nothing to send and walks no queue. Every new entry
+  // sets it; the queue's ageing works it out again.
+  bool mayBeDue_ = false;
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;

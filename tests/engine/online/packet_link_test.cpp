@@ -122,6 +122,29 @@ TEST_F(PacketLinkTest, AnUnacknowledgedReliableRecordBacksOffToTenSeconds) {
   EXPECT_EQ(manager_->queueHead(), nullptr);
 }
 
+// While every queued record waits on its timer a flush sends nothing; a
+// record queued meanwhile goes out at the next update, and the waiting one
+// when its timer runs out.
+TEST_F(PacketLinkTest, ARecordQueuedWhileOthersWaitGoesOutAtTheNextUpdate) {
+  const std::uint8_t byte = 1;
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);
+  manager_->update(0.25f);
+  ASSERT_EQ(takeSent().size(), 1u);
+  manager_->update(0.25f);
+  EXPECT_TRUE(takeSent().empty());
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);
+  manager_->update(0.25f);
+  std::vector<Datagram::Record> sent = takeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].sequence, 0x8002);
+  manager_->update(0.25f);
+  EXPECT_TRUE(takeSent().empty());
+  manager_->update(0.25f);  // the first one's second aged away
+  sent = takeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].sequence, 0x8001);
+}
+
 TEST_F(PacketLinkTest, ReliableRecordsAreAcknowledgedEachTimeAndDeliveredOnceInOrder) {
   feed(1, Datagram::build({event(0x8001, 1)}));
   feed(1, Datagram::build({event(0x8001, 1)}));  // again
