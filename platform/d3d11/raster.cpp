@@ -803,7 +803,7 @@ bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* cons
                 const codec::TexelPattern* const* sourcePatterns) {
   if (job.ps == nullptr || psCore == nullptr || !psCore->blob || job.targetCount != 1 || job.writesDepth) return false;
   const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
-  if (!traits.uniformOverSources) return false;
+  if (!traits.uniformOverSources || traits.positionDependent) return false;
   const ColorTarget& t = job.targets[0];
   if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || !coversWholeTarget(job, targetCores, 0)) return false;
   ResourceCore& target = *targetCores[0];
@@ -854,6 +854,438 @@ bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* cons
   return true;
 }
 
+// ---- One-colour tiles ----
+
+// Whether two patterns hold the same texel bytes.
+bool samePattern(const codec::TexelPattern& a, const codec::TexelPattern& b) {
+  return a.bytes == b.bytes && std::memcmp(a.value, b.value, a.bytes) == 0;
+}
+
+// A pattern of every bit of texels of texelBytes.
+codec::TexelPattern wholeTexel(const std::uint8_t* texel, std::uint32_t texelBytes) {
+  codec::TexelPattern p;
+  p.bytes = texelBytes;
+  std::memcpy(p.value, texel, texelBytes);
+  std::memset(p.mask, 0xFF, texelBytes);
+  return p;
+}
+
+// What slot's sampler returns wherever every texel its filter reads holds
+// pattern (a + (a - a) w is a): a sample of four such texels. False for a
+// pattern of part of the texel or of channels that are not finite.
+bool patternValue(const TextureSlot& slot, const codec::TexelPattern& pattern, F4* value) {
+  if (slot.block || !wholePattern(&pattern, slot.texelBytes)) return false;
+  alignas(16) std::uint8_t texels[4 * sizeof pattern.value];
+  for (std::uint32_t i = 0; i < 4; ++i) std::memcpy(texels + i * slot.texelBytes, pattern.value, slot.texelBytes);
+  SubresourceLayout layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.depth = 1;
+  layout.rows = 2;
+  layout.rowPitch = 2 * slot.texelBytes;
+  layout.depthPitch = 4 * slot.texelBytes;
+  layout.bytes = 4 * slot.texelBytes;
+  TextureSlot t = slot;
+  t.bytes = texels;
+  t.top = &layout;
+  t.uniform = false;
+  alignas(16) float rgba[4];
+  _mm_store_ps(rgba, sampleTexture(t, 0.5f, 0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()));
+  for (float c : rgba) {
+    if (!std::isfinite(c)) return false;
+  }
+  *value = F4{rgba[0], rgba[1], rgba[2], rgba[3]};
+  return true;
+}
+
+// The texels of a 2D source a draw's pixels may read (KernelTraits::reachTexels).
+struct SourceTiles {
+  const TextureSlot* slot = nullptr;
+  const TileStates* states = nullptr;         // per tile, or
+  const codec::TexelPattern* whole = nullptr;  // one pattern in every texel
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  double reachX = 0.0;  // in texels
+  double reachY = 0.0;
+};
+
+// One interpolated coordinate of a triangle: a plane without perspective.
+struct CoordinatePlane {
+  double a, dx, dy, refX, refY;
+  bool v;  // a v coordinate (else u)
+};
+
+// The range of the coordinates over the pixel centres of r.
+struct CoordinateRange {
+  double u0 = std::numeric_limits<double>::infinity();
+  double u1 = -std::numeric_limits<double>::infinity();
+  double v0 = std::numeric_limits<double>::infinity();
+  double v1 = -std::numeric_limits<double>::infinity();
+};
+
+CoordinateRange rangeOver(const std::vector<CoordinatePlane>& planes, const PixelRect& r) {
+  CoordinateRange out;
+  for (const CoordinatePlane& p : planes) {
+    const double xs = r.x0 + 0.5 - p.refX;
+    const double xe = r.x1 - 0.5 - p.refX;
+    const double ys = r.y0 + 0.5 - p.refY;
+    const double ye = r.y1 - 0.5 - p.refY;
+    const double lo = p.a + std::min(p.dx * xs, p.dx * xe) + std::min(p.dy * ys, p.dy * ye);
+    const double hi = p.a + std::max(p.dx * xs, p.dx * xe) + std::max(p.dy * ys, p.dy * ye);
+    double& first = p.v ? out.v0 : out.u0;
+    double& last = p.v ? out.v1 : out.u1;
+    first = std::min(first, lo);
+    last = std::max(last, hi);
+  }
+  return out;
+}
+
+// The texels [first, last] of a source of size texels that a filter reads
+// at coordinates lo to hi, reach texels further each way and one more for
+// rounding; false where they leave the texture without clamping (or for
+// coordinates that are not numbers).
+bool texelsRead(double lo, double hi, std::int32_t size, std::uint32_t address, double reach, std::int32_t* first,
+                std::int32_t* last) {
+  if (lo > hi) {  // no coordinate of this axis: the kernel reads its sources at none
+    lo = 0.0;
+    hi = 1.0;
+  }
+  const double a = lo * size - 0.5 - reach;
+  const double b = hi * size - 0.5 + reach;
+  if (!(a > -1.0e9 && b < 1.0e9)) return false;
+  std::int64_t f = static_cast<std::int64_t>(std::floor(a)) - 1;
+  std::int64_t l = static_cast<std::int64_t>(std::floor(b)) + 2;
+  if (address == kAddressClamp) {
+    f = std::clamp<std::int64_t>(f, 0, size - 1);
+    l = std::clamp<std::int64_t>(l, 0, size - 1);
+  } else if (f < 0 || l > size - 1) {
+    return false;
+  }
+  *first = static_cast<std::int32_t>(f);
+  *last = static_cast<std::int32_t>(l);
+  return true;
+}
+
+// Whether every texel the pixels of range read of source holds one
+// pattern, *pattern (taken from the first tile seen when null).
+bool oneColourRead(const SourceTiles& source, const CoordinateRange& range, const codec::TexelPattern** pattern) {
+  const SamplerDesc& sampler = source.slot->sampler;
+  std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!texelsRead(range.u0, range.u1, source.width, sampler.addressU, source.reachX, &x0, &x1) ||
+      !texelsRead(range.v0, range.v1, source.height, sampler.addressV, source.reachY, &y0, &y1)) {
+    return false;
+  }
+  if (source.whole != nullptr) {
+    if (*pattern == nullptr) *pattern = source.whole;
+    return samePattern(**pattern, *source.whole);
+  }
+  const TileStates& states = *source.states;
+  for (std::int32_t ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
+    for (std::int32_t tx = x0 / kTile; tx <= x1 / kTile; ++tx) {
+      if (tx >= states.tilesX || ty >= states.tilesY) return false;
+      const TileState& s = states.tiles[static_cast<std::size_t>(ty) * states.tilesX + tx];
+      if (!s.known) return false;
+      if (*pattern == nullptr) *pattern = &s.pattern;
+      if (!samePattern(**pattern, s.pattern)) return false;
+      const PixelRect& w = s.written;
+      if (!w.empty() && w.x0 <= x1 && x0 < w.x1 && w.y0 <= y1 && y0 < w.y1) return false;
+    }
+  }
+  return true;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  return PixelRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool sameRect(const PixelRect& a, const PixelRect& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+// The tile's texels within a target of width x height.
+PixelRect tileRect(std::int32_t tx, std::int32_t ty, std::int32_t width, std::int32_t height) {
+  return PixelRect{tx * kTile, ty * kTile, std::min(width, (tx + 1) * kTile), std::min(height, (ty + 1) * kTile)};
+}
+
+// What a draw's target tile holds before the draw: its states, or the one
+// pattern of all its texels.
+struct TargetTiles {
+  ResourceCore* core = nullptr;
+  TileStates* states = nullptr;
+  const codec::TexelPattern* whole = nullptr;  // a whole pattern held by every texel
+  codec::TexelPattern held;                    // whole's copy (the core's own changes with the draw)
+};
+
+const TileState* tileBefore(const TargetTiles& target, std::int32_t tx, std::int32_t ty, TileState* scratch) {
+  if (target.whole != nullptr) {
+    scratch->known = true;
+    scratch->pattern = *target.whole;
+    scratch->written = PixelRect{};
+    return scratch;
+  }
+  if (target.states == nullptr || tx >= target.states->tilesX || ty >= target.states->tilesY) return nullptr;
+  const TileState& s = target.states->tiles[static_cast<std::size_t>(ty) * target.states->tilesX + tx];
+  return s.known ? &s : nullptr;
+}
+
+// The tiles of a full-screen pass of a kernel of reach (KernelTraits) over
+// one target whose sources' taps reach only one-colour texels: for each,
+// the kernel once over those sources' values (and the target's pattern,
+// where it blends), written as a fill, and what the one-colour texels do
+// not account for (4 x 4 blocks of pixels) shaded. False (steps empty)
+// where no tile is one.
+bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles* sources, const TargetTiles& target,
+               std::vector<TileStep>& steps) {
+  steps.clear();
+  const ColorTarget& t = job.targets[0];
+  const ResourceCore& core = *target.core;
+  const auto width = static_cast<std::int32_t>(core.width);
+  const auto height = static_cast<std::int32_t>(core.height);
+  // The coordinates: every input register but the value inputs and the
+  // position, through planes without perspective.
+  std::vector<CoordinatePlane> planes;
+  for (const Primitives& part : job.parts) {
+    for (const Triangle& tri : part.triangles) {
+      const float* p = part.planes.data() + tri.planes;
+      if (!(p[0] == 1.0f && p[1] == 0.0f && p[2] == 0.0f)) return false;
+      for (std::size_t i = 0; i < job.inputRegisters.size(); ++i) {
+        const InputRegister& r = job.inputRegisters[i];
+        if ((traits.valueInputs & (1u << r.psRegister)) != 0 || static_cast<std::int32_t>(r.psRegister) == job.positionRegister) continue;
+        const float* c = p + 4 + 12 * i;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+          if (r.source[k] < 0) continue;
+          planes.push_back(CoordinatePlane{c[k], c[4 + k], c[8 + k], tri.refX, tri.refY, (k & 1u) != 0});
+        }
+      }
+    }
+  }
+  F4 inputs[kMaxRegisters] = {};
+  if (!constantInputs(job, traits.valueInputs, inputs)) return false;
+  const RenderTargetBlendDesc& blend = t.blend;
+  const bool readsTarget = blend.blendEnable || (blend.renderTargetWriteMask & kColorWriteAll) != kColorWriteAll;
+  const PixelRect drawn{job.rectX0, job.rectY0, job.rectX1, job.rectY1};
+  steps.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
+  bool any = false;
+  // The last kernel run: its sources' patterns and what it wrote.
+  const codec::TexelPattern* lastRefs[kMaxTextures] = {};
+  const codec::TexelPattern* lastBase = nullptr;
+  bool lastValid = false;
+  bool lastFill = false;
+  std::uint8_t lastTexel[16] = {};
+  constexpr std::int32_t kBlock = 4;
+  for (std::int32_t ty = 0; ty < job.tilesY; ++ty) {
+    for (std::int32_t tx = 0; tx < job.tilesX; ++tx) {
+      TileStep& step = steps[static_cast<std::size_t>(ty) * job.tilesX + tx];
+      const PixelRect tile = tileRect(tx, ty, width, height);
+      if (tile.empty() || !sameRect(intersect(tile, drawn), tile)) continue;
+      const codec::TexelPattern* refs[kMaxTextures] = {};
+      bool clean = true;
+      const CoordinateRange whole = rangeOver(planes, tile);
+      for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+        if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], whole, &refs[slot])) clean = false;
+      }
+      PixelRect shaded;
+      if (!clean) {
+        for (std::int32_t by = tile.y0; by < tile.y1; by += kBlock) {
+          for (std::int32_t bx = tile.x0; bx < tile.x1; bx += kBlock) {
+            const PixelRect block{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)};
+            const CoordinateRange range = rangeOver(planes, block);
+            for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+              if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], range, &refs[slot])) {
+                shaded = unite(shaded, block);
+                break;
+              }
+            }
+          }
+        }
+      }
+      if (sameRect(shaded, tile)) continue;
+      TileState scratch;
+      const TileState* before = readsTarget ? tileBefore(target, tx, ty, &scratch) : nullptr;
+      if (readsTarget) {
+        if (before == nullptr) continue;
+        shaded = unite(shaded, intersect(before->written, tile));
+        if (sameRect(shaded, tile)) continue;
+      }
+      const codec::TexelPattern* base = before != nullptr ? &before->pattern : nullptr;
+      bool same = lastValid && (base == nullptr) == (lastBase == nullptr) && (base == nullptr || samePattern(*base, *lastBase));
+      for (std::uint32_t slot = 0; slot < kMaxTextures && same; ++slot) {
+        if ((refs[slot] == nullptr) != (lastRefs[slot] == nullptr)) same = false;
+        if (same && refs[slot] != nullptr && !samePattern(*refs[slot], *lastRefs[slot])) same = false;
+      }
+      if (!same) {
+        UniformSources textures;
+        textures.job = &job;
+        bool known = true;
+        for (std::uint32_t slot = 0; slot < kMaxTextures && known; ++slot) {
+          if (sources[slot].slot == nullptr) continue;
+          textures.sources |= 1u << slot;
+          known = refs[slot] != nullptr && patternValue(*sources[slot].slot, *refs[slot], &textures.values[slot]);
+        }
+        if (!known) continue;
+        F4 in[kMaxRegisters];
+        std::copy(inputs, inputs + kMaxRegisters, in);
+        F4 outputs[kMaxRegisters] = {};
+        KernelIo io;
+        io.constants = job.psConstants;
+        io.constantSlots = job.psConstantSlots;
+        io.inputs = std::span<const F4>(in, job.psInputs);
+        io.outputs = std::span<F4>(outputs, job.psOutputs);
+        io.textures = &textures;
+        lastFill = job.ps(io);
+        std::memset(lastTexel, 0, sizeof lastTexel);
+        if (base != nullptr) std::memcpy(lastTexel, base->value, t.texelBytes);
+        if (lastFill) t.write(job, t, lastTexel, outputs[t.outRegister], outputs[t.secondRegister]);
+        std::copy(refs, refs + kMaxTextures, lastRefs);
+        lastBase = base;
+        lastValid = true;
+      }
+      step.planned = true;
+      step.fill = lastFill;
+      step.tile = tile;
+      step.shaded = shaded;
+      std::memcpy(step.texel, lastTexel, sizeof step.texel);
+      any = true;
+    }
+  }
+  if (!any) steps.clear();
+  return any;
+}
+
+// The pixels of tile that the draw's primitives may write (their bounds).
+PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& within) {
+  PixelRect r;
+  for (const Primitives& part : job.parts) {
+    for (const std::uint32_t entry : part.bins[tile]) {
+      PixelRect b;
+      if ((entry & kLineBit) != 0) {
+        const Line& ln = part.lines[entry & ~kLineBit];
+        b = PixelRect{ln.minX, ln.minY, ln.maxX + 1, ln.maxY + 1};
+      } else {
+        const Triangle& tri = part.triangles[entry];
+        b = PixelRect{tri.minX, tri.minY, tri.maxX + 1, tri.maxY + 1};
+      }
+      r = unite(r, intersect(b, within));
+      if (sameRect(r, within)) return r;
+    }
+  }
+  return r;
+}
+
+// The tiles of a target whose every texel holds pattern (null: none known).
+TileStates freshTiles(const ResourceCore& core, const codec::TexelPattern* pattern) {
+  TileStates out;
+  out.tilesX = (static_cast<std::int32_t>(core.width) + kTile - 1) / kTile;
+  out.tilesY = (static_cast<std::int32_t>(core.height) + kTile - 1) / kTile;
+  TileState s;
+  if (pattern != nullptr) {
+    s.known = true;
+    s.pattern = *pattern;
+  }
+  out.tiles.assign(static_cast<std::size_t>(out.tilesX) * out.tilesY, s);
+  return out;
+}
+
+// The tiles of a target after a draw into it: each tile the draw's
+// primitives touch written there, the planned ones as their steps say; a
+// target the draw replaces holds only what its steps say.
+void applyDraw(TileStates& states, const ResourceCore& core, const DrawJob& job, const std::vector<std::uint8_t>& busy,
+               bool replaced, const TileStep* steps) {
+  const auto width = static_cast<std::int32_t>(core.width);
+  const auto height = static_cast<std::int32_t>(core.height);
+  for (std::int32_t ty = 0; ty < std::min(states.tilesY, job.tilesY); ++ty) {
+    for (std::int32_t tx = 0; tx < std::min(states.tilesX, job.tilesX); ++tx) {
+      TileState& s = states.tiles[static_cast<std::size_t>(ty) * states.tilesX + tx];
+      const PixelRect tile = tileRect(tx, ty, width, height);
+      const auto index = static_cast<std::uint32_t>(ty * job.tilesX + tx);
+      if (steps != nullptr && steps[index].planned) {
+        const TileStep& step = steps[index];
+        if (step.fill) {
+          s.known = true;
+          s.pattern = wholeTexel(step.texel, job.targets[0].texelBytes);
+          s.written = step.shaded;
+        } else {
+          s.written = unite(s.written, step.shaded);
+        }
+      } else if (replaced) {
+        s = TileState{};
+      } else if (busy[index] != 0 && s.known) {
+        s.written = unite(s.written, drawnIn(job, index, tile));
+      }
+      if (s.known && sameRect(intersect(s.written, tile), tile)) s = TileState{};
+    }
+  }
+}
+
+// planTiles for a draw, where its kernel's traits and its one target allow:
+// each source that the kernel reads at its coordinates held whole by one
+// pattern or known tile by tile.
+bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCore, ResourceCore* const* targetCores,
+                 const TargetTiles& target, const codec::TexelPattern* const* sourcePatterns,
+                 std::vector<TileStep>& steps) {
+  if (job.ps == nullptr || psCore == nullptr || !psCore->blob || job.targetCount != 1 || target.core == nullptr ||
+      targetCores[0] != target.core) {
+    return false;
+  }
+  const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
+  if (!traits.uniformOverSources || traits.positionDependent || traits.reachTexels < 0) return false;
+  const ColorTarget& t = job.targets[0];
+  if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || job.writesDepth || job.depth.base != nullptr ||
+      job.alphaToCoverage || job.needsDerivatives ||
+      !coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
+    return false;
+  }
+  SourceTiles sources[kMaxTextures];
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    const TextureSlot& source = job.textures[slot];
+    if (source.core == nullptr || (traits.sourceSlots & (1u << slot)) == 0) continue;
+    const ResourceCore& core = *source.core;
+    if (source.block || source.viewDimension != kSrvDimensionTexture2D || source.mipCount != 1 ||
+        core.dimension != kResourceDimensionTexture2D) {
+      return false;
+    }
+    SourceTiles& s = sources[slot];
+    s.slot = &source;
+    s.width = static_cast<std::int32_t>(source.baseWidth);
+    s.height = static_cast<std::int32_t>(source.baseHeight);
+    s.reachX = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.width;
+    s.reachY = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.height;
+    if (wholePattern(sourcePatterns[slot], source.texelBytes)) {
+      s.whole = sourcePatterns[slot];
+    } else if (core.subresourceCount() != 1 || (s.states = raster->tilesOf(core)) == nullptr) {
+      return false;
+    }
+  }
+  // The other textures are sampled as they are.
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    TextureSlot& other = const_cast<TextureSlot&>(job.textures[slot]);
+    if (other.core == nullptr || sources[slot].slot != nullptr) continue;
+    other.bytes = const_cast<ResourceCore*>(other.core)->read();
+    prepareTextureSlot(other);
+  }
+  return planTiles(job, traits, sources, target, steps);
+}
+
+// The first step where every tile of the draw's one target is filled
+// whole with one texel, else null.
+const TileStep* wholeFill(const DrawJob& job, ResourceCore* const* targetCores, const std::vector<TileStep>& steps) {
+  if (steps.empty() || !coversWholeTarget(job, targetCores, 0)) return nullptr;
+  const TileStep& first = steps.front();
+  for (const TileStep& step : steps) {
+    if (!step.planned || !step.fill || !step.shaded.empty() ||
+        std::memcmp(step.texel, first.texel, job.targets[0].texelBytes) != 0) {
+      return nullptr;
+    }
+  }
+  return &first;
+}
+
 // A source as a kept draw reads it: a core of no device holding the
 // source's bytes (and the work they wait for) as they were at the draw.
 class HeldSource final : public ResourceCore {
@@ -885,6 +1317,10 @@ public:
     job_ = job;
     parts_.assign(job.parts.begin(), job.parts.end());
     job_.parts = parts_;
+    if (job.steps != nullptr) {
+      steps_.assign(job.steps, job.steps + static_cast<std::size_t>(job.tilesX) * job.tilesY);
+      job_.steps = steps_.data();
+    }
     for (std::uint32_t c = 0; c < kKernelConstantSlots; ++c) {
       const std::span<const std::uint8_t> bytes = job.psConstantSlots[c];
       constants_[c].assign(bytes.begin(), bytes.end());
@@ -928,12 +1364,14 @@ public:
     block_->release();
     block_ = nullptr;
     parts_.clear();
+    steps_.clear();
   }
 
 private:
   Rasterizer* const raster_;
   DrawJob job_;
   std::vector<Primitives> parts_;
+  std::vector<TileStep> steps_;
   std::vector<std::uint8_t> constants_[kKernelConstantSlots];
   std::unique_ptr<HeldSource> sources_[kMaxTextures];
   SharedBytes* block_ = nullptr;
@@ -944,8 +1382,53 @@ private:
 
 }  // namespace
 
-Rasterizer::Rasterizer(std::uint32_t threads) : pool_(threads), memory_(std::make_unique<DrawMemory>()) {}
+// The tiles known of the targets drawn lately, by core; an entry holds
+// while the core's contents keep the version it was made at.
+struct TileTable {
+  std::unordered_map<const ResourceCore*, TileStates> states;
+  std::uint64_t clock = 0;
+};
+
+Rasterizer::Rasterizer(std::uint32_t threads)
+    : pool_(threads), memory_(std::make_unique<DrawMemory>()), tiles_(std::make_unique<TileTable>()) {}
 Rasterizer::~Rasterizer() = default;
+
+TileStates* Rasterizer::tilesOf(const ResourceCore& core) {
+  const auto it = tiles_->states.find(&core);
+  if (it == tiles_->states.end()) return nullptr;
+  // Another resource at the same place, or contents changed since.
+  if (it->second.resourceId != core.resourceId || it->second.version != core.version()) {
+    tiles_->states.erase(it);
+    return nullptr;
+  }
+  it->second.usedAt = ++tiles_->clock;
+  return &it->second;
+}
+
+void Rasterizer::keepTiles(const ResourceCore& core, TileStates&& states) {
+  auto& table = tiles_->states;
+  const bool known = std::any_of(states.tiles.begin(), states.tiles.end(), [](const TileState& t) { return t.known; });
+  const auto it = table.find(&core);
+  if (!known) {
+    if (it != table.end()) table.erase(it);
+    return;
+  }
+  states.resourceId = core.resourceId;
+  states.version = core.version();
+  states.usedAt = ++tiles_->clock;
+  if (it != table.end()) {
+    if (&it->second != &states) it->second = std::move(states);
+    return;
+  }
+  // A frame's targets are a few dozen: past that, the one used longest ago
+  // (most likely released) goes.
+  constexpr std::size_t kMaxTargets = 64;
+  if (table.size() >= kMaxTargets) {
+    table.erase(std::min_element(table.begin(), table.end(),
+                                 [](const auto& a, const auto& b) { return a.second.usedAt < b.second.usedAt; }));
+  }
+  table.emplace(&core, std::move(states));
+}
 
 void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::string& message) {
   if (!noticed_.emplace(static_cast<std::uint32_t>(kind), objectId).second) return;
@@ -1031,6 +1514,18 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   // draws (depthBase).
   ResourceCore* depthCore = nullptr;
   std::uint64_t depthOffset = 0;
+  // What a target's tiles hold, taken before the draw changes them.
+  const auto tilesBefore = [&](ResourceCore* core, TargetTiles& out) {
+    if (core == nullptr || core->dimension != kResourceDimensionTexture2D || core->subresourceCount() != 1) return;
+    out.core = core;
+    out.states = tilesOf(*core);
+    const codec::TexelPattern* held = core->heldPattern();
+    if (held != nullptr && wholePattern(held, held->bytes)) {
+      out.held = *held;
+      out.whole = &out.held;
+    }
+  };
+  TargetTiles depthTiles;
   if (DepthStencilViewImpl* dsv = st.depthTarget.get()) {
     const std::uint32_t format = dsv->range.format;
     const SubresourceLayout* layout = nullptr;
@@ -1046,7 +1541,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       anyTarget = true;
       targetId = dsv->id();
       written.push_back(dsv->core);
-    } else if (std::uint8_t* base = unused ? nullptr : depthBase(*dsv, &layout, &depthCore, &depthOffset)) {
+    } else if (std::uint8_t* base = unused ? nullptr : (tilesBefore(dsv->core, depthTiles),
+                                                      depthBase(*dsv, &layout, &depthCore, &depthOffset))) {
       job.depth.base = base;
       job.depth.rowPitch = layout->rowPitch;
       job.depth.texelBytes = bitsPerPixel(format) / 8u;
@@ -1477,6 +1973,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
            "vertex elements past their buffers read as 0");
   }
 
+  // What the colour targets' tiles hold, taken before the draw changes them.
+  TargetTiles targetTiles[kMaxRenderTargets];
+  for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) tilesBefore(targetCores[slot], targetTiles[slot]);
+
   // ---- One colour over the whole target ----
   if (fillTarget(job, psCore, targetCores, sourcePatterns)) {
     ++stats.draws;
@@ -1506,6 +2006,29 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
                      (blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll &&
                      coversWholeTarget(job, targetCores, slot);
   }
+  // ---- Tiles of one colour ----
+  // A full-screen pass whose taps over a tile reach only one-colour texels
+  // of its sources writes the tile as a fill.
+  std::vector<TileStep>& steps = memory.steps;
+  steps.clear();
+  if (planTilesOf(this, job, psCore, targetCores, targetTiles[0], sourcePatterns, steps)) {
+    job.steps = steps.data();
+    std::uint64_t filled = 0;
+    for (const TileStep& step : steps) filled += step.planned && step.fill ? 1 : 0;
+    stats.filledTiles += filled;
+    // Every tile of the target one colour: a clear of it.
+    if (const TileStep* first = wholeFill(job, targetCores, steps)) {
+      targetCores[0]->clearWhole(wholeTexel(first->texel, job.targets[0].texelBytes));
+      ++stats.draws;
+      ++stats.fills;
+      for (const Primitives& p : job.parts) stats.primitives += p.triangles.size();
+      const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
+      stats.pixels += area;
+      lastPassed = area;
+      memory.trim();
+      return;
+    }
+  }
   if (targets == 1 && replaced[onlySlot]) {
     auto kept = std::make_shared<KeptDraw>(this);
     kept->keep(job, *targetCores[onlySlot], onlySlot, targetOffsets[onlySlot], sourcePatterns);
@@ -1517,6 +2040,11 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
     stats.pixels += area;
     lastPassed = area;
+    if (!steps.empty()) {
+      TileStates after = freshTiles(*targetCores[onlySlot], nullptr);
+      applyDraw(after, *targetCores[onlySlot], job, memory.busyTiles, true, job.steps);
+      keepTiles(*targetCores[onlySlot], std::move(after));
+    }
     memory.trim();
     return;
   }
@@ -1532,10 +2060,12 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   // where the draw draws anything.
   const bool drawsAny = markBusyTiles(job);
   TileClear clears[kMaxRenderTargets + 1];
+  const ResourceCore* clearCores[kMaxRenderTargets + 1] = {};
   std::uint32_t clearCount = 0;
   const auto take = [&](ResourceCore& core, std::uint64_t offset, std::uint32_t texelBytes) -> std::uint8_t* {
     std::uint8_t* bytes = nullptr;
     TileClear& c = clears[clearCount];
+    clearCores[clearCount] = &core;
     if (drawsAny && core.takeClear(&c.pattern, &bytes)) {
       c.base = bytes + offset;
       c.rowPitch = core.layouts[0].rowPitch;
@@ -1561,6 +2091,33 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
 
   // ---- The tiles ----
   drawTiles(job, std::span<const TileClear>(clears, clearCount));
+  // What the targets' tiles hold now.
+  const auto tilesAfter = [&](TargetTiles& before, bool whole, const TileStep* planned) {
+    if (before.core == nullptr) return;
+    const codec::TexelPattern* cleared = nullptr;
+    bool taken = false;
+    for (std::uint32_t i = 0; i < clearCount; ++i) {
+      if (clearCores[i] != before.core) continue;
+      taken = true;
+      if (clears[i].whole) cleared = &clears[i].pattern;
+    }
+    if (taken || whole) {
+      TileStates after = freshTiles(*before.core, cleared);
+      applyDraw(after, *before.core, job, memory.busyTiles, whole, planned);
+      keepTiles(*before.core, std::move(after));
+    } else if (before.states != nullptr) {
+      applyDraw(*before.states, *before.core, job, memory.busyTiles, false, planned);
+      keepTiles(*before.core, std::move(*before.states));
+    } else if (before.whole != nullptr || planned != nullptr) {
+      TileStates after = freshTiles(*before.core, before.whole);
+      applyDraw(after, *before.core, job, memory.busyTiles, false, planned);
+      keepTiles(*before.core, std::move(after));
+    }
+  };
+  for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
+    tilesAfter(targetTiles[slot], replaced[slot], slot == 0 ? job.steps : nullptr);
+  }
+  if (job.depth.base != nullptr) tilesAfter(depthTiles, false, nullptr);
   ++stats.draws;
   for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
   for (const auto& s : memory.scratch) {
@@ -1593,6 +2150,34 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     for (auto& s : memory.scratch) s = makeTileScratch();
   }
   const std::vector<std::uint8_t>& busy = memory.busyTiles;
+  // A planned tile: its fill around the pixels it shades, then those.
+  const auto draw = [&](std::uint32_t tile, TileScratch& scratch) {
+    const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
+    if (step == nullptr) {
+      drawTile(job, scratch, tile);
+      return;
+    }
+    if (step->fill) {
+      const ColorTarget& t = job.targets[0];
+      TileClear fill;
+      fill.base = t.base;
+      fill.rowPitch = t.rowPitch;
+      fill.texelBytes = t.texelBytes;
+      fill.pattern = wholeTexel(step->texel, t.texelBytes);
+      fill.whole = true;
+      const PixelRect& r = step->tile;
+      const PixelRect& s = step->shaded;
+      if (s.empty()) {
+        fillPart(fill, r.x0, r.y0, r.x1, r.y1);
+      } else {
+        fillPart(fill, r.x0, r.y0, r.x1, s.y0);
+        fillPart(fill, r.x0, s.y1, r.x1, r.y1);
+        fillPart(fill, r.x0, s.y0, s.x0, s.y1);
+        fillPart(fill, s.x1, s.y0, r.x1, s.y1);
+      }
+    }
+    if (!step->shaded.empty()) drawTile(job, scratch, tile, &step->shaded);
+  };
   if (clears.empty()) {
     std::vector<std::uint32_t>& tiles = memory.tiles;
     tiles.clear();
@@ -1600,7 +2185,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
       if (busy[i] != 0) tiles.push_back(i);
     }
     pool_.run(static_cast<std::uint32_t>(tiles.size()),
-              [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], tiles[task]); });
+              [&](std::uint32_t task, std::uint32_t thread) { draw(tiles[task], *memory.scratch[thread]); });
     return;
   }
   // Every tile of the cleared targets, drawn into or not.
@@ -1618,7 +2203,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     }
     if (tx >= job.tilesX || ty >= job.tilesY) return;
     const auto tile = static_cast<std::uint32_t>(ty * job.tilesX + tx);
-    if (busy[tile] != 0) drawTile(job, *memory.scratch[thread], tile);
+    if (busy[tile] != 0) draw(tile, *memory.scratch[thread]);
   });
 }
 

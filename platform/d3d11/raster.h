@@ -172,6 +172,20 @@ struct KernelTraits {
   bool uniformOverSources = false;
   std::uint32_t sourceSlots = 0;
   std::uint32_t valueInputs = 0;
+  // How far the taps of such a kernel lie from its coordinates: the input
+  // registers but valueInputs, (x, y) and (z, w) each a pair (u, v), read
+  // as given (not its position). Its output at a pixel then depends only on
+  // the texels of its sources within reachTexels texels of each source,
+  // plus reachCoordinates in coordinate units, of the texels its filter
+  // reads at those coordinates. A tile of a draw whose taps reach only
+  // one-colour texels of each source (a tile only a clear or a fill wrote)
+  // is written as a fill, and the rest of the tile is shaded. Negative:
+  // unknown (no tile is a fill).
+  std::int32_t reachTexels = -1;
+  float reachCoordinates = 0.0f;
+  // Its output follows the pixel's position, not just its sources
+  // (a vignette, noise, dithering): never written as a fill.
+  bool positionDependent = false;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);
@@ -227,6 +241,9 @@ struct RasterStats {
   // whole (dropped). Counted as drawn when kept (pixels, queries).
   std::uint64_t kept = 0;
   std::uint64_t dropped = 0;
+  // Tiles of draws written as one colour from one-colour tiles of their
+  // sources (KernelTraits::reachTexels), in part or whole.
+  std::uint64_t filledTiles = 0;
 };
 RasterStats rasterStats(Device* device);
 

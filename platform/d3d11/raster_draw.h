@@ -147,6 +147,47 @@ struct alignas(64) Primitives {
   void reset(std::size_t tiles);
 };
 
+// A rectangle of pixels, [x0, x1) x [y0, y1).
+struct PixelRect {
+  std::int32_t x0 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// What a tile of a one-subresource 2D target holds: when known, one
+// pattern (every bit of the texel) at each of its texels but those of
+// `written` (empty: none), which draws since changed.
+struct TileState {
+  bool known = false;
+  codec::TexelPattern pattern;
+  PixelRect written;
+};
+
+// The tiles of a target (its own grid of kTile x kTile texels from its
+// origin) as they were at one version of its contents.
+struct TileStates {
+  std::uint64_t resourceId = 0;
+  std::uint64_t version = 0;
+  std::int32_t tilesX = 0;
+  std::int32_t tilesY = 0;
+  std::vector<TileState> tiles;
+  std::uint64_t usedAt = 0;
+};
+
+// How a draw's tile is written when its sources' taps there reach only
+// one-colour texels (KernelTraits::reachTexels): `texel` over the tile but
+// `shaded` (or nothing where the kernel discards there), the pixels of
+// `shaded` drawn as usual.
+struct TileStep {
+  bool planned = false;
+  bool fill = false;  // false: the kernel discards over the tile
+  PixelRect tile;     // the tile's texels within the target
+  PixelRect shaded;
+  std::uint8_t texel[16] = {};
+};
+
 // Everything the tiles read of a draw.
 struct DrawJob {
   ShaderKernel ps = nullptr;
@@ -183,6 +224,9 @@ struct DrawJob {
   std::int32_t tilesX = 0;
   std::int32_t tilesY = 0;
   std::span<const Primitives> parts;
+  // Per tile of the draw (tilesX x tilesY), how planned ones are written;
+  // null: every tile drawn as usual.
+  const TileStep* steps = nullptr;
 };
 
 // A target's clear that the tiles of a draw write, each its own part of
@@ -219,13 +263,15 @@ struct DrawMemory {
   std::vector<std::int64_t> slotIndex;
   std::vector<std::uint8_t> busyTiles;  // per tile of a draw: whether primitives touch it
   std::vector<std::uint32_t> tiles;     // the tiles drawn
+  std::vector<TileStep> steps;          // the planned tiles of a draw (DrawJob::steps)
   std::vector<TileScratchPtr> scratch;  // one per thread of the pool
 
   // Frees what a draw far larger than usual left behind.
   void trim();
 };
 
-// Draws the primitives binned into tile.
-void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile);
+// Draws the primitives binned into tile (only its pixels within `within`,
+// when given).
+void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const PixelRect* within = nullptr);
 
 }  // namespace platform::d3d11::impl

@@ -38,6 +38,8 @@ struct SubresourceLayout;
 struct DrawMemory;
 struct DrawJob;
 struct TileClear;
+struct TileStates;
+struct TileTable;
 class DeviceImpl;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
@@ -241,6 +243,13 @@ public:
   void runKeptTiles(const DrawJob& job);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
 
+  // The tiles of a one-subresource 2D texture as its present contents hold
+  // them, null where none is known.
+  TileStates* tilesOf(const ResourceCore& core);
+  // Takes states as the tiles of core's present contents (forgets them
+  // where no tile is known).
+  void keepTiles(const ResourceCore& core, TileStates&& states);
+
 private:
   // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);
   // false for none.
@@ -254,6 +263,7 @@ private:
   std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
   std::atomic<std::uint64_t> dropped_{0};
+  std::unique_ptr<TileTable> tiles_;
 };
 
 }  // namespace platform::d3d11::impl

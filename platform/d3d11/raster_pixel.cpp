@@ -1739,7 +1739,7 @@ void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const float*
 
 }  // namespace
 
-void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
+void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const PixelRect* within) {
   const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
   const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
   Clip c;
@@ -1747,6 +1747,12 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
   c.y0 = std::max(job.rectY0, ty * kTile);
   c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
   c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
+  if (within != nullptr) {
+    c.x0 = std::max(c.x0, within->x0);
+    c.y0 = std::max(c.y0, within->y0);
+    c.x1 = std::min(c.x1, within->x1 - 1);
+    c.y1 = std::min(c.y1, within->y1 - 1);
+  }
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.used = 0;

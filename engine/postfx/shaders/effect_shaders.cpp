@@ -2,6 +2,7 @@
 // kernels.
 
 #include <cmath>
+#include <utility>
 
 #include "engine/postfx/shaders/kernel_math.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
@@ -434,14 +435,21 @@ void registerEffectKernels() {
     if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
   }
   // The box blur (the bloom's and the 2D blur's) reads its taps only as
-  // coordinates of t0: over a flat source it computes one colour.
-  const std::uint32_t box = kernelOf(Shader::BloomBoxPs);
-  if (!d3d::findShaderKernelTraits(box).uniformOverSources) {
+  // coordinates of t0 (the vertex shader places them), the mask t0 at its
+  // coordinate, the resolve its levels at t0 to t5 at its coordinate: over
+  // flat sources each computes one colour, and each tap lies at a
+  // coordinate (reach 0).
+  const std::pair<Shader, std::uint32_t> flat[] = {
+      {Shader::BloomBoxPs, 0x1}, {Shader::BloomMaskPs, 0x1}, {Shader::BloomResolvePs, 0x3F}};
+  for (const auto& [shader, slots] : flat) {
+    const std::uint32_t id = kernelOf(shader);
+    if (d3d::findShaderKernelTraits(id).uniformOverSources) continue;
     d3d::KernelTraits traits;
     traits.neverDiscards = true;
     traits.uniformOverSources = true;
-    traits.sourceSlots = 0x1;
-    d3d::registerShaderKernelTraits(box, traits);
+    traits.sourceSlots = slots;
+    traits.reachTexels = 0;
+    d3d::registerShaderKernelTraits(id, traits);
   }
 }
 

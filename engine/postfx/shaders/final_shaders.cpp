@@ -409,11 +409,19 @@ void registerPostFxKernels() {
     if (d3d::findShaderKernel(kFinalKernelBase + i) != kFinalKernels[i]) {
       d3d::registerShaderKernel(kFinalKernelBase + i, kFinalKernels[i]);
       // Every step but the damage vignette reads the coordinates only to
-      // sample textures 0 to 7; the grading volume is read at the colour.
+      // sample textures 0 to 7; the grading volume (t8, no source) is read
+      // at the colour. The edge filter's taps lie at most 4 / 1080 from the
+      // coordinates (its step is held to 8 units of 1 / 1920 by 1 / 1080
+      // and it reads half of it); the haze, the radial and hit blurs and
+      // the colour shift move theirs by amounts of their own (no bound).
       d3d::KernelTraits traits;
       traits.neverDiscards = true;
-      traits.uniformOverSources = (i & kFinalDamage) == 0;
+      traits.positionDependent = (i & kFinalDamage) != 0;
+      traits.uniformOverSources = !traits.positionDependent;
       traits.sourceSlots = traits.uniformOverSources ? 0xFFu : 0u;
+      const bool bounded = (i & (kFinalHaze | kFinalRadialBlur | kFinalHitBlur | kFinalColorShift)) == 0;
+      traits.reachTexels = bounded && traits.uniformOverSources ? 0 : -1;
+      traits.reachCoordinates = 4.0f / 1080.0f;
       d3d::registerShaderKernelTraits(kFinalKernelBase + i, traits);
     }
     if (d3d::findShaderSpanKernel(kFinalKernelBase + i) != kFinalSpanKernels[i]) {

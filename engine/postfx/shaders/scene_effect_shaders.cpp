@@ -663,8 +663,10 @@ constexpr d3d::ComputeKernel kComputeKernels[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &edgeBloomBlurGroup, &edgeBloomMaskGroup,
 };
 // The textures each pixel kernel reads only at its coordinates (bit n:
-// tn): one-colour sources give one colour over the draw (KernelTraits).
-// The composite discards a side that is off, uniformly as well.
+// tn): one-colour sources give one colour over the draw (KernelTraits),
+// and every tap lies at a coordinate (reach 0; the blur's taps are placed
+// by its vertex shader). The composite discards a side that is off,
+// uniformly as well.
 constexpr std::uint32_t kFlatSources[] = {0x3, 0, 0x1, 0xF, 0xF, 0x1, 0, 0};
 static_assert(std::size(kFlatSources) == std::size(kSceneEffectShadersBlobs), "one entry per shader");
 static_assert(std::size(kSceneEffectShadersKernels) == std::size(kSceneEffectShadersBlobs) &&
@@ -709,6 +711,7 @@ void registerSceneEffectKernels() {
       traits.neverDiscards = i != static_cast<std::size_t>(SceneShader::EzDofCompositePs);
       traits.uniformOverSources = true;
       traits.sourceSlots = kFlatSources[i];
+      traits.reachTexels = 0;
       d3d::registerShaderKernelTraits(id, traits);
     }
   }

@@ -389,6 +389,11 @@ static_assert(std::size(kScreenShadersSpanKernels) == std::size(kScreenShadersBl
 // coordinates).
 constexpr std::uint32_t kScreenShadersFlatSources[] = {0x1, 0x1, 0x1, 0, 0, 0, 0, 0x1, 0x3, 0x3, 0x3, 0x1, 0, 0};
 static_assert(std::size(kScreenShadersFlatSources) == std::size(kScreenShadersBlobs), "one entry per shader");
+// Of those, the ones whose taps all lie at their coordinates (reach 0: the
+// copies, the blend, the colour filter's taps that its vertex shaders place);
+// the haze map scales and scrolls its coordinates (-1: no bound).
+constexpr std::int32_t kScreenShadersReach[] = {-1, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0, -1, -1};
+static_assert(std::size(kScreenShadersReach) == std::size(kScreenShadersBlobs), "one entry per shader");
 
 }  // namespace
 
@@ -409,6 +414,7 @@ void registerScreenKernels() {
       traits.neverDiscards = true;
       traits.uniformOverSources = true;
       traits.sourceSlots = kScreenShadersFlatSources[i];
+      traits.reachTexels = kScreenShadersReach[i];
       d3d::registerShaderKernelTraits(id, traits);
     }
   }

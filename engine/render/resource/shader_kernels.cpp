@@ -763,7 +763,7 @@ constexpr ShaderKernel kPixelKernels[builtin_shaders::kFragmentShaderCount] = {
 // all they read of their inputs); the alpha tests discard.
 constexpr platform::d3d11::KernelTraits kPlain{true, false, 0, 0};
 constexpr platform::d3d11::KernelTraits kDiscards{false, false, 0, 0};
-constexpr platform::d3d11::KernelTraits kUniformOverT0{true, true, 0x1, 0};
+constexpr platform::d3d11::KernelTraits kUniformOverT0{true, true, 0x1, 0, 0};  // its one tap at the coordinate
 // One colour from the vertex colour (register 1), and from t0 read at the
 // coordinates.
 constexpr platform::d3d11::KernelTraits kColorOnly{true, true, 0, 1u << kColor};

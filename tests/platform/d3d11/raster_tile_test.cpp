@@ -1,0 +1,327 @@
+// Full-screen passes over sources of one colour but in a few drawn places
+// (KernelTraits::reachTexels): the tiles whose taps reach only one-colour
+// texels are fills, the rest is shaded, and the bytes are those of the
+// same passes shaded at every pixel, with one thread or four.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/platform/d3d11/raster_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+namespace rd = platform::d3d11;
+using F4 = KernelFloat4;
+
+constexpr std::uint32_t kWidth = 200;  // tiles of 64: three whole and a part, each way
+constexpr std::uint32_t kHeight = 150;
+constexpr float kTexelU = 1.0f / kWidth;
+constexpr float kTexelV = 1.0f / kHeight;
+constexpr std::int32_t kTile = 64;  // the rasteriser's tiles
+
+constexpr std::uint32_t kNearKernel = 0x9301;      // taps at the coordinate
+constexpr std::uint32_t kNeighbourKernel = 0x9302;  // taps a texel away
+constexpr std::uint32_t kFarKernel = 0x9303;       // a tap 80 texels to the left, past the next tile
+constexpr std::uint32_t kPlaceKernel = 0x9304;     // adds the coordinate itself
+constexpr std::uint32_t kDiscardKernel = 0x9305;   // discards where the source is red
+constexpr std::uint32_t kDepthKernel = 0x9306;     // colour from t0, alpha from the depth at t1
+
+F4 texel(const KernelIo& io, std::uint32_t slot, float u, float v) { return io.textures->sample(slot, u, v, 0.0f); }
+const F4& coordinate(const KernelIo& io) { return io.inputs[2]; }
+
+bool nearPs(KernelIo& io) {
+  const F4 t = texel(io, 0, coordinate(io).x, coordinate(io).y);
+  const F4 c = io.inputs[1];
+  io.outputs[0] = F4{t.x * c.x, t.y * c.y, t.z * c.z, t.w * c.w};
+  return true;
+}
+
+bool neighbourPs(KernelIo& io) {
+  const F4 uv = coordinate(io);
+  const F4 a = texel(io, 0, uv.x - kTexelU, uv.y);
+  const F4 b = texel(io, 0, uv.x + kTexelU, uv.y);
+  const F4 c = texel(io, 0, uv.x, uv.y + kTexelV);
+  io.outputs[0] = F4{(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f, (a.w + b.w + c.w) / 3.0f};
+  return true;
+}
+
+bool farPs(KernelIo& io) {
+  const F4 uv = coordinate(io);
+  const F4 a = texel(io, 0, uv.x, uv.y);
+  const F4 b = texel(io, 0, uv.x - 80.0f * kTexelU, uv.y);
+  io.outputs[0] = F4{a.x * 0.5f + b.x * 0.5f, a.y * 0.5f + b.y * 0.5f, a.z * 0.5f + b.z * 0.5f, a.w};
+  return true;
+}
+
+bool placePs(KernelIo& io) {
+  const F4 uv = coordinate(io);
+  const F4 t = texel(io, 0, uv.x, uv.y);
+  io.outputs[0] = F4{t.x + uv.x * 0.25f, t.y, t.z, t.w};
+  return true;
+}
+
+bool discardPs(KernelIo& io) {
+  const F4 t = texel(io, 0, coordinate(io).x, coordinate(io).y);
+  if (t.x > 0.9f) return false;
+  io.outputs[0] = t;
+  return true;
+}
+
+bool depthPs(KernelIo& io) {
+  const F4 t = texel(io, 0, coordinate(io).x, coordinate(io).y);
+  const F4 d = texel(io, 1, coordinate(io).x, coordinate(io).y);
+  io.outputs[0] = F4{t.x, t.y, t.z, d.x};
+  return true;
+}
+
+constexpr rd::BindingDecl kTwoTextures[] = {rd::sampler("samp0", 0), rd::sampler("samp1", 1),
+                                            rd::texture("colorMap", 0), rd::texture("depthMap", 1)};
+template <std::uint32_t Kernel>
+constexpr rd::ShaderDecl kPassPs =
+    rd::graphicsShader(rd::kStagePixel, Kernel, kRasterVaryings, kRasterTargets, {}, kTwoTextures);
+
+struct Pass {
+  const char* name;
+  std::uint32_t kernel;
+  std::span<const std::uint8_t> blob;
+  bool (*ps)(KernelIo&);
+  std::int32_t reach;
+  bool positionDependent;
+  bool neverDiscards;
+};
+
+constexpr auto kNearBlob = rd::compileShaderBlob<kPassPs<kNearKernel>>();
+constexpr auto kNeighbourBlob = rd::compileShaderBlob<kPassPs<kNeighbourKernel>>();
+constexpr auto kFarBlob = rd::compileShaderBlob<kPassPs<kFarKernel>>();
+constexpr auto kPlaceBlob = rd::compileShaderBlob<kPassPs<kPlaceKernel>>();
+constexpr auto kDiscardBlob = rd::compileShaderBlob<kPassPs<kDiscardKernel>>();
+constexpr auto kDepthBlob = rd::compileShaderBlob<kPassPs<kDepthKernel>>();
+
+const Pass kPasses[] = {
+    {"reach 0", kNearKernel, kNearBlob, &nearPs, 0, false, true},
+    {"reach 1", kNeighbourKernel, kNeighbourBlob, &neighbourPs, 1, false, true},
+    {"reach past the next tile", kFarKernel, kFarBlob, &farPs, 80, false, true},
+    {"position-dependent", kPlaceKernel, kPlaceBlob, &placePs, 0, true, true},
+    {"discards", kDiscardKernel, kDiscardBlob, &discardPs, 0, false, false},
+    {"colour and depth", kDepthKernel, kDepthBlob, &depthPs, 0, false, true},
+};
+
+struct Case {
+  const char* name;
+  std::uint32_t source;  // the source's format
+  std::uint32_t size;    // the pass's target is size / 2 of the source (2: the same)
+  bool blend;            // alpha blending over a target with one drawn tile
+  float uvTo;            // the pass reads the source from 0 to uvTo
+};
+
+class RasterTileTest : public RasterTest {
+protected:
+  RasterTileTest() : RasterTest(1) {}
+
+  void SetUp() override {
+    RasterTest::SetUp();
+    for (const Pass& p : kPasses) registerShaderKernel(p.kernel, p.ps);
+  }
+  void TearDown() override {
+    for (const Pass& p : kPasses) {
+      registerShaderKernel(p.kernel, nullptr);
+      registerShaderKernelTraits(p.kernel, KernelTraits{});
+    }
+    RasterTest::TearDown();
+  }
+
+  void promise(const Pass& p, bool on) {
+    KernelTraits traits;
+    if (on) {
+      traits.neverDiscards = p.neverDiscards;
+      traits.uniformOverSources = true;
+      traits.sourceSlots = 0x3;
+      traits.valueInputs = 1u << 1;
+      traits.reachTexels = p.reach;
+      traits.positionDependent = p.positionDependent;
+    }
+    registerShaderKernelTraits(p.kernel, traits);
+  }
+
+  Texture2D* texture(std::uint32_t w, std::uint32_t h, std::uint32_t format) {
+    return own(makeTexture(w, h, format, kBindRenderTarget | kBindShaderResource));
+  }
+  RenderTargetView* targetView(Texture2D* t) {
+    RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(t, nullptr, &rtv), kOk);
+    return own(rtv);
+  }
+  ShaderResourceView* sourceView(Texture2D* t, std::uint32_t format = kFormatUnknown) {
+    ShaderResourceViewDesc d;
+    d.format = format;
+    d.viewDimension = kSrvDimensionTexture2D;
+    d.mipLevels = 1;
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(t, format == kFormatUnknown ? nullptr : &d, &srv), kOk);
+    return own(srv);
+  }
+  void viewport(std::uint32_t w, std::uint32_t h) {
+    Viewport vp;
+    vp.width = static_cast<float>(w);
+    vp.height = static_cast<float>(h);
+    context_->rsSetViewports(1, &vp);
+    width_ = w;
+    height_ = h;
+  }
+
+  // A target cleared to clear with a quad of many colours over
+  // [x0, x1) x [y0, y1), and the depth there 0.25 (1 elsewhere) when given.
+  void clearAndDraw(Texture2D* t, const float* clear, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                    DepthStencilView* depth = nullptr) {
+    RenderTargetView* rtv = targetView(t);
+    context_->clearRenderTargetView(rtv, clear);
+    context_->omSetRenderTargets(1, &rtv, depth);
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    Texture2DDesc desc;
+    t->getDesc(&desc);
+    viewport(desc.width, desc.height);
+    if (depth != nullptr) {
+      context_->clearDepthStencilView(depth, kClearDepth | kClearStencil, 1.0f, 0);
+      DepthStencilDesc dd;
+      dd.depthEnable = true;
+      DepthStencilState* state = nullptr;
+      EXPECT_EQ(device_->createDepthStencilState(dd, &state), kOk);
+      own(state);
+      context_->omSetDepthStencilState(state, 0);
+    }
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<RasterVertex> q = quad(x0, y0, x1, y1, red, 0.25f);
+    q[1].g = 1.0f;
+    q[4].b = 1.0f;
+    drawVertices(q, kTopologyTriangleList, colorPs_);
+    context_->omSetDepthStencilState(nullptr, 0);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+  }
+
+  // The pass over the whole of target, reading the sources from 0 to uvTo.
+  void pass(const Pass& p, Texture2D* target, ShaderResourceView* colour, ShaderResourceView* depth, bool blend,
+            float uvTo) {
+    PixelShader* ps = nullptr;
+    ASSERT_EQ(device_->createPixelShader(p.blob.data(), p.blob.size(), &ps), kOk);
+    own(ps);
+    RenderTargetView* rtv = targetView(target);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    Texture2DDesc desc;
+    target->getDesc(&desc);
+    viewport(desc.width, desc.height);
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    if (blend) {
+      BlendDesc bd;
+      bd.renderTarget[0] = RenderTargetBlendDesc{true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne,
+                                                 kBlendInvSrcAlpha, kBlendOpAdd, 0xF};
+      BlendState* state = nullptr;
+      ASSERT_EQ(device_->createBlendState(bd, &state), kOk);
+      own(state);
+      context_->omSetBlendState(state, nullptr, 0xFFFFFFFFu);
+    }
+    SamplerDesc sd;
+    sd.filter = kFilterMinMagMipLinear;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    SamplerState* samplers[2] = {sampler, sampler};
+    ShaderResourceView* views[2] = {colour, depth};
+    context_->psSetShaderResources(0, 2, views);
+    context_->psSetSamplers(0, 2, samplers);
+    const float grey[4] = {0.8f, 0.6f, 0.4f, 0.7f};
+    std::vector<RasterVertex> q = quad(0, 0, desc.width, desc.height, grey);
+    for (RasterVertex& v : q) {
+      v.u *= uvTo;
+      v.v *= uvTo;
+    }
+    drawVertices(q, kTopologyTriangleList, ps);
+    ShaderResourceView* none[2] = {};
+    context_->psSetShaderResources(0, 2, none);
+  }
+
+  // Each case through each pass, then the pass's output through the reach-1
+  // pass: every target's bytes, the promise on and off.
+  std::vector<std::vector<std::uint8_t>> runTable() {
+    const Case cases[] = {
+        {"16-bit float source", kFormatR16G16B16A16Float, 2, false, 1.0f},
+        {"8-bit source, target half its size", kFormatR8G8B8A8Unorm, 1, false, 1.0f},
+        {"blended over a target with a drawn tile", kFormatR16G16B16A16Float, 2, true, 1.0f},
+        {"reading the one-colour part only", kFormatR16G16B16A16Float, 2, false, 0.3f},
+    };
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const Pass& p : kPasses) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::uint8_t> out[2][2];
+        std::uint64_t filled[2] = {};
+        for (int on = 0; on < 2; ++on) {
+          promise(p, on == 1);
+          promise(kPasses[1], on == 1);
+          const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+          Texture2D* colour = texture(kWidth, kHeight, c.source);
+          Texture2D* depth = own(makeTexture(kWidth, kHeight, kFormatR24G8Typeless, kBindDepthStencil | kBindShaderResource));
+          DepthStencilViewDesc dd;
+          dd.format = kFormatD24UnormS8Uint;
+          dd.viewDimension = kDsvDimensionTexture2D;
+          DepthStencilView* dsv = nullptr;
+          EXPECT_EQ(device_->createDepthStencilView(depth, &dd, &dsv), kOk);
+          own(dsv);
+          // Drawn over the corner of four tiles, near the right edge of the first.
+          clearAndDraw(colour, clear, 56, 60, 80, 70, dsv);
+          const std::uint32_t w = kWidth * c.size / 2;
+          const std::uint32_t h = kHeight * c.size / 2;
+          Texture2D* target = texture(w, h, kFormatR16G16B16A16Float);
+          const float back[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+          if (c.blend) {
+            clearAndDraw(target, back, 150, 100, 160, 110);
+          } else {
+            context_->clearRenderTargetView(targetView(target), back);
+          }
+          const RasterStats before = rasterStats(device_);
+          pass(p, target, sourceView(colour), sourceView(depth, kFormatR24UnormX8Typeless), c.blend, c.uvTo);
+          Texture2D* next = texture(w, h, kFormatR16G16B16A16Float);
+          pass(kPasses[1], next, sourceView(target), nullptr, false, 1.0f);
+          out[on][0] = readSubresource(target, 0);
+          out[on][1] = readSubresource(next, 0);
+          filled[on] = rasterStats(device_).filledTiles - before.filledTiles;
+        }
+        EXPECT_TRUE(out[0][0] == out[1][0]) << "the pass";
+        EXPECT_TRUE(out[0][1] == out[1][1]) << "the pass after it";
+        EXPECT_EQ(filled[0], 0u);
+        if (p.positionDependent) {
+          // The reach-1 pass after it fills nothing either: its source was shaded.
+          EXPECT_EQ(filled[1], 0u);
+        } else if (p.reach > kTile && c.uvTo < 1.0f) {
+          // The far tap from the one-colour part lands on the drawn quad.
+          EXPECT_EQ(filled[1], 0u);
+        } else {
+          EXPECT_GT(filled[1], 2u);
+        }
+        all.push_back(out[1][0]);
+        all.push_back(out[1][1]);
+      }
+    }
+    return all;
+  }
+};
+
+TEST_F(RasterTileTest, PassesOverOneColourTilesFillThemWithTheBytesOfEveryPixelShadedOnOneThreadOrFour) {
+  const std::vector<std::vector<std::uint8_t>> one = runTable();
+  TearDown();
+  std::vector<std::vector<std::uint8_t>> four;
+  {
+    ExecutionScope scope(4);
+    SetUp();
+    four = runTable();
+    TearDown();
+  }
+  RasterTest::SetUp();
+  ASSERT_EQ(one.size(), four.size());
+  for (std::size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(one[i] == four[i]) << i;
+}
+
+}  // namespace
+}  // namespace d3d11_test
