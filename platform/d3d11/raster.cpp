@@ -1387,6 +1387,7 @@ private:
 struct TileTable {
   std::unordered_map<const ResourceCore*, TileStates> states;
   std::uint64_t clock = 0;
+  std::uint64_t drawStart = 0;  // the clock when the draw began: its own entries stay
 };
 
 Rasterizer::Rasterizer(std::uint32_t threads)
@@ -1424,8 +1425,10 @@ void Rasterizer::keepTiles(const ResourceCore& core, TileStates&& states) {
   // (most likely released) goes.
   constexpr std::size_t kMaxTargets = 64;
   if (table.size() >= kMaxTargets) {
-    table.erase(std::min_element(table.begin(), table.end(),
-                                 [](const auto& a, const auto& b) { return a.second.usedAt < b.second.usedAt; }));
+    const auto oldest = std::min_element(table.begin(), table.end(),
+                                         [](const auto& a, const auto& b) { return a.second.usedAt < b.second.usedAt; });
+    // The entries this draw looked at are in use until it ends.
+    if (oldest->second.usedAt <= tiles_->drawStart) table.erase(oldest);
   }
   table.emplace(&core, std::move(states));
 }
@@ -1437,6 +1440,7 @@ void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::stri
 
 void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   lastPassed = 0;
+  tiles_->drawStart = tiles_->clock;
   const auto skip = [this] { ++stats.skipped; };
   const std::uint32_t topology = st.topology;
   const bool triangles = topology == kTopologyTriangleList || topology == kTopologyTriangleStrip;
