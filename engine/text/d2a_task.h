@@ -251,7 +251,8 @@ public:
   // ---- The loaded state, for an owner that keeps a layout across uses
   // instead of loading it again. keepLoadedState records, once the task is
   // ready, what loading gave it and each ready child (recursively): its
-  // flags, speed, frame, loop count, section and range; the data's current
+  // flags, speed, frame, loop count, section, range and render layer; the
+  // data's current
   // frame; every key of every listed channel group (positions, colours,
   // UVs, floats, ints, texts); each object's flags, display range, parent,
   // clip object and rectangle, shadow type, anchor and depth settings; a
@@ -263,7 +264,7 @@ public:
   // Gives all of that back, without reading or building anything, and
   // evaluates the channels at the restored frame as loading does; the
   // messages' layout caches and runs are emptied, as before a first draw.
-  // The owner's render layer stays. False, changing nothing, without a
+  // False, changing nothing, without a
   // record, or when the layout no longer has the record's shape (objects,
   // channels, keys or children of other counts).
   bool resetToLoaded();

@@ -92,6 +92,7 @@ struct D2aTask::LoadedState {
   std::int32_t section = -1;
   float rangeStart = 0.0f;
   float rangeEnd = 0.0f;
+  LayerListElement* layer = nullptr;
   float currentFrame = 0.0f;
   std::uint32_t childCount = 0;
   // The key count of every key list, then every key in the same order.
@@ -120,6 +121,7 @@ bool D2aTask::keepLoadedState() {
   record.section = section_;
   record.rangeStart = rangeStart_;
   record.rangeEnd = rangeEnd_;
+  record.layer = layer_;
   record.currentFrame = data_.currentFrame;
   record.childCount = children_.count();
   forEachKeyList(data_.variables, [&record](auto& list) {
@@ -237,6 +239,7 @@ void D2aTask::restoreLoadedState() {
   section_ = record.section;
   rangeStart_ = record.rangeStart;
   rangeEnd_ = record.rangeEnd;
+  layer_ = record.layer;
   std::size_t at[3] = {};
   forEachKeyList(data_.variables, [&](auto& list) {
     for (std::int32_t k = 0; k < list.count(); ++k) {

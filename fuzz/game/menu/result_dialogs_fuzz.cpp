@@ -7,6 +7,11 @@
 // ready, prepared and opened, then runs up to 600 frames as the stage
 // result drives it, until it closes. Its state stays among its own, its
 // page and rows within their lists, and no card outside the page is read.
+//
+// The active-skill and install-skill dialogs live for the process, as an
+// owner keeping them would: loaded once, then reset before each input to a
+// new dialog's state (their layouts' loaded state, the input's records,
+// closed) and again after it, so that an input depends on no earlier one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +94,16 @@ void ready(vask::ResultDialogBase& dialog) {
 
 float frameTime(std::uint8_t b) { return static_cast<float>(b >> 1) * (0.1f / 127.0f); }
 
+vask::ActiveSkillDialog& keptActiveSkillDialog() {
+  static vask::ActiveSkillDialog* dialog = [] {
+    auto* made = new vask::ActiveSkillDialog();
+    ready(*made);
+    require(made->keepLoadedState());
+    return made;
+  }();
+  return *dialog;
+}
+
 void runActive(ovn::fuzz::ByteReader& in) {
   vask::ActiveSkillEntryList list;
   list.count = in.padded<std::uint64_t>();
@@ -97,7 +112,8 @@ void runActive(ovn::fuzz::ByteReader& in) {
     e.oldSkillId = in.padded<std::int32_t>();
     e.newSkillId = in.padded<std::int32_t>();
   }
-  vask::ActiveSkillDialog dialog;
+  vask::ActiveSkillDialog& dialog = keptActiveSkillDialog();
+  require(dialog.reset());
   dialog.setEntries(list);
   dialog.setHeroKind(in.padded<std::int32_t>());
   ready(dialog);
@@ -114,6 +130,9 @@ void runActive(ovn::fuzz::ByteReader& in) {
     // Closed, a dialog's frames only run its layouts' idle loops.
     if (dialog.isClosed()) break;
   }
+  // Given back as it was before the input: the texts the input set go now,
+  // and the input ends with the blocks it began with.
+  require(dialog.reset());
 }
 
 void runInstall(ovn::fuzz::ByteReader& in) {
@@ -128,7 +147,14 @@ void runInstall(ovn::fuzz::ByteReader& in) {
     gains.before.entries[i].level = in.padded<std::int8_t>();
   }
   const float start[2] = {2800.0f, 540.0f};
-  vask::InstallSkillDialog dialog(gains, (copies & 1) != 0, start);
+  static vask::InstallSkillDialog* kept = [&start] {
+    auto* made = new vask::InstallSkillDialog(vask::InstallSkillGainList{}, false, start);
+    for (int pass = 0; pass < 400 && made->isLoading(); ++pass) pump();
+    require(made->keepLoadedState());
+    return made;
+  }();
+  vask::InstallSkillDialog& dialog = *kept;
+  require(dialog.resetWith(gains, (copies & 1) != 0, start));
   for (int pass = 0; pass < 400 && !dialog.isReady(); ++pass) pump();
   dialog.prepare();
   dialog.open();
@@ -150,6 +176,10 @@ void runInstall(ovn::fuzz::ByteReader& in) {
     // Closed, a dialog's frames only run its layouts' idle loops.
     if (dialog.isClosed()) break;
   }
+  // Given back as it was before the input, without its gains: the texts,
+  // cards and icons the input made go now, and the input ends with the
+  // blocks it began with.
+  require(dialog.resetWith(vask::InstallSkillGainList{}, false, start));
 }
 
 void runSideMissions(ovn::fuzz::ByteReader& in) {

@@ -92,6 +92,29 @@ void ActiveSkillDialog::prepare() {
   showCaption();
 }
 
+bool ActiveSkillDialog::keepLoadedState() {
+  bool kept = ResultDialogBase::keepLoadedState();
+  for (ResultRippleEffect& ripple : ripples_) kept = ripple.keepLoadedState() && kept;
+  return kept;
+}
+
+bool ActiveSkillDialog::reset() {
+  if (!ResultDialogBase::reset()) return false;
+  for (ResultRippleEffect& ripple : ripples_) ripple.resetToLoaded();
+  detail_ = ResultActiveSkillDetail();
+  crossEffect_ = AlternatingLoopPair();
+  page_ = 0;
+  slideTimer_ = ProgressTimer{kSlideSeconds};
+  revealTimer_ = ProgressTimer{kRevealSeconds};
+  starsToAdd_ = 0;
+  powerAfter_ = 0.0f;
+  cooldownAfter_ = 0.0f;
+  entryCount_ = 0;
+  for (ActiveSkillEntry& e : entries_) e = ActiveSkillEntry{};
+  heroKind_ = 1;
+  return true;
+}
+
 bool ActiveSkillDialog::isLoading() {
   bool loading = !isD2aTreeLoaded(layout_);
   for (ResultRippleEffect& ripple : ripples_) loading = !ripple.isLoaded() || loading;

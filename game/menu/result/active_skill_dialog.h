@@ -85,6 +85,10 @@ public:
   bool decide() override;
   // The next page: state 5 (slide out), the glow stopped.
   void next() override;
+  // The layouts and the four ripples; reset also gives back no entries,
+  // page 0, hero kind 1, the timers unstarted and the parts unbound.
+  bool keepLoadedState() override;
+  bool reset() override;
 
   std::int32_t page() const { return page_; }
   std::uint64_t entryCount() const { return entryCount_; }

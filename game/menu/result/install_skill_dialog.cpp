@@ -81,6 +81,35 @@ InstallSkillDialog::InstallSkillDialog(const InstallSkillGainList& gains, bool u
 
 bool InstallSkillDialog::isLoading() { return !isD2aTreeLoaded(layout_); }
 
+bool InstallSkillDialog::reset() {
+  const InstallSkillGainList gains = gains_;
+  const float start[2] = {fixedStart_[0], fixedStart_[1]};
+  return resetWith(gains, useFixedStart_, start);
+}
+
+bool InstallSkillDialog::resetWith(const InstallSkillGainList& gains, bool useFixedStart, const float fixedStart[2]) {
+  if (!ResultDialogBase::reset()) return false;
+  revealing = 0;
+  decidePressed = false;
+  revealIndex = 0;
+  gains_ = gains;
+  for (InstallSkillCard& card : cards_) card = InstallSkillCard();
+  cardCount_ = 0;
+  pageTimer_ = ProgressTimer{kOpenSeconds};
+  pageReady_ = false;
+  consumedEntries_ = 0;
+  cardsOnPage_ = 0;
+  page_ = 1;
+  entries_.clear();
+  icons_.clear();
+  useFixedStart_ = useFixedStart;
+  fixedStart_[0] = fixedStart ? fixedStart[0] : 0.0f;
+  fixedStart_[1] = fixedStart ? fixedStart[1] : 0.0f;
+  readyState_ = 0;
+  titleKey_ = "SYS_MENU_3-9_preview_title_2";
+  return true;
+}
+
 bool InstallSkillDialog::isReady() {
   switch (readyState_) {
     case 0:

@@ -83,6 +83,12 @@ public:
   // loads them; 2: waits while an icon sets up, then shows them; 3 -> 4;
   // 4: true.
   bool isReady();
+  // The layout's loaded state (ResultDialogBase::keepLoadedState); reset
+  // gives the dialog back as a new one made with these gains and start
+  // (reset() with the ones it holds): no cards, icons or entries, page 1,
+  // not revealing, isReady starting over with the layout loaded.
+  bool reset() override;
+  bool resetWith(const InstallSkillGainList& gains, bool useFixedStart, const float fixedStart[2]);
   // prepareWithTitle ("SYS_MENU_3-9_preview_title_2").
   void prepare() override;
   // The layout on layer 30 at depth -10, the eight cards on the grid

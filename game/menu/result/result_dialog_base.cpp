@@ -91,6 +91,15 @@ void ResultDialogBase::draw() {
   if (visible_ && layout_) layout_->draw();
 }
 
+bool ResultDialogBase::keepLoadedState() { return layout_ && layout_->keepLoadedState(); }
+
+bool ResultDialogBase::reset() {
+  if (!layout_ || !layout_->resetToLoaded()) return false;
+  visible_ = false;
+  state_ = kClosed;
+  return true;
+}
+
 bool ResultDialogBase::decide() {
   if (state_ != kLoop) return false;
   close();
@@ -138,6 +147,15 @@ void ResultRippleEffect::placeAt(float x, float y) {
   if (!layout_) return;
   layout_->data().root.varPos.channels[0].setValue(0, x);
   layout_->data().root.varPos.channels[1].setValue(0, y);
+}
+
+bool ResultRippleEffect::keepLoadedState() { return layout_ && layout_->keepLoadedState(); }
+
+bool ResultRippleEffect::resetToLoaded() {
+  if (!layout_ || !layout_->resetToLoaded()) return false;
+  active_ = false;
+  stepDone_ = false;
+  return true;
 }
 
 void ResultRippleEffect::reset() {

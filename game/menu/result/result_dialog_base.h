@@ -49,6 +49,15 @@ public:
   // In state 2: close and true; otherwise false.
   virtual bool decide();
   virtual void next() {}
+  // For an owner that keeps a dialog for its next use instead of making it
+  // again: keepLoadedState records, once isLoading has answered false, the
+  // loaded state of the dialog's layouts; reset then gives the dialog back
+  // as a new one whose layouts have just loaded (closed, hidden, the
+  // subclass's records and parts as a new dialog holds them), reading and
+  // building nothing. Both false without the layouts (reset also without a
+  // record, and then changes nothing).
+  virtual bool keepLoadedState();
+  virtual bool reset();
 
   bool isClosed() const { return state_ == kClosed; }
   bool isVisible() const { return visible_; }
@@ -88,6 +97,11 @@ public:
   void placeAt(float x, float y);
   // Inactive at frame 0 with the step not done.
   void reset();
+  // The layout's loaded state recorded (once loaded), and given back with
+  // the ripple as a new one holds it (inactive, its step not done, where
+  // the layout placed it); false without a layout or a record.
+  bool keepLoadedState();
+  bool resetToLoaded();
 
   bool isActive() const { return active_; }
   // The step that the owner ties to the ripple has been done.

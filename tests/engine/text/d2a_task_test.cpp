@@ -298,8 +298,9 @@ TEST_F(D2aTaskTest, SettersWriteTheKeysOfTheObjectsNamed) {
 std::string describe(D2aTask& task) {
   std::string out;
   char line[256];
-  std::snprintf(line, sizeof line, "task f%g l%d r%g-%g flags%u speed%g cur%g\n", task.frame(), task.loopCount(),
-                task.rangeStart(), task.rangeEnd(), task.flags_, task.speed_, task.data().currentFrame);
+  std::snprintf(line, sizeof line, "task f%g l%d r%g-%g flags%u speed%g cur%g layer%p\n", task.frame(),
+                task.loopCount(), task.rangeStart(), task.rangeEnd(), task.flags_, task.speed_, task.data().currentFrame,
+                static_cast<const void*>(task.layer_));
   out += line;
   auto keys = [&out](const auto& groups) {
     for (const auto* group : groups) {
@@ -389,6 +390,9 @@ protected:
     task.getChild(0)->playLabel("in", true, true, -1.0f, true);
     task.getChild(0)->setObjectRotation("spin", 45.0f, 0);
     task.flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
+    // Another render layer (only its address: nothing here draws).
+    static char layer;
+    task.layer_ = reinterpret_cast<LayerListElement*>(&layer);
     task.applyCurrentFrame();
   }
 };

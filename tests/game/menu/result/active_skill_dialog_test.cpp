@@ -1,10 +1,12 @@
 // The active-skill result dialog: a new skill's page and its reveal, an
 // improved skill's stars, power and cool-down appearing in turn, decide
 // during "in", a slide and a reveal, paging, unknown skills and a count
-// past the list.
+// past the list; a kept dialog reset plays as a new one.
 #include "game/menu/result/active_skill_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/game/menu/result/result_dialog_fixture.h"
 
@@ -37,6 +39,25 @@ protected:
     return textOf(dialog.detail().param(1).task(), "m_num_00");
   }
   static const char* look(const D2aObjBase& part) { return part.isPlaying() ? part.labelName(part.state()) : "-"; }
+  // What a dialog shows and where it is, frame after frame.
+  static std::string lookOf(ActiveSkillDialog& d) {
+    std::string out = std::to_string(d.state()) + " v" + std::to_string(d.isVisible()) + " p" + std::to_string(d.page()) +
+                      " n" + std::to_string(d.entryCount()) + " h" + std::to_string(d.heroKind()) + " s" +
+                      std::to_string(d.starsToAdd()) + " " + std::to_string(d.powerAfter()) + " " +
+                      std::to_string(d.cooldownAfter()) + " t" + std::to_string(d.revealTimer().elapsed) + " f" +
+                      std::to_string(d.layout()->frame()) + " " + std::to_string(d.layout()->flags_);
+    for (const char* name : {"m_caption_00", "m_page_00"}) {
+      for (char16_t c : textOf(d.layout(), name)) out += static_cast<char>(c);
+      out += "|";
+    }
+    out += d.detail().isPlaying() ? d.detail().labelName(d.detail().state()) : "-";
+    out += d.crossEffect().isPlaying() ? " cross" : " -";
+    for (std::int32_t i = 0; i < ActiveSkillDialog::kRipples; ++i) {
+      out += d.ripple(i).isActive() ? " r" : " -";
+      out += std::to_string(d.ripple(i).layout()->frame());
+    }
+    return out;
+  }
 };
 
 TEST_F(ActiveSkillDialogTest, ANewSkillIsRevealedAndOneDecideClosesTheDialog) {
@@ -137,6 +158,47 @@ TEST_F(ActiveSkillDialogTest, UnknownSkillsShowZeroAndACountPastTheListReadsTen)
     EXPECT_EQ(dialog.decide(), page == 9) << page;
   }
   ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isClosed(); }));
+}
+
+TEST_F(ActiveSkillDialogTest, AKeptDialogResetPlaysAsANewOne) {
+  ActiveSkillDialog kept;
+  EXPECT_FALSE(kept.reset());  // nothing recorded yet
+  ASSERT_TRUE(loaded(kept));
+  ASSERT_TRUE(kept.keepLoadedState());
+  // A first use: two pages, through a slide into the second page's reveal.
+  start(kept, {{ActiveSkillEntry::kImproved, 10, 11}, {ActiveSkillEntry::kNew, -1, 20}});
+  kept.setHeroKind(7);
+  ASSERT_TRUE(runUntil(kept, [&] { return kept.state() == ResultDialogBase::kLoop; }));
+  kept.decide();
+  ASSERT_TRUE(runUntil(kept, [&] { return kept.state() == ActiveSkillDialog::kSlideIn; }));
+  kept.decide();
+  ASSERT_EQ(kept.state(), ActiveSkillDialog::kReveal);
+  for (int f = 0; f < 5; ++f) kept.update(kFrame);
+
+  ASSERT_TRUE(kept.reset());
+  ActiveSkillDialog fresh;
+  ASSERT_TRUE(loaded(fresh));
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  EXPECT_TRUE(kept.isClosed());
+  // The same records, frames and presses on both from here on.
+  start(kept, {{ActiveSkillEntry::kImproved, 10, 11}});
+  start(fresh, {{ActiveSkillEntry::kImproved, 10, 11}});
+  for (int f = 0; f < 400 && !fresh.isClosed(); ++f) {
+    ASSERT_EQ(lookOf(kept), lookOf(fresh)) << "frame " << f;
+    if (f % 37 == 36) {
+      EXPECT_EQ(kept.decide(), fresh.decide());
+    }
+    kept.update(kFrame);
+    fresh.update(kFrame);
+    pump();
+  }
+  EXPECT_TRUE(fresh.isClosed());
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  // A second reset right away changes nothing more.
+  ASSERT_TRUE(kept.reset());
+  const std::string once = lookOf(kept);
+  ASSERT_TRUE(kept.reset());
+  EXPECT_EQ(lookOf(kept), once);
 }
 
 }  // namespace

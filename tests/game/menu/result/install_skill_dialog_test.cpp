@@ -1,11 +1,13 @@
 // The install-skill result dialog: cards of merged copies (with maximum
 // levels below 0 and skills the item database does not know), paging eight
 // cards at a time, the flying icons and decide speeding them up, and the
-// dialog closing after its last page.
+// dialog closing after its last page; a kept dialog reset plays as a new
+// one.
 #include "game/menu/result/install_skill_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/database/item_data.h"
@@ -72,6 +74,29 @@ protected:
     if (!dialog.revealing) return;
     dialog.decidePressed = decide;
     if (!dialog.revealStep()) dialog.revealing = 0;
+  }
+  // What a dialog shows and where it is, frame after frame.
+  static std::string lookOf(InstallSkillDialog& d) {
+    std::string out = std::to_string(d.state()) + " v" + std::to_string(d.isVisible()) + " r" +
+                      std::to_string(d.readyState()) + " p" + std::to_string(d.page()) + " c" +
+                      std::to_string(d.cardCount()) + "/" + std::to_string(d.cardsOnPage()) + " u" +
+                      std::to_string(d.consumedEntries()) + " e" + std::to_string(d.entries().count()) + " ready" +
+                      std::to_string(d.isPageReady()) + " rev" + std::to_string(d.revealing) + "," +
+                      std::to_string(d.revealIndex) + " f" + std::to_string(d.layout()->frame()) + " " +
+                      std::to_string(d.layout()->flags_) + " icons" + std::to_string(d.icons().count());
+    for (std::int32_t i = 0; i < d.icons().count(); ++i) {
+      out += " " + std::to_string(d.icons().icon(i)->x()) + "," + std::to_string(d.icons().icon(i)->y());
+    }
+    for (const char* name : {"m_caption_00", "m_page_00"}) {
+      out += "|";
+      for (char16_t c : textOf(d.layout(), name)) out += static_cast<char>(c);
+    }
+    for (std::int32_t i = 0; i < d.cardCount(); ++i) {
+      const InstallSkillCard& card = d.card(i);
+      out += " [" + std::to_string(card.shown) + std::to_string(card.skillId) + "," + std::to_string(card.copiesAfter) +
+             "," + std::to_string(card.slideState) + "]";
+    }
+    return out;
   }
   // Frames until every card of the page has been revealed.
   static bool revealPage(InstallSkillDialog& dialog) {
@@ -187,6 +212,43 @@ TEST_F(InstallSkillDialogTest, ANewCardOfOneCopyHidesItsLevelAndPlaysIn) {
   InstallSkillDialog empty(gains({}), false, start);
   EXPECT_TRUE(empty.isEmpty());
   EXPECT_TRUE(empty.isIdle());
+}
+
+TEST_F(InstallSkillDialogTest, AKeptDialogResetPlaysAsANewOne) {
+  const float start[2] = {0.0f, 0.0f};
+  InstallSkillDialog kept(gains({301, 302, 303, 304, 305, 306, 307, 308, 309}), false, start);
+  EXPECT_FALSE(kept.reset());  // nothing recorded yet
+  for (int pass = 0; pass < 400 && kept.isLoading(); ++pass) pump();
+  ASSERT_TRUE(kept.keepLoadedState());
+  // A first use: the first page revealed, the second page turning.
+  open(kept);
+  ASSERT_TRUE(revealPage(kept));
+  frame(kept, true);
+  for (int f = 0; f < 4; ++f) frame(kept);
+
+  const float other[2] = {2800.0f, 540.0f};
+  const InstallSkillGainList next = gains({302, 302, 310}, {{302, 1}});
+  ASSERT_TRUE(kept.resetWith(next, true, other));
+  InstallSkillDialog fresh(next, true, other);
+  for (int pass = 0; pass < 400 && fresh.isLoading(); ++pass) pump();
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  open(kept);
+  open(fresh);
+  for (int f = 0; f < 600 && !fresh.isClosed(); ++f) {
+    ASSERT_EQ(lookOf(kept), lookOf(fresh)) << "frame " << f;
+    const bool decide = f % 29 == 28;
+    frame(kept, decide);
+    frame(fresh, decide);
+    if (decide && kept.revealing == 0) {
+      EXPECT_EQ(kept.decide(), fresh.decide());
+    }
+  }
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  // reset() keeps the gains and start it holds; twice changes nothing more.
+  ASSERT_TRUE(kept.reset());
+  const std::string once = lookOf(kept);
+  ASSERT_TRUE(kept.reset());
+  EXPECT_EQ(lookOf(kept), once);
 }
 
 }  // namespace
