@@ -451,21 +451,24 @@ void writeReplacedHalf4Span(const DrawJob&, std::uint8_t* p, const F4* src, std:
   for (; i < count; ++i, p += 2) storeHalf1(p, src[i].x);
 }
 
+// toUnorm8's codes of a colour in 32-bit lanes, in the texel's channel order.
+template <TexelKind K>
+[[gnu::always_inline]] inline __m128i unorm8Codes(__m128 v) {
+  if (K == TexelKind::Bgra8) v = swapRedBlue(v);
+  __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
+  const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+  return _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
+}
+
 // 8-bit targets without blending over a row, four pixels a store: toUnorm8's
 // steps on each.
 template <TexelKind K>
 void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
-  const auto codes = [](__m128 v) {
-    if (K == TexelKind::Bgra8) v = swapRedBlue(v);
-    __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-    code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
-    const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
-    return _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
-  };
   std::uint32_t i = 0;
   for (; i + 4 <= count; i += 4, p += 16) {
-    const __m128i low = _mm_packs_epi32(codes(load4(src[i])), codes(load4(src[i + 1])));
-    const __m128i high = _mm_packs_epi32(codes(load4(src[i + 2])), codes(load4(src[i + 3])));
+    const __m128i low = _mm_packs_epi32(unorm8Codes<K>(load4(src[i])), unorm8Codes<K>(load4(src[i + 1])));
+    const __m128i high = _mm_packs_epi32(unorm8Codes<K>(load4(src[i + 2])), unorm8Codes<K>(load4(src[i + 3])));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
   }
   for (; i < count; ++i, p += 4) toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(load4(src[i])) : load4(src[i]));
@@ -475,15 +478,8 @@ void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uin
 // lane, a row's two texels a store (the texels of other lanes as they were).
 template <TexelKind K>
 void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, const F4* const* src, std::uint32_t lanes) {
-  const auto codes = [](__m128 v) {
-    if (K == TexelKind::Bgra8) v = swapRedBlue(v);
-    __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-    code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
-    const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
-    return _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
-  };
-  const __m128i top = _mm_packs_epi32(codes(load4(*src[0])), codes(load4(*src[1])));
-  const __m128i bottom = _mm_packs_epi32(codes(load4(*src[2])), codes(load4(*src[3])));
+  const __m128i top = _mm_packs_epi32(unorm8Codes<K>(load4(*src[0])), unorm8Codes<K>(load4(*src[1])));
+  const __m128i bottom = _mm_packs_epi32(unorm8Codes<K>(load4(*src[2])), unorm8Codes<K>(load4(*src[3])));
   __m128i bytes = _mm_packus_epi16(top, bottom);
   if (lanes != 15u) {
     const __m128i kept = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
