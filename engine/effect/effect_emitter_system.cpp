@@ -720,6 +720,9 @@ void EffectEmitterSystem::retireAndCount() {
     // list order; the listing is taken back below when the emitter is not
     // drawn. Live particles are the pool's: they never outnumber its slots.
     const std::uint32_t firstListed = drawParticleCount_;
+    // What recordHistories records for: the particles of other records
+    // skip the call.
+    const bool records = epm.flag1Bit(kFlag1Trail) || (epm.flag1Bit(kFlag1BoneTrail) && e->boneChain.count() > 0);
     for (EffectParticle* p = e->particles; p;) {
       EffectParticle* nextParticle = p->next;
       if (scout) {
@@ -733,7 +736,7 @@ void EffectEmitterSystem::retireAndCount() {
         p = nextParticle;
         continue;
       }
-      if (p->state & EffectParticle::kUpdated) recordHistories(*e, *p);
+      if (records && (p->state & EffectParticle::kUpdated)) recordHistories(*e, *p);
       p->state = (p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable;
       if (drawParticleCount_ < drawParticles_.count()) drawParticles_[drawParticleCount_++] = p;
       if (epm.flag1Bit(kFlag1Trail)) {

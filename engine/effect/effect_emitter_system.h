@@ -290,6 +290,7 @@ private:
     math::Matrix4 parent = math::matrixIdentity();
     std::uint64_t drawFlags = 0;  // of the particles spawned in it; 0 until the first
     bool readsRandoms = false;    // whether its record's steps read the random bases; set with drawFlags
+    bool emptyDraws = false;      // whether every draw of its record's spawns has an empty range; likewise
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -368,8 +369,10 @@ private:
   bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
   // keepRandoms: the particle keeps its random bases (its record's steps
-  // read them).
-  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags, bool keepRandoms);
+  // read them); emptyDraws: every draw of the record's spawns has an empty
+  // range.
+  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags, bool keepRandoms,
+                    bool emptyDraws);
   static void evalUvGraphs(const Channels& channels);
   // world moved by the particle's len along its angle and matrix.
   static math::Vector4 withLenOffset(const EffectParticle& particle, const math::Vector4& world);

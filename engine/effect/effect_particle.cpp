@@ -26,10 +26,27 @@ namespace {
 namespace m = math;
 using namespace effect;
 
+// The graphs of the UV randoms, in their draw order.
+constexpr std::uint32_t kUvGraphs[6] = {10, 11, 48, 49, 50, 51};
+
 constexpr float kBlack = 1.0f / 255.0f;
 
 bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
+
+// The 30 steps of the spawn's random bases (speed to UV) at once:
+// state x 214013^30 + 2531011 (214013^29 + ... + 1), mod 2^32.
+constexpr std::uint32_t kEmptyDrawSteps = 30;
+constexpr std::uint32_t kEmptyDrawsMultiplier = [] {
+  std::uint32_t m = 1;
+  for (std::uint32_t i = 0; i < kEmptyDrawSteps; ++i) m *= 214013u;
+  return m;
+}();
+constexpr std::uint32_t kEmptyDrawsIncrement = [] {
+  std::uint32_t c = 0;
+  for (std::uint32_t i = 0; i < kEmptyDrawSteps; ++i) c = c * 214013u + 2531011u;
+  return c;
+}();
 
 // A run of draws reserved at once from the process-wide generator.
 struct Draws {
@@ -156,6 +173,32 @@ std::uint64_t drawFlagsOf(const EffectEmitter& e, const NB_EPM& epm, const NB_IM
   return flags;
 }
 
+// Whether every draw of the record's spawns has an empty range: each then
+// gives +0 (a multiplying base 1) whatever the generator's state. Checks
+// the spin draws of every kind of particle, so a record whose spin is not
+// drawn may count as drawing.
+bool drawsAreEmpty(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
+  const auto empty = [](const float* v, int n) {
+    for (int i = 0; i < n; ++i) {
+      if (v[i] != 0.0f) return false;
+    }
+    return true;
+  };
+  if (epm.lifeRandom != 0 || epm.lenRandom != 0.0f || !empty(epm.speedRandom, 3) || !empty(epm.scaleRandom, 3) ||
+      !empty(epm.colorRandom, 4) || !empty(epm.color2Random, 4) || !empty(epm.positionRandom, 3) ||
+      !empty(epm.rotationRandom, 3) || !empty(epm.angleRandom, 3) || !empty(epm.rotatePlusRandom, 3) ||
+      !empty(epm.anglePlusRandom, 3)) {
+    return false;
+  }
+  for (std::uint32_t slot : kUvGraphs) {
+    if (effect.graph(index, slot).randomRange != 0.0f) return false;
+  }
+  for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
+    if (!empty(effect.nodeOffsets[j].randomRange, 4)) return false;
+  }
+  return true;
+}
+
 // Whether a step of the record reads its particles' random bases: a channel
 // that follows its graphs combines them, a base mode reads the ratios.
 bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
@@ -217,7 +260,7 @@ bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& e
 }
 
 bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags,
-                                       bool keepRandoms) {
+                                       bool keepRandoms, bool emptyDraws) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
@@ -262,16 +305,33 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
 
   if (!goesOn) return false;
 
-  for (int i = 0; i < 3; ++i) r.speed[i] = d.base(epm.speedRandomMode, epm.speedRandom[i]);
-  for (int i = 0; i < 3; ++i) r.scale[i] = d.base(epm.scaleRandomMode, epm.scaleRandom[i]);
-  for (int i : {3, 0, 1, 2}) r.color[i] = d.base(epm.colorRandomMode, epm.colorRandom[i]);
-  for (int i : {3, 0, 1, 2}) r.emissive[i] = d.base(epm.color2RandomMode, epm.color2Random[i]);
-  for (int i = 0; i < 3; ++i) offsetRandom[i] = d.base(epm.positionRandomMode, epm.positionRandom[i]);
-  for (int i = 0; i < 3; ++i) r.rotation[i] = d.base(epm.rotationRandomMode, epm.rotationRandom[i]);
-  r.len = d.signedOf(epm.lenRandom);
-  for (int i = 0; i < 3; ++i) r.angle[i] = d.base(epm.angleRandomMode, epm.angleRandom[i]);
-  static constexpr std::uint32_t kUvGraphs[6] = {10, 11, 48, 49, 50, 51};
-  for (int i = 0; i < 6; ++i) r.uv[i] = d.signedOf(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
+  if (emptyDraws) {
+    // What the draws below give with empty ranges; their steps are the
+    // reserved run's all the same.
+    const auto fill = [](float* out, int n, std::int32_t mode) {
+      for (int i = 0; i < n; ++i) out[i] = (mode & 1) ? 1.0f : 0.0f;
+    };
+    fill(r.speed, 3, epm.speedRandomMode);
+    fill(r.scale, 3, epm.scaleRandomMode);
+    fill(r.color, 4, epm.colorRandomMode);
+    fill(r.emissive, 4, epm.color2RandomMode);
+    fill(offsetRandom, 3, epm.positionRandomMode);
+    fill(r.rotation, 3, epm.rotationRandomMode);
+    r.len = 0.0f;
+    fill(r.angle, 3, epm.angleRandomMode);
+    fill(r.uv, 6, 0);
+    d.state = d.state * kEmptyDrawsMultiplier + kEmptyDrawsIncrement;
+  } else {
+    for (int i = 0; i < 3; ++i) r.speed[i] = d.base(epm.speedRandomMode, epm.speedRandom[i]);
+    for (int i = 0; i < 3; ++i) r.scale[i] = d.base(epm.scaleRandomMode, epm.scaleRandom[i]);
+    for (int i : {3, 0, 1, 2}) r.color[i] = d.base(epm.colorRandomMode, epm.colorRandom[i]);
+    for (int i : {3, 0, 1, 2}) r.emissive[i] = d.base(epm.color2RandomMode, epm.color2Random[i]);
+    for (int i = 0; i < 3; ++i) offsetRandom[i] = d.base(epm.positionRandomMode, epm.positionRandom[i]);
+    for (int i = 0; i < 3; ++i) r.rotation[i] = d.base(epm.rotationRandomMode, epm.rotationRandom[i]);
+    r.len = d.signedOf(epm.lenRandom);
+    for (int i = 0; i < 3; ++i) r.angle[i] = d.base(epm.angleRandomMode, epm.angleRandom[i]);
+    for (int i = 0; i < 6; ++i) r.uv[i] = d.signedOf(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
+  }
   // One random vector per node offset, drawn w, z, y, x; those of the
   // record's image are kept in the emitter's rows when it has them.
   // Only a particle of the pool has a row (the GPU sets spawn on a
@@ -632,6 +692,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   if (!step.drawFlags) {
     step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
     step.readsRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
+    step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
   }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   p.state = 0;
@@ -647,7 +708,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
-  if (!initParticle(e, p, step.drawFlags, step.readsRandoms)) {
+  if (!initParticle(e, p, step.drawFlags, step.readsRandoms, step.emptyDraws)) {
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
@@ -739,7 +800,7 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
               epm.color2RandomMode, r.emissiveRatio, epm.color2BaseMode, dt);
   }
   evalUvGraphs(c);
-  passNodeOffsets(e, p);
+  if (p.imageSlot && p.imageSlot->models) passNodeOffsets(e, p);
   return false;
 }
 

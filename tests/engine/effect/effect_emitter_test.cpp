@@ -755,5 +755,54 @@ TEST_F(EmitterTest, ASeededSpawnDrawsInItsOrder) {
   for (const auto& row : table) EXPECT_FLOAT_EQ(row.actual, row.expected) << row.name;
 }
 
+// Every range empty: the spawn gives the constants (a multiplying base of 1,
+// an adding one of 0) and takes as many steps of the generator as a spawn
+// that draws.
+TEST_F(EmitterTest, AnEmptyRangedSpawnTakesItsStepsAndGivesItsConstants) {
+  const auto record = [this](float lenRandom) -> const EffectData& {
+    EffectFileWriter w = withImage();
+    addEmitter(w)
+        .i32(offsetof(NB_EPM, emitFrames), 1)
+        .i32(offsetof(NB_EPM, lifeFrames), 20)
+        .i32(offsetof(NB_EPM, speedRandomMode), 1)
+        .i32(offsetof(NB_EPM, colorRandomMode), 1)
+        .f32s(offsetof(NB_EPM, speed), {2.0f, 3.0f, 4.0f})
+        .f32s(offsetof(NB_EPM, position), {1.0f, 2.0f, 3.0f})
+        .f32s(offsetof(NB_EPM, color), {51.0f, 102.0f, 153.0f, 204.0f})
+        .f32(offsetof(NB_EPM, len), 0.5f)
+        .f32(offsetof(NB_EPM, lenRandom), lenRandom);
+    return build(w);
+  };
+  const EffectData& drawing = record(0.25f);
+  const EffectData& empty = record(0.0f);
+  setRandomSeed(1234);
+  start(drawing);
+  frame(1.0f);
+  const std::uint32_t afterDrawing = randomSeed.load();
+  system_.freePools();
+  system_.initPools(16, 64, false);
+  setRandomSeed(1234);
+  start(empty);
+  frame(1.0f);
+  EXPECT_EQ(randomSeed.load(), afterDrawing);
+  const EffectParticle& p = *first().particles;
+  const struct {
+    const char* name;
+    float actual, expected;
+  } table[] = {
+      {"life", p.life, 20.0f},
+      {"speed x", p.speed.x, 2.0f},
+      {"speed z", p.speed.z, 4.0f},
+      {"scale y", p.sim.scale.y, 1.0f},
+      {"red", p.sim.color.x, 0.2f},
+      {"alpha", p.sim.color.w, 0.8f},
+      {"offset z", p.positionOffset.z, 3.0f},
+      {"len", p.len, 0.5f},
+      {"spin z", p.angularVelocity.z, 0.0f},
+      {"angle velocity x", p.angleVelocity.x, 0.0f},
+  };
+  for (const auto& row : table) EXPECT_FLOAT_EQ(row.actual, row.expected) << row.name;
+}
+
 }  // namespace
 }  // namespace ovn
