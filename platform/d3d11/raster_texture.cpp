@@ -735,6 +735,18 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   }
 }
 
+// texelSteps for one coordinate, with the same operations.
+[[gnu::always_inline]] inline void texelStep(float c, std::uint32_t size, std::int32_t* first, std::int32_t* next,
+                                             float* fraction) {
+  const double x = tame(static_cast<double>(c) * size) - 0.5;
+  const std::int64_t x0 = floorToInt(x);
+  *fraction = static_cast<float>(x - static_cast<double>(x0));
+  const std::int64_t last = static_cast<std::int64_t>(size) - 1;
+  const std::int64_t f = std::min<std::int64_t>(std::max<std::int64_t>(x0, -1), last);
+  *first = static_cast<std::int32_t>(std::max<std::int64_t>(f, 0));
+  *next = static_cast<std::int32_t>(std::min(f + 1, last));
+}
+
 void texelStepsPlain(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* first,
                      std::int32_t* next, float* fractions) {
   texelSteps(c, count, size, first, next, fractions);
@@ -1005,8 +1017,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const std::uint64_t now = ++rows.stepsClock;
   for (SpanRows::Steps& made : rows.steps) {
     if (!oneRow) break;
+    // (The first coordinate's bits first: most steps differ there.)
     if (made.count == count && made.size == l.width && made.wrap == wrapU &&
-        std::memcmp(made.u, u, count * sizeof(float)) == 0) {
+        std::memcmp(made.u, u, sizeof(float)) == 0 && std::memcmp(made.u, u, count * sizeof(float)) == 0) {
       made.usedAt = now;
       across = &made;
       break;
@@ -1036,12 +1049,16 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const std::int32_t* right = across->next;
   const float* wx = across->fractions;
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
-  std::copy(v, v + rowsAsked, coordinate);
-  std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
-  if (wrapV) {
-    texelStepsWrapped(coordinate, rowsAsked, l.height, static_cast<std::int32_t>(SpanRows::kRows), top, bottom, wy);
+  if (oneRow && !wrapV) {
+    texelStep(v[0], l.height, top, bottom, wy);
   } else {
-    clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
+    std::copy(v, v + rowsAsked, coordinate);
+    std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
+    if (wrapV) {
+      texelStepsWrapped(coordinate, rowsAsked, l.height, static_cast<std::int32_t>(SpanRows::kRows), top, bottom, wy);
+    } else {
+      clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
+    }
   }
   if constexpr (kDirectFormat<Format>) {
     if (direct) {

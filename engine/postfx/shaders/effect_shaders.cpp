@@ -137,29 +137,31 @@ bool bloomBoxPixel(KernelIo& io) {
 }
 
 // bloomBoxPixel over a span: the four taps of every pixel, summed in the
-// same order.
+// same order (four channels at a time: add's and scale's operations), in
+// one pass once all are sampled.
 void bloomBoxSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
   const std::uint32_t n = io.count;
   float u[kSpan];
   float v[kSpan];
-  TapArray taps;
-  // The sums four channels at a time: add's and scale's operations.
-  const auto channels = [](const F4& p) { return _mm_loadu_ps(&p.x); };
+  TapArray taps[4];
   for (std::uint32_t r = 1; r <= 4; ++r) {
-    const F4* tap = spanInput(io, r);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      u[i] = tap[i].x;
-      v[i] = tap[i].y;
-    }
-    sampleSpan(io, 0, u, v, taps);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const __m128 sum = r == 1 ? _mm_setzero_ps() : channels(out[i]);
-      _mm_storeu_ps(&out[i].x, _mm_add_ps(sum, channels(taps[i])));
-    }
+    tapCoordinates(spanInput(io, r), n, u, v);
+    sampleSpan(io, 0, u, v, taps[r - 1]);
   }
-  for (std::uint32_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, _mm_mul_ps(channels(out[i]), _mm_set1_ps(0.25f)));
+  const auto channels = [](const F4& p) { return _mm_loadu_ps(&p.x); };
+  const F4* t0 = taps[0];
+  const F4* t1 = taps[1];
+  const F4* t2 = taps[2];
+  const F4* t3 = taps[3];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), channels(t0[i]));
+    sum = _mm_add_ps(sum, channels(t1[i]));
+    sum = _mm_add_ps(sum, channels(t2[i]));
+    sum = _mm_add_ps(sum, channels(t3[i]));
+    _mm_storeu_ps(&out[i].x, _mm_mul_ps(sum, _mm_set1_ps(0.25f)));
+  }
 }
 
 // Taps at 0, -0.5, ..., -3.5 units of 1 / mapSize along the axis.

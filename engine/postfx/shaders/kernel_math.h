@@ -82,6 +82,21 @@ inline F4* spanOutput(const KernelSpanIo& io, std::uint32_t index) {
   return index < io.outputRegisters ? io.outputs[index] : nullptr;
 }
 
+// The x and y of taps[0 .. n) as two rows, u and v, four pixels at a time.
+inline void tapCoordinates(const F4* taps, std::uint32_t n, float* u, float* v) {
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 xy01 = _mm_movelh_ps(_mm_loadu_ps(&taps[i].x), _mm_loadu_ps(&taps[i + 1].x));
+    const __m128 xy23 = _mm_movelh_ps(_mm_loadu_ps(&taps[i + 2].x), _mm_loadu_ps(&taps[i + 3].x));
+    _mm_storeu_ps(u + i, _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(v + i, _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  for (; i < n; ++i) {
+    u[i] = taps[i].x;
+    v[i] = taps[i].y;
+  }
+}
+
 inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v, F4* texels) {
   if (io.textures) {
     io.textures->sampleSpan(slot, u, v, io.count, texels);

@@ -117,13 +117,7 @@ bool ezDofFirstPixel(KernelIo& io) {
 }
 
 // The span's texture coordinates (input register 1) as two rows.
-void spanCoordinates(const KernelSpanIo& io, float* u, float* v) {
-  const F4* uv = spanInput(io, 1);
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    u[i] = uv[i].x;
-    v[i] = uv[i].y;
-  }
-}
+void spanCoordinates(const KernelSpanIo& io, float* u, float* v) { tapCoordinates(spanInput(io, 1), io.count, u, v); }
 
 void ezDofFirstSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
@@ -180,32 +174,28 @@ void ezDofBlurSpan(KernelSpanIo& io) {
   float u[kSpan];
   float v[kSpan];
   TapArray centre;
-  TapArray taps;
-  const F4* c = spanInput(io, 1);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    u[i] = c[i].x;
-    v[i] = c[i].y;
-    out[i] = F4{};
-  }
+  TapArray taps[4];
+  tapCoordinates(spanInput(io, 1), n, u, v);
   sampleSpan(io, 0, u, v, centre);
-  // The pixel kernel's sums lane by lane; std::max(centre, tap) is
-  // max_ps(tap, centre), NaNs and signed zeros alike.
-  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (std::uint32_t r = 2; r <= 5; ++r) {
-    const F4* tap = spanInput(io, r);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      u[i] = tap[i].x;
-      v[i] = tap[i].y;
-    }
-    sampleSpan(io, 0, u, v, taps);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const __m128 t = _mm_loadu_ps(&taps[i].x);
-      const __m128 alpha = _mm_max_ps(t, _mm_set1_ps(centre[i].w));
-      const __m128 term = _mm_or_ps(_mm_and_ps(rgb, t), _mm_andnot_ps(rgb, alpha));
-      _mm_storeu_ps(&out[i].x, _mm_add_ps(_mm_loadu_ps(&out[i].x), term));
-    }
+    tapCoordinates(spanInput(io, r), n, u, v);
+    sampleSpan(io, 0, u, v, taps[r - 2]);
   }
-  for (std::uint32_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, _mm_mul_ps(_mm_loadu_ps(&out[i].x), _mm_set1_ps(0.25f)));
+  // The pixel kernel's sums lane by lane, in one pass; std::max(centre,
+  // tap) is max_ps(tap, centre), NaNs and signed zeros alike.
+  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const F4* c = centre;
+  const F4* t[4] = {taps[0], taps[1], taps[2], taps[3]};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const __m128 centreAlpha = _mm_set1_ps(c[i].w);
+    __m128 sum = _mm_setzero_ps();
+    for (const F4* tap : t) {
+      const __m128 texel = _mm_loadu_ps(&tap[i].x);
+      const __m128 alpha = _mm_max_ps(texel, centreAlpha);
+      sum = _mm_add_ps(sum, _mm_or_ps(_mm_and_ps(rgb, texel), _mm_andnot_ps(rgb, alpha)));
+    }
+    _mm_storeu_ps(&out[i].x, _mm_mul_ps(sum, _mm_set1_ps(0.25f)));
+  }
 }
 
 // In front of the focus the near level, behind it the far level, each

@@ -94,7 +94,7 @@ TEST(GammaPowTest, FollowsPowAndKeepsItsSpecialValues) {
 }
 
 // A scene of every kind of colour (dark, bright, negative, above the bloom's
-// threshold) in the scene colour; bloom (Gaussian) and luminance drawn with
+// threshold) in the scene colour; bloom (Gaussian, then box) and luminance drawn with
 // the span kernels, then without: every target's bytes alike.
 TEST_F(SpanKernelsTest, BloomAndLuminanceDrawTheBytesOfTheirPixelKernels) {
   d3d::setExecution(device_, true, 2);
@@ -113,41 +113,46 @@ TEST_F(SpanKernelsTest, BloomAndLuminanceDrawTheBytesOfTheirPixelKernels) {
   ASSERT_NE(luminance, nullptr);
   bloom->bloomParam_[0] = 1.5f;
   bloom->bloomParam_[1] = 2.0f;
-  bloom->gaussMode_ = true;
   bloom->variance_ = 12.0f;
   RenderContext context(immediate_, screen);
-  context.reset();
-  const auto draw = [&] {
-    std::vector<std::vector<std::uint8_t>> bytes;
-    bloom->render(context, screen->getSubBufferView(1));
-    luminance->render(context, screen->getSubBufferView(1));
-    for (std::uint32_t i = 0; i < BloomShader::kTargetCount; ++i) {
-      bytes.push_back(d3d::readSubresource(bloom->target(i).resource_, 0));
+  // Gaussian blurs, then box blurs (whose resolve reads the odd levels too).
+  for (const bool gauss : {true, false}) {
+    SCOPED_TRACE(gauss ? "gauss" : "box");
+    bloom->gaussMode_ = gauss;
+    context.reset();
+    const auto draw = [&] {
+      std::vector<std::vector<std::uint8_t>> bytes;
+      bloom->render(context, screen->getSubBufferView(1));
+      luminance->render(context, screen->getSubBufferView(1));
+      for (std::uint32_t i = 0; i < BloomShader::kTargetCount; ++i) {
+        bytes.push_back(d3d::readSubresource(bloom->target(i).resource_, 0));
+      }
+      for (std::uint32_t i = 0; i < luminance->levelCount(); ++i) {
+        bytes.push_back(d3d::readSubresource(luminance->level(i).resource_, 0));
+      }
+      return bytes;
+    };
+    const std::uint64_t before = d3d::rasterStats(device_).pixels;
+    const std::vector<std::vector<std::uint8_t>> spans = draw();
+    EXPECT_GT(d3d::rasterStats(device_).pixels, before);
+    const shaders::Shader withSpans[] = {shaders::Shader::BloomMaskPs,    shaders::Shader::BloomBoxPs,
+                                         shaders::Shader::BloomGaussVPs,  shaders::Shader::BloomGaussHPs,
+                                         shaders::Shader::BloomResolvePs, shaders::Shader::LuminanceLogPs,
+                                         shaders::Shader::LuminanceScalePs};
+    std::vector<d3d::ShaderSpanKernel> kept;
+    for (shaders::Shader s : withSpans) {
+      kept.push_back(d3d::registerShaderSpanKernel(kernelIdOf(shaders::shaderBytecode(s)), nullptr));
+      EXPECT_NE(kept.back(), nullptr);
     }
-    for (std::uint32_t i = 0; i < luminance->levelCount(); ++i) {
-      bytes.push_back(d3d::readSubresource(luminance->level(i).resource_, 0));
+    const std::vector<std::vector<std::uint8_t>> pixels = draw();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      d3d::registerShaderSpanKernel(kernelIdOf(shaders::shaderBytecode(withSpans[i])), kept[i]);
     }
-    return bytes;
-  };
-  const std::uint64_t before = d3d::rasterStats(device_).pixels;
-  const std::vector<std::vector<std::uint8_t>> spans = draw();
-  EXPECT_GT(d3d::rasterStats(device_).pixels, before);
-  const shaders::Shader withSpans[] = {shaders::Shader::BloomMaskPs,    shaders::Shader::BloomGaussVPs,
-                                       shaders::Shader::BloomGaussHPs,  shaders::Shader::BloomResolvePs,
-                                       shaders::Shader::LuminanceLogPs, shaders::Shader::LuminanceScalePs};
-  std::vector<d3d::ShaderSpanKernel> kept;
-  for (shaders::Shader s : withSpans) {
-    kept.push_back(d3d::registerShaderSpanKernel(kernelIdOf(shaders::shaderBytecode(s)), nullptr));
-    EXPECT_NE(kept.back(), nullptr);
-  }
-  const std::vector<std::vector<std::uint8_t>> pixels = draw();
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    d3d::registerShaderSpanKernel(kernelIdOf(shaders::shaderBytecode(withSpans[i])), kept[i]);
-  }
-  ASSERT_EQ(spans.size(), pixels.size());
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    EXPECT_FALSE(spans[i].empty());
-    EXPECT_TRUE(spans[i] == pixels[i]) << "target " << i;
+    ASSERT_EQ(spans.size(), pixels.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_FALSE(spans[i].empty());
+      EXPECT_TRUE(spans[i] == pixels[i]) << "target " << i;
+    }
   }
   d3d::setExecution(device_, false);
 }
