@@ -795,6 +795,34 @@ bool coversWholeTarget(const DrawJob& job, ResourceCore* const* targetCores, std
   return coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1);
 }
 
+// What slot's sampler returns wherever every texel its filter reads holds
+// pattern (a + (a - a) w is a): a sample of four such texels. False for a
+// pattern of part of the texel or of channels that are not finite.
+bool patternValue(const TextureSlot& slot, const codec::TexelPattern& pattern, F4* value) {
+  if (slot.block || !wholePattern(&pattern, slot.texelBytes)) return false;
+  alignas(16) std::uint8_t texels[4 * sizeof pattern.value];
+  for (std::uint32_t i = 0; i < 4; ++i) std::memcpy(texels + i * slot.texelBytes, pattern.value, slot.texelBytes);
+  SubresourceLayout layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.depth = 1;
+  layout.rows = 2;
+  layout.rowPitch = 2 * slot.texelBytes;
+  layout.depthPitch = 4 * slot.texelBytes;
+  layout.bytes = 4 * slot.texelBytes;
+  TextureSlot t = slot;
+  t.bytes = texels;
+  t.top = &layout;
+  t.uniform = false;
+  alignas(16) float rgba[4];
+  _mm_store_ps(rgba, sampleTexture(t, 0.5f, 0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()));
+  for (float c : rgba) {
+    if (!std::isfinite(c)) return false;
+  }
+  *value = F4{rgba[0], rgba[1], rgba[2], rgba[3]};
+  return true;
+}
+
 // A draw whose kernel computes one colour at every pixel (KernelTraits),
 // covering the whole of its one target: that colour, through the target's
 // blend over the colour the target holds, becomes a clear of the target.
@@ -822,9 +850,9 @@ bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* cons
     if (sampler.addressU == kAddressBorder || sampler.addressV == kAddressBorder || sampler.addressW == kAddressBorder) {
       return false;
     }
-    float rgba[4];
-    if (!codec::decodeColor(source.format, sourcePatterns[slot]->value, rgba)) return false;
-    textures.values[slot] = F4{rgba[0], rgba[1], rgba[2], rgba[3]};
+    // The value as the sampler computes it from the texels (8-bit codes
+    // weighed, then scaled), which the decoded colour may miss by a bit.
+    if (!patternValue(source, *sourcePatterns[slot], &textures.values[slot])) return false;
   }
   // The other textures are sampled as they are.
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
@@ -868,34 +896,6 @@ codec::TexelPattern wholeTexel(const std::uint8_t* texel, std::uint32_t texelByt
   std::memcpy(p.value, texel, texelBytes);
   std::memset(p.mask, 0xFF, texelBytes);
   return p;
-}
-
-// What slot's sampler returns wherever every texel its filter reads holds
-// pattern (a + (a - a) w is a): a sample of four such texels. False for a
-// pattern of part of the texel or of channels that are not finite.
-bool patternValue(const TextureSlot& slot, const codec::TexelPattern& pattern, F4* value) {
-  if (slot.block || !wholePattern(&pattern, slot.texelBytes)) return false;
-  alignas(16) std::uint8_t texels[4 * sizeof pattern.value];
-  for (std::uint32_t i = 0; i < 4; ++i) std::memcpy(texels + i * slot.texelBytes, pattern.value, slot.texelBytes);
-  SubresourceLayout layout;
-  layout.width = 2;
-  layout.height = 2;
-  layout.depth = 1;
-  layout.rows = 2;
-  layout.rowPitch = 2 * slot.texelBytes;
-  layout.depthPitch = 4 * slot.texelBytes;
-  layout.bytes = 4 * slot.texelBytes;
-  TextureSlot t = slot;
-  t.bytes = texels;
-  t.top = &layout;
-  t.uniform = false;
-  alignas(16) float rgba[4];
-  _mm_store_ps(rgba, sampleTexture(t, 0.5f, 0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()));
-  for (float c : rgba) {
-    if (!std::isfinite(c)) return false;
-  }
-  *value = F4{rgba[0], rgba[1], rgba[2], rgba[3]};
-  return true;
 }
 
 // The texels of a 2D source a draw's pixels may read (KernelTraits::reachTexels).

@@ -323,5 +323,28 @@ TEST_F(RasterTileTest, PassesOverOneColourTilesFillThemWithTheBytesOfEveryPixelS
   for (std::size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(one[i] == four[i]) << i;
 }
 
+// A source cleared whole is one value to its every sample: the fill of a
+// float target takes the value the sampler gives its texels to the bit, as
+// the shaded pixels do (8-bit codes are weighed, then scaled).
+TEST_F(RasterTileTest, WholeFillsOfFloatTargetsHoldTheSamplersValue) {
+  const Pass& p = kPasses[0];
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm, kFormatR16G16B16A16Float}) {
+    SCOPED_TRACE(format);
+    std::vector<std::uint8_t> out[2];
+    for (int on = 0; on < 2; ++on) {
+      promise(p, on == 1);
+      Texture2D* source = texture(kWidth, kHeight, format);
+      const float clear[4] = {0.2f, 0.3f, 0.7f, 0.9f};
+      context_->clearRenderTargetView(targetView(source), clear);
+      Texture2D* target = texture(kWidth, kHeight, kFormatR32G32B32A32Float);
+      const std::uint64_t fills = rasterStats(device_).fills;
+      pass(p, target, sourceView(source), nullptr, false, 1.0f);
+      EXPECT_EQ(rasterStats(device_).fills - fills, on == 1 ? 1u : 0u);
+      out[on] = readSubresource(target, 0);
+    }
+    EXPECT_TRUE(out[0] == out[1]);
+  }
+}
+
 }  // namespace
 }  // namespace d3d11_test
