@@ -8,8 +8,7 @@
 // result drives it, until it closes. Its state stays among its own, its
 // page and rows within their lists, and no card outside the page is read.
 //
-// The active-skill and install-skill dialogs live for the process, as an
-// owner keeping them would: loaded once, then reset before each input to a
+// The three dialogs live for the process, as an owner keeping them would: loaded once, then reset before each input to a
 // new dialog's state (their layouts' loaded state, the input's records,
 // closed) and again after it, so that an input depends on no earlier one.
 #include <algorithm>
@@ -192,7 +191,14 @@ void runSideMissions(ovn::fuzz::ByteReader& in) {
     r.bondLevelBefore = in.padded<std::int32_t>();
     r.bondLevelAfter = in.padded<std::int32_t>();
   }
-  vask::D2aSideMissionJudgeDialog dialog(list, in.padded<std::uint32_t>());
+  static vask::D2aSideMissionJudgeDialog* kept = [] {
+    auto* made = new vask::D2aSideMissionJudgeDialog();
+    ready(*made);
+    require(made->keepLoadedState());
+    return made;
+  }();
+  vask::D2aSideMissionJudgeDialog& dialog = *kept;
+  require(dialog.resetWith(list, in.padded<std::uint32_t>()));
   ready(dialog);
   dialog.prepare();
   dialog.open();
@@ -206,6 +212,10 @@ void runSideMissions(ovn::fuzz::ByteReader& in) {
     // Closed, a dialog's frames only run its layouts' idle loops.
     if (dialog.isClosed()) break;
   }
+  // Given back as it was before the input, without its results: the rows,
+  // item and texts the input made go now, and the input ends with the
+  // blocks it began with.
+  require(dialog.resetWith(vask::SideMissionResultList{}, 0));
 }
 
 }  // namespace

@@ -63,6 +63,16 @@ D2aSideMissionReceivedOrder::~D2aSideMissionReceivedOrder() {
   }
 }
 
+void D2aSideMissionReceivedOrder::clear() {
+  for (SideMissionReceivedOrderRow& row : rows_) {
+    ovn::memory::destroyTagged(row.icon);
+    ovn::memory::destroyTagged(row.layout);
+    row = SideMissionReceivedOrderRow{};
+  }
+  rowCount_ = 0;
+  static_cast<D2aObjSimpleLoop2&>(*this) = D2aObjSimpleLoop2();
+}
+
 void D2aSideMissionReceivedOrder::bind(ovn::D2aTask* part) {
   static_cast<D2aObjSimpleLoop2&>(*this) = D2aObjSimpleLoop2(part);
 }
@@ -193,6 +203,23 @@ D2aSideMissionJudgeDialog::D2aSideMissionJudgeDialog(const SideMissionResultList
 D2aSideMissionJudgeDialog::~D2aSideMissionJudgeDialog() { ovn::memory::destroyTagged(item_); }
 
 bool D2aSideMissionJudgeDialog::isLoading() { return !isD2aTreeLoaded(layout_); }
+
+bool D2aSideMissionJudgeDialog::reset() {
+  const SideMissionResultList results = results_;
+  return resetWith(results, stageId_);
+}
+
+bool D2aSideMissionJudgeDialog::resetWith(const SideMissionResultList& results, std::uint32_t stageId) {
+  if (!ResultDialogBase::reset()) return false;
+  receivedOrder_.clear();
+  ovn::memory::destroyTagged(item_);
+  stageId_ = stageId;
+  results_ = results;
+  count_ = results.readCount();
+  currentRow_ = 0;
+  slideTimer_ = ProgressTimer{1.0f};
+  return true;
+}
 
 void D2aSideMissionJudgeDialog::prepare() {
   setD2aTreeLayerAndDepth(layout_, kLayer, kDialogDepth);

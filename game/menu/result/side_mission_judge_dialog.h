@@ -62,6 +62,8 @@ public:
 
   // Binds the part's layout (null: no part).
   void bind(ovn::D2aTask* part);
+  // As a new one: unbound, no rows (their icons and layouts freed).
+  void clear();
   // Fills the rows (up to the part's hero icon frames).
   void setup(const SideMissionResultList& results);
   // The row's judgement: its mark, and the effect (success) or the greyed
@@ -112,6 +114,12 @@ public:
   void next() override;
   // The current order's row is done and the dialog loops.
   bool isRowComplete() const;
+  // The layout's loaded state (ResultDialogBase::keepLoadedState); reset
+  // gives the dialog back as a new one made with these results and stage
+  // (reset() with the ones it holds): no received-order rows or item, row
+  // 0, the slide unstarted.
+  bool reset() override;
+  bool resetWith(const SideMissionResultList& results, std::uint32_t stageId);
 
   std::int32_t currentRow() const { return currentRow_; }
   std::uint64_t count() const { return count_; }

@@ -1,10 +1,13 @@
 // The side-mission result dialog: one order judged without a slide, a
 // success's mark, effect, voice and bond level, a failure's mark and no
 // voice, decide refused while a row animates, the 0.2 s slides between two
-// orders, rows past the count and a count past five.
+// orders, rows past the count and a count past five; a kept dialog reset
+// plays as a new one.
 #include "game/menu/result/side_mission_judge_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "game/sound/sound_stream.h"
 #include "game/ui/d2a_common_hero_icon.h"
@@ -62,6 +65,22 @@ protected:
   }
   std::u16string bond(const D2aSideMissionJudgeDialog& dialog) {
     return textOf(dialog.item() ? dialog.item()->task() : nullptr, "m_bondlv_number_00");
+  }
+
+  // What a dialog shows and where it is, frame after frame.
+  std::string lookOf(const D2aSideMissionJudgeDialog& d) {
+    std::string out = std::to_string(d.state()) + " v" + std::to_string(d.isVisible()) + " row" +
+                      std::to_string(d.currentRow()) + "/" + std::to_string(d.count()) + " t" +
+                      std::to_string(d.slideTimer().elapsed) + " f" + std::to_string(d.layout()->frame()) + " " +
+                      std::to_string(d.layout()->flags_) + " rows" + std::to_string(d.receivedOrder().rowCount()) +
+                      " item" + std::to_string(d.item() != nullptr) + " bond";
+    for (char16_t c : bond(d)) out += static_cast<char>(c);
+    for (std::int32_t i = 0; i < d.receivedOrder().rowCount(); ++i) {
+      const SideMissionReceivedOrderRow& row = d.receivedOrder().row(i);
+      out += " [" + std::to_string(row.judged) + std::to_string(row.prepared) +
+             std::to_string(row.mark.isDisplayed()) + std::to_string(row.effect.isDisplayed()) + "]";
+    }
+    return out;
   }
 
   SoundStream* stream_ = nullptr;
@@ -149,6 +168,43 @@ TEST_F(SideMissionJudgeDialogTest, ACountPastFiveIsReadAsFiveAndUnknownHeroesHav
   ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isClosed(); }));
   D2aSideMissionJudgeDialog empty;
   EXPECT_EQ(empty.count(), 0u);
+}
+
+TEST_F(SideMissionJudgeDialogTest, AKeptDialogResetPlaysAsANewOne) {
+  D2aSideMissionJudgeDialog kept(list({order(11, true, 3, 4), order(2, false, 6, 6)}), 0);
+  EXPECT_FALSE(kept.reset());  // nothing recorded yet
+  ASSERT_TRUE(loaded(kept));
+  ASSERT_TRUE(kept.keepLoadedState());
+  // A first use: the first order judged, the second sliding in.
+  open(kept);
+  ASSERT_TRUE(runUntil(kept, [&] { return kept.isRowComplete(); }));
+  kept.next();
+  for (int f = 0; f < 8; ++f) kept.update(kFrame);
+
+  const SideMissionResultList next = list({order(2, false, 1, 1), order(11, true, 5, 6), order(11, true, 6, 7)});
+  ASSERT_TRUE(kept.resetWith(next, 7));
+  D2aSideMissionJudgeDialog fresh(next, 7);
+  ASSERT_TRUE(loaded(fresh));
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  open(kept);
+  open(fresh);
+  for (int f = 0; f < 600 && !fresh.isClosed(); ++f) {
+    ASSERT_EQ(lookOf(kept), lookOf(fresh)) << "frame " << f;
+    if (fresh.isRowComplete()) {
+      kept.next();
+      fresh.next();
+    }
+    kept.update(kFrame);
+    fresh.update(kFrame);
+    pump();
+  }
+  EXPECT_TRUE(fresh.isClosed());
+  EXPECT_EQ(lookOf(kept), lookOf(fresh));
+  // reset() keeps the results it holds; twice changes nothing more.
+  ASSERT_TRUE(kept.reset());
+  const std::string once = lookOf(kept);
+  ASSERT_TRUE(kept.reset());
+  EXPECT_EQ(lookOf(kept), once);
 }
 
 }  // namespace
