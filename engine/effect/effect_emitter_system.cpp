@@ -290,6 +290,22 @@ void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
   // The slot is linked again, every field anew, by its next start.
 }
 
+namespace {
+
+// The particle ahead particles on from p along a run of neighbours in the
+// pool (p's successor next beside it, either way), as fetchAhead finds it,
+// or null.
+const char* neighbourAhead(const EffectParticle* p, const EffectParticle* next, std::intptr_t ahead) {
+  constexpr auto size = static_cast<std::intptr_t>(sizeof(EffectParticle));
+  if (!next) return nullptr;
+  const std::intptr_t at = reinterpret_cast<std::intptr_t>(p);
+  const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - at;
+  if (stride != size && stride != -size) return nullptr;
+  return reinterpret_cast<const char*>(at + ahead * stride);
+}
+
+}  // namespace
+
 EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   EffectParticle* p = freeParticles_;
   if (!p) return nullptr;
@@ -303,6 +319,14 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
     [bytes]<std::size_t... k>(std::index_sequence<k...>) {
       (__builtin_prefetch(bytes + 64 * (k + 1), 1), ...);
     }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64 - 1>{});
+    // The free list runs through neighbours too (a retire pass frees runs
+    // of them): one a few takes on is fetched whole, its first line
+    // included, which the unlink of its predecessor's take reads.
+    if (const char* ahead = neighbourAhead(following, following->next, 4)) {
+      [ahead]<std::size_t... k>(std::index_sequence<k...>) {
+        (__builtin_prefetch(ahead + 64 * k, 1), ...);
+      }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64>{});
+    }
   }
   p->previous = emitter.lastParticle;
   p->next = nullptr;
@@ -729,7 +753,9 @@ void EffectEmitterSystem::retireAndCount() {
         __builtin_prefetch(scout);
         scout = scout->next;
       }
-      if (const EffectParticle* following = fetchAhead(p)) __builtin_prefetch(following);
+      // The pass does little for each particle: its fetch by address runs
+      // further ahead than the step's, so that the scout finds its links.
+      if (const char* ahead = neighbourAhead(p, nextParticle, 4 * kFetchAhead)) __builtin_prefetch(ahead);
       ++counters_.particlesInUse;
       if (p->state & EffectParticle::kDead) {
         freeParticle(*e, *p);

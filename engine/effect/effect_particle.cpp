@@ -578,8 +578,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
   m::Vector4 v = m::clearW(p.speed);
   if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
-  // A particle's own extra velocity is zero: it is added as one all the
-  // same, for its sign of zero (-0 + 0 is +0).
+  // The sum ends in + 0: a lane of -0 integrates as +0.
   const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::Vector4{});
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
   const m::Vector4 world =
