@@ -56,7 +56,8 @@ void SaveDataProcess::finish() {}
 std::int32_t SaveDataProcess::checkResult(const VaskUserData& buffer) const {
   const UserService* service = UserService::getInstance();
   if (!service || service->lastStatus() != UserService::kStatusSuccess) return kResultServiceFailed;
-  if (!buffer.isChecksumValid()) return kResultBadChecksum;
+  // A file of another magic is not a save, whatever its checksum says.
+  if (!buffer.isChecksumValid() || !buffer.hasMagic()) return kResultBadChecksum;
   if (!buffer.isVersion(VaskUserData::currentVersion())) return kResultOtherVersion;
   return kResultSuccess;
 }

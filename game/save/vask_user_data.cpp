@@ -85,6 +85,8 @@ void VaskUserData::repairCostumes() {
   for (UserSlotData& record : slots_) record.repairCostumes();
 }
 
+bool VaskUserData::hasMagic() const { return std::memcmp(magic_, "vaskSD\0\0", sizeof(magic_)) == 0; }
+
 std::uint32_t VaskUserData::computeChecksum() const { return ovn::crc32Buffer(bytes(), kChecksumOffset); }
 
 void VaskUserData::finalize() {

@@ -79,6 +79,9 @@ public:
   // The CRC-32 (the name ids' CRC) of every byte before the checksum.
   std::uint32_t computeChecksum() const;
   bool isChecksumValid() const { return computeChecksum() == checksum_; }
+  // True when the first 8 bytes are "vaskSD" and two zero bytes: a file of
+  // another kind may carry a checksum of its own that verifies.
+  bool hasMagic() const;
   // Ready for writing: version 2 (bytes 9 to 11 zero), the time stamp, the
   // checksum.
   void finalize();

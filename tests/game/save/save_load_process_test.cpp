@@ -71,8 +71,8 @@ protected:
   std::vector<Seen> seen_;
 };
 
-// The load checks the file's own bytes: its size, the checksum, then the
-// version; only a good file replaces the image, and a load shows nothing.
+// The load checks the file's own bytes: its size, the checksum and the
+// magic, then the version; only a good file replaces the image, and a load shows nothing.
 TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
   struct Case {
     const char* name;
@@ -95,6 +95,20 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
          std::memcpy(image.bytes() + VaskUserData::kChecksumOffset, &crc, 4);
        },
        VaskUserData::kImageSize, 3},
+      {"other magic, checksum recomputed", true, true,
+       [](VaskUserData& image) {
+         std::memcpy(image.bytes(), "vaskSX", 6);
+         const std::uint32_t crc = image.computeChecksum();
+         std::memcpy(image.bytes() + VaskUserData::kChecksumOffset, &crc, 4);
+       },
+       VaskUserData::kImageSize, 4},
+      {"magic's last byte set, checksum recomputed", true, true,
+       [](VaskUserData& image) {
+         image.bytes()[7] = 'x';
+         const std::uint32_t crc = image.computeChecksum();
+         std::memcpy(image.bytes() + VaskUserData::kChecksumOffset, &crc, 4);
+       },
+       VaskUserData::kImageSize, 4},
       {"tail padding changed", true, true, [](VaskUserData& image) { image.bytes()[VaskUserData::kImageSize - 1] = 7; },
        VaskUserData::kImageSize, 1},
       {"1,000 bytes", true, true, [](VaskUserData&) {}, 1000, 4},
@@ -194,11 +208,10 @@ TEST_F(SaveLoadProcessTest, DeleteResetsTheImageAndSavesIt) {
 }
 
 // The processes share one buffer: a delete after a save still starts from
-// a fresh image, not from what the save left there (a loaded file's magic
-// and padding), and the image it leaves is the file.
+// a fresh image, not from what the save left there (a loaded file's
+// padding), and the image it leaves is the file.
 TEST_F(SaveLoadProcessTest, ADeleteAfterASaveStartsFromAFreshImage) {
   VaskUserData image = goodImage();
-  std::memcpy(image.bytes(), "otherSD", 8);
   image.bytes()[VaskUserData::kOptionsOffset - 1] = 9;
   image.finalize();
   ASSERT_TRUE(writeSaveFile(image));
