@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/app/boot_task.h"
 #include "engine/app/color_fade_task.h"
@@ -324,6 +325,16 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
+  // The layout's backdrop covers the whole screen: its light border shows
+  // at the window's right and bottom edges as at its left and top ones,
+  // not the black of a backdrop drawn smaller in the top left corner.
+  const auto brightness = [&frame](std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
+    return pixel[0] + pixel[1] + pixel[2];
+  };
+  for (const auto& [x, y] : {std::pair{0u, 180u}, {320u, 0u}, {639u, 180u}, {320u, 359u}, {639u, 359u}}) {
+    EXPECT_GT(brightness(x, y), 300) << x << ", " << y;
+  }
   // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
   // the backdrop around it.
   EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80)));

@@ -178,8 +178,9 @@ D2bObject pictureObject(std::uint16_t id, const char* name, const char* texture,
   return o;
 }
 
-// The loading screen's layout: its backdrop over the whole timeline, the
-// "now loading" line from the "loop" section on, both of one picture.
+// The loading screen's layout: its backdrop over the whole 1920 x 1080
+// screen and timeline, the "now loading" line in the bottom right corner
+// from the "loop" section on, both of one picture.
 std::vector<std::uint8_t> loadingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
@@ -190,8 +191,8 @@ std::vector<std::uint8_t> loadingLayout() {
   for (int c = 0; c < 5; ++c) tips.pos[c] = d2bValue(place[c]);
   for (D2bChannel& channel : tips.color) channel = d2bValue(255.0f);
   tips.dispEnd = 50.0f;
-  layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1280, 720, 50),
-                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50), tips};
+  layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1920, 1080, 50),
+                    pictureObject(2, "loading_line", sample::kLoadingPicture, 1440, 960, 384, 72, 50), tips};
   layout.objects[1].dispStart = 10.0f;
   return writeD2b(layout);
 }
