@@ -627,11 +627,21 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
       halfTexels(row, first, last, out);
     }
   } else if constexpr (Format == kFormatR24UnormX8Typeless) {
-    for (std::int32_t i = first; i <= last; ++i, ++out) {
+    // Two codes a division (the same quotient in each lane).
+    const auto depthTexel = [](float depth) { return _mm_setr_ps(depth, 0.0f, 0.0f, 1.0f); };
+    std::int32_t i = first;
+    for (; i + 1 <= last; i += 2, out += 2) {
+      const __m128i codes = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 4)),
+                                          _mm_set1_epi32(0xFFFFFF));
+      alignas(16) float depths[4];
+      _mm_store_ps(depths, _mm_cvtpd_ps(_mm_div_pd(_mm_cvtepi32_pd(codes), _mm_set1_pd(16777215.0))));
+      _mm_store_ps(out[0], depthTexel(depths[0]));
+      _mm_store_ps(out[1], depthTexel(depths[1]));
+    }
+    if (i <= last) {
       std::uint32_t code = 0;
       std::memcpy(&code, row + static_cast<std::uint64_t>(i) * 4, 4);
-      _mm_store_ps(out[0], _mm_setr_ps(static_cast<float>(static_cast<double>(code & 0xFFFFFFu) / 16777215.0), 0.0f,
-                                       0.0f, 1.0f));
+      _mm_store_ps(out[0], depthTexel(static_cast<float>(static_cast<double>(code & 0xFFFFFFu) / 16777215.0)));
     }
   } else {
     for (std::int32_t i = first; i <= last; ++i, ++out) {

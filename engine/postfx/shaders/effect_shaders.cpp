@@ -251,34 +251,31 @@ bool bloomResolve(KernelIo& io) {
   return true;
 }
 
+// bloomResolve over a span: each level's taps sampled, then the sums in
+// one pass, in the pixel kernel's order.
 void bloomResolveSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
-  const F4* uv = spanInput(io, 1);
   const float w = constant(io.constants, 0);
   const std::uint32_t n = io.count;
   float u[kSpan];
   float v[kSpan];
-  for (std::uint32_t i = 0; i < n; ++i) {
-    u[i] = uv[i].x;
-    v[i] = uv[i].y;
+  tapCoordinates(spanInput(io, 1), n, u, v);
+  // The odd slots only when they count, as the pixel kernel reads them.
+  TapArray taps[6];
+  for (std::uint32_t k = 0; k < 6; ++k) {
+    if (k % 2 == 0 || w != 0.0f) sampleSpan(io, k, u, v, taps[k]);
   }
-  TapArray level;
-  const auto sum3 = [&](std::uint32_t first, F4* into) {
-    sampleSpan(io, first, u, v, into);
-    sampleSpan(io, first + 2, u, v, level);
-    for (std::uint32_t i = 0; i < n; ++i) into[i] = add(into[i], level[i]);
-    sampleSpan(io, first + 4, u, v, level);
-    for (std::uint32_t i = 0; i < n; ++i) into[i] = add(into[i], level[i]);
-  };
-  sum3(0, out);
+  const F4* t[6] = {taps[0], taps[1], taps[2], taps[3], taps[4], taps[5]};
   if (w == 0.0f) {
-    for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 1.0f / 3.0f);
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(add(t[0][i], t[2][i]), t[4][i]), 1.0f / 3.0f);
     return;
   }
-  TapArray odd;
-  sum3(1, odd);
-  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(out[i], scale(odd[i], w)), 1.0f / (3.0f + 3.0f * w));
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const F4 even = add(add(t[0][i], t[2][i]), t[4][i]);
+    const F4 odd = add(add(t[1][i], t[3][i]), t[5][i]);
+    out[i] = scale(add(even, scale(odd, w)), 1.0f / (3.0f + 3.0f * w));
+  }
 }
 
 // ---- Luminance ----
