@@ -316,6 +316,7 @@ bool ResourceCore::allocate() {
     clear_.bytes = texelBytes;
     std::fill(clear_.mask, clear_.mask + texelBytes, std::uint8_t{0xFF});
     patternVersion_ = version_;
+    sign(clearSignature(clear_));
   }
   return true;
 }
@@ -423,21 +424,31 @@ void ResourceCore::holdContentsOf(const ResourceCore& source) {
 }
 
 void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
+  bool whole = pattern.bytes != 0;
+  for (std::uint32_t b = 0; b < pattern.bytes; ++b) whole = whole && pattern.mask[b] == 0xFF;
+  // A clear of some bits keeps the others.
+  const std::uint64_t made =
+      whole ? clearSignature(pattern) : SignatureMix(0x6D61736B).add(signature()).add(clearSignature(pattern)).value();
   dropPending();
   clear_ = pattern;
   clearPending_ = true;
   patternVersion_ = ++version_;
+  sign(made);
 }
 
 void ResourceCore::copyFrom(ResourceCore& source) {
-  if (const codec::TexelPattern* held = source.heldPattern()) {
+  const codec::TexelPattern* held = source.heldPattern();
+  const std::uint64_t made = source.signature();
+  if (held != nullptr) {
     clearWhole(*held);
+    sign(made);
     return;
   }
   // Every byte is replaced: neither a clear waiting here nor bytes shared
   // with a list need writing first.
   const std::uint8_t* bytes = source.read();
   std::memcpy(rewrite(), bytes, totalBytes);
+  sign(made);
 }
 
 std::uint64_t ResourceCore::contentHash() {
@@ -446,6 +457,31 @@ std::uint64_t ResourceCore::contentHash() {
     hashVersion_ = version_;
   }
   return hash_;
+}
+
+namespace {
+std::atomic<std::uint64_t> gNextSignature{1};
+}  // namespace
+
+std::uint64_t ResourceCore::signature() {
+  if (signedVersion_ == version_) return signature_;
+  if (totalBytes <= kHashedSignatureBytes && !pending_ && !clearPending_) {
+    signature_ = SignatureMix(0x6279746573).add(totalBytes).add(contentHash()).value();
+  } else {
+    signature_ = SignatureMix(0x6E756D626572).add(gNextSignature.fetch_add(1, std::memory_order_relaxed)).value();
+  }
+  signedVersion_ = version_;
+  signedByBytes_ = true;
+  return signature_;
+}
+
+std::uint64_t clearSignature(const codec::TexelPattern& pattern) {
+  SignatureMix mix(0x636C656172);
+  mix.add(pattern.bytes);
+  for (std::uint32_t b = 0; b < pattern.bytes && b < sizeof pattern.value; ++b) {
+    mix.add(static_cast<std::uint64_t>(pattern.value[b] & pattern.mask[b]) | static_cast<std::uint64_t>(pattern.mask[b]) << 8);
+  }
+  return mix.value();
 }
 
 namespace {

@@ -300,6 +300,26 @@ public:
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
   std::uint64_t contentHash();
+  // What the contents are, as 64 bits: two versions of cores of one shape
+  // with the same signature hold the same bytes. A writer that knows what
+  // it made (a clear, a draw, a whole copy) signs the version it wrote
+  // (sign, after its write); any other version is signed by its own bytes'
+  // hash when it is small (CPU-written buffers and textures, which a frame
+  // may write again with the same bytes), else by a number no other version
+  // has. Pending work is never run for it.
+  std::uint64_t signature();
+  void sign(std::uint64_t value) {
+    signature_ = value;
+    signedVersion_ = version_;
+    signedByBytes_ = false;
+  }
+  // Whether the present version was signed by its writer.
+  bool signedByWriter() const { return signedVersion_ == version_ && !signedByBytes_; }
+  // Contents up to this size are signed by their hash when their writer did
+  // not sign them; larger ones by a number of their own (hashing them each
+  // version would cost more than a repeat of their work saves; a draw signs
+  // the part of a large buffer it reads, drawKey).
+  static constexpr std::uint64_t kHashedSignatureBytes = std::uint64_t{256} << 10;
 
 private:
   void writePendingClear();
@@ -320,8 +340,36 @@ private:
   std::uint64_t patternVersion_ = 0;  // the version clear_ describes (0: none)
   std::uint64_t hashVersion_ = 0;
   std::uint64_t hash_ = 0;
+  std::uint64_t signedVersion_ = 0;
+  std::uint64_t signature_ = 0;
+  bool signedByBytes_ = false;  // signature_ was made by signature() itself
   std::shared_ptr<PendingContents> pending_;
 };
+
+// Signatures of clears and of the work of draws: 64-bit mixes of 64-bit
+// words, each word step a bijection, so inputs that differ in one word
+// always differ; others collide with odds of about 2^-64 per comparison,
+// far below any run's (a frame compares a few hundred signatures).
+class SignatureMix {
+public:
+  explicit SignatureMix(std::uint64_t tag) : h_(0x9E3779B97F4A7C15ull ^ tag) {}
+  SignatureMix& add(std::uint64_t word) {
+    h_ ^= word;
+    h_ *= 0xBF58476D1CE4E5B9ull;
+    h_ ^= h_ >> 31;
+    h_ *= 0x94D049BB133111EBull;
+    h_ ^= h_ >> 29;
+    return *this;
+  }
+  SignatureMix& addFloat(float value) { return add(std::bit_cast<std::uint32_t>(value)); }
+  std::uint64_t value() const { return h_; }
+
+private:
+  std::uint64_t h_;
+};
+
+// The signature of contents that a whole clear of pattern makes.
+std::uint64_t clearSignature(const codec::TexelPattern& pattern);
 
 ResourceCore* coreOf(Resource* resource);
 ResourceCore* coreOf(const Unknown* object);
@@ -609,6 +657,16 @@ struct PipelineState {
   // Back to the default state, releasing what was bound.
   void clear();
 };
+
+// The signature of the work of a draw over st: its shaders, the contents
+// of what they read (constant, vertex and index buffers, textures), its
+// samplers, states, viewports, scissors and arguments, and the places and
+// shapes of its targets, but not what the targets hold.
+std::uint64_t drawKey(const PipelineState& st, const DrawArgs& args);
+// What target slot (kMaxRenderTargets: the depth target) holds after a draw
+// of key: prior is what it held before (0 for a draw that replaces every
+// texel of it) and depthPrior what the draw's depth target held (0: none).
+std::uint64_t targetSignature(std::uint64_t key, std::uint32_t slot, std::uint64_t prior, std::uint64_t depthPrior);
 
 // Runs the registered kernel of the bound compute shader over the compute
 // stage's bindings (compute.h); nothing without one. pool (null for none)

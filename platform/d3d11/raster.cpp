@@ -1530,6 +1530,11 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
   };
   TargetTiles depthTiles;
+  // What the depth target holds before the draw (its work's signature).
+  std::uint64_t depthPrior = 0;
+  if (DepthStencilViewImpl* dsv = st.depthTarget.get(); dsv != nullptr && (job.ds.depthEnable || job.ds.stencilEnable)) {
+    depthPrior = dsv->core->signature();
+  }
   if (DepthStencilViewImpl* dsv = st.depthTarget.get()) {
     const std::uint32_t format = dsv->range.format;
     const SubresourceLayout* layout = nullptr;
@@ -2033,12 +2038,27 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       return;
     }
   }
+  // Sources whose tiles are known one colour are read tile by tile as
+  // fills: that knowledge is part of the work.
+  std::uint64_t knownTiles = 0;
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    if (job.textures[slot].core != nullptr && tilesOf(*job.textures[slot].core) != nullptr) knownTiles |= std::uint64_t{1} << slot;
+  }
+  const std::uint64_t key = SignatureMix(drawKey(st, args)).add(knownTiles).value();
   if (targets == 1 && replaced[onlySlot]) {
-    auto kept = std::make_shared<KeptDraw>(this);
-    kept->keep(job, *targetCores[onlySlot], onlySlot, targetOffsets[onlySlot], sourcePatterns);
-    targetCores[onlySlot]->defer(std::move(kept));
+    ResourceCore& target = *targetCores[onlySlot];
+    const std::uint64_t made = targetSignature(key, onlySlot, 0, 0);
+    if (target.signedByWriter() && target.signature() == made) {
+      // Its bytes (or the work they wait for) are already what it makes.
+      ++stats.unchanged;
+    } else {
+      auto kept = std::make_shared<KeptDraw>(this);
+      kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns);
+      target.defer(std::move(kept));
+      target.sign(made);
+      ++stats.kept;
+    }
     ++stats.draws;
-    ++stats.kept;
     for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
     // Every pixel once, none discarded, no depth or stencil test.
     const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
@@ -2082,8 +2102,13 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     return core.write();
   };
+  std::uint64_t made[kMaxRenderTargets] = {};
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
+    // A target known to hold one pattern is blended over without its texels.
+    const std::uint64_t prior =
+        replaced[slot] ? 0 : targetCores[slot]->signature() ^ (targetCores[slot]->heldPattern() != nullptr ? 1 : 0);
+    made[slot] = targetSignature(key, slot, prior, depthPrior);
     std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite()
                                          : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
@@ -2122,6 +2147,17 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     tilesAfter(targetTiles[slot], replaced[slot], slot == 0 ? job.steps : nullptr);
   }
   if (job.depth.base != nullptr) tilesAfter(depthTiles, false, nullptr);
+  for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
+    if (targetCores[slot] != nullptr) targetCores[slot]->sign(made[slot]);
+  }
+  if (DepthStencilViewImpl* dsv = st.depthTarget.get(); dsv != nullptr && job.depth.base != nullptr) {
+    // A depth target the draw only tests holds what it held (its clear
+    // written, if the tiles wrote it).
+    const bool depthWrites = job.ds.depthEnable && job.ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth;
+    const bool stencilWrites = job.ds.stencilEnable && job.ds.stencilWriteMask != 0 && job.depth.writeStencil;
+    dsv->core->sign(depthWrites || stencilWrites ? targetSignature(key, kMaxRenderTargets, depthPrior, depthPrior)
+                                                 : depthPrior);
+  }
   ++stats.draws;
   for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
   for (const auto& s : memory.scratch) {

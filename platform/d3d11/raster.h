@@ -244,6 +244,11 @@ struct RasterStats {
   // Tiles of draws written as one colour from one-colour tiles of their
   // sources (KernelTraits::reachTexels), in part or whole.
   std::uint64_t filledTiles = 0;
+  // Of the draws, those that replace every texel of their one target with
+  // what it already holds (or what the work it waits for makes): the same
+  // work over sources of the same contents (signatures). Not run, not
+  // kept; counted as drawn (pixels, queries).
+  std::uint64_t unchanged = 0;
 };
 RasterStats rasterStats(Device* device);
 

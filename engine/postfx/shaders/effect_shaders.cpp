@@ -450,6 +450,15 @@ void registerEffectKernels() {
     traits.reachTexels = 0;
     d3d::registerShaderKernelTraits(id, traits);
   }
+  // The bloom's mask and resolve write every pixel they are drawn over.
+  for (const Shader shader : {Shader::BloomMaskPs, Shader::BloomResolvePs}) {
+    const std::uint32_t id = kernelOf(shader);
+    if (!d3d::findShaderKernelTraits(id).neverDiscards) {
+      d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+      traits.neverDiscards = true;
+      d3d::registerShaderKernelTraits(id, traits);
+    }
+  }
 }
 
 }  // namespace ovn::postfx_shaders

@@ -98,6 +98,66 @@ protected:
 
   std::vector<std::uint8_t> bytesOf(Texture2D* t) { return readSubresource(t, 0); }
 
+  // What a whole draw of source over a target reads, beside the source.
+  struct WholeDraw {
+    float shift = 0.3f;       // of the uv, in texels
+    float grow = 0.0f;        // pixels the viewport reaches past each side of the target
+    Buffer* constants = nullptr;  // bound at b0 of the pixel stage
+    Buffer* vertices = nullptr;   // else a buffer of the quad's own
+    std::uint32_t first = 0;      // the first vertex of vertices drawn
+  };
+  // The six vertices of WholeDraw d's quad.
+  std::vector<RasterVertex> wholeQuad(const WholeDraw& d) {
+    width_ = height_ = kKeptSize;
+    std::vector<RasterVertex> q = quad(0, 0, kKeptSize, kKeptSize);
+    for (RasterVertex& v : q) {
+      v.u += d.shift / kKeptSize;
+      v.v -= 0.6f / kKeptSize;
+    }
+    return q;
+  }
+  // Draws d over the whole of target (atOnce: through the one-zero blend,
+  // which runs it at once); returns how the rasteriser took it.
+  enum class Taken { Run, Kept, Unchanged };
+  Taken drawWhole(Texture2D* target, Texture2D* source, const WholeDraw& d, bool atOnce = false) {
+    RenderTargetView* rtv = targetOf(target);
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(source, nullptr, &srv), kOk);
+    own(srv);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    Viewport vp;
+    vp.topLeftX = vp.topLeftY = -d.grow;
+    vp.width = vp.height = kKeptSize + 2.0f * d.grow;
+    context_->rsSetViewports(1, &vp);
+    context_->omSetBlendState(atOnce ? oneZero_ : nullptr, nullptr, 0xFFFFFFFFu);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &linear_);
+    context_->psSetConstantBuffers(0, 1, &d.constants);
+    const RasterStats before = rasterStats(device_);
+    if (d.vertices != nullptr) {
+      const std::uint32_t stride = sizeof(RasterVertex);
+      const std::uint32_t offset = 0;
+      context_->iaSetVertexBuffers(0, 1, &d.vertices, &stride, &offset);
+      context_->iaSetInputLayout(layout_);
+      context_->iaSetPrimitiveTopology(kTopologyTriangleList);
+      context_->vsSetShader(vs_);
+      context_->psSetShader(texturePs_);
+      context_->rsSetState(noCull_);
+      context_->draw(6, d.first);
+    } else {
+      drawVertices(wholeQuad(d), kTopologyTriangleList, texturePs_);
+    }
+    const RasterStats after = rasterStats(device_);
+    EXPECT_EQ(after.draws - before.draws, 1u);
+    ShaderResourceView* none = nullptr;
+    context_->psSetShaderResources(0, 1, &none);
+    Buffer* noBuffer = nullptr;
+    context_->psSetConstantBuffers(0, 1, &noBuffer);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    if (after.unchanged != before.unchanged) return Taken::Unchanged;
+    return after.kept != before.kept ? Taken::Kept : Taken::Run;
+  }
+
   SamplerState* linear_ = nullptr;
   BlendState* oneZero_ = nullptr;
 };
@@ -349,6 +409,117 @@ TEST_F(RasterKeptTest, TilesWriteTheClearTheirTargetWaitsFor) {
     // The clear shows outside the quad and the quad inside it.
     EXPECT_EQ(colour[0][0], 64);
     EXPECT_EQ(colour[0][(20 * kKeptSize + 20) * 4], c.c == Case::NoTile ? 64 : 255);
+  }
+}
+
+// A frame drawn again over sources of the same contents runs nothing: each
+// whole draw (a chain of them, one over a source cleared again, a whole
+// copy) finds its target already holding what it makes, and every target
+// keeps its bytes.
+TEST_F(RasterKeptTest, AFrameDrawnAgainOverTheSameContentsRunsNothing) {
+  Texture2D* source = texture(1);
+  Texture2D* first = texture(2);
+  Texture2D* second = texture(3);
+  Texture2D* copy = texture(4);
+  Texture2D* flat = texture(5);
+  Texture2D* third = texture(6);
+  const WholeDraw d;
+  const float grey[4] = {0.5f, 0.25f, 0.75f, 1.0f};
+  std::vector<std::uint8_t> bytes[2][3];
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(drawWhole(first, source, d), frame == 0 ? Taken::Kept : Taken::Unchanged);
+    EXPECT_EQ(drawWhole(second, first, d), frame == 0 ? Taken::Kept : Taken::Unchanged);
+    // A source cleared to the same colour each frame.
+    context_->clearRenderTargetView(targetOf(flat), grey);
+    EXPECT_EQ(drawWhole(third, flat, d), frame == 0 ? Taken::Kept : Taken::Unchanged);
+    context_->copyResource(copy, second);
+    bytes[frame][0] = bytesOf(second);
+    bytes[frame][1] = bytesOf(copy);
+    bytes[frame][2] = bytesOf(third);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(bytes[0][i] == bytes[1][i]);
+  EXPECT_EQ(bytes[1][2][0], 128);
+  Texture2D* reference = texture(2);
+  Texture2D* referenceSecond = texture(3);
+  drawWhole(reference, source, d, true);
+  drawWhole(referenceSecond, reference, d, true);
+  EXPECT_TRUE(bytesOf(second) == bytesOf(referenceSecond));
+  EXPECT_TRUE(bytesOf(copy) == bytesOf(referenceSecond));
+  EXPECT_EQ(rasterStats(device_).dropped, 0u);
+}
+
+// A whole draw runs again when anything it reads changed since its target
+// was made: a constant, a texel of its source, its viewport, its vertices
+// (in a large buffer: only the part it reads counts). Its bytes are then
+// those of the changed draw done at once.
+TEST_F(RasterKeptTest, AWholeDrawRunsAgainWhenWhatItReadsChanged) {
+  enum class Change { Nothing, Constant, SourceTexel, Viewport, Vertices, LargeBufferOutside, LargeBufferInside };
+  const struct {
+    const char* name;
+    Change change;
+    bool runs;
+  } cases[] = {{"nothing", Change::Nothing, false},
+               {"a constant", Change::Constant, true},
+               {"a texel of the source", Change::SourceTexel, true},
+               {"the viewport", Change::Viewport, true},
+               {"the vertices", Change::Vertices, true},
+               {"a large vertex buffer outside the vertices drawn", Change::LargeBufferOutside, false},
+               {"a large vertex buffer inside the vertices drawn", Change::LargeBufferInside, true}};
+  // More than the bytes signed by their hash: 7000 vertices of 40 bytes.
+  constexpr std::uint32_t kLargeVertices = 7000;
+  constexpr std::uint32_t kFirst = 5000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* source = texture(1);
+    Texture2D* target = texture(2);
+    WholeDraw d;
+    const float zeros[4] = {};
+    d.constants = own(makeBuffer(16, kUsageDefault, kBindConstantBuffer, 0, zeros));
+    const bool large = c.change == Change::LargeBufferOutside || c.change == Change::LargeBufferInside;
+    if (large) {
+      std::vector<RasterVertex> all(kLargeVertices, RasterVertex{});
+      const std::vector<RasterVertex> q = wholeQuad(d);
+      std::copy(q.begin(), q.end(), all.begin() + kFirst);
+      d.vertices = own(makeBuffer(static_cast<std::uint32_t>(all.size() * sizeof(RasterVertex)), kUsageDefault,
+                                  kBindVertexBuffer, 0, all.data()));
+      d.first = kFirst;
+    }
+    EXPECT_EQ(drawWhole(target, source, d), Taken::Kept);
+    bytesOf(target);
+    switch (c.change) {
+      case Change::Nothing:
+        break;
+      case Change::Constant: {
+        const float one[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+        context_->updateSubresource(d.constants, 0, nullptr, one, 0, 0);
+        break;
+      }
+      case Change::SourceTexel: {
+        const Box box{10, 10, 0, 11, 11, 1};
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        context_->updateSubresource(source, 0, &box, white, 4, 0);
+        break;
+      }
+      case Change::Viewport:
+        d.grow = 8.0f;
+        break;
+      case Change::Vertices:
+        d.shift = 0.7f;
+        break;
+      case Change::LargeBufferOutside:
+      case Change::LargeBufferInside: {
+        const std::uint32_t vertex = c.change == Change::LargeBufferInside ? kFirst + 2 : kFirst - 100;
+        const float u = 0.25f;
+        const Box box{vertex * 40 + 32, 0, 0, vertex * 40 + 36, 1, 1};
+        context_->updateSubresource(d.vertices, 0, &box, &u, 0, 0);
+        break;
+      }
+    }
+    EXPECT_EQ(drawWhole(target, source, d), c.runs ? Taken::Kept : Taken::Unchanged);
+    Texture2D* reference = texture(2);
+    drawWhole(reference, source, d, true);
+    EXPECT_TRUE(bytesOf(target) == bytesOf(reference));
   }
 }
 
