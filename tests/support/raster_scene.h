@@ -92,7 +92,10 @@ inline bool depthPs(rd::KernelIo& io) {
 inline void texturePsSpan(rd::KernelSpanIo& io) {
   float u[rd::kKernelSpanPixels];
   float v[rd::kKernelSpanPixels];
-  rd::KernelFloat4 t[rd::kKernelSpanPixels];
+  // The taps' room, not zeroed first as an array of KernelFloat4 would be
+  // (sampleSpan writes each tap).
+  alignas(rd::KernelFloat4) unsigned char taps[sizeof(rd::KernelFloat4) * rd::kKernelSpanPixels];
+  rd::KernelFloat4* const t = reinterpret_cast<rd::KernelFloat4*>(taps);
   const std::uint32_t count = io.count;
   const rd::KernelFloat4* uv = io.inputs[2];
   for (std::uint32_t i = 0; i < count; ++i) {
