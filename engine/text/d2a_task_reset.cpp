@@ -45,6 +45,62 @@ void forEachKeyList(D2aVariableTable& table, Visit visit) {
   lists(table.ints());
 }
 
+// The settings of an object, a picture and a message, from an object into
+// its record or back.
+template <class From, class To>
+void copyObject(const From& from, To& to) {
+  to.flags = from.flags;
+  to.dispStart = from.dispStart;
+  to.dispEnd = from.dispEnd;
+  to.parent = from.parent;
+  to.parentId = from.parentId;
+  to.clipObject = from.clipObject;
+  to.clipId = from.clipId;
+  to.clipRect = from.clipRect;
+  to.sdwType = from.sdwType;
+  to.absoluteDepth = from.absoluteDepth;
+  for (int i = 0; i < 2; ++i) {
+    to.anchor[i] = from.anchor[i];
+    to.anchorScale[i] = from.anchorScale[i];
+  }
+}
+
+template <class From, class To>
+void copyPicture(const From& from, To& to) {
+  // Names are copied only when they changed: no allocation otherwise.
+  if (!sameText(to.texName, from.texName)) to.texName.assignCStr(from.texName.c_str());
+  if (!sameText(to.maskName, from.maskName)) to.maskName.assignCStr(from.maskName.c_str());
+  for (int i = 0; i < 3; ++i) {
+    to.textures_[i] = from.textures_[i];
+    to.maskTextures_[i] = from.maskTextures_[i];
+  }
+  to.textureIndex_ = from.textureIndex_;
+  to.maskIndex_ = from.maskIndex_;
+  for (int i = 0; i < 16; ++i) to.colorMatrix_[i] = from.colorMatrix_[i];
+  for (int i = 0; i < 4; ++i) to.colorFilter_[i] = from.colorFilter_[i];
+  to.colorMatrixEnable_ = from.colorMatrixEnable_;
+}
+
+template <class From, class To>
+void copyMessage(const From& from, To& to) {
+  to.reveal.kind = from.reveal.kind;
+  to.reveal.startFrame = from.reveal.startFrame;
+  to.reveal.offset = from.reveal.offset;
+  const std::uint32_t alphas = from.reveal.alphas.count();
+  if (to.reveal.alphas.count() != alphas) to.reveal.alphas.resize(alphas);
+  for (std::uint32_t i = 0; i < alphas; ++i) to.reveal.alphas[i] = from.reveal.alphas[i];
+  to.animation = from.animation;
+  for (int i = 0; i < 2; ++i) {
+    to.textScale[i] = from.textScale[i];
+    to.shadowOffset[i] = from.shadowOffset[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    to.textColor[i] = from.textColor[i];
+    to.shadowColor[i] = from.shadowColor[i];
+  }
+  to.tagsDrawOwn = from.tagsDrawOwn;
+}
+
 }  // namespace
 
 struct D2aTask::LoadedState {
@@ -63,16 +119,18 @@ struct D2aTask::LoadedState {
     float anchorScale[2] = {};
   };
 
+  // The records' members are named as the object's they keep, so that one
+  // copy serves both ways (copyObject and the others below).
   struct PictureRecord {
     SimpleString texName;
     SimpleString maskName;
-    Texture textures[3];
-    Texture maskTextures[3];
-    std::int32_t textureIndex = 0;
-    std::int32_t maskIndex = 0;
-    float colorMatrix[16] = {};
-    float colorFilter[4] = {};
-    std::uint8_t colorMatrixEnable = 0;
+    Texture textures_[3];
+    Texture maskTextures_[3];
+    std::int32_t textureIndex_ = 0;
+    std::int32_t maskIndex_ = 0;
+    float colorMatrix_[16] = {};
+    float colorFilter_[4] = {};
+    std::uint8_t colorMatrixEnable_ = 0;
   };
 
   struct MessageRecord {
@@ -138,53 +196,11 @@ bool D2aTask::keepLoadedState() {
     }
   });
   forEachObject(data_, [&record](D2aCommon& object) {
-    LoadedState::ObjectRecord o;
-    o.flags = object.flags;
-    o.dispStart = object.dispStart;
-    o.dispEnd = object.dispEnd;
-    o.parent = object.parent;
-    o.parentId = object.parentId;
-    o.clipObject = object.clipObject;
-    o.clipId = object.clipId;
-    o.clipRect = object.clipRect;
-    o.sdwType = object.sdwType;
-    o.absoluteDepth = object.absoluteDepth;
-    for (int i = 0; i < 2; ++i) {
-      o.anchor[i] = object.anchor[i];
-      o.anchorScale[i] = object.anchorScale[i];
-    }
-    record.objects.push_back(o);
+    copyObject(object, record.objects.emplace_back());
     if (object.type == D2aCommon::kTypeTexture) {
-      const auto& picture = static_cast<const D2aTexture&>(object);
-      LoadedState::PictureRecord& p = record.pictures.emplace_back();
-      p.texName.assignCStr(picture.texName.c_str());
-      p.maskName.assignCStr(picture.maskName.c_str());
-      for (int i = 0; i < 3; ++i) {
-        p.textures[i] = picture.textures_[i];
-        p.maskTextures[i] = picture.maskTextures_[i];
-      }
-      p.textureIndex = picture.textureIndex_;
-      p.maskIndex = picture.maskIndex_;
-      for (int i = 0; i < 16; ++i) p.colorMatrix[i] = picture.colorMatrix_[i];
-      for (int i = 0; i < 4; ++i) p.colorFilter[i] = picture.colorFilter_[i];
-      p.colorMatrixEnable = picture.colorMatrixEnable_;
+      copyPicture(static_cast<const D2aTexture&>(object), record.pictures.emplace_back());
     } else if (object.type == D2aCommon::kTypeMessage || object.type == D2aCommon::kTypeMessageTag) {
-      const auto& message = static_cast<const D2aMessage&>(object);
-      LoadedState::MessageRecord& m = record.messages.emplace_back();
-      m.reveal.kind = message.reveal.kind;
-      m.reveal.startFrame = message.reveal.startFrame;
-      m.reveal.offset = message.reveal.offset;
-      for (float alpha : message.reveal.alphas) m.reveal.alphas.push(alpha);
-      m.animation = message.animation;
-      for (int i = 0; i < 2; ++i) {
-        m.textScale[i] = message.textScale[i];
-        m.shadowOffset[i] = message.shadowOffset[i];
-      }
-      for (int i = 0; i < 4; ++i) {
-        m.textColor[i] = message.textColor[i];
-        m.shadowColor[i] = message.shadowColor[i];
-      }
-      m.tagsDrawOwn = message.tagsDrawOwn;
+      copyMessage(static_cast<const D2aMessage&>(object), record.messages.emplace_back());
     }
   });
   for (D2aTask& child : children_) {
@@ -260,60 +276,20 @@ void D2aTask::restoreLoadedState() {
     }
   });
   std::size_t object = 0;
-  std::size_t picture = 0;
-  std::size_t message = 0;
+  // The next picture and message record.
+  std::size_t next[2] = {};
   forEachObject(data_, [&](D2aCommon& target) {
-    const LoadedState::ObjectRecord& o = record.objects[object++];
-    target.flags = o.flags;
-    target.dispStart = o.dispStart;
-    target.dispEnd = o.dispEnd;
-    target.parent = o.parent;
-    target.parentId = o.parentId;
-    target.clipObject = o.clipObject;
-    target.clipId = o.clipId;
-    target.clipRect = o.clipRect;
-    target.sdwType = o.sdwType;
-    target.absoluteDepth = o.absoluteDepth;
-    for (int i = 0; i < 2; ++i) {
-      target.anchor[i] = o.anchor[i];
-      target.anchorScale[i] = o.anchorScale[i];
-    }
+    copyObject(record.objects[object++], target);
     if (target.type == D2aCommon::kTypeTexture) {
-      auto& p = static_cast<D2aTexture&>(target);
-      const LoadedState::PictureRecord& kept = record.pictures[picture++];
-      if (!sameText(p.texName, kept.texName)) p.texName.assignCStr(kept.texName.c_str());
-      if (!sameText(p.maskName, kept.maskName)) p.maskName.assignCStr(kept.maskName.c_str());
-      for (int i = 0; i < 3; ++i) {
-        p.textures_[i] = kept.textures[i];
-        p.maskTextures_[i] = kept.maskTextures[i];
-      }
-      p.textureIndex_ = kept.textureIndex;
-      p.maskIndex_ = kept.maskIndex;
-      p.currentTexture_ = &p.textures_[kept.textureIndex];
-      p.currentMask_ = &p.maskTextures_[kept.maskIndex];
-      for (int i = 0; i < 16; ++i) p.colorMatrix_[i] = kept.colorMatrix[i];
-      for (int i = 0; i < 4; ++i) p.colorFilter_[i] = kept.colorFilter[i];
-      p.colorMatrixEnable_ = kept.colorMatrixEnable;
+      auto& picture = static_cast<D2aTexture&>(target);
+      copyPicture(record.pictures[next[0]++], picture);
+      picture.currentTexture_ = &picture.textures_[picture.textureIndex_];
+      picture.currentMask_ = &picture.maskTextures_[picture.maskIndex_];
     } else if (target.type == D2aCommon::kTypeMessage || target.type == D2aCommon::kTypeMessageTag) {
-      auto& m = static_cast<D2aMessage&>(target);
-      const LoadedState::MessageRecord& kept = record.messages[message++];
-      m.reveal.kind = kept.reveal.kind;
-      m.reveal.startFrame = kept.reveal.startFrame;
-      m.reveal.offset = kept.reveal.offset;
-      if (m.reveal.alphas.count() != kept.reveal.alphas.count()) m.reveal.alphas.resize(kept.reveal.alphas.count());
-      for (std::uint32_t i = 0; i < kept.reveal.alphas.count(); ++i) m.reveal.alphas[i] = kept.reveal.alphas[i];
-      m.animation = kept.animation;
-      for (int i = 0; i < 2; ++i) {
-        m.textScale[i] = kept.textScale[i];
-        m.shadowOffset[i] = kept.shadowOffset[i];
-      }
-      for (int i = 0; i < 4; ++i) {
-        m.textColor[i] = kept.textColor[i];
-        m.shadowColor[i] = kept.shadowColor[i];
-      }
-      m.tagsDrawOwn = kept.tagsDrawOwn;
-      m.clearLayoutCache();
-      m.runs.clear();
+      auto& message = static_cast<D2aMessage&>(target);
+      copyMessage(record.messages[next[1]++], message);
+      message.clearLayoutCache();
+      message.runs.clear();
     }
   });
   data_.currentFrame = record.currentFrame;

@@ -195,10 +195,7 @@ TEST_F(ActiveSkillDialogTest, AKeptDialogResetPlaysAsANewOne) {
   EXPECT_TRUE(fresh.isClosed());
   EXPECT_EQ(lookOf(kept), lookOf(fresh));
   // A second reset right away changes nothing more.
-  ASSERT_TRUE(kept.reset());
-  const std::string once = lookOf(kept);
-  ASSERT_TRUE(kept.reset());
-  EXPECT_EQ(lookOf(kept), once);
+  expectASecondResetChangesNothing(kept, [this](auto& d) { return lookOf(d); });
 }
 
 }  // namespace

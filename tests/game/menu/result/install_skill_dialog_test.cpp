@@ -245,10 +245,7 @@ TEST_F(InstallSkillDialogTest, AKeptDialogResetPlaysAsANewOne) {
   }
   EXPECT_EQ(lookOf(kept), lookOf(fresh));
   // reset() keeps the gains and start it holds; twice changes nothing more.
-  ASSERT_TRUE(kept.reset());
-  const std::string once = lookOf(kept);
-  ASSERT_TRUE(kept.reset());
-  EXPECT_EQ(lookOf(kept), once);
+  expectASecondResetChangesNothing(kept, [this](auto& d) { return lookOf(d); });
 }
 
 }  // namespace

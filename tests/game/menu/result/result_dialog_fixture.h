@@ -90,6 +90,15 @@ protected:
     return done();
   }
 
+  // A kept dialog reset twice in a row looks as after the first reset.
+  template <class Dialog, class Look>
+  static void expectASecondResetChangesNothing(Dialog& dialog, Look look) {
+    ASSERT_TRUE(dialog.reset());
+    const std::string once = look(dialog);
+    ASSERT_TRUE(dialog.reset());
+    EXPECT_EQ(look(dialog), once);
+  }
+
   static std::u16string textOf(ovn::D2aTask* task, const char* name) {
     if (!task) return u"?";
     const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(name)));

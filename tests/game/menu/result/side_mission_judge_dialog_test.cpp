@@ -201,10 +201,7 @@ TEST_F(SideMissionJudgeDialogTest, AKeptDialogResetPlaysAsANewOne) {
   EXPECT_TRUE(fresh.isClosed());
   EXPECT_EQ(lookOf(kept), lookOf(fresh));
   // reset() keeps the results it holds; twice changes nothing more.
-  ASSERT_TRUE(kept.reset());
-  const std::string once = lookOf(kept);
-  ASSERT_TRUE(kept.reset());
-  EXPECT_EQ(lookOf(kept), once);
+  expectASecondResetChangesNothing(kept, [this](auto& d) { return lookOf(d); });
 }
 
 }  // namespace
