@@ -1987,7 +1987,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) tilesBefore(targetCores[slot], targetTiles[slot]);
 
   // ---- One colour over the whole target ----
-  if (fillTarget(job, psCore, targetCores, sourcePatterns)) {
+  // A draw written as a clear of its target counts every pixel once.
+  const auto countFill = [&] {
     ++stats.draws;
     ++stats.fills;
     for (const Primitives& p : job.parts) stats.primitives += p.triangles.size();
@@ -1995,8 +1996,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     stats.pixels += area;
     lastPassed = area;
     memory.trim();
-    return;
-  }
+  };
+  if (fillTarget(job, psCore, targetCores, sourcePatterns)) return countFill();
   // A target every pixel of the draw replaces needs neither the clear it
   // waits for nor a copy of bytes it shares; the only target of a draw,
   // replaced so, is drawn when it is first read (and never when it is
@@ -2028,14 +2029,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     // Every tile of the target one colour: a clear of it.
     if (const TileStep* first = wholeFill(job, targetCores, steps)) {
       targetCores[0]->clearWhole(wholeTexel(first->texel, job.targets[0].texelBytes));
-      ++stats.draws;
-      ++stats.fills;
-      for (const Primitives& p : job.parts) stats.primitives += p.triangles.size();
-      const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
-      stats.pixels += area;
-      lastPassed = area;
-      memory.trim();
-      return;
+      return countFill();
     }
   }
   // Sources whose tiles are known one colour are read tile by tile as
