@@ -274,15 +274,29 @@ TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate)
   double shown = -1.0;
   bool menu = false;
   std::size_t seen = 0;
+  // Enter answers the notices until the title shows, then skips its opening
+  // (state 0) once, pressed again only after three title lines still in the
+  // opening: the skip's fade keeps state 0 for a while, and an Enter that
+  // reached the menu (state 2) before a status line told of it would choose
+  // its first entry. A slow machine may draw a few frames a second.
+  int lastState = -1;
+  int titleLinesSincePress = 0;
   for (int attempt = 0; attempt < 180 && !menu; ++attempt) {
-    client_->key(XK_Return, true);
+    const bool press = lastState < 0 || (lastState == 0 && titleLinesSincePress >= 3);
+    if (press) {
+      client_->key(XK_Return, true);
+      titleLinesSincePress = 0;
+    }
     game.waitForOutput(" fps", 500ms);
-    client_->key(XK_Return, false);
+    if (press) client_->key(XK_Return, false);
     game.waitForOutput(" fps", 500ms);
     for (; seen < game.output().size() && !menu; ++seen) {
       const ovn::test::ChildProcess::Line& line = game.output()[seen];
       const int state = titleState(line.text);
-      if (state >= 0 && shown < 0.0) shown = std::chrono::duration<double>(line.at - start).count();
+      if (state < 0) continue;
+      if (shown < 0.0) shown = std::chrono::duration<double>(line.at - start).count();
+      lastState = state;
+      ++titleLinesSincePress;
       menu = state == 2;
     }
   }
