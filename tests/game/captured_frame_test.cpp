@@ -449,10 +449,16 @@ TEST_F(CapturedLargerFrames, TheResultScreenShowsTheRanks) {
   controller->nextInfo().setSingle(battle);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
   ovn::SequenceController::start();
+  // The battle has started and its opening fade has gone: the result's
+  // backdrop is the battle's frame captured when the result is asked for,
+  // and the first frames after the load still follow how far the loader's
+  // threads have got.
   ASSERT_TRUE(boot.runUntil(
       [] {
         const ActionPartTask* task = ActionPartTask::getInstance();
-        return task && task->stageLoadState() == 10;
+        const ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+        return task && task->stageLoadState() == 10 && fade && fade->isChannelIdle(1) &&
+               fade->channel(1).cover <= 0.0f;
       },
       6000));
   message::appendData kind;
