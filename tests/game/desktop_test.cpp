@@ -71,7 +71,12 @@ protected:
     while (win::peekMessage(&message, true)) win::dispatchMessage(message);
   }
 
+  // The program's own save folder: a game it starts saves there, not in
+  // this test program's folder, which later tests of the program boot over.
+  std::string usersEntry() const { return "OVN_USER_DATA_DIR=" + users_.path(); }
+
   ovn::test::TempDirectory tree_;
+  ovn::test::TempDirectory users_;
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<DisplayClient> client_;
 };
@@ -198,7 +203,7 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   }
   // Quiet: the test reads nothing of its output.
   ovn::test::ChildProcess game(program, {"--frames", "1000000", "--quiet"}, tree_.path(),
-                               {"DISPLAY=" + server_->name()});
+                               {"DISPLAY=" + server_->name(), usersEntry()});
   ASSERT_TRUE(game.started());
   std::uint64_t id = 0;
   ASSERT_TRUE(eventually([&] {
@@ -257,7 +262,8 @@ TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate)
     ASSERT_TRUE(std::filesystem::copy_file(VASK_PROGRAM, program, error)) << error.message();
   }
   const auto start = ovn::test::ChildProcess::Clock::now();
-  ovn::test::ChildProcess game(program, {"--frames", "1000000"}, tree_.path(), {"DISPLAY=" + server_->name()});
+  ovn::test::ChildProcess game(program, {"--frames", "1000000"}, tree_.path(),
+                               {"DISPLAY=" + server_->name(), usersEntry()});
   ASSERT_TRUE(game.started());
   std::uint64_t id = 0;
   ASSERT_TRUE(eventually([&] {
