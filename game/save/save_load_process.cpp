@@ -1,6 +1,7 @@
 #include "game/save/save_load_process.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "game/save/save_process.h"
 
@@ -44,6 +45,8 @@ SaveLoadProcess::~SaveLoadProcess() {
 }
 
 VaskUserData& SaveLoadProcess::freshProcessBuffer() {
+  // Made anew in place over the last image, which needs no destruction.
+  static_assert(std::is_trivially_destructible_v<VaskUserData>);
   std::construct_at(&processBuffer_);
   return processBuffer_;
 }
