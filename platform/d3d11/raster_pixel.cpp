@@ -23,12 +23,11 @@
 
 #include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/raster_draw.h"
+#include "platform/d3d11/raster_lanes.h"
 
 namespace platform::d3d11::impl {
 
 namespace {
-
-constexpr std::uint32_t kMaxSampleCalls = 64;
 
 // Whether the span steps take their AVX2 forms (read once, at start-up).
 const bool kAvx2 = processorHasAvx2();
@@ -790,42 +789,39 @@ namespace {
 
 // ---- Quads ----
 
-// The textures of the pixel stage for one pixel kernel call; the recording
-// pass keeps each call's coordinates so the next pass can take a level of
-// detail from the quad's differences.
+// A sample a lane of a quad waits at, for its neighbours to come to theirs.
+struct LaneSample {
+  std::uint32_t slot = 0;
+  float coordinates[3] = {};
+  KernelFloat4* texel = nullptr;
+  bool waiting = false;
+};
+
+// The textures of the pixel stage for one pixel kernel call. In step, the
+// four lanes of a quad run side by side (QuadLanes): each sample parks its
+// lane until every lane still running has come to its own, and the level of
+// detail comes from the differences of their coordinates.
 class QuadTextures final : public KernelTextures {
 public:
-  enum Mode { kPlain, kRecord, kReplay };
+  enum Mode { kPlain, kInStep };
 
   void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const override {
     if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
       *texel = KernelFloat4{};
       return;
     }
-    const TextureSlot& t = job->textures[slot];
-    float lod = std::numeric_limits<float>::quiet_NaN();
     if (mode == kPlain) {
-      store4(*texel, sampleTexture(t, u, v, w, lod));
+      store4(*texel, sampleTexture(job->textures[slot], u, v, w, std::numeric_limits<float>::quiet_NaN()));
       return;
     }
-    const std::uint32_t c = call++;
-    if (mode == kRecord) {
-      if (c < kMaxSampleCalls) {
-        recorded[lane][c][0] = u;
-        recorded[lane][c][1] = v;
-        recorded[lane][c][2] = w;
-        counts[lane] = c + 1;
-      }
-    } else if (mode == kReplay && c < counts[0] && c < counts[1] && c < counts[2]) {
-      float ddx[3];
-      float ddy[3];
-      for (int k = 0; k < 3; ++k) {
-        ddx[k] = recorded[1][c][k] - recorded[0][c][k];
-        ddy[k] = recorded[2][c][k] - recorded[0][c][k];
-      }
-      lod = textureLod(t, ddx, ddy);
-    }
-    store4(*texel, sampleTexture(t, u, v, w, lod));
+    LaneSample& at = waits[lanes->current()];
+    at.slot = slot;
+    at.coordinates[0] = u;
+    at.coordinates[1] = v;
+    at.coordinates[2] = w;
+    at.texel = texel;
+    at.waiting = true;
+    lanes->park();
   }
 
   void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
@@ -861,10 +857,8 @@ public:
   Mode mode = kPlain;
   bool inSpan = false;
   mutable SpanRows rows;
-  std::uint32_t lane = 0;
-  mutable std::uint32_t call = 0;
-  mutable float recorded[4][kMaxSampleCalls][3] = {};
-  mutable std::uint32_t counts[4] = {};
+  QuadLanes* lanes = nullptr;
+  mutable LaneSample waits[4];
 };
 
 }  // namespace
@@ -887,6 +881,10 @@ struct alignas(64) TileScratch {
   }
   float z[4] = {};
   QuadTextures textures;
+  // The lanes of a quad run in step, and what each runs with and returns.
+  QuadLanes lanes;
+  KernelIo laneIo[4];
+  bool laneKept[4] = {};
   std::uint64_t pixels = 0;
   std::uint64_t passed = 0;
 };
@@ -975,6 +973,71 @@ std::uint8_t* laneTexel(std::uint8_t* first, std::uint32_t lane, std::uint32_t p
   return first + ((lane & 1u) != 0 ? bytes : 0u) + ((lane & 2u) != 0 ? pitch : 0u);
 }
 
+// Runs the pixel kernel on all four lanes of a quad in step, those outside
+// mask as helpers whose results go nowhere (a GPU's helper lanes): at each
+// sample every lane still running waits at its own, and the level of detail
+// is taken from the differences of the coordinates of lanes 0 to 1 (across)
+// and 0 to 2 (down), shared by the quad, where those three sample the same
+// slot there; elsewhere the most detailed level. Returns the lanes of mask
+// the kernel kept; depth takes the depth the kernel wrote where it writes one.
+std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io, std::uint32_t mask, float* depth) {
+  QuadTextures& tex = s.textures;
+  tex.mode = QuadTextures::kInStep;
+  tex.lanes = &s.lanes;
+  const QuadLanes::Body body = [](void* arg, std::uint32_t lane) {
+    auto& scratch = *static_cast<TileScratch*>(arg);
+    scratch.laneKept[lane] = scratch.textures.job->ps(scratch.laneIo[lane]);
+  };
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    for (std::uint32_t r = 0; r < job.psOutputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+    KernelIo& laneIo = s.laneIo[l];
+    laneIo = io;
+    laneIo.inputs = std::span<const F4>(s.in[l], job.psInputs);
+    laneIo.outputs = std::span<F4>(s.out[l], job.psOutputs);
+    laneIo.depth = s.z[l];
+    tex.waits[l].waiting = false;
+    s.lanes.start(l, body, &s);
+  }
+  for (;;) {
+    std::uint32_t waiting = 0;
+    for (std::uint32_t l = 0; l < 4; ++l) waiting |= tex.waits[l].waiting ? 1u << l : 0u;
+    if (waiting == 0) break;
+    const LaneSample* w = tex.waits;
+    const std::uint32_t slot = w[0].slot;
+    float lod = std::numeric_limits<float>::quiet_NaN();
+    const bool measured = (waiting & 7u) == 7u && w[1].slot == slot && w[2].slot == slot;
+    if (measured) {
+      float ddx[3];
+      float ddy[3];
+      for (int k = 0; k < 3; ++k) {
+        ddx[k] = w[1].coordinates[k] - w[0].coordinates[k];
+        ddy[k] = w[2].coordinates[k] - w[0].coordinates[k];
+      }
+      lod = textureLod(job.textures[slot], ddx, ddy);
+    }
+    for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) {
+      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+      LaneSample& at = tex.waits[l];
+      at.waiting = false;
+      const float laneLod = measured && at.slot == slot ? lod : std::numeric_limits<float>::quiet_NaN();
+      store4(*at.texel, sampleTexture(job.textures[at.slot], at.coordinates[0], at.coordinates[1], at.coordinates[2], laneLod));
+    }
+    // (Each lane runs on to its next sample, which takes its place.)
+    for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) s.lanes.resume(static_cast<std::uint32_t>(__builtin_ctz(lanes)));
+  }
+  tex.mode = QuadTextures::kPlain;
+  s.pixels += kLaneCounts[mask];
+  for (std::uint32_t lanes = mask; lanes != 0; lanes &= lanes - 1) {
+    const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+    if (!s.laneKept[l]) {
+      mask &= ~(1u << l);
+      continue;
+    }
+    if (job.writesDepth) depth[l] = std::min(std::max(s.laneIo[l].depth, 0.0f), 1.0f);
+  }
+  return mask;
+}
+
 // Runs the pixel stage over the lanes of mask; the scratch holds every
 // lane's inputs and depth.
 // whole: all four pixels lie inside the targets.
@@ -995,41 +1058,29 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     io.textures = &s.textures;
     s.textures.job = &job;
     s.textures.inSpan = false;
-    const bool twoPass = quadDerivatives && job.needsDerivatives;
-    if (twoPass) {
-      s.textures.mode = QuadTextures::kRecord;
-      s.textures.counts[0] = s.textures.counts[1] = s.textures.counts[2] = s.textures.counts[3] = 0;
-      // The differences come from lanes 0 to 2 (across and down from lane 0).
-      for (std::uint32_t l = 0; l < 3; ++l) {
-        s.textures.lane = l;
-        s.textures.call = 0;
+    if (quadDerivatives && job.needsDerivatives && s.lanes.ready()) {
+      live = shadeInStep(job, s, io, live, depth);
+    } else {
+      s.textures.mode = QuadTextures::kPlain;
+      const std::uint32_t outputs = job.psOutputs;
+      for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+        const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+        // (Most kernels have one or two outputs: stored here, not by a call.)
+        store4(s.out[l][0], _mm_setzero_ps());
+        if (outputs > 1) {
+          store4(s.out[l][1], _mm_setzero_ps());
+          for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+        }
         io.inputs = std::span<const F4>(s.in[l], job.psInputs);
         io.outputs = std::span<F4>(s.out[l], job.psOutputs);
         io.depth = s.z[l];
-        job.ps(io);
+        ++s.pixels;
+        if (!job.ps(io)) {
+          live &= ~(1u << l);
+          continue;
+        }
+        if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
       }
-    }
-    s.textures.mode = twoPass ? QuadTextures::kReplay : QuadTextures::kPlain;
-    const std::uint32_t outputs = job.psOutputs;
-    for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
-      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-      s.textures.lane = l;
-      s.textures.call = 0;
-      // (Most kernels have one or two outputs: stored here, not by a call.)
-      store4(s.out[l][0], _mm_setzero_ps());
-      if (outputs > 1) {
-        store4(s.out[l][1], _mm_setzero_ps());
-        for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
-      }
-      io.inputs = std::span<const F4>(s.in[l], job.psInputs);
-      io.outputs = std::span<F4>(s.out[l], job.psOutputs);
-      io.depth = s.z[l];
-      ++s.pixels;
-      if (!job.ps(io)) {
-        live &= ~(1u << l);
-        continue;
-      }
-      if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
     }
     if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
       for (std::uint32_t l = 0; l < 4; ++l) {

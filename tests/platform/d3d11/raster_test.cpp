@@ -2,6 +2,7 @@
 // the geometry (coverage, fill rule, depth, blend equation, sampling).
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -661,43 +662,111 @@ TEST_F(RasterTest, SignedBlockTexturesReadAsTheirValues) {
   for (const RasterNotice& n : rasterNotices(device_)) EXPECT_NE(n.kind, NoticeKind::UnreadableTexture) << n.message;
 }
 
-TEST_F(RasterTest, MipLevelFollowsTheQuadsDerivatives) {
-  // 16 x 16 with three levels in three colours; the quad maps the texture
-  // onto 16, 8 and 4 pixels.
-  Texture2DDesc td;
-  td.width = td.height = 16;
-  td.mipLevels = 3;
-  td.format = kFormatR8G8B8A8Unorm;
-  td.bindFlags = kBindShaderResource;
-  std::vector<std::vector<std::uint8_t>> levels;
-  SubresourceData init[3];
-  const std::uint8_t colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-  for (int m = 0; m < 3; ++m) {
-    const int size = 16 >> m;
-    levels.emplace_back(static_cast<std::size_t>(size) * size * 4);
-    for (int i = 0; i < size * size; ++i) std::copy(colors[m], colors[m] + 4, levels[m].data() + i * 4);
-    init[m] = SubresourceData{levels[m].data(), static_cast<std::uint32_t>(size * 4), 0};
-  }
-  Texture2D* texture = nullptr;
-  ASSERT_EQ(device_->createTexture2D(td, init, &texture), kOk);
-  own(texture);
-  ShaderResourceView* srv = nullptr;
-  ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
-  own(srv);
-  SamplerDesc sd;
-  sd.filter = kFilterMinMagMipPoint;
-  SamplerState* sampler = nullptr;
-  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-  own(sampler);
-  for (int m = 0; m < 3; ++m) {
-    bindTarget(32, 32);
+// 16 x 16 with three levels in three colours (red, green, blue), sampled
+// through the nearest level and texel.
+constexpr std::uint8_t kLevelColors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+
+class RasterLevelTest : public RasterTest {
+protected:
+  // Binds the texture and its sampler to slot 0 of the pixel stage.
+  void bindLevelColors() {
+    Texture2DDesc td;
+    td.width = td.height = 16;
+    td.mipLevels = 3;
+    td.format = kFormatR8G8B8A8Unorm;
+    td.bindFlags = kBindShaderResource;
+    std::vector<std::vector<std::uint8_t>> levels;
+    SubresourceData init[3];
+    for (int m = 0; m < 3; ++m) {
+      const int size = 16 >> m;
+      levels.emplace_back(static_cast<std::size_t>(size) * size * 4);
+      for (int i = 0; i < size * size; ++i) std::copy(kLevelColors[m], kLevelColors[m] + 4, levels[m].data() + i * 4);
+      init[m] = SubresourceData{levels[m].data(), static_cast<std::uint32_t>(size * 4), 0};
+    }
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(device_->createTexture2D(td, init, &texture), kOk);
+    own(texture);
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    own(srv);
+    SamplerDesc sd;
+    sd.filter = kFilterMinMagMipPoint;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
     context_->psSetShaderResources(0, 1, &srv);
     context_->psSetSamplers(0, 1, &sampler);
+  }
+};
+
+TEST_F(RasterLevelTest, MipLevelFollowsTheQuadsDerivatives) {
+  // The quad maps the texture onto 16, 8 and 4 pixels.
+  for (int m = 0; m < 3; ++m) {
+    bindTarget(32, 32);
+    bindLevelColors();
     const double size = 16 >> m;
     drawVertices(quad(0, 0, size, size), kTopologyTriangleList, texturePs_);
     const std::vector<std::uint8_t> p = pixels();
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p[ch], colors[m][ch]) << "level " << m;
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p[ch], kLevelColors[m][ch]) << "level " << m;
   }
+}
+
+constexpr std::uint32_t kDependentPsKernel = 0x9111;
+constexpr rd::ShaderDecl kDependentPs =
+    rd::graphicsShader(rd::kStagePixel, kDependentPsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
+constexpr auto kDependentPsBlob = rd::compileShaderBlob<kDependentPs>();
+std::atomic<std::uint32_t> dependentRuns{0};
+
+// Samples at uv, then at uv halved where the first sample is green (the
+// second level): a coordinate made from a sample.
+bool dependentPs(KernelIo& io) {
+  ++dependentRuns;
+  const KernelFloat4 uv = io.inputs[2];
+  const KernelFloat4 first = io.textures->sample(0, uv.x, uv.y, 0.0f);
+  const float scale = first.y > 0.5f ? 0.5f : 1.0f;
+  io.outputs[0] = io.textures->sample(0, uv.x * scale, uv.y * scale, 0.0f);
+  return true;
+}
+
+TEST_F(RasterLevelTest, AQuadsLanesRunOnceInStepAndTakeTheLevelOfTheirOwnCoordinates) {
+  registerShaderKernel(kDependentPsKernel, &dependentPs);
+  PixelShader* ps = nullptr;
+  ASSERT_EQ(device_->createPixelShader(kDependentPsBlob.data(), kDependentPsBlob.size(), &ps), kOk);
+  own(ps);
+  struct Case {
+    double x0, y0, x1, y1;     // the drawn pixels
+    std::uint32_t runs;        // four a quad each triangle touches, helper lanes included
+    std::uint8_t expected[4];  // of every drawn pixel
+  };
+  // Over 8 pixels the first sample takes the second level (green), so the
+  // second one's coordinates change half as fast: the first level (red).
+  // Over 16 pixels both take the first level, over 4 both the third.
+  const Case cases[] = {
+      // (The quads on the diagonal run for both triangles.)
+      {0, 0, 8, 8, (16 + 4) * 4, {255, 0, 0, 255}},
+      {0, 0, 16, 16, (64 + 8) * 4, {255, 0, 0, 255}},
+      {0, 0, 4, 4, (4 + 2) * 4, {0, 0, 255, 255}},
+      // Odd edges: the quads along them run their uncovered lanes as helpers.
+      {1, 1, 9, 9, (25 + 3) * 4, {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    bindTarget(32, 32);
+    bindLevelColors();
+    dependentRuns = 0;
+    drawVertices(quad(c.x0, c.y0, c.x1, c.y1), kTopologyTriangleList, ps);
+    const std::vector<std::uint8_t> p = pixels();
+    EXPECT_EQ(dependentRuns.load(), c.runs) << c.x1 - c.x0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool drawn = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+        const std::uint8_t* px = &p[(static_cast<std::size_t>(y) * 32 + x) * 4];
+        for (int ch = 0; ch < 4; ++ch) {
+          ASSERT_EQ(px[ch], drawn ? c.expected[ch] : 0) << c.x1 - c.x0 << " at " << x << ", " << y << " channel " << ch;
+        }
+      }
+    }
+  }
+  registerShaderKernel(kDependentPsKernel, nullptr);
 }
 
 TEST_F(RasterTest, GeneratedMipsAverageTheLevelAbove) {
