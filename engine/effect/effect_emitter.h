@@ -212,11 +212,17 @@ struct alignas(64) EffectParticle {
   // Bits of state.
   static constexpr std::uint32_t kDrawable = 0x2;
   static constexpr std::uint32_t kDead = 0x4;
+  // Stepped since the last retire pass; kept by records that keep trail
+  // histories only (the pass records for those), so that the pass leaves
+  // the first line of the others as it found it.
   static constexpr std::uint32_t kUpdated = 0x8;
   static constexpr std::uint32_t kDetached = 0x10;
   // Holds a trail ring (cold->trail or cold->boneTrail): a particle without
   // one is spawned and freed without touching its cold part.
   static constexpr std::uint32_t kHistory = 0x20;
+  // nodeOffsetRandoms points into its emitter's rows: a particle without
+  // them is spawned and freed without touching that line.
+  static constexpr std::uint32_t kNodeOffsets = 0x40;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // Line 0, what every pass reads first (the retire pass no more than it).
@@ -260,7 +266,7 @@ struct alignas(64) EffectParticle {
   float rollAngle = 0.0f;
   float graph47 = 0.0f;  // the emitter's value at the spawn
   // The randoms of the node offsets of its image, in the emitter's rows;
-  // null when it has none.
+  // null when it has none (read only with kNodeOffsets).
   math::Vector4* nodeOffsetRandoms = nullptr;
   // Read only by records with animated channels or base modes, and written
   // by their spawns only (the step fetches them for those only).

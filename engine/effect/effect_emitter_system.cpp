@@ -351,7 +351,7 @@ void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
     trailPointPool_.give(particle.cold->trail);
     boneTrailPool_.give(particle.cold->boneTrail);
   }
-  particle.nodeOffsetRandoms = nullptr;
+  if (particle.state & EffectParticle::kNodeOffsets) particle.nodeOffsetRandoms = nullptr;
   particle.state = 0;
   particle.pendingCount = 0;
   removeLight(particle);
@@ -763,7 +763,10 @@ void EffectEmitterSystem::retireAndCount() {
         continue;
       }
       if (records && (p->state & EffectParticle::kUpdated)) recordHistories(*e, *p);
-      p->state = (p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable;
+      // Stored only when it changes: a line the pass leaves unwritten is not
+      // written back to memory.
+      const std::uint32_t state = (p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable;
+      if (state != p->state) p->state = state;
       if (drawParticleCount_ < drawParticles_.count()) drawParticles_[drawParticleCount_++] = p;
       if (epm.flag1Bit(kFlag1Trail)) {
         ++counters_.spriteParticles;

@@ -336,10 +336,15 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   // record's image are kept in the emitter's rows when it has them.
   // Only a particle of the pool has a row (the GPU sets spawn on a
   // temporary one).
+  // The field is null whenever the bit is clear (the free and the spawn
+  // clear both): a particle without a row leaves its line alone.
   const bool pooled = &p >= particles_ && &p < particles_ + maxParticles_;
-  p.nodeOffsetRandoms = e.nodeOffsetRandoms && pooled
-                            ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots
-                            : nullptr;
+  m::Vector4* const rows =
+      e.nodeOffsetRandoms && pooled ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots : nullptr;
+  if (rows) {
+    p.nodeOffsetRandoms = rows;
+    p.state |= EffectParticle::kNodeOffsets;
+  }
   for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
     const NB_NODE_OFFSET& node = effect.nodeOffsets[j];
     m::Vector4 v;
@@ -348,7 +353,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     v.y = d.signedOf(node.randomRange[1]);
     v.x = d.signedOf(node.randomRange[0]);
     if (node.imageIndex != epm.imageIndex) continue;
-    if (p.nodeOffsetRandoms && slot < e.nodeOffsetSlots) p.nodeOffsetRandoms[slot] = v;
+    if (rows && slot < e.nodeOffsetSlots) rows[slot] = v;
     ++slot;
   }
 
@@ -694,6 +699,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
   }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
+  if (p.state & EffectParticle::kNodeOffsets) p.nodeOffsetRandoms = nullptr;
   p.state = 0;
   p.age = timeOffset;
   p.pendingCount = 0;
@@ -727,7 +733,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
       writePendingPoint(e, p, 0);
     }
   }
-  p.state |= EffectParticle::kUpdated;
+  if (epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail)) p.state |= EffectParticle::kUpdated;
   if (epm.followFrames == 0) p.state |= EffectParticle::kDetached;
   if (epm.flag1Bit(kFlag1Light)) {
     if (LightManager* manager = lights()) p.lightId = manager->addPointLight(m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
@@ -834,7 +840,9 @@ void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectPa
   if (!model) return;
   // The randoms of the image's node offsets, in their order.
   const auto randomOf = [&](std::uint32_t slot) {
-    return p.nodeOffsetRandoms && slot < e.nodeOffsetSlots ? p.nodeOffsetRandoms[slot] : m::Vector4{};
+    return (p.state & EffectParticle::kNodeOffsets) && p.nodeOffsetRandoms && slot < e.nodeOffsetSlots
+               ? p.nodeOffsetRandoms[slot]
+               : m::Vector4{};
   };
   for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
     const NB_NODE_OFFSET& node = effect.nodeOffsets[j];
@@ -883,6 +891,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
                           effect.curveBit(e.epmIndex, kCurveDistortionUv) || epm.physicsEnable != 0 ||
                           epm.flag1Bit(kFlag1Light) || hooks_.lightDebugDraw || isModelImage(image.kind);
   const bool withRandoms = readsRandoms(effect, e.epmIndex, epm);
+  const bool keepsHistory = epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail);
   const std::size_t lines = withRandoms ? kLines : withExtras ? kExtrasEnd : withAnimation ? kAnimationEnd : kAlways;
   // The fetches written out: a loop over the lines costs more than they do.
   const auto fetchLines = []<std::size_t... k>(const char* bytes, std::size_t first, std::index_sequence<k...>) {
@@ -911,7 +920,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
       p->sim.worldPosition = withLenOffset(*p, m::add(p->localPosition, m::clearW(p->basePosition)));
     }
     if (p->state & EffectParticle::kDead) continue;
-    p->state |= EffectParticle::kUpdated;
+    if (keepsHistory) p->state |= EffectParticle::kUpdated;
     if (stepParticle(e, *p, step, p->age == 0.0f)) {
       p->state |= EffectParticle::kDead;
       continue;

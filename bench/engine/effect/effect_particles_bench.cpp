@@ -145,18 +145,20 @@ void BM_OgreFullPools(benchmark::State& state) {
   Peer peer(kEmitters, 4);
   run(state, peer);
 }
+// One emitter of 8,192 particles times the argument.
 void BM_OursOneEmitter(benchmark::State& state) {
-  Ours ours(1, 2048);
+  const auto times = static_cast<std::uint32_t>(state.range(0));
+  Ours ours(1, static_cast<std::int32_t>(2048 * times), kParticles * times);
   run(state, ours);
 }
 void BM_OgreOneSystem(benchmark::State& state) {
-  Peer peer(1, kParticles);
+  Peer peer(1, kParticles * static_cast<std::uint32_t>(state.range(0)));
   run(state, peer);
 }
 BENCHMARK(BM_OursFullPools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OgreFullPools)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursOneEmitter)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OgreOneSystem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursOneEmitter)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OgreOneSystem)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // Time per particle, ours / OGRE, over frames taken in turn (each side's
 // particles counted over the frames timed, as perCall times its calls).
