@@ -325,7 +325,11 @@ bool ResourceCore::unshare() {
   if (!bytes_->shared()) return true;
   // Every byte is copied over: a kept block serves.
   SharedBytes* block = SharedBytes::reuse(totalBytes);
-  if (block == nullptr) return false;
+  if (block == nullptr) {
+    // The caller may write over the shared bytes all the same.
+    bytes_->breakSeal();
+    return false;
+  }
   std::memcpy(block->data(), bytes_->data(), totalBytes);
   bytes_.reset(block);
   return true;
@@ -379,7 +383,8 @@ std::uint8_t* ResourceCore::write() {
 std::uint8_t* ResourceCore::rewrite() {
   dropPending();
   clearPending_ = false;
-  if (bytes_->shared()) fresh();  // kept, and written over, when memory is short
+  // Kept, and written over, when memory is short.
+  if (bytes_->shared() && !fresh()) bytes_->breakSeal();
   ++version_;
   return bytes_->data();
 }

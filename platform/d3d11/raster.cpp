@@ -1312,8 +1312,10 @@ public:
 
   // Takes what the tiles of job read: its primitives, its constants and
   // its sources (each as it is now), and target's bytes (rewritten).
+  // made: the signature the work signs target with.
   void keep(const DrawJob& job, ResourceCore& target, std::uint32_t slot, std::uint64_t offset,
-            const codec::TexelPattern* const* sourcePatterns) {
+            const codec::TexelPattern* const* sourcePatterns, std::uint64_t made) {
+    made_ = made;
     job_ = job;
     parts_.assign(job.parts.begin(), job.parts.end());
     job_.parts = parts_;
@@ -1359,7 +1361,11 @@ public:
       if (sources_[i]) job_.textures[i].bytes = sources_[i]->read();
     }
     job_.targets[slot_].base = block_->data() + offset_;
+    // Never a sealed block (a target holding one takes fresh bytes for
+    // work): one written over when memory was short is no longer its sealer's.
+    block_->breakSeal();
     raster_->runKeptTiles(job_);
+    raster_->noteMade(made_, block_);
     for (auto& source : sources_) source.reset();
     block_->release();
     block_ = nullptr;
@@ -1377,6 +1383,7 @@ private:
   SharedBytes* block_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint64_t offset_ = 0;
+  std::uint64_t made_ = 0;
   bool done_ = false;
 };
 
@@ -1390,9 +1397,97 @@ struct TileTable {
   std::uint64_t drawStart = 0;  // the clock when the draw began: its own entries stay
 };
 
+// The bytes of kept draws' work that ran more than once lately, by the
+// signature of the work, each a block this table holds a reference to (so
+// that every writer of a target holding it copies it first). Signatures of
+// work run once wait in a ring: work seen once (a frame that changes) costs
+// nothing but its entry there.
+struct MadeBytes {
+  struct Entry {
+    std::uint64_t signature = 0;
+    SharedBytes* block = nullptr;
+    std::uint64_t usedAt = 0;
+  };
+  // A frame's repeated work over a few targets of the window's size; at
+  // most this many blocks and bytes are held.
+  static constexpr std::size_t kEntries = 4;
+  static constexpr std::uint64_t kBytes = std::uint64_t{64} << 20;
+  static constexpr std::size_t kSeen = 32;
+  Entry entries[kEntries];
+  std::uint64_t bytes = 0;
+  std::uint64_t clock = 0;
+  std::uint64_t seen[kSeen] = {};
+  std::size_t nextSeen = 0;
+
+  ~MadeBytes() {
+    for (Entry& e : entries) drop(e);
+  }
+  void drop(Entry& e) {
+    if (e.block == nullptr) return;
+    bytes -= e.block->size();
+    e.block->breakSeal();
+    e.block->release();
+    e = Entry{};
+  }
+};
+
 Rasterizer::Rasterizer(std::uint32_t threads)
-    : pool_(threads), memory_(std::make_unique<DrawMemory>()), tiles_(std::make_unique<TileTable>()) {}
+    : pool_(threads),
+      memory_(std::make_unique<DrawMemory>()),
+      tiles_(std::make_unique<TileTable>()),
+      made_(std::make_unique<MadeBytes>()) {}
 Rasterizer::~Rasterizer() = default;
+
+SharedBytes* Rasterizer::madeBefore(std::uint64_t signature, std::uint64_t size) {
+  for (MadeBytes::Entry& e : made_->entries) {
+    if (e.block == nullptr || e.signature != signature) continue;
+    // Written over while memory was short: the bytes are no longer the work's.
+    if (!e.block->sealed() || e.block->size() != size) {
+      made_->drop(e);
+      return nullptr;
+    }
+    e.usedAt = ++made_->clock;
+    return e.block;
+  }
+  return nullptr;
+}
+
+void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block) {
+  MadeBytes& made = *made_;
+  std::uint64_t* const seenEnd = made.seen + MadeBytes::kSeen;
+  std::uint64_t* const seen = std::find(made.seen, seenEnd, signature);
+  if (seen == seenEnd) {
+    made.seen[made.nextSeen] = signature;
+    made.nextSeen = (made.nextSeen + 1) % MadeBytes::kSeen;
+    return;
+  }
+  if (block->size() > MadeBytes::kBytes) return;
+  // An entry of the signature, or of the block (written over while memory
+  // was short, then run into again), goes first.
+  for (MadeBytes::Entry& e : made.entries) {
+    if (e.block != nullptr && (e.signature == signature || e.block == block)) made.drop(e);
+  }
+  // Room: the entries used longest ago go.
+  while (true) {
+    MadeBytes::Entry* free = nullptr;
+    MadeBytes::Entry* oldest = nullptr;
+    for (MadeBytes::Entry& e : made.entries) {
+      if (e.block == nullptr) {
+        free = &e;
+      } else if (oldest == nullptr || e.usedAt < oldest->usedAt) {
+        oldest = &e;
+      }
+    }
+    if (free != nullptr && made.bytes + block->size() <= MadeBytes::kBytes) {
+      block->addRef();
+      block->seal();
+      *free = MadeBytes::Entry{signature, block, ++made.clock};
+      made.bytes += block->size();
+      return;
+    }
+    made.drop(*oldest);
+  }
+}
 
 TileStates* Rasterizer::tilesOf(const ResourceCore& core) {
   const auto it = tiles_->states.find(&core);
@@ -2045,9 +2140,15 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     if (target.signedByWriter() && target.signature() == made) {
       // Its bytes (or the work they wait for) are already what it makes.
       ++stats.unchanged;
+    } else if (SharedBytes* before = madeBefore(made, target.totalBytes)) {
+      // The same work ran before into bytes kept since: they are taken
+      // (shared, so a writer of the target copies them first).
+      target.adopt(before);
+      target.sign(made);
+      ++stats.reused;
     } else {
       auto kept = std::make_shared<KeptDraw>(this);
-      kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns);
+      kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns, made);
       target.defer(std::move(kept));
       target.sign(made);
       ++stats.kept;

@@ -40,7 +40,9 @@ struct DrawJob;
 struct TileClear;
 struct TileStates;
 struct TileTable;
+struct MadeBytes;
 class DeviceImpl;
+class SharedBytes;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
 // calling thread and returns when all are done.
@@ -250,6 +252,15 @@ public:
   // where no tile is known).
   void keepTiles(const ResourceCore& core, TileStates&& states);
 
+  // The bytes a kept draw's work made before, by the signature that work
+  // signs its target with: a block of size bytes, sealed, or null. The work
+  // of a frame that repeats (a menu's picture under its moving parts) runs
+  // twice and is then taken from here.
+  SharedBytes* madeBefore(std::uint64_t signature, std::uint64_t size);
+  // A kept draw's work ran into block: kept (sealed, a reference held) when
+  // work of the same signature ran lately, else remembered as run.
+  void noteMade(std::uint64_t signature, SharedBytes* block);
+
 private:
   // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);
   // false for none.
@@ -264,6 +275,7 @@ private:
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
   std::atomic<std::uint64_t> dropped_{0};
   std::unique_ptr<TileTable> tiles_;
+  std::unique_ptr<MadeBytes> made_;
 };
 
 }  // namespace platform::d3d11::impl

@@ -81,6 +81,7 @@ SharedBytes* SharedBytes::reuse(std::uint64_t size) {
   if (size >= kMappedBytes) {
     if (SharedBytes* block = KeptBlocks::get().take(size)) {
       block->refs_.store(1, std::memory_order_relaxed);
+      block->breakSeal();
       return block;
     }
   }

@@ -39,6 +39,12 @@ public:
   bool shared() const { return refs_.load(std::memory_order_acquire) > 1; }
   std::uint8_t* data() const { return data_; }
   std::uint64_t size() const { return size_; }
+  // A sealed block's bytes stay what they were when it was sealed: its
+  // sealer holds a reference, so every writer copies it first, and one that
+  // writes over shared bytes all the same (memory short) breaks the seal.
+  void seal() { sealed_.store(true, std::memory_order_relaxed); }
+  void breakSeal() { sealed_.store(false, std::memory_order_relaxed); }
+  bool sealed() const { return sealed_.load(std::memory_order_relaxed); }
 
 private:
   SharedBytes(std::uint8_t* data, std::uint64_t size, bool mapped) : data_(data), size_(size), mapped_(mapped) {}
@@ -46,6 +52,7 @@ private:
   friend class KeptBlocks;
 
   std::atomic<std::uint32_t> refs_{1};
+  std::atomic<bool> sealed_{false};
   std::uint8_t* const data_;
   const std::uint64_t size_;
   const bool mapped_;  // pages of their own, else from the heap

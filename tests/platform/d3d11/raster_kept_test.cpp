@@ -5,6 +5,7 @@
 // is written by the tiles of the first draw into it in part, with the bytes
 // of a clear written whole first.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -98,6 +99,13 @@ protected:
 
   std::vector<std::uint8_t> bytesOf(Texture2D* t) { return readSubresource(t, 0); }
 
+  // A source seed of its own for each case of a table: no case's work is
+  // then work an earlier case ran (whose bytes it would take, not run).
+  template <class Case, std::size_t N>
+  static std::uint32_t seedOf(const Case& c, const Case (&cases)[N]) {
+    return 11 + 16 * static_cast<std::uint32_t>(&c - cases);
+  }
+
   // What a whole draw of source over a target reads, beside the source.
   struct WholeDraw {
     float shift = 0.3f;       // of the uv, in texels
@@ -118,7 +126,7 @@ protected:
   }
   // Draws d over the whole of target (atOnce: through the one-zero blend,
   // which runs it at once); returns how the rasteriser took it.
-  enum class Taken { Run, Kept, Unchanged };
+  enum class Taken { Run, Kept, Unchanged, Reused };
   Taken drawWhole(Texture2D* target, Texture2D* source, const WholeDraw& d, bool atOnce = false) {
     RenderTargetView* rtv = targetOf(target);
     ShaderResourceView* srv = nullptr;
@@ -155,6 +163,7 @@ protected:
     context_->psSetConstantBuffers(0, 1, &noBuffer);
     context_->omSetRenderTargets(0, nullptr, nullptr);
     if (after.unchanged != before.unchanged) return Taken::Unchanged;
+    if (after.reused != before.reused) return Taken::Reused;
     return after.kept != before.kept ? Taken::Kept : Taken::Run;
   }
 
@@ -174,7 +183,7 @@ TEST_F(RasterKeptTest, AKeptDrawRunsForEachKindOfReader) {
                {"drawn over in part", Reader::PartialDraw}, {"counted by a query", Reader::Query}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Texture2D* source = texture(1);
+    Texture2D* source = texture(seedOf(c, cases));
     Texture2D* kept = texture(2);
     Texture2D* reference = texture(2);
     pass(reference, source, true);
@@ -237,7 +246,7 @@ TEST_F(RasterKeptTest, AKeptDrawIsDroppedWhenItsTargetIsReplacedWholeFirst) {
                {"copied over", Replace::CopyDestination}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Texture2D* source = texture(1);
+    Texture2D* source = texture(seedOf(c, cases));
     Texture2D* other = texture(5);
     Texture2D* kept = texture(2);
     Texture2D* reference = texture(2);
@@ -277,7 +286,7 @@ TEST_F(RasterKeptTest, AKeptDrawReadsItsSourceAsItWasAtTheDraw) {
                {"released", Change::Released}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Texture2D* source = texture(1, false);
+    Texture2D* source = texture(seedOf(c, cases), false);
     Texture2D* kept = texture(2);
     Texture2D* reference = texture(2);
     pass(reference, source, true);
@@ -471,7 +480,7 @@ TEST_F(RasterKeptTest, AWholeDrawRunsAgainWhenWhatItReadsChanged) {
   constexpr std::uint32_t kFirst = 5000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Texture2D* source = texture(1);
+    Texture2D* source = texture(seedOf(c, cases));
     Texture2D* target = texture(2);
     WholeDraw d;
     const float zeros[4] = {};
@@ -521,6 +530,100 @@ TEST_F(RasterKeptTest, AWholeDrawRunsAgainWhenWhatItReadsChanged) {
     drawWhole(reference, source, d, true);
     EXPECT_TRUE(bytesOf(target) == bytesOf(reference));
   }
+}
+
+// Work that each frame repeats over a target it then changes in part (a
+// menu's picture under its moving parts) runs twice and is then taken from
+// the bytes it made: whatever became of the target, of its bytes or of their
+// other holders since, the target holds what the work drawn at once gives.
+TEST_F(RasterKeptTest, WorkAFrameRepeatsTakesTheBytesItMadeBefore) {
+  enum class Change { PartialDraw, Texel, ClearAndPartialDraw, CopyOver, OtherWork, Released, ReadByKeptDraw };
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {{"drawn over in part", Change::PartialDraw},
+               {"a texel updated", Change::Texel},
+               {"cleared and drawn over in part", Change::ClearAndPartialDraw},
+               {"copied over", Change::CopyOver},
+               {"other work drawn whole and read", Change::OtherWork},
+               {"released, another target of its shape", Change::Released},
+               {"read by a kept draw, then drawn over in part", Change::ReadByKeptDraw}};
+  const WholeDraw d;
+  const float grey[4] = {0.5f, 0.25f, 0.75f, 1.0f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* source = texture(seedOf(c, cases));
+    Texture2D* other = texture(5);
+    Texture2D* reference = texture(2);
+    drawWhole(reference, source, d, true);
+    const std::vector<std::uint8_t> made = bytesOf(reference);
+    Texture2D* target = texture(2, false);
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      EXPECT_EQ(drawWhole(target, source, d), frame < 2 ? Taken::Kept : Taken::Reused);
+      EXPECT_TRUE(bytesOf(target) == made);
+      if (frame < 2) leftHalf(target);
+    }
+    // The target holds the bytes taken.
+    Texture2D* nextReference = texture(4);
+    Texture2D* next = texture(4);
+    switch (c.change) {
+      case Change::PartialDraw:
+        leftHalf(target);
+        break;
+      case Change::Texel: {
+        const Box box{0, 0, 0, 1, 1, 1};
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        context_->updateSubresource(target, 0, &box, white, 4, 0);
+        break;
+      }
+      case Change::ClearAndPartialDraw:
+        context_->clearRenderTargetView(targetOf(target), grey);
+        leftHalf(target);
+        break;
+      case Change::CopyOver:
+        context_->copyResource(target, other);
+        break;
+      case Change::OtherWork:
+        EXPECT_EQ(drawWhole(target, other, d), Taken::Kept);
+        bytesOf(target);
+        break;
+      case Change::Released:
+        target->release();
+        target = texture(3, false);
+        break;
+      case Change::ReadByKeptDraw:
+        pass(next, target, false);
+        pass(nextReference, reference, true);
+        leftHalf(target);
+        EXPECT_TRUE(bytesOf(next) == bytesOf(nextReference));
+        break;
+    }
+    EXPECT_EQ(drawWhole(target, source, d), Taken::Reused);
+    EXPECT_TRUE(bytesOf(target) == made);
+    EXPECT_EQ(contentHash(target), contentHash(reference));
+    // Nothing changed since: the target holds what the work makes.
+    EXPECT_EQ(drawWhole(target, source, d), Taken::Unchanged);
+    target->release();
+  }
+}
+
+// Work whose result differs every frame (a constant that moves) is kept and
+// run each time, its bytes never held.
+TEST_F(RasterKeptTest, WorkThatChangesEachFrameRunsEachTime) {
+  Texture2D* source = texture(1);
+  Texture2D* target = texture(2);
+  Texture2D* reference = texture(2);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    WholeDraw d;
+    d.shift = 0.1f * static_cast<float>(frame + 1);
+    EXPECT_EQ(drawWhole(target, source, d), Taken::Kept);
+    drawWhole(reference, source, d, true);
+    EXPECT_TRUE(bytesOf(target) == bytesOf(reference));
+    leftHalf(target);
+  }
+  EXPECT_EQ(rasterStats(device_).reused, 0u);
 }
 
 }  // namespace
