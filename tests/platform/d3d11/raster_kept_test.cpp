@@ -537,7 +537,16 @@ TEST_F(RasterKeptTest, AWholeDrawRunsAgainWhenWhatItReadsChanged) {
 // the bytes it made: whatever became of the target, of its bytes or of their
 // other holders since, the target holds what the work drawn at once gives.
 TEST_F(RasterKeptTest, WorkAFrameRepeatsTakesTheBytesItMadeBefore) {
-  enum class Change { PartialDraw, Texel, ClearAndPartialDraw, CopyOver, OtherWork, Released, ReadByKeptDraw };
+  enum class Change {
+    PartialDraw,
+    Texel,
+    ClearAndPartialDraw,
+    CopyOver,
+    OtherWork,
+    Released,
+    ReadByKeptDraw,
+    CopiedFrom
+  };
   const struct {
     const char* name;
     Change change;
@@ -547,7 +556,8 @@ TEST_F(RasterKeptTest, WorkAFrameRepeatsTakesTheBytesItMadeBefore) {
                {"copied over", Change::CopyOver},
                {"other work drawn whole and read", Change::OtherWork},
                {"released, another target of its shape", Change::Released},
-               {"read by a kept draw, then drawn over in part", Change::ReadByKeptDraw}};
+               {"read by a kept draw, then drawn over in part", Change::ReadByKeptDraw},
+               {"copied from, then drawn over in part", Change::CopiedFrom}};
   const WholeDraw d;
   const float grey[4] = {0.5f, 0.25f, 0.75f, 1.0f};
   for (const auto& c : cases) {
@@ -597,6 +607,11 @@ TEST_F(RasterKeptTest, WorkAFrameRepeatsTakesTheBytesItMadeBefore) {
         pass(nextReference, reference, true);
         leftHalf(target);
         EXPECT_TRUE(bytesOf(next) == bytesOf(nextReference));
+        break;
+      case Change::CopiedFrom:
+        context_->copyResource(next, target);
+        leftHalf(target);
+        EXPECT_TRUE(bytesOf(next) == made);
         break;
     }
     EXPECT_EQ(drawWhole(target, source, d), Taken::Reused);
