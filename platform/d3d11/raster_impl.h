@@ -122,6 +122,17 @@ struct TextureSlot {
   const SubresourceLayout* top = nullptr;
   bool topAtAnyLod = false;
   bool topLinear = false;
+  // Also set by prepareTextureSlot: whether that level is 8-bit RGBA or
+  // BGRA filtered linearly, and then its first texel's place in bytes, its
+  // size and row pitch (sampleTopTexels).
+  bool topTaps = false;
+  std::uint64_t topOffset = 0;
+  double topWidth = 0.0;
+  double topHeight = 0.0;
+  std::uint32_t topColumns = 0;  // 2 or more
+  std::uint32_t topRows = 0;
+  std::uint32_t topPitch = 0;
+  bool topBgra = false;
   // Set by holdUniformValue: every texel of every subresource holds one
   // pattern of finite channels, read without border addressing, so every
   // sample is the one value (a + (a - a) w is a, for each filter and level).
@@ -140,6 +151,58 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern);
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
+// What sampleTexture(t, u, v, w, lod) returns where that comes to a tap of
+// the top level of a slot of topTaps (t.topAtAnyLod, or lod NaN) whose four
+// texels lie inside the level: the same operations on the same values,
+// without the address modes' steps and the call. False (out untouched)
+// elsewhere, for sampleTexture to take.
+[[gnu::always_inline]] inline bool sampleTopTexels(const TextureSlot& t, float u, float v, __m128* out) {
+  // Both axes at once, in doubles as sampleTexture computes them.
+  const __m128d f = _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(u, v, 0.0f, 0.0f)), _mm_setr_pd(t.topWidth, t.topHeight));
+  // Where sampleTexture tames coordinates (not finite, or far outside), it
+  // takes them.
+  const __m128d inside = _mm_and_pd(_mm_cmpge_pd(f, _mm_set1_pd(-1.0e9)), _mm_cmple_pd(f, _mm_set1_pd(1.0e9)));
+  if (_mm_movemask_pd(inside) != 3) return false;
+  const __m128d xy = _mm_sub_pd(f, _mm_set1_pd(0.5));
+  // floor: the truncation, less 1 where it lies above (the values fit 32 bits).
+  __m128i i = _mm_cvttpd_epi32(xy);
+  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(i), xy);
+  i = _mm_add_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  const auto x0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(i));
+  const auto y0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, _MM_SHUFFLE(1, 1, 1, 1))));
+  if (x0 >= t.topColumns - 1 || y0 >= t.topRows - 1) return false;
+  const __m128 fractions = _mm_cvtpd_ps(_mm_sub_pd(xy, _mm_cvtepi32_pd(i)));
+  const __m128 wx = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 wy = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(1, 1, 1, 1));
+  const std::uint8_t* p = t.bytes + t.topOffset + static_cast<std::uint64_t>(y0) * t.topPitch + static_cast<std::uint64_t>(x0) * 4;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + t.topPitch)), zero);
+  __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(upper, zero));
+  __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(upper, zero));
+  __m128 c = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lower, zero));
+  __m128 d = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lower, zero));
+  if (t.topBgra) {
+    a = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 1, 2));
+    b = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 1, 2));
+    c = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2));
+    d = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 1, 2));
+  }
+  const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+  const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+  *out = _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), wy)), _mm_set1_ps(1.0f / 255.0f));
+  return true;
+}
+
+// sampleTexture, taking sampleTopTexels where it serves.
+[[gnu::always_inline]] inline __m128 sampleTextureInline(const TextureSlot& t, float u, float v, float w, float lod) {
+  __m128 texel;
+  if (t.topTaps && t.bytes != nullptr && !t.uniform && (t.topAtAnyLod || lod != lod) && sampleTopTexels(t, u, v, &texel)) {
+    return texel;
+  }
+  return sampleTexture(t, u, v, w, lod);
+}
+
 // Rows of textures converted to floats for the taps of spans: filled as
 // the taps ask, emptied for each tile of a draw (a texture's bytes do not
 // change during a draw); once full, a new row takes the place of one that

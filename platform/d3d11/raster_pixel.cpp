@@ -811,7 +811,7 @@ public:
       return;
     }
     if (mode == kPlain) {
-      store4(*texel, sampleTexture(job->textures[slot], u, v, w, std::numeric_limits<float>::quiet_NaN()));
+      store4(*texel, sampleTextureInline(job->textures[slot], u, v, w, std::numeric_limits<float>::quiet_NaN()));
       return;
     }
     LaneSample& at = waits[lanes->current()];
@@ -1020,7 +1020,8 @@ std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io
       LaneSample& at = tex.waits[l];
       at.waiting = false;
       const float laneLod = measured && at.slot == slot ? lod : std::numeric_limits<float>::quiet_NaN();
-      store4(*at.texel, sampleTexture(job.textures[at.slot], at.coordinates[0], at.coordinates[1], at.coordinates[2], laneLod));
+      store4(*at.texel,
+             sampleTextureInline(job.textures[at.slot], at.coordinates[0], at.coordinates[1], at.coordinates[2], laneLod));
     }
     // (Each lane runs on to its next sample, which takes its place.)
     for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) s.lanes.resume(static_cast<std::uint32_t>(__builtin_ctz(lanes)));

@@ -454,12 +454,26 @@ bool cubeView(const TextureSlot& t) {
 
 void prepareTextureSlot(TextureSlot& t) {
   t.top = nullptr;
+  t.topTaps = false;
   if (t.core == nullptr || t.core->layouts.empty() || cubeView(t) || t.viewDimension == kSrvDimensionTexture3D) return;
   const std::uint32_t filter = plainFilter(t.sampler);
   const std::size_t index = t.firstMip + static_cast<std::size_t>(t.firstSlice) * t.core->mipLevels;
   t.top = &t.core->layouts[std::min(index, t.core->layouts.size() - 1)];
   t.topLinear = (filter & 0x4u) != 0;
   t.topAtAnyLod = t.mipCount == 1 && ((filter >> 2) & 1u) == ((filter >> 4) & 1u);
+  const SubresourceLayout& l = *t.top;
+  // filterLevel's taps of two texels on two rows, the slice its address
+  // mode makes of 0 (0 inside any slice count).
+  if (t.topLinear && !t.block && l.depth >= 1 && l.width >= 2 && l.height >= 2 && (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm)) {
+    t.topTaps = true;
+    t.topOffset = l.offset;
+    t.topWidth = l.width;
+    t.topHeight = l.height;
+    t.topColumns = l.width;
+    t.topRows = l.height;
+    t.topPitch = l.rowPitch;
+    t.topBgra = t.format == kFormatB8G8R8A8Unorm;
+  }
 }
 
 namespace {
