@@ -145,6 +145,11 @@ const SlotProfileData& OptionSaveLoad::profileAt(std::int32_t row) const {
   return extraProfile_;
 }
 
+bool OptionSaveLoad::isSettled() const {
+  return dialogKind_ == kNoDialog && !waitingTransfer_ && !isDialogOpen(0) &&
+         (state_ == kStateActive || state_ == kStateClosed);
+}
+
 void OptionSaveLoad::setSlots(const SlotProfileData& current, const ovn::SimpleArray<SlotProfileData>& slots) {
   currentProfile_ = current;
   for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(kSlotCount); ++i) {

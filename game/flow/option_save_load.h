@@ -119,6 +119,10 @@ public:
   void setLoadChosen(bool chosen) { loadChosen_ = chosen ? 1 : 0; }
   bool isWaitingTransfer() const { return waitingTransfer_ != 0; }
   bool isLoadFinished() const { return loadFinished_ != 0; }
+  // Nothing pending: no dialog of the page's (nor the common dialog) up, no
+  // transfer waited for (its connecting notice may be gone while it runs)
+  // and the page standing active or closed, not opening or closing.
+  bool isSettled() const;
   float busyTime() const { return busyTime_; }
   std::int32_t transferResult() const { return transferResult_; }
   void setCursor(std::int32_t row) { cursor_ = row; }

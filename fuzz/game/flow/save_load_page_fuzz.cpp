@@ -73,13 +73,6 @@ const Records& inputRecords() {
   return *records;
 }
 
-// True when the page shows no dialog of its own, no common dialog is open
-// and the page stands active or closed.
-bool isQuiet(const vask::OptionSaveLoad& page) {
-  return page.dialogKind() == vask::OptionSaveLoad::kNoDialog && !vask::isDialogOpen(0) &&
-         (page.state() == vask::MenuPageBase::kStateActive || page.state() == vask::MenuPageBase::kStateClosed);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -151,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::isfinite(page->busyTime()));
   }
   // Frames for what the records set going (a dialog's close, a page's
-  // change, the requests they send): at most 90, ending once the page has
-  // been quiet for three frames in a row.
-  for (int frames = 0, quiet = 0; frames < 90 && quiet < 3; ++frames) {
+  // change, a transfer, the requests they send): at most 90, ending once
+  // the page has been settled for three frames in a row.
+  for (int frames = 0, settled = 0; frames < 90 && settled < 3; ++frames) {
     world->frame();
-    quiet = isQuiet(*page) ? quiet + 1 : 0;
+    settled = page->isSettled() ? settled + 1 : 0;
   }
   for (const vask::message::messageData& m : requests) {
     if (m.code == 23 || m.code == 29) {

@@ -237,6 +237,47 @@ TEST_F(SaveLoadPageTest, ASaveQuestionAnsweredOffTheSlotRowsSavesNothing) {
   EXPECT_EQ(lastSlotOf(23), 9);
 }
 
+// Settled: no dialog, no transfer and no page change pending. A transfer
+// keeps the page unsettled after its connecting notice has gone, until its
+// result's dialog is answered; the page opening is not settled, closed
+// after a chosen load it is.
+TEST_F(SaveLoadPageTest, ThePageIsSettledOnlyWithNoDialogTransferOrPageChangePending) {
+  SaveLoadMenuTask* menu = makeMenu(52);
+  OptionSaveLoad* page = menu->createPage(OptionSaveLoad::kHostMenu);
+  ASSERT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive) && page->hasFlags(ovn::TaskBase::kFlagActive); }));
+  menu->changePage(52);
+  frame();
+  ASSERT_NE(page->state(), MenuPageBase::kStateActive);
+  EXPECT_FALSE(page->isSettled());  // opening
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }));
+  EXPECT_TRUE(page->isSettled());
+  page->showDialog(OptionSaveLoad::kUploadQuestion);
+  EXPECT_FALSE(page->isSettled());
+  answer(1);
+  ASSERT_TRUE(page->isWaitingTransfer());
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kNoDialog);
+  EXPECT_FALSE(page->isSettled());
+  answer(0);  // the connecting notice gone, the transfer still running
+  EXPECT_FALSE(isDialogOpen(0));
+  EXPECT_FALSE(page->isSettled());
+  message::appendData result;
+  result.intsA.push(1);
+  message::sendMessage({1, OptionSaveLoad::kCodeTransferResult, 0}, 1, false, result);
+  deliver();
+  EXPECT_EQ(page->dialogKind(), OptionSaveLoad::kUploaded);
+  EXPECT_FALSE(page->isSettled());
+  answer(1);
+  EXPECT_TRUE(page->isSettled());
+
+  page->setLoadMode();
+  page->setCursor(2);
+  press(ovn::PAD_MENU_CIRCLE);
+  answer(1);
+  ASSERT_TRUE(page->isLoadChosen());
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateClosed; }));
+  EXPECT_TRUE(page->isSettled());
+}
+
 TEST_F(SaveLoadPageTest, UpAndDownWrapBetweenTheGameInProgressAndSlotTen) {
   SaveLoadMenuTask* menu = makeMenu(53);
   OptionSaveLoad* page = openPage(menu, OptionSaveLoad::kHostMenu, 53);
