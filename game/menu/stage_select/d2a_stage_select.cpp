@@ -872,6 +872,7 @@ void D2aStageSelectExpansion::open() {
   if (locator_) locator_->setDisplay(false);
   stageSelectPlay(window_, 0);
   shownStage_ = -1;
+  placeNameShown_ = false;
   panelFilled_ = false;
   refreshPanel();
   setRankRecord(rankRecord_, selectedStage, difficultyFlag, userData);
@@ -990,9 +991,14 @@ void D2aStageSelectExpansion::placeLocator() {
       layout_->setObjectPosByHash(kThumbnailChild, thumbnailPlace_[1], 1, 0);
     }
   }
-  if (const StageSelectRecord* entry = selectRecordOf(selectedStage); entry && stageSelectTexts()) {
+  // The name is looked up and written only when the chosen stage's place
+  // changes, not every frame the locator follows the camera.
+  if (const StageSelectRecord* entry = selectRecordOf(selectedStage);
+      entry && stageSelectTexts() && (!placeNameShown_ || entry->backgroundIndex != placeNameIndex_)) {
     locator_->setPlaceName(
         stageSelectChars(stageSelectTextOf(formattedKey("SYS_COMMON_map_name_%d", entry->backgroundIndex + 1))));
+    placeNameIndex_ = entry->backgroundIndex;
+    placeNameShown_ = true;
   }
 }
 

@@ -307,6 +307,10 @@ private:
   std::int32_t shownDay_ = -1;
   // The panel's texts were written since the last open.
   bool panelFilled_ = false;
+  // The locator shows the place name of this background index (written
+  // since the last open).
+  bool placeNameShown_ = false;
+  std::int32_t placeNameIndex_ = 0;
   std::int32_t listIndex_ = 0;
   bool decided_ = false;
   bool closedAfterDecision_ = false;

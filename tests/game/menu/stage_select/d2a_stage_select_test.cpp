@@ -73,7 +73,9 @@ protected:
     std::vector<ovn::test::DbRecord> listRows;
     std::vector<ovn::test::DbRecord> selectRows;
     std::vector<ovn::test::TextDbEntry> texts = {{"SYS_COMMON_unknown_3", u"???"},
-                                                 {"SYS_MENU_1-3-1_preview_mes_3", u"To open"}};
+                                                 {"SYS_MENU_1-3-1_preview_mes_3", u"To open"},
+                                                 {"SYS_COMMON_map_name_1", u"Plains"},
+                                                 {"SYS_COMMON_map_name_2", u"Hills"}};
     for (int n = 0; n < kStageTreeRows; ++n) {
       const std::string name = stageName(n);
       listRows.push_back(ovn::test::DbRecord(StageList::kRecordSize)
@@ -486,6 +488,31 @@ TEST_F(StageLargeViewTest, TheLocatorRunsFromThePanelToTheStagesPlace) {
   EXPECT_FLOAT_EQ(view->locatorStart()[1], -142.0f);
   // Without a screen to project through the end keeps its last place.
   EXPECT_EQ(view->locatorEnd()[0], 0.0f);
+}
+
+// The locator names the chosen stage's place when the place changes and on
+// each open; the frames in between do not write it again.
+TEST_F(StageLargeViewTest, TheLocatorNamesThePlaceOnceForEachPlaceShown) {
+  open({"st000", "st001"});
+  D2aStageSelectExpansion* view = openView("st000");
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }));
+  ovn::D2aTask* locator = view->locator()->layout();
+  EXPECT_EQ(messageText(locator, "m_name_place_00"), u"Plains");
+  locator->setTextByHash(ovn::crc32String("m_name_place_00"), u"kept");
+  frames(3);
+  EXPECT_EQ(messageText(locator, "m_name_place_00"), u"kept");
+  view->selectedStage = stageMapId("st001");
+  frames(1);
+  EXPECT_EQ(messageText(locator, "m_name_place_00"), u"Hills");
+  view->selectedStage = stageMapId("st000");
+  frames(1);
+  EXPECT_EQ(messageText(locator, "m_name_place_00"), u"Plains");
+  locator->setTextByHash(ovn::crc32String("m_name_place_00"), u"kept");
+  view->close();
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kHidden; }));
+  view->open();
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }));
+  EXPECT_EQ(messageText(locator, "m_name_place_00"), u"Plains");
 }
 
 TEST_F(StageLargeViewTest, ADecisionClosesTheViewOncePanelZeroIsNotPressed) {
