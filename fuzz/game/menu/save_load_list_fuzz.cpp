@@ -95,11 +95,65 @@ bool endsInTime(const ovn::SimpleStringWide& text, std::uint32_t hour, std::uint
   return true;
 }
 
-// One input's calls on a list of its own; the list goes before the
-// loader lets go of its files.
-void run(ovn::fuzz::ByteReader& in) {
-  vask::D2aSaveLoadList list;
-  for (int i = 0; i < 1000 && !list.updateLoading(); ++i) settle();
+// The list lives across inputs as the save and load page keeps it while
+// it opens and closes: loading and freeing its layouts took half of an
+// input. Each input ends by giving it the same rows, auto row and
+// selection (a save of hero -1, so no icon), which replace every text the
+// input wrote: the next input finds it with those texts, open or closed as
+// this one left it, with the icons it asked for; and an input leaves as
+// many blocks as it found, so libFuzzer has no cause to search for leaks.
+// The list is made anew every kListInputs inputs or once it holds more than
+// kListIcons icons. A finding that needs the list's earlier inputs replays
+// with them: run the corpus folder.
+constexpr int kListInputs = 64;
+constexpr std::uint32_t kListIcons = 32;
+
+vask::SaveSlotSummary restingSummary() {
+  vask::SaveSlotSummary s;
+  s.day = 1;
+  s.firstName.assign(u"first", 5);
+  s.secondName.assign(u"second", 6);
+  s.heroLevel = 1;
+  s.setTime(2000, 1, 1, 12, 30);
+  s.playHours = 1;
+  for (int i = 0; i < 3; ++i) s.resources.push(i);
+  return s;
+}
+
+// What an input's calls wrote, for rest to write again.
+enum Touched : unsigned { kRows = 1, kAutoRow = 2, kNetworkRow = 4, kSelection = 8, kEverything = 15 };
+
+void rest(vask::D2aSaveLoadList& list, unsigned touched) {
+  static const vask::SaveSlotSummary summary = restingSummary();
+  static const vask::SaveSlotSummary slots[vask::D2aSaveLoadList::kSlotCount] = {
+      summary, summary, summary, summary, summary, summary, summary, summary, summary, summary};
+  if (touched & kSelection) list.select(vask::D2aSaveLoadList::kAutoRow, summary, vask::D2aSaveLoadList::kNoMove);
+  // The rows follow the selection: a move scrolls the list window.
+  if (touched & (kRows | kSelection)) list.setSlotRows(slots, vask::D2aSaveLoadList::kSlotCount);
+  if (touched & kAutoRow) list.setAutoRow(summary);
+  if (touched & kNetworkRow) list.setNetworkRow(summary, true);
+}
+
+vask::D2aSaveLoadList& listOfInput() {
+  static vask::D2aSaveLoadList* list = nullptr;
+  static int inputs = 0;
+  if (list && (++inputs >= kListInputs || list->icons().count() > kListIcons)) {
+    delete list;
+    list = nullptr;
+    ovn::fuzz::release(*ovn::Loader::getInstance());
+  }
+  if (!list) {
+    list = new vask::D2aSaveLoadList();
+    for (int i = 0; i < 1000 && !list->updateLoading(); ++i) settle();
+    rest(*list, kEverything);
+    inputs = 0;
+  }
+  return *list;
+}
+
+// One input's calls on the list; what they wrote.
+unsigned run(ovn::fuzz::ByteReader& in, vask::D2aSaveLoadList& list) {
+  unsigned touched = 0;
   vask::SaveSlotSummary slots[vask::D2aSaveLoadList::kSlotCount];
   int frames = 0;
   for (int n = 0; n < kMaxCalls && in.more(); ++n) {
@@ -109,19 +163,23 @@ void run(ovn::fuzz::ByteReader& in) {
         const std::uint32_t count = in.padded<std::uint8_t>() % 12;
         for (std::uint32_t i = 0; i < count && i < vask::D2aSaveLoadList::kSlotCount; ++i) slots[i] = readSummary(in);
         list.setSlotRows(slots, count);
+        touched |= kRows;
         break;
       }
       case 1:
         list.setAutoRow(readSummary(in));
+        touched |= kAutoRow;
         break;
       case 2:
         list.setNetworkRow(readSummary(in), (op & 0x10) != 0);
+        touched |= kNetworkRow;
         break;
       case 3: {
         const std::int32_t row = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 16) - 2;
         const std::int32_t direction = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 4);
         const vask::SaveSlotSummary s = readSummary(in);
         list.select(row, s, direction);
+        touched |= kSelection;
         require(list.row() == row);
         ovn::SimpleStringWide text;
         vask::D2aSaveLoadList::timeText(s, text);
@@ -155,6 +213,7 @@ void run(ovn::fuzz::ByteReader& in) {
       }
     }
   }
+  return touched;
 }
 
 }  // namespace
@@ -162,7 +221,8 @@ void run(ovn::fuzz::ByteReader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
   ovn::fuzz::ByteReader in(data, size);
-  run(in);
+  vask::D2aSaveLoadList& list = listOfInput();
+  rest(list, run(in, list));
   ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }
