@@ -146,9 +146,10 @@ void EffectEmitterSystem::stepEmitter(EffectEmitter& e, float frames) {
   updateParticles(e, step);
 
   // A GPU emitter's particles live in its GPU set: it lasts while it emits
-  // or while the set's clock runs.
+  // or while the set's clock runs. Particles that died since the last
+  // retire pass count until the pass frees them.
   const bool particles = e.epm->flag1Bit(kFlag1GpuParticles) ? e.gpuParticles && e.gpuParticles->alive()
-                                                              : e.particles != nullptr;
+                                                              : e.particles || e.dyingFirst;
   const bool alive = (e.emitting & 0x7F) != 0 || particles;
   if (!alive) {
     e.finished = 1;

@@ -210,7 +210,6 @@ struct EffectParticleCold {
 // particle outside a pool), and stays with it across frees and reuse.
 struct alignas(64) EffectParticle {
   // Bits of state.
-  static constexpr std::uint32_t kDrawable = 0x2;
   static constexpr std::uint32_t kDead = 0x4;
   // Stepped since the last retire pass; kept by records that keep trail
   // histories only (the pass records for those), so that the pass leaves
@@ -410,6 +409,23 @@ struct alignas(64) EffectEmitter {
     float depthBias = 0.0f;
     std::uint16_t flags = 0;
   } drawCopy;
+  // The particles that died in its steps since the last retire pass, in the
+  // order they died, linked by next: out of its list at once, so that the
+  // walks of the list meet live particles only, and freed by the retire
+  // pass, which counts them with the live ones as it would have met them.
+  // Beside the draw copy, which the pass writes: empty and invalid in a
+  // free emitter (the pass and retireEmitter leave them so), which a start
+  // then need not write.
+  EffectParticle* dyingFirst = nullptr;
+  EffectParticle* dyingLast = nullptr;
+  std::int32_t dyingCount = 0;
+  // Its live particles as its last step left them, in list order, listed by
+  // that step for the retire pass: stagedCount pointers from stagedFirst
+  // of the system's staging array, valid while stagedPass is the number of
+  // the coming retire pass (0 never is).
+  std::uint32_t stagedFirst = 0;
+  std::uint32_t stagedCount = 0;
+  std::uint32_t stagedPass = 0;
   // Emitter-level values of a batched emitter (flag1 bit 60), each with its
   // draw copy: a start of any other record leaves them as they were, and
   // only batched emitters read them.

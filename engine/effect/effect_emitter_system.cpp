@@ -152,6 +152,9 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   // retire pass lists into it without growing it.
   drawParticles_.clear();
   drawParticles_.resize(maxParticles_);
+  staged_.clear();
+  staged_.resize(maxParticles_);
+  stagedUsed_ = 0;
   drawParticleCount_ = 0;
   if (maxEmitters_ > 0) {
     const std::uint32_t buckets = std::bit_ceil(maxEmitters_);
@@ -186,6 +189,7 @@ void EffectEmitterSystem::resetLists() {
   for (std::uint32_t i = 0; ownerLinks_ && i < maxEmitters_; ++i) ownerLinks_[i] = OwnerLink{};
   drawList_.resize(0);
   drawParticleCount_ = 0;
+  stagedUsed_ = 0;
   freeEmitters_ = nullptr;
   for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFreeEmitter(emitters_[i]);
   freeParticles_ = nullptr;
@@ -360,7 +364,29 @@ void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
   removeLight(particle);
 }
 
+void EffectEmitterSystem::dies(EffectEmitter& emitter, EffectParticle& particle) {
+  if (emitter.lastParticle == &particle) emitter.lastParticle = particle.previous;
+  unlink(emitter.particles, particle);
+  particle.previous = emitter.dyingLast;
+  (emitter.dyingLast ? emitter.dyingLast->next : emitter.dyingFirst) = &particle;
+  emitter.dyingLast = &particle;
+  ++emitter.dyingCount;
+}
+
+void EffectEmitterSystem::freeDying(EffectEmitter& emitter) {
+  for (EffectParticle* p = emitter.dyingFirst; p;) {
+    EffectParticle* next = p->next;
+    releaseResources(*p);
+    pushFront(freeParticles_, *p);
+    p = next;
+  }
+  emitter.dyingFirst = emitter.dyingLast = nullptr;
+  emitter.dyingCount = 0;
+}
+
 void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
+  freeDying(emitter);
+  emitter.stagedPass = 0;
   for (EffectParticle* p = emitter.particles; p;) {
     EffectParticle* next = p->next;
     freeParticle(emitter, *p);
@@ -715,6 +741,58 @@ bool EffectEmitterSystem::isDrawable(const EffectEmitter& e) {
   return e.particles || e.gpuParticles;
 }
 
+void EffectEmitterSystem::walkForRetire(EffectEmitter& emitter, bool records, std::int32_t imageKind) {
+  EffectEmitter* const e = &emitter;  // the pass's own name for it
+  const NB_EPM& epm = *e->epm;
+  // The list runs through the pool in no order: the first line of the
+  // particle kLead ahead (all the pass reads of most) is fetched while this
+  // one is counted. Only the particle at hand is freed, so the scout's
+  // links ahead stay those of the list.
+  constexpr int kLead = 8;
+  const EffectParticle* scout = e->particles;
+  for (int k = 0; k < kLead && scout; ++k) {
+    __builtin_prefetch(scout);
+    scout = scout->next;
+  }
+  // The particles that stay are listed for drawing as they are met, in
+  // list order. Live particles are the pool's: they never outnumber its
+  // slots.
+  for (EffectParticle* p = e->particles; p;) {
+    EffectParticle* nextParticle = p->next;
+    if (scout) {
+      __builtin_prefetch(scout);
+      scout = scout->next;
+    }
+    // The pass does little for each particle: its fetch by address runs
+    // further ahead than the step's, so that the scout finds its links.
+    if (const char* ahead = neighbourAhead(p, nextParticle, 4 * kFetchAhead)) __builtin_prefetch(ahead);
+    ++counters_.particlesInUse;
+    if (p->state & EffectParticle::kDead) {
+      freeParticle(*e, *p);
+      p = nextParticle;
+      continue;
+    }
+    if (records && (p->state & EffectParticle::kUpdated)) recordHistories(*e, *p);
+    // Stored only when it changes: a line the pass leaves unwritten is not
+    // written back to memory.
+    if (p->state & EffectParticle::kUpdated) p->state &= ~EffectParticle::kUpdated;
+    if (drawParticleCount_ < drawParticles_.count()) drawParticles_[drawParticleCount_++] = p;
+    if (epm.flag1Bit(kFlag1Trail)) {
+      ++counters_.spriteParticles;
+      ++counters_.trailParticles;
+      const float width = std::trunc(epm.scale[2]);
+      const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
+      addVertices(p->cold->trail.count * subdivisions * 2);
+    } else if (isModelImage(imageKind)) {
+      ++counters_.modelParticles;
+    } else {
+      ++counters_.spriteParticles;
+      addVertices(4);
+    }
+    p = nextParticle;
+  }
+}
+
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
   limits_ = Limits{};
@@ -725,6 +803,10 @@ void EffectEmitterSystem::retireAndCount() {
   for (EffectEmitter* e = liveEmitters_; e;) {
     EffectEmitter* next = e->next;
     ++counters_.emittersInUse;
+    // The particles that died in its steps are freed first, in the order
+    // they died, and counted as in use this once.
+    counters_.particlesInUse += e->dyingCount;
+    freeDying(*e);
     if (e->finished) {
       for (EffectParticle* p = e->particles; p; p = p->next) ++counters_.particlesInUse;
       retireEmitter(*e);
@@ -733,58 +815,31 @@ void EffectEmitterSystem::retireAndCount() {
     }
     const NB_EPM& epm = *e->epm;
     const std::int32_t imageKind = e->effect->images[epm.imageIndex].kind;
-    // The list runs through the pool in no order: the first line of the
-    // particle kLead ahead (all the pass reads of most) is fetched while this
-    // one is counted. Only the particle at hand is freed, so the scout's
-    // links ahead stay those of the list.
-    constexpr int kLead = 8;
-    const EffectParticle* scout = e->particles;
-    for (int k = 0; k < kLead && scout; ++k) {
-      __builtin_prefetch(scout);
-      scout = scout->next;
-    }
-    // The particles that stay are listed for drawing as they are met, in
-    // list order; the listing is taken back below when the emitter is not
-    // drawn. Live particles are the pool's: they never outnumber its slots.
     const std::uint32_t firstListed = drawParticleCount_;
     // What recordHistories records for: the particles of other records
     // skip the call.
     const bool records = epm.flag1Bit(kFlag1Trail) || (epm.flag1Bit(kFlag1BoneTrail) && e->boneChain.count() > 0);
-    for (EffectParticle* p = e->particles; p;) {
-      EffectParticle* nextParticle = p->next;
-      if (scout) {
-        __builtin_prefetch(scout);
-        scout = scout->next;
+    if (e->stagedPass == pass_ && !epm.flag1Bit(kFlag1Trail) && !records) {
+      // Its last step listed its live particles, and its list has not
+      // changed since: the pass takes that listing without a walk.
+      const std::uint32_t room = drawParticles_.count() - drawParticleCount_;
+      const std::uint32_t n = e->stagedCount;
+      if (n > 0 && e->stagedFirst + n <= staged_.count()) {
+        std::memcpy(drawParticles_.data() + drawParticleCount_, staged_.data() + e->stagedFirst,
+                    sizeof(EffectParticle*) * std::min(n, room));
       }
-      // The pass does little for each particle: its fetch by address runs
-      // further ahead than the step's, so that the scout finds its links.
-      if (const char* ahead = neighbourAhead(p, nextParticle, 4 * kFetchAhead)) __builtin_prefetch(ahead);
-      ++counters_.particlesInUse;
-      if (p->state & EffectParticle::kDead) {
-        freeParticle(*e, *p);
-        p = nextParticle;
-        continue;
-      }
-      if (records && (p->state & EffectParticle::kUpdated)) recordHistories(*e, *p);
-      // Stored only when it changes: a line the pass leaves unwritten is not
-      // written back to memory.
-      const auto state = static_cast<std::uint8_t>((p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable);
-      if (state != p->state) p->state = state;
-      if (drawParticleCount_ < drawParticles_.count()) drawParticles_[drawParticleCount_++] = p;
-      if (epm.flag1Bit(kFlag1Trail)) {
-        ++counters_.spriteParticles;
-        ++counters_.trailParticles;
-        const float width = std::trunc(epm.scale[2]);
-        const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
-        addVertices(p->cold->trail.count * subdivisions * 2);
-      } else if (isModelImage(imageKind)) {
-        ++counters_.modelParticles;
+      drawParticleCount_ += std::min(n, room);
+      counters_.particlesInUse += static_cast<std::int32_t>(n);
+      if (isModelImage(imageKind)) {
+        counters_.modelParticles += static_cast<std::int32_t>(n);
       } else {
-        ++counters_.spriteParticles;
-        addVertices(4);
+        counters_.spriteParticles += static_cast<std::int32_t>(n);
+        addVertices(4 * std::int64_t{n});
       }
-      p = nextParticle;
+    } else {
+      walkForRetire(*e, records, imageKind);
     }
+    e->stagedPass = 0;
     e->previousParticleCount = e->particleCount;
     e->flags |= EffectEmitter::kReady;
     e->drawn.store(false, std::memory_order_relaxed);
@@ -816,6 +871,9 @@ void EffectEmitterSystem::retireAndCount() {
     }
     e = next;
   }
+  // The next steps list for the next pass.
+  stagedUsed_ = 0;
+  if (++pass_ == 0) pass_ = 1;
   const bool halved = doublePools_ && !fullCapacity_;
   const std::int32_t emitterLimit = static_cast<std::int32_t>(halved ? maxEmitters_ / 2 : maxEmitters_);
   const std::int32_t particleLimit = static_cast<std::int32_t>(halved ? maxParticles_ / 2 : maxParticles_);

@@ -283,6 +283,11 @@ public:
   // The particle's histories, node-offset randoms, state and light given
   // back; it stays in whatever list holds it.
   void releaseResources(EffectParticle& particle);
+  // A particle that died in a step: out of emitter's list, onto its dying
+  // list (freed by the retire pass).
+  static void dies(EffectEmitter& emitter, EffectParticle& particle);
+  // The emitter's dying particles freed, in the order they died.
+  void freeDying(EffectEmitter& emitter);
 
 private:
   // The step of one emitter: its length in frames and its parent matrix,
@@ -353,6 +358,10 @@ private:
   // Whether the next draw walk lists emitter (after its retire step).
   static bool isDrawable(const EffectEmitter& emitter);
   void recordHistories(EffectEmitter& emitter, EffectParticle& particle);
+  // The retire pass's walk of an emitter its last step did not list for it:
+  // dead particles freed, live ones listed, histories recorded (records)
+  // and counted.
+  void walkForRetire(EffectEmitter& emitter, bool records, std::int32_t imageKind);
   void addVertices(std::int64_t n);
 
   // The emitter step (effect_emission.cpp).
@@ -465,6 +474,13 @@ private:
   // the render thread draws, so the walk never follows the live lists.
   SimpleVector<EffectParticle*> drawParticles_;
   std::uint32_t drawParticleCount_ = 0;
+  // What the steps list for the retire pass (EffectEmitter::stagedFirst),
+  // one slot per particle of the pool: stagedUsed_ slots taken since the
+  // last pass, whose number is pass_. A step that finds no room lists
+  // nothing, and the pass walks that emitter's list instead.
+  SimpleVector<EffectParticle*> staged_;
+  std::uint32_t stagedUsed_ = 0;
+  std::uint32_t pass_ = 1;
   std::int32_t currentGroup_ = 0;
   std::int32_t currentDrawLayer_ = 0;
   const void* currentOwner_ = nullptr;

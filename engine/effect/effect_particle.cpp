@@ -934,7 +934,13 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     if (k > 0) scout = scout->next;
     if (scout) fetch(scout);
   }
-  for (EffectParticle* p = e.particles; p; p = p->next) {
+  // The live particles are listed for the retire pass as they are met (not
+  // those of records with histories, which the pass records for): with no
+  // room left the step lists none, and the pass walks the list.
+  std::uint32_t listed = stagedUsed_;
+  bool lists = !keepsHistory;
+  for (EffectParticle *p = e.particles, *nextParticle = nullptr; p; p = nextParticle) {
+    nextParticle = p->next;
     ++count;
     if (scout && (scout = scout->next)) fetch(scout);
     if (const EffectParticle* following = fetchAhead(p)) fetch(following);
@@ -944,10 +950,14 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
       followParent(e, *p, step);
       p->sim.worldPosition = withLenOffset(*p, m::add(p->localPosition, m::clearW(p->basePosition)));
     }
-    if (p->state & EffectParticle::kDead) continue;
+    if (p->state & EffectParticle::kDead) {
+      dies(e, *p);
+      continue;
+    }
     if (keepsHistory) p->state |= EffectParticle::kUpdated;
     if (stepParticle(e, *p, step, p->age == 0.0f)) {
       p->state |= EffectParticle::kDead;
+      dies(e, *p);
       continue;
     }
     p->age += step.dt;
@@ -965,8 +975,18 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
       p->localPosition = m::transform3x3(p->localPosition, p->sim.matrix);
     }
     if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->drawFlags & bit(2))) updateLight(e, *p);
+    if (lists) {
+      lists = listed < staged_.count();
+      if (lists) staged_[listed++] = p;
+    }
   }
   e.particleCount = count;
+  e.stagedPass = lists ? pass_ : 0;
+  if (lists) {
+    e.stagedFirst = stagedUsed_;
+    e.stagedCount = listed - stagedUsed_;
+    stagedUsed_ = listed;
+  }
 }
 
 void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectParticle& p) {
