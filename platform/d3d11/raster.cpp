@@ -1090,29 +1090,47 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
         if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], whole, &refs[slot])) clean = false;
       }
-      PixelRect shaded;
-      if (!clean) {
-        for (std::int32_t by = tile.y0; by < tile.y1; by += kBlock) {
+      // Where the kernel blends over the target, what the target holds
+      // there: a tile not known is shaded whole, whatever its sources hold.
+      TileState scratch;
+      const TileState* before = readsTarget ? tileBefore(target, tx, ty, &scratch) : nullptr;
+      if (readsTarget && before == nullptr) continue;
+      const PixelRect written = before != nullptr ? intersect(before->written, tile) : PixelRect{};
+      PixelRect shaded = written;
+      if (!clean && !sameRect(shaded, tile)) {
+        // Whether the taps over block reach other than one-colour texels
+        // (the patterns matched: refs, set where null).
+        const auto reachesOther = [&](const PixelRect& block, const codec::TexelPattern** patterns) {
+          const CoordinateRange range = rangeOver(planes, block);
+          for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+            if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], range, &patterns[slot])) return true;
+          }
+          return false;
+        };
+        // Blocks at two opposite corners that reach other texels whatever
+        // patterns the blocks before them match (each tried with the
+        // patterns matched so far alone) make the whole tile shaded.
+        const std::int32_t lastX = tile.x0 + (tile.x1 - tile.x0 - 1) / kBlock * kBlock;
+        const std::int32_t lastY = tile.y0 + (tile.y1 - tile.y0 - 1) / kBlock * kBlock;
+        const auto cornerReachesOther = [&](std::int32_t bx, std::int32_t by) {
+          const codec::TexelPattern* probe[kMaxTextures];
+          std::copy(refs, refs + kMaxTextures, probe);
+          return reachesOther(PixelRect{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)}, probe);
+        };
+        if (cornerReachesOther(tile.x0, tile.y0) && cornerReachesOther(lastX, lastY)) continue;
+        // The shaded blocks' bounds: once they cover the tile no block
+        // changes them.
+        for (std::int32_t by = tile.y0; by < tile.y1 && !sameRect(shaded, tile); by += kBlock) {
           for (std::int32_t bx = tile.x0; bx < tile.x1; bx += kBlock) {
             const PixelRect block{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)};
-            const CoordinateRange range = rangeOver(planes, block);
-            for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
-              if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], range, &refs[slot])) {
-                shaded = unite(shaded, block);
-                break;
-              }
+            if (reachesOther(block, refs)) {
+              shaded = unite(shaded, block);
+              if (sameRect(shaded, tile)) break;
             }
           }
         }
       }
       if (sameRect(shaded, tile)) continue;
-      TileState scratch;
-      const TileState* before = readsTarget ? tileBefore(target, tx, ty, &scratch) : nullptr;
-      if (readsTarget) {
-        if (before == nullptr) continue;
-        shaded = unite(shaded, intersect(before->written, tile));
-        if (sameRect(shaded, tile)) continue;
-      }
       const codec::TexelPattern* base = before != nullptr ? &before->pattern : nullptr;
       bool same = lastValid && (base == nullptr) == (lastBase == nullptr) && (base == nullptr || samePattern(*base, *lastBase));
       for (std::uint32_t slot = 0; slot < kMaxTextures && same; ++slot) {
