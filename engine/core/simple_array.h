@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "engine/core/memory.h"
 
@@ -44,6 +45,14 @@ public:
     }
     items_ = nullptr;
     count_ = 0;
+  }
+
+  // Exchanges the two arrays whole (items, counts and allocators): nothing
+  // is copied or allocated.
+  void swap(SimpleArray& other) {
+    std::swap(count_, other.count_);
+    std::swap(items_, other.items_);
+    std::swap(allocator_, other.allocator_);
   }
 
   T& operator[](std::uint32_t index) { return items_[index]; }

@@ -84,6 +84,17 @@ public:
     for (std::uint32_t i = 0; i < other.count_; ++i) items_[i] = other.items_[i];
   }
 
+  // Exchanges the two vectors whole: items, counts, capacities, allocators
+  // and growth factors. Nothing is copied or allocated, and each array
+  // stays with the allocator that made it.
+  void swap(SimpleVector& other) {
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(items_, other.items_);
+    std::swap(allocator_, other.allocator_);
+    std::swap(growth_, other.growth_);
+  }
+
   // Destroys and releases the array; count is kept (clear() also zeroes it).
   void freeItems() {
     destroyItems();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "engine/core/localisation.h"
@@ -89,6 +90,20 @@ BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   for (std::uint32_t i = 0; i < other.placeholders.count(); ++i) placeholders[i] = other.placeholders[i];
   shownChars = other.shownChars;
   return *this;
+}
+
+void BacklogEntry::swap(BacklogEntry& other) {
+  std::swap(lineCount, other.lineCount);
+  std::swap(kind, other.kind);
+  std::swap(speaker, other.speaker);
+  std::swap(namePrefixed, other.namePrefixed);
+  char voiceKept[kVoiceSize];
+  std::memcpy(voiceKept, voice, sizeof voice);
+  std::memcpy(voice, other.voice, sizeof voice);
+  std::memcpy(other.voice, voiceKept, sizeof voice);
+  textIds.swap(other.textIds);
+  placeholders.swap(other.placeholders);
+  std::swap(shownChars, other.shownChars);
 }
 
 void appendBacklogNamePrefix(ovn::SimpleStringWide& out) {

@@ -35,6 +35,8 @@ struct BacklogEntry {
   BacklogEntry();
   BacklogEntry(const BacklogEntry& other);
   BacklogEntry& operator=(const BacklogEntry& other);
+  // Exchanges the two entries whole, lists included, without copying a list.
+  void swap(BacklogEntry& other);
 
   std::int32_t lineCount = 0;
   std::int32_t kind = kPlain;

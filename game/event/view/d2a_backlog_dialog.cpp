@@ -564,8 +564,17 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
   completeBacklogEntry(entry);
   ovn::SimpleStringWide text;
   entry.lineCount = buildBacklogRowText(entry, text);
-  if (log_.count() >= kCapacity) log_.eraseAt(0);
-  log_.push(entry);
+  if (log_.count() < kCapacity) {
+    log_.push(entry);
+    return;
+  }
+  // A full log: the oldest entry goes. Each later entry moves down a place
+  // by exchanging lists with the one before it (a copy would rebuild every
+  // entry's lists for each new line), and the new line is copied into the
+  // lists the oldest leaves in the last place.
+  const std::uint32_t last = log_.count() - 1;
+  for (std::uint32_t i = 0; i < last; ++i) log_[i].swap(log_[i + 1]);
+  log_[last] = entry;
 }
 
 void D2aBacklogDialog::execute(float dt) {

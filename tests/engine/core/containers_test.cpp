@@ -198,6 +198,30 @@ TEST(SimpleVector, AssignOverItemsDestroysEveryOldSlot) {
   EXPECT_EQ(live, 0);
 }
 
+TEST(SimpleVector, SwapExchangesArraysWithoutCopying) {
+  SimpleVector<SimpleString> a;
+  a.setGrowth(3.0f);
+  a.push(SimpleString("x"));
+  SimpleVector<SimpleString> b;
+  for (const char* text : {"p", "q", "r"}) b.push(SimpleString(text));
+  const SimpleString* aItems = a.data();
+  const SimpleString* bItems = b.data();
+  a.swap(b);
+  EXPECT_EQ(a.data(), bItems);
+  EXPECT_EQ(b.data(), aItems);
+  ASSERT_EQ(a.count(), 3u);
+  ASSERT_EQ(b.count(), 1u);
+  EXPECT_TRUE(a[2].equals("r"));
+  EXPECT_TRUE(b[0].equals("x"));
+  EXPECT_EQ(a.growth(), 2.0f);
+  EXPECT_EQ(b.growth(), 3.0f);
+  SimpleVector<SimpleString> empty;
+  a.swap(empty);  // every string freed once, by its new owner (ASan)
+  EXPECT_EQ(a.count(), 0u);
+  EXPECT_EQ(a.data(), nullptr);
+  EXPECT_EQ(empty.count(), 3u);
+}
+
 // ------------------------------------------------------ SimpleArray, Inline
 
 TEST(SimpleStringVector, GrowsByEightThenByItsFactorAndDestroysEmpty) {
@@ -251,6 +275,20 @@ TEST(SimpleArray, CopiesHoldTheirOwnItems) {
   b = SimpleArray<SimpleString>();
   EXPECT_EQ(b.count(), 0u);
   EXPECT_EQ(b.data(), nullptr);
+}
+
+TEST(SimpleArray, SwapExchangesArraysWithoutCopying) {
+  SimpleArray<SimpleString> a;
+  a.resize(2);
+  a[1].assignCStr("x");
+  SimpleArray<SimpleString> b;
+  const SimpleString* aItems = a.data();
+  a.swap(b);
+  EXPECT_EQ(a.count(), 0u);
+  EXPECT_EQ(a.data(), nullptr);
+  ASSERT_EQ(b.count(), 2u);
+  EXPECT_EQ(b.data(), aItems);
+  EXPECT_TRUE(b[1].equals("x"));
 }
 
 TEST(InlineVector, PushesInPlace) {
