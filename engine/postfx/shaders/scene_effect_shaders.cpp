@@ -262,15 +262,22 @@ void ezDofCompositeSpan(KernelSpanIo& io) {
   }
 }
 
-// Level 7 behind the focus only: what lies in front stays sharp.
+// Level 7 behind the focus only: what lies in front stays sharp. The
+// composite is blended by its opacity over the picture, so a pixel of
+// opacity 0 (in front of the focus or within its range) is not drawn: the
+// picture keeps its bytes and level 7 is not read there.
+float ezDofLiteAmount(float z, const F4& coeff) {
+  return z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
+}
+
 bool ezDofLiteCompositePixel(KernelIo& io) {
   const F4 uv = input(io, 1);
   const F4 coeff = constant4(io.constants, 0);
   float camera[4];
   cameraParam(io, 16, camera);
-  const float z = linearDepth(sample(io, 1, uv.x, uv.y).x, camera);
+  const float a = ezDofLiteAmount(linearDepth(sample(io, 1, uv.x, uv.y).x, camera), coeff);
+  if (a == 0.0f) return false;
   const F4 colour = sample(io, 0, uv.x, uv.y);
-  const float a = z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
   output(io, 0, F4{colour.x, colour.y, colour.z, a});
   return true;
 }
@@ -283,14 +290,20 @@ void ezDofLiteCompositeSpan(KernelSpanIo& io) {
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
   float u[kSpan];
   float v[kSpan];
+  float a[kSpan];
   TapArray depth;
   spanCoordinates(io, u, v);
   sampleSpan(io, 1, u, v, depth);
-  sampleSpan(io, 0, u, v, out);
+  std::uint64_t drawn = 0;
   for (std::uint32_t i = 0; i < io.count; ++i) {
-    const float z = linearDepth(depth[i].x, camera);
-    out[i].w = z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
+    a[i] = ezDofLiteAmount(linearDepth(depth[i].x, camera), coeff);
+    if (a[i] != 0.0f) drawn |= std::uint64_t{1} << i;
   }
+  const std::uint64_t all = io.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << io.count) - 1;
+  io.discarded = all & ~drawn;
+  if (drawn == 0) return;
+  sampleSpan(io, 0, u, v, out);
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i].w = a[i];
 }
 
 // ---- Edge bloom ----
@@ -698,7 +711,9 @@ void registerSceneEffectKernels() {
       d3d::registerShaderSpanKernel(id, kSceneEffectShadersSpanKernels[i]);
     if (kFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
       d3d::KernelTraits traits;
-      traits.neverDiscards = i != static_cast<std::size_t>(SceneShader::EzDofCompositePs);
+      // The composites leave the pixels they do not change.
+      traits.neverDiscards = i != static_cast<std::size_t>(SceneShader::EzDofCompositePs) &&
+                             i != static_cast<std::size_t>(SceneShader::EzDofLiteCompositePs);
       traits.uniformOverSources = true;
       traits.sourceSlots = kFlatSources[i];
       traits.reachTexels = 0;

@@ -76,7 +76,10 @@ TEST(EzDofKernels, TheCompositeTakesEachSidesLevelAndDropsASideSwitchedOff) {
       // near amount remains.
       {"at the focus", SceneShader::EzDofCompositePs, (10000.0f - 10000.0f / 105.0f) / 9999.0f, false, false, true, 0.9f,
        0.25f},
-      {"lite: in front stays sharp", SceneShader::EzDofLiteCompositePs, 0.0f, false, false, true, 0.7f, 0.0f},
+      // Opacity 0 is not drawn: the picture keeps its bytes.
+      {"lite: in front stays sharp", SceneShader::EzDofLiteCompositePs, 0.0f, false, false, false, 0, 0},
+      {"lite: within the focal range", SceneShader::EzDofLiteCompositePs, (10000.0f - 10000.0f / 105.0f) / 9999.0f, false,
+       false, false, 0, 0},
       {"lite: behind blurs", SceneShader::EzDofLiteCompositePs, 1.0f, false, false, true, 0.7f, 1.0f},
   };
   for (const Case& c : cases) {
