@@ -11,6 +11,14 @@
 // the first two texts as title and body; the event view is handed kinds
 // from the input.
 //
+// The hero detail view lives across inputs as its gallery page keeps it
+// while the player comes back to it: each input opens it on its hero (phase
+// in) and ends by sending it out and running it until closed, as the page
+// does when it leaves; every kViewInputs-th input (or one after which it did
+// not close) makes it anew (loading its layouts took a fifth of an input).
+// A finding that needs the view's earlier inputs replays with them: run the
+// corpus folder.
+//
 // Heavy input: 200 frames of three views.
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +59,8 @@ constexpr int kFrames = 200;
 constexpr std::int32_t kKinds[] = {7, 13, 20, 21};
 constexpr std::uint32_t kRecordFrom = 193;
 constexpr std::uint32_t kRecordBytes = 60;
+constexpr int kViewInputs = 64;
+constexpr int kCloseFrames = 240;
 
 void addFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(name.c_str(), bytes.data(), bytes.size());
@@ -75,8 +85,27 @@ struct World {
     vask::GalleryCurrentHero::install(&current);
     ovn::TextDatabaseSystem::installGameQueries({.encyclopediaTerm = &vask::heroEncyclopediaTermId});
   }
+  // The detail view of this input, loaded; made anew every kViewInputs
+  // inputs and after one that left it open.
+  vask::D2aGalleryHeroDetail* detailView() {
+    if (view && (++inputsOnView >= kViewInputs || !view->isClosed())) {
+      view->destroyNow();
+      view = nullptr;
+      ovn::Loader::getInstance()->collect(true);
+    }
+    if (!view) {
+      view = new ("D2aGalleryHeroDetail") vask::D2aGalleryHeroDetail(root);
+      for (int i = 0; i < 400 && !view->query(); ++i) pump();
+      require(view->query());
+      inputsOnView = 0;
+    }
+    return view;
+  }
+
   ovn::TaskBase* root = nullptr;
   vask::GalleryCurrentHero current;
+  vask::D2aGalleryHeroDetail* view = nullptr;
+  int inputsOnView = 0;
 };
 
 std::u16string readText(ovn::fuzz::ByteReader& in) {
@@ -152,10 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::setLanguageIndex(in.more() ? in.byte() % 3 : 0);
 
   world->current.heroKind = kind;
-  auto* view = new ("D2aGalleryHeroDetail") vask::D2aGalleryHeroDetail(world->root);
-  for (int i = 0; i < 400 && !view->query(); ++i) pump();
-  require(view->query());
-  view->requestPhase(1);
+  vask::D2aGalleryHeroDetail* view = world->detailView();
+  view->requestPhase(vask::D2ABaseTask::kPhaseIn);
   const std::int32_t skills = view->group1Count() + view->group2Count();
   require(view->group1Count() >= 0 && view->group2Count() >= 0 && skills <= 8);
   require(skills == vask::heroProfileCount(kind));
@@ -184,9 +211,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     event.update(1.0f / 30.0f);
     pump();
   }
-  view->kill();
-  world->root->destroyChildren();
-  vask::SoundManager::createInstance(world->root);
+  // The view goes out as its page sends it when it leaves.
+  if (view->phase() == vask::D2ABaseTask::kPhaseIn || view->phase() == vask::D2ABaseTask::kPhaseLoop) {
+    view->requestPhase(vask::D2ABaseTask::kPhaseOut);
+  }
+  for (int frame = 0; frame < kCloseFrames && !view->isClosed(); ++frame) {
+    view->execute(1.0f / 30.0f);
+    pump();
+  }
   // The layouts released above go now, not after their keep count.
   ovn::Loader::getInstance()->collect(true);
   ovn::setLanguageIndex(static_cast<std::uint32_t>(language));
