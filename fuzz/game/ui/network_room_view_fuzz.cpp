@@ -77,7 +77,7 @@ struct World {
     inputsOnView = 1;
     return current;
   }
-  static constexpr int kViewInputs = 64;
+  static constexpr int kViewInputs = 512;
   ovn::TaskBase* root = nullptr;
   vask::NetTask* net = nullptr;
   D2aNetworkRoom* current = nullptr;
