@@ -1383,7 +1383,8 @@ public:
     // work): one written over when memory was short is no longer its sealer's.
     block_->breakSeal();
     raster_->runKeptTiles(job_);
-    raster_->noteMade(made_, block_);
+    const auto area = static_cast<std::uint64_t>(job_.rectX1 - job_.rectX0) * static_cast<std::uint64_t>(job_.rectY1 - job_.rectY0);
+    raster_->noteMade(made_, block_, area, area);
     for (auto& source : sources_) source.reset();
     block_->release();
     block_ = nullptr;
@@ -1423,13 +1424,13 @@ struct TileTable {
 struct MadeBytes {
   struct Entry {
     std::uint64_t signature = 0;
-    SharedBytes* block = nullptr;
+    MadeResult made;
     std::uint64_t usedAt = 0;
   };
   // A frame's repeated work over a few targets of the window's size; at
   // most this many blocks and bytes are held.
-  static constexpr std::size_t kEntries = 4;
-  static constexpr std::uint64_t kBytes = std::uint64_t{64} << 20;
+  static constexpr std::size_t kEntries = 8;
+  static constexpr std::uint64_t kBytes = std::uint64_t{96} << 20;
   static constexpr std::size_t kSeen = 32;
   Entry entries[kEntries];
   std::uint64_t bytes = 0;
@@ -1441,10 +1442,10 @@ struct MadeBytes {
     for (Entry& e : entries) drop(e);
   }
   void drop(Entry& e) {
-    if (e.block == nullptr) return;
-    bytes -= e.block->size();
-    e.block->breakSeal();
-    e.block->release();
+    if (e.made.block == nullptr) return;
+    bytes -= e.made.block->size();
+    e.made.block->breakSeal();
+    e.made.block->release();
     e = Entry{};
   }
 };
@@ -1456,41 +1457,40 @@ Rasterizer::Rasterizer(std::uint32_t threads)
       made_(std::make_unique<MadeBytes>()) {}
 Rasterizer::~Rasterizer() = default;
 
-SharedBytes* Rasterizer::madeBefore(std::uint64_t signature, std::uint64_t size) {
+MadeResult Rasterizer::madeBefore(std::uint64_t signature, std::uint64_t size) {
   for (MadeBytes::Entry& e : made_->entries) {
-    if (e.block == nullptr || e.signature != signature) continue;
+    if (e.made.block == nullptr || e.signature != signature) continue;
     // Written over while memory was short: the bytes are no longer the work's.
-    if (!e.block->sealed() || e.block->size() != size) {
+    if (!e.made.block->sealed() || e.made.block->size() != size) {
       made_->drop(e);
-      return nullptr;
+      return MadeResult{};
     }
     e.usedAt = ++made_->clock;
-    return e.block;
+    return e.made;
   }
-  return nullptr;
+  return MadeResult{};
 }
 
-void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block) {
+void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block, std::uint64_t pixels, std::uint64_t passed) {
   MadeBytes& made = *made_;
   std::uint64_t* const seenEnd = made.seen + MadeBytes::kSeen;
-  std::uint64_t* const seen = std::find(made.seen, seenEnd, signature);
-  if (seen == seenEnd) {
+  if (std::find(made.seen, seenEnd, signature) == seenEnd) {
     made.seen[made.nextSeen] = signature;
     made.nextSeen = (made.nextSeen + 1) % MadeBytes::kSeen;
     return;
   }
   if (block->size() > MadeBytes::kBytes) return;
   // An entry of the signature, or of the block (written over while memory
-  // was short, then run into again), goes first.
+  // was short, then drawn into again), goes first.
   for (MadeBytes::Entry& e : made.entries) {
-    if (e.block != nullptr && (e.signature == signature || e.block == block)) made.drop(e);
+    if (e.made.block != nullptr && (e.signature == signature || e.made.block == block)) made.drop(e);
   }
   // Room: the entries used longest ago go.
   while (true) {
     MadeBytes::Entry* free = nullptr;
     MadeBytes::Entry* oldest = nullptr;
     for (MadeBytes::Entry& e : made.entries) {
-      if (e.block == nullptr) {
+      if (e.made.block == nullptr) {
         free = &e;
       } else if (oldest == nullptr || e.usedAt < oldest->usedAt) {
         oldest = &e;
@@ -1499,7 +1499,7 @@ void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block) {
     if (free != nullptr && made.bytes + block->size() <= MadeBytes::kBytes) {
       block->addRef();
       block->seal();
-      *free = MadeBytes::Entry{signature, block, ++made.clock};
+      *free = MadeBytes::Entry{signature, MadeResult{block, pixels, passed}, ++made.clock};
       made.bytes += block->size();
       return;
     }
@@ -2158,10 +2158,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     if (target.signedByWriter() && target.signature() == made) {
       // Its bytes (or the work they wait for) are already what it makes.
       ++stats.unchanged;
-    } else if (SharedBytes* before = madeBefore(made, target.totalBytes)) {
+    } else if (const MadeResult before = madeBefore(made, target.totalBytes); before.block != nullptr) {
       // The same work ran before into bytes kept since: they are taken
       // (shared, so a writer of the target copies them first).
-      target.adopt(before);
+      target.adopt(before.block);
       target.sign(made);
       ++stats.reused;
     } else {
@@ -2184,6 +2184,31 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     memory.trim();
     return;
+  }
+  // A draw into one 2D target of one subresource and no depth makes bytes
+  // that its work and the target's present contents (their signature) fix:
+  // bytes such a draw made before serve, with the samples it counted then.
+  const bool oneTarget = targets == 1 && job.depth.base == nullptr && depthCore == nullptr &&
+                         targetCores[onlySlot]->dimension == kResourceDimensionTexture2D &&
+                         targetCores[onlySlot]->subresourceCount() == 1;
+  const auto priorOf = [&](std::uint32_t slot) -> std::uint64_t {
+    // A target known to hold one pattern is blended over without its texels.
+    return replaced[slot] ? 0 : targetCores[slot]->signature() ^ (targetCores[slot]->heldPattern() != nullptr ? 1 : 0);
+  };
+  const std::uint64_t oneMade = oneTarget ? targetSignature(key, onlySlot, priorOf(onlySlot), depthPrior) : 0;
+  if (oneTarget) {
+    ResourceCore& target = *targetCores[onlySlot];
+    if (const MadeResult before = madeBefore(oneMade, target.totalBytes); before.block != nullptr) {
+      target.adopt(before.block);
+      target.sign(oneMade);
+      ++stats.reused;
+      ++stats.draws;
+      for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
+      stats.pixels += before.pixels;
+      lastPassed = before.passed;
+      memory.trim();
+      return;
+    }
   }
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     TextureSlot& t = job.textures[slot];
@@ -2218,10 +2243,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   std::uint64_t made[kMaxRenderTargets] = {};
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
-    // A target known to hold one pattern is blended over without its texels.
-    const std::uint64_t prior =
-        replaced[slot] ? 0 : targetCores[slot]->signature() ^ (targetCores[slot]->heldPattern() != nullptr ? 1 : 0);
-    made[slot] = targetSignature(key, slot, prior, depthPrior);
+    made[slot] = oneTarget ? oneMade : targetSignature(key, slot, priorOf(slot), depthPrior);
     std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite()
                                          : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
@@ -2273,9 +2295,17 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   ++stats.draws;
   for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
+  std::uint64_t pixels = 0;
   for (const auto& s : memory.scratch) {
-    stats.pixels += takePixels(*s);
+    pixels += takePixels(*s);
     lastPassed += takePassed(*s);
+  }
+  stats.pixels += pixels;
+  // Bytes are kept for work that costs more than the copy a later writer
+  // makes of them: a quarter of the target's pixels shaded or more.
+  if (oneTarget) {
+    const ResourceCore& target = *targetCores[onlySlot];
+    if (pixels * 4 >= std::uint64_t{target.width} * target.height) noteMade(oneMade, target.block(), pixels, lastPassed);
   }
   memory.trim();
 }

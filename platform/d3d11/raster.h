@@ -249,10 +249,10 @@ struct RasterStats {
   // work over sources of the same contents (signatures). Not run, not
   // kept; counted as drawn (pixels, queries).
   std::uint64_t unchanged = 0;
-  // Of the draws, those that replace every texel of their one target with
-  // the bytes a kept draw of the same work (signatures) made before, kept
-  // since: work that a frame repeats runs twice and is then taken from
-  // there. Not run, not kept; counted as drawn (pixels, queries).
+  // Of the draws into one target (no depth), those that take the bytes a
+  // draw of the same work over the same contents (signatures) made before,
+  // kept since: work that a frame repeats runs twice and is then taken from
+  // there. Not run, not kept; counted as drawn (pixels, queries as then).
   std::uint64_t reused = 0;
 };
 RasterStats rasterStats(Device* device);

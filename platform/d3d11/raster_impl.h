@@ -267,6 +267,13 @@ float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);
 // Whether the rasteriser reads textures of this format.
 bool readableTextureFormat(std::uint32_t format);
 
+// The bytes a draw's work made, and what it counted.
+struct MadeResult {
+  SharedBytes* block = nullptr;
+  std::uint64_t pixels = 0;
+  std::uint64_t passed = 0;
+};
+
 struct DrawArgs {
   DrawKind kind = DrawKind::Draw;
   std::uint32_t count = 0;
@@ -315,14 +322,15 @@ public:
   // where no tile is known).
   void keepTiles(const ResourceCore& core, TileStates&& states);
 
-  // The bytes a kept draw's work made before, by the signature that work
-  // signs its target with: a block of size bytes, sealed, or null. The work
-  // of a frame that repeats (a menu's picture under its moving parts) runs
-  // twice and is then taken from here.
-  SharedBytes* madeBefore(std::uint64_t signature, std::uint64_t size);
-  // A kept draw's work ran into block: kept (sealed, a reference held) when
-  // work of the same signature ran lately, else remembered as run.
-  void noteMade(std::uint64_t signature, SharedBytes* block);
+  // The bytes a draw's work made before, by the signature that work signs
+  // its target with (a block of size bytes, sealed, and the pixels shaded
+  // and samples passed then), or a null block. The work of a frame that
+  // repeats (a menu's picture under its moving parts) runs twice and is then
+  // taken from here.
+  MadeResult madeBefore(std::uint64_t signature, std::uint64_t size);
+  // A draw's work ran into block: kept (sealed, a reference held) when work
+  // of the same signature ran lately, else remembered as run.
+  void noteMade(std::uint64_t signature, SharedBytes* block, std::uint64_t pixels, std::uint64_t passed);
 
 private:
   // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);

@@ -641,5 +641,66 @@ TEST_F(RasterKeptTest, WorkThatChangesEachFrameRunsEachTime) {
   EXPECT_EQ(rasterStats(device_).reused, 0u);
 }
 
+// A draw over part of its one target, repeated over the same contents (a
+// clear each frame), runs twice and then takes the bytes it made, its query
+// counting the samples it counted then; a draw over a small part of the
+// target, or one with a depth target, runs each time.
+TEST_F(RasterKeptTest, ADrawInPartRepeatedOverTheSameContentsTakesTheBytesItMadeBefore) {
+  const struct {
+    const char* name;
+    std::uint32_t right;  // the quad covers [0, right) x [0, kKeptSize)
+    bool depth;
+    bool reused;
+  } cases[] = {{"half the target", kKeptSize / 2, false, true},
+               {"a small part", 10, false, false},
+               {"with a depth target", kKeptSize / 2, true, false}};
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* target = texture(2);
+    DepthStencilView* dsv = nullptr;
+    if (c.depth) {
+      Texture2D* depth = nullptr;
+      dsv = own(makeDepthTarget(kKeptSize, kKeptSize, &depth));
+      own(depth);
+    }
+    QueryDesc qd;
+    qd.query = kQueryOcclusion;
+    Query* query = nullptr;
+    ASSERT_EQ(device_->createQuery(qd, &query), kOk);
+    own(query);
+    std::vector<std::uint8_t> first;
+    for (int frame = 0; frame < 4; ++frame) {
+      SCOPED_TRACE(frame);
+      context_->clearRenderTargetView(targetOf(target), grey);
+      if (dsv != nullptr) context_->clearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+      RenderTargetView* rtv = targetOf(target);
+      context_->omSetRenderTargets(1, &rtv, dsv);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      Viewport vp;
+      vp.width = vp.height = kKeptSize;
+      vp.minDepth = 0.0f;
+      vp.maxDepth = 1.0f;
+      context_->rsSetViewports(1, &vp);
+      width_ = height_ = kKeptSize;
+      const std::uint64_t reused = rasterStats(device_).reused;
+      context_->begin(query);
+      drawVertices(quad(0, 0, c.right, kKeptSize, red), kTopologyTriangleList, colorPs_);
+      context_->end(query);
+      context_->omSetRenderTargets(0, nullptr, nullptr);
+      EXPECT_EQ(rasterStats(device_).reused - reused, c.reused && frame >= 2 ? 1u : 0u);
+      std::uint64_t samples = 0;
+      EXPECT_EQ(context_->getData(query, &samples, sizeof samples, 0), kOk);
+      EXPECT_EQ(samples, std::uint64_t{c.right} * kKeptSize);
+      const std::vector<std::uint8_t> bytes = bytesOf(target);
+      if (frame == 0) first = bytes;
+      EXPECT_TRUE(bytes == first);
+      EXPECT_EQ(bytes[0], 255);
+      EXPECT_EQ(bytes[(kKeptSize - 1) * 4], 128);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace d3d11_test
