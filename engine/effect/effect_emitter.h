@@ -224,21 +224,19 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kNodeOffsets = 0x40;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
-  // Line 0, what every pass reads first (the retire pass no more than it),
-  // and the draw flags every spawn writes (read by a step for a light only).
+  // Line 0, what every pass reads first (the retire pass no more than it).
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
   EffectParticleCold* cold = nullptr;
   EffImageSlot* imageSlot = nullptr;
-  std::uint64_t drawFlags = 0;
-  std::uint8_t state = 0;
-  std::uint8_t pendingCount = 0;  // of cold->pending
-  std::uint16_t boneIndex = 0;    // a draw below 32,768, modulo the bone count
-  std::uint32_t moving = 0;       // it moved in its last step
+  std::uint32_t state = 0;
+  std::uint32_t pendingCount = 0;  // of cold->pending
   float life = 0.0f;
   float age = 0.0f;
   float len = 0.0f;
   std::int32_t lightId = 0;  // 0: none
+  std::uint32_t moving = 0;  // it moved in its last step
+  std::int32_t boneIndex = 0;
   // Line 1, what a step reads and never writes.
   math::Vector4 spawnRotation;
   math::Vector4 positionOffset;
@@ -253,26 +251,22 @@ struct alignas(64) EffectParticle {
   // travel and matrix) are stored only when they change, so a step of a
   // particle that turns and travels as it did leaves them clean.
   ParticleSimState sim;
-  // Read by a step of an image with frames only, and written by its spawns
-  // only: a particle of an image without frames keeps tracks at frame 0
-  // (its spawn leaves the animation as it was, and readers take frame 0).
+  // Read by a step of an image with frames only.
   float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
   effect::TextureAnimation animation;
-  float rollAngle = 0.0f;
-  // The emitter's value at the spawn: written by the spawns of batched
-  // emitters, whose strips alone read it.
-  float graph47 = 0.0f;
-  // The randoms of the node offsets of its image, in the emitter's rows;
-  // null when it has none (read only with kNodeOffsets).
-  math::Vector4* nodeOffsetRandoms = nullptr;
   // What a step writes only for records that use it (a UV graph, floor
-  // physics; rollAngle too). The spawns of the other records store their
-  // constants only where the line does not hold them already: a slot reused
-  // by such a record is then left clean.
-  alignas(64) math::Vector4 colorUv;  // u offset, v offset, scale
+  // physics), its draw flags (read for a light only) and what the spawn
+  // and drawing read: the spawn writes all of them.
+  math::Vector4 colorUv;  // u offset, v offset, scale
   math::Vector4 alphaUv;
   math::Vector4 distortionUv;  // u, v, scale, power
   math::Vector4 rollAxis;
+  std::uint64_t drawFlags = 0;
+  float rollAngle = 0.0f;
+  float graph47 = 0.0f;  // the emitter's value at the spawn
+  // The randoms of the node offsets of its image, in the emitter's rows;
+  // null when it has none (read only with kNodeOffsets).
+  math::Vector4* nodeOffsetRandoms = nullptr;
   // Read only by records with animated channels or base modes, and written
   // by their spawns only (the step fetches them for those only).
   ChannelRandoms randoms = {};
@@ -296,9 +290,7 @@ inline const EffectParticle* fetchAhead(const EffectParticle* p) {
 
 static_assert(offsetof(EffectParticle, spawnRotation) == 64 && offsetof(EffectParticle, localPosition) == 128 &&
               offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, sim.rotation) == 4 * 64 &&
-              offsetof(EffectParticle, textureSpeeds) == 352 && offsetof(EffectParticle, colorUv) == 8 * 64 &&
-              offsetof(EffectParticle, randoms) == 9 * 64 && sizeof(EffectParticle) == 12 * 64);
-static_assert(EffectParticle::kNodeOffsets <= 0xFF, "the state bits fit its byte");
+              offsetof(EffectParticle, textureSpeeds) == 352);
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
 // camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of

@@ -310,29 +310,26 @@ const char* neighbourAhead(const EffectParticle* p, const EffectParticle* next, 
 
 }  // namespace
 
-EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter, bool animationLine) {
+EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   EffectParticle* p = freeParticles_;
   if (!p) return nullptr;
   unlink(freeParticles_, *p);
-  // Spawns come in runs: what a spawn reads and writes of the next free
-  // particle is fetched while this one is set up (the random bases, which
-  // only some records keep, are left to the spawns that write them, and so
-  // is the texture animation's line, which a spawn of an image without
-  // frames leaves alone).
-  constexpr std::size_t kLines = (offsetof(EffectParticle, randoms) + 63) / 64;
-  constexpr std::size_t kAnimationLine = (offsetof(EffectParticle, animation) + 63) / 64;
-  static_assert(kAnimationLine * 64 + 64 <= offsetof(EffectParticle, rollAngle));
-  // Written out: a loop over the lines costs more than the fetches do.
-  const auto fetch = [animationLine]<std::size_t... k>(const char* bytes, std::index_sequence<k...>) {
-    ((k != kAnimationLine || animationLine ? __builtin_prefetch(bytes + 64 * k, 1) : void()), ...);
-  };
+  // Spawns come in runs: what a spawn writes of the next free particle is
+  // fetched while this one is set up (the random bases, which only some
+  // records keep, are left to the spawns that write them).
   if (const EffectParticle* following = freeParticles_) {
-    fetch(reinterpret_cast<const char*>(following), std::make_index_sequence<kLines>{});
+    const auto* bytes = reinterpret_cast<const char*>(following);
+    // Written out: a loop over the lines costs more than the fetches do.
+    [bytes]<std::size_t... k>(std::index_sequence<k...>) {
+      (__builtin_prefetch(bytes + 64 * (k + 1), 1), ...);
+    }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64 - 1>{});
     // The free list runs through neighbours too (a retire pass frees runs
     // of them): one a few takes on is fetched whole, its first line
     // included, which the unlink of its predecessor's take reads.
     if (const char* ahead = neighbourAhead(following, following->next, 4)) {
-      fetch(ahead, std::make_index_sequence<kLines>{});
+      [ahead]<std::size_t... k>(std::index_sequence<k...>) {
+        (__builtin_prefetch(ahead + 64 * k, 1), ...);
+      }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64>{});
     }
   }
   p->previous = emitter.lastParticle;
@@ -893,9 +890,6 @@ void EffectEmitterSystem::swapDrawState() {
   for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
     // A finished emitter is retired right after: it is not drawn.
     if (e->finished || !e->epm) continue;
-    // The spawns of an image without frames leave the animation as it was:
-    // the copy takes the frame they would have left.
-    const bool still = !imageAnimates(e->effect->images[e->epm->imageIndex]);
     for (EffectParticle* p = e->particles; p; p = p->next) {
       ParticleDrawState& draw = p->cold->draw;
       const ParticleSimState& sim = p->sim;
@@ -919,7 +913,7 @@ void EffectEmitterSystem::swapDrawState() {
         std::memcpy(draw.uv[track], p->animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
                     sizeof draw.uv[track]);
       }
-      draw.modelFrame = still ? 0 : p->animation.frame(effect::TextureAnimation::kModel);
+      draw.modelFrame = p->animation.frame(effect::TextureAnimation::kModel);
     }
     const NB_EPM& epm = *e->epm;
     e->directionalLightCoef = epm.flag2Bit(kFlag2DirectionalLight)

@@ -273,10 +273,8 @@ public:
   std::uint64_t droppedLimitNotices() const { return droppedLimitNotices_.load(); }
 
   // ---- For the particle step (effect_particle.cpp) ----
-  // Takes a particle into emitter's list, or null with none free. What
-  // the next spawn reads and writes of the following free particle is
-  // fetched: its texture animation's line only with animationLine.
-  EffectParticle* takeParticle(EffectEmitter& emitter, bool animationLine = true);
+  // Takes a particle into emitter's list, or null with none free.
+  EffectParticle* takeParticle(EffectEmitter& emitter);
   // Out of emitter's list, its histories and light released, back in the
   // free list.
   void freeParticle(EffectEmitter& emitter, EffectParticle& particle);
@@ -298,8 +296,6 @@ private:
     std::uint64_t drawFlags = 0;  // of the particles spawned in it; 0 until the first
     bool readsRandoms = false;    // whether its record's steps read the random bases; set with drawFlags
     bool emptyDraws = false;      // whether every draw of its record's spawns has an empty range; likewise
-    bool stillImage = false;      // its record's image has no frames (imageAnimates); likewise
-    bool plainExtras = false;     // its record's particles keep the spawn's UV and roll (plainExtras); likewise
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -381,21 +377,12 @@ private:
   // empty.
   bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
-  // With the step's per-record values (prepareSpawns): readsRandoms, the
-  // particle keeps its random bases; emptyDraws, every draw of the record's
-  // spawns has an empty range; stillImage and plainExtras, the animation and
-  // the UV and roll are left as they were.
-  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  // keepRandoms: the particle keeps its random bases (its record's steps
+  // read them); emptyDraws: every draw of the record's spawns has an empty
+  // range.
+  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags, bool keepRandoms,
+                    bool emptyDraws);
   static void evalUvGraphs(const Channels& channels);
-  // The step's per-record values for its spawns (Step::drawFlags on), once.
-  void prepareSpawns(const EffectEmitter& emitter, Step& step) const;
-  // Whether image has frames on some track: its particles' steps update
-  // their texture animation.
-  static bool imageAnimates(const NB_IMAGE& image);
-  // Whether the steps of the record's particles never change their UV
-  // offsets and roll (no UV graph, no floor physics): those keep the
-  // spawn's constants.
-  static bool plainExtras(const EffectData& effect, std::uint32_t index, const NB_EPM& epm);
   // world moved by the particle's len along its angle and matrix.
   static math::Vector4 withLenOffset(const EffectParticle& particle, const math::Vector4& world);
   static math::Matrix4 particleParent(const EffectEmitter& emitter, const EffectParticle& particle,

@@ -2,7 +2,6 @@
 // substeps, and the value channels (offset, rotation, scale, speed, colour,
 // emissive, len, angle, UV) with the floor physics of the speed.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -260,30 +259,8 @@ bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& e
                                          combine(v.z, bases[2], randomMode), combine(v.w, bases[3], randomMode)));
 }
 
-bool EffectEmitterSystem::imageAnimates(const NB_IMAGE& image) {
-  return std::max({image.colorFrames, image.alphaFrames, image.distortionFrames,
-                   static_cast<std::int32_t>(std::min<std::uint32_t>(image.modelVariantCount, 0x7FFFFFFF))}) >= 1;
-}
-
-bool EffectEmitterSystem::plainExtras(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
-  return !effect.curveBit(index, kCurveColorUv) && !effect.curveBit(index, kCurveAlphaUv) &&
-         !effect.curveBit(index, kCurveDistortionUv) && epm.physicsEnable == 0;
-}
-
-void EffectEmitterSystem::prepareSpawns(const EffectEmitter& e, Step& step) const {
-  if (step.drawFlags) return;
-  const NB_EPM& epm = *e.epm;
-  const EffectData& effect = *e.effect;
-  step.drawFlags = drawFlagsOf(e, epm, effect.images[epm.imageIndex], effect);
-  step.readsRandoms = readsRandoms(effect, e.epmIndex, epm);
-  step.emptyDraws = drawsAreEmpty(effect, e.epmIndex, epm);
-  step.stillImage = !imageAnimates(effect.images[epm.imageIndex]);
-  step.plainExtras = plainExtras(effect, e.epmIndex, epm);
-}
-
-bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, const Step& step) {
-  const bool keepRandoms = step.readsRandoms;
-  const bool emptyDraws = step.emptyDraws;
+bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags,
+                                       bool keepRandoms, bool emptyDraws) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
@@ -293,7 +270,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, cons
   ChannelRandoms& r = keepRandoms ? p.randoms : unread;
   float offsetRandom[3], offsetRatio[2];
 
-  if (!step.stillImage) p.animation.start(&image);
+  p.animation.start(&image);
   EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
   p.imageSlot = slot.textures || slot.models ? &slot : nullptr;
 
@@ -318,15 +295,13 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, cons
     if (nearZero(p.life)) p.life = 1.0f;
   }
   p.life *= nearZero(epm.lifeScale) ? configLifeScale() : epm.lifeScale;
-  if (!step.stillImage) {
-    const auto perLife = [&](float frames) { return frames / p.life; };
-    p.textureSpeeds[0] = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : perLife(float(image.colorFrames));
-    p.textureSpeeds[1] = epm.flag1Bit(kFlag1AlphaSpeed) ? epm.textureSpeedAlpha : perLife(float(image.alphaFrames));
-    p.textureSpeeds[2] =
-        epm.flag1Bit(kFlag1DistortionSpeed) ? epm.textureSpeedDistortion : perLife(float(image.distortionFrames));
-    p.textureSpeeds[3] =
-        epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
-  }
+  const auto perLife = [&](float frames) { return frames / p.life; };
+  p.textureSpeeds[0] = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : perLife(float(image.colorFrames));
+  p.textureSpeeds[1] = epm.flag1Bit(kFlag1AlphaSpeed) ? epm.textureSpeedAlpha : perLife(float(image.alphaFrames));
+  p.textureSpeeds[2] =
+      epm.flag1Bit(kFlag1DistortionSpeed) ? epm.textureSpeedDistortion : perLife(float(image.distortionFrames));
+  p.textureSpeeds[3] =
+      epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
 
   if (!goesOn) return false;
 
@@ -455,20 +430,13 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, cons
     p.sim.emissive.y = p.sim.emissive.x * r.emissiveRatio[0];
     p.sim.emissive.z = p.sim.emissive.x * r.emissiveRatio[1];
   }
-  p.drawFlags = step.drawFlags;
+  evalUvGraphs(c);
+
+  p.drawFlags = drawFlags;
   p.sim.travelDirection = m::Vector4{};
   p.moving = 0;
-  if (step.plainExtras) {
-    storeIfChanged(p.colorUv, m::Vector4{0.0f, 0.0f, 1.0f, 0.0f});
-    storeIfChanged(p.alphaUv, m::Vector4{0.0f, 0.0f, 1.0f, 0.0f});
-    storeIfChanged(p.distortionUv, m::Vector4{0.0f, 0.0f, 1.0f, 1.0f});
-    storeIfChanged(p.rollAxis, m::Vector4{1.0f, 0.0f, 0.0f, 0.0f});
-    if (std::bit_cast<std::uint32_t>(p.rollAngle) != 0) p.rollAngle = 0.0f;
-  } else {
-    evalUvGraphs(c);
-    p.rollAngle = 0.0f;
-    p.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
-  }
+  p.rollAngle = 0.0f;
+  p.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   return true;
 }
 
@@ -715,8 +683,7 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
 }
 
 bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOffset) {
-  prepareSpawns(e, step);
-  EffectParticle* p = takeParticle(e, !step.stillImage);
+  EffectParticle* p = takeParticle(e);
   if (!p) return false;
   spawnParticle(*p, e, step, timeOffset);
   return true;
@@ -725,7 +692,12 @@ bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOf
 EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, Step& step,
                                                    float timeOffset) {
   const NB_EPM& epm = *e.epm;
-  prepareSpawns(e, step);
+  // The same for every particle of the step.
+  if (!step.drawFlags) {
+    step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
+    step.readsRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
+    step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
+  }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   if (p.state & EffectParticle::kNodeOffsets) p.nodeOffsetRandoms = nullptr;
   p.state = 0;
@@ -733,15 +705,15 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.pendingCount = 0;
   p.boneIndex = 0;
   if (e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0) {
-    p.boneIndex = static_cast<std::uint16_t>(static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % e.boneList.count());
+    p.boneIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % e.boneList.count());
   }
   p.spawnRotation = e.rotation;
-  if (epm.flag1Bit(kFlag1Batched)) p.graph47 = e.graph47;
+  p.graph47 = e.graph47;
   p.localPosition = p.positionOffset = m::Vector4{};
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
-  if (!initParticle(e, p, step)) {
+  if (!initParticle(e, p, step.drawFlags, step.readsRandoms, step.emptyDraws)) {
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
@@ -775,7 +747,9 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
   if (p.life > 0.0f && p.life <= p.age && epm.lifeFrames != 0 && !epm.flag1Bit(kFlag1FixedGraphTime)) return true;
   if (p.sim.color.x < kBlack && p.sim.color.y < kBlack && p.sim.color.z < kBlack) return true;
 
-  if (imageAnimates(effect.images[epm.imageIndex])) {
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  if (std::max({image.colorFrames, image.alphaFrames, image.distortionFrames,
+                static_cast<std::int32_t>(std::min<std::uint32_t>(image.modelVariantCount, 0x7FFFFFFF))}) >= 1) {
     p.animation.update(math::truncateSaturated(p.age * p.textureSpeeds[0]),
                        math::truncateSaturated(p.age * p.textureSpeeds[1]),
                        math::truncateSaturated(p.age * p.textureSpeeds[2]),
@@ -816,7 +790,7 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
       integrate(e, p, sub);
       writePendingPoint(e, p, k);
     }
-    p.pendingCount = static_cast<std::uint8_t>(n);
+    p.pendingCount = n;
   } else {
     stepParticleMotion(e, p, step);
     integrate(e, p, step);
@@ -911,7 +885,8 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
   const EffectData& effect = *e.effect;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
-  const bool withAnimation = imageAnimates(image);
+  const bool withAnimation = image.colorFrames >= 1 || image.alphaFrames >= 1 || image.distortionFrames >= 1 ||
+                             image.modelVariantCount >= 1;
   const bool withExtras = effect.curveBit(e.epmIndex, kCurveColorUv) || effect.curveBit(e.epmIndex, kCurveAlphaUv) ||
                           effect.curveBit(e.epmIndex, kCurveDistortionUv) || epm.physicsEnable != 0 ||
                           epm.flag1Bit(kFlag1Light) || hooks_.lightDebugDraw || isModelImage(image.kind);
