@@ -127,8 +127,6 @@ struct TextureSlot {
   // size and row pitch (sampleTopTexels).
   bool topTaps = false;
   std::uint64_t topOffset = 0;
-  double topWidth = 0.0;
-  double topHeight = 0.0;
   std::uint32_t topColumns = 0;  // 2 or more
   std::uint32_t topRows = 0;
   std::uint32_t topPitch = 0;
@@ -151,15 +149,19 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern);
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
-// What sampleTexture(t, u, v, w, lod) returns where that comes to a tap of
-// the top level of a slot of topTaps (t.topAtAnyLod, or lod NaN) whose four
-// texels lie inside the level: the same operations on the same values,
-// without the address modes' steps and the call. False (out untouched)
-// elsewhere, for sampleTexture to take.
-[[gnu::always_inline]] inline bool sampleTopTexels(const TextureSlot& t, float u, float v, __m128* out) {
-  // Both axes at once, in doubles as sampleTexture computes them.
-  const __m128d f = _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(u, v, 0.0f, 0.0f)), _mm_setr_pd(t.topWidth, t.topHeight));
-  // Where sampleTexture tames coordinates (not finite, or far outside), it
+// A linear tap at (u, v) of an 8-bit RGBA (or, bgra, BGRA) level of width
+// x height texels (2 or more each way) whose rows of pitch bytes start at
+// texels, where its four texels lie inside the level: the sampler's own
+// operations on the same values (coordinates in doubles, the texels
+// weighed as their codes, then scaled), without the address modes' steps.
+// False (out untouched) elsewhere, for the sampler's general steps to take.
+[[gnu::always_inline]] inline bool tapTexels8(const std::uint8_t* texels, std::uint32_t width, std::uint32_t height,
+                                              std::uint32_t pitch, bool bgra, float u, float v, __m128* out) {
+  // Both axes at once.
+  const __m128d f = _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(u, v, 0.0f, 0.0f)),
+                               _mm_cvtepi32_pd(_mm_setr_epi32(static_cast<std::int32_t>(width),
+                                                              static_cast<std::int32_t>(height), 0, 0)));
+  // Where the sampler tames coordinates (not finite, or far outside), it
   // takes them.
   const __m128d inside = _mm_and_pd(_mm_cmpge_pd(f, _mm_set1_pd(-1.0e9)), _mm_cmple_pd(f, _mm_set1_pd(1.0e9)));
   if (_mm_movemask_pd(inside) != 3) return false;
@@ -170,19 +172,19 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
   i = _mm_add_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
   const auto x0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(i));
   const auto y0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, _MM_SHUFFLE(1, 1, 1, 1))));
-  if (x0 >= t.topColumns - 1 || y0 >= t.topRows - 1) return false;
+  if (x0 >= width - 1 || y0 >= height - 1) return false;
   const __m128 fractions = _mm_cvtpd_ps(_mm_sub_pd(xy, _mm_cvtepi32_pd(i)));
   const __m128 wx = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(0, 0, 0, 0));
   const __m128 wy = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(1, 1, 1, 1));
-  const std::uint8_t* p = t.bytes + t.topOffset + static_cast<std::uint64_t>(y0) * t.topPitch + static_cast<std::uint64_t>(x0) * 4;
+  const std::uint8_t* p = texels + static_cast<std::uint64_t>(y0) * pitch + static_cast<std::uint64_t>(x0) * 4;
   const __m128i zero = _mm_setzero_si128();
   const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-  const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + t.topPitch)), zero);
+  const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)), zero);
   __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(upper, zero));
   __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(upper, zero));
   __m128 c = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lower, zero));
   __m128 d = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lower, zero));
-  if (t.topBgra) {
+  if (bgra) {
     a = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 1, 2));
     b = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 1, 2));
     c = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2));
@@ -193,6 +195,27 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
   *out = _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), wy)), _mm_set1_ps(1.0f / 255.0f));
   return true;
 }
+
+// What sampleTexture(t, u, v, w, lod) returns where that comes to a tap of
+// the top level of a slot of topTaps (t.topAtAnyLod, or lod NaN): tapTexels8
+// there, where it serves.
+[[gnu::always_inline]] inline bool sampleTopTexels(const TextureSlot& t, float u, float v, __m128* out) {
+  return tapTexels8(t.bytes + t.topOffset, t.topColumns, t.topRows, t.topPitch, t.topBgra, u, v, out);
+}
+
+// The one level a slot of topTaps is tapped at for a level of detail,
+// where sampleTexture taps one level linearly there (levelTaps): what
+// tapTexels8 reads.
+struct LevelTaps {
+  const std::uint8_t* texels = nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t pitch = 0;
+  bool bgra = false;
+};
+// False where sampleTexture at lod does otherwise (two levels, point taps,
+// a cube, a volume, another format, a uniform slot).
+bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps);
 
 // sampleTexture, taking sampleTopTexels where it serves.
 [[gnu::always_inline]] inline __m128 sampleTextureInline(const TextureSlot& t, float u, float v, float w, float lod) {

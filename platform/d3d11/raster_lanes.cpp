@@ -95,9 +95,7 @@ std::uint8_t* stackBottom(void* stacks, std::uint32_t lane) {
 QuadLanes::~QuadLanes() {
   if (stacks_ == nullptr) return;
 #if defined(OVN_LANES_TSAN)
-  for (Lane& l : lanes_) {
-    if (l.fiber != nullptr) __tsan_destroy_fiber(l.fiber);
-  }
+  for (std::uint32_t lane = 0; lane < kLanes; ++lane) __tsan_destroy_fiber(contexts_[lane].fiber);
 #endif
 #if defined(OVN_LANES_ASAN)
   // Frames of lanes parked for good leave their marks on the shadow.
@@ -125,7 +123,7 @@ bool QuadLanes::ready() {
   }
   stacks_ = m;
   for (std::uint32_t lane = 0; lane < kLanes; ++lane) {
-    Lane& l = lanes_[lane];
+    Context& c = contexts_[lane];
     // The frame platformD3d11SwitchLane pops: r15, r14, r13, r12 (the
     // lane), rbx (this), rbp (0), then the return into the entry, which
     // finds the stack 16-byte aligned, as its call expects.
@@ -139,70 +137,89 @@ bool QuadLanes::ready() {
     top[3] = lane;
     top[4] = reinterpret_cast<std::uintptr_t>(this);
     top[5] = 0;
-    l.sp = top;
-    l.finished = true;
+    c.sp = top;
+    c.finished = true;
+    c.bottom = stackBottom(m, lane);
+    c.size = kStack;
 #if defined(OVN_LANES_TSAN)
-    l.fiber = __tsan_create_fiber(0);
+    c.fiber = __tsan_create_fiber(0);
 #endif
   }
   return true;
 }
 
-void QuadLanes::switchTo(std::uint32_t lane) {
-  Lane& l = lanes_[lane];
-  current_ = lane;
+void QuadLanes::switchTo(std::uint32_t to) {
+  const std::uint32_t from = current_;
+  Context& self = contexts_[from];
+  const Context& target = contexts_[to];
 #if defined(OVN_LANES_TSAN)
-  callerFiber_ = __tsan_get_current_fiber();
-  __tsan_switch_to_fiber(l.fiber, 0);
+  __tsan_switch_to_fiber(target.fiber, 0);
 #endif
 #if defined(OVN_LANES_ASAN)
-  __sanitizer_start_switch_fiber(&callerFakeStack_, stackBottom(stacks_, lane), kStack);
+  __sanitizer_start_switch_fiber(&self.fakeStack, target.bottom, target.size);
 #endif
-  platformD3d11SwitchLane(&callerSp_, l.sp);
+  previous_ = from;
+  current_ = to;
+  platformD3d11SwitchLane(&self.sp, target.sp);
+  // Back in from, switched to by previous_.
 #if defined(OVN_LANES_ASAN)
-  __sanitizer_finish_switch_fiber(callerFakeStack_, nullptr, nullptr);
-#endif
-}
-
-void QuadLanes::switchBack() {
-  Lane& l = lanes_[current_];
-#if defined(OVN_LANES_TSAN)
-  __tsan_switch_to_fiber(callerFiber_, 0);
-#endif
-#if defined(OVN_LANES_ASAN)
-  __sanitizer_start_switch_fiber(&l.fakeStack, callerStackBottom_, callerStackSize_);
-#endif
-  platformD3d11SwitchLane(&l.sp, callerSp_);
-#if defined(OVN_LANES_ASAN)
-  __sanitizer_finish_switch_fiber(l.fakeStack, &callerStackBottom_, &callerStackSize_);
+  const void* bottom = nullptr;
+  std::size_t size = 0;
+  __sanitizer_finish_switch_fiber(self.fakeStack, &bottom, &size);
+  if (previous_ == kCaller) {
+    contexts_[kCaller].bottom = bottom;
+    contexts_[kCaller].size = size;
+  }
 #endif
 }
 
 void QuadLanes::enter(QuadLanes* self, std::uint32_t lane) {
 #if defined(OVN_LANES_ASAN)
-  __sanitizer_finish_switch_fiber(nullptr, &self->callerStackBottom_, &self->callerStackSize_);
+  const void* bottom = nullptr;
+  std::size_t size = 0;
+  __sanitizer_finish_switch_fiber(nullptr, &bottom, &size);
+  if (self->previous_ == kCaller) {
+    self->contexts_[kCaller].bottom = bottom;
+    self->contexts_[kCaller].size = size;
+  }
 #endif
   for (;;) {
-    Lane& l = self->lanes_[lane];
-    l.body(l.arg, lane);
-    l.finished = true;
-    self->switchBack();
+    self->body_(self->arg_, lane);
+    self->contexts_[lane].finished = true;
+    self->next();
   }
 }
 
-void QuadLanes::start(std::uint32_t lane, Body body, void* arg) {
-  Lane& l = lanes_[lane];
-  l.body = body;
-  l.arg = arg;
-  l.finished = false;
-  switchTo(lane);
+void QuadLanes::next() {
+  // The lanes still running (parked, or not yet run this round) after this one.
+  std::uint32_t running = 0;
+  for (std::uint32_t lane = 0; lane < kLanes; ++lane) running |= contexts_[lane].finished ? 0u : 1u << lane;
+  const std::uint32_t after = running & ~((2u << current_) - 1u);
+  if (after != 0) {
+    switchTo(static_cast<std::uint32_t>(__builtin_ctz(after)));
+    return;
+  }
+  if (running == 0) {
+    switchTo(kCaller);
+    return;
+  }
+  meet_(arg_);
+  const auto first = static_cast<std::uint32_t>(__builtin_ctz(running));
+  if (first != current_) switchTo(first);
 }
 
-void QuadLanes::resume(std::uint32_t lane) {
-  if (lanes_[lane].finished) return;
-  switchTo(lane);
+void QuadLanes::run(Body body, Meet meet, void* arg) {
+  body_ = body;
+  meet_ = meet;
+  arg_ = arg;
+  for (std::uint32_t lane = 0; lane < kLanes; ++lane) contexts_[lane].finished = false;
+  current_ = kCaller;
+#if defined(OVN_LANES_TSAN)
+  contexts_[kCaller].fiber = __tsan_get_current_fiber();
+#endif
+  switchTo(0);
 }
 
-void QuadLanes::park() { switchBack(); }
+void QuadLanes::park() { next(); }
 
 }  // namespace platform::d3d11::impl

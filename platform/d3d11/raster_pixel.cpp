@@ -973,6 +973,44 @@ std::uint8_t* laneTexel(std::uint8_t* first, std::uint32_t lane, std::uint32_t p
   return first + ((lane & 1u) != 0 ? bytes : 0u) + ((lane & 2u) != 0 ? pitch : 0u);
 }
 
+// The samples the lanes of a quad wait at, each lane's level of detail
+// from the differences of the quad's coordinates there.
+void meetLanes(void* arg) {
+  auto& s = *static_cast<TileScratch*>(arg);
+  const DrawJob& job = *s.textures.job;
+  LaneSample* w = s.textures.waits;
+  std::uint32_t waiting = 0;
+  for (std::uint32_t l = 0; l < 4; ++l) waiting |= w[l].waiting ? 1u << l : 0u;
+  const std::uint32_t slot = w[0].slot;
+  float lod = std::numeric_limits<float>::quiet_NaN();
+  const bool measured = (waiting & 7u) == 7u && w[1].slot == slot && w[2].slot == slot;
+  if (measured) {
+    float ddx[3];
+    float ddy[3];
+    for (int k = 0; k < 3; ++k) {
+      ddx[k] = w[1].coordinates[k] - w[0].coordinates[k];
+      ddy[k] = w[2].coordinates[k] - w[0].coordinates[k];
+    }
+    lod = textureLod(job.textures[slot], ddx, ddy);
+  }
+  // The quad's level found once for the lanes that share it.
+  LevelTaps taps;
+  const bool shared = measured && levelTaps(job.textures[slot], lod, &taps);
+  for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) {
+    LaneSample& at = w[__builtin_ctz(lanes)];
+    at.waiting = false;
+    __m128 tap;
+    if (shared && at.slot == slot &&
+        tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, at.coordinates[0], at.coordinates[1], &tap)) {
+      store4(*at.texel, tap);
+      continue;
+    }
+    const float laneLod = measured && at.slot == slot ? lod : std::numeric_limits<float>::quiet_NaN();
+    store4(*at.texel,
+           sampleTextureInline(job.textures[at.slot], at.coordinates[0], at.coordinates[1], at.coordinates[2], laneLod));
+  }
+}
+
 // Runs the pixel kernel on all four lanes of a quad in step, those outside
 // mask as helpers whose results go nowhere (a GPU's helper lanes): at each
 // sample every lane still running waits at its own, and the level of detail
@@ -984,10 +1022,6 @@ std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io
   QuadTextures& tex = s.textures;
   tex.mode = QuadTextures::kInStep;
   tex.lanes = &s.lanes;
-  const QuadLanes::Body body = [](void* arg, std::uint32_t lane) {
-    auto& scratch = *static_cast<TileScratch*>(arg);
-    scratch.laneKept[lane] = scratch.textures.job->ps(scratch.laneIo[lane]);
-  };
   for (std::uint32_t l = 0; l < 4; ++l) {
     for (std::uint32_t r = 0; r < job.psOutputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
     KernelIo& laneIo = s.laneIo[l];
@@ -996,36 +1030,13 @@ std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io
     laneIo.outputs = std::span<F4>(s.out[l], job.psOutputs);
     laneIo.depth = s.z[l];
     tex.waits[l].waiting = false;
-    s.lanes.start(l, body, &s);
   }
-  for (;;) {
-    std::uint32_t waiting = 0;
-    for (std::uint32_t l = 0; l < 4; ++l) waiting |= tex.waits[l].waiting ? 1u << l : 0u;
-    if (waiting == 0) break;
-    const LaneSample* w = tex.waits;
-    const std::uint32_t slot = w[0].slot;
-    float lod = std::numeric_limits<float>::quiet_NaN();
-    const bool measured = (waiting & 7u) == 7u && w[1].slot == slot && w[2].slot == slot;
-    if (measured) {
-      float ddx[3];
-      float ddy[3];
-      for (int k = 0; k < 3; ++k) {
-        ddx[k] = w[1].coordinates[k] - w[0].coordinates[k];
-        ddy[k] = w[2].coordinates[k] - w[0].coordinates[k];
-      }
-      lod = textureLod(job.textures[slot], ddx, ddy);
-    }
-    for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) {
-      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-      LaneSample& at = tex.waits[l];
-      at.waiting = false;
-      const float laneLod = measured && at.slot == slot ? lod : std::numeric_limits<float>::quiet_NaN();
-      store4(*at.texel,
-             sampleTextureInline(job.textures[at.slot], at.coordinates[0], at.coordinates[1], at.coordinates[2], laneLod));
-    }
-    // (Each lane runs on to its next sample, which takes its place.)
-    for (std::uint32_t lanes = waiting; lanes != 0; lanes &= lanes - 1) s.lanes.resume(static_cast<std::uint32_t>(__builtin_ctz(lanes)));
-  }
+  s.lanes.run(
+      [](void* arg, std::uint32_t lane) {
+        auto& scratch = *static_cast<TileScratch*>(arg);
+        scratch.laneKept[lane] = scratch.textures.job->ps(scratch.laneIo[lane]);
+      },
+      &meetLanes, &s);
   tex.mode = QuadTextures::kPlain;
   s.pixels += kLaneCounts[mask];
   for (std::uint32_t lanes = mask; lanes != 0; lanes &= lanes - 1) {

@@ -257,6 +257,13 @@ __m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x,
 
 [[gnu::always_inline]] inline __m128 filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
                   bool volume) {
+  const bool texels8 = t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm;
+  if (linear && !volume && texels8 && l.width >= 2 && l.height >= 2 && l.depth >= 1) {
+    __m128 tap;
+    if (tapTexels8(t.bytes + l.offset, l.width, l.height, l.rowPitch, t.format == kFormatB8G8R8A8Unorm, u, v, &tap)) {
+      return tap;
+    }
+  }
   const double fx = tame(static_cast<double>(u) * l.width);
   const double fy = tame(static_cast<double>(v) * l.height);
   const double fz = volume ? tame(static_cast<double>(w) * l.depth) : 0.5;
@@ -467,8 +474,6 @@ void prepareTextureSlot(TextureSlot& t) {
   if (t.topLinear && !t.block && l.depth >= 1 && l.width >= 2 && l.height >= 2 && (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm)) {
     t.topTaps = true;
     t.topOffset = l.offset;
-    t.topWidth = l.width;
-    t.topHeight = l.height;
     t.topColumns = l.width;
     t.topRows = l.height;
     t.topPitch = l.rowPitch;
@@ -480,7 +485,9 @@ namespace {
 
 // Level selection, then the levels' samples (out of line: the common case
 // of sampleTexture keeps a small frame).
-[[gnu::noinline]] __m128 sampleSelected(const TextureSlot& t, float u, float v, float w, float lod) {
+// The level sampleTexture takes at lod (fractional: between two mips) and
+// whether its taps there are linear.
+[[gnu::always_inline]] inline float selectLevel(const TextureSlot& t, float lod, bool* linearTaps) {
   const SamplerDesc& s = t.sampler;
   const std::uint32_t filter = plainFilter(s);
   const bool mipLinear = (filter & 0x1u) != 0;
@@ -502,8 +509,13 @@ namespace {
     }
   }
   const float top = static_cast<float>(t.mipCount - 1);
-  level = std::min(std::max(level, 0.0f), top);
+  *linearTaps = linear;
+  return std::min(std::max(level, 0.0f), top);
+}
 
+[[gnu::noinline]] __m128 sampleSelected(const TextureSlot& t, float u, float v, float w, float lod) {
+  bool linear = false;
+  const float level = selectLevel(t, lod, &linear);
   std::uint32_t slice = t.firstSlice;
   float fu = u;
   float fv = v;
@@ -540,6 +552,29 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern) {
   // scaled): any sample's.
   _mm_store_ps(t.uniformValue, sampleTexture(t, 0.5f, 0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()));
   t.uniform = true;
+}
+
+bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps) {
+  if (t.top == nullptr || !t.topTaps || t.uniform || t.bytes == nullptr) return false;
+  bool linear = false;
+  const float level = std::isnan(lod) || t.topAtAnyLod ? 0.0f : selectLevel(t, lod, &linear);
+  if (std::isnan(lod) || t.topAtAnyLod) linear = t.topLinear;
+  const auto level0 = static_cast<std::uint32_t>(level);
+  // One level (sampleLevels blends two only past its fraction), linearly.
+  if (!linear || (level - static_cast<float>(level0) > 0.0f && level0 + 1 < t.mipCount)) return false;
+  const ResourceCore& c = *t.core;
+  const SubresourceLayout& l =
+      std::isnan(lod) || t.topAtAnyLod
+          ? *t.top
+          : c.layouts[std::min<std::size_t>(t.firstMip + level0 + static_cast<std::size_t>(t.firstSlice) * c.mipLevels,
+                                            c.layouts.size() - 1)];
+  if (l.width < 2 || l.height < 2 || l.depth < 1) return false;
+  taps->texels = t.bytes + l.offset;
+  taps->width = l.width;
+  taps->height = l.height;
+  taps->pitch = l.rowPitch;
+  taps->bgra = t.topBgra;
+  return true;
 }
 
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {

@@ -15,8 +15,10 @@
 // wall-clock figures show and the processor times do not. Besides the whole
 // frame ("frame"), each of its two draws is timed alone ("triangles",
 // "quads", the quads over the cleared target; "quads_pixels" the quads
-// through their pixel kernel alone, without its span kernel). RASTER_THREADS
-// sets the thread count (default 4).
+// through their pixel kernel alone, without its span kernel; "quads_mips"
+// the quads with the texture's whole chain of levels, sampled through the
+// nearest level, so that each pixel takes its level from its quad's
+// derivatives). RASTER_THREADS sets the thread count (default 4).
 //
 // "post" is the game's own frame after its scene: the full-screen passes of
 // its post chain at its window's 1600 x 900, through the renderer's own
@@ -110,6 +112,9 @@ struct Scene {
   std::vector<RasterVertex> triangles;
   std::vector<RasterVertex> quads;
   std::vector<std::uint8_t> texture;
+  // The texture's levels, each texel the rounded mean of the four above it
+  // (levels[0] the texture, down to 1 x 1).
+  std::vector<std::vector<std::uint8_t>> levels;
   // The post passes' inputs: the scene colour (16-bit float RGBA, values
   // from 0 to 2), the outline mask (8-bit RGBA: red without green marks an
   // outline) and the grading volume (8-bit RGBA).
@@ -162,6 +167,21 @@ struct Scene {
         t[2] = static_cast<std::uint8_t>(((x / 8 + y / 8) % 2) * 255);
         t[3] = 255;
       }
+    }
+    levels.push_back(texture);
+    for (int size = kTextureSize / 2; size >= 1; size /= 2) {
+      const std::vector<std::uint8_t>& above = levels.back();
+      std::vector<std::uint8_t> level(static_cast<std::size_t>(size) * size * 4);
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          for (int c = 0; c < 4; ++c) {
+            const auto at = [&](int ax, int ay) { return above[(static_cast<std::size_t>(ay) * size * 2 + ax) * 4 + c]; };
+            level[(static_cast<std::size_t>(y) * size + x) * 4 + c] = static_cast<std::uint8_t>(
+                (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+          }
+        }
+      }
+      levels.push_back(std::move(level));
     }
     postScene.resize(static_cast<std::size_t>(kPostWidth) * kPostHeight * 4);
     outlineMask.resize(static_cast<std::size_t>(kPostWidth) * kPostHeight * 4);
@@ -256,8 +276,9 @@ void readFrame(d3d::DeviceContext* context, d3d::RenderTargetView* frame, d3d::T
 
 class StandIn {
 public:
-  // spans: the textured quads take the span kernel of their pixel kernel.
-  StandIn(std::uint32_t threads, bool spans) {
+  // spans: the textured quads take the span kernel of their pixel kernel;
+  // mips: their texture has its levels.
+  StandIn(std::uint32_t threads, bool spans, bool mips) {
     ovn::test::registerRasterKernels(true, spans);
     d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_, nullptr, &context_);
     d3d::setExecution(device_, true, threads);
@@ -281,10 +302,14 @@ public:
     device_->createTexture2D(td, nullptr, &depth_);
     device_->createDepthStencilView(depth_, nullptr, &dsv_);
     td.width = td.height = kTextureSize;
+    td.mipLevels = mips ? static_cast<std::uint32_t>(s.levels.size()) : 1;
     td.format = d3d::kFormatR8G8B8A8Unorm;
     td.bindFlags = d3d::kBindShaderResource;
-    const d3d::SubresourceData init{s.texture.data(), kTextureSize * 4, 0};
-    device_->createTexture2D(td, &init, &texture_);
+    std::vector<d3d::SubresourceData> init;
+    for (std::uint32_t m = 0; m < td.mipLevels; ++m) {
+      init.push_back(d3d::SubresourceData{s.levels[m].data(), static_cast<std::uint32_t>(kTextureSize >> m) * 4, 0});
+    }
+    device_->createTexture2D(td, init.data(), &texture_);
     device_->createShaderResourceView(texture_, nullptr, &srv_);
     d3d::SamplerDesc sd;
     sd.filter = d3d::kFilterMinMagLinearMipPoint;
@@ -569,7 +594,8 @@ GLuint framebufferOf(GLuint texture, GLuint depth = 0) {
 
 class Llvmpipe {
 public:
-  explicit Llvmpipe(std::uint32_t threads) : pixels_(static_cast<std::size_t>(kWidth) * kHeight * 4) {
+  // mips: the quads' texture has its levels.
+  explicit Llvmpipe(std::uint32_t threads, bool mips = false) : pixels_(static_cast<std::size_t>(kWidth) * kHeight * 4) {
     // llvmpipe reads its thread count when its first context is made.
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     context_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
@@ -578,11 +604,15 @@ public:
     const Scene& s = scene();
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.texture.data());
+    for (std::size_t m = 0; m < (mips ? s.levels.size() : 1); ++m) {
+      const GLsizei size = kTextureSize >> m;
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(m), GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   s.levels[m].data());
+    }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glViewport(0, 0, kWidth, kHeight);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -1777,10 +1807,10 @@ void compare(benchmark::State& state, std::uint32_t threads, Ours&& ours, Theirs
   state.counters["load"] = load / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
-void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts, bool spans) {
+void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts, bool spans, bool mips = false) {
   const std::uint32_t threads = threadCount();
-  StandIn standIn(threads, spans);
-  Llvmpipe llvmpipe(threads);
+  StandIn standIn(threads, spans, mips);
+  Llvmpipe llvmpipe(threads, mips);
   if (!llvmpipe.ready()) {
     state.SkipWithError("no OSMesa context");
     return;
@@ -1825,6 +1855,12 @@ BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles, true)
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads, Parts::Quads, true)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 // The quads through the pixel kernel, as a kernel without a span kernel draws.
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_pixels, Parts::Quads, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+// The quads with their texture's levels (no span kernel takes a draw whose
+// textures need derivatives).
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_mips, Parts::Quads, true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
     ->UseRealTime();
