@@ -82,6 +82,14 @@ vask::OptionEntries readPage(ovn::fuzz::ByteReader& in) {
   return entries;
 }
 
+// A page of button rows, one per row of the list, each without choices.
+vask::OptionEntries blankPage(std::int32_t rows) {
+  vask::OptionEntries entries;
+  entries.resize(static_cast<std::uint32_t>(rows > 0 ? rows : 0));
+  for (vask::OptionListEntry& e : entries) e.kind = vask::D2aOptionListItem::kButtonRow;
+  return entries;
+}
+
 void checkView(const vask::D2aOptionMenuList& view, vask::D2aOptionMenuList& mutableView) {
   const auto count = static_cast<std::int32_t>(view.entries().count());
   require(view.snapshot().count() == view.entries().count());
@@ -170,6 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view->applyValues(page);
   view->close();
   view->setRowCount(8);
+  // Every row back to the button row it was made as, under a page without
+  // lists: the widgets the input's kinds made go to the deleter, and its
+  // entries, choices and texts are freed now. Kept until the next input,
+  // they would be freed there, and an input that frees fewer blocks than
+  // it makes has libFuzzer run it again to look for a leak.
+  view->setItems(blankPage(view->list().itemCount()));
+  view->open(0);
+  view->close();
   // The layouts the input let go are deleted before the next input: left
   // waiting they would pile up from input to input (every hand-over searching
   // them, every input ending with more blocks than it began with, which
