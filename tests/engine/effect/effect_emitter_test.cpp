@@ -654,6 +654,37 @@ TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
   EXPECT_TRUE(reused);
 }
 
+// Particles that die in a step stay counted and held until the retire
+// pass, which frees them and lists the live ones for drawing, whether one
+// step or two ran since the last pass.
+TEST_F(EmitterTest, ParticlesThatDieInAStepAreFreedAndCountedByTheRetirePass) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitCount), 3).i32(offsetof(NB_EPM, lifeFrames), 2);
+  addEmitter(w).i32(offsetof(NB_EPM, emitCount), 2).i32(offsetof(NB_EPM, lifeFrames), 3);
+  const EffectData& effect = build(w);
+  start(effect);
+  const auto live = [&] {
+    std::uint32_t n = 0;
+    for (const EffectEmitter* e = system_.liveEmitters(); e; e = e->next) n += particleCount(*e);
+    return n;
+  };
+  std::uint32_t freed = system_.freeParticleCount();
+  for (int f = 0; f < 12; ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    for (int k = 0; k < (f % 3 == 2 ? 2 : 1); ++k) system_.updateEmitters(1.0f);
+    const std::uint32_t beforePass = system_.freeParticleCount();
+    EXPECT_LE(beforePass, freed);  // nothing freed before the pass
+    system_.retireAndCount();
+    freed = system_.freeParticleCount();
+    EXPECT_EQ(freed + live(), 64u);
+    EXPECT_EQ(static_cast<std::uint32_t>(system_.counters().spriteParticles), live());
+    EXPECT_EQ(static_cast<std::uint32_t>(system_.counters().particlesInUse), live() + (freed - beforePass));
+    if (f > 2) {
+      EXPECT_GT(freed, beforePass);  // some died in every frame's steps
+    }
+  }
+}
+
 TEST_F(EmitterTest, FloorPhysicsBouncesWithTheRepellent) {
   EffectFileWriter w = withImage();
   addEmitter(w)
