@@ -1807,6 +1807,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   job.earlyDepthWrite = job.earlyDepthTest && job.ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth;
   job.spans = job.ps != nullptr && job.psSpan != nullptr && !job.needsDerivatives && job.earlyDepth &&
               !job.alphaToCoverage;
+  job.quadSpans = job.ps != nullptr && job.psSpan != nullptr && job.needsDerivatives && job.earlyDepth &&
+                  !job.alphaToCoverage;
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);

@@ -126,9 +126,13 @@ ShaderKernel findShaderKernel(std::uint32_t kernelId);
 // kernel returns false, by setting bit i of discarded. The rasteriser
 // takes it where a pixel's result is its kernel's alone: triangles in
 // draws whose depth test (if any) runs before the kernel (no stencil, no
-// depth output), without alpha to coverage and whose textures need no
-// derivatives; elsewhere, and where none is registered, the pixel kernel
-// runs.
+// depth output) and without alpha to coverage; elsewhere, and where none
+// is registered, the pixel kernel runs. Where the draw's textures need
+// derivatives, a span is the four lanes of a 2 x 2 quad (pixel i being
+// (x + (i & 1), y + (i >> 1)), uncovered ones run as helpers whose results
+// go nowhere), and each of its sampleSpan calls takes the level of detail
+// of the quad's differences (pixels 0 to 1 across, 0 to 2 down); its
+// other samples take the most detailed level.
 inline constexpr std::uint32_t kKernelSpanPixels = 64;
 
 struct KernelSpanIo {

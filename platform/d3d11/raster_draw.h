@@ -195,6 +195,9 @@ struct DrawJob {
   // Whether triangles run psSpan over spans of rows
   // (raster.h says when it may).
   bool spans = false;
+  // Whether triangles run psSpan over the four lanes of each quad, for
+  // draws whose textures need derivatives (raster.h says when it may).
+  bool quadSpans = false;
   std::span<const std::uint8_t> psConstants;
   std::span<const std::uint8_t> psConstantSlots[kKernelConstantSlots];
   TextureSlot textures[kMaxTextures];

@@ -803,7 +803,7 @@ struct LaneSample {
 // detail comes from the differences of their coordinates.
 class QuadTextures final : public KernelTextures {
 public:
-  enum Mode { kPlain, kInStep };
+  enum Mode { kPlain, kInStep, kQuadSpan };
 
   void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const override {
     if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
@@ -826,6 +826,10 @@ public:
 
   void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
                       KernelFloat4* texels) const override {
+    if (mode == kQuadSpan) {
+      sampleQuads(slot, u, v, nullptr, count, texels);
+      return;
+    }
     if (mode != kPlain) {
       for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], 0.0f, &texels[i]);
       return;
@@ -842,6 +846,10 @@ public:
 
   void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
                       KernelFloat4* texels) const override {
+    if (mode == kQuadSpan) {
+      sampleQuads(slot, u, v, w, count, texels);
+      return;
+    }
     if (mode != kPlain) {
       for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
       return;
@@ -851,6 +859,34 @@ public:
       return;
     }
     sampleTextureSpan(job->textures[slot], u, v, w, count, texels);
+  }
+
+  // The taps of a span of quads' lanes (count a multiple of four; w null:
+  // 0), each quad's at the level of its differences.
+  void sampleQuads(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
+                   KernelFloat4* texels) const {
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+      for (std::uint32_t i = 0; i < count; ++i) texels[i] = KernelFloat4{};
+      return;
+    }
+    const TextureSlot& t = job->textures[slot];
+    for (std::uint32_t q = 0; q + 4 <= count; q += 4) {
+      const float ddx[3] = {u[q + 1] - u[q], v[q + 1] - v[q], w != nullptr ? w[q + 1] - w[q] : 0.0f};
+      const float ddy[3] = {u[q + 2] - u[q], v[q + 2] - v[q], w != nullptr ? w[q + 2] - w[q] : 0.0f};
+      const float lod = textureLod(t, ddx, ddy);
+      LevelTaps taps;
+      const bool level = levelTaps(t, lod, &taps);
+      for (std::uint32_t i = q; i < q + 4; ++i) {
+        __m128 tap;
+        if (!level || !tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, u[i], v[i], &tap)) {
+          tap = sampleTexture(t, u[i], v[i], w != nullptr ? w[i] : 0.0f, lod);
+        }
+        store4(texels[i], tap);
+      }
+    }
+    for (std::uint32_t i = count & ~3u; i < count; ++i) {
+      store4(texels[i], sampleTexture(t, u[i], v[i], w != nullptr ? w[i] : 0.0f, std::numeric_limits<float>::quiet_NaN()));
+    }
   }
 
   const DrawJob* job = nullptr;
@@ -1050,6 +1086,35 @@ std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io
   return mask;
 }
 
+// Runs the span kernel over the four lanes of a quad, those outside mask as
+// helpers whose results go nowhere, each sampleSpan's level of detail from
+// the quad's differences. Returns the lanes of mask it kept.
+std::uint32_t shadeQuadSpan(const DrawJob& job, TileScratch& s, std::uint32_t mask) {
+  for (std::uint32_t r = 0; r < job.psInputs; ++r) {
+    for (std::uint32_t l = 0; l < 4; ++l) s.spanIn[r][l] = s.in[l][r];
+  }
+  for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
+    for (std::uint32_t l = 0; l < 4; ++l) store4(s.spanOut[r][l], _mm_setzero_ps());
+  }
+  KernelSpanIo io;
+  io.constants = job.psConstants;
+  io.constantSlots = job.psConstantSlots;
+  io.count = 4;
+  io.inputs = s.spanInputs;
+  io.inputRegisters = job.psInputs;
+  io.outputs = s.spanOutputs;
+  io.outputRegisters = job.psOutputs;
+  io.textures = &s.textures;
+  s.textures.mode = QuadTextures::kQuadSpan;
+  job.psSpan(io);
+  s.textures.mode = QuadTextures::kPlain;
+  for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
+    for (std::uint32_t l = 0; l < 4; ++l) s.out[l][r] = s.spanOut[r][l];
+  }
+  s.pixels += kLaneCounts[mask];
+  return mask & ~static_cast<std::uint32_t>(io.discarded & 15u);
+}
+
 // Runs the pixel stage over the lanes of mask; the scratch holds every
 // lane's inputs and depth.
 // whole: all four pixels lie inside the targets.
@@ -1070,7 +1135,9 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     io.textures = &s.textures;
     s.textures.job = &job;
     s.textures.inSpan = false;
-    if (quadDerivatives && job.needsDerivatives && s.lanes.ready()) {
+    if (quadDerivatives && job.quadSpans) {
+      live = shadeQuadSpan(job, s, live);
+    } else if (quadDerivatives && job.needsDerivatives && s.lanes.ready()) {
       live = shadeInStep(job, s, io, live, depth);
     } else {
       s.textures.mode = QuadTextures::kPlain;

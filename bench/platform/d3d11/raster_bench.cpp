@@ -362,6 +362,15 @@ public:
     context_->omSetDepthStencilState(nullptr, 0);
     context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
     if (parts != Parts::Quads) context_->draw(kTriangles * 3, 0);
+    // A texel of the texture changes each frame, so that the quads are new
+    // work each time (the stand-in takes the bytes of work it has done over
+    // the same contents from the last time it ran; llvmpipe has none).
+    if (parts != Parts::Triangles) {
+      const std::uint8_t texel[4] = {static_cast<std::uint8_t>(frames_++), 0, 0, 255};
+      d3d::Box box;
+      box.right = 1;
+      context_->updateSubresource(texture_, 0, &box, texel, 4, 0);
+    }
     context_->iaSetVertexBuffers(0, 1, &quads_, &stride, &offset);
     context_->psSetShader(texturePs_);
     context_->psSetShaderResources(0, 1, &srv_);
@@ -488,6 +497,7 @@ private:
   d3d::DepthStencilView* dsv_ = nullptr;
   d3d::Texture2D* texture_ = nullptr;
   d3d::ShaderResourceView* srv_ = nullptr;
+  std::uint32_t frames_ = 0;
   d3d::SamplerState* sampler_ = nullptr;
   d3d::BlendState* blend_ = nullptr;
   d3d::DepthStencilState* noDepth_ = nullptr;
@@ -641,6 +651,10 @@ public:
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
+    if (parts != Parts::Triangles) {
+      const std::uint8_t texel[4] = {static_cast<std::uint8_t>(frames_++), 0, 0, 255};
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(4, GL_FLOAT, stride, &s.quads[0].x);
     glColorPointer(4, GL_FLOAT, stride, &s.quads[0].r);
@@ -738,6 +752,7 @@ private:
   std::vector<std::uint8_t> pixels_;
   OSMesaContext context_ = nullptr;
   GLuint texture_ = 0;
+  std::uint32_t frames_ = 0;
   bool ready_ = false;
   GLuint exposure_ = 0;
   GLuint final_ = 0;

@@ -728,6 +728,27 @@ bool dependentPs(KernelIo& io) {
   return true;
 }
 
+std::atomic<std::uint32_t> dependentSpanPixels{0};
+
+// dependentPs over a span: each pixel as it computes it.
+void dependentSpan(KernelSpanIo& io) {
+  dependentSpanPixels += io.count;
+  float u[kKernelSpanPixels];
+  float v[kKernelSpanPixels];
+  KernelFloat4 first[kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = io.inputs[2][i].x;
+    v[i] = io.inputs[2][i].y;
+  }
+  io.textures->sampleSpan(0, u, v, io.count, first);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float scale = first[i].y > 0.5f ? 0.5f : 1.0f;
+    u[i] *= scale;
+    v[i] *= scale;
+  }
+  io.textures->sampleSpan(0, u, v, io.count, io.outputs[0]);
+}
+
 TEST_F(RasterLevelTest, AQuadsLanesRunOnceInStepAndTakeTheLevelOfTheirOwnCoordinates) {
   registerShaderKernel(kDependentPsKernel, &dependentPs);
   PixelShader* ps = nullptr;
@@ -749,23 +770,32 @@ TEST_F(RasterLevelTest, AQuadsLanesRunOnceInStepAndTakeTheLevelOfTheirOwnCoordin
       // Odd edges: the quads along them run their uncovered lanes as helpers.
       {1, 1, 9, 9, (25 + 3) * 4, {255, 0, 0, 255}},
   };
-  for (const Case& c : cases) {
-    bindTarget(32, 32);
-    bindLevelColors();
-    dependentRuns = 0;
-    drawVertices(quad(c.x0, c.y0, c.x1, c.y1), kTopologyTriangleList, ps);
-    const std::vector<std::uint8_t> p = pixels();
-    EXPECT_EQ(dependentRuns.load(), c.runs) << c.x1 - c.x0;
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        const bool drawn = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-        const std::uint8_t* px = &p[(static_cast<std::size_t>(y) * 32 + x) * 4];
-        for (int ch = 0; ch < 4; ++ch) {
-          ASSERT_EQ(px[ch], drawn ? c.expected[ch] : 0) << c.x1 - c.x0 << " at " << x << ", " << y << " channel " << ch;
+  // The pixel kernel's lanes in step, then the span kernel over each
+  // quad's four lanes.
+  for (const bool spans : {false, true}) {
+    registerShaderSpanKernel(kDependentPsKernel, spans ? &dependentSpan : nullptr);
+    for (const Case& c : cases) {
+      bindTarget(32, 32);
+      bindLevelColors();
+      dependentRuns = 0;
+      dependentSpanPixels = 0;
+      drawVertices(quad(c.x0, c.y0, c.x1, c.y1), kTopologyTriangleList, ps);
+      const std::vector<std::uint8_t> p = pixels();
+      EXPECT_EQ((spans ? dependentSpanPixels : dependentRuns).load(), c.runs) << c.x1 - c.x0;
+      EXPECT_EQ((spans ? dependentRuns : dependentSpanPixels).load(), 0u) << c.x1 - c.x0;
+      for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+          const bool drawn = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+          const std::uint8_t* px = &p[(static_cast<std::size_t>(y) * 32 + x) * 4];
+          for (int ch = 0; ch < 4; ++ch) {
+            ASSERT_EQ(px[ch], drawn ? c.expected[ch] : 0)
+                << spans << " " << c.x1 - c.x0 << " at " << x << ", " << y << " channel " << ch;
+          }
         }
       }
     }
   }
+  registerShaderSpanKernel(kDependentPsKernel, nullptr);
   registerShaderKernel(kDependentPsKernel, nullptr);
 }
 
