@@ -99,6 +99,13 @@ protected:
 
   std::vector<std::uint8_t> bytesOf(Texture2D* t) { return readSubresource(t, 0); }
 
+  // Texel (x, y) of t made white.
+  void whiteTexel(Texture2D* t, std::uint32_t x, std::uint32_t y) {
+    const Box box{x, y, 0, x + 1, y + 1, 1};
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    context_->updateSubresource(t, 0, &box, white, 4, 0);
+  }
+
   // A source seed of its own for each case of a table: no case's work is
   // then work an earlier case ran (whose bytes it would take, not run).
   template <class Case, std::size_t N>
@@ -292,12 +299,9 @@ TEST_F(RasterKeptTest, AKeptDrawReadsItsSourceAsItWasAtTheDraw) {
     pass(reference, source, true);
     pass(kept, source, false);
     switch (c.change) {
-      case Change::Texel: {
-        const Box box{0, 0, 0, 1, 1, 1};
-        const std::uint8_t white[4] = {255, 255, 255, 255};
-        context_->updateSubresource(source, 0, &box, white, 4, 0);
+      case Change::Texel:
+        whiteTexel(source, 0, 0);
         break;
-      }
       case Change::Clear:
       case Change::ClearRead: {
         const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -504,12 +508,9 @@ TEST_F(RasterKeptTest, AWholeDrawRunsAgainWhenWhatItReadsChanged) {
         context_->updateSubresource(d.constants, 0, nullptr, one, 0, 0);
         break;
       }
-      case Change::SourceTexel: {
-        const Box box{10, 10, 0, 11, 11, 1};
-        const std::uint8_t white[4] = {255, 255, 255, 255};
-        context_->updateSubresource(source, 0, &box, white, 4, 0);
+      case Change::SourceTexel:
+        whiteTexel(source, 10, 10);
         break;
-      }
       case Change::Viewport:
         d.grow = 8.0f;
         break;
@@ -581,12 +582,9 @@ TEST_F(RasterKeptTest, WorkAFrameRepeatsTakesTheBytesItMadeBefore) {
       case Change::PartialDraw:
         leftHalf(target);
         break;
-      case Change::Texel: {
-        const Box box{0, 0, 0, 1, 1, 1};
-        const std::uint8_t white[4] = {255, 255, 255, 255};
-        context_->updateSubresource(target, 0, &box, white, 4, 0);
+      case Change::Texel:
+        whiteTexel(target, 0, 0);
         break;
-      }
       case Change::ClearAndPartialDraw:
         context_->clearRenderTargetView(targetOf(target), grey);
         leftHalf(target);
