@@ -1416,11 +1416,14 @@ struct TileTable {
   std::uint64_t drawStart = 0;  // the clock when the draw began: its own entries stay
 };
 
-// The bytes of kept draws' work that ran more than once lately, by the
+// The bytes of draws' work that ran more than once lately, by the
 // signature of the work, each a block this table holds a reference to (so
 // that every writer of a target holding it copies it first). Signatures of
 // work run once wait in a ring: work seen once (a frame that changes) costs
-// nothing but its entry there.
+// nothing but its entry there. Work seen again takes the place of an entry
+// only when that entry was not used since the work was last seen: a frame
+// that repeats more work than the table holds keeps what it holds (each
+// frame's takes), rather than each piece pushing out the next.
 struct MadeBytes {
   struct Entry {
     std::uint64_t signature = 0;
@@ -1432,10 +1435,14 @@ struct MadeBytes {
   static constexpr std::size_t kEntries = 8;
   static constexpr std::uint64_t kBytes = std::uint64_t{96} << 20;
   static constexpr std::size_t kSeen = 32;
+  struct Seen {
+    std::uint64_t signature = 0;
+    std::uint64_t at = 0;  // the clock when last run
+  };
   Entry entries[kEntries];
   std::uint64_t bytes = 0;
-  std::uint64_t clock = 0;
-  std::uint64_t seen[kSeen] = {};
+  std::uint64_t clock = 0;  // counts the takes and the runs noted
+  Seen seen[kSeen];
   std::size_t nextSeen = 0;
 
   ~MadeBytes() {
@@ -1473,19 +1480,25 @@ MadeResult Rasterizer::madeBefore(std::uint64_t signature, std::uint64_t size) {
 
 void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block, std::uint64_t pixels, std::uint64_t passed) {
   MadeBytes& made = *made_;
-  std::uint64_t* const seenEnd = made.seen + MadeBytes::kSeen;
-  if (std::find(made.seen, seenEnd, signature) == seenEnd) {
-    made.seen[made.nextSeen] = signature;
+  const std::uint64_t now = ++made.clock;
+  MadeBytes::Seen* const seenEnd = made.seen + MadeBytes::kSeen;
+  MadeBytes::Seen* const seen =
+      std::find_if(made.seen, seenEnd, [&](const MadeBytes::Seen& s) { return s.at != 0 && s.signature == signature; });
+  if (seen == seenEnd) {
+    made.seen[made.nextSeen] = MadeBytes::Seen{signature, now};
     made.nextSeen = (made.nextSeen + 1) % MadeBytes::kSeen;
     return;
   }
+  const std::uint64_t seenAt = seen->at;
+  seen->at = now;
   if (block->size() > MadeBytes::kBytes) return;
   // An entry of the signature, or of the block (written over while memory
   // was short, then drawn into again), goes first.
   for (MadeBytes::Entry& e : made.entries) {
     if (e.made.block != nullptr && (e.signature == signature || e.made.block == block)) made.drop(e);
   }
-  // Room: the entries used longest ago go.
+  // Room: the entries used longest ago go, if not used since the work was
+  // last seen.
   while (true) {
     MadeBytes::Entry* free = nullptr;
     MadeBytes::Entry* oldest = nullptr;
@@ -1499,10 +1512,11 @@ void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block, std::uint
     if (free != nullptr && made.bytes + block->size() <= MadeBytes::kBytes) {
       block->addRef();
       block->seal();
-      *free = MadeBytes::Entry{signature, MadeResult{block, pixels, passed}, ++made.clock};
+      *free = MadeBytes::Entry{signature, MadeResult{block, pixels, passed}, now};
       made.bytes += block->size();
       return;
     }
+    if (oldest == nullptr || oldest->usedAt > seenAt) return;
     made.drop(*oldest);
   }
 }

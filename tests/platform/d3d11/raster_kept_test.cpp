@@ -700,5 +700,38 @@ TEST_F(RasterKeptTest, ADrawInPartRepeatedOverTheSameContentsTakesTheBytesItMade
   }
 }
 
+// A frame that repeats more work than the device keeps the bytes of keeps
+// those of part of it, frame after frame, instead of each piece pushing out
+// the next; every target holds what its work drawn at once gives.
+TEST_F(RasterKeptTest, AFrameRepeatingMoreWorkThanIsKeptTakesPartOfIt) {
+  constexpr std::uint32_t kWorks = 12;
+  const WholeDraw d;
+  Texture2D* sources[kWorks];
+  Texture2D* targets[kWorks];
+  std::vector<std::uint8_t> made[kWorks];
+  for (std::uint32_t i = 0; i < kWorks; ++i) {
+    sources[i] = texture(200 + i);
+    targets[i] = texture(2);
+    Texture2D* reference = texture(2);
+    drawWhole(reference, sources[i], d, true);
+    made[i] = bytesOf(reference);
+  }
+  for (int frame = 0; frame < 5; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::uint64_t reused = rasterStats(device_).reused;
+    for (std::uint32_t i = 0; i < kWorks; ++i) {
+      drawWhole(targets[i], sources[i], d);
+      EXPECT_TRUE(bytesOf(targets[i]) == made[i]);
+      leftHalf(targets[i]);
+    }
+    const std::uint64_t taken = rasterStats(device_).reused - reused;
+    if (frame < 2) {
+      EXPECT_EQ(taken, 0u);
+    } else {
+      EXPECT_GT(taken, 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace d3d11_test
