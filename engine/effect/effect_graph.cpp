@@ -122,6 +122,13 @@ TrackFields trackFields(const NB_IMAGE& image, TextureAnimation::Track track) {
 void TextureAnimation::start(const NB_IMAGE* image) {
   image_ = image;
   for (TrackState& track : tracks_) track = TrackState{};
+  // The UVs start at the image's frame origins, as an update would leave a
+  // track of fewer than two frames: a particle whose image has no frames is
+  // never updated and would otherwise draw with what its slot last held.
+  for (Track track : {kColor, kAlpha, kDistortion}) {
+    const TrackFields f = image ? trackFields(*image, track) : TrackFields{};
+    for (int i = 0; i < 4; ++i) uv_[track][i] = f.uv[i];
+  }
   if (!image) return;
   for (Track track : {kColor, kAlpha, kModel}) {
     const TrackFields f = trackFields(*image, track);

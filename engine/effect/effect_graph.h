@@ -55,7 +55,8 @@ class TextureAnimation {
 public:
   enum Track : std::uint32_t { kColor = 0, kAlpha = 1, kDistortion = 2, kModel = 3, kTrackCount = 4 };
 
-  // Binds image and draws the start offsets: a track whose random-start
+  // Binds image, sets the colour, alpha and distortion UVs to their frame
+  // origins and sizes (zero without an image), and draws the start offsets: a track whose random-start
   // field is 1 and that has 2 frames or more starts at randomInt(n - 1) mod
   // n (colour, then alpha, then model variant), others at 0; the current
   // frames are the start offsets.

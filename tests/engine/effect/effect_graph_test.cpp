@@ -112,6 +112,29 @@ TEST(TextureAnimation, FramesMoveAlongTheAtlasRows) {
   EXPECT_FLOAT_EQ(uv[3], 0.5f);
 }
 
+// A particle whose image has no frames is never updated: its slot's last
+// UVs must not carry over to it.
+TEST(TextureAnimation, AStartTakesTheNewImagesOriginsNotTheLastOnesFrames) {
+  const NB_IMAGE animated = colorImage(8, 0, 0.0f);
+  TextureAnimation animation;
+  animation.start(&animated);
+  animation.update(5, 0, 0, 0);
+  NB_IMAGE still{};
+  still.colorU = 0.125f;
+  still.colorV = 0.75f;
+  still.colorW = 0.5f;
+  still.colorH = 0.25f;
+  still.alphaW = 1.0f;
+  still.distortionH = 2.0f;
+  animation.start(&still);
+  const float* color = animation.uv(TextureAnimation::kColor);
+  EXPECT_EQ((std::vector<float>{color[0], color[1], color[2], color[3]}), (std::vector<float>{0.125f, 0.75f, 0.5f, 0.25f}));
+  EXPECT_EQ(animation.uv(TextureAnimation::kAlpha)[2], 1.0f);
+  EXPECT_EQ(animation.uv(TextureAnimation::kDistortion)[3], 2.0f);
+  animation.start(nullptr);
+  EXPECT_EQ(animation.uv(TextureAnimation::kColor)[2], 0.0f);
+}
+
 TEST(TextureAnimation, RandomStartsDrawColourAlphaThenModel) {
   const std::uint32_t seed = randomSeed;
   NB_IMAGE image = colorImage(8, 0, 0.0f);
