@@ -9,6 +9,7 @@ namespace ovn::d2a {
 template <class Tag, class Array>
 void TagManagerBase<Tag, Array>::releaseNames() {
   for (Tag& tag : tags) tag.name = "";
+  ++generation_;
   memory::release(names_);
   names_ = nullptr;
   nameSize_ = 0;
@@ -31,6 +32,7 @@ void TagManagerBase<Tag, Array>::setNameBuffer(const char* bytes, std::int32_t s
 
 template <class Tag, class Array>
 void TagManagerBase<Tag, Array>::setNames() {
+  ++generation_;
   std::uint64_t offset = 0;
   for (Tag& tag : tags) {
     if (!names_ || offset >= nameSize_) {
@@ -46,7 +48,7 @@ void TagManagerBase<Tag, Array>::setNames() {
 template <class Tag, class Array>
 void TagManagerBase<Tag, Array>::buildNames(const char* list, std::int32_t count) {
   releaseNames();
-  tags.resize(count > 0 ? static_cast<std::uint32_t>(count) : 0);
+  resize(count > 0 ? static_cast<std::uint32_t>(count) : 0);
   if (!list || count <= 0) return;
   const std::uint64_t length = std::strlen(list);
   const std::uint64_t size = length + 2 * std::uint64_t{static_cast<std::uint32_t>(count)};
@@ -76,6 +78,18 @@ const Tag* TagManagerBase<Tag, Array>::find(const char* name) const {
     if (std::strcmp(tag.name, name) == 0) return &tag;
   }
   return nullptr;
+}
+
+template <class Tag, class Array>
+const Tag* TagManagerBase<Tag, Array>::find(const char* name, FindHint& hint) const {
+  if (!name) return nullptr;
+  if (hint.table == this && hint.generation == generation_ && hint.index < tags.count() &&
+      std::strcmp(tags[hint.index].name, name) == 0) {
+    return &tags[hint.index];
+  }
+  const Tag* found = find(name);
+  if (found) hint = {this, static_cast<std::uint32_t>(found - &tags[0]), generation_};
+  return found;
 }
 
 template class TagManagerBase<PointTag, SimpleArray<PointTag>>;

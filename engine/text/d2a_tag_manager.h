@@ -47,8 +47,19 @@ public:
   TagManagerBase(const TagManagerBase&) = delete;
   TagManagerBase& operator=(const TagManagerBase&) = delete;
 
+  // A lookup by name remembered across calls: the table it was made in, the
+  // record it found and the table's generation then.
+  struct FindHint {
+    const void* table = nullptr;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+  };
+
   // count default records (empty names, frames 0); the name buffer stays.
-  void resize(std::uint32_t count) { tags.resize(count); }
+  void resize(std::uint32_t count) {
+    tags.resize(count);
+    ++generation_;
+  }
   // Replaces the name buffer by a copy of size bytes (current allocator);
   // a size of 0 or less, or an allocation that fails, leaves no buffer.
   // Every record's name becomes the empty text until setNames.
@@ -60,6 +71,13 @@ public:
   void buildNames(const char* list, std::int32_t count);
   // The first record whose name equals name byte for byte, or null.
   const Tag* find(const char* name) const;
+  // The same record as find(name). The record hint remembers answers when
+  // it is in this table, no record's name or the number of records changed
+  // since and it bears name (one comparison); otherwise find searches and
+  // a record found is remembered in hint (a miss leaves hint as it was).
+  const Tag* find(const char* name, FindHint& hint) const;
+  // Moves on whenever the records' number or names may have changed.
+  std::uint32_t generation() const { return generation_; }
 
   std::uint32_t count() const { return tags.count(); }
   Tag& operator[](std::uint32_t index) { return tags[index]; }
@@ -75,6 +93,8 @@ private:
   const char* bufferTag_;
   char* names_ = nullptr;
   std::uint32_t nameSize_ = 0;
+  // Starts above a default hint's 0, so that such a hint never matches.
+  std::uint32_t generation_ = 1;
 };
 
 class PointTagManager : public TagManagerBase<PointTag, SimpleArray<PointTag>> {

@@ -28,8 +28,22 @@ const char* D2aObjBase::labelName(std::int32_t) const { return ""; }
 
 void D2aObjBase::formatLabelName(std::int32_t, char*, std::uint32_t) const {}
 
+const ovn::D2aSection* D2aObjBase::findLabelSection(const char* label) {
+  return task_->getSections().find(label, labelHint_);
+}
+
+float D2aObjBase::cachedLabelStart(const char* label) {
+  const ovn::D2aSection* found = findLabelSection(label);
+  return found ? static_cast<float>(found->start) : 0.0f;
+}
+
+float D2aObjBase::cachedLabelEnd(const char* label) {
+  const ovn::D2aSection* found = findLabelSection(label);
+  return found ? static_cast<float>(found->end) : 0.0f;
+}
+
 void D2aObjBase::startLabel(const char* label, bool reverse) {
-  task_->setFrame(reverse ? task_->getLabelEnd(label) : task_->getLabelStart(label));
+  task_->setFrame(reverse ? cachedLabelEnd(label) : cachedLabelStart(label));
   const float speed = task_->speed_;
   if (reverse ? speed > 0.0f : speed < 0.0f) task_->speed_ = -speed;
 }
@@ -61,10 +75,10 @@ void D2aObjBase::update(float) {
   if (!isPlaying()) return;
   const char* label = labelName(state_);
   if (task_->speed_ > 0.0f) {
-    if (task_->frame() + kObjBaseFrameTolerance < task_->getLabelEnd(label)) return;
+    if (task_->frame() + kObjBaseFrameTolerance < cachedLabelEnd(label)) return;
     onFinished(state_);
   } else {
-    if (task_->frame() > task_->getLabelStart(label) + kObjBaseFrameTolerance) return;
+    if (task_->frame() > cachedLabelStart(label) + kObjBaseFrameTolerance) return;
     onFinishedReverse(state_);
   }
   finished_ = true;
@@ -77,10 +91,10 @@ void D2aObjBase::updateFormatted(float) {
   formatLabelName(state_, label, kFormattedLabelSize);
   label[kFormattedLabelSize - 1] = '\0';
   if (task_->speed_ > 0.0f) {
-    if (!(task_->frame() > task_->getLabelEnd(label) + kObjBaseFrameTolerance)) return;
+    if (!(task_->frame() > cachedLabelEnd(label) + kObjBaseFrameTolerance)) return;
     onFinished(state_);
   } else {
-    if (!(task_->frame() + kObjBaseFrameTolerance < task_->getLabelStart(label))) return;
+    if (!(task_->frame() + kObjBaseFrameTolerance < cachedLabelStart(label))) return;
     onFinishedReverse(state_);
   }
   finished_ = true;
@@ -169,7 +183,7 @@ void D2aObjBase::close(std::int32_t state) {
 }
 
 void D2aObjBase::holdEnd(std::int32_t state) {
-  task_->setFrame(task_->getLabelEnd(labelName(state)));
+  task_->setFrame(cachedLabelEnd(labelName(state)));
   clearPlaying(task_);
 }
 

@@ -8,8 +8,11 @@
 //
 // The object keeps no label range and no frame of its own: it jumps the
 // task's frame to a label's start (or end, in reverse) and watches the
-// frame cross the label's bounds, looking the label up by name at every
-// call (a label the layout lacks starts and ends at 0). The task steps its
+// frame cross the label's bounds, which it reads from the task's section
+// at every call (a label the layout lacks starts and ends at 0). The
+// section last found by name is remembered, and a name answers from it
+// only while that section still bears the name, so a labelName that
+// returns changing text finds what a search would. The task steps its
 // frame within its own range; the object never changes that range.
 //
 // A null task makes every operation a no-op and every query false or 0.
@@ -134,6 +137,13 @@ public:
 private:
   // The frame at the label's start (reverse: end), the speed's sign.
   void startLabel(const char* label, bool reverse);
+  // The task's section of that name (null when none), through labelHint_;
+  // its start or end frame, 0 without one.
+  const ovn::D2aSection* findLabelSection(const char* label);
+  float cachedLabelStart(const char* label);
+  float cachedLabelEnd(const char* label);
+
+  ovn::d2a::SectionTable::FindHint labelHint_;
 };
 
 // One state of a state table: its label and what happens when the label

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_box_objects.h"
 #include "engine/text/d2a_message.h"
@@ -297,6 +299,33 @@ TEST(D2aData, SectionsAndTagsKeepTheirNamesInOneBuffer) {
   EXPECT_EQ(data.soundTags[1].frame, 4u);
   data.soundTags.setNameBuffer(nullptr, 4);
   EXPECT_STREQ(data.soundTags[0].name, "");
+}
+
+// A remembered lookup answers what a search would: after the names change
+// under it (a rebuilt table whose first match moved), for changing text in
+// one buffer and in another table; a miss leaves the hint alone.
+TEST(D2aData, ARememberedSectionLookupFindsWhatASearchFinds) {
+  D2aData data;
+  const std::uint32_t frames[] = {0, 10, 10, 70, 70, 80};
+  data.sections.buildFromList("in;loop;out;", frames, 3);
+  d2a::SectionTable::FindHint hint;
+  char label[8] = "loop";
+  EXPECT_EQ(data.sections.find(label, hint), &data.sections[1]);
+  EXPECT_EQ(hint.index, 1u);
+  EXPECT_EQ(data.sections.find(label, hint), &data.sections[1]);
+  std::memcpy(label, "out", 4);  // the same buffer, other text
+  EXPECT_EQ(data.sections.find(label, hint), &data.sections[2]);
+  EXPECT_EQ(data.sections.find("none", hint), nullptr);
+  EXPECT_EQ(hint.index, 2u);
+  EXPECT_EQ(data.sections.find(nullptr, hint), nullptr);
+  // Rebuilt with "out" first: the old record 2 still bears the name, yet a
+  // search finds record 0.
+  data.sections.buildFromList("out;loop;out;", frames, 3);
+  EXPECT_EQ(data.sections.find("out", hint), &data.sections[0]);
+  D2aData other;
+  other.sections.buildFromList("loop;out;", frames, 2);
+  EXPECT_EQ(other.sections.find("out", hint), &other.sections[1]);
+  EXPECT_EQ(data.sections.find("out", hint), &data.sections[0]);
 }
 
 }  // namespace
