@@ -37,6 +37,15 @@ float screenFitBase() {
   return static_cast<float>(renderH) / virtualH;
 }
 
+// base to the power exponent - 1. pow(1, y) and pow(x, 0) are exactly 1
+// for every x and y, so those (a screen of the layout's own size, a scale
+// exponent of 1) skip the call with the same result.
+float fitScale(float base, float exponent) {
+  const float power = exponent - 1.0f;
+  if (base == 1.0f || power == 0.0f) return 1.0f;
+  return std::pow(base, power);
+}
+
 }  // namespace
 
 D2aCommon::D2aCommon(D2aData* owner_, std::int32_t uniqueId_)
@@ -145,8 +154,8 @@ void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t dep
         const float base = screenFitBase();
         const D2aManager* manager = D2aManager::getInstance();
         const float* exponents = manager && manager->useFitScale ? manager->fitScale : anchorScale;
-        const float sx = std::pow(base, exponents[0] - 1.0f);
-        const float sy = std::pow(base, exponents[1] - 1.0f);
+        const float sx = fitScale(base, exponents[0]);
+        const float sy = fitScale(base, exponents[1]);
         t.w *= sx;
         t.x = (t.x - p.transform.x) * sx + p.transform.x;
         t.y = (t.y - p.transform.y) * sy + p.transform.y;

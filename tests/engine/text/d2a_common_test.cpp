@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_data.h"
 #include "engine/text/d2a_manager.h"
@@ -205,6 +207,24 @@ TEST_F(D2aCommonTest, AnchoredReferencesFitTheScreen) {
   EXPECT_FLOAT_EQ(stateOf(child).transform.w, 8.0f);
   D2aManager::getInstance()->fitScale[0] = 2.0f;
   EXPECT_FLOAT_EQ(stateOf(child).transform.w, 16.0f);
+  // The fit factor is exactly base^(exponent - 1), also where it is 1 (a
+  // target of the layout's own size, an exponent of 1), bit for bit.
+  struct FitCase {
+    std::uint32_t renderWidth;
+    float exponent;
+  };
+  for (const FitCase& fit : {FitCase{1280, 0.5f}, FitCase{1280, 1.0f}, FitCase{1280, -3.0f}, FitCase{2560, 1.0f},
+                             FitCase{1920, 1.0f}, FitCase{1920, 0.25f}, FitCase{1000, 3.0f}}) {
+    context->renderWidth_ = fit.renderWidth;
+    context->renderHeight_ = fit.renderWidth * 9 / 16;
+    D2aManager::getInstance()->fitScale[0] = fit.exponent;
+    const float base = static_cast<float>(fit.renderWidth) / 1280.0f;
+    const float sx = std::pow(base, fit.exponent - 1.0f);
+    const float x = (20.0f * 1.0f + 100.0f - 100.0f) * sx + 100.0f + 40.0f;
+    state = stateOf(child);
+    EXPECT_EQ(state.transform.w, 8.0f * sx) << fit.renderWidth << " " << fit.exponent;
+    EXPECT_EQ(state.transform.x, x) << fit.renderWidth << " " << fit.exponent;
+  }
   D2aManager::destroy();
   anchor->anchorEnable = 0;
   anchor->getAnchorOffset(dx, dy);
