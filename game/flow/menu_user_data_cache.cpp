@@ -1,7 +1,6 @@
 #include "game/flow/menu_user_data_cache.h"
 
 #include <cstring>
-#include <memory>
 
 #include "engine/core/localisation.h"
 #include "game/basecamp/data/basecamp_data.h"
@@ -36,12 +35,10 @@ MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
   // The slot's hero is the menus' partner of the record (the selected hero,
   // or the fallback hero when the command list does not know it) as the
   // menus' own copy of the record reads it.
-  const std::unique_ptr<MenuUserData> menuData = std::make_unique<MenuUserData>();
-  menuData->loadFromUserSlot(record, 0);
-  const MenuHeroRecord& hero = menuData->findHero(menuData->partner);
-  summary.heroId = menuData->partner;
-  summary.costume = hero.costume;
-  summary.level = getLevelFromExp(hero.experience);
+  const MenuUserData::PartnerRecord partner = MenuUserData::partnerOf(record);
+  summary.heroId = partner.id;
+  summary.costume = partner.costume;
+  summary.level = getLevelFromExp(partner.experience);
   summary.timeStamp = record.timeStamp();
   summary.playTime = record.playTime();
   summary.sameLanguage = record.languageIndex() == ovn::getLanguageIndex();

@@ -269,8 +269,7 @@ void MenuUserData::loadFromUserSlot(const UserSlotData& record, std::uint32_t st
   heroes.resize(playableCharaCount());
   for (std::int32_t i = 0; i < playableCharaCount(); ++i) heroes[i].load(record, playableCharaIdAt(i));
 
-  partner = record.selectedHeroId();
-  if (!isKnownHero(partner)) partner = kDefaultPartner;
+  partner = partnerOf(record).id;
 
   if (stageId != 0) {
     stageResults.resize(kResultCount);
@@ -343,6 +342,18 @@ void MenuUserData::loadFromUserSlot(const UserSlotData& record, std::uint32_t st
       iskillUnlocks.push(StateEntry{skillId, normalised(record.installSkillFlag(i))});
     }
   }
+}
+
+MenuUserData::PartnerRecord MenuUserData::partnerOf(const UserSlotData& record) {
+  PartnerRecord partner;
+  const std::int32_t selected = record.selectedHeroId();
+  if (isKnownHero(selected)) partner.id = selected;
+  // The copy holds a hero record for each playable character only.
+  if (isPlayableCharaId(partner.id)) {
+    partner.costume = record.hero(partner.id).costume;
+    partner.experience = record.experience(partner.id);
+  }
+  return partner;
 }
 
 void MenuUserData::saveToUserSlot(UserSlotData& record) const {

@@ -128,6 +128,16 @@ public:
   // that stage's best results at the four difficulties.
   void loadFromUserSlot(const UserSlotData& record, std::uint32_t stageId);
   void saveToUserSlot(UserSlotData& record) const;
+  // What loadFromUserSlot makes of the record's partner, without building
+  // the copy: the partner id and that hero's costume and experience as
+  // findHero(partner) then holds them (0 and 0 for a hero the roster of
+  // playable characters lacks).
+  struct PartnerRecord {
+    std::int32_t id = kDefaultPartner;
+    std::int32_t costume = 0;
+    std::int32_t experience = 0;
+  };
+  static PartnerRecord partnerOf(const UserSlotData& record);
   // Only the steps from new to seen: of every hero (saveSeenMarks) and of
   // the gallery, dress and install-skill lists. The gallery's pages edit
   // nothing else, so a copy they worked on writes no other part back.

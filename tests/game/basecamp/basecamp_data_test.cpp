@@ -11,6 +11,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/item_data.h"
+#include "game/save/playable_chara.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/item_table_writer.h"
 
@@ -117,6 +118,25 @@ TEST_F(BasecampDataTest, TheDefaultHeroRecordIsNeitherSharedNorSaved) {
   auto before = std::make_unique<UserSlotData>(*record_);
   data.saveToUserSlot(*record_);
   EXPECT_EQ(std::memcmp(before.get(), record_.get(), sizeof(UserSlotData)), 0);
+}
+
+TEST_F(BasecampDataTest, ThePartnerRecordIsWhatTheLoadedCopyHoldsForItsPartner) {
+  for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
+    const std::int32_t id = playableCharaIdAt(i);
+    record_->setHeroCostume(id, 100 + id);
+    record_->setExperience(id, 1000 * id);
+  }
+  // Playable, the additional character, the default partner itself, known
+  // but not playable (0, 19), unknown (7), outside every list.
+  for (const std::int32_t selected : {3, 17, 24, 30, 0, 19, 7, -1, 99}) {
+    record_->selectHero(selected);
+    MenuUserData copy;
+    copy.loadFromUserSlot(*record_, 0);
+    const MenuUserData::PartnerRecord partner = MenuUserData::partnerOf(*record_);
+    EXPECT_EQ(partner.id, copy.partner) << selected;
+    EXPECT_EQ(partner.costume, copy.findHero(copy.partner).costume) << selected;
+    EXPECT_EQ(partner.experience, copy.findHero(copy.partner).experience) << selected;
+  }
 }
 
 TEST_F(BasecampDataTest, HeroStatesOnlyAdvanceOnSave) {
