@@ -78,8 +78,11 @@ if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
 # are left out (0: none), and the first and last frame measured. The title
 # menu and the main menu stay on screen once the replay's keys stop before
 # they are left (its comments and first-play.lines tell when each scene
-# begins); the battle runs from frame 925 to about 2200.
-drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1100")
+# begins). The stage's chain opens with its prologue event and the home
+# base's tutorial over a dark scene; the fight, with the stage's ground over
+# the whole screen, runs from about frame 1560 to the clear near 2930, so
+# the battle is measured from 1600.
+drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1600")
 
 # One scene: the game run over the replay's keys up to the cut, its status
 # lines sampled with the wall clock and the process's CPU time as they come
@@ -149,7 +152,7 @@ drawn_scene() {
 drawn_run() {
   local tmp scene drawn_frames=1000
   [ "$frames_given" -eq 0 ] || drawn_frames="$frames"
-  # The battle lasts about 1000 frames from the first measured.
+  # The fight lasts about 1300 frames from the first measured.
   [ "$drawn_frames" -le 1000 ] || { echo "--drawn measures at most 1000 frames a scene" >&2; exit 2; }
   tmp="$(mktemp -d)"
   echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
