@@ -79,10 +79,10 @@ if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
 # menu and the main menu stay on screen once the replay's keys stop before
 # they are left (its comments and first-play.lines tell when each scene
 # begins). The stage's chain opens with its prologue event and the home
-# base's tutorial over a dark scene; the fight, with the stage's ground over
-# the whole screen, runs from about frame 1560 to the clear near 2930, so
-# the battle is measured from 1600.
-drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1600")
+# base's tutorial over a dark scene; the stage begins near frame 1560, the
+# replay's pause menu is over it to about 1770, and the fight runs to the
+# clear near 2930, so the battle is measured from 1800.
+drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1800")
 
 # One scene: the game run over the replay's keys up to the cut, its status
 # lines sampled with the wall clock and the process's CPU time as they come
@@ -101,7 +101,7 @@ drawn_scene() {
     cd "$build/game"
     [ -z "$threads" ] || export OVN_RASTER_THREADS="$threads"
     fresh_users
-    OVN_CAPTURE_DIR="$tmp/capture" OVN_CAPTURE_EVERY=1000000 exec ./vask --frames $((last + 30)) \
+    OVN_CAPTURE_DIR="$tmp/capture" OVN_CAPTURE_EVERY=1000000 exec ./vask --frames $((last + 200)) \
       --replay "$replay" --seed 1 >"$tmp/out" 2>/dev/null
   ) &
   pid=$!
@@ -134,9 +134,13 @@ drawn_scene() {
     kill -INT "$perf_pid" 2>/dev/null || true
     wait "$perf_pid" 2>/dev/null || true
   fi
-  # The first and last status lines inside the scene's frames.
+  # From the first status line at or after the scene's first frame to the
+  # first one at least N frames later: the lines come once a second, so a
+  # short window at a high frame rate may hold one line or none; the run
+  # goes on 200 frames past the window for that later line.
   awk -v name="$name" -v first="$first" -v last="$last" -v clk="$(getconf CLK_TCK)" '
-    $1 >= first && $1 <= last { if (!seen) { f0 = $1; t0 = $2; c0 = $3; seen = 1 } f1 = $1; t1 = $2; c1 = $3 }
+    done || $1 < first { next }
+    { if (!seen) { f0 = $1; t0 = $2; c0 = $3; seen = 1 } f1 = $1; t1 = $2; c1 = $3; if (f1 - f0 >= last - first) done = 1 }
     END {
       if (!seen || f1 <= f0) { printf "%s: too few status lines in frames %d to %d\n", name, first, last; exit }
       n = f1 - f0
@@ -152,7 +156,7 @@ drawn_scene() {
 drawn_run() {
   local tmp scene drawn_frames=1000
   [ "$frames_given" -eq 0 ] || drawn_frames="$frames"
-  # The fight lasts about 1300 frames from the first measured.
+  # The fight lasts about 1100 frames from the first measured.
   [ "$drawn_frames" -le 1000 ] || { echo "--drawn measures at most 1000 frames a scene" >&2; exit 2; }
   tmp="$(mktemp -d)"
   echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
