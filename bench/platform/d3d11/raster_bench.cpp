@@ -48,6 +48,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -274,6 +275,32 @@ void readFrame(d3d::DeviceContext* context, d3d::RenderTargetView* frame, d3d::T
   resource->release();
 }
 
+// The first texel of a 16-bit float scene as frame number frame leaves it:
+// a different small grey each frame, so that the passes reading the scene
+// are new work each time (the stand-in takes the bytes of work it has done
+// over the same contents the last time it ran; llvmpipe keeps none).
+std::array<std::uint16_t, 4> sceneTexel(std::uint32_t frame) {
+  const auto grey = static_cast<std::uint16_t>(0x2000u + (frame & 0xFFu));  // about 0.008 to 0.016
+  return {grey, grey, grey, 0x3C00u};
+}
+
+void writeSceneTexel(d3d::DeviceContext* context, d3d::View* scene, std::uint32_t frame) {
+  d3d::Resource* resource = nullptr;
+  scene->getResource(&resource);
+  const std::array<std::uint16_t, 4> texel = sceneTexel(frame);
+  d3d::Box box;
+  box.right = 1;
+  context->updateSubresource(resource, 0, &box, texel.data(), 8, 0);
+  resource->release();
+}
+
+void writeSceneTexel(GLuint scene, std::uint32_t frame) {
+  const std::array<std::uint16_t, 4> texel = sceneTexel(frame);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_HALF_FLOAT, texel.data());
+}
+
 class StandIn {
 public:
   // spans: the textured quads take the span kernel of their pixel kernel;
@@ -383,6 +410,7 @@ public:
   // The exposure copy into the 16-bit float target, then the final
   // composite into the 8-bit frame.
   void postFrame() {
+    writeSceneTexel(context_, sceneSrv_, frames_++);
     d3d::Viewport vp;
     vp.width = kPostWidth;
     vp.height = kPostHeight;
@@ -665,6 +693,7 @@ public:
 
   void postFrame() {
     const Scene& s = scene();
+    writeSceneTexel(sceneTexture_, frames_++);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
@@ -1283,6 +1312,7 @@ private:
   }
 
   void post() {
+    writeSceneTexel(context_, scene_.srv, frames_++);
     context_->rsSetState(noCull_);
     context_->omSetDepthStencilState(noDepth_, 0);
     context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
@@ -1376,6 +1406,7 @@ private:
   d3d::Buffer* finalCb_ = nullptr;
   d3d::Texture2D* probe_ = nullptr;
   std::uint64_t dropped_ = 0;
+  std::uint32_t frames_ = 0;
 };
 
 // The game frame's passes in GLSL, as the engine's kernels compute them.
@@ -1704,6 +1735,7 @@ private:
 
   void post() {
     const Scene& base = scene();
+    writeSceneTexel(scene_.texture, frames_++);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -1759,6 +1791,7 @@ private:
   Target scene_, sceneColor_, sub0_, sub1_, frame_;
   Target dof_[kDofLevels];
   Target bloom_[kBloomTargets];
+  std::uint32_t frames_ = 0;
 };
 
 struct Times {
