@@ -1,15 +1,23 @@
 #include "engine/text/d2a_tag_manager.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/memory.h"
 
 namespace ovn::d2a {
 
+std::uint32_t nextTagGeneration() {
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t next = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (next == 0) next = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return next;
+}
+
 template <class Tag, class Array>
 void TagManagerBase<Tag, Array>::releaseNames() {
   for (Tag& tag : tags) tag.name = "";
-  ++generation_;
+  generation_ = nextTagGeneration();
   memory::release(names_);
   names_ = nullptr;
   nameSize_ = 0;
@@ -32,7 +40,7 @@ void TagManagerBase<Tag, Array>::setNameBuffer(const char* bytes, std::int32_t s
 
 template <class Tag, class Array>
 void TagManagerBase<Tag, Array>::setNames() {
-  ++generation_;
+  generation_ = nextTagGeneration();
   std::uint64_t offset = 0;
   for (Tag& tag : tags) {
     if (!names_ || offset >= nameSize_) {

@@ -38,6 +38,9 @@ struct SoundTag {
   std::uint32_t reserved = 0;
 };
 
+// A fresh generation for a tag table: unique in the process, never 0.
+std::uint32_t nextTagGeneration();
+
 template <class Tag, class Array>
 class TagManagerBase {
 public:
@@ -58,7 +61,7 @@ public:
   // count default records (empty names, frames 0); the name buffer stays.
   void resize(std::uint32_t count) {
     tags.resize(count);
-    ++generation_;
+    generation_ = nextTagGeneration();
   }
   // Replaces the name buffer by a copy of size bytes (current allocator);
   // a size of 0 or less, or an allocation that fails, leaves no buffer.
@@ -93,8 +96,9 @@ private:
   const char* bufferTag_;
   char* names_ = nullptr;
   std::uint32_t nameSize_ = 0;
-  // Starts above a default hint's 0, so that such a hint never matches.
-  std::uint32_t generation_ = 1;
+  // Drawn from one process-wide count, never 0 (a default hint's): a table
+  // made where a freed one stood never takes up that one's hints.
+  std::uint32_t generation_ = nextTagGeneration();
 };
 
 class PointTagManager : public TagManagerBase<PointTag, SimpleArray<PointTag>> {

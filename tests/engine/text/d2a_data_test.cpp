@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_box_objects.h"
@@ -326,6 +327,18 @@ TEST(D2aData, ARememberedSectionLookupFindsWhatASearchFinds) {
   other.sections.buildFromList("loop;out;", frames, 2);
   EXPECT_EQ(other.sections.find("out", hint), &other.sections[1]);
   EXPECT_EQ(data.sections.find("out", hint), &data.sections[0]);
+  // A table made where a freed one stood, built as that one was: the freed
+  // table's hint (its "out" was record 1) must not hide the new first "out".
+  alignas(d2a::SectionTable) unsigned char place[sizeof(d2a::SectionTable)];
+  auto* freed = new (place) d2a::SectionTable;
+  freed->buildFromList("in;out;out;", frames, 3);
+  d2a::SectionTable::FindHint old;
+  ASSERT_EQ(freed->find("out", old), &(*freed)[1]);
+  freed->~SectionTable();
+  auto* fresh = new (place) d2a::SectionTable;
+  fresh->buildFromList("out;out;in;", frames, 3);
+  EXPECT_EQ(fresh->find("out", old), &(*fresh)[0]);
+  fresh->~SectionTable();
 }
 
 }  // namespace
