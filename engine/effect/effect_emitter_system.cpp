@@ -816,9 +816,10 @@ void EffectEmitterSystem::retireAndCount() {
     // What recordHistories records for: the particles of other records
     // skip the call.
     const bool records = epm.flag1Bit(kFlag1Trail) || (epm.flag1Bit(kFlag1BoneTrail) && e->boneChain.count() > 0);
-    if (e->stagedPass == pass_ && !epm.flag1Bit(kFlag1Trail) && !records) {
+    if (e->stagedPass == pass_ && !records) {
       // Its last step listed its live particles, and its list has not
-      // changed since: the pass takes that listing without a walk.
+      // changed since: the pass takes that listing without a walk (never a
+      // trail's: records holds for those).
       const std::uint32_t room = drawParticles_.count() - drawParticleCount_;
       const std::uint32_t n = e->stagedCount;
       if (n > 0 && e->stagedFirst + n <= staged_.count()) {
