@@ -1,5 +1,6 @@
 #include "engine/text/text_database_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -62,8 +63,29 @@ bool poolInside(const TextDbFile& file, std::uint32_t h) {
   return offset >= 0 && static_cast<std::uint64_t>(offset) <= file.size;
 }
 
+// Whether every string of unitSize-byte units (1 or 2) starting at one of
+// the count starts ends inside size bytes; the starts are sorted. In
+// ascending order a start whose units lie on the lattice of an earlier one
+// and before that one's end shares that end, so each byte is looked at
+// once per lattice, however many strings share a run: a hostile file whose
+// entries all point into one long run is checked in one pass over it.
+bool allStringsEnd(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t* starts, std::uint64_t count,
+                   std::uint32_t unitSize) {
+  std::sort(starts, starts + count);
+  constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  std::uint64_t lastEnd[2] = {kNone, kNone};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t start = starts[i];
+    std::uint64_t& end = lastEnd[start % unitSize];
+    if (end != kNone && end >= start) continue;
+    if (!stringEnds(bytes, size, start, unitSize, &end)) return false;
+  }
+  return true;
+}
+
 // The header, the entry table and every entry's key, voice and text lie
-// inside the file (64-bit sums), and N fits the signed search.
+// inside the file (64-bit sums), and N fits the signed search. False too
+// when memory for the check is exhausted.
 bool checkFile(const TextDbFile& file) {
   if (!file.bytes || file.size < TextDbFile::kHeaderSize) return false;
   if (file.entryCount() > 0x7FFFFFFFu) return false;
@@ -71,16 +93,26 @@ bool checkFile(const TextDbFile& file) {
     if (!poolInside(file, h)) return false;
   }
   const std::uint64_t table = file.header[2];
-  if (table + std::uint64_t{file.entryCount()} * kEntrySize > file.size) return false;
-  for (std::uint32_t i = 0; i < file.entryCount(); ++i) {
-    const std::uint8_t* entry = file.entry(i);
-    if (!stringEnds(file.bytes, file.size, std::uint64_t{file.header[3]} + readU32(entry), 1, nullptr)) return false;
-    if (!stringEnds(file.bytes, file.size, std::uint64_t{file.header[4]} + readU32(entry + 4), 1, nullptr))
-      return false;
-    if (!stringEnds(file.bytes, file.size, std::uint64_t{file.header[6]} + readU32(entry + 12), 2, nullptr))
-      return false;
+  const std::uint64_t n = file.entryCount();
+  if (table + n * kEntrySize > file.size) return false;
+  if (n == 0) return true;
+  // The keys' and voices' starts (bytes), then the texts' (UTF-16 units).
+  auto* starts = static_cast<std::uint64_t*>(memory::allocate(n * 2 * sizeof(std::uint64_t), "TextDbFile::check", 0));
+  if (!starts) return false;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t* entry = file.entry(static_cast<std::uint32_t>(i));
+    starts[i * 2] = std::uint64_t{file.header[3]} + readU32(entry);
+    starts[i * 2 + 1] = std::uint64_t{file.header[4]} + readU32(entry + 4);
   }
-  return true;
+  bool sound = allStringsEnd(file.bytes, file.size, starts, n * 2, 1);
+  if (sound) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+      starts[i] = std::uint64_t{file.header[6]} + readU32(file.entry(static_cast<std::uint32_t>(i)) + 12);
+    }
+    sound = allStringsEnd(file.bytes, file.size, starts, n, 2);
+  }
+  memory::release(starts);
+  return sound;
 }
 
 void readHeader(TextDbFile& file) {
@@ -95,24 +127,33 @@ std::uint32_t slotOf(const std::uint32_t* slots, std::uint32_t mask, std::uint32
   return at;
 }
 
+// The bytes a key name is compared by.
+constexpr std::size_t kKeyNameCompared = 256;
+
+// The name hash of a key (TextDbFile): two keys compare equal over their
+// first 256 bytes exactly when those parts are the same bytes.
+std::uint32_t keyNameHash(const char* key) { return crc32Buffer(key, strnlen(key, kKeyNameCompared)); }
+
 // The search index of a checked file; false when memory is exhausted.
 bool indexFile(TextDbFile& file) {
   const std::uint32_t n = file.entryCount();
   if (n == 0) return true;
   std::uint64_t capacity = 16;
   while (capacity < std::uint64_t{n} * 2) capacity *= 2;
-  const std::uint64_t bytes = capacity * 8 + std::uint64_t{n} * 5;
+  const std::uint64_t bytes = capacity * 16 + std::uint64_t{n} * 9;
   auto* block = static_cast<std::uint8_t*>(memory::allocate(bytes, "TextDbFile::keyIds", 0));
   if (!block) return false;
   auto* slots = reinterpret_cast<std::uint32_t*>(block);
-  for (std::uint64_t i = 0; i < capacity; ++i) {
+  for (std::uint64_t i = 0; i < capacity * 2; ++i) {
     slots[i * 2] = 0;
     slots[i * 2 + 1] = TextDbFile::kIdEmpty;
   }
   file.idSlots = slots;
   file.idSlotMask = static_cast<std::uint32_t>(capacity - 1);
-  std::uint32_t* ids = slots + capacity * 2;
-  auto* verified = reinterpret_cast<std::uint8_t*>(ids + n);
+  auto* names = slots + capacity * 2;
+  std::uint32_t* ids = names + capacity * 2;
+  auto* next = ids + n;
+  auto* verified = reinterpret_cast<std::uint8_t*>(next + n);
   file.keyIds = ids;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* entry = file.entry(i);
@@ -127,6 +168,18 @@ bool indexFile(TextDbFile& file) {
     }
   }
   file.keyVerified = verified;
+  // From the last entry up, each put in front of its hash's list: the lists
+  // run in table order.
+  for (std::uint32_t i = n; i-- > 0;) {
+    const char* key = file.keyOf(file.entry(i));
+    const std::uint32_t hash = keyNameHash(key);
+    const std::uint32_t at = slotOf(names, file.idSlotMask, hash);
+    next[i] = names[at * 2 + 1];
+    names[at * 2] = hash;
+    names[at * 2 + 1] = i;
+  }
+  file.nameSlots = names;
+  file.nameNext = next;
   return true;
 }
 
@@ -135,6 +188,8 @@ void releaseFile(TextDbFile& file) {
   file.keyIds = nullptr;
   file.keyVerified = nullptr;
   file.idSlots = nullptr;
+  file.nameSlots = nullptr;
+  file.nameNext = nullptr;
   if (file.ownsBytes) memory::release(const_cast<std::uint8_t*>(file.bytes));
   memory::destroyTagged(file.handle);
   file.bytes = nullptr;
@@ -542,11 +597,13 @@ const char* TextDatabaseSystem::getKeyByIndex(std::int32_t n) const {
 
 const char* TextDatabaseSystem::findVoiceIdByKey(const char* key) const {
   if (!key) return nullptr;
+  const std::uint32_t hash = keyNameHash(key);
   for (const TextDbFile& file : files_) {
-    if (file.state != 3) continue;
-    for (std::uint32_t i = 0; i < file.entryCount(); ++i) {
+    if (file.state != 3 || file.entryCount() == 0) continue;
+    const std::uint32_t at = slotOf(file.nameSlots, file.idSlotMask, hash);
+    for (std::uint32_t i = file.nameSlots[at * 2 + 1]; i != TextDbFile::kIdEmpty; i = file.nameNext[i]) {
       const std::uint8_t* entry = file.entry(i);
-      if (std::strncmp(file.keyOf(entry), key, 256) == 0) return file.voiceOf(entry);
+      if (std::strncmp(file.keyOf(entry), key, kKeyNameCompared) == 0) return file.voiceOf(entry);
     }
   }
   return nullptr;

@@ -57,13 +57,19 @@ struct TextDbFile {
   // to its stored id, and an open-addressed table of {key id, entry index}
   // (kIdShared for an id stored more than once). A lookup hashes no key and
   // walks no 64-byte entry; an id stored once is found in the table, the
-  // others by the binary search.
+  // others by the binary search. Beside them, for the search by key name: a
+  // table of the same size of {name hash, first entry index} and, per entry,
+  // the next entry of its name hash (kIdEmpty at the end), in table order.
+  // The name hash is the name id of the key's first 256 bytes, the part a
+  // key name is compared by.
   static constexpr std::uint32_t kIdEmpty = 0xFFFFFFFFu;
   static constexpr std::uint32_t kIdShared = 0xFFFFFFFEu;
   std::uint32_t* keyIds = nullptr;
   const std::uint8_t* keyVerified = nullptr;
   const std::uint32_t* idSlots = nullptr;
   std::uint32_t idSlotMask = 0;
+  const std::uint32_t* nameSlots = nullptr;
+  const std::uint32_t* nameNext = nullptr;
 
   std::uint32_t entryCount() const { return header[1]; }
   // Entry i (below entryCount) of the entry table.

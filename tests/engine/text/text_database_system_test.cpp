@@ -151,6 +151,93 @@ TEST_F(TextFiles, KeysAreFoundInFileOrderWithTheirEntry) {
   EXPECT_EQ(text(out), u"DUMMY TEXT");
 }
 
+// Voices by key name: the first entry in file and table order whose key
+// matches over 256 bytes, whatever id it stores.
+TEST_F(TextFiles, VoicesAreFoundByKeyNameInFileOrder) {
+  const std::string stem(256, 'k');
+  ASSERT_TRUE(add(test::writeTextDatabase({{.key = "K1", .voice = "V1"},
+                                           {.key = "SHARED", .voice = "V_FIRST"},
+                                           {.key = "TWICE", .voice = "V_TWICE_1"},
+                                           {.key = "TWICE", .voice = "V_TWICE_2"},
+                                           {.key = "FAKE", .voice = "V_FAKE", .keyIdOverride = crc32String("REAL")},
+                                           {.key = stem + "a", .voice = "V_LONG_A"},
+                                           {.key = stem + "b", .voice = "V_LONG_B"},
+                                           {.key = "NO_VOICE"}})));
+  ASSERT_TRUE(add(test::writeTextDatabase({{.key = "SHARED", .voice = "V_SECOND"}, {.key = "ONLY2", .voice = "V2"}})));
+  // The long keys compare equal: the one earlier in the table answers.
+  const char* firstLong = "V_LONG_B";
+  for (std::int32_t n = 0; const char* key = db_->getKeyByIndex(n); ++n) {
+    if (stem + "a" == key) {
+      firstLong = "V_LONG_A";
+      break;
+    }
+    if (stem + "b" == key) break;
+  }
+  struct Case {
+    std::string key;
+    const char* voice;  // null: none
+  } cases[] = {
+      {"K1", "V1"},          {"SHARED", "V_FIRST"}, {"TWICE", "V_TWICE_1"}, {"FAKE", "V_FAKE"},
+      {"REAL", nullptr},     {"ONLY2", "V2"},       {"NO_VOICE", ""},       {"K", nullptr},
+      {"K12", nullptr},      {"", nullptr},         {stem + "b", firstLong}, {stem + "zzz", firstLong},
+      {stem, firstLong},     {stem.substr(1), nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* voice = db_->findVoiceIdByKey(c.key.c_str());
+    if (!c.voice) {
+      EXPECT_EQ(voice, nullptr) << c.key;
+    } else {
+      ASSERT_NE(voice, nullptr) << c.key;
+      EXPECT_STREQ(voice, c.voice) << c.key;
+    }
+  }
+  EXPECT_EQ(db_->findVoiceIdByKey(nullptr), nullptr);
+}
+
+// Strings of several entries may share a run of the file: each ends where
+// the run ends, on the lattice of its own units.
+TEST_F(TextFiles, StringsSharingARunEndWhereTheRunEnds) {
+  // Both texts hold units with no zero byte; the second text ends the file.
+  const std::vector<std::uint8_t> good =
+      test::writeTextDatabase({{.key = "KA", .text = u"\u4142\u4344"}, {.key = "KB", .text = u"\u4142\u4344"}});
+  std::uint32_t table = 0;
+  std::memcpy(&table, good.data() + 8, 4);
+  auto patched = [&](std::size_t field, std::uint32_t value) {
+    std::vector<std::uint8_t> bytes = good;
+    std::memcpy(bytes.data() + table + 64 + field, &value, 4);  // the second entry
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool added;
+  } cases[] = {
+      {"text at the last one's start", patched(12, 6), true},
+      {"text inside the last one", patched(12, 8), true},
+      {"text off the units' lattice, unended", patched(12, 7), false},
+      {"text at the terminator", patched(12, 10), true},
+      {"key inside the first key", patched(0, 1), true},
+  };
+  for (const Case& c : cases) {
+    TextDatabaseSystem::destroyInstance();
+    db_ = TextDatabaseSystem::createInstance();
+    ASSERT_EQ(add(c.bytes), c.added) << c.what;
+  }
+  // The last case: the second key is the first one's tail.
+  ASSERT_NE(db_->getKeyByIndex(0), nullptr);
+  EXPECT_STREQ(db_->getKeyByIndex(1), db_->getKeyByIndex(0) + 1);
+  TextDatabaseSystem::destroyInstance();
+  db_ = TextDatabaseSystem::createInstance();
+  ASSERT_TRUE(add(patched(12, 8)));
+  TextRecord record;
+  SimpleStringWide out;
+  for (std::int32_t n = 0; n < 2; ++n) {
+    ASSERT_TRUE(db_->bindTextRecord(record, crc32String(db_->getKeyByIndex(n))));
+    record.getSourceText(out);
+    EXPECT_EQ(text(out), n == 0 ? u"\u4142\u4344" : u"\u4344") << n;
+  }
+}
+
 TEST_F(TextFiles, AStoredIdWhoseKeyHashesOtherwiseIsNotTheKey) {
   const std::uint32_t id = crc32String("REAL");
   ASSERT_TRUE(add(test::writeTextDatabase({{.key = "FAKE", .keyIdOverride = id}, {.key = "OTHER"}})));
