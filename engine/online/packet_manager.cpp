@@ -137,6 +137,16 @@ void PacketManager::freeQueue() {
   }
   queueHead_ = nullptr;
   queueTail_ = nullptr;
+  dueHead_ = nullptr;
+  dueTail_ = nullptr;
+  dueMask_ = 0;
+}
+
+void PacketManager::markDue(QueueEntry* entry) {
+  entry->dueNext_ = nullptr;
+  (dueTail_ ? dueTail_->dueNext_ : dueHead_) = entry;
+  dueTail_ = entry;
+  dueMask_ |= entry->mask_;
 }
 
 void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry) {
@@ -361,7 +371,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
     queueHead_ = entry;
   }
   queueTail_ = entry;
-  mayBeDue_ = true;
+  markDue(entry);
   return true;
 }
 
@@ -405,8 +415,7 @@ void PacketManager::send(std::uint32_t mask, const void* data, std::uint32_t len
 // ---- flush ----
 
 void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
-  std::uint16_t sum = 0;
-  for (std::uint32_t i = 0; i < used; ++i) sum = static_cast<std::uint16_t>(sum + sendImage_[i]);
+  const std::uint16_t sum = packet_record::byteSum(sendImage_, used);
   std::uint8_t* trailer = sendImage_ + used;
   packet_record::setSize(trailer, 0);
   packet_record::setSequence(trailer, sum);
@@ -421,15 +430,16 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
 
 void PacketManager::flushMember(std::int32_t member) {
   Matching* session = Matching::getInstance();
-  if (!session || !sendImage_ || member < 0 || member >= kChannels || !mayBeDue_) return;
-  lock();
+  if (!session || !sendImage_ || member < 0 || member >= kChannels) return;
   const std::uint32_t bit = session->memberMask(member);
+  if ((dueMask_ & bit) == 0) return;
+  lock();
   const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
   const bool broadcastOnly =
       session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr && member != Matching::kAllMembers;
   Channel& channel = channels_[member];
   std::uint32_t used = 0;
-  for (QueueEntry* entry = queueHead_; entry; entry = entry->next_) {
+  for (QueueEntry* entry = dueHead_; entry; entry = entry->dueNext_) {
     if (entry->resendTimer_ > 0.0f || (entry->mask_ & bit) == 0) continue;
     if (broadcastOnly && entry->mask_ == allMembers) continue;
     if (used + entry->recordSize_ + kTrailerSize >= imageSize_ && used > 0) {
@@ -475,7 +485,9 @@ void PacketManager::ageQueue(float dt) {
   }
   QueueEntry* previous = nullptr;
   QueueEntry* entry = queueHead_;
-  bool due = false;
+  dueHead_ = nullptr;
+  dueTail_ = nullptr;
+  dueMask_ = 0;
   while (entry) {
     QueueEntry* next = entry->next_;
     if (entry->resendTimer_ > 0.0f) {
@@ -493,11 +505,11 @@ void PacketManager::ageQueue(float dt) {
       freeEntry(entry);
     } else {
       previous = entry;
-      due = due || entry->resendTimer_ <= 0.0f;
+      // As a flush tells a due entry (a timer that is not a number too).
+      if (!(entry->resendTimer_ > 0.0f)) markDue(entry);
     }
     entry = next;
   }
-  mayBeDue_ = due;
 }
 
 void PacketManager::watchStalls(float dt) {
@@ -575,8 +587,7 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
   }
   const std::uint32_t body = size - kTrailerSize;
   const std::uint8_t* trailer = datagram + body;
-  std::uint16_t sum = 0;
-  for (std::uint32_t i = 0; i < body; ++i) sum = static_cast<std::uint16_t>(sum + datagram[i]);
+  const std::uint16_t sum = packet_record::byteSum(datagram, body);
   if (packet_record::type(trailer) != body || packet_record::sequence(trailer) != sum) {
     ++datagramsDropped_;
     unlock();
@@ -594,29 +605,35 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
 }
 
 bool PacketManager::isHeld(const Channel& channel, std::uint16_t sequence) {
-  for (const multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
-    if (packet_record::sequence(n->data()) == sequence) return true;
-  }
-  return false;
+  return (channel.heldNumbers[sequence >> 6] >> (sequence & 63) & 1) != 0;
+}
+
+void PacketManager::markHeld(Channel& channel, std::uint16_t sequence, bool held) {
+  const std::uint64_t bit = std::uint64_t{1} << (sequence & 63);
+  channel.heldNumbers[sequence >> 6] = held ? channel.heldNumbers[sequence >> 6] | bit
+                                            : channel.heldNumbers[sequence >> 6] & ~bit;
 }
 
 bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
   const std::uint16_t sequence = packet_record::sequence(record);
   const std::uint16_t size = packet_record::size(record);
-  for (multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
-    if (packet_record::sequence(n->data()) != sequence) continue;
-    // A resend is the same record. A different one under the number held
-    // is a later word for that number: it takes the place of the held
-    // copy (a stray or garbled record that came first does not stand in
-    // for the sender's own record).
-    if (n->length == size && std::memcmp(n->data(), record, size) == 0) return true;
-    if (!channel.held.append(record, size)) return true;
-    channel.held.remove(n);
-    return true;
+  if (isHeld(channel, sequence)) {
+    for (multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
+      if (packet_record::sequence(n->data()) != sequence) continue;
+      // A resend is the same record. A different one under the number held
+      // is a later word for that number: it takes the place of the held
+      // copy (a stray or garbled record that came first does not stand in
+      // for the sender's own record).
+      if (n->length == size && std::memcmp(n->data(), record, size) == 0) return true;
+      if (!channel.held.append(record, size)) return true;
+      channel.held.remove(n);
+      return true;
+    }
   }
   if (channel.heldCount >= kMaxHeld) return false;
   if (!channel.held.append(record, packet_record::size(record))) return false;
   ++channel.heldCount;
+  markHeld(channel, sequence, true);
   return true;
 }
 
@@ -830,12 +847,14 @@ void PacketManager::deliverHeld() {
     Channel& channel = channels_[i];
     for (;;) {
       const std::uint16_t wanted = advance(channel.lastDelivered[kReliable]);
+      if (!isHeld(channel, wanted)) break;
       multiplay::List::Node* node = channel.held.head();
       while (node && packet_record::sequence(node->data()) != wanted) node = node->next;
       if (!node) break;
       // Out of the list before the handler runs: it may reset this channel.
       channel.held.detach(node);
       --channel.heldCount;
+      markHeld(channel, wanted, false);
       log(deliveredLog_, deliveredIndex_, i, node->data());
       channel.stallTime = 0.0f;
       const bool consumed = deliver(packet_record::sender(node->data()), node->data());
@@ -952,8 +971,12 @@ void PacketManager::resetMember(std::int32_t member) {
 
 void PacketManager::clearHeld(std::int32_t member) {
   if (member < 0 || member >= kChannels) return;
-  channels_[member].held.clear();
-  channels_[member].heldCount = 0;
+  Channel& channel = channels_[member];
+  for (const multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
+    markHeld(channel, packet_record::sequence(n->data()), false);
+  }
+  channel.held.clear();
+  channel.heldCount = 0;
 }
 
 std::uint32_t PacketManager::heldCount(std::int32_t member) const {

@@ -86,6 +86,9 @@ public:
     std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(this + 1); }
 
     QueueEntry* next_ = nullptr;
+    // The entries that were due at the last ageing or queued since, in
+    // queue order: a flush walks these, not the whole queue.
+    QueueEntry* dueNext_ = nullptr;
     // The sent reliable records of one member awaiting its acknowledgement
     // whose numbers share a bucket, in the order of their first
     // transmission.
@@ -252,6 +255,9 @@ private:
     std::uint16_t lastDelivered[3] = {};
     multiplay::List held;  // received reliable records waiting for their turn
     std::uint32_t heldCount = 0;
+    // Bit n: a held record bears number n (one record per number), so that
+    // a test for a held number does not walk the list.
+    std::uint64_t heldNumbers[65536 / 64] = {};
     float stallTime = 0.0f;
     DuplicateRing reliableRing;
     DuplicateRing externalRing;
@@ -275,11 +281,13 @@ private:
   void stopAwaiting(QueueEntry* entry);
   QueueEntry* findAcknowledged(std::int32_t sender, std::uint16_t sequence);
   void freeEntry(QueueEntry* entry);
+  void markDue(QueueEntry* entry);
   void freeQueue();
   void receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size);
   void receiveRecord(std::int32_t member, const std::uint8_t* record);
   bool hold(Channel& channel, const std::uint8_t* record);
   static bool isHeld(const Channel& channel, std::uint16_t sequence);
+  static void markHeld(Channel& channel, std::uint16_t sequence, bool held);
   // The handler call; true when the record was consumed.
   bool deliver(std::int32_t sender, const std::uint8_t* record);
   bool handleSystem(std::int32_t sender, const std::uint8_t* record);
@@ -301,10 +309,14 @@ private:
   std::uint32_t syncGeneration_ = 0;  // counts changes of the sender list
   std::uint32_t syncStep_ = 0;
   std::int32_t sharedReliable_ = 0;  // queue entries with shared_ set
-  // False only when no queued entry is due (each waits on its resend timer):
-  // a flush then has nothing to send and walks no queue. Every new entry
-  // sets it; the queue's ageing works it out again.
-  bool mayBeDue_ = false;
+  // The entries that may be due, in queue order (QueueEntry::dueNext_):
+  // every other entry waits on its resend timer, so a flush has nothing to
+  // send it. Every new entry joins; the queue's ageing makes the list anew.
+  // dueMask_: the members those entries were addressed to when they
+  // joined (a flush for any other member has nothing to send).
+  QueueEntry* dueHead_ = nullptr;
+  QueueEntry* dueTail_ = nullptr;
+  std::uint32_t dueMask_ = 0;
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;

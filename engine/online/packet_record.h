@@ -12,6 +12,7 @@
 // guarantees that the 8 header bytes are there.
 
 #include <cstdint>
+#include <cstring>
 
 namespace ovn {
 
@@ -62,6 +63,29 @@ inline void setSequence(std::uint8_t* record, std::uint16_t v) { writeU16(record
 inline void setKind(std::uint8_t* record, std::uint8_t v) { record[4] = v; }
 inline void setSender(std::uint8_t* record, std::int8_t v) { record[5] = static_cast<std::uint8_t>(v); }
 inline void setType(std::uint8_t* record, std::uint16_t v) { writeU16(record + 6, v); }
+
+// The 16-bit sum of length bytes (a datagram trailer's check), taken eight
+// bytes at a time: the datagrams of a frame are summed when sent and again
+// when received.
+inline std::uint16_t byteSum(const std::uint8_t* bytes, std::uint64_t length) {
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  // Four 16-bit lanes, each gaining at most 510 a word: 128 words fit.
+  constexpr std::uint64_t kWordsPerFold = 128;
+  const std::uint64_t words = length / 8;
+  std::uint64_t total = 0;
+  for (std::uint64_t w = 0; w < words;) {
+    const std::uint64_t stop = words - w < kWordsPerFold ? words : w + kWordsPerFold;
+    std::uint64_t lanes = 0;
+    for (; w < stop; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + w * 8, sizeof word);
+      lanes += (word & kLanes) + (word >> 8 & kLanes);
+    }
+    total += (lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) + (lanes >> 48);
+  }
+  for (std::uint64_t i = words * 8; i < length; ++i) total += bytes[i];
+  return static_cast<std::uint16_t>(total);
+}
 
 }  // namespace packet_record
 }  // namespace ovn

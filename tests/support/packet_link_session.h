@@ -85,9 +85,7 @@ public:
       packet_record::setSender(record, static_cast<std::int8_t>(member));
       at += recordSize;
     }
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < body; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);
-    packet_record::setSequence(bytes + body, sum);
+    packet_record::setSequence(bytes + body, packet_record::byteSum(bytes, body));
   }
 
   std::vector<Sent> sent;

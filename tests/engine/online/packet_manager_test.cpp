@@ -126,6 +126,24 @@ TEST_F(PacketManagerTest, RecordSizeIsHeaderPlusPayloadRoundedToFour) {
   }
 }
 
+// The trailer's byte sum, taken by words, against the plain sum of bytes:
+// every length around a word and around a fold of the lanes, with bytes
+// that carry into every lane (0xFF) and mixed ones, from an odd address.
+TEST(PacketRecord, ByteSumIsTheSixteenBitSumOfTheBytes) {
+  std::vector<std::uint8_t> mixed(PacketManager::kMaxDatagram + 1);
+  for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<std::uint8_t>(i * 167 + (i >> 7));
+  std::vector<std::uint8_t> full(PacketManager::kMaxDatagram + 1, 0xFF);
+  const std::size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 1023, 1024, 1025, 1031, 2047, 2048, 2049, 8191,
+                                 PacketManager::kMaxDatagram};
+  for (const std::vector<std::uint8_t>* bytes : {&mixed, &full}) {
+    for (const std::size_t length : lengths) {
+      std::uint16_t sum = 0;
+      for (std::size_t i = 0; i < length; ++i) sum = static_cast<std::uint16_t>(sum + (*bytes)[i + 1]);
+      EXPECT_EQ(packet_record::byteSum(bytes->data() + 1, length), sum) << length;
+    }
+  }
+}
+
 TEST_F(PacketManagerTest, OnetimePacketsAreKindEightToOneMemberOrAMask) {
   test::MatchingStub session(0, 0, {0, 1, 2});
   const std::uint8_t payload[4] = {9, 8, 7, 6};
