@@ -78,7 +78,8 @@ bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool
 }
 
 const MultiTexture* texturesOf(const EffectParticle* particle) {
-  return particle && particle->imageSlot ? particle->imageSlot->textures : nullptr;
+  const EffImageSlot* slot = particle ? particle->imageSlot() : nullptr;
+  return slot ? slot->textures : nullptr;
 }
 
 float lifeOf(const EffectParticle* particle) {

@@ -191,23 +191,49 @@ struct ChannelRandoms {
   float emissiveRatio[2];
 };
 
-// What a particle's step does not read: the trail points its last step left
-// for the retire pass, the draw copy and the trail histories. These live in a
-// side array of their own, one per particle of the pool, so that the step
-// walks only the lines it reads and a pool of particles takes as few cache
-// lines as it can.
-struct EffectParticleCold {
+// What a particle's step reads for few records or not at all: the random
+// bases (read only by records with animated channels or base modes, written
+// only by their spawns), the trail points its last step left for the retire
+// pass, the draw copy and the trail histories. These live in a side array of
+// their own, one per particle of the pool, so that the step walks only the
+// lines it reads and a pool of particles takes as few cache lines as it can.
+struct alignas(64) EffectParticleCold {
   static constexpr std::uint32_t kPendingPoints = 4;
 
+  ChannelRandoms randoms = {};
   TrailPoint pending[kPendingPoints];
   ParticleDrawState draw;
   HistoryRing<TrailPoint> trail;
   HistoryRing<BoneTrailPoint> boneTrail;
 };
 
-// One CPU particle: what its step reads and writes, on whole cache lines.
-// Its cold part is set once, when its pool is made (or by whoever makes a
-// particle outside a pool), and stays with it across frees and reuse.
+// What every spawn writes of a particle beside its step's lines and a step
+// reads only for records that use it: its image slot, its node-offset rows,
+// its texture animation and its UV and roll values. One per particle of the
+// pool in a side array of its own, on whole lines with nothing between them:
+// a pool larger than the caches is streamed from memory a whole run of lines
+// at a time, so lines a pass skips inside a particle cost it as much as the
+// lines it reads.
+struct alignas(64) EffectParticleExtras {
+  // Null when its image has neither textures nor models.
+  EffImageSlot* imageSlot = nullptr;
+  // The randoms of the node offsets of its image, in the emitter's rows;
+  // null when it has none (read only with EffectParticle::kNodeOffsets).
+  math::Vector4* nodeOffsetRandoms = nullptr;
+  effect::TextureAnimation animation;
+  // What a step writes only for records that use it (a UV graph, floor
+  // physics) and what the spawn and drawing read: the spawn writes all.
+  math::Vector4 colorUv;  // u offset, v offset, scale
+  math::Vector4 alphaUv;
+  math::Vector4 distortionUv;  // u, v, scale, power
+  math::Vector4 rollAxis;
+};
+static_assert(sizeof(EffectParticleExtras) == 3 * 64);
+
+// One CPU particle: what its step reads and writes, on six whole cache
+// lines with nothing else between them (see EffectParticleExtras). Its cold
+// part and its extras are set once, when its pool is made (or by whoever
+// makes a particle outside a pool), and stay with it across frees and reuse.
 struct alignas(64) EffectParticle {
   // Bits of state.
   static constexpr std::uint32_t kDead = 0x4;
@@ -219,16 +245,19 @@ struct alignas(64) EffectParticle {
   // Holds a trail ring (cold->trail or cold->boneTrail): a particle without
   // one is spawned and freed without touching its cold part.
   static constexpr std::uint32_t kHistory = 0x20;
-  // nodeOffsetRandoms points into its emitter's rows: a particle without
-  // them is spawned and freed without touching that line.
+  // extras->nodeOffsetRandoms points into its emitter's rows: a particle
+  // without them is freed without touching its extras.
   static constexpr std::uint32_t kNodeOffsets = 0x40;
+  // extras->imageSlot is set (its record's slot): a step asks the emitter's
+  // slot for models without reading the extras.
+  static constexpr std::uint32_t kImageSlot = 0x80;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // Line 0, what every pass reads first (the retire pass no more than it).
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
   EffectParticleCold* cold = nullptr;
-  EffImageSlot* imageSlot = nullptr;
+  EffectParticleExtras* extras = nullptr;
   std::uint32_t state = 0;
   std::uint32_t pendingCount = 0;  // of cold->pending
   float life = 0.0f;
@@ -253,44 +282,39 @@ struct alignas(64) EffectParticle {
   ParticleSimState sim;
   // Read by a step of an image with frames only.
   float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
-  effect::TextureAnimation animation;
-  // What a step writes only for records that use it (a UV graph, floor
-  // physics), its draw flags (read for a light only) and what the spawn
-  // and drawing read: the spawn writes all of them.
-  math::Vector4 colorUv;  // u offset, v offset, scale
-  math::Vector4 alphaUv;
-  math::Vector4 distortionUv;  // u, v, scale, power
-  math::Vector4 rollAxis;
+  // Its draw flags (read by a step for a light only), its roll (written by
+  // floor physics) and the emitter's value at the spawn.
   std::uint64_t drawFlags = 0;
   float rollAngle = 0.0f;
-  float graph47 = 0.0f;  // the emitter's value at the spawn
-  // The randoms of the node offsets of its image, in the emitter's rows;
-  // null when it has none (read only with kNodeOffsets).
-  math::Vector4* nodeOffsetRandoms = nullptr;
-  // Read only by records with animated channels or base modes, and written
-  // by their spawns only (the step fetches them for those only).
-  ChannelRandoms randoms = {};
+  float graph47 = 0.0f;
+
+  // Its image slot; null without one or without extras.
+  EffImageSlot* imageSlot() const { return extras ? extras->imageSlot : nullptr; }
 };
-// Where a walk of a particle list is likely to be kFetchAhead particles on
-// from p, for a fetch by address; null when p's successor is not its
-// neighbour in the pool. Particles taken one after another from the free
+// Where a walk of a particle list is likely to be some particles on from
+// p, for a fetch by address. Particles taken one after another from the free
 // list are neighbours (in either direction), so a list runs through runs of
 // them, and a fetch of the particle far ahead then need not wait on a chase
-// of the links up to it. The address may lie outside the pool: it is only
-// fetched, never read.
+// of the links up to it; its extras and cold part lie as far on in their
+// arrays. neighbourStep is +1 or -1 when next (p's successor) is p's
+// neighbour in the pool, 0 otherwise (no successor, or one elsewhere).
 inline constexpr std::intptr_t kFetchAhead = 16;
-inline const EffectParticle* fetchAhead(const EffectParticle* p) {
+inline std::intptr_t neighbourStep(const EffectParticle* p, const EffectParticle* next) {
   constexpr auto size = static_cast<std::intptr_t>(sizeof(EffectParticle));
-  if (!p->next) return nullptr;
-  const std::intptr_t at = reinterpret_cast<std::intptr_t>(p);
-  const std::intptr_t stride = reinterpret_cast<std::intptr_t>(p->next) - at;
-  if (stride != size && stride != -size) return nullptr;
-  return reinterpret_cast<const EffectParticle*>(at + kFetchAhead * stride);
+  if (!next) return 0;
+  const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - reinterpret_cast<std::intptr_t>(p);
+  return stride == size ? 1 : stride == -size ? -1 : 0;
+}
+// The address of the element steps on from at in its array. It may lie
+// outside the array: it is only fetched, never read.
+template <class T>
+const char* elementsOn(const T* at, std::intptr_t steps) {
+  return reinterpret_cast<const char*>(reinterpret_cast<std::intptr_t>(at) + steps * static_cast<std::intptr_t>(sizeof(T)));
 }
 
 static_assert(offsetof(EffectParticle, spawnRotation) == 64 && offsetof(EffectParticle, localPosition) == 128 &&
               offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, sim.rotation) == 4 * 64 &&
-              offsetof(EffectParticle, textureSpeeds) == 352);
+              offsetof(EffectParticle, textureSpeeds) == 352 && sizeof(EffectParticle) == 6 * 64);
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
 // camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of

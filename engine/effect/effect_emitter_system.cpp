@@ -129,19 +129,25 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
     for (std::uint32_t i = 0; emitters_ && i < emitters; ++i) new (emitters_ + i) EffectEmitter();
   }
   maxEmitters_ = emitters_ ? emitters : 0;
-  // One block: the particles, each on whole cache lines, then their cold
-  // parts in the same order.
+  // One block: the particles, each on whole cache lines, then their extras
+  // and their cold parts in the same order, each array dense.
+  static_assert(alignof(EffectParticleExtras) <= alignof(EffectParticle) &&
+                alignof(EffectParticleCold) <= alignof(EffectParticle));
   void* particleBlock =
-      particles > 0 ? memory::allocateAlignedFrom(alignof(EffectParticle),
-                                                   std::uint64_t{particles} * (sizeof(EffectParticle) + sizeof(EffectParticleCold)),
-                                                   "NB_PTCL", memory::getHeap(0))
-                    : nullptr;
+      particles > 0
+          ? memory::allocateAlignedFrom(
+                alignof(EffectParticle),
+                std::uint64_t{particles} * (sizeof(EffectParticle) + sizeof(EffectParticleExtras) + sizeof(EffectParticleCold)),
+                "NB_PTCL", memory::getHeap(0))
+          : nullptr;
   if (particleBlock) {
     particles_ = static_cast<EffectParticle*>(particleBlock);
-    particleColds_ = reinterpret_cast<EffectParticleCold*>(particles_ + particles);
+    particleExtras_ = reinterpret_cast<EffectParticleExtras*>(particles_ + particles);
+    particleColds_ = reinterpret_cast<EffectParticleCold*>(particleExtras_ + particles);
     for (std::uint32_t i = 0; i < particles; ++i) {
       new (&particles_[i]) EffectParticle();
       particles_[i].cold = new (&particleColds_[i]) EffectParticleCold();
+      particles_[i].extras = new (&particleExtras_[i]) EffectParticleExtras();
     }
   }
   maxParticles_ = particles_ ? particles : 0;
@@ -222,9 +228,11 @@ void EffectEmitterSystem::freePools() {
     boneTrailPool_.give(particleColds_[i].boneTrail);
   }
   static_assert(std::is_trivially_destructible_v<EffectParticle> &&
-                std::is_trivially_destructible_v<EffectParticleCold>);
+                std::is_trivially_destructible_v<EffectParticleCold> &&
+                std::is_trivially_destructible_v<EffectParticleExtras>);
   if (particles_) memory::release(particles_);
   particles_ = nullptr;
+  particleExtras_ = nullptr;
   particleColds_ = nullptr;
   maxParticles_ = 0;
   freeParticles_ = nullptr;
@@ -296,16 +304,13 @@ void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
 
 namespace {
 
-// The particle ahead particles on from p along a run of neighbours in the
-// pool (p's successor next beside it, either way), as fetchAhead finds it,
-// or null.
-const char* neighbourAhead(const EffectParticle* p, const EffectParticle* next, std::intptr_t ahead) {
-  constexpr auto size = static_cast<std::intptr_t>(sizeof(EffectParticle));
-  if (!next) return nullptr;
-  const std::intptr_t at = reinterpret_cast<std::intptr_t>(p);
-  const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - at;
-  if (stride != size && stride != -size) return nullptr;
-  return reinterpret_cast<const char*>(at + ahead * stride);
+// Fetches lines first to first + n - 1 of the object at bytes for writing,
+// written out: a loop over the lines costs more than the fetches do.
+template <std::size_t first, std::size_t n>
+[[gnu::always_inline]] inline void fetchLinesForWrite(const char* bytes) {
+  [bytes]<std::size_t... k>(std::index_sequence<k...>) {
+    (__builtin_prefetch(bytes + 64 * (first + k), 1), ...);
+  }(std::make_index_sequence<n>{});
 }
 
 }  // namespace
@@ -316,20 +321,19 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   unlink(freeParticles_, *p);
   // Spawns come in runs: what a spawn writes of the next free particle is
   // fetched while this one is set up (the random bases, which only some
-  // records keep, are left to the spawns that write them).
+  // records keep, are left to the spawns that write them). Its first line
+  // is at hand: the unlink read it.
+  constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
+  constexpr std::size_t kExtraLines = sizeof(EffectParticleExtras) / 64;
   if (const EffectParticle* following = freeParticles_) {
-    const auto* bytes = reinterpret_cast<const char*>(following);
-    // Written out: a loop over the lines costs more than the fetches do.
-    [bytes]<std::size_t... k>(std::index_sequence<k...>) {
-      (__builtin_prefetch(bytes + 64 * (k + 1), 1), ...);
-    }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64 - 1>{});
+    fetchLinesForWrite<1, kLines - 1>(reinterpret_cast<const char*>(following));
+    if (following->extras) fetchLinesForWrite<0, kExtraLines>(reinterpret_cast<const char*>(following->extras));
     // The free list runs through neighbours too (a retire pass frees runs
     // of them): one a few takes on is fetched whole, its first line
     // included, which the unlink of its predecessor's take reads.
-    if (const char* ahead = neighbourAhead(following, following->next, 4)) {
-      [ahead]<std::size_t... k>(std::index_sequence<k...>) {
-        (__builtin_prefetch(ahead + 64 * k, 1), ...);
-      }(std::make_index_sequence<(offsetof(EffectParticle, randoms) + 63) / 64>{});
+    if (const std::intptr_t step = neighbourStep(following, following->next)) {
+      fetchLinesForWrite<0, kLines>(elementsOn(following, 4 * step));
+      if (following->extras) fetchLinesForWrite<0, kExtraLines>(elementsOn(following->extras, 4 * step));
     }
   }
   p->previous = emitter.lastParticle;
@@ -355,7 +359,7 @@ void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
     trailPointPool_.give(particle.cold->trail);
     boneTrailPool_.give(particle.cold->boneTrail);
   }
-  if (particle.state & EffectParticle::kNodeOffsets) particle.nodeOffsetRandoms = nullptr;
+  if (particle.state & EffectParticle::kNodeOffsets) particle.extras->nodeOffsetRandoms = nullptr;
   particle.state = 0;
   particle.pendingCount = 0;
   removeLight(particle);
@@ -762,7 +766,7 @@ void EffectEmitterSystem::walkForRetire(EffectEmitter& emitter, bool records, st
     }
     // The pass does little for each particle: its fetch by address runs
     // further ahead than the step's, so that the scout finds its links.
-    if (const char* ahead = neighbourAhead(p, nextParticle, 4 * kFetchAhead)) __builtin_prefetch(ahead);
+    if (const std::intptr_t step = neighbourStep(p, nextParticle)) __builtin_prefetch(elementsOn(p, 4 * kFetchAhead * step));
     ++counters_.particlesInUse;
     if (p->state & EffectParticle::kDead) {
       freeParticle(*e, *p);
@@ -897,24 +901,25 @@ void EffectEmitterSystem::swapDrawState() {
       draw.drawFlags = p->drawFlags;
       draw.rollAngle = p->rollAngle;
       draw.moving = p->moving;
-      draw.colorUv = p->colorUv;
+      const EffectParticleExtras& extras = *p->extras;
+      draw.colorUv = extras.colorUv;
       draw.color = sim.color;
       draw.emissive = sim.emissive;
       draw.worldPosition = sim.worldPosition;
       draw.rotation = sim.rotation;
-      draw.rollAxis = p->rollAxis;
+      draw.rollAxis = extras.rollAxis;
       draw.matrix = sim.matrix;
       draw.scale = sim.scale;
       draw.travelDirection = sim.travelDirection;
-      draw.alphaUv = p->alphaUv;
-      draw.distortionUv = p->distortionUv;
+      draw.alphaUv = extras.alphaUv;
+      draw.distortionUv = extras.distortionUv;
       draw.age = p->age;
       draw.life = p->life;
       for (std::uint32_t track = 0; track < 3; ++track) {
-        std::memcpy(draw.uv[track], p->animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
+        std::memcpy(draw.uv[track], extras.animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
                     sizeof draw.uv[track]);
       }
-      draw.modelFrame = p->animation.frame(effect::TextureAnimation::kModel);
+      draw.modelFrame = extras.animation.frame(effect::TextureAnimation::kModel);
     }
     const NB_EPM& epm = *e->epm;
     e->directionalLightCoef = epm.flag2Bit(kFlag2DirectionalLight)

@@ -434,9 +434,10 @@ private:
   std::uint32_t* ownerTails_[2] = {};
   std::uint32_t ownerMask_ = 0;
   std::uint32_t maxParticles_ = 0;
-  // The particle pool and, in the same block, the cold part of each
-  // particle, particleColds_[i] that of particles_[i].
+  // The particle pool and, in the same block, the extras and the cold part
+  // of each particle, particleColds_[i] that of particles_[i].
   EffectParticle* particles_ = nullptr;
+  EffectParticleExtras* particleExtras_ = nullptr;  // particleExtras_[i] those of particles_[i]
   EffectParticleCold* particleColds_ = nullptr;
   EffectParticle* freeParticles_ = nullptr;
   HistoryChunkPool<TrailPoint> trailPointPool_;

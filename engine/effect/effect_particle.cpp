@@ -265,20 +265,22 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
   // A record whose steps never read the random bases draws them into a
-  // copy of its own: the particle's lines of them are left untouched.
+  // copy of its own: the lines of them in its cold part are left untouched.
   ChannelRandoms unread;
-  ChannelRandoms& r = keepRandoms ? p.randoms : unread;
+  ChannelRandoms& r = keepRandoms ? p.cold->randoms : unread;
   float offsetRandom[3], offsetRatio[2];
 
-  p.animation.start(&image);
+  EffectParticleExtras& extras = *p.extras;
+  extras.animation.start(&image);
   EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
-  p.imageSlot = slot.textures || slot.models ? &slot : nullptr;
+  extras.imageSlot = slot.textures || slot.models ? &slot : nullptr;
+  if (extras.imageSlot) p.state |= EffectParticle::kImageSlot;
 
   // A spawn that goes on takes every draw, its life's first, as one reserved
   // run: the random bases, the node offsets' randoms, the spin and the angle
   // velocity follow. One that stops after its life draws only that.
   const bool drawsLife = epm.lifeFrames != 0;
-  const bool goesOn = p.imageSlot || epm.flag1Bit(kFlag1Light);
+  const bool goesOn = extras.imageSlot || epm.flag1Bit(kFlag1Light);
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
   const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
@@ -342,7 +344,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   m::Vector4* const rows =
       e.nodeOffsetRandoms && pooled ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots : nullptr;
   if (rows) {
-    p.nodeOffsetRandoms = rows;
+    extras.nodeOffsetRandoms = rows;
     p.state |= EffectParticle::kNodeOffsets;
   }
   for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
@@ -436,29 +438,29 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   p.sim.travelDirection = m::Vector4{};
   p.moving = 0;
   p.rollAngle = 0.0f;
-  p.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   return true;
 }
 
 // The spawn writes all three; a step only those its graphs move (the
 // others keep the spawn's constants).
 [[gnu::always_inline]] inline void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
-  EffectParticle& p = c.particle;
+  EffectParticleExtras& extras = *c.particle.extras;
   const ChannelRandoms& r = c.randoms;
   if (c.effect.curveBit(c.index, kCurveColorUv)) {
-    p.colorUv = m::Vector4{c.graph(10) + r.uv[0], c.graph(11) + r.uv[1], c.graph(52), 0.0f};
+    extras.colorUv = m::Vector4{c.graph(10) + r.uv[0], c.graph(11) + r.uv[1], c.graph(52), 0.0f};
   } else if (c.atSpawn) {
-    p.colorUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    extras.colorUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
   }
   if (c.effect.curveBit(c.index, kCurveAlphaUv)) {
-    p.alphaUv = m::Vector4{c.graph(48) + r.uv[2], c.graph(49) + r.uv[3], c.graph(53), 0.0f};
+    extras.alphaUv = m::Vector4{c.graph(48) + r.uv[2], c.graph(49) + r.uv[3], c.graph(53), 0.0f};
   } else if (c.atSpawn) {
-    p.alphaUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    extras.alphaUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
   }
   if (c.effect.curveBit(c.index, kCurveDistortionUv)) {
-    p.distortionUv = m::Vector4{c.graph(50) + r.uv[4], c.graph(51) + r.uv[5], c.graph(54), c.graph(55)};
+    extras.distortionUv = m::Vector4{c.graph(50) + r.uv[4], c.graph(51) + r.uv[5], c.graph(54), c.graph(55)};
   } else if (c.atSpawn) {
-    p.distortionUv = m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+    extras.distortionUv = m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
   }
 }
 
@@ -477,7 +479,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
-  const ChannelRandoms& r = p.randoms;
+  const ChannelRandoms& r = p.cold->randoms;
   const Channels c{effect, e.epmIndex, p, r, false};
   const float dt = step.dt;
   const float s = e.scale;
@@ -567,7 +569,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
       p.rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
     }
     const m::Vector4 axis = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, d);
-    if (m::vectorLength3(axis) > 0.0f) p.rollAxis = m::normalize3(axis);
+    if (m::vectorLength3(axis) > 0.0f) p.extras->rollAxis = m::normalize3(axis);
   }
   // Back into the particle's axes.
   p.speed = m::clearW(m::transform3x3(v, m::transpose(axes)));
@@ -646,11 +648,14 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
   // of its own.
   EffectParticle p;
   EffectParticleCold cold;
+  EffectParticleExtras extras;
   for (std::int32_t i = 0; i < bursts && records.size() < total; ++i) {
     for (std::int32_t j = 0; j < count && records.size() < total; ++j) {
       p = EffectParticle{};
       cold = EffectParticleCold{};
+      extras = EffectParticleExtras{};
       p.cold = &cold;
+      p.extras = &extras;
       const bool spawned = spawnParticle(p, e, step, static_cast<float>(i) * interval + firstOffset) != nullptr;
       if (spawned) {
         effect::GpuParticleRecord r{};
@@ -667,10 +672,10 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
         r.len = p.len;
         r.life = p.life;
         r.age = p.age;
-        r.colorStartFrame = p.animation.startOffset(effect::TextureAnimation::kColor);
-        r.colorFrame = p.animation.frame(effect::TextureAnimation::kColor);
-        r.alphaStartFrame = p.animation.startOffset(effect::TextureAnimation::kAlpha);
-        r.alphaFrame = p.animation.frame(effect::TextureAnimation::kAlpha);
+        r.colorStartFrame = extras.animation.startOffset(effect::TextureAnimation::kColor);
+        r.colorFrame = extras.animation.frame(effect::TextureAnimation::kColor);
+        r.alphaStartFrame = extras.animation.startOffset(effect::TextureAnimation::kAlpha);
+        r.alphaFrame = extras.animation.frame(effect::TextureAnimation::kAlpha);
         const float frames = static_cast<float>(std::max(image.colorFrames, image.alphaFrames));
         r.textureSpeed = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : (p.life != 0.0f ? frames / p.life : 0.0f);
         copy4(r.parentRotation, m::quaternionFromMatrix(p.sim.matrix));
@@ -699,7 +704,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
   }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
-  if (p.state & EffectParticle::kNodeOffsets) p.nodeOffsetRandoms = nullptr;
+  if (p.state & EffectParticle::kNodeOffsets) p.extras->nodeOffsetRandoms = nullptr;
   p.state = 0;
   p.age = timeOffset;
   p.pendingCount = 0;
@@ -750,15 +755,15 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
   const NB_IMAGE& image = effect.images[epm.imageIndex];
   if (std::max({image.colorFrames, image.alphaFrames, image.distortionFrames,
                 static_cast<std::int32_t>(std::min<std::uint32_t>(image.modelVariantCount, 0x7FFFFFFF))}) >= 1) {
-    p.animation.update(math::truncateSaturated(p.age * p.textureSpeeds[0]),
-                       math::truncateSaturated(p.age * p.textureSpeeds[1]),
-                       math::truncateSaturated(p.age * p.textureSpeeds[2]),
-                       math::truncateSaturated(p.age * p.textureSpeeds[3]));
+    p.extras->animation.update(math::truncateSaturated(p.age * p.textureSpeeds[0]),
+                               math::truncateSaturated(p.age * p.textureSpeeds[1]),
+                               math::truncateSaturated(p.age * p.textureSpeeds[2]),
+                               math::truncateSaturated(p.age * p.textureSpeeds[3]));
   }
   if (spawnFrame) return false;
 
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
-  const ChannelRandoms& r = p.randoms;
+  const ChannelRandoms& r = p.cold->randoms;
   const Channels c{effect, e.epmIndex, p, r, false};
   const float dt = step.dt;
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
@@ -805,7 +810,8 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
               epm.color2RandomMode, r.emissiveRatio, epm.color2BaseMode, dt);
   }
   evalUvGraphs(c);
-  if (p.imageSlot && p.imageSlot->models) passNodeOffsets(e, p);
+  // The particle's slot is its record's when it has one.
+  if ((p.state & EffectParticle::kImageSlot) && effect.imageSlots[epm.imageIndex].models) passNodeOffsets(e, p);
   return false;
 }
 
@@ -832,16 +838,17 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
 
 void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectParticle& p) {
   const EffectData& effect = *e.effect;
-  if (!p.imageSlot || !p.imageSlot->models) return;
+  const EffectParticleExtras& extras = *p.extras;
+  if (!extras.imageSlot || !extras.imageSlot->models) return;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
-  const auto frame = static_cast<std::uint32_t>(p.animation.frame(effect::TextureAnimation::kModel));
-  EffectModelObject* model = frame < image.modelVariantCount ? p.imageSlot->models[frame] : nullptr;
+  const auto frame = static_cast<std::uint32_t>(extras.animation.frame(effect::TextureAnimation::kModel));
+  EffectModelObject* model = frame < image.modelVariantCount ? extras.imageSlot->models[frame] : nullptr;
   if (!model) return;
   // The randoms of the image's node offsets, in their order.
   const auto randomOf = [&](std::uint32_t slot) {
-    return (p.state & EffectParticle::kNodeOffsets) && p.nodeOffsetRandoms && slot < e.nodeOffsetSlots
-               ? p.nodeOffsetRandoms[slot]
+    return (p.state & EffectParticle::kNodeOffsets) && extras.nodeOffsetRandoms && slot < e.nodeOffsetSlots
+               ? extras.nodeOffsetRandoms[slot]
                : m::Vector4{};
   };
   for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
@@ -873,41 +880,41 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   std::int32_t count = 0;
   // The list runs through the pool in no order: what the step reads of the
   // particle kLead ahead is fetched while this one steps. The scout is the
-  // last particle fetched; the link it follows was fetched a step earlier.
-  // Every step reads lines 0 to 5; the texture animation's lines only for
-  // an image with frames or models, the UV and roll line only with a UV
-  // graph, floor physics, a light or models, the random bases only when
-  // the record reads them.
+  // last particle fetched; the link it follows was fetched a step earlier,
+  // and so were the pointers to its extras and cold part, fetched as it
+  // moves on. Every step reads the particle's six lines; its extras only
+  // for an image with frames or models, a UV graph or floor physics, the
+  // random bases of its cold part only when the record reads them.
   constexpr int kLead = 8;
-  constexpr std::size_t kAlways = offsetof(EffectParticle, textureSpeeds) / 64 + 1;
-  constexpr std::size_t kAnimationEnd = (offsetof(EffectParticle, colorUv) + 63) / 64;
-  constexpr std::size_t kExtrasEnd = (offsetof(EffectParticle, randoms) + 63) / 64;
   constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
+  constexpr std::size_t kExtraLines = sizeof(EffectParticleExtras) / 64;
+  constexpr std::size_t kRandomLines = (offsetof(EffectParticleCold, randoms) + sizeof(ChannelRandoms) + 63) / 64;
   const EffectData& effect = *e.effect;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
   const bool withAnimation = image.colorFrames >= 1 || image.alphaFrames >= 1 || image.distortionFrames >= 1 ||
                              image.modelVariantCount >= 1;
-  const bool withExtras = effect.curveBit(e.epmIndex, kCurveColorUv) || effect.curveBit(e.epmIndex, kCurveAlphaUv) ||
-                          effect.curveBit(e.epmIndex, kCurveDistortionUv) || epm.physicsEnable != 0 ||
-                          epm.flag1Bit(kFlag1Light) || hooks_.lightDebugDraw || isModelImage(image.kind);
+  const bool withExtras = withAnimation || effect.curveBit(e.epmIndex, kCurveColorUv) ||
+                          effect.curveBit(e.epmIndex, kCurveAlphaUv) || effect.curveBit(e.epmIndex, kCurveDistortionUv) ||
+                          epm.physicsEnable != 0 || isModelImage(image.kind);
   const bool withRandoms = readsRandoms(effect, e.epmIndex, epm);
   const bool keepsHistory = epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail);
-  const std::size_t lines = withRandoms ? kLines : withExtras ? kExtrasEnd : withAnimation ? kAnimationEnd : kAlways;
   // The fetches written out: a loop over the lines costs more than they do.
-  const auto fetchLines = []<std::size_t... k>(const char* bytes, std::size_t first, std::index_sequence<k...>) {
-    (__builtin_prefetch(bytes + 64 * (first + k)), ...);
+  const auto fetchLines = []<std::size_t... k>(const char* bytes, std::index_sequence<k...>) {
+    (__builtin_prefetch(bytes + 64 * k), ...);
   };
-  const auto fetch = [&](const EffectParticle* q) {
-    const auto* bytes = reinterpret_cast<const char*>(q);
-    fetchLines(bytes, 0, std::make_index_sequence<kAlways>{});
-    if (lines > kAlways) {
-      for (std::size_t k = kAlways; k < lines; ++k) __builtin_prefetch(bytes + 64 * k);
-    }
+  const auto fetch = [&](const char* particle) { fetchLines(particle, std::make_index_sequence<kLines>{}); };
+  const auto fetchSide = [&](const char* extras, const char* cold) {
+    if (withExtras) fetchLines(extras, std::make_index_sequence<kExtraLines>{});
+    if (withRandoms) fetchLines(cold, std::make_index_sequence<kRandomLines>{});
   };
+  const bool withSide = withExtras || withRandoms;
   const EffectParticle* scout = e.particles;
   for (int k = 0; k < kLead && scout; ++k) {
-    if (k > 0) scout = scout->next;
-    if (scout) fetch(scout);
+    if (k > 0) {
+      if (withSide) fetchSide(reinterpret_cast<const char*>(scout->extras), reinterpret_cast<const char*>(scout->cold));
+      scout = scout->next;
+    }
+    if (scout) fetch(reinterpret_cast<const char*>(scout));
   }
   // The live particles are listed for the retire pass as they are met (not
   // those of records with histories, which the pass records for): with no
@@ -917,8 +924,14 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   for (EffectParticle *p = e.particles, *nextParticle = nullptr; p; p = nextParticle) {
     nextParticle = p->next;
     ++count;
-    if (scout && (scout = scout->next)) fetch(scout);
-    if (const EffectParticle* following = fetchAhead(p)) fetch(following);
+    if (scout) {
+      if (withSide) fetchSide(reinterpret_cast<const char*>(scout->extras), reinterpret_cast<const char*>(scout->cold));
+      if ((scout = scout->next)) fetch(reinterpret_cast<const char*>(scout));
+    }
+    if (const std::intptr_t ahead = neighbourStep(p, nextParticle) * kFetchAhead) {
+      fetch(elementsOn(p, ahead));
+      if (withSide) fetchSide(elementsOn(p->extras, ahead), elementsOn(p->cold, ahead));
+    }
     const m::Vector4 oldWorld = p->sim.worldPosition;
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {

@@ -594,17 +594,17 @@ void expectDrawCopyOf(const EffectParticle& p) {
       {"draw flags", same(d.drawFlags, p.drawFlags)},
       {"roll angle", same(d.rollAngle, p.rollAngle)},
       {"moving", same(d.moving, p.moving)},
-      {"colour uv", same(d.colorUv, p.colorUv)},
+      {"colour uv", same(d.colorUv, p.extras->colorUv)},
       {"colour", same(d.color, p.sim.color)},
       {"emissive", same(d.emissive, p.sim.emissive)},
       {"position", same(d.worldPosition, p.sim.worldPosition)},
       {"rotation", same(d.rotation, p.sim.rotation)},
-      {"roll axis", same(d.rollAxis, p.rollAxis)},
+      {"roll axis", same(d.rollAxis, p.extras->rollAxis)},
       {"matrix", same(d.matrix, p.sim.matrix)},
       {"scale", same(d.scale, p.sim.scale)},
       {"travel", same(d.travelDirection, p.sim.travelDirection)},
-      {"alpha uv", same(d.alphaUv, p.alphaUv)},
-      {"distortion uv", same(d.distortionUv, p.distortionUv)},
+      {"alpha uv", same(d.alphaUv, p.extras->alphaUv)},
+      {"distortion uv", same(d.distortionUv, p.extras->distortionUv)},
   };
   for (const auto& field : fields) EXPECT_TRUE(field.equal) << field.name;
 }
