@@ -68,7 +68,7 @@ std::int32_t value(ovn::fuzz::ByteReader& in) {
 }
 
 void check(vask::D2aBacklogDialog& dialog) {
-  const ovn::SimpleVector<vask::BacklogEntry>& log = dialog.log();
+  const vask::BacklogLog& log = dialog.log();
   ovn::fuzz::require(log.count() <= vask::D2aBacklogDialog::kCapacity);
   for (const vask::BacklogEntry& entry : log) {
     ovn::fuzz::require(std::memchr(entry.voice, 0, sizeof entry.voice) != nullptr);

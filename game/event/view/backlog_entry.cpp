@@ -89,21 +89,27 @@ BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   if (placeholders.count() != other.placeholders.count()) placeholders.resize(other.placeholders.count());
   for (std::uint32_t i = 0; i < other.placeholders.count(); ++i) placeholders[i] = other.placeholders[i];
   shownChars = other.shownChars;
+  serial = other.serial;
   return *this;
 }
 
-void BacklogEntry::swap(BacklogEntry& other) {
-  std::swap(lineCount, other.lineCount);
-  std::swap(kind, other.kind);
-  std::swap(speaker, other.speaker);
-  std::swap(namePrefixed, other.namePrefixed);
-  char voiceKept[kVoiceSize];
-  std::memcpy(voiceKept, voice, sizeof voice);
-  std::memcpy(voice, other.voice, sizeof voice);
-  std::memcpy(other.voice, voiceKept, sizeof voice);
-  textIds.swap(other.textIds);
-  placeholders.swap(other.placeholders);
-  std::swap(shownChars, other.shownChars);
+void BacklogLog::push(const BacklogEntry& entry) {
+  if (capacity_ == 0) return;
+  if (entries_.count() < capacity_) {
+    entries_.push(entry);
+    entries_[entries_.count() - 1].serial = nextSerial();
+    return;
+  }
+  // Full: the oldest slot takes the line and becomes the newest.
+  BacklogEntry& oldest = entries_[start_];
+  oldest = entry;
+  oldest.serial = nextSerial();
+  start_ = start_ + 1 == entries_.count() ? 0 : start_ + 1;
+}
+
+void BacklogLog::clear() {
+  entries_.clear();
+  start_ = 0;
 }
 
 void appendBacklogNamePrefix(ovn::SimpleStringWide& out) {
@@ -131,29 +137,40 @@ void completeBacklogEntry(BacklogEntry& entry) {
   std::memcpy(entry.voice, cue, length + 1);
 }
 
-std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out, bool countLines) {
-  out.assign(nullptr, 0);
+std::int32_t countBacklogRowLines(const BacklogEntry& entry) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return 0;
   std::int32_t lines = 0;
   ovn::TextRecord record;
   ovn::SimpleStringWide source;
-  ovn::SimpleStringWide converted;
   for (const std::int32_t id : entry.textIds) {
     // The row shows the source text; its lines are those of the text after
     // the conversion table, as a processed record counts them. The rest of
-    // the text pipeline (tags, script parse) has no part in either.
+    // the text pipeline (tags, script parse) has no part in either. A
+    // missing text's whole form is the dummy record, whose texts are empty.
     const bool found = texts->bindTextRecord(record, static_cast<std::uint32_t>(id));
+    if (!found && entry.shownChars < 0) {
+      lines += 1;
+      continue;
+    }
     record.getSourceText(source);
     if (entry.shownChars >= 0) source = cutShown(source, entry.shownChars);
-    // A missing text's whole form is the dummy record, whose texts are empty.
-    if (countLines && !found && entry.shownChars < 0) {
-      lines += 1;
-    } else if (countLines) {
-      converted = source;
-      texts->applyTagConversion(converted);
-      lines += ovn::TextRecord::countLinesOf(converted);
-    }
+    texts->applyTagConversion(source);
+    lines += ovn::TextRecord::countLinesOf(source);
+  }
+  return lines;
+}
+
+std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out, bool countLines) {
+  out.assign(nullptr, 0);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return 0;
+  ovn::TextRecord record;
+  ovn::SimpleStringWide source;
+  for (const std::int32_t id : entry.textIds) {
+    texts->bindTextRecord(record, static_cast<std::uint32_t>(id));
+    record.getSourceText(source);
+    if (entry.shownChars >= 0) source = cutShown(source, entry.shownChars);
     if (!source.empty()) out.appendCStr(source.c_str());
   }
   if (entry.kind == BacklogEntry::kPlaceholders) {
@@ -163,7 +180,7 @@ std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWid
     }
   }
   ovn::TextDatabaseSystem::removeBraces(out);
-  return lines;
+  return countLines ? countBacklogRowLines(entry) : 0;
 }
 
 }  // namespace vask

@@ -35,8 +35,6 @@ struct BacklogEntry {
   BacklogEntry();
   BacklogEntry(const BacklogEntry& other);
   BacklogEntry& operator=(const BacklogEntry& other);
-  // Exchanges the two entries whole, lists included, without copying a list.
-  void swap(BacklogEntry& other);
 
   std::int32_t lineCount = 0;
   std::int32_t kind = kPlain;
@@ -50,6 +48,66 @@ struct BacklogEntry {
   // -1: the whole text; else how much of its source text was shown, in
   // UTF-16 units (a page's end in it, tags included).
   std::int32_t shownChars = -1;
+  // Given by the log the entry is in, anew whenever its contents change:
+  // two entries of one log with the same serial show the same row. 0 for
+  // an entry no log has numbered.
+  std::uint32_t serial = 0;
+};
+
+// BacklogLog: the backlog's lines, oldest first, at most a capacity of them.
+// Once full, a new line takes the place of the oldest and the log's start
+// moves on a place, so that no entry is moved or copied for it. Entry i is
+// the i-th oldest. Indices are not checked.
+class BacklogLog {
+public:
+  explicit BacklogLog(std::uint32_t capacity) : capacity_(capacity) { entries_.setGrowth(2.0f); }
+
+  std::uint32_t count() const { return entries_.count(); }
+  std::uint32_t capacity() const { return capacity_; }
+  const BacklogEntry& operator[](std::uint32_t i) const { return entries_[slot(i)]; }
+  BacklogEntry& operator[](std::uint32_t i) { return entries_[slot(i)]; }
+  // A copy of entry under a new serial; the oldest goes first when full.
+  void push(const BacklogEntry& entry);
+  // A new serial for entry i, after a change to it.
+  void renumber(std::uint32_t i) { (*this)[i].serial = nextSerial(); }
+  // No entries; serials go on from where they were, never given twice.
+  void clear();
+
+  class const_iterator {
+  public:
+    const_iterator(const BacklogLog* log, std::uint32_t at) : log_(log), at_(at) {}
+    const BacklogEntry& operator*() const { return (*log_)[at_]; }
+    const BacklogEntry* operator->() const { return &(*log_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_ && log_ == other.log_; }
+    bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+  private:
+    const BacklogLog* log_;
+    std::uint32_t at_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, count()}; }
+
+private:
+  std::uint32_t slot(std::uint32_t i) const {
+    const std::uint32_t n = entries_.count();
+    const std::uint32_t at = start_ + i;
+    return at >= n ? at - n : at;
+  }
+  std::uint32_t nextSerial() {
+    if (++serial_ == 0) serial_ = 1;
+    return serial_;
+  }
+
+  ovn::SimpleVector<BacklogEntry> entries_;
+  std::uint32_t capacity_;
+  // The slot of the oldest entry.
+  std::uint32_t start_ = 0;
+  std::uint32_t serial_ = 0;
 };
 
 // The key of the prefix shown before a flagged name.
@@ -70,6 +128,8 @@ void completeBacklogEntry(BacklogEntry& entry);
 // Empty without a text database or texts. Without countLines the lines are
 // not counted (0).
 std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out, bool countLines = true);
+// The line count buildBacklogRowText gives, without building the text.
+std::int32_t countBacklogRowLines(const BacklogEntry& entry);
 
 // The prefix text, followed by a blank for language index 1 or 15.
 void appendBacklogNamePrefix(ovn::SimpleStringWide& out);

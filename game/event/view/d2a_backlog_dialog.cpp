@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_message.h"
@@ -153,6 +154,7 @@ void D2aBacklogList::createItems() {
   items_.clear();
   itemLayouts_.clear();
   needsInit_ = 1;
+  forgetFills();
   for (std::int32_t i = 0; i < kRows; ++i) {
     auto* layout = ovn::memory::createTagged<ovn::D2aTask>("D2aBacklogListItem", ovn::memory::getHeap(0),
                                                            D2aBacklogListItem::kFile, 1);
@@ -163,6 +165,7 @@ void D2aBacklogList::createItems() {
 }
 
 void D2aBacklogList::measure(float originX, float originY) {
+  forgetFills();
   originX_ = originX;
   originY_ = originY;
   ovn::D2aTask* row = itemLayout(0);
@@ -217,9 +220,33 @@ void D2aBacklogList::rowName(const BacklogEntry& entry, ovn::SimpleStringWide& o
   }
 }
 
-void D2aBacklogList::fillRow(D2aBacklogListItem* row, const BacklogEntry& entry, float top) {
+D2aBacklogList::WordsStamp D2aBacklogList::currentStamp() const {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  return {ovn::TextDatabaseSystem::entriesChangeCounter(), texts ? texts->changeCounter() : 0, ovn::getLanguageIndex(),
+          aliasChara_, aliasNameId_};
+}
+
+void D2aBacklogList::forgetWords() {
+  for (RowWords& words : words_) {
+    words.serial = 0;
+    words.text.assign(nullptr, 0);
+    words.name.assign(nullptr, 0);
+  }
+}
+
+void D2aBacklogList::forgetFills() {
+  for (RowFill& fill : fills_) fill = RowFill{};
+}
+
+void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const BacklogEntry& entry, float top,
+                             const RowWords& words) {
   ovn::D2aTask* layout = row ? row->task() : nullptr;
   if (!layout) return;
+  // Every value below follows from the entry, the words' sources, the
+  // metrics and top alone.
+  const RowFill fill{entry.serial, wordsStamp_, top};
+  if (entry.serial != 0 && fills_[i] == fill) return;
+  fills_[i] = fill;
   const std::int32_t kind = entry.kind;
   // The icon: cell kind - 1 of a sheet of four columns.
   forRowLayouts(layout, [&](ovn::D2aTask* l) {
@@ -232,10 +259,8 @@ void D2aBacklogList::fillRow(D2aBacklogListItem* row, const BacklogEntry& entry,
     if (l->findTextureUv(kVoiceMarkId)) l->setTextureUvByHash(kVoiceMarkId, voiceUv, 0);
     l->setObjectVisibleByHash(kVoiceMarkId, entry.voice[0] != '\0', 0);
   });
-  ovn::SimpleStringWide text;
-  rowText(entry, text);
-  ovn::SimpleStringWide name;
-  rowName(entry, name);
+  const ovn::SimpleStringWide& text = words.text;
+  const ovn::SimpleStringWide& name = words.name;
   const std::int32_t shown = kind == BacklogEntry::kPlain ? 0 : 1;
   forRowLayouts(layout, [&](ovn::D2aTask* l) {
     for (std::int32_t i = 0; i < 2; ++i) {
@@ -279,6 +304,7 @@ void D2aBacklogList::placeCursor(std::int32_t n) {
     for (D2aListItemBase* item : items_) {
       if (item) item->setDisplay(false);
     }
+    forgetWords();
     return;
   }
   n = std::clamp(n, 0, count - 1);
@@ -307,6 +333,37 @@ void D2aBacklogList::placeCursor(std::int32_t n) {
       for (std::int32_t i = 0; i < cursor_; ++i) y -= heights[i];
     }
   }
+  // The words of each shown entry: those of the last placement where the
+  // entry was shown then, else built into a place no shown entry holds.
+  const WordsStamp stamp = currentStamp();
+  if (!(stamp == wordsStamp_)) {
+    forgetWords();
+    wordsStamp_ = stamp;
+  }
+  std::int32_t wordsOf[kRows] = {};
+  bool taken[2 * kRows] = {};
+  for (std::int32_t i = 0; i < shownCount_; ++i) {
+    wordsOf[i] = -1;
+    const std::uint32_t serial = (*log_)[static_cast<std::uint32_t>(first + i)].serial;
+    for (std::int32_t w = 0; serial != 0 && w < 2 * kRows; ++w) {
+      if (!taken[w] && words_[w].serial == serial) {
+        wordsOf[i] = w;
+        taken[w] = true;
+        break;
+      }
+    }
+  }
+  for (std::int32_t i = 0, free = 0; i < shownCount_; ++i) {
+    if (wordsOf[i] >= 0) continue;
+    while (taken[free]) ++free;
+    taken[free] = true;
+    wordsOf[i] = free;
+    RowWords& words = words_[free];
+    const BacklogEntry& entry = (*log_)[static_cast<std::uint32_t>(first + i)];
+    words.serial = entry.serial;
+    rowText(entry, words.text);
+    rowName(entry, words.name);
+  }
   for (std::int32_t i = 0; i < itemCount(); ++i) {
     auto* row = static_cast<D2aBacklogListItem*>(getItem(i));
     if (!row) continue;
@@ -317,7 +374,7 @@ void D2aBacklogList::placeCursor(std::int32_t n) {
     }
     tops_[i] = y;
     row->setId(first + i);
-    fillRow(row, (*log_)[static_cast<std::uint32_t>(first + i)], y);
+    fillRow(i, row, (*log_)[static_cast<std::uint32_t>(first + i)], y, words_[wordsOf[i]]);
     row->setDisplay(true);
     row->setCursorDisplay(true);
     row->setItemState(i == cursor_ ? kItemFocused : kItemPassive);
@@ -382,7 +439,6 @@ void D2aBacklogList::draw() {
 D2aBacklogDialog::D2aBacklogDialog(ovn::TaskBase* parent)
     : D2AManualBaseTask(parent, "D2aBacklogDialog", 0, 0),
       subscription_(kCategory, [this](const message::messageData& message) { onMessage(message); }) {
-  log_.setGrowth(2.0f);
   layout_ = ovn::memory::createTagged<ovn::D2aTask>(kFile, ovn::memory::getHeap(0), kFile, 1);
   list_.setLog(&log_);
 }
@@ -536,8 +592,8 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
         BacklogEntry& last = log_[log_.count() - 1];
         if (last.textIds.count() > 0 && last.textIds[0] == entry.textIds[0]) {
           last.shownChars = entry.shownChars;
-          ovn::SimpleStringWide text;
-          last.lineCount = buildBacklogRowText(last, text);
+          last.lineCount = countBacklogRowLines(last);
+          log_.renumber(log_.count() - 1);
           return;
         }
       }
@@ -562,19 +618,8 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
       break;
   }
   completeBacklogEntry(entry);
-  ovn::SimpleStringWide text;
-  entry.lineCount = buildBacklogRowText(entry, text);
-  if (log_.count() < kCapacity) {
-    log_.push(entry);
-    return;
-  }
-  // A full log: the oldest entry goes. Each later entry moves down a place
-  // by exchanging lists with the one before it (a copy would rebuild every
-  // entry's lists for each new line), and the new line is copied into the
-  // lists the oldest leaves in the last place.
-  const std::uint32_t last = log_.count() - 1;
-  for (std::uint32_t i = 0; i < last; ++i) log_[i].swap(log_[i + 1]);
-  log_[last] = entry;
+  entry.lineCount = countBacklogRowLines(entry);
+  log_.push(entry);
 }
 
 void D2aBacklogDialog::execute(float dt) {

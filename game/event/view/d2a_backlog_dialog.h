@@ -9,7 +9,8 @@
 // D2aBacklogList: the list, over D2aListScrollBase: rows of variable height
 // (the line count of their entry), laid out between kViewTop and
 // kViewBottom; it shows up to kRows consecutive entries around the cursor
-// entry and refills the rows whenever the cursor moves.
+// entry and places the rows again whenever the cursor moves (a row given
+// the entry and place it already shows keeps what it holds).
 //
 // D2aBacklogListItem: one row, "event_g_backlog_log_00.d2b": states 0
 // "loop", 1 "exe_active_btndown" (then 2), 2 "exe_active_btnup" (then 0);
@@ -84,7 +85,7 @@ public:
   // kRows rows of D2aBacklogListItem::kFile (tag "D2aBacklogListItem");
   // the rows made before go first.
   void createItems();
-  void setLog(const ovn::SimpleVector<BacklogEntry>* log) { log_ = log; }
+  void setLog(const BacklogLog* log) { log_ = log; }
   // The row metrics, from the first row's keys at frame 0, and the origin.
   void measure(float originX, float originY);
 
@@ -135,9 +136,38 @@ public:
   float getFirstRowY() const override { return originY_; }
 
 private:
-  void fillRow(D2aBacklogListItem* row, const BacklogEntry& entry, float top);
+  // What a row's text and name are built from besides the entry.
+  struct WordsStamp {
+    std::uint32_t entries = 0;
+    std::uint32_t names = 0;
+    std::int32_t language = 0;
+    std::int32_t aliasChara = -1;
+    std::uint32_t aliasNameId = 0;
+    bool operator==(const WordsStamp&) const = default;
+  };
+  // The row text and name of the entry of that serial (0: none).
+  struct RowWords {
+    std::uint32_t serial = 0;
+    ovn::SimpleStringWide text;
+    ovn::SimpleStringWide name;
+  };
+  // What a row was last filled from: filled again from the same, it would
+  // be given the values it holds.
+  struct RowFill {
+    std::uint32_t serial = 0;
+    WordsStamp stamp;
+    float top = 0.0f;
+    bool operator==(const RowFill&) const = default;
+  };
 
-  const ovn::SimpleVector<BacklogEntry>* log_ = nullptr;
+  WordsStamp currentStamp() const;
+  // The words of every entry shown before are kept for the next placement:
+  // entries that stay in view, in whatever row, are not built again.
+  void forgetWords();
+  void forgetFills();
+  void fillRow(std::int32_t i, D2aBacklogListItem* row, const BacklogEntry& entry, float top, const RowWords& words);
+
+  const BacklogLog* log_ = nullptr;
   std::int32_t aliasChara_ = -1;
   std::uint32_t aliasNameId_ = 0;
   float originX_ = 0.0f;
@@ -153,6 +183,9 @@ private:
   std::int32_t firstShown_ = 0;
   std::int32_t shownCount_ = 0;
   float tops_[kRows] = {};
+  WordsStamp wordsStamp_;
+  RowWords words_[2 * kRows];
+  RowFill fills_[kRows];
 };
 
 class D2aBacklogDialog final : public D2AManualBaseTask {
@@ -204,7 +237,7 @@ public:
   void executePaused(float dt) override { execute(dt); }
   void draw(float dt) override;
 
-  const ovn::SimpleVector<BacklogEntry>& log() const { return log_; }
+  const BacklogLog& log() const { return log_; }
   D2aBacklogList& list() { return list_; }
   const D2aObjSimpleInLoopOut2& window() const { return window_; }
   const D2aSliderGauge& scrollBar() const { return scrollBar_; }
@@ -217,7 +250,7 @@ private:
   ovn::D2aTask* layout_ = nullptr;
   D2aObjSimpleInLoopOut2 window_;
   D2aSliderGauge scrollBar_;
-  ovn::SimpleVector<BacklogEntry> log_;
+  BacklogLog log_{kCapacity};
   std::int32_t loadState_ = kStart;
   D2aBacklogList list_;
   D2aObjSimpleLoop2 background_;

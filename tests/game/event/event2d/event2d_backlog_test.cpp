@@ -212,7 +212,7 @@ TEST_F(BacklogNarrationTest, ANarrationsPagesMakeOneLineShowingTheWholeText) {
   ASSERT_NE(narration, nullptr);
   narration->logLine("N_PAGES");
   frame(0.0f);
-  const ovn::SimpleVector<BacklogEntry>& log = manager_->backlog()->dialog()->log();
+  const BacklogLog& log = manager_->backlog()->dialog()->log();
   ASSERT_EQ(log.count(), 1u);
   ovn::SimpleStringWide row;
   manager_->backlog()->dialog()->list().rowText(log[0], row);

@@ -2,7 +2,8 @@
 // each kind records (voice cues too long to keep dropped, a plain line's
 // shown length replaced in place, the oldest of 301 dropped), the row text
 // (shown characters, placeholders, braces), the names, and the list's
-// placement, wrapping and paging with the scroll bar.
+// placement, wrapping and paging with the scroll bar; rows placed again
+// show what rows placed once show.
 #include "game/event/view/d2a_backlog_dialog.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/d2a_texture.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_db.h"
 #include "platform/file/file.h"
@@ -258,6 +261,106 @@ TEST_F(D2aBacklogDialogTest, TheCursorWrapsAtBothEndsAndPagesByLines) {
   EXPECT_FALSE(dialog_->isCloseDone());
   for (int i = 0; i < 40 && !dialog_->isCloseDone(); ++i) dialog_->execute(1.0f / 30.0f);
   EXPECT_TRUE(dialog_->isCloseDone());
+}
+
+// What a row's layouts show: every object's flags, first keys of its
+// position, its UVs and its text, the row's layout then its highlight's.
+struct RowShot {
+  std::vector<std::uint32_t> flags;
+  std::vector<float> keys;
+  std::vector<std::u16string> texts;
+  float height = 0.0f;
+  bool operator==(const RowShot&) const = default;
+};
+
+RowShot shoot(const D2aListItemBase* item) {
+  RowShot shot;
+  ovn::D2aTask* row = item ? item->task() : nullptr;
+  if (!row) return shot;
+  shot.height = item->height();
+  for (ovn::D2aTask* layout : {row, row->findChild(D2aBacklogListItem::kHighlightChild, 0)}) {
+    if (!layout) continue;
+    for (const ovn::D2aCommon* object : layout->data().objects) {
+      shot.flags.push_back(object->flags);
+      for (const auto& channel : object->varPos.channels) shot.keys.push_back(channel.evaluate(0.0f));
+      if (object->type == ovn::D2aCommon::kTypeTexture) {
+        for (const auto& channel : static_cast<const ovn::D2aTexture*>(object)->varUv_.channels) {
+          shot.keys.push_back(channel.evaluate(0.0f));
+        }
+      }
+      if (object->type == ovn::D2aCommon::kTypeMessage) {
+        shot.texts.push_back(wide(static_cast<const ovn::D2aMessage*>(object)->varString.channels[0].evaluate(0.0f)));
+      }
+    }
+  }
+  return shot;
+}
+
+TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
+  // A second dialog is given the same lines and placed once at each step.
+  D2aBacklogDialog* fresh = new ("D2aBacklogDialog") D2aBacklogDialog(&root_);
+  for (int i = 0; i < 200 && fresh->updateLoading(); ++i) ovn::Loader::getInstance()->update();
+  ASSERT_TRUE(fresh->isLoaded());
+  auto both = [&](std::vector<std::int32_t> ids, std::vector<std::int32_t> second, std::vector<std::uint8_t> bytes = {}) {
+    post(ids, second, bytes);
+    D2aBacklogDialog* kept = dialog_;
+    dialog_ = fresh;
+    post(ids, second, bytes);
+    dialog_ = kept;
+  };
+  const char* keys[] = {"L_SPEAKER", "L_PLAIN", "L_TWO", "L_NAMES", "L_LONGEST_VOICE"};
+  for (std::int32_t i = 0; i < 40; ++i) both({id(keys[i % 5]), id("NAME_A")}, {1 + i % 5, 5, 1, 0}, {1});
+  D2aBacklogList& list = dialog_->list();
+  auto expectSameRows = [&](const char* step) {
+    SCOPED_TRACE(step);
+    fresh->close(true);
+    fresh->list().setAlias(list.aliasChara(), list.aliasNameId());
+    fresh->open(true);
+    fresh->list().placeCursor(list.cursorEntry());
+    ASSERT_EQ(fresh->list().firstShown(), list.firstShown());
+    ASSERT_EQ(fresh->list().shownCount(), list.shownCount());
+    for (std::int32_t i = 0; i < list.shownCount(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(shoot(list.getItem(i)) == shoot(fresh->list().getItem(i)));
+    }
+    // A new dialog's rows, placed on another entry first, hold the rows
+    // anew: the check compares rows that were filled more than once too.
+    fresh->list().placeCursor(0);
+  };
+  dialog_->open(true);
+  expectSameRows("open");
+  // Moves by one shift the shown entries by one; a page moves them all.
+  const std::int32_t moves[] = {D2aListScrollBase::kMoveUp,   D2aListScrollBase::kMoveUp,   D2aListScrollBase::kMoveUp,
+                                D2aListScrollBase::kPageUp,   D2aListScrollBase::kMoveDown, D2aListScrollBase::kPageDown,
+                                D2aListScrollBase::kMoveDown, D2aListScrollBase::kMoveDown};
+  for (const std::int32_t move : moves) {
+    dialog_->scroll(move);
+    expectSameRows("move");
+  }
+  dialog_->scroll(D2aListScrollBase::kMoveUp);
+  // The newest line is a plain one of the text posted again: its shown
+  // length changes while it is in view, and so do its text and height.
+  both({id("L_PLAIN")}, {2, 13});
+  dialog_->list().placeCursor(39);
+  expectSameRows("a line in view");
+  both({id("L_PLAIN")}, {2, 100});
+  dialog_->list().placeCursor(39);
+  expectSameRows("the line again, longer");
+  // Past the cap the log's start moves on; the same rows show other entries.
+  for (std::int32_t i = 0; i < 300; ++i) both({id(keys[i % 3])}, {1 + i % 4, 5});
+  dialog_->list().placeCursor(299);
+  expectSameRows("past the cap");
+  // A new alias renames the rows of its character.
+  ovn::TextDatabaseSystem::instance()->setNameAlias(0, heroTextRecordInt(5), ovn::crc32String("NAME_ALIAS"));
+  dialog_->list().setAlias(5, ovn::TextDatabaseSystem::instance()->findNameAlias(heroTextRecordInt(5)));
+  dialog_->list().placeCursor(299);
+  expectSameRows("an alias");
+  // Without a text database no row shows a text.
+  ovn::TextDatabaseSystem::destroyInstance();
+  dialog_->list().placeCursor(299);
+  expectSameRows("no texts");
+  dialog_->clearLog();
+  EXPECT_EQ(list.shownCount(), 0);
 }
 
 }  // namespace
