@@ -109,7 +109,10 @@ void D2aTask::setObjectTransform(const char* name, const float values[5], std::i
 }
 
 void D2aTask::setObjectTransformByHash(std::uint32_t nameId, const float values[5], std::int32_t key) {
-  for (std::int32_t c = 0; c < 5; ++c) setObjectPosByHash(nameId, values[c], c, key);
+  // One search for the five channels: nothing between them moves the object.
+  D2aCommon* object = data_.findObjectByHash(nameId);
+  if (!object) return;
+  for (std::int32_t c = 0; c < 5; ++c) setChannel(object->varPos, values[c], c, key);
 }
 
 void D2aTask::setObjectPosXY(const char* name, const float values[5], std::int32_t key) {
@@ -228,7 +231,9 @@ void D2aTask::setTextureUv(const char* name, const float uv[4], std::int32_t key
 }
 
 void D2aTask::setTextureUvByHash(std::uint32_t nameId, const float uv[4], std::int32_t key) {
-  for (std::int32_t c = 0; c < 4; ++c) setTextureUvChannelByHash(nameId, uv[c], c, key);
+  D2aTexture* texture = asTexture(data_.findObjectByHash(nameId));
+  if (!texture) return;
+  for (std::int32_t c = 0; c < 4; ++c) setChannel(texture->varUv_, uv[c], c, key);
 }
 
 void D2aTask::setMaskUv(const char* name, const float uv[4], std::int32_t key) { setMaskUvByHash(idOf(name), uv, key); }

@@ -56,10 +56,10 @@ float keyOf(ovn::D2aTask* row, std::uint32_t id, std::int32_t channel) {
   return d2aPosKey(row->findChild(D2aBacklogListItem::kHighlightChild, 0), id, channel);
 }
 
+// In each of the row's layouts that has the object (the setter leaves a
+// layout without it alone).
 void setKey(ovn::D2aTask* row, std::uint32_t id, float value, std::int32_t channel) {
-  forRowLayouts(row, [&](ovn::D2aTask* layout) {
-    if (layout->findObjectVarPos(id)) layout->setObjectPosByHash(id, value, channel, 0);
-  });
+  forRowLayouts(row, [&](ovn::D2aTask* layout) { layout->setObjectPosByHash(id, value, channel, 0); });
 }
 
 float lineSpaceOf(ovn::D2aTask* row, const char* name) {
@@ -254,9 +254,9 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
     const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
     const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
     const float iconUv[4] = {u, v, u + 0.25f, v + 0.5f};
-    if (l->findTextureUv(kIconId)) l->setTextureUvByHash(kIconId, iconUv, 0);
+    l->setTextureUvByHash(kIconId, iconUv, 0);
     const float voiceUv[4] = {0.0f, 0.504f, 0.25f, 1.0f};
-    if (l->findTextureUv(kVoiceMarkId)) l->setTextureUvByHash(kVoiceMarkId, voiceUv, 0);
+    l->setTextureUvByHash(kVoiceMarkId, voiceUv, 0);
     l->setObjectVisibleByHash(kVoiceMarkId, entry.voice[0] != '\0', 0);
   });
   const ovn::SimpleStringWide& text = words.text;
