@@ -8,9 +8,10 @@
 // result drives it, until it closes. Its state stays among its own, its
 // page and rows within their lists, and no card outside the page is read.
 //
-// The three dialogs live for the process, as an owner keeping them would: loaded once, then reset before each input to a
-// new dialog's state (their layouts' loaded state, the input's records,
-// closed) and again after it, so that an input depends on no earlier one.
+// The three dialogs live for the process, as an owner keeping them would:
+// loaded once and reset to a new dialog's state (their layouts' loaded
+// state, no records, closed), then given an input's records, and reset
+// again after it, so that an input depends on no earlier one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +98,7 @@ vask::ActiveSkillDialog& keptActiveSkillDialog() {
   static vask::ActiveSkillDialog* dialog = [] {
     auto* made = new vask::ActiveSkillDialog();
     ready(*made);
-    require(made->keepLoadedState());
+    require(made->keepLoadedState() && made->reset());
     return made;
   }();
   return *dialog;
@@ -111,8 +112,8 @@ void runActive(ovn::fuzz::ByteReader& in) {
     e.oldSkillId = in.padded<std::int32_t>();
     e.newSkillId = in.padded<std::int32_t>();
   }
+  // As the last input's reset (or the first one) left it.
   vask::ActiveSkillDialog& dialog = keptActiveSkillDialog();
-  require(dialog.reset());
   dialog.setEntries(list);
   dialog.setHeroKind(in.padded<std::int32_t>());
   ready(dialog);
