@@ -28,6 +28,7 @@
 //
 // Threads: the task tree's thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/app/task_base.h"
@@ -35,8 +36,17 @@
 
 namespace vask {
 
-class SaveLoadProcess : public ovn::TaskBase {
+class SaveLoadProcess final : public ovn::TaskBase {
 public:
+  // The task's block (its two 2 MB images) outlives it: the next task takes
+  // the block of the last one that went, so the images' constructors write
+  // into pages already there instead of faulting in fresh ones. One block
+  // is kept at most (unusable while kept: a sanitizer build poisons it); the
+  // others go back to the allocator.
+  static void* operator new(std::size_t size, const char* tag, std::int32_t heap = 0);
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag, std::int32_t heap);
+
   static constexpr std::int32_t kCodeRequestIssued = 41;
   static constexpr std::int32_t kCodeRequestFinished = 42;
   static constexpr std::int32_t kCodeTransferEnded = 43;

@@ -74,4 +74,15 @@ inline void pumpSaves() {
   if (service) service->settleAfterPump();
 }
 
+// The image with its custom rule presets' passwords cleared: every fresh
+// record draws them at random, so two fresh images differ only there.
+inline void clearPasswords(VaskUserData& image) {
+  for (std::int32_t s = -1; s < image.slotCount(); ++s) {
+    UserSlotData& record = s < 0 ? image.currentSlot() : image.slot(s);
+    for (std::int32_t p = 0; p < kCustomRulePresetCount; ++p) {
+      for (char16_t& unit : record.customRulePreset(p).passwordUnits) unit = 0;
+    }
+  }
+}
+
 }  // namespace vask::test

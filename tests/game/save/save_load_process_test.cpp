@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/app/message/message_system.h"
@@ -131,6 +132,31 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
     end(process);
   }
   EXPECT_TRUE(seen_.empty());
+}
+
+// A task made after another has gone (in the block that one left) starts
+// from a fresh image, whatever the last one's image and buffer held.
+TEST_F(SaveLoadProcessTest, ATaskAfterAnotherStartsFromAFreshImage) {
+  VaskUserData* good = new VaskUserData(goodImage());
+  ASSERT_TRUE(writeSaveBytes(good->bytes(), VaskUserData::kImageSize));
+  delete good;
+  SaveLoadProcess* first = settle(SaveLoadProcess::create(&root_));
+  ASSERT_EQ(first->lastResult(), 1);
+  first->currentSlot().setPlayTime(PlayTime{7, 8, 9.0f});
+  first->options().uploadValue = 77;
+  first->requestSave();
+  settle(first);
+  end(first);
+  platform::store::FileDelete(test::kSaveFilePath);
+
+  SaveLoadProcess* second = settle(SaveLoadProcess::create(&root_));
+  EXPECT_EQ(second->lastResult(), 2);
+  const auto fresh = std::make_unique<VaskUserData>();
+  const auto made = std::make_unique<VaskUserData>(second->image());
+  test::clearPasswords(*fresh);
+  test::clearPasswords(*made);
+  EXPECT_EQ(std::memcmp(made->bytes(), fresh->bytes(), VaskUserData::kImageSize), 0);
+  end(second);
 }
 
 TEST_F(SaveLoadProcessTest, SaveWritesTheFinalisedImageAndDropsRequestsWhileItRuns) {

@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/core/name_id.h"
 #include "game/save/user_data_hooks.h"
+#include "tests/game/save/save_files.h"
 
 namespace vask {
 namespace {
@@ -47,6 +49,25 @@ TEST(VaskUserData, FinalisedHeaderAndChecksum) {
   for (std::uint32_t at = 2001676; at < VaskUserData::kImageSize; ++at) {
     image->bytes()[at] ^= 0x40;
     EXPECT_TRUE(image->isChecksumValid()) << at;
+  }
+}
+
+// Every byte of a fresh image is the constructor's: made over any bytes,
+// it is the same image but for the passwords it draws at random (the save
+// task makes its images again in its own block).
+TEST(VaskUserData, AFreshImageHasTheSameBytesOverAnyMemory) {
+  const std::uint8_t fills[] = {0x00, 0xA5, 0xFF};
+  std::unique_ptr<std::uint8_t[]> first;
+  for (const std::uint8_t fill : fills) {
+    auto block = std::make_unique<std::uint8_t[]>(sizeof(VaskUserData));
+    std::memset(block.get(), fill, sizeof(VaskUserData));
+    auto* image = new (block.get()) VaskUserData();
+    test::clearPasswords(*image);
+    if (!first) {
+      first = std::move(block);
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(image->bytes(), first.get(), VaskUserData::kImageSize), 0) << int{fill};
   }
 }
 
