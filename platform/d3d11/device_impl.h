@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -212,8 +213,23 @@ struct SubresourceLayout {
 // waits for, itself included (its sources' own work runs first).
 class PendingContents {
 public:
+  // Texels [x0, x1) x [y0, y1) of the one subresource the work writes.
+  struct Rect {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+  };
   virtual ~PendingContents() = default;
   virtual void run() = 0;
+  // Writes at least the texels of rects into the bytes, as run() would
+  // write them, for a reader that reads no others; the work stays pending
+  // for the rest, which run() then writes. Work that cannot run in part
+  // runs whole.
+  virtual void runWithin(std::span<const Rect> rects) {
+    (void)rects;
+    run();
+  }
   std::uint32_t chain = 1;
 };
 

@@ -185,6 +185,7 @@ void DrawMemory::trim() {
   if (over(shaded)) std::vector<KernelFloat4>().swap(shaded);
   if (over(order)) std::vector<std::uint32_t>().swap(order);
   if (over(slotIndex)) std::vector<std::int64_t>().swap(slotIndex);
+  if (over(drawn)) std::vector<std::uint8_t>().swap(drawn);
   for (Primitives& part : parts) {
     if (over(part.triangles) || over(part.planes) || over(part.lines) || over(part.lineValues)) part = Primitives{};
   }
@@ -1040,16 +1041,12 @@ const TileState* tileBefore(const TargetTiles& target, std::int32_t tx, std::int
 // where it blends), written as a fill, and what the one-colour texels do
 // not account for (4 x 4 blocks of pixels) shaded. False (steps empty)
 // where no tile is one.
-bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles* sources, const TargetTiles& target,
-               std::vector<TileStep>& steps) {
-  steps.clear();
-  const ColorTarget& t = job.targets[0];
-  const ResourceCore& core = *target.core;
-  const auto width = static_cast<std::int32_t>(core.width);
-  const auto height = static_cast<std::int32_t>(core.height);
-  // The coordinates: every input register but the value inputs and the
-  // position, through planes without perspective.
-  std::vector<CoordinatePlane> planes;
+// The coordinates a kernel of reach (KernelTraits) reads its sources at
+// over the draw's triangles: every input register but the value inputs and
+// the position, through planes without perspective. False where a triangle
+// has perspective.
+bool coordinatePlanes(const DrawJob& job, const KernelTraits& traits, std::vector<CoordinatePlane>& planes) {
+  planes.clear();
   for (const Primitives& part : job.parts) {
     for (const Triangle& tri : part.triangles) {
       const float* p = part.planes.data() + tri.planes;
@@ -1065,6 +1062,18 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       }
     }
   }
+  return true;
+}
+
+bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles* sources, const TargetTiles& target,
+               std::vector<TileStep>& steps) {
+  steps.clear();
+  const ColorTarget& t = job.targets[0];
+  const ResourceCore& core = *target.core;
+  const auto width = static_cast<std::int32_t>(core.width);
+  const auto height = static_cast<std::int32_t>(core.height);
+  std::vector<CoordinatePlane> planes;
+  if (!coordinatePlanes(job, traits, planes)) return false;
   F4 inputs[kMaxRegisters] = {};
   if (!constantInputs(job, traits.valueInputs, inputs)) return false;
   const RenderTargetBlendDesc& blend = t.blend;
@@ -1304,6 +1313,71 @@ const TileStep* wholeFill(const DrawJob& job, ResourceCore* const* targetCores, 
   return &first;
 }
 
+// Draws a tile of a draw: a planned one as its step says (its fill around
+// the pixels it shades, then those), else every pixel its primitives cover.
+void drawStepTile(const DrawJob& job, TileScratch& scratch, std::uint32_t tile) {
+  const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
+  if (step == nullptr) {
+    drawTile(job, scratch, tile);
+    return;
+  }
+  if (step->fill) {
+    const ColorTarget& t = job.targets[0];
+    TileClear fill;
+    fill.base = t.base;
+    fill.rowPitch = t.rowPitch;
+    fill.texelBytes = t.texelBytes;
+    fill.pattern = wholeTexel(step->texel, t.texelBytes);
+    fill.whole = true;
+    const PixelRect& r = step->tile;
+    const PixelRect& sh = step->shaded;
+    if (sh.empty()) {
+      fillPart(fill, r.x0, r.y0, r.x1, r.y1);
+    } else {
+      fillPart(fill, r.x0, r.y0, r.x1, sh.y0);
+      fillPart(fill, r.x0, sh.y1, r.x1, r.y1);
+      fillPart(fill, r.x0, sh.y0, sh.x0, sh.y1);
+      fillPart(fill, sh.x1, sh.y0, r.x1, sh.y1);
+    }
+  }
+  if (!step->shaded.empty()) drawTile(job, scratch, tile, &step->shaded);
+}
+
+// The writers of a draw's discard kernels (KernelTraits::discards): a byte
+// a pixel, 1 where the kernel draws.
+void markDrawn(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4&, const F4&) { *p = 1; }
+void markDrawnSpan(const DrawJob&, std::uint8_t* p, const F4*, std::uint32_t count) { std::memset(p, 1, count); }
+
+// Whether a draw's kernel of reach reads the texture of slot only at its
+// coordinates, from the one level of a one-subresource 2D texture: what
+// its pixels read there can be bounded (sourceTexels).
+bool boundedSource(const KernelTraits& traits, const TextureSlot& t) {
+  const ResourceCore* core = t.core;
+  return traits.uniformOverSources && traits.reachTexels >= 0 && core != nullptr && !t.block &&
+         t.viewDimension == kSrvDimensionTexture2D && t.firstMip == 0 && t.mipCount == 1 &&
+         core->dimension == kResourceDimensionTexture2D && core->subresourceCount() == 1;
+}
+
+// The texels of a bounded source that a draw's pixels of r read through
+// planes (the reach of traits and the filter's), false where they are
+// not bounded (coordinates far outside or not numbers, addressing other
+// than clamping past the edges).
+bool sourceTexels(const std::vector<CoordinatePlane>& planes, const KernelTraits& traits, const TextureSlot& t,
+                  const PixelRect& r, PendingContents::Rect* out) {
+  const auto width = static_cast<std::int32_t>(t.core->width);
+  const auto height = static_cast<std::int32_t>(t.core->height);
+  const CoordinateRange range = rangeOver(planes, r);
+  const double reachX = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * width;
+  const double reachY = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * height;
+  std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!texelsRead(range.u0, range.u1, width, t.sampler.addressU, reachX, &x0, &x1) ||
+      !texelsRead(range.v0, range.v1, height, t.sampler.addressV, reachY, &y0, &y1)) {
+    return false;
+  }
+  *out = PendingContents::Rect{x0, y0, x1 + 1, y1 + 1};
+  return true;
+}
+
 // A source as a kept draw reads it: a core of no device holding the
 // source's bytes (and the work they wait for) as they were at the draw.
 class HeldSource final : public ResourceCore {
@@ -1317,12 +1391,17 @@ public:
 constexpr std::uint32_t kMaxChain = 16;
 
 // A draw that replaces every texel of its one target, set up and counted,
-// whose tiles run when the target's contents are first needed.
+// whose tiles run when the target's contents are first needed: all of
+// them, or (runWithin) those a reader of part of them needs, each over the
+// part it needs, the rest when something needs more. The tiles are those
+// of its target, each shaded over one rectangle that only grows (shaded
+// again whole: a draw that replaces its texels writes the same bytes
+// twice).
 class KeptDraw final : public PendingContents {
 public:
   explicit KeptDraw(Rasterizer* raster) : raster_(raster) {}
   ~KeptDraw() override {
-    if (!done_) raster_->countDropped();
+    if (!done_ && !partial_) raster_->countDropped();
     if (block_ != nullptr) block_->release();
   }
   KeptDraw(const KeptDraw&) = delete;
@@ -1330,9 +1409,9 @@ public:
 
   // Takes what the tiles of job read: its primitives, its constants and
   // its sources (each as it is now), and target's bytes (rewritten).
-  // made: the signature the work signs target with.
+  // made: the signature the work signs target with; traits: its kernel's.
   void keep(const DrawJob& job, ResourceCore& target, std::uint32_t slot, std::uint64_t offset,
-            const codec::TexelPattern* const* sourcePatterns, std::uint64_t made) {
+            const codec::TexelPattern* const* sourcePatterns, std::uint64_t made, const KernelTraits& traits) {
     made_ = made;
     job_ = job;
     parts_.assign(job.parts.begin(), job.parts.end());
@@ -1369,6 +1448,9 @@ public:
     block_->addRef();
     slot_ = slot;
     offset_ = offset;
+    traits_ = traits;
+    inPart_ = !job.needsDerivatives && job.depth.base == nullptr && job.rectX0 == 0 && job.rectY0 == 0 &&
+              coordinatePlanes(job, traits, planes_);
   }
 
   void run() override {
@@ -1382,7 +1464,99 @@ public:
     // Never a sealed block (a target holding one takes fresh bytes for
     // work): one written over when memory was short is no longer its sealer's.
     block_->breakSeal();
-    raster_->runKeptTiles(job_);
+    if (!partial_) {
+      raster_->runKeptTiles(job_);
+    } else {
+      // The tiles not yet shaded whole.
+      std::vector<PixelRect> rest(ran_.size());
+      for (std::size_t i = 0; i < ran_.size(); ++i) {
+        const PixelRect tile = tileOf(i);
+        if (!sameRect(ran_[i], tile)) rest[i] = tile;
+      }
+      raster_->runKeptTiles(job_, rest.data());
+    }
+    finish();
+  }
+
+  void runWithin(std::span<const Rect> rects) override {
+    if (done_) return;
+    if (!inPart_) {
+      run();
+      return;
+    }
+    const std::size_t tiles = static_cast<std::size_t>(job_.tilesX) * job_.tilesY;
+    if (ran_.empty()) ran_.resize(tiles);
+    // Each tile's part of the rectangles, grown by what it ran before; a
+    // planned tile (a fill, mostly) is run whole.
+    std::vector<PixelRect> want(tiles);
+    const PixelRect target{0, 0, job_.rectX1, job_.rectY1};
+    bool any = false;
+    for (const Rect& r : rects) {
+      const PixelRect in = intersect(PixelRect{r.x0, r.y0, r.x1, r.y1}, target);
+      if (in.empty()) continue;
+      for (std::int32_t ty = in.y0 / kTile; ty <= (in.y1 - 1) / kTile; ++ty) {
+        for (std::int32_t tx = in.x0 / kTile; tx <= (in.x1 - 1) / kTile; ++tx) {
+          const auto i = static_cast<std::size_t>(ty) * job_.tilesX + tx;
+          want[i] = unite(want[i], intersect(in, tileOf(i)));
+        }
+      }
+    }
+    for (std::size_t i = 0; i < tiles; ++i) {
+      if (want[i].empty()) continue;
+      if (job_.steps != nullptr && job_.steps[i].planned) want[i] = tileOf(i);
+      const PixelRect grown = unite(want[i], ran_[i]);
+      if (sameRect(grown, ran_[i])) {
+        want[i] = PixelRect{};
+        continue;
+      }
+      want[i] = grown;
+      any = true;
+    }
+    if (!any) return;
+    // What those parts read of each source, which its own kept draw (if it
+    // waits) writes first.
+    for (std::uint32_t s = 0; s < job_.textureCount; ++s) {
+      TextureSlot& t = job_.textures[s];
+      if (!sources_[s]) continue;
+      const std::shared_ptr<PendingContents> work = sources_[s]->pendingWork();
+      bool whole = !boundedSource(traits_, t) || (traits_.sourceSlots & (1u << s)) == 0;
+      std::vector<Rect> reads;
+      for (std::size_t i = 0; i < tiles && work && !whole; ++i) {
+        if (want[i].empty()) continue;
+        Rect r;
+        if (!sourceTexels(planes_, traits_, t, want[i], &r)) whole = true;
+        reads.push_back(r);
+      }
+      if (!work || whole) {
+        t.bytes = sources_[s]->read();
+      } else {
+        work->runWithin(reads);
+        t.bytes = sources_[s]->block()->data();
+      }
+    }
+    job_.targets[slot_].base = block_->data() + offset_;
+    block_->breakSeal();
+    raster_->runKeptTiles(job_, want.data());
+    partial_ = true;
+    bool all = true;
+    for (std::size_t i = 0; i < tiles; ++i) {
+      if (!want[i].empty()) ran_[i] = want[i];
+      all = all && sameRect(ran_[i], tileOf(i));
+    }
+    if (!all) return;
+    done_ = true;
+    finish();
+  }
+
+private:
+  PixelRect tileOf(std::size_t i) const {
+    const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(job_.tilesX));
+    const auto ty = static_cast<std::int32_t>(i / static_cast<std::size_t>(job_.tilesX));
+    return tileRect(tx, ty, job_.rectX1, job_.rectY1);
+  }
+
+  // Every tile ran: the bytes are the work's.
+  void finish() {
     const auto area = static_cast<std::uint64_t>(job_.rectX1 - job_.rectX0) * static_cast<std::uint64_t>(job_.rectY1 - job_.rectY0);
     raster_->noteMade(made_, block_, area, area);
     for (auto& source : sources_) source.reset();
@@ -1390,9 +1564,10 @@ public:
     block_ = nullptr;
     parts_.clear();
     steps_.clear();
+    ran_.clear();
+    planes_.clear();
   }
 
-private:
   Rasterizer* const raster_;
   DrawJob job_;
   std::vector<Primitives> parts_;
@@ -1403,6 +1578,11 @@ private:
   std::uint32_t slot_ = 0;
   std::uint64_t offset_ = 0;
   std::uint64_t made_ = 0;
+  KernelTraits traits_;
+  std::vector<CoordinatePlane> planes_;
+  bool inPart_ = false;          // its tiles may run in part (runWithin)
+  std::vector<PixelRect> ran_;   // per tile, what ran of it
+  bool partial_ = false;         // some tiles ran
   bool done_ = false;
 };
 
@@ -2182,7 +2362,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       ++stats.reused;
     } else {
       auto kept = std::make_shared<KeptDraw>(this);
-      kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns, made);
+      kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns, made,
+                 findShaderKernelTraits(psCore->blob->kernelId));
       target.defer(std::move(kept));
       target.sign(made);
       ++stats.kept;
@@ -2226,7 +2407,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       return;
     }
   }
-  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+  std::uint64_t drawnPixels = 0;
+  const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, &drawnPixels);
+  for (std::uint32_t slot = 0; slot < job.textureCount && !drawnFirst; ++slot) {
     TextureSlot& t = job.textures[slot];
     if (t.core == nullptr) continue;
     t.bytes = const_cast<ResourceCore*>(t.core)->read();
@@ -2316,6 +2499,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     pixels += takePixels(*s);
     lastPassed += takePassed(*s);
   }
+  // The pixels that reached the kernel are those that reached its discard
+  // kernels; it shaded only those it draws, and some around them.
+  if (drawnFirst) pixels = drawnPixels;
   stats.pixels += pixels;
   // Bytes are kept for work that costs more than the copy a later writer
   // makes of them: a quarter of the target's pixels shaded or more.
@@ -2349,34 +2535,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     for (auto& s : memory.scratch) s = makeTileScratch();
   }
   const std::vector<std::uint8_t>& busy = memory.busyTiles;
-  // A planned tile: its fill around the pixels it shades, then those.
-  const auto draw = [&](std::uint32_t tile, TileScratch& scratch) {
-    const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
-    if (step == nullptr) {
-      drawTile(job, scratch, tile);
-      return;
-    }
-    if (step->fill) {
-      const ColorTarget& t = job.targets[0];
-      TileClear fill;
-      fill.base = t.base;
-      fill.rowPitch = t.rowPitch;
-      fill.texelBytes = t.texelBytes;
-      fill.pattern = wholeTexel(step->texel, t.texelBytes);
-      fill.whole = true;
-      const PixelRect& r = step->tile;
-      const PixelRect& s = step->shaded;
-      if (s.empty()) {
-        fillPart(fill, r.x0, r.y0, r.x1, r.y1);
-      } else {
-        fillPart(fill, r.x0, r.y0, r.x1, s.y0);
-        fillPart(fill, r.x0, s.y1, r.x1, r.y1);
-        fillPart(fill, r.x0, s.y0, s.x0, s.y1);
-        fillPart(fill, s.x1, s.y0, r.x1, s.y1);
-      }
-    }
-    if (!step->shaded.empty()) drawTile(job, scratch, tile, &step->shaded);
-  };
+  const auto draw = [&](std::uint32_t tile, TileScratch& scratch) { drawStepTile(job, scratch, tile); };
   if (clears.empty()) {
     std::vector<std::uint32_t>& tiles = memory.tiles;
     tiles.clear();
@@ -2406,13 +2565,171 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
   });
 }
 
-void Rasterizer::runKeptTiles(const DrawJob& job) {
+void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
   markBusyTiles(job);
-  drawTiles(job, {});
+  if (within == nullptr) {
+    drawTiles(job, {});
+  } else {
+    DrawMemory& memory = *memory_;
+    if (memory.scratch.size() != pool_.size()) {
+      memory.scratch.resize(pool_.size());
+      for (auto& s : memory.scratch) s = makeTileScratch();
+    }
+    std::vector<std::uint32_t>& tiles = memory.tiles;
+    tiles.clear();
+    for (std::uint32_t i = 0; i < memory.busyTiles.size(); ++i) {
+      if (memory.busyTiles[i] != 0 && !within[i].empty()) tiles.push_back(i);
+    }
+    pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
+      const std::uint32_t tile = tiles[task];
+      TileScratch& scratch = *memory.scratch[thread];
+      if (job.steps != nullptr && job.steps[tile].planned) {
+        drawStepTile(job, scratch, tile);
+      } else {
+        drawTile(job, scratch, tile, &within[tile]);
+      }
+    });
+  }
   for (const auto& s : memory_->scratch) {
     takePixels(*s);
     takePassed(*s);
   }
+}
+
+bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
+                                  const codec::TexelPattern* const* sourcePatterns, std::uint64_t* pixels) {
+  if (job.ps == nullptr || psCore == nullptr || !psCore->blob) return false;
+  const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
+  if (traits.drawnSlots == 0 || traits.discards == nullptr || !traits.uniformOverSources || traits.reachTexels < 0) {
+    return false;
+  }
+  if (job.targetCount != 1 || job.targets[0].outRegister < 0 || job.depth.base != nullptr || job.writesDepth ||
+      job.alphaToCoverage || job.needsDerivatives || job.quadSpans) {
+    return false;
+  }
+  // The drawn slots whose kept draws wait: the others are read as they are.
+  std::uint32_t waiting = 0;
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    const TextureSlot& t = job.textures[slot];
+    if ((traits.drawnSlots & traits.sourceSlots & (1u << slot)) != 0 && boundedSource(traits, t) &&
+        t.core->pendingWork()) {
+      waiting |= 1u << slot;
+    }
+  }
+  if (waiting == 0) return false;
+  std::vector<CoordinatePlane> planes;
+  if (!coordinatePlanes(job, traits, planes)) return false;
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    TextureSlot& t = job.textures[slot];
+    if (t.core == nullptr || (waiting & (1u << slot)) != 0) continue;
+    t.bytes = const_cast<ResourceCore*>(t.core)->read();
+    prepareTextureSlot(t);
+    holdUniformValue(t, sourcePatterns[slot]);
+  }
+  // The drawn pixels: the discard kernels over the draw's tiles (a planned
+  // tile's shaded pixels), into a byte a pixel.
+  DrawMemory& memory = *memory_;
+  if (memory.scratch.size() != pool_.size()) {
+    memory.scratch.resize(pool_.size());
+    for (auto& s : memory.scratch) s = makeTileScratch();
+  }
+  markBusyTiles(job);
+  const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
+  const std::int32_t width = job.rectX1;
+  const std::int32_t height = job.rectY1;
+  memory.drawn.resize(static_cast<std::size_t>(width) * height);
+  memory.drawnBounds.assign(tileCount, PixelRect{});
+  DrawJob mask = job;
+  mask.ps = traits.discards;
+  mask.psSpan = traits.spanDiscards;
+  mask.spans = job.spans && mask.psSpan != nullptr;
+  ColorTarget& m = mask.targets[0];
+  m.base = memory.drawn.data();
+  m.rowPitch = static_cast<std::uint32_t>(width);
+  m.texelBytes = 1;
+  m.write = &markDrawn;
+  m.spanWrite = &markDrawnSpan;
+  m.quadWrite = nullptr;
+  std::vector<std::uint32_t>& tiles = memory.tiles;
+  tiles.clear();
+  for (std::uint32_t i = 0; i < tileCount; ++i) {
+    if (memory.busyTiles[i] != 0) tiles.push_back(i);
+  }
+  pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
+    const std::uint32_t tile = tiles[task];
+    const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+    const auto ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+    const PixelRect r = intersect(tileRect(tx, ty, width, height), PixelRect{job.rectX0, job.rectY0, width, height});
+    if (r.empty()) return;
+    for (std::int32_t y = r.y0; y < r.y1; ++y) {
+      std::memset(memory.drawn.data() + static_cast<std::size_t>(y) * width + r.x0, 0, static_cast<std::size_t>(r.x1 - r.x0));
+    }
+    const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
+    if (step == nullptr) {
+      drawTile(mask, *memory.scratch[thread], tile);
+    } else if (!step->shaded.empty()) {
+      drawTile(mask, *memory.scratch[thread], tile, &step->shaded);
+    }
+    PixelRect bounds;
+    for (std::int32_t y = r.y0; y < r.y1; ++y) {
+      const std::uint8_t* row = memory.drawn.data() + static_cast<std::size_t>(y) * width;
+      std::int32_t x0 = r.x0;
+      while (x0 < r.x1 && row[x0] == 0) ++x0;
+      if (x0 == r.x1) continue;
+      std::int32_t x1 = r.x1;
+      while (row[x1 - 1] == 0) --x1;
+      bounds = unite(bounds, PixelRect{x0, y, x1, y + 1});
+    }
+    memory.drawnBounds[tile] = bounds;
+  });
+  *pixels = 0;
+  for (const auto& s : memory.scratch) {
+    *pixels += takePixels(*s);
+    takePassed(*s);
+  }
+  // What the drawn pixels read of each waiting source, which its kept draw
+  // writes first.
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    if ((waiting & (1u << slot)) == 0) continue;
+    TextureSlot& t = job.textures[slot];
+    auto* core = const_cast<ResourceCore*>(t.core);
+    const std::shared_ptr<PendingContents> work = core->pendingWork();
+    std::vector<PendingContents::Rect> reads;
+    bool whole = false;
+    for (std::size_t i = 0; i < tileCount && !whole; ++i) {
+      if (memory.drawnBounds[i].empty()) continue;
+      PendingContents::Rect read;
+      whole = !sourceTexels(planes, traits, t, memory.drawnBounds[i], &read);
+      reads.push_back(read);
+    }
+    if (whole) {
+      t.bytes = core->read();
+    } else {
+      work->runWithin(reads);
+      t.bytes = core->pendingWork() ? core->block()->data() : core->read();
+    }
+    prepareTextureSlot(t);
+    holdUniformValue(t, sourcePatterns[slot]);
+  }
+  // The tiles shade only around their drawn pixels; a planned one keeps
+  // its fill.
+  std::vector<TileStep>& steps = memory.drawnSteps;
+  steps.assign(tileCount, TileStep{});
+  for (std::size_t i = 0; i < tileCount; ++i) {
+    TileStep& step = steps[i];
+    if (job.steps != nullptr && job.steps[i].planned) {
+      step = job.steps[i];
+    } else {
+      step.planned = true;
+      step.fill = false;
+      const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(job.tilesX));
+      const auto ty = static_cast<std::int32_t>(i / static_cast<std::size_t>(job.tilesX));
+      step.tile = tileRect(tx, ty, width, height);
+    }
+    step.shaded = memory.drawnBounds[i];
+  }
+  job.steps = steps.data();
+  return true;
 }
 
 }  // namespace impl

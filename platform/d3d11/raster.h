@@ -190,6 +190,17 @@ struct KernelTraits {
   // Its output follows the pixel's position, not just its sources
   // (a vignette, noise, dithering): never written as a fill.
   bool positionDependent = false;
+  // Of such a kernel (reachTexels not negative), the texture slots (bit n:
+  // tn) it reads only at the pixels it draws, and kernels that discard
+  // exactly where it does (the same false returns, the same bits of
+  // KernelSpanIo::discarded) without reading those slots, the span kernel
+  // where it has one. A draw of it finds its drawn pixels with them first,
+  // and the draws kept for those textures run only over what the drawn
+  // pixels' taps reach (the rest when something reads more); it then shades
+  // only around its drawn pixels.
+  std::uint32_t drawnSlots = 0;
+  ShaderKernel discards = nullptr;
+  ShaderSpanKernel spanDiscards = nullptr;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

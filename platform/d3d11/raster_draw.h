@@ -268,6 +268,12 @@ struct DrawMemory {
   std::vector<std::uint32_t> tiles;     // the tiles drawn
   std::vector<TileStep> steps;          // the planned tiles of a draw (DrawJob::steps)
   std::vector<TileScratchPtr> scratch;  // one per thread of the pool
+  // A draw whose kernel reads sources only where it draws: per pixel of
+  // its target, whether the kernel draws there; per tile, the bounds of
+  // those pixels and the steps that shade only them.
+  std::vector<std::uint8_t> drawn;
+  std::vector<PixelRect> drawnBounds;
+  std::vector<TileStep> drawnSteps;
 
   // Frees what a draw far larger than usual left behind.
   void trim();

@@ -37,12 +37,14 @@ class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
 struct DrawJob;
+struct PixelRect;
 struct TileClear;
 struct TileStates;
 struct TileTable;
 struct MadeBytes;
 class DeviceImpl;
 class SharedBytes;
+class ShaderCore;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
 // calling thread and returns when all are done.
@@ -359,8 +361,9 @@ public:
   }
   // Runs the tiles of a draw whose primitives are set up and whose bytes
   // are in place; the pixels it counts are left out of the stats (a kept
-  // draw counted them when it was made).
-  void runKeptTiles(const DrawJob& job);
+  // draw counted them when it was made). within: per tile, the pixels run
+  // there (a tile run whole where its step is planned), null for all.
+  void runKeptTiles(const DrawJob& job, const PixelRect* within = nullptr);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
 
   // The tiles of a one-subresource 2D texture as its present contents hold
@@ -384,6 +387,13 @@ private:
   // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);
   // false for none.
   bool markBusyTiles(const DrawJob& job);
+  // Reads the textures of a draw whose kernel reads some only where it
+  // draws (KernelTraits::drawnSlots) while draws kept for them wait: finds
+  // its drawn pixels, runs those kept draws over what they read, and plans
+  // job's tiles to shade only around them. *pixels: the pixels that reached
+  // the discard kernels. False (nothing read) for any other draw.
+  bool readDrawnSources(DrawJob& job, const ShaderCore* psCore, const codec::TexelPattern* const* sourcePatterns,
+                        std::uint64_t* pixels);
   // Draws the marked tiles; clears: targets whose tiles write the clear
   // they wait for, each tile its own part before drawing there (every tile
   // of such a target, marked or not).

@@ -270,40 +270,67 @@ float ezDofLiteAmount(float z, const F4& coeff) {
   return z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
 }
 
-bool ezDofLiteCompositePixel(KernelIo& io) {
-  const F4 uv = input(io, 1);
+// The composite's opacity at the pixel, from the depth (t1) alone.
+float ezDofLiteOpacity(const KernelIo& io, const F4& uv) {
   const F4 coeff = constant4(io.constants, 0);
   float camera[4];
   cameraParam(io, 16, camera);
-  const float a = ezDofLiteAmount(linearDepth(sample(io, 1, uv.x, uv.y).x, camera), coeff);
+  return ezDofLiteAmount(linearDepth(sample(io, 1, uv.x, uv.y).x, camera), coeff);
+}
+
+bool ezDofLiteCompositePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const float a = ezDofLiteOpacity(io, uv);
   if (a == 0.0f) return false;
   const F4 colour = sample(io, 0, uv.x, uv.y);
   output(io, 0, F4{colour.x, colour.y, colour.z, a});
   return true;
 }
 
-void ezDofLiteCompositeSpan(KernelSpanIo& io) {
-  F4* out = spanOutput(io, 0);
-  if (!out) return;
+// Where the composite draws, without reading level 7.
+bool ezDofLiteDrawnPixel(KernelIo& io) { return ezDofLiteOpacity(io, input(io, 1)) != 0.0f; }
+
+// The span's opacities into a (from the depth, t1) and its pixels drawn
+// (those of opacity other than 0), as bits.
+std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const float* v, float* a) {
   const F4 coeff = constant4(io.constants, 0);
   float camera[4];
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
-  float u[kSpan];
-  float v[kSpan];
-  float a[kSpan];
   TapArray depth;
-  spanCoordinates(io, u, v);
   sampleSpan(io, 1, u, v, depth);
   std::uint64_t drawn = 0;
   for (std::uint32_t i = 0; i < io.count; ++i) {
     a[i] = ezDofLiteAmount(linearDepth(depth[i].x, camera), coeff);
     if (a[i] != 0.0f) drawn |= std::uint64_t{1} << i;
   }
-  const std::uint64_t all = io.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << io.count) - 1;
-  io.discarded = all & ~drawn;
+  return drawn;
+}
+
+std::uint64_t spanPixels(const KernelSpanIo& io) {
+  return io.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << io.count) - 1;
+}
+
+void ezDofLiteCompositeSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  float u[kSpan];
+  float v[kSpan];
+  float a[kSpan];
+  spanCoordinates(io, u, v);
+  const std::uint64_t drawn = ezDofLiteSpanOpacity(io, u, v, a);
+  io.discarded = spanPixels(io) & ~drawn;
   if (drawn == 0) return;
   sampleSpan(io, 0, u, v, out);
   for (std::uint32_t i = 0; i < io.count; ++i) out[i].w = a[i];
+}
+
+void ezDofLiteDrawnSpan(KernelSpanIo& io) {
+  if (!spanOutput(io, 0)) return;
+  float u[kSpan];
+  float v[kSpan];
+  float a[kSpan];
+  spanCoordinates(io, u, v);
+  io.discarded = spanPixels(io) & ~ezDofLiteSpanOpacity(io, u, v, a);
 }
 
 // ---- Edge bloom ----
@@ -717,6 +744,13 @@ void registerSceneEffectKernels() {
       traits.uniformOverSources = true;
       traits.sourceSlots = kFlatSources[i];
       traits.reachTexels = 0;
+      if (i == static_cast<std::size_t>(SceneShader::EzDofLiteCompositePs)) {
+        // Level 7 is read only where the composite draws; the near and far
+        // levels, bound beside it, never.
+        traits.drawnSlots = 0xD;
+        traits.discards = &ezDofLiteDrawnPixel;
+        traits.spanDiscards = &ezDofLiteDrawnSpan;
+      }
       d3d::registerShaderKernelTraits(id, traits);
     }
   }

@@ -92,6 +92,56 @@ TEST(EzDofKernels, TheCompositeTakesEachSidesLevelAndDropsASideSwitchedOff) {
   }
 }
 
+// The lite composite's discard kernels, which find where it draws before
+// level 7 is shaded there, discard exactly where its pixel and span kernels
+// do, without reading level 7.
+TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
+  shaders::registerSceneEffectKernels();
+  const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
+  const d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+  ASSERT_NE(traits.discards, nullptr);
+  ASSERT_NE(traits.spanDiscards, nullptr);
+  EXPECT_EQ(traits.drawnSlots, 0xDu);
+  const float focus = (10000.0f - 10000.0f / 100.0f) / 9999.0f;
+  const float edge = (10000.0f - 10000.0f / 110.0f) / 9999.0f;
+  const float depths[] = {0.0f, focus, edge, std::nextafter(edge, 1.0f), 0.9995f, 1.0f, std::nanf("")};
+  Constants constants(32);
+  constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  for (const float depth : depths) {
+    FixedTextures textures;
+    textures.texel[0] = F4{std::nanf(""), 0, 0, 0};  // level 7: never decides anything
+    textures.texel[1] = F4{depth, 0, 0, 1};
+    std::vector<F4> inputs = {F4{}, F4{0.5f, 0.5f, 0, 0}};
+    std::vector<F4> outputs(4);
+    d3d::KernelIo io;
+    io.constants = constants.span();
+    io.inputs = inputs;
+    io.outputs = outputs;
+    io.textures = &textures;
+    const bool drawn = d3d::findShaderKernel(id)(io);
+    EXPECT_EQ(traits.discards(io), drawn) << depth;
+    // A span of one pixel through both span kernels.
+    F4 in[2] = {F4{}, F4{0.5f, 0.5f, 0, 0}};
+    F4 out[2] = {};
+    const F4* inRows[2] = {&in[0], &in[1]};
+    F4* outRows[1] = {&out[0]};
+    d3d::KernelSpanIo span;
+    span.constants = constants.span();
+    span.count = 1;
+    span.inputs = inRows;
+    span.inputRegisters = 2;
+    span.outputs = outRows;
+    span.outputRegisters = 1;
+    span.textures = &textures;
+    d3d::findShaderSpanKernel(id)(span);
+    const std::uint64_t composite = span.discarded;
+    span.discarded = 0;
+    traits.spanDiscards(span);
+    EXPECT_EQ(span.discarded, composite) << depth;
+    EXPECT_EQ(composite == 0, drawn) << depth;
+  }
+}
+
 TEST(EzDofKernels, TheFirstPassMarksOnlyWhatLiesInFrontAndStaysANumber) {
   shaders::registerSceneEffectKernels();
   const ShaderBytecode code = shaders::sceneShaderBytecode(SceneShader::EzDofFirstPs);

@@ -1,0 +1,244 @@
+// A draw whose kernel reads a source only where it draws (KernelTraits::
+// drawnSlots) over a chain of kept draws: the chain runs only over what the
+// drawn pixels' taps reach, back through each pass's reach, and every
+// reader (the draw, then whole reads of each level) sees the bytes of the
+// chain run whole, with one thread or four.
+
+#include <atomic>
+#include <initializer_list>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/platform/d3d11/raster_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+namespace rd = platform::d3d11;
+using F4 = KernelFloat4;
+
+constexpr std::uint32_t kLevelWidth = 200;  // the chain's levels: tiles of 64, three whole and a part each way
+constexpr std::uint32_t kLevelHeight = 150;
+constexpr std::uint32_t kWidth = 360;  // the composite's target
+constexpr std::uint32_t kHeight = 270;
+constexpr std::uint32_t kLevels = 3;
+
+constexpr std::uint32_t kBoxKernel = 0x9401;        // the chain: four taps a texel away
+constexpr std::uint32_t kCompositeKernel = 0x9402;  // t0 where t1 is red, else discarded
+constexpr std::uint32_t kPlainKernel = 0x9403;      // the same without the promise
+
+// The chain's pixels shaded so far.
+std::atomic<std::uint64_t> gBoxPixels{0};
+
+const F4& coordinate(const KernelIo& io) { return io.inputs[2]; }
+F4 texel(const KernelIo& io, std::uint32_t slot, float u, float v) { return io.textures->sample(slot, u, v, 0.0f); }
+
+bool boxPs(KernelIo& io) {
+  gBoxPixels.fetch_add(1, std::memory_order_relaxed);
+  const F4 uv = coordinate(io);
+  const float du = 1.0f / kLevelWidth;
+  const float dv = 1.0f / kLevelHeight;
+  const F4 a = texel(io, 0, uv.x - du, uv.y);
+  const F4 b = texel(io, 0, uv.x + du, uv.y);
+  const F4 c = texel(io, 0, uv.x, uv.y - dv);
+  const F4 d = texel(io, 0, uv.x, uv.y + dv);
+  io.outputs[0] = F4{(a.x + b.x + c.x + d.x) * 0.25f, (a.y + b.y + c.y + d.y) * 0.25f,
+                     (a.z + b.z + c.z + d.z) * 0.25f, (a.w + b.w + c.w + d.w) * 0.25f};
+  return true;
+}
+
+bool drawnPs(KernelIo& io) { return texel(io, 1, coordinate(io).x, coordinate(io).y).x > 0.5f; }
+
+bool compositePs(KernelIo& io) {
+  if (!drawnPs(io)) return false;
+  io.outputs[0] = texel(io, 0, coordinate(io).x, coordinate(io).y);
+  return true;
+}
+
+constexpr rd::BindingDecl kTwoTextures[] = {rd::sampler("samp0", 0), rd::sampler("samp1", 1),
+                                            rd::texture("colorMap", 0), rd::texture("maskMap", 1)};
+template <std::uint32_t Kernel>
+constexpr rd::ShaderDecl kPassPs =
+    rd::graphicsShader(rd::kStagePixel, Kernel, kRasterVaryings, kRasterTargets, {}, kTwoTextures);
+constexpr auto kBoxBlob = rd::compileShaderBlob<kPassPs<kBoxKernel>>();
+constexpr auto kCompositeBlob = rd::compileShaderBlob<kPassPs<kCompositeKernel>>();
+constexpr auto kPlainBlob = rd::compileShaderBlob<kPassPs<kPlainKernel>>();
+
+// A region of the composite's target where it draws: [x0, x1) x [y0, y1).
+struct Region {
+  std::int32_t x0, y0, x1, y1;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Region> draws;  // a composite for each, one after the other
+  bool chainRunsAtAll;        // whether any of the chain's pixels runs before the whole reads
+};
+
+const Case kCases[] = {
+    {"a small region", {{170, 120, 190, 140}}, true},
+    {"nothing drawn", {}, false},
+    {"two regions, the second growing the first's tiles", {{150, 100, 170, 115}, {160, 110, 230, 180}}, true},
+    {"the target's corner", {{0, 0, 8, 6}}, true},
+};
+
+class RasterDemandTest : public RasterTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+  RasterDemandTest() : RasterTest(GetParam()) {}
+
+  void SetUp() override {
+    RasterTest::SetUp();
+    registerShaderKernel(kBoxKernel, &boxPs);
+    registerShaderKernel(kCompositeKernel, &compositePs);
+    registerShaderKernel(kPlainKernel, &compositePs);
+    KernelTraits box;
+    box.neverDiscards = true;
+    box.uniformOverSources = true;
+    box.sourceSlots = 0x1;
+    box.valueInputs = 1u << 1;
+    box.reachTexels = 1;
+    registerShaderKernelTraits(kBoxKernel, box);
+    KernelTraits composite;
+    composite.uniformOverSources = true;
+    composite.sourceSlots = 0x3;
+    composite.valueInputs = 1u << 1;
+    composite.reachTexels = 0;
+    composite.drawnSlots = 0x1;
+    composite.discards = &drawnPs;
+    registerShaderKernelTraits(kCompositeKernel, composite);
+    ASSERT_EQ(device_->createPixelShader(kBoxBlob.data(), kBoxBlob.size(), &boxPs_), kOk);
+    ASSERT_EQ(device_->createPixelShader(kCompositeBlob.data(), kCompositeBlob.size(), &compositePs_), kOk);
+    ASSERT_EQ(device_->createPixelShader(kPlainBlob.data(), kPlainBlob.size(), &plainPs_), kOk);
+    own(boxPs_);
+    own(compositePs_);
+    own(plainPs_);
+    SamplerDesc sd;
+    sd.filter = kFilterMinMagMipLinear;
+    ASSERT_EQ(device_->createSamplerState(sd, &linear_), kOk);
+    own(linear_);
+  }
+  void TearDown() override {
+    for (std::uint32_t k : {kBoxKernel, kCompositeKernel, kPlainKernel}) {
+      registerShaderKernel(k, nullptr);
+      registerShaderKernelTraits(k, KernelTraits{});
+    }
+    RasterTest::TearDown();
+  }
+
+  Texture2D* texture(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>* texels = nullptr) {
+    const SubresourceData init{texels != nullptr ? texels->data() : nullptr, w * 4, 0};
+    return own(makeTexture(w, h, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource, kUsageDefault, 0,
+                           texels != nullptr ? &init : nullptr));
+  }
+  ShaderResourceView* view(Texture2D* t) {
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(t, nullptr, &srv), kOk);
+    return own(srv);
+  }
+
+  // A full-screen pass of ps reading sources into target.
+  void pass(Texture2D* target, std::uint32_t w, std::uint32_t h, PixelShader* ps,
+            std::initializer_list<ShaderResourceView*> sources) {
+    RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(target, nullptr, &rtv), kOk);
+    own(rtv);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    Viewport vp;
+    vp.width = static_cast<float>(w);
+    vp.height = static_cast<float>(h);
+    context_->rsSetViewports(1, &vp);
+    width_ = w;
+    height_ = h;
+    std::vector<ShaderResourceView*> views(sources);
+    context_->psSetShaderResources(0, static_cast<std::uint32_t>(views.size()), views.data());
+    SamplerState* samplers[2] = {linear_, linear_};
+    context_->psSetSamplers(0, 2, samplers);
+    drawVertices(quad(0, 0, w, h), kTopologyTriangleList, ps);
+    std::vector<ShaderResourceView*> none(views.size(), nullptr);
+    context_->psSetShaderResources(0, static_cast<std::uint32_t>(none.size()), none.data());
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+  }
+
+  // The scene the chain starts from: many colours, seed picking them.
+  static std::vector<std::uint8_t> scene(std::uint32_t seed) {
+    std::vector<std::uint8_t> texels(kLevelWidth * kLevelHeight * 4);
+    for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>((i * 37u + seed * 101u) >> 2);
+    return texels;
+  }
+  // The composite's mask: red over region, black elsewhere.
+  static std::vector<std::uint8_t> mask(const Region& r) {
+    std::vector<std::uint8_t> texels(kWidth * kHeight * 4, 0);
+    for (std::int32_t y = r.y0; y < r.y1; ++y) {
+      for (std::int32_t x = r.x0; x < r.x1; ++x) texels[(static_cast<std::size_t>(y) * kWidth + x) * 4] = 255;
+    }
+    return texels;
+  }
+
+  // The chain over the scene, the composites of c over a grey target, then
+  // the target and each level read whole. kept: the chain's passes kept,
+  // the composites by the promising kernel; else the chain is read whole
+  // after each pass and the composite does not promise.
+  struct Result {
+    std::vector<std::uint8_t> target;
+    std::vector<std::vector<std::uint8_t>> levels;
+    std::uint64_t beforeWhole = 0;  // the chain's pixels shaded before the whole reads
+  };
+  Result run(const Case& c, std::uint32_t seed, bool kept) {
+    const std::vector<std::uint8_t> texels = scene(seed);
+    Texture2D* source = texture(kLevelWidth, kLevelHeight, &texels);
+    std::vector<Texture2D*> levels;
+    std::vector<ShaderResourceView*> views;
+    ShaderResourceView* from = view(source);
+    gBoxPixels = 0;
+    for (std::uint32_t l = 0; l < kLevels; ++l) {
+      levels.push_back(texture(kLevelWidth, kLevelHeight));
+      pass(levels.back(), kLevelWidth, kLevelHeight, boxPs_, {from});
+      if (!kept) readSubresource(levels.back(), 0);
+      from = view(levels.back());
+    }
+    std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
+    Texture2D* target = texture(kWidth, kHeight, &grey);
+    for (const Region& r : c.draws) {
+      const std::vector<std::uint8_t> m = mask(r);
+      pass(target, kWidth, kHeight, kept ? compositePs_ : plainPs_, {from, view(texture(kWidth, kHeight, &m))});
+    }
+    Result out;
+    out.beforeWhole = gBoxPixels.load();
+    out.target = readSubresource(target, 0);
+    for (Texture2D* l : levels) out.levels.push_back(readSubresource(l, 0));
+    return out;
+  }
+
+  PixelShader* boxPs_ = nullptr;
+  PixelShader* compositePs_ = nullptr;
+  PixelShader* plainPs_ = nullptr;
+  SamplerState* linear_ = nullptr;
+};
+
+TEST_P(RasterDemandTest, AChainReadInPartThenWholeHoldsTheBytesOfItsWholeRun) {
+  constexpr std::uint64_t kWhole = std::uint64_t{kLevels} * kLevelWidth * kLevelHeight;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t seed = 7 + static_cast<std::uint32_t>(&c - kCases) * 16;
+    const Result demanded = run(c, seed, true);
+    const Result whole = run(c, seed, false);
+    EXPECT_EQ(whole.beforeWhole, kWhole);
+    // Only the drawn pixels' reach ran, less than a level's worth for the
+    // small regions; nothing at all for a composite that draws nothing.
+    if (c.chainRunsAtAll) {
+      EXPECT_GT(demanded.beforeWhole, 0u);
+      EXPECT_LT(demanded.beforeWhole, kWhole / 2);
+    } else {
+      EXPECT_EQ(demanded.beforeWhole, 0u);
+    }
+    EXPECT_EQ(demanded.target, whole.target);
+    ASSERT_EQ(demanded.levels.size(), whole.levels.size());
+    for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RasterDemandTest, ::testing::Values(1u, 4u));
+
+}  // namespace
+}  // namespace d3d11_test
