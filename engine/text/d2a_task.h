@@ -142,6 +142,18 @@ public:
   void setClipRect(const ClipRect& clip);
   void setClipRectExcept(const ClipRect& clip, const std::uint32_t* excluded, std::uint32_t count);
 
+  // ---- The setters' forms for an object found before (by a caller that
+  // sets the same objects often): what the by-name setters do to the
+  // object they find; nothing for null or, where a kind is named, an
+  // object of another kind.
+  static void setObjectVisibleOf(D2aCommon* object, bool visible);
+  static void setObjectPosOf(D2aCommon* object, float value, std::int32_t channel, std::int32_t key);
+  // Texture objects only.
+  static void setTextureUvOf(D2aCommon* object, const float uv[4], std::int32_t key);
+  // Message objects only; a null text changes nothing. The frame-0 key of
+  // the message's text channel.
+  static void setTextOf(D2aCommon* object, const char16_t* text);
+
   // ---- Value setters: the first object of the data with the name (hashed
   // at each call) or name id, the n-th for the Nth forms; nothing when
   // there is none or it is not of the kind the setter needs. Channel
@@ -301,9 +313,6 @@ private:
 
   void reportSoundTags(float previousFrame, std::int32_t previousLoops);
   void applyClipRect(const ClipRect& clip, const std::uint32_t* excluded, std::uint32_t count);
-  // The text setters' common end: the frame-0 key of a message's text.
-  void setMessageText(D2aCommon* object, const char16_t* text);
-
   D2aData data_;
   LH_Binary file_{kMaxFileSize};
   std::int32_t state_ = kStateIdle;

@@ -80,14 +80,33 @@ D2aCommon* D2aTask::setObjectVisible(const char* name, bool visible) {
   return setObjectVisibleByHash(idOf(name), visible, 0);
 }
 
-D2aCommon* D2aTask::setObjectVisibleByHash(std::uint32_t nameId, bool visible, std::int32_t n) {
-  D2aCommon* object = data_.findObjectByHashNth(nameId, n);
-  if (!object) return nullptr;
+void D2aTask::setObjectVisibleOf(D2aCommon* object, bool visible) {
+  if (!object) return;
   if (visible) {
     object->flags &= ~D2aCommon::kFlagHidden;
   } else {
     object->flags |= D2aCommon::kFlagHidden;
   }
+}
+
+void D2aTask::setObjectPosOf(D2aCommon* object, float value, std::int32_t channel, std::int32_t key) {
+  if (object) setChannel(object->varPos, value, channel, key);
+}
+
+void D2aTask::setTextureUvOf(D2aCommon* object, const float uv[4], std::int32_t key) {
+  D2aTexture* texture = asTexture(object);
+  if (!texture) return;
+  for (std::int32_t c = 0; c < 4; ++c) setChannel(texture->varUv_, uv[c], c, key);
+}
+
+void D2aTask::setTextOf(D2aCommon* object, const char16_t* text) {
+  if (!object || object->type != D2aCommon::kTypeMessage || !text) return;
+  static_cast<D2aMessage*>(object)->varString.channels[0].setValue(0, SimpleStringWide(text));
+}
+
+D2aCommon* D2aTask::setObjectVisibleByHash(std::uint32_t nameId, bool visible, std::int32_t n) {
+  D2aCommon* object = data_.findObjectByHashNth(nameId, n);
+  setObjectVisibleOf(object, visible);
   return object;
 }
 
@@ -101,7 +120,7 @@ void D2aTask::setObjectPosByHash(std::uint32_t nameId, float value, std::int32_t
 
 void D2aTask::setObjectPosByHashNth(std::uint32_t nameId, std::int32_t n, float value, std::int32_t channel,
                                     std::int32_t key) {
-  if (D2aCommon* object = data_.findObjectByHashNth(nameId, n)) setChannel(object->varPos, value, channel, key);
+  setObjectPosOf(data_.findObjectByHashNth(nameId, n), value, channel, key);
 }
 
 void D2aTask::setObjectTransform(const char* name, const float values[5], std::int32_t key) {
@@ -231,9 +250,7 @@ void D2aTask::setTextureUv(const char* name, const float uv[4], std::int32_t key
 }
 
 void D2aTask::setTextureUvByHash(std::uint32_t nameId, const float uv[4], std::int32_t key) {
-  D2aTexture* texture = asTexture(data_.findObjectByHash(nameId));
-  if (!texture) return;
-  for (std::int32_t c = 0; c < 4; ++c) setChannel(texture->varUv_, uv[c], c, key);
+  setTextureUvOf(data_.findObjectByHash(nameId), uv, key);
 }
 
 void D2aTask::setMaskUv(const char* name, const float uv[4], std::int32_t key) { setMaskUvByHash(idOf(name), uv, key); }
@@ -270,15 +287,10 @@ void D2aTask::releaseMaskTexture(const char* name) {
 
 // ---- Texts ----
 
-void D2aTask::setMessageText(D2aCommon* object, const char16_t* text) {
-  if (!object || object->type != D2aCommon::kTypeMessage || !text) return;
-  static_cast<D2aMessage*>(object)->varString.channels[0].setValue(0, SimpleStringWide(text));
-}
-
 void D2aTask::setText(const char* name, const char16_t* text) { setTextByHash(idOf(name), text); }
 
 void D2aTask::setTextByHash(std::uint32_t nameId, const char16_t* text) {
-  setMessageText(data_.findObjectByHash(nameId), text);
+  setTextOf(data_.findObjectByHash(nameId), text);
 }
 
 void D2aTask::setTextMb(const char* name, const char* text) { setTextMbByHash(idOf(name), text); }

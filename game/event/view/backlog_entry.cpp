@@ -108,7 +108,9 @@ void BacklogLog::push(const BacklogEntry& entry) {
 }
 
 void BacklogLog::clear() {
-  entries_.clear();
+  // The slots and their lists stay for the lines to come (at most the
+  // capacity's worth).
+  entries_.truncate(0);
   start_ = 0;
 }
 

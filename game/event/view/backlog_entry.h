@@ -70,7 +70,8 @@ public:
   void push(const BacklogEntry& entry);
   // A new serial for entry i, after a change to it.
   void renumber(std::uint32_t i) { (*this)[i].serial = nextSerial(); }
-  // No entries; serials go on from where they were, never given twice.
+  // No entries (their slots are kept for the next lines); serials go on
+  // from where they were, never given twice.
   void clear();
 
   class const_iterator {

@@ -39,7 +39,8 @@ const std::uint32_t kNameBgId = ovn::crc32String("t_bg_msg_name_00");
 const std::uint32_t kLineId = ovn::crc32String("t_line_00");
 const std::uint32_t kOriginId = ovn::crc32String("n_attach_log");
 constexpr const char* kWords[2] = {"m_msg_words_00_anim", "m_msg_words_01_anim"};
-constexpr const char* kNames[2] = {"m_msg_name_00_anim", "m_msg_name_01_anim"};
+const std::uint32_t kWordsIds[2] = {ovn::crc32String(kWords[0]), ovn::crc32String(kWords[1])};
+const std::uint32_t kNameIds[2] = {ovn::crc32String("m_msg_name_00_anim"), ovn::crc32String("m_msg_name_01_anim")};
 
 // The row layout and its highlight child: the row's objects may sit in
 // either.
@@ -54,12 +55,6 @@ float keyOf(ovn::D2aTask* row, std::uint32_t id, std::int32_t channel) {
   float value = d2aPosKey(row, id, channel);
   if (value != 0.0f || !row) return value;
   return d2aPosKey(row->findChild(D2aBacklogListItem::kHighlightChild, 0), id, channel);
-}
-
-// In each of the row's layouts that has the object (the setter leaves a
-// layout without it alone).
-void setKey(ovn::D2aTask* row, std::uint32_t id, float value, std::int32_t channel) {
-  forRowLayouts(row, [&](ovn::D2aTask* layout) { layout->setObjectPosByHash(id, value, channel, 0); });
 }
 
 float lineSpaceOf(ovn::D2aTask* row, const char* name) {
@@ -236,6 +231,7 @@ void D2aBacklogList::forgetWords() {
 
 void D2aBacklogList::forgetFills() {
   for (RowFill& fill : fills_) fill = RowFill{};
+  for (RowObjects& objects : objects_) objects = RowObjects{};
 }
 
 void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const BacklogEntry& entry, float top,
@@ -247,35 +243,31 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
   const RowFill fill{entry.serial, wordsStamp_, top};
   if (entry.serial != 0 && fills_[i] == fill) return;
   fills_[i] = fill;
+  RowObjects& objects = objects_[i];
+  if (!objects.found) {
+    // In the order of RowObject.
+    const std::uint32_t ids[kRowObjects] = {kIconId,   kVoiceMarkId, kWordsIds[0],  kWordsIds[1],   kNameIds[0],    kNameIds[1],
+                                            kWordsBgId, kNameBgId,   kLineId,       kIconAnchorId, kVoiceAnchorId, kNameAnchorId};
+    std::int32_t at = 0;
+    forRowLayouts(layout, [&](ovn::D2aTask* l) {
+      for (std::int32_t o = 0; o < kRowObjects; ++o) objects.in[at][o] = l->data().findObjectByHash(ids[o]);
+      ++at;
+    });
+    objects.root = layout->data().findObjectByHash(kRootId);
+    objects.found = true;
+  }
   const std::int32_t kind = entry.kind;
   // The icon: cell kind - 1 of a sheet of four columns.
-  forRowLayouts(layout, [&](ovn::D2aTask* l) {
-    l->setObjectVisibleByHash(kIconId, kind != BacklogEntry::kPlaceholders, 0);
-    const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
-    const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
-    const float iconUv[4] = {u, v, u + 0.25f, v + 0.5f};
-    l->setTextureUvByHash(kIconId, iconUv, 0);
-    const float voiceUv[4] = {0.0f, 0.504f, 0.25f, 1.0f};
-    l->setTextureUvByHash(kVoiceMarkId, voiceUv, 0);
-    l->setObjectVisibleByHash(kVoiceMarkId, entry.voice[0] != '\0', 0);
-  });
-  const ovn::SimpleStringWide& text = words.text;
-  const ovn::SimpleStringWide& name = words.name;
+  const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
+  const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
+  const float iconUv[4] = {u, v, u + 0.25f, v + 0.5f};
+  const float voiceUv[4] = {0.0f, 0.504f, 0.25f, 1.0f};
+  const char16_t* text = words.text.empty() ? u"" : words.text.c_str();
+  const char16_t* name = words.name.empty() ? u"" : words.name.c_str();
   const std::int32_t shown = kind == BacklogEntry::kPlain ? 0 : 1;
-  forRowLayouts(layout, [&](ovn::D2aTask* l) {
-    for (std::int32_t i = 0; i < 2; ++i) {
-      l->setText(kWords[i], text.empty() ? u"" : text.c_str());
-      l->setText(kNames[i], name.empty() ? u"" : name.c_str());
-      l->setObjectVisible(kWords[i], i == shown);
-      l->setObjectVisible(kNames[i], i == shown);
-    }
-  });
   const std::int32_t lines = std::max(entry.lineCount, 1);
   const float height = rowHeight(lines);
   const float growth = height - rowHeight(1);
-  setKey(layout, kWordsBgId, height, 3);
-  setKey(layout, kNameBgId, height, 3);
-  setKey(layout, kLineId, lineY_ + growth, 1);
   // A row partly above the view keeps its icon, voice mark and name in
   // view, a line pitch at a time, as far as its text reaches.
   float follow = 0.0f;
@@ -283,11 +275,26 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
     const float steps = std::min(std::ceil((kViewTop - top) / linePitch_), static_cast<float>(lines - 1));
     follow = std::max(steps, 0.0f) * linePitch_;
   }
-  setKey(layout, kIconAnchorId, iconY_ + follow, 1);
-  setKey(layout, kVoiceAnchorId, voiceY_ + follow, 1);
-  setKey(layout, kNameAnchorId, nameY_ + follow, 1);
-  layout->setObjectPosByHash(kRootId, originX_, 0, 0);
-  layout->setObjectPosByHash(kRootId, top, 1, 0);
+  for (ovn::D2aCommon** in : objects.in) {
+    ovn::D2aTask::setObjectVisibleOf(in[kIcon], kind != BacklogEntry::kPlaceholders);
+    ovn::D2aTask::setTextureUvOf(in[kIcon], iconUv, 0);
+    ovn::D2aTask::setTextureUvOf(in[kVoiceMark], voiceUv, 0);
+    ovn::D2aTask::setObjectVisibleOf(in[kVoiceMark], entry.voice[0] != '\0');
+    for (std::int32_t w = 0; w < 2; ++w) {
+      ovn::D2aTask::setTextOf(in[kWords0 + w], text);
+      ovn::D2aTask::setTextOf(in[kName0 + w], name);
+      ovn::D2aTask::setObjectVisibleOf(in[kWords0 + w], w == shown);
+      ovn::D2aTask::setObjectVisibleOf(in[kName0 + w], w == shown);
+    }
+    ovn::D2aTask::setObjectPosOf(in[kWordsBg], height, 3, 0);
+    ovn::D2aTask::setObjectPosOf(in[kNameBg], height, 3, 0);
+    ovn::D2aTask::setObjectPosOf(in[kLine], lineY_ + growth, 1, 0);
+    ovn::D2aTask::setObjectPosOf(in[kIconAnchor], iconY_ + follow, 1, 0);
+    ovn::D2aTask::setObjectPosOf(in[kVoiceAnchor], voiceY_ + follow, 1, 0);
+    ovn::D2aTask::setObjectPosOf(in[kNameAnchor], nameY_ + follow, 1, 0);
+  }
+  ovn::D2aTask::setObjectPosOf(objects.root, originX_, 0, 0);
+  ovn::D2aTask::setObjectPosOf(objects.root, top, 1, 0);
   row->setHeight(height);
 }
 

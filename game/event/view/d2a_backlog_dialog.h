@@ -160,10 +160,24 @@ private:
     bool operator==(const RowFill&) const = default;
   };
 
+  // The objects a fill sets, found once a row: in the row's layout (0) and
+  // its highlight's (1), null where that layout has none (as the setters
+  // by name find them: the first object of the name).
+  enum RowObject : std::int32_t {
+    kIcon, kVoiceMark, kWords0, kWords1, kName0, kName1, kWordsBg, kNameBg, kLine, kIconAnchor, kVoiceAnchor,
+    kNameAnchor, kRowObjects,
+  };
+  struct RowObjects {
+    bool found = false;
+    ovn::D2aCommon* in[2][kRowObjects] = {};
+    ovn::D2aCommon* root = nullptr;
+  };
+
   WordsStamp currentStamp() const;
   // The words of every entry shown before are kept for the next placement:
   // entries that stay in view, in whatever row, are not built again.
   void forgetWords();
+  // Also the rows' objects (the rows may have been made anew).
   void forgetFills();
   void fillRow(std::int32_t i, D2aBacklogListItem* row, const BacklogEntry& entry, float top, const RowWords& words);
 
@@ -186,6 +200,7 @@ private:
   WordsStamp wordsStamp_;
   RowWords words_[2 * kRows];
   RowFill fills_[kRows];
+  RowObjects objects_[kRows];
 };
 
 class D2aBacklogDialog final : public D2AManualBaseTask {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,19 @@ RowShot shoot(const D2aListItemBase* item) {
   return shot;
 }
 
+// The first object of the name in the row's layout, else in its highlight's.
+const ovn::D2aCommon* rowObject(const D2aListItemBase* item, const char* name) {
+  ovn::D2aTask* row = item ? item->task() : nullptr;
+  if (!row) return nullptr;
+  for (ovn::D2aTask* layout : {row, row->findChild(D2aBacklogListItem::kHighlightChild, 0)}) {
+    if (!layout) continue;
+    if (const ovn::D2aCommon* object = layout->data().findObjectByHash(ovn::crc32String(name))) return object;
+  }
+  return nullptr;
+}
+
+bool shows(const ovn::D2aCommon* object) { return object && (object->flags & ovn::D2aCommon::kFlagHidden) == 0; }
+
 TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
   // A second dialog is given the same lines and placed once at each step.
   D2aBacklogDialog* fresh = new ("D2aBacklogDialog") D2aBacklogDialog(&root_);
@@ -327,8 +341,43 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
     // anew: the check compares rows that were filled more than once too.
     fresh->list().placeCursor(0);
   };
+  // Each shown row: its entry's text and name in the pair its kind shows,
+  // the icon but for placeholder lines, the voice mark with a cue, the
+  // backgrounds as tall as the row and the row at its top.
+  auto expectRowsShowTheirEntries = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_GT(list.shownCount(), 0);
+    for (std::int32_t i = 0; i < list.shownCount(); ++i) {
+      SCOPED_TRACE(i);
+      const D2aListItemBase* item = list.getItem(i);
+      const BacklogEntry& shown = dialog_->log()[static_cast<std::uint32_t>(list.firstShown() + i)];
+      ovn::SimpleStringWide text;
+      ovn::SimpleStringWide name;
+      list.rowText(shown, text);
+      list.rowName(shown, name);
+      const char* words[2] = {"m_msg_words_00_anim", "m_msg_words_01_anim"};
+      const char* names[2] = {"m_msg_name_00_anim", "m_msg_name_01_anim"};
+      const std::int32_t pair = shown.kind == BacklogEntry::kPlain ? 0 : 1;
+      for (std::int32_t w = 0; w < 2; ++w) {
+        const auto* message = static_cast<const ovn::D2aMessage*>(rowObject(item, words[w]));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(wide(message->varString.channels[0].evaluate(0.0f)), wide(text));
+        EXPECT_EQ(wide(static_cast<const ovn::D2aMessage*>(rowObject(item, names[w]))->varString.channels[0].evaluate(0.0f)),
+                  wide(name));
+        EXPECT_EQ(shows(message), w == pair);
+        EXPECT_EQ(shows(rowObject(item, names[w])), w == pair);
+      }
+      EXPECT_EQ(shows(rowObject(item, "t_icon_00")), shown.kind != BacklogEntry::kPlaceholders);
+      EXPECT_EQ(shows(rowObject(item, "t_icon_voice_00")), shown.voice[0] != '\0');
+      EXPECT_FLOAT_EQ(rowObject(item, "t_bg_msg_words_00")->varPos.channels[3].evaluate(0.0f),
+                      list.rowHeight(std::max(shown.lineCount, 1)));
+      EXPECT_FLOAT_EQ(item->task()->data().findObjectByHash(ovn::crc32String("_root_"))->varPos.channels[1].evaluate(0.0f),
+                      list.rowTop(i));
+    }
+  };
   dialog_->open(true);
   expectSameRows("open");
+  expectRowsShowTheirEntries("open");
   // Moves by one shift the shown entries by one; a page moves them all.
   const std::int32_t moves[] = {D2aListScrollBase::kMoveUp,   D2aListScrollBase::kMoveUp,   D2aListScrollBase::kMoveUp,
                                 D2aListScrollBase::kPageUp,   D2aListScrollBase::kMoveDown, D2aListScrollBase::kPageDown,
@@ -350,6 +399,7 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
   for (std::int32_t i = 0; i < 300; ++i) both({id(keys[i % 3])}, {1 + i % 4, 5});
   dialog_->list().placeCursor(299);
   expectSameRows("past the cap");
+  expectRowsShowTheirEntries("past the cap");
   // A new alias renames the rows of its character.
   ovn::TextDatabaseSystem::instance()->setNameAlias(0, heroTextRecordInt(5), ovn::crc32String("NAME_ALIAS"));
   dialog_->list().setAlias(5, ovn::TextDatabaseSystem::instance()->findNameAlias(heroTextRecordInt(5)));
