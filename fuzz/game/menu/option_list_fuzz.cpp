@@ -9,6 +9,14 @@
 // writes finite tenths for finite floats.
 //
 // Time limit: a page holds at most 45 entries and a run 200 frames.
+//
+// Heavy input: each input is a whole page of the option list. Every row
+// whose kind changes loads and parses its value widget's layout and parts
+// (an input starts from button rows, so every widget row does), and up to
+// 200 frames then update the list, each row with its five layouts. That
+// is about 4 ms under the fuzz preset's instrumentation, and libFuzzer's
+// feature bookkeeping for the thousands of edges such a page covers costs
+// about as much again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,14 @@
 // result drives it, until it closes. Its state stays among its own, its
 // page and rows within their lists, and no card outside the page is read.
 //
+// Heavy input: each input runs a whole result dialog for up to 600 frames
+// (the active-skill dialog with its detail, cross effect and ripple
+// layouts; the side-mission judge with its list item and received-order
+// icons; the install dialog with a card and an icon layout per gain), and
+// its layouts go back to their loaded state after it. That is about 6 ms
+// under the fuzz preset's instrumentation, and libFuzzer's feature
+// bookkeeping for the edges a dialog covers about 4 ms more.
+//
 // The three dialogs live for the process, as an owner keeping them would:
 // loaded once and reset to a new dialog's state (their layouts' loaded
 // state, no records, closed), then given an input's records, and reset
