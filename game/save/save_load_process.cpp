@@ -94,8 +94,7 @@ SaveLoadProcess::~SaveLoadProcess() {
 VaskUserData& SaveLoadProcess::freshProcessBuffer() {
   // Made anew in place over the last image, which needs no destruction.
   static_assert(std::is_trivially_destructible_v<VaskUserData>);
-  std::construct_at(&processBuffer_);
-  return processBuffer_;
+  return *std::construct_at(reinterpret_cast<VaskUserData*>(processStorage_));
 }
 
 bool SaveLoadProcess::query() { return areChildrenActive() && !firstChild(); }

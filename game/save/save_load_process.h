@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/app/task_base.h"
 #include "game/save/vask_user_data.h"
@@ -123,14 +124,17 @@ public:
 
   // The processes' buffer as the last one left it, and made anew (a fresh
   // image) for a process that starts from one.
-  VaskUserData& processBuffer() { return processBuffer_; }
+  VaskUserData& processBuffer() { return *std::launder(reinterpret_cast<VaskUserData*>(processStorage_)); }
   VaskUserData& freshProcessBuffer();
 
 private:
   explicit SaveLoadProcess(ovn::TaskBase* parent);
 
   VaskUserData image_;
-  VaskUserData processBuffer_;
+  // The processes' buffer, made by freshProcessBuffer: the start-up load,
+  // which the constructor starts, makes it first (a member object would be
+  // made twice, 2 MB each time).
+  alignas(VaskUserData) unsigned char processStorage_[sizeof(VaskUserData)];
   std::int32_t lastResult_ = 0;
   // Set while the task goes: a process ended by it applies nothing.
   bool closing_ = false;
