@@ -78,8 +78,7 @@ bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool
 }
 
 const MultiTexture* texturesOf(const EffectParticle* particle) {
-  const EffImageSlot* slot = particle ? particle->imageSlot() : nullptr;
-  return slot ? slot->textures : nullptr;
+  return particle && particle->imageSlot ? particle->imageSlot->textures : nullptr;
 }
 
 float lifeOf(const EffectParticle* particle) {

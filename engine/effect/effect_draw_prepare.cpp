@@ -664,7 +664,7 @@ void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawV
 
   // Model particles.
   if (effect::isModelImage(image.kind)) {
-    const EffImageSlot* slot = p.imageSlot();
+    const EffImageSlot* slot = p.imageSlot;
     if (!slot || !slot->models) return;
     const std::uint32_t variants = image.modelVariantCount > 0 ? image.modelVariantCount : 1;
     const auto frame = static_cast<std::uint32_t>(d.modelFrame >= 0 ? d.modelFrame : 0) % variants;

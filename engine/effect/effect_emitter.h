@@ -132,17 +132,14 @@ private:
   std::uint32_t chunkCount_ = 0;
 };
 
-// What a step writes of a particle that drawing reads, the values every
-// step gives: the swap step copies them, with the rest of what drawing
-// reads, into the draw copy.
+// What every step writes of a particle that drawing reads, on one cache
+// line: the swap step copies it, with the rest of what drawing reads, into
+// the draw copy.
 struct ParticleSimState {
   math::Vector4 color;
   math::Vector4 emissive;
   math::Vector4 worldPosition;
   math::Vector4 scale;
-  math::Vector4 rotation;  // x, y, z
-  math::Vector4 travelDirection;
-  math::Matrix4 matrix;  // the particle matrix; row 3 is (0, 0, 0, 1)
 };
 
 // The draw copy: what drawing reads of a particle, written by the swap step
@@ -207,20 +204,20 @@ struct alignas(64) EffectParticleCold {
   HistoryRing<BoneTrailPoint> boneTrail;
 };
 
-// What every spawn writes of a particle beside its step's lines and a step
-// reads only for records that use it: its image slot, its node-offset rows,
-// its texture animation and its UV and roll values. One per particle of the
-// pool in a side array of its own, on whole lines with nothing between them:
-// a pool larger than the caches is streamed from memory a whole run of lines
-// at a time, so lines a pass skips inside a particle cost it as much as the
-// lines it reads.
+// What a step reads of a particle only for records that use it: its
+// node-offset rows, its texture animation and speeds and its UV and roll
+// values. One per particle of the pool in a side array of its own, on whole
+// lines with nothing between them: a pool larger than the caches is streamed
+// from memory a whole run of lines at a time, so lines a pass skips inside a
+// particle cost it as much as the lines it reads. The spawn of a record that
+// never changes them (EffectEmitterSystem::extrasArePlain) leaves them
+// unwritten: they are then its record's constants (extrasOf).
 struct alignas(64) EffectParticleExtras {
-  // Null when its image has neither textures nor models.
-  EffImageSlot* imageSlot = nullptr;
   // The randoms of the node offsets of its image, in the emitter's rows;
   // null when it has none (read only with EffectParticle::kNodeOffsets).
   math::Vector4* nodeOffsetRandoms = nullptr;
   effect::TextureAnimation animation;
+  float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
   // What a step writes only for records that use it (a UV graph, floor
   // physics) and what the spawn and drawing read: the spawn writes all.
   math::Vector4 colorUv;  // u offset, v offset, scale
@@ -248,9 +245,8 @@ struct alignas(64) EffectParticle {
   // extras->nodeOffsetRandoms points into its emitter's rows: a particle
   // without them is freed without touching its extras.
   static constexpr std::uint32_t kNodeOffsets = 0x40;
-  // extras->imageSlot is set (its record's slot): a step asks the emitter's
-  // slot for models without reading the extras.
-  static constexpr std::uint32_t kImageSlot = 0x80;
+  // Its spawn left its extras unwritten: they are its record's constants.
+  static constexpr std::uint32_t kPlainExtras = 0x80;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // Line 0, what every pass reads first (the retire pass no more than it).
@@ -271,25 +267,29 @@ struct alignas(64) EffectParticle {
   math::Vector4 positionOffset;
   math::Vector4 angularVelocity;
   math::Vector4 angleVelocity;
-  // Line 2, the motion every step writes.
+  // Line 2, the motion every step writes, and the direction of its travel
+  // (drawn), which changes with it.
   math::Vector4 localPosition;
   math::Vector4 speed;
   math::Vector4 angle;
-  math::Vector4 basePosition;
-  // Lines 3 to 5: what drawing reads; its second and third lines (rotation,
-  // travel and matrix) are stored only when they change, so a step of a
-  // particle that turns and travels as it did leaves them clean.
+  math::Vector4 travelDirection;
+  // Line 3, what every step writes that drawing reads.
   ParticleSimState sim;
-  // Read by a step of an image with frames only.
-  float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
-  // Its draw flags (read by a step for a light only), its roll (written by
+  // Lines 4 and 5: its rotation (drawn), its base position (a step writes
+  // it for an attached particle only) and the particle matrix (drawn; row
+  // 3 is (0, 0, 0, 1)), stored only when they change, so a step of a
+  // particle that neither turns nor follows a moving parent leaves them
+  // clean.
+  math::Vector4 rotation;  // x, y, z
+  math::Vector4 basePosition;
+  math::Matrix4 matrix;
+  // Its image slot (null when its image has neither textures nor models),
+  // its draw flags (read by a step for a light only), its roll (written by
   // floor physics) and the emitter's value at the spawn.
+  EffImageSlot* imageSlot = nullptr;
   std::uint64_t drawFlags = 0;
   float rollAngle = 0.0f;
   float graph47 = 0.0f;
-
-  // Its image slot; null without one or without extras.
-  EffImageSlot* imageSlot() const { return extras ? extras->imageSlot : nullptr; }
 };
 // Where a walk of a particle list is likely to be some particles on from
 // p, for a fetch by address. Particles taken one after another from the free
@@ -313,8 +313,8 @@ const char* elementsOn(const T* at, std::intptr_t steps) {
 }
 
 static_assert(offsetof(EffectParticle, spawnRotation) == 64 && offsetof(EffectParticle, localPosition) == 128 &&
-              offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, sim.rotation) == 4 * 64 &&
-              offsetof(EffectParticle, textureSpeeds) == 352 && sizeof(EffectParticle) == 6 * 64);
+              offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, rotation) == 4 * 64 &&
+              offsetof(EffectParticle, imageSlot) == 352 && sizeof(EffectParticle) == 6 * 64);
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
 // camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of

@@ -895,22 +895,25 @@ void EffectEmitterSystem::swapDrawState() {
   for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
     // A finished emitter is retired right after: it is not drawn.
     if (e->finished || !e->epm) continue;
+    // What the spawns of a record with plain extras left unwritten.
+    const bool plain = extrasArePlain(*e);
+    const EffectParticleExtras plainSet = plain ? plainExtras(e->effect->images[e->epm->imageIndex]) : EffectParticleExtras{};
     for (EffectParticle* p = e->particles; p; p = p->next) {
       ParticleDrawState& draw = p->cold->draw;
       const ParticleSimState& sim = p->sim;
       draw.drawFlags = p->drawFlags;
       draw.rollAngle = p->rollAngle;
       draw.moving = p->moving;
-      const EffectParticleExtras& extras = *p->extras;
+      const EffectParticleExtras& extras = plain && (p->state & EffectParticle::kPlainExtras) ? plainSet : *p->extras;
       draw.colorUv = extras.colorUv;
       draw.color = sim.color;
       draw.emissive = sim.emissive;
       draw.worldPosition = sim.worldPosition;
-      draw.rotation = sim.rotation;
+      draw.rotation = p->rotation;
       draw.rollAxis = extras.rollAxis;
-      draw.matrix = sim.matrix;
+      draw.matrix = p->matrix;
       draw.scale = sim.scale;
-      draw.travelDirection = sim.travelDirection;
+      draw.travelDirection = p->travelDirection;
       draw.alphaUv = extras.alphaUv;
       draw.distortionUv = extras.distortionUv;
       draw.age = p->age;

@@ -263,6 +263,9 @@ public:
   EffectEmitter* liveEmitters() const { return liveEmitters_; }
   std::uint32_t liveEmitterCount() const;
   std::uint32_t freeParticleCount() const;
+  // The extras of a particle of e: its own, or with EffectParticle::
+  // kPlainExtras the constants of e's record its spawn left unwritten.
+  static EffectParticleExtras extrasOf(const EffectEmitter& e, const EffectParticle& particle);
   std::uint32_t historyChunks() const { return trailPointPool_.chunkCount(); }
   HistoryChunkPool<TrailPoint>& trailPointPool() { return trailPointPool_; }
   HistoryChunkPool<BoneTrailPoint>& boneTrailPool() { return boneTrailPool_; }
@@ -296,6 +299,7 @@ private:
     std::uint64_t drawFlags = 0;  // of the particles spawned in it; 0 until the first
     bool readsRandoms = false;    // whether its record's steps read the random bases; set with drawFlags
     bool emptyDraws = false;      // whether every draw of its record's spawns has an empty range; likewise
+    bool plainExtras = false;     // extrasArePlain of its emitter; likewise
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -379,9 +383,18 @@ private:
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
   // keepRandoms: the particle keeps its random bases (its record's steps
   // read them); emptyDraws: every draw of the record's spawns has an empty
-  // range.
+  // range; plainExtras: a particle of the pool leaves its extras unwritten.
   bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags, bool keepRandoms,
-                    bool emptyDraws);
+                    bool emptyDraws, bool plainExtras);
+  // Whether no step of e's record changes its particles' extras and every
+  // spawn writes the same ones: an image without frames, model variants or
+  // models, no UV graphs, no floor physics, no node-offset rows.
+  static bool extrasArePlain(const EffectEmitter& e);
+  // The extras of every particle of a record whose extras are plain, but
+  // the texture speeds.
+  static EffectParticleExtras plainExtras(const NB_IMAGE& image);
+  // The texture speeds of a particle of life frames.
+  static void textureSpeedsOf(const NB_EPM& epm, const NB_IMAGE& image, float life, float speeds[4]);
   static void evalUvGraphs(const Channels& channels);
   // world moved by the particle's len along its angle and matrix.
   static math::Vector4 withLenOffset(const EffectParticle& particle, const math::Vector4& world);

@@ -259,8 +259,45 @@ bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& e
                                          combine(v.z, bases[2], randomMode), combine(v.w, bases[3], randomMode)));
 }
 
+bool EffectEmitterSystem::extrasArePlain(const EffectEmitter& e) {
+  const EffectData& effect = *e.effect;
+  const NB_EPM& epm = *e.epm;
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  return image.colorFrames < 1 && image.alphaFrames < 1 && image.distortionFrames < 1 && image.modelVariantCount == 0 &&
+         !isModelImage(image.kind) && !effect.curveBit(e.epmIndex, kCurveColorUv) &&
+         !effect.curveBit(e.epmIndex, kCurveAlphaUv) && !effect.curveBit(e.epmIndex, kCurveDistortionUv) &&
+         epm.physicsEnable == 0 && !e.nodeOffsetRandoms;
+}
+
+EffectParticleExtras EffectEmitterSystem::plainExtras(const NB_IMAGE& image) {
+  // What the spawn writes: an image without frames draws no start offsets.
+  EffectParticleExtras extras;
+  extras.animation.start(&image);
+  extras.colorUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  extras.alphaUv = m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  extras.distortionUv = m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+  extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  return extras;
+}
+
+void EffectEmitterSystem::textureSpeedsOf(const NB_EPM& epm, const NB_IMAGE& image, float life, float speeds[4]) {
+  const auto perLife = [&](float frames) { return frames / life; };
+  speeds[0] = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : perLife(float(image.colorFrames));
+  speeds[1] = epm.flag1Bit(kFlag1AlphaSpeed) ? epm.textureSpeedAlpha : perLife(float(image.alphaFrames));
+  speeds[2] = epm.flag1Bit(kFlag1DistortionSpeed) ? epm.textureSpeedDistortion : perLife(float(image.distortionFrames));
+  speeds[3] = epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
+}
+
+EffectParticleExtras EffectEmitterSystem::extrasOf(const EffectEmitter& e, const EffectParticle& p) {
+  if (!(p.state & EffectParticle::kPlainExtras)) return *p.extras;
+  const NB_IMAGE& image = e.effect->images[e.epm->imageIndex];
+  EffectParticleExtras extras = plainExtras(image);
+  textureSpeedsOf(*e.epm, image, p.life, extras.textureSpeeds);
+  return extras;
+}
+
 bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags,
-                                       bool keepRandoms, bool emptyDraws) {
+                                       bool keepRandoms, bool emptyDraws, bool plainExtras) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
@@ -270,17 +307,25 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   ChannelRandoms& r = keepRandoms ? p.cold->randoms : unread;
   float offsetRandom[3], offsetRatio[2];
 
+  // A particle of the pool whose record's extras are plain leaves them as
+  // they are (the GPU sets spawn on a particle of their own, which reads
+  // them).
+  const bool pooled = &p >= particles_ && &p < particles_ + maxParticles_;
+  const bool writesExtras = !(plainExtras && pooled);
   EffectParticleExtras& extras = *p.extras;
-  extras.animation.start(&image);
+  if (writesExtras) {
+    extras.animation.start(&image);
+  } else {
+    p.state |= EffectParticle::kPlainExtras;
+  }
   EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
-  extras.imageSlot = slot.textures || slot.models ? &slot : nullptr;
-  if (extras.imageSlot) p.state |= EffectParticle::kImageSlot;
+  p.imageSlot = slot.textures || slot.models ? &slot : nullptr;
 
   // A spawn that goes on takes every draw, its life's first, as one reserved
   // run: the random bases, the node offsets' randoms, the spin and the angle
   // velocity follow. One that stops after its life draws only that.
   const bool drawsLife = epm.lifeFrames != 0;
-  const bool goesOn = extras.imageSlot || epm.flag1Bit(kFlag1Light);
+  const bool goesOn = p.imageSlot || epm.flag1Bit(kFlag1Light);
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
   const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
@@ -297,13 +342,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     if (nearZero(p.life)) p.life = 1.0f;
   }
   p.life *= nearZero(epm.lifeScale) ? configLifeScale() : epm.lifeScale;
-  const auto perLife = [&](float frames) { return frames / p.life; };
-  p.textureSpeeds[0] = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : perLife(float(image.colorFrames));
-  p.textureSpeeds[1] = epm.flag1Bit(kFlag1AlphaSpeed) ? epm.textureSpeedAlpha : perLife(float(image.alphaFrames));
-  p.textureSpeeds[2] =
-      epm.flag1Bit(kFlag1DistortionSpeed) ? epm.textureSpeedDistortion : perLife(float(image.distortionFrames));
-  p.textureSpeeds[3] =
-      epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
+  if (writesExtras) textureSpeedsOf(epm, image, p.life, extras.textureSpeeds);
 
   if (!goesOn) return false;
 
@@ -340,7 +379,6 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   // temporary one).
   // The field is null whenever the bit is clear (the free and the spawn
   // clear both): a particle without a row leaves its line alone.
-  const bool pooled = &p >= particles_ && &p < particles_ + maxParticles_;
   m::Vector4* const rows =
       e.nodeOffsetRandoms && pooled ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots : nullptr;
   if (rows) {
@@ -379,15 +417,15 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     spawnRatio(epm.rotationBaseMode, raw, r.rotationRatio);
     if (threeD) {
       const m::Vector4 v = c.vector3(animated, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
-      p.sim.rotation = followX(epm.rotationBaseMode, v, r.rotationRatio);
+      p.rotation = followX(epm.rotationBaseMode, v, r.rotationRatio);
       p.angularVelocity.z = d.signedOf(epm.rotatePlusRandom[2]);
       p.angularVelocity.y = d.signedOf(epm.rotatePlusRandom[1]);
       p.angularVelocity.x = d.signedOf(epm.rotatePlusRandom[0]);
     } else if (!animated) {
-      p.sim.rotation = m::Vector4{0.0f, 0.0f, r.rotation[2] + epm.rotation[2], 0.0f};
+      p.rotation = m::Vector4{0.0f, 0.0f, r.rotation[2] + epm.rotation[2], 0.0f};
       p.angularVelocity = m::Vector4{0.0f, 0.0f, d.signedOf(epm.rotatePlusRandom[2]), 0.0f};
     } else {
-      p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
+      p.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
       p.angularVelocity = m::Vector4{};
     }
   }
@@ -432,13 +470,13 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     p.sim.emissive.y = p.sim.emissive.x * r.emissiveRatio[0];
     p.sim.emissive.z = p.sim.emissive.x * r.emissiveRatio[1];
   }
-  evalUvGraphs(c);
+  if (writesExtras) evalUvGraphs(c);
 
   p.drawFlags = drawFlags;
-  p.sim.travelDirection = m::Vector4{};
+  p.travelDirection = m::Vector4{};
   p.moving = 0;
   p.rollAngle = 0.0f;
-  extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  if (writesExtras) extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   return true;
 }
 
@@ -472,7 +510,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const m::Matrix4 turn = m::matrixFromAngles(m::clearW(p.angle));
     offset = m::multiply(m::clearW(turn.row[2]), m::broadcast(p.len));
   }
-  return m::add(world, m::transform3x3(offset, p.sim.matrix));
+  return m::add(world, m::transform3x3(offset, p.matrix));
 }
 
 [[gnu::always_inline]] inline void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
@@ -531,7 +569,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   // The particle's axes, normalised.
   m::Matrix4 axes = m::matrixIdentity();
   for (int i = 0; i < 3; ++i) {
-    const m::Vector4 row = m::clearW(p.sim.matrix.row[i]);
+    const m::Vector4 row = m::clearW(p.matrix.row[i]);
     axes.row[i] = m::vectorLength3(row) > 0.0f ? m::normalize3(row) : axes.row[i];
   }
   m::Vector4 v = m::transform3x3(p.speed, axes);
@@ -584,12 +622,12 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
 [[gnu::always_inline]] inline void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
   m::Vector4 v = m::clearW(p.speed);
-  if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
+  if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.matrix);
   // The sum ends in + 0: a lane of -0 integrates as +0.
   const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::Vector4{});
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
   const m::Vector4 world =
-      withLenOffset(p, detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix));
+      withLenOffset(p, detached ? p.localPosition : m::transform3x3(p.localPosition, p.matrix));
   p.sim.worldPosition = withW1(m::add(world, m::clearW(p.basePosition)));
 }
 
@@ -612,8 +650,8 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
   const m::Matrix4 matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
                                 ? rotation
                                 : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
-  storeIfChanged(p.sim.matrix, matrix);
-  p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, matrix));
+  storeIfChanged(p.matrix, matrix);
+  storeIfChanged(p.basePosition, m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, matrix)));
 }
 
 void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
@@ -622,8 +660,8 @@ void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectPartic
   point.position = p.sim.worldPosition;
   point.age = 0.0f;
   if (epm.flag1Bit(kFlag1Trail)) {
-    point.rotation = m::quaternionFromMatrix(p.sim.matrix);
-    point.rotationX = p.sim.rotation.x;
+    point.rotation = m::quaternionFromMatrix(p.matrix);
+    point.rotationX = p.rotation.x;
     point.width = p.sim.scale.x * (epm.flag1Bit(kFlag1WidthScaled) ? e.scale : 1.0f);
   } else {
     point.rotation = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
@@ -663,7 +701,7 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
           out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = v.w;
         };
         copy4(r.basePosition, p.basePosition);
-        copy4(r.rotation, p.sim.rotation);
+        copy4(r.rotation, p.rotation);
         copy4(r.scale, p.sim.scale);
         copy4(r.angle, p.angle);
         for (int axis : {2, 1, 0}) r.angleStep[axis] = epm.anglePlus[axis] + randomFloatSigned(epm.anglePlusRandom[axis]);
@@ -678,7 +716,7 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
         r.alphaFrame = extras.animation.frame(effect::TextureAnimation::kAlpha);
         const float frames = static_cast<float>(std::max(image.colorFrames, image.alphaFrames));
         r.textureSpeed = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : (p.life != 0.0f ? frames / p.life : 0.0f);
-        copy4(r.parentRotation, m::quaternionFromMatrix(p.sim.matrix));
+        copy4(r.parentRotation, m::quaternionFromMatrix(p.matrix));
         records.push_back(r);
       }
       releaseResources(p);
@@ -702,6 +740,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
     step.readsRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
     step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
+    step.plainExtras = extrasArePlain(e);
   }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   if (p.state & EffectParticle::kNodeOffsets) p.extras->nodeOffsetRandoms = nullptr;
@@ -718,11 +757,11 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
-  if (!initParticle(e, p, step.drawFlags, step.readsRandoms, step.emptyDraws)) {
+  if (!initParticle(e, p, step.drawFlags, step.readsRandoms, step.emptyDraws, step.plainExtras)) {
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
-  p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
+  p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.matrix));
   p.sim.worldPosition = withW1(m::add(withLenOffset(p, p.localPosition), m::clearW(p.basePosition)));
 
   const bool trail = epm.flag1Bit(kFlag1Trail);
@@ -755,10 +794,11 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
   const NB_IMAGE& image = effect.images[epm.imageIndex];
   if (std::max({image.colorFrames, image.alphaFrames, image.distortionFrames,
                 static_cast<std::int32_t>(std::min<std::uint32_t>(image.modelVariantCount, 0x7FFFFFFF))}) >= 1) {
-    p.extras->animation.update(math::truncateSaturated(p.age * p.textureSpeeds[0]),
-                               math::truncateSaturated(p.age * p.textureSpeeds[1]),
-                               math::truncateSaturated(p.age * p.textureSpeeds[2]),
-                               math::truncateSaturated(p.age * p.textureSpeeds[3]));
+    EffectParticleExtras& extras = *p.extras;
+    extras.animation.update(math::truncateSaturated(p.age * extras.textureSpeeds[0]),
+                            math::truncateSaturated(p.age * extras.textureSpeeds[1]),
+                            math::truncateSaturated(p.age * extras.textureSpeeds[2]),
+                            math::truncateSaturated(p.age * extras.textureSpeeds[3]));
   }
   if (spawnFrame) return false;
 
@@ -769,15 +809,15 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   if (!(freeze & kFreezeRotation)) {
     if (effect.curveBit(e.epmIndex, kCurveRotation)) {
-      p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
+      p.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
     } else {
       const m::Vector4 plus =
           threeD ? vec3(epm.rotatePlus) : m::detail::toVector(_mm_setr_ps(0.0f, 0.0f, epm.rotatePlus[2], 0.0f));
-      const m::Vector4 turned = m::add(p.sim.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
-      storeIfChanged(p.sim.rotation, threeD ? followX(epm.rotationBaseMode, turned, r.rotationRatio) : turned);
+      const m::Vector4 turned = m::add(p.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
+      storeIfChanged(p.rotation, threeD ? followX(epm.rotationBaseMode, turned, r.rotationRatio) : turned);
     }
     if (threeD && effect.curveBit(e.epmIndex, kCurveRotation)) {
-      p.sim.rotation = followX(epm.rotationBaseMode, p.sim.rotation, r.rotationRatio);
+      p.rotation = followX(epm.rotationBaseMode, p.rotation, r.rotationRatio);
     }
   }
 
@@ -810,8 +850,7 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
               epm.color2RandomMode, r.emissiveRatio, epm.color2BaseMode, dt);
   }
   evalUvGraphs(c);
-  // The particle's slot is its record's when it has one.
-  if ((p.state & EffectParticle::kImageSlot) && effect.imageSlots[epm.imageIndex].models) passNodeOffsets(e, p);
+  if (p.imageSlot && p.imageSlot->models) passNodeOffsets(e, p);
   return false;
 }
 
@@ -838,12 +877,15 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
 
 void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectParticle& p) {
   const EffectData& effect = *e.effect;
-  const EffectParticleExtras& extras = *p.extras;
-  if (!extras.imageSlot || !extras.imageSlot->models) return;
+  if (!p.imageSlot || !p.imageSlot->models) return;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
+  // Without model variants no frame has a model (and plain extras hold no
+  // frame).
+  if (image.modelVariantCount == 0) return;
+  const EffectParticleExtras& extras = *p.extras;
   const auto frame = static_cast<std::uint32_t>(extras.animation.frame(effect::TextureAnimation::kModel));
-  EffectModelObject* model = frame < image.modelVariantCount ? extras.imageSlot->models[frame] : nullptr;
+  EffectModelObject* model = frame < image.modelVariantCount ? p.imageSlot->models[frame] : nullptr;
   if (!model) return;
   // The randoms of the image's node offsets, in their order.
   const auto randomOf = [&](std::uint32_t slot) {
@@ -890,12 +932,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   constexpr std::size_t kExtraLines = sizeof(EffectParticleExtras) / 64;
   constexpr std::size_t kRandomLines = (offsetof(EffectParticleCold, randoms) + sizeof(ChannelRandoms) + 63) / 64;
   const EffectData& effect = *e.effect;
-  const NB_IMAGE& image = effect.images[epm.imageIndex];
-  const bool withAnimation = image.colorFrames >= 1 || image.alphaFrames >= 1 || image.distortionFrames >= 1 ||
-                             image.modelVariantCount >= 1;
-  const bool withExtras = withAnimation || effect.curveBit(e.epmIndex, kCurveColorUv) ||
-                          effect.curveBit(e.epmIndex, kCurveAlphaUv) || effect.curveBit(e.epmIndex, kCurveDistortionUv) ||
-                          epm.physicsEnable != 0 || isModelImage(image.kind);
+  const bool withExtras = !extrasArePlain(e);
   const bool withRandoms = readsRandoms(effect, e.epmIndex, epm);
   const bool keepsHistory = epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail);
   // The fetches written out: a loop over the lines costs more than they do.
@@ -952,7 +989,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     const m::Vector4 travel = m::subtract(m::subtract(m::clearW(p->sim.worldPosition), m::clearW(p->basePosition)),
                                           m::subtract(m::clearW(oldWorld), m::clearW(oldBase)));
     if (m::dot3Scalar(travel, travel) > 0.0f) {
-      storeIfChanged(p->sim.travelDirection, m::normalize3(travel));
+      storeIfChanged(p->travelDirection, m::normalize3(travel));
       p->moving = 1;
     } else {
       p->moving = 0;
@@ -960,7 +997,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     if (epm.followFrames >= 0 && !(p->state & EffectParticle::kDetached) &&
         p->age >= static_cast<float>(epm.followFrames)) {
       p->state |= EffectParticle::kDetached;
-      p->localPosition = m::transform3x3(p->localPosition, p->sim.matrix);
+      p->localPosition = m::transform3x3(p->localPosition, p->matrix);
     }
     if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->drawFlags & bit(2))) updateLight(e, *p);
     if (lists) {

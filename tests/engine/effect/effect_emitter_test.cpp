@@ -584,8 +584,9 @@ TEST_F(EmitterTest, TrailsRecordOnePointPerSubstep) {
 // its own position, and its ring holds no point of the particle that had the
 // slot before it.
 // The draw copy holds, bit for bit, what the particle's step left.
-void expectDrawCopyOf(const EffectParticle& p) {
+void expectDrawCopyOf(const EffectEmitter& e, const EffectParticle& p) {
   const ParticleDrawState& d = p.cold->draw;
+  const EffectParticleExtras extras = EffectEmitterSystem::extrasOf(e, p);
   const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   const struct {
     const char* name;
@@ -594,17 +595,17 @@ void expectDrawCopyOf(const EffectParticle& p) {
       {"draw flags", same(d.drawFlags, p.drawFlags)},
       {"roll angle", same(d.rollAngle, p.rollAngle)},
       {"moving", same(d.moving, p.moving)},
-      {"colour uv", same(d.colorUv, p.extras->colorUv)},
+      {"colour uv", same(d.colorUv, extras.colorUv)},
       {"colour", same(d.color, p.sim.color)},
       {"emissive", same(d.emissive, p.sim.emissive)},
       {"position", same(d.worldPosition, p.sim.worldPosition)},
-      {"rotation", same(d.rotation, p.sim.rotation)},
-      {"roll axis", same(d.rollAxis, p.extras->rollAxis)},
-      {"matrix", same(d.matrix, p.sim.matrix)},
+      {"rotation", same(d.rotation, p.rotation)},
+      {"roll axis", same(d.rollAxis, extras.rollAxis)},
+      {"matrix", same(d.matrix, p.matrix)},
       {"scale", same(d.scale, p.sim.scale)},
-      {"travel", same(d.travelDirection, p.sim.travelDirection)},
-      {"alpha uv", same(d.alphaUv, p.extras->alphaUv)},
-      {"distortion uv", same(d.distortionUv, p.extras->distortionUv)},
+      {"travel", same(d.travelDirection, p.travelDirection)},
+      {"alpha uv", same(d.alphaUv, extras.alphaUv)},
+      {"distortion uv", same(d.distortionUv, extras.distortionUv)},
   };
   for (const auto& field : fields) EXPECT_TRUE(field.equal) << field.name;
 }
@@ -633,7 +634,7 @@ TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
       reused = reused || (met != lastAge.end() && met->second >= p->age);
       ASSERT_NE(p->cold, nullptr);
       const ParticleDrawState& d = p->cold->draw;
-      expectDrawCopyOf(*p);
+      expectDrawCopyOf(first(), *p);
       EXPECT_EQ(d.age, p->age);
       EXPECT_EQ(d.life, p->life);
       const HistoryRing<TrailPoint>& ring = p->cold->trail;
@@ -652,6 +653,67 @@ TEST_F(EmitterTest, AReusedParticlesDrawCopyAndTrailAreItsOwn) {
     for (const EffectParticle* p = first().particles; p; p = p->next) lastAge[p] = p->age;
   }
   EXPECT_TRUE(reused);
+}
+
+// A particle whose record never changes its extras (an image without
+// frames, no UV graphs, no floor physics) draws with its record's values in
+// a slot whose last particle rolled on the floor with another image, as it
+// does in a fresh pool.
+TEST_F(EmitterTest, APlainParticleDrawsWithItsRecordsValuesInAnotherRecordsSlot) {
+  EffectFileWriter w;
+  w.addImage().f32s(offsetof(NB_IMAGE, colorU), {0.25f, 0.5f, 0.125f, 0.125f});
+  w.addImage().f32s(offsetof(NB_IMAGE, colorU), {0.5f, 0.75f, 0.25f, 0.25f});
+  // 0: rolls along x on the floor, image 0; 1: plain, image 1.
+  addEmitter(w)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, emitCount), 64)
+      .i32(offsetof(NB_EPM, lifeFrames), 3)
+      .i32(offsetof(NB_EPM, physicsEnable), 1)
+      .f32(offsetof(NB_EPM, physicsRadius), 1.0f)
+      .f32(offsetof(NB_EPM, physicsRotateRate), 1.0f)
+      .f32s(offsetof(NB_EPM, speed), {1.0f, 0.0f, 0.0f});
+  addEmitter(w)
+      .u32(offsetof(NB_EPM, imageIndex), 1)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, emitCount), 64)
+      .i32(offsetof(NB_EPM, lifeFrames), 10);
+  const EffectData& effect = build(w);
+  const auto drawCopies = [](EffectEmitterSystem& system) {
+    system.updateEmitters(1.0f);
+    system.swapDrawState();
+    system.retireAndCount();
+    std::vector<ParticleDrawState> copies;
+    for (const EffectParticle* p = system.liveEmitters()->particles; p; p = p->next) copies.push_back(p->cold->draw);
+    return copies;
+  };
+  ASSERT_NE(start(effect, 0), 0u);
+  for (int f = 0; f < 3; ++f) frame(1.0f);
+  ASSERT_EQ(particleCount(first()), 64u);
+  for (const EffectParticle* p = first().particles; p; p = p->next) {
+    ASSERT_NE(p->extras->rollAxis.x, 1.0f);  // the slot holds the roll, not the spawn's axis
+  }
+  for (int f = 0; f < 3 && system_.liveEmitters(); ++f) frame(1.0f);
+  ASSERT_EQ(system_.liveEmitters(), nullptr);
+  ASSERT_NE(start(effect, 1), 0u);
+  const std::vector<ParticleDrawState> reused = drawCopies(system_);
+
+  EffectEmitterSystem fresh;
+  fresh.initPools(16, 64, false);
+  ASSERT_NE(fresh.startEffect(&effect, 1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  const std::vector<ParticleDrawState> expected = drawCopies(fresh);
+  fresh.freePools();
+  ASSERT_EQ(reused.size(), 64u);
+  ASSERT_EQ(expected.size(), 64u);
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (std::size_t i = 0; i < reused.size(); ++i) {
+    const ParticleDrawState& a = reused[i];
+    const ParticleDrawState& b = expected[i];
+    EXPECT_TRUE(same(a.rollAxis, b.rollAxis) && same(a.colorUv, b.colorUv) && same(a.alphaUv, b.alphaUv) &&
+                same(a.distortionUv, b.distortionUv) && same(a.uv, b.uv) && same(a.modelFrame, b.modelFrame))
+        << "particle " << i;
+  }
+  EXPECT_EQ(expected[0].uv[0][0], 0.5f);
+  EXPECT_EQ(expected[0].rollAxis.x, 1.0f);
 }
 
 // Particles that die in a step stay counted and held until the retire
