@@ -364,6 +364,7 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
         poolLeft = newParticle(e, step, static_cast<float>(k) * interval + remainder);
       }
     }
+    takeHeldDraws(step);
   }
   e.jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
   e.lastEmission = age - remainder;

@@ -332,8 +332,8 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
     // of them): one a few takes on is fetched whole, its first line
     // included, which the unlink of its predecessor's take reads.
     if (const std::intptr_t step = neighbourStep(following, following->next)) {
-      fetchLinesForWrite<0, kLines>(elementsOn(following, 4 * step));
-      if (following->extras) fetchLinesForWrite<0, kExtraLines>(elementsOn(following->extras, 4 * step));
+      fetchLinesForWrite<0, kLines>(elementsOn(following, kFetchAhead * step));
+      if (following->extras) fetchLinesForWrite<0, kExtraLines>(elementsOn(following->extras, kFetchAhead * step));
     }
   }
   p->previous = emitter.lastParticle;

@@ -300,6 +300,14 @@ private:
     bool readsRandoms = false;    // whether its record's steps read the random bases; set with drawFlags
     bool emptyDraws = false;      // whether every draw of its record's spawns has an empty range; likewise
     bool plainExtras = false;     // extrasArePlain of its emitter; likewise
+    // Whether every spawn of the step gives the same particle but for its
+    // age (copySpawn), and the draws each reserves; likewise.
+    bool copiesSpawns = false;
+    std::uint32_t spawnDraws = 0;
+    const EffectParticle* firstSpawn = nullptr;  // the particle copied, once spawned
+    // The draws of the copies made since the generator last moved, taken
+    // from it at once by takeHeldDraws (nothing else draws in between).
+    std::uint32_t heldDraws = 0;
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -381,6 +389,12 @@ private:
   // empty.
   bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
   EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
+  // Spawns particle as a copy of first, the step's first spawn, with its
+  // own links, cold part, extras and age: what a spawn gives back of the
+  // slot's last particle is given back, and the step holds the spawn's
+  // draws for takeHeldDraws.
+  void copySpawn(EffectParticle& particle, const EffectParticle& first, Step& step, float timeOffset);
+  static void takeHeldDraws(Step& step);
   // keepRandoms: the particle keeps its random bases (its record's steps
   // read them); emptyDraws: every draw of the record's spawns has an empty
   // range; plainExtras: a particle of the pool leaves its extras unwritten.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,15 @@ bool drawsAreEmpty(const EffectData& effect, std::uint32_t index, const NB_EPM& 
   return true;
 }
 
+// The draws a spawn that goes on reserves: its life's (with a life), the 30
+// random bases, a vector per node offset, the spin and the angle velocity.
+std::uint32_t spawnDrawCount(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
+  const bool threeD = epm.flag1Bit(kFlag1ThreeD);
+  const bool rotationAnimated = effect.curveBit(index, kCurveRotation);
+  const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
+  return (epm.lifeFrames != 0 ? 1 : 0) + 30 + 4 * effect.nodeOffsetCount + spinDraws + 3;
+}
+
 // Whether a step of the record reads its particles' random bases: a channel
 // that follows its graphs combines them, a base mode reads the ratios.
 bool readsRandoms(const EffectData& effect, std::uint32_t index, const NB_EPM& epm) {
@@ -328,8 +338,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   const bool goesOn = p.imageSlot || epm.flag1Bit(kFlag1Light);
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
-  const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
-  Draws d{goesOn ? randomReserve((drawsLife ? 1 : 0) + 30 + 4 * effect.nodeOffsetCount + spinDraws + 3) : 0};
+  Draws d{goesOn ? randomReserve(spawnDrawCount(effect, e.epmIndex, epm)) : 0};
   if (drawsLife) {
     const float range = static_cast<float>(epm.lifeRandom);
     p.life = (goesOn ? d.signedOf(range) : randomFloatSigned(range)) + static_cast<float>(epm.lifeFrames);
@@ -728,8 +737,37 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
 bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOffset) {
   EffectParticle* p = takeParticle(e);
   if (!p) return false;
-  spawnParticle(*p, e, step, timeOffset);
+  if (step.firstSpawn) {
+    copySpawn(*p, *step.firstSpawn, step, timeOffset);
+  } else if (spawnParticle(*p, e, step, timeOffset) && step.copiesSpawns) {
+    step.firstSpawn = p;
+  }
   return true;
+}
+
+void EffectEmitterSystem::takeHeldDraws(Step& step) {
+  // n steps and then m are n + m steps (mod 2^32, the generator's period).
+  if (step.heldDraws != 0) randomReserve(step.heldDraws);
+  step.heldDraws = 0;
+}
+
+void EffectEmitterSystem::copySpawn(EffectParticle& p, const EffectParticle& first, Step& step, float timeOffset) {
+  if (p.state & EffectParticle::kHistory) {
+    trailPointPool_.give(p.cold->trail);
+    boneTrailPool_.give(p.cold->boneTrail);
+  }
+  if (p.state & EffectParticle::kNodeOffsets) p.extras->nodeOffsetRandoms = nullptr;
+  step.heldDraws += step.spawnDraws;
+  // Everything past its links, cold part and extras, in order, a vector at
+  // a time: a copy made by a string move waits on every line it writes.
+  static_assert(offsetof(EffectParticle, state) == 32 && sizeof(EffectParticle) % 16 == 0 &&
+                std::is_trivially_copyable_v<EffectParticle>);
+  const auto* from = reinterpret_cast<const __m128*>(&first);
+  auto* to = reinterpret_cast<__m128*>(&p);
+  [&]<std::size_t... k>(std::index_sequence<k...>) {
+    ((to[k + 2] = from[k + 2]), ...);
+  }(std::make_index_sequence<sizeof(EffectParticle) / 16 - 2>{});
+  p.age = timeOffset;
 }
 
 EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, Step& step,
@@ -741,6 +779,14 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     step.readsRandoms = readsRandoms(*e.effect, e.epmIndex, epm);
     step.emptyDraws = drawsAreEmpty(*e.effect, e.epmIndex, epm);
     step.plainExtras = extrasArePlain(e);
+    // A record whose draws all have empty ranges and whose spawns draw
+    // nothing else, touch no other pool and light nothing: each spawn's
+    // values are those of its first but for its age, whatever the
+    // generator's state.
+    step.copiesSpawns = step.emptyDraws && !step.readsRandoms && step.plainExtras && !epm.flag1Bit(kFlag1Light) &&
+                        !epm.flag1Bit(kFlag1Trail) && !epm.flag1Bit(kFlag1BoneTrail) &&
+                        !(e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0);
+    step.spawnDraws = spawnDrawCount(*e.effect, e.epmIndex, epm);
   }
   const bool heldHistory = (p.state & EffectParticle::kHistory) != 0;
   if (p.state & EffectParticle::kNodeOffsets) p.extras->nodeOffsetRandoms = nullptr;

@@ -716,6 +716,55 @@ TEST_F(EmitterTest, APlainParticleDrawsWithItsRecordsValuesInAnotherRecordsSlot)
   EXPECT_EQ(expected[0].rollAxis.x, 1.0f);
 }
 
+// The spawns of a record whose draws all have empty ranges copy the step's
+// first: each particle is the one a spawn of its own makes, and the
+// generator ends where the spawns' draws leave it, as after the spawns of a
+// record whose life draw has a range (each spawned on its own).
+TEST_F(EmitterTest, CopiedSpawnsAreTheParticlesASpawnMakesAndTakeItsDraws) {
+  const auto run = [&](std::int32_t count, std::int32_t lifeRandom, std::vector<EffectParticle>& out) {
+    EffectFileWriter w = withImage();
+    addEmitter(w)
+        .i32(offsetof(NB_EPM, emitFrames), 1)
+        .i32(offsetof(NB_EPM, emitCount), count)
+        .i32(offsetof(NB_EPM, lifeFrames), 10)
+        .i32(offsetof(NB_EPM, lifeRandom), lifeRandom)
+        .f32s(offsetof(NB_EPM, position), {0.5f, 1.0f, -2.0f})
+        .f32s(offsetof(NB_EPM, speed), {1.0f, 2.0f, 3.0f})
+        .f32s(offsetof(NB_EPM, color), {200.0f, 100.0f, 50.0f, 255.0f});
+    const EffectData& effect = build(w);
+    EffectEmitterSystem system;
+    system.initPools(4, 64, false);
+    randomSeed = 1234;
+    const float at[4] = {3.0f, 4.0f, 5.0f, 1.0f};
+    EXPECT_NE(system.startEffect(&effect, 0, 0, nullptr, at, nullptr, 1.0f, nullptr, 0, -1), 0u);
+    system.updateEmitters(1.0f);
+    const std::uint32_t seed = randomSeed.load();
+    for (const EffectParticle* p = system.liveEmitters()->particles; p; p = p->next) out.push_back(*p);
+    system.freePools();
+    return seed;
+  };
+  std::vector<EffectParticle> copied, own, drawn;
+  const std::uint32_t seed = run(8, 0, copied);
+  run(1, 0, own);
+  EXPECT_EQ(seed, run(8, 3, drawn));
+  ASSERT_EQ(copied.size(), 8u);
+  ASSERT_EQ(own.size(), 1u);
+  ASSERT_EQ(drawn.size(), 8u);
+  // Past the links, cold part and extras, up to the end of the last field,
+  // but the image slot, each run's effect's own.
+  const auto same = [](const EffectParticle& a, const EffectParticle& b, std::size_t from, std::size_t to) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + from, reinterpret_cast<const char*>(&b) + from, to - from) == 0;
+  };
+  for (std::size_t i = 0; i < copied.size(); ++i) {
+    EXPECT_TRUE(same(copied[i], own[0], offsetof(EffectParticle, state), offsetof(EffectParticle, imageSlot)))
+        << "particle " << i;
+    EXPECT_TRUE(same(copied[i], own[0], offsetof(EffectParticle, drawFlags), offsetof(EffectParticle, graph47) + 4))
+        << "particle " << i;
+    EXPECT_NE(copied[i].imageSlot, nullptr);
+  }
+  EXPECT_NE(drawn[0].life, drawn[1].life);  // the ranged life: spawned one by one
+}
+
 // Particles that die in a step stay counted and held until the retire
 // pass, which frees them and lists the live ones for drawing, whether one
 // step or two ran since the last pass.
