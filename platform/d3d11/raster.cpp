@@ -2670,13 +2670,21 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     } else if (!step->shaded.empty()) {
       drawTile(mask, *memory.scratch[thread], tile, &step->shaded);
     }
+    // Eight bytes at a time past the pixels not drawn, from each end.
+    const auto none8 = [](const std::uint8_t* p) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      return word == 0;
+    };
     PixelRect bounds;
     for (std::int32_t y = r.y0; y < r.y1; ++y) {
       const std::uint8_t* row = memory.drawn.data() + static_cast<std::size_t>(y) * width;
       std::int32_t x0 = r.x0;
+      while (x0 + 8 <= r.x1 && none8(row + x0)) x0 += 8;
       while (x0 < r.x1 && row[x0] == 0) ++x0;
       if (x0 == r.x1) continue;
       std::int32_t x1 = r.x1;
+      while (x1 - 8 >= x0 && none8(row + x1 - 8)) x1 -= 8;
       while (row[x1 - 1] == 0) --x1;
       bounds = unite(bounds, PixelRect{x0, y, x1, y + 1});
     }

@@ -81,6 +81,8 @@ const Case kCases[] = {
     {"nothing drawn", {}, false},
     {"two regions, the second growing the first's tiles", {{150, 100, 170, 115}, {160, 110, 230, 180}}, true},
     {"the target's corner", {{0, 0, 8, 6}}, true},
+    {"a tile's inner columns", {{67, 70, 125, 75}}, true},
+    {"the far corner, in a tile of part", {{351, 262, 360, 270}}, true},
 };
 
 class RasterDemandTest : public RasterTest, public ::testing::WithParamInterface<std::uint32_t> {
