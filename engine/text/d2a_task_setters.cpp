@@ -101,7 +101,15 @@ void D2aTask::setTextureUvOf(D2aCommon* object, const float uv[4], std::int32_t 
 
 void D2aTask::setTextOf(D2aCommon* object, const char16_t* text) {
   if (!object || object->type != D2aCommon::kTypeMessage || !text) return;
-  static_cast<D2aMessage*>(object)->varString.channels[0].setValue(0, SimpleStringWide(text));
+  // The first key at frame 0 takes the text, as setValue gives it, copied
+  // straight from text; a key that already holds it is left as it is.
+  D2aKeyList<SimpleStringWide>& channel = static_cast<D2aMessage*>(object)->varString.channels[0];
+  for (std::int32_t i = 0; i < channel.count(); ++i) {
+    D2aKey<SimpleStringWide>* key = channel.keyAt(i);
+    if (key->frame != 0) continue;
+    if (!key->value.equals(text)) key->value.assignCStr(text);
+    return;
+  }
 }
 
 D2aCommon* D2aTask::setObjectVisibleByHash(std::uint32_t nameId, bool visible, std::int32_t n) {
@@ -139,9 +147,11 @@ void D2aTask::setObjectPosXY(const char* name, const float values[5], std::int32
 }
 
 void D2aTask::setObjectPosXYByHash(std::uint32_t nameId, const float values[5], std::int32_t key) {
-  setObjectPosByHash(nameId, values[0], 0, key);
-  setObjectPosByHash(nameId, values[1], 1, key);
-  setObjectPosByHash(nameId, values[4], 4, key);
+  D2aCommon* object = data_.findObjectByHash(nameId);
+  if (!object) return;
+  setChannel(object->varPos, values[0], 0, key);
+  setChannel(object->varPos, values[1], 1, key);
+  setChannel(object->varPos, values[4], 4, key);
 }
 
 void D2aTask::setObjectRotation(const char* name, float degrees, std::int32_t key) {
@@ -176,9 +186,12 @@ void D2aTask::setObjectColorChannelAllKeysByHash(std::uint32_t nameId, float val
 
 void D2aTask::setObjectColorU32ByName(const char* name, std::uint32_t color) { setObjectColorU32(idOf(name), color); }
 
+// The colour setters of several channels search once, as the transform's.
 void D2aTask::setObjectColorU32(std::uint32_t nameId, std::uint32_t color) {
+  D2aCommon* object = data_.findObjectByHash(nameId);
+  if (!object) return;
   for (std::int32_t c = 0; c < 4; ++c) {
-    setObjectColorChannelByHash(nameId, static_cast<float>((color >> (24 - 8 * c)) & 0xFF), c, 0);
+    setChannel(object->varColor, static_cast<float>((color >> (24 - 8 * c)) & 0xFF), c, 0);
   }
 }
 
@@ -187,9 +200,11 @@ void D2aTask::setObjectColorRGB(const char* name, float red, float green, float 
 }
 
 void D2aTask::setObjectColorRGBByHash(std::uint32_t nameId, float red, float green, float blue) {
-  setObjectColorChannelByHash(nameId, red, 1, 0);
-  setObjectColorChannelByHash(nameId, green, 2, 0);
-  setObjectColorChannelByHash(nameId, blue, 3, 0);
+  D2aCommon* object = data_.findObjectByHash(nameId);
+  if (!object) return;
+  setChannel(object->varColor, red, 1, 0);
+  setChannel(object->varColor, green, 2, 0);
+  setChannel(object->varColor, blue, 3, 0);
 }
 
 void D2aTask::setObjectColorRGBf(const char* name, const float rgb[3]) { setObjectColorRGBfByHash(idOf(name), rgb); }

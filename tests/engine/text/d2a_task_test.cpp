@@ -225,7 +225,7 @@ TEST_F(D2aTaskTest, SettersWriteTheKeysOfTheObjectsNamed) {
   box.type = D2aCommon::kTypeFrame;
   box.uniqueId = 1;
   box.nameId = crc32String("box");
-  box.pos[0].keys = {{0, 1.0f, 0}, {20, 2.0f, 0}};
+  for (test::D2bChannel& c : box.pos) c.keys = {{0, 1.0f, 0}, {20, 2.0f, 0}};
   for (test::D2bChannel& c : box.color) c = test::d2bValue(0.0f);
   D2bObject text;
   text.type = D2aCommon::kTypeMessage;
@@ -275,6 +275,31 @@ TEST_F(D2aTaskTest, SettersWriteTheKeysOfTheObjectsNamed) {
   EXPECT_EQ(textOf(), u" ");
   task.setTextMb("text", "abc");
   EXPECT_EQ(textOf(), u"abc");
+  // The same text again leaves the key's text where it is; an empty one
+  // empties it.
+  const auto* message = static_cast<const D2aMessage*>(task.data().findObjectByHash(textId));
+  const char16_t* held = message->varString.channels[0].keyAt(0)->value.c_str();
+  task.setTextByHash(textId, u"abc");
+  EXPECT_EQ(message->varString.channels[0].keyAt(0)->value.c_str(), held);
+  task.setTextByHash(textId, u"");
+  EXPECT_EQ(textOf(), u"");
+  task.setTextMb("text", "abc");
+  // The setters of several channels write each channel's key at that frame.
+  const float moved[5] = {3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+  task.setObjectTransformByHash(boxId, moved, 20);
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_EQ(object->varPos.channels[c].keyAt(0)->value, 1.0f) << c;
+    EXPECT_EQ(object->varPos.channels[c].keyAt(1)->value, moved[c]) << c;
+  }
+  const float placed[5] = {8.0f, 9.0f, 0.0f, 0.0f, 10.0f};
+  task.setObjectPosXYByHash(boxId, placed, 20);
+  const float afterPlacing[5] = {8.0f, 9.0f, 5.0f, 6.0f, 10.0f};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(object->varPos.channels[c].keyAt(1)->value, afterPlacing[c]) << c;
+  task.setObjectColorRGBByHash(boxId, 1.0f, 2.0f, 3.0f);
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(object->varColor.channels[c].keyAt(0)->value, static_cast<float>(c)) << c;
+  EXPECT_EQ(object->varColor.channels[0].keyAt(0)->value, 128.0f);
+  task.setObjectTransformByHash(crc32String("none"), moved, 0);
+  task.setObjectColorU32(crc32String("none"), 0u);
   // The queries see the evaluated state.
   task.applyCurrentFrame();
   float transform[5];
