@@ -10,6 +10,12 @@
 // Time limit: a run holds at most 120 calls and 240 frames (eight seconds
 // of the list's animations: its opening, closing and icon loads end well
 // within them).
+//
+// Heavy input: an input steps and draws the whole list (some 40 frames over
+// a grown corpus) and lays its rows out again for each call that sets them
+// (each row's layout evaluated, its texts and date formatted), and its rest
+// lays them out once more: several milliseconds an input under the fuzz
+// preset's instrumentation.
 #include <cstddef>
 #include <cstdint>
 #include <string>

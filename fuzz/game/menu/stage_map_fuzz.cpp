@@ -6,6 +6,12 @@
 // 0xffffffff), the master's move, frames, a press, and the large view's
 // operations. Both views run over the sample layouts; at most 600 frames an
 // input. Their indices stay on the map and their states in range.
+//
+// Heavy input: an input runs up to 600 frames of both stage-select views
+// (some 110 over a grown corpus), each frame stepping 28 nodes with five
+// animated parts apiece, the tree, the detail panel and the master's icon:
+// about 30 microseconds a frame under the fuzz preset's instrumentation,
+// several milliseconds an input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

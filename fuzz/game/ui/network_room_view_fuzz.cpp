@@ -16,6 +16,11 @@
 // (the view's layouts, its widget and its hero icons took nine
 // tenths of an input to load and free). A finding that needs the view's
 // earlier inputs replays with them: run the corpus folder.
+//
+// Heavy input: each record is a frame of the whole room screen, refreshed,
+// stepped and drawn (two teams of eight slot buttons, each with its hero
+// icon, marks and frame), up to 64 an input (some 27 over a grown corpus):
+// about 100 microseconds a frame under the fuzz preset's instrumentation.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
