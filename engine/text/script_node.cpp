@@ -17,9 +17,11 @@ bool isEmptyElement(const SimpleStringWide& name) {
   return false;
 }
 
+// A string's length is counted up to its end at every call: taken once.
 bool sameName(const SimpleStringWide& a, const SimpleStringWide& b) {
-  if (a.length() != b.length()) return false;
-  for (std::uint64_t i = 0; i < a.length(); ++i) {
+  const std::uint64_t length = a.length();
+  if (length != b.length()) return false;
+  for (std::uint64_t i = 0; i < length; ++i) {
     if (a.c_str()[i] != b.c_str()[i]) return false;
   }
   return true;
@@ -225,9 +227,11 @@ void ScriptDocument::parse(const char16_t* text) {
     if (!element) continue;
     ++made;
     element->name = name;
+    // Counted once: a string's length is counted up to its end at every call.
+    const std::uint64_t argumentsLength = arguments.length();
     std::uint64_t piece = 0;
-    for (std::uint64_t i = 0; i <= arguments.length(); ++i) {
-      if (i < arguments.length() && arguments.c_str()[i] != u'|') continue;
+    for (std::uint64_t i = 0; i <= argumentsLength; ++i) {
+      if (i < argumentsLength && arguments.c_str()[i] != u'|') continue;
       if (i > piece) element->attributes.push(arguments.substr(piece, i));
       piece = i + 1;
     }

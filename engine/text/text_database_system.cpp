@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "engine/core/delimited_text.h"
@@ -96,8 +97,12 @@ bool checkFile(const TextDbFile& file) {
   const std::uint64_t n = file.entryCount();
   if (table + n * kEntrySize > file.size) return false;
   if (n == 0) return true;
-  // The keys' and voices' starts (bytes), then the texts' (UTF-16 units).
-  auto* starts = static_cast<std::uint64_t*>(memory::allocate(n * 2 * sizeof(std::uint64_t), "TextDbFile::check", 0));
+  // The keys' and voices' starts (bytes), then the texts' (UTF-16 units);
+  // a small file's fit on the stack.
+  std::uint64_t local[128];
+  auto* starts = n * 2 <= std::size(local) ? local
+                                           : static_cast<std::uint64_t*>(memory::allocate(
+                                                 n * 2 * sizeof(std::uint64_t), "TextDbFile::check", 0));
   if (!starts) return false;
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint8_t* entry = file.entry(static_cast<std::uint32_t>(i));
@@ -111,7 +116,7 @@ bool checkFile(const TextDbFile& file) {
     }
     sound = allStringsEnd(file.bytes, file.size, starts, n, 2);
   }
-  memory::release(starts);
+  if (starts != local) memory::release(starts);
   return sound;
 }
 
@@ -209,8 +214,9 @@ SimpleStringWide toHalfWidthString(const SimpleStringWide& text) {
   if (text.length() == 0) return out;
   auto* buffer = static_cast<char16_t*>(memory::allocate((text.length() + 1) * sizeof(char16_t), "NGWord", 0));
   if (!buffer) return text;
-  for (std::uint64_t i = 0; i < text.length(); ++i) buffer[i] = toHalfWidth(text.c_str()[i]);
-  out.assign(buffer, text.length());
+  const std::uint64_t length = text.length();  // counted to the end at every call
+  for (std::uint64_t i = 0; i < length; ++i) buffer[i] = toHalfWidth(text.c_str()[i]);
+  out.assign(buffer, length);
   memory::release(buffer);
   return out;
 }
@@ -219,7 +225,8 @@ SimpleStringWide lowerCase(const SimpleStringWide& text) {
   SimpleStringWide out = text;
   if (text.length() == 0) return out;
   auto* buffer = const_cast<char16_t*>(out.c_str());
-  for (std::uint64_t i = 0; i < out.length(); ++i) {
+  const std::uint64_t length = out.length();  // counted to the end at every call
+  for (std::uint64_t i = 0; i < length; ++i) {
     if (buffer[i] >= u'A' && buffer[i] <= u'Z') buffer[i] = static_cast<char16_t>(buffer[i] + 32);
   }
   return out;

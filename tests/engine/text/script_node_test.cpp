@@ -74,5 +74,24 @@ TEST(ScriptDocument, TenThousandUnclosedElementsAreWalkedAndFreed) {
   EXPECT_EQ(markup.length(), 10000u * 7 + 1 + 7);
 }
 
+// A long argument list and a long element name closed by name: each is
+// read once, not once per unit.
+TEST(ScriptDocument, LongArgumentsAndNamesAreReadWhole) {
+  constexpr std::size_t kLong = 100000;
+  const std::u16string name(kLong, u'n');
+  const std::u16string text =
+      u"<wait_return/" + std::u16string(kLong, u'x') + u"|y><" + name + u">t</" + name + u">z";
+  ScriptDocument doc;
+  doc.parse(text.c_str());
+  ASSERT_EQ(doc.children.count(), 3u);
+  auto* empty = static_cast<ScriptContainer*>(doc.children[0]);
+  ASSERT_EQ(empty->attributes.count(), 2u);
+  EXPECT_EQ(empty->attributes[0].length(), kLong);
+  EXPECT_EQ(nodeStr(empty->attributes[1]), u"y");
+  // The long element closed by its name: z follows it at the top.
+  EXPECT_EQ(nodeStr(doc.children[1]->name), name);
+  EXPECT_EQ(nodeStr(doc.children[2]->getPlainText()), u"z");
+}
+
 }  // namespace
 }  // namespace ovn
