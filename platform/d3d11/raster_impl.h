@@ -272,34 +272,9 @@ struct SpanRows {
     alignas(16) float fractions[kKernelSpanPixels + 4];
     std::int32_t low = 0;  // the least and the greatest of first and next
     std::int32_t high = 0;
-    std::uint64_t id = 0;  // stepsMade when made: names these steps to lerped rows
   };
   Steps steps[kSteps];
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
-  std::uint64_t stepsMade = 0;   // counts the steps made
-  // A texture row's texels blended along x by the steps of a span: each
-  // pixel's blend of its texel and the next by its fraction, before the
-  // blend between the rows above and below it. A row of taps of one v
-  // blends two rows; the next row of taps, one texel further down, blends
-  // the lower of them again, and an edge filter's corner taps share their
-  // rows and steps, so each is made once while the draw's tile lasts.
-  static constexpr std::uint32_t kLerped = 32;
-  struct Lerped {
-    const std::uint8_t* bytes = nullptr;  // the texture row's first texel
-    std::uint64_t steps = 0;              // the id of the steps
-    std::uint32_t format = 0;
-    std::uint64_t usedAt = 0;  // lerpedClock when last made or taken
-    alignas(32) float texels[kKernelSpanPixels][4];
-  };
-  Lerped lerped[kLerped];
-  std::uint32_t lerpedUsed = 0;
-  std::uint64_t lerpedClock = 0;
-  // What a tile's draw starts with: no rows of texels kept (the steps stay,
-  // as they depend on the coordinates alone).
-  void forget() {
-    used = 0;
-    lerpedUsed = 0;
-  }
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into

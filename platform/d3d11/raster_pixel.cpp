@@ -840,7 +840,7 @@ public:
     }
     // Rows converted for earlier spans of the tile serve; a pixel kernel's
     // call starts afresh.
-    if (!inSpan) rows.forget();
+    if (!inSpan) rows.used = 0;
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
@@ -1881,7 +1881,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   }
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   // Rows converted for the spans of this draw's tile serve its later spans.
-  s.textures.rows.forget();
+  s.textures.rows.used = 0;
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
   // Primitives lie anywhere in memory: those a few entries ahead are fetched
   // while this one is drawn (a triangle's planes follow those of the

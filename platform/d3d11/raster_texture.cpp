@@ -1034,114 +1034,6 @@ template <std::uint32_t Format>
   }
 }
 
-// A row's blends along x (SpanRows::Lerped) of count pixels, two at a
-// time: the top (or bottom) of directPair's and samplesByAvx2's bilinear
-// steps, from the texture's row itself (direct) or from its converted
-// texels (indexed by place).
-template <std::uint32_t Format>
-[[gnu::target("avx2,f16c")]] void lerpDirectRow(const std::uint8_t* row, const std::int32_t* left,
-                                                const std::int32_t* right, const float* wx, std::uint32_t count,
-                                                float (*out)[4]) {
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 a = texelPair<Format>(row, left[i], row, left[i + 1]);
-    const __m256 b = texelPair<Format>(row, right[i], row, right[i + 1]);
-    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
-    _mm256_store_ps(out[i], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax)));
-  }
-  if (i < count) {
-    const __m128 a = _mm256_castps256_ps128(texelPair<Format>(row, left[i], row, left[i]));
-    const __m128 b = _mm256_castps256_ps128(texelPair<Format>(row, right[i], row, right[i]));
-    _mm_store_ps(out[i], _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(wx[i]))));
-  }
-}
-
-[[gnu::target("avx2")]] void lerpConvertedRow(const float (*row)[4], const std::int32_t* left, const std::int32_t* right,
-                                              const float* wx, std::uint32_t count, float (*out)[4]) {
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 a = _mm256_loadu2_m128(row[left[i + 1]], row[left[i]]);
-    const __m256 b = _mm256_loadu2_m128(row[right[i + 1]], row[right[i]]);
-    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
-    _mm256_store_ps(out[i], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax)));
-  }
-  if (i < count) {
-    const __m128 a = _mm_load_ps(row[left[i]]);
-    const __m128 b = _mm_load_ps(row[right[i]]);
-    _mm_store_ps(out[i], _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(wx[i]))));
-  }
-}
-
-// The bilinear samples of a row of taps from the blends of its two rows
-// (upper, lower), weighed ay between them: the rest of samplesByAvx2's
-// steps (8-bit codes then scaled to 0 .. 1).
-[[gnu::target("avx2")]] void blendLerpedRows(const float (*upper)[4], const float (*lower)[4], float ay,
-                                             std::uint32_t count, KernelFloat4* out, bool codes) {
-  const __m256 weight = _mm256_set1_ps(ay);
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 top = _mm256_load_ps(upper[i]);
-    const __m256 bottom = _mm256_load_ps(lower[i]);
-    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), weight));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), codes ? _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f))
-                                                              : _mm256_add_ps(_mm256_setzero_ps(), mixed));
-  }
-  if (i < count) {
-    const __m128 top = _mm_load_ps(upper[i]);
-    const __m128 bottom = _mm_load_ps(lower[i]);
-    const __m128 mixed = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm_set1_ps(ay)));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                  codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
-  }
-}
-
-// The blends along x of texture row y (rows from the height on: those of a
-// wrapped texture) by the steps across, kept in rows.lerped: found there,
-// or made in a free place or in the one used longest ago but keep (a place
-// the caller still reads; kLerped when none).
-template <std::uint32_t Format>
-const float (*lerpedRow(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows, std::int32_t y,
-                        const SpanRows::Steps& across, bool direct, std::uint32_t count, std::uint32_t* pinned,
-                        std::uint32_t keep, std::uint32_t* place))[4] {
-  const auto row = y < static_cast<std::int32_t>(l.height) ? static_cast<std::uint64_t>(y)
-                                                            : static_cast<std::uint64_t>(y) % l.height;
-  const std::uint8_t* bytes = t.bytes + l.offset + row * l.rowPitch;
-  const std::uint64_t now = ++rows.lerpedClock;
-  std::uint32_t r = 0;
-  for (; r < rows.lerpedUsed; ++r) {
-    SpanRows::Lerped& found = rows.lerped[r];
-    if (found.bytes == bytes && found.steps == across.id && found.format == Format) {
-      found.usedAt = now;
-      *place = r;
-      return found.texels;
-    }
-  }
-  if (rows.lerpedUsed < SpanRows::kLerped) {
-    r = rows.lerpedUsed++;
-  } else {
-    r = keep == 0 ? 1 : 0;
-    for (std::uint32_t k = 0; k < SpanRows::kLerped; ++k) {
-      if (k != keep && rows.lerped[k].usedAt < rows.lerped[r].usedAt) r = k;
-    }
-  }
-  SpanRows::Lerped& made = rows.lerped[r];
-  made.bytes = bytes;
-  made.steps = across.id;
-  made.format = Format;
-  made.usedAt = now;
-  *place = r;
-  if constexpr (kDirectFormat<Format>) {
-    if (direct) {
-      lerpDirectRow<Format>(bytes, across.first, across.next, across.fractions, count, made.texels);
-      return made.texels;
-    }
-  }
-  const float (*texels)[4] =
-      rowTexels<Format>(rows, bytes, across.low, across.high, static_cast<std::int32_t>(l.width), pinned);
-  lerpConvertedRow(texels, across.first, across.next, across.fractions, count, made.texels);
-  return made.texels;
-}
-
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -1210,7 +1102,6 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     // (A wrapped texel's next one can lie before it.) Steps kept for later
     // spans keep their range, which other formats' spans may need.
     if (!direct || oneRow) spanRange(made.first, made.next, count, &made.low, &made.high);
-    made.id = ++rows.stepsMade;
     across = &made;
   }
   const std::int32_t* left = across->first;
@@ -1228,25 +1119,14 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
       clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
     }
   }
-  constexpr bool codes = Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
-  const std::int32_t lowX = across->low;
-  const std::int32_t highX = across->high;
-  if (oneRow && kAvx2 && (direct || highX - lowX + 1 <= static_cast<std::int32_t>(SpanRows::kTexels))) {
-    // The rows' blends along x are kept for later spans (the same
-    // operations as samplesByAvx2's).
-    std::uint32_t pinned = 0;
-    std::uint32_t place = SpanRows::kLerped;
-    const float (*upper)[4] = lerpedRow<Format>(t, l, rows, top[0], *across, direct, count, &pinned, place, &place);
-    const float (*lower)[4] = lerpedRow<Format>(t, l, rows, bottom[0], *across, direct, count, &pinned, place, &place);
-    blendLerpedRows(upper, lower, wy[0], count, out, codes);
-    return true;
-  }
   if constexpr (kDirectFormat<Format>) {
     if (direct) {
       directSamplesByAvx2<Format>(t.bytes + l.offset, l.rowPitch, top, bottom, wy, oneRow, left, right, wx, count, out);
       return true;
     }
   }
+  const std::int32_t lowX = across->low;
+  const std::int32_t highX = across->high;
   std::int32_t lowY = 0;
   std::int32_t highY = 0;
   spanRange(top, bottom, rowsAsked, &lowY, &highY);
@@ -1264,6 +1144,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     texels[y - lowY] = rowTexels<Format>(rows, base + row * l.rowPitch, lowX, highX,
                                          static_cast<std::int32_t>(l.width), &pinned);
   }
+  constexpr bool codes = Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
   const auto sample = [&](std::uint32_t i, const float (*upper)[4], const float (*lower)[4], __m128 ay) {
     const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
                                   _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), ay);
@@ -1329,9 +1210,9 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
 [[gnu::target("avx2")]] void volume8PixelsByAvx2(const std::uint8_t* base, const SubresourceLayout& l, bool bgra,
                                                  const std::int32_t (*first)[kKernelSpanPixels + 4],
                                                  const std::int32_t (*next)[kKernelSpanPixels + 4],
-                                                 const float (*fractions)[kKernelSpanPixels + 4], std::uint32_t from,
-                                                 std::uint32_t count, KernelFloat4* out) {
-  for (std::uint32_t i = from; i < count; ++i) {
+                                                 const float (*fractions)[kKernelSpanPixels + 4], std::uint32_t count,
+                                                 KernelFloat4* out) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     const std::int32_t x0 = first[0][i], x1 = next[0][i];
     const std::int32_t y0 = first[1][i], y1 = next[1][i];
     const std::int32_t z0 = first[2][i], z1 = next[2][i];
@@ -1353,71 +1234,6 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
     const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)),
                                   _mm256_extractf128_ps(weighed, 1));
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
-  }
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i eightInts(const std::int32_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// The byte of each code at shift, as volumePair decodes it.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 decodedCodes(__m256i codes, __m128i shift) {
-  const __m256i code = _mm256_and_si256(_mm256_srl_epi32(codes, shift), _mm256_set1_epi32(0xFF));
-  return _mm256_mul_ps(_mm256_cvtepi32_ps(code), _mm256_set1_ps(1.0f / 255.0f));
-}
-
-// volume8PixelsByAvx2's samples of pixels i .. i + 7, a channel of the
-// eight to a vector: each corner's texels gathered (offset: bytes from
-// base, in 32 bits), decoded and weighed lane by lane with the same
-// operations, then stored pixel by pixel.
-[[gnu::target("avx2")]] void volume8EightByAvx2(const std::uint8_t* base, const SubresourceLayout& l, bool bgra,
-                                                const std::int32_t (*first)[kKernelSpanPixels + 4],
-                                                const std::int32_t (*next)[kKernelSpanPixels + 4],
-                                                const float (*fractions)[kKernelSpanPixels + 4], std::uint32_t i,
-                                                KernelFloat4* out) {
-  const __m256i four = _mm256_set1_epi32(4);
-  const __m256i rowPitch = _mm256_set1_epi32(static_cast<std::int32_t>(l.rowPitch));
-  const __m256i depthPitch = _mm256_set1_epi32(static_cast<std::int32_t>(l.depthPitch));
-  const __m256i x[2] = {_mm256_mullo_epi32(eightInts(first[0] + i), four),
-                        _mm256_mullo_epi32(eightInts(next[0] + i), four)};
-  const __m256i y[2] = {_mm256_mullo_epi32(eightInts(first[1] + i), rowPitch),
-                        _mm256_mullo_epi32(eightInts(next[1] + i), rowPitch)};
-  const __m256i z[2] = {_mm256_mullo_epi32(eightInts(first[2] + i), depthPitch),
-                        _mm256_mullo_epi32(eightInts(next[2] + i), depthPitch)};
-  // codes[k][j]: texel (x[j & 1], y[j >> 1], z[k]).
-  __m256i codes[2][4];
-  for (int k = 0; k < 2; ++k) {
-    for (int j = 0; j < 4; ++j) {
-      const __m256i offset = _mm256_add_epi32(_mm256_add_epi32(z[k], y[j >> 1]), x[j & 1]);
-      codes[k][j] = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
-    }
-  }
-  const __m256 wx = _mm256_loadu_ps(fractions[0] + i);
-  const __m256 wy = _mm256_loadu_ps(fractions[1] + i);
-  const __m256 az = _mm256_loadu_ps(fractions[2] + i);
-  const __m256 weights[2] = {_mm256_sub_ps(_mm256_set1_ps(1.0f), az), az};
-  __m256 channels[4];
-  for (int c = 0; c < 4; ++c) {
-    const __m128i shift = _mm_cvtsi32_si128(8 * (bgra && c != 3 ? 2 - c : c));
-    __m256 sum = _mm256_setzero_ps();
-    for (int k = 0; k < 2; ++k) {
-      const __m256 a = decodedCodes(codes[k][0], shift), b = decodedCodes(codes[k][1], shift);
-      const __m256 cc = decodedCodes(codes[k][2], shift), d = decodedCodes(codes[k][3], shift);
-      const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
-      const __m256 bottom = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(d, cc), wx));
-      const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
-      sum = _mm256_add_ps(sum, _mm256_mul_ps(mixed, weights[k]));
-    }
-    channels[c] = sum;
-  }
-  // Pixels k and k + 4 in the halves of each.
-  const __m256 t0 = _mm256_unpacklo_ps(channels[0], channels[1]), t1 = _mm256_unpackhi_ps(channels[0], channels[1]);
-  const __m256 t2 = _mm256_unpacklo_ps(channels[2], channels[3]), t3 = _mm256_unpackhi_ps(channels[2], channels[3]);
-  const __m256 pixels[4] = {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
-                            _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
-  for (std::uint32_t k = 0; k < 4; ++k) {
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), _mm256_castps256_ps128(pixels[k]));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k + 4]), _mm256_extractf128_ps(pixels[k], 1));
   }
 }
 
@@ -1455,15 +1271,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
   if (kAvx2) {
-    // Eight at a time where every texel's offset fits the gathers' 32 bits.
-    std::uint32_t i = 0;
-    const std::uint64_t last = static_cast<std::uint64_t>(l.depth - 1) * l.depthPitch +
-                               static_cast<std::uint64_t>(l.height - 1) * l.rowPitch +
-                               static_cast<std::uint64_t>(l.width - 1) * 4;
-    if (last <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      for (; i + 8 <= count; i += 8) volume8EightByAvx2(base, l, bgra, first, next, fractions, i, out);
-    }
-    volume8PixelsByAvx2(base, l, bgra, first, next, fractions, i, count, out);
+    volume8PixelsByAvx2(base, l, bgra, first, next, fractions, count, out);
     return;
   }
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <span>
 #include <vector>
 
 #include "platform/d3d11/format_codec.h"
@@ -26,8 +25,6 @@ constexpr auto kTapsPsBlob = rd::compileShaderBlob<kTapsPs>();
 // over five rows), summed, plus a little of the pixel's position.
 constexpr float kStep = 1.0f / 16.0f;
 constexpr float kTaps[5][2] = {{0.0f, 0.0f}, {-1.5f, 0.0f}, {2.25f, 0.0f}, {0.0f, -3.0f}, {0.0f, 0.75f}};
-// The taps the kernels read: kTaps, unless a test reads others.
-std::span<const float[2]> taps = kTaps;
 
 KernelFloat4 finish(KernelFloat4 sum, const KernelFloat4& position) {
   sum.x += position.x * 0.001f;
@@ -40,7 +37,7 @@ KernelFloat4 finish(KernelFloat4 sum, const KernelFloat4& position) {
 bool tapsPs(KernelIo& io) {
   const KernelFloat4 uv = io.inputs[2];
   KernelFloat4 sum{};
-  for (const auto& tap : taps) {
+  for (const auto& tap : kTaps) {
     const KernelFloat4 t = io.textures->sample(0, uv.x + tap[0] * kStep, uv.y + tap[1] * kStep, 0.0f);
     sum = KernelFloat4{sum.x + t.x, sum.y + t.y, sum.z + t.z, sum.w + t.w};
   }
@@ -56,7 +53,7 @@ void tapsSpan(KernelSpanIo& io) {
   KernelFloat4 t[kKernelSpanPixels];
   KernelFloat4* out = io.outputs[0];
   for (std::uint32_t i = 0; i < io.count; ++i) out[i] = KernelFloat4{};
-  for (const auto& tap : taps) {
+  for (const auto& tap : kTaps) {
     for (std::uint32_t i = 0; i < io.count; ++i) {
       u[i] = io.inputs[2][i].x + tap[0] * kStep;
       v[i] = io.inputs[2][i].y + tap[1] * kStep;
@@ -92,7 +89,6 @@ protected:
     own(tapsPs_);
   }
   void TearDown() override {
-    taps = kTaps;
     registerShaderSpanKernel(kTapsPsKernel, nullptr);
     registerShaderKernel(kTapsPsKernel, nullptr);
     RasterTest::TearDown();
@@ -165,26 +161,6 @@ std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t
     }
   }
   return bytes;
-}
-
-// The values of a and b (texels of target format) that differ: 32-bit
-// float targets value by value with every NaN alike (which of two NaNs a
-// sum keeps is the compiler's choice of operand order), others byte by byte.
-std::size_t differingValues(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                            std::uint32_t target) {
-  const std::size_t unit = target == kFormatR32G32B32A32Float ? 4 : 1;
-  std::size_t differ = 0;
-  for (std::size_t i = 0; i + unit <= a.size() && i + unit <= b.size(); i += unit) {
-    if (unit == 4) {
-      float x = 0.0f;
-      float y = 0.0f;
-      std::memcpy(&x, &a[i], 4);
-      std::memcpy(&y, &b[i], 4);
-      if (std::isnan(x) && std::isnan(y)) continue;
-    }
-    differ += std::memcmp(&a[i], &b[i], unit) != 0 ? 1 : 0;
-  }
-  return differ;
 }
 
 TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
@@ -261,44 +237,21 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     ASSERT_FALSE(pixels.empty());
     ASSERT_EQ(spans.size(), pixels.size());
     EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH);  // every pixel through the span kernel, the triangle's too
-    EXPECT_EQ(differingValues(spans, pixels, c.target), 0u);
-  }
-}
-
-// A kernel of many taps, over more rows of the texture than the span path
-// keeps blended (a texture smaller than the target: rows of taps blend
-// again the rows those above them blended), draws the bytes of its pixel
-// kernel: the rows kept stand for what they were made of, those made anew
-// take their places, clamped or wrapped, read directly or converted.
-TEST_F(RasterSpanTest, TapsOverManyRowsDrawTheBytesOfThePixelKernel) {
-  float many[48][2];
-  for (std::size_t i = 0; i < std::size(many); ++i) {
-    many[i][0] = static_cast<float>(i % 4) * 0.37f - 0.5f;
-    many[i][1] = (static_cast<float>(i) - 24.0f) * 0.5f;
-  }
-  taps = many;
-  constexpr std::uint32_t kW = 97;
-  constexpr std::uint32_t kH = 41;
-  constexpr std::uint32_t kTexW = 37;
-  constexpr std::uint32_t kTexH = 23;
-  for (const std::uint32_t format : {kFormatR16G16B16A16Float, kFormatR8G8B8A8Unorm, kFormatR8G8Unorm}) {
-    for (const std::uint32_t address : {kAddressClamp, kAddressWrap}) {
-      SCOPED_TRACE(testing::Message() << "texture " << format << " address " << address);
-      const std::vector<std::uint8_t> data = texels(kTexW, kTexH, format, false);
-      ShaderResourceView* srv =
-          textureView(kTexW, kTexH, format, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
-      SamplerState* state = sampler(kFilterMinMagMipLinear, address);
-      width_ = kW;
-      height_ = kH;
-      std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
-      registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
-      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
-      registerShaderSpanKernel(kTapsPsKernel, nullptr);
-      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
-      ASSERT_FALSE(pixels.empty());
-      ASSERT_EQ(spans.size(), pixels.size());
-      EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
+    // 32-bit float targets value by value with every NaN alike: which of
+    // two NaNs a sum keeps is the compiler's choice of operand order.
+    const std::size_t unit = c.target == kFormatR32G32B32A32Float ? 4 : 1;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i + unit <= spans.size(); i += unit) {
+      if (unit == 4) {
+        float a = 0.0f;
+        float b = 0.0f;
+        std::memcpy(&a, &spans[i], 4);
+        std::memcpy(&b, &pixels[i], 4);
+        if (std::isnan(a) && std::isnan(b)) continue;
+      }
+      differ += std::memcmp(&spans[i], &pixels[i], unit) != 0 ? 1 : 0;
     }
+    EXPECT_EQ(differ, 0u);
   }
 }
 
