@@ -275,6 +275,21 @@ struct SpanRows {
   };
   Steps steps[kSteps];
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
+  // The texels of a small 8-bit volume (a colour-grading table), decoded
+  // as its linear samples decode them: a span's pixels each read eight of
+  // them. Index (z * height + y) * width + x. Made for the first span of a
+  // draw's tile that reads the volume; volumeBytes null: none.
+  static constexpr std::uint32_t kVolumeTexels = 4096;
+  const std::uint8_t* volumeBytes = nullptr;  // the volume's first texel
+  std::uint32_t volumeFormat = 0;
+  std::uint32_t volumeSize[3] = {};
+  alignas(32) float volume[kVolumeTexels][4];
+  // What a tile's draw starts with: no texels kept (the steps stay, as
+  // they depend on the coordinates alone).
+  void forget() {
+    used = 0;
+    volumeBytes = nullptr;
+  }
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into
@@ -285,7 +300,7 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
 // What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into
 // out[i] (volumes read without a call a texel).
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,
-                       KernelFloat4* out);
+                       KernelFloat4* out, SpanRows& rows);
 // The level of detail of a slot from the coordinate's derivatives along x
 // and y (cube textures: the direction's).
 float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);

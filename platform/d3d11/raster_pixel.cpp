@@ -840,7 +840,7 @@ public:
     }
     // Rows converted for earlier spans of the tile serve; a pixel kernel's
     // call starts afresh.
-    if (!inSpan) rows.used = 0;
+    if (!inSpan) rows.forget();
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
@@ -858,7 +858,8 @@ public:
       for (std::uint32_t i = 0; i < count; ++i) texels[i] = KernelFloat4{};
       return;
     }
-    sampleTextureSpan(job->textures[slot], u, v, w, count, texels);
+    // (A volume's decoded texels serve the whole of the draw's tile.)
+    sampleTextureSpan(job->textures[slot], u, v, w, count, texels, rows);
   }
 
   // The taps of a span of quads' lanes (count a multiple of four; w null:
@@ -1881,7 +1882,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   }
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   // Rows converted for the spans of this draw's tile serve its later spans.
-  s.textures.rows.used = 0;
+  s.textures.rows.forget();
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
   // Primitives lie anywhere in memory: those a few entries ahead are fetched
   // while this one is drawn (a triangle's planes follow those of the

@@ -1237,12 +1237,96 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
   }
 }
 
+// The texels of a volume of at most SpanRows::kVolumeTexels 8-bit texels
+// decoded into rows.volume (as volumePair decodes them), unless they are
+// there already.
+const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[4] {
+  const std::uint8_t* base = t.bytes + l.offset;
+  if (rows.volumeBytes == base && rows.volumeFormat == t.format && rows.volumeSize[0] == l.width &&
+      rows.volumeSize[1] == l.height && rows.volumeSize[2] == l.depth) {
+    return rows.volume;
+  }
+  const bool bgra = t.format == kFormatB8G8R8A8Unorm;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+  float (*texel)[4] = rows.volume;
+  for (std::uint32_t z = 0; z < l.depth; ++z) {
+    for (std::uint32_t y = 0; y < l.height; ++y) {
+      const std::uint8_t* row =
+          base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
+      for (std::uint32_t x = 0; x < l.width; ++x, ++texel) {
+        std::int32_t bits;
+        std::memcpy(&bits, row + static_cast<std::uint64_t>(x) * 4, 4);
+        const __m128 value =
+            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
+        _mm_store_ps(*texel, bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value);
+      }
+    }
+  }
+  rows.volumeBytes = base;
+  rows.volumeFormat = t.format;
+  rows.volumeSize[0] = l.width;
+  rows.volumeSize[1] = l.height;
+  rows.volumeSize[2] = l.depth;
+  return rows.volume;
+}
+
+// volume8PixelsByAvx2's samples from the decoded texels of the volume,
+// both slices of a sample at once: the same operations on the same values.
+// The steps of each axis come as byte offsets into texels (first and next
+// of x times 16, of y times a row's 16 * width, of z times a slice's).
+[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*texels)[4],
+                                                       const std::int32_t (*first)[kKernelSpanPixels + 4],
+                                                       const std::int32_t (*next)[kKernelSpanPixels + 4],
+                                                       const float (*fractions)[kKernelSpanPixels + 4],
+                                                       std::uint32_t count, KernelFloat4* out) {
+  const char* base = reinterpret_cast<const char*>(texels);
+  const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int32_t x0 = first[0][i], x1 = next[0][i];
+    const std::int32_t z0y0 = first[2][i] + first[1][i], z0y1 = first[2][i] + next[1][i];
+    const std::int32_t z1y0 = next[2][i] + first[1][i], z1y1 = next[2][i] + next[1][i];
+    // [slice z0 | slice z1] of the four corners.
+    const __m256 a = _mm256_loadu2_m128(at(z1y0 + x0), at(z0y0 + x0));
+    const __m256 b = _mm256_loadu2_m128(at(z1y0 + x1), at(z0y0 + x1));
+    const __m256 c = _mm256_loadu2_m128(at(z1y1 + x0), at(z0y1 + x0));
+    const __m256 d = _mm256_loadu2_m128(at(z1y1 + x1), at(z0y1 + x1));
+    const __m256 wx = _mm256_set1_ps(fractions[0][i]);
+    const __m256 wy = _mm256_set1_ps(fractions[1][i]);
+    const float az = fractions[2][i];
+    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
+    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
+    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
+    const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)),
+                                  _mm256_extractf128_ps(weighed, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
+  }
+}
+
+// The steps of each axis (first and next of count samples, room for fours
+// past them) times the bytes of a step along it, four at a time.
+[[gnu::target("avx2")]] void scaleStepsByAvx2(std::int32_t (*first)[kKernelSpanPixels + 4],
+                                              std::int32_t (*next)[kKernelSpanPixels + 4], const std::int32_t scales[3],
+                                              std::uint32_t count) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m128i scale = _mm_set1_epi32(scales[axis]);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      for (std::int32_t* steps : {first[axis] + i, next[axis] + i}) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_mullo_epi32(s, scale));
+      }
+    }
+  }
+}
+
 // filterLevel's linear volume samples of up to kKernelSpanPixels
 // coordinates in a clamped 8-bit volume: the steps of each axis for all of
 // them at once (texelSteps, the same operations as filterLevel's), then
-// each sample's eight texels weighed as filterLevel weighs them.
+// each sample's eight texels weighed as filterLevel weighs them (a small
+// volume's texels decoded once for the draw's tile, through rows).
 void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* u, const float* v, const float* w,
-                 std::uint32_t count, KernelFloat4* out) {
+                 std::uint32_t count, KernelFloat4* out, SpanRows& rows) {
   // Room for the steps' pairs and fours past count.
   constexpr std::uint32_t kRoom = kKernelSpanPixels + 4;
   alignas(16) float c[3][kRoom];
@@ -1270,6 +1354,13 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
         _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
+  if (kAvx2 && static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels) {
+    const auto row = static_cast<std::int32_t>(l.width * 16);
+    const std::int32_t scales[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
+    scaleStepsByAvx2(first, next, scales, count);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), first, next, fractions, count, out);
+    return;
+  }
   if (kAvx2) {
     volume8PixelsByAvx2(base, l, bgra, first, next, fractions, count, out);
     return;
@@ -1340,7 +1431,7 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
 }
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,
-                       KernelFloat4* out) {
+                       KernelFloat4* out, SpanRows& rows) {
   if (t.uniform) {
     const __m128 value = _mm_load_ps(t.uniformValue);
     for (std::uint32_t i = 0; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), value);
@@ -1354,7 +1445,7 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, con
     if (linear && clampedVolume8(t, l)) {
       for (std::uint32_t done = 0; done < count; done += kKernelSpanPixels) {
         const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
-        volume8Span(t, l, u + done, v + done, w + done, n, out + done);
+        volume8Span(t, l, u + done, v + done, w + done, n, out + done, rows);
       }
       return;
     }
