@@ -277,19 +277,18 @@ struct SpanRows {
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
   // The texels of a small 8-bit volume (a colour-grading table), decoded
   // as its linear samples decode them: a span's pixels each read eight of
-  // them. Index (z * height + y) * width + x. Made for the first span of a
-  // draw's tile that reads the volume; volumeBytes null: none.
+  // them. Index (z * height + y) * width + x. Kept from span to span, draw
+  // to draw, with the codes they were decoded from (volumeBytes null: none
+  // yet).
   static constexpr std::uint32_t kVolumeTexels = 4096;
   const std::uint8_t* volumeBytes = nullptr;  // the volume's first texel
   std::uint32_t volumeFormat = 0;
   std::uint32_t volumeSize[3] = {};
   alignas(32) float volume[kVolumeTexels][4];
-  // What a tile's draw starts with: no texels kept (the steps stay, as
-  // they depend on the coordinates alone).
-  void forget() {
-    used = 0;
-    volumeBytes = nullptr;
-  }
+  std::uint8_t volumeCodes[kVolumeTexels * 4];
+  // What a tile's draw starts with: no rows of texels kept (the steps
+  // stay, as they depend on the coordinates alone).
+  void forget() { used = 0; }
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into

@@ -1239,21 +1239,36 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
 
 // The texels of a volume of at most SpanRows::kVolumeTexels 8-bit texels
 // decoded into rows.volume (as volumePair decodes them), unless they are
-// there already.
+// there already: decoded from the same bytes (kept in rows.volumeCodes) of
+// the same volume.
 const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[4] {
   const std::uint8_t* base = t.bytes + l.offset;
+  const std::size_t rowBytes = static_cast<std::size_t>(l.width) * 4;
+  const auto sameCodes = [&] {
+    const std::uint8_t* codes = rows.volumeCodes;
+    for (std::uint32_t z = 0; z < l.depth; ++z) {
+      for (std::uint32_t y = 0; y < l.height; ++y, codes += rowBytes) {
+        const std::uint8_t* row =
+            base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
+        if (std::memcmp(row, codes, rowBytes) != 0) return false;
+      }
+    }
+    return true;
+  };
   if (rows.volumeBytes == base && rows.volumeFormat == t.format && rows.volumeSize[0] == l.width &&
-      rows.volumeSize[1] == l.height && rows.volumeSize[2] == l.depth) {
+      rows.volumeSize[1] == l.height && rows.volumeSize[2] == l.depth && sameCodes()) {
     return rows.volume;
   }
   const bool bgra = t.format == kFormatB8G8R8A8Unorm;
   const __m128i zero = _mm_setzero_si128();
   const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
   float (*texel)[4] = rows.volume;
+  std::uint8_t* codes = rows.volumeCodes;
   for (std::uint32_t z = 0; z < l.depth; ++z) {
-    for (std::uint32_t y = 0; y < l.height; ++y) {
+    for (std::uint32_t y = 0; y < l.height; ++y, codes += rowBytes) {
       const std::uint8_t* row =
           base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
+      std::memcpy(codes, row, rowBytes);
       for (std::uint32_t x = 0; x < l.width; ++x, ++texel) {
         std::int32_t bits;
         std::memcpy(&bits, row + static_cast<std::uint64_t>(x) * 4, 4);
@@ -1311,11 +1326,13 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
                                               std::uint32_t count) {
   for (int axis = 0; axis < 3; ++axis) {
     const __m128i scale = _mm_set1_epi32(scales[axis]);
+    std::int32_t* a = first[axis];
+    std::int32_t* b = next[axis];
     for (std::uint32_t i = 0; i < count; i += 4) {
-      for (std::int32_t* steps : {first[axis] + i, next[axis] + i}) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps), _mm_mullo_epi32(s, scale));
-      }
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_mullo_epi32(x, scale));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), _mm_mullo_epi32(y, scale));
     }
   }
 }

@@ -177,5 +177,54 @@ TEST_F(RasterVolumeTest, EightBitVolumesFilterBetweenEightDecodedTexels) {
   }
 }
 
+// A volume written again between draws is read as it is now: the span
+// samples' decoded texels of a small volume stand for its bytes only while
+// they hold the same codes.
+TEST_F(RasterVolumeTest, AVolumeWrittenAgainIsReadWithItsNewTexels) {
+  constexpr std::uint32_t kSmall = 4;
+  std::vector<std::uint8_t> before(kSmall * kSmall * kSmall * 4);
+  std::vector<std::uint8_t> after(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    before[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    after[i] = static_cast<std::uint8_t>(i * 53 + 5);
+  }
+  registerShaderSpanKernel(kVolumePsKernel, &volumeSpanPs);
+  SamplerDesc sd;
+  sd.filter = kFilterMinMagMipLinear;
+  sd.addressU = sd.addressV = sd.addressW = kAddressClamp;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+  own(sampler);
+  const auto volumeOf = [&](const std::vector<std::uint8_t>& texels) {
+    Texture3DDesc td;
+    td.width = td.height = td.depth = kSmall;
+    td.format = kFormatR8G8B8A8Unorm;
+    td.bindFlags = kBindShaderResource;
+    const SubresourceData init{texels.data(), kSmall * 4, kSmall * kSmall * 4};
+    Texture3D* volume = nullptr;
+    EXPECT_EQ(device_->createTexture3D(td, &init, &volume), kOk);
+    return own(volume);
+  };
+  const auto draw = [&](Texture3D* volume) {
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(volume, nullptr, &srv), kOk);
+    own(srv);
+    bindTarget(kTarget, kTarget, kFormatR32G32B32A32Float);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    const float red[4] = {0.4f, 0.0f, 0.0f, 1.0f};
+    drawVertices(quad(0, 0, kTarget, kTarget, red), kTopologyTriangleList, volumePs_);
+    return readSubresource(target_, 0);
+  };
+  Texture3D* volume = volumeOf(before);
+  const std::vector<std::uint8_t> first = draw(volume);
+  context_->updateSubresource(volume, 0, nullptr, after.data(), kSmall * 4, kSmall * kSmall * 4);
+  const std::vector<std::uint8_t> again = draw(volume);
+  const std::vector<std::uint8_t> fresh = draw(volumeOf(after));
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_NE(first, fresh);
+  EXPECT_EQ(again, fresh);
+}
+
 }  // namespace
 }  // namespace d3d11_test
