@@ -279,16 +279,22 @@ struct SpanRows {
   // as its linear samples decode them: a span's pixels each read eight of
   // them. Index (z * height + y) * width + x. Kept from span to span, draw
   // to draw, with the codes they were decoded from (volumeBytes null: none
-  // yet).
+  // yet), which the first span of a draw's tile compares with the volume's
+  // (its texels do not change while the draw lasts).
   static constexpr std::uint32_t kVolumeTexels = 4096;
   const std::uint8_t* volumeBytes = nullptr;  // the volume's first texel
   std::uint32_t volumeFormat = 0;
   std::uint32_t volumeSize[3] = {};
+  bool volumeChecked = false;  // compared with the volume in this draw's tile
   alignas(32) float volume[kVolumeTexels][4];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
   // What a tile's draw starts with: no rows of texels kept (the steps
-  // stay, as they depend on the coordinates alone).
-  void forget() { used = 0; }
+  // stay, as they depend on the coordinates alone), the volume's codes to
+  // be compared again.
+  void forget() {
+    used = 0;
+    volumeChecked = false;
+  }
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into

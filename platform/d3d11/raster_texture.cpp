@@ -1256,7 +1256,8 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
     return true;
   };
   if (rows.volumeBytes == base && rows.volumeFormat == t.format && rows.volumeSize[0] == l.width &&
-      rows.volumeSize[1] == l.height && rows.volumeSize[2] == l.depth && sameCodes()) {
+      rows.volumeSize[1] == l.height && rows.volumeSize[2] == l.depth && (rows.volumeChecked || sameCodes())) {
+    rows.volumeChecked = true;
     return rows.volume;
   }
   const bool bgra = t.format == kFormatB8G8R8A8Unorm;
@@ -1283,6 +1284,7 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   rows.volumeSize[0] = l.width;
   rows.volumeSize[1] = l.height;
   rows.volumeSize[2] = l.depth;
+  rows.volumeChecked = true;
   return rows.volume;
 }
 
