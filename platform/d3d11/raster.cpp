@@ -1018,6 +1018,8 @@ PixelRect tileRect(std::int32_t tx, std::int32_t ty, std::int32_t width, std::in
 // pattern of all its texels.
 struct TargetTiles {
   ResourceCore* core = nullptr;
+  std::int32_t width = 0;  // the target's texels
+  std::int32_t height = 0;
   TileStates* states = nullptr;
   const codec::TexelPattern* whole = nullptr;  // a whole pattern held by every texel
   codec::TexelPattern held;                    // whole's copy (the core's own changes with the draw)
@@ -1069,9 +1071,8 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
                std::vector<TileStep>& steps) {
   steps.clear();
   const ColorTarget& t = job.targets[0];
-  const ResourceCore& core = *target.core;
-  const auto width = static_cast<std::int32_t>(core.width);
-  const auto height = static_cast<std::int32_t>(core.height);
+  const std::int32_t width = target.width;
+  const std::int32_t height = target.height;
   std::vector<CoordinatePlane> planes;
   if (!coordinatePlanes(job, traits, planes)) return false;
   F4 inputs[kMaxRegisters] = {};
@@ -1099,6 +1100,8 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
         if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], whole, &refs[slot])) clean = false;
       }
+      // Taps over the whole tile that reach other texels choose no pattern.
+      if (!clean) std::fill(refs, refs + kMaxTextures, nullptr);
       // Where the kernel blends over the target, what the target holds
       // there: a tile not known is shaded whole, whatever its sources hold.
       TileState scratch;
@@ -1128,13 +1131,18 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
         };
         if (cornerReachesOther(tile.x0, tile.y0) && cornerReachesOther(lastX, lastY)) continue;
         // The shaded blocks' bounds: once they cover the tile no block
-        // changes them.
+        // changes them. The patterns are those of the first block whose
+        // taps reach one colour (a block reaching others chooses none).
         for (std::int32_t by = tile.y0; by < tile.y1 && !sameRect(shaded, tile); by += kBlock) {
           for (std::int32_t bx = tile.x0; bx < tile.x1; bx += kBlock) {
             const PixelRect block{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)};
-            if (reachesOther(block, refs)) {
+            const codec::TexelPattern* probe[kMaxTextures];
+            std::copy(refs, refs + kMaxTextures, probe);
+            if (reachesOther(block, probe)) {
               shaded = unite(shaded, block);
               if (sameRect(shaded, tile)) break;
+            } else {
+              std::copy(probe, probe + kMaxTextures, refs);
             }
           }
         }
@@ -1205,11 +1213,12 @@ PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& withi
   return r;
 }
 
-// The tiles of a target whose every texel holds pattern (null: none known).
-TileStates freshTiles(const ResourceCore& core, const codec::TexelPattern* pattern) {
+// The tiles of a target of width x height texels whose every texel holds
+// pattern (null: none known).
+TileStates freshTiles(std::int32_t width, std::int32_t height, const codec::TexelPattern* pattern) {
   TileStates out;
-  out.tilesX = (static_cast<std::int32_t>(core.width) + kTile - 1) / kTile;
-  out.tilesY = (static_cast<std::int32_t>(core.height) + kTile - 1) / kTile;
+  out.tilesX = (width + kTile - 1) / kTile;
+  out.tilesY = (height + kTile - 1) / kTile;
   TileState s;
   if (pattern != nullptr) {
     s.known = true;
@@ -1219,13 +1228,16 @@ TileStates freshTiles(const ResourceCore& core, const codec::TexelPattern* patte
   return out;
 }
 
+TileStates freshTiles(const ResourceCore& core, const codec::TexelPattern* pattern) {
+  return freshTiles(static_cast<std::int32_t>(core.width), static_cast<std::int32_t>(core.height), pattern);
+}
+
 // The tiles of a target after a draw into it: each tile the draw's
 // primitives touch written there, the planned ones as their steps say; a
-// target the draw replaces holds only what its steps say.
-void applyDraw(TileStates& states, const ResourceCore& core, const DrawJob& job, const std::vector<std::uint8_t>& busy,
-               bool replaced, const TileStep* steps) {
-  const auto width = static_cast<std::int32_t>(core.width);
-  const auto height = static_cast<std::int32_t>(core.height);
+// target the draw replaces holds only what its steps say. Tiles of shaded
+// (per tile of the draw, null for none) that came out one colour hold it.
+void applyDraw(TileStates& states, std::int32_t width, std::int32_t height, const DrawJob& job,
+               const std::vector<std::uint8_t>& busy, bool replaced, const TileStep* steps, const TileState* shaded = nullptr) {
   for (std::int32_t ty = 0; ty < std::min(states.tilesY, job.tilesY); ++ty) {
     for (std::int32_t tx = 0; tx < std::min(states.tilesX, job.tilesX); ++tx) {
       TileState& s = states.tiles[static_cast<std::size_t>(ty) * states.tilesX + tx];
@@ -1245,9 +1257,68 @@ void applyDraw(TileStates& states, const ResourceCore& core, const DrawJob& job,
       } else if (busy[index] != 0 && s.known) {
         s.written = unite(s.written, drawnIn(job, index, tile));
       }
+      if (shaded != nullptr && shaded[index].known) s = shaded[index];
       if (s.known && sameRect(intersect(s.written, tile), tile)) s = TileState{};
     }
   }
+}
+
+// A draw's source read: a whole clear it waits for, written now, leaves
+// its tiles known as that clear (the held pattern goes once written).
+const std::uint8_t* readSource(Rasterizer* raster, ResourceCore& core) {
+  const codec::TexelPattern* clear = core.pendingClear();
+  if (clear == nullptr || core.pendingWork() || core.dimension != kResourceDimensionTexture2D ||
+      core.subresourceCount() != 1 || !wholePattern(clear, clear->bytes)) {
+    return core.read();
+  }
+  const codec::TexelPattern pattern = *clear;
+  const std::uint8_t* bytes = core.read();
+  raster->keepTiles(core, freshTiles(core, &pattern));
+  return bytes;
+}
+
+// Whether a draw's kernel (its traits into *traits) and its one target
+// allow planTiles.
+bool plannable(const DrawJob& job, const ShaderCore* psCore, ResourceCore* const* targetCores, const TargetTiles& target,
+               KernelTraits* traits) {
+  if (job.ps == nullptr || psCore == nullptr || !psCore->blob || job.targetCount != 1 || target.core == nullptr ||
+      targetCores[0] != target.core) {
+    return false;
+  }
+  *traits = findShaderKernelTraits(psCore->blob->kernelId);
+  if (!traits->uniformOverSources || traits->positionDependent || traits->reachTexels < 0) return false;
+  const ColorTarget& t = job.targets[0];
+  if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || job.writesDepth || job.depth.base != nullptr ||
+      job.alphaToCoverage || job.needsDerivatives ||
+      !coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
+    return false;
+  }
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    const TextureSlot& source = job.textures[slot];
+    if (source.core == nullptr || (traits->sourceSlots & (1u << slot)) == 0) continue;
+    if (source.block || source.viewDimension != kSrvDimensionTexture2D || source.mipCount != 1 ||
+        source.core->dimension != kResourceDimensionTexture2D) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A plannable draw's source at slot, without what it holds (whole or states).
+SourceTiles sourceAt(const DrawJob& job, const KernelTraits& traits, std::uint32_t slot) {
+  SourceTiles s;
+  const TextureSlot& source = job.textures[slot];
+  s.slot = &source;
+  s.width = static_cast<std::int32_t>(source.baseWidth);
+  s.height = static_cast<std::int32_t>(source.baseHeight);
+  s.reachX = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.width;
+  s.reachY = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.height;
+  return s;
+}
+
+// Whether a plannable draw reads its source at slot at its coordinates.
+bool readsAtCoordinates(const DrawJob& job, const KernelTraits& traits, std::uint32_t slot) {
+  return job.textures[slot].core != nullptr && (traits.sourceSlots & (1u << slot)) != 0;
 }
 
 // planTiles for a draw, where its kernel's traits and its one target allow:
@@ -1256,33 +1327,15 @@ void applyDraw(TileStates& states, const ResourceCore& core, const DrawJob& job,
 bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCore, ResourceCore* const* targetCores,
                  const TargetTiles& target, const codec::TexelPattern* const* sourcePatterns,
                  std::vector<TileStep>& steps) {
-  if (job.ps == nullptr || psCore == nullptr || !psCore->blob || job.targetCount != 1 || target.core == nullptr ||
-      targetCores[0] != target.core) {
-    return false;
-  }
-  const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
-  if (!traits.uniformOverSources || traits.positionDependent || traits.reachTexels < 0) return false;
-  const ColorTarget& t = job.targets[0];
-  if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || job.writesDepth || job.depth.base != nullptr ||
-      job.alphaToCoverage || job.needsDerivatives ||
-      !coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
-    return false;
-  }
+  KernelTraits traits;
+  if (!plannable(job, psCore, targetCores, target, &traits)) return false;
   SourceTiles sources[kMaxTextures];
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    if (!readsAtCoordinates(job, traits, slot)) continue;
     const TextureSlot& source = job.textures[slot];
-    if (source.core == nullptr || (traits.sourceSlots & (1u << slot)) == 0) continue;
     const ResourceCore& core = *source.core;
-    if (source.block || source.viewDimension != kSrvDimensionTexture2D || source.mipCount != 1 ||
-        core.dimension != kResourceDimensionTexture2D) {
-      return false;
-    }
     SourceTiles& s = sources[slot];
-    s.slot = &source;
-    s.width = static_cast<std::int32_t>(source.baseWidth);
-    s.height = static_cast<std::int32_t>(source.baseHeight);
-    s.reachX = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.width;
-    s.reachY = traits.reachTexels + static_cast<double>(traits.reachCoordinates) * s.height;
+    s = sourceAt(job, traits, slot);
     if (wholePattern(sourcePatterns[slot], source.texelBytes)) {
       s.whole = sourcePatterns[slot];
     } else if (core.subresourceCount() != 1 || (s.states = raster->tilesOf(core)) == nullptr) {
@@ -1293,7 +1346,7 @@ bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCor
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     TextureSlot& other = const_cast<TextureSlot&>(job.textures[slot]);
     if (other.core == nullptr || sources[slot].slot != nullptr) continue;
-    other.bytes = const_cast<ResourceCore*>(other.core)->read();
+    other.bytes = readSource(raster, *const_cast<ResourceCore*>(other.core));
     prepareTextureSlot(other);
   }
   return planTiles(job, traits, sources, target, steps);
@@ -1341,6 +1394,19 @@ void drawStepTile(const DrawJob& job, TileScratch& scratch, std::uint32_t tile) 
     }
   }
   if (!step->shaded.empty()) drawTile(job, scratch, tile, &step->shaded);
+}
+
+// Once a tile of job is drawn whole: what target 0's texels there came out
+// as, where it records that (DrawJob::shadedTiles).
+void recordTile(const DrawJob& job, std::uint32_t tile) {
+  if (job.shadedTiles == nullptr) return;
+  const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
+  // A tile filled whole is known from its step.
+  if (step != nullptr && step->fill && step->shaded.empty()) return;
+  const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+  const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+  TileState& out = job.shadedTiles[tile];
+  out.known = oneTexelIn(job.targets[0], tileRect(tx, ty, job.shadedWidth, job.shadedHeight), &out.pattern, &out.written);
 }
 
 // The writers of a draw's discard kernels (KernelTraits::discards): a byte
@@ -1410,9 +1476,16 @@ public:
   // Takes what the tiles of job read: its primitives, its constants and
   // its sources (each as it is now), and target's bytes (rewritten).
   // made: the signature the work signs target with; traits: its kernel's.
+  // planned: whether planTiles serves the draw, so that it is planned
+  // again when it runs, with what its sources then hold.
   void keep(const DrawJob& job, ResourceCore& target, std::uint32_t slot, std::uint64_t offset,
-            const codec::TexelPattern* const* sourcePatterns, std::uint64_t made, const KernelTraits& traits) {
+            const codec::TexelPattern* const* sourcePatterns, std::uint64_t made, const KernelTraits& traits,
+            bool planned) {
     made_ = made;
+    width_ = static_cast<std::int32_t>(target.width);
+    height_ = static_cast<std::int32_t>(target.height);
+    planned_ = planned;
+    traits_ = traits;
     job_ = job;
     parts_.assign(job.parts.begin(), job.parts.end());
     job_.parts = parts_;
@@ -1434,8 +1507,9 @@ public:
       // A source's own kept draw stays kept unless the line grows too long;
       // otherwise its bytes (a pending clear written) are taken as they are.
       const std::shared_ptr<PendingContents>& work = source->pendingWork();
-      if (!work || work->chain >= kMaxChain) source->read();
+      if (!work || work->chain >= kMaxChain) readSource(raster_, *source);
       if (source->pendingWork()) chain = std::max(chain, source->pendingWork()->chain + 1);
+      if (planned_ && readsAtCoordinates(job_, traits_, i)) knowSource(i, *source, sourcePatterns[i]);
       sources_[i] = std::make_unique<HeldSource>();
       sources_[i]->holdContentsOf(*source);
       t.core = sources_[i].get();
@@ -1448,10 +1522,16 @@ public:
     block_->addRef();
     slot_ = slot;
     offset_ = offset;
-    traits_ = traits;
     inPart_ = !job.needsDerivatives && job.depth.base == nullptr && job.rectX0 == 0 && job.rectY0 == 0 &&
               coordinatePlanes(job, traits, planes_);
+    targetKey_ = &target;
+    targetId_ = target.resourceId;
+    targetVersion_ = target.version();
   }
+
+  // The tiles of its target that its run made known (one colour), null
+  // before it ran or where none is.
+  const TileStates* madeTiles() const { return madeTiles_.get(); }
 
   void run() override {
     if (done_) return;
@@ -1460,10 +1540,17 @@ public:
     for (std::uint32_t i = 0; i < job_.textureCount; ++i) {
       if (sources_[i]) job_.textures[i].bytes = sources_[i]->read();
     }
+    // A plan made again serves tiles none of which ran yet.
+    if (planned_ && !partial_) planAgain();
     job_.targets[slot_].base = block_->data() + offset_;
     // Never a sealed block (a target holding one takes fresh bytes for
     // work): one written over when memory was short is no longer its sealer's.
     block_->breakSeal();
+    // What the tiles come out as (each drawn whole by now).
+    shaded_.assign(static_cast<std::size_t>(job_.tilesX) * job_.tilesY, TileState{});
+    job_.shadedTiles = shaded_.data();
+    job_.shadedWidth = width_;
+    job_.shadedHeight = height_;
     if (!partial_) {
       raster_->runKeptTiles(job_);
     } else {
@@ -1475,6 +1562,7 @@ public:
       }
       raster_->runKeptTiles(job_, rest.data());
     }
+    job_.shadedTiles = nullptr;
     finish();
   }
 
@@ -1557,6 +1645,17 @@ private:
 
   // Every tile ran: the bytes are the work's.
   void finish() {
+    // What the tiles made known: for the draws that read the target from
+    // now on, and for the kept draws that read it as it was (madeTiles).
+    TileStates made = freshTiles(width_, height_, nullptr);
+    static const std::vector<std::uint8_t> kNoBusy;
+    applyDraw(made, width_, height_, job_, kNoBusy, true, job_.steps, shaded_.empty() ? nullptr : shaded_.data());
+    if (std::any_of(made.tiles.begin(), made.tiles.end(), [](const TileState& t) { return t.known; })) {
+      madeTiles_ = std::make_unique<TileStates>(made);
+      raster_->keepMadeTiles(targetKey_, targetId_, targetVersion_, std::move(made));
+    }
+    for (SourceKnown& k : known_) k = SourceKnown{};
+    shaded_.clear();
     const auto area = static_cast<std::uint64_t>(job_.rectX1 - job_.rectX0) * static_cast<std::uint64_t>(job_.rectY1 - job_.rectY0);
     raster_->noteMade(made_, block_, area, area);
     for (auto& source : sources_) source.reset();
@@ -1566,6 +1665,69 @@ private:
     steps_.clear();
     ran_.clear();
     planes_.clear();
+  }
+
+  // What the plan at the draw's run knows of a source: its one pattern,
+  // its tiles as they were at the draw, or what its own kept work makes
+  // known when it runs.
+  struct SourceKnown {
+    bool whole = false;
+    codec::TexelPattern pattern;
+    std::unique_ptr<TileStates> states;
+    std::shared_ptr<KeptDraw> draw;
+  };
+
+  void knowSource(std::uint32_t slot, ResourceCore& source, const codec::TexelPattern* held) {
+    SourceKnown& k = known_[slot];
+    if (wholePattern(held, job_.textures[slot].texelBytes)) {
+      k.whole = true;
+      k.pattern = *held;
+    } else if (const std::shared_ptr<PendingContents>& work = source.pendingWork()) {
+      k.draw = std::dynamic_pointer_cast<KeptDraw>(work);
+    } else if (source.subresourceCount() == 1) {
+      if (const TileStates* states = raster_->tilesOf(source)) k.states = std::make_unique<TileStates>(*states);
+    }
+  }
+
+  // Plans the tiles again now that its sources ran, where a source's own
+  // kept work made tiles known when it ran: the taps reaching only its
+  // tiles of one colour are fills too. The new plan is taken where it
+  // fills more tiles than the plan at the draw (which knew no more).
+  void planAgain() {
+    SourceTiles sources[kMaxTextures];
+    bool more = false;
+    for (std::uint32_t slot = 0; slot < job_.textureCount; ++slot) {
+      if (!readsAtCoordinates(job_, traits_, slot)) continue;
+      const SourceKnown& k = known_[slot];
+      SourceTiles& s = sources[slot];
+      s = sourceAt(job_, traits_, slot);
+      if (k.whole) {
+        s.whole = &k.pattern;
+      } else if (k.draw != nullptr && k.draw->madeTiles() != nullptr) {
+        s.states = k.draw->madeTiles();
+        more = true;
+      } else if (k.states != nullptr) {
+        s.states = k.states.get();
+      } else {
+        return;
+      }
+    }
+    if (!more) return;
+    TargetTiles target;
+    target.width = width_;
+    target.height = height_;
+    std::vector<TileStep> steps;
+    if (!planTiles(job_, traits_, sources, target, steps)) return;
+    const auto fills = [](const std::vector<TileStep>& plan) {
+      return static_cast<std::uint64_t>(
+          std::count_if(plan.begin(), plan.end(), [](const TileStep& step) { return step.planned && step.fill; }));
+    };
+    const std::uint64_t before = fills(steps_);
+    const std::uint64_t now = fills(steps);
+    if (now <= before) return;
+    raster_->stats.filledTiles += now - before;
+    steps_ = std::move(steps);
+    job_.steps = steps_.data();
   }
 
   Rasterizer* const raster_;
@@ -1584,6 +1746,15 @@ private:
   std::vector<PixelRect> ran_;   // per tile, what ran of it
   bool partial_ = false;         // some tiles ran
   bool done_ = false;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  const ResourceCore* targetKey_ = nullptr;  // never read through: the table's key
+  std::uint64_t targetId_ = 0;
+  std::uint64_t targetVersion_ = 0;
+  bool planned_ = false;          // planned again when it runs
+  SourceKnown known_[kMaxTextures];
+  std::vector<TileState> shaded_;  // what its tiles came out as (run)
+  std::unique_ptr<TileStates> madeTiles_;
 };
 
 }  // namespace
@@ -1714,15 +1885,30 @@ TileStates* Rasterizer::tilesOf(const ResourceCore& core) {
 }
 
 void Rasterizer::keepTiles(const ResourceCore& core, TileStates&& states) {
+  states.resourceId = core.resourceId;
+  states.version = core.version();
+  storeTiles(&core, std::move(states));
+}
+
+void Rasterizer::keepMadeTiles(const ResourceCore* core, std::uint64_t resourceId, std::uint64_t version,
+                               TileStates&& states) {
+  const auto it = tiles_->states.find(core);
+  // The table's own entry for those contents (what the draw's plan knew),
+  // or none; another entry is of later contents.
+  if (it != tiles_->states.end() && (it->second.resourceId != resourceId || it->second.version != version)) return;
+  states.resourceId = resourceId;
+  states.version = version;
+  storeTiles(core, std::move(states));
+}
+
+void Rasterizer::storeTiles(const ResourceCore* core, TileStates&& states) {
   auto& table = tiles_->states;
   const bool known = std::any_of(states.tiles.begin(), states.tiles.end(), [](const TileState& t) { return t.known; });
-  const auto it = table.find(&core);
+  const auto it = table.find(core);
   if (!known) {
     if (it != table.end()) table.erase(it);
     return;
   }
-  states.resourceId = core.resourceId;
-  states.version = core.version();
   states.usedAt = ++tiles_->clock;
   if (it != table.end()) {
     if (&it->second != &states) it->second = std::move(states);
@@ -1737,7 +1923,7 @@ void Rasterizer::keepTiles(const ResourceCore& core, TileStates&& states) {
     // The entries this draw looked at are in use until it ends.
     if (oldest->second.usedAt <= tiles_->drawStart) table.erase(oldest);
   }
-  table.emplace(&core, std::move(states));
+  table.emplace(core, std::move(states));
 }
 
 void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::string& message) {
@@ -1829,6 +2015,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   const auto tilesBefore = [&](ResourceCore* core, TargetTiles& out) {
     if (core == nullptr || core->dimension != kResourceDimensionTexture2D || core->subresourceCount() != 1) return;
     out.core = core;
+    out.width = static_cast<std::int32_t>(core->width);
+    out.height = static_cast<std::int32_t>(core->height);
     out.states = tilesOf(*core);
     const codec::TexelPattern* held = core->heldPattern();
     if (held != nullptr && wholePattern(held, held->bytes)) {
@@ -2330,17 +2518,24 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   // of its sources writes the tile as a fill.
   std::vector<TileStep>& steps = memory.steps;
   steps.clear();
-  if (planTilesOf(this, job, psCore, targetCores, targetTiles[0], sourcePatterns, steps)) {
+  std::uint64_t filled = 0;
+  // Plans the tiles (steps); true where every tile of the target is one
+  // colour, written as a clear of it.
+  const auto plan = [&] {
+    stats.filledTiles -= filled;
+    filled = 0;
+    steps.clear();
+    job.steps = nullptr;
+    if (!planTilesOf(this, job, psCore, targetCores, targetTiles[0], sourcePatterns, steps)) return false;
     job.steps = steps.data();
-    std::uint64_t filled = 0;
     for (const TileStep& step : steps) filled += step.planned && step.fill ? 1 : 0;
     stats.filledTiles += filled;
-    // Every tile of the target one colour: a clear of it.
-    if (const TileStep* first = wholeFill(job, targetCores, steps)) {
-      targetCores[0]->clearWhole(wholeTexel(first->texel, job.targets[0].texelBytes));
-      return countFill();
-    }
-  }
+    const TileStep* first = wholeFill(job, targetCores, steps);
+    if (first == nullptr) return false;
+    targetCores[0]->clearWhole(wholeTexel(first->texel, job.targets[0].texelBytes));
+    return true;
+  };
+  if (plan()) return countFill();
   // Sources whose tiles are known one colour are read tile by tile as
   // fills: that knowledge is part of the work.
   std::uint64_t knownTiles = 0;
@@ -2362,8 +2557,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       ++stats.reused;
     } else {
       auto kept = std::make_shared<KeptDraw>(this);
+      KernelTraits planTraits;
+      const bool planned = plannable(job, psCore, targetCores, targetTiles[0], &planTraits);
       kept->keep(job, target, onlySlot, targetOffsets[onlySlot], sourcePatterns, made,
-                 findShaderKernelTraits(psCore->blob->kernelId));
+                 findShaderKernelTraits(psCore->blob->kernelId), planned);
       target.defer(std::move(kept));
       target.sign(made);
       ++stats.kept;
@@ -2376,7 +2573,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     lastPassed = area;
     if (!steps.empty()) {
       TileStates after = freshTiles(*targetCores[onlySlot], nullptr);
-      applyDraw(after, *targetCores[onlySlot], job, memory.busyTiles, true, job.steps);
+      applyDraw(after, static_cast<std::int32_t>(targetCores[onlySlot]->width), static_cast<std::int32_t>(targetCores[onlySlot]->height), job, memory.busyTiles, true, job.steps);
       keepTiles(*targetCores[onlySlot], std::move(after));
     }
     memory.trim();
@@ -2409,10 +2606,21 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   std::uint64_t drawnPixels = 0;
   const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, &drawnPixels);
+  // Sources whose kept work runs now may come out one colour where the
+  // plan could not know it: once they ran, the draw is planned again.
+  if (KernelTraits traits; !drawnFirst && plannable(job, psCore, targetCores, targetTiles[0], &traits)) {
+    bool ran = false;
+    for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+      if (!readsAtCoordinates(job, traits, slot) || !job.textures[slot].core->pendingWork()) continue;
+      const_cast<ResourceCore*>(job.textures[slot].core)->read();
+      ran = true;
+    }
+    if (ran && plan()) return countFill();
+  }
   for (std::uint32_t slot = 0; slot < job.textureCount && !drawnFirst; ++slot) {
     TextureSlot& t = job.textures[slot];
     if (t.core == nullptr) continue;
-    t.bytes = const_cast<ResourceCore*>(t.core)->read();
+    t.bytes = readSource(this, *const_cast<ResourceCore*>(t.core));
     prepareTextureSlot(t);
     holdUniformValue(t, sourcePatterns[slot]);
   }
@@ -2453,9 +2661,20 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
 
   // ---- The tiles ----
+  // Target 0's tiles that come out one colour are known as that from now on.
+  bool anyShaded = false;
+  if (targetTiles[0].core != nullptr && job.targets[0].base != nullptr) {
+    memory.shadedTiles.assign(static_cast<std::size_t>(job.tilesX) * job.tilesY, TileState{});
+    job.shadedTiles = memory.shadedTiles.data();
+    job.shadedWidth = static_cast<std::int32_t>(targetTiles[0].core->width);
+    job.shadedHeight = static_cast<std::int32_t>(targetTiles[0].core->height);
+  }
   drawTiles(job, std::span<const TileClear>(clears, clearCount));
+  if (job.shadedTiles != nullptr) {
+    anyShaded = std::any_of(memory.shadedTiles.begin(), memory.shadedTiles.end(), [](const TileState& t) { return t.known; });
+  }
   // What the targets' tiles hold now.
-  const auto tilesAfter = [&](TargetTiles& before, bool whole, const TileStep* planned) {
+  const auto tilesAfter = [&](TargetTiles& before, bool whole, const TileStep* planned, const TileState* shaded) {
     if (before.core == nullptr) return;
     const codec::TexelPattern* cleared = nullptr;
     bool taken = false;
@@ -2466,21 +2685,22 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     if (taken || whole) {
       TileStates after = freshTiles(*before.core, cleared);
-      applyDraw(after, *before.core, job, memory.busyTiles, whole, planned);
+      applyDraw(after, before.width, before.height, job, memory.busyTiles, whole, planned, shaded);
       keepTiles(*before.core, std::move(after));
     } else if (before.states != nullptr) {
-      applyDraw(*before.states, *before.core, job, memory.busyTiles, false, planned);
+      applyDraw(*before.states, before.width, before.height, job, memory.busyTiles, false, planned, shaded);
       keepTiles(*before.core, std::move(*before.states));
-    } else if (before.whole != nullptr || planned != nullptr) {
+    } else if (before.whole != nullptr || planned != nullptr || shaded != nullptr) {
       TileStates after = freshTiles(*before.core, before.whole);
-      applyDraw(after, *before.core, job, memory.busyTiles, false, planned);
+      applyDraw(after, before.width, before.height, job, memory.busyTiles, false, planned, shaded);
       keepTiles(*before.core, std::move(after));
     }
   };
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
-    tilesAfter(targetTiles[slot], replaced[slot], slot == 0 ? job.steps : nullptr);
+    tilesAfter(targetTiles[slot], replaced[slot], slot == 0 ? job.steps : nullptr,
+               slot == 0 && anyShaded ? job.shadedTiles : nullptr);
   }
-  if (job.depth.base != nullptr) tilesAfter(depthTiles, false, nullptr);
+  if (job.depth.base != nullptr) tilesAfter(depthTiles, false, nullptr, nullptr);
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] != nullptr) targetCores[slot]->sign(made[slot]);
   }
@@ -2535,7 +2755,10 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     for (auto& s : memory.scratch) s = makeTileScratch();
   }
   const std::vector<std::uint8_t>& busy = memory.busyTiles;
-  const auto draw = [&](std::uint32_t tile, TileScratch& scratch) { drawStepTile(job, scratch, tile); };
+  const auto draw = [&](std::uint32_t tile, TileScratch& scratch) {
+    drawStepTile(job, scratch, tile);
+    recordTile(job, tile);
+  };
   if (clears.empty()) {
     std::vector<std::uint32_t>& tiles = memory.tiles;
     tiles.clear();
@@ -2588,6 +2811,7 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
       } else {
         drawTile(job, scratch, tile, &within[tile]);
       }
+      recordTile(job, tile);
     });
   }
   for (const auto& s : memory_->scratch) {
@@ -2737,6 +2961,72 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     step.shaded = memory.drawnBounds[i];
   }
   job.steps = steps.data();
+  return true;
+}
+
+namespace {
+
+// The bounds of the texels of t in r whose bytes differ from those at
+// (x, y) in r; r itself once they reach its four sides.
+PixelRect otherTexels(const ColorTarget& t, const PixelRect& r, std::int32_t x, std::int32_t y) {
+  const std::uint32_t bytes = t.texelBytes;
+  const auto at = [&](std::int32_t px, std::int32_t py) {
+    return t.base + static_cast<std::uint64_t>(py) * t.rowPitch + static_cast<std::uint64_t>(px) * bytes;
+  };
+  std::uint8_t want[16];
+  std::memcpy(want, at(x, y), bytes);
+  std::uint64_t want8 = 0;
+  std::uint32_t want4 = 0;
+  std::memcpy(&want8, want, bytes == 8 ? 8 : 0);
+  std::memcpy(&want4, want, bytes == 4 ? 4 : 0);
+  const auto differs = [&](const std::uint8_t* p) {
+    if (bytes == 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v != want8;
+    }
+    if (bytes == 4) {
+      std::uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v != want4;
+    }
+    return std::memcmp(p, want, bytes) != 0;
+  };
+  PixelRect other;
+  const std::int32_t rows = r.y1 - r.y0;
+  // The first row, the last, then the others: texels differing at both
+  // ends of a side reach it at once.
+  for (std::int32_t k = 0; k < rows; ++k) {
+    const std::int32_t py = k == 0 ? r.y0 : k == 1 ? r.y1 - 1 : r.y0 + k - 1;
+    const std::uint8_t* row = at(r.x0, py);
+    std::int32_t lo = r.x0;
+    while (lo < r.x1 && !differs(row + static_cast<std::uint64_t>(lo - r.x0) * bytes)) ++lo;
+    if (lo == r.x1) continue;
+    std::int32_t hi = r.x1 - 1;
+    while (hi > lo && !differs(row + static_cast<std::uint64_t>(hi - r.x0) * bytes)) --hi;
+    other = unite(other, PixelRect{lo, py, hi + 1, py + 1});
+    if (sameRect(other, r)) break;
+  }
+  return other;
+}
+
+}  // namespace
+
+bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other) {
+  const std::uint32_t bytes = t.texelBytes;
+  if (t.base == nullptr || r.empty() || bytes == 0 || bytes > sizeof out->value) return false;
+  // The texels of a corner, else those of the opposite one.
+  std::int32_t x = r.x0;
+  std::int32_t y = r.y0;
+  PixelRect rest = otherTexels(t, r, x, y);
+  if (sameRect(rest, r)) {
+    x = r.x1 - 1;
+    y = r.y1 - 1;
+    rest = otherTexels(t, r, x, y);
+    if (sameRect(rest, r)) return false;
+  }
+  *out = wholeTexel(t.base + static_cast<std::uint64_t>(y) * t.rowPitch + static_cast<std::uint64_t>(x) * bytes, bytes);
+  *other = rest;
   return true;
 }
 

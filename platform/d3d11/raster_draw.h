@@ -230,6 +230,13 @@ struct DrawJob {
   // Per tile of the draw (tilesX x tilesY), how planned ones are written;
   // null: every tile drawn as usual.
   const TileStep* steps = nullptr;
+  // Per tile of the draw, set by the tiles drawn: what target 0's texels in
+  // the tile (its grid within a target of shadedWidth x shadedHeight) came
+  // out as, where one pattern holds them but those of a smaller rectangle
+  // (TileState); tiles not drawn are left as they are. Null: not recorded.
+  TileState* shadedTiles = nullptr;
+  std::int32_t shadedWidth = 0;
+  std::int32_t shadedHeight = 0;
 };
 
 // A target's clear that the tiles of a draw write, each its own part of
@@ -267,6 +274,7 @@ struct DrawMemory {
   std::vector<std::uint8_t> busyTiles;  // per tile of a draw: whether primitives touch it
   std::vector<std::uint32_t> tiles;     // the tiles drawn
   std::vector<TileStep> steps;          // the planned tiles of a draw (DrawJob::steps)
+  std::vector<TileState> shadedTiles;   // the tiles of a draw that came out one colour (DrawJob::shadedTiles)
   std::vector<TileScratchPtr> scratch;  // one per thread of the pool
   // A draw whose kernel reads sources only where it draws: per pixel of
   // its target, whether the kernel draws there; per tile, the bounds of
@@ -278,6 +286,10 @@ struct DrawMemory {
   // Frees what a draw far larger than usual left behind.
   void trim();
 };
+
+// Whether the texels of target t in r but those of a smaller rectangle
+// (*other, empty for none) hold one texel's bytes, into *out (every bit).
+bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other);
 
 // Draws the primitives binned into tile (only its pixels within `within`,
 // when given).

@@ -367,6 +367,10 @@ public:
   // Takes states as the tiles of core's present contents (forgets them
   // where no tile is known).
   void keepTiles(const ResourceCore& core, TileStates&& states);
+  // Takes states as the tiles of the contents of version of the resource
+  // of resourceId at core (never read through: it may be gone) where the
+  // table holds nothing else for it: the tiles a kept draw's run made known.
+  void keepMadeTiles(const ResourceCore* core, std::uint64_t resourceId, std::uint64_t version, TileStates&& states);
 
   // The bytes a draw's work made before, by the signature that work signs
   // its target with (a block of size bytes, sealed, and the pixels shaded
@@ -397,6 +401,9 @@ private:
   RasterPool pool_;
   std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
+  // keepTiles' table step, by key.
+  void storeTiles(const ResourceCore* core, TileStates&& states);
+
   std::atomic<std::uint64_t> dropped_{0};
   std::unique_ptr<TileTable> tiles_;
   std::unique_ptr<MadeBytes> made_;

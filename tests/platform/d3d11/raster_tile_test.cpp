@@ -292,12 +292,12 @@ protected:
         EXPECT_TRUE(out[0][1] == out[1][1]) << "the pass after it";
         EXPECT_EQ(filled[0], 0u);
         if (p.positionDependent) {
-          // The reach-1 pass after it fills nothing either: its source was shaded.
-          EXPECT_EQ(filled[1], 0u);
-        } else if (p.reach > kTile && c.uvTo < 1.0f) {
-          // The far tap from the one-colour part lands on the drawn quad.
+          // The reach-1 pass after it fills nothing either: its source
+          // differs at every pixel.
           EXPECT_EQ(filled[1], 0u);
         } else {
+          // What the pass's tiles came out as serves the pass after it,
+          // where it shaded them too.
           EXPECT_GT(filled[1], 2u);
         }
         all.push_back(out[1][0]);
@@ -344,6 +344,89 @@ TEST_F(RasterTileTest, WholeFillsOfFloatTargetsHoldTheSamplersValue) {
     }
     EXPECT_TRUE(out[0] == out[1]);
   }
+}
+
+// What the tiles of a draw come out as is known to the passes after it:
+// tiles a flat quad covers whole are one colour although drawn, those a
+// quad of many colours touches are one colour but around it.
+TEST_F(RasterTileTest, TilesThatComeOutOneColourAreFillsForThePassesAfter) {
+  const auto run = [&](bool on, std::uint64_t* filled) {
+    promise(kPasses[0], on);
+    Texture2D* source = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+    const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    clearAndDraw(source, clear, 56, 60, 80, 70);
+    RenderTargetView* rtv = targetView(source);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    drawVertices(quad(0, 0, kWidth, kTile, green), kTopologyTriangleList, colorPs_);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    Texture2D* target = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+    const RasterStats before = rasterStats(device_);
+    pass(kPasses[0], target, sourceView(source), nullptr, false, 1.0f);
+    std::vector<std::uint8_t> out = readSubresource(target, 0);
+    *filled = rasterStats(device_).filledTiles - before.filledTiles;
+    return out;
+  };
+  std::uint64_t filled[2] = {};
+  const std::vector<std::uint8_t> shaded = run(false, &filled[0]);
+  const std::vector<std::uint8_t> planned = run(true, &filled[1]);
+  EXPECT_TRUE(shaded == planned);
+  EXPECT_EQ(filled[0], 0u);
+  // Every tile: the row under the flat quad (but where its taps reach the
+  // row below), the tiles the other quad touches but around it.
+  EXPECT_EQ(filled[1], 12u);
+}
+
+// A kept pass that no plan serves comes out one colour in most tiles when
+// it runs: the passes reading it plan those as fills once it ran, kept
+// ones when they run, others when they draw.
+TEST_F(RasterTileTest, PassesOverAKeptPassPlanWithWhatItsTilesCameOutAs) {
+  for (const bool keptReader : {true, false}) {
+    SCOPED_TRACE(keptReader ? "kept reader" : "blended reader");
+    std::vector<std::uint8_t> out[2];
+    std::uint64_t filled[2] = {};
+    for (int on = 0; on < 2; ++on) {
+      // The first pass replaces its target (kept), planned by nobody.
+      KernelTraits replaces;
+      replaces.neverDiscards = true;
+      registerShaderKernelTraits(kNearKernel, replaces);
+      promise(kPasses[1], on == 1);
+      Texture2D* source = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+      const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+      clearAndDraw(source, clear, 56, 60, 80, 70);
+      Texture2D* first = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+      pass(kPasses[0], first, sourceView(source), nullptr, false, 1.0f);
+      Texture2D* second = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+      const float back[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+      context_->clearRenderTargetView(targetView(second), back);
+      const RasterStats before = rasterStats(device_);
+      pass(kPasses[1], second, sourceView(first), nullptr, !keptReader, 1.0f);
+      out[on] = readSubresource(second, 0);
+      filled[on] = rasterStats(device_).filledTiles - before.filledTiles;
+    }
+    EXPECT_TRUE(out[0] == out[1]);
+    EXPECT_EQ(filled[0], 0u);
+    EXPECT_GT(filled[1], 6u);
+  }
+}
+
+// A clear written into a source's bytes when a draw first reads it leaves
+// its tiles known as the clear: a later pass over it is one fill.
+TEST_F(RasterTileTest, AClearWrittenByADrawsReadStaysKnown) {
+  Texture2D* source = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+  const float clear[4] = {0.2f, 0.3f, 0.7f, 0.9f};
+  context_->clearRenderTargetView(targetView(source), clear);
+  // Shaded at every pixel: the clear is written into the source's bytes.
+  promise(kPasses[0], false);
+  Texture2D* first = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+  pass(kPasses[0], first, sourceView(source), nullptr, false, 1.0f);
+  const std::vector<std::uint8_t> shaded = readSubresource(first, 0);
+  promise(kPasses[0], true);
+  Texture2D* second = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+  const std::uint64_t fills = rasterStats(device_).fills;
+  pass(kPasses[0], second, sourceView(source), nullptr, false, 1.0f);
+  EXPECT_EQ(rasterStats(device_).fills - fills, 1u);
+  EXPECT_TRUE(readSubresource(second, 0) == shaded);
 }
 
 }  // namespace
