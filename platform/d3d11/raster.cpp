@@ -1041,7 +1041,7 @@ const TileState* tileBefore(const TargetTiles& target, std::int32_t tx, std::int
 // one target whose sources' taps reach only one-colour texels: for each,
 // the kernel once over those sources' values (and the target's pattern,
 // where it blends), written as a fill, and what the one-colour texels do
-// not account for (4 x 4 blocks of pixels) shaded. False (steps empty)
+// not account for (8 x 8 blocks of pixels) shaded. False (steps empty)
 // where no tile is one.
 // The coordinates a kernel of reach (KernelTraits) reads its sources at
 // over the draw's triangles: every input register but the value inputs and
@@ -1088,7 +1088,7 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
   bool lastValid = false;
   bool lastFill = false;
   std::uint8_t lastTexel[16] = {};
-  constexpr std::int32_t kBlock = 4;
+  constexpr std::int32_t kBlock = 8;
   for (std::int32_t ty = 0; ty < job.tilesY; ++ty) {
     for (std::int32_t tx = 0; tx < job.tilesX; ++tx) {
       TileStep& step = steps[static_cast<std::size_t>(ty) * job.tilesX + tx];
@@ -2966,6 +2966,70 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
 
 namespace {
 
+// The first and the last of count texels of bytes each from row whose
+// bytes differ from want's (want: sixteen bytes of the texel over and
+// over); false where none does.
+bool otherInRow(const std::uint8_t* row, std::int32_t count, std::uint32_t bytes, const std::uint8_t* want,
+                std::int32_t* first, std::int32_t* last) {
+  const auto rowBytes = static_cast<std::uint32_t>(count) * bytes;
+  const auto differs = [&](std::uint32_t at) { return std::memcmp(row + at, want, bytes) != 0; };
+  std::uint32_t lo = rowBytes;
+  if (16 % bytes == 0) {
+    // Sixteen bytes at a time (whole texels), the last part texel by texel.
+    const __m128i pattern = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want));
+    std::uint32_t at = 0;
+    for (; at + 16 <= rowBytes; at += 16) {
+      const auto same = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), pattern)));
+      if (same != 0xFFFF) {
+        lo = at + static_cast<std::uint32_t>(__builtin_ctz(~same & 0xFFFF)) / bytes * bytes;
+        break;
+      }
+    }
+    for (; lo == rowBytes && at < rowBytes; at += bytes) {
+      if (differs(at)) lo = at;
+    }
+    if (lo == rowBytes) return false;
+    std::uint32_t hi = lo;
+    std::uint32_t end = rowBytes;
+    // From the end back: the part past the last whole sixteen bytes first.
+    for (; end % 16 != 0 && end > lo; end -= bytes) {
+      if (differs(end - bytes)) {
+        hi = end - bytes;
+        break;
+      }
+    }
+    if (hi == lo && end % 16 == 0) {
+      for (; end >= lo + 16; end -= 16) {
+        const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end - 16)), pattern)));
+        if (same != 0xFFFF) {
+          hi = end - 16 + static_cast<std::uint32_t>(31 - __builtin_clz(~same & 0xFFFF)) / bytes * bytes;
+          break;
+        }
+      }
+      for (; hi == lo && end > lo + bytes; end -= bytes) {
+        if (differs(end - bytes)) hi = end - bytes;
+      }
+    }
+    *first = static_cast<std::int32_t>(lo / bytes);
+    *last = static_cast<std::int32_t>(hi / bytes);
+    return true;
+  }
+  for (std::uint32_t at = 0; at < rowBytes; at += bytes) {
+    if (differs(at)) {
+      lo = at;
+      break;
+    }
+  }
+  if (lo == rowBytes) return false;
+  std::uint32_t hi = rowBytes - bytes;
+  while (hi > lo && !differs(hi)) hi -= bytes;
+  *first = static_cast<std::int32_t>(lo / bytes);
+  *last = static_cast<std::int32_t>(hi / bytes);
+  return true;
+}
+
 // The bounds of the texels of t in r whose bytes differ from those at
 // (x, y) in r; r itself once they reach its four sides.
 PixelRect otherTexels(const ColorTarget& t, const PixelRect& r, std::int32_t x, std::int32_t y) {
@@ -2974,37 +3038,17 @@ PixelRect otherTexels(const ColorTarget& t, const PixelRect& r, std::int32_t x, 
     return t.base + static_cast<std::uint64_t>(py) * t.rowPitch + static_cast<std::uint64_t>(px) * bytes;
   };
   std::uint8_t want[16];
-  std::memcpy(want, at(x, y), bytes);
-  std::uint64_t want8 = 0;
-  std::uint32_t want4 = 0;
-  std::memcpy(&want8, want, bytes == 8 ? 8 : 0);
-  std::memcpy(&want4, want, bytes == 4 ? 4 : 0);
-  const auto differs = [&](const std::uint8_t* p) {
-    if (bytes == 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p, 8);
-      return v != want8;
-    }
-    if (bytes == 4) {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      return v != want4;
-    }
-    return std::memcmp(p, want, bytes) != 0;
-  };
+  for (std::uint32_t i = 0; i < 16; ++i) want[i] = at(x, y)[i % bytes];
   PixelRect other;
   const std::int32_t rows = r.y1 - r.y0;
   // The first row, the last, then the others: texels differing at both
   // ends of a side reach it at once.
   for (std::int32_t k = 0; k < rows; ++k) {
     const std::int32_t py = k == 0 ? r.y0 : k == 1 ? r.y1 - 1 : r.y0 + k - 1;
-    const std::uint8_t* row = at(r.x0, py);
-    std::int32_t lo = r.x0;
-    while (lo < r.x1 && !differs(row + static_cast<std::uint64_t>(lo - r.x0) * bytes)) ++lo;
-    if (lo == r.x1) continue;
-    std::int32_t hi = r.x1 - 1;
-    while (hi > lo && !differs(row + static_cast<std::uint64_t>(hi - r.x0) * bytes)) --hi;
-    other = unite(other, PixelRect{lo, py, hi + 1, py + 1});
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    if (!otherInRow(at(r.x0, py), r.x1 - r.x0, bytes, want, &lo, &hi)) continue;
+    other = unite(other, PixelRect{r.x0 + lo, py, r.x0 + hi + 1, py + 1});
     if (sameRect(other, r)) break;
   }
   return other;

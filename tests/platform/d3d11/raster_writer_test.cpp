@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d11/raster_draw.h"
@@ -142,6 +144,77 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
   // The 8-bit targets have quad and span writers for every state here.
   EXPECT_GE(quadWriters, 14u);
   EXPECT_GE(spanWriters, 14u);
+}
+
+// What a drawn tile came out as: the texels but those of the bounds of
+// the ones differing from a corner's, exactly, for texels of every size
+// and rows of every length against the ones found texel by texel.
+TEST(RasterWriters, TilesFindTheBoundsOfTheTexelsOtherThanACornersExactly) {
+  for (const std::uint32_t bytes : {4u, 8u, 12u, 16u}) {
+    for (const std::int32_t width : {1, 3, 8, 13, 64}) {
+      const std::int32_t height = 7;
+      // Odd texels: none, one at each corner, one inside, a pair apart, a
+      // whole row differing, every texel but one.
+      const std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> cases = {
+          {},
+          {{0, 0}},
+          {{width - 1, height - 1}},
+          {{width - 1, 0}},
+          {{width / 2, height / 2}},
+          {{width / 3, 1}, {width - 1, 5}},
+          {{0, 3}, {width - 1, 3}},
+      };
+      for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << bytes << " bytes, " << width << " wide, case " << c);
+        const std::uint32_t pitch = static_cast<std::uint32_t>(width) * bytes + 8;
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(pitch) * height + 16, 0x5A);
+        for (std::int32_t y = 0; y < height; ++y) {
+          for (std::uint32_t b = 0; b < static_cast<std::uint32_t>(width) * bytes; ++b) texels[y * pitch + b] = 0x11 + b % bytes;
+        }
+        // An odd texel differs in its last byte only.
+        for (const auto& [x, y] : cases[c]) texels[y * pitch + x * bytes + bytes - 1] ^= 0x80;
+        impl::ColorTarget t;
+        t.base = texels.data();
+        t.rowPitch = pitch;
+        t.texelBytes = bytes;
+        const impl::PixelRect r{0, 0, width, height};
+        // What a texel-by-texel search finds from the first corner, else
+        // from the last.
+        const auto bounds = [&](std::int32_t cx, std::int32_t cy) {
+          impl::PixelRect b{width, height, 0, 0};
+          for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+              if (std::memcmp(&texels[y * pitch + x * bytes], &texels[cy * pitch + cx * bytes], bytes) == 0) continue;
+              b = impl::PixelRect{std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+            }
+          }
+          return b.empty() ? impl::PixelRect{} : b;
+        };
+        const auto whole = [&](const impl::PixelRect& b) { return b.x0 == 0 && b.y0 == 0 && b.x1 == width && b.y1 == height; };
+        impl::PixelRect want = bounds(0, 0);
+        std::int32_t cornerX = 0;
+        std::int32_t cornerY = 0;
+        if (whole(want)) {
+          want = bounds(width - 1, height - 1);
+          cornerX = width - 1;
+          cornerY = height - 1;
+        }
+        rd::codec::TexelPattern pattern;
+        impl::PixelRect other;
+        const bool one = impl::oneTexelIn(t, r, &pattern, &other);
+        ASSERT_EQ(one, !whole(want));
+        if (!one) continue;
+        EXPECT_EQ(std::memcmp(pattern.value, &texels[cornerY * pitch + cornerX * bytes], bytes), 0);
+        EXPECT_EQ(other.empty(), want.empty());
+        if (!want.empty()) {
+          EXPECT_EQ(other.x0, want.x0);
+          EXPECT_EQ(other.y0, want.y0);
+          EXPECT_EQ(other.x1, want.x1);
+          EXPECT_EQ(other.y1, want.y1);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
