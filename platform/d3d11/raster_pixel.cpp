@@ -924,6 +924,18 @@ struct alignas(64) TileScratch {
   bool laneKept[4] = {};
   std::uint64_t pixels = 0;
   std::uint64_t passed = 0;
+  // The column terms of a triangle without perspective in a tile: for each
+  // input register, a + dx (pixel centre - reference x) at each of the
+  // tile's columns, which every row of its spans there adds its row term
+  // to. Made as spans reach the columns; forgotten when a tile is drawn.
+  struct Columns {
+    const float* planes = nullptr;  // the triangle's, null for none
+    std::int32_t x0 = 0;            // the tile's first column
+    std::uint64_t made = 0;         // bit i: column x0 + i
+    std::vector<F4> terms;          // [register][column]
+  };
+  Columns columns[2];
+  std::uint32_t nextColumns = 0;
 };
 
 void TileScratchDeleter::operator()(TileScratch* s) const { delete s; }
@@ -1391,6 +1403,57 @@ template <bool Affine>
   }
 }
 
+// in[i] = column[i] + down for i < count, two pixels at a time.
+[[gnu::target("avx2")]] void addRowTermByAvx2(const F4* column, __m128 down4, F4* in, std::uint32_t count) {
+  const __m256 down = _mm256_broadcast_ps(&down4);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) _mm256_storeu_ps(&in[i].x, _mm256_add_ps(_mm256_loadu_ps(&column[i].x), down));
+  if (i < count) store4(in[i], _mm_add_ps(_mm_loadu_ps(&column[i].x), down4));
+}
+
+// interpolateSpan<true> through the column terms of the triangle in its
+// tile (TileScratch::Columns): the same operations, a + dx x once per
+// column of a tile, then its row's dy y added at each row.
+void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry, const float* rx,
+                           std::int32_t x, std::uint32_t count) {
+  const std::int32_t x0 = x & ~(kTile - 1);
+  const auto first = static_cast<std::uint32_t>(x - x0);
+  const std::size_t registers = job.inputRegisters.size();
+  TileScratch::Columns* c = nullptr;
+  for (TileScratch::Columns& candidate : s.columns) {
+    if (candidate.planes == planes && candidate.x0 == x0) c = &candidate;
+  }
+  if (c == nullptr) {
+    c = &s.columns[s.nextColumns];
+    s.nextColumns = (s.nextColumns + 1) % 2;
+    c->planes = planes;
+    c->x0 = x0;
+    c->made = 0;
+    if (c->terms.size() < registers * kTile) c->terms.resize(registers * kTile);
+  }
+  const std::uint64_t span = (count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << first;
+  std::uint64_t missing = span & ~c->made;
+  c->made |= span;
+  const float* p = planes + 4;
+  for (std::size_t r = 0; r < registers; ++r, p += 12) {
+    const __m128 a = _mm_loadu_ps(p);
+    const __m128 dx = _mm_loadu_ps(p + 4);
+    const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
+    F4* terms = c->terms.data() + r * kTile;
+    for (std::uint64_t m = missing; m != 0; m &= m - 1) {
+      const auto i = static_cast<std::uint32_t>(__builtin_ctzll(m));
+      store4(terms[i], _mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i - first]))));
+    }
+    F4* in = s.spanIn[job.inputRegisters[r].psRegister];
+    const F4* column = terms + first;
+    if (kAvx2) {
+      addRowTermByAvx2(column, down, in, count);
+    } else {
+      for (std::uint32_t i = 0; i < count; ++i) store4(in[i], _mm_add_ps(_mm_loadu_ps(&column[i].x), down));
+    }
+  }
+}
+
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target, covered and past the depth test) through the span kernel: the
 // inputs triangleQuad<Affine> would give each pixel, the kernel, then the
@@ -1408,7 +1471,9 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
     }
   }
-  if (kAvx2) {
+  if (Affine) {
+    interpolateAffineSpan(job, s, planes, ry, rx, x, count);
+  } else if (kAvx2) {
     interpolateSpanByAvx2<Affine>(job, s, planes, ry, rx, w, count);
   } else {
     interpolateSpan<Affine>(job, s, planes, ry, rx, w, count);
@@ -1883,6 +1948,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.forget();
+  for (TileScratch::Columns& c : s.columns) c.planes = nullptr;
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
   // Primitives lie anywhere in memory: those a few entries ahead are fetched
   // while this one is drawn (a triangle's planes follow those of the
