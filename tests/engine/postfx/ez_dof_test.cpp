@@ -26,6 +26,20 @@ constexpr float kCamera[4] = {1.0f, 10000.0f, 10000.0f, 9999.0f};
 // Near 1, Focal 100, FocalRange 10, Far 1000.
 constexpr float kCoeff[4] = {1.0f / 99.0f, 100.0f, 1.0f / 900.0f, 10.0f};
 
+// A pixel kernel's call at the picture's centre (texture coordinates in
+// input 1).
+struct CentrePixel {
+  CentrePixel(const Constants& constants, const d3d::KernelTextures& textures) {
+    io.constants = constants.span();
+    io.inputs = inputs;
+    io.outputs = outputs;
+    io.textures = &textures;
+  }
+  std::vector<F4> inputs = {F4{}, F4{0.5f, 0.5f, 0, 0}};
+  std::vector<F4> outputs = std::vector<F4>(4);
+  d3d::KernelIo io;
+};
+
 F4 composite(SceneShader shader, float depth, bool nearOff, bool farOff, bool* drawn) {
   shaders::registerSceneEffectKernels();
   FixedTextures textures;
@@ -44,15 +58,9 @@ F4 composite(SceneShader shader, float depth, bool nearOff, bool farOff, bool* d
   }
   const ShaderBytecode code = shaders::sceneShaderBytecode(shader);
   const d3d::ShaderKernel kernel = d3d::findShaderKernel(kernelIdOf(code));
-  std::vector<F4> inputs = {F4{}, F4{0.5f, 0.5f, 0, 0}};
-  std::vector<F4> outputs(4);
-  d3d::KernelIo io;
-  io.constants = constants.span();
-  io.inputs = inputs;
-  io.outputs = outputs;
-  io.textures = &textures;
-  *drawn = kernel && kernel(io);
-  return outputs[0];
+  CentrePixel pixel(constants, textures);
+  *drawn = kernel && kernel(pixel.io);
+  return pixel.outputs[0];
 }
 
 // Depth 0 is at distance 1 (in front of the focus), depth 1 at 10000
@@ -111,15 +119,9 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
     FixedTextures textures;
     textures.texel[0] = F4{std::nanf(""), 0, 0, 0};  // level 7: never decides anything
     textures.texel[1] = F4{depth, 0, 0, 1};
-    std::vector<F4> inputs = {F4{}, F4{0.5f, 0.5f, 0, 0}};
-    std::vector<F4> outputs(4);
-    d3d::KernelIo io;
-    io.constants = constants.span();
-    io.inputs = inputs;
-    io.outputs = outputs;
-    io.textures = &textures;
-    const bool drawn = d3d::findShaderKernel(id)(io);
-    EXPECT_EQ(traits.discards(io), drawn) << depth;
+    CentrePixel pixel(constants, textures);
+    const bool drawn = d3d::findShaderKernel(id)(pixel.io);
+    EXPECT_EQ(traits.discards(pixel.io), drawn) << depth;
     // A span of one pixel through both span kernels.
     F4 in[2] = {F4{}, F4{0.5f, 0.5f, 0, 0}};
     F4 out[2] = {};
