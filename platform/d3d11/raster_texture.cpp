@@ -1207,6 +1207,20 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
   return bgra ? _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
 }
 
+// A volume sample from its corners as [slice z0 | slice z1] pairs (a b on
+// top, c d below): each slice's bilinear steps, then the slices weighed by
+// az and summed.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 weighedSlices(__m256 a, __m256 b, __m256 c, __m256 d, float ax,
+                                                                       float ay, float az) {
+  const __m256 wx = _mm256_set1_ps(ax);
+  const __m256 wy = _mm256_set1_ps(ay);
+  const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
+  const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
+  const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
+  const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
+  return _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)), _mm256_extractf128_ps(weighed, 1));
+}
+
 [[gnu::target("avx2")]] void volume8PixelsByAvx2(const std::uint8_t* base, const SubresourceLayout& l, bool bgra,
                                                  const std::int32_t (*first)[kKernelSpanPixels + 4],
                                                  const std::int32_t (*next)[kKernelSpanPixels + 4],
@@ -1224,16 +1238,8 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
     const __m256 b = _mm256_permute2f128_ps(upper0, upper1, 0x31);
     const __m256 c = _mm256_permute2f128_ps(lower0, lower1, 0x20);
     const __m256 d = _mm256_permute2f128_ps(lower0, lower1, 0x31);
-    const __m256 wx = _mm256_set1_ps(fractions[0][i]);
-    const __m256 wy = _mm256_set1_ps(fractions[1][i]);
-    const float az = fractions[2][i];
-    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
-    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
-    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
-    const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)),
-                                  _mm256_extractf128_ps(weighed, 1));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  weighedSlices(a, b, c, d, fractions[0][i], fractions[1][i], fractions[2][i]));
   }
 }
 
@@ -1308,16 +1314,8 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
     const __m256 b = _mm256_loadu2_m128(at(z1y0 + x1), at(z0y0 + x1));
     const __m256 c = _mm256_loadu2_m128(at(z1y1 + x0), at(z0y1 + x0));
     const __m256 d = _mm256_loadu2_m128(at(z1y1 + x1), at(z0y1 + x1));
-    const __m256 wx = _mm256_set1_ps(fractions[0][i]);
-    const __m256 wy = _mm256_set1_ps(fractions[1][i]);
-    const float az = fractions[2][i];
-    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
-    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
-    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
-    const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)),
-                                  _mm256_extractf128_ps(weighed, 1));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sum);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  weighedSlices(a, b, c, d, fractions[0][i], fractions[1][i], fractions[2][i]));
   }
 }
 
