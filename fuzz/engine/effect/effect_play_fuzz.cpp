@@ -15,6 +15,7 @@
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_load.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 
 namespace {
 
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(system.liveEmitterCount() == 0);
   require(system.freeParticleCount() == system.maxParticles());
   require(system.trailPointPool().usedChunks() == 0 && system.boneTrailPool().usedChunks() == 0);
-  loader->collect(true);
+  // Texture requests still in flight when the effect is gone stay on the
+  // loader's active list unless settled: every later pass would walk them.
+  ovn::fuzz::release(*loader);
   if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
     while (list->count() > 0) list->removeAt(0);
   }
