@@ -771,6 +771,7 @@ bool TextDatabaseSystem::containsNgWord(const SimpleStringWide& text) const {
 
 void TextDatabaseSystem::applyTagConversion(SimpleStringWide& text) const {
   for (const Conversion& pair : tagConversions_) {
+    if (text.length() > kMaxConvertedUnits) return;
     if (pair.pattern.length() == 0) continue;
     replaceTextAll(text, pair.pattern.c_str(), pair.replacement.c_str(), text);
   }

@@ -212,8 +212,12 @@ public:
   // folded, or also lower-cased.
   bool containsNgWord(const SimpleStringWide& text) const;
   std::uint32_t ngWordCount() const { return ngWords_.count(); }
-  // Every conversion pair, in table order, replaced all through text.
+  // Every conversion pair, in table order, replaced all through text. A
+  // table whose pairs each lengthen the text by a factor (one unit to 63,
+  // then each of those to 63...) would reach gigabytes: once the text is
+  // longer than kMaxConvertedUnits the later pairs are not applied.
   void applyTagConversion(SimpleStringWide& text) const;
+  static constexpr std::uint64_t kMaxConvertedUnits = 1u << 16;
   std::uint32_t tagConversionCount() const { return tagConversions_.count(); }
   // The parsers of the two loaded files (public for tests and fuzzing): the
   // NG words of a JSON root (stopping at the first bad element), and the

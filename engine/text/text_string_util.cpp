@@ -46,21 +46,42 @@ void replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const
     out = text;
     return;
   }
-  std::u16string result(text.c_str(), static_cast<std::size_t>(text.length()));
-  const std::u16string needle(pattern, static_cast<std::size_t>(patternLength));
-  const std::u16string with = replacement ? std::u16string(replacement) : std::u16string();
-  // Nothing before the last occurrence's start matched, so a new occurrence
-  // can begin at most patternLength - 1 units before it: searching from
-  // there finds what a search from the beginning finds.
-  const std::size_t growthLimit = result.size() + kReplaceAllLimit;
-  std::size_t from = 0;
-  for (std::uint64_t budget = kReplaceAllLimit; budget > 0 && result.size() <= growthLimit; --budget) {
-    const std::size_t at = result.find(needle, from);
-    if (at == std::u16string::npos) break;
-    result.replace(at, needle.size(), with);
-    from = at >= needle.size() - 1 ? at - (needle.size() - 1) : 0;
+  // One pass, the same replacements as searching the whole result again
+  // after each: units move to `done` one at a time and an occurrence is
+  // seen where it ends, so the first one seen is the leftmost; it is
+  // replaced there and its replacement goes back in front of the units
+  // still to read, to be read with the units before it that `done` keeps
+  // (nothing that ends earlier can match: it was read already). Replacing
+  // inside the result would move its tail at every occurrence, which made
+  // a long text with many occurrences cost its length times their number.
+  const std::size_t n = static_cast<std::size_t>(patternLength);
+  const char16_t* source = text.c_str();
+  const std::size_t sourceLength = static_cast<std::size_t>(text.length());
+  const std::size_t withLength = replacement ? static_cast<std::size_t>(lengthOf(replacement)) : 0;
+  std::u16string done;
+  done.reserve(sourceLength);
+  std::u16string ahead;  // replacement units still to read, the next one last
+  std::size_t next = 0;  // the next unit of source to read once ahead is empty
+  const std::size_t growthLimit = sourceLength + kReplaceAllLimit;
+  std::uint64_t budget = kReplaceAllLimit;
+  while (!ahead.empty() || next < sourceLength) {
+    if (!ahead.empty()) {
+      done.push_back(ahead.back());
+      ahead.pop_back();
+    } else {
+      done.push_back(source[next++]);
+    }
+    if (done.size() < n || done.back() != pattern[n - 1] ||
+        done.compare(done.size() - n, n, pattern, n) != 0)
+      continue;
+    if (budget == 0 || done.size() + ahead.size() + (sourceLength - next) > growthLimit) break;
+    --budget;
+    done.resize(done.size() - n);
+    for (std::size_t i = withLength; i > 0; --i) ahead.push_back(replacement[i - 1]);
   }
-  out.assign(result.data(), result.size());
+  done.append(ahead.rbegin(), ahead.rend());
+  done.append(source + next, sourceLength - next);
+  out.assign(done.data(), done.size());
 }
 
 void wrapTextTags(const SimpleStringWide& text, SimpleStringWide& out, const char16_t* part,

@@ -332,6 +332,18 @@ TEST_F(TextFiles, ConversionRowsApplyInOrderAndEndlessRowsAreRefused) {
   work.assignCStr(u"kept");
   db_->applyTagConversion(work);
   EXPECT_EQ(text(work), u"kept");
+  // Rows that each lengthen the text 63 times: the rows after the text
+  // passes the bound are not applied (it would otherwise reach 63^5 units).
+  std::string growing;
+  const char names[] = "abcdef";
+  for (int i = 0; i < 5; ++i) growing += std::string(1, names[i]) + "," + std::string(63, names[i + 1]) + "\r\n";
+  db_->readTagConversions(growing.data(), static_cast<std::int32_t>(growing.size()));
+  ASSERT_EQ(db_->tagConversionCount(), 5u);
+  work.assignCStr(u"a");
+  db_->applyTagConversion(work);
+  EXPECT_GT(work.length(), TextDatabaseSystem::kMaxConvertedUnits);
+  EXPECT_LT(work.length(), 63u * 63u * 63u * 63u);
+  EXPECT_EQ(work.c_str()[0], u'e');
 }
 
 TEST_F(TextFiles, RecordsPairWaitMarksCountLinesAndReadTheirEntry) {

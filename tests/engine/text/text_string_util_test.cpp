@@ -49,6 +49,49 @@ TEST(TextStringUtil, ReplaceOnceAndAll) {
   EXPECT_LE(grow.length(), (1u << 15) + 2);
 }
 
+// What replaceTextAll promises, written plainly: replace the first
+// occurrence, search the whole result again from its start.
+std::u16string replaceAllFromTheStart(std::u16string text, const std::u16string& pattern, const std::u16string& with) {
+  const std::size_t limit = text.size() + (1u << 15);
+  for (int budget = 1 << 15; budget > 0 && text.size() <= limit; --budget) {
+    const std::size_t at = text.find(pattern);
+    if (at == std::u16string::npos) break;
+    text.replace(at, pattern.size(), with);
+  }
+  return text;
+}
+
+TEST(TextStringUtil, ReplaceAllMakesWhatSearchingFromTheStartMakes) {
+  // Two-letter texts, patterns and replacements form new occurrences with
+  // the units before and after a replacement in every way.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 16) % below;
+  };
+  const auto word = [&](std::uint32_t most) {
+    std::u16string w;
+    for (std::uint32_t i = 0, n = next(most + 1); i < n; ++i) w.push_back(next(2) ? u'a' : u'b');
+    return w;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const std::u16string text = word(24);
+    std::u16string pattern = word(3);
+    if (pattern.empty()) pattern = u"a";
+    const std::u16string with = word(3);
+    if (with.find(pattern) != std::u16string::npos) continue;  // the bound's case, above
+    const std::u16string expected = replaceAllFromTheStart(text, pattern, with);
+    SimpleStringWide out(text.c_str());
+    replaceTextAll(out, pattern.c_str(), with.empty() ? nullptr : with.c_str(), out);
+    ASSERT_EQ(str(out), expected) << round;
+  }
+  // A long text of many occurrences: one pass, not its length times theirs.
+  std::u16string many(1u << 16, u'x');
+  SimpleStringWide big(many.c_str());
+  replaceTextAll(big, u"x", u"yz", big);
+  EXPECT_EQ(big.length(), (1u << 16) + (1u << 15));
+}
+
 TEST(TextStringUtil, WrapTextTags) {
   const SimpleStringWide text(u"Hello Ann!");
   SimpleStringWide out(u"kept");
