@@ -56,11 +56,6 @@ bool compositePs(KernelIo& io) {
   return true;
 }
 
-constexpr rd::BindingDecl kTwoTextures[] = {rd::sampler("samp0", 0), rd::sampler("samp1", 1),
-                                            rd::texture("colorMap", 0), rd::texture("maskMap", 1)};
-template <std::uint32_t Kernel>
-constexpr rd::ShaderDecl kPassPs =
-    rd::graphicsShader(rd::kStagePixel, Kernel, kRasterVaryings, kRasterTargets, {}, kTwoTextures);
 constexpr auto kBoxBlob = rd::compileShaderBlob<kPassPs<kBoxKernel>>();
 constexpr auto kCompositeBlob = rd::compileShaderBlob<kPassPs<kCompositeKernel>>();
 constexpr auto kPlainBlob = rd::compileShaderBlob<kPassPs<kPlainKernel>>();

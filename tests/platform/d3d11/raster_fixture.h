@@ -19,6 +19,15 @@ namespace d3d11_test {
 using ovn::test::RasterVertex;
 using namespace ovn::test;  // the raster scene's shaders and kernels
 
+// The pixel shader of a full-screen pass with Kernel over two textures
+// (slots 0 and 1, each with its sampler).
+inline constexpr platform::d3d11::BindingDecl kTwoTextures[] = {
+    platform::d3d11::sampler("samp0", 0), platform::d3d11::sampler("samp1", 1),
+    platform::d3d11::texture("colorMap", 0), platform::d3d11::texture("secondMap", 1)};
+template <std::uint32_t Kernel>
+constexpr platform::d3d11::ShaderDecl kPassPs = platform::d3d11::graphicsShader(
+    platform::d3d11::kStagePixel, Kernel, kRasterVaryings, kRasterTargets, {}, kTwoTextures);
+
 // A device that executes its draws with `threads` threads, the test kernels
 // and shaders, and a w x h colour target.
 class RasterTest : public DeviceTest {

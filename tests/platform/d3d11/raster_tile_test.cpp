@@ -76,11 +76,6 @@ bool depthPs(KernelIo& io) {
   return true;
 }
 
-constexpr rd::BindingDecl kTwoTextures[] = {rd::sampler("samp0", 0), rd::sampler("samp1", 1),
-                                            rd::texture("colorMap", 0), rd::texture("depthMap", 1)};
-template <std::uint32_t Kernel>
-constexpr rd::ShaderDecl kPassPs =
-    rd::graphicsShader(rd::kStagePixel, Kernel, kRasterVaryings, kRasterTargets, {}, kTwoTextures);
 
 struct Pass {
   const char* name;
