@@ -214,7 +214,6 @@ private:
   ovn::SimpleVector<AreaSideEntry> areaSides_;
   ovn::SimpleVector<StageStartingEvent> stageStartingEvents_;
   ReservedSummary reservedSummary_;
-  bool scriptRunning_ = false;
   bool started_ = false;
 };
 

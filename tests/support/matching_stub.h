@@ -56,6 +56,7 @@ public:
   }
   // Online and idle (state 24), or constructed.
   void setConnected(bool on) { state_ = on ? kStateIdle : kStateConstructed; }
+  using Matching::setInRoom;
   // In a room; registered once this machine's record is in the table.
   void setInRoom(bool inRoom, bool registered) {
     inRoom_ = inRoom;

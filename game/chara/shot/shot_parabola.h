@@ -32,7 +32,7 @@ public:
   void move(float dt) override;
   void holdStep(float dt) override;
 
-  float getGravity() const { return gravity_.y; }
+  float getGravity() const override { return gravity_.y; }
   std::int32_t getHomingState() const { return homingState_; }
 
 private:

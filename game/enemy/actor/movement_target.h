@@ -31,6 +31,8 @@ public:
   const ovn::math::Vector4& vectorC() const { return vectorC_; }
   void setVectorC(const ovn::math::Vector4& value) { vectorC_ = value; }
   std::int32_t valueC() const { return valueC_; }
+  // The follow point's float value C stays callable beside the enemy's integer one.
+  using TargetPoint::setValueC;
   void setValueC(std::int32_t value) { valueC_ = value; }
   float valueD() const { return valueD_; }
   void setValueD(float value) { valueD_ = value; }

@@ -92,7 +92,7 @@ public:
   void open();
   void close();
   void finishClose();
-  void refresh();
+  void refresh() override;
   // Null shows the dummy picture at the next refresh.
   void setImage(const ovn::Texture* texture) { imageTexture_ = texture; }
   const ovn::Texture* imageTexture() const { return imageTexture_; }

@@ -114,7 +114,7 @@ protected:
 private:
   void readParameters();
   void placementSetUp();
-  void updateBody(float dt);
+  void updateBody(float dt) override;
   void updateSprinkler(float dt);
   void updateHealthBar();
   // The effect on the current model, else at the object's place.

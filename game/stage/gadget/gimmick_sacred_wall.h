@@ -86,7 +86,7 @@ protected:
 
 private:
   void placementSetUp();
-  void reset();
+  void reset() override;
   // Every path of the wall open (true) or closed.
   void setRegionsOpen(bool open) const;
   // The effect on the model, else at the wall's place; 0 for no name.
