@@ -190,19 +190,37 @@ struct ChannelRandoms {
 
 // What a particle's step reads for few records or not at all: the random
 // bases (read only by records with animated channels or base modes, written
-// only by their spawns), the trail points its last step left for the retire
-// pass, the draw copy and the trail histories. These live in a side array of
-// their own, one per particle of the pool, so that the step walks only the
-// lines it reads and a pool of particles takes as few cache lines as it can.
+// only by their spawns), what a particle that follows its parent turns and
+// moves its base by, its light, the trail points its last step left for the
+// retire pass, the draw copy and the trail histories. These live in a side
+// array of their own, one per particle of the pool, so that the step walks
+// only the lines it reads and a pool of particles takes as few cache lines
+// as it can.
 struct alignas(64) EffectParticleCold {
   static constexpr std::uint32_t kPendingPoints = 4;
 
   ChannelRandoms randoms = {};
+  // The emitter's rotation at the spawn and the spawn's position offset, on
+  // the line the random bases end on: read by the steps of a particle that
+  // follows its parent (EffectParticle::kDetached clear). Every spawn that
+  // computes its values writes them; one that copies another's (a record
+  // whose spawns all give the same values) only for a record whose
+  // particles follow, as nothing else reads them after the spawn.
+  math::Vector4 spawnRotation;
+  math::Vector4 positionOffset;
+  // Row 3 of the particle matrix when it is not (0, 0, 0, 1) (a parent
+  // with infinite or NaN rows): EffectParticle::kMatrixRow3.
+  math::Vector4 matrixRow3;
+  std::int32_t lightId = 0;  // with EffectParticle::kLight
   TrailPoint pending[kPendingPoints];
   ParticleDrawState draw;
   HistoryRing<TrailPoint> trail;
   HistoryRing<BoneTrailPoint> boneTrail;
 };
+static_assert(offsetof(EffectParticleCold, spawnRotation) / 64 ==
+                  (offsetof(EffectParticleCold, randoms) + sizeof(ChannelRandoms) - 1) / 64 &&
+              (offsetof(EffectParticleCold, positionOffset) + sizeof(math::Vector4) - 1) / 64 ==
+                  offsetof(EffectParticleCold, spawnRotation) / 64);
 
 // What a step reads of a particle only for records that use it: its
 // node-offset rows, its texture animation and speeds and its UV and roll
@@ -224,13 +242,24 @@ struct alignas(64) EffectParticleExtras {
   math::Vector4 alphaUv;
   math::Vector4 distortionUv;  // u, v, scale, power
   math::Vector4 rollAxis;
+  float rollAngle = 0.0f;  // written by floor physics
 };
 static_assert(sizeof(EffectParticleExtras) == 3 * 64);
 
-// One CPU particle: what its step reads and writes, on six whole cache
+// Rows 0 to 2 of a particle matrix: its row 3 is (0, 0, 0, 1) unless the
+// particle holds another (EffectParticle::kMatrixRow3, particleMatrix).
+struct ParticleAxes {
+  math::Vector4 row[3];
+};
+
+// One CPU particle: what its step reads and writes, on five whole cache
 // lines with nothing else between them (see EffectParticleExtras). Its cold
 // part and its extras are set once, when its pool is made (or by whoever
 // makes a particle outside a pool), and stay with it across frees and reuse.
+// A step writes lines 1 and 2; it leaves line 0 (what the retire pass and
+// the free list read) and lines 3 and 4 as they were unless their values
+// change, so that a pool larger than the caches costs a step two lines
+// written back for five read.
 struct alignas(64) EffectParticle {
   // Bits of state.
   static constexpr std::uint32_t kDead = 0x4;
@@ -247,9 +276,16 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kNodeOffsets = 0x40;
   // Its spawn left its extras unwritten: they are its record's constants.
   static constexpr std::uint32_t kPlainExtras = 0x80;
+  // cold->lightId holds its light.
+  static constexpr std::uint32_t kLight = 0x100;
+  // cold->matrixRow3 holds row 3 of its matrix.
+  static constexpr std::uint32_t kMatrixRow3 = 0x200;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
-  // Line 0, what every pass reads first (the retire pass no more than it).
+  // Line 0, what every pass reads first (the retire pass no more than it),
+  // and what a step reads and never writes: its life, the emitter's value
+  // at the spawn, its image slot (null when its image has neither textures
+  // nor models) and its draw flags (read by a step for a light only).
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
   EffectParticleCold* cold = nullptr;
@@ -257,40 +293,45 @@ struct alignas(64) EffectParticle {
   std::uint32_t state = 0;
   std::uint32_t pendingCount = 0;  // of cold->pending
   float life = 0.0f;
-  float age = 0.0f;
-  float len = 0.0f;
-  std::int32_t lightId = 0;  // 0: none
-  std::uint32_t moving = 0;  // it moved in its last step
-  std::int32_t boneIndex = 0;
-  // Line 1, what a step reads and never writes.
-  math::Vector4 spawnRotation;
-  math::Vector4 positionOffset;
-  math::Vector4 angularVelocity;
-  math::Vector4 angleVelocity;
-  // Line 2, the motion every step writes, and the direction of its travel
-  // (drawn), which changes with it.
-  math::Vector4 localPosition;
-  math::Vector4 speed;
-  math::Vector4 angle;
-  math::Vector4 travelDirection;
-  // Line 3, what every step writes that drawing reads.
-  ParticleSimState sim;
-  // Lines 4 and 5: its rotation (drawn), its base position (a step writes
-  // it for an attached particle only) and the particle matrix (drawn; row
-  // 3 is (0, 0, 0, 1)), stored only when they change, so a step of a
-  // particle that neither turns nor follows a moving parent leaves them
-  // clean.
-  math::Vector4 rotation;  // x, y, z
-  math::Vector4 basePosition;
-  math::Matrix4 matrix;
-  // Its image slot (null when its image has neither textures nor models),
-  // its draw flags (read by a step for a light only), its roll (written by
-  // floor physics) and the emitter's value at the spawn.
+  float graph47 = 0.0f;
   EffImageSlot* imageSlot = nullptr;
   std::uint64_t drawFlags = 0;
-  float rollAngle = 0.0f;
-  float graph47 = 0.0f;
+  // Line 1, what every step writes: its age and len, whether it moved in
+  // its last step, its motion and the direction of its travel (drawn),
+  // which changes with it; and the bone it follows, set by the spawn.
+  float age = 0.0f;
+  float len = 0.0f;
+  std::uint32_t moving = 0;
+  std::int32_t boneIndex = 0;
+  math::Vector4 localPosition;
+  math::Vector4 speed;
+  math::Vector4 travelDirection;
+  // Line 2, what every step writes that drawing reads.
+  ParticleSimState sim;
+  // Lines 3 and 4, stored only when they change: its angle, its spin and
+  // angle velocity (set by the spawn), its rotation (drawn), its base
+  // position (a step writes it for an attached particle only) and the
+  // particle matrix (drawn), so a step of a particle that neither turns nor
+  // follows a moving parent leaves them clean.
+  math::Vector4 angle;
+  math::Vector4 angularVelocity;
+  math::Vector4 angleVelocity;
+  math::Vector4 rotation;  // x, y, z
+  math::Vector4 basePosition;
+  ParticleAxes matrix;
 };
+static_assert(offsetof(EffectParticle, age) == 64 && offsetof(EffectParticle, sim) == 2 * 64 &&
+              offsetof(EffectParticle, angle) == 3 * 64 && offsetof(EffectParticle, basePosition) == 4 * 64 &&
+              sizeof(EffectParticle) == 5 * 64);
+
+// The particle matrix of p.
+inline math::Matrix4 particleMatrix(const EffectParticle& p) {
+  math::Matrix4 m;
+  for (int i = 0; i < 3; ++i) m.row[i] = p.matrix.row[i];
+  m.row[3] = (p.state & EffectParticle::kMatrixRow3) ? p.cold->matrixRow3 : math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
 // Where a walk of a particle list is likely to be some particles on from
 // p, for a fetch by address. Particles taken one after another from the free
 // list are neighbours (in either direction), so a list runs through runs of
@@ -311,10 +352,6 @@ template <class T>
 const char* elementsOn(const T* at, std::intptr_t steps) {
   return reinterpret_cast<const char*>(reinterpret_cast<std::intptr_t>(at) + steps * static_cast<std::intptr_t>(sizeof(T)));
 }
-
-static_assert(offsetof(EffectParticle, spawnRotation) == 64 && offsetof(EffectParticle, localPosition) == 128 &&
-              offsetof(EffectParticle, sim) == 192 && offsetof(EffectParticle, rotation) == 4 * 64 &&
-              offsetof(EffectParticle, imageSlot) == 352 && sizeof(EffectParticle) == 6 * 64);
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
 // camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of

@@ -360,9 +360,9 @@ void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
     boneTrailPool_.give(particle.cold->boneTrail);
   }
   if (particle.state & EffectParticle::kNodeOffsets) particle.extras->nodeOffsetRandoms = nullptr;
+  removeLight(particle);
   particle.state = 0;
   particle.pendingCount = 0;
-  removeLight(particle);
 }
 
 void EffectEmitterSystem::dies(EffectEmitter& emitter, EffectParticle& particle) {
@@ -902,16 +902,16 @@ void EffectEmitterSystem::swapDrawState() {
       ParticleDrawState& draw = p->cold->draw;
       const ParticleSimState& sim = p->sim;
       draw.drawFlags = p->drawFlags;
-      draw.rollAngle = p->rollAngle;
       draw.moving = p->moving;
       const EffectParticleExtras& extras = plain && (p->state & EffectParticle::kPlainExtras) ? plainSet : *p->extras;
+      draw.rollAngle = extras.rollAngle;
       draw.colorUv = extras.colorUv;
       draw.color = sim.color;
       draw.emissive = sim.emissive;
       draw.worldPosition = sim.worldPosition;
       draw.rotation = p->rotation;
       draw.rollAxis = extras.rollAxis;
-      draw.matrix = p->matrix;
+      draw.matrix = particleMatrix(*p);
       draw.scale = sim.scale;
       draw.travelDirection = p->travelDirection;
       draw.alphaUv = extras.alphaUv;

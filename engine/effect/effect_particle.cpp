@@ -101,13 +101,37 @@ m::Vector4 withW1(const m::Vector4& v) {
 [[gnu::always_inline]] inline void storeIfChanged(m::Vector4& dst, const m::Vector4& v) {
   if (!sameBits(m::detail::load(dst), m::detail::load(v))) dst = v;
 }
-[[gnu::always_inline]] inline void storeIfChanged(m::Matrix4& dst, const m::Matrix4& v) {
+// The particle matrix: rows 0 to 2 in the particle, row 3 in its cold part
+// when it is not (0, 0, 0, 1), which it is but for a parent with infinite
+// or NaN rows.
+[[gnu::always_inline]] inline void storeIfChanged(ParticleAxes& dst, const m::Matrix4& v) {
   __m128i same = _mm_set1_epi32(-1);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 3; ++i) {
     same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castps_si128(m::detail::load(dst.row[i])),
                                                _mm_castps_si128(m::detail::load(v.row[i]))));
   }
-  if (_mm_movemask_epi8(same) != 0xFFFF) dst = v;
+  if (_mm_movemask_epi8(same) != 0xFFFF) {
+    for (int i = 0; i < 3; ++i) dst.row[i] = v.row[i];
+  }
+}
+[[gnu::always_inline]] inline void storeMatrix(EffectParticle& p, const m::Matrix4& v) {
+  storeIfChanged(p.matrix, v);
+  if (!sameBits(m::detail::load(v.row[3]), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f))) {
+    p.cold->matrixRow3 = v.row[3];
+    p.state |= EffectParticle::kMatrixRow3;
+  } else if (p.state & EffectParticle::kMatrixRow3) {
+    p.state &= ~EffectParticle::kMatrixRow3;
+  }
+}
+
+// Of the particle matrix's axes, as m::transform3x3 of the whole matrix:
+// v.x row 0 + v.y row 1 + v.z row 2 on x, y, z; w 0.
+[[gnu::always_inline]] inline m::Vector4 turnByAxes(const m::Vector4& v, const ParticleAxes& axes) {
+  const __m128 p = m::detail::load(v);
+  __m128 r = _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0)), m::detail::load(axes.row[0]));
+  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)), m::detail::load(axes.row[1])));
+  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)), m::detail::load(axes.row[2])));
+  return m::detail::toVector(_mm_and_ps(r, m::detail::xyzBits()));
 }
 
 [[gnu::noinline]] void multiplyEachPower(m::Vector4& v, const float* mult, int components, float dt) {
@@ -416,8 +440,8 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const m::Vector4 raw = animated ? c.graphs3(12) : vec3(epm.position);
     spawnRatio(epm.positionBaseMode, raw, offsetRatio);
     const m::Vector4 v = c.vector3(animated, 12, epm.position, offsetRandom, epm.positionRandomMode);
-    p.positionOffset =
-        m::add(p.positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, offsetRatio), scaleS)));
+    p.cold->positionOffset =
+        m::add(p.cold->positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, offsetRatio), scaleS)));
   }
   // Rotation.
   {
@@ -484,8 +508,10 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   p.drawFlags = drawFlags;
   p.travelDirection = m::Vector4{};
   p.moving = 0;
-  p.rollAngle = 0.0f;
-  if (writesExtras) extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  if (writesExtras) {
+    extras.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+    extras.rollAngle = 0.0f;
+  }
   return true;
 }
 
@@ -519,7 +545,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const m::Matrix4 turn = m::matrixFromAngles(m::clearW(p.angle));
     offset = m::multiply(m::clearW(turn.row[2]), m::broadcast(p.len));
   }
-  return m::add(world, m::transform3x3(offset, p.matrix));
+  return m::add(world, turnByAxes(offset, p.matrix));
 }
 
 [[gnu::always_inline]] inline void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
@@ -540,13 +566,15 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     }
   }
   if (!(freeze & kFreezeAngle)) {
+    // On a line of values that most records leave as they are.
+    m::Vector4 angle;
     if (effect.curveBit(e.epmIndex, kCurveAngle)) {
-      p.angle = c.vector3(true, 19, epm.angle, r.angle, epm.angleRandomMode);
+      angle = c.vector3(true, 19, epm.angle, r.angle, epm.angleRandomMode);
     } else {
-      p.angle = m::add(p.angle, m::multiply(m::add(p.angleVelocity, vec3(epm.anglePlus)), m::broadcast(dt)));
-      multiplyPower(p.angle, epm.angLenMult, 3, dt);
+      angle = m::add(p.angle, m::multiply(m::add(p.angleVelocity, vec3(epm.anglePlus)), m::broadcast(dt)));
+      multiplyPower(angle, epm.angLenMult, 3, dt);
     }
-    p.angle = followX(epm.angleBaseMode, p.angle, r.angleRatio);
+    storeIfChanged(p.angle, followX(epm.angleBaseMode, angle, r.angleRatio));
   }
   if (!(freeze & kFreezeSpeed)) {
     const bool animated = effect.curveBit(e.epmIndex, kCurveSpeed);
@@ -613,7 +641,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   const float travelled = m::vectorLength3(d);
   if (travelled > 0.0f) {
     if (radius > 0.0f && epm.physicsRotateRate > 0.0f) {
-      p.rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
+      p.extras->rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
     }
     const m::Vector4 axis = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, d);
     if (m::vectorLength3(axis) > 0.0f) p.extras->rollAxis = m::normalize3(axis);
@@ -631,12 +659,12 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
 [[gnu::always_inline]] inline void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
   m::Vector4 v = m::clearW(p.speed);
-  if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.matrix);
+  if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = turnByAxes(v, p.matrix);
   // The sum ends in + 0: a lane of -0 integrates as +0.
   const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::Vector4{});
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
   const m::Vector4 world =
-      withLenOffset(p, detached ? p.localPosition : m::transform3x3(p.localPosition, p.matrix));
+      withLenOffset(p, detached ? p.localPosition : turnByAxes(p.localPosition, p.matrix));
   p.sim.worldPosition = withW1(m::add(world, m::clearW(p.basePosition)));
 }
 
@@ -654,13 +682,14 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
   const m::Matrix4 parent = particleParent(e, p, step);
   m::Matrix4 rotation = parent;
   rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-  const m::Vector4& spin = p.spawnRotation;
+  const EffectParticleCold& cold = *p.cold;
+  const m::Vector4& spin = cold.spawnRotation;
   // Without an emitter rotation at the spawn the turn is the identity.
   const m::Matrix4 matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
                                 ? rotation
                                 : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
-  storeIfChanged(p.matrix, matrix);
-  storeIfChanged(p.basePosition, m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, matrix)));
+  storeMatrix(p, matrix);
+  storeIfChanged(p.basePosition, m::add(m::clearW(parent.row[3]), m::transform3x3(cold.positionOffset, matrix)));
 }
 
 void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
@@ -669,7 +698,7 @@ void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectPartic
   point.position = p.sim.worldPosition;
   point.age = 0.0f;
   if (epm.flag1Bit(kFlag1Trail)) {
-    point.rotation = m::quaternionFromMatrix(p.matrix);
+    point.rotation = m::quaternionFromMatrix(particleMatrix(p));
     point.rotationX = p.rotation.x;
     point.width = p.sim.scale.x * (epm.flag1Bit(kFlag1WidthScaled) ? e.scale : 1.0f);
   } else {
@@ -725,7 +754,7 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
         r.alphaFrame = extras.animation.frame(effect::TextureAnimation::kAlpha);
         const float frames = static_cast<float>(std::max(image.colorFrames, image.alphaFrames));
         r.textureSpeed = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : (p.life != 0.0f ? frames / p.life : 0.0f);
-        copy4(r.parentRotation, m::quaternionFromMatrix(p.matrix));
+        copy4(r.parentRotation, m::quaternionFromMatrix(particleMatrix(p)));
         records.push_back(r);
       }
       releaseResources(p);
@@ -762,12 +791,20 @@ void EffectEmitterSystem::copySpawn(EffectParticle& p, const EffectParticle& fir
   // a time: a copy made by a string move waits on every line it writes.
   static_assert(offsetof(EffectParticle, state) == 32 && sizeof(EffectParticle) % 16 == 0 &&
                 std::is_trivially_copyable_v<EffectParticle>);
-  const auto* from = reinterpret_cast<const __m128*>(&first);
+  const auto* source = reinterpret_cast<const __m128*>(&first);
   auto* to = reinterpret_cast<__m128*>(&p);
   [&]<std::size_t... k>(std::index_sequence<k...>) {
-    ((to[k + 2] = from[k + 2]), ...);
+    ((to[k + 2] = source[k + 2]), ...);
   }(std::make_index_sequence<sizeof(EffectParticle) / 16 - 2>{});
   p.age = timeOffset;
+  // What a particle that follows its parent turns and moves by; a detached
+  // one never reads them again.
+  const EffectParticleCold& from = *first.cold;
+  if (!(first.state & EffectParticle::kDetached)) {
+    p.cold->spawnRotation = from.spawnRotation;
+    p.cold->positionOffset = from.positionOffset;
+  }
+  if (first.state & EffectParticle::kMatrixRow3) p.cold->matrixRow3 = from.matrixRow3;
 }
 
 EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, Step& step,
@@ -797,9 +834,10 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   if (e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0) {
     p.boneIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % e.boneList.count());
   }
-  p.spawnRotation = e.rotation;
+  EffectParticleCold& cold = *p.cold;
+  cold.spawnRotation = e.rotation;
   p.graph47 = e.graph47;
-  p.localPosition = p.positionOffset = m::Vector4{};
+  p.localPosition = cold.positionOffset = m::Vector4{};
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
@@ -807,13 +845,12 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
-  p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.matrix));
+  p.basePosition = m::add(p.basePosition, turnByAxes(cold.positionOffset, p.matrix));
   p.sim.worldPosition = withW1(m::add(withLenOffset(p, p.localPosition), m::clearW(p.basePosition)));
 
   const bool trail = epm.flag1Bit(kFlag1Trail);
   const bool boneTrail = !trail && epm.flag1Bit(kFlag1BoneTrail);
   if (heldHistory || trail || boneTrail) {
-    EffectParticleCold& cold = *p.cold;
     trailPointPool_.give(cold.trail);
     boneTrailPool_.give(cold.boneTrail);
     if (trail) trailPointPool_.take(cold.trail);
@@ -826,7 +863,10 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   if (epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail)) p.state |= EffectParticle::kUpdated;
   if (epm.followFrames == 0) p.state |= EffectParticle::kDetached;
   if (epm.flag1Bit(kFlag1Light)) {
-    if (LightManager* manager = lights()) p.lightId = manager->addPointLight(m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+    if (LightManager* manager = lights()) {
+      cold.lightId = manager->addPointLight(m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+      if (cold.lightId != 0) p.state |= EffectParticle::kLight;
+    }
   }
   return &p;
 }
@@ -970,9 +1010,11 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   // particle kLead ahead is fetched while this one steps. The scout is the
   // last particle fetched; the link it follows was fetched a step earlier,
   // and so were the pointers to its extras and cold part, fetched as it
-  // moves on. Every step reads the particle's six lines; its extras only
+  // moves on. Every step reads the particle's five lines; its extras only
   // for an image with frames or models, a UV graph or floor physics, the
-  // random bases of its cold part only when the record reads them.
+  // random bases of its cold part only when the record reads them, and the
+  // line of its spawn rotation and offset only when its particles follow
+  // their parent.
   constexpr int kLead = 8;
   constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
   constexpr std::size_t kExtraLines = sizeof(EffectParticleExtras) / 64;
@@ -986,11 +1028,13 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     (__builtin_prefetch(bytes + 64 * k), ...);
   };
   const auto fetch = [&](const char* particle) { fetchLines(particle, std::make_index_sequence<kLines>{}); };
+  const bool withAttach = epm.followFrames != 0 && !withRandoms;
   const auto fetchSide = [&](const char* extras, const char* cold) {
     if (withExtras) fetchLines(extras, std::make_index_sequence<kExtraLines>{});
     if (withRandoms) fetchLines(cold, std::make_index_sequence<kRandomLines>{});
+    if (withAttach) __builtin_prefetch(cold + offsetof(EffectParticleCold, spawnRotation));
   };
-  const bool withSide = withExtras || withRandoms;
+  const bool withSide = withExtras || withRandoms || withAttach;
   const EffectParticle* scout = e.particles;
   for (int k = 0; k < kLead && scout; ++k) {
     if (k > 0) {
@@ -1043,9 +1087,9 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     if (epm.followFrames >= 0 && !(p->state & EffectParticle::kDetached) &&
         p->age >= static_cast<float>(epm.followFrames)) {
       p->state |= EffectParticle::kDetached;
-      p->localPosition = m::transform3x3(p->localPosition, p->matrix);
+      p->localPosition = turnByAxes(p->localPosition, p->matrix);
     }
-    if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->drawFlags & bit(2))) updateLight(e, *p);
+    if (((p->state & EffectParticle::kLight) || hooks_.lightDebugDraw) && !(p->drawFlags & bit(2))) updateLight(e, *p);
     if (lists) {
       lists = listed < staged_.count();
       if (lists) staged_[listed++] = p;
@@ -1073,11 +1117,12 @@ void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectPartic
   const m::Vector4 emissive = m::multiply(m::clearW(p.sim.emissive), m::broadcast(p.sim.emissive.w));
   const m::Vector4 color = m::multiply(m::multiply(m::clearW(e.color), m::clearW(p.sim.color)), emissive);
   LightManager* manager = lights();
-  if (p.lightId != 0 && manager && hooks_.lightEnable) {
+  if ((p.state & EffectParticle::kLight) && manager && hooks_.lightEnable) {
+    const std::int32_t id = p.cold->lightId;
     if (e.flags & EffectEmitter::kHidden) {
-      manager->updatePointLight(p.lightId, m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+      manager->updatePointLight(id, m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
     } else {
-      manager->updatePointLight(p.lightId, position, m::multiply(color, m::broadcast(p.sim.color.w * e.color.w)),
+      manager->updatePointLight(id, position, m::multiply(color, m::broadcast(p.sim.color.w * e.color.w)),
                                 p.sim.scale.x, p.sim.scale.y);
     }
   }
@@ -1094,9 +1139,10 @@ void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectPartic
 }
 
 void EffectEmitterSystem::removeLight(EffectParticle& p) {
-  if (p.lightId == 0) return;
-  if (LightManager* manager = lights()) manager->removeLight(p.lightId);
-  p.lightId = 0;
+  if (!(p.state & EffectParticle::kLight)) return;
+  if (LightManager* manager = lights()) manager->removeLight(p.cold->lightId);
+  p.cold->lightId = 0;
+  p.state &= ~EffectParticle::kLight;
 }
 
 }  // namespace ovn

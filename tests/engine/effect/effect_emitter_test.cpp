@@ -593,7 +593,7 @@ void expectDrawCopyOf(const EffectEmitter& e, const EffectParticle& p) {
     bool equal;
   } fields[] = {
       {"draw flags", same(d.drawFlags, p.drawFlags)},
-      {"roll angle", same(d.rollAngle, p.rollAngle)},
+      {"roll angle", same(d.rollAngle, extras.rollAngle)},
       {"moving", same(d.moving, p.moving)},
       {"colour uv", same(d.colorUv, extras.colorUv)},
       {"colour", same(d.color, p.sim.color)},
@@ -601,7 +601,7 @@ void expectDrawCopyOf(const EffectEmitter& e, const EffectParticle& p) {
       {"position", same(d.worldPosition, p.sim.worldPosition)},
       {"rotation", same(d.rotation, p.rotation)},
       {"roll axis", same(d.rollAxis, extras.rollAxis)},
-      {"matrix", same(d.matrix, p.matrix)},
+      {"matrix", same(d.matrix, particleMatrix(p))},
       {"scale", same(d.scale, p.sim.scale)},
       {"travel", same(d.travelDirection, p.travelDirection)},
       {"alpha uv", same(d.alphaUv, extras.alphaUv)},
@@ -758,7 +758,7 @@ TEST_F(EmitterTest, CopiedSpawnsAreTheParticlesASpawnMakesAndTakeItsDraws) {
   for (std::size_t i = 0; i < copied.size(); ++i) {
     EXPECT_TRUE(same(copied[i], own[0], offsetof(EffectParticle, state), offsetof(EffectParticle, imageSlot)))
         << "particle " << i;
-    EXPECT_TRUE(same(copied[i], own[0], offsetof(EffectParticle, drawFlags), offsetof(EffectParticle, graph47) + 4))
+    EXPECT_TRUE(same(copied[i], own[0], offsetof(EffectParticle, drawFlags), sizeof(EffectParticle)))
         << "particle " << i;
     EXPECT_NE(copied[i].imageSlot, nullptr);
   }
@@ -888,7 +888,7 @@ TEST_F(EmitterTest, ASeededSpawnDrawsInItsOrder) {
       {"scale x", p.sim.scale.x, 1.0f + scale[0]},
       {"scale z", p.sim.scale.z, 1.0f + scale[2]},
       {"alpha", p.sim.color.w, std::fmin(1.0f, 1.0f + alpha)},
-      {"offset y", p.positionOffset.y, offset[1]},
+      {"offset y", p.cold->positionOffset.y, offset[1]},
       {"len", p.len, len},
       {"spin x", p.angularVelocity.x, spinX},
       {"spin y", p.angularVelocity.y, spinY},
@@ -938,7 +938,7 @@ TEST_F(EmitterTest, AnEmptyRangedSpawnTakesItsStepsAndGivesItsConstants) {
       {"scale y", p.sim.scale.y, 1.0f},
       {"red", p.sim.color.x, 0.2f},
       {"alpha", p.sim.color.w, 0.8f},
-      {"offset z", p.positionOffset.z, 3.0f},
+      {"offset z", p.cold->positionOffset.z, 3.0f},
       {"len", p.len, 0.5f},
       {"spin z", p.angularVelocity.z, 0.0f},
       {"angle velocity x", p.angleVelocity.x, 0.0f},
