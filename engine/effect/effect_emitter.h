@@ -280,6 +280,10 @@ struct alignas(64) EffectParticle {
   static constexpr std::uint32_t kLight = 0x100;
   // cold->matrixRow3 holds row 3 of its matrix.
   static constexpr std::uint32_t kMatrixRow3 = 0x200;
+  // What it holds beyond its slot, given back when it is freed. A free
+  // particle holds none of them; its other bits are its last life's until
+  // a spawn writes them.
+  static constexpr std::uint32_t kHolds = kHistory | kNodeOffsets | kLight;
   static constexpr std::uint32_t kPendingPoints = EffectParticleCold::kPendingPoints;
 
   // Line 0, what every pass reads first (the retire pass no more than it),
@@ -462,16 +466,20 @@ struct alignas(64) EffectEmitter {
     float depthBias = 0.0f;
     std::uint16_t flags = 0;
   } drawCopy;
-  // The particles that died in its steps since the last retire pass, in the
-  // order they died, linked by next: out of its list at once, so that the
-  // walks of the list meet live particles only, and freed by the retire
-  // pass, which counts them with the live ones as it would have met them.
-  // Beside the draw copy, which the pass writes: empty and invalid in a
-  // free emitter (the pass and retireEmitter leave them so), which a start
-  // then need not write.
+  // The particles that died in its steps since the last retire pass, the
+  // last to die first, linked both ways as the free list is: out of its
+  // list at once, so that the walks of the list meet live particles only,
+  // and freed by the retire pass, which counts them with the live ones as
+  // it would have met them and puts the run before the free list whole,
+  // the order freeing them one by one as they died gives, without touching
+  // them. dyingHolds gathers their state's kHolds bits: what they hold is
+  // given back one by one, in the order they died. Beside the draw copy,
+  // which the pass writes: empty and invalid in a free emitter (the pass
+  // and retireEmitter leave them so), which a start then need not write.
   EffectParticle* dyingFirst = nullptr;
   EffectParticle* dyingLast = nullptr;
   std::int32_t dyingCount = 0;
+  std::uint32_t dyingHolds = 0;
   // Its live particles as its last step left them, in list order, listed by
   // that step for the retire pass: stagedCount pointers from stagedFirst
   // of the system's staging array, valid while stagedPass is the number of

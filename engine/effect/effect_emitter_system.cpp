@@ -315,25 +315,29 @@ template <std::size_t first, std::size_t n>
 
 }  // namespace
 
-EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
+EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter, bool writesExtras) {
   EffectParticle* p = freeParticles_;
   if (!p) return nullptr;
   unlink(freeParticles_, *p);
   // Spawns come in runs: what a spawn writes of the next free particle is
-  // fetched while this one is set up (the random bases, which only some
-  // records keep, are left to the spawns that write them). Its first line
-  // is at hand: the unlink read it.
+  // fetched while this one is set up (its extras only when the spawn writes
+  // them; the random bases, which only some records keep, are left to the
+  // spawns that write them). Its first line is at hand: the unlink read it.
   constexpr std::size_t kLines = sizeof(EffectParticle) / 64;
   constexpr std::size_t kExtraLines = sizeof(EffectParticleExtras) / 64;
   if (const EffectParticle* following = freeParticles_) {
     fetchLinesForWrite<1, kLines - 1>(reinterpret_cast<const char*>(following));
-    if (following->extras) fetchLinesForWrite<0, kExtraLines>(reinterpret_cast<const char*>(following->extras));
+    if (writesExtras && following->extras) {
+      fetchLinesForWrite<0, kExtraLines>(reinterpret_cast<const char*>(following->extras));
+    }
     // The free list runs through neighbours too (a retire pass frees runs
     // of them): one a few takes on is fetched whole, its first line
     // included, which the unlink of its predecessor's take reads.
     if (const std::intptr_t step = neighbourStep(following, following->next)) {
       fetchLinesForWrite<0, kLines>(elementsOn(following, kFetchAhead * step));
-      if (following->extras) fetchLinesForWrite<0, kExtraLines>(elementsOn(following->extras, kFetchAhead * step));
+      if (writesExtras && following->extras) {
+        fetchLinesForWrite<0, kExtraLines>(elementsOn(following->extras, kFetchAhead * step));
+      }
     }
   }
   p->previous = emitter.lastParticle;
@@ -368,21 +372,26 @@ void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
 void EffectEmitterSystem::dies(EffectEmitter& emitter, EffectParticle& particle) {
   if (emitter.lastParticle == &particle) emitter.lastParticle = particle.previous;
   unlink(emitter.particles, particle);
-  particle.previous = emitter.dyingLast;
-  (emitter.dyingLast ? emitter.dyingLast->next : emitter.dyingFirst) = &particle;
-  emitter.dyingLast = &particle;
+  emitter.dyingHolds |= particle.state & EffectParticle::kHolds;
+  if (!emitter.dyingFirst) emitter.dyingLast = &particle;
+  pushFront(emitter.dyingFirst, particle);
   ++emitter.dyingCount;
 }
 
 void EffectEmitterSystem::freeDying(EffectEmitter& emitter) {
-  for (EffectParticle* p = emitter.dyingFirst; p;) {
-    EffectParticle* next = p->next;
-    releaseResources(*p);
-    pushFront(freeParticles_, *p);
-    p = next;
+  EffectParticle* const firstToDie = emitter.dyingLast;
+  if (!firstToDie) return;
+  if (emitter.dyingHolds) {
+    for (EffectParticle* p = firstToDie; p; p = p->previous) releaseResources(*p);
   }
+  // A pool larger than the caches has long lost the lines of the particles
+  // that died early in the step: the run is spliced whole.
+  firstToDie->next = freeParticles_;
+  if (freeParticles_) freeParticles_->previous = firstToDie;
+  freeParticles_ = emitter.dyingFirst;
   emitter.dyingFirst = emitter.dyingLast = nullptr;
   emitter.dyingCount = 0;
+  emitter.dyingHolds = 0;
 }
 
 void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {

@@ -277,7 +277,8 @@ public:
 
   // ---- For the particle step (effect_particle.cpp) ----
   // Takes a particle into emitter's list, or null with none free.
-  EffectParticle* takeParticle(EffectEmitter& emitter);
+  // writesExtras: whether the spawn it is taken for writes its extras.
+  EffectParticle* takeParticle(EffectEmitter& emitter, bool writesExtras);
   // Out of emitter's list, its histories and light released, back in the
   // free list.
   void freeParticle(EffectEmitter& emitter, EffectParticle& particle);

@@ -764,7 +764,9 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
 }
 
 bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOffset) {
-  EffectParticle* p = takeParticle(e);
+  // A pool spawn of a record with plain extras leaves them unwritten (the
+  // step knows after its first spawn).
+  EffectParticle* p = takeParticle(e, !step.drawFlags || !step.plainExtras);
   if (!p) return false;
   if (step.firstSpawn) {
     copySpawn(*p, *step.firstSpawn, step, timeOffset);

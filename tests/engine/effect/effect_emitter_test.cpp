@@ -796,6 +796,54 @@ TEST_F(EmitterTest, ParticlesThatDieInAStepAreFreedAndCountedByTheRetirePass) {
   }
 }
 
+// The particles that die in a step go back to the free list as freeing them
+// one by one in the order they died would put them, so the next spawns
+// take their slots, the last to die first; what they held (a trail's rings)
+// is given back by the same retire pass.
+TEST_F(EmitterTest, TheNextSpawnsTakeTheSlotsOfTheLastToDieFirst) {
+  for (const std::uint64_t flag1 : {std::uint64_t{0}, bit(17)}) {
+    SCOPED_TRACE(testing::Message() << "flag1 " << flag1);
+    system_.freePools();
+    system_.initPools(16, 64, false);
+    EffectFileWriter w = withImage();
+    addEmitter(w, flag1).i32(offsetof(NB_EPM, emitCount), 3).i32(offsetof(NB_EPM, lifeFrames), 2);
+    start(build(w));
+    const auto listed = [&] {
+      std::vector<const EffectParticle*> out;
+      for (const EffectParticle* p = first().particles; p; p = p->next) out.push_back(p);
+      return out;
+    };
+    const auto missing = [](const std::vector<const EffectParticle*>& from, const std::vector<const EffectParticle*>& in) {
+      std::vector<const EffectParticle*> out;
+      for (const EffectParticle* p : from) {
+        if (std::find(in.begin(), in.end(), p) == in.end()) out.push_back(p);
+      }
+      return out;
+    };
+    std::vector<const EffectParticle*> died;
+    int reused = 0;
+    for (int f = 0; f < 8; ++f) {
+      SCOPED_TRACE(testing::Message() << "frame " << f);
+      const std::vector<const EffectParticle*> before = listed();
+      system_.updateEmitters(1.0f);
+      const std::vector<const EffectParticle*> after = listed();
+      const std::vector<const EffectParticle*> spawned = missing(after, before);
+      ASSERT_LE(spawned.size(), 3u);
+      if (died.size() == 3) {
+        ASSERT_EQ(spawned.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(spawned[i], died[2 - i]) << i;
+        ++reused;
+      }
+      died = missing(before, after);
+      system_.retireAndCount();
+      if (flag1 != 0) {
+        EXPECT_EQ(system_.trailPointPool().usedChunks(), listed().size());
+      }
+    }
+    EXPECT_GT(reused, 3);
+  }
+}
+
 TEST_F(EmitterTest, FloorPhysicsBouncesWithTheRepellent) {
   EffectFileWriter w = withImage();
   addEmitter(w)
