@@ -890,6 +890,24 @@ bool samePattern(const codec::TexelPattern& a, const codec::TexelPattern& b) {
   return a.bytes == b.bytes && std::memcmp(a.value, b.value, a.bytes) == 0;
 }
 
+// The pattern every texel of a one-subresource texture holds where each of
+// its tiles (states, its own grid) is known as that one pattern and written
+// nowhere else; null where not.
+const codec::TexelPattern* tilesPattern(const ResourceCore& core, const TileStates* states) {
+  if (states == nullptr || core.subresourceCount() != 1 || states->tiles.empty() ||
+      static_cast<std::int64_t>(states->tiles.size()) !=
+          static_cast<std::int64_t>(states->tilesX) * states->tilesY ||
+      static_cast<std::int64_t>(states->tilesX) * kTile < core.width ||
+      static_cast<std::int64_t>(states->tilesY) * kTile < core.height) {
+    return nullptr;
+  }
+  const codec::TexelPattern& first = states->tiles.front().pattern;
+  for (const TileState& s : states->tiles) {
+    if (!s.known || !s.written.empty() || !samePattern(s.pattern, first)) return nullptr;
+  }
+  return &first;
+}
+
 // A pattern of every bit of texels of texelBytes.
 codec::TexelPattern wholeTexel(const std::uint8_t* texel, std::uint32_t texelBytes) {
   codec::TexelPattern p;
@@ -1263,6 +1281,12 @@ void applyDraw(TileStates& states, std::int32_t width, std::int32_t height, cons
   }
 }
 
+// The pattern every texel of a draw's source holds, for its samples: the
+// one it holds whole (held), else the one all its known tiles hold.
+const codec::TexelPattern* samplePattern(Rasterizer* raster, const ResourceCore& core, const codec::TexelPattern* held) {
+  return held != nullptr ? held : tilesPattern(core, raster->tilesOf(core));
+}
+
 // A draw's source read: a whole clear it waits for, written now, leaves
 // its tiles known as that clear (the held pattern goes once written).
 const std::uint8_t* readSource(Rasterizer* raster, ResourceCore& core) {
@@ -1515,7 +1539,7 @@ public:
       t.core = sources_[i].get();
       t.bytes = sources_[i]->pendingWork() ? nullptr : sources_[i]->read();
       prepareTextureSlot(t);
-      holdUniformValue(t, t.bytes != nullptr ? sourcePatterns[i] : nullptr);
+      holdUniformValue(t, t.bytes != nullptr ? samplePattern(raster_, *source, sourcePatterns[i]) : nullptr);
     }
     target.rewrite();
     block_ = target.block();
@@ -2622,7 +2646,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     if (t.core == nullptr) continue;
     t.bytes = readSource(this, *const_cast<ResourceCore*>(t.core));
     prepareTextureSlot(t);
-    holdUniformValue(t, sourcePatterns[slot]);
+    holdUniformValue(t, samplePattern(this, *t.core, sourcePatterns[slot]));
   }
   // A clear a target waits for is written by the tiles, each its own part
   // before it draws there (on its own thread, where its pixels then go),
@@ -2848,7 +2872,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     if (t.core == nullptr || (waiting & (1u << slot)) != 0) continue;
     t.bytes = const_cast<ResourceCore*>(t.core)->read();
     prepareTextureSlot(t);
-    holdUniformValue(t, sourcePatterns[slot]);
+    holdUniformValue(t, samplePattern(this, *t.core, sourcePatterns[slot]));
   }
   // The drawn pixels: the discard kernels over the draw's tiles (a planned
   // tile's shaded pixels), into a byte a pixel.

@@ -27,6 +27,7 @@ constexpr std::uint32_t kFarKernel = 0x9303;       // a tap 80 texels to the lef
 constexpr std::uint32_t kPlaceKernel = 0x9304;     // adds the coordinate itself
 constexpr std::uint32_t kDiscardKernel = 0x9305;   // discards where the source is red
 constexpr std::uint32_t kDepthKernel = 0x9306;     // colour from t0, alpha from the depth at t1
+constexpr std::uint32_t kSumKernel = 0x9307;       // t0 and t1 added
 
 F4 texel(const KernelIo& io, std::uint32_t slot, float u, float v) { return io.textures->sample(slot, u, v, 0.0f); }
 const F4& coordinate(const KernelIo& io) { return io.inputs[2]; }
@@ -76,6 +77,12 @@ bool depthPs(KernelIo& io) {
   return true;
 }
 
+bool sumPs(KernelIo& io) {
+  const F4 a = texel(io, 0, coordinate(io).x, coordinate(io).y);
+  const F4 b = texel(io, 1, coordinate(io).x, coordinate(io).y);
+  io.outputs[0] = F4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+  return true;
+}
 
 struct Pass {
   const char* name;
@@ -93,6 +100,7 @@ constexpr auto kFarBlob = rd::compileShaderBlob<kPassPs<kFarKernel>>();
 constexpr auto kPlaceBlob = rd::compileShaderBlob<kPassPs<kPlaceKernel>>();
 constexpr auto kDiscardBlob = rd::compileShaderBlob<kPassPs<kDiscardKernel>>();
 constexpr auto kDepthBlob = rd::compileShaderBlob<kPassPs<kDepthKernel>>();
+constexpr auto kSumBlob = rd::compileShaderBlob<kPassPs<kSumKernel>>();
 
 const Pass kPasses[] = {
     {"reach 0", kNearKernel, kNearBlob, &nearPs, 0, false, true},
@@ -422,6 +430,44 @@ TEST_F(RasterTileTest, AClearWrittenByADrawsReadStaysKnown) {
   pass(kPasses[0], second, sourceView(source), nullptr, false, 1.0f);
   EXPECT_EQ(rasterStats(device_).fills - fills, 1u);
   EXPECT_TRUE(readSubresource(second, 0) == shaded);
+}
+
+// A source whose every tile its draws left one colour is one value to its
+// samples, as one cleared whole is; a tile holding another texel keeps it
+// from being one. The pass (planned by nobody) over such a source gives
+// the bytes it gives over the same texels uploaded.
+TEST_F(RasterTileTest, SourcesWhoseTilesAllCameOutOneColourGiveTheirTexelsSamples) {
+  const Pass sum{"sum", kSumKernel, kSumBlob, &sumPs, 0, false, true};
+  registerShaderKernel(kSumKernel, &sumPs);
+  for (const std::uint32_t format : {kFormatR16G16B16A16Float, kFormatR8G8Unorm}) {
+    for (const bool odd : {false, true}) {
+      SCOPED_TRACE(testing::Message() << format << (odd ? " with another texel" : " of one colour"));
+      const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+      Texture2D* colour = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+      clearAndDraw(colour, clear, 56, 60, 80, 70);
+      // Cleared, a tile drawn another colour, then drawn back.
+      Texture2D* drawn = texture(kWidth, kHeight, format);
+      const float back[4] = {0.6f, 0.2f, 1.0f, 1.0f};
+      const float other[4] = {0.1f, 0.9f, 0.0f, 1.0f};
+      RenderTargetView* rtv = targetView(drawn);
+      context_->clearRenderTargetView(rtv, back);
+      context_->omSetRenderTargets(1, &rtv, nullptr);
+      viewport(kWidth, kHeight);
+      drawVertices(quad(0, 0, kTile, kTile, other), kTopologyTriangleList, colorPs_);
+      drawVertices(quad(0, 0, kTile, kTile, back), kTopologyTriangleList, colorPs_);
+      if (odd) drawVertices(quad(70, 10, 71, 11, other), kTopologyTriangleList, colorPs_);
+      context_->omSetRenderTargets(0, nullptr, nullptr);
+      Texture2D* out[2] = {texture(kWidth, kHeight, kFormatR32G32B32A32Float),
+                           texture(kWidth, kHeight, kFormatR32G32B32A32Float)};
+      pass(sum, out[0], sourceView(colour), sourceView(drawn), false, 1.0f);
+      const std::vector<std::uint8_t> texels = readSubresource(drawn, 0);
+      std::uint32_t pitch = 0;
+      subresourcePitches(drawn, 0, &pitch, nullptr);
+      pass(sum, out[1], sourceView(colour), textureView(kWidth, kHeight, format, texels.data(), pitch), false, 1.0f);
+      EXPECT_TRUE(readSubresource(out[0], 0) == readSubresource(out[1], 0));
+    }
+  }
+  registerShaderKernel(kSumKernel, nullptr);
 }
 
 }  // namespace
