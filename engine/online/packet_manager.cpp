@@ -12,10 +12,48 @@
 #include "engine/online/send_data.h"
 #include "engine/online/sync_packet.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OVN_PACKET_MANAGER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OVN_PACKET_MANAGER_ASAN 1
+#endif
+#endif
+#if defined(OVN_PACKET_MANAGER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ovn {
 
 namespace {
 PacketManager* packetManagerInstance = nullptr;
+// The block of the last instance that went, kept for the next one: the
+// channels' number bitmaps make an instance a few hundred kilobytes, and a
+// block of that size taken anew is fresh pages to fault in at every start
+// of a match. At most one is kept; unusable while kept (a sanitizer build
+// poisons it).
+void* spareBlock = nullptr;
+
+void* takeBlock() {
+  void* block = spareBlock;
+  spareBlock = nullptr;
+  if (!block) return memory::allocate(sizeof(PacketManager), "PacketManager", 0);
+#if defined(OVN_PACKET_MANAGER_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(PacketManager));
+#endif
+  return block;
+}
+
+void keepBlock(void* block) {
+  if (spareBlock) {
+    memory::release(block);
+    return;
+  }
+  spareBlock = block;
+#if defined(OVN_PACKET_MANAGER_ASAN)
+  ASAN_POISON_MEMORY_REGION(block, sizeof(PacketManager));
+#endif
+}
 std::int32_t resendHistogram[16] = {};
 
 // Type bit of external event records: sent once to the whole mask.
@@ -66,14 +104,15 @@ PacketManager::PacketManager() {
 
 PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relayMode) {
   if (packetManagerInstance) return packetManagerInstance;
-  void* block = memory::allocate(sizeof(PacketManager), "PacketManager", 0);
+  void* block = takeBlock();
   if (!block) return nullptr;
+  // Every member starts from its initialiser, whatever the block held.
   auto* manager = new (block) PacketManager();
   if (imageSize > 0) {
     manager->sendImage_ = static_cast<std::uint8_t*>(memory::allocate(imageSize, "SendImageBuffer", 0));
     if (!manager->sendImage_) {
       manager->~PacketManager();
-      memory::release(block);
+      keepBlock(block);
       return nullptr;
     }
   }
@@ -102,7 +141,7 @@ void PacketManager::destroyInstance() {
   PacketManager* manager = packetManagerInstance;
   packetManagerInstance = nullptr;
   manager->~PacketManager();
-  memory::release(manager);
+  keepBlock(manager);
 }
 
 PacketManager* PacketManager::getInstance() { return packetManagerInstance; }
@@ -932,8 +971,15 @@ void PacketManager::DuplicateRing::add(std::uint16_t number) {
 }
 
 void PacketManager::DuplicateRing::clear() {
-  std::memset(numbers, 0, sizeof numbers);
-  std::memset(present, 0, sizeof present);
+  // The bits set are those of the ring's numbers: clearing theirs clears
+  // all, and a ring of zeros has none (a channel reset at every start of a
+  // room resets rings that hold nothing).
+  if (zeros != kDuplicateRing) {
+    for (std::uint16_t& number : numbers) {
+      if (number != 0) present[number >> 6] &= ~(std::uint64_t{1} << (number & 63));
+      number = 0;
+    }
+  }
   index = 0;
   zeros = kDuplicateRing;
 }

@@ -120,7 +120,8 @@ public:
   // false). Returns the instance, or null when memory is exhausted.
   static PacketManager* createInstance(std::uint64_t imageSize, bool relayMode);
   // Removes the callbacks, frees the send image, the queue and the held
-  // records and deletes the instance; nothing when none exists.
+  // records and deletes the instance; nothing when none exists. The
+  // instance's block is kept for the next createInstance (one at most).
   static void destroyInstance();
   static PacketManager* getInstance();
 

@@ -473,5 +473,70 @@ TEST_F(PacketLinkTest, TheWelcomeArrivesBeforeRegistrationAndOptionsAreBounded) 
   EXPECT_EQ(std::memcmp(session_->getMember(1)->option, "abc", 3), 0);
 }
 
+// What a packet manager shows of itself, members 0 to 8 included.
+std::vector<std::uint64_t> observable(const PacketManager& m) {
+  std::vector<std::uint64_t> out = {m.imageSize(), m.relayMode(), m.queueHead() != nullptr,
+                                    m.syncSenders() != nullptr, m.syncReceivers() != nullptr,
+                                    static_cast<std::uint64_t>(m.resendCount()), m.datagramsDropped(), m.bytesSent(),
+                                    m.eventHandler() != nullptr, m.onetimeHandler() != nullptr, m.clearRequested()};
+  for (std::int32_t member = 0; member < PacketManager::kChannels; ++member) {
+    out.push_back(m.isMemberActive(member));
+    out.push_back(m.heldCount(member));
+    for (const auto c : {PacketManager::kUnreliable, PacketManager::kReliable, PacketManager::kExternal}) {
+      out.push_back(m.nextSequence(member, c));
+      out.push_back(m.lastDelivered(member, c));
+    }
+  }
+  std::int32_t histogram[16] = {};
+  m.getResendHistogram(histogram);
+  out.insert(out.end(), std::begin(histogram), std::end(histogram));
+  for (const PacketManager::LogEntry* log : {m.sentLog(), m.receivedLog(), m.deliveredLog()}) {
+    for (std::uint32_t i = 0; i < PacketManager::kLogEntries; ++i) {
+      out.insert(out.end(), {log[i].time, static_cast<std::uint64_t>(log[i].member), log[i].sequence, log[i].type,
+                             log[i].kind, log[i].size});
+    }
+  }
+  return out;
+}
+
+// An instance is made in the block the last one left: it starts as a first
+// one does, whatever the last one saw (records held, numbers seen, logs,
+// counters, streams), and a number the last one took is new to it.
+TEST_F(PacketLinkTest, AnInstanceAfterAUsedOneStartsAsTheFirstDid) {
+  PacketManager::destroyInstance();
+  PacketManager* first = PacketManager::createInstance(1024, false);
+  ASSERT_NE(first, nullptr);
+  const std::vector<std::uint64_t> fresh = observable(*first);
+
+  first->setEventHandler(&onEvent);
+  first->activateMember(1);
+  const std::uint8_t unordered = KIND_RELIABLE | KIND_EVENT;
+  feed(1, Datagram::build({event(0x8001, 1), event(0x8003, 3),
+                           {.sequence = 0x9000, .kind = unordered, .sender = 1, .type = 7, .payload = {9}}}));
+  feed(1, {1, 2, 3});  // dropped
+  const std::uint8_t payload[4] = {1, 2, 3, 4};
+  first->sendToMember(1, payload, 4, kEventPacketKind, 5, 1.0f);
+  std::uint32_t block[2] = {};
+  ASSERT_TRUE(first->addSyncSender(block, 4, sizeof block, nullptr, nullptr));
+  first->update(1.5f);
+  first->update(1.5f);
+  ASSERT_EQ(first->heldCount(1), 1u);
+  ASSERT_GT(first->resendCount(), 0);
+  ASSERT_EQ(got.size(), 2u);
+
+  PacketManager::destroyInstance();
+  manager_ = PacketManager::createInstance(1024, false);
+  ASSERT_EQ(manager_, first);  // the kept block
+  EXPECT_EQ(observable(*manager_), fresh);
+
+  got.clear();
+  manager_->setEventHandler(&onEvent);
+  manager_->activateMember(1);
+  feed(1, Datagram::build({event(0x8001, 1), {.sequence = 0x9000, .kind = unordered, .sender = 1, .type = 7,
+                                              .payload = {9}}}));
+  EXPECT_EQ(got.size(), 2u);
+  EXPECT_EQ(manager_->heldCount(1), 0u);
+}
+
 }  // namespace
 }  // namespace ovn

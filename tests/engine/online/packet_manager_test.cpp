@@ -233,5 +233,25 @@ TEST(PacketManager, CreatingTwiceKeepsTheFirstInstance) {
   EXPECT_EQ(PacketManager::getInstance(), nullptr);
 }
 
+// Clearing a ring forgets every number it held, those the ring wrapped over
+// included, and it takes numbers anew after.
+TEST(PacketManager, AClearedDuplicateRingHoldsNoNumber) {
+  PacketManager::DuplicateRing ring;
+  for (std::uint32_t i = 0; i < 3000; ++i) ring.add(static_cast<std::uint16_t>(i * 37 % 65536));
+  ring.add(0);
+  ring.clear();
+  for (std::uint32_t n = 1; n < 65536; ++n) {
+    ASSERT_FALSE(ring.contains(static_cast<std::uint16_t>(n))) << n;
+  }
+  EXPECT_TRUE(ring.contains(0));  // a fresh ring holds zeros
+  EXPECT_EQ(ring.index, 0);
+  ring.add(74);
+  EXPECT_TRUE(ring.contains(74));
+  ring.clear();
+  ring.clear();
+  EXPECT_FALSE(ring.contains(74));
+  EXPECT_EQ(ring.zeros, PacketManager::kDuplicateRing);
+}
+
 }  // namespace
 }  // namespace ovn
