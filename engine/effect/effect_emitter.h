@@ -343,7 +343,9 @@ inline math::Matrix4 particleMatrix(const EffectParticle& p) {
 // of the links up to it; its extras and cold part lie as far on in their
 // arrays. neighbourStep is +1 or -1 when next (p's successor) is p's
 // neighbour in the pool, 0 otherwise (no successor, or one elsewhere).
-inline constexpr std::intptr_t kFetchAhead = 16;
+// kFetchAhead particles (10 KB) on: a step of a particle takes some tens of
+// nanoseconds, and a fetch from memory on a loaded machine some hundreds.
+inline constexpr std::intptr_t kFetchAhead = 32;
 inline std::intptr_t neighbourStep(const EffectParticle* p, const EffectParticle* next) {
   constexpr auto size = static_cast<std::intptr_t>(sizeof(EffectParticle));
   if (!next) return 0;
