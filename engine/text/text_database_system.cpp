@@ -770,10 +770,13 @@ bool TextDatabaseSystem::containsNgWord(const SimpleStringWide& text) const {
 }
 
 void TextDatabaseSystem::applyTagConversion(SimpleStringWide& text) const {
+  // The length is carried from row to row: counting a long text's units
+  // again for every row of a table cost as much as reading it.
+  std::uint64_t length = text.length();
   for (const Conversion& pair : tagConversions_) {
-    if (text.length() > kMaxConvertedUnits) return;
+    if (length > kMaxConvertedUnits) return;
     if (pair.pattern.length() == 0) continue;
-    replaceTextAll(text, pair.pattern.c_str(), pair.replacement.c_str(), text);
+    length = replaceTextAll(text, pair.pattern.c_str(), pair.replacement.c_str(), text);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ovn {
 namespace {
@@ -39,15 +40,15 @@ void replaceTextOnce(const SimpleStringWide& text, const char16_t* pattern, cons
   out = spliced(text, at, patternLength, replacement);
 }
 
-void replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
-                    SimpleStringWide& out) {
+std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
+                             SimpleStringWide& out) {
   const std::uint64_t patternLength = lengthOf(pattern);
   if (patternLength == 0) {
     out = text;
-    return;
+    return out.length();
   }
   // One pass, the same replacements as searching the whole result again
-  // after each: units move to `done` one at a time and an occurrence is
+  // after each: units move to `done` (as if one at a time) and an occurrence is
   // seen where it ends, so the first one seen is the leftmost; it is
   // replaced there and its replacement goes back in front of the units
   // still to read, to be read with the units before it that `done` keeps
@@ -62,14 +63,40 @@ void replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const
   done.reserve(sourceLength);
   std::u16string ahead;  // replacement units still to read, the next one last
   std::size_t next = 0;  // the next unit of source to read once ahead is empty
+  // The units at the end of done that are source's units just before next.
+  // Once they are n - 1, an occurrence can only end further in source: a
+  // search finds the first one and the units up to its end move at once,
+  // instead of a unit at a time with a comparison each (a table's rows
+  // each read the whole text, most of them finding nothing).
+  std::size_t fromSource = 0;
+  const std::u16string_view whole(source, sourceLength);
+  const std::u16string_view sought(pattern, n);
   const std::size_t growthLimit = sourceLength + kReplaceAllLimit;
   std::uint64_t budget = kReplaceAllLimit;
   while (!ahead.empty() || next < sourceLength) {
     if (!ahead.empty()) {
-      done.push_back(ahead.back());
-      ahead.pop_back();
+      // The replacement units still to read move at once, and those after
+      // the first occurrence ending among them go back: the same units a
+      // read of one at a time would stop at (none ends before them).
+      const std::size_t before = done.size();
+      done.append(ahead.rbegin(), ahead.rend());
+      ahead.clear();
+      fromSource = 0;
+      const std::size_t at = std::u16string_view(done).find(sought, before + 1 >= n ? before + 1 - n : 0);
+      if (at == std::u16string_view::npos) continue;
+      const std::size_t end = at + n;
+      ahead.assign(done.rbegin(), done.rbegin() + static_cast<std::ptrdiff_t>(done.size() - end));
+      done.resize(end);
+    } else if (fromSource + 1 >= n) {
+      const std::size_t at = whole.find(sought, next + 1 - n);
+      const std::size_t end = at == std::u16string_view::npos ? sourceLength : at + n;
+      done.append(source + next, end - next);
+      fromSource += end - next;
+      next = end;
+      if (at == std::u16string_view::npos) break;
     } else {
       done.push_back(source[next++]);
+      ++fromSource;
     }
     if (done.size() < n || done.back() != pattern[n - 1] ||
         done.compare(done.size() - n, n, pattern, n) != 0)
@@ -77,11 +104,13 @@ void replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const
     if (budget == 0 || done.size() + ahead.size() + (sourceLength - next) > growthLimit) break;
     --budget;
     done.resize(done.size() - n);
+    fromSource = 0;
     for (std::size_t i = withLength; i > 0; --i) ahead.push_back(replacement[i - 1]);
   }
   done.append(ahead.rbegin(), ahead.rend());
   done.append(source + next, sourceLength - next);
   out.assign(done.data(), done.size());
+  return done.size();
 }
 
 void wrapTextTags(const SimpleStringWide& text, SimpleStringWide& out, const char16_t* part,

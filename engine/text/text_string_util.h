@@ -18,8 +18,9 @@ void replaceTextOnce(const SimpleStringWide& text, const char16_t* pattern, cons
 // non-empty pattern that replacement does not contain; an empty pattern
 // replaces nothing, and a replacement that keeps forming the pattern stops
 // after 32768 replacements or once the result has grown by 32768 units.
-void replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
-                    SimpleStringWide& out);
+// Returns out's length in units.
+std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
+                             SimpleStringWide& out);
 // Without part (null or empty): out = opening + text + closing. With part:
 // when text contains it, out = the text before its first occurrence +
 // opening + part + closing + the rest; otherwise out is left unchanged. A

@@ -12,7 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  ovn::UnicodeHelper::create();
+  // The code page tables are made once for the run: the helper has only
+  // const members after it fills them, so every input sees a new one's.
+  if (!ovn::UnicodeHelper::instance_) ovn::UnicodeHelper::create();
   ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::createInstance();
   const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) {
@@ -26,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db->applyTagConversion(text);
   (void)db->containsNgWord(text);
   ovn::TextDatabaseSystem::destroyInstance();
-  ovn::UnicodeHelper::destroy();
   return 0;
 }

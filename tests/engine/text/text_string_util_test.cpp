@@ -75,7 +75,11 @@ TEST(TextStringUtil, ReplaceAllMakesWhatSearchingFromTheStartMakes) {
     return w;
   };
   for (int round = 0; round < 4000; ++round) {
-    const std::u16string text = word(24);
+    std::u16string text = word(24);
+    // A third letter in every other text: runs that hold no occurrence.
+    if (round % 2 != 0) {
+      for (char16_t& unit : text) unit = next(4) == 0 ? u'c' : unit;
+    }
     std::u16string pattern = word(3);
     if (pattern.empty()) pattern = u"a";
     const std::u16string with = word(3);
