@@ -717,24 +717,29 @@ std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t c
 std::int32_t UserSlotData::stageResult(std::uint32_t stageId, std::int32_t difficulty) const {
   const std::int32_t stage = stageIndexOf(stageId);
   if (stage < 0 || !inRange(difficulty, kDifficultyCount)) return -1;
+  return bestRank(stage, difficulty, difficulty + 1);
+}
+
+std::int32_t UserSlotData::bestStageResult(std::uint32_t stageId) const {
+  const std::int32_t stage = stageIndexOf(stageId);
+  return stage < 0 ? -1 : bestRank(stage, 0, kDifficultyCount);
+}
+
+std::int32_t UserSlotData::bestRank(std::int32_t stage, std::int32_t first, std::int32_t end) const {
   // Every playable character's record, in roster order: the main records,
-  // then the additional character's (the menus ask this for every stage
-  // they list, so the records are walked without an id lookup each).
+  // then the additional character's. The menus and the unlock checks ask
+  // this for every stage they list, so the stage is looked up once and the
+  // records' rank bytes are read in place (a byte below 0 is no rank; the
+  // best rank is the lowest).
   static_assert(kPlayableCharaCount == kMainHeroRecords + 1);
   std::int32_t best = -1;
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     const HeroRecord& record = i < kMainHeroRecords ? heroes_[i] : extraHeroes_[0];
-    const std::int32_t rank = record.rankAt(stage, difficulty);
-    if (rank >= 0 && compareSaveRank(rank, best) > 0) best = rank;
-  }
-  return best;
-}
-
-std::int32_t UserSlotData::bestStageResult(std::uint32_t stageId) const {
-  std::int32_t best = -1;
-  for (std::int32_t difficulty = 0; difficulty < kDifficultyCount; ++difficulty) {
-    const std::int32_t rank = stageResult(stageId, difficulty);
-    if (compareSaveRank(rank, best) > 0) best = rank;
+    const std::int8_t* ranks = record.ranks + stage * kDifficultyCount;
+    for (std::int32_t difficulty = first; difficulty < end; ++difficulty) {
+      const std::int32_t rank = ranks[difficulty];
+      if (rank >= 0 && (best < 0 || rank < best)) best = rank;
+    }
   }
   return best;
 }

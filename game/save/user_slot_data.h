@@ -471,6 +471,9 @@ public:
 private:
   static std::int32_t clampMoney(std::int32_t money) { return money < 0 ? 0 : money > kCountCap ? kCountCap : money; }
   void resetPossessions();
+  // The best rank of the stage index over the playable characters' records
+  // at the difficulties first to end - 1; -1 without one.
+  std::int32_t bestRank(std::int32_t stage, std::int32_t first, std::int32_t end) const;
 
   HeroRecord heroes_[kMainHeroRecords];
   StageEntry stages_[kStageSlotCount];

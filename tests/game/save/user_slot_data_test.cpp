@@ -298,6 +298,44 @@ TEST_F(UserSlotDataTest, StageResultsComeFromTheHeroRecords) {
   EXPECT_EQ(r.bestStageResult(1004), 1);
 }
 
+// Rank bytes of any value in every playable character's record: the best
+// result of a stage (at one difficulty or any) is the lowest rank byte of 0
+// or more over the records, as each record's own rank reads it.
+TEST_F(UserSlotDataTest, StageResultsAreTheBestRankOfEveryRecord) {
+  UserSlotData& r = *record_;
+  std::uint32_t state = 12345;
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    HeroRecord& hero = r.hero(playableCharaIdAt(i));
+    for (std::int8_t& rank : hero.ranks) {
+      state = state * 1103515245u + 12345u;
+      // Mostly no rank (bytes below 0), so that stages without any occur.
+      const std::uint32_t draw = state >> 16;
+      rank = static_cast<std::int8_t>(draw % 64 == 0 ? draw % 128 : -1 - static_cast<std::int32_t>(draw % 128));
+    }
+  }
+  std::int32_t ranked = 0;
+  for (std::int32_t stage = 0; stage < kStageCount; ++stage) {
+    const std::uint32_t id = 1000 + static_cast<std::uint32_t>(stage);
+    std::int32_t best = -1;
+    for (std::int32_t difficulty = 0; difficulty < kDifficultyCount; ++difficulty) {
+      std::int32_t atDifficulty = -1;
+      for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+        const std::int32_t rank = r.hero(playableCharaIdAt(i)).rankAt(stage, difficulty);
+        if (rank >= 0 && (atDifficulty < 0 || rank < atDifficulty)) atDifficulty = rank;
+      }
+      ASSERT_EQ(r.stageResult(id, difficulty), atDifficulty) << stage << " " << difficulty;
+      if (atDifficulty >= 0 && (best < 0 || atDifficulty < best)) best = atDifficulty;
+    }
+    ASSERT_EQ(r.bestStageResult(id), best) << stage;
+    ranked += best >= 0 ? 1 : 0;
+  }
+  EXPECT_GT(ranked, 0);
+  EXPECT_LT(ranked, kStageCount);
+  EXPECT_EQ(r.bestStageResult(999), -1);
+  EXPECT_EQ(r.stageResult(1000, -1), -1);
+  EXPECT_EQ(r.stageResult(1000, kDifficultyCount), -1);
+}
+
 TEST_F(UserSlotDataTest, NamesFallBackToTheCurrentLanguagesDefaults) {
   UserSlotData& r = *record_;
   r.setFirstName(u"Stored");
