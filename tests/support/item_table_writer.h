@@ -22,6 +22,11 @@ std::uint32_t itemTableRecordSize(const std::string& table);
 DbRecord itemTableRecord(const std::string& table);
 KeyedRecordTable itemRecordTable(const std::string& table, const std::vector<DbRecord>& records);
 
+// The dress tables of a small item database: dress 40 with charm skill 21
+// at a level drawn from 1 to 100 and bonus skill 7 drawn from 1 to 250,
+// dress 41 with charm skill 22 fixed at 4, and the two charm skills.
+std::vector<KeyedRecordTable> dressItemTables();
+
 // One row of "GADGET_DATA": its key and its cells by column name (a cell
 // is a text unless it is a number).
 struct GadgetRow {

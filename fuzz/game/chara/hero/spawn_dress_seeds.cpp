@@ -1,6 +1,9 @@
 // Seeds of the spawn dress target: entries (112 bytes, little-endian) of a
 // made dress with its four charm slots and bonus skills, one not marked
-// made, one with every byte set (reserved bytes included) and a short one.
+// made, one with every byte set (reserved bytes included) and a short one;
+// then entries of the target's item database dresses (40: charm skill 21,
+// bonus skill 7; 41: charm skill 22), made with their own skill ids, with
+// the bonus flag, and with another dress's skill ids.
 #include <cstdint>
 #include <cstring>
 
@@ -37,8 +40,22 @@ ovn::fuzz::Seed entry(std::int32_t flags) {
   return seed;
 }
 
+// A made entry of a database dress with the given charm and bonus skill of
+// its first slots (the other slots empty) and drawn levels.
+ovn::fuzz::Seed databaseEntry(std::int32_t flags, std::int32_t dressId, std::int32_t charm, std::int32_t bonus) {
+  ovn::fuzz::Seed seed = entry(flags);
+  put32(seed, 4, dressId);
+  for (std::size_t i = 0; i < 4; ++i) {
+    put32(seed, 20 + 12 * i, i == 0 ? charm : 0);
+    put32(seed, 68 + 8 * i, i == 0 ? bonus : 0);
+  }
+  return seed;
+}
+
 }  // namespace
 
 OVN_FUZZ_SEEDS(spawn_dress) {
-  return {entry(3), entry(0), ovn::fuzz::Seed(112, 0xFF), ovn::fuzz::Seed{1, 0, 0, 0, 0x59, 0x1B}};
+  return {entry(3), entry(0), ovn::fuzz::Seed(112, 0xFF), ovn::fuzz::Seed{1, 0, 0, 0, 0x59, 0x1B},
+          databaseEntry(1, 40, 21, 7), databaseEntry(3, 40, 21, 7), databaseEntry(1, 41, 22, 0),
+          databaseEntry(1, 41, 21, 7)};
 }

@@ -27,16 +27,11 @@ protected:
     ItemData::destroyInstance();
     DatabaseFixture::TearDown();
   }
-  // Dress 40: charm skill 21 with a level drawn from 1 to 200 and bonus
-  // skill 7 drawn from 1 to 250; dress 41: charm skill 22 fixed at 4.
+  // ovn::test::dressItemTables: dress 40 (charm skill 21 drawn from 1 to
+  // 100, bonus skill 7 drawn from 1 to 250) and dress 41 (charm skill 22
+  // fixed at 4).
   void loadDresses() {
-    using ovn::test::itemTableRecord;
-    addRecordFile(ItemData::kPath,
-                  {ovn::test::itemRecordTable(
-                       "DRESS", {itemTableRecord("DRESS").i32(0, 40).i32(48, 21).i8(64, 1).i8(68, 100).i32(72, 7).i8(88, 1).i8(92, 250),
-                                 itemTableRecord("DRESS").i32(0, 41).i32(48, 22).i8(64, 4).i8(68, 4)}),
-                   ovn::test::itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 21),
-                                                             itemTableRecord("CHARMSKILL").i32(0, 22)})});
+    addRecordFile(ItemData::kPath, ovn::test::dressItemTables());
     ItemData* data = ItemData::createInstance();
     for (int frame = 0; frame < 1000 && data->isLoading(); ++frame) settle();
     ASSERT_FALSE(data->isLoading());
