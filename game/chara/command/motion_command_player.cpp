@@ -524,7 +524,8 @@ void MotionCommandPlayer::runPasses() {
     }
     if (jumpRequested_) {
       for (std::int32_t t = 0; t < kMaxTracks; ++t) {
-        position_[t] = file->getLabelPosition(entry_, t, jumpLabel_);
+        // A track past the file's count has no label: it starts at 0.
+        position_[t] = t < tracks ? file->getLabelPosition(entry_, t, jumpLabel_) : 0;
         ended_[t] = false;
         motionMark_[t] = 0;
       }
