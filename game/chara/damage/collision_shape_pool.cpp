@@ -66,6 +66,7 @@ PooledShape* CollisionShapePool::acquire() {
     PooledShape& shape = instance->shapes_[i];
     if (!shape.inUse) {
       shape.inUse = 1;
+      if (i >= instance->touchedEnd_) instance->touchedEnd_ = i + 1;
       return &shape;
     }
   }
@@ -83,11 +84,12 @@ void CollisionShapePool::release(std::int32_t shapeId, bool force) {
 void CollisionShapePool::releaseAll() {
   if (!instance) return;
   if (instance->shapes_) {
-    for (std::int32_t i = 0; i < kShapeCount; ++i) {
+    for (std::int32_t i = 0; i < instance->touchedEnd_; ++i) {
       instance->shapes_[i].phantom.setActive(false);
       instance->shapes_[i].inUse = 0;
     }
   }
+  instance->touchedEnd_ = 0;
   instance->nextRecord_ = 0;
   instance->recordCount_ = 0;
   instance->index_.fill(kNoSlot);

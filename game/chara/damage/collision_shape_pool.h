@@ -77,7 +77,16 @@ public:
 
   std::int32_t recordCount() const { return recordCount_; }
   std::int32_t nextRecord() const { return nextRecord_; }
-  PooledShape& shape(std::int32_t id) { return shapes_[static_cast<std::uint32_t>(id) & (kShapeCount - 1)]; }
+  // The shape of id (modulo the pool); the writable one counts as reached,
+  // so that releaseAll takes it back too.
+  const PooledShape& shape(std::int32_t id) const {
+    return shapes_[static_cast<std::uint32_t>(id) & (kShapeCount - 1)];
+  }
+  PooledShape& shape(std::int32_t id) {
+    const std::int32_t at = id & (kShapeCount - 1);
+    if (at >= touchedEnd_) touchedEnd_ = at + 1;
+    return shapes_[static_cast<std::uint32_t>(at)];
+  }
 
 private:
   CollisionShapePool();
@@ -95,6 +104,10 @@ private:
   static constexpr std::int16_t kNoSlot = -1;
 
   PooledShape* shapes_ = nullptr;
+  // Every shape from here on is as releaseAll leaves it (free, its phantom
+  // disabled): none was lent or reached since, so releaseAll sweeps only
+  // the shapes before it.
+  std::int32_t touchedEnd_ = 0;
   bool registered_ = false;
   std::array<HitRecord, kRecordRing> hitRecords_{};
   std::int32_t nextRecord_ = 0;

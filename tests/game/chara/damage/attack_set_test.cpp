@@ -48,6 +48,34 @@ TEST_F(AttackTest, ThePoolLendsItsShapesLowestIdFirstAndTakesThemBack) {
   for (std::int32_t i = 0; i < CollisionShapePool::kShapeCount; ++i) ASSERT_NE(CollisionShapePool::acquire(), nullptr);
 }
 
+// Every shape lent or reached by its id since the last release of all is
+// free and disabled after the next one, over rounds that reach fewer shapes
+// than the one before.
+TEST_F(AttackTest, ReleasingAllFreesAndDisablesEveryShapeLentOrReached) {
+  CollisionShapePool* pool = CollisionShapePool::getInstance();
+  ASSERT_NE(pool, nullptr);
+  const auto released = [pool = static_cast<const CollisionShapePool*>(pool)] {
+    for (std::int32_t i = 0; i < CollisionShapePool::kShapeCount; ++i) {
+      const PooledShape& shape = pool->shape(i);
+      if (shape.inUse || shape.phantom.pendingEnabled_) return i;
+    }
+    return -1;
+  };
+  for (const std::int32_t lent : {40, 3, 1}) {
+    for (std::int32_t i = 0; i < lent; ++i) {
+      PooledShape* shape = CollisionShapePool::acquire();
+      ASSERT_NE(shape, nullptr);
+      shape->phantom.setActive(true);
+    }
+    CollisionShapePool::release(0, false);  // one given back before
+    PooledShape& reached = pool->shape(1000 - lent);
+    reached.inUse = 1;
+    reached.phantom.setActive(true);
+    CollisionShapePool::releaseAll();
+    EXPECT_EQ(released(), -1) << lent;
+  }
+}
+
 TEST_F(AttackTest, TheHitRingKeepsTheLast511DistinctTriples) {
   CollisionShapePool::addHitRecord(10, 20, 30);
   CollisionShapePool::addHitRecord(10, 20, 30);
