@@ -5,6 +5,7 @@
 
 #include "engine/core/atomic_counter.h"
 #include "engine/core/error_message.h"
+#include "engine/core/kept_block.h"
 #include "engine/core/memory.h"
 #include "engine/online/matching.h"
 #include "engine/online/matching_adhoc.h"
@@ -12,47 +13,21 @@
 #include "engine/online/send_data.h"
 #include "engine/online/sync_packet.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OVN_PACKET_MANAGER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OVN_PACKET_MANAGER_ASAN 1
-#endif
-#endif
-#if defined(OVN_PACKET_MANAGER_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace ovn {
 
 namespace {
 PacketManager* packetManagerInstance = nullptr;
-// The block of the last instance that went, kept for the next one: the
-// channels' number bitmaps make an instance a few hundred kilobytes, and a
-// block of that size taken anew is fresh pages to fault in at every start
-// of a match. At most one is kept; unusable while kept (a sanitizer build
-// poisons it).
-void* spareBlock = nullptr;
+// The block of the last instance that went: the channels' number bitmaps
+// make an instance a few hundred kilobytes, made at every start of a match.
+memory::KeptBlock keptInstance(sizeof(PacketManager));
 
 void* takeBlock() {
-  void* block = spareBlock;
-  spareBlock = nullptr;
-  if (!block) return memory::allocate(sizeof(PacketManager), "PacketManager", 0);
-#if defined(OVN_PACKET_MANAGER_ASAN)
-  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(PacketManager));
-#endif
-  return block;
+  void* block = keptInstance.take();
+  return block ? block : memory::allocate(sizeof(PacketManager), "PacketManager", 0);
 }
 
 void keepBlock(void* block) {
-  if (spareBlock) {
-    memory::release(block);
-    return;
-  }
-  spareBlock = block;
-#if defined(OVN_PACKET_MANAGER_ASAN)
-  ASAN_POISON_MEMORY_REGION(block, sizeof(PacketManager));
-#endif
+  if (!keptInstance.keep(block)) memory::release(block);
 }
 std::int32_t resendHistogram[16] = {};
 

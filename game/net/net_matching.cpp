@@ -8,6 +8,7 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/date_time.h"
+#include "engine/core/kept_block.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/text_parse.h"
@@ -81,9 +82,16 @@ NetMatching::~NetMatching() {
   deleteNetEnemies();
 }
 
+namespace {
+// The block of the last manager that went: its member, ranking and room
+// tables make it large, and a match's start makes one.
+ovn::memory::KeptBlock keptManager(sizeof(NetMatching));
+}  // namespace
+
 NetMatching* NetMatching::createInstance() {
   if (matchingInstance) return matchingInstance;
-  void* block = ovn::memory::allocate(sizeof(NetMatching), "NetMatching", 0);
+  void* block = keptManager.take();
+  if (!block) block = ovn::memory::allocate(sizeof(NetMatching), "NetMatching", 0);
   if (block) matchingInstance = new (block) NetMatching();
   return matchingInstance;
 }
@@ -109,7 +117,7 @@ void NetMatching::destroyInstance() {
   if (self->mode_ == NetTask::kModeSteam) ovn::MatchingSteam::destroyInstance();
   matchingInstance = nullptr;
   self->~NetMatching();
-  ovn::memory::release(self);
+  if (!keptManager.keep(self)) ovn::memory::release(self);
 }
 
 // ---- State machine ----------------------------------------------------------------------------

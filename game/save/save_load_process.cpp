@@ -3,41 +3,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/kept_block.h"
 #include "game/save/save_process.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VASK_SAVE_LOAD_PROCESS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VASK_SAVE_LOAD_PROCESS_ASAN 1
-#endif
-#endif
-#if defined(VASK_SAVE_LOAD_PROCESS_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace vask {
 namespace {
 
 SaveLoadProcess* instance = nullptr;
 // The block of the last task that went, kept for the next one.
-void* spareBlock = nullptr;
-
-void keepSpare(void* block) {
-  spareBlock = block;
-#if defined(VASK_SAVE_LOAD_PROCESS_ASAN)
-  ASAN_POISON_MEMORY_REGION(block, sizeof(SaveLoadProcess));
-#endif
-}
-
-void* takeSpare() {
-  void* block = spareBlock;
-  spareBlock = nullptr;
-#if defined(VASK_SAVE_LOAD_PROCESS_ASAN)
-  if (block) ASAN_UNPOISON_MEMORY_REGION(block, sizeof(SaveLoadProcess));
-#endif
-  return block;
-}
+ovn::memory::KeptBlock keptTask(sizeof(SaveLoadProcess));
 
 std::int32_t mapResult(std::int32_t result) {
   switch (result) {
@@ -62,18 +36,14 @@ SaveLoadProcess* SaveLoadProcess::getInstance() { return instance; }
 
 void* SaveLoadProcess::operator new(std::size_t size, const char* tag, std::int32_t heap) {
   if (size == sizeof(SaveLoadProcess)) {
-    if (void* block = takeSpare()) return block;
+    if (void* block = keptTask.take()) return block;
   }
   return TaskBase::operator new(size, tag, heap);
 }
 
 void SaveLoadProcess::operator delete(void* block) {
   if (!block) return;
-  if (spareBlock) {
-    TaskBase::operator delete(block);
-    return;
-  }
-  keepSpare(block);
+  if (!keptTask.keep(block)) TaskBase::operator delete(block);
 }
 
 void SaveLoadProcess::operator delete(void* block, const char*, std::int32_t) { operator delete(block); }

@@ -1,8 +1,12 @@
 // The one-time packet layer sends only while it exists; network indices of
-// actors (the actor side is tested with the actors).
+// actors (the actor side is tested with the actors); a manager made in the
+// block of the last one.
 #include "game/net/onetime_packet_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "engine/online/packet_manager.h"
 #include "engine/online/packet_record.h"
@@ -58,6 +62,35 @@ TEST(NetMatching, NoInstanceOrNoActorHasNoIndex) {
   EXPECT_EQ(NetMatching::netIndexOf(nullptr), -1);
   NetMatching::destroyInstance();
   EXPECT_EQ(NetMatching::getInstance(), nullptr);
+}
+
+// A manager is made in the block the last one left: it starts as the first
+// one did, whatever the last one was set to.
+TEST(NetMatching, AManagerAfterAUsedOneStartsAsTheFirstDid) {
+  const auto shown = [](const NetMatching& m) {
+    return std::vector<std::int64_t>{m.state(),        m.hostStep(),    m.guestStep(),     m.abortRequest(),
+                                     m.leaveRequest(), m.role(),        m.isJoining(),     m.hostStart(),
+                                     m.friendsOnly(),  m.searchAllowed(), m.endAfterBattle(), m.postBattle()};
+  };
+  NetMatching* first = NetMatching::createInstance();
+  ASSERT_NE(first, nullptr);
+  const std::vector<std::int64_t> fresh = shown(*first);
+  first->setGuestStep(5);
+  first->setAbortRequest(true);
+  first->setLeaveRequest(true);
+  first->setRole(2);
+  first->setJoining(true);
+  first->setHostStart(true);
+  first->setFriendsOnly(true);
+  first->setSearchAllowed(!first->searchAllowed());
+  first->setEndAfterBattle(true);
+  first->setPostBattle(true);
+  ASSERT_NE(shown(*first), fresh);
+  NetMatching::destroyInstance();
+  NetMatching* second = NetMatching::createInstance();
+  EXPECT_EQ(second, first);  // the kept block
+  EXPECT_EQ(shown(*second), fresh);
+  NetMatching::destroyInstance();
 }
 
 }  // namespace
