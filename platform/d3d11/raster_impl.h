@@ -272,9 +272,20 @@ struct SpanRows {
     alignas(16) float fractions[kKernelSpanPixels + 4];
     std::int32_t low = 0;  // the least and the greatest of first and next
     std::int32_t high = 0;
+    // Each texel's next one is the texel after it (no coordinate clamped
+    // to the row's last texel), and each first one the one after the
+    // coordinate before's: what lets a span read a pixel's two texels
+    // together, and a pair of pixels' four.
+    bool adjacent = false;
+    bool consecutive = false;
   };
   Steps steps[kSteps];
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
+  // The addresses of a row's texels last asked for ahead of the spans that
+  // read them (from .. to, past the last byte): the taps of one span ask
+  // once.
+  std::uintptr_t aheadFrom = 0;
+  std::uintptr_t aheadTo = 0;
   // The texels of a small 8-bit volume (a colour-grading table), decoded
   // as its linear samples decode them: a span's pixels each read eight of
   // them. Index (z * height + y) * width + x. Kept from span to span, draw

@@ -990,6 +990,80 @@ template <std::uint32_t Format>
   return _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f));
 }
 
+// Texels x and x + 1 of a 16-bit float row (16 bytes).
+[[gnu::always_inline]] inline __m128i halfTexelPair(const std::uint8_t* row, std::int32_t x) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::int64_t>(x) * 8));
+}
+
+// directPair's samples of pixels k (low half) and k1 (high half) of 16-bit
+// float texels whose right texel is the one after their left (up and down:
+// their rows; ax their x weights): a pixel's two texels of a row come in one
+// 16-byte load, or where k1 is k + 1 and its left texel the one after k's
+// (Consecutive), the pair's four texels of a row in two. The same
+// operations on the same values.
+template <bool Consecutive>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 adjacentHalfPair(const std::uint8_t* up,
+                                                                               const std::uint8_t* down,
+                                                                               const std::int32_t* left,
+                                                                               std::uint32_t k, std::uint32_t k1,
+                                                                               __m256 ax, __m256 ay) {
+  __m256 a;
+  __m256 b;
+  __m256 c;
+  __m256 d;
+  if (Consecutive && k1 == k + 1) {
+    a = _mm256_cvtph_ps(halfTexelPair(up, left[k]));
+    b = _mm256_cvtph_ps(halfTexelPair(up, left[k] + 1));
+    c = _mm256_cvtph_ps(halfTexelPair(down, left[k]));
+    d = _mm256_cvtph_ps(halfTexelPair(down, left[k] + 1));
+  } else {
+    const __m128i up0 = halfTexelPair(up, left[k]);
+    const __m128i up1 = halfTexelPair(up, left[k1]);
+    const __m128i down0 = halfTexelPair(down, left[k]);
+    const __m128i down1 = halfTexelPair(down, left[k1]);
+    a = _mm256_cvtph_ps(_mm_unpacklo_epi64(up0, up1));
+    b = _mm256_cvtph_ps(_mm_unpackhi_epi64(up0, up1));
+    c = _mm256_cvtph_ps(_mm_unpacklo_epi64(down0, down1));
+    d = _mm256_cvtph_ps(_mm_unpackhi_epi64(down0, down1));
+  }
+  const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+  const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
+  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
+  return _mm256_add_ps(_mm256_setzero_ps(), mixed);
+}
+
+// directSamplesByAvx2's one-row samples (rows up and down, weighed wy
+// between them) of 16-bit float texels whose right texel is the one after
+// their left, by adjacentHalfPair, four pixels' x weights in one load.
+template <bool Consecutive>
+[[gnu::target("avx2,f16c")]] void adjacentHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down, float wy,
+                                                             const std::int32_t* left, const float* wx,
+                                                             std::uint32_t count, KernelFloat4* out) {
+  const __m256 ay = _mm256_set1_ps(wy);
+  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256 weights = _mm256_castps128_ps256(_mm_loadu_ps(wx + i));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     adjacentHalfPair<Consecutive>(up, down, left, i, i + 1,
+                                                   _mm256_permutevar8x32_ps(weights, firstTwo), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i + 2]),
+                     adjacentHalfPair<Consecutive>(up, down, left, i + 2, i + 3,
+                                                   _mm256_permutevar8x32_ps(weights, lastTwo), ay));
+  }
+  for (; i + 2 <= count; i += 2) {
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     adjacentHalfPair<Consecutive>(up, down, left, i, i + 1,
+                                                   _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i])), ay));
+  }
+  if (i < count) {
+    // The last pixel twice; its low half kept.
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  _mm256_castps256_ps128(adjacentHalfPair<Consecutive>(up, down, left, i, i, _mm256_set1_ps(wx[i]), ay)));
+  }
+}
+
 // samplesByAvx2's bilinear samples with each pixel's four texels read
 // from the texture itself (base: its first row, pitch bytes apart), two
 // pixels at a time: pixel i between the rows top[i] and bottom[i] (top[0]
@@ -1102,6 +1176,12 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     // (A wrapped texel's next one can lie before it.) Steps kept for later
     // spans keep their range, which other formats' spans may need.
     if (!direct || oneRow) spanRange(made.first, made.next, count, &made.low, &made.high);
+    made.adjacent = true;
+    made.consecutive = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      made.adjacent &= made.next[i] == made.first[i] + 1;
+      made.consecutive &= made.first[i] == made.first[0] + static_cast<std::int32_t>(i);
+    }
     across = &made;
   }
   const std::int32_t* left = across->first;
@@ -1121,6 +1201,29 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   }
   if constexpr (kDirectFormat<Format>) {
     if (direct) {
+      if (Format == kFormatR16G16B16A16Float && oneRow && across->adjacent) {
+        const std::uint8_t* up = t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch;
+        const std::uint8_t* down = t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch;
+        if (static_cast<std::uint32_t>(bottom[0]) + 1 < l.height) {
+          // The next row's span reads the row below: asked for ahead, once
+          // for the taps of a span.
+          const std::uint8_t* from = down + l.rowPitch + static_cast<std::int64_t>(across->low) * 8;
+          const std::int64_t bytes = static_cast<std::int64_t>(across->high - across->low) * 8 + 8;
+          const auto at = reinterpret_cast<std::uintptr_t>(from);
+          if (at < rows.aheadFrom || at + static_cast<std::uint64_t>(bytes) > rows.aheadTo) {
+            for (std::int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(from + k), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(from + bytes - 1), _MM_HINT_T0);
+            rows.aheadFrom = at;
+            rows.aheadTo = at + static_cast<std::uint64_t>(bytes);
+          }
+        }
+        if (across->consecutive) {
+          adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
+        } else {
+          adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
+        }
+        return true;
+      }
       directSamplesByAvx2<Format>(t.bytes + l.offset, l.rowPitch, top, bottom, wy, oneRow, left, right, wx, count, out);
       return true;
     }

@@ -255,6 +255,46 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   }
 }
 
+// A full-target quad over 16-bit float textures as wide as the target, about
+// twice as wide and about half as wide, a third of a texel off: spans whose
+// pixels each take the texel after the last one's, every other one, or one
+// texel for several, with clamped taps at the edges.
+TEST_F(RasterSpanTest, FullTargetSpansOfHalfFloatTexturesDrawTheBytesOfThePixelKernel) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 37;
+  const std::uint32_t widths[] = {kW, 2 * kW + 1, kW / 2};
+  SamplerState* state = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  width_ = kW;
+  height_ = kH;
+  for (const std::uint32_t texW : widths) {
+    for (const bool raw : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "texture width " << texW << " raw " << raw);
+      const std::vector<std::uint8_t> data = texels(texW, kH, kFormatR16G16B16A16Float, raw);
+      ShaderResourceView* srv = textureView(texW, kH, kFormatR16G16B16A16Float, data.data(), texW * 8);
+      std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
+      for (RasterVertex& v : vertices) {
+        v.u += 0.33f / static_cast<float>(texW);
+        v.v += 0.33f / static_cast<float>(kH);
+      }
+      registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
+      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      registerShaderSpanKernel(kTapsPsKernel, nullptr);
+      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      ASSERT_EQ(spans.size(), pixels.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i + 4 <= spans.size(); i += 4) {
+        float a = 0.0f;
+        float b = 0.0f;
+        std::memcpy(&a, &spans[i], 4);
+        std::memcpy(&b, &pixels[i], 4);
+        if (std::isnan(a) && std::isnan(b)) continue;
+        differ += std::memcmp(&a, &b, 4) != 0 ? 1 : 0;
+      }
+      EXPECT_EQ(differ, 0u);
+    }
+  }
+}
+
 // Triangles in perspective over a depth target take the span kernel: the
 // pixels behind what the target holds are left out of its spans, and the
 // colours and depths are those the pixel kernel writes, for each depth
