@@ -773,10 +773,14 @@ void TextDatabaseSystem::applyTagConversion(SimpleStringWide& text) const {
   // The length is carried from row to row: counting a long text's units
   // again for every row of a table cost as much as reading it.
   std::uint64_t length = text.length();
+  std::uint64_t replacements = kMaxConversionReplacements;
+  std::uint64_t read = 0;
   for (const Conversion& pair : tagConversions_) {
     if (length > kMaxConvertedUnits) return;
     if (pair.pattern.length() == 0) continue;
-    length = replaceTextAll(text, pair.pattern.c_str(), pair.replacement.c_str(), text);
+    read += length;
+    if (read > kMaxConversionReads || replacements == 0) return;
+    length = replaceTextAll(text, pair.pattern.c_str(), pair.replacement.c_str(), text, replacements);
   }
 }
 

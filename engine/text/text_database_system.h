@@ -215,9 +215,16 @@ public:
   // Every conversion pair, in table order, replaced all through text. A
   // table whose pairs each lengthen the text by a factor (one unit to 63,
   // then each of those to 63...) would reach gigabytes: once the text is
-  // longer than kMaxConvertedUnits the later pairs are not applied.
+  // longer than kMaxConvertedUnits the later pairs are not applied. A table
+  // of many pairs over a long text (each pair reads it, and pairs undoing
+  // each other replace all of it in turn) would take seconds: the pairs
+  // together make at most kMaxConversionReplacements replacements, and a
+  // pair is applied only while the lengths of the text the pairs read add
+  // up to kMaxConversionReads units or fewer.
   void applyTagConversion(SimpleStringWide& text) const;
   static constexpr std::uint64_t kMaxConvertedUnits = 1u << 16;
+  static constexpr std::uint64_t kMaxConversionReplacements = 1u << 15;
+  static constexpr std::uint64_t kMaxConversionReads = 1u << 22;
   std::uint32_t tagConversionCount() const { return tagConversions_.count(); }
   // The parsers of the two loaded files (public for tests and fuzzing): the
   // NG words of a JSON root (stopping at the first bad element), and the

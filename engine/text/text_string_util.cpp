@@ -42,6 +42,12 @@ void replaceTextOnce(const SimpleStringWide& text, const char16_t* pattern, cons
 
 std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
                              SimpleStringWide& out) {
+  std::uint64_t budget = kReplaceAllLimit;
+  return replaceTextAll(text, pattern, replacement, out, budget);
+}
+
+std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
+                             SimpleStringWide& out, std::uint64_t& budget) {
   const std::uint64_t patternLength = lengthOf(pattern);
   if (patternLength == 0) {
     out = text;
@@ -72,7 +78,6 @@ std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* patte
   const std::u16string_view whole(source, sourceLength);
   const std::u16string_view sought(pattern, n);
   const std::size_t growthLimit = sourceLength + kReplaceAllLimit;
-  std::uint64_t budget = kReplaceAllLimit;
   while (!ahead.empty() || next < sourceLength) {
     if (!ahead.empty()) {
       // The replacement units still to read move at once, and those after

@@ -21,6 +21,11 @@ void replaceTextOnce(const SimpleStringWide& text, const char16_t* pattern, cons
 // Returns out's length in units.
 std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
                              SimpleStringWide& out);
+// The same making at most budget replacements (in place of 32768), budget
+// lowered by those made: a caller replacing many patterns in turn bounds
+// them together.
+std::uint64_t replaceTextAll(const SimpleStringWide& text, const char16_t* pattern, const char16_t* replacement,
+                             SimpleStringWide& out, std::uint64_t& budget);
 // Without part (null or empty): out = opening + text + closing. With part:
 // when text contains it, out = the text before its first occurrence +
 // opening + part + closing + the rest; otherwise out is left unchanged. A

@@ -346,6 +346,37 @@ TEST_F(TextFiles, ConversionRowsApplyInOrderAndEndlessRowsAreRefused) {
   EXPECT_EQ(work.c_str()[0], u'e');
 }
 
+// Pairs that undo each other over a long text, and many pairs that find
+// nothing in it: the pairs share one budget of replacements and one of
+// units read, after which the later pairs are not applied.
+TEST_F(TextFiles, ConversionRowsShareTheirBudgets) {
+  const auto apply = [&](const std::string& table, const std::u16string& from) {
+    db_->readTagConversions(table.data(), static_cast<std::int32_t>(table.size()));
+    SimpleStringWide work(from.c_str());
+    db_->applyTagConversion(work);
+    return text(work);
+  };
+  std::string undoing = "a,b\r\nb,a\r\n";
+  for (int i = 0; i < 200; ++i) undoing += "a,b\r\nb,a\r\n";
+  undoing += "c,d\r\n";
+  // The first row replaces 32768 of the 40000 units (one row's bound) and
+  // spends the budget: no later row is applied.
+  const std::u16string converted = apply(undoing, std::u16string(40000, u'a') + u"c");
+  ASSERT_EQ(converted.size(), 40001u);
+  EXPECT_EQ(converted.substr(0, 32768), std::u16string(32768, u'b'));
+  EXPECT_EQ(converted.substr(32768), std::u16string(40000 - 32768, u'a') + u"c");
+
+  // Rows that find nothing read the whole text each: 60 rows over 60,001
+  // units stay inside the units read, 70 do not.
+  const std::u16string longText = std::u16string(60000, u'x') + u"c";
+  for (const auto& [rows, last] : {std::pair{60, u'd'}, std::pair{70, u'c'}}) {
+    std::string table;
+    for (int i = 0; i < rows; ++i) table += "q,r\r\n";
+    table += "c,d\r\n";
+    EXPECT_EQ(apply(table, longText).back(), last) << rows;
+  }
+}
+
 TEST_F(TextFiles, RecordsPairWaitMarksCountLinesAndReadTheirEntry) {
   TextTagHelper::addTag(makeTextTag<TextTagBr>("test"));
   TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>("test"));
