@@ -124,14 +124,11 @@ m::Vector4 withW1(const m::Vector4& v) {
   }
 }
 
-// Of the particle matrix's axes, as m::transform3x3 of the whole matrix:
-// v.x row 0 + v.y row 1 + v.z row 2 on x, y, z; w 0.
+// m::transform3x3 by the particle matrix, which reads its rows 0 to 2 only.
 [[gnu::always_inline]] inline m::Vector4 turnByAxes(const m::Vector4& v, const ParticleAxes& axes) {
-  const __m128 p = m::detail::load(v);
-  __m128 r = _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0)), m::detail::load(axes.row[0]));
-  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)), m::detail::load(axes.row[1])));
-  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)), m::detail::load(axes.row[2])));
-  return m::detail::toVector(_mm_and_ps(r, m::detail::xyzBits()));
+  m::Matrix4 matrix;
+  for (int i = 0; i < 3; ++i) matrix.row[i] = axes.row[i];
+  return m::transform3x3(v, matrix);
 }
 
 [[gnu::noinline]] void multiplyEachPower(m::Vector4& v, const float* mult, int components, float dt) {
