@@ -109,16 +109,16 @@ void D2aBacklogListItem::setCursorDisplay(bool display) { cursorFrame_.setDispla
 
 void D2aBacklogListItem::setItemState(std::int32_t kind) {
   itemState_ = kind;
-  setD2aTreeDepth(task_, kDepth);
+  // The focused and pressed rows sit in front, the others behind: the depth
+  // is set once, each placement sets every shown row's state.
+  setD2aTreeDepth(task_, kind >= 0 && kind <= 2 ? kFocusDepth : kDepth);
   switch (kind) {
     case 0:
     case 1:
-      setD2aTreeDepth(task_, kFocusDepth);
       highlight_.setState(kind == 0 ? 0 : 1, false, false);
       cursorFrame_.setState(D2aObjInOutActiveDisable::kShowActive, false, false);
       break;
     case 2:
-      setD2aTreeDepth(task_, kFocusDepth);
       setState(kPressDown, false, true);
       break;
     case 3:
