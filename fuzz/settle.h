@@ -1,13 +1,30 @@
 #pragma once
-// Runs a loader until its queued loads are done (the targets load from
-// memory, so a bounded number of passes always suffices).
+// Runs a loader until its queued loads are done.
+
+#include <cstdint>
 
 #include "engine/core/load/loader.h"
 
 namespace ovn::fuzz {
 
+// A missing file fails one a pass, so an input that asks for a thousand of
+// them needs some two thousand passes: a fixed count of passes would leave
+// the rest on the active list, where every later input's passes walk them. The loop stops when the loads are done or
+// when 1,000 passes in a row bring the active count no lower than it has
+// been, the mark of a load that cannot end; the lowest count only falls, so
+// the loop is bounded.
 inline void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
+  std::uint64_t lowest = loader.activeCount();
+  for (int idle = 0; lowest > 0 && idle < 1000;) {
+    loader.update();
+    const std::uint64_t active = loader.activeCount();
+    if (active < lowest) {
+      lowest = active;
+      idle = 0;
+    } else {
+      ++idle;
+    }
+  }
 }
 
 // Settles the loader and destroys the cores no handle holds any more: the
