@@ -104,6 +104,16 @@ bool processorHasF16c();
 // once, at start-up.
 bool processorHasAvx2();
 
+// The depths of two 24-bit unsigned normalised codes (the two low lanes;
+// bits past 24 left out) as the codec decodes them, each code over 2^24 - 1
+// rounded from the double quotient to float, in the two low lanes: taken
+// as the product with the reciprocal, which rounds to the same float for
+// every code at a fraction of a division's cost.
+inline __m128 depthsOfCodes(__m128i codes) {
+  const __m128d values = _mm_cvtepi32_pd(_mm_and_si128(codes, _mm_set1_epi32(0xFFFFFF)));
+  return _mm_cvtpd_ps(_mm_mul_pd(values, _mm_set1_pd(1.0 / 16777215.0)));
+}
+
 // A texture of the pixel stage with its sampler, as the kernels read it.
 struct TextureSlot {
   const std::uint8_t* bytes = nullptr;  // null: nothing bound (samples 0)

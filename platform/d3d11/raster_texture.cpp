@@ -676,21 +676,19 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
       halfTexels(row, first, last, out);
     }
   } else if constexpr (Format == kFormatR24UnormX8Typeless) {
-    // Two codes a division (the same quotient in each lane).
-    const auto depthTexel = [](float depth) { return _mm_setr_ps(depth, 0.0f, 0.0f, 1.0f); };
+    // Two codes at a time, each texel (depth, 0, 0, 1).
+    const __m128 rest = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
     std::int32_t i = first;
     for (; i + 1 <= last; i += 2, out += 2) {
-      const __m128i codes = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 4)),
-                                          _mm_set1_epi32(0xFFFFFF));
-      alignas(16) float depths[4];
-      _mm_store_ps(depths, _mm_cvtpd_ps(_mm_div_pd(_mm_cvtepi32_pd(codes), _mm_set1_pd(16777215.0))));
-      _mm_store_ps(out[0], depthTexel(depths[0]));
-      _mm_store_ps(out[1], depthTexel(depths[1]));
+      const __m128 depths =
+          depthsOfCodes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 4)));
+      _mm_store_ps(out[0], _mm_move_ss(rest, depths));
+      _mm_store_ps(out[1], _mm_move_ss(rest, _mm_shuffle_ps(depths, depths, _MM_SHUFFLE(1, 1, 1, 1))));
     }
     if (i <= last) {
-      std::uint32_t code = 0;
+      std::int32_t code = 0;
       std::memcpy(&code, row + static_cast<std::uint64_t>(i) * 4, 4);
-      _mm_store_ps(out[0], depthTexel(static_cast<float>(static_cast<double>(code & 0xFFFFFFu) / 16777215.0)));
+      _mm_store_ps(out[0], _mm_move_ss(rest, depthsOfCodes(_mm_cvtsi32_si128(code))));
     }
   } else {
     for (std::int32_t i = first; i <= last; ++i, ++out) {

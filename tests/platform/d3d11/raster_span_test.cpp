@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_impl.h"
 #include "tests/platform/d3d11/raster_fixture.h"
 
 namespace d3d11_test {
@@ -161,6 +162,32 @@ std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t
     }
   }
   return bytes;
+}
+
+// Every 24-bit depth code, under stencil bits, reads in the spans' rows as
+// the code over 2^24 - 1 rounded from the double quotient, which is what
+// the codec decodes (compared on every 4099th code).
+TEST(RasterDepthCodes, EveryCodeReadsAsTheCodecDecodesIt) {
+  std::uint32_t differ = 0;
+  for (std::uint32_t code = 0; code < (1u << 24); code += 2) {
+    const std::uint32_t texels[2] = {code | 0xA5000000u, (code + 1) | 0x5A000000u};
+    __m128i codes;
+    std::memcpy(&codes, texels, sizeof texels);
+    alignas(16) float depths[4];
+    _mm_store_ps(depths, platform::d3d11::impl::depthsOfCodes(codes));
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const float quotient = static_cast<float>(static_cast<double>(code + k) / 16777215.0);
+      differ += std::memcmp(&depths[k], &quotient, 4) != 0 ? 1u : 0u;
+      if ((code + k) % 4099 == 0) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &texels[k], 4);
+        float decoded[4];
+        ASSERT_TRUE(codec::decodeColor(kFormatR24UnormX8Typeless, bytes, decoded));
+        differ += std::memcmp(&depths[k], &decoded[0], 4) != 0 ? 1u : 0u;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
