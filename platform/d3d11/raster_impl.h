@@ -291,6 +291,9 @@ struct SpanRows {
   };
   Steps steps[kSteps];
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
+  // The steps taken or made last: a span's taps come in the same order on
+  // every row, so the next tap's steps are looked for after them first.
+  std::uint32_t stepsTaken = 0;
   // The addresses of a row's texels last asked for ahead of the spans that
   // read them (from .. to, past the last byte): the taps of one span ask
   // once.

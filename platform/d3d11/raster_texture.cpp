@@ -1106,6 +1106,36 @@ template <std::uint32_t Format>
   }
 }
 
+// Texels low .. high of row (of texelBytes each) asked for ahead of the
+// span that reads them (the next row's span reads the row below), unless
+// they were the last asked: the taps of one span ask once.
+void askAhead(SpanRows& rows, const std::uint8_t* row, std::int32_t low, std::int32_t high, std::uint32_t texelBytes) {
+  const std::uint8_t* from = row + static_cast<std::int64_t>(low) * texelBytes;
+  const std::int64_t bytes = static_cast<std::int64_t>(high - low + 1) * texelBytes;
+  const auto at = reinterpret_cast<std::uintptr_t>(from);
+  if (at >= rows.aheadFrom && at + static_cast<std::uint64_t>(bytes) <= rows.aheadTo) return;
+  for (std::int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(from + k), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(from + bytes - 1), _MM_HINT_T0);
+  rows.aheadFrom = at;
+  rows.aheadTo = at + static_cast<std::uint64_t>(bytes);
+}
+
+// Whether a[0 .. count) and b[0 .. count) hold the same bits, four at a
+// time.
+bool sameBits(const float* a, const float* b, std::uint32_t count) {
+  __m128i differ = _mm_setzero_si128();
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF) return false;
+  for (; i < count; ++i) {
+    if (std::memcmp(a + i, b + i, sizeof(float)) != 0) return false;
+  }
+  return true;
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -1146,19 +1176,22 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   SpanRows::Steps local;
   SpanRows::Steps* oldest = oneRow ? &rows.steps[0] : &local;
   const std::uint64_t now = ++rows.stepsClock;
-  for (SpanRows::Steps& made : rows.steps) {
-    if (!oneRow) break;
+  for (std::uint32_t k = 1; oneRow && k <= SpanRows::kSteps; ++k) {
+    const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
+    SpanRows::Steps& made = rows.steps[at];
     // (The first coordinate's bits first: most steps differ there.)
     if (made.count == count && made.size == l.width && made.wrap == wrapU &&
-        std::memcmp(made.u, u, sizeof(float)) == 0 && std::memcmp(made.u, u, count * sizeof(float)) == 0) {
+        std::memcmp(made.u, u, sizeof(float)) == 0 && sameBits(made.u, u, count)) {
       made.usedAt = now;
       across = &made;
+      rows.stepsTaken = at;
       break;
     }
     if (made.usedAt < oldest->usedAt) oldest = &made;
   }
   if (across == nullptr) {
     SpanRows::Steps& made = *oldest;
+    if (oneRow) rows.stepsTaken = static_cast<std::uint32_t>(oldest - rows.steps);
     made.usedAt = now;
     made.count = count;
     made.size = l.width;
@@ -1203,17 +1236,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         const std::uint8_t* up = t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch;
         const std::uint8_t* down = t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch;
         if (static_cast<std::uint32_t>(bottom[0]) + 1 < l.height) {
-          // The next row's span reads the row below: asked for ahead, once
-          // for the taps of a span.
-          const std::uint8_t* from = down + l.rowPitch + static_cast<std::int64_t>(across->low) * 8;
-          const std::int64_t bytes = static_cast<std::int64_t>(across->high - across->low) * 8 + 8;
-          const auto at = reinterpret_cast<std::uintptr_t>(from);
-          if (at < rows.aheadFrom || at + static_cast<std::uint64_t>(bytes) > rows.aheadTo) {
-            for (std::int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(from + k), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(from + bytes - 1), _MM_HINT_T0);
-            rows.aheadFrom = at;
-            rows.aheadTo = at + static_cast<std::uint64_t>(bytes);
-          }
+          askAhead(rows, down + l.rowPitch, across->low, across->high, 8);
         }
         if (across->consecutive) {
           adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
@@ -1237,6 +1260,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   }
   const float (*texels[SpanRows::kRows])[4];
   const std::uint8_t* base = t.bytes + l.offset;
+  if (oneRow && !wrapU && !wrapV && static_cast<std::uint32_t>(highY) + 1 < l.height) {
+    askAhead(rows, base + static_cast<std::uint64_t>(highY + 1) * l.rowPitch, lowX, highX, t.texelBytes);
+  }
   std::uint32_t pinned = 0;
   for (std::int32_t y = lowY; y <= highY; ++y) {
     // (Rows from the height on: those of a wrapped texture.)
