@@ -855,9 +855,9 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
     const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
     x = _mm256_and_pd(finite, _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0e9)), _mm256_set1_pd(1.0e9)));
     x = _mm256_sub_pd(x, _mm256_set1_pd(0.5));
-    const __m256d truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
-    const __m256d x0 =
-        _mm256_sub_pd(truncated, _mm256_and_pd(_mm256_cmp_pd(truncated, x, _CMP_GT_OQ), _mm256_set1_pd(1.0)));
+    // (The floor of a finite x within +-1e9 is the truncation less one
+    // where that lies above x, as texelSteps takes it.)
+    const __m256d x0 = _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     _mm_storeu_ps(fractions + i, _mm256_cvtpd_ps(_mm256_sub_pd(x, x0)));
     __m128i f = _mm256_cvttpd_epi32(x0);
     f = _mm_min_epi32(_mm_max_epi32(f, _mm_set1_epi32(-1)), last);
