@@ -1751,7 +1751,7 @@ void ContextImpl::replay(std::uint16_t op, const void* raw) {
       ResourceCore* core = body->core;
       // A subresource mapped here keeps its bytes where its mapper writes.
       if (std::any_of(core->mapped.begin(), core->mapped.end(), [](std::uint8_t type) { return type != 0; })) {
-        std::memcpy(core->rewrite(), body->block->data(), core->totalBytes);
+        std::memcpy(core->rewrite(true), body->block->data(), core->totalBytes);
       } else {
         core->adopt(body->block);
       }

@@ -380,11 +380,11 @@ std::uint8_t* ResourceCore::write() {
   return bytes_->data();
 }
 
-std::uint8_t* ResourceCore::rewrite() {
+std::uint8_t* ResourceCore::rewrite(bool overwritten) {
   dropPending();
   clearPending_ = false;
   // Kept, and written over, when memory is short.
-  if (bytes_->shared() && !fresh()) bytes_->breakSeal();
+  if (bytes_->shared() && !fresh(overwritten)) bytes_->breakSeal();
   ++version_;
   return bytes_->data();
 }
@@ -452,7 +452,7 @@ void ResourceCore::copyFrom(ResourceCore& source) {
   // Every byte is replaced: neither a clear waiting here nor bytes shared
   // with a list need writing first.
   const std::uint8_t* bytes = source.read();
-  std::memcpy(rewrite(), bytes, totalBytes);
+  std::memcpy(rewrite(true), bytes, totalBytes);
   sign(made);
 }
 

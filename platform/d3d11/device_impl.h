@@ -277,8 +277,10 @@ public:
   // The bytes for a writer that defines what it needs (discard maps, whole
   // overwrites): a pending clear and pending work are dropped unwritten
   // (shared bytes are left to their other owners for fresh ones); a new
-  // version.
-  std::uint8_t* rewrite();
+  // version. overwritten: the writer writes every byte before anything
+  // reads them, so fresh bytes need not be zero (a kept block serves, and
+  // its pages are not faulted in anew).
+  std::uint8_t* rewrite(bool overwritten = false);
   // The bytes of a one-subresource texture for a writer that writes the
   // clear it waits for itself, piece by piece, before anything reads them:
   // *pattern takes the clear (false, and nothing changed, when there is none

@@ -1541,7 +1541,8 @@ public:
       prepareTextureSlot(t);
       holdUniformValue(t, t.bytes != nullptr ? samplePattern(raster_, *source, sourcePatterns[i]) : nullptr);
     }
-    target.rewrite();
+    // The work writes every texel before anything reads them.
+    target.rewrite(true);
     block_ = target.block();
     block_->addRef();
     slot_ = slot;
@@ -2675,7 +2676,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
     made[slot] = oneTarget ? oneMade : targetSignature(key, slot, priorOf(slot), depthPrior);
-    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite()
+    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite(true)
                                          : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
