@@ -4,6 +4,7 @@
 #include "platform/d3d11/raster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,26 @@ namespace impl {
 // ---------------------------------------------------------------------------
 // Thread pool.
 
+namespace {
+
+// How long a thread of the pool looks for what it waits for before it sleeps.
+constexpr auto kPoolSpin = std::chrono::microseconds(30);
+
+// Whether ready() became true within kPoolSpin.
+template <typename Ready>
+bool spinFor(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kPoolSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      _mm_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
+}  // namespace
+
 RasterPool::RasterPool(std::uint32_t threads) {
   for (std::uint32_t i = 1; i < std::max(threads, 1u); ++i) workers_.emplace_back([this, i] { work(i); });
 }
@@ -114,7 +135,8 @@ RasterPool::RasterPool(std::uint32_t threads) {
 RasterPool::~RasterPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    stop_.store(true);
+    generation_.fetch_add(1);
   }
   wake_.notify_all();
   for (std::thread& t : workers_) t.join();
@@ -131,16 +153,22 @@ void RasterPool::take(std::uint32_t thread) {
 void RasterPool::work(std::uint32_t thread) {
   std::uint64_t seen = 0;
   for (;;) {
-    {
+    const auto fresh = [&] { return generation_.load(std::memory_order_acquire) != seen; };
+    if (!spinFor(fresh)) {
+      // A sleeper counts itself before it looks again, and run() publishes
+      // before it counts sleepers: one of the two sees the other.
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
+      sleeping_.fetch_add(1);
+      wake_.wait(lock, [&] { return generation_.load() != seen; });
+      sleeping_.fetch_sub(1);
     }
+    if (stop_.load()) return;
+    seen = generation_.load(std::memory_order_acquire);
     take(thread);
-    {
+    // The same pairing with the caller's waiting_ as above.
+    if (busy_.fetch_sub(1) == 1 && waiting_.load()) {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0) done_.notify_one();
+      done_.notify_one();
     }
   }
 }
@@ -151,18 +179,25 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
     for (std::uint32_t i = 0; i < count; ++i) fn(i, 0);
     return;
   }
-  {
+  // Every worker has left the run before (busy_ reached 0), so these are
+  // the caller's to set; the generation's release publishes them.
+  job_ = &fn;
+  count_ = count;
+  next_.store(0, std::memory_order_relaxed);
+  busy_.store(static_cast<std::uint32_t>(workers_.size()), std::memory_order_relaxed);
+  generation_.fetch_add(1);
+  if (sleeping_.load() != 0) {
     std::lock_guard<std::mutex> lock(mutex_);
-    job_ = &fn;
-    count_ = count;
-    next_.store(0, std::memory_order_relaxed);
-    busy_ = static_cast<std::uint32_t>(workers_.size());
-    ++generation_;
+    wake_.notify_all();
   }
-  wake_.notify_all();
   take(0);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return busy_ == 0; });
+  const auto finished = [&] { return busy_.load(std::memory_order_acquire) == 0; };
+  if (!spinFor(finished)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_.store(true);
+    done_.wait(lock, [&] { return busy_.load() == 0; });
+    waiting_.store(false);
+  }
   job_ = nullptr;
 }
 

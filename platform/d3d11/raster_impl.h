@@ -62,6 +62,9 @@ private:
   void work(std::uint32_t thread);
   void take(std::uint32_t thread);
 
+  // The draws of a frame follow each other closely: a worker looks for the
+  // next run (and the caller for the workers' end) a short while before it
+  // sleeps, so that most runs cost no sleep and wake in the kernel.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -69,9 +72,11 @@ private:
   const std::function<void(std::uint32_t, std::uint32_t)>* job_ = nullptr;
   std::uint32_t count_ = 0;
   std::atomic<std::uint32_t> next_{0};
-  std::uint64_t generation_ = 0;
-  std::uint32_t busy_ = 0;
-  bool stop_ = false;
+  std::atomic<std::uint64_t> generation_{0};
+  std::atomic<std::uint32_t> busy_{0};
+  std::atomic<std::uint32_t> sleeping_{0};  // workers asleep on wake_, or about to be
+  std::atomic<bool> waiting_{false};        // the caller asleep on done_, or about to be
+  std::atomic<bool> stop_{false};
 };
 
 // Four half-precision floats (the low 16 bits of each 32-bit lane) as
