@@ -257,6 +257,10 @@ public:
   // Draws into it run whether or not the device executes draws
   // (setKeptTarget).
   std::atomic<bool> keptTarget{false};
+  // The rasteriser's draw count when a draw last read its tiles (as a
+  // source, or blending over them in a planned pass) or first drew into
+  // it; 0: neither yet.
+  std::uint64_t tilesReadAt = 0;
 
   std::vector<std::uint8_t> mapped;  // per subresource: the map type, 0 when not mapped
 

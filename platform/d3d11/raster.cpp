@@ -1388,6 +1388,9 @@ bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCor
                  std::vector<TileStep>& steps) {
   KernelTraits traits;
   if (!plannable(job, psCore, targetCores, target, &traits)) return false;
+  // A blend over the target plans from what its tiles hold.
+  const RenderTargetBlendDesc& blend = job.targets[0].blend;
+  if (blend.blendEnable || (blend.renderTargetWriteMask & kColorWriteAll) != kColorWriteAll) raster->noteTilesRead(*target.core);
   SourceTiles sources[kMaxTextures];
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     if (!readsAtCoordinates(job, traits, slot)) continue;
@@ -1585,6 +1588,7 @@ public:
     inPart_ = !job.needsDerivatives && job.depth.base == nullptr && job.rectX0 == 0 && job.rectY0 == 0 &&
               coordinatePlanes(job, traits, planes_);
     targetKey_ = &target;
+    recordTiles_ = raster_->wantsTiles(target);
     targetId_ = target.resourceId;
     targetVersion_ = target.version();
   }
@@ -1606,9 +1610,12 @@ public:
     // Never a sealed block (a target holding one takes fresh bytes for
     // work): one written over when memory was short is no longer its sealer's.
     block_->breakSeal();
-    // What the tiles come out as (each drawn whole by now).
-    shaded_.assign(static_cast<std::size_t>(job_.tilesX) * job_.tilesY, TileState{});
-    job_.shadedTiles = shaded_.data();
+    // What the tiles come out as (each drawn whole by now), where draws
+    // read them.
+    if (recordTiles_) {
+      shaded_.assign(static_cast<std::size_t>(job_.tilesX) * job_.tilesY, TileState{});
+      job_.shadedTiles = shaded_.data();
+    }
     job_.shadedWidth = width_;
     job_.shadedHeight = height_;
     if (!partial_) {
@@ -1815,6 +1822,7 @@ private:
   SourceKnown known_[kMaxTextures];
   std::vector<TileState> shaded_;  // what its tiles came out as (run)
   std::unique_ptr<TileStates> madeTiles_;
+  bool recordTiles_ = false;  // whether its run finds which tiles came out one colour
 };
 
 }  // namespace
@@ -1932,6 +1940,13 @@ void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block, std::uint
   }
 }
 
+void Rasterizer::noteTilesRead(ResourceCore& core) const { core.tilesReadAt = drawClock_; }
+
+bool Rasterizer::wantsTiles(ResourceCore& core) const {
+  if (core.tilesReadAt == 0) core.tilesReadAt = drawClock_;
+  return drawClock_ - core.tilesReadAt <= kTilesReadDraws;
+}
+
 TileStates* Rasterizer::tilesOf(const ResourceCore& core) {
   const auto it = tiles_->states.find(&core);
   if (it == tiles_->states.end()) return nullptr;
@@ -1993,6 +2008,7 @@ void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::stri
 
 void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   lastPassed = 0;
+  ++drawClock_;
   tiles_->drawStart = tiles_->clock;
   const auto skip = [this] { ++stats.skipped; };
   const std::uint32_t topology = st.topology;
@@ -2223,6 +2239,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
         return;
       }
       TextureSlot& t = job.textures[slot];
+      noteTilesRead(*core);
       // The bytes are read once the draw knows it needs them.
       sourcePatterns[slot] = core->heldPattern();
       t.core = core;
@@ -2723,7 +2740,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   // ---- The tiles ----
   // Target 0's tiles that come out one colour are known as that from now on.
   bool anyShaded = false;
-  if (targetTiles[0].core != nullptr && job.targets[0].base != nullptr) {
+  if (targetTiles[0].core != nullptr && job.targets[0].base != nullptr && wantsTiles(*targetTiles[0].core)) {
     memory.shadedTiles.assign(static_cast<std::size_t>(job.tilesX) * job.tilesY, TileState{});
     job.shadedTiles = memory.shadedTiles.data();
     job.shadedWidth = static_cast<std::int32_t>(targetTiles[0].core->width);

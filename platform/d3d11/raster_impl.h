@@ -390,6 +390,15 @@ public:
   void runKeptTiles(const DrawJob& job, const PixelRect* within = nullptr);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
 
+  // Notes that the draw reads core's tiles; wantsTiles: whether a draw into
+  // core finds which of its tiles come out one colour, as it does while
+  // draws read them lately (within kTilesReadDraws draws of the last read,
+  // or of the first draw into it). A target nothing reads (a window's back
+  // buffer under its overlays) is not looked at past that.
+  static constexpr std::uint64_t kTilesReadDraws = 2048;
+  void noteTilesRead(ResourceCore& core) const;
+  bool wantsTiles(ResourceCore& core) const;
+
   // The tiles of a one-subresource 2D texture as its present contents hold
   // them, null where none is known.
   TileStates* tilesOf(const ResourceCore& core);
@@ -434,6 +443,7 @@ private:
   void storeTiles(const ResourceCore* core, TileStates&& states);
 
   std::atomic<std::uint64_t> dropped_{0};
+  std::uint64_t drawClock_ = 0;  // counts the draws, the first 1
   std::unique_ptr<TileTable> tiles_;
   std::unique_ptr<MadeBytes> made_;
 };

@@ -380,6 +380,46 @@ TEST_F(RasterTileTest, TilesThatComeOutOneColourAreFillsForThePassesAfter) {
   EXPECT_EQ(filled[1], 12u);
 }
 
+// A target no draw read for a while is not looked at when drawn into: the
+// pass reading it then fills only what its clear and its earlier tiles
+// tell, with the same bytes; once read, its draws are looked at again.
+TEST_F(RasterTileTest, ATargetUnreadForLongIsNotLookedAtUntilReadAgain) {
+  promise(kPasses[0], true);
+  Texture2D* source = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+  Texture2D* other = texture(8, 8, kFormatR16G16B16A16Float);
+  Texture2D* target = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+  const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  // The source as the test above draws it, after `idle` draws elsewhere;
+  // then the pass over it, its bytes and the tiles it filled.
+  const auto round = [&](std::uint32_t idle, std::uint64_t* filled) {
+    clearAndDraw(source, clear, 56, 60, 80, 70);
+    RenderTargetView* rtv = targetView(other);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    for (std::uint32_t i = 0; i < idle; ++i) drawVertices(quad(0, 0, 8, 8, green), kTopologyTriangleList, colorPs_);
+    rtv = targetView(source);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    drawVertices(quad(0, 0, kWidth, kTile, green), kTopologyTriangleList, colorPs_);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    const RasterStats before = rasterStats(device_);
+    pass(kPasses[0], target, sourceView(source), nullptr, false, 1.0f);
+    *filled = rasterStats(device_).filledTiles - before.filledTiles;
+    return readSubresource(target, 0);
+  };
+  std::uint64_t filled[3] = {};
+  const std::vector<std::uint8_t> first = round(0, &filled[0]);
+  const std::vector<std::uint8_t> unread = round(2100, &filled[1]);
+  const std::vector<std::uint8_t> again = round(0, &filled[2]);
+  EXPECT_TRUE(first == unread);
+  EXPECT_TRUE(first == again);
+  EXPECT_EQ(filled[0], 12u);
+  // The green row's tiles are no longer known: the quad's tile and those
+  // of the clear but around it are still filled.
+  EXPECT_LT(filled[1], filled[0]);
+  EXPECT_GT(filled[1], 0u);
+  EXPECT_EQ(filled[2], 12u);
+}
+
 // A kept pass that no plan serves comes out one colour in most tiles when
 // it runs: the passes reading it plan those as fills once it ran, kept
 // ones when they run, others when they draw.
