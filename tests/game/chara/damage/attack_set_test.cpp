@@ -50,7 +50,7 @@ TEST_F(AttackTest, ThePoolLendsItsShapesLowestIdFirstAndTakesThemBack) {
 
 // Every shape lent or reached by its id since the last release of all is
 // free and disabled after the next one, over rounds that reach fewer shapes
-// than the one before.
+// than the one before (one of them lends only).
 TEST_F(AttackTest, ReleasingAllFreesAndDisablesEveryShapeLentOrReached) {
   CollisionShapePool* pool = CollisionShapePool::getInstance();
   ASSERT_NE(pool, nullptr);
@@ -68,9 +68,11 @@ TEST_F(AttackTest, ReleasingAllFreesAndDisablesEveryShapeLentOrReached) {
       shape->phantom.setActive(true);
     }
     CollisionShapePool::release(0, false);  // one given back before
-    PooledShape& reached = pool->shape(1000 - lent);
-    reached.inUse = 1;
-    reached.phantom.setActive(true);
+    if (lent != 3) {
+      PooledShape& reached = pool->shape(1000 - lent);
+      reached.inUse = 1;
+      reached.phantom.setActive(true);
+    }
     CollisionShapePool::releaseAll();
     EXPECT_EQ(released(), -1) << lent;
   }
