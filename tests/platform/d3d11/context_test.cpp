@@ -157,6 +157,15 @@ TEST_F(DeviceTest, CopiesMoveBytesBetweenCompatibleResources) {
   Texture2D* other = makeTexture(2, 2, kFormatB8G8R8A8Unorm, kBindShaderResource);
   context_->copyResource(copy, source);
   EXPECT_EQ(readSubresource(copy, 0), Bytes8(pixels, pixels + 16));
+  // Later writes to either leave the other as it was.
+  const std::uint8_t red[4] = {255, 0, 0, 255};
+  const Box corner{.left = 0, .top = 0, .right = 1, .bottom = 1};
+  context_->updateSubresource(source, 0, &corner, red, 4, 0);
+  EXPECT_EQ(readSubresource(copy, 0), Bytes8(pixels, pixels + 16));
+  context_->copyResource(copy, source);
+  context_->updateSubresource(copy, 0, &corner, pixels, 4, 0);
+  EXPECT_EQ(readSubresource(source, 0)[0], 255u);
+  EXPECT_EQ(readSubresource(copy, 0), Bytes8(pixels, pixels + 16));
   context_->copyResource(other, source);
   EXPECT_EQ(validationErrors(device_).size(), 1u) << "another format family";
 
