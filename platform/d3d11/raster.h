@@ -70,6 +70,13 @@ public:
                   KernelFloat4* texels) const {
     sampleSpanInto(slot, u, v, count, texels);
   }
+  // What sample(slot, u[k & 1][i], v[k >> 1][i], 0) returns, for i < count
+  // and k < 4, into texels[k][i]: a span's taps at the corners of a cell
+  // (two sets of u, two of v), which share rows of texels.
+  void sampleSpanCorners(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
+                         KernelFloat4* const texels[4]) const {
+    sampleSpanCornersInto(slot, u, v, count, texels);
+  }
   // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
   // texels[i]: a volume's (or a cube's) taps of a span.
   void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
@@ -91,6 +98,11 @@ protected:
   virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
                               KernelFloat4* texels) const {
     for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
+  }
+  // Span after span unless a source shares their rows.
+  virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],
+                                     std::uint32_t count, KernelFloat4* const texels[4]) const {
+    for (std::uint32_t k = 0; k < 4; ++k) sampleSpanInto(slot, u[k & 1u], v[k >> 1], count, texels[k]);
   }
 };
 

@@ -331,6 +331,13 @@ struct SpanRows {
 // formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
+// The four taps of each of count pixels (a span's) at two sets of
+// coordinates along each axis: out[k][i] is what sampleTexture(t,
+// u[k & 1][i], v[k >> 1][i], 0, NaN) returns. Where each set of v holds one
+// row's, a row of texels is blended along x once for the taps of both rows
+// that read it.
+void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
+                          KernelFloat4* const out[4], SpanRows& rows);
 // What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into
 // out[i] (volumes read without a call a texel).
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,

@@ -970,22 +970,37 @@ template <std::uint32_t Format>
   }
 }
 
+// Two pixels' texels blended along x, as samplesByAvx2 weighs them: pixel
+// k's in row0 (the low half), pixel k1's in row1 (the high).
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 alongRows(const std::uint8_t* row0,
+                                                                        const std::uint8_t* row1,
+                                                                        const std::int32_t* left,
+                                                                        const std::int32_t* right, const float* wx,
+                                                                        std::uint32_t k, std::uint32_t k1) {
+  const __m256 a = texelPair<Format>(row0, left[k], row1, left[k1]);
+  const __m256 b = texelPair<Format>(row0, right[k], row1, right[k1]);
+  const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[k1]), _mm_set1_ps(wx[k]));
+  return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+}
+
+// Two pixels' samples from their blends of an upper and a lower row, as
+// samplesByAvx2 weighs them (8-bit codes then scaled to 0 .. 1).
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 acrossRows(__m256 upper, __m256 lower, __m256 ay) {
+  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
+  if constexpr (Format == kFormatR16G16B16A16Float) return _mm256_add_ps(_mm256_setzero_ps(), mixed);
+  return _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f));
+}
+
 // Two pixels' bilinear samples from their texels' rows (up0 and down0 of
 // pixel k, up1 and down1 of pixel k1), as samplesByAvx2 weighs them.
 template <std::uint32_t Format>
 [[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 directPair(
     const std::uint8_t* up0, const std::uint8_t* up1, const std::uint8_t* down0, const std::uint8_t* down1,
     const std::int32_t* left, const std::int32_t* right, const float* wx, std::uint32_t k, std::uint32_t k1, __m256 ay) {
-  const __m256 a = texelPair<Format>(up0, left[k], up1, left[k1]);
-  const __m256 b = texelPair<Format>(up0, right[k], up1, right[k1]);
-  const __m256 c = texelPair<Format>(down0, left[k], down1, left[k1]);
-  const __m256 d = texelPair<Format>(down0, right[k], down1, right[k1]);
-  const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[k1]), _mm_set1_ps(wx[k]));
-  const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
-  const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
-  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
-  if constexpr (Format == kFormatR16G16B16A16Float) return _mm256_add_ps(_mm256_setzero_ps(), mixed);
-  return _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f));
+  return acrossRows<Format>(alongRows<Format>(up0, up1, left, right, wx, k, k1),
+                            alongRows<Format>(down0, down1, left, right, wx, k, k1), ay);
 }
 
 // Texels x and x + 1 of a 16-bit float row (16 bytes).
@@ -1136,6 +1151,72 @@ bool sameBits(const float* a, const float* b, std::uint32_t count) {
   return true;
 }
 
+// Whether v[0 .. count) all hold the bits of v[0], four at a time.
+bool oneValue(const float* v, std::uint32_t count) {
+  std::int32_t bits = 0;
+  std::memcpy(&bits, &v[0], sizeof(float));
+  const __m128i first = _mm_set1_epi32(bits);
+  __m128i same = _mm_set1_epi32(-1);
+  std::uint32_t i = 1;
+  for (; i + 4 <= count; i += 4) {
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), first));
+  }
+  bool all = _mm_movemask_epi8(same) == 0xFFFF;
+  for (; i < count; ++i) all &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  return all;
+}
+
+// The steps along x of count coordinates u (count at least 1) over a row
+// of width texels, wrapped or clamped. Spans of one row (a full-screen
+// pass's, whose columns every row repeats) keep their steps in rows; those
+// whose rows differ from pixel to pixel (taps along an edge, rotated or
+// leaning geometry) seldom meet theirs again, and made there they would
+// push out the steps the others take again: theirs are made into local.
+// range: the made steps' least and greatest texels are wanted (steps kept
+// for later spans keep theirs, which other formats' spans may need).
+SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, std::uint32_t width, bool wrap,
+                           bool oneRow, bool range, SpanRows::Steps& local) {
+  SpanRows::Steps* oldest = oneRow ? &rows.steps[0] : &local;
+  const std::uint64_t now = ++rows.stepsClock;
+  for (std::uint32_t k = 1; oneRow && k <= SpanRows::kSteps; ++k) {
+    const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
+    SpanRows::Steps& made = rows.steps[at];
+    // (The first coordinate's bits first: most steps differ there.)
+    if (made.count == count && made.size == width && made.wrap == wrap &&
+        std::memcmp(made.u, u, sizeof(float)) == 0 && sameBits(made.u, u, count)) {
+      made.usedAt = now;
+      rows.stepsTaken = at;
+      return made;
+    }
+    if (made.usedAt < oldest->usedAt) oldest = &made;
+  }
+  SpanRows::Steps& made = *oldest;
+  if (oneRow) rows.stepsTaken = static_cast<std::uint32_t>(oldest - rows.steps);
+  made.usedAt = now;
+  made.count = count;
+  made.size = width;
+  made.wrap = wrap;
+  std::copy(u, u + count, made.u);
+  std::fill(made.u + count, made.u + count + 4, 0.0f);
+  if (wrap) {
+    texelStepsWrapped(made.u, count, width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
+                      made.fractions);
+  } else if (kAvx2) {
+    texelStepsByAvx2(made.u, count, width, made.first, made.next, made.fractions);
+  } else {
+    texelStepsPlain(made.u, count, width, made.first, made.next, made.fractions);
+  }
+  // (A wrapped texel's next one can lie before it.)
+  if (range) spanRange(made.first, made.next, count, &made.low, &made.high);
+  made.adjacent = true;
+  made.consecutive = true;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    made.adjacent &= made.next[i] == made.first[i] + 1;
+    made.consecutive &= made.first[i] == made.first[0] + static_cast<std::int32_t>(i);
+  }
+  return made;
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -1153,68 +1234,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const bool wrapV = t.sampler.addressV == kAddressWrap;
   const bool direct = kDirectFormat<Format> && kAvx2 && kF16c && !wrapU && !wrapV;
   // A row of a full-screen pass has one v: its steps once.
-  bool oneRow = true;
-  {
-    // The same bits as v[0], four at a time.
-    std::int32_t bits = 0;
-    std::memcpy(&bits, &v[0], sizeof(float));
-    const __m128i first = _mm_set1_epi32(bits);
-    __m128i same = _mm_set1_epi32(-1);
-    std::uint32_t i = 1;
-    for (; i + 4 <= count; i += 4) {
-      same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), first));
-    }
-    oneRow = _mm_movemask_epi8(same) == 0xFFFF;
-    for (; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
-  }
-  // Spans of one row (a full-screen pass's, whose columns every row
-  // repeats) keep their steps; those whose rows differ from pixel to pixel
-  // (taps along an edge, rotated or leaning geometry) seldom meet theirs
-  // again, and made there they would push out the steps the others take
-  // again.
-  const SpanRows::Steps* across = nullptr;
+  const bool oneRow = oneValue(v, count);
   SpanRows::Steps local;
-  SpanRows::Steps* oldest = oneRow ? &rows.steps[0] : &local;
-  const std::uint64_t now = ++rows.stepsClock;
-  for (std::uint32_t k = 1; oneRow && k <= SpanRows::kSteps; ++k) {
-    const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
-    SpanRows::Steps& made = rows.steps[at];
-    // (The first coordinate's bits first: most steps differ there.)
-    if (made.count == count && made.size == l.width && made.wrap == wrapU &&
-        std::memcmp(made.u, u, sizeof(float)) == 0 && sameBits(made.u, u, count)) {
-      made.usedAt = now;
-      across = &made;
-      rows.stepsTaken = at;
-      break;
-    }
-    if (made.usedAt < oldest->usedAt) oldest = &made;
-  }
-  if (across == nullptr) {
-    SpanRows::Steps& made = *oldest;
-    if (oneRow) rows.stepsTaken = static_cast<std::uint32_t>(oldest - rows.steps);
-    made.usedAt = now;
-    made.count = count;
-    made.size = l.width;
-    made.wrap = wrapU;
-    std::copy(u, u + count, made.u);
-    std::fill(made.u + count, made.u + count + 4, 0.0f);
-    if (wrapU) {
-      texelStepsWrapped(made.u, count, l.width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
-                        made.fractions);
-    } else {
-      clamped(made.u, count, l.width, made.first, made.next, made.fractions);
-    }
-    // (A wrapped texel's next one can lie before it.) Steps kept for later
-    // spans keep their range, which other formats' spans may need.
-    if (!direct || oneRow) spanRange(made.first, made.next, count, &made.low, &made.high);
-    made.adjacent = true;
-    made.consecutive = true;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      made.adjacent &= made.next[i] == made.first[i] + 1;
-      made.consecutive &= made.first[i] == made.first[0] + static_cast<std::int32_t>(i);
-    }
-    across = &made;
-  }
+  const SpanRows::Steps* across = &spanSteps(rows, u, count, l.width, wrapU, oneRow, !direct || oneRow, local);
   const std::int32_t* left = across->first;
   const std::int32_t* right = across->next;
   const float* wx = across->fractions;
@@ -1303,6 +1325,109 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
       sample(i, texels[top[i] - lowY], texels[bottom[i] - lowY], _mm_set1_ps(wy[i]));
     }
   }
+  return true;
+}
+
+// A row's texels blended along x for two pixels (k in the low half, k1
+// in the high): alongRows's, each pixel's two texels read in one load where
+// they lie side by side (Adjacent, 16-bit float texels), as
+// adjacentHalfPair reads them.
+template <std::uint32_t Format, bool Adjacent>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 alongRow(const std::uint8_t* row, const std::int32_t* left,
+                                                                       const std::int32_t* right, const float* wx,
+                                                                       std::uint32_t k, std::uint32_t k1) {
+  if constexpr (Adjacent) {
+    const __m128i texels0 = halfTexelPair(row, left[k]);
+    const __m128i texels1 = halfTexelPair(row, left[k1]);
+    const __m256 a = _mm256_cvtph_ps(_mm_unpacklo_epi64(texels0, texels1));
+    const __m256 b = _mm256_cvtph_ps(_mm_unpackhi_epi64(texels0, texels1));
+    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[k1]), _mm_set1_ps(wx[k]));
+    return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+  } else {
+    return alongRows<Format>(row, row, left, right, wx, k, k1);
+  }
+}
+
+// The four corner taps of a span (cornersSpan): taps k of pixel i at
+// (u[k & 1][i], v[k >> 1]), the two rows of v each one coordinate. Each row
+// of texels a tap reads is blended along x once for both sets of
+// coordinates: where the second row's taps start on the first's lower
+// row (or on its rows), that row's blends serve both. Shape: 0 the rows
+// apart (four blended), 1 the second's upper row the first's lower (three),
+// 2 the same rows (two). Each tap is then directPair's operations on its
+// own texels, so the bytes are linearSpan's.
+template <std::uint32_t Format, int Shape, bool Adjacent>
+[[gnu::target("avx2,f16c")]] void cornerSamplesByAvx2(const std::uint8_t* const rowAt[4], const float ay[2],
+                                                      const std::int32_t* const left[2],
+                                                      const std::int32_t* const right[2], const float* const wx[2],
+                                                      std::uint32_t count, KernelFloat4* const out[4]) {
+  const __m256 ay0 = _mm256_set1_ps(ay[0]);
+  const __m256 ay1 = _mm256_set1_ps(ay[1]);
+  for (std::uint32_t i = 0; i < count; i += 2) {
+    // (The last pixel of an odd count twice; its low half kept.)
+    const std::uint32_t k1 = i + 1 < count ? i + 1 : i;
+    __m256 taps[4];
+    for (std::uint32_t s = 0; s < 2; ++s) {
+      const __m256 upper = alongRow<Format, Adjacent>(rowAt[0], left[s], right[s], wx[s], i, k1);
+      const __m256 lower = alongRow<Format, Adjacent>(rowAt[1], left[s], right[s], wx[s], i, k1);
+      taps[s] = acrossRows<Format>(upper, lower, ay0);
+      if constexpr (Shape == 2) {
+        taps[2 + s] = acrossRows<Format>(upper, lower, ay1);
+      } else if constexpr (Shape == 1) {
+        taps[2 + s] = acrossRows<Format>(lower, alongRow<Format, Adjacent>(rowAt[3], left[s], right[s], wx[s], i, k1), ay1);
+      } else {
+        taps[2 + s] = acrossRows<Format>(alongRow<Format, Adjacent>(rowAt[2], left[s], right[s], wx[s], i, k1),
+                                         alongRow<Format, Adjacent>(rowAt[3], left[s], right[s], wx[s], i, k1), ay1);
+      }
+    }
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      if (i + 1 < count) {
+        _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+      } else {
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[k][i]), _mm256_castps256_ps128(taps[k]));
+      }
+    }
+  }
+}
+
+// The corner taps of sampleTextureCorners where linearSpan reads the texels
+// straight from the rows (kDirectFormat, both axes clamped, AVX2 and F16C)
+// and each row of taps has one v; false (nothing written) elsewhere.
+template <std::uint32_t Format>
+bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
+                 KernelFloat4* const out[4], SpanRows& rows) {
+  if (!(kAvx2 && kF16c) || t.sampler.addressU != kAddressClamp || t.sampler.addressV != kAddressClamp ||
+      !oneValue(v[0], count) || !oneValue(v[1], count)) {
+    return false;
+  }
+  const SubresourceLayout& l = *t.top;
+  // The second set's steps cannot take the place of the first's: those
+  // were used last.
+  SpanRows::Steps local;
+  const SpanRows::Steps& across0 = spanSteps(rows, u[0], count, l.width, false, true, true, local);
+  const SpanRows::Steps& across1 = spanSteps(rows, u[1], count, l.width, false, true, true, local);
+  std::int32_t top[2];
+  std::int32_t bottom[2];
+  float ay[2];
+  for (std::uint32_t r = 0; r < 2; ++r) texelStep(v[r][0], l.height, &top[r], &bottom[r], &ay[r]);
+  const std::uint8_t* base = t.bytes + l.offset;
+  const auto rowOf = [&](std::int32_t y) { return base + static_cast<std::uint64_t>(y) * l.rowPitch; };
+  const std::uint8_t* const rowAt[4] = {rowOf(top[0]), rowOf(bottom[0]), rowOf(top[1]), rowOf(bottom[1])};
+  const std::int32_t* const left[2] = {across0.first, across1.first};
+  const std::int32_t* const right[2] = {across0.next, across1.next};
+  const float* const wx[2] = {across0.fractions, across1.fractions};
+  const int shape = top[1] == top[0] && bottom[1] == bottom[0] ? 2 : top[1] == bottom[0] ? 1 : 0;
+  if constexpr (Format == kFormatR16G16B16A16Float) {
+    if (across0.adjacent && across1.adjacent) {
+      if (shape == 2) cornerSamplesByAvx2<Format, 2, true>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 1) cornerSamplesByAvx2<Format, 1, true>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 0) cornerSamplesByAvx2<Format, 0, true>(rowAt, ay, left, right, wx, count, out);
+      return true;
+    }
+  }
+  if (shape == 2) cornerSamplesByAvx2<Format, 2, false>(rowAt, ay, left, right, wx, count, out);
+  if (shape == 1) cornerSamplesByAvx2<Format, 1, false>(rowAt, ay, left, right, wx, count, out);
+  if (shape == 0) cornerSamplesByAvx2<Format, 0, false>(rowAt, ay, left, right, wx, count, out);
   return true;
 }
 
@@ -1602,6 +1727,22 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, con
   for (std::uint32_t i = 0; i < count; ++i) {
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sampleTexture(t, u[i], v[i], w[i], nan));
   }
+}
+
+void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
+                          KernelFloat4* const out[4], SpanRows& rows) {
+  const bool direct = !t.uniform && t.bytes != nullptr && t.top != nullptr && t.topLinear && t.top->depth == 1 &&
+                      count >= 1 && count <= kKernelSpanPixels;
+  bool made = false;
+  if (direct && t.format == kFormatR16G16B16A16Float) {
+    made = cornersSpan<kFormatR16G16B16A16Float>(t, u, v, count, out, rows);
+  } else if (direct && t.format == kFormatR8G8B8A8Unorm) {
+    made = cornersSpan<kFormatR8G8B8A8Unorm>(t, u, v, count, out, rows);
+  } else if (direct && t.format == kFormatB8G8R8A8Unorm) {
+    made = cornersSpan<kFormatB8G8R8A8Unorm>(t, u, v, count, out, rows);
+  }
+  if (made) return;
+  for (std::uint32_t k = 0; k < 4; ++k) sampleTextureSpan(t, u[k & 1u], v[k >> 1], count, out[k], rows);
 }
 
 // F16C takes VEX-encoded instructions: the processor must have it and the

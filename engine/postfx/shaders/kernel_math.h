@@ -116,6 +116,19 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// What sample(slot, u[k & 1][i], v[k >> 1][i]) reads into texels[k], for
+// the span's pixels: the taps at a cell's four corners.
+inline void sampleCornersSpan(const KernelSpanIo& io, std::uint32_t slot, const float* const u[2],
+                              const float* const v[2], F4* const texels[4]) {
+  if (io.textures) {
+    io.textures->sampleSpanCorners(slot, u, v, io.count, texels);
+  } else {
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      for (std::uint32_t i = 0; i < io.count; ++i) texels[k][i] = F4{};
+    }
+  }
+}
+
 // What sample(slot, u[i], v[i], w[i]) reads (a volume's taps), for the
 // span's pixels.
 inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,

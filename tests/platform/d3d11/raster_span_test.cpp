@@ -81,6 +81,70 @@ void tapsOrDiscardSpan(KernelSpanIo& io) {
   }
 }
 
+// Taps at the four corners of a cell around uv (the colour input: its two
+// u offsets, then its two v offsets, in steps), weighed apart.
+KernelFloat4 weighCorners(const KernelFloat4 (&t)[4], const KernelFloat4& position) {
+  KernelFloat4 sum{};
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const float w = static_cast<float>(1u << k);
+    sum = KernelFloat4{sum.x + t[k].x * w, sum.y + t[k].y * w, sum.z + t[k].z * w, sum.w + t[k].w * w};
+  }
+  return finish(sum, position);
+}
+
+bool cornersPs(KernelIo& io) {
+  const KernelFloat4 uv = io.inputs[2];
+  const float cell[4] = {io.inputs[1].x, io.inputs[1].y, io.inputs[1].z, io.inputs[1].w};
+  KernelFloat4 t[4];
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    t[k] = io.textures->sample(0, uv.x + cell[k & 1u] * kStep, uv.y + cell[2 + (k >> 1)] * kStep, 0.0f);
+  }
+  io.outputs[0] = weighCorners(t, io.inputs[0]);
+  return true;
+}
+
+void cornersSpan(KernelSpanIo& io) {
+  float u[2][kKernelSpanPixels];
+  float v[2][kKernelSpanPixels];
+  KernelFloat4 t[4][kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float cell[4] = {io.inputs[1][i].x, io.inputs[1][i].y, io.inputs[1][i].z, io.inputs[1][i].w};
+    for (std::uint32_t s = 0; s < 2; ++s) {
+      u[s][i] = io.inputs[2][i].x + cell[s] * kStep;
+      v[s][i] = io.inputs[2][i].y + cell[2 + s] * kStep;
+    }
+  }
+  const float* const us[2] = {u[0], u[1]};
+  const float* const vs[2] = {v[0], v[1]};
+  KernelFloat4* const taps[4] = {t[0], t[1], t[2], t[3]};
+  io.textures->sampleSpanCorners(0, us, vs, io.count, taps);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const KernelFloat4 pixel[4] = {t[0][i], t[1][i], t[2][i], t[3][i]};
+    io.outputs[0][i] = weighCorners(pixel, io.inputs[0][i]);
+  }
+  spanPixels += io.count;
+}
+
+// The values of two targets' bytes that differ: 32-bit float targets
+// value by value with every NaN alike (which of two NaNs a sum keeps is
+// the compiler's choice of operand order), others byte by byte.
+std::size_t differingValues(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                            std::uint32_t target) {
+  const std::size_t unit = target == kFormatR32G32B32A32Float ? 4 : 1;
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i + unit <= a.size() && i + unit <= b.size(); i += unit) {
+    if (unit == 4) {
+      float x = 0.0f;
+      float y = 0.0f;
+      std::memcpy(&x, &a[i], 4);
+      std::memcpy(&y, &b[i], 4);
+      if (std::isnan(x) && std::isnan(y)) continue;
+    }
+    differ += std::memcmp(&a[i], &b[i], unit) != 0 ? 1 : 0;
+  }
+  return differ;
+}
+
 class RasterSpanTest : public RasterTest {
 protected:
   void SetUp() override {
@@ -125,6 +189,27 @@ protected:
     ShaderResourceView* srv = nullptr;
     EXPECT_EQ(device_->createShaderResourceView(texture, &desc, &srv), kOk);
     return own(srv);
+  }
+
+  // A full-target quad of w x h with uv past 0 and 1, and a slanted
+  // triangle at sub-pixel corners (its spans start and end along its
+  // edges), uv scaled by repeats.
+  std::vector<RasterVertex> quadAndTriangle(std::uint32_t w, std::uint32_t h, float repeats) {
+    width_ = w;
+    height_ = h;
+    std::vector<RasterVertex> vertices = quad(0, 0, w, h);
+    for (RasterVertex& v : vertices) {
+      v.u = -0.3f + v.u * 1.5f;
+      v.v = -0.2f + v.v * 1.4f;
+    }
+    vertices.push_back(at(3.3, 2.7, 0.25f, nullptr, 0.1f, 0.9f));
+    vertices.push_back(at(127.6, 30.1, 0.25f, nullptr, 1.1f, 0.2f));
+    vertices.push_back(at(40.2, 68.9, 0.25f, nullptr, -0.1f, 0.5f));
+    for (RasterVertex& v : vertices) {
+      v.u *= repeats;
+      v.v *= repeats;
+    }
+    return vertices;
   }
 
   PixelShader* tapsPs_ = nullptr;
@@ -238,22 +323,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
             ? depthView(kTexW, kTexH, data.data())
             : textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
     SamplerState* state = sampler(c.filter, c.address);
-    // A full-target quad with uv past 0 and 1, and a slanted triangle at
-    // sub-pixel corners (its spans start and end along its edges).
-    width_ = kW;
-    height_ = kH;
-    std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
-    for (RasterVertex& v : vertices) {
-      v.u = -0.3f + v.u * 1.5f;
-      v.v = -0.2f + v.v * 1.4f;
-    }
-    vertices.push_back(at(3.3, 2.7, 0.25f, nullptr, 0.1f, 0.9f));
-    vertices.push_back(at(127.6, 30.1, 0.25f, nullptr, 1.1f, 0.2f));
-    vertices.push_back(at(40.2, 68.9, 0.25f, nullptr, -0.1f, 0.5f));
-    for (RasterVertex& v : vertices) {
-      v.u *= c.repeats;
-      v.v *= c.repeats;
-    }
+    const std::vector<RasterVertex> vertices = quadAndTriangle(kW, kH, c.repeats);
 
     const std::uint64_t before = spanPixels;
     registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
@@ -264,21 +334,60 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     ASSERT_FALSE(pixels.empty());
     ASSERT_EQ(spans.size(), pixels.size());
     EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH);  // every pixel through the span kernel, the triangle's too
-    // 32-bit float targets value by value with every NaN alike: which of
-    // two NaNs a sum keeps is the compiler's choice of operand order.
-    const std::size_t unit = c.target == kFormatR32G32B32A32Float ? 4 : 1;
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i + unit <= spans.size(); i += unit) {
-      if (unit == 4) {
-        float a = 0.0f;
-        float b = 0.0f;
-        std::memcpy(&a, &spans[i], 4);
-        std::memcpy(&b, &pixels[i], 4);
-        if (std::isnan(a) && std::isnan(b)) continue;
+    EXPECT_EQ(differingValues(spans, pixels, c.target), 0u);
+  }
+}
+
+// A cell's four corner taps taken at once give the bytes of four samples:
+// rows of taps one, two or more texel rows apart (and on one row where the
+// cell leaves the texture), for the formats whose rows are read straight
+// and, through the sampler's other paths, those that are not.
+TEST_F(RasterSpanTest, CornerTapsOfSpansGiveTheBytesOfTheirSamples) {
+  struct Case {
+    std::uint32_t texture;
+    std::uint32_t address;
+    bool raw;
+  };
+  const Case cases[] = {
+      {kFormatR16G16B16A16Float, kAddressClamp, false}, {kFormatR16G16B16A16Float, kAddressClamp, true},
+      {kFormatR8G8B8A8Unorm, kAddressClamp, false},     {kFormatB8G8R8A8Unorm, kAddressClamp, false},
+      {kFormatR8G8Unorm, kAddressClamp, false},         {kFormatR16G16B16A16Float, kAddressWrap, false},
+  };
+  // The offsets of the corners in steps (a step is 23 / 16 texel rows):
+  // rows of taps 0, 0.7, 1.4 and 7.2 texel rows apart.
+  const float cells[][4] = {{-0.4f, 0.6f, 0.3f, 0.3f}, {0.0f, 0.5f, 0.0f, 0.487f}, {-1.0f, 1.0f, -0.5f, 0.5f},
+                            {0.25f, 0.75f, -2.0f, 3.0f}};
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  constexpr std::uint32_t kTexW = 37;
+  constexpr std::uint32_t kTexH = 23;
+  registerShaderKernel(kTapsPsKernel, &cornersPs);
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture, c.raw);
+    ShaderResourceView* srv =
+        textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
+    SamplerState* state = sampler(kFilterMinMagMipLinear, c.address);
+    for (const auto& cell : cells) {
+      SCOPED_TRACE(testing::Message() << "texture " << c.texture << " address " << c.address << " raw " << c.raw
+                                      << " rows " << cell[2] << " to " << cell[3]);
+      std::vector<RasterVertex> vertices = quadAndTriangle(kW, kH, 1.0f);
+      for (RasterVertex& v : vertices) {
+        v.r = cell[0];
+        v.g = cell[1];
+        v.b = cell[2];
+        v.a = cell[3];
       }
-      differ += std::memcmp(&spans[i], &pixels[i], unit) != 0 ? 1 : 0;
+      const std::uint64_t before = spanPixels;
+      registerShaderSpanKernel(kTapsPsKernel, &cornersSpan);
+      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      const std::uint64_t spanDrawn = spanPixels - before;
+      registerShaderSpanKernel(kTapsPsKernel, nullptr);
+      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      ASSERT_FALSE(pixels.empty());
+      ASSERT_EQ(spans.size(), pixels.size());
+      EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH);
+      EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
     }
-    EXPECT_EQ(differ, 0u);
   }
 }
 
