@@ -4,6 +4,7 @@
 #include "platform/d3d11/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1094,8 +1095,9 @@ const TileState* tileBefore(const TargetTiles& target, std::int32_t tx, std::int
 // one target whose sources' taps reach only one-colour texels: for each,
 // the kernel once over those sources' values (and the target's pattern,
 // where it blends), written as a fill, and what the one-colour texels do
-// not account for (8 x 8 blocks of pixels) shaded. False (steps empty)
-// where no tile is one.
+// not account for (8 x 8 blocks of pixels) shaded; the sources each tile
+// reads one colour of held (TileStep::heldSlots). False (steps empty)
+// where no tile is one or holds one.
 // The coordinates a kernel of reach (KernelTraits) reads its sources at
 // over the draw's triangles: every input register but the value inputs and
 // the position, through planes without perspective. False where a triangle
@@ -1135,6 +1137,7 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
   const PixelRect drawn{job.rectX0, job.rectY0, job.rectX1, job.rectY1};
   steps.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
   bool any = false;
+  bool held = false;  // a tile holds a source's value
   // The last kernel run: its sources' patterns and what it wrote.
   const codec::TexelPattern* lastRefs[kMaxTextures] = {};
   const codec::TexelPattern* lastBase = nullptr;
@@ -1151,8 +1154,15 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       bool clean = true;
       const CoordinateRange whole = rangeOver(planes, tile);
       for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
-        if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], whole, &refs[slot])) clean = false;
+        if (sources[slot].slot == nullptr) continue;
+        if (!oneColourRead(sources[slot], whole, &refs[slot])) {
+          clean = false;
+        } else if (slot < TileStep::kHeldSlots && refs[slot] != nullptr &&
+                   patternValue(*sources[slot].slot, *refs[slot], &step.held[slot])) {
+          step.heldSlots |= 1u << slot;
+        }
       }
+      held = held || step.heldSlots != 0;
       // Taps over the whole tile that reach other texels choose no pattern.
       if (!clean) std::fill(refs, refs + kMaxTextures, nullptr);
       // Where the kernel blends over the target, what the target holds
@@ -1242,8 +1252,8 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       any = true;
     }
   }
-  if (!any) steps.clear();
-  return any;
+  if (!any && !held) steps.clear();
+  return any || held;
 }
 
 // The pixels of tile that the draw's primitives may write (their bounds).
@@ -1789,9 +1799,14 @@ private:
       return static_cast<std::uint64_t>(
           std::count_if(plan.begin(), plan.end(), [](const TileStep& step) { return step.planned && step.fill; }));
     };
+    const auto holds = [](const std::vector<TileStep>& plan) {
+      std::uint64_t n = 0;
+      for (const TileStep& step : plan) n += static_cast<std::uint64_t>(std::popcount(step.heldSlots));
+      return n;
+    };
     const std::uint64_t before = fills(steps_);
     const std::uint64_t now = fills(steps);
-    if (now <= before) return;
+    if (now < before || (now == before && holds(steps) <= holds(steps_))) return;
     raster_->stats.filledTiles += now - before;
     steps_ = std::move(steps);
     job_.steps = steps_.data();

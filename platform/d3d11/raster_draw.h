@@ -179,13 +179,18 @@ struct TileStates {
 // How a draw's tile is written when its sources' taps there reach only
 // one-colour texels (KernelTraits::reachTexels): `texel` over the tile but
 // `shaded` (or nothing where the kernel discards there), the pixels of
-// `shaded` drawn as usual.
+// `shaded` drawn as usual. Where the tile is drawn (planned or not), the
+// sources whose taps over the whole tile reach one pattern (bit n: slot n)
+// give each sample their value.
 struct TileStep {
   bool planned = false;
   bool fill = false;  // false: the kernel discards over the tile
   PixelRect tile;     // the tile's texels within the target
   PixelRect shaded;
   std::uint8_t texel[16] = {};
+  static constexpr std::uint32_t kHeldSlots = 8;
+  std::uint32_t heldSlots = 0;
+  KernelFloat4 held[kHeldSlots];  // the value of each slot of heldSlots
 };
 
 // Everything the tiles read of a draw.

@@ -806,6 +806,10 @@ public:
   enum Mode { kPlain, kInStep, kQuadSpan };
 
   void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const override {
+    if (holds(slot)) {
+      *texel = tile->held[slot];
+      return;
+    }
     if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
       *texel = KernelFloat4{};
       return;
@@ -826,6 +830,10 @@ public:
 
   void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
                       KernelFloat4* texels) const override {
+    if (holds(slot)) {
+      std::fill(texels, texels + count, tile->held[slot]);
+      return;
+    }
     if (mode == kQuadSpan) {
       sampleQuads(slot, u, v, nullptr, count, texels);
       return;
@@ -846,7 +854,7 @@ public:
 
   void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
                              KernelFloat4* const texels[4]) const override {
-    if (mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+    if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
       for (std::uint32_t k = 0; k < 4; ++k) sampleSpanInto(slot, u[k & 1u], v[k >> 1], count, texels[k]);
       return;
     }
@@ -900,7 +908,13 @@ public:
     }
   }
 
+  // Whether the tile drawn holds slot's value (TileStep::heldSlots).
+  bool holds(std::uint32_t slot) const {
+    return tile != nullptr && slot < TileStep::kHeldSlots && ((tile->heldSlots >> slot) & 1u) != 0;
+  }
+
   const DrawJob* job = nullptr;
+  const TileStep* tile = nullptr;  // the drawn tile's step, where it holds a source
   Mode mode = kPlain;
   bool inSpan = false;
   mutable SpanRows rows;
@@ -1956,6 +1970,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
     c.y1 = std::min(c.y1, within->y1 - 1);
   }
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
+  s.textures.tile = job.steps != nullptr && job.steps[tile].heldSlots != 0 ? &job.steps[tile] : nullptr;
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.forget();
   for (TileScratch::Columns& c : s.columns) c.planes = nullptr;

@@ -84,6 +84,22 @@ bool sumPs(KernelIo& io) {
   return true;
 }
 
+void sumSpan(KernelSpanIo& io) {
+  float u[kKernelSpanPixels];
+  float v[kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = io.inputs[2][i].x;
+    v[i] = io.inputs[2][i].y;
+  }
+  F4 a[kKernelSpanPixels];
+  F4 b[kKernelSpanPixels];
+  io.textures->sampleSpan(0, u, v, io.count, a);
+  io.textures->sampleSpan(1, u, v, io.count, b);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    io.outputs[0][i] = F4{a[i].x + b[i].x, a[i].y + b[i].y, a[i].z + b[i].z, a[i].w + b[i].w};
+  }
+}
+
 struct Pass {
   const char* name;
   std::uint32_t kernel;
@@ -508,6 +524,57 @@ TEST_F(RasterTileTest, SourcesWhoseTilesAllCameOutOneColourGiveTheirTexelsSample
     }
   }
   registerShaderKernel(kSumKernel, nullptr);
+}
+
+// A pass over two sources, each drawn in a tile where the other is one
+// colour: those tiles are shaded (in part), but read the one-colour source
+// as its value. The bytes are those of the pass shaded at every pixel, by
+// pixel and by span kernels, on one thread or four.
+TEST_F(RasterTileTest, TilesReadTheSourcesOneColourThereAsTheirValue) {
+  const Pass sum{"sum", kSumKernel, kSumBlob, &sumPs, 0, false, true};
+  const auto run = [&](bool on, bool spans, std::uint64_t* filled) {
+    promise(sum, on);
+    registerShaderSpanKernel(kSumKernel, spans ? &sumSpan : nullptr);
+    const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const float other[4] = {0.1f, 0.9f, 0.3f, 0.5f};
+    Texture2D* first = texture(kWidth, kHeight, kFormatR16G16B16A16Float);
+    clearAndDraw(first, clear, 10, 10, 40, 40);
+    Texture2D* second = texture(kWidth, kHeight, kFormatR8G8B8A8Unorm);
+    clearAndDraw(second, other, 140, 80, 180, 120);
+    Texture2D* target = texture(kWidth, kHeight, kFormatR32G32B32A32Float);
+    const RasterStats before = rasterStats(device_);
+    pass(sum, target, sourceView(first), sourceView(second), false, 1.0f);
+    *filled = rasterStats(device_).filledTiles - before.filledTiles;
+    registerShaderSpanKernel(kSumKernel, nullptr);
+    return readSubresource(target, 0);
+  };
+  const auto all = [&] {
+    registerShaderKernel(kSumKernel, &sumPs);
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const bool spans : {false, true}) {
+      SCOPED_TRACE(spans ? "span kernel" : "pixel kernel");
+      std::uint64_t filled[2] = {};
+      out.push_back(run(false, spans, &filled[0]));
+      out.push_back(run(true, spans, &filled[1]));
+      EXPECT_TRUE(out[out.size() - 2] == out.back());
+      EXPECT_EQ(filled[0], 0u);
+      EXPECT_GT(filled[1], 6u);
+    }
+    registerShaderKernel(kSumKernel, nullptr);
+    registerShaderKernelTraits(kSumKernel, KernelTraits{});
+    return out;
+  };
+  const std::vector<std::vector<std::uint8_t>> one = all();
+  TearDown();
+  std::vector<std::vector<std::uint8_t>> four;
+  {
+    ExecutionScope scope(4);
+    SetUp();
+    four = all();
+    TearDown();
+  }
+  RasterTest::SetUp();
+  EXPECT_TRUE(one == four);
 }
 
 }  // namespace
