@@ -452,17 +452,7 @@ void ResourceCore::copyFrom(ResourceCore& source) {
   // Every byte is replaced: neither a clear waiting here nor bytes shared
   // with a list need writing first.
   const std::uint8_t* bytes = source.read();
-  const auto mapped = [](const ResourceCore& c) {
-    return std::any_of(c.mapped.begin(), c.mapped.end(), [](std::uint8_t type) { return type != 0; });
-  };
-  if (!mapped(*this) && !mapped(source) && source.bytes_->size() == totalBytes) {
-    // The two share the bytes: the first writer of either copies them (or
-    // takes fresh ones, writing them whole). A mapped one keeps its bytes
-    // where its mapper reads and writes.
-    adopt(source.bytes_.get());
-  } else {
-    std::memcpy(rewrite(true), bytes, totalBytes);
-  }
+  std::memcpy(rewrite(true), bytes, totalBytes);
   sign(made);
 }
 
