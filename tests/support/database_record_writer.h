@@ -20,6 +20,7 @@ public:
   explicit DbRecord(std::uint32_t size) : bytes_(size, 0) {}
 
   DbRecord& i8(std::uint32_t offset, std::int8_t value) { return put(offset, &value, 1); }
+  DbRecord& u8(std::uint32_t offset, std::uint8_t value) { return put(offset, &value, 1); }
   DbRecord& i16(std::uint32_t offset, std::int16_t value) { return put(offset, &value, 2); }
   DbRecord& i32(std::uint32_t offset, std::int32_t value) { return put(offset, &value, 4); }
   DbRecord& f32(std::uint32_t offset, float value) { return put(offset, &value, 4); }

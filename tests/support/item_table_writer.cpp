@@ -61,7 +61,7 @@ KeyedRecordTable itemRecordTable(const std::string& table, const std::vector<DbR
 }
 
 std::vector<KeyedRecordTable> dressItemTables() {
-  return {itemRecordTable("DRESS", {itemTableRecord("DRESS").i32(0, 40).i32(48, 21).i8(64, 1).i8(68, 100).i32(72, 7).i8(88, 1).i8(92, 250),
+  return {itemRecordTable("DRESS", {itemTableRecord("DRESS").i32(0, 40).i32(48, 21).i8(64, 1).i8(68, 100).i32(72, 7).i8(88, 1).u8(92, 250),
                                     itemTableRecord("DRESS").i32(0, 41).i32(48, 22).i8(64, 4).i8(68, 4)}),
           itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 21), itemTableRecord("CHARMSKILL").i32(0, 22)})};
 }
