@@ -147,8 +147,8 @@ private:
   // Phase 3, or with aborting phase 4.
   void finish(bool aborting, float dt);
   // record_ and voiceName_ of current_.
-  void suspend();
-  void resume();
+  void suspend() override;
+  void resume() override;
   // The list is done: hidden, phase 0, its 220112 (once).
   void endList();
   void answerList();

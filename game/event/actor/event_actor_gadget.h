@@ -69,7 +69,7 @@ public:
   // the active flag cleared; a gimmick only (data situation 0, or a warp
   // hole, data kind 4).
   virtual void changeSituation(std::int32_t situation);
-  virtual Vector4 getScale() const;
+  Vector4 getScale() const override;
   virtual void setGenerator(bool) {}
   virtual void setGeneratorEnabled(bool) {}
   virtual bool isBreakable() const { return false; }

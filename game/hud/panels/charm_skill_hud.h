@@ -138,6 +138,8 @@ public:
   void update(float dt);
   // Nothing unless visible, not hidden by any of the four flags and with
   // the slots or the master shown.
+  // The task's draw(float) stays visible beside this frame's draw of the panel.
+  using HudBase::draw;
   void draw();
 
   // The slots (charm_skill_slots.cpp).

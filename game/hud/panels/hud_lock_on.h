@@ -138,6 +138,8 @@ private:
   void updatePrompt(float dt);
   void updateLocked(float dt);
   void updateClosing(float dt);
+  // The task's draw(float) stays visible beside this frame's draw of the panel.
+  using HudBase::draw;
   void draw();
   // The frame's nine cells into quads 1 to 9, coloured.
   void layFrame(const float uv[4], float size, std::uint32_t color);

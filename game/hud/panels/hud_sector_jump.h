@@ -99,6 +99,8 @@ private:
   void refreshLayout();
   void trackPlayer();
   void update(float dt);
+  // The task's draw(float) stays visible beside this frame's draw of the panel.
+  using HudBase::draw;
   void draw();
   // The key quad's centre x: 64 pixels right of the bar's left edge.
   float keyCentreX() const { return anchor_[0] - panelWidth_ * 0.5f + 32.0f + 32.0f; }
