@@ -153,7 +153,7 @@ private:
   std::uint8_t loadChosen_ = 0;
   std::uint8_t viewPrepared_ = 0;
   std::uint8_t slotsSet_ = 0;
-  std::uint8_t prepareRefresh_ = 0;
+  [[maybe_unused]] std::uint8_t prepareRefresh_ = 0;
   std::uint8_t waitingTransfer_ = 0;
   std::uint8_t loadFinished_ = 0;
   std::uint8_t saveResultArrived_ = 0;

@@ -177,7 +177,8 @@ public:
   const HudNineSlice& line() const { return line_; }
 
 private:
-  std::int32_t loadState_ = 0;
+  // Kept in the record's layout: the band, line and icons keep their own load steps.
+  [[maybe_unused]] std::int32_t loadState_ = 0;
   HudNineSlice band_;
   HudNineSlice line_;
   ChallengeIconRow icons_;

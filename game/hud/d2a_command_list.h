@@ -122,9 +122,9 @@ public:
 
 private:
   D2aComboButtonSprite sprites_[kSpriteCount];
-  // The shown range (the HUD host's).
-  std::int32_t shownFirst_ = -1;
-  std::int32_t shownLast_ = -1;
+  // The shown range, which only the HUD host sets; the tree itself never reads it.
+  [[maybe_unused]] std::int32_t shownFirst_ = -1;
+  [[maybe_unused]] std::int32_t shownLast_ = -1;
 };
 
 namespace d2a_states {

@@ -167,7 +167,8 @@ private:
   std::int32_t loadStep_ = 0;
   bool visible_ = false;
   float mergeDelay_ = 0.0f;
-  std::uint64_t lineCount_ = kLineCount;
+  // Always kLineCount, which the loops use.
+  [[maybe_unused]] std::uint64_t lineCount_ = kLineCount;
   GetItemMessageLine lines_[kLineCount];
   PendingItemMessage pending_[kPendingCapacity];
   std::uint64_t pendingCount_ = 0;
