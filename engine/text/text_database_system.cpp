@@ -591,6 +591,20 @@ bool TextDatabaseSystem::hasText(std::uint32_t keyId) const {
   return findEntry(keyId, fileIndex, entryIndex);
 }
 
+bool TextDatabaseSystem::appendSourceText(std::uint32_t keyId, std::u16string& out) const {
+  std::int32_t fileIndex = -1;
+  std::int32_t entryIndex = -1;
+  if (!findEntry(keyId, fileIndex, entryIndex)) return false;
+  const TextDbFile& file = files_[static_cast<std::uint32_t>(fileIndex)];
+  std::uint64_t units = 0;
+  const std::uint8_t* text = file.textOf(file.entry(static_cast<std::uint32_t>(entryIndex)), units);
+  // The file's texts need not be aligned for char16_t.
+  const std::size_t at = out.size();
+  out.resize(at + units);
+  if (units > 0) std::memcpy(out.data() + at, text, units * 2);
+  return true;
+}
+
 const char* TextDatabaseSystem::getKeyByIndex(std::int32_t n) const {
   if (n < 0) return nullptr;
   std::uint64_t rest = static_cast<std::uint64_t>(n);
@@ -802,6 +816,7 @@ void TextDatabaseSystem::readNgWords(const void* jsonRoot) {
 }
 
 void TextDatabaseSystem::readTagConversions(const char* bytes, std::int32_t size) {
+  bumpEntriesChangeCounter();
   tagConversions_.clear();
   Csv csv(bytes, bytes ? size : 0);
   const UnicodeHelper* unicode = UnicodeHelper::instance_;
@@ -825,16 +840,22 @@ void TextDatabaseSystem::readTagConversions(const char* bytes, std::int32_t size
 namespace {
 
 // Removes [first open, first close after it] until either is missing.
-void removeSpans(SimpleStringWide& text, const char16_t* open, const char16_t* close) {
-  for (;;) {
-    const std::uint64_t begin = text.find(open, 0, 1);
-    if (begin == SimpleStringWide::npos) return;
-    const std::uint64_t end = text.find(close, begin + 1, 1);
-    if (end == SimpleStringWide::npos) return;
-    SimpleStringWide rest = text.substr(0, begin);
-    if (end + 1 < text.length()) rest.append(text.c_str() + end + 1, text.length() - end - 1);
-    text = rest;
+// Nothing before a removed span holds open, so the next search starts
+// where the span stood.
+void removeSpans(std::u16string& text, char16_t open, char16_t close) {
+  for (std::size_t begin = text.find(open); begin != std::u16string::npos; begin = text.find(open, begin)) {
+    const std::size_t end = text.find(close, begin + 1);
+    if (end == std::u16string::npos) return;
+    text.erase(begin, end - begin + 1);
   }
+}
+
+void removeSpans(SimpleStringWide& text, char16_t open, char16_t close) {
+  const char16_t openText[] = {open, 0};
+  if (text.find(openText, 0, 1) == SimpleStringWide::npos) return;
+  std::u16string work(text.c_str(), text.length());
+  removeSpans(work, open, close);
+  text.assign(work.data(), work.size());
 }
 
 }  // namespace
@@ -850,9 +871,11 @@ std::uint32_t TextDatabaseSystem::findNameAlias(std::int32_t heroTextValue) cons
   return 0;
 }
 
-void TextDatabaseSystem::removeBraces(SimpleStringWide& text) { removeSpans(text, u"{", u"}"); }
+void TextDatabaseSystem::removeBraces(SimpleStringWide& text) { removeSpans(text, u'{', u'}'); }
 
-void TextDatabaseSystem::removeTags(SimpleStringWide& text) { removeSpans(text, u"<", u">"); }
+void TextDatabaseSystem::removeBraces(std::u16string& text) { removeSpans(text, u'{', u'}'); }
+
+void TextDatabaseSystem::removeTags(SimpleStringWide& text) { removeSpans(text, u'<', u'>'); }
 
 bool TextDatabaseSystem::containsAndClear(SimpleStringWide& text, const char16_t* part) {
   std::uint64_t length = 0;

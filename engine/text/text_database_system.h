@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
@@ -163,6 +164,10 @@ public:
   // when keyId is missing or the formed key would not fit 127 characters.
   bool getTextRecordF(TextRecord& record, std::uint32_t keyId) const;
   bool hasText(std::uint32_t keyId) const;
+  // The stored UTF-16 text of keyId's entry, as TextRecord::getSourceText
+  // gives it, appended to out; false, out untouched, when no file holds the
+  // key. No record is made: a caller reading many texts keeps out's buffer.
+  bool appendSourceText(std::uint32_t keyId, std::u16string& out) const;
   // Entry n counted over all files in list order; null outside.
   const char* getKeyByIndex(std::int32_t n) const;
   // The voice id of the first entry whose key equals key (over at most 256
@@ -236,6 +241,7 @@ public:
   // Removes the span from the first "{" through the first "}" after it,
   // both included, again and again until either is missing.
   static void removeBraces(SimpleStringWide& text);
+  static void removeBraces(std::u16string& text);
   // The same for "<" through ">".
   static void removeTags(SimpleStringWide& text);
   // Whether text contains part (a null or empty part: false); text is
@@ -255,8 +261,9 @@ public:
   void incrementChangeCounter() { ++changeCounter_; }
   // Counts up, process-wide, whenever what findEntry can answer may change:
   // a database made or destroyed, a file added, made ready or dropped (so a
-  // load, an unload and a language switch). A caller that caches answers of
-  // findEntry keeps this value beside them and drops them when it moves on.
+  // load, an unload and a language switch); also when a conversion table is
+  // read. A caller that caches answers of findEntry, or lines counted after
+  // the table, keeps this value beside them and drops them when it moves on.
   // Never 0. Read and bumped on any thread (atomic).
   static std::uint32_t entriesChangeCounter();
 

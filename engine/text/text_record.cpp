@@ -10,12 +10,9 @@
 namespace ovn {
 namespace {
 
-std::uint64_t countOf(const SimpleStringWide& text, const char16_t* pattern, std::uint64_t length) {
+std::uint64_t countOf(std::u16string_view text, std::u16string_view pattern) {
   std::uint64_t n = 0;
-  for (std::uint64_t at = text.find(pattern, 0, length); at != SimpleStringWide::npos;
-       at = text.find(pattern, at + 1, length)) {
-    ++n;
-  }
+  for (std::size_t at = text.find(pattern); at != std::u16string_view::npos; at = text.find(pattern, at + 1)) ++n;
   return n;
 }
 
@@ -29,7 +26,7 @@ void TextRecord::setEntry(const std::uint8_t* entry, const void* file) {
 
 void TextRecord::setDummy(std::uint32_t) {
   clear();
-  text_.assignCStr(u"DUMMY TEXT");
+  text_.assignCStr(kDummyText);
   missing_ = true;
 }
 
@@ -81,8 +78,12 @@ void TextRecord::process(const char16_t* explicitText) {
 std::int32_t TextRecord::countLines() const { return countLinesOf(rawText_); }
 
 std::int32_t TextRecord::countLinesOf(const SimpleStringWide& rawText) {
-  return static_cast<std::int32_t>(countOf(rawText, u"<br>", 4) + countOf(rawText, u"<h_center>", 10) +
-                                   countOf(rawText, u"\n", 1) + 1);
+  return countLinesOf(std::u16string_view(rawText.c_str(), rawText.length()));
+}
+
+std::int32_t TextRecord::countLinesOf(std::u16string_view rawText) {
+  return static_cast<std::int32_t>(countOf(rawText, u"<br>") + countOf(rawText, u"<h_center>") +
+                                   countOf(rawText, u"\n") + 1);
 }
 
 std::int32_t TextRecord::readI16(std::uint32_t offset) const {
@@ -135,7 +136,7 @@ const char* TextRecord::getSecondKeyName() const { return entry_ && file_ ? file
 
 void TextRecord::getSourceText(SimpleStringWide& out) const {
   if (!entry_ || !file_) {
-    out.assignCStr(u"DUMMY TEXT");
+    out.assignCStr(kDummyText);
     return;
   }
   std::uint64_t units = 0;

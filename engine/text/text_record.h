@@ -15,6 +15,7 @@
 // database and stay valid while it exists. A record is used by one thread.
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
@@ -27,6 +28,8 @@ class TextRecord {
 public:
   // Size of one entry of a text file, in bytes.
   static constexpr std::uint32_t kEntrySize = 64;
+  // The source text of a record without an entry.
+  static constexpr const char16_t* kDummyText = u"DUMMY TEXT";
   // One wait mark: its position in the plain text (newlines not counted)
   // and in the source text (UTF-16 units).
   struct WaitPair {
@@ -94,6 +97,7 @@ public:
   // The same count over a text after the tag conversion table: a caller
   // that wants only the lines of a text runs no script parse for them.
   static std::int32_t countLinesOf(const SimpleStringWide& rawText);
+  static std::int32_t countLinesOf(std::u16string_view rawText);
 
 private:
   std::int32_t readI16(std::uint32_t offset) const;

@@ -22,11 +22,23 @@ std::uint64_t lengthOf(const char16_t* text) {
   return n;
 }
 
-// The first `shown` units of text (all of it when it has no more).
-ovn::SimpleStringWide cutShown(const ovn::SimpleStringWide& text, std::int32_t shown) {
-  ovn::SimpleStringWide cut;
-  if (!text.empty()) cut.assign(text.c_str(), std::min<std::uint64_t>(text.length(), static_cast<std::uint64_t>(shown)));
-  return cut;
+// A row's texts are gathered here and copied out once; the buffer stays
+// for the next row.
+std::u16string& rowScratch() {
+  thread_local std::u16string units;
+  return units;
+}
+
+// Appends the source text of id, cut to its first `shown` units when shown
+// is 0 or more (all of it when it has no more); a missing text reads as the
+// dummy record's. Whether the text was found.
+bool appendShownSource(const ovn::TextDatabaseSystem& texts, std::int32_t id, std::int32_t shown, std::u16string& out) {
+  const std::size_t from = out.size();
+  const bool found = texts.appendSourceText(static_cast<std::uint32_t>(id), out);
+  if (!found) out.append(ovn::TextRecord::kDummyText);
+  const auto cut = static_cast<std::size_t>(shown);
+  if (shown >= 0 && out.size() - from > cut) out.resize(from + cut);
+  return found;
 }
 
 void appendNumber(ovn::SimpleStringWide& out, std::int32_t value) {
@@ -56,16 +68,11 @@ ovn::SimpleStringWide placeholderText(const BacklogPlaceholder& placeholder, con
   return wrapped;
 }
 
-void replaceFirst(ovn::SimpleStringWide& text, const char16_t* tag, const ovn::SimpleStringWide& replacement) {
-  if (text.empty()) return;
+void replaceFirst(std::u16string& text, const char16_t* tag, const ovn::SimpleStringWide& replacement) {
   const std::uint64_t tagLength = lengthOf(tag);
-  const std::uint64_t at = text.find(tag, 0, tagLength);
-  if (at == ovn::SimpleStringWide::npos) return;
-  ovn::SimpleStringWide result = text.substr(0, at);
-  if (!replacement.empty()) result.appendCStr(replacement.c_str());
-  const std::uint64_t rest = at + tagLength;
-  if (rest < text.length()) result.append(text.c_str() + rest, text.length() - rest);
-  text = result;
+  const std::size_t at = text.find(tag, 0, tagLength);
+  if (at == std::u16string::npos) return;
+  text.replace(at, tagLength, replacement.c_str(), replacement.length());
 }
 
 }  // namespace
@@ -127,9 +134,17 @@ void appendBacklogNamePrefix(ovn::SimpleStringWide& out) {
 void completeBacklogEntry(BacklogEntry& entry) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts || entry.textIds.count() == 0) return;
+  const auto first = static_cast<std::uint32_t>(entry.textIds[0]);
+  if (!texts->hasText(first)) {
+    // The dummy record's values, without making its text: no character and
+    // no voice.
+    if (entry.kind != BacklogEntry::kSpeaker) entry.speaker = -1;
+    entry.voice[0] = '\0';
+    return;
+  }
   // Only the entry's values and voice are read: the text is not processed.
   ovn::TextRecord record;
-  texts->bindTextRecord(record, static_cast<std::uint32_t>(entry.textIds[0]));
+  texts->bindTextRecord(record, first);
   if (entry.kind != BacklogEntry::kSpeaker) entry.speaker = record.getParamId();
   entry.voice[0] = '\0';
   if (entry.kind == BacklogEntry::kPlaceholders || !record.hasEntry()) return;
@@ -143,22 +158,26 @@ std::int32_t countBacklogRowLines(const BacklogEntry& entry) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return 0;
   std::int32_t lines = 0;
-  ovn::TextRecord record;
-  ovn::SimpleStringWide source;
+  std::u16string& source = rowScratch();
+  ovn::SimpleStringWide converted;
+  const bool convert = texts->tagConversionCount() > 0;
   for (const std::int32_t id : entry.textIds) {
     // The row shows the source text; its lines are those of the text after
     // the conversion table, as a processed record counts them. The rest of
     // the text pipeline (tags, script parse) has no part in either. A
     // missing text's whole form is the dummy record, whose texts are empty.
-    const bool found = texts->bindTextRecord(record, static_cast<std::uint32_t>(id));
-    if (!found && entry.shownChars < 0) {
+    source.clear();
+    if (!appendShownSource(*texts, id, entry.shownChars, source) && entry.shownChars < 0) {
       lines += 1;
       continue;
     }
-    record.getSourceText(source);
-    if (entry.shownChars >= 0) source = cutShown(source, entry.shownChars);
-    texts->applyTagConversion(source);
-    lines += ovn::TextRecord::countLinesOf(source);
+    if (!convert) {
+      lines += ovn::TextRecord::countLinesOf(source);
+      continue;
+    }
+    converted.assign(source.data(), source.size());
+    texts->applyTagConversion(converted);
+    lines += ovn::TextRecord::countLinesOf(converted);
   }
   return lines;
 }
@@ -167,21 +186,17 @@ std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWid
   out.assign(nullptr, 0);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!texts) return 0;
-  ovn::TextRecord record;
-  ovn::SimpleStringWide source;
-  for (const std::int32_t id : entry.textIds) {
-    texts->bindTextRecord(record, static_cast<std::uint32_t>(id));
-    record.getSourceText(source);
-    if (entry.shownChars >= 0) source = cutShown(source, entry.shownChars);
-    if (!source.empty()) out.appendCStr(source.c_str());
-  }
+  std::u16string& text = rowScratch();
+  text.clear();
+  for (const std::int32_t id : entry.textIds) appendShownSource(*texts, id, entry.shownChars, text);
   if (entry.kind == BacklogEntry::kPlaceholders) {
     for (const BacklogPlaceholder& placeholder : entry.placeholders) {
       if (placeholder.kind < BacklogPlaceholder::kCharaName || placeholder.kind > BacklogPlaceholder::kNumber) continue;
-      replaceFirst(out, kPlaceholderTags[placeholder.kind], placeholderText(placeholder, *texts));
+      replaceFirst(text, kPlaceholderTags[placeholder.kind], placeholderText(placeholder, *texts));
     }
   }
-  ovn::TextDatabaseSystem::removeBraces(out);
+  ovn::TextDatabaseSystem::removeBraces(text);
+  out.assign(text.data(), text.size());
   return countLines ? countBacklogRowLines(entry) : 0;
 }
 

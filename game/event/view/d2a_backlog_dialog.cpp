@@ -598,8 +598,12 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
       if (log_.count() > 0) {
         BacklogEntry& last = log_[log_.count() - 1];
         if (last.textIds.count() > 0 && last.textIds[0] == entry.textIds[0]) {
+          // The same length over the same texts: the entry stays as it is.
+          const std::uint32_t stamp = ovn::TextDatabaseSystem::entriesChangeCounter();
+          if (last.shownChars == entry.shownChars && newestStamp_ == stamp) return;
           last.shownChars = entry.shownChars;
           last.lineCount = countBacklogRowLines(last);
+          newestStamp_ = stamp;
           log_.renumber(log_.count() - 1);
           return;
         }
@@ -624,9 +628,34 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
     default:
       break;
   }
-  completeBacklogEntry(entry);
-  entry.lineCount = countBacklogRowLines(entry);
+  completeLine(entry);
   log_.push(entry);
+}
+
+void D2aBacklogDialog::completeLine(BacklogEntry& entry) {
+  const std::uint32_t stamp = ovn::TextDatabaseSystem::entriesChangeCounter();
+  newestStamp_ = stamp;
+  CompletedLine& done = completed_;
+  const bool same = done.stamp == stamp && done.kind == entry.kind && done.shownChars == entry.shownChars &&
+                    done.textIds.count() == entry.textIds.count() &&
+                    std::equal(entry.textIds.begin(), entry.textIds.end(), done.textIds.begin());
+  if (!same) {
+    completeBacklogEntry(entry);
+    entry.lineCount = countBacklogRowLines(entry);
+    done.stamp = stamp;
+    done.kind = entry.kind;
+    done.shownChars = entry.shownChars;
+    done.textIds.truncate(0);
+    for (const std::int32_t id : entry.textIds) done.textIds.push(id);
+    done.speaker = entry.speaker;
+    std::memcpy(done.voice, entry.voice, sizeof done.voice);
+    done.lineCount = entry.lineCount;
+    return;
+  }
+  // A speaker's line names its speaker itself.
+  if (entry.kind != BacklogEntry::kSpeaker) entry.speaker = done.speaker;
+  std::memcpy(entry.voice, done.voice, sizeof entry.voice);
+  entry.lineCount = done.lineCount;
 }
 
 void D2aBacklogDialog::execute(float dt) {

@@ -260,6 +260,25 @@ public:
 
 private:
   void addLine(const message::appendData& data);
+  // The speaker, voice and line count of entry as the text database gives
+  // them: those of the line completed last when entry has its kind, texts
+  // and shown length and the database has not changed since (a post
+  // repeated, as long runs of one line are), else read anew.
+  void completeLine(BacklogEntry& entry);
+
+  // What completeLine read last, and entriesChangeCounter then (0: none).
+  struct CompletedLine {
+    std::uint32_t stamp = 0;
+    std::int32_t kind = 0;
+    std::int32_t shownChars = 0;
+    ovn::SimpleVector<std::int32_t> textIds;
+    std::int32_t speaker = -1;
+    char voice[BacklogEntry::kVoiceSize] = {};
+    std::int32_t lineCount = 0;
+  };
+  CompletedLine completed_;
+  // entriesChangeCounter when the newest entry's lines were counted.
+  std::uint32_t newestStamp_ = 0;
 
   message::MessageSubscription subscription_;
   ovn::D2aTask* layout_ = nullptr;

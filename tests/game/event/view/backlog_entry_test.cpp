@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/name_id.h"
@@ -73,6 +74,38 @@ TEST_F(BacklogEntryTest, TagValuesFillTheirTagsInOrder) {
   EXPECT_EQ(row(entry), u"[target_name] and [target_name] x[num]");
 }
 
+// Each span from "{" to the first "}" after it goes, again from where it
+// stood; an open brace without a close stays, as do lone closes.
+TEST_F(BacklogEntryTest, BracedSpansGoOneAfterAnother) {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+      {.key = "B_1", .text = u"a{x}b{y"},
+      {.key = "B_2", .text = u"}{a}{b}c}"},
+      {.key = "B_3", .text = u"{{a}}"},
+  });
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  struct Case {
+    std::vector<const char*> keys;
+    std::int32_t shown;
+    std::u16string text;
+  };
+  const std::vector<Case> cases = {
+      {{"B_1"}, -1, u"ab{y"},
+      {{"B_2"}, -1, u"}c}"},
+      {{"B_3"}, -1, u"}"},
+      {{"B_1"}, 3, u"a{x"},          // the cut comes first: no close left
+      {{"B_1", "B_2"}, -1, u"abc}"},  // "{y" closes in the second text
+  };
+  BacklogEntry entry;
+  entry.kind = BacklogEntry::kMultiple;
+  for (const Case& c : cases) {
+    entry.textIds.truncate(0);
+    for (const char* key : c.keys) entry.textIds.push(textId(key));
+    entry.shownChars = c.shown;
+    EXPECT_EQ(row(entry), c.text) << c.keys[0] << " " << c.shown;
+  }
+}
+
 TEST_F(BacklogEntryTest, TheShownLengthIsHeldToTheTextAndTheEntryCompletesFromItsFirstText) {
   BacklogEntry entry;
   entry.textIds.push(textId("L_PLAIN"));
@@ -98,6 +131,14 @@ TEST_F(BacklogEntryTest, TheShownLengthIsHeldToTheTextAndTheEntryCompletesFromIt
   completeBacklogEntry(tagged);
   EXPECT_EQ(tagged.speaker, 4);
   EXPECT_STREQ(tagged.voice, "");  // kind 5 has no voice
+  // A missing first text: no character and no voice.
+  BacklogEntry missing;
+  missing.textIds.push(textId("NO_SUCH_KEY"));
+  std::memcpy(missing.voice, "OLD", 4);
+  missing.speaker = 6;
+  completeBacklogEntry(missing);
+  EXPECT_EQ(missing.speaker, -1);
+  EXPECT_STREQ(missing.voice, "");
 }
 
 // The lines of a row are those of its texts after the conversion table

@@ -17,6 +17,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/core/unicode_helper.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
@@ -171,6 +172,48 @@ TEST_F(D2aBacklogDialogTest, APlainLineOfTheSameTextReplacesTheShownLengthAndThe
   EXPECT_EQ(entry(296).textIds[0], id("L_TWO"));
   EXPECT_EQ(entry(297).placeholders.count(), 4u);
   EXPECT_EQ(rowText(299), u"<color/RED>Ann</color> met SirBo <color/GREEN>Ann</color> x42");
+}
+
+// A line posted again reads its texts again once they may have changed: a
+// conversion table read, or another database. Until then each repeat is
+// recorded as the first was.
+TEST_F(D2aBacklogDialogTest, ALineRepeatedAfterItsTextsChangeIsReadFromTheNewTexts) {
+  post({id("L_PLAIN")}, {2, -1});
+  post({id("L_PLAIN")}, {2, -1});
+  post({id("L_TWO")}, {3});
+  post({id("L_TWO")}, {3});
+  ovn::UnicodeHelper::create();
+  const std::string table = "o,<br>\r\n";  // "one\ntwo" shows 4 lines after it
+  ovn::TextDatabaseSystem::instance()->readTagConversions(table.data(), static_cast<std::int32_t>(table.size()));
+  ovn::UnicodeHelper::destroy();
+  post({id("L_TWO")}, {3});
+  ASSERT_EQ(dialog_->log().count(), 4u);
+  EXPECT_EQ(entry(0).lineCount, 1);
+  for (std::uint32_t i = 1; i < 3; ++i) EXPECT_EQ(entry(i).lineCount, 2) << i;
+  EXPECT_EQ(entry(3).lineCount, 4);
+
+  ovn::TextDatabaseSystem::destroyInstance();
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+      {.key = "L_TWO", .text = u"a<br>b<br>c", .charaId = 9, .voice = "V_NEW"},
+      {.key = "L_PLAIN", .text = u"x\ny"},
+  });
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  post({id("L_TWO")}, {3});
+  post({id("L_PLAIN")}, {2, -1});
+  post({id("L_PLAIN")}, {2, -1});  // the same length: the entry keeps its lines
+  ASSERT_EQ(dialog_->log().count(), 6u);
+  EXPECT_EQ(entry(4).lineCount, 3);
+  EXPECT_EQ(entry(4).speaker, 9);
+  EXPECT_STREQ(entry(4).voice, "V_NEW");
+  EXPECT_EQ(entry(5).lineCount, 2);
+  ovn::TextDatabaseSystem::destroyInstance();
+  texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> three = ovn::test::writeTextDatabase({{.key = "L_PLAIN", .text = u"x\ny\nz"}});
+  ASSERT_TRUE(texts->addLoadedFile(three.data(), three.size()));
+  post({id("L_PLAIN")}, {2, -1});  // the same length over new texts: counted again
+  ASSERT_EQ(dialog_->log().count(), 6u);
+  EXPECT_EQ(entry(5).lineCount, 3);
 }
 
 TEST_F(D2aBacklogDialogTest, RowTextsReplacePlaceholdersOnceAndRowNamesFollowTheKind) {
