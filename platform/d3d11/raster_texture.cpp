@@ -1390,6 +1390,94 @@ template <std::uint32_t Format, int Shape, bool Adjacent>
   }
 }
 
+// A row's blends along x for pixels i (low half) and i + 1 (high) of both
+// sets of corner taps, where each set's steps are consecutive (pixel i's
+// left texel is the span's first left texel + i, its right one the texel
+// after) and the second set's left texels are the first's right ones
+// (taps a texel apart; first: the first set's left texel of pixel i): the
+// texels first .. first + 3 in three 16-byte loads serve both, where
+// alongRow reads a set's four in two loads and puts them side by side.
+// alongRow's operations on the same values.
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void consecutiveAlongRow(const std::uint8_t* row,
+                                                                                std::int32_t first, __m256 ax0,
+                                                                                __m256 ax1, __m256 blend[2]) {
+  const __m256 a = _mm256_cvtph_ps(halfTexelPair(row, first));
+  const __m256 b = _mm256_cvtph_ps(halfTexelPair(row, first + 1));
+  const __m256 c = _mm256_cvtph_ps(halfTexelPair(row, first + 2));
+  blend[0] = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax0));
+  blend[1] = _mm256_add_ps(b, _mm256_mul_ps(_mm256_sub_ps(c, b), ax1));
+}
+
+// cornerSamplesByAvx2's taps of pixels i and i + 1 from consecutive steps
+// a texel apart (first: the first set's left texel of pixel i; ax0, ax1
+// the sets' x weights), stored at out[k] + i.
+template <int Shape>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void consecutiveCornerPair(
+    const std::uint8_t* const rowAt[4], std::int32_t first, __m256 ax0, __m256 ax1, __m256 ay0, __m256 ay1,
+    std::uint32_t i, KernelFloat4* const out[4]) {
+  constexpr std::uint32_t kFormat = kFormatR16G16B16A16Float;
+  __m256 upper[2];
+  __m256 lower[2];
+  consecutiveAlongRow(rowAt[0], first, ax0, ax1, upper);
+  consecutiveAlongRow(rowAt[1], first, ax0, ax1, lower);
+  __m256 taps[4];
+  for (std::uint32_t s = 0; s < 2; ++s) taps[s] = acrossRows<kFormat>(upper[s], lower[s], ay0);
+  if constexpr (Shape == 2) {
+    for (std::uint32_t s = 0; s < 2; ++s) taps[2 + s] = acrossRows<kFormat>(upper[s], lower[s], ay1);
+  } else if constexpr (Shape == 1) {
+    __m256 below[2];
+    consecutiveAlongRow(rowAt[3], first, ax0, ax1, below);
+    for (std::uint32_t s = 0; s < 2; ++s) taps[2 + s] = acrossRows<kFormat>(lower[s], below[s], ay1);
+  } else {
+    __m256 above[2];
+    __m256 below[2];
+    consecutiveAlongRow(rowAt[2], first, ax0, ax1, above);
+    consecutiveAlongRow(rowAt[3], first, ax0, ax1, below);
+    for (std::uint32_t s = 0; s < 2; ++s) taps[2 + s] = acrossRows<kFormat>(above[s], below[s], ay1);
+  }
+  for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+}
+
+// cornerSamplesByAvx2<16-bit float, Shape, adjacent> where both sets'
+// steps are consecutive and a texel apart, by consecutiveCornerPair, four
+// pixels' x weights of a set in one load; an odd last pixel as
+// cornerSamplesByAvx2 takes it.
+template <int Shape>
+[[gnu::target("avx2,f16c")]] void consecutiveCornerSamplesByAvx2(const std::uint8_t* const rowAt[4], const float ay[2],
+                                                                 const std::int32_t* const left[2],
+                                                                 const std::int32_t* const right[2],
+                                                                 const float* const wx[2], std::uint32_t count,
+                                                                 KernelFloat4* const out[4]) {
+  const __m256 ay0 = _mm256_set1_ps(ay[0]);
+  const __m256 ay1 = _mm256_set1_ps(ay[1]);
+  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  const std::int32_t first = left[0][0];
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256 weights0 = _mm256_castps128_ps256(_mm_loadu_ps(wx[0] + i));
+    const __m256 weights1 = _mm256_castps128_ps256(_mm_loadu_ps(wx[1] + i));
+    const auto at = static_cast<std::int32_t>(i);
+    consecutiveCornerPair<Shape>(rowAt, first + at, _mm256_permutevar8x32_ps(weights0, firstTwo),
+                                 _mm256_permutevar8x32_ps(weights1, firstTwo), ay0, ay1, i, out);
+    consecutiveCornerPair<Shape>(rowAt, first + at + 2, _mm256_permutevar8x32_ps(weights0, lastTwo),
+                                 _mm256_permutevar8x32_ps(weights1, lastTwo), ay0, ay1, i + 2, out);
+  }
+  for (; i + 2 <= count; i += 2) {
+    const auto at = static_cast<std::int32_t>(i);
+    consecutiveCornerPair<Shape>(rowAt, first + at,
+                                 _mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
+                                 _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i])), ay0, ay1, i, out);
+  }
+  if (i < count) {
+    const std::int32_t* const lastLeft[2] = {left[0] + i, left[1] + i};
+    const std::int32_t* const lastRight[2] = {right[0] + i, right[1] + i};
+    const float* const lastWx[2] = {wx[0] + i, wx[1] + i};
+    KernelFloat4* const lastOut[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
+    cornerSamplesByAvx2<kFormatR16G16B16A16Float, Shape, true>(rowAt, ay, lastLeft, lastRight, lastWx, 1, lastOut);
+  }
+}
+
 // The corner taps of sampleTextureCorners where linearSpan reads the texels
 // straight from the rows (kDirectFormat, both axes clamped, AVX2 and F16C)
 // and each row of taps has one v; false (nothing written) elsewhere.
@@ -1418,6 +1506,15 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
   const float* const wx[2] = {across0.fractions, across1.fractions};
   const int shape = top[1] == top[0] && bottom[1] == bottom[0] ? 2 : top[1] == bottom[0] ? 1 : 0;
   if constexpr (Format == kFormatR16G16B16A16Float) {
+    // (Consecutive sets whose left texels are a texel apart: an edge
+    // filter's corners half a pixel either side at about one texel a pixel.)
+    if (across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive &&
+        across1.first[0] == across0.first[0] + 1) {
+      if (shape == 2) consecutiveCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 1) consecutiveCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 0) consecutiveCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out);
+      return true;
+    }
     if (across0.adjacent && across1.adjacent) {
       if (shape == 2) cornerSamplesByAvx2<Format, 2, true>(rowAt, ay, left, right, wx, count, out);
       if (shape == 1) cornerSamplesByAvx2<Format, 1, true>(rowAt, ay, left, right, wx, count, out);

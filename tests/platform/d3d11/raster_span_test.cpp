@@ -391,6 +391,54 @@ TEST_F(RasterSpanTest, CornerTapsOfSpansGiveTheBytesOfTheirSamples) {
   }
 }
 
+// Corner taps half a texel either side of the pixel's centre over a 16-bit
+// float texture as wide as the target (each pixel's taps a texel on from
+// the last's, the second column's a texel on from the first's), on rows of
+// taps one and two rows apart and on one row: a full-target quad (spans of
+// whole tiles, clamped at the edges) and a slanted triangle over it (spans
+// of odd lengths) give the bytes of four samples.
+TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSamples) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 37;
+  width_ = kW;
+  height_ = kH;
+  // The offsets in steps of half a texel (u) and of rows (v).
+  const float half = 0.5f / static_cast<float>(kW) / kStep;
+  const float row = 1.0f / static_cast<float>(kH) / kStep;
+  const float cells[][4] = {{-half, half, -0.5f * row, 0.5f * row}, {-half, half, 0.1f * row, 0.2f * row},
+                            {-half, half, -1.2f * row, 1.3f * row}};
+  SamplerState* state = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  registerShaderKernel(kTapsPsKernel, &cornersPs);
+  // uv of a point of the target: a third of a texel off its texel's centre.
+  const auto uvAt = [&](double x, double y, float* u, float* v) {
+    *u = static_cast<float>((x + 0.33) / kW);
+    *v = static_cast<float>((y + 0.33) / kH);
+  };
+  for (const bool raw : {false, true}) {
+    const std::vector<std::uint8_t> data = texels(kW, kH, kFormatR16G16B16A16Float, raw);
+    ShaderResourceView* srv = textureView(kW, kH, kFormatR16G16B16A16Float, data.data(), kW * 8);
+    for (const auto& cell : cells) {
+      SCOPED_TRACE(testing::Message() << "raw " << raw << " rows " << cell[2] / row << " to " << cell[3] / row);
+      std::vector<RasterVertex> vertices;
+      const double corners[][2] = {{0, 0}, {kW, 0}, {0, kH}, {kW, 0}, {kW, kH}, {0, kH}, {3.3, 2.7}, {127.6, 30.1},
+                                   {40.2, 35.9}};
+      for (const auto& c : corners) {
+        float u = 0.0f;
+        float v = 0.0f;
+        uvAt(c[0], c[1], &u, &v);
+        vertices.push_back(at(c[0], c[1], 0.5f, cell, u, v));
+      }
+      registerShaderSpanKernel(kTapsPsKernel, &cornersSpan);
+      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      registerShaderSpanKernel(kTapsPsKernel, nullptr);
+      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      ASSERT_FALSE(pixels.empty());
+      ASSERT_EQ(spans.size(), pixels.size());
+      EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
+    }
+  }
+}
+
 // A full-target quad over 16-bit float textures as wide as the target, about
 // twice as wide and about half as wide, a third of a texel off: spans whose
 // pixels each take the texel after the last one's, every other one, or one
