@@ -126,14 +126,47 @@ PacketManager::~PacketManager() {
   memory::release(sendImage_);
 }
 
+// The session view is used under the session's lock only: it goes stale
+// each time the lock is taken or given back.
 void PacketManager::lock() {
-  if (Matching* session = Matching::getInstance()) session->lock();
+  if (Matching* session = Matching::getInstance()) {
+    session->lock();
+    markSessionChanged();
+  }
   atomicIncrement(&lockDepth_);
 }
 
 void PacketManager::unlock() {
   atomicDecrement(&lockDepth_);
-  if (Matching* session = Matching::getInstance()) session->unlock();
+  if (Matching* session = Matching::getInstance()) {
+    markSessionChanged();
+    session->unlock();
+  }
+}
+
+const PacketManager::SessionView& PacketManager::sessionView(const Matching* session) {
+  if (view_.epoch != sessionEpoch_ || view_.session != session) {
+    view_.session = session;
+    view_.epoch = sessionEpoch_;
+    view_.presentAsked = 0;
+    view_.present = 0;
+    view_.allMembers = session->memberMask(Matching::kAllMembers);
+    view_.own = session->getOwnIndex();
+    view_.registered = session->isMemberRegistered();
+    view_.host = session->isHost();
+  }
+  return view_;
+}
+
+bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
+  if (member < 0 || member >= 32) return session->isMemberPresent(member);
+  sessionView(session);
+  const std::uint32_t bit = 1u << member;
+  if ((view_.presentAsked & bit) == 0) {
+    view_.presentAsked |= bit;
+    if (session->isMemberPresent(member)) view_.present |= bit;
+  }
+  return (view_.present & bit) != 0;
 }
 
 void PacketManager::freeEntry(QueueEntry* entry) {
@@ -333,6 +366,7 @@ void PacketManager::stepSyncSenders(float dt) {
     const std::uint32_t generation = syncGeneration_;
     SyncPacketSender* const outer = steppingSender_;
     steppingSender_ = sender;
+    markSessionChanged();
     sender->step(dt);
     steppingSender_ = outer;
     SyncPacketSender* next = generation == syncGeneration_ ? sender->next_ : syncSenders_;
@@ -378,6 +412,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
   packet_record::setKind(record, kind);
   packet_record::setSender(record, static_cast<std::int8_t>(sender));
   packet_record::setType(record, type);
+  entry->sequenceClass_ = static_cast<std::int8_t>(classOf(record));
   if (length > 0) std::memcpy(packet_record::payload(record), data, length);
   if (queueTail_) {
     queueTail_->next_ = entry;
@@ -414,6 +449,20 @@ void PacketManager::enqueue(std::uint32_t mask, const void* data, std::uint32_t 
   unlock();
 }
 
+// What enqueue does for the acknowledgement of a record from sender, inside
+// receive, which holds the lock: one entry addressed to sender, when it is
+// a member of the room other than this machine.
+void PacketManager::acknowledge(const Matching* session, std::int32_t sender, std::uint16_t sequence) {
+  if (sender < 0 || sender >= 32) return;
+  const SessionView& view = sessionView(session);
+  const std::int32_t own = view.own;
+  if (own == -1 || packet_record::sizeForPayload(0) + kTrailerSize > imageSize_) return;
+  if (relayMode_ && !view.host) return;
+  const std::uint32_t bit = 1u << sender;
+  if (bit >= view.allMembers || sender == own || !viewPresent(session, sender)) return;
+  queueEntry(bit, nullptr, 0, KIND_ACK, 0, sequence, kAckInterval, own);
+}
+
 void PacketManager::sendToMember(std::int32_t member, const void* data, std::uint32_t length, std::uint8_t kind,
                                  std::uint16_t type, float resendInterval) {
   Matching* session = Matching::getInstance();
@@ -437,6 +486,7 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
   trailer[5] = 0xFF;
   packet_record::setType(trailer, static_cast<std::uint16_t>(used));
   if (Matching* session = Matching::getInstance()) {
+    markSessionChanged();
     session->sendToMember(member, sendImage_, used + kTrailerSize);
     bytesSent_.fetch_add(used + kTrailerSize, std::memory_order_relaxed);
   }
@@ -462,7 +512,7 @@ void PacketManager::flushMember(std::int32_t member) {
     }
     if (entry->recordSize_ + kTrailerSize > imageSize_) continue;
     std::uint8_t* record = entry->record();
-    const SequenceClass sequenceClass = classOf(record);
+    const auto sequenceClass = static_cast<SequenceClass>(entry->sequenceClass_);
     if (packet_record::sequence(record) == 0) {
       packet_record::setSequence(record, channel.nextSend[sequenceClass]);
       channel.nextSend[sequenceClass] = advance(channel.nextSend[sequenceClass]);
@@ -663,8 +713,8 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
 
   const std::uint8_t kind = packet_record::kind(record);
   const bool welcome = (kind & KIND_SYSTEM) != 0 && packet_record::type(record) == SYS_WELCOME;
-  if (!session->isMemberRegistered() && !welcome) return;
-  if (!welcome && (!session->isMemberPresent(sender) || !channels_[member].active)) return;
+  if (!sessionView(session).registered && !welcome) return;
+  if (!welcome && (!viewPresent(session, sender) || !channels_[member].active)) return;
 
   if ((kind & KIND_ACK) != 0) {
     if (QueueEntry* entry = findAcknowledged(sender, packet_record::sequence(record))) {
@@ -686,7 +736,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
         channel.heldCount >= kMaxHeld && !isHeld(channel, sequence)) {
       return;
     }
-    enqueue(packetManagerBitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
+    acknowledge(session, sender, sequence);
   }
   // An ordered reliable record is a duplicate when it is stale or held, as
   // those tests tell; the ring serves the others. Were its number marked
@@ -738,11 +788,13 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
 
 bool PacketManager::deliver(std::int32_t sender, const std::uint8_t* record) {
   Matching* session = Matching::getInstance();
-  if (!session || !session->isMemberPresent(sender)) return true;
+  if (!session || !viewPresent(session, sender)) return true;
   const std::uint8_t kind = packet_record::kind(record);
   // Relayed records are forwarded by a host in relay mode, which this
   // program never runs; they count as consumed.
-  if (session->isHost() && (kind & KIND_RELAY) != 0) return true;
+  if (view_.host && (kind & KIND_RELAY) != 0) return true;
+  // The handlers may change anything.
+  markSessionChanged();
   const std::uint32_t length = packet_record::size(record) - kRecordHeaderSize;
   const std::uint16_t type = packet_record::type(record);
   bool consumed = true;
@@ -859,6 +911,7 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
 void PacketManager::deliverHeld() {
   for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
     Channel& channel = channels_[i];
+    if (channel.heldCount == 0) continue;
     for (;;) {
       const std::uint16_t wanted = advance(channel.lastDelivered[kReliable]);
       if (!isHeld(channel, wanted)) break;
@@ -1019,22 +1072,25 @@ void PacketManager::getResendHistogram(std::int32_t* out) const {
 }
 
 void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record) {
-  const std::uint16_t type = packet_record::type(record);
-  const std::uint16_t size = packet_record::size(record);
-  if (size == 0 || ((packet_record::kind(record) & KIND_SYSTEM) != 0 &&
-                    (type == SYS_KEEP_ALIVE || type == SYS_KEEP_ALIVE_PLAYING))) {
-    return;
-  }
-  LogEntry& entry = entries[index];
-  index = (index + 1) % kLogEntries;
+  std::uint8_t header[kRecordHeaderSize];
+  std::memcpy(header, record, sizeof header);
+  const std::uint16_t size = packet_record::size(header);
+  const std::uint8_t kind = packet_record::kind(header);
+  const std::uint16_t type = packet_record::type(header);
+  // Keep-alives (0x1210 and 0x1211) are not logged.
+  static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
+  if (size == 0 || ((kind & KIND_SYSTEM) != 0 && (type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
   const Matching* session = Matching::getInstance();
   const float time = session ? session->sessionTime() : 0.0f;
+  LogEntry entry;
   std::memcpy(&entry.time, &time, sizeof entry.time);
   entry.member = member;
-  entry.sequence = packet_record::sequence(record);
+  entry.sequence = packet_record::sequence(header);
   entry.type = type;
-  entry.kind = packet_record::kind(record);
+  entry.kind = kind;
   entry.size = size;
+  entries[index] = entry;
+  index = (index + 1) % kLogEntries;
 }
 
 // ---- free send operations ----

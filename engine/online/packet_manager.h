@@ -101,6 +101,7 @@ public:
     std::uint32_t recordSize_ = 0;
     std::int8_t awaitMember_ = -1;  // the list it is on; -1: none
     bool shared_ = false;           // a sent reliable record of several members
+    std::int8_t sequenceClass_ = 0;  // SequenceClass of the record (its kind and type)
   };
   static_assert(sizeof(QueueEntry) % 8 == 0, "the record follows 8-byte aligned");
 
@@ -271,12 +272,34 @@ private:
     bool active = false;
   };
 
+  // What the receive path asks of the session for each record, asked once
+  // and kept while nothing can change it: a view lasts until the session's
+  // lock is taken or given back (another thread may change the session
+  // between) or code outside the layer runs (a handler, a callback, the
+  // session's send), which marks it stale (markSessionChanged). Presence
+  // is asked member by member as it is needed.
+  struct SessionView {
+    const Matching* session = nullptr;
+    std::uint32_t epoch = 0;
+    std::uint32_t presentAsked = 0;  // bit i: member i's presence asked
+    std::uint32_t present = 0;
+    std::uint32_t allMembers = 0;    // memberMask(kAllMembers)
+    std::int32_t own = -1;
+    bool registered = false;
+    bool host = false;
+  };
+  const SessionView& sessionView(const Matching* session);
+  // isMemberPresent(member) through the view (member 0 to 31).
+  bool viewPresent(const Matching* session, std::int32_t member);
+  void markSessionChanged() { ++sessionEpoch_; }
+
   PacketManager();
   ~PacketManager();
 
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
+  void acknowledge(const Matching* session, std::int32_t sender, std::uint16_t sequence);
   void closeDatagram(std::int32_t member, std::uint32_t used);
   void awaitAcknowledgement(std::int32_t member, QueueEntry* entry);
   void stopAwaiting(QueueEntry* entry);
@@ -332,6 +355,8 @@ private:
   ReceiveHandler receiveHandler_ = nullptr;
   void* receiveUser_ = nullptr;
   std::int32_t lockDepth_ = 0;
+  std::uint32_t sessionEpoch_ = 1;
+  SessionView view_;
   LogEntry sentLog_[kLogEntries];
   LogEntry receivedLog_[kLogEntries];
   LogEntry deliveredLog_[kLogEntries];

@@ -254,6 +254,54 @@ TEST_F(PacketLinkTest, AcknowledgementsOfManyOutstandingRecordsClearExactlyTheir
   EXPECT_EQ(resent, expected);
 }
 
+// Membership can change inside a datagram: a handler takes the sender out
+// of the room, or the host's leave notice does. The records after it in the
+// same datagram are then neither delivered nor acknowledged; once the
+// member is back its records count again.
+LinkSession* leavingSession = nullptr;
+TEST_F(PacketLinkTest, RecordsAfterTheirSenderLeftMidDatagramAreDropped) {
+  leavingSession = &*session_;
+  manager_->setEventHandler([](std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
+    if (static_cast<const std::uint8_t*>(payload)[0] == 1) leavingSession->setPresent(1, false);
+    return onEvent(type, sender, payload, length);
+  });
+  const auto acks = [&] {
+    std::vector<std::uint16_t> out;
+    for (const PacketManager::QueueEntry* e = manager_->queueHead(); e; e = e->next()) {
+      if (packet_record::kind(e->record()) == KIND_ACK) out.push_back(packet_record::sequence(e->record()));
+    }
+    return out;
+  };
+  feed(1, Datagram::build({event(0x8001, 1), event(0x8002, 2)}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(acks(), (std::vector<std::uint16_t>{0x8001}));
+  session_->setPresent(1, true);
+  feed(1, Datagram::build({event(0x8002, 2)}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].payload[0], 2);
+  EXPECT_EQ(acks(), (std::vector<std::uint16_t>{0x8001, 0x8002}));
+
+  // Member 1 hosts and says it leaves; its next record is not taken.
+  session_.emplace(0, 1);
+  manager_->setEventHandler(&onEvent);
+  manager_->activateMember(1);
+  manager_->clearQueues();
+  got.clear();
+  std::vector<std::uint8_t> member(PacketManager::kMemberPayloadSize, 0);
+  MemberInfo leaver;
+  leaver.memberIndex = 1;
+  std::memcpy(member.data() + 8, &leaver, sizeof leaver);
+  feed(1, Datagram::build({{.sequence = 0x8001,
+                            .kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE,
+                            .sender = 1,
+                            .type = PacketManager::SYS_MEMBER_LEAVE,
+                            .payload = member},
+                           event(0x8002, 3)}));
+  EXPECT_FALSE(session_->isMemberPresent(1));
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(acks(), (std::vector<std::uint16_t>{0x8001}));
+}
+
 TEST_F(PacketLinkTest, UnorderedReliableRecordsAreKnownAgainOnlyWithinTheLast1024) {
   std::int32_t generic = 0;
   manager_->setReceiveHandler([](const std::uint8_t*, void* user) {
