@@ -569,7 +569,18 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
     return;
   }
   const EmitterSetup setup(*this);
+  // The particles lie anywhere in their pool: each one's first line is
+  // fetched 16 on, its draw copy's quad lines 8 on (through the first).
+  constexpr std::uint32_t kLineAhead = 16;
+  constexpr std::uint32_t kDrawAhead = 8;
   for (std::uint32_t i = 0; i < count; ++i) {
+    if (i + kLineAhead < count) __builtin_prefetch(list[i + kLineAhead]);
+    if (i + kDrawAhead < count) {
+      const auto* d = reinterpret_cast<const char*>(&list[i + kDrawAhead]->cold->draw.drawFlags);
+      __builtin_prefetch(d);
+      __builtin_prefetch(d + 64);
+      __builtin_prefetch(d + 128);
+    }
     const EffectParticle& p = *list[i];
     if (setup.quad(p.cold->draw.drawFlags)) {
       prepareQuad(*this, setup, p, view);

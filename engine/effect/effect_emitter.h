@@ -146,27 +146,35 @@ struct ParticleSimState {
 // only (the step keeps its own in the particle): its draw flags, its roll,
 // whether it moved, its values, age and life in frames, the texture
 // animation's rectangles (u, v, w, h of the colour, alpha and distortion
-// frames) and the model variant frame.
+// frames) and the model variant frame. What a camera-facing quad reads (the
+// flags through the rectangles) fills three whole cache lines in the cold
+// part (static_assert below it), the rest lies around them.
 struct ParticleDrawState {
+  math::Vector4 rollAxis;
+  math::Vector4 travelDirection;
+  // Line 1 of the three a quad reads.
   std::uint64_t drawFlags = 0;
-  float rollAngle = 0.0f;
-  std::uint32_t moving = 0;
+  float age = 0.0f;
+  float life = 0.0f;
   math::Vector4 colorUv;  // u offset, v offset, scale
   math::Vector4 color;
   math::Vector4 emissive;
+  // Line 2.
   math::Vector4 worldPosition;
   math::Vector4 rotation;  // x, y, z
-  math::Vector4 rollAxis;
-  math::Matrix4 matrix;  // the particle matrix
   math::Vector4 scale;
-  math::Vector4 travelDirection;
   math::Vector4 alphaUv;
+  // Line 3.
   math::Vector4 distortionUv;  // u, v, scale, power
-  float age = 0.0f;
-  float life = 0.0f;
   float uv[3][4] = {};
+  // Read by a quad only with the parent scale.
+  math::Matrix4 matrix;  // the particle matrix
+  float rollAngle = 0.0f;
+  std::uint32_t moving = 0;
   std::int32_t modelFrame = 0;
 };
+static_assert(offsetof(ParticleDrawState, drawFlags) == 32 && offsetof(ParticleDrawState, worldPosition) == 96 &&
+              offsetof(ParticleDrawState, distortionUv) == 160 && offsetof(ParticleDrawState, matrix) == 224);
 
 // The per-particle random bases of the channels and the base-mode ratios
 // a step reads (those of the position offset only the spawn reads).
@@ -217,6 +225,8 @@ struct alignas(64) EffectParticleCold {
   HistoryRing<TrailPoint> trail;
   HistoryRing<BoneTrailPoint> boneTrail;
 };
+// The three lines a camera-facing quad reads of its draw copy are whole lines.
+static_assert((offsetof(EffectParticleCold, draw) + offsetof(ParticleDrawState, drawFlags)) % 64 == 0);
 static_assert(offsetof(EffectParticleCold, spawnRotation) / 64 ==
                   (offsetof(EffectParticleCold, randoms) + sizeof(ChannelRandoms) - 1) / 64 &&
               (offsetof(EffectParticleCold, positionOffset) + sizeof(math::Vector4) - 1) / 64 ==
