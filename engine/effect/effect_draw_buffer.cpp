@@ -164,10 +164,17 @@ bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count,
   if (count & 1u) *out++ = static_cast<std::uint16_t>(c + count - 1);
   i.cursor_ = out;
   i.used_ += indexCount;
-  EffectVertex* staged = v.cursor_;
-  v.push(vertices, count);
   if (color) {
-    for (std::uint32_t k = 0; k < count; ++k) std::memcpy(staged[k].color, color, sizeof staged[k].color);
+    // Each vertex whole, then its colour: one pass over the staged copy.
+    EffectVertex* staged = v.cursor_;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      std::memcpy(&staged[k], &vertices[k], sizeof(EffectVertex));
+      std::memcpy(staged[k].color, color, sizeof staged[k].color);
+    }
+    v.cursor_ += count;
+    v.used_ += count;
+  } else {
+    v.push(vertices, count);
   }
   if (withLife) {
     fill(l.cursor_);

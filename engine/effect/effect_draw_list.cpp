@@ -230,46 +230,32 @@ EffectDrawList* getEffectDrawList(std::int32_t) { return list && list->initialis
 
 // ---- Recording ----
 
-void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
-                       bool depthFromCenter, const m::Matrix4& view, const EffectFade& fade,
-                       const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
-                       const m::Matrix4* rotationScale) {
-  EffectDrawList* l = getEffectDrawList(screen);
-  if (!l || vertexCount <= 0 || !vertices) return;
-  if (l->spriteCount_ >= l->usableSprites()) {
+namespace {
+
+// Whether the list takes one more sprite of this colour (a full list adds
+// its notice and counts the drop).
+bool takesSprite(EffectDrawList& l, const m::Vector4& color) {
+  if (l.spriteCount_ >= l.usableSprites()) {
     notice(kSpriteFull);
-    ++l->droppedSprites_;
-    return;
+    ++l.droppedSprites_;
+    return false;
   }
-  if (std::fabs(color.w) < kEpsilon) return;
-  __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
-  for (std::int32_t i = 0; i < vertexCount; ++i) {
-    const __m128 p = positionLanes(vertices[i]);
-    low = _mm_min_ps(low, p);
-    high = _mm_max_ps(high, p);
-  }
-  m::Vector4 center = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
-  center.w = 1.0f;
-  float depth;
-  if (depthFromCenter) {
-    depth = viewZ(center, view);
-  } else {
-    depth = 3.4028235e38f;
-    for (std::int32_t i = 0; i < vertexCount; ++i) {
-      const m::Vector4 p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 1.0f};
-      const float z = viewZ(p, view);
-      if (z < depth) depth = z;
-    }
-  }
+  return !(std::fabs(color.w) < kEpsilon);
+}
+
+// The entry of a strip whose depth and bounds centre are known.
+void recordSprite(EffectDrawList& l, std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color,
+                  std::uint64_t flags, float depth, const m::Vector4& center, const EffectFade& fade,
+                  const EffectEmitter* emitter, const EffectParticle* particle, const m::Matrix4* rotationScale) {
   float factor = 1.0f;
   if (!distanceFade(flags, depth, fade, false, factor)) return;
   const NB_EPM* epm = emitter ? emitter->epm : nullptr;
   if (epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle)) && particle) {
     // The record's float at byte 796 is the bend of lit trails.
     computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, epm->directionalLighting,
-                        l->cameraEye_);
+                        l.cameraEye_);
   }
-  ParticleSprite& s = l->sprites_[l->spriteCount_++];
+  ParticleSprite& s = l.sprites_[l.spriteCount_++];
   s.depth_ = depth;
   s.flags_ = flags;
   s.emitter_ = emitter;
@@ -300,8 +286,46 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
   if (epm && epm->flag2Bit(kFlag2AlphaFromColorUv)) {
     for (std::int32_t i = 0; i < vertexCount; ++i) std::memcpy(vertices[i].uvAlpha, vertices[i].uvColor, 4);
   }
-  if (depth < l->spriteMinDepth_) l->spriteMinDepth_ = depth;
-  if (depth > l->spriteMaxDepth_) l->spriteMaxDepth_ = depth;
+  if (depth < l.spriteMinDepth_) l.spriteMinDepth_ = depth;
+  if (depth > l.spriteMaxDepth_) l.spriteMaxDepth_ = depth;
+}
+
+}  // namespace
+
+void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
+                       bool depthFromCenter, const m::Matrix4& view, const EffectFade& fade,
+                       const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
+                       const m::Matrix4* rotationScale) {
+  EffectDrawList* l = getEffectDrawList(screen);
+  if (!l || vertexCount <= 0 || !vertices || !takesSprite(*l, color)) return;
+  __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    const __m128 p = positionLanes(vertices[i]);
+    low = _mm_min_ps(low, p);
+    high = _mm_max_ps(high, p);
+  }
+  m::Vector4 center = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
+  center.w = 1.0f;
+  float depth;
+  if (depthFromCenter) {
+    depth = viewZ(center, view);
+  } else {
+    depth = 3.4028235e38f;
+    for (std::int32_t i = 0; i < vertexCount; ++i) {
+      const m::Vector4 p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 1.0f};
+      const float z = viewZ(p, view);
+      if (z < depth) depth = z;
+    }
+  }
+  recordSprite(*l, vertexCount, vertices, color, flags, depth, center, fade, emitter, particle, rotationScale);
+}
+
+void addQuadSprite(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color, std::uint64_t flags,
+                   const m::Matrix4& view, const EffectFade& fade, const EffectEmitter* emitter, std::int32_t screen,
+                   const EffectParticle* particle) {
+  EffectDrawList* l = getEffectDrawList(screen);
+  if (!l || !vertices || !takesSprite(*l, color)) return;
+  recordSprite(*l, 4, vertices, color, flags, viewZ(center, view), center, fade, emitter, particle, nullptr);
 }
 
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const m::Matrix4& view,

@@ -200,6 +200,13 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
                        std::uint64_t flags, bool depthFromCenter, const math::Matrix4& view, const EffectFade& fade,
                        const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
                        const math::Matrix4* rotationScale);
+// The same entry addParticleSprite records of four vertices with its depth
+// from the centre and no rotation scale, for a quad whose bounds centre
+// (the halfway point of its vertices' least and greatest x, y and z, as
+// that function takes them, w 1) its caller has made.
+void addQuadSprite(EffectVertex* vertices, const math::Vector4& center, const math::Vector4& color,
+                   std::uint64_t flags, const math::Matrix4& view, const EffectFade& fade,
+                   const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle);
 // Records a GPU particle emitter at position (flags 34, and 32 with record
 // flag1 bit 56).
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,

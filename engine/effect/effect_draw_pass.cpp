@@ -15,6 +15,7 @@
 #include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_half.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_model.h"
 #include "engine/effect/effect_resource_manager.h"
@@ -221,13 +222,12 @@ void setDepthTests(RenderContext& context, std::uint64_t flags, const EffectEmit
 // The sprite's variant switches: draw-flag bits 4, 21, 38, 36, 37, 35, 30
 // and 39.
 std::int32_t variantOf(std::uint64_t flags) {
-  static constexpr std::uint32_t kBits[8] = {effect::kDrawFogLight,     effect::kDrawAlphaTexture,
-                                             effect::kDrawSoftParticle, effect::kDrawGradientLife,
-                                             effect::kDrawGradient,     effect::kDrawVolumeDecal,
-                                             effect::kDrawVariantBit6,  effect::kDrawAlphaDither};
-  std::int32_t index = 0;
-  for (std::int32_t i = 0; i < 8; ++i) index |= static_cast<std::int32_t>((flags >> kBits[i]) & 1u) << i;
-  return index;
+  const auto at = [flags](std::uint32_t bit, std::int32_t place) {
+    return static_cast<std::int32_t>((flags >> bit) & 1u) << place;
+  };
+  return at(effect::kDrawFogLight, 0) | at(effect::kDrawAlphaTexture, 1) | at(effect::kDrawSoftParticle, 2) |
+         at(effect::kDrawGradientLife, 3) | at(effect::kDrawGradient, 4) | at(effect::kDrawVolumeDecal, 5) |
+         at(effect::kDrawVariantBit6, 6) | at(effect::kDrawAlphaDither, 7);
 }
 
 bool differs(float a, float b) { return !(std::fabs(a - b) < kEpsilon); }
@@ -413,8 +413,8 @@ void walk(const EffectDrawList& list, bool farToNear, Visit visit) {
   const std::int32_t* starts = list.bucketStarts_;
   if (farToNear) {
     // The entries lie in the order they were recorded: fetch ahead.
-    constexpr std::int32_t kEntriesAhead = 8;
-    constexpr std::int32_t kVerticesAhead = 4;
+    constexpr std::int32_t kEntriesAhead = 16;
+    constexpr std::int32_t kVerticesAhead = 8;
     const std::int32_t total = starts[kBuckets];
     for (std::int32_t i = 0; i < total; ++i) {
       if (i + kEntriesAhead < total) prefetchEntry(order[i + kEntriesAhead]);
@@ -614,10 +614,11 @@ void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
   }
   const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
   // The base colour replaces the vertex colours in the staged copy.
-  const std::uint16_t color[4] = {m::floatToHalf(sprite.baseColor_.x), m::floatToHalf(sprite.baseColor_.y),
-                                  m::floatToHalf(sprite.baseColor_.z), m::floatToHalf(sprite.baseColor_.w)};
+  const std::uint64_t color = effect::halfWord(sprite.baseColor_);
+  std::uint16_t halves[4];
+  std::memcpy(halves, &color, sizeof halves);
   buffer->appendStrip(sprite.vertices_, std::uint32_t{m::floatToHalf(sprite.life_)}, count,
-                      sprite.keepVertexColors_ ? nullptr : color);
+                      sprite.keepVertexColors_ ? nullptr : halves);
   shaders->lastSprite_ = &sprite;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_graph.h"
+#include "engine/effect/effect_half.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_step.h"
 #include "engine/render/config/render_config.h"
@@ -22,6 +23,7 @@ namespace ovn {
 namespace {
 
 namespace m = math;
+using effect::halfLanes;
 using effect::kEpsilon;
 
 // flag1 bits the preparation reads.
@@ -86,21 +88,6 @@ void writePosition(EffectVertex& v, const m::Vector4& p) {
   v.position[0] = p.x;
   v.position[1] = p.y;
   v.position[2] = p.z;
-}
-
-// floatToHalf of four lanes, each in the low 16 bits of its 32-bit lane
-// (sign-extended, so that two of them pack exactly).
-__m128i halfLanes(__m128 x) {
-  const __m128i bits = _mm_castps_si128(x);
-  const __m128i e = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
-  const __m128i big = _mm_cmpgt_epi32(e, _mm_set1_epi32(143));
-  const __m128i clamped = _mm_or_si128(_mm_andnot_si128(big, e), _mm_and_si128(big, _mm_set1_epi32(143)));
-  const __m128i exponent = _mm_and_si128(_mm_sub_epi32(clamped, _mm_set1_epi32(112)), _mm_set1_epi32(0x1F));
-  __m128i half = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000)),
-                              _mm_or_si128(_mm_slli_epi32(exponent, 10),
-                                           _mm_and_si128(_mm_srli_epi32(bits, 13), _mm_set1_epi32(0x3FF))));
-  half = _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
-  return _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
 }
 
 // The (u0, u1, v0, v1) of a quad's texture rectangle (u, v, w, h), mirrored
@@ -492,7 +479,16 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
     v.uvAlpha[0] = halves[setup.corner[1][i][0]], v.uvAlpha[1] = halves[setup.corner[1][i][1]];
     v.uvDistortion[0] = halves[setup.corner[2][i][0]], v.uvDistortion[1] = halves[setup.corner[2][i][1]];
   }
-  addParticleSprite(4, quad, color, flags, true, view.view, setup.fade, &emitter, view.screen, &p, nullptr);
+  // The bounds centre of the four corners, as recording would take it from
+  // the stored vertices (its w is 1 whatever lane w held).
+  __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
+  for (const __m128 corner : corners) {
+    low = _mm_min_ps(low, corner);
+    high = _mm_max_ps(high, corner);
+  }
+  m::Vector4 middle = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
+  middle.w = 1.0f;
+  addQuadSprite(quad, middle, color, flags, view.view, setup.fade, &emitter, view.screen, &p);
 }
 
 }  // namespace
