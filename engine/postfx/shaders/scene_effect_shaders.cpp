@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/postfx/shaders/kernel_math.h"
 #include "engine/postfx/shaders/shader_decl.h"
@@ -298,8 +299,30 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
   TapArray depth;
   sampleSpan(io, 1, u, v, depth);
+  // Four pixels at a time, with linearDepth's and ezDofLiteAmount's
+  // operations in their order: a depth whose distance is not finite is 0,
+  // and saturate(clamp(x)) is (x > 0 ? min(x, 1) : 0), NaN giving 0.
+  const __m128 p1 = _mm_set1_ps(camera[1]), p2 = _mm_set1_ps(camera[2]), p3 = _mm_set1_ps(camera[3]);
+  const __m128 focal = _mm_set1_ps(coeff.y), range = _mm_set1_ps(coeff.w), slope = _mm_set1_ps(coeff.z);
+  const __m128 sign = _mm_set1_ps(-0.0f), nought = _mm_setzero_ps();
   std::uint64_t drawn = 0;
-  for (std::uint32_t i = 0; i < io.count; ++i) {
+  std::uint32_t i = 0;
+  for (; i + 4 <= io.count; i += 4) {
+    __m128 d = _mm_loadu_ps(&depth[i].x);
+    __m128 g = _mm_loadu_ps(&depth[i + 1].x);
+    __m128 b = _mm_loadu_ps(&depth[i + 2].x);
+    __m128 w = _mm_loadu_ps(&depth[i + 3].x);
+    _MM_TRANSPOSE4_PS(d, g, b, w);
+    __m128 z = _mm_div_ps(p2, _mm_sub_ps(p1, _mm_mul_ps(d, p3)));
+    z = _mm_and_ps(z, _mm_cmplt_ps(_mm_andnot_ps(sign, z), _mm_set1_ps(std::numeric_limits<float>::infinity())));
+    const __m128 apart = _mm_sub_ps(z, focal);
+    const __m128 amount = _mm_mul_ps(_mm_sub_ps(_mm_andnot_ps(sign, apart), range), slope);
+    const __m128 held = _mm_and_ps(_mm_cmpgt_ps(amount, nought), _mm_min_ps(amount, _mm_set1_ps(1.0f)));
+    const __m128 opacity = _mm_andnot_ps(_mm_cmplt_ps(apart, nought), held);
+    _mm_storeu_ps(a + i, opacity);
+    drawn |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_cmpneq_ps(opacity, nought))) << i;
+  }
+  for (; i < io.count; ++i) {
     a[i] = ezDofLiteAmount(linearDepth(depth[i].x, camera), coeff);
     if (a[i] != 0.0f) drawn |= std::uint64_t{1} << i;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/relaxed_access.h"
@@ -142,6 +143,58 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
     EXPECT_EQ(span.discarded, composite) << depth;
     EXPECT_EQ(composite == 0, drawn) << depth;
   }
+}
+
+// Whole spans of the lite composite (depths side by side, four pixels a
+// lane group and a tail) give each pixel's opacity and discard of the pixel
+// kernel: depths whose distance is infinite, negative or not a number too.
+TEST(EzDofKernels, TheLiteCompositesSpansGiveEachPixelsOpacity) {
+  shaders::registerSceneEffectKernels();
+  const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
+  const d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+  ASSERT_NE(traits.spanDiscards, nullptr);
+  const float edge = (10000.0f - 10000.0f / 110.0f) / 9999.0f;
+  const float pole = 10000.0f / 9999.0f;  // the distance's denominator 0
+  const float depths[] = {0.0f,  edge, std::nextafter(edge, 1.0f), 0.9995f, 1.0f, std::nanf(""), -1.0f, pole,
+                          std::nextafter(pole, 2.0f), 2.0f, -0.0f, INFINITY, 1e-30f, 0.99999f, 0.9f, -INFINITY,
+                          std::nextafter(pole, 0.0f)};
+  constexpr std::uint32_t kCount = std::size(depths);
+  Constants constants(32);
+  constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  FixedTextures textures;
+  textures.texel[0] = F4{0.7f, 0.6f, 0.5f, 0.25f};  // level 7
+  textures.identitySlot = 1;                         // the depth is the pixel's u
+  std::vector<F4> coordinates(kCount);
+  for (std::uint32_t i = 0; i < kCount; ++i) coordinates[i] = F4{depths[i], 0.5f, 0, 0};
+  const std::vector<F4> positions(kCount);
+  std::vector<F4> out(kCount);
+  const F4* inRows[2] = {positions.data(), coordinates.data()};
+  F4* outRows[1] = {out.data()};
+  d3d::KernelSpanIo span;
+  span.constants = constants.span();
+  span.count = kCount;
+  span.inputs = inRows;
+  span.inputRegisters = 2;
+  span.outputs = outRows;
+  span.outputRegisters = 1;
+  span.textures = &textures;
+  d3d::findShaderSpanKernel(id)(span);
+  const std::uint64_t composite = span.discarded;
+  span.discarded = 0;
+  traits.spanDiscards(span);
+  EXPECT_EQ(span.discarded, composite);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    CentrePixel pixel(constants, textures);
+    pixel.inputs[1] = coordinates[i];
+    pixel.io.inputs = pixel.inputs;
+    const bool drawn = d3d::findShaderKernel(id)(pixel.io);
+    EXPECT_EQ((composite >> i & 1) == 0, drawn) << depths[i];
+    if (!drawn) continue;
+    EXPECT_EQ(std::memcmp(&out[i], &pixel.outputs[0], sizeof(F4)), 0) << depths[i] << ": " << out[i].w << " against "
+                                                                     << pixel.outputs[0].w;
+  }
+  EXPECT_NE(composite, 0u);
+  EXPECT_NE(composite, (std::uint64_t{1} << kCount) - 1);
 }
 
 TEST(EzDofKernels, TheFirstPassMarksOnlyWhatLiesInFrontAndStaysANumber) {
