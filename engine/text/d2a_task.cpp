@@ -211,7 +211,9 @@ void D2aTask::update(float dt) {
   const float previousFrame = frame_;
   const std::int32_t previousLoops = loopCount_;
   if (flags_ & kFlagActive) advanceFrame(dt);
-  if (speed_ > 0.0f && std::fabs(frame_ - previousFrame) >= kFrameEpsilon) reportSoundTags(previousFrame, previousLoops);
+  if (speed_ > 0.0f && data_.soundTags.count() > 0 && std::fabs(frame_ - previousFrame) >= kFrameEpsilon) {
+    reportSoundTags(previousFrame, previousLoops);
+  }
   for (std::uint32_t i = 0; i < children_.count(); ++i) {
     const ChildBinding& binding = bindings_[i];
     if (!binding.bound || binding.reference->isInDisplayRange()) children_[i].update(dt);

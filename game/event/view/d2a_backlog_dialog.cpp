@@ -68,6 +68,29 @@ float lineSpaceOf(ovn::D2aTask* row, const char* name) {
   return value;
 }
 
+// Whether a and b build the same row text.
+bool sameRowText(const BacklogEntry& a, const BacklogEntry& b) {
+  if (a.kind != b.kind || a.shownChars != b.shownChars || a.textIds.count() != b.textIds.count() ||
+      !std::equal(a.textIds.begin(), a.textIds.end(), b.textIds.begin())) {
+    return false;
+  }
+  if (a.kind != BacklogEntry::kPlaceholders) return true;
+  if (a.placeholders.count() != b.placeholders.count()) return false;
+  for (std::uint32_t i = 0; i < a.placeholders.count(); ++i) {
+    const BacklogPlaceholder& p = a.placeholders[i];
+    const BacklogPlaceholder& q = b.placeholders[i];
+    if (p.kind != q.kind || p.value != q.value || p.colour != q.colour || p.namePrefixed != q.namePrefixed) return false;
+  }
+  return true;
+}
+
+// Whether a and b show the same name: only a speaker's line names one of
+// its own.
+bool sameRowName(const BacklogEntry& a, const BacklogEntry& b) {
+  return a.kind == b.kind &&
+         (a.kind != BacklogEntry::kSpeaker || (a.speaker == b.speaker && a.namePrefixed == b.namePrefixed));
+}
+
 void d2aBacklogDialogTextOf(const char* key, ovn::SimpleStringWide& out) {
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
     texts->getString(ovn::crc32String(key), out, false);
@@ -79,6 +102,7 @@ void d2aBacklogDialogTextOf(const char* key, ovn::SimpleStringWide& out) {
 // ---- D2aBacklogListItem ----
 
 void D2aBacklogListItem::initItem() {
+  treeDepth_.reset();
   if (!task_) return;
   highlight_ = D2aObjActivePassive(task_->findChild(kHighlightChild, 0));
   cursorFrame_ = D2aObjInOutActiveDisable(ovn::crc32String(kCursorPart), task_->findChild(kCursorChild, 0));
@@ -109,9 +133,14 @@ void D2aBacklogListItem::setCursorDisplay(bool display) { cursorFrame_.setDispla
 
 void D2aBacklogListItem::setItemState(std::int32_t kind) {
   itemState_ = kind;
-  // The focused and pressed rows sit in front, the others behind: the depth
-  // is set once, each placement sets every shown row's state.
-  setD2aTreeDepth(task_, kind >= 0 && kind <= 2 ? kFocusDepth : kDepth);
+  // The focused and pressed rows sit in front, the others behind. Each
+  // placement sets every shown row's state: a tree already at the depth is
+  // not walked again.
+  const float depth = kind >= 0 && kind <= 2 ? kFocusDepth : kDepth;
+  if (treeDepth_ != depth) {
+    setD2aTreeDepth(task_, depth);
+    treeDepth_ = depth;
+  }
   switch (kind) {
     case 0:
     case 1:
@@ -177,12 +206,34 @@ void D2aBacklogList::measure(float originX, float originY) {
 }
 
 void D2aBacklogList::rowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
+  const WordsStamp stamp = currentStamp();
+  if (builtText_.valid && builtText_.stamp == stamp && sameRowText(builtText_.from, entry)) {
+    out = builtText_.words;
+    return;
+  }
   // The entry counted its lines when it was added.
   buildBacklogRowText(entry, out, false);
   if (out.empty()) out.assignCStr(kBacklogNoText);
+  builtText_.valid = true;
+  builtText_.stamp = stamp;
+  builtText_.from = entry;
+  builtText_.words = out;
 }
 
 void D2aBacklogList::rowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
+  const WordsStamp stamp = currentStamp();
+  if (builtName_.valid && builtName_.stamp == stamp && sameRowName(builtName_.from, entry)) {
+    out = builtName_.words;
+    return;
+  }
+  buildRowName(entry, out);
+  builtName_.valid = true;
+  builtName_.stamp = stamp;
+  builtName_.from = entry;
+  builtName_.words = out;
+}
+
+void D2aBacklogList::buildRowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
   out.assign(nullptr, 0);
   switch (entry.kind) {
     case BacklogEntry::kSpeaker: {
@@ -222,6 +273,10 @@ D2aBacklogList::WordsStamp D2aBacklogList::currentStamp() const {
 }
 
 void D2aBacklogList::forgetWords() {
+  for (BuiltWords* built : {&builtText_, &builtName_}) {
+    built->valid = false;
+    built->words.assign(nullptr, 0);
+  }
   for (RowWords& words : words_) {
     words.serial = 0;
     words.text.assign(nullptr, 0);
@@ -242,6 +297,7 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
   // metrics and top alone.
   const RowFill fill{entry.serial, wordsStamp_, top};
   if (entry.serial != 0 && fills_[i] == fill) return;
+  const bool sameWords = entry.serial != 0 && fills_[i].serial == entry.serial && fills_[i].stamp == wordsStamp_;
   fills_[i] = fill;
   RowObjects& objects = objects_[i];
   if (!objects.found) {
@@ -255,16 +311,10 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
     });
     objects.root = layout->data().findObjectByHash(kRootId);
     objects.found = true;
+    objects.given = false;
   }
   const std::int32_t kind = entry.kind;
-  // The icon: cell kind - 1 of a sheet of four columns.
-  const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
-  const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
-  const float iconUv[4] = {u, v, u + 0.25f, v + 0.5f};
-  const float voiceUv[4] = {0.0f, 0.504f, 0.25f, 1.0f};
-  const char16_t* text = words.text.empty() ? u"" : words.text.c_str();
-  const char16_t* name = words.name.empty() ? u"" : words.name.c_str();
-  const std::int32_t shown = kind == BacklogEntry::kPlain ? 0 : 1;
+  const bool voice = entry.voice[0] != '\0';
   const std::int32_t lines = std::max(entry.lineCount, 1);
   const float height = rowHeight(lines);
   const float growth = height - rowHeight(1);
@@ -275,27 +325,56 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
     const float steps = std::min(std::ceil((kViewTop - top) / linePitch_), static_cast<float>(lines - 1));
     follow = std::max(steps, 0.0f) * linePitch_;
   }
+  const bool given = objects.given;
+  const bool newKind = !given || objects.kind != kind;
+  const bool newVoice = !given || objects.voice != voice;
+  const bool newLines = !given || objects.lines != lines;
+  const bool newFollow = !given || objects.follow != follow;
+  // The icon: cell kind - 1 of a sheet of four columns.
+  const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
+  const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
+  const float iconUv[4] = {u, v, u + 0.25f, v + 0.5f};
+  const float voiceUv[4] = {0.0f, 0.504f, 0.25f, 1.0f};
+  const char16_t* text = words.text.empty() ? u"" : words.text.c_str();
+  const char16_t* name = words.name.empty() ? u"" : words.name.c_str();
+  const std::int32_t shown = kind == BacklogEntry::kPlain ? 0 : 1;
   for (ovn::D2aCommon** in : objects.in) {
-    ovn::D2aTask::setObjectVisibleOf(in[kIcon], kind != BacklogEntry::kPlaceholders);
-    ovn::D2aTask::setTextureUvOf(in[kIcon], iconUv, 0);
-    ovn::D2aTask::setTextureUvOf(in[kVoiceMark], voiceUv, 0);
-    ovn::D2aTask::setObjectVisibleOf(in[kVoiceMark], entry.voice[0] != '\0');
-    for (std::int32_t w = 0; w < 2; ++w) {
-      ovn::D2aTask::setTextOf(in[kWords0 + w], text);
-      ovn::D2aTask::setTextOf(in[kName0 + w], name);
-      ovn::D2aTask::setObjectVisibleOf(in[kWords0 + w], w == shown);
-      ovn::D2aTask::setObjectVisibleOf(in[kName0 + w], w == shown);
+    if (newKind) {
+      ovn::D2aTask::setObjectVisibleOf(in[kIcon], kind != BacklogEntry::kPlaceholders);
+      ovn::D2aTask::setTextureUvOf(in[kIcon], iconUv, 0);
     }
-    ovn::D2aTask::setObjectPosOf(in[kWordsBg], height, 3, 0);
-    ovn::D2aTask::setObjectPosOf(in[kNameBg], height, 3, 0);
-    ovn::D2aTask::setObjectPosOf(in[kLine], lineY_ + growth, 1, 0);
-    ovn::D2aTask::setObjectPosOf(in[kIconAnchor], iconY_ + follow, 1, 0);
-    ovn::D2aTask::setObjectPosOf(in[kVoiceAnchor], voiceY_ + follow, 1, 0);
-    ovn::D2aTask::setObjectPosOf(in[kNameAnchor], nameY_ + follow, 1, 0);
+    if (!given) ovn::D2aTask::setTextureUvOf(in[kVoiceMark], voiceUv, 0);
+    if (newVoice) ovn::D2aTask::setObjectVisibleOf(in[kVoiceMark], voice);
+    for (std::int32_t w = 0; w < 2; ++w) {
+      if (!sameWords) {
+        ovn::D2aTask::setTextOf(in[kWords0 + w], text);
+        ovn::D2aTask::setTextOf(in[kName0 + w], name);
+      }
+      if (newKind) {
+        ovn::D2aTask::setObjectVisibleOf(in[kWords0 + w], w == shown);
+        ovn::D2aTask::setObjectVisibleOf(in[kName0 + w], w == shown);
+      }
+    }
+    if (newLines) {
+      ovn::D2aTask::setObjectPosOf(in[kWordsBg], height, 3, 0);
+      ovn::D2aTask::setObjectPosOf(in[kNameBg], height, 3, 0);
+      ovn::D2aTask::setObjectPosOf(in[kLine], lineY_ + growth, 1, 0);
+    }
+    if (newFollow) {
+      ovn::D2aTask::setObjectPosOf(in[kIconAnchor], iconY_ + follow, 1, 0);
+      ovn::D2aTask::setObjectPosOf(in[kVoiceAnchor], voiceY_ + follow, 1, 0);
+      ovn::D2aTask::setObjectPosOf(in[kNameAnchor], nameY_ + follow, 1, 0);
+    }
   }
-  ovn::D2aTask::setObjectPosOf(objects.root, originX_, 0, 0);
-  ovn::D2aTask::setObjectPosOf(objects.root, top, 1, 0);
+  if (!given) ovn::D2aTask::setObjectPosOf(objects.root, originX_, 0, 0);
+  if (!given || objects.top != top) ovn::D2aTask::setObjectPosOf(objects.root, top, 1, 0);
   row->setHeight(height);
+  objects.given = true;
+  objects.kind = kind;
+  objects.voice = voice;
+  objects.lines = lines;
+  objects.follow = follow;
+  objects.top = top;
 }
 
 float D2aBacklogList::rowTop(std::int32_t i) const { return i >= 0 && i < shownCount_ ? tops_[i] : 0.0f; }

@@ -23,6 +23,7 @@
 // dispatch on the same thread.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_string_wide.h"
@@ -71,6 +72,9 @@ public:
 private:
   D2aObjActivePassive highlight_;
   std::int32_t itemState_ = -1;
+  // The depth setItemState last gave the row's tree; none since initItem
+  // (the list sets its own depth on the rows it loads).
+  std::optional<float> treeDepth_;
 };
 
 class D2aBacklogList final : public D2aListScrollBase {
@@ -151,6 +155,15 @@ private:
     ovn::SimpleStringWide text;
     ovn::SimpleStringWide name;
   };
+  // A row text or name built last, what it was built from and the stamp
+  // then: an entry that would build the same (a line posted many times)
+  // takes it.
+  struct BuiltWords {
+    bool valid = false;
+    WordsStamp stamp;
+    BacklogEntry from;
+    ovn::SimpleStringWide words;
+  };
   // What a row was last filled from: filled again from the same, it would
   // be given the values it holds.
   struct RowFill {
@@ -171,9 +184,18 @@ private:
     bool found = false;
     ovn::D2aCommon* in[2][kRowObjects] = {};
     ovn::D2aCommon* root = nullptr;
+    // What the objects were last given (once given): a fill sets only the
+    // objects whose values differ.
+    bool given = false;
+    std::int32_t kind = 0;
+    bool voice = false;
+    std::int32_t lines = 0;
+    float follow = 0.0f;
+    float top = 0.0f;
   };
 
   WordsStamp currentStamp() const;
+  void buildRowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const;
   // The words of every entry shown before are kept for the next placement:
   // entries that stay in view, in whatever row, are not built again.
   void forgetWords();
@@ -181,6 +203,8 @@ private:
   void forgetFills();
   void fillRow(std::int32_t i, D2aBacklogListItem* row, const BacklogEntry& entry, float top, const RowWords& words);
 
+  mutable BuiltWords builtText_;
+  mutable BuiltWords builtName_;
   const BacklogLog* log_ = nullptr;
   std::int32_t aliasChara_ = -1;
   std::uint32_t aliasNameId_ = 0;

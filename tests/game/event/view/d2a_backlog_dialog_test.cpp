@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,32 @@ TEST_F(D2aBacklogDialogTest, RowTextsReplacePlaceholdersOnceAndRowNamesFollowThe
   EXPECT_EQ(rowName(3), u"Sir" u"Masked");
 }
 
+// Each row's words are its own entry's, also beside a line that differs
+// from it in one value only.
+TEST_F(D2aBacklogDialogTest, LinesAlikeButInOneValueShowTheirOwnWords) {
+  const std::vector<std::int32_t> names = {id("L_NAMES"), id("NAME_A"), id("NAME_B"), id("NAME_A"), 42};
+  post(names, {5, 0, 1, 1, 0, 2, 3, 3, 0}, {0, 1, 0});
+  post(names, {5, 0, 0, 1, 0, 2, 3, 3, 0}, {0, 1, 0});  // the first name uncoloured
+  post(names, {5, 0, 0, 1, 0, 2, 3, 3, 0}, {0, 0, 0});  // the second without its prefix
+  post({id("L_NAMES"), id("NAME_A"), id("NAME_B"), id("NAME_A"), 43}, {5, 0, 0, 1, 0, 2, 3, 3, 0}, {0, 0, 0});
+  post({id("L_SPEAKER")}, {1, 5});
+  post({id("L_SPEAKER")}, {1, 5}, {1});
+  post({id("L_SPEAKER")}, {1, 12}, {1});
+  post({id("L_SPEAKER")}, {3, 12}, {1});
+  const std::u16string texts[] = {
+      u"<color/RED>Ann</color> met SirBo <color/GREEN>Ann</color> x42",
+      u"Ann met SirBo <color/GREEN>Ann</color> x42",
+      u"Ann met Bo <color/GREEN>Ann</color> x42",
+      u"Ann met Bo <color/GREEN>Ann</color> x43",
+  };
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(rowText(i), texts[i]) << i;
+  const std::u16string speakers[] = {u"Hero", u"Sir" u"Hero", u"Sir" u"DUMMY TEXT", u"Several"};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(rowText(4 + i), u"Hello<br>there") << i;
+    EXPECT_EQ(rowName(4 + i), speakers[i]) << i;
+  }
+}
+
 TEST_F(D2aBacklogDialogTest, TheCursorWrapsAtBothEndsAndPagesByLines) {
   D2aBacklogList& list = dialog_->list();
   // Empty: no rows and the bar at 1 of 1.
@@ -386,7 +413,10 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
   };
   // Each shown row: its entry's text and name in the pair its kind shows,
   // the icon but for placeholder lines, the voice mark with a cue, the
-  // backgrounds as tall as the row and the row at its top.
+  // backgrounds as tall as the row and the row at its top; a row partly
+  // above the view moves its icon, voice mark and name down a line pitch at
+  // a time, into view as far as its lines reach.
+  std::int32_t followed = 0;
   auto expectRowsShowTheirEntries = [&](const char* step) {
     SCOPED_TRACE(step);
     ASSERT_GT(list.shownCount(), 0);
@@ -416,6 +446,17 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
                       list.rowHeight(std::max(shown.lineCount, 1)));
       EXPECT_FLOAT_EQ(item->task()->data().findObjectByHash(ovn::crc32String("_root_"))->varPos.channels[1].evaluate(0.0f),
                       list.rowTop(i));
+      const float above = D2aBacklogList::kViewTop - list.rowTop(i);
+      const float follow =
+          above > 0.0f ? std::min(std::ceil(above / list.linePitch()), static_cast<float>(std::max(shown.lineCount, 1) - 1)) *
+                             list.linePitch()
+                       : 0.0f;
+      // The anchors' places in the row's layout (event_log_layout_writer).
+      const std::pair<const char*, float> anchors[] = {{"n_icon", 10.0f}, {"n_icon_voice", 10.0f}, {"n_msg_name", 5.0f}};
+      for (const auto& [anchor, y] : anchors) {
+        EXPECT_FLOAT_EQ(rowObject(item, anchor)->varPos.channels[1].evaluate(0.0f), y + follow) << anchor;
+      }
+      if (follow > 0.0f) ++followed;
     }
   };
   dialog_->open(true);
@@ -428,7 +469,9 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
   for (const std::int32_t move : moves) {
     dialog_->scroll(move);
     expectSameRows("move");
+    expectRowsShowTheirEntries("move");
   }
+  EXPECT_GT(followed, 0);
   dialog_->scroll(D2aListScrollBase::kMoveUp);
   // The newest line is a plain one of the text posted again: its shown
   // length changes while it is in view, and so do its text and height.
