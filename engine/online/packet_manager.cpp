@@ -1,5 +1,6 @@
 #include "engine/online/packet_manager.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -152,6 +153,8 @@ const PacketManager::SessionView& PacketManager::sessionView(const Matching* ses
     view_.present = 0;
     view_.allMembers = session->memberMask(Matching::kAllMembers);
     view_.own = session->getOwnIndex();
+    view_.maxMembers = session->getMaxMembers();
+    view_.time = session->sessionTime();
     view_.registered = session->isMemberRegistered();
     view_.host = session->isHost();
   }
@@ -543,9 +546,10 @@ void PacketManager::flushMember(std::int32_t member) {
 
 void PacketManager::ageQueue(float dt) {
   Matching* session = Matching::getInstance();
+  const std::int32_t own = sessionView(session).own;
   std::uint32_t present = 0;
   for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
-    if (session->isMemberPresent(i) && !session->isOwnIndex(i)) present |= 1u << i;
+    if (i != own && viewPresent(session, i)) present |= 1u << i;
   }
   QueueEntry* previous = nullptr;
   QueueEntry* entry = queueHead_;
@@ -578,8 +582,9 @@ void PacketManager::ageQueue(float dt) {
 
 void PacketManager::watchStalls(float dt) {
   Matching* session = Matching::getInstance();
-  for (std::int32_t i = 0; i < session->getMaxMembers() && i < Matching::kMemberSlots; ++i) {
-    if (!session->isMemberPresent(i) || session->isOwnIndex(i)) continue;
+  const SessionView& view = sessionView(session);
+  for (std::int32_t i = 0; i < view.maxMembers && i < Matching::kMemberSlots; ++i) {
+    if (i == view.own || !viewPresent(session, i)) continue;
     Channel& channel = channels_[i];
     if (channel.held.empty()) {
       channel.stallTime = 0.0f;
@@ -697,6 +702,7 @@ bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
   if (channel.heldCount >= kMaxHeld) return false;
   if (!channel.held.append(record, packet_record::size(record))) return false;
   ++channel.heldCount;
+  heldChannels_ |= 1u << (&channel - channels_);
   markHeld(channel, sequence, true);
   return true;
 }
@@ -909,9 +915,13 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
 }
 
 void PacketManager::deliverHeld() {
-  for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
+  // The members' channels that hold records, in member order; a handler may
+  // hold or clear records of any channel, so the mask is read again after
+  // each.
+  constexpr std::uint32_t kSlots = (1u << Matching::kMemberSlots) - 1;
+  for (std::uint32_t rest = heldChannels_ & kSlots; rest != 0;) {
+    const std::int32_t i = std::countr_zero(rest);
     Channel& channel = channels_[i];
-    if (channel.heldCount == 0) continue;
     for (;;) {
       const std::uint16_t wanted = advance(channel.lastDelivered[kReliable]);
       if (!isHeld(channel, wanted)) break;
@@ -920,7 +930,7 @@ void PacketManager::deliverHeld() {
       if (!node) break;
       // Out of the list before the handler runs: it may reset this channel.
       channel.held.detach(node);
-      --channel.heldCount;
+      if (--channel.heldCount == 0) heldChannels_ &= ~(1u << i);
       markHeld(channel, wanted, false);
       log(deliveredLog_, deliveredIndex_, i, node->data());
       channel.stallTime = 0.0f;
@@ -934,6 +944,7 @@ void PacketManager::deliverHeld() {
       multiplay::List::freeNode(node);
       break;
     }
+    rest = heldChannels_ & kSlots & ~((2u << i) - 1);
   }
 }
 
@@ -1051,6 +1062,7 @@ void PacketManager::clearHeld(std::int32_t member) {
   }
   channel.held.clear();
   channel.heldCount = 0;
+  heldChannels_ &= ~(1u << member);
 }
 
 std::uint32_t PacketManager::heldCount(std::int32_t member) const {
@@ -1081,7 +1093,7 @@ void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t me
   static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
   if (size == 0 || ((kind & KIND_SYSTEM) != 0 && (type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
   const Matching* session = Matching::getInstance();
-  const float time = session ? session->sessionTime() : 0.0f;
+  const float time = session ? sessionView(session).time : 0.0f;
   LogEntry entry;
   std::memcpy(&entry.time, &time, sizeof entry.time);
   entry.member = member;

@@ -272,12 +272,13 @@ private:
     bool active = false;
   };
 
-  // What the receive path asks of the session for each record, asked once
-  // and kept while nothing can change it: a view lasts until the session's
-  // lock is taken or given back (another thread may change the session
-  // between) or code outside the layer runs (a handler, a callback, the
-  // session's send), which marks it stale (markSessionChanged). Presence
-  // is asked member by member as it is needed.
+  // What the receive path (for each record), the logs and each frame's
+  // ageing ask of the session, asked once and kept while nothing can change
+  // it: a view lasts until the session's lock is taken or given back
+  // (another thread may change the session between) or code outside the
+  // layer runs (a handler, a callback, the session's send), which marks it
+  // stale (markSessionChanged). Presence is asked member by member as it is
+  // needed.
   struct SessionView {
     const Matching* session = nullptr;
     std::uint32_t epoch = 0;
@@ -285,6 +286,8 @@ private:
     std::uint32_t present = 0;
     std::uint32_t allMembers = 0;    // memberMask(kAllMembers)
     std::int32_t own = -1;
+    std::int32_t maxMembers = 0;
+    float time = 0.0f;               // sessionTime(), for the logs
     bool registered = false;
     bool host = false;
   };
@@ -333,6 +336,7 @@ private:
   std::uint32_t syncGeneration_ = 0;  // counts changes of the sender list
   std::uint32_t syncStep_ = 0;
   std::int32_t sharedReliable_ = 0;  // queue entries with shared_ set
+  std::uint32_t heldChannels_ = 0;   // bit i: channel i holds records
   // The entries that may be due, in queue order (QueueEntry::dueNext_):
   // every other entry waits on its resend timer, so a flush has nothing to
   // send it. Every new entry joins; the queue's ageing makes the list anew.

@@ -168,14 +168,21 @@ TEST_F(PacketLinkTest, ReliableRecordsAreAcknowledgedEachTimeAndDeliveredOnceInO
   EXPECT_EQ(manager_->heldCount(1), 0u);
   EXPECT_EQ(manager_->lastDelivered(1, PacketManager::kReliable), 0x8003);
 
-  // A refused record waits for the next update.
+  // A refused record waits for the next update, on each member's channel.
   refuse = true;
   feed(1, Datagram::build({event(0x8004, 4)}));
+  RecordSpec fromTwo = event(0x8001, 5);
+  fromTwo.sender = 2;
+  feed(2, Datagram::build({fromTwo}));
   EXPECT_EQ(manager_->heldCount(1), 1u);
+  EXPECT_EQ(manager_->heldCount(2), 1u);
   refuse = false;
   manager_->update(0.016f);
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[3].payload[0], 4);
+  EXPECT_EQ(got[4].payload[0], 5);
+  EXPECT_EQ(got[4].sender, 2);
+  EXPECT_EQ(manager_->heldCount(1) + manager_->heldCount(2), 0u);
 }
 
 TEST_F(PacketLinkTest, AcknowledgementsClearOnlyRecordsSentToThatMember) {
