@@ -1244,7 +1244,7 @@ void ContextImpl::copyResource(Resource* destination, Resource* source) {
     return;
   }
   if (immediate_) {
-    d->copyFrom(*s);
+    d->copyFrom(*s, device_->executionPool());
     return;
   }
   if (auto* body = command<CopyBody>(static_cast<std::uint16_t>(Op::CopyResource))) {
@@ -1764,7 +1764,7 @@ void ContextImpl::replay(std::uint16_t op, const void* raw) {
     }
     case Op::CopyResource: {
       const auto* body = static_cast<const CopyBody*>(raw);
-      body->destination->copyFrom(*body->source);
+      body->destination->copyFrom(*body->source, device_->executionPool());
       break;
     }
     case Op::CopyRegion: {

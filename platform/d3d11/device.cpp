@@ -321,7 +321,7 @@ bool ResourceCore::allocate() {
   return true;
 }
 
-bool ResourceCore::unshare() {
+bool ResourceCore::unshare(RasterPool* pool) {
   if (!bytes_->shared()) return true;
   // Every byte is copied over: a kept block serves.
   SharedBytes* block = SharedBytes::reuse(totalBytes);
@@ -330,7 +330,7 @@ bool ResourceCore::unshare() {
     bytes_->breakSeal();
     return false;
   }
-  std::memcpy(block->data(), bytes_->data(), totalBytes);
+  copyBytes(pool, block->data(), bytes_->data(), totalBytes);
   bytes_.reset(block);
   return true;
 }
@@ -372,10 +372,10 @@ const std::uint8_t* ResourceCore::read() {
   return bytes_->data();
 }
 
-std::uint8_t* ResourceCore::write() {
+std::uint8_t* ResourceCore::write(RasterPool* pool) {
   if (pending_) runPending();
   if (clearPending_) writePendingClear();
-  unshare();  // as in writePendingClear when memory is short
+  unshare(pool);  // as in writePendingClear when memory is short
   ++version_;
   return bytes_->data();
 }
@@ -441,7 +441,7 @@ void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
   sign(made);
 }
 
-void ResourceCore::copyFrom(ResourceCore& source) {
+void ResourceCore::copyFrom(ResourceCore& source, RasterPool* pool) {
   const codec::TexelPattern* held = source.heldPattern();
   const std::uint64_t made = source.signature();
   if (held != nullptr) {
@@ -452,7 +452,7 @@ void ResourceCore::copyFrom(ResourceCore& source) {
   // Every byte is replaced: neither a clear waiting here nor bytes shared
   // with a list need writing first.
   const std::uint8_t* bytes = source.read();
-  std::memcpy(rewrite(true), bytes, totalBytes);
+  copyBytes(pool, rewrite(true), bytes, totalBytes);
   sign(made);
 }
 

@@ -126,6 +126,12 @@ private:
 // Object bases.
 
 class DeviceImpl;
+class RasterPool;
+
+// count bytes from source to destination (apart), shared among the pool's
+// threads when it has several and the bytes are many: one core copies a
+// whole target well below what the memory delivers. pool may be null.
+void copyBytes(RasterPool* pool, std::uint8_t* destination, const std::uint8_t* source, std::uint64_t count);
 
 class ObjectBase {
 public:
@@ -275,9 +281,10 @@ public:
   // The bytes, with pending work or a pending clear written first.
   const std::uint8_t* read();
   // The bytes for a change: read() (a copy of its own when shared; false
-  // from unshare when memory is short for it) and a new version.
-  std::uint8_t* write();
-  bool unshare();
+  // from unshare when memory is short for it) and a new version. A copy
+  // is shared among pool's threads (copyBytes).
+  std::uint8_t* write(RasterPool* pool = nullptr);
+  bool unshare(RasterPool* pool = nullptr);
   // The bytes for a writer that defines what it needs (discard maps, whole
   // overwrites): a pending clear and pending work are dropped unwritten
   // (shared bytes are left to their other owners for fresh ones); a new
@@ -308,8 +315,8 @@ public:
   void clearWhole(const codec::TexelPattern& pattern);
   // The contents of a resource of the same shape and texel size (a whole
   // copy); a clear the source waits for or still holds is passed on
-  // unwritten.
-  void copyFrom(ResourceCore& source);
+  // unwritten. The bytes are copied as copyBytes copies them.
+  void copyFrom(ResourceCore& source, RasterPool* pool = nullptr);
   // The pattern every texel of every subresource holds while a whole clear
   // waits to be written, else null.
   const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }

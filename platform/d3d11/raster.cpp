@@ -202,6 +202,22 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
   job_ = nullptr;
 }
 
+void copyBytes(RasterPool* pool, std::uint8_t* destination, const std::uint8_t* source, std::uint64_t count) {
+  // Below this a copy costs less than waking the workers; the pieces are
+  // whole pages.
+  constexpr std::uint64_t kShared = std::uint64_t{1} << 20;
+  constexpr std::uint64_t kPiece = std::uint64_t{256} << 10;
+  if (pool == nullptr || pool->size() < 2 || count < kShared) {
+    if (count != 0) std::memcpy(destination, source, static_cast<std::size_t>(count));
+    return;
+  }
+  const auto pieces = static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
+  pool->run(pieces, [&](std::uint32_t piece, std::uint32_t) {
+    const std::uint64_t at = static_cast<std::uint64_t>(piece) * kPiece;
+    std::memcpy(destination + at, source + at, static_cast<std::size_t>(std::min(kPiece, count - at)));
+  });
+}
+
 // ---------------------------------------------------------------------------
 // The draw.
 
@@ -2737,7 +2753,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       ++clearCount;
       return bytes;
     }
-    return core.write();
+    return core.write(&pool_);
   };
   std::uint64_t made[kMaxRenderTargets] = {};
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {

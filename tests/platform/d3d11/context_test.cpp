@@ -182,6 +182,29 @@ TEST_F(DeviceTest, CopiesMoveBytesBetweenCompatibleResources) {
   wide->release();
 }
 
+// A copy of more bytes than one piece, on a device drawing with four
+// threads (which share the pieces), moves every byte, the last short piece
+// too, and leaves the source as it was.
+TEST_F(DeviceTest, ALargeCopyOnFourThreadsMovesEveryByte) {
+  setExecution(device_, true, 4);
+  Texture2DDesc d;
+  d.width = 1000;
+  d.height = 300;  // 1.2 MB: four pieces and a short one
+  d.format = kFormatR8G8B8A8Unorm;
+  d.bindFlags = kBindShaderResource;
+  Bytes8 pixels(static_cast<std::size_t>(d.width) * d.height * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 4093);
+  SubresourceData init{pixels.data(), d.width * 4, 0};
+  Texture2D* source = nullptr;
+  ASSERT_EQ(device_->createTexture2D(d, &init, &source), kOk);
+  Texture2D* copy = makeTexture(d.width, d.height, kFormatR8G8B8A8Unorm, kBindShaderResource);
+  context_->copyResource(copy, source);
+  EXPECT_TRUE(readSubresource(copy, 0) == pixels);
+  EXPECT_TRUE(readSubresource(source, 0) == pixels);
+  source->release();
+  copy->release();
+}
+
 // --- Clears ---------------------------------------------------------------------
 
 TEST_F(DeviceTest, ClearsWriteTheValueInTheViewFormat) {
