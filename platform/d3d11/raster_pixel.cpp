@@ -72,6 +72,22 @@ double depthKey(std::uint32_t format, float z) {
   return _mm_unpacklo_epi64(low, high);
 }
 
+// The lanes (bits 0-3) where compare(func, key, code) holds.
+std::uint32_t depthPasses4(std::uint32_t func, __m128i key, __m128i code) {
+  __m128i holds;
+  switch (func) {
+    case kComparisonNever: return 0;
+    case kComparisonLess: holds = _mm_cmpgt_epi32(code, key); break;
+    case kComparisonEqual: holds = _mm_cmpeq_epi32(key, code); break;
+    case kComparisonLessEqual: holds = _mm_xor_si128(_mm_cmpgt_epi32(key, code), _mm_set1_epi32(-1)); break;
+    case kComparisonGreater: holds = _mm_cmpgt_epi32(key, code); break;
+    case kComparisonNotEqual: holds = _mm_xor_si128(_mm_cmpeq_epi32(key, code), _mm_set1_epi32(-1)); break;
+    case kComparisonGreaterEqual: holds = _mm_xor_si128(_mm_cmpgt_epi32(code, key), _mm_set1_epi32(-1)); break;
+    default: return 15u;
+  }
+  return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(holds)));
+}
+
 double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
   if (d.format == kFormatD24UnormS8Uint) {
     std::uint32_t v;
@@ -1627,7 +1643,16 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     // below every code there as lrint's is.
     alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
     for (std::uint32_t i = 0; i < count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), d24Keys(z + i));
-    for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
+    std::uint32_t i = 0;
+    // Four at a time where the span has them: keys and codes are integers
+    // within 32 bits, so comparing them as such decides as the doubles do.
+    for (; i + 4 <= count; i += 4, texel += 16) {
+      const __m128i key = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + i));
+      const __m128i code =
+          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel)), _mm_set1_epi32(0xFFFFFF));
+      pass |= static_cast<std::uint64_t>(depthPasses4(job.ds.depthFunc, key, code)) << i;
+    }
+    for (; i < count; ++i, texel += d.texelBytes) {
       std::uint32_t stored;
       std::memcpy(&stored, texel, 4);
       if (compare(job.ds.depthFunc, static_cast<double>(keys[i]), static_cast<double>(stored & 0xFFFFFFu))) {

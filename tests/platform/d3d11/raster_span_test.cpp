@@ -513,6 +513,9 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     vertices.push_back(again);
   }
   DepthStencilState* state = nullptr;
+  // Cleared to the far end, or to the near one for the functions that pass
+  // farther depths: either way the draws pass, fail and meet equal depths.
+  float cleared = 1.0f;
   const auto draw = [&](bool spans, std::vector<std::uint8_t>* depthBytes) {
     registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
     Texture2D* depth = nullptr;
@@ -520,7 +523,7 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     own(depth);
     bindTarget(kW, kH, kFormatR32G32B32A32Float, dsv);
     // A stencil value the depth writes keep.
-    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0x5A);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, cleared, 0x5A);
     context_->omSetDepthStencilState(state, 0);
     context_->psSetShaderResources(0, 1, &srv);
     context_->psSetSamplers(0, 1, &linear);
@@ -528,10 +531,12 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
     *depthBytes = readSubresource(depth, 0);
     return readSubresource(target_, 0);
   };
-  for (const std::uint32_t func : {kComparisonLessEqual, kComparisonEqual, kComparisonGreater, kComparisonNotEqual}) {
+  for (const std::uint32_t func : {kComparisonLessEqual, kComparisonEqual, kComparisonGreater, kComparisonNotEqual,
+                                   kComparisonGreaterEqual, kComparisonNever, kComparisonAlways}) {
     SCOPED_TRACE(testing::Message() << "depth function " << func);
     DepthStencilDesc desc;
     desc.depthFunc = func;
+    cleared = func == kComparisonGreater || func == kComparisonGreaterEqual ? 0.0f : 1.0f;
     ASSERT_EQ(device_->createDepthStencilState(desc, &state), kOk);
     own(state);
     std::vector<std::uint8_t> spanDepth;
@@ -544,6 +549,7 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   }
   // The default state (less): what each draw kept.
   state = nullptr;
+  cleared = 1.0f;
   std::vector<std::uint8_t> spanDepth;
   std::vector<std::uint8_t> pixelDepth;
   const std::uint64_t before = spanPixels;
