@@ -141,7 +141,7 @@ void EffectDrawBuffer::nextFrame() {
 }
 
 template <class Fill>
-bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill,
+[[gnu::always_inline]] inline bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill,
                               const std::uint16_t* color) {
   EffectBuffer<EffectVertex>& v = this->vertices();
   EffectBuffer<std::uint16_t>& i = indices();
@@ -195,12 +195,16 @@ bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, const std::uint
 
 bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count,
                                    const std::uint16_t* color) {
-  return append(
-      vertices, count, true,
-      [&](std::uint32_t* out) {
-        for (std::uint32_t k = 0; k < count; ++k) out[k] = life;
-      },
-      color);
+  const auto strip = [&](std::uint32_t n) {
+    return append(
+        vertices, n, true,
+        [&](std::uint32_t* out) {
+          for (std::uint32_t k = 0; k < n; ++k) out[k] = life;
+        },
+        color);
+  };
+  // Sprites are four vertices: their own straight-line copy.
+  return count == 4 ? strip(4) : strip(count);
 }
 
 // ---- Variants ----

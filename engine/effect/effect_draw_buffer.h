@@ -157,6 +157,8 @@ public:
   std::int32_t currentVariant_ = -1;
   ShaderProgram* currentUnit_ = nullptr;
   const ParticleSprite* lastSprite_ = nullptr;
+  // lastSprite_ joined the open batch (rather than opening it).
+  bool lastJoined_ = false;
   bool batchPending_ = false;
   VertexShader* vertexShaders_[kVertexShaders] = {};
   platform::d3d11::InputLayout* layouts_[kVertexShaders] = {};

@@ -1,6 +1,7 @@
 #include "engine/effect/effect_draw_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -413,8 +414,8 @@ void walk(const EffectDrawList& list, bool farToNear, Visit visit) {
   const std::int32_t* starts = list.bucketStarts_;
   if (farToNear) {
     // The entries lie in the order they were recorded: fetch ahead.
-    constexpr std::int32_t kEntriesAhead = 16;
-    constexpr std::int32_t kVerticesAhead = 8;
+    constexpr std::int32_t kEntriesAhead = 32;
+    constexpr std::int32_t kVerticesAhead = 16;
     const std::int32_t total = starts[kBuckets];
     for (std::int32_t i = 0; i < total; ++i) {
       if (i + kEntriesAhead < total) prefetchEntry(order[i + kEntriesAhead]);
@@ -604,13 +605,29 @@ void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
   EffShaders* shaders = getEffShaders(-1);
   EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
   if (!shaders || !buffer || sprite.vertexCount_ <= 0) return;
-  const std::int32_t variant = variantOf(sprite.flags_);
-  const std::int32_t blend = effect::blendModeOf(sprite.flags_);
-  if (shaders->batchPending_ && breaksBatch(*shaders, sprite, variant, blend)) flushSpriteBatch(context);
-  if (!shaders->batchPending_) {
-    bindSpriteState(context, *shaders, sprite, variant, blend);
-    buffer->beginBatch();
-    shaders->batchPending_ = true;
+  // breaksBatch reads of a sprite its flags, emitter, textures and
+  // distortion power only, and of the shaders what no join changes: a
+  // sprite that has all four of the last one's, which joined, joins too.
+  const ParticleSprite* last = shaders->lastSprite_;
+  const bool sameAsJoined = shaders->batchPending_ && shaders->lastJoined_ && last &&
+                            last->flags_ == sprite.flags_ && last->emitter_ == sprite.emitter_ &&
+                            last->textures_ == sprite.textures_ &&
+                            std::bit_cast<std::uint32_t>(last->distortionPower_) ==
+                                std::bit_cast<std::uint32_t>(sprite.distortionPower_);
+  if (!sameAsJoined) {
+    const std::int32_t variant = variantOf(sprite.flags_);
+    const std::int32_t blend = effect::blendModeOf(sprite.flags_);
+    bool joins = false;
+    if (shaders->batchPending_) {
+      joins = !breaksBatch(*shaders, sprite, variant, blend);
+      if (!joins) flushSpriteBatch(context);
+    }
+    if (!shaders->batchPending_) {
+      bindSpriteState(context, *shaders, sprite, variant, blend);
+      buffer->beginBatch();
+      shaders->batchPending_ = true;
+    }
+    shaders->lastJoined_ = joins;
   }
   const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
   // The base colour replaces the vertex colours in the staged copy.

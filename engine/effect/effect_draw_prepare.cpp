@@ -1,6 +1,7 @@
 #include "engine/effect/effect_draw_prepare.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/memory.h"
@@ -203,6 +204,37 @@ void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, EffectVerte
   }
 }
 
+// The (u, v) words of a track's four quad vertices (TL, BL, TR, BR) from
+// its halves (u0, u1, v0, v1) as 32-bit lanes, turned by turns quarter
+// turns (see storeQuadUvs): lane i holds vertex i's u in its low and v in
+// its high 16 bits.
+template <std::int32_t Turns>
+__m128i quadUvWords(__m128i halves) {
+  // The texture's corners clockwise from its top-left as (u, v) lanes, and
+  // the quad corner each vertex is.
+  static constexpr std::int32_t kCorners[4][2] = {{0, 2}, {1, 2}, {1, 3}, {0, 3}};
+  static constexpr std::int32_t kQuadCorner[4] = {0, 3, 1, 2};
+  constexpr auto pick = [](std::int32_t axis) {
+    std::int32_t imm = 0;
+    for (std::int32_t vertex = 0; vertex < 4; ++vertex) {
+      imm |= kCorners[(kQuadCorner[vertex] - Turns + 4) & 3][axis] << (2 * vertex);
+    }
+    return imm;
+  };
+  const __m128i u = _mm_shuffle_epi32(halves, pick(0));
+  const __m128i v = _mm_shuffle_epi32(halves, pick(1));
+  return _mm_or_si128(_mm_and_si128(u, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(v, 16));
+}
+
+__m128i quadUvWords(__m128i halves, std::int32_t turns) {
+  switch (turns & 3) {
+    case 1: return quadUvWords<1>(halves);
+    case 2: return quadUvWords<2>(halves);
+    case 3: return quadUvWords<3>(halves);
+    default: return quadUvWords<0>(halves);
+  }
+}
+
 // The three tracks' UVs of a strip sample's + and - vertex.
 void storeStripUvs(const Frames& frames, float along, EffectVertex& plus, EffectVertex& minus) {
   alignas(16) std::uint16_t h[16];
@@ -385,20 +417,7 @@ struct EmitterSetup {
     pivots[0][0] = image.colorPivotU, pivots[0][1] = image.colorPivotV;
     pivots[1][0] = image.alphaPivotU, pivots[1][1] = image.alphaPivotV;
     pivots[2][0] = image.distortionPivotU, pivots[2][1] = image.distortionPivotV;
-    std::int32_t turns[3];
     trackTurns(epm, turns);
-    // The texture's corners clockwise from its top-left as (u, v) indices
-    // into (u0, u1, v0, v1); the quad's vertices TL, BL, TR, BR are its
-    // corners 0, 3, 1, 2 (see storeQuadUvs).
-    static constexpr std::uint8_t kCorners[4][2] = {{0, 2}, {1, 2}, {1, 3}, {0, 3}};
-    static constexpr std::int32_t kQuadCorner[4] = {0, 3, 1, 2};
-    for (int t = 0; t < 3; ++t) {
-      for (int vertex = 0; vertex < 4; ++vertex) {
-        const std::uint8_t* c = kCorners[(kQuadCorner[vertex] - turns[t] + 4) & 3];
-        corner[t][vertex][0] = static_cast<std::uint8_t>(4 * t + c[0]);
-        corner[t][vertex][1] = static_cast<std::uint8_t>(4 * t + c[1]);
-      }
-    }
   }
   // Whether a particle with these draw flags is a camera-facing quad.
   bool quad(std::uint64_t flags) const { return quads && !effect::drawBit(flags, effect::kDrawVolumeDecal); }
@@ -416,7 +435,7 @@ struct EmitterSetup {
   bool mirrorV = false;
   float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;  // the quad's sides about the pivot
   float pivots[3][2] = {};
-  std::uint8_t corner[3][4][2] = {};  // per track and vertex: the halves' indices (see prepareQuad)
+  std::int32_t turns[3] = {};  // quarter turns of each track (see storeQuadUvs)
 };
 
 // A camera-facing quad: the general preparation below, written for the
@@ -456,28 +475,34 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
   const __m128 bottom = _mm_mul_ps(row1, _mm_set1_ps(setup.bottom));
   const __m128 corners[4] = {_mm_add_ps(left, top), _mm_add_ps(left, bottom), _mm_add_ps(right, top),
                              _mm_add_ps(right, bottom)};
-  // Half floats: the three tracks' (u0, u1, v0, v1), then the colour.
-  alignas(16) std::uint16_t halves[16];
+  // Each vertex's last 16 bytes (colour, alpha, normal and distortion
+  // words) from the three tracks' (u0, u1, v0, v1) halves, by a transpose.
   const m::Vector4* offsets[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
-  __m128 tracks[3];
+  __m128i words[3];
   for (int t = 0; t < 3; ++t) {
     const float* uv = d.uv[t];
     const m::Vector4& offset = *offsets[t];
-    tracks[t] = quadUvLanes(uv[0] + offset.x, uv[1] + offset.y, uv[2], uv[3], offset.z, setup.pivots[t][0],
-                            setup.pivots[t][1], setup.mirrorU, setup.mirrorV);
+    words[t] = quadUvWords(halfLanes(quadUvLanes(uv[0] + offset.x, uv[1] + offset.y, uv[2], uv[3], offset.z,
+                                                 setup.pivots[t][0], setup.pivots[t][1], setup.mirrorU,
+                                                 setup.mirrorV)),
+                           setup.turns[t]);
   }
-  _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_packs_epi32(halfLanes(tracks[0]), halfLanes(tracks[1])));
-  _mm_store_si128(reinterpret_cast<__m128i*>(halves + 8),
-                  _mm_packs_epi32(halfLanes(tracks[2]), halfLanes(m::detail::load(color))));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i front = _mm_unpacklo_epi32(words[0], words[1]), back = _mm_unpackhi_epi32(words[0], words[1]);
+  const __m128i frontD = _mm_unpacklo_epi32(zero, words[2]), backD = _mm_unpackhi_epi32(zero, words[2]);
+  const __m128i tails[4] = {_mm_unpacklo_epi64(front, frontD), _mm_unpackhi_epi64(front, frontD),
+                            _mm_unpacklo_epi64(back, backD), _mm_unpackhi_epi64(back, backD)};
+  const __m128i colorHalves = _mm_packs_epi32(halfLanes(m::detail::load(color)), zero);
+  // The position's 16 bytes, then the colour over its last 4, then the tail.
+  static_assert(offsetof(EffectVertex, color) == 12 && offsetof(EffectVertex, uvColor) == 20 &&
+                offsetof(EffectVertex, uvAlpha) == 24 && offsetof(EffectVertex, normal) == 28 &&
+                offsetof(EffectVertex, uvDistortion) == 32);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(quad);
   for (int i = 0; i < 4; ++i) {
-    EffectVertex& v = quad[i];
-    _mm_storel_pi(reinterpret_cast<__m64*>(v.position), corners[i]);
-    _mm_store_ss(&v.position[2], _mm_movehl_ps(corners[i], corners[i]));
-    std::memcpy(v.color, halves + 12, sizeof v.color);
-    std::memset(v.normal, 0, sizeof v.normal);
-    v.uvColor[0] = halves[setup.corner[0][i][0]], v.uvColor[1] = halves[setup.corner[0][i][1]];
-    v.uvAlpha[0] = halves[setup.corner[1][i][0]], v.uvAlpha[1] = halves[setup.corner[1][i][1]];
-    v.uvDistortion[0] = halves[setup.corner[2][i][0]], v.uvDistortion[1] = halves[setup.corner[2][i][1]];
+    std::uint8_t* v = bytes + i * sizeof(EffectVertex);
+    _mm_storeu_ps(reinterpret_cast<float*>(v), corners[i]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v + offsetof(EffectVertex, color)), colorHalves);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + offsetof(EffectVertex, uvColor)), tails[i]);
   }
   // The bounds centre of the four corners, as recording would take it from
   // the stored vertices (its w is 1 whatever lane w held).
