@@ -1121,18 +1121,30 @@ template <std::uint32_t Format>
   }
 }
 
-// Texels low .. high of row (of texelBytes each) asked for ahead of the
-// span that reads them (the next row's span reads the row below), unless
-// they were the last asked: the taps of one span ask once.
-void askAhead(SpanRows& rows, const std::uint8_t* row, std::int32_t low, std::int32_t high, std::uint32_t texelBytes) {
+// Texels low .. high (of texelBytes each) of count rows from row on (pitch
+// bytes apart) asked for ahead of the spans that read them (the next rows'
+// spans read the rows below), unless the first row's were the last asked:
+// the taps of one span ask once. Two rows ahead, a minified pass's next
+// span (a row or two further down) finds its rows come, and a pass that
+// steps a row a span has them asked a span earlier than its memory takes.
+void askAhead(SpanRows& rows, const std::uint8_t* row, std::uint64_t pitch, std::uint32_t count, std::int32_t low,
+              std::int32_t high, std::uint32_t texelBytes) {
   const std::uint8_t* from = row + static_cast<std::int64_t>(low) * texelBytes;
   const std::int64_t bytes = static_cast<std::int64_t>(high - low + 1) * texelBytes;
   const auto at = reinterpret_cast<std::uintptr_t>(from);
   if (at >= rows.aheadFrom && at + static_cast<std::uint64_t>(bytes) <= rows.aheadTo) return;
-  for (std::int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(from + k), _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(from + bytes - 1), _MM_HINT_T0);
+  for (std::uint32_t r = 0; r < count; ++r, from += pitch) {
+    for (std::int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(from + k), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(from + bytes - 1), _MM_HINT_T0);
+  }
   rows.aheadFrom = at;
   rows.aheadTo = at + static_cast<std::uint64_t>(bytes);
+}
+
+// How many rows below row (of a texture height rows high) askAhead asks
+// for: two, or those the texture has (0 below its last row).
+std::uint32_t rowsAhead(std::int32_t row, std::uint32_t height) {
+  return std::min(height - 1 - static_cast<std::uint32_t>(row), 2u);
 }
 
 // Whether a[0 .. count) and b[0 .. count) hold the same bits, four at a
@@ -1257,8 +1269,8 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
       if (Format == kFormatR16G16B16A16Float && oneRow && across->adjacent) {
         const std::uint8_t* up = t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch;
         const std::uint8_t* down = t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch;
-        if (static_cast<std::uint32_t>(bottom[0]) + 1 < l.height) {
-          askAhead(rows, down + l.rowPitch, across->low, across->high, 8);
+        if (const std::uint32_t ahead = rowsAhead(bottom[0], l.height); ahead != 0) {
+          askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across->low, across->high, 8);
         }
         if (across->consecutive) {
           adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
@@ -1282,8 +1294,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   }
   const float (*texels[SpanRows::kRows])[4];
   const std::uint8_t* base = t.bytes + l.offset;
-  if (oneRow && !wrapU && !wrapV && static_cast<std::uint32_t>(highY) + 1 < l.height) {
-    askAhead(rows, base + static_cast<std::uint64_t>(highY + 1) * l.rowPitch, lowX, highX, t.texelBytes);
+  if (const std::uint32_t ahead = rowsAhead(highY, l.height); oneRow && !wrapU && !wrapV && ahead != 0) {
+    askAhead(rows, base + static_cast<std::uint64_t>(highY + 1) * l.rowPitch, l.rowPitch, ahead, lowX, highX,
+             t.texelBytes);
   }
   std::uint32_t pinned = 0;
   for (std::int32_t y = lowY; y <= highY; ++y) {
