@@ -1163,6 +1163,35 @@ bool sameBits(const float* a, const float* b, std::uint32_t count) {
   return true;
 }
 
+// Whether each of count steps' next texel is the one after its first
+// (adjacent) and each first texel the one after the step before's
+// (consecutive), four steps at a time.
+void stepsAdjacency(const std::int32_t* first, const std::int32_t* next, std::uint32_t count, bool* adjacent,
+                    bool* consecutive) {
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i four = _mm_set1_epi32(4);
+  __m128i places = _mm_add_epi32(_mm_set1_epi32(first[0]), _mm_setr_epi32(0, 1, 2, 3));
+  __m128i apart = _mm_setzero_si128();   // bits where a next texel is not its first's next
+  __m128i astray = _mm_setzero_si128();  // bits where a first texel is not its place
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + i));
+    apart = _mm_or_si128(apart, _mm_xor_si128(after, _mm_add_epi32(f, one)));
+    astray = _mm_or_si128(astray, _mm_xor_si128(f, places));
+    places = _mm_add_epi32(places, four);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  bool isAdjacent = _mm_movemask_epi8(_mm_cmpeq_epi32(apart, zero)) == 0xFFFF;
+  bool isConsecutive = _mm_movemask_epi8(_mm_cmpeq_epi32(astray, zero)) == 0xFFFF;
+  for (; i < count; ++i) {
+    isAdjacent &= next[i] == first[i] + 1;
+    isConsecutive &= first[i] == first[0] + static_cast<std::int32_t>(i);
+  }
+  *adjacent = isAdjacent;
+  *consecutive = isConsecutive;
+}
+
 // Whether v[0 .. count) all hold the bits of v[0], four at a time.
 bool oneValue(const float* v, std::uint32_t count) {
   std::int32_t bits = 0;
@@ -1220,12 +1249,11 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
   }
   // (A wrapped texel's next one can lie before it.)
   if (range) spanRange(made.first, made.next, count, &made.low, &made.high);
-  made.adjacent = true;
-  made.consecutive = true;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    made.adjacent &= made.next[i] == made.first[i] + 1;
-    made.consecutive &= made.first[i] == made.first[0] + static_cast<std::int32_t>(i);
-  }
+  // (Only a one-row span's reads take its texels side by side: steps made
+  // into local say neither.)
+  made.adjacent = false;
+  made.consecutive = false;
+  if (oneRow) stepsAdjacency(made.first, made.next, count, &made.adjacent, &made.consecutive);
   return made;
 }
 
