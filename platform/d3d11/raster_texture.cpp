@@ -1077,6 +1077,79 @@ template <bool Consecutive>
   }
 }
 
+// The most texels a magnified span reads in a row: at least two pixels a
+// texel.
+constexpr std::uint32_t kMagnifiedTexels = kKernelSpanPixels / 2 + 1;
+
+// The samples of two pixels of a magnified span (magnifiedHalfSamplesByAvx2)
+// whose left texels are the rows' texels at0 and at1 (texels: the up and
+// down rows' converted texels, rises: each one's next less it):
+// adjacentHalfPair's operations on the same values.
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 magnifiedPair(
+    const float (*texels)[kMagnifiedTexels + 1][4], const float (*rises)[kMagnifiedTexels][4], std::int32_t at0,
+    std::int32_t at1, __m256 ax, __m256 ay) {
+  const __m256 a = _mm256_loadu2_m128(texels[0][at1], texels[0][at0]);
+  const __m256 ab = _mm256_loadu2_m128(rises[0][at1], rises[0][at0]);
+  const __m256 c = _mm256_loadu2_m128(texels[1][at1], texels[1][at0]);
+  const __m256 cd = _mm256_loadu2_m128(rises[1][at1], rises[1][at0]);
+  const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(ab, ax));
+  const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(cd, ax));
+  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
+  return _mm256_add_ps(_mm256_setzero_ps(), mixed);
+}
+
+// adjacentHalfSamplesByAvx2<false>'s samples of a magnified span: one that
+// reads the texels low .. high of its rows (at most kMagnifiedTexels), so
+// that several pixels read the same two texels. Each texel of the rows is
+// converted once and its rise to the next (next - texel, the blend's first
+// operation) taken once; each pixel then blends those, with the same
+// operations on the same values.
+[[gnu::target("avx2,f16c")]] void magnifiedHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down,
+                                                              float wy, std::int32_t low, std::int32_t high,
+                                                              const std::int32_t* left, const float* wx,
+                                                              std::uint32_t count, KernelFloat4* out) {
+  alignas(32) float texels[2][kMagnifiedTexels + 1][4];
+  alignas(32) float rises[2][kMagnifiedTexels][4];
+  const auto n = static_cast<std::uint32_t>(high - low + 1);
+  const std::uint8_t* const rowAt[2] = {up, down};
+  for (std::uint32_t r = 0; r < 2; ++r) {
+    const std::uint8_t* row = rowAt[r] + static_cast<std::int64_t>(low) * 8;
+    std::uint32_t x = 0;
+    for (; x + 2 <= n; x += 2) {
+      _mm256_store_ps(texels[r][x], _mm256_cvtph_ps(halfTexelPair(row, static_cast<std::int32_t>(x))));
+    }
+    if (x < n) {
+      _mm_store_ps(texels[r][x], _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x * 8))));
+    }
+    for (x = 0; x + 1 < n; ++x) {
+      _mm_store_ps(rises[r][x], _mm_sub_ps(_mm_load_ps(texels[r][x + 1]), _mm_load_ps(texels[r][x])));
+    }
+  }
+  const __m256 ay = _mm256_set1_ps(wy);
+  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256 weights = _mm256_castps128_ps256(_mm_loadu_ps(wx + i));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     magnifiedPair(texels, rises, left[i] - low, left[i + 1] - low,
+                                   _mm256_permutevar8x32_ps(weights, firstTwo), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i + 2]),
+                     magnifiedPair(texels, rises, left[i + 2] - low, left[i + 3] - low,
+                                   _mm256_permutevar8x32_ps(weights, lastTwo), ay));
+  }
+  for (; i + 2 <= count; i += 2) {
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     magnifiedPair(texels, rises, left[i] - low, left[i + 1] - low,
+                                   _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i])), ay));
+  }
+  if (i < count) {
+    // The last pixel twice; its low half kept.
+    const __m256 both = magnifiedPair(texels, rises, left[i] - low, left[i] - low, _mm256_set1_ps(wx[i]), ay);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_castps256_ps128(both));
+  }
+}
+
 // samplesByAvx2's bilinear samples with each pixel's four texels read
 // from the texture itself (base: its first row, pitch bytes apart), two
 // pixels at a time: pixel i between the rows top[i] and bottom[i] (top[0]
@@ -1302,6 +1375,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         }
         if (across->consecutive) {
           adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
+        } else if (static_cast<std::uint32_t>(across->high - across->low) + 1 <=
+                   std::min(count / 2, kMagnifiedTexels)) {
+          magnifiedHalfSamplesByAvx2(up, down, wy[0], across->low, across->high, left, wx, count, out);
         } else {
           adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
         }

@@ -440,13 +440,13 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
 }
 
 // A full-target quad over 16-bit float textures as wide as the target, about
-// twice as wide and about half as wide, a third of a texel off: spans whose
-// pixels each take the texel after the last one's, every other one, or one
-// texel for several, with clamped taps at the edges.
+// twice as wide, about half, a quarter and an eighth as wide, a third of a
+// texel off: spans whose pixels each take the texel after the last one's,
+// every other one, or one texel for several, with clamped taps at the edges.
 TEST_F(RasterSpanTest, FullTargetSpansOfHalfFloatTexturesDrawTheBytesOfThePixelKernel) {
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 37;
-  const std::uint32_t widths[] = {kW, 2 * kW + 1, kW / 2};
+  const std::uint32_t widths[] = {kW, 2 * kW + 1, kW / 2, kW / 4, kW / 8};
   SamplerState* state = sampler(kFilterMinMagMipLinear, kAddressClamp);
   width_ = kW;
   height_ = kH;
