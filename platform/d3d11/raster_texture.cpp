@@ -1220,9 +1220,25 @@ std::uint32_t rowsAhead(std::int32_t row, std::uint32_t height) {
   return std::min(height - 1 - static_cast<std::uint32_t>(row), 2u);
 }
 
+// sameBits eight at a time.
+[[gnu::target("avx2")]] bool sameBitsByAvx2(const float* a, const float* b, std::uint32_t count) {
+  __m256i differ = _mm256_setzero_si256();
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+  }
+  if (!_mm256_testz_si256(differ, differ)) return false;
+  for (; i < count; ++i) {
+    if (std::memcmp(a + i, b + i, sizeof(float)) != 0) return false;
+  }
+  return true;
+}
+
 // Whether a[0 .. count) and b[0 .. count) hold the same bits, four at a
-// time.
+// time (eight by AVX2).
 bool sameBits(const float* a, const float* b, std::uint32_t count) {
+  if (kAvx2) return sameBitsByAvx2(a, b, count);
   __m128i differ = _mm_setzero_si128();
   std::uint32_t i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -1265,8 +1281,28 @@ void stepsAdjacency(const std::int32_t* first, const std::int32_t* next, std::ui
   *consecutive = isConsecutive;
 }
 
-// Whether v[0 .. count) all hold the bits of v[0], four at a time.
+// oneValue eight at a time.
+[[gnu::target("avx2")]] bool oneValueByAvx2(const float* v, std::uint32_t count) {
+  std::int32_t bits = 0;
+  std::memcpy(&bits, &v[0], sizeof(float));
+  const __m256i first = _mm256_set1_epi32(bits);
+  __m256i differ = _mm256_setzero_si256();
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i bits8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(bits8, first));
+  }
+  bool all = _mm256_testz_si256(differ, differ) != 0;
+  for (; i < count; ++i) all &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  return all;
+}
+
+// Whether v[0 .. count) (count at least 1) all hold the bits of v[0], four
+// at a time (eight by AVX2).
 bool oneValue(const float* v, std::uint32_t count) {
+  // (Spans whose rows differ mostly differ at their ends: those first.)
+  if (std::memcmp(&v[count - 1], &v[0], sizeof(float)) != 0) return false;
+  if (kAvx2) return oneValueByAvx2(v, count);
   std::int32_t bits = 0;
   std::memcpy(&bits, &v[0], sizeof(float));
   const __m128i first = _mm_set1_epi32(bits);
