@@ -205,32 +205,40 @@ void D2aBacklogList::measure(float originX, float originY) {
   lineY_ = keyOf(row, kLineId, 1);
 }
 
-void D2aBacklogList::rowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
+void D2aBacklogList::rowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) const { rowTextBuild(entry, out); }
+
+void D2aBacklogList::rowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const { rowNameBuild(entry, out); }
+
+std::uint64_t D2aBacklogList::remember(BuiltWords& built, const WordsStamp& stamp, const BacklogEntry& entry,
+                                       const ovn::SimpleStringWide& words) const {
+  built.valid = true;
+  built.stamp = stamp;
+  built.from = entry;
+  built.words = words;
+  built.build = ++builds_;
+  return built.build;
+}
+
+std::uint64_t D2aBacklogList::rowTextBuild(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
   const WordsStamp stamp = currentStamp();
   if (builtText_.valid && builtText_.stamp == stamp && sameRowText(builtText_.from, entry)) {
     out = builtText_.words;
-    return;
+    return builtText_.build;
   }
   // The entry counted its lines when it was added.
   buildBacklogRowText(entry, out, false);
   if (out.empty()) out.assignCStr(kBacklogNoText);
-  builtText_.valid = true;
-  builtText_.stamp = stamp;
-  builtText_.from = entry;
-  builtText_.words = out;
+  return remember(builtText_, stamp, entry, out);
 }
 
-void D2aBacklogList::rowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
+std::uint64_t D2aBacklogList::rowNameBuild(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
   const WordsStamp stamp = currentStamp();
   if (builtName_.valid && builtName_.stamp == stamp && sameRowName(builtName_.from, entry)) {
     out = builtName_.words;
-    return;
+    return builtName_.build;
   }
   buildRowName(entry, out);
-  builtName_.valid = true;
-  builtName_.stamp = stamp;
-  builtName_.from = entry;
-  builtName_.words = out;
+  return remember(builtName_, stamp, entry, out);
 }
 
 void D2aBacklogList::buildRowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const {
@@ -297,7 +305,6 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
   // metrics and top alone.
   const RowFill fill{entry.serial, wordsStamp_, top};
   if (entry.serial != 0 && fills_[i] == fill) return;
-  const bool sameWords = entry.serial != 0 && fills_[i].serial == entry.serial && fills_[i].stamp == wordsStamp_;
   fills_[i] = fill;
   RowObjects& objects = objects_[i];
   if (!objects.found) {
@@ -330,6 +337,9 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
   const bool newVoice = !given || objects.voice != voice;
   const bool newLines = !given || objects.lines != lines;
   const bool newFollow = !given || objects.follow != follow;
+  // Words of one build are the same words.
+  const bool newText = !given || objects.textBuild != words.textBuild;
+  const bool newName = !given || objects.nameBuild != words.nameBuild;
   // The icon: cell kind - 1 of a sheet of four columns.
   const float u = static_cast<float>(((kind * 25 - 25) % 100 + 100) % 100) / 100.0f;
   const float v = std::floor(static_cast<float>(kind - 1) / 5.0f) * 0.5f;
@@ -346,10 +356,8 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
     if (!given) ovn::D2aTask::setTextureUvOf(in[kVoiceMark], voiceUv, 0);
     if (newVoice) ovn::D2aTask::setObjectVisibleOf(in[kVoiceMark], voice);
     for (std::int32_t w = 0; w < 2; ++w) {
-      if (!sameWords) {
-        ovn::D2aTask::setTextOf(in[kWords0 + w], text);
-        ovn::D2aTask::setTextOf(in[kName0 + w], name);
-      }
+      if (newText) ovn::D2aTask::setTextOf(in[kWords0 + w], text);
+      if (newName) ovn::D2aTask::setTextOf(in[kName0 + w], name);
       if (newKind) {
         ovn::D2aTask::setObjectVisibleOf(in[kWords0 + w], w == shown);
         ovn::D2aTask::setObjectVisibleOf(in[kName0 + w], w == shown);
@@ -370,6 +378,8 @@ void D2aBacklogList::fillRow(std::int32_t i, D2aBacklogListItem* row, const Back
   if (!given || objects.top != top) ovn::D2aTask::setObjectPosOf(objects.root, top, 1, 0);
   row->setHeight(height);
   objects.given = true;
+  objects.textBuild = words.textBuild;
+  objects.nameBuild = words.nameBuild;
   objects.kind = kind;
   objects.voice = voice;
   objects.lines = lines;
@@ -447,8 +457,8 @@ void D2aBacklogList::placeCursor(std::int32_t n) {
     RowWords& words = words_[free];
     const BacklogEntry& entry = (*log_)[static_cast<std::uint32_t>(first + i)];
     words.serial = entry.serial;
-    rowText(entry, words.text);
-    rowName(entry, words.name);
+    words.textBuild = rowTextBuild(entry, words.text);
+    words.nameBuild = rowNameBuild(entry, words.name);
   }
   for (std::int32_t i = 0; i < itemCount(); ++i) {
     auto* row = static_cast<D2aBacklogListItem*>(getItem(i));

@@ -149,20 +149,25 @@ private:
     std::uint32_t aliasNameId = 0;
     bool operator==(const WordsStamp&) const = default;
   };
-  // The row text and name of the entry of that serial (0: none).
+  // The row text and name of the entry of that serial (0: none), each
+  // with the number of its build (see BuiltWords).
   struct RowWords {
     std::uint32_t serial = 0;
     ovn::SimpleStringWide text;
     ovn::SimpleStringWide name;
+    std::uint64_t textBuild = 0;
+    std::uint64_t nameBuild = 0;
   };
   // A row text or name built last, what it was built from and the stamp
   // then: an entry that would build the same (a line posted many times)
-  // takes it.
+  // takes it. Each build is numbered (never 0, never twice): words of one
+  // number are the same words.
   struct BuiltWords {
     bool valid = false;
     WordsStamp stamp;
     BacklogEntry from;
     ovn::SimpleStringWide words;
+    std::uint64_t build = 0;
   };
   // What a row was last filled from: filled again from the same, it would
   // be given the values it holds.
@@ -187,6 +192,8 @@ private:
     // What the objects were last given (once given): a fill sets only the
     // objects whose values differ.
     bool given = false;
+    std::uint64_t textBuild = 0;
+    std::uint64_t nameBuild = 0;
     std::int32_t kind = 0;
     bool voice = false;
     std::int32_t lines = 0;
@@ -195,7 +202,13 @@ private:
   };
 
   WordsStamp currentStamp() const;
+  // rowText and rowName, answering the number of the build they gave.
+  std::uint64_t rowTextBuild(const BacklogEntry& entry, ovn::SimpleStringWide& out) const;
+  std::uint64_t rowNameBuild(const BacklogEntry& entry, ovn::SimpleStringWide& out) const;
   void buildRowName(const BacklogEntry& entry, ovn::SimpleStringWide& out) const;
+  // words, built from entry under stamp, as built's; the build's number.
+  std::uint64_t remember(BuiltWords& built, const WordsStamp& stamp, const BacklogEntry& entry,
+                         const ovn::SimpleStringWide& words) const;
   // The words of every entry shown before are kept for the next placement:
   // entries that stay in view, in whatever row, are not built again.
   void forgetWords();
@@ -205,6 +218,7 @@ private:
 
   mutable BuiltWords builtText_;
   mutable BuiltWords builtName_;
+  mutable std::uint64_t builds_ = 0;
   const BacklogLog* log_ = nullptr;
   std::int32_t aliasChara_ = -1;
   std::uint32_t aliasNameId_ = 0;
