@@ -1,5 +1,6 @@
 #include "engine/effect/effect_draw_prepare.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -24,6 +25,7 @@ namespace ovn {
 namespace {
 
 namespace m = math;
+using effect::halfBits;
 using effect::halfLanes;
 using effect::kEpsilon;
 
@@ -204,10 +206,32 @@ void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, EffectVerte
   }
 }
 
+// The (u0, u1, v0, v1) lanes quadUvLanes makes of a quad's track, from its
+// frame rectangle (u, v, w, h), its offset (u, v, scale), its pivot lanes
+// (pu, pu, 1 - pv, 1 - pv) and the mirror lanes (all bits in lane 0 to
+// mirror left to right, in lane 1 top to bottom; mirrored when any is set).
+[[gnu::always_inline]] inline __m128 quadUvLanesOf(__m128 rect, __m128 offset, __m128 pivot, __m128 mirror,
+                                                   bool mirrored) {
+  const __m128 front = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+  // (u + ou, v + ov, w, h): the corner moved, the extent as it is.
+  const __m128 moved = _mm_or_ps(_mm_and_ps(front, _mm_add_ps(rect, offset)), _mm_andnot_ps(front, rect));
+  __m128 start = moved;
+  __m128 extent = _mm_movehl_ps(moved, moved);
+  if (mirrored) {
+    // u + w and -w where mirrored.
+    const __m128 far = _mm_add_ps(start, extent);
+    start = _mm_or_ps(_mm_and_ps(mirror, far), _mm_andnot_ps(mirror, start));
+    extent = _mm_xor_ps(extent, _mm_and_ps(mirror, _mm_set1_ps(-0.0f)));
+  }
+  const __m128 lanes = _mm_unpacklo_ps(start, _mm_add_ps(start, extent));
+  const __m128 scale = _mm_shuffle_ps(offset, offset, _MM_SHUFFLE(2, 2, 2, 2));
+  return _mm_add_ps(_mm_mul_ps(lanes, scale), _mm_mul_ps(pivot, _mm_sub_ps(_mm_set1_ps(1.0f), scale)));
+}
+
 // The (u, v) words of a track's four quad vertices (TL, BL, TR, BR) from
-// its halves (u0, u1, v0, v1) as 32-bit lanes, turned by turns quarter
-// turns (see storeQuadUvs): lane i holds vertex i's u in its low and v in
-// its high 16 bits.
+// its halves (u0, u1, v0, v1) as 32-bit lanes (high 16 bits 0), turned by
+// turns quarter turns (see storeQuadUvs): lane i holds vertex i's u in its
+// low and v in its high 16 bits.
 template <std::int32_t Turns>
 __m128i quadUvWords(__m128i halves) {
   // The texture's corners clockwise from its top-left as (u, v) lanes, and
@@ -223,7 +247,7 @@ __m128i quadUvWords(__m128i halves) {
   };
   const __m128i u = _mm_shuffle_epi32(halves, pick(0));
   const __m128i v = _mm_shuffle_epi32(halves, pick(1));
-  return _mm_or_si128(_mm_and_si128(u, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(v, 16));
+  return _mm_or_si128(u, _mm_slli_epi32(v, 16));
 }
 
 __m128i quadUvWords(__m128i halves, std::int32_t turns) {
@@ -418,6 +442,11 @@ struct EmitterSetup {
     pivots[1][0] = image.alphaPivotU, pivots[1][1] = image.alphaPivotV;
     pivots[2][0] = image.distortionPivotU, pivots[2][1] = image.distortionPivotV;
     trackTurns(epm, turns);
+    for (int t = 0; t < 3; ++t) {
+      pivotLanes[t] = m::Vector4{pivots[t][0], pivots[t][0], 1.0f - pivots[t][1], 1.0f - pivots[t][1]};
+    }
+    const float all = std::bit_cast<float>(~std::uint32_t{0});
+    mirrorLanes = m::Vector4{mirrorU ? all : 0.0f, mirrorV ? all : 0.0f, 0.0f, 0.0f};
   }
   // Whether a particle with these draw flags is a camera-facing quad.
   bool quad(std::uint64_t flags) const { return quads && !effect::drawBit(flags, effect::kDrawVolumeDecal); }
@@ -436,6 +465,8 @@ struct EmitterSetup {
   float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;  // the quad's sides about the pivot
   float pivots[3][2] = {};
   std::int32_t turns[3] = {};  // quarter turns of each track (see storeQuadUvs)
+  m::Vector4 pivotLanes[3];     // (pu, pu, 1 - pv, 1 - pv) of each track (see quadUvLanesOf)
+  m::Vector4 mirrorLanes;       // all bits in lane 0 with mirrorU, lane 1 with mirrorV
 };
 
 // A camera-facing quad: the general preparation below, written for the
@@ -477,16 +508,14 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
                              _mm_add_ps(right, bottom)};
   // Each vertex's last 16 bytes (colour, alpha, normal and distortion
   // words) from the three tracks' (u0, u1, v0, v1) halves, by a transpose.
-  const m::Vector4* offsets[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
-  __m128i words[3];
-  for (int t = 0; t < 3; ++t) {
-    const float* uv = d.uv[t];
-    const m::Vector4& offset = *offsets[t];
-    words[t] = quadUvWords(halfLanes(quadUvLanes(uv[0] + offset.x, uv[1] + offset.y, uv[2], uv[3], offset.z,
-                                                 setup.pivots[t][0], setup.pivots[t][1], setup.mirrorU,
-                                                 setup.mirrorV)),
-                           setup.turns[t]);
-  }
+  const __m128 mirror = m::detail::load(setup.mirrorLanes);
+  const bool mirrored = setup.mirrorU || setup.mirrorV;
+  const auto track = [&](int t, const m::Vector4& offset) {
+    const __m128 lanes = quadUvLanesOf(_mm_loadu_ps(d.uv[t]), m::detail::load(offset),
+                                       m::detail::load(setup.pivotLanes[t]), mirror, mirrored);
+    return quadUvWords(halfBits(lanes), setup.turns[t]);
+  };
+  const __m128i words[3] = {track(0, d.colorUv), track(1, d.alphaUv), track(2, d.distortionUv)};
   const __m128i zero = _mm_setzero_si128();
   const __m128i front = _mm_unpacklo_epi32(words[0], words[1]), back = _mm_unpackhi_epi32(words[0], words[1]);
   const __m128i frontD = _mm_unpacklo_epi32(zero, words[2]), backD = _mm_unpackhi_epi32(zero, words[2]);

@@ -11,8 +11,8 @@
 namespace ovn::effect {
 
 // floatToHalf of four lanes, each in the low 16 bits of its 32-bit lane
-// (sign-extended, so that two of them pack exactly).
-[[gnu::always_inline]] inline __m128i halfLanes(__m128 x) {
+// (the high 16 bits 0).
+[[gnu::always_inline]] inline __m128i halfBits(__m128 x) {
   const __m128i bits = _mm_castps_si128(x);
   const __m128i e = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
   const __m128i big = _mm_cmpgt_epi32(e, _mm_set1_epi32(143));
@@ -21,8 +21,12 @@ namespace ovn::effect {
   __m128i half = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000)),
                               _mm_or_si128(_mm_slli_epi32(exponent, 10),
                                            _mm_and_si128(_mm_srli_epi32(bits, 13), _mm_set1_epi32(0x3FF))));
-  half = _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
-  return _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
+  return _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
+}
+
+// halfBits sign-extended from 16 bits, so that two of them pack exactly.
+[[gnu::always_inline]] inline __m128i halfLanes(__m128 x) {
+  return _mm_srai_epi32(_mm_slli_epi32(halfBits(x), 16), 16);
 }
 
 // The four half floats of v (x, y, z, w) as one 64-bit word, x lowest.

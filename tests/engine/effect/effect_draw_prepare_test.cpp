@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,6 +130,48 @@ TEST_F(EffectDrawPrepareTest, TexturesAreUprightUnlessMirrored) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(halfValue(sprite().vertices_[i].uvColor[0]), c.uv[i][0]) << c.flag1 << " vertex " << i;
       EXPECT_EQ(halfValue(sprite().vertices_[i].uvColor[1]), c.uv[i][1]) << c.flag1 << " vertex " << i;
+    }
+  }
+}
+
+// Each texture corner is its coordinate moved by the offset, mirrored when
+// asked and scaled about the pivot, (c - p) s + p = c s + p (1 - s), then
+// the half float floatToHalf makes of it: signed zeros, values past the
+// half range, at its smallest exponent and below it, and NaN included.
+TEST_F(EffectDrawPrepareTest, QuadCornersAreTheHalvesOfTheirScaledCoordinates) {
+  const float nan = std::nanf("");
+  struct Case {
+    float uv[4];      // u, v, w, h
+    float offset[3];  // u, v, scale
+    float pivotU, pivotV;
+    bool mirrorU, mirrorV;
+  } cases[] = {
+      {{-0.0f, 0.0f, 0.0f, -0.0f}, {0.0f, -0.0f, 1.0f}, 0.0f, 1.0f, false, false},
+      {{-0.0f, 0.0f, 0.0f, -0.0f}, {0.0f, -0.0f, 1.0f}, 0.0f, 1.0f, true, true},
+      {{70000.0f, -1.0e6f, 3.0517578e-05f, 1.5e-05f}, {0.25f, 0.5f, 0.75f}, 0.5f, 0.25f, false, true},
+      {{3.0517578e-05f, 6.1035156e-05f, -2.0f, nan}, {-0.0f, 0.0f, 0.0f}, 0.75f, 0.5f, true, false},
+      {{0.1f, 0.2f, 0.3f, 0.4f}, {nan, 1.0e-30f, 2.5f}, -1.0f, 2.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    list_->resetPass();
+    epm_.flag1 = (c.mirrorU ? flagBit(4) : 0) | (c.mirrorV ? flagBit(5) : 0);
+    image_.colorPivotU = c.pivotU;
+    image_.colorPivotV = c.pivotV;
+    std::copy(c.uv, c.uv + 4, cold_.draw.uv[0]);
+    cold_.draw.colorUv = m::Vector4{c.offset[0], c.offset[1], c.offset[2], 0.0f};
+    prepare();
+    ASSERT_EQ(list_->spriteCount_, 1);
+    float u = c.uv[0] + c.offset[0], v = c.uv[1] + c.offset[1], w = c.uv[2], h = c.uv[3];
+    if (c.mirrorU) u += w, w = -w;
+    if (c.mirrorV) v += h, h = -h;
+    const float s = c.offset[2];
+    const float pu = c.pivotU * (1.0f - s), pv = (1.0f - c.pivotV) * (1.0f - s);
+    const std::uint16_t u0 = m::floatToHalf(u * s + pu), u1 = m::floatToHalf((u + w) * s + pu);
+    const std::uint16_t v0 = m::floatToHalf(v * s + pv), v1 = m::floatToHalf((v + h) * s + pv);
+    const std::uint16_t expected[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};  // TL, BL, TR, BR
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(sprite().vertices_[i].uvColor[0], expected[i][0]) << c.uv[0] << " vertex " << i;
+      EXPECT_EQ(sprite().vertices_[i].uvColor[1], expected[i][1]) << c.uv[0] << " vertex " << i;
     }
   }
 }
