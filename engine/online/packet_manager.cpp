@@ -175,7 +175,105 @@ bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
 void PacketManager::freeEntry(QueueEntry* entry) {
   stopAwaiting(entry);
   if (entry->shared_) --sharedReliable_;
+  if (entry->recordSize_ <= kSmallRecord) {
+    entry->~QueueEntry();
+    giveSlot(entry);
+    return;
+  }
   memory::release(entry);
+}
+
+// ---- entry slabs ----
+
+namespace {
+void poison(void* bytes, std::uint64_t size) {
+#if defined(OVN_KEPT_BLOCK_ASAN)
+  ASAN_POISON_MEMORY_REGION(bytes, size);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
+void unpoison(void* bytes, std::uint64_t size) {
+#if defined(OVN_KEPT_BLOCK_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
+// A slab: its header, then its slots.
+constexpr std::uint64_t kSlabHeader = 64;
+std::uint8_t* slotsOf(void* slab) { return static_cast<std::uint8_t*>(slab) + kSlabHeader; }
+}  // namespace
+
+void PacketManager::openSlab(EntrySlab* slab) {
+  slab->prev = nullptr;
+  slab->next = openSlabs_;
+  if (openSlabs_) openSlabs_->prev = slab;
+  openSlabs_ = slab;
+}
+
+void PacketManager::closeSlab(EntrySlab* slab) {
+  (slab->prev ? slab->prev->next : openSlabs_) = slab->next;
+  if (slab->next) slab->next->prev = slab->prev;
+  slab->next = slab->prev = nullptr;
+}
+
+// The slot's entry and record bytes are usable; the rest of the slot (the
+// record's unused bytes and a guard word) stays poisoned in a sanitizer
+// build, so that a write past the record is caught.
+void* PacketManager::takeSlot(std::uint64_t recordSize) {
+  static_assert(sizeof(EntrySlab) <= kSlabHeader);
+  EntrySlab* slab = openSlabs_;
+  if (!slab) {
+    void* block = memory::allocate(kSlabHeader + kSlabSlots * kSlotSize, "multiplay::List", 0);
+    if (!block) return nullptr;
+    slab = new (block) EntrySlab();
+    poison(slotsOf(slab), kSlabSlots * kSlotSize);
+    ++slabCount_;
+    openSlab(slab);
+  }
+  std::uint8_t* slot;
+  if (slab->freeSlots) {
+    slot = static_cast<std::uint8_t*>(slab->freeSlots);
+    unpoison(slot, sizeof(void*));
+    std::memcpy(&slab->freeSlots, slot, sizeof(void*));
+  } else {
+    slot = slotsOf(slab) + slab->carved++ * kSlotSize;
+  }
+  unpoison(slot, sizeof(void*) + sizeof(QueueEntry) + recordSize);
+  if (++slab->live == kSlabSlots) closeSlab(slab);
+  std::memcpy(slot, &slab, sizeof slab);
+  return slot + sizeof(void*);
+}
+
+void PacketManager::giveSlot(void* entry) {
+  std::uint8_t* slot = static_cast<std::uint8_t*>(entry) - sizeof(void*);
+  EntrySlab* slab = nullptr;
+  std::memcpy(&slab, slot, sizeof slab);
+  if (slab->live-- == kSlabSlots) openSlab(slab);
+  std::memcpy(slot, &slab->freeSlots, sizeof(void*));
+  slab->freeSlots = slot;
+  poison(slot, kSlotSize);
+  // An empty slab goes, unless it is the only one with room.
+  if (slab->live == 0 && (slab->prev || slab->next)) releaseSlab(slab);
+}
+
+void PacketManager::releaseSlab(EntrySlab* slab) {
+  closeSlab(slab);
+  unpoison(slab, kSlabHeader + kSlabSlots * kSlotSize);
+  slab->~EntrySlab();
+  memory::release(slab);
+  --slabCount_;
+}
+
+void PacketManager::releaseEmptySlabs() {
+  for (EntrySlab* slab = openSlabs_; slab;) {
+    EntrySlab* next = slab->next;
+    if (slab->live == 0) releaseSlab(slab);
+    slab = next;
+  }
 }
 
 void PacketManager::freeQueue() {
@@ -247,6 +345,7 @@ PacketManager::QueueEntry* PacketManager::findAcknowledged(std::int32_t sender, 
 
 void PacketManager::clearQueues() {
   freeQueue();
+  releaseEmptySlabs();
   clearSync();
   for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) clearHeld(i);
 }
@@ -402,7 +501,8 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
                                std::uint16_t type, std::uint16_t presetSequence, float resendInterval,
                                std::int32_t sender) {
   const std::uint64_t recordSize = packet_record::sizeForPayload(length);
-  void* block = memory::allocate(sizeof(QueueEntry) + recordSize, "multiplay::List", 0);
+  void* block = recordSize <= kSmallRecord ? takeSlot(recordSize)
+                                           : memory::allocate(sizeof(QueueEntry) + recordSize, "multiplay::List", 0);
   if (!block) return false;
   auto* entry = new (block) QueueEntry();
   entry->mask_ = mask;

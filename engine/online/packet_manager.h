@@ -186,6 +186,15 @@ public:
   // Frees every entry of the send queue, both sync lists and the held
   // records.
   void clearQueues();
+  // Entries whose record takes at most kSmallRecord bytes (the
+  // acknowledgements and most game records) are made in slabs of kSlabSlots:
+  // a datagram of reliable records queues an acknowledgement for each, and
+  // the next ageing frees them all again. A slab goes back to the heap once
+  // its last entry is freed, unless it is the only one with room (then it
+  // waits for the next entries, and clearQueues gives it back).
+  static constexpr std::uint32_t kSmallRecord = 56;
+  static constexpr std::uint32_t kSlabSlots = 64;
+  std::uint32_t slabCount() const { return slabCount_; }
   // The queues are cleared at the next update (a session starts).
   void requestClearQueues() { clearRequest_ = true; }
   bool clearRequested() const { return clearRequest_; }
@@ -299,6 +308,22 @@ private:
   PacketManager();
   ~PacketManager();
 
+  struct EntrySlab {
+    EntrySlab* next = nullptr;  // the slabs with a free slot
+    EntrySlab* prev = nullptr;
+    std::uint32_t live = 0;     // slots in use
+    std::uint32_t carved = 0;   // slots handed out at least once
+    void* freeSlots = nullptr;  // slots given back, linked through their first word
+  };
+  // A slot: the slab it belongs to, the entry and its record, a guard word.
+  static constexpr std::uint64_t kSlotSize = sizeof(void*) + sizeof(QueueEntry) + kSmallRecord + sizeof(void*);
+  void* takeSlot(std::uint64_t recordSize);
+  void giveSlot(void* entry);
+  void openSlab(EntrySlab* slab);
+  void closeSlab(EntrySlab* slab);
+  void releaseSlab(EntrySlab* slab);  // an empty one, with room
+  void releaseEmptySlabs();
+
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
@@ -337,6 +362,8 @@ private:
   std::uint32_t syncStep_ = 0;
   std::int32_t sharedReliable_ = 0;  // queue entries with shared_ set
   std::uint32_t heldChannels_ = 0;   // bit i: channel i holds records
+  EntrySlab* openSlabs_ = nullptr;
+  std::uint32_t slabCount_ = 0;
   // The entries that may be due, in queue order (QueueEntry::dueNext_):
   // every other entry waits on its resend timer, so a flush has nothing to
   // send it. Every new entry joins; the queue's ageing makes the list anew.

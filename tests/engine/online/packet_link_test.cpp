@@ -309,6 +309,41 @@ TEST_F(PacketLinkTest, RecordsAfterTheirSenderLeftMidDatagramAreDropped) {
   EXPECT_EQ(acks(), (std::vector<std::uint16_t>{0x8001}));
 }
 
+// Small entries share slabs: a burst takes a few, and once its entries are
+// freed the slabs go back to the heap (all of them when the queues are
+// cleared). Entries made in reused slots carry their own records.
+TEST_F(PacketLinkTest, EntrySlabsGoBackOnceTheirEntriesAreFreed) {
+  const auto burst = [&](std::uint16_t count, std::uint8_t tag) {
+    for (std::uint16_t i = 0; i < count; ++i) {
+      const std::uint8_t value[2] = {tag, static_cast<std::uint8_t>(i)};
+      manager_->sendToMember(1, value, 2, KIND_ONETIME, 7, 1.0f);
+    }
+  };
+  burst(700, 1);
+  EXPECT_EQ(manager_->slabCount(), (700 + PacketManager::kSlabSlots - 1) / PacketManager::kSlabSlots);
+  const std::vector<std::uint8_t> large(PacketManager::kSmallRecord);  // a record of 8 + 56 bytes
+  manager_->sendToMember(1, large.data(), static_cast<std::uint32_t>(large.size()), KIND_ONETIME, 8, 1.0f);
+  EXPECT_EQ(manager_->slabCount(), 11u);
+  manager_->update(0.016f);  // sent once, and freed by the same update's ageing
+  EXPECT_EQ(takeSent().size(), 701u);
+  EXPECT_EQ(manager_->queueHead(), nullptr);
+  EXPECT_EQ(manager_->slabCount(), 1u);
+
+  burst(100, 2);
+  manager_->update(0.016f);
+  const std::vector<Datagram::Record> sent = takeSent();
+  ASSERT_EQ(sent.size(), 100u);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i].payload.size(), 4u);
+    EXPECT_EQ(sent[i].payload[0], 2);
+    EXPECT_EQ(sent[i].payload[1], static_cast<std::uint8_t>(i));
+    EXPECT_EQ(sent[i].payload[2], 0) << "padding is zero in a reused slot";
+  }
+  burst(10, 3);
+  manager_->clearQueues();
+  EXPECT_EQ(manager_->slabCount(), 0u);
+}
+
 TEST_F(PacketLinkTest, UnorderedReliableRecordsAreKnownAgainOnlyWithinTheLast1024) {
   std::int32_t generic = 0;
   manager_->setReceiveHandler([](const std::uint8_t*, void* user) {
