@@ -589,7 +589,22 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   return _mm256_insertf128_ps(_mm256_castps128_ps256(load4(a)), load4(b), 1);
 }
 
-// writeBlended8 over a row two pixels at a time.
+// Whether a blend leaves an 8-bit texel as it was under a source whose
+// alpha saturates to 0: colour weighed by the source's alpha and the
+// texel's by one less it, alpha kept or weighed alike, all added. The
+// source's share is then 0 (its saturated channels times 0), the texel's
+// its value times 1, and their sum that value, whose code is the texel's
+// own again (a code read as code / 255 and written back, for each of the
+// 256 codes).
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+constexpr bool kKeepsUnderClearSource =
+    Src == kBlendSrcAlpha && Dst == kBlendInvSrcAlpha && Op == kBlendOpAdd && OpA == kBlendOpAdd &&
+    ((SrcA == kBlendZero && DstA == kBlendOne) || (SrcA == kBlendSrcAlpha && DstA == kBlendInvSrcAlpha) ||
+     (SrcA == kBlendOne && DstA == kBlendInvSrcAlpha));
+
+// writeBlended8 over a row two pixels at a time; under such a blend, pairs
+// whose sources' alphas are not above 0 (NaN included) keep their texels.
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2")]] void writeBlended8SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
@@ -597,6 +612,9 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2, p += 8) {
+    if constexpr (kKeepsUnderClearSource<Src, Dst, Op, SrcA, DstA, OpA>) {
+      if (!(src[i].w > 0.0f) && !(src[i + 1].w > 0.0f)) continue;
+    }
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
                      blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(bytes, _mm256_loadu_ps(&src[i].x), k));

@@ -146,6 +146,64 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
   EXPECT_GE(spanWriters, 14u);
 }
 
+// Over 8-bit texels of every code in every channel, sources whose alpha is
+// 0, -0, below 0 or NaN (their colours of every kind) leave the texels of
+// "over" blends as they were, through the span writer as through the
+// pixel writer; rows of them with sources above 0 between them give the
+// pixel writer's bytes too.
+TEST(RasterWriters, EightBitTexelsUnderSourcesOfNoAlphaKeepTheirCodes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float alphas[] = {0.0f, -0.0f, -0.5f, nan, -inf};
+  const float colours[] = {0.0f, 1.0f, 0.5f, -0.25f, 1.75f, nan, inf, -inf, 0.3f};
+  const std::uint32_t over[][2] = {{rd::kBlendZero, rd::kBlendOne},
+                                   {rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha},
+                                   {rd::kBlendOne, rd::kBlendInvSrcAlpha}};
+  constexpr std::uint32_t kCount = 256;
+  std::vector<std::uint8_t> under(kCount * 4);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    const std::uint8_t texel[4] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 + 5)};
+    std::memcpy(&under[i * 4], texel, 4);
+  }
+  for (const impl::TexelKind kind : {impl::TexelKind::Rgba8, impl::TexelKind::Bgra8}) {
+    for (const auto& alpha : over) {
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << " alpha blend " << alpha[0] << " " << alpha[1]);
+      impl::DrawJob job;
+      impl::ColorTarget t;
+      t.format = kind == impl::TexelKind::Rgba8 ? rd::kFormatR8G8B8A8Unorm : rd::kFormatB8G8R8A8Unorm;
+      t.kind = kind;
+      t.texelBytes = 4;
+      t.normalized = true;
+      t.blend = rd::RenderTargetBlendDesc{true,     rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendOpAdd,
+                                          alpha[0], alpha[1],           rd::kBlendOpAdd,       0xF};
+      t.write = impl::colorWriteFor(t);
+      const impl::ColorSpanWrite span = impl::colorSpanWriteFor(t);
+      ASSERT_NE(span, nullptr);
+      for (int mixed = 0; mixed < 2; ++mixed) {
+        std::vector<KernelFloat4> sources(kCount);
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+          // Mixed rows: a source above 0 every fifth pixel.
+          const float a = mixed != 0 && i % 5 == 3 ? 0.4f : alphas[i % 5];
+          sources[i] = KernelFloat4{colours[i % 9], colours[(i / 9) % 9], colours[(i / 3) % 9], a};
+        }
+        std::vector<std::uint8_t> byPixel = under;
+        for (std::uint32_t i = 0; i < kCount; ++i) t.write(job, t, byPixel.data() + i * 4, sources[i], sources[i]);
+        std::vector<std::uint8_t> bySpan = under;
+        // Spans of 64 pixels and one of 61, the last 3 pixels by the pixel writer.
+        for (std::uint32_t i = 0; i < kCount; i += 64) {
+          span(job, bySpan.data() + i * 4, &sources[i], i + 64 < kCount ? 64u : 61u);
+        }
+        for (std::uint32_t i = kCount - 3; i < kCount; ++i) t.write(job, t, bySpan.data() + i * 4, sources[i], sources[i]);
+        EXPECT_TRUE(bySpan == byPixel) << "mixed " << mixed;
+        if (mixed == 0) {
+          EXPECT_TRUE(byPixel == under);
+        }
+      }
+    }
+  }
+}
+
 // What a drawn tile came out as: the texels but those of the bounds of
 // the ones differing from a corner's, exactly, for texels of every size
 // and rows of every length against the ones found texel by texel.
