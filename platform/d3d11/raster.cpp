@@ -130,16 +130,28 @@ bool spinFor(const Ready& ready) {
 }  // namespace
 
 RasterPool::RasterPool(std::uint32_t threads) {
-  for (std::uint32_t i = 1; i < std::max(threads, 1u); ++i) workers_.emplace_back([this, i] { work(i); });
+  // At most 255: the generation's low 8 bits count the workers asked.
+  const std::uint32_t count = std::clamp(threads, 1u, 255u);
+  for (std::uint32_t i = 0; i < count; ++i) wakes_.push_back(std::make_unique<std::condition_variable>());
+  for (std::uint32_t i = 1; i < count; ++i) workers_.emplace_back([this, i] { work(i); });
 }
+
+namespace {
+
+constexpr std::uint64_t kAskedBits = 0xFF;
+
+// The generation after g, asking workers 1 to asked.
+std::uint64_t nextGeneration(std::uint64_t g, std::uint64_t asked) { return ((g | kAskedBits) + 1) | asked; }
+
+}  // namespace
 
 RasterPool::~RasterPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_.store(true);
-    generation_.fetch_add(1);
+    generation_.store(nextGeneration(generation_.load(), kAskedBits));
   }
-  wake_.notify_all();
+  for (const auto& wake : wakes_) wake->notify_all();
   for (std::thread& t : workers_) t.join();
 }
 
@@ -153,6 +165,7 @@ void RasterPool::take(std::uint32_t thread) {
 
 void RasterPool::work(std::uint32_t thread) {
   std::uint64_t seen = 0;
+  const auto asked = [thread](std::uint64_t generation) { return (generation & kAskedBits) >= thread; };
   for (;;) {
     const auto fresh = [&] { return generation_.load(std::memory_order_acquire) != seen; };
     if (!spinFor(fresh)) {
@@ -160,11 +173,18 @@ void RasterPool::work(std::uint32_t thread) {
       // before it counts sleepers: one of the two sees the other.
       std::unique_lock<std::mutex> lock(mutex_);
       sleeping_.fetch_add(1);
-      wake_.wait(lock, [&] { return generation_.load() != seen; });
+      wakes_[thread]->wait(lock, [&] {
+        const std::uint64_t generation = generation_.load();
+        return generation != seen && asked(generation);
+      });
       sleeping_.fetch_sub(1);
     }
     if (stop_.load()) return;
-    seen = generation_.load(std::memory_order_acquire);
+    const std::uint64_t generation = generation_.load(std::memory_order_acquire);
+    seen = generation;
+    // Not asked: the run has fewer tasks than threads. An asked worker's run
+    // cannot end before it leaves, so the job it takes is the one published.
+    if (!asked(generation)) continue;
     take(thread);
     // The same pairing with the caller's waiting_ as above.
     if (busy_.fetch_sub(1) == 1 && waiting_.load()) {
@@ -180,16 +200,18 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
     for (std::uint32_t i = 0; i < count; ++i) fn(i, 0);
     return;
   }
-  // Every worker has left the run before (busy_ reached 0), so these are
-  // the caller's to set; the generation's release publishes them.
+  const std::uint32_t asked = std::min(count - 1, static_cast<std::uint32_t>(workers_.size()));
+  // Every asked worker has left the run before (busy_ reached 0), so these
+  // are the caller's to set; the generation's release publishes them. Only
+  // the caller changes the generation.
   job_ = &fn;
   count_ = count;
   next_.store(0, std::memory_order_relaxed);
-  busy_.store(static_cast<std::uint32_t>(workers_.size()), std::memory_order_relaxed);
-  generation_.fetch_add(1);
+  busy_.store(asked, std::memory_order_relaxed);
+  generation_.store(nextGeneration(generation_.load(std::memory_order_relaxed), asked));
   if (sleeping_.load() != 0) {
     std::lock_guard<std::mutex> lock(mutex_);
-    wake_.notify_all();
+    for (std::uint32_t t = 1; t <= asked; ++t) wakes_[t]->notify_one();
   }
   take(0);
   const auto finished = [&] { return busy_.load(std::memory_order_acquire) == 0; };

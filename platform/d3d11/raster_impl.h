@@ -64,17 +64,21 @@ private:
 
   // The draws of a frame follow each other closely: a worker looks for the
   // next run (and the caller for the workers' end) a short while before it
-  // sleeps, so that most runs cost no sleep and wake in the kernel.
+  // sleeps, so that most runs cost no sleep and wake in the kernel. A run
+  // of n tasks asks only workers 1 to n - 1 (the caller takes tasks too):
+  // the others neither take part nor wake for it.
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::vector<std::unique_ptr<std::condition_variable>> wakes_;  // by thread, 0 unused
   std::condition_variable done_;
   std::vector<std::thread> workers_;
   const std::function<void(std::uint32_t, std::uint32_t)>* job_ = nullptr;
   std::uint32_t count_ = 0;
   std::atomic<std::uint32_t> next_{0};
+  // The runs so far (above the low 8 bits) and the workers the last one
+  // asked (the low 8 bits): one word, so a worker reads both of one run.
   std::atomic<std::uint64_t> generation_{0};
   std::atomic<std::uint32_t> busy_{0};
-  std::atomic<std::uint32_t> sleeping_{0};  // workers asleep on wake_, or about to be
+  std::atomic<std::uint32_t> sleeping_{0};  // workers asleep on wakes_, or about to be
   std::atomic<bool> waiting_{false};        // the caller asleep on done_, or about to be
   std::atomic<bool> stop_{false};
 };

@@ -12,6 +12,7 @@
 
 #include "platform/d3d11/dxgi.h"
 #include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_impl.h"
 #include "platform/window/png.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_directory.h"
@@ -948,6 +949,28 @@ std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
   context->release();
   device->release();
   return bytes;
+}
+
+// A run takes each of its tasks once, whatever its size; one of n tasks
+// runs on the caller and workers 1 to n - 1 at most, so that a small run
+// leaves the other workers asleep (or looking for the next run).
+TEST(RasterPoolTest, RunsTakeEachTaskOnceOnAsManyThreadsAsTheyHaveTasks) {
+  platform::d3d11::impl::RasterPool pool(4);
+  ASSERT_EQ(pool.size(), 4u);
+  for (int round = 0; round < 200; ++round) {
+    for (const std::uint32_t count : {2u, 3u, 4u, 5u, 40u}) {
+      std::vector<std::atomic<std::uint32_t>> taken(count);
+      std::atomic<std::uint32_t> highest{0};
+      pool.run(count, [&](std::uint32_t task, std::uint32_t thread) {
+        taken[task].fetch_add(1);
+        std::uint32_t seen = highest.load();
+        while (thread > seen && !highest.compare_exchange_weak(seen, thread)) {
+        }
+      });
+      for (std::uint32_t t = 0; t < count; ++t) ASSERT_EQ(taken[t].load(), 1u) << "task " << t << " of " << count;
+      ASSERT_LT(highest.load(), std::min(count, 4u)) << count << " tasks";
+    }
+  }
 }
 
 TEST_F(RasterTest, PixelsDoNotDependOnTheThreadCount) {
