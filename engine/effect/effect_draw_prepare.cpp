@@ -471,8 +471,26 @@ struct EmitterSetup {
 
 // A camera-facing quad: the general preparation below, written for the
 // quads most particles are.
+// Bit for bit the same four lanes.
+[[gnu::always_inline]] inline bool sameLanes(__m128 a, __m128 b) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xFFFF;
+}
+
+// The last quad's texture words and colour halves with what they were made
+// of: the quads of an emitter whose texture frames do not move, or whose
+// colours stay, share them, and only their inputs are compared.
+struct QuadRepeats {
+  bool tailsKept = false;
+  bool colorKept = false;
+  __m128 rects[3];
+  __m128 offsets[3];  // u, v, scale (lane w 0)
+  __m128i tails[4];
+  __m128 color;
+  __m128i colorHalves;
+};
+
 void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
-                 const EffectDrawView& view) {
+                 const EffectDrawView& view, QuadRepeats& repeats) {
   const ParticleDrawState& d = p.cold->draw;
   EffectVertex* quad = allocTrailVertices(4, view.screen);
   if (!quad) return;
@@ -508,20 +526,39 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
                              _mm_add_ps(right, bottom)};
   // Each vertex's last 16 bytes (colour, alpha, normal and distortion
   // words) from the three tracks' (u0, u1, v0, v1) halves, by a transpose.
-  const __m128 mirror = m::detail::load(setup.mirrorLanes);
-  const bool mirrored = setup.mirrorU || setup.mirrorV;
-  const auto track = [&](int t, const m::Vector4& offset) {
-    const __m128 lanes = quadUvLanesOf(_mm_loadu_ps(d.uv[t]), m::detail::load(offset),
-                                       m::detail::load(setup.pivotLanes[t]), mirror, mirrored);
-    return quadUvWords(halfBits(lanes), setup.turns[t]);
-  };
-  const __m128i words[3] = {track(0, d.colorUv), track(1, d.alphaUv), track(2, d.distortionUv)};
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i front = _mm_unpacklo_epi32(words[0], words[1]), back = _mm_unpackhi_epi32(words[0], words[1]);
-  const __m128i frontD = _mm_unpacklo_epi32(zero, words[2]), backD = _mm_unpackhi_epi32(zero, words[2]);
-  const __m128i tails[4] = {_mm_unpacklo_epi64(front, frontD), _mm_unpackhi_epi64(front, frontD),
-                            _mm_unpacklo_epi64(back, backD), _mm_unpackhi_epi64(back, backD)};
-  const __m128i colorHalves = _mm_packs_epi32(halfLanes(m::detail::load(color)), zero);
+  const __m128 rects[3] = {_mm_loadu_ps(d.uv[0]), _mm_loadu_ps(d.uv[1]), _mm_loadu_ps(d.uv[2])};
+  const __m128 offsets[3] = {_mm_and_ps(m::detail::load(d.colorUv), xyzMask),
+                             _mm_and_ps(m::detail::load(d.alphaUv), xyzMask),
+                             _mm_and_ps(m::detail::load(d.distortionUv), xyzMask)};
+  if (!repeats.tailsKept || !sameLanes(rects[0], repeats.rects[0]) || !sameLanes(rects[1], repeats.rects[1]) ||
+      !sameLanes(rects[2], repeats.rects[2]) || !sameLanes(offsets[0], repeats.offsets[0]) ||
+      !sameLanes(offsets[1], repeats.offsets[1]) || !sameLanes(offsets[2], repeats.offsets[2])) {
+    const __m128 mirror = m::detail::load(setup.mirrorLanes);
+    const bool mirrored = setup.mirrorU || setup.mirrorV;
+    const auto track = [&](int t) {
+      const __m128 lanes =
+          quadUvLanesOf(rects[t], offsets[t], m::detail::load(setup.pivotLanes[t]), mirror, mirrored);
+      return quadUvWords(halfBits(lanes), setup.turns[t]);
+    };
+    const __m128i words[3] = {track(0), track(1), track(2)};
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i front = _mm_unpacklo_epi32(words[0], words[1]), back = _mm_unpackhi_epi32(words[0], words[1]);
+    const __m128i frontD = _mm_unpacklo_epi32(zero, words[2]), backD = _mm_unpackhi_epi32(zero, words[2]);
+    repeats.tails[0] = _mm_unpacklo_epi64(front, frontD);
+    repeats.tails[1] = _mm_unpackhi_epi64(front, frontD);
+    repeats.tails[2] = _mm_unpacklo_epi64(back, backD);
+    repeats.tails[3] = _mm_unpackhi_epi64(back, backD);
+    for (int t = 0; t < 3; ++t) repeats.rects[t] = rects[t], repeats.offsets[t] = offsets[t];
+    repeats.tailsKept = true;
+  }
+  const __m128i* tails = repeats.tails;
+  const __m128 colorLanes = m::detail::load(color);
+  if (!repeats.colorKept || !sameLanes(colorLanes, repeats.color)) {
+    repeats.colorHalves = _mm_packs_epi32(halfLanes(colorLanes), _mm_setzero_si128());
+    repeats.color = colorLanes;
+    repeats.colorKept = true;
+  }
+  const __m128i colorHalves = repeats.colorHalves;
   // The position's 16 bytes, then the colour over its last 4, then the tail.
   static_assert(offsetof(EffectVertex, color) == 12 && offsetof(EffectVertex, uvColor) == 20 &&
                 offsetof(EffectVertex, uvAlpha) == 24 && offsetof(EffectVertex, normal) == 28 &&
@@ -619,6 +656,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
     return;
   }
   const EmitterSetup setup(*this);
+  QuadRepeats repeats;
   // The particles lie anywhere in their pool: each one's first line is
   // fetched 16 on, its draw copy's quad lines 8 on (through the first).
   constexpr std::uint32_t kLineAhead = 16;
@@ -633,7 +671,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
     }
     const EffectParticle& p = *list[i];
     if (setup.quad(p.cold->draw.drawFlags)) {
-      prepareQuad(*this, setup, p, view);
+      prepareQuad(*this, setup, p, view, repeats);
     } else {
       buildParticleDraw(p, view);
     }
@@ -645,7 +683,8 @@ void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawV
   const ParticleDrawState& d = p.cold->draw;
   const EmitterSetup setup(*this);
   if (setup.quad(d.drawFlags)) {
-    prepareQuad(*this, setup, p, view);
+    QuadRepeats repeats;
+    prepareQuad(*this, setup, p, view, repeats);
     return;
   }
   const NB_IMAGE& image = imageOf(*this);
