@@ -1045,36 +1045,52 @@ template <bool Consecutive>
   return _mm256_add_ps(_mm256_setzero_ps(), mixed);
 }
 
-// directSamplesByAvx2's one-row samples (rows up and down, weighed wy
-// between them) of 16-bit float texels whose right texel is the one after
-// their left, by adjacentHalfPair, four pixels' x weights in one load.
-template <bool Consecutive>
-[[gnu::target("avx2,f16c")]] void adjacentHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down, float wy,
-                                                             const std::int32_t* left, const float* wx,
-                                                             std::uint32_t count, KernelFloat4* out) {
-  const __m256 ay = _mm256_set1_ps(wy);
+// Stores the samples of count pixels that pair(k, k1, ax) makes two at a
+// time (pixel k in the low half, k1 in the high; ax: their x weights wx[k]
+// and wx[k1], each across its half), four pixels' weights from one load.
+// An odd last pixel is made twice and its low half kept.
+template <class Pair>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void samplePairs(const float* wx, std::uint32_t count,
+                                                                        KernelFloat4* out, const Pair& pair) {
   const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
   const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
   std::uint32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m256 weights = _mm256_castps128_ps256(_mm_loadu_ps(wx + i));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                     adjacentHalfPair<Consecutive>(up, down, left, i, i + 1,
-                                                   _mm256_permutevar8x32_ps(weights, firstTwo), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), pair(i, i + 1, _mm256_permutevar8x32_ps(weights, firstTwo)));
     _mm256_storeu_ps(reinterpret_cast<float*>(&out[i + 2]),
-                     adjacentHalfPair<Consecutive>(up, down, left, i + 2, i + 3,
-                                                   _mm256_permutevar8x32_ps(weights, lastTwo), ay));
+                     pair(i + 2, i + 3, _mm256_permutevar8x32_ps(weights, lastTwo)));
   }
   for (; i + 2 <= count; i += 2) {
     _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                     adjacentHalfPair<Consecutive>(up, down, left, i, i + 1,
-                                                   _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i])), ay));
+                     pair(i, i + 1, _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]))));
   }
   if (i < count) {
-    // The last pixel twice; its low half kept.
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                  _mm256_castps256_ps128(adjacentHalfPair<Consecutive>(up, down, left, i, i, _mm256_set1_ps(wx[i]), ay)));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_castps256_ps128(pair(i, i, _mm256_set1_ps(wx[i]))));
   }
+}
+
+// adjacentHalfPair over a span's rows, for samplePairs.
+template <bool Consecutive>
+struct AdjacentHalfPairs {
+  const std::uint8_t* up;
+  const std::uint8_t* down;
+  const std::int32_t* left;
+  __m256 ay;
+  [[gnu::target("avx2,f16c"), gnu::always_inline]] __m256 operator()(std::uint32_t k, std::uint32_t k1,
+                                                                     __m256 ax) const {
+    return adjacentHalfPair<Consecutive>(up, down, left, k, k1, ax, ay);
+  }
+};
+
+// directSamplesByAvx2's one-row samples (rows up and down, weighed wy
+// between them) of 16-bit float texels whose right texel is the one after
+// their left, by adjacentHalfPair.
+template <bool Consecutive>
+[[gnu::target("avx2,f16c")]] void adjacentHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down, float wy,
+                                                             const std::int32_t* left, const float* wx,
+                                                             std::uint32_t count, KernelFloat4* out) {
+  samplePairs(wx, count, out, AdjacentHalfPairs<Consecutive>{up, down, left, _mm256_set1_ps(wy)});
 }
 
 // The most texels a magnified span reads in a row: at least two pixels a
@@ -1097,6 +1113,19 @@ constexpr std::uint32_t kMagnifiedTexels = kKernelSpanPixels / 2 + 1;
   const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
   return _mm256_add_ps(_mm256_setzero_ps(), mixed);
 }
+
+// magnifiedPair over a span's converted texels, for samplePairs.
+struct MagnifiedPairs {
+  const float (*texels)[kMagnifiedTexels + 1][4];
+  const float (*rises)[kMagnifiedTexels][4];
+  const std::int32_t* left;
+  std::int32_t low;
+  __m256 ay;
+  [[gnu::target("avx2,f16c"), gnu::always_inline]] __m256 operator()(std::uint32_t k, std::uint32_t k1,
+                                                                     __m256 ax) const {
+    return magnifiedPair(texels, rises, left[k] - low, left[k1] - low, ax, ay);
+  }
+};
 
 // adjacentHalfSamplesByAvx2<false>'s samples of a magnified span: one that
 // reads the texels low .. high of its rows (at most kMagnifiedTexels), so
@@ -1125,29 +1154,7 @@ constexpr std::uint32_t kMagnifiedTexels = kKernelSpanPixels / 2 + 1;
       _mm_store_ps(rises[r][x], _mm_sub_ps(_mm_load_ps(texels[r][x + 1]), _mm_load_ps(texels[r][x])));
     }
   }
-  const __m256 ay = _mm256_set1_ps(wy);
-  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
-  std::uint32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256 weights = _mm256_castps128_ps256(_mm_loadu_ps(wx + i));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                     magnifiedPair(texels, rises, left[i] - low, left[i + 1] - low,
-                                   _mm256_permutevar8x32_ps(weights, firstTwo), ay));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i + 2]),
-                     magnifiedPair(texels, rises, left[i + 2] - low, left[i + 3] - low,
-                                   _mm256_permutevar8x32_ps(weights, lastTwo), ay));
-  }
-  for (; i + 2 <= count; i += 2) {
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                     magnifiedPair(texels, rises, left[i] - low, left[i + 1] - low,
-                                   _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i])), ay));
-  }
-  if (i < count) {
-    // The last pixel twice; its low half kept.
-    const __m256 both = magnifiedPair(texels, rises, left[i] - low, left[i] - low, _mm256_set1_ps(wx[i]), ay);
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_castps256_ps128(both));
-  }
+  samplePairs(wx, count, out, MagnifiedPairs{texels, rises, left, low, _mm256_set1_ps(wy)});
 }
 
 // samplesByAvx2's bilinear samples with each pixel's four texels read
