@@ -101,6 +101,39 @@ TEST(EzDofKernels, TheCompositeTakesEachSidesLevelAndDropsASideSwitchedOff) {
   }
 }
 
+// The lite composite's span kernel and its discard kernel over one span
+// (texture coordinates in input 1): the composite's pixels and the
+// discards of each.
+struct LiteSpan {
+  std::vector<F4> out;
+  std::uint64_t composite = 0;
+  std::uint64_t discards = 0;
+};
+
+LiteSpan liteSpan(const Constants& constants, const FixedTextures& textures, const std::vector<F4>& coordinates) {
+  const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
+  const auto count = static_cast<std::uint32_t>(coordinates.size());
+  const std::vector<F4> positions(count);
+  LiteSpan result;
+  result.out.resize(count);
+  const F4* inRows[2] = {positions.data(), coordinates.data()};
+  F4* outRows[1] = {result.out.data()};
+  d3d::KernelSpanIo span;
+  span.constants = constants.span();
+  span.count = count;
+  span.inputs = inRows;
+  span.inputRegisters = 2;
+  span.outputs = outRows;
+  span.outputRegisters = 1;
+  span.textures = &textures;
+  d3d::findShaderSpanKernel(id)(span);
+  result.composite = span.discarded;
+  span.discarded = 0;
+  d3d::findShaderKernelTraits(id).spanDiscards(span);
+  result.discards = span.discarded;
+  return result;
+}
+
 // The lite composite's discard kernels, which find where it draws before
 // level 7 is shaded there, discard exactly where its pixel and span kernels
 // do, without reading level 7.
@@ -124,24 +157,9 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
     const bool drawn = d3d::findShaderKernel(id)(pixel.io);
     EXPECT_EQ(traits.discards(pixel.io), drawn) << depth;
     // A span of one pixel through both span kernels.
-    F4 in[2] = {F4{}, F4{0.5f, 0.5f, 0, 0}};
-    F4 out[2] = {};
-    const F4* inRows[2] = {&in[0], &in[1]};
-    F4* outRows[1] = {&out[0]};
-    d3d::KernelSpanIo span;
-    span.constants = constants.span();
-    span.count = 1;
-    span.inputs = inRows;
-    span.inputRegisters = 2;
-    span.outputs = outRows;
-    span.outputRegisters = 1;
-    span.textures = &textures;
-    d3d::findShaderSpanKernel(id)(span);
-    const std::uint64_t composite = span.discarded;
-    span.discarded = 0;
-    traits.spanDiscards(span);
-    EXPECT_EQ(span.discarded, composite) << depth;
-    EXPECT_EQ(composite == 0, drawn) << depth;
+    const LiteSpan span = liteSpan(constants, textures, {F4{0.5f, 0.5f, 0, 0}});
+    EXPECT_EQ(span.discards, span.composite) << depth;
+    EXPECT_EQ(span.composite == 0, drawn) << depth;
   }
 }
 
@@ -166,23 +184,10 @@ TEST(EzDofKernels, TheLiteCompositesSpansGiveEachPixelsOpacity) {
   textures.identitySlot = 1;                         // the depth is the pixel's u
   std::vector<F4> coordinates(kCount);
   for (std::uint32_t i = 0; i < kCount; ++i) coordinates[i] = F4{depths[i], 0.5f, 0, 0};
-  const std::vector<F4> positions(kCount);
-  std::vector<F4> out(kCount);
-  const F4* inRows[2] = {positions.data(), coordinates.data()};
-  F4* outRows[1] = {out.data()};
-  d3d::KernelSpanIo span;
-  span.constants = constants.span();
-  span.count = kCount;
-  span.inputs = inRows;
-  span.inputRegisters = 2;
-  span.outputs = outRows;
-  span.outputRegisters = 1;
-  span.textures = &textures;
-  d3d::findShaderSpanKernel(id)(span);
-  const std::uint64_t composite = span.discarded;
-  span.discarded = 0;
-  traits.spanDiscards(span);
-  EXPECT_EQ(span.discarded, composite);
+  const LiteSpan span = liteSpan(constants, textures, coordinates);
+  const std::uint64_t composite = span.composite;
+  const std::vector<F4>& out = span.out;
+  EXPECT_EQ(span.discards, composite);
   for (std::uint32_t i = 0; i < kCount; ++i) {
     CentrePixel pixel(constants, textures);
     pixel.inputs[1] = coordinates[i];
