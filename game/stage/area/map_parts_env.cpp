@@ -267,8 +267,10 @@ void MapPartsIBL::setDataActive(bool on) {
 // ---- Scene-effect area ----
 
 MapPartsSAArea::MapPartsSAArea(ovn::TaskBase* owner, MapFileReader& reader) : MapPartsBase(owner, MAP_PART_SA_AREA) {
-  // The file counts scene-effect areas from 1; an empty field gives -1.
-  areaIndex_ = ovn::parseInt(reader.nextField()) - 1;
+  // The file counts scene-effect areas from 1; an empty field, or one below
+  // 1 (a number past 2^31 wraps negative), gives -1: no area.
+  const std::int32_t number = ovn::parseInt(reader.nextField());
+  areaIndex_ = number >= 1 ? number - 1 : -1;
   blendTime_ = ovn::parseFloat(reader.nextField());
   ovn::math::matrixIdentity(localMatrix_);
 }

@@ -67,6 +67,8 @@ OVN_FUZZ_SEEDS(map_file) {
   std::vector<ovn::fuzz::Seed> seeds;
   seeds.push_back(mapSeed({8, 1, 1, 1, 10, 3, 0, 0}, full));
   seeds.push_back(mapSeed({13, 1, 0, 0, 5, 0, 0, 1}, {{"MODEL", "m.mdl"}, {"IGNOR_STAGE", "st01"}, {"SKY", "s.mdl"}}));
+  // Scene-effect areas numbered past 2^31 (parsed as the lowest number) and 0.
+  seeds.push_back(mapSeed({8, 1, 1, 1, 10, 3, 0, 0}, {{"MODEL", "g.mdl"}, {"SA_AREA", "2147483648", "1"}, {"SA_AREA", "0", "1"}}));
   ovn::fuzz::Seed cut = seeds[0];
   cut.resize(cut.size() * 2 / 3);
   seeds.push_back(cut);

@@ -268,6 +268,20 @@ TEST_F(MapPartsEnvTest, SceneEffectAreaReportsTheEyeInsideItsBox) {
   EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(MapPartsEnvTest, SceneEffectAreaNumberedBelowOneIsNoArea) {
+  // "2147483648" wraps to the lowest number: counting it from 1 must not overflow.
+  MapTask* map = buildMap({{"SA_AREA", "2147483648", "1"}, {"SA_AREA", "0", "1"}, {"SA_AREA", "-4", "1"},
+                           {"SA_AREA", "2147483647", "1"}},
+                          translation(0.0f, 0.0f, 0.0f));
+  ASSERT_NE(map, nullptr);
+  const std::vector<MapPartsSAArea*> areas = partsOf<MapPartsSAArea>(*map, MAP_PART_SA_AREA);
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[0]->areaIndex(), -1);
+  EXPECT_EQ(areas[1]->areaIndex(), -1);
+  EXPECT_EQ(areas[2]->areaIndex(), -1);
+  EXPECT_EQ(areas[3]->areaIndex(), 2147483646);
+}
+
 class Walker final : public PlayerActor {
 public:
   void markAsPlayer() override {}
