@@ -2,7 +2,6 @@
 // kernels.
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "engine/postfx/shaders/kernel_math.h"
@@ -137,32 +136,19 @@ bool bloomBoxPixel(KernelIo& io) {
   return true;
 }
 
-// Whether a[0 .. count) and b[0 .. count) hold the same bits.
-bool sameBits(const float* a, const float* b, std::uint32_t count) {
-  return std::memcmp(a, b, count * sizeof(float)) == 0;
-}
-
 // bloomBoxPixel over a span: the four taps of every pixel, summed in the
 // same order (four channels at a time: add's and scale's operations), in
-// one pass once all are sampled. The vertex shader places them at the
-// corners of a cell (two columns of u, two rows of v): where the span's
-// coordinates say so, they are sampled as corners, which share their rows
-// of texels.
+// one pass once all are sampled.
 void bloomBoxSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
   const std::uint32_t n = io.count;
-  float u[4][kSpan];
-  float v[4][kSpan];
+  float u[kSpan];
+  float v[kSpan];
   TapArray taps[4];
-  for (std::uint32_t r = 0; r < 4; ++r) tapCoordinates(spanInput(io, r + 1), n, u[r], v[r]);
-  if (sameBits(u[0], u[2], n) && sameBits(u[1], u[3], n) && sameBits(v[0], v[1], n) && sameBits(v[2], v[3], n)) {
-    const float* const cu[2] = {u[0], u[1]};
-    const float* const cv[2] = {v[0], v[2]};
-    F4* const corners[4] = {taps[0], taps[1], taps[2], taps[3]};
-    sampleCornersSpan(io, 0, cu, cv, corners);
-  } else {
-    for (std::uint32_t r = 0; r < 4; ++r) sampleSpan(io, 0, u[r], v[r], taps[r]);
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    tapCoordinates(spanInput(io, r), n, u, v);
+    sampleSpan(io, 0, u, v, taps[r - 1]);
   }
   const auto channels = [](const F4& p) { return _mm_loadu_ps(&p.x); };
   const F4* t0 = taps[0];
