@@ -112,6 +112,9 @@ bool processorHasF16c();
 // Whether the processor has AVX2 (and the system saves its registers): read
 // once, at start-up.
 bool processorHasAvx2();
+// Whether the processor has the fused multiply-add of AVX2's time (and
+// AVX2 itself): read once, at start-up.
+bool processorHasFma();
 
 // The depths of two 24-bit unsigned normalised codes (the two low lanes;
 // bits past 24 left out) as the codec decodes them, each code over 2^24 - 1
@@ -281,10 +284,6 @@ struct SpanRows {
   // those of one span come and go.
   static constexpr std::uint32_t kSteps = 8;
   struct Steps {
-    std::uint32_t size = 0;
-    std::uint32_t count = 0;  // 0: none yet
-    std::uint64_t usedAt = 0;  // stepsClock when last made or taken
-    bool wrap = false;        // the texels wrap around the row (else they clamp to it)
     alignas(16) float u[kKernelSpanPixels + 4];
     alignas(16) std::int32_t first[kKernelSpanPixels + 4];
     alignas(16) std::int32_t next[kKernelSpanPixels + 4];
@@ -299,6 +298,19 @@ struct SpanRows {
     bool consecutive = false;
   };
   Steps steps[kSteps];
+  // What tells steps[k] apart, side by side (a lookup reads one line of
+  // them, not one line of each steps): the texture's size, the coordinate
+  // count (0: none yet) with the wrap bit (the texels wrap around the row,
+  // else they clamp to it), and the first coordinate's bits.
+  static constexpr std::uint32_t kWrapBit = 0x80000000u;
+  struct StepsKey {
+    std::uint32_t size = 0;
+    std::uint32_t shape = 0;  // count | kWrapBit where wrapped
+    std::uint32_t u0 = 0;
+    std::uint32_t unused = 0;
+  };
+  StepsKey stepsKeys[kSteps];
+  std::uint64_t stepsUsedAt[kSteps] = {};  // stepsClock when last made or taken
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
   // The steps taken or made last: a span's taps come in the same order on
   // every row, so the next tap's steps are looked for after them first.

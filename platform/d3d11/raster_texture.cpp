@@ -843,29 +843,72 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   }
 }
 
-// texelSteps four at a time (c has room for count + 3), with the same
-// operations lane by lane.
-[[gnu::target("avx2")]] void texelStepsByAvx2(const float* c, std::uint32_t count, std::uint32_t size,
-                                              std::int32_t* first, std::int32_t* next, float* fractions) {
+// texelSteps four at a time (c from i on has room for count + 3), with the
+// same operations lane by lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline void texelStepsOfFour(const float* c, std::uint32_t i,
+                                                                        std::uint32_t size, std::int32_t* first,
+                                                                        std::int32_t* next, float* fractions) {
   const __m256d scale = _mm256_set1_pd(static_cast<double>(size));
   const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(size) - 1);
-  const __m128i one = _mm_set1_epi32(1);
-  for (std::uint32_t i = 0; i < count; i += 4) {
-    __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(c + i)), scale);
-    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
-    x = _mm256_and_pd(finite, _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0e9)), _mm256_set1_pd(1.0e9)));
-    x = _mm256_sub_pd(x, _mm256_set1_pd(0.5));
-    // (The floor of a finite x within +-1e9 is the truncation less one
-    // where that lies above x, as texelSteps takes it.)
-    const __m256d x0 = _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    _mm_storeu_ps(fractions + i, _mm256_cvtpd_ps(_mm256_sub_pd(x, x0)));
-    __m128i f = _mm256_cvttpd_epi32(x0);
-    f = _mm_min_epi32(_mm_max_epi32(f, _mm_set1_epi32(-1)), last);
-    const __m128i texel = _mm_max_epi32(f, _mm_setzero_si128());
-    const __m128i after = _mm_min_epi32(_mm_add_epi32(f, one), last);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), texel);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + i), after);
+  __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(c + i)), scale);
+  const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
+  x = _mm256_and_pd(finite, _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0e9)), _mm256_set1_pd(1.0e9)));
+  x = _mm256_sub_pd(x, _mm256_set1_pd(0.5));
+  // (The floor of a finite x within +-1e9 is the truncation less one
+  // where that lies above x, as texelSteps takes it.)
+  const __m256d x0 = _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  _mm_storeu_ps(fractions + i, _mm256_cvtpd_ps(_mm256_sub_pd(x, x0)));
+  __m128i f = _mm256_cvttpd_epi32(x0);
+  f = _mm_min_epi32(_mm_max_epi32(f, _mm_set1_epi32(-1)), last);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), _mm_max_epi32(f, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(next + i), _mm_min_epi32(_mm_add_epi32(f, _mm_set1_epi32(1)), last));
+}
+
+[[gnu::target("avx2")]] void texelStepsByAvx2(const float* c, std::uint32_t count, std::uint32_t size,
+                                              std::int32_t* first, std::int32_t* next, float* fractions) {
+  for (std::uint32_t i = 0; i < count; i += 4) texelStepsOfFour(c, i, size, first, next, fractions);
+}
+
+const bool kFma = kAvx2 && processorHasFma();
+
+// texelStepsByAvx2 eight at a time in floats, where each coordinate in
+// texels lies within +-2^21 (not NaN): there c * size - 0.5 - x0 is exact
+// for any whole x0 near it, and one fused multiply-add rounds it once to
+// float, as the double steps round x - x0. The floor comes from c * size -
+// 0.5 rounded, which lies at most one above the exact one's (only where
+// the rounding reaches the next whole number): a negative rest says so.
+// Other coordinates (far outside, not finite) take the double steps, four
+// at a time; so does a last group under eight.
+[[gnu::target("avx2,fma")]] void texelStepsByFma(const float* c, std::uint32_t count, std::uint32_t size,
+                                                 std::int32_t* first, std::int32_t* next, float* fractions) {
+  const __m256 scale = _mm256_set1_ps(static_cast<float>(size));
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 reach = _mm256_set1_ps(2097152.0f);
+  const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(size) - 1);
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 u = _mm256_loadu_ps(c + i);
+    const __m256 rounded = _mm256_fmsub_ps(u, scale, half);
+    // (NaN compares false: its lanes leave the group to the double steps.)
+    const __m256 near = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), rounded), reach, _CMP_LE_OQ);
+    if (_mm256_movemask_ps(near) != 0xFF) {
+      texelStepsOfFour(c, i, size, first, next, fractions);
+      texelStepsOfFour(c, i + 4, size, first, next, fractions);
+      continue;
+    }
+    __m256 x0 = _mm256_round_ps(rounded, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    __m256 rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
+    const __m256 over = _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ);
+    x0 = _mm256_sub_ps(x0, _mm256_and_ps(over, _mm256_set1_ps(1.0f)));
+    rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
+    _mm256_storeu_ps(fractions + i, rest);
+    __m256i f = _mm256_cvttps_epi32(x0);
+    f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_set1_epi32(-1)), last);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + i), _mm256_max_epi32(f, _mm256_setzero_si256()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(next + i),
+                        _mm256_min_epi32(_mm256_add_epi32(f, _mm256_set1_epi32(1)), last));
   }
+  for (; i < count; i += 4) texelStepsOfFour(c, i, size, first, next, fractions);
 }
 
 // The bilinear samples of count pixels, two at a time: bilinear's
@@ -1333,31 +1376,37 @@ bool oneValue(const float* v, std::uint32_t count) {
 // for later spans keep theirs, which other formats' spans may need).
 SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, std::uint32_t width, bool wrap,
                            bool oneRow, bool range, SpanRows::Steps& local) {
-  SpanRows::Steps* oldest = oneRow ? &rows.steps[0] : &local;
   const std::uint64_t now = ++rows.stepsClock;
-  for (std::uint32_t k = 1; oneRow && k <= SpanRows::kSteps; ++k) {
-    const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
-    SpanRows::Steps& made = rows.steps[at];
-    // (The first coordinate's bits first: most steps differ there.)
-    if (made.count == count && made.size == width && made.wrap == wrap &&
-        std::memcmp(made.u, u, sizeof(float)) == 0 && sameBits(made.u, u, count)) {
-      made.usedAt = now;
-      rows.stepsTaken = at;
-      return made;
+  SpanRows::Steps* kept = &local;
+  if (oneRow) {
+    std::uint32_t u0 = 0;
+    std::memcpy(&u0, u, sizeof u0);
+    const std::uint32_t shape = count | (wrap ? SpanRows::kWrapBit : 0u);
+    std::uint32_t oldest = 0;
+    for (std::uint32_t k = 1; k <= SpanRows::kSteps; ++k) {
+      const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
+      const SpanRows::StepsKey& key = rows.stepsKeys[at];
+      // (The first coordinate's bits first: most steps differ there.)
+      if (key.u0 == u0 && key.shape == shape && key.size == width && sameBits(rows.steps[at].u, u, count)) {
+        rows.stepsUsedAt[at] = now;
+        rows.stepsTaken = at;
+        return rows.steps[at];
+      }
+      if (rows.stepsUsedAt[at] < rows.stepsUsedAt[oldest]) oldest = at;
     }
-    if (made.usedAt < oldest->usedAt) oldest = &made;
+    rows.stepsTaken = oldest;
+    rows.stepsUsedAt[oldest] = now;
+    rows.stepsKeys[oldest] = SpanRows::StepsKey{width, shape, u0, 0};
+    kept = &rows.steps[oldest];
   }
-  SpanRows::Steps& made = *oldest;
-  if (oneRow) rows.stepsTaken = static_cast<std::uint32_t>(oldest - rows.steps);
-  made.usedAt = now;
-  made.count = count;
-  made.size = width;
-  made.wrap = wrap;
+  SpanRows::Steps& made = *kept;
   std::copy(u, u + count, made.u);
   std::fill(made.u + count, made.u + count + 4, 0.0f);
   if (wrap) {
     texelStepsWrapped(made.u, count, width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
                       made.fractions);
+  } else if (kFma) {
+    texelStepsByFma(made.u, count, width, made.first, made.next, made.fractions);
   } else if (kAvx2) {
     texelStepsByAvx2(made.u, count, width, made.first, made.next, made.fractions);
   } else {
@@ -1385,7 +1434,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   alignas(16) std::int32_t top[kKernelSpanPixels + 4];
   alignas(16) std::int32_t bottom[kKernelSpanPixels + 4];
   alignas(16) float wy[kKernelSpanPixels + 4];
-  const auto clamped = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const auto clamped = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
   const bool direct = kDirectFormat<Format> && kAvx2 && kF16c && !wrapU && !wrapV;
@@ -1861,7 +1910,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
   alignas(16) float fractions[3][kRoom];
   const float* in[3] = {u, v, w};
   const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
-  const auto steps = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const auto steps = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   for (int axis = 0; axis < 3; ++axis) {
     std::copy(in[axis], in[axis] + count, c[axis]);
     std::fill(c[axis] + count, c[axis] + kRoom, 0.0f);
@@ -2012,6 +2061,12 @@ bool processorHasF16c() {
   unsigned int low = 0, high = 0;
   __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
   return (low & 6u) == 6u;
+}
+
+bool processorHasFma() {
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  return (c & bit_FMA) != 0 && processorHasAvx2();
 }
 
 bool processorHasAvx2() {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/raster_impl.h"
 #include "tests/platform/d3d11/raster_fixture.h"
@@ -759,6 +761,98 @@ TEST_F(RasterSpanTest, HalfFloatTargetsWriteAsTheCodecDoes) {
         std::uint16_t written = 0;
         std::memcpy(&written, &bytes[(pixel / kSize) * pitch + (pixel % kSize) * channels * 2 + (i % 4) * 2], 2);
         ASSERT_EQ(written, codec::halfFromFloat(values[i])) << "value " << i << " " << values[i];
+      }
+    }
+  }
+}
+
+// A 2D texture of one level held in memory, sampled straight through the
+// sampler's functions (no device): the texels and the slot that reads them.
+class HeldTexture {
+public:
+  HeldTexture(std::uint32_t w, std::uint32_t h, std::uint32_t format, std::uint32_t address, bool raw = false)
+      : bytes_(texels(w, h, format, raw)) {
+    const std::uint32_t pitch = static_cast<std::uint32_t>(bytes_.size() / h);
+    core_.format = format;
+    core_.width = w;
+    core_.height = h;
+    core_.layouts.push_back(impl::SubresourceLayout{0, w, h, 1, pitch, h, pitch * h, bytes_.size()});
+    slot_.bytes = bytes_.data();
+    slot_.core = &core_;
+    slot_.format = format;
+    slot_.texelBytes = pitch / w;
+    slot_.viewDimension = kSrvDimensionTexture2D;
+    slot_.baseWidth = static_cast<float>(w);
+    slot_.baseHeight = static_cast<float>(h);
+    slot_.sampler.addressU = slot_.sampler.addressV = slot_.sampler.addressW = address;
+    impl::prepareTextureSlot(slot_);
+  }
+  const impl::TextureSlot& slot() const { return slot_; }
+
+private:
+  struct Core final : impl::ResourceCore {
+    Resource* asResource() override { return nullptr; }
+  };
+  std::vector<std::uint8_t> bytes_;
+  Core core_;
+  impl::TextureSlot slot_;
+};
+
+// How many of taps[0 .. count) differ in their bits from the sampler's own
+// sample of the slot at (u[i], v[i]).
+std::uint32_t differingSamples(const impl::TextureSlot& t, const float* u, const float* v, std::uint32_t count,
+                               const KernelFloat4* taps) {
+  std::uint32_t differ = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    alignas(16) float sample[4];
+    _mm_store_ps(sample, impl::sampleTexture(t, u[i], v[i], 0.0f, std::numeric_limits<float>::quiet_NaN()));
+    differ += std::memcmp(sample, &taps[i], sizeof sample) != 0 ? 1u : 0u;
+  }
+  return differ;
+}
+
+// Coordinates whose place in texels (less half a texel) lies on a whole
+// number, an ulp either side of it and three ulps above, at 0 and 1, far
+// outside the texture (within and past 2^21 texels, past 1e9), not finite,
+// and of every sign of zero and tiny value: the span's steps along each
+// axis (of eight coordinates at a time, and their last four) are the
+// sampler's, through a texture of each size and each span length.
+TEST(RasterSpanSteps, CoordinatesOnAndAboutTexelEdgesAndFarOutsideStepAsTheSamplerSteps) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const std::uint32_t size : {7u, 200u, 1600u}) {
+    std::vector<float> edge;
+    const float n = static_cast<float>(size);
+    for (const float texel : {0.0f, 1.0f, 3.0f, n - 2.0f, n - 1.0f, n, -1.0f, -2.0f, 2.0f * n + 1.0f}) {
+      const float c = (texel + 0.5f) / n;
+      edge.insert(edge.end(), {c, std::nextafter(c, inf), std::nextafter(c, -inf),
+                               std::nextafter(std::nextafter(std::nextafter(c, inf), inf), inf)});
+    }
+    const float far = 2097152.0f / n;  // 2^21 texels
+    edge.insert(edge.end(), {0.0f, -0.0f, 1.0f, std::nextafter(1.0f, 2.0f), 1e-40f, -1e-40f, 1e-30f, far,
+                             std::nextafter(far, inf), -far, std::nextafter(-far, -inf), 4194304.5f / n, 1e5f, -1e5f,
+                             1e9f / n, 2e9f / n, -3e9f / n, 1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                             0.4999f / n, 0.5001f / n});
+    ASSERT_LE(edge.size(), kKernelSpanPixels);
+    const float inside[] = {0.3f, 0.71f};
+    const auto rows = std::make_unique<impl::SpanRows>();
+    for (const std::uint32_t format : {kFormatR16G16B16A16Float, kFormatR8G8Unorm}) {
+      const HeldTexture texture(size, size, format, kAddressClamp);
+      for (const std::uint32_t count : {static_cast<std::uint32_t>(edge.size()), 61u, 16u, 13u}) {
+        for (const bool acrossU : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "size " << size << " format " << format << " count " << count
+                                          << (acrossU ? " along u" : " along v"));
+          // Along u on one row; along v over one column (the pixels' rows).
+          std::vector<float> u(count);
+          std::vector<float> v(count);
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const float c = edge[(i * 7) % edge.size()];
+            u[i] = acrossU ? c : inside[0];
+            v[i] = acrossU ? inside[1] : c;
+          }
+          std::vector<KernelFloat4> taps(count);
+          impl::sampleTextureSpan(texture.slot(), u.data(), v.data(), count, taps.data(), *rows);
+          EXPECT_EQ(differingSamples(texture.slot(), u.data(), v.data(), count, taps.data()), 0u);
+        }
       }
     }
   }
