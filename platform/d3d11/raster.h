@@ -77,6 +77,14 @@ public:
                          KernelFloat4* const texels[4]) const {
     sampleSpanCornersInto(slot, u, v, count, texels);
   }
+  // What sampleSpan(slots[k], u, v, count, texels[k]) writes, for k <
+  // slotCount: a span's taps of several textures at the same coordinates
+  // (levels of one image, images drawn over each other), which share their
+  // steps where the textures share their size.
+  void sampleSpanSlots(const std::uint32_t* slots, std::uint32_t slotCount, const float* u, const float* v,
+                       std::uint32_t count, KernelFloat4* const* texels) const {
+    sampleSpanSlotsInto(slots, slotCount, u, v, count, texels);
+  }
   // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
   // texels[i]: a volume's (or a cube's) taps of a span.
   void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
@@ -98,6 +106,11 @@ protected:
   virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
                               KernelFloat4* texels) const {
     for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
+  }
+  // Slot after slot unless the sources share their steps.
+  virtual void sampleSpanSlotsInto(const std::uint32_t* slots, std::uint32_t slotCount, const float* u,
+                                   const float* v, std::uint32_t count, KernelFloat4* const* texels) const {
+    for (std::uint32_t k = 0; k < slotCount; ++k) sampleSpanInto(slots[k], u, v, count, texels[k]);
   }
   // Span after span unless a source shares their rows.
   virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],

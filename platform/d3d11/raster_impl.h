@@ -347,6 +347,12 @@ struct SpanRows {
 // formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
+// What sampleTextureSpan(*t[k], u, v, count, out[k], rows) writes, for
+// k < slots: the taps of several textures at the same coordinates, which
+// find once whether v holds one value, and the steps along an axis once
+// for the textures of one size.
+void sampleTextureSpans(const TextureSlot* const t[], std::uint32_t slots, const float* u, const float* v,
+                        std::uint32_t count, KernelFloat4* const out[], SpanRows& rows);
 // The four taps of each of count pixels (a span's) at two sets of
 // coordinates along each axis: out[k][i] is what sampleTexture(t,
 // u[k & 1][i], v[k >> 1][i], 0, NaN) returns. Where each set of v holds one

@@ -886,6 +886,32 @@ public:
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
+  void sampleSpanSlotsInto(const std::uint32_t* slots, std::uint32_t slotCount, const float* u, const float* v,
+                           std::uint32_t count, KernelFloat4* const* texels) const override {
+    if (mode != kPlain) {
+      for (std::uint32_t k = 0; k < slotCount; ++k) sampleSpanInto(slots[k], u, v, count, texels[k]);
+      return;
+    }
+    // The bound sources that the tile does not hold, sampled together.
+    constexpr std::uint32_t kTogether = 8;
+    const TextureSlot* sources[kTogether];
+    KernelFloat4* outs[kTogether];
+    std::uint32_t together = 0;
+    for (std::uint32_t k = 0; k < slotCount; ++k) {
+      const std::uint32_t slot = slots[k];
+      if (holds(slot) || slot >= job->textureCount || job->textures[slot].bytes == nullptr || together == kTogether) {
+        sampleSpanInto(slot, u, v, count, texels[k]);
+        continue;
+      }
+      sources[together] = &job->textures[slot];
+      outs[together] = texels[k];
+      ++together;
+    }
+    if (together == 0) return;
+    if (!inSpan) rows.forget();
+    sampleTextureSpans(sources, together, u, v, count, outs, rows);
+  }
+
   void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
                              KernelFloat4* const texels[4]) const override {
     if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {

@@ -1422,11 +1422,71 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
   return made;
 }
 
+// What the taps of several textures at the same coordinates (a span's u
+// and v) share: whether v holds one value, and the steps last made along
+// each axis of a one-row span, by the size and wrap they were made for.
+// Steps along x are kept in rows (spanSteps), known by their place and the
+// clock of their making there: a place made again since (for other
+// coordinates) is not taken.
+struct SharedSteps {
+  static constexpr std::uint32_t kKept = 2;
+  std::int8_t oneRow = -1;  // -1: not yet known
+  struct Across {
+    std::uint32_t width = 0;  // 0: none
+    bool wrap = false;
+    std::uint32_t place = 0;
+    std::uint64_t madeAt = 0;
+  };
+  Across across[kKept];
+  struct Down {
+    std::uint32_t height = 0;  // 0: none (clamped v alone)
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    float wy = 0.0f;
+  };
+  Down down[kKept];
+  std::uint32_t nextAcross = 0;
+  std::uint32_t nextDown = 0;
+
+  bool oneValueOf(const float* v, std::uint32_t count) {
+    if (oneRow < 0) oneRow = oneValue(v, count) ? 1 : 0;
+    return oneRow != 0;
+  }
+  // The steps along x of a one-row span over width texels (wrap), from
+  // those made for an earlier texture of that size, else spanSteps's.
+  const SpanRows::Steps& stepsAcross(SpanRows& rows, const float* u, std::uint32_t count, std::uint32_t width,
+                                     bool wrap, SpanRows::Steps& local) {
+    for (const Across& a : across) {
+      if (a.width == width && a.wrap == wrap && rows.stepsUsedAt[a.place] == a.madeAt) return rows.steps[a.place];
+    }
+    SpanRows::Steps& made = spanSteps(rows, u, count, width, wrap, true, true, local);
+    const auto place = static_cast<std::uint32_t>(&made - rows.steps);
+    across[nextAcross] = Across{width, wrap, place, rows.stepsUsedAt[place]};
+    nextAcross = (nextAcross + 1) % kKept;
+    return made;
+  }
+  // texelStep of a one-row span's v over height texels (clamped).
+  void stepDown(float v, std::uint32_t height, std::int32_t* top, std::int32_t* bottom, float* wy) {
+    for (const Down& d : down) {
+      if (d.height == height) {
+        *top = d.top;
+        *bottom = d.bottom;
+        *wy = d.wy;
+        return;
+      }
+    }
+    texelStep(v, height, top, bottom, wy);
+    down[nextDown] = Down{height, *top, *bottom, *wy};
+    nextDown = (nextDown + 1) % kKept;
+  }
+};
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
-// texels than rows holds (nothing written then).
+// texels than rows holds (nothing written then). shared: what the taps
+// of other textures at u and v found.
 template <std::uint32_t Format>
 bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
-                SpanRows& rows) {
+                SpanRows& rows, SharedSteps& shared) {
   if (count == 0) return true;
   const SubresourceLayout& l = *t.top;
   // Room for the steps' pairs and fours past count.
@@ -1439,15 +1499,16 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const bool wrapV = t.sampler.addressV == kAddressWrap;
   const bool direct = kDirectFormat<Format> && kAvx2 && kF16c && !wrapU && !wrapV;
   // A row of a full-screen pass has one v: its steps once.
-  const bool oneRow = oneValue(v, count);
+  const bool oneRow = shared.oneValueOf(v, count);
   SpanRows::Steps local;
-  const SpanRows::Steps* across = &spanSteps(rows, u, count, l.width, wrapU, oneRow, !direct || oneRow, local);
+  const SpanRows::Steps* across = oneRow ? &shared.stepsAcross(rows, u, count, l.width, wrapU, local)
+                                         : &spanSteps(rows, u, count, l.width, wrapU, false, !direct, local);
   const std::int32_t* left = across->first;
   const std::int32_t* right = across->next;
   const float* wx = across->fractions;
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   if (oneRow && !wrapV) {
-    texelStep(v[0], l.height, top, bottom, wy);
+    shared.stepDown(v[0], l.height, top, bottom, wy);
   } else {
     std::copy(v, v + rowsAsked, coordinate);
     std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
@@ -1959,49 +2020,61 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
 
 }  // namespace
 
-void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
-                       SpanRows& rows) {
+namespace {
+
+// sampleTextureSpan's samples of up to kKernelSpanPixels pixels, with what
+// the taps of other textures at the same coordinates found.
+void sampleSpanPiece(const TextureSlot& t, const float* u, const float* v, std::uint32_t n, KernelFloat4* out,
+                     SpanRows& rows, SharedSteps& shared) {
   if (t.uniform) {
     const __m128 value = _mm_load_ps(t.uniformValue);
-    for (std::uint32_t i = 0; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), value);
+    for (std::uint32_t i = 0; i < n; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), value);
     return;
   }
   const auto spanAddress = [](std::uint32_t mode) { return mode == kAddressClamp || mode == kAddressWrap; };
   const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && spanAddress(t.sampler.addressU) &&
-                    spanAddress(t.sampler.addressV) && t.top->depth == 1 &&
-                    (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float ||
-                     t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm ||
-                     t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm ||
-                     t.format == kFormatR24UnormX8Typeless);
-  for (std::uint32_t done = 0; done < count;) {
+                    spanAddress(t.sampler.addressV) && t.top->depth == 1;
+  bool made = false;
+  if (fast) {
+    switch (t.format) {
+      case kFormatR16G16B16A16Float:
+        made = linearSpan<kFormatR16G16B16A16Float>(t, u, v, n, out, rows, shared);
+        break;
+      case kFormatR16Float: made = linearSpan<kFormatR16Float>(t, u, v, n, out, rows, shared); break;
+      case kFormatR8G8Unorm: made = linearSpan<kFormatR8G8Unorm>(t, u, v, n, out, rows, shared); break;
+      case kFormatR8G8B8A8Unorm: made = linearSpan<kFormatR8G8B8A8Unorm>(t, u, v, n, out, rows, shared); break;
+      case kFormatB8G8R8A8Unorm: made = linearSpan<kFormatB8G8R8A8Unorm>(t, u, v, n, out, rows, shared); break;
+      case kFormatR24UnormX8Typeless:
+        made = linearSpan<kFormatR24UnormX8Typeless>(t, u, v, n, out, rows, shared);
+        break;
+      case kFormatB8G8R8X8Unorm: made = linearSpan<kFormatB8G8R8X8Unorm>(t, u, v, n, out, rows, shared); break;
+      default: break;
+    }
+  }
+  if (!made) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sampleTexture(t, u[i], v[i], 0.0f, nan));
+    }
+  }
+}
+
+}  // namespace
+
+void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
+                       SpanRows& rows) {
+  for (std::uint32_t done = 0; done < count; done += kKernelSpanPixels) {
+    SharedSteps shared;
+    sampleSpanPiece(t, u + done, v + done, std::min(count - done, kKernelSpanPixels), out + done, rows, shared);
+  }
+}
+
+void sampleTextureSpans(const TextureSlot* const t[], std::uint32_t slots, const float* u, const float* v,
+                        std::uint32_t count, KernelFloat4* const out[], SpanRows& rows) {
+  for (std::uint32_t done = 0; done < count; done += kKernelSpanPixels) {
     const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
-    bool made = false;
-    if (fast) {
-      switch (t.format) {
-        case kFormatR16G16B16A16Float:
-          made = linearSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows);
-          break;
-        case kFormatR16Float: made = linearSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows); break;
-        case kFormatR8G8Unorm: made = linearSpan<kFormatR8G8Unorm>(t, u + done, v + done, n, out + done, rows); break;
-        case kFormatR8G8B8A8Unorm:
-          made = linearSpan<kFormatR8G8B8A8Unorm>(t, u + done, v + done, n, out + done, rows);
-          break;
-        case kFormatB8G8R8A8Unorm:
-          made = linearSpan<kFormatB8G8R8A8Unorm>(t, u + done, v + done, n, out + done, rows);
-          break;
-        case kFormatR24UnormX8Typeless:
-          made = linearSpan<kFormatR24UnormX8Typeless>(t, u + done, v + done, n, out + done, rows);
-          break;
-        default: made = linearSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
-      }
-    }
-    if (!made) {
-      const float nan = std::numeric_limits<float>::quiet_NaN();
-      for (std::uint32_t i = done; i < done + n; ++i) {
-        _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sampleTexture(t, u[i], v[i], 0.0f, nan));
-      }
-    }
-    done += n;
+    SharedSteps shared;
+    for (std::uint32_t k = 0; k < slots; ++k) sampleSpanPiece(*t[k], u + done, v + done, n, out[k] + done, rows, shared);
   }
 }
 

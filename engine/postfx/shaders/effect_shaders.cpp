@@ -263,9 +263,16 @@ void bloomResolveSpan(KernelSpanIo& io) {
   tapCoordinates(spanInput(io, 1), n, u, v);
   // The odd slots only when they count, as the pixel kernel reads them.
   TapArray taps[6];
+  std::uint32_t slots[6];
+  F4* read[6];
+  std::uint32_t reads = 0;
   for (std::uint32_t k = 0; k < 6; ++k) {
-    if (k % 2 == 0 || w != 0.0f) sampleSpan(io, k, u, v, taps[k]);
+    if (k % 2 == 0 || w != 0.0f) {
+      slots[reads] = k;
+      read[reads++] = taps[k];
+    }
   }
+  sampleSlotsSpan(io, slots, reads, u, v, read);
   const F4* t[6] = {taps[0], taps[1], taps[2], taps[3], taps[4], taps[5]};
   if (w == 0.0f) {
     for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(add(t[0][i], t[2][i]), t[4][i]), 1.0f / 3.0f);

@@ -116,6 +116,19 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// What sampleSpan(io, slots[k], u, v, texels[k]) reads, for k < slotCount:
+// the taps of several textures at the span's same coordinates.
+inline void sampleSlotsSpan(const KernelSpanIo& io, const std::uint32_t* slots, std::uint32_t slotCount,
+                            const float* u, const float* v, F4* const* texels) {
+  if (io.textures) {
+    io.textures->sampleSpanSlots(slots, slotCount, u, v, io.count, texels);
+  } else {
+    for (std::uint32_t k = 0; k < slotCount; ++k) {
+      for (std::uint32_t i = 0; i < io.count; ++i) texels[k][i] = F4{};
+    }
+  }
+}
+
 // What sample(slot, u[k & 1][i], v[k >> 1][i]) reads into texels[k], for
 // the span's pixels: the taps at a cell's four corners.
 inline void sampleCornersSpan(const KernelSpanIo& io, std::uint32_t slot, const float* const u[2],

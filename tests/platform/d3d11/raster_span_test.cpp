@@ -858,5 +858,47 @@ TEST(RasterSpanSteps, CoordinatesOnAndAboutTexelEdgesAndFarOutsideStepAsTheSampl
   }
 }
 
+// Taps of several textures at the same coordinates, taken together, are
+// each texture's own samples: textures of one size (the steps made for the
+// first serve the others) in each format and of other heights, widths and
+// address modes, over spans of one row (a full-screen pass's) and of
+// leaning coordinates, of every length up to and past a kernel span.
+TEST(RasterSpanSteps, TapsOfSeveralTexturesAtOnePlaceAreEachTexturesSamples) {
+  const HeldTexture textures[] = {
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp},
+      {400, 225, kFormatR16G16B16A16Float, kAddressClamp, true},
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp, true},
+      {200, 113, kFormatR16G16B16A16Float, kAddressClamp},
+      {200, 112, kFormatR8G8Unorm, kAddressClamp},
+      {200, 112, kFormatR8G8B8A8Unorm, kAddressClamp},
+      {200, 112, kFormatR16G16B16A16Float, kAddressWrap},
+      {1600, 900, kFormatR16G16B16A16Float, kAddressClamp},
+  };
+  constexpr std::uint32_t kSlots = sizeof textures / sizeof textures[0];
+  const impl::TextureSlot* slots[kSlots];
+  for (std::uint32_t k = 0; k < kSlots; ++k) slots[k] = &textures[k].slot();
+  const auto rows = std::make_unique<impl::SpanRows>();
+  for (const std::uint32_t count : {1u, 7u, 64u, 100u}) {
+    for (const bool leaning : {false, true}) {
+      for (const float x0 : {0.0f, 0.37f, 0.98f}) {
+        SCOPED_TRACE(testing::Message() << "count " << count << " leaning " << leaning << " from " << x0);
+        std::vector<float> u(count);
+        std::vector<float> v(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          u[i] = x0 + (static_cast<float>(i) + 0.5f) / 1600.0f;
+          v[i] = leaning ? 0.2f + static_cast<float>(i) * 0.013f : 0.4391f;
+        }
+        std::vector<std::vector<KernelFloat4>> taps(kSlots, std::vector<KernelFloat4>(count));
+        KernelFloat4* out[kSlots];
+        for (std::uint32_t k = 0; k < kSlots; ++k) out[k] = taps[k].data();
+        impl::sampleTextureSpans(slots, kSlots, u.data(), v.data(), count, out, *rows);
+        for (std::uint32_t k = 0; k < kSlots; ++k) {
+          EXPECT_EQ(differingSamples(*slots[k], u.data(), v.data(), count, out[k]), 0u) << "slot " << k;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace d3d11_test
