@@ -120,6 +120,44 @@ bool ezDofFirstPixel(KernelIo& io) {
 // The span's texture coordinates (input register 1) as two rows.
 void spanCoordinates(const KernelSpanIo& io, float* u, float* v) { tapCoordinates(spanInput(io, 1), io.count, u, v); }
 
+// The x of taps[0 .. 3] as four lanes.
+__m128 tapsX(const F4* taps) {
+  const __m128 xy01 = _mm_movelh_ps(_mm_loadu_ps(&taps[0].x), _mm_loadu_ps(&taps[1].x));
+  const __m128 xy23 = _mm_movelh_ps(_mm_loadu_ps(&taps[2].x), _mm_loadu_ps(&taps[3].x));
+  return _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// The w of taps[0 .. 3] as four lanes.
+__m128 tapsW(const F4* taps) {
+  const __m128 zw01 = _mm_unpackhi_ps(_mm_loadu_ps(&taps[0].x), _mm_loadu_ps(&taps[1].x));
+  const __m128 zw23 = _mm_unpackhi_ps(_mm_loadu_ps(&taps[2].x), _mm_loadu_ps(&taps[3].x));
+  return _mm_movehl_ps(zw23, zw01);
+}
+
+// linearDepth of four depths, with its operations in its order: a distance
+// that is not finite is +0.
+__m128 linearDepthLanes(__m128 d, const float camera[4]) {
+  const __m128 z =
+      _mm_div_ps(_mm_set1_ps(camera[2]), _mm_sub_ps(_mm_set1_ps(camera[1]), _mm_mul_ps(d, _mm_set1_ps(camera[3]))));
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), z);
+  return _mm_and_ps(z, _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())));
+}
+
+// ezDofAmount of four distances, with its operations in its order: NaN
+// gives +0, and std::clamp(a, -max, max) of a number is min(max(a, -max), max).
+__m128 ezDofAmountLanes(__m128 z, float focal, float focalRange, __m128 coefficient) {
+  const __m128 apart = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(z, _mm_set1_ps(focal)));
+  __m128 a = _mm_mul_ps(_mm_sub_ps(apart, _mm_set1_ps(focalRange)), coefficient);
+  a = _mm_and_ps(a, _mm_cmpord_ps(a, a));
+  return _mm_min_ps(_mm_max_ps(a, _mm_set1_ps(-kHalfMax)), _mm_set1_ps(kHalfMax));
+}
+
+// saturate of four values: x > 0 ? min(x, 1) : 0 (NaN gives 0;
+// _mm_min_ps(x, 1) is x < 1 ? x : 1).
+__m128 saturateLanes(__m128 x) {
+  return _mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), _mm_min_ps(x, _mm_set1_ps(1.0f)));
+}
+
 void ezDofFirstSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
@@ -132,7 +170,17 @@ void ezDofFirstSpan(KernelSpanIo& io) {
   spanCoordinates(io, u, v);
   sampleSpan(io, 0, u, v, out);
   sampleSpan(io, 1, u, v, depth);
-  for (std::uint32_t i = 0; i < io.count; ++i) {
+  // Four pixels at a time, then one at a time.
+  const __m128 slope = _mm_set1_ps(coeff.x);
+  std::uint32_t i = 0;
+  for (; i + 4 <= io.count; i += 4) {
+    const __m128 z = linearDepthLanes(tapsX(depth + i), camera);
+    const __m128 near = _mm_cmplt_ps(_mm_sub_ps(z, _mm_set1_ps(coeff.y)), _mm_setzero_ps());
+    alignas(16) float a[4];
+    _mm_store_ps(a, _mm_and_ps(near, ezDofAmountLanes(z, coeff.y, coeff.w, slope)));
+    for (std::uint32_t k = 0; k < 4; ++k) out[i + k].w = a[k];
+  }
+  for (; i < io.count; ++i) {
     const float z = linearDepth(depth[i].x, camera);
     out[i].w = z - coeff.y < 0.0f ? ezDofAmount(z, coeff.y, coeff.w, coeff.x) : 0.0f;
   }
@@ -230,12 +278,19 @@ void ezDofCompositeSpan(KernelSpanIo& io) {
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 32 + 4 * i);
   float u[kSpan];
   float v[kSpan];
-  float z[kSpan];
+  alignas(16) float z[kSpan];
   TapArray taps;
   spanCoordinates(io, u, v);
   sampleSpan(io, 1, u, v, taps);
   std::uint64_t nearSide = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 lanes = linearDepthLanes(tapsX(taps + i), camera);
+    _mm_store_ps(z + i, lanes);
+    const __m128 near = _mm_cmplt_ps(_mm_sub_ps(lanes, _mm_set1_ps(coeff.y)), _mm_setzero_ps());
+    nearSide |= static_cast<std::uint64_t>(_mm_movemask_ps(near)) << i;
+  }
+  for (; i < n; ++i) {
     z[i] = linearDepth(taps[i].x, camera);
     if (z[i] - coeff.y < 0.0f) nearSide |= std::uint64_t{1} << i;
   }
@@ -256,7 +311,19 @@ void ezDofCompositeSpan(KernelSpanIo& io) {
     }
   }
   sampleSpan(io, 0, u, v, taps);
-  for (std::uint32_t i = 0; i < n; ++i) {
+  // std::max(x, y) of the saturated values (never NaN) is _mm_max_ps(y, x).
+  const __m128 nearSlope = _mm_set1_ps(coeff.x), farSlope = _mm_set1_ps(coeff.z);
+  for (i = 0; i + 4 <= n; i += 4) {
+    const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i sides = _mm_set1_epi32(static_cast<std::int32_t>(nearSide >> i & 0xF));
+    const __m128 near = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sides, bit), bit));
+    const __m128 slope = _mm_or_ps(_mm_and_ps(near, nearSlope), _mm_andnot_ps(near, farSlope));
+    const __m128 a = saturateLanes(ezDofAmountLanes(_mm_load_ps(z + i), coeff.y, coeff.w, slope));
+    alignas(16) float opacity[4];
+    _mm_store_ps(opacity, _mm_max_ps(a, saturateLanes(tapsW(taps + i))));
+    for (std::uint32_t k = 0; k < 4; ++k) out[i + k].w = opacity[k];
+  }
+  for (; i < n; ++i) {
     const bool near = nearSide >> i & 1;
     const float a = ezDofAmount(z[i], coeff.y, coeff.w, near ? coeff.x : coeff.z);
     out[i].w = std::max(saturate(taps[i].w), saturate(a));
@@ -302,22 +369,15 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
   // Four pixels at a time, with linearDepth's and ezDofLiteAmount's
   // operations in their order: a depth whose distance is not finite is 0,
   // and saturate(clamp(x)) is (x > 0 ? min(x, 1) : 0), NaN giving 0.
-  const __m128 p1 = _mm_set1_ps(camera[1]), p2 = _mm_set1_ps(camera[2]), p3 = _mm_set1_ps(camera[3]);
   const __m128 focal = _mm_set1_ps(coeff.y), range = _mm_set1_ps(coeff.w), slope = _mm_set1_ps(coeff.z);
   const __m128 sign = _mm_set1_ps(-0.0f), nought = _mm_setzero_ps();
   std::uint64_t drawn = 0;
   std::uint32_t i = 0;
   for (; i + 4 <= io.count; i += 4) {
-    __m128 d = _mm_loadu_ps(&depth[i].x);
-    __m128 g = _mm_loadu_ps(&depth[i + 1].x);
-    __m128 b = _mm_loadu_ps(&depth[i + 2].x);
-    __m128 w = _mm_loadu_ps(&depth[i + 3].x);
-    _MM_TRANSPOSE4_PS(d, g, b, w);
-    __m128 z = _mm_div_ps(p2, _mm_sub_ps(p1, _mm_mul_ps(d, p3)));
-    z = _mm_and_ps(z, _mm_cmplt_ps(_mm_andnot_ps(sign, z), _mm_set1_ps(std::numeric_limits<float>::infinity())));
+    const __m128 z = linearDepthLanes(tapsX(depth + i), camera);
     const __m128 apart = _mm_sub_ps(z, focal);
     const __m128 amount = _mm_mul_ps(_mm_sub_ps(_mm_andnot_ps(sign, apart), range), slope);
-    const __m128 held = _mm_and_ps(_mm_cmpgt_ps(amount, nought), _mm_min_ps(amount, _mm_set1_ps(1.0f)));
+    const __m128 held = saturateLanes(amount);
     const __m128 opacity = _mm_andnot_ps(_mm_cmplt_ps(apart, nought), held);
     _mm_storeu_ps(a + i, opacity);
     drawn |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_cmpneq_ps(opacity, nought))) << i;

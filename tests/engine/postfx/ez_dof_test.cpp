@@ -101,9 +101,30 @@ TEST(EzDofKernels, TheCompositeTakesEachSidesLevelAndDropsASideSwitchedOff) {
   }
 }
 
-// The lite composite's span kernel and its discard kernel over one span
-// (texture coordinates in input 1): the composite's pixels and the
-// discards of each.
+// A span kernel's call over one span (texture coordinates in input 1).
+struct SpanCall {
+  SpanCall(const Constants& constants, const FixedTextures& textures, const std::vector<F4>& coordinates)
+      : positions(coordinates.size()), out(coordinates.size()) {
+    inRows[0] = positions.data();
+    inRows[1] = coordinates.data();
+    outRows[0] = out.data();
+    io.constants = constants.span();
+    io.count = static_cast<std::uint32_t>(coordinates.size());
+    io.inputs = inRows;
+    io.inputRegisters = 2;
+    io.outputs = outRows;
+    io.outputRegisters = 1;
+    io.textures = &textures;
+  }
+  std::vector<F4> positions;
+  std::vector<F4> out;
+  const F4* inRows[2];
+  F4* outRows[1];
+  d3d::KernelSpanIo io;
+};
+
+// The lite composite's span kernel and its discard kernel over one span:
+// the composite's pixels and the discards of each.
 struct LiteSpan {
   std::vector<F4> out;
   std::uint64_t composite = 0;
@@ -112,25 +133,14 @@ struct LiteSpan {
 
 LiteSpan liteSpan(const Constants& constants, const FixedTextures& textures, const std::vector<F4>& coordinates) {
   const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
-  const auto count = static_cast<std::uint32_t>(coordinates.size());
-  const std::vector<F4> positions(count);
+  SpanCall call(constants, textures, coordinates);
+  d3d::findShaderSpanKernel(id)(call.io);
   LiteSpan result;
-  result.out.resize(count);
-  const F4* inRows[2] = {positions.data(), coordinates.data()};
-  F4* outRows[1] = {result.out.data()};
-  d3d::KernelSpanIo span;
-  span.constants = constants.span();
-  span.count = count;
-  span.inputs = inRows;
-  span.inputRegisters = 2;
-  span.outputs = outRows;
-  span.outputRegisters = 1;
-  span.textures = &textures;
-  d3d::findShaderSpanKernel(id)(span);
-  result.composite = span.discarded;
-  span.discarded = 0;
-  d3d::findShaderKernelTraits(id).spanDiscards(span);
-  result.discards = span.discarded;
+  result.composite = call.io.discarded;
+  call.io.discarded = 0;
+  d3d::findShaderKernelTraits(id).spanDiscards(call.io);
+  result.discards = call.io.discarded;
+  result.out = call.out;
   return result;
 }
 
@@ -163,6 +173,16 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
   }
 }
 
+// Depths side by side for whole spans (four pixels a lane group and a
+// tail): the focal range's edge and the ulp past it, depths whose distance
+// is infinite (the pole and -+infinity), negative or not a number.
+std::vector<float> spanDepths() {
+  const float edge = (10000.0f - 10000.0f / 110.0f) / 9999.0f;
+  const float pole = 10000.0f / 9999.0f;  // the distance's denominator 0
+  return {0.0f,    edge, std::nextafter(edge, 1.0f), 0.9995f, 1.0f,      std::nanf(""), -1.0f, pole, std::nextafter(pole, 2.0f),
+          2.0f,    -0.0f, INFINITY,                  1e-30f,  0.99999f, 0.9f,          -INFINITY, std::nextafter(pole, 0.0f)};
+}
+
 // Whole spans of the lite composite (depths side by side, four pixels a
 // lane group and a tail) give each pixel's opacity and discard of the pixel
 // kernel: depths whose distance is infinite, negative or not a number too.
@@ -171,12 +191,8 @@ TEST(EzDofKernels, TheLiteCompositesSpansGiveEachPixelsOpacity) {
   const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
   const d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
   ASSERT_NE(traits.spanDiscards, nullptr);
-  const float edge = (10000.0f - 10000.0f / 110.0f) / 9999.0f;
-  const float pole = 10000.0f / 9999.0f;  // the distance's denominator 0
-  const float depths[] = {0.0f,  edge, std::nextafter(edge, 1.0f), 0.9995f, 1.0f, std::nanf(""), -1.0f, pole,
-                          std::nextafter(pole, 2.0f), 2.0f, -0.0f, INFINITY, 1e-30f, 0.99999f, 0.9f, -INFINITY,
-                          std::nextafter(pole, 0.0f)};
-  constexpr std::uint32_t kCount = std::size(depths);
+  const std::vector<float> depths = spanDepths();
+  const auto kCount = static_cast<std::uint32_t>(depths.size());
   Constants constants(32);
   constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
   FixedTextures textures;
@@ -200,6 +216,53 @@ TEST(EzDofKernels, TheLiteCompositesSpansGiveEachPixelsOpacity) {
   }
   EXPECT_NE(composite, 0u);
   EXPECT_NE(composite, (std::uint64_t{1} << kCount) - 1);
+}
+
+// Whole spans of the first pass and the composite (each side switched off
+// too) give each pixel's bits and discard of their pixel kernels: the
+// amounts' clamp (slopes of 1e30), NaN slopes and level 7's spread amounts
+// out of range or not a number.
+TEST(EzDofKernels, TheFullChainsSpansGiveEachPixelsBits) {
+  shaders::registerSceneEffectKernels();
+  const std::vector<float> depths = spanDepths();
+  std::vector<F4> coordinates;
+  for (const float depth : depths) coordinates.push_back(F4{depth, 0.5f, 0, 0});
+  const float slopes[][2] = {{kCoeff[0], kCoeff[2]}, {1e30f, -1e30f}, {NAN, NAN}};
+  for (const SceneShader shader : {SceneShader::EzDofFirstPs, SceneShader::EzDofCompositePs}) {
+    const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(shader));
+    const bool first = shader == SceneShader::EzDofFirstPs;
+    for (const auto& slope : slopes) {
+      for (const float spread : {0.25f, 1.5f, NAN}) {
+        for (const int off : {0, 1, 2}) {  // the composite's near or far side switched off
+          if (first && off != 0) continue;
+          Constants constants(48);
+          const std::int64_t coeffAt = first ? 0 : 16;
+          constants.set(coeffAt, {slope[0], kCoeff[1], slope[1], kCoeff[3]})
+              .set(coeffAt + 16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+          if (!first) constants.set(0, {off == 1 ? 1.0f : 0.0f, off == 2 ? 1.0f : 0.0f});
+          FixedTextures textures;
+          textures.texel[0] = F4{0.7f, 0.6f, 0.5f, spread};  // the scene or level 7
+          textures.texel[2] = F4{0.2f, 0.2f, 0.2f, 1};        // near level
+          textures.texel[3] = F4{0.9f, 0.9f, 0.9f, 1};        // far level
+          textures.identitySlot = 1;                           // the depth is the pixel's u
+          SpanCall call(constants, textures, coordinates);
+          d3d::findShaderSpanKernel(id)(call.io);
+          for (std::size_t i = 0; i < depths.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "shader " << static_cast<int>(shader) << " slope " << slope[0] << " spread "
+                                            << spread << " off " << off << " depth " << depths[i]);
+            CentrePixel pixel(constants, textures);
+            pixel.inputs[1] = coordinates[i];
+            pixel.io.inputs = pixel.inputs;
+            const bool drawn = d3d::findShaderKernel(id)(pixel.io);
+            EXPECT_EQ((call.io.discarded >> i & 1) == 0, drawn);
+            if (drawn) {
+              EXPECT_EQ(std::memcmp(&call.out[i], &pixel.outputs[0], sizeof(F4)), 0);
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(EzDofKernels, TheFirstPassMarksOnlyWhatLiesInFrontAndStaysANumber) {
