@@ -12,6 +12,7 @@
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_impl.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
 
@@ -177,6 +178,9 @@ public:
     platform::window::Picture picture;
     picture.width = l.width;
     picture.height = l.height;
+    // Every byte is written below: the last picture's buffer serves again
+    // uncleared.
+    picture.rgba = window_->takeSpareBuffer();
     picture.rgba.resize(static_cast<std::size_t>(l.width) * l.height * 4);
     const std::uint32_t format = core->format;
     const std::uint32_t texelBytes = bitsPerPixel(format) / 8u;
@@ -214,25 +218,40 @@ public:
       return;
     }
     const std::uint8_t* bytes = core->read() + l.offset;
-    for (std::uint32_t y = 0; y < l.height; ++y) {
-      const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
-      std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * l.width * 4;
-      std::uint32_t x = 0;
-      if (rgba8 || bgra8) {
-        // Four pixels at a time: alpha set, red and blue swapped for BGRA.
-        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i green = _mm_set1_epi32(0x0000FF00);
-        const __m128i low = _mm_set1_epi32(0x000000FF);
-        for (; x + 4 <= l.width; x += 4) {
-          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(x) * 4));
-          if (bgra8) {
-            v = _mm_or_si128(_mm_and_si128(v, green),
-                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+    const auto convertRows = [&](std::uint32_t y0, std::uint32_t y1) {
+      for (std::uint32_t y = y0; y < y1; ++y) {
+        const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
+        std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * l.width * 4;
+        std::uint32_t x = 0;
+        if (rgba8 || bgra8) {
+          // Four pixels at a time: alpha set, red and blue swapped for BGRA.
+          const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+          const __m128i green = _mm_set1_epi32(0x0000FF00);
+          const __m128i low = _mm_set1_epi32(0x000000FF);
+          for (; x + 4 <= l.width; x += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(x) * 4));
+            if (bgra8) {
+              v = _mm_or_si128(_mm_and_si128(v, green),
+                               _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<std::size_t>(x) * 4), _mm_or_si128(v, alpha));
           }
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<std::size_t>(x) * 4), _mm_or_si128(v, alpha));
         }
+        for (; x < l.width; ++x) convert(row + static_cast<std::uint64_t>(x) * texelBytes, out + static_cast<std::size_t>(x) * 4);
       }
-      for (; x < l.width; ++x) convert(row + static_cast<std::uint64_t>(x) * texelBytes, out + static_cast<std::size_t>(x) * 4);
+    };
+    // A large picture's rows are shared among the rasteriser's threads in
+    // bands; each band's bytes are its own.
+    constexpr std::uint32_t kBandRows = 64;
+    constexpr std::size_t kShared = std::size_t{1} << 20;
+    RasterPool* pool = device()->executionPool();
+    if (pool != nullptr && pool->size() > 1 && picture.rgba.size() >= kShared && l.height > kBandRows) {
+      pool->run((l.height + kBandRows - 1) / kBandRows, [&](std::uint32_t band, std::uint32_t) {
+        const std::uint32_t y0 = band * kBandRows;
+        convertRows(y0, std::min(l.height, y0 + kBandRows));
+      });
+    } else {
+      convertRows(0, l.height);
     }
     window_->showFrame(std::move(picture));
   }

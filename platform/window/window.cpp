@@ -404,6 +404,7 @@ void Window::showFrame(Picture picture) {
       if (!paths.empty()) captureStarted_ = true;
     }
     if (paths.empty()) {
+      spare_ = std::move(visible_.rgba);
       visible_ = std::move(picture);
       hasVisible_ = true;
       return;
@@ -422,8 +423,14 @@ void Window::showFrame(Picture picture) {
     captureFailed_ = true;
     std::fprintf(stderr, "window: cannot write %s; frame capture stops\n", unwritten.c_str());
   }
+  spare_ = std::move(visible_.rgba);
   visible_ = std::move(picture);
   hasVisible_ = true;
+}
+
+std::vector<std::uint8_t> Window::takeSpareBuffer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::move(spare_);
 }
 
 bool Window::visibleFrame(Picture* out) const {

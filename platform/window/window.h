@@ -192,6 +192,10 @@ public:
   void skipFrame();
   // The visible frame; false when none was shown.
   bool visibleFrame(Picture* out) const;
+  // The pixel buffer of the frame the last shown one replaced (empty when
+  // there is none), its contents undefined: a presenter fills it for the
+  // next frame instead of allocating and clearing another.
+  std::vector<std::uint8_t> takeSpareBuffer();
   // Frames shown since the window was made (with chosen frames, every
   // presented frame: those skipped count too).
   std::uint64_t shownFrames() const;
@@ -239,6 +243,7 @@ private:
   std::uint64_t shown_ = 0;
   Picture visible_;
   bool hasVisible_ = false;
+  std::vector<std::uint8_t> spare_;  // the replaced visible frame's buffer
 };
 
 }  // namespace platform::window
