@@ -703,15 +703,16 @@ bool tileClearable(const ResourceCore& core) {
 
 // Where a depth view's texels lie, for a draw: its bytes written for it, or
 // (*waiting set) the bytes of a target whose clear the tiles are to write,
-// taken once the draw knows it draws anything.
+// taken once the draw knows it draws anything. Shared bytes are copied on
+// pool's threads, as a colour target's are.
 std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, ResourceCore** waiting,
-                        std::uint64_t* offset) {
+                        std::uint64_t* offset, RasterPool* pool) {
   if (!targetPlace(view, layout, offset)) return nullptr;
   if (tileClearable(*view.core)) {
     *waiting = view.core;
     return view.core->block()->data() + *offset;
   }
-  std::uint8_t* bytes = view.core->write();
+  std::uint8_t* bytes = view.core->write(pool);
   return bytes == nullptr ? nullptr : bytes + *offset;
 }
 
@@ -2175,7 +2176,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       targetId = dsv->id();
       written.push_back(dsv->core);
     } else if (std::uint8_t* base = unused ? nullptr : (tilesBefore(dsv->core, depthTiles),
-                                                      depthBase(*dsv, &layout, &depthCore, &depthOffset))) {
+                                                      depthBase(*dsv, &layout, &depthCore, &depthOffset, &pool_))) {
       job.depth.base = base;
       job.depth.rowPitch = layout->rowPitch;
       job.depth.texelBytes = bitsPerPixel(format) / 8u;
