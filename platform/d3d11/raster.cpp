@@ -1162,7 +1162,7 @@ bool coordinatePlanes(const DrawJob& job, const KernelTraits& traits, std::vecto
 }
 
 bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles* sources, const TargetTiles& target,
-               std::vector<TileStep>& steps) {
+               std::vector<TileStep>& steps, RasterPool* pool) {
   steps.clear();
   const ColorTarget& t = job.targets[0];
   const std::int32_t width = target.width;
@@ -1175,122 +1175,138 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
   const bool readsTarget = blend.blendEnable || (blend.renderTargetWriteMask & kColorWriteAll) != kColorWriteAll;
   const PixelRect drawn{job.rectX0, job.rectY0, job.rectX1, job.rectY1};
   steps.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
-  bool any = false;
-  bool held = false;  // a tile holds a source's value
-  // The last kernel run: its sources' patterns and what it wrote.
-  const codec::TexelPattern* lastRefs[kMaxTextures] = {};
-  const codec::TexelPattern* lastBase = nullptr;
-  bool lastValid = false;
-  bool lastFill = false;
-  std::uint8_t lastTexel[16] = {};
+  // The last kernel run of a thread: its sources' patterns and what it
+  // wrote. A tile's step is the kernel's result for its patterns alone, so
+  // the tiles are planned on any threads in any order alike.
+  struct LastRun {
+    const codec::TexelPattern* refs[kMaxTextures] = {};
+    const codec::TexelPattern* base = nullptr;
+    bool valid = false;
+    bool fill = false;
+    std::uint8_t texel[16] = {};
+  };
   constexpr std::int32_t kBlock = 8;
-  for (std::int32_t ty = 0; ty < job.tilesY; ++ty) {
-    for (std::int32_t tx = 0; tx < job.tilesX; ++tx) {
-      TileStep& step = steps[static_cast<std::size_t>(ty) * job.tilesX + tx];
-      const PixelRect tile = tileRect(tx, ty, width, height);
-      if (tile.empty() || !sameRect(intersect(tile, drawn), tile)) continue;
-      const codec::TexelPattern* refs[kMaxTextures] = {};
-      bool clean = true;
-      const CoordinateRange whole = rangeOver(planes, tile);
-      for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
-        if (sources[slot].slot == nullptr) continue;
-        if (!oneColourRead(sources[slot], whole, &refs[slot])) {
-          clean = false;
-        } else if (slot < TileStep::kHeldSlots && refs[slot] != nullptr &&
-                   patternValue(*sources[slot].slot, *refs[slot], &step.held[slot])) {
-          step.heldSlots |= 1u << slot;
-        }
+  const auto planTile = [&](std::int32_t tx, std::int32_t ty, LastRun& last) {
+    TileStep& step = steps[static_cast<std::size_t>(ty) * job.tilesX + tx];
+    const PixelRect tile = tileRect(tx, ty, width, height);
+    if (tile.empty() || !sameRect(intersect(tile, drawn), tile)) return;
+    const codec::TexelPattern* refs[kMaxTextures] = {};
+    bool clean = true;
+    const CoordinateRange whole = rangeOver(planes, tile);
+    for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+      if (sources[slot].slot == nullptr) continue;
+      if (!oneColourRead(sources[slot], whole, &refs[slot])) {
+        clean = false;
+      } else if (slot < TileStep::kHeldSlots && refs[slot] != nullptr &&
+                 patternValue(*sources[slot].slot, *refs[slot], &step.held[slot])) {
+        step.heldSlots |= 1u << slot;
       }
-      held = held || step.heldSlots != 0;
-      // Taps over the whole tile that reach other texels choose no pattern.
-      if (!clean) std::fill(refs, refs + kMaxTextures, nullptr);
-      // Where the kernel blends over the target, what the target holds
-      // there: a tile not known is shaded whole, whatever its sources hold.
-      TileState scratch;
-      const TileState* before = readsTarget ? tileBefore(target, tx, ty, &scratch) : nullptr;
-      if (readsTarget && before == nullptr) continue;
-      const PixelRect written = before != nullptr ? intersect(before->written, tile) : PixelRect{};
-      PixelRect shaded = written;
-      if (!clean && !sameRect(shaded, tile)) {
-        // Whether the taps over block reach other than one-colour texels
-        // (the patterns matched: refs, set where null).
-        const auto reachesOther = [&](const PixelRect& block, const codec::TexelPattern** patterns) {
-          const CoordinateRange range = rangeOver(planes, block);
-          for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
-            if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], range, &patterns[slot])) return true;
-          }
-          return false;
-        };
-        // Blocks at two opposite corners that reach other texels whatever
-        // patterns the blocks before them match (each tried with the
-        // patterns matched so far alone) make the whole tile shaded.
-        const std::int32_t lastX = tile.x0 + (tile.x1 - tile.x0 - 1) / kBlock * kBlock;
-        const std::int32_t lastY = tile.y0 + (tile.y1 - tile.y0 - 1) / kBlock * kBlock;
-        const auto cornerReachesOther = [&](std::int32_t bx, std::int32_t by) {
+    }
+    // Taps over the whole tile that reach other texels choose no pattern.
+    if (!clean) std::fill(refs, refs + kMaxTextures, nullptr);
+    // Where the kernel blends over the target, what the target holds
+    // there: a tile not known is shaded whole, whatever its sources hold.
+    TileState scratch;
+    const TileState* before = readsTarget ? tileBefore(target, tx, ty, &scratch) : nullptr;
+    if (readsTarget && before == nullptr) return;
+    const PixelRect written = before != nullptr ? intersect(before->written, tile) : PixelRect{};
+    PixelRect shaded = written;
+    if (!clean && !sameRect(shaded, tile)) {
+      // Whether the taps over block reach other than one-colour texels
+      // (the patterns matched: refs, set where null).
+      const auto reachesOther = [&](const PixelRect& block, const codec::TexelPattern** patterns) {
+        const CoordinateRange range = rangeOver(planes, block);
+        for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+          if (sources[slot].slot != nullptr && !oneColourRead(sources[slot], range, &patterns[slot])) return true;
+        }
+        return false;
+      };
+      // Blocks at two opposite corners that reach other texels whatever
+      // patterns the blocks before them match (each tried with the
+      // patterns matched so far alone) make the whole tile shaded.
+      const std::int32_t lastX = tile.x0 + (tile.x1 - tile.x0 - 1) / kBlock * kBlock;
+      const std::int32_t lastY = tile.y0 + (tile.y1 - tile.y0 - 1) / kBlock * kBlock;
+      const auto cornerReachesOther = [&](std::int32_t bx, std::int32_t by) {
+        const codec::TexelPattern* probe[kMaxTextures];
+        std::copy(refs, refs + kMaxTextures, probe);
+        return reachesOther(PixelRect{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)}, probe);
+      };
+      if (cornerReachesOther(tile.x0, tile.y0) && cornerReachesOther(lastX, lastY)) return;
+      // The shaded blocks' bounds: once they cover the tile no block
+      // changes them. The patterns are those of the first block whose
+      // taps reach one colour (a block reaching others chooses none).
+      for (std::int32_t by = tile.y0; by < tile.y1 && !sameRect(shaded, tile); by += kBlock) {
+        for (std::int32_t bx = tile.x0; bx < tile.x1; bx += kBlock) {
+          const PixelRect block{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)};
           const codec::TexelPattern* probe[kMaxTextures];
           std::copy(refs, refs + kMaxTextures, probe);
-          return reachesOther(PixelRect{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)}, probe);
-        };
-        if (cornerReachesOther(tile.x0, tile.y0) && cornerReachesOther(lastX, lastY)) continue;
-        // The shaded blocks' bounds: once they cover the tile no block
-        // changes them. The patterns are those of the first block whose
-        // taps reach one colour (a block reaching others chooses none).
-        for (std::int32_t by = tile.y0; by < tile.y1 && !sameRect(shaded, tile); by += kBlock) {
-          for (std::int32_t bx = tile.x0; bx < tile.x1; bx += kBlock) {
-            const PixelRect block{bx, by, std::min(bx + kBlock, tile.x1), std::min(by + kBlock, tile.y1)};
-            const codec::TexelPattern* probe[kMaxTextures];
-            std::copy(refs, refs + kMaxTextures, probe);
-            if (reachesOther(block, probe)) {
-              shaded = unite(shaded, block);
-              if (sameRect(shaded, tile)) break;
-            } else {
-              std::copy(probe, probe + kMaxTextures, refs);
-            }
+          if (reachesOther(block, probe)) {
+            shaded = unite(shaded, block);
+            if (sameRect(shaded, tile)) break;
+          } else {
+            std::copy(probe, probe + kMaxTextures, refs);
           }
         }
       }
-      if (sameRect(shaded, tile)) continue;
-      const codec::TexelPattern* base = before != nullptr ? &before->pattern : nullptr;
-      bool same = lastValid && (base == nullptr) == (lastBase == nullptr) && (base == nullptr || samePattern(*base, *lastBase));
-      for (std::uint32_t slot = 0; slot < kMaxTextures && same; ++slot) {
-        if ((refs[slot] == nullptr) != (lastRefs[slot] == nullptr)) same = false;
-        if (same && refs[slot] != nullptr && !samePattern(*refs[slot], *lastRefs[slot])) same = false;
-      }
-      if (!same) {
-        UniformSources textures;
-        textures.job = &job;
-        bool known = true;
-        for (std::uint32_t slot = 0; slot < kMaxTextures && known; ++slot) {
-          if (sources[slot].slot == nullptr) continue;
-          textures.sources |= 1u << slot;
-          known = refs[slot] != nullptr && patternValue(*sources[slot].slot, *refs[slot], &textures.values[slot]);
-        }
-        if (!known) continue;
-        F4 in[kMaxRegisters];
-        std::copy(inputs, inputs + kMaxRegisters, in);
-        F4 outputs[kMaxRegisters] = {};
-        KernelIo io;
-        io.constants = job.psConstants;
-        io.constantSlots = job.psConstantSlots;
-        io.inputs = std::span<const F4>(in, job.psInputs);
-        io.outputs = std::span<F4>(outputs, job.psOutputs);
-        io.textures = &textures;
-        lastFill = job.ps(io);
-        std::memset(lastTexel, 0, sizeof lastTexel);
-        if (base != nullptr) std::memcpy(lastTexel, base->value, t.texelBytes);
-        if (lastFill) t.write(job, t, lastTexel, outputs[t.outRegister], outputs[t.secondRegister]);
-        std::copy(refs, refs + kMaxTextures, lastRefs);
-        lastBase = base;
-        lastValid = true;
-      }
-      step.planned = true;
-      step.fill = lastFill;
-      step.tile = tile;
-      step.shaded = shaded;
-      std::memcpy(step.texel, lastTexel, sizeof step.texel);
-      any = true;
     }
+    if (sameRect(shaded, tile)) return;
+    const codec::TexelPattern* base = before != nullptr ? &before->pattern : nullptr;
+    bool same = last.valid && (base == nullptr) == (last.base == nullptr) && (base == nullptr || samePattern(*base, *last.base));
+    for (std::uint32_t slot = 0; slot < kMaxTextures && same; ++slot) {
+      if ((refs[slot] == nullptr) != (last.refs[slot] == nullptr)) same = false;
+      if (same && refs[slot] != nullptr && !samePattern(*refs[slot], *last.refs[slot])) same = false;
+    }
+    if (!same) {
+      UniformSources textures;
+      textures.job = &job;
+      bool known = true;
+      for (std::uint32_t slot = 0; slot < kMaxTextures && known; ++slot) {
+        if (sources[slot].slot == nullptr) continue;
+        textures.sources |= 1u << slot;
+        known = refs[slot] != nullptr && patternValue(*sources[slot].slot, *refs[slot], &textures.values[slot]);
+      }
+      if (!known) return;
+      F4 in[kMaxRegisters];
+      std::copy(inputs, inputs + kMaxRegisters, in);
+      F4 outputs[kMaxRegisters] = {};
+      KernelIo io;
+      io.constants = job.psConstants;
+      io.constantSlots = job.psConstantSlots;
+      io.inputs = std::span<const F4>(in, job.psInputs);
+      io.outputs = std::span<F4>(outputs, job.psOutputs);
+      io.textures = &textures;
+      last.fill = job.ps(io);
+      std::memset(last.texel, 0, sizeof last.texel);
+      if (base != nullptr) std::memcpy(last.texel, base->value, t.texelBytes);
+      if (last.fill) t.write(job, t, last.texel, outputs[t.outRegister], outputs[t.secondRegister]);
+      std::copy(refs, refs + kMaxTextures, last.refs);
+      last.base = base;
+      last.valid = true;
+    }
+    step.planned = true;
+    step.fill = last.fill;
+    step.tile = tile;
+    step.shaded = shaded;
+    std::memcpy(step.texel, last.texel, sizeof step.texel);
+  };
+  // Each thread plans tiles of its own; a few tiles are planned here.
+  const auto tiles = static_cast<std::uint32_t>(steps.size());
+  constexpr std::uint32_t kShared = 16;
+  const std::uint32_t threads = pool != nullptr && tiles >= kShared ? pool->size() : 1;
+  std::vector<LastRun> lasts(threads);
+  const auto planAt = [&](std::uint32_t task, std::uint32_t thread) {
+    const auto tx = static_cast<std::int32_t>(task % static_cast<std::uint32_t>(job.tilesX));
+    const auto ty = static_cast<std::int32_t>(task / static_cast<std::uint32_t>(job.tilesX));
+    planTile(tx, ty, lasts[thread]);
+  };
+  if (threads > 1) {
+    pool->run(tiles, planAt);
+  } else {
+    for (std::uint32_t task = 0; task < tiles; ++task) planAt(task, 0);
   }
+  // held: a tile holds a source's value.
+  const bool any = std::any_of(steps.begin(), steps.end(), [](const TileStep& step) { return step.planned; });
+  const bool held = std::any_of(steps.begin(), steps.end(), [](const TileStep& step) { return step.heldSlots != 0; });
   if (!any && !held) steps.clear();
   return any || held;
 }
@@ -1460,7 +1476,7 @@ bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCor
     other.bytes = readSource(raster, *const_cast<ResourceCore*>(other.core));
     prepareTextureSlot(other);
   }
-  return planTiles(job, traits, sources, target, steps);
+  return planTiles(job, traits, sources, target, steps, &raster->pool());
 }
 
 // The first step where every tile of the draw's one target is filled
@@ -1833,7 +1849,7 @@ private:
     target.width = width_;
     target.height = height_;
     std::vector<TileStep> steps;
-    if (!planTiles(job_, traits_, sources, target, steps)) return;
+    if (!planTiles(job_, traits_, sources, target, steps, &raster_->pool())) return;
     const auto fills = [](const std::vector<TileStep>& plan) {
       return static_cast<std::uint64_t>(
           std::count_if(plan.begin(), plan.end(), [](const TileStep& step) { return step.planned && step.fill; }));
