@@ -1147,6 +1147,65 @@ TEST(PresentedFrames, TheBackBufferBecomesTheWindowsFrameAndItsDrawsRun) {
   device->release();
 }
 
+// A picture of over a megabyte is converted in bands of rows on four
+// threads, into the buffer of the picture two presents back: every pixel of
+// each present is its own, a one-colour clear's too.
+TEST(PresentedFrames, LargePicturesOnFourThreadsShowEveryPixelOfTheirOwnPresent) {
+  RecordingScope recording(RecordLevel::Off);
+  Device* device = nullptr;
+  DeviceContext* context = nullptr;
+  ASSERT_EQ(createDevice(nullptr, kDriverTypeHardware, 0, nullptr, 0, kSdkVersion, &device, nullptr, &context), kOk);
+  setExecution(device, true, 4);
+  // 420 rows: six bands of 64 and a short one.
+  constexpr std::uint32_t kWidth = 640, kHeight = 420;
+  platform::window::Window window(0, 0, kWidth, kHeight, platform::window::kStylePopup);
+  window.setCapture("", 1);
+  window.keepFrames(true);
+  Adapter* adapter = nullptr;
+  Factory1* factory = nullptr;
+  DxgiDevice* dxgi = nullptr;
+  ASSERT_EQ(device->queryInterface(&dxgi), kOk);
+  ASSERT_EQ(dxgi->getAdapter(&adapter), kOk);
+  ASSERT_EQ(adapter->getParent(&factory), kOk);
+  SwapChainDesc desc;
+  desc.bufferDesc.format = kFormatB8G8R8A8Unorm;
+  desc.bufferUsage = kUsageRenderTargetOutput;
+  desc.bufferCount = 1;
+  desc.outputWindow = &window;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(factory->createSwapChain(device, desc, &chain), kOk);
+  Texture2D* back = nullptr;
+  ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+  RenderTargetView* rtv = nullptr;
+  ASSERT_EQ(device->createRenderTargetView(back, nullptr, &rtv), kOk);
+  std::vector<std::uint8_t> bgra(std::size_t{kWidth} * kHeight * 4);
+  for (std::uint32_t round = 0; round < 4; ++round) {
+    for (std::size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<std::uint8_t>(i * (5 + 2 * round) + i / 4093 + round);
+    context->updateSubresource(back, 0, nullptr, bgra.data(), kWidth * 4, 0);
+    ASSERT_EQ(chain->present(0, 0), kOk);
+    platform::window::Picture frame;
+    ASSERT_TRUE(window.visibleFrame(&frame));
+    ASSERT_EQ(frame.rgba.size(), bgra.size());
+    for (std::size_t p = 0; p < bgra.size() / 4; ++p) {
+      const std::uint8_t expected[4] = {bgra[p * 4 + 2], bgra[p * 4 + 1], bgra[p * 4], 255};
+      for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(frame.rgba[p * 4 + c], expected[c]) << round << " " << p << " " << c;
+    }
+  }
+  const float orange[4] = {1.0f, 0.5f, 0.0f, 0.2f};
+  context->clearRenderTargetView(rtv, orange);
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  platform::window::Picture frame;
+  ASSERT_TRUE(window.visibleFrame(&frame));
+  ASSERT_EQ(frame.rgba.size(), bgra.size());
+  for (std::size_t p = 0; p < bgra.size() / 4; ++p) {
+    const std::uint8_t expected[4] = {255, 128, 0, 255};
+    for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(frame.rgba[p * 4 + c], expected[c]) << p << " " << c;
+  }
+  for (Unknown* o : std::initializer_list<Unknown*>{rtv, back, chain, factory, adapter, dxgi}) o->release();
+  context->release();
+  device->release();
+}
+
 // A window that wants chosen frames only: the device draws the frames on the
 // list and no other, while draws into a kept target run in every frame.
 TEST_F(RasterTest, AWindowOfChosenFramesHasOnlyThoseDrawnAndKeptTargetsAlways) {
