@@ -140,6 +140,12 @@ void EffectDrawBuffer::nextFrame() {
   batchIndexStart_ = nullptr;
 }
 
+bool EffectDrawBuffer::refuseStrip() {
+  overflowNotice();
+  ++droppedStrips_;
+  return false;
+}
+
 template <class Fill>
 [[gnu::always_inline]] inline bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill,
                               const std::uint16_t* color) {
@@ -149,11 +155,7 @@ template <class Fill>
   const std::uint32_t c = v.used_;
   const bool join = !joinSuppressed_;
   const std::uint32_t indexCount = count + (join ? 2u : 0u) + (count & 1u);
-  if (count == 0 || !v.fits(count) || (withLife && !l.fits(count)) || !i.fits(indexCount)) {
-    overflowNotice();
-    ++droppedStrips_;
-    return false;
-  }
+  if (count == 0 || !v.fits(count) || (withLife && !l.fits(count)) || !i.fits(indexCount)) return refuseStrip();
   // Vertex numbers of a slot stay below its capacity, so they fit 16 bits.
   std::uint16_t* out = i.cursor_;
   if (join) {

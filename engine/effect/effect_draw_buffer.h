@@ -99,6 +99,41 @@ public:
   // color is given, its four half floats as every staged vertex's colour.
   bool appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count,
                    const std::uint16_t* color = nullptr);
+  // appendStrip of a 4-vertex strip with one life value and colour (its
+  // four half floats, x lowest), in straight-line code for the sprites'
+  // quads: the same indices, staged bytes and refusals.
+  [[gnu::always_inline]] bool appendQuad(const EffectVertex* quad, std::uint32_t life, std::uint64_t color) {
+    EffectBuffer<EffectVertex>& v = vertices();
+    EffectBuffer<std::uint16_t>& i = indices();
+    EffectBuffer<std::uint32_t>& l = this->life();
+    const std::uint32_t c = v.used_;
+    const bool join = !joinSuppressed_;
+    const std::uint32_t indexCount = join ? 6u : 4u;
+    if (!v.fits(4) || !l.fits(4) || !i.fits(indexCount)) return refuseStrip();
+    std::uint16_t* out = i.cursor_;
+    if (join) {
+      out[0] = static_cast<std::uint16_t>(c - 1);
+      out[1] = static_cast<std::uint16_t>(c);
+      out += 2;
+    }
+    // Vertex numbers of a slot stay below its capacity, so they fit 16 bits.
+    const std::uint64_t first = c & 0xFFFFu;
+    const std::uint64_t numbers = (first | (first + 1) << 16 | (first + 2) << 32 | (first + 3) << 48);
+    __builtin_memcpy(out, &numbers, sizeof numbers);
+    i.cursor_ = out + 4;
+    i.used_ += indexCount;
+    EffectVertex* staged = v.cursor_;
+    __builtin_memcpy(staged, quad, 4 * sizeof(EffectVertex));
+    for (std::uint32_t k = 0; k < 4; ++k) __builtin_memcpy(staged[k].color, &color, sizeof color);
+    v.cursor_ += 4;
+    v.used_ += 4;
+    const std::uint32_t lives[4] = {life, life, life, life};
+    __builtin_memcpy(l.cursor_, lives, sizeof lives);
+    l.cursor_ += 4;
+    l.used_ += 4;
+    joinSuppressed_ = false;
+    return true;
+  }
 
   EffectBuffer<EffectVertex>& vertices() { return vertices_[slot_]; }
   EffectBuffer<std::uint32_t>& life() { return life_[slot_]; }
@@ -114,6 +149,8 @@ public:
   std::uint64_t droppedStrips_ = 0;
 
 private:
+  // A strip refused for want of room: the overflow notice and the drop.
+  bool refuseStrip();
   // The indices and vertices of a strip; life values written by fill.
   template <class Fill>
   bool append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill, const std::uint16_t* color);

@@ -601,15 +601,27 @@ const DataPerSceneBuffer& lastSceneConstants() { return scene; }
 
 // ---- Sprites ----
 
-void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
-  EffShaders* shaders = getEffShaders(-1);
-  EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
-  if (!shaders || !buffer || sprite.vertexCount_ <= 0) return;
+namespace {
+
+// The half floats of the last sprite's base colour and life, with the bits
+// they were made of: the sprites of an emitter mostly share both.
+struct SpriteHalves {
+  bool colorKept = false;
+  bool lifeKept = false;
+  __m128 color;
+  std::uint64_t colorWord = 0;
+  std::uint32_t lifeBits = 0;
+  std::uint32_t life = 0;
+};
+SpriteHalves spriteHalves;  // under the draw lock
+
+void drawSprite(RenderContext& context, EffShaders& shaders, EffectDrawBuffer& buffer, const ParticleSprite& sprite) {
+  if (sprite.vertexCount_ <= 0) return;
   // breaksBatch reads of a sprite its flags, emitter, textures and
   // distortion power only, and of the shaders what no join changes: a
   // sprite that has all four of the last one's, which joined, joins too.
-  const ParticleSprite* last = shaders->lastSprite_;
-  const bool sameAsJoined = shaders->batchPending_ && shaders->lastJoined_ && last &&
+  const ParticleSprite* last = shaders.lastSprite_;
+  const bool sameAsJoined = shaders.batchPending_ && shaders.lastJoined_ && last &&
                             last->flags_ == sprite.flags_ && last->emitter_ == sprite.emitter_ &&
                             last->textures_ == sprite.textures_ &&
                             std::bit_cast<std::uint32_t>(last->distortionPower_) ==
@@ -618,25 +630,53 @@ void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
     const std::int32_t variant = variantOf(sprite.flags_);
     const std::int32_t blend = effect::blendModeOf(sprite.flags_);
     bool joins = false;
-    if (shaders->batchPending_) {
-      joins = !breaksBatch(*shaders, sprite, variant, blend);
+    if (shaders.batchPending_) {
+      joins = !breaksBatch(shaders, sprite, variant, blend);
       if (!joins) flushSpriteBatch(context);
     }
-    if (!shaders->batchPending_) {
-      bindSpriteState(context, *shaders, sprite, variant, blend);
-      buffer->beginBatch();
-      shaders->batchPending_ = true;
+    if (!shaders.batchPending_) {
+      bindSpriteState(context, shaders, sprite, variant, blend);
+      buffer.beginBatch();
+      shaders.batchPending_ = true;
     }
-    shaders->lastJoined_ = joins;
+    shaders.lastJoined_ = joins;
   }
   const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
+  SpriteHalves& halves = spriteHalves;
+  const std::uint32_t lifeBits = std::bit_cast<std::uint32_t>(sprite.life_);
+  if (!halves.lifeKept || lifeBits != halves.lifeBits) {
+    halves.lifeKept = true;
+    halves.lifeBits = lifeBits;
+    halves.life = m::floatToHalf(sprite.life_);
+  }
+  shaders.lastSprite_ = &sprite;
+  if (sprite.keepVertexColors_) {
+    buffer.appendStrip(sprite.vertices_, halves.life, count, nullptr);
+    return;
+  }
   // The base colour replaces the vertex colours in the staged copy.
-  const std::uint64_t color = effect::halfWord(sprite.baseColor_);
-  std::uint16_t halves[4];
-  std::memcpy(halves, &color, sizeof halves);
-  buffer->appendStrip(sprite.vertices_, std::uint32_t{m::floatToHalf(sprite.life_)}, count,
-                      sprite.keepVertexColors_ ? nullptr : halves);
-  shaders->lastSprite_ = &sprite;
+  const __m128 color = m::detail::load(sprite.baseColor_);
+  if (!halves.colorKept ||
+      _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(color), _mm_castps_si128(halves.color))) != 0xFFFF) {
+    halves.colorKept = true;
+    halves.color = color;
+    halves.colorWord = effect::halfWord(sprite.baseColor_);
+  }
+  if (count == 4) {
+    buffer.appendQuad(sprite.vertices_, halves.life, halves.colorWord);
+    return;
+  }
+  std::uint16_t colorHalves[4];
+  std::memcpy(colorHalves, &halves.colorWord, sizeof colorHalves);
+  buffer.appendStrip(sprite.vertices_, halves.life, count, colorHalves);
+}
+
+}  // namespace
+
+void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
+  EffShaders* shaders = getEffShaders(-1);
+  EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
+  if (shaders && buffer) drawSprite(context, *shaders, *buffer, sprite);
 }
 
 void flushSpriteBatch(RenderContext& context) {
@@ -784,8 +824,21 @@ void plEndZSort(RenderContext& context) {
       flushSpriteBatch(context);
       named.close();
     }
+    EffShaders* shaders = getEffShaders(-1);
+    EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
+    const auto draw = [&](const ParticleSprite& s) {
+      if (shaders && buffer) drawSprite(context, *shaders, *buffer, s);
+    };
+    // Where a sprite goes depends on its flags alone: the flags last found
+    // to go straight to drawing are kept.
+    bool drawsKept = false;
+    std::uint64_t drawsFlags = 0;
     walk<ParticleSprite>(*list, true, [&](ParticleSprite& s) {
       named.enter(effectName(s.emitter_));
+      if (drawsKept && s.flags_ == drawsFlags) {
+        draw(s);
+        return;
+      }
       const bool drawn = isDrawnInThisPass(s.flags_);
       const bool deferredHere = filter.active && !drawn;
       if (drawBit(s.flags_, effect::kDrawAlphaDither) && !deferredHere) return;
@@ -822,7 +875,9 @@ void plEndZSort(RenderContext& context) {
       } else if (deferredHere) {
         defer();
       } else {
-        drawParticleSprite(context, s);
+        drawsKept = true;
+        drawsFlags = s.flags_;
+        draw(s);
       }
     });
     flushSpriteBatch(context);
