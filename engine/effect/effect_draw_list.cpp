@@ -62,7 +62,7 @@ bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 // The distance fade of draw flag 22 at depth: false when culled, else the
 // factor the alpha takes (1 without the flag). clampNear limits the near
 // fade to 0..1 (the objects' rule); sprites limit both to at most 1.
-bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool clampNear, float& factor) {
+[[gnu::always_inline]] inline bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool clampNear, float& factor) {
   factor = 1.0f;
   if (!effect::drawBit(flags, effect::kDrawDistanceFade)) return true;
   const float distance = -depth;
@@ -234,7 +234,7 @@ namespace {
 
 // Whether the list takes one more sprite of this colour (a full list adds
 // its notice and counts the drop).
-bool takesSprite(EffectDrawList& l, const m::Vector4& color) {
+[[gnu::always_inline]] inline bool takesSprite(EffectDrawList& l, const m::Vector4& color) {
   if (l.spriteCount_ >= l.usableSprites()) {
     notice(kSpriteFull);
     ++l.droppedSprites_;
@@ -243,16 +243,34 @@ bool takesSprite(EffectDrawList& l, const m::Vector4& color) {
   return !(std::fabs(color.w) < kEpsilon);
 }
 
+// What recording reads of an emitter's record, the same for all its
+// strips.
+struct RecordTraits {
+  explicit RecordTraits(const EffectEmitter* emitter) : epm(emitter ? emitter->epm : nullptr) {
+    litNormals = epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle));
+    keepVertexColors =
+        epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
+    alphaFromColorUv = epm && epm->flag2Bit(kFlag2AlphaFromColorUv);
+  }
+  RecordTraits(const NB_EPM* record, bool lit, bool keep, bool alpha)
+      : epm(record), litNormals(lit), keepVertexColors(keep), alphaFromColorUv(alpha) {}
+  const NB_EPM* epm;
+  bool litNormals;
+  bool keepVertexColors;
+  bool alphaFromColorUv;
+};
+
 // The entry of a strip whose depth and bounds centre are known.
-void recordSprite(EffectDrawList& l, std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color,
-                  std::uint64_t flags, float depth, const m::Vector4& center, const EffectFade& fade,
-                  const EffectEmitter* emitter, const EffectParticle* particle, const m::Matrix4* rotationScale) {
+[[gnu::always_inline]] inline void recordSprite(EffectDrawList& l, const RecordTraits& traits, std::int32_t vertexCount,
+                                                EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
+                                                float depth, const m::Vector4& center, const EffectFade& fade,
+                                                const EffectEmitter* emitter, const EffectParticle* particle,
+                                                const m::Matrix4* rotationScale) {
   float factor = 1.0f;
   if (!distanceFade(flags, depth, fade, false, factor)) return;
-  const NB_EPM* epm = emitter ? emitter->epm : nullptr;
-  if (epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle)) && particle) {
+  if (traits.litNormals && particle) {
     // The record's float at byte 796 is the bend of lit trails.
-    computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, epm->directionalLighting,
+    computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, traits.epm->directionalLighting,
                         l.cameraEye_);
   }
   ParticleSprite& s = l.sprites_[l.spriteCount_++];
@@ -265,8 +283,7 @@ void recordSprite(EffectDrawList& l, std::int32_t vertexCount, EffectVertex* ver
   s.baseColor_ = color;
   s.baseColor_.w *= factor;
   s.center_ = center;
-  s.keepVertexColors_ =
-      epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
+  s.keepVertexColors_ = traits.keepVertexColors;
   s.life_ = lifeOf(particle);
   s.distortionPower_ = particle ? particle->cold->draw.distortionUv.w : 1.0f;
   if (rotationScale) {
@@ -283,7 +300,7 @@ void recordSprite(EffectDrawList& l, std::int32_t vertexCount, EffectVertex* ver
     s.scale_ = m::Vector4{1.0f, 1.0f, 1.0f, 0.0f};
     s.rotation_ = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
   }
-  if (epm && epm->flag2Bit(kFlag2AlphaFromColorUv)) {
+  if (traits.alphaFromColorUv) {
     for (std::int32_t i = 0; i < vertexCount; ++i) std::memcpy(vertices[i].uvAlpha, vertices[i].uvColor, 4);
   }
   if (depth < l.spriteMinDepth_) l.spriteMinDepth_ = depth;
@@ -317,15 +334,26 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
       if (z < depth) depth = z;
     }
   }
-  recordSprite(*l, vertexCount, vertices, color, flags, depth, center, fade, emitter, particle, rotationScale);
+  recordSprite(*l, RecordTraits(emitter), vertexCount, vertices, color, flags, depth, center, fade, emitter, particle,
+               rotationScale);
 }
 
-void addQuadSprite(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color, std::uint64_t flags,
-                   const m::Matrix4& view, const EffectFade& fade, const EffectEmitter* emitter, std::int32_t screen,
-                   const EffectParticle* particle) {
-  EffectDrawList* l = getEffectDrawList(screen);
-  if (!l || !vertices || !takesSprite(*l, color)) return;
-  recordSprite(*l, 4, vertices, color, flags, viewZ(center, view), center, fade, emitter, particle, nullptr);
+QuadSpriteRecorder::QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_t screen, const m::Matrix4& view,
+                                       const EffectFade& fade)
+    : list_(getEffectDrawList(screen)), emitter_(emitter), view_(view), fade_(fade) {
+  const RecordTraits traits(emitter);
+  record_ = traits.epm;
+  litNormals_ = traits.litNormals;
+  keepVertexColors_ = traits.keepVertexColors;
+  alphaFromColorUv_ = traits.alphaFromColorUv;
+}
+
+void QuadSpriteRecorder::add(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color,
+                             std::uint64_t flags, const EffectParticle* particle) const {
+  if (!list_ || !vertices || !takesSprite(*list_, color)) return;
+  const RecordTraits traits(record_, litNormals_, keepVertexColors_, alphaFromColorUv_);
+  recordSprite(*list_, traits, 4, vertices, color, flags, viewZ(center, view_), center, fade_, emitter_, particle,
+               nullptr);
 }
 
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const m::Matrix4& view,

@@ -30,6 +30,7 @@ class EffectModelObject;
 class MultiTexture;
 struct EffectEmitter;
 struct EffectParticle;
+struct NB_EPM;
 
 // One vertex of a sprite strip or trail (36 bytes): colour and texture
 // coordinates are half floats, the normal four signed normalised bytes.
@@ -200,13 +201,30 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
                        std::uint64_t flags, bool depthFromCenter, const math::Matrix4& view, const EffectFade& fade,
                        const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
                        const math::Matrix4* rotationScale);
-// The same entry addParticleSprite records of four vertices with its depth
-// from the centre and no rotation scale, for a quad whose bounds centre
-// (the halfway point of its vertices' least and greatest x, y and z, as
-// that function takes them, w 1) its caller has made.
-void addQuadSprite(EffectVertex* vertices, const math::Vector4& center, const math::Vector4& color,
-                   std::uint64_t flags, const math::Matrix4& view, const EffectFade& fade,
-                   const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle);
+// Records the quads of one emitter's preparation: the entries
+// addParticleSprite records of four vertices with their depth from the
+// centre and no rotation scale, with what that reads of the screen's list
+// and the emitter's record read once.
+class QuadSpriteRecorder {
+public:
+  QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,
+                     const EffectFade& fade);
+  // A quad whose bounds centre (the halfway point of its vertices' least
+  // and greatest x, y and z, as addParticleSprite takes them, w 1) its
+  // caller has made.
+  void add(EffectVertex* vertices, const math::Vector4& center, const math::Vector4& color, std::uint64_t flags,
+           const EffectParticle* particle) const;
+
+private:
+  EffectDrawList* list_;
+  const EffectEmitter* emitter_;
+  const math::Matrix4& view_;
+  const EffectFade& fade_;
+  const NB_EPM* record_;
+  bool litNormals_;
+  bool keepVertexColors_;
+  bool alphaFromColorUv_;
+};
 // Records a GPU particle emitter at position (flags 34, and 32 with record
 // flag1 bit 56).
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,

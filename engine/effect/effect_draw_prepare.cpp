@@ -490,7 +490,7 @@ struct QuadRepeats {
 };
 
 void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
-                 const EffectDrawView& view, QuadRepeats& repeats) {
+                 const EffectDrawView& view, QuadRepeats& repeats, const QuadSpriteRecorder& recorder) {
   const ParticleDrawState& d = p.cold->draw;
   EffectVertex* quad = allocTrailVertices(4, view.screen);
   if (!quad) return;
@@ -579,7 +579,7 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
   }
   m::Vector4 middle = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
   middle.w = 1.0f;
-  addQuadSprite(quad, middle, color, flags, view.view, setup.fade, &emitter, view.screen, &p);
+  recorder.add(quad, middle, color, flags, &p);
 }
 
 }  // namespace
@@ -657,6 +657,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
   }
   const EmitterSetup setup(*this);
   QuadRepeats repeats;
+  const QuadSpriteRecorder recorder(this, view.screen, view.view, setup.fade);
   // The particles lie anywhere in their pool: each one's first line is
   // fetched 16 on, its draw copy's quad lines 8 on (through the first).
   constexpr std::uint32_t kLineAhead = 16;
@@ -671,7 +672,7 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
     }
     const EffectParticle& p = *list[i];
     if (setup.quad(p.cold->draw.drawFlags)) {
-      prepareQuad(*this, setup, p, view, repeats);
+      prepareQuad(*this, setup, p, view, repeats, recorder);
     } else {
       buildParticleDraw(p, view);
     }
@@ -684,7 +685,7 @@ void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawV
   const EmitterSetup setup(*this);
   if (setup.quad(d.drawFlags)) {
     QuadRepeats repeats;
-    prepareQuad(*this, setup, p, view, repeats);
+    prepareQuad(*this, setup, p, view, repeats, QuadSpriteRecorder(this, view.screen, view.view, setup.fade));
     return;
   }
   const NB_IMAGE& image = imageOf(*this);
