@@ -128,11 +128,11 @@ PacketManager::~PacketManager() {
 }
 
 // The session view is used under the session's lock only: it goes stale
-// each time the lock is taken or given back.
+// each time this layer takes the lock first or gives it back last.
 void PacketManager::lock() {
   if (Matching* session = Matching::getInstance()) {
     session->lock();
-    markSessionChanged();
+    if (sessionLockDepth_++ == 0) markSessionChanged();
   }
   atomicIncrement(&lockDepth_);
 }
@@ -140,30 +140,30 @@ void PacketManager::lock() {
 void PacketManager::unlock() {
   atomicDecrement(&lockDepth_);
   if (Matching* session = Matching::getInstance()) {
-    markSessionChanged();
+    if (sessionLockDepth_ > 0 && --sessionLockDepth_ == 0) markSessionChanged();
     session->unlock();
   }
 }
 
-const PacketManager::SessionView& PacketManager::sessionView(const Matching* session) {
-  if (view_.epoch != sessionEpoch_ || view_.session != session) {
-    view_.session = session;
-    view_.epoch = sessionEpoch_;
-    view_.presentAsked = 0;
-    view_.present = 0;
-    view_.allMembers = session->memberMask(Matching::kAllMembers);
-    view_.own = session->getOwnIndex();
-    view_.maxMembers = session->getMaxMembers();
-    view_.time = session->sessionTime();
-    view_.registered = session->isMemberRegistered();
-    view_.host = session->isHost();
+namespace {
+constexpr std::uint32_t kSlotBits = (1u << Matching::kMemberSlots) - 1;
+// The member slots below count.
+std::uint32_t slotsBelow(std::int32_t count) {
+  return count <= 0 ? 0 : count >= Matching::kMemberSlots ? kSlotBits : (1u << count) - 1;
+}
+}  // namespace
+
+std::uint32_t PacketManager::viewPresentSlots(const Matching* session) {
+  for (std::uint32_t rest = kSlotBits & ~view_.presentAsked; rest != 0; rest &= rest - 1) {
+    const std::int32_t i = std::countr_zero(rest);
+    if (session->isMemberPresent(i)) view_.present |= 1u << i;
   }
-  return view_;
+  view_.presentAsked |= kSlotBits;
+  return view_.present & kSlotBits;
 }
 
 bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
-  if (member < 0 || member >= 32) return session->isMemberPresent(member);
-  sessionView(session);
+  if (static_cast<std::uint32_t>(member) >= 32) return session->isMemberPresent(member);
   const std::uint32_t bit = 1u << member;
   if ((view_.presentAsked & bit) == 0) {
     view_.presentAsked |= bit;
@@ -470,6 +470,7 @@ void PacketManager::stepSyncSenders(float dt) {
     steppingSender_ = sender;
     markSessionChanged();
     sender->step(dt);
+    markSessionChanged();
     steppingSender_ = outer;
     SyncPacketSender* next = generation == syncGeneration_ ? sender->next_ : syncSenders_;
     if (sender->removed_) SyncListAccess::destroy(sender);
@@ -535,15 +536,15 @@ void PacketManager::enqueue(std::uint32_t mask, const void* data, std::uint32_t 
   if (packet_record::sizeForPayload(length) + kTrailerSize > imageSize_) return;
 
   lock();
-  const std::int32_t own = session->getOwnIndex();
-  const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
+  const std::int32_t own = viewOwn(session);
+  const std::uint32_t allMembers = viewAllMembers(session);
   if (mask == allMembers && (type & kExternalTypeBit) != 0) {
     queueEntry(mask, data, length, kind, type, presetSequence, resendInterval, own);
-  } else if (!relayMode_ || session->isHost()) {
+  } else if (!relayMode_ || viewHost(session)) {
     // One entry per addressee; the indices run while their bit is below the
     // room's member mask, one bit per member slot.
     for (std::int32_t i = 0; i < 32 && (1u << i) < allMembers; ++i) {
-      if ((mask & (1u << i)) == 0 || session->isOwnIndex(i) || !session->isMemberPresent(i)) continue;
+      if ((mask & (1u << i)) == 0 || i == own || !viewPresent(session, i)) continue;
       queueEntry(1u << i, data, length, kind, type, presetSequence, resendInterval, own);
     }
   }
@@ -557,12 +558,11 @@ void PacketManager::enqueue(std::uint32_t mask, const void* data, std::uint32_t 
 // a member of the room other than this machine.
 void PacketManager::acknowledge(const Matching* session, std::int32_t sender, std::uint16_t sequence) {
   if (sender < 0 || sender >= 32) return;
-  const SessionView& view = sessionView(session);
-  const std::int32_t own = view.own;
+  const std::int32_t own = viewOwn(session);
   if (own == -1 || packet_record::sizeForPayload(0) + kTrailerSize > imageSize_) return;
-  if (relayMode_ && !view.host) return;
+  if (relayMode_ && !viewHost(session)) return;
   const std::uint32_t bit = 1u << sender;
-  if (bit >= view.allMembers || sender == own || !viewPresent(session, sender)) return;
+  if (bit >= viewAllMembers(session) || sender == own || !viewPresent(session, sender)) return;
   queueEntry(bit, nullptr, 0, KIND_ACK, 0, sequence, kAckInterval, own);
 }
 
@@ -591,6 +591,7 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
   if (Matching* session = Matching::getInstance()) {
     markSessionChanged();
     session->sendToMember(member, sendImage_, used + kTrailerSize);
+    markSessionChanged();
     bytesSent_.fetch_add(used + kTrailerSize, std::memory_order_relaxed);
   }
 }
@@ -598,12 +599,11 @@ void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
 void PacketManager::flushMember(std::int32_t member) {
   Matching* session = Matching::getInstance();
   if (!session || !sendImage_ || member < 0 || member >= kChannels) return;
-  const std::uint32_t bit = session->memberMask(member);
+  const std::uint32_t bit = member == Matching::kAllMembers ? session->memberMask(member) : packetManagerBitOf(member);
   if ((dueMask_ & bit) == 0) return;
   lock();
-  const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
-  const bool broadcastOnly =
-      session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr && member != Matching::kAllMembers;
+  const std::uint32_t allMembers = viewAllMembers(session);
+  const bool broadcastOnly = member != Matching::kAllMembers && viewBroadcast(session);
   Channel& channel = channels_[member];
   std::uint32_t used = 0;
   for (QueueEntry* entry = dueHead_; entry; entry = entry->dueNext_) {
@@ -646,11 +646,7 @@ void PacketManager::flushMember(std::int32_t member) {
 
 void PacketManager::ageQueue(float dt) {
   Matching* session = Matching::getInstance();
-  const std::int32_t own = sessionView(session).own;
-  std::uint32_t present = 0;
-  for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
-    if (i != own && viewPresent(session, i)) present |= 1u << i;
-  }
+  const std::uint32_t present = viewPresentSlots(session) & ~packetManagerBitOf(viewOwn(session));
   QueueEntry* previous = nullptr;
   QueueEntry* entry = queueHead_;
   dueHead_ = nullptr;
@@ -682,9 +678,11 @@ void PacketManager::ageQueue(float dt) {
 
 void PacketManager::watchStalls(float dt) {
   Matching* session = Matching::getInstance();
-  const SessionView& view = sessionView(session);
-  for (std::int32_t i = 0; i < view.maxMembers && i < Matching::kMemberSlots; ++i) {
-    if (i == view.own || !viewPresent(session, i)) continue;
+  // Nothing in the walk changes the session's answers.
+  const std::uint32_t members = viewPresentSlots(session) & slotsBelow(viewMaxMembers(session)) &
+                                ~packetManagerBitOf(viewOwn(session));
+  for (std::uint32_t rest = members; rest != 0; rest &= rest - 1) {
+    const std::int32_t i = std::countr_zero(rest);
     Channel& channel = channels_[i];
     if (channel.held.empty()) {
       channel.stallTime = 0.0f;
@@ -712,8 +710,15 @@ void PacketManager::update(float dt) {
   if (!session || !session->isInRoom()) return;
   lock();
   stepSyncSenders(dt);
-  for (std::int32_t i = 0; i < session->getMaxMembers() && i < Matching::kMemberSlots; ++i) {
-    if (session->isMemberPresent(i)) flushMember(i);
+  // The present members below the room's size, in member order; asked again
+  // after each flush (its sends run the session's code).
+  for (std::int32_t from = 0;;) {
+    const std::uint32_t rest =
+        viewPresentSlots(session) & slotsBelow(viewMaxMembers(session)) & ~slotsBelow(from);
+    if (rest == 0) break;
+    const std::int32_t i = std::countr_zero(rest);
+    flushMember(i);
+    from = i + 1;
   }
   if (session->getBroadcastMember()) flushMember(Matching::kAllMembers);
   if (redeliveryRequest_) {
@@ -742,9 +747,8 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
   Matching* session = Matching::getInstance();
   if (!session) return;
   lock();
-  const bool fromMember = session->isMemberPresent(member) ||
-                          (member == Matching::kAllMembers && session->isBroadcastEnabled() &&
-                           session->getBroadcastMember() != nullptr);
+  const bool fromMember =
+      viewPresent(session, member) || (member == Matching::kAllMembers && viewBroadcast(session));
   if (!fromMember) {
     unlock();
     return;
@@ -819,7 +823,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
 
   const std::uint8_t kind = packet_record::kind(record);
   const bool welcome = (kind & KIND_SYSTEM) != 0 && packet_record::type(record) == SYS_WELCOME;
-  if (!sessionView(session).registered && !welcome) return;
+  if (!viewRegistered(session) && !welcome) return;
   if (!welcome && (!viewPresent(session, sender) || !channels_[member].active)) return;
 
   if ((kind & KIND_ACK) != 0) {
@@ -898,7 +902,7 @@ bool PacketManager::deliver(std::int32_t sender, const std::uint8_t* record) {
   const std::uint8_t kind = packet_record::kind(record);
   // Relayed records are forwarded by a host in relay mode, which this
   // program never runs; they count as consumed.
-  if (view_.host && (kind & KIND_RELAY) != 0) return true;
+  if ((kind & KIND_RELAY) != 0 && viewHost(session)) return true;
   // The handlers may change anything.
   markSessionChanged();
   const std::uint32_t length = packet_record::size(record) - kRecordHeaderSize;
@@ -915,6 +919,7 @@ bool PacketManager::deliver(std::int32_t sender, const std::uint8_t* record) {
   } else if (receiveHandler_) {
     consumed = receiveHandler_(record, receiveUser_);
   }
+  markSessionChanged();
   if (!consumed) redeliveryRequest_ = true;
   return consumed;
 }
@@ -1193,7 +1198,7 @@ void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t me
   static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
   if (size == 0 || ((kind & KIND_SYSTEM) != 0 && (type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
   const Matching* session = Matching::getInstance();
-  const float time = session ? sessionView(session).time : 0.0f;
+  const float time = session ? viewTime(session) : 0.0f;
   LogEntry entry;
   std::memcpy(&entry.time, &time, sizeof entry.time);
   entry.member = member;

@@ -281,16 +281,16 @@ private:
     bool active = false;
   };
 
-  // What the receive path (for each record), the logs and each frame's
-  // ageing ask of the session, asked once and kept while nothing can change
-  // it: a view lasts until the session's lock is taken or given back
-  // (another thread may change the session between) or code outside the
-  // layer runs (a handler, a callback, the session's send), which marks it
-  // stale (markSessionChanged). Presence is asked member by member as it is
-  // needed.
+  // What the receive path (for each record), the logs, the flush and each
+  // frame's ageing ask of the session, each asked once and kept while
+  // nothing can change it: a view lasts while this layer holds the
+  // session's lock (another thread may change the session once it is given
+  // back; taking it again inside the layer lets none in) and goes stale
+  // when code outside the layer runs (a handler, a callback, the session's
+  // send), before it runs and again once it returns (markSessionChanged).
+  // Each answer is asked the first time it is needed after that.
   struct SessionView {
-    const Matching* session = nullptr;
-    std::uint32_t epoch = 0;
+    std::uint32_t asked = 0;         // kAsk* bits: the answers held
     std::uint32_t presentAsked = 0;  // bit i: member i's presence asked
     std::uint32_t present = 0;
     std::uint32_t allMembers = 0;    // memberMask(kAllMembers)
@@ -299,11 +299,77 @@ private:
     float time = 0.0f;               // sessionTime(), for the logs
     bool registered = false;
     bool host = false;
+    bool broadcast = false;          // isBroadcastEnabled() with a broadcast member
   };
-  const SessionView& sessionView(const Matching* session);
+  enum ViewAnswer : std::uint32_t {
+    kAskAllMembers = 1,
+    kAskOwn = 2,
+    kAskMaxMembers = 4,
+    kAskTime = 8,
+    kAskRegistered = 16,
+    kAskHost = 32,
+    kAskBroadcast = 64,
+  };
+  // The answers of the view; session is Matching::getInstance(), which
+  // only code outside the layer changes.
+  std::uint32_t viewAllMembers(const Matching* session) {
+    if ((view_.asked & kAskAllMembers) == 0) {
+      view_.allMembers = session->memberMask(Matching::kAllMembers);
+      view_.asked |= kAskAllMembers;
+    }
+    return view_.allMembers;
+  }
+  std::int32_t viewOwn(const Matching* session) {
+    if ((view_.asked & kAskOwn) == 0) {
+      view_.own = session->getOwnIndex();
+      view_.asked |= kAskOwn;
+    }
+    return view_.own;
+  }
+  std::int32_t viewMaxMembers(const Matching* session) {
+    if ((view_.asked & kAskMaxMembers) == 0) {
+      view_.maxMembers = session->getMaxMembers();
+      view_.asked |= kAskMaxMembers;
+    }
+    return view_.maxMembers;
+  }
+  float viewTime(const Matching* session) {
+    if ((view_.asked & kAskTime) == 0) {
+      view_.time = session->sessionTime();
+      view_.asked |= kAskTime;
+    }
+    return view_.time;
+  }
+  bool viewRegistered(const Matching* session) {
+    if ((view_.asked & kAskRegistered) == 0) {
+      view_.registered = session->isMemberRegistered();
+      view_.asked |= kAskRegistered;
+    }
+    return view_.registered;
+  }
+  bool viewHost(const Matching* session) {
+    if ((view_.asked & kAskHost) == 0) {
+      view_.host = session->isHost();
+      view_.asked |= kAskHost;
+    }
+    return view_.host;
+  }
+  bool viewBroadcast(const Matching* session) {
+    if ((view_.asked & kAskBroadcast) == 0) {
+      view_.broadcast = session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr;
+      view_.asked |= kAskBroadcast;
+    }
+    return view_.broadcast;
+  }
   // isMemberPresent(member) through the view (member 0 to 31).
   bool viewPresent(const Matching* session, std::int32_t member);
-  void markSessionChanged() { ++sessionEpoch_; }
+  // Bit i: member slot i is present, through the view.
+  std::uint32_t viewPresentSlots(const Matching* session);
+  void markSessionChanged() {
+    view_.asked = 0;
+    view_.presentAsked = 0;
+    view_.present = 0;
+  }
 
   PacketManager();
   ~PacketManager();
@@ -386,7 +452,9 @@ private:
   ReceiveHandler receiveHandler_ = nullptr;
   void* receiveUser_ = nullptr;
   std::int32_t lockDepth_ = 0;
-  std::uint32_t sessionEpoch_ = 1;
+  // How deep this layer holds the session's lock (changed only while it is
+  // held, so by one thread at a time).
+  std::int32_t sessionLockDepth_ = 0;
   SessionView view_;
   LogEntry sentLog_[kLogEntries];
   LogEntry receivedLog_[kLogEntries];

@@ -262,14 +262,18 @@ TEST_F(PacketLinkTest, AcknowledgementsOfManyOutstandingRecordsClearExactlyTheir
 }
 
 // Membership can change inside a datagram: a handler takes the sender out
-// of the room, or the host's leave notice does. The records after it in the
+// of the room (after a send of its own, which asks the session inside the
+// layer), or the host's leave notice does. The records after it in the
 // same datagram are then neither delivered nor acknowledged; once the
 // member is back its records count again.
 LinkSession* leavingSession = nullptr;
 TEST_F(PacketLinkTest, RecordsAfterTheirSenderLeftMidDatagramAreDropped) {
   leavingSession = &*session_;
   manager_->setEventHandler([](std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
-    if (static_cast<const std::uint8_t*>(payload)[0] == 1) leavingSession->setPresent(1, false);
+    if (static_cast<const std::uint8_t*>(payload)[0] == 1) {
+      sendEventPacket(payload, 1, 9, length, 1.0f);
+      leavingSession->setPresent(1, false);
+    }
     return onEvent(type, sender, payload, length);
   });
   const auto acks = [&] {
