@@ -372,6 +372,7 @@ void NetworkRoomTask::refreshRoom() {
     else viewMode_ = m->lockFlag() ? 3 : 1;
   }
   echoSlots(sums.table);
+  echoReadyAndLock();
   if (internetOrSteam(networkKind_) && m->memberAttributesChanged()) m->writeMemberAttributes();
 }
 
@@ -1244,6 +1245,32 @@ void NetworkRoomTask::echoSlots(std::uint32_t table) {
   if (std::strcmp(line, slotsEcho_) == 0) return;
   std::memcpy(slotsEcho_, line, sizeof slotsEcho_);
   echoStep("online room: %s", line);
+}
+
+void NetworkRoomTask::echoReadyAndLock() {
+  const NetMatching* m = match();
+  const ovn::Matching* s = session();
+  if (!m || !s) return;
+  std::uint32_t ready = 0;
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    const MemberRecord* record = m->memberRecord(i);
+    if (record && record->isReady() && s->isMemberPresent(i)) ready |= 1u << i;
+  }
+  if (ready != readyEcho_) {
+    readyEcho_ = ready;
+    char line[64] = "ready";
+    std::size_t used = std::strlen(line);
+    for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+      if ((ready >> i & 1u) == 0) continue;
+      used += static_cast<std::size_t>(std::snprintf(line + used, sizeof line - used, " %d", static_cast<int>(i)));
+    }
+    if (ready == 0) std::snprintf(line + used, sizeof line - used, " none");
+    echoStep("online room: %s", line);
+  }
+  if (m->lockFlag() != lockEcho_) {
+    lockEcho_ = m->lockFlag();
+    echoStep("online room: %s", lockEcho_ ? "locked" : "unlocked");
+  }
 }
 
 // ---- The custom search ----

@@ -222,6 +222,13 @@ public:
   // of what the member table's sum covers (table, as refreshRoom took it):
   // with both as at the last call it is not made again.
   void echoSlots(std::uint32_t table);
+  // Echoes, when they changed since the last echo, the present members
+  // whose record is ready, by member number ("online room: ready 0 1",
+  // "online room: ready none" once none is), and the room's start lock as
+  // this machine holds it ("online room: locked", "online room: unlocked"),
+  // so that another machine's ready, its cancel and the host's lock show as
+  // steps.
+  void echoReadyAndLock();
   // The room timer's step (every frame of the room states).
   void stepRoomTimer(float dt);
   // The search by range or by room number, from the custom menu.
@@ -350,6 +357,9 @@ private:
   char slotsEcho_[160] = {};
   std::uint32_t slotsEchoTable_ = 0;
   std::int32_t slotsEchoCount_ = -1;
+  // The ready members and the lock as last echoed (echoReadyAndLock).
+  std::uint32_t readyEcho_ = 0;
+  bool lockEcho_ = false;
   bool settingsChanged_ = false;
   float settingsSendDelay_ = -1.0f;
   bool joinWaitActive_ = false;

@@ -109,9 +109,13 @@ private:
 };
 
 // The host's and the guest's game, each on replay prefix + role, a user
-// folder and a store user of its own.
+// folder and a store user of its own. The guest starts once the host has
+// shown its room (its first slots line), so that the guest's search finds
+// it whatever the two paces; empty when the host does not show it by
+// deadline.
 std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scratch, const HubRun& hub,
-                                                     const std::string& prefix, const char* frames) {
+                                                     const std::string& prefix, const char* frames,
+                                                     std::chrono::steady_clock::time_point deadline) {
   std::vector<std::unique_ptr<ChildProcess>> games;
   for (const Player& player : kPlayers) {
     const std::string role = player.role;
@@ -125,6 +129,15 @@ std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scrat
                                  "OVN_STORE_USER_ID=" + std::string(player.user),
                                  "OVN_STORE_PERSONA=" + std::string(player.persona),
                                  "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="}));
+    ChildProcess& game = *games.back();
+    if (!game.started()) return {};
+    if (&player == &kPlayers[0]) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (!game.waitForOutput("online room: slots ", left > 0ms ? left : 1ms)) {
+        ADD_FAILURE() << "host shows no room:\n" << text(game.output()) << text(game.errors());
+        return {};
+      }
+    }
   }
   return games;
 }
@@ -164,13 +177,13 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit);
-  for (const auto& game : games) ASSERT_TRUE(game->started());
+  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit, deadline);
+  ASSERT_EQ(games.size(), 2u);
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
   // Each shows its result and closes it; the other keeps running meanwhile
   // (its output waits in its pipes).
-  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
   for (ChildProcess* game : {&host, &guest}) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     EXPECT_TRUE(game->waitForOutput("result: closed", left > 0ms ? left : 1ms))
@@ -198,16 +211,18 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // same slot order and heroes: the guest (member 1) at position 2, the AI
 // hero at position 1, no battle needed.
 TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
-  // Past the side swap (host frame 16400) whatever the two paces.
+  // Past the side swap whatever the two paces (each waits for the steps of
+  // the other it answers).
   constexpr const char* kCustomFrameLimit = "60000";
   constexpr auto kRoomLimit = 150s;
   const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "custom-room-", kCustomFrameLimit);
-  for (const auto& game : games) ASSERT_TRUE(game->started());
   const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+  const std::vector<std::unique_ptr<ChildProcess>> games =
+      startGames(scratch, hub, "custom-room-", kCustomFrameLimit, deadline);
+  ASSERT_EQ(games.size(), 2u);
   for (std::size_t i = 0; i < games.size(); ++i) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     EXPECT_TRUE(games[i]->waitForOutput(swapped, left > 0ms ? left : 1ms))
