@@ -101,6 +101,10 @@ constexpr int kLostLimitSeconds = 10;
 // The arena's guard: the network enemy of the territory's first special
 // character.
 constexpr std::int32_t kGuardIndex = NetMatching::kFirstEnemyIndex;
+// How near the guest's copy of the defeated guard comes to where the
+// host's fell before the guest reads its place: the copy reaches each state
+// it receives, so it closes in on the last one.
+constexpr float kGuardReach = 0.05f;
 
 std::vector<std::string>& steps() {
   static std::vector<std::string> lines;
@@ -298,8 +302,10 @@ public:
     const EnemyManager* enemies = EnemyManager::getInstance();
     return enemies ? enemies->getEnemyDefeatCount() : 0;
   }
-  // "guard N down at x y z, defeats D": where this machine last saw the
-  // arena's guard (network enemy N) standing undefeated.
+  // "guard N down at x y z, defeats D": where the arena's guard (network
+  // enemy N) lies on this machine: the host's where its AI last moved it
+  // before the defeat, the guest's copy where the host's states have put
+  // it since (it follows them, defeated too, with their latency).
   std::string downLine() const {
     char line[112];
     std::snprintf(line, sizeof line, "guard %d down at %.3f %.3f %.3f, defeats %d\n", kGuardIndex, guardAt_.x,
@@ -322,6 +328,14 @@ public:
     return packets ? packets->bytesSent() : 0;
   }
   std::int32_t frames() const { return boot_.frames(); }
+  // Whether this machine's guard lies within reach of at on every axis.
+  bool guardWithin(const float at[3], float reach) const {
+    const float here[3] = {guardAt_.x, guardAt_.y, guardAt_.z};
+    for (int axis : {0, 1, 2}) {
+      if (!(std::fabs(here[axis] - at[axis]) <= reach)) return false;
+    }
+    return true;
+  }
 
 private:
   // The room select page's part: the first room found is joined.
@@ -346,7 +360,7 @@ private:
 
   void trackGuard() {
     const ActorBase* guard = OnlineEnemyTable::find(kGuardIndex);
-    if (guard && !guard->hasActorFlag(ActorBase::kActorDefeated)) guardAt_ = guard->getPosition();
+    if (guard && (!host_ || !guard->hasActorFlag(ActorBase::kActorDefeated))) guardAt_ = guard->getPosition();
   }
 
   SampleBoot& boot_;
@@ -548,10 +562,24 @@ TEST_F(OnlineMatchProgram, Guest) {
   std::printf("%s%s", Machine::heroLines().c_str(), Machine::enemyLines().c_str());
   say(guest.rateLine(sent, from).c_str());
   say("reported");
-  // The host defeats the guard: its defeat reaches this machine's copy.
+  // The host defeats the guard: its defeat reaches this machine's copy, and
+  // the host's last states bring the copy to where the host's fell (the
+  // file "fell" holds that place, written before "defeat"). The defeat travels apart from the states: when
+  // it arrives the copy may still trail a moving guard by the states'
+  // latency, so the place is read once the copy has come there, or at the
+  // time limit, where it then lies.
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/defeat"); }));
+  float fell[3];
+  std::FILE* place = std::fopen((go + "/fell").c_str(), "r");
+  GUEST_CHECK(place != nullptr);
+  const int read = std::fscanf(place, "%f %f %f", &fell[0], &fell[1], &fell[2]);
+  std::fclose(place);
+  GUEST_CHECK(read == 3);
   GUEST_CHECK(guest.runUntil([] { return Machine::defeats() >= 1; }));
   GUEST_CHECK(guest.runFrames(15));
+  if (!guest.runUntil([&] { return guest.guardWithin(fell, kGuardReach); }, 10)) {
+    std::printf("guest: the guard's copy has not come to where the host's fell\n");
+  }
   std::printf("%s", guest.downLine().c_str());
   say("guard down");
   GUEST_CHECK(guest.runUntil([&] { return fileExists(go + "/corrupt"); }));
@@ -713,7 +741,15 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   // The host's event defeats it: the guest's copy falls too, once, where
   // the host's fell.
   EXPECT_EQ(Machine::defeats(), 0);
+  const ActorBase* guard = OnlineEnemyTable::find(kGuardIndex);
+  ASSERT_NE(guard, nullptr);
+  // The place it falls, for the guest to see its copy come there: whole
+  // before the guest is told of the defeat.
+  char fell[96];
+  std::snprintf(fell, sizeof fell, "%.9g %.9g %.9g\n", guard->getPosition().x, guard->getPosition().y,
+                guard->getPosition().z);
   EnemyManager::getInstance()->defeatUnitsByName(sample::kArenaGuard);
+  ASSERT_TRUE(scratch.writeFile("fell", fell));
   ASSERT_TRUE(scratch.writeFile("defeat", "go"));
   ASSERT_TRUE(host.runUntil([] { return Machine::defeats() >= 1; }));
   ASSERT_TRUE(seen("guard down")) << report();
@@ -722,6 +758,7 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const std::string guestText = report();
   const auto guestDown = guestText.find("guard " + std::to_string(kGuardIndex) + " down at ");
   ASSERT_NE(guestDown, std::string::npos) << guestText;
+  std::printf("guest: %s\n", guestText.substr(guestDown, guestText.find('\n', guestDown) - guestDown).c_str());
   float onHost[3];
   float onGuest[3];
   std::int32_t hostDefeats = -1;
@@ -731,7 +768,10 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   ASSERT_EQ(std::sscanf(guestText.c_str() + guestDown, format, &onGuest[0], &onGuest[1], &onGuest[2], &guestDefeats), 4);
   EXPECT_EQ(hostDefeats, 1);
   EXPECT_EQ(guestDefeats, hostDefeats);
-  for (int axis : {0, 1, 2}) EXPECT_NEAR(onHost[axis], onGuest[axis], 0.5f) << hostDown << guestText.substr(guestDown);
+  // The copy came to the host's place (the lines round to thousandths).
+  for (int axis : {0, 1, 2}) {
+    EXPECT_NEAR(onHost[axis], onGuest[axis], kGuardReach + 0.001f) << hostDown << guestText.substr(guestDown);
+  }
 
   // The guest's stream goes bad: the host plays on, its own hero in the
   // battle, and its error list tells of the records it threw away.
