@@ -985,7 +985,8 @@ void spanRange(const std::int32_t* a, const std::int32_t* b, std::uint32_t count
 }
 
 // Whether linearSpan reads texels of Format straight from the texture's
-// rows (directSamplesByAvx2) where both axes clamp.
+// rows (directSamplesByAvx2) where both axes clamp, or where the texels of
+// a wrapped axis all lie inside the texture.
 template <std::uint32_t Format>
 constexpr bool kDirectFormat =
     Format == kFormatR16G16B16A16Float || Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
@@ -1497,12 +1498,15 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const auto clamped = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
-  const bool direct = kDirectFormat<Format> && kAvx2 && kF16c && !wrapU && !wrapV;
+  const bool directFormat = kDirectFormat<Format> && kAvx2 && kF16c;
+  // (Steps for a read straight from the rows need no range where they
+  // clamp: they lie inside the texture.)
+  const bool clampedDirect = directFormat && !wrapU && !wrapV;
   // A row of a full-screen pass has one v: its steps once.
   const bool oneRow = shared.oneValueOf(v, count);
   SpanRows::Steps local;
   const SpanRows::Steps* across = oneRow ? &shared.stepsAcross(rows, u, count, l.width, wrapU, local)
-                                         : &spanSteps(rows, u, count, l.width, wrapU, false, !direct, local);
+                                         : &spanSteps(rows, u, count, l.width, wrapU, false, !clampedDirect, local);
   const std::int32_t* left = across->first;
   const std::int32_t* right = across->next;
   const float* wx = across->fractions;
@@ -1517,6 +1521,17 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     } else {
       clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
     }
+  }
+  bool direct = clampedDirect;
+  if (directFormat && !direct) {
+    // Wrapped steps whose texels all lie inside the texture (a full-screen
+    // pass's over a texture of its size but at its seam) read the rows
+    // straight as well: the same texels.
+    std::int32_t lowY = 0;
+    std::int32_t highY = 0;
+    spanRange(top, bottom, rowsAsked, &lowY, &highY);
+    direct = (!wrapU || across->high < static_cast<std::int32_t>(l.width)) &&
+             (!wrapV || highY < static_cast<std::int32_t>(l.height));
   }
   if constexpr (kDirectFormat<Format>) {
     if (direct) {

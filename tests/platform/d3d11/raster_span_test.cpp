@@ -861,8 +861,9 @@ TEST(RasterSpanSteps, CoordinatesOnAndAboutTexelEdgesAndFarOutsideStepAsTheSampl
 // Taps of several textures at the same coordinates, taken together, are
 // each texture's own samples: textures of one size (the steps made for the
 // first serve the others) in each format and of other heights, widths and
-// address modes, over spans of one row (a full-screen pass's) and of
-// leaning coordinates, of every length up to and past a kernel span.
+// address modes (wrapped ones inside the texture and across its seam), over
+// spans of one row (a full-screen pass's) and of leaning coordinates, of
+// every length up to and past a kernel span.
 TEST(RasterSpanSteps, TapsOfSeveralTexturesAtOnePlaceAreEachTexturesSamples) {
   const HeldTexture textures[] = {
       {200, 112, kFormatR16G16B16A16Float, kAddressClamp},
@@ -873,6 +874,8 @@ TEST(RasterSpanSteps, TapsOfSeveralTexturesAtOnePlaceAreEachTexturesSamples) {
       {200, 112, kFormatR8G8B8A8Unorm, kAddressClamp},
       {200, 112, kFormatR16G16B16A16Float, kAddressWrap},
       {1600, 900, kFormatR16G16B16A16Float, kAddressClamp},
+      {1600, 900, kFormatR16G16B16A16Float, kAddressWrap, true},
+      {200, 112, kFormatR8G8B8A8Unorm, kAddressWrap},
   };
   constexpr std::uint32_t kSlots = sizeof textures / sizeof textures[0];
   const impl::TextureSlot* slots[kSlots];
