@@ -153,13 +153,12 @@ std::uint32_t slotsBelow(std::int32_t count) {
 }
 }  // namespace
 
-std::uint32_t PacketManager::viewPresentSlots(const Matching* session) {
-  for (std::uint32_t rest = kSlotBits & ~view_.presentAsked; rest != 0; rest &= rest - 1) {
-    const std::int32_t i = std::countr_zero(rest);
-    if (session->isMemberPresent(i)) view_.present |= 1u << i;
+std::uint32_t PacketManager::viewPresentOf(const Matching* session, std::uint32_t members) {
+  for (std::uint32_t rest = members & ~view_.presentAsked; rest != 0; rest &= rest - 1) {
+    if (session->isMemberPresent(std::countr_zero(rest))) view_.present |= rest & (0u - rest);
   }
-  view_.presentAsked |= kSlotBits;
-  return view_.present & kSlotBits;
+  view_.presentAsked |= members;
+  return view_.present & members;
 }
 
 bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
@@ -237,12 +236,12 @@ void* PacketManager::takeSlot(std::uint64_t recordSize) {
   std::uint8_t* slot;
   if (slab->freeSlots) {
     slot = static_cast<std::uint8_t*>(slab->freeSlots);
-    unpoison(slot, sizeof(void*));
+    unpoison(slot, sizeof(void*) + sizeof(QueueEntry) + recordSize);
     std::memcpy(&slab->freeSlots, slot, sizeof(void*));
   } else {
     slot = slotsOf(slab) + slab->carved++ * kSlotSize;
+    unpoison(slot, sizeof(void*) + sizeof(QueueEntry) + recordSize);
   }
-  unpoison(slot, sizeof(void*) + sizeof(QueueEntry) + recordSize);
   if (++slab->live == kSlabSlots) closeSlab(slab);
   std::memcpy(slot, &slab, sizeof slab);
   return slot + sizeof(void*);
@@ -288,6 +287,7 @@ void PacketManager::freeQueue() {
   dueHead_ = nullptr;
   dueTail_ = nullptr;
   dueMask_ = 0;
+  queuedMask_ = 0;
 }
 
 void PacketManager::markDue(QueueEntry* entry) {
@@ -524,6 +524,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
     queueHead_ = entry;
   }
   queueTail_ = entry;
+  queuedMask_ |= mask;
   markDue(entry);
   return true;
 }
@@ -646,12 +647,16 @@ void PacketManager::flushMember(std::int32_t member) {
 
 void PacketManager::ageQueue(float dt) {
   Matching* session = Matching::getInstance();
-  const std::uint32_t present = viewPresentSlots(session) & ~packetManagerBitOf(viewOwn(session));
+  // Only the members some entry is addressed to are asked: every other bit
+  // is clear in every mask.
+  const std::uint32_t present =
+      viewPresentOf(session, queuedMask_ & kSlotBits & ~packetManagerBitOf(viewOwn(session)));
   QueueEntry* previous = nullptr;
   QueueEntry* entry = queueHead_;
   dueHead_ = nullptr;
   dueTail_ = nullptr;
   dueMask_ = 0;
+  std::uint32_t queued = 0;
   while (entry) {
     QueueEntry* next = entry->next_;
     if (entry->resendTimer_ > 0.0f) {
@@ -669,21 +674,26 @@ void PacketManager::ageQueue(float dt) {
       freeEntry(entry);
     } else {
       previous = entry;
+      queued |= entry->mask_;
       // As a flush tells a due entry (a timer that is not a number too).
       if (!(entry->resendTimer_ > 0.0f)) markDue(entry);
     }
     entry = next;
   }
+  queuedMask_ = queued;
 }
 
 void PacketManager::watchStalls(float dt) {
   Matching* session = Matching::getInstance();
   // Nothing in the walk changes the session's answers.
-  const std::uint32_t members = viewPresentSlots(session) & slotsBelow(viewMaxMembers(session)) &
-                                ~packetManagerBitOf(viewOwn(session));
+  const std::uint32_t members = slotsBelow(viewMaxMembers(session)) & ~packetManagerBitOf(viewOwn(session));
   for (std::uint32_t rest = members; rest != 0; rest &= rest - 1) {
     const std::int32_t i = std::countr_zero(rest);
     Channel& channel = channels_[i];
+    // A channel that holds nothing and has not stalled stays as it is,
+    // present or not.
+    if (channel.held.empty() && channel.stallTime == 0.0f) continue;
+    if (!viewPresent(session, i)) continue;
     if (channel.held.empty()) {
       channel.stallTime = 0.0f;
       continue;
@@ -710,15 +720,15 @@ void PacketManager::update(float dt) {
   if (!session || !session->isInRoom()) return;
   lock();
   stepSyncSenders(dt);
-  // The present members below the room's size, in member order; asked again
-  // after each flush (its sends run the session's code).
+  // The present members below the room's size, in member order; a member
+  // no due entry is addressed to has nothing to flush. Asked again after
+  // each flush (its sends run the session's code, which may queue more).
   for (std::int32_t from = 0;;) {
-    const std::uint32_t rest =
-        viewPresentSlots(session) & slotsBelow(viewMaxMembers(session)) & ~slotsBelow(from);
+    const std::uint32_t rest = dueMask_ & slotsBelow(viewMaxMembers(session)) & ~slotsBelow(from);
     if (rest == 0) break;
     const std::int32_t i = std::countr_zero(rest);
-    flushMember(i);
     from = i + 1;
+    if (viewPresent(session, i)) flushMember(i);
   }
   if (session->getBroadcastMember()) flushMember(Matching::kAllMembers);
   if (redeliveryRequest_) {

@@ -363,8 +363,8 @@ private:
   }
   // isMemberPresent(member) through the view (member 0 to 31).
   bool viewPresent(const Matching* session, std::int32_t member);
-  // Bit i: member slot i is present, through the view.
-  std::uint32_t viewPresentSlots(const Matching* session);
+  // The members of the mask that are present, through the view.
+  std::uint32_t viewPresentOf(const Matching* session, std::uint32_t members);
   void markSessionChanged() {
     view_.asked = 0;
     view_.presentAsked = 0;
@@ -438,6 +438,9 @@ private:
   QueueEntry* dueHead_ = nullptr;
   QueueEntry* dueTail_ = nullptr;
   std::uint32_t dueMask_ = 0;
+  // A mask of every member a queued entry is addressed to (an entry's
+  // mask only loses bits once queued): the queue's ageing remakes it.
+  std::uint32_t queuedMask_ = 0;
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;

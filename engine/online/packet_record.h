@@ -76,6 +76,13 @@ inline std::uint16_t byteSum(const std::uint8_t* bytes, std::uint64_t length) {
   for (std::uint64_t w = 0; w < words;) {
     const std::uint64_t stop = words - w < kWordsPerFold ? words : w + kWordsPerFold;
     std::uint64_t lanes = 0;
+    // Four words a step, then the rest one at a time.
+    for (; stop - w >= 4; w += 4) {
+      std::uint64_t word[4];
+      std::memcpy(word, bytes + w * 8, sizeof word);
+      lanes += (word[0] & kLanes) + (word[0] >> 8 & kLanes) + (word[1] & kLanes) + (word[1] >> 8 & kLanes) +
+               (word[2] & kLanes) + (word[2] >> 8 & kLanes) + (word[3] & kLanes) + (word[3] >> 8 & kLanes);
+    }
     for (; w < stop; ++w) {
       std::uint64_t word;
       std::memcpy(&word, bytes + w * 8, sizeof word);

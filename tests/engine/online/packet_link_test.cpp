@@ -313,6 +313,35 @@ TEST_F(PacketLinkTest, RecordsAfterTheirSenderLeftMidDatagramAreDropped) {
   EXPECT_EQ(acks(), (std::vector<std::uint16_t>{0x8001}));
 }
 
+// Held records that wait past the session's silence timeout make their
+// sender silent (30 s more); the wait starts again once the channel holds
+// nothing, and a member that holds nothing is left alone.
+TEST_F(PacketLinkTest, HeldRecordsThatStallMakeTheirSenderSilent) {
+  const auto stall = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i) manager_->update(1.0f);
+  };
+  feed(1, Datagram::build({event(0x8002, 2)}));  // 0x8001 is missing
+  ASSERT_EQ(manager_->heldCount(1), 1u);
+  stall(29);
+  EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
+  stall(1);
+  EXPECT_EQ(session_->getMember(1)->silence, 30.0f);
+  EXPECT_EQ(session_->getMember(2)->silence, 0.0f);
+
+  session_->getMember(1)->silence = 0.0f;
+  manager_->clearHeld(1);
+  stall(1);  // holds nothing: the wait is over
+  feed(1, Datagram::build({event(0x8002, 2)}));
+  stall(29);
+  EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
+  feed(1, Datagram::build({event(0x8001, 1)}));
+  EXPECT_EQ(manager_->heldCount(1), 0u);
+  EXPECT_EQ(got.size(), 2u);
+  stall(40);
+  EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
+  EXPECT_EQ(session_->getMember(2)->silence, 0.0f);
+}
+
 // Small entries share slabs: a burst takes a few, and once its entries are
 // freed the slabs go back to the heap (all of them when the queues are
 // cleared). Entries made in reused slots carry their own records.
