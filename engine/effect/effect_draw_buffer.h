@@ -109,16 +109,23 @@ public:
     const std::uint32_t c = v.used_;
     const bool join = !joinSuppressed_;
     const std::uint32_t indexCount = join ? 6u : 4u;
-    if (!v.fits(4) || !l.fits(4) || !i.fits(indexCount)) return refuseStrip();
+    // fits of a count above 0: used + count below the capacity.
+    if (std::int64_t{c} + 4 >= v.capacity_ || std::int64_t{l.used_} + 4 >= l.capacity_ ||
+        std::int64_t{i.used_} + indexCount >= i.capacity_) {
+      return refuseStrip();
+    }
     std::uint16_t* out = i.cursor_;
     if (join) {
       out[0] = static_cast<std::uint16_t>(c - 1);
       out[1] = static_cast<std::uint16_t>(c);
       out += 2;
     }
-    // Vertex numbers of a slot stay below its capacity, so they fit 16 bits.
+    // The four vertex numbers as 16-bit lanes (a slot's stay below its
+    // capacity, so they fit), by one multiply while no lane carries.
     const std::uint64_t first = c & 0xFFFFu;
-    const std::uint64_t numbers = (first | (first + 1) << 16 | (first + 2) << 32 | (first + 3) << 48);
+    const std::uint64_t numbers = first <= 0xFFFCu ? first * 0x0001000100010001ull + 0x0003000200010000ull
+                                                   : first | ((first + 1) & 0xFFFFu) << 16 |
+                                                         ((first + 2) & 0xFFFFu) << 32 | ((first + 3) & 0xFFFFu) << 48;
     __builtin_memcpy(out, &numbers, sizeof numbers);
     i.cursor_ = out + 4;
     i.used_ += indexCount;

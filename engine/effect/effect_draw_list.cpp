@@ -214,9 +214,6 @@ std::int32_t EffectDrawList::usableSprites() const {
 std::int32_t EffectDrawList::usableObjects() const {
   return reductionEnabled_ && !fullCapacity_ ? objectCapacity_ / 2 : objectCapacity_;
 }
-std::int32_t EffectDrawList::usableTrailVertices() const {
-  return reductionEnabled_ && !fullCapacity_ ? trailCapacity_ / 2 : trailCapacity_;
-}
 
 void EffectDrawList::resetPass() {
   spriteCount_ = 0;
@@ -406,14 +403,7 @@ ParticleObject* addExternalModelObject(EffectModelObject* model, const m::Matrix
 
 EffectVertex* allocTrailVertices(std::int32_t count, std::int32_t screen) {
   EffectDrawList* l = getEffectDrawList(screen);
-  if (!l || count <= 0) return nullptr;
-  const std::int32_t capacity = l->usableTrailVertices();
-  if (std::int64_t{l->trailUsed_} + count >= capacity) return nullptr;
-  if (std::int64_t{l->trailCursor_} + count >= capacity) l->trailCursor_ = 0;
-  EffectVertex* out = l->trailVertices_ + l->trailCursor_;
-  l->trailUsed_ += count;
-  l->trailCursor_ += count;
-  return out;
+  return l ? l->reserveTrailVertices(count) : nullptr;
 }
 
 std::int32_t getSpriteCapacity(std::int32_t screen) {

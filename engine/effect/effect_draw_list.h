@@ -174,7 +174,21 @@ public:
   // Usable capacities (half the arrays when built doubled and not full).
   std::int32_t usableSprites() const;
   std::int32_t usableObjects() const;
-  std::int32_t usableTrailVertices() const;
+  std::int32_t usableTrailVertices() const {
+    return reductionEnabled_ && !fullCapacity_ ? trailCapacity_ / 2 : trailCapacity_;
+  }
+  // Room for count vertices in the trail ring, or null when this pass's
+  // reservations and count reach the usable capacity.
+  EffectVertex* reserveTrailVertices(std::int32_t count) {
+    if (count <= 0) return nullptr;
+    const std::int32_t capacity = usableTrailVertices();
+    if (std::int64_t{trailUsed_} + count >= capacity) return nullptr;
+    if (std::int64_t{trailCursor_} + count >= capacity) trailCursor_ = 0;
+    EffectVertex* out = trailVertices_ + trailCursor_;
+    trailUsed_ += count;
+    trailCursor_ += count;
+    return out;
+  }
   // The pass's reset: counts, trail reservations and depth ranges.
   void resetPass();
 };
@@ -209,6 +223,8 @@ class QuadSpriteRecorder {
 public:
   QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,
                      const EffectFade& fade);
+  // allocTrailVertices(4, screen).
+  EffectVertex* reserve() const { return list_ ? list_->reserveTrailVertices(4) : nullptr; }
   // A quad whose bounds centre (the halfway point of its vertices' least
   // and greatest x, y and z, as addParticleSprite takes them, w 1) its
   // caller has made.

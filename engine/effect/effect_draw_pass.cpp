@@ -398,10 +398,12 @@ void prefetchEntry(const void* entry) {
   __builtin_prefetch(p + 64);
 }
 void prefetchVertices(const ParticleSprite& sprite) {
+  // A quad's 144 bytes may touch four lines.
   if (const auto* v = reinterpret_cast<const char*>(sprite.vertices_)) {
     __builtin_prefetch(v);
     __builtin_prefetch(v + 64);
     __builtin_prefetch(v + 128);
+    __builtin_prefetch(v + 4 * sizeof(EffectVertex) - 1);
   }
 }
 void prefetchVertices(const ParticleObject&) {}
@@ -615,7 +617,8 @@ struct SpriteHalves {
 };
 SpriteHalves spriteHalves;  // under the draw lock
 
-void drawSprite(RenderContext& context, EffShaders& shaders, EffectDrawBuffer& buffer, const ParticleSprite& sprite) {
+[[gnu::always_inline]] inline void drawSprite(RenderContext& context, EffShaders& shaders, EffectDrawBuffer& buffer,
+                                              const ParticleSprite& sprite) {
   if (sprite.vertexCount_ <= 0) return;
   // breaksBatch reads of a sprite its flags, emitter, textures and
   // distortion power only, and of the shaders what no join changes: a
@@ -833,8 +836,17 @@ void plEndZSort(RenderContext& context) {
     // to go straight to drawing are kept.
     bool drawsKept = false;
     std::uint64_t drawsFlags = 0;
-    walk<ParticleSprite>(*list, true, [&](ParticleSprite& s) {
-      named.enter(effectName(s.emitter_));
+    // The name of the last sprite's emitter.
+    bool nameKept = false;
+    const EffectEmitter* namedEmitter = nullptr;
+    const char* name = nullptr;
+    walk<ParticleSprite>(*list, true, [&](ParticleSprite& s) __attribute__((always_inline)) {
+      if (!nameKept || s.emitter_ != namedEmitter) {
+        nameKept = true;
+        namedEmitter = s.emitter_;
+        name = effectName(s.emitter_);
+      }
+      named.enter(name);
       if (drawsKept && s.flags_ == drawsFlags) {
         draw(s);
         return;

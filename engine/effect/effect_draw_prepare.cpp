@@ -492,7 +492,7 @@ struct QuadRepeats {
 void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
                  const EffectDrawView& view, QuadRepeats& repeats, const QuadSpriteRecorder& recorder) {
   const ParticleDrawState& d = p.cold->draw;
-  EffectVertex* quad = allocTrailVertices(4, view.screen);
+  EffectVertex* quad = recorder.reserve();
   if (!quad) return;
   const std::uint64_t flags = setup.flagsOf(d);
   const m::Vector4 color = particleColor(emitter, d, emissiveOf(d, true, view));
