@@ -231,8 +231,8 @@ namespace {
 
 // Whether the list takes one more sprite of this colour (a full list adds
 // its notice and counts the drop).
-[[gnu::always_inline]] inline bool takesSprite(EffectDrawList& l, const m::Vector4& color) {
-  if (l.spriteCount_ >= l.usableSprites()) {
+[[gnu::always_inline]] inline bool takesSprite(EffectDrawList& l, std::int32_t usable, const m::Vector4& color) {
+  if (l.spriteCount_ >= usable) {
     notice(kSpriteFull);
     ++l.droppedSprites_;
     return false;
@@ -249,13 +249,20 @@ struct RecordTraits {
         epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
     alphaFromColorUv = epm && epm->flag2Bit(kFlag2AlphaFromColorUv);
   }
-  RecordTraits(const NB_EPM* record, bool lit, bool keep, bool alpha)
-      : epm(record), litNormals(lit), keepVertexColors(keep), alphaFromColorUv(alpha) {}
+  RecordTraits(const NB_EPM* record, bool lit, bool keep, bool alpha, bool noFade)
+      : epm(record), litNormals(lit), keepVertexColors(keep), alphaFromColorUv(alpha), fadeless(noFade) {}
   const NB_EPM* epm;
   bool litNormals;
   bool keepVertexColors;
   bool alphaFromColorUv;
+  // The fade has no distances and no lengths: distanceFade keeps every
+  // strip at factor 1.
+  bool fadeless = false;
 };
+
+bool withoutFade(const EffectFade& fade) {
+  return fade.nearDistance == 0.0f && fade.farDistance == 0.0f && nearZero(fade.nearLength) && nearZero(fade.farLength);
+}
 
 // The entry of a strip whose depth and bounds centre are known.
 [[gnu::always_inline]] inline void recordSprite(EffectDrawList& l, const RecordTraits& traits, std::int32_t vertexCount,
@@ -264,7 +271,7 @@ struct RecordTraits {
                                                 const EffectEmitter* emitter, const EffectParticle* particle,
                                                 const m::Matrix4* rotationScale) {
   float factor = 1.0f;
-  if (!distanceFade(flags, depth, fade, false, factor)) return;
+  if (!traits.fadeless && !distanceFade(flags, depth, fade, false, factor)) return;
   if (traits.litNormals && particle) {
     // The record's float at byte 796 is the bend of lit trails.
     computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, traits.epm->directionalLighting,
@@ -311,7 +318,7 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
                        const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
                        const m::Matrix4* rotationScale) {
   EffectDrawList* l = getEffectDrawList(screen);
-  if (!l || vertexCount <= 0 || !vertices || !takesSprite(*l, color)) return;
+  if (!l || vertexCount <= 0 || !vertices || !takesSprite(*l, l->usableSprites(), color)) return;
   __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
   for (std::int32_t i = 0; i < vertexCount; ++i) {
     const __m128 p = positionLanes(vertices[i]);
@@ -343,12 +350,14 @@ QuadSpriteRecorder::QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_
   litNormals_ = traits.litNormals;
   keepVertexColors_ = traits.keepVertexColors;
   alphaFromColorUv_ = traits.alphaFromColorUv;
+  fadeless_ = withoutFade(fade);
+  usableSprites_ = list_ ? list_->usableSprites() : 0;
 }
 
 void QuadSpriteRecorder::add(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color,
                              std::uint64_t flags, const EffectParticle* particle) const {
-  if (!list_ || !vertices || !takesSprite(*list_, color)) return;
-  const RecordTraits traits(record_, litNormals_, keepVertexColors_, alphaFromColorUv_);
+  if (!list_ || !vertices || !takesSprite(*list_, usableSprites_, color)) return;
+  const RecordTraits traits(record_, litNormals_, keepVertexColors_, alphaFromColorUv_, fadeless_);
   recordSprite(*list_, traits, 4, vertices, color, flags, viewZ(center, view_), center, fade_, emitter_, particle,
                nullptr);
 }

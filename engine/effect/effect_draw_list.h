@@ -240,6 +240,8 @@ private:
   bool litNormals_;
   bool keepVertexColors_;
   bool alphaFromColorUv_;
+  bool fadeless_;
+  std::int32_t usableSprites_;
 };
 // Records a GPU particle emitter at position (flags 34, and 32 with record
 // flag1 bit 56).
