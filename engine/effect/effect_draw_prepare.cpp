@@ -476,6 +476,16 @@ struct EmitterSetup {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xFFFF;
 }
 
+// Bit for bit the same three pairs of four lanes.
+[[gnu::always_inline]] inline bool sameLanes(const __m128 (&a)[3], const __m128 (&b)[3], const __m128 (&c)[3],
+                                             const __m128 (&d)[3]) {
+  const auto same = [](__m128 x, __m128 y) { return _mm_cmpeq_epi32(_mm_castps_si128(x), _mm_castps_si128(y)); };
+  const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(same(a[0], b[0]), same(a[1], b[1])),
+                                                  _mm_and_si128(same(a[2], b[2]), same(c[0], d[0]))),
+                                    _mm_and_si128(same(c[1], d[1]), same(c[2], d[2])));
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
 // The last quad's texture words and colour halves with what they were made
 // of: the quads of an emitter whose texture frames do not move, or whose
 // colours stay, share them, and only their inputs are compared.
@@ -522,17 +532,15 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
   const __m128 right = _mm_add_ps(center, _mm_mul_ps(row0, _mm_set1_ps(setup.right)));
   const __m128 top = _mm_mul_ps(row1, _mm_set1_ps(setup.top));
   const __m128 bottom = _mm_mul_ps(row1, _mm_set1_ps(setup.bottom));
-  const __m128 corners[4] = {_mm_add_ps(left, top), _mm_add_ps(left, bottom), _mm_add_ps(right, top),
-                             _mm_add_ps(right, bottom)};
+  const __m128 c0 = _mm_add_ps(left, top), c1 = _mm_add_ps(left, bottom), c2 = _mm_add_ps(right, top),
+               c3 = _mm_add_ps(right, bottom);
   // Each vertex's last 16 bytes (colour, alpha, normal and distortion
   // words) from the three tracks' (u0, u1, v0, v1) halves, by a transpose.
   const __m128 rects[3] = {_mm_loadu_ps(d.uv[0]), _mm_loadu_ps(d.uv[1]), _mm_loadu_ps(d.uv[2])};
   const __m128 offsets[3] = {_mm_and_ps(m::detail::load(d.colorUv), xyzMask),
                              _mm_and_ps(m::detail::load(d.alphaUv), xyzMask),
                              _mm_and_ps(m::detail::load(d.distortionUv), xyzMask)};
-  if (!repeats.tailsKept || !sameLanes(rects[0], repeats.rects[0]) || !sameLanes(rects[1], repeats.rects[1]) ||
-      !sameLanes(rects[2], repeats.rects[2]) || !sameLanes(offsets[0], repeats.offsets[0]) ||
-      !sameLanes(offsets[1], repeats.offsets[1]) || !sameLanes(offsets[2], repeats.offsets[2])) {
+  if (!repeats.tailsKept || !sameLanes(rects, repeats.rects, offsets, repeats.offsets)) {
     const __m128 mirror = m::detail::load(setup.mirrorLanes);
     const bool mirrored = setup.mirrorU || setup.mirrorV;
     const auto track = [&](int t) {
@@ -551,7 +559,7 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
     for (int t = 0; t < 3; ++t) repeats.rects[t] = rects[t], repeats.offsets[t] = offsets[t];
     repeats.tailsKept = true;
   }
-  const __m128i* tails = repeats.tails;
+  const __m128i t0 = repeats.tails[0], t1 = repeats.tails[1], t2 = repeats.tails[2], t3 = repeats.tails[3];
   const __m128 colorLanes = m::detail::load(color);
   if (!repeats.colorKept || !sameLanes(colorLanes, repeats.color)) {
     repeats.colorHalves = _mm_packs_epi32(halfLanes(colorLanes), _mm_setzero_si128());
@@ -564,19 +572,21 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
                 offsetof(EffectVertex, uvAlpha) == 24 && offsetof(EffectVertex, normal) == 28 &&
                 offsetof(EffectVertex, uvDistortion) == 32);
   auto* bytes = reinterpret_cast<std::uint8_t*>(quad);
-  for (int i = 0; i < 4; ++i) {
+  const auto store = [&](int i, __m128 corner, __m128i tail) {
     std::uint8_t* v = bytes + i * sizeof(EffectVertex);
-    _mm_storeu_ps(reinterpret_cast<float*>(v), corners[i]);
+    _mm_storeu_ps(reinterpret_cast<float*>(v), corner);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(v + offsetof(EffectVertex, color)), colorHalves);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + offsetof(EffectVertex, uvColor)), tails[i]);
-  }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + offsetof(EffectVertex, uvColor)), tail);
+  };
+  store(0, c0, t0);
+  store(1, c1, t1);
+  store(2, c2, t2);
+  store(3, c3, t3);
   // The bounds centre of the four corners, as recording would take it from
-  // the stored vertices (its w is 1 whatever lane w held).
-  __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
-  for (const __m128 corner : corners) {
-    low = _mm_min_ps(low, corner);
-    high = _mm_max_ps(high, corner);
-  }
+  // the stored vertices (its w is 1 whatever lane w held), with min and max
+  // in the same order.
+  const __m128 low = _mm_min_ps(_mm_min_ps(_mm_min_ps(_mm_min_ps(_mm_set1_ps(1.0e16f), c0), c1), c2), c3);
+  const __m128 high = _mm_max_ps(_mm_max_ps(_mm_max_ps(_mm_max_ps(_mm_set1_ps(-1.0e16f), c0), c1), c2), c3);
   m::Vector4 middle = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
   middle.w = 1.0f;
   recorder.add(quad, middle, color, flags, &p);
