@@ -352,6 +352,7 @@ QuadSpriteRecorder::QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_
   alphaFromColorUv_ = traits.alphaFromColorUv;
   fadeless_ = withoutFade(fade);
   usableSprites_ = list_ ? list_->usableSprites() : 0;
+  usableTrailVertices_ = list_ ? list_->usableTrailVertices() : 0;
 }
 
 void QuadSpriteRecorder::add(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color,
@@ -412,7 +413,7 @@ ParticleObject* addExternalModelObject(EffectModelObject* model, const m::Matrix
 
 EffectVertex* allocTrailVertices(std::int32_t count, std::int32_t screen) {
   EffectDrawList* l = getEffectDrawList(screen);
-  return l ? l->reserveTrailVertices(count) : nullptr;
+  return l ? l->reserveTrailVertices(count, l->usableTrailVertices()) : nullptr;
 }
 
 std::int32_t getSpriteCapacity(std::int32_t screen) {

@@ -178,10 +178,9 @@ public:
     return reductionEnabled_ && !fullCapacity_ ? trailCapacity_ / 2 : trailCapacity_;
   }
   // Room for count vertices in the trail ring, or null when this pass's
-  // reservations and count reach the usable capacity.
-  EffectVertex* reserveTrailVertices(std::int32_t count) {
+  // reservations and count reach the usable capacity (usableTrailVertices).
+  EffectVertex* reserveTrailVertices(std::int32_t count, std::int32_t capacity) {
     if (count <= 0) return nullptr;
-    const std::int32_t capacity = usableTrailVertices();
     if (std::int64_t{trailUsed_} + count >= capacity) return nullptr;
     if (std::int64_t{trailCursor_} + count >= capacity) trailCursor_ = 0;
     EffectVertex* out = trailVertices_ + trailCursor_;
@@ -224,7 +223,7 @@ public:
   QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,
                      const EffectFade& fade);
   // allocTrailVertices(4, screen).
-  EffectVertex* reserve() const { return list_ ? list_->reserveTrailVertices(4) : nullptr; }
+  EffectVertex* reserve() const { return list_ ? list_->reserveTrailVertices(4, usableTrailVertices_) : nullptr; }
   // A quad whose bounds centre (the halfway point of its vertices' least
   // and greatest x, y and z, as addParticleSprite takes them, w 1) its
   // caller has made.
@@ -242,6 +241,7 @@ private:
   bool alphaFromColorUv_;
   bool fadeless_;
   std::int32_t usableSprites_;
+  std::int32_t usableTrailVertices_;
 };
 // Records a GPU particle emitter at position (flags 34, and 32 with record
 // flag1 bit 56).

@@ -358,6 +358,23 @@ void bindSpriteState(RenderContext& context, EffShaders& shaders, const Particle
   }
 }
 
+// The range depthBucket divides by: max - min, 1 where that is 0.
+float depthRange(float minDepth, float maxDepth) {
+  const float range = maxDepth - minDepth;
+  return range == 0.0f ? 1.0f : range;
+}
+
+// depthBucket of a depth in the range depthRange made.
+[[gnu::always_inline]] inline std::int32_t bucketIn(float depth, float minDepth, float range, std::uint64_t flags) {
+  if (drawBit(flags, effect::kDrawFarEnd)) return kBuckets - 1;
+  if (drawBit(flags, effect::kDrawNearEnd)) return 0;
+  float t = (depth - minDepth) / range;
+  if (t != t) t = 1.0f;
+  if (t < 0.0f) t = 0.0f;
+  if (t > 1.0f) t = 1.0f;
+  return 1 + static_cast<std::int32_t>((1.0f - t) * 1021.0f);
+}
+
 // The depth sort: entries into the list's sort order, far to near by
 // depth bucket, within a bucket the later-recorded entry first. Returns the
 // draw flags of the sorted entries or-ed together (a walk looking for a
@@ -369,13 +386,14 @@ std::uint64_t sortInto(EffectDrawList& list, Entry* entries, std::int32_t count,
   std::int32_t* starts = list.bucketStarts_;
   std::fill(starts, starts + kBuckets + 1, 0);
   std::uint64_t seen = 0;
+  const float range = depthRange(minDepth, maxDepth);
   for (std::int32_t i = 0; i < count; ++i) {
     const Entry& e = entries[i];
     if (skipObjects && drawBit(e.flags_, effect::kDrawObjectEntry)) {
       list.sortSlots_[i] = kLeftOut;
       continue;
     }
-    const std::int32_t slot = kBuckets - 1 - depthBucket(e.depth_, minDepth, maxDepth, e.flags_);
+    const std::int32_t slot = kBuckets - 1 - bucketIn(e.depth_, minDepth, range, e.flags_);
     list.sortSlots_[i] = static_cast<std::uint16_t>(slot);
     ++starts[slot + 1];
     seen |= e.flags_;
@@ -504,15 +522,7 @@ EffectMarker::~EffectMarker() { context_.endEvent(); }
 // ---- Filter and scene ----
 
 std::int32_t depthBucket(float depth, float minDepth, float maxDepth, std::uint64_t flags) {
-  if (drawBit(flags, effect::kDrawFarEnd)) return kBuckets - 1;
-  if (drawBit(flags, effect::kDrawNearEnd)) return 0;
-  float range = maxDepth - minDepth;
-  if (range == 0.0f) range = 1.0f;
-  float t = (depth - minDepth) / range;
-  if (t != t) t = 1.0f;
-  if (t < 0.0f) t = 0.0f;
-  if (t > 1.0f) t = 1.0f;
-  return 1 + static_cast<std::int32_t>((1.0f - t) * 1021.0f);
+  return bucketIn(depth, minDepth, depthRange(minDepth, maxDepth), flags);
 }
 
 void setupReductionFilter(RenderContext& context) {
@@ -829,7 +839,7 @@ void plEndZSort(RenderContext& context) {
     }
     EffShaders* shaders = getEffShaders(-1);
     EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
-    const auto draw = [&](const ParticleSprite& s) {
+    const auto draw = [&](const ParticleSprite& s) __attribute__((always_inline)) {
       if (shaders && buffer) drawSprite(context, *shaders, *buffer, s);
     };
     // Where a sprite goes depends on its flags alone: the flags last found
