@@ -1614,6 +1614,7 @@ public:
     planned_ = planned;
     traits_ = traits;
     job_ = job;
+    parts_ = raster_->takeSpareParts();
     parts_.assign(job.parts.begin(), job.parts.end());
     job_.parts = parts_;
     if (job.steps != nullptr) {
@@ -1793,6 +1794,7 @@ private:
     for (auto& source : sources_) source.reset();
     block_->release();
     block_ = nullptr;
+    raster_->giveSpareParts(std::move(parts_));
     parts_.clear();
     steps_.clear();
     ran_.clear();
@@ -2933,6 +2935,28 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     const auto tile = static_cast<std::uint32_t>(ty * job.tilesX + tx);
     if (busy[tile] != 0) draw(tile, *memory.scratch[thread]);
   });
+}
+
+std::vector<Primitives> Rasterizer::takeSpareParts() {
+  std::lock_guard<std::mutex> lock(spareMutex_);
+  if (spareParts_.empty()) return {};
+  std::vector<Primitives> parts = std::move(spareParts_.back());
+  spareParts_.pop_back();
+  return parts;
+}
+
+void Rasterizer::giveSpareParts(std::vector<Primitives>&& parts) {
+  // A few arrays of a few primitives each (a full-screen pass's): a large
+  // draw's memory is given back to the system.
+  constexpr std::size_t kSpares = 8;
+  constexpr std::size_t kParts = 8;
+  constexpr std::size_t kTriangles = 256;
+  if (parts.empty() || parts.size() > kParts) return;
+  for (const Primitives& p : parts) {
+    if (p.triangles.capacity() > kTriangles || p.lines.capacity() > kTriangles) return;
+  }
+  std::lock_guard<std::mutex> lock(spareMutex_);
+  if (spareParts_.size() < kSpares) spareParts_.push_back(std::move(parts));
 }
 
 void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {

@@ -36,6 +36,7 @@ struct PipelineState;
 class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
+struct Primitives;
 struct DrawJob;
 struct PixelRect;
 struct TileClear;
@@ -418,6 +419,10 @@ public:
   // there (a tile run whole where its step is planned), null for all.
   void runKeptTiles(const DrawJob& job, const PixelRect* within = nullptr);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
+  // Primitives a kept draw that ran gave back (or an empty array): copied
+  // over, their arrays' memory serves the next kept draw.
+  std::vector<Primitives> takeSpareParts();
+  void giveSpareParts(std::vector<Primitives>&& parts);
 
   // Notes that the draw reads core's tiles; wantsTiles: whether a draw into
   // core finds which of its tiles come out one colour, as it does while
@@ -466,6 +471,8 @@ private:
   void drawTiles(const DrawJob& job, std::span<const TileClear> clears);
 
   RasterPool pool_;
+  std::mutex spareMutex_;
+  std::vector<std::vector<Primitives>> spareParts_;
   std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
   // keepTiles' table step, by key.
