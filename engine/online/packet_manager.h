@@ -312,54 +312,36 @@ private:
   };
   // The answers of the view; session is Matching::getInstance(), which
   // only code outside the layer changes.
-  std::uint32_t viewAllMembers(const Matching* session) {
-    if ((view_.asked & kAskAllMembers) == 0) {
-      view_.allMembers = session->memberMask(Matching::kAllMembers);
-      view_.asked |= kAskAllMembers;
+  template <auto Field, ViewAnswer Answer, class Ask>
+  auto viewAnswer(Ask ask) {
+    if ((view_.asked & Answer) == 0) {
+      view_.*Field = ask();
+      view_.asked |= Answer;
     }
-    return view_.allMembers;
+    return view_.*Field;
+  }
+  std::uint32_t viewAllMembers(const Matching* session) {
+    return viewAnswer<&SessionView::allMembers, kAskAllMembers>(
+        [session] { return session->memberMask(Matching::kAllMembers); });
   }
   std::int32_t viewOwn(const Matching* session) {
-    if ((view_.asked & kAskOwn) == 0) {
-      view_.own = session->getOwnIndex();
-      view_.asked |= kAskOwn;
-    }
-    return view_.own;
+    return viewAnswer<&SessionView::own, kAskOwn>([session] { return session->getOwnIndex(); });
   }
   std::int32_t viewMaxMembers(const Matching* session) {
-    if ((view_.asked & kAskMaxMembers) == 0) {
-      view_.maxMembers = session->getMaxMembers();
-      view_.asked |= kAskMaxMembers;
-    }
-    return view_.maxMembers;
+    return viewAnswer<&SessionView::maxMembers, kAskMaxMembers>([session] { return session->getMaxMembers(); });
   }
   float viewTime(const Matching* session) {
-    if ((view_.asked & kAskTime) == 0) {
-      view_.time = session->sessionTime();
-      view_.asked |= kAskTime;
-    }
-    return view_.time;
+    return viewAnswer<&SessionView::time, kAskTime>([session] { return session->sessionTime(); });
   }
   bool viewRegistered(const Matching* session) {
-    if ((view_.asked & kAskRegistered) == 0) {
-      view_.registered = session->isMemberRegistered();
-      view_.asked |= kAskRegistered;
-    }
-    return view_.registered;
+    return viewAnswer<&SessionView::registered, kAskRegistered>([session] { return session->isMemberRegistered(); });
   }
   bool viewHost(const Matching* session) {
-    if ((view_.asked & kAskHost) == 0) {
-      view_.host = session->isHost();
-      view_.asked |= kAskHost;
-    }
-    return view_.host;
+    return viewAnswer<&SessionView::host, kAskHost>([session] { return session->isHost(); });
   }
   bool viewBroadcast(const Matching* session) {
-    if ((view_.asked & kAskBroadcast) == 0) {
-      view_.broadcast = session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr;
-      view_.asked |= kAskBroadcast;
-    }
-    return view_.broadcast;
+    return viewAnswer<&SessionView::broadcast, kAskBroadcast>(
+        [session] { return session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr; });
   }
   // isMemberPresent(member) through the view (member 0 to 31).
   bool viewPresent(const Matching* session, std::int32_t member);
