@@ -499,5 +499,103 @@ TEST_F(D2aBacklogDialogTest, RowsPlacedAgainShowWhatRowsPlacedAnewShow) {
   EXPECT_EQ(list.shownCount(), 0);
 }
 
+// Hidden rows' frames are counted and taken when the rows are next shown:
+// a dialog so run and one whose rows are all stepped every frame go
+// through hiding, showing, presses and cursor moves at uneven frames (a
+// change of frame time among them) and then hold rows in the same play
+// state, loop counts included, showing the same objects, with the same
+// cursor and scroll.
+TEST_F(D2aBacklogDialogTest, HiddenRowsShownAgainMatchRowsSteppedEveryFrame) {
+  D2aBacklogDialog* each = new ("D2aBacklogDialog") D2aBacklogDialog(&root_);
+  for (int i = 0; i < 200 && each->updateLoading(); ++i) ovn::Loader::getInstance()->update();
+  ASSERT_TRUE(each->isLoaded());
+  D2aBacklogDialog* ours = dialog_;
+  auto both = [&](auto op) {
+    op(*ours);
+    op(*each);
+  };
+  auto run = [&](std::int32_t frames, float dt) {
+    for (std::int32_t f = 0; f < frames; ++f) {
+      ours->execute(dt);
+      each->execute(dt);
+      each->list().settleRows();
+    }
+  };
+  auto postBoth = [&](std::int32_t n) {
+    const char* keys[] = {"L_SPEAKER", "L_PLAIN", "L_TWO", "L_NAMES"};
+    for (std::int32_t i = 0; i < n; ++i) {
+      dialog_ = ours;
+      post({id(keys[i % 4]), id("NAME_A")}, {1 + i % 5, 5, 1, 0}, {1});
+      dialog_ = each;
+      post({id(keys[i % 4]), id("NAME_A")}, {1 + i % 5, 5, 1, 0}, {1});
+    }
+    dialog_ = ours;
+  };
+  std::int32_t counted = 0;
+  auto expectSame = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (std::int32_t i = 0; i < D2aBacklogList::kRows; ++i) counted += ours->list().countedSteps(i) > 0;
+    EXPECT_EQ(ours->list().cursorEntry(), each->list().cursorEntry());
+    EXPECT_EQ(ours->list().firstShown(), each->list().firstShown());
+    EXPECT_EQ(ours->list().shownCount(), each->list().shownCount());
+    EXPECT_EQ(ours->list().cursor(), each->list().cursor());
+    for (std::int32_t i = 0; i < D2aBacklogList::kRows; ++i) {
+      SCOPED_TRACE(i);
+      auto* a = static_cast<D2aBacklogListItem*>(ours->list().getItem(i));
+      auto* b = static_cast<D2aBacklogListItem*>(each->list().getItem(i));
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(ours->list().countedSteps(i), 0);
+      D2aBacklogListItem::PlayMark ma;
+      D2aBacklogListItem::PlayMark mb;
+      a->markPlay(ma);
+      b->markPlay(mb);
+      EXPECT_TRUE(D2aBacklogListItem::samePlay(ma, mb));
+      ASSERT_EQ(ma.tasks.size(), mb.tasks.size());
+      for (std::size_t t = 0; t < ma.tasks.size(); ++t) {
+        EXPECT_EQ(ma.tasks[t].frame, mb.tasks[t].frame) << t;
+        EXPECT_EQ(ma.tasks[t].loopCount, mb.tasks[t].loopCount) << t;
+      }
+      EXPECT_EQ(a->isDisplayed(), b->isDisplayed());
+      EXPECT_EQ(a->itemState(), b->itemState());
+      EXPECT_TRUE(shoot(a) == shoot(b));
+    }
+  };
+  postBoth(5);
+  both([](D2aBacklogDialog& d) { d.open(true); });
+  run(3, 1.0f / 30.0f);
+  both([](D2aBacklogDialog& d) { d.scroll(D2aListScrollBase::kDecide); });
+  run(2, 1.0f / 30.0f);
+  // Closed mid-press: every row hidden in its own state.
+  both([](D2aBacklogDialog& d) { d.close(true); });
+  run(97, 1.0f / 30.0f);
+  EXPECT_EQ(ours->list().countedSteps(0), 97);
+  both([](D2aBacklogDialog& d) { d.open(true); });
+  expectSame("open after 97 frames hidden");
+  postBoth(4);
+  both([](D2aBacklogDialog& d) { d.scroll(D2aListScrollBase::kMoveUp); });
+  run(7, 1.0f / 30.0f);
+  both([](D2aBacklogDialog& d) { d.close(false); });
+  run(13, 1.0f / 30.0f);
+  run(29, 1.0f / 60.0f);
+  both([](D2aBacklogDialog& d) { d.open(false); });
+  expectSame("open after a change of frame time");
+  // Rows past a short log hidden while the others play on.
+  both([](D2aBacklogDialog& d) { d.clearLog(); });
+  postBoth(3);
+  both([](D2aBacklogDialog& d) { d.open(true); });
+  run(401, 1.0f / 30.0f);
+  EXPECT_EQ(ours->list().countedSteps(3), 401);
+  EXPECT_EQ(ours->list().countedSteps(2), 0);
+  postBoth(12);
+  both([](D2aBacklogDialog& d) { d.list().placeCursor(2); });
+  expectSame("a full log after 401 frames of three rows");
+  both([](D2aBacklogDialog& d) { d.scroll(D2aListScrollBase::kDecide); });
+  both([](D2aBacklogDialog& d) { d.close(true); });
+  run(1, 1.0f / 30.0f);
+  both([](D2aBacklogDialog& d) { d.open(true); });
+  expectSame("open one frame after a press");
+  EXPECT_GE(counted, 10);
+}
+
 }  // namespace
 }  // namespace vask
