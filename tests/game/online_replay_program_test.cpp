@@ -34,8 +34,9 @@ const std::string kReplays = std::string(VASK_SOURCE_DIR) + "/tests/data/replays
 // Past the result whatever the two processes' paces: the test ends both
 // once they have shown it.
 constexpr const char* kFrameLimit = "90000";
-// The match's wall time: the host's room timer (300 s of game time) and
-// the battle's time limit (600 s) at the unpaced frames of a replay.
+// The match's wall time, mostly the battle's time limit (600 s of game
+// time) at the unpaced frames of a replay: the host starts the match once
+// both are ready rather than wait out the room timer.
 constexpr auto kMatchLimit = 240s;
 
 // The lines of a .lines file ('#' lines and empty lines left out).
