@@ -398,6 +398,10 @@ EffExShaders* getEffExShaders(std::int32_t) { return effExShaders; }
 void resetDrawBuffers() {
   if (effShaders) effShaders->resetUploads();
   if (drawBuffer) drawBuffer->nextFrame();
+  // A frame's first pass reserves from the ring's start: the lines its
+  // quads are written to are the ones the last frame wrote, not a band
+  // that moves through the whole ring. No reservation outlives its frame.
+  if (EffectDrawList* list = getEffectDrawList(-1)) list->trailCursor_ = 0;
 }
 
 }  // namespace ovn

@@ -249,8 +249,8 @@ void destroyEffExShaders();
 EffShaders* getEffShaders(std::int32_t screen);
 EffExShaders* getEffExShaders(std::int32_t screen);
 
-// Once per frame, at the swap step: every screen's upload counts to 0 and
-// its staging to the next slot.
+// Once per frame, at the swap step: every screen's upload counts to 0, its
+// staging to the next slot and its trail ring's cursor to the start.
 void resetDrawBuffers();
 
 }  // namespace ovn

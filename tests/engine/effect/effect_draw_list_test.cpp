@@ -173,6 +173,19 @@ TEST_F(EffectDrawListTest, TheTrailRingRestartsWithoutOverlappingThePass) {
   EXPECT_NE(allocTrailVertices(15, -1), nullptr);
 }
 
+TEST_F(EffectDrawListTest, TheSwapStartsTheTrailRingAgainAndAFramesPassesStayApart) {
+  list_->trailCursor_ = 100;
+  EffectVertex* first = allocTrailVertices(16, -1);
+  ASSERT_EQ(first, list_->trailVertices_ + 100);
+  // A second pass of the frame goes on after the first.
+  list_->resetPass();
+  EXPECT_EQ(allocTrailVertices(16, -1), first + 16);
+  resetDrawBuffers();
+  list_->resetPass();
+  EXPECT_EQ(allocTrailVertices(16, -1), list_->trailVertices_);
+  EXPECT_EQ(list_->trailCursor_, 16);
+}
+
 class EffectDrawBufferTest : public EffectDrawListTest {
 protected:
   EffectDrawBuffer* buffer() const { return EffectDrawBuffer::get(-1); }
