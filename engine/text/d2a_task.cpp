@@ -1,7 +1,6 @@
 #include "engine/text/d2a_task.h"
 
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -219,56 +218,6 @@ void D2aTask::update(float dt) {
     const ChildBinding& binding = bindings_[i];
     if (!binding.bound || binding.reference->isInDisplayRange()) children_[i].update(dt);
   }
-}
-
-void D2aTask::markPlay(std::vector<PlayMark>& out) const {
-  out.push_back({state_, flags_, speed_, frame_, section_, rangeStart_, rangeEnd_, loopCount_});
-  for (const D2aTask& child : children_) child.markPlay(out);
-}
-
-bool D2aTask::samePlay(const std::vector<PlayMark>& a, const std::vector<PlayMark>& b) {
-  if (a.size() != b.size()) return false;
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const PlayMark& x = a[i];
-    const PlayMark& y = b[i];
-    if (x.state != y.state || x.flags != y.flags || bits(x.speed) != bits(y.speed) || bits(x.frame) != bits(y.frame) ||
-        x.section != y.section || bits(x.rangeStart) != bits(y.rangeStart) || bits(x.rangeEnd) != bits(y.rangeEnd)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool D2aTask::addLoops(const std::vector<PlayMark>& then, const std::vector<PlayMark>& now, std::int64_t times) {
-  if (then.size() != now.size()) return false;
-  std::vector<PlayMark> shape;
-  markPlay(shape);
-  if (shape.size() != now.size()) return false;
-  std::size_t at = 0;
-  return addLoopsFrom(then, now, at, times);
-}
-
-bool D2aTask::addLoopsFrom(const std::vector<PlayMark>& then, const std::vector<PlayMark>& now, std::size_t& at,
-                           std::int64_t times) {
-  if (at >= now.size()) return false;
-  const auto gain = static_cast<std::uint64_t>(static_cast<std::uint32_t>(now[at].loopCount)) -
-                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(then[at].loopCount));
-  ++at;
-  loopCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(loopCount_) +
-                                                                    gain * static_cast<std::uint64_t>(times)));
-  for (D2aTask& child : children_) {
-    if (!child.addLoopsFrom(then, now, at, times)) return false;
-  }
-  return true;
-}
-
-bool D2aTask::treeHasSoundTags() const {
-  if (data_.soundTags.count() > 0) return true;
-  for (const D2aTask& child : children_) {
-    if (child.treeHasSoundTags()) return true;
-  }
-  return false;
 }
 
 void D2aTask::reportSoundTags(float previousFrame, std::int32_t previousLoops) {

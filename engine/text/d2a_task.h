@@ -18,7 +18,6 @@
 // that update stores for the draws is shared by every task (atomic).
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/load/load_handle.h"
 #include "engine/core/simple_array.h"
@@ -283,36 +282,6 @@ public:
   bool resetToLoaded();
   bool hasLoadedState() const { return loaded_ != nullptr; }
 
-  // ---- The play state, for an owner that steps a tree it does not draw
-  // ahead in one go. update reads and changes, in each task of the tree,
-  // only its load state, flags, speed, frame, section, range and loop
-  // count, and reads nothing else that changes between draws (the
-  // children's display ranges go by the frame the last draw evaluated).
-  // So two trees with equal marks but for the loop counts go on alike
-  // under the same steps, and the loop counts only gather.
-  struct PlayMark {
-    std::int32_t state = 0;
-    std::uint8_t flags = 0;
-    float speed = 0.0f;
-    float frame = 0.0f;
-    std::int32_t section = 0;
-    float rangeStart = 0.0f;
-    float rangeEnd = 0.0f;
-    std::int32_t loopCount = 0;
-  };
-  // Appends the mark of this task and then of each child's tree, depth
-  // first.
-  void markPlay(std::vector<PlayMark>& out) const;
-  // The marks match in everything but the loop counts (floats bit for bit).
-  static bool samePlay(const std::vector<PlayMark>& a, const std::vector<PlayMark>& b);
-  // Each task's loop count moves on by times times its gain from then to
-  // now, marks in markPlay's order of this tree (wrapping as a count
-  // stepped one by one would). False, changing nothing, when the marks are
-  // not this tree's shape.
-  bool addLoops(const std::vector<PlayMark>& then, const std::vector<PlayMark>& now, std::int64_t times);
-  // Some task of the tree has sound tags (its update may notify).
-  bool treeHasSoundTags() const;
-
   std::int32_t state() const { return state_; }
   float frame() const { return frame_; }
   std::int32_t loopCount() const { return loopCount_; }
@@ -343,9 +312,6 @@ private:
   void restoreLoadedState();
 
   void reportSoundTags(float previousFrame, std::int32_t previousLoops);
-  // addLoops from mark at onwards; false when the marks run out.
-  bool addLoopsFrom(const std::vector<PlayMark>& then, const std::vector<PlayMark>& now, std::size_t& at,
-                    std::int64_t times);
   void applyClipRect(const ClipRect& clip, const std::uint32_t* excluded, std::uint32_t count);
   D2aData data_;
   LH_Binary file_{kMaxFileSize};

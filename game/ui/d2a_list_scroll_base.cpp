@@ -333,16 +333,6 @@ void D2aListScrollBase::stepScroll() {
 }
 
 void D2aListScrollBase::update(float dt) {
-  advanceMove(dt);
-  for (ovn::D2aTask* layout : itemLayouts_) {
-    if (layout) layout->update(dt);
-  }
-  for (D2aListItemBase* item : items_) {
-    if (item) item->update(dt);
-  }
-}
-
-void D2aListScrollBase::advanceMove(float dt) {
   scrollTimer_.update(dt);
   if (moving_) {
     if (scrollDistance_ <= 0.0f) {
@@ -354,6 +344,12 @@ void D2aListScrollBase::advanceMove(float dt) {
       updateVisibility();
       if (D2aListItemBase* item = getItem(cursor_)) focusItem(item, item->id());
     }
+  }
+  for (ovn::D2aTask* layout : itemLayouts_) {
+    if (layout) layout->update(dt);
+  }
+  for (D2aListItemBase* item : items_) {
+    if (item) item->update(dt);
   }
 }
 

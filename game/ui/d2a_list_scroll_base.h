@@ -169,9 +169,6 @@ public:
   ovn::D2aTask* itemLayout(std::int32_t poolIndex) const;
 
 protected:
-  // update's first part: the scroll timer and a move under way (a finished
-  // move focuses its item).
-  void advanceMove(float dt);
   void moveDown();
   void moveUp();
   void pageUp();

@@ -131,23 +131,6 @@ void D2aBacklogListItem::update(float dt) {
 
 void D2aBacklogListItem::setCursorDisplay(bool display) { cursorFrame_.setDisplay(display); }
 
-void D2aBacklogListItem::markPlay(PlayMark& out) const {
-  out.tasks.clear();
-  if (task_) task_->markPlay(out.tasks);
-  const D2aObjBase* parts[kPlayParts] = {this, &highlight_, &cursorFrame_.window(), &cursorFrame_.content()};
-  for (std::int32_t p = 0; p < kPlayParts; ++p) {
-    out.states[p] = parts[p]->state();
-    out.flags[2 * p] = parts[p]->finished_;
-    out.flags[2 * p + 1] = parts[p]->ended_;
-  }
-}
-
-bool D2aBacklogListItem::samePlay(const PlayMark& a, const PlayMark& b) {
-  return std::equal(std::begin(a.states), std::end(a.states), std::begin(b.states)) &&
-         std::equal(std::begin(a.flags), std::end(a.flags), std::begin(b.flags)) &&
-         ovn::D2aTask::samePlay(a.tasks, b.tasks);
-}
-
 void D2aBacklogListItem::setItemState(std::int32_t kind) {
   itemState_ = kind;
   // The focused and pressed rows sit in front, the others behind. Each
@@ -194,7 +177,6 @@ void D2aBacklogList::createItems() {
   for (ovn::D2aTask*& layout : itemLayouts_) ovn::memory::destroyTagged(layout);
   items_.clear();
   itemLayouts_.clear();
-  counted_ = {};
   needsInit_ = 1;
   forgetFills();
   for (std::int32_t i = 0; i < kRows; ++i) {
@@ -208,7 +190,6 @@ void D2aBacklogList::createItems() {
 
 void D2aBacklogList::measure(float originX, float originY) {
   forgetFills();
-  settleRows();
   originX_ = originX;
   originY_ = originY;
   ovn::D2aTask* row = itemLayout(0);
@@ -480,8 +461,7 @@ void D2aBacklogList::placeCursor(std::int32_t n) {
     words.nameBuild = rowNameBuild(entry, words.name);
   }
   for (std::int32_t i = 0; i < itemCount(); ++i) {
-    // Hiding a row leaves its counted steps counted.
-    auto* row = static_cast<D2aBacklogListItem*>(i < shownCount_ ? getItem(i) : D2aListScrollBase::getItem(i));
+    auto* row = static_cast<D2aBacklogListItem*>(getItem(i));
     if (!row) continue;
     if (i >= shownCount_) {
       row->setDisplay(false);
@@ -546,100 +526,8 @@ void D2aBacklogList::moveCursor(std::int32_t kind) {
 
 void D2aBacklogList::draw() {
   for (std::int32_t i = 0; i < shownCount_; ++i) {
-    // A hidden row draws nothing: its steps may stay counted.
-    D2aListItemBase* item = D2aListScrollBase::getItem(i);
-    if (item && item->isDisplayed()) getItem(i)->draw();
+    if (D2aListItemBase* item = getItem(i)) item->draw();
   }
-}
-
-void D2aBacklogList::hideRows() {
-  for (std::int32_t i = 0; i < itemCount(); ++i) {
-    if (D2aListItemBase* row = D2aListScrollBase::getItem(i)) {
-      row->setDisplay(false);
-      row->setCursorDisplay(false);
-    }
-  }
-}
-
-void D2aBacklogList::stepRow(std::int32_t i, float dt) {
-  if (ovn::D2aTask* layout = itemLayout(i)) layout->update(dt);
-  if (D2aListItemBase* row = D2aListScrollBase::getItem(i)) row->update(dt);
-}
-
-void D2aBacklogList::update(float dt) {
-  // The base's order: every layout, then every row. A counted row's steps
-  // touch only its own tree, so counting it keeps the others' order.
-  // A move that finishes focuses its item: the rows are settled first.
-  if (isMoving()) settleRows();
-  advanceMove(dt);
-  bool step[kRows] = {};
-  const std::int32_t n = std::min(itemCount(), kRows);
-  for (std::int32_t i = 0; i < n; ++i) {
-    CountedSteps& counted = counted_[static_cast<std::size_t>(i)];
-    auto* row = static_cast<D2aBacklogListItem*>(D2aListScrollBase::getItem(i));
-    ovn::D2aTask* layout = itemLayout(i);
-    const bool countable = row && layout && row->task() == layout && !row->isDisplayed() &&
-                           layout->state() == ovn::D2aTask::kStateReady && !layout->treeHasSoundTags();
-    if (counted.steps > 0 && (!countable || counted.dt != dt)) settleRow(i);
-    if (countable) {
-      counted.dt = dt;
-      ++counted.steps;
-    } else {
-      step[i] = true;
-    }
-  }
-  for (std::int32_t i = 0; i < itemCount(); ++i) {
-    if (i >= n || step[i]) {
-      if (ovn::D2aTask* layout = itemLayout(i)) layout->update(dt);
-    }
-  }
-  for (std::int32_t i = 0; i < itemCount(); ++i) {
-    if (i >= n || step[i]) {
-      if (D2aListItemBase* row = D2aListScrollBase::getItem(i)) row->update(dt);
-    }
-  }
-}
-
-void D2aBacklogList::settleRow(std::int32_t i) {
-  if (i < 0 || i >= kRows) return;
-  CountedSteps& counted = counted_[static_cast<std::size_t>(i)];
-  std::int64_t left = counted.steps;
-  counted.steps = 0;
-  if (left <= 0) return;
-  auto* row = static_cast<D2aBacklogListItem*>(D2aListScrollBase::getItem(i));
-  ovn::D2aTask* layout = itemLayout(i);
-  const float dt = counted.dt;
-  if (!row || !layout) return;
-  // Brent's cycle search on the row's play mark: the row itself is the
-  // hare; the tortoise is a mark taken at each power of two.
-  D2aBacklogListItem::PlayMark* tortoise = &settleMarks_[0];
-  D2aBacklogListItem::PlayMark* hare = &settleMarks_[1];
-  row->markPlay(*tortoise);
-  stepRow(i, dt);
-  --left;
-  std::int64_t power = 1;
-  std::int64_t length = 1;
-  while (left > 0) {
-    row->markPlay(*hare);
-    if (D2aBacklogListItem::samePlay(*tortoise, *hare)) {
-      const std::int64_t times = left / length;
-      if (times > 0 && layout->addLoops(tortoise->tasks, hare->tasks, times)) left -= times * length;
-      break;
-    }
-    if (power == length) {
-      std::swap(tortoise, hare);
-      power *= 2;
-      length = 0;
-    }
-    stepRow(i, dt);
-    --left;
-    ++length;
-  }
-  for (; left > 0; --left) stepRow(i, dt);
-}
-
-void D2aBacklogList::settleRows() {
-  for (std::int32_t i = 0; i < kRows; ++i) settleRow(i);
 }
 
 // ---- D2aBacklogDialog ----
@@ -703,7 +591,12 @@ void D2aBacklogDialog::open(bool immediate) {
 
 void D2aBacklogDialog::close(bool immediate) {
   list_.setTotal(static_cast<std::int32_t>(log_.count()));
-  list_.hideRows();
+  for (std::int32_t i = 0; i < list_.itemCount(); ++i) {
+    if (D2aListItemBase* row = list_.getItem(i)) {
+      row->setDisplay(false);
+      row->setCursorDisplay(false);
+    }
+  }
   if (immediate) {
     window_.setDisplay(false);
     window_.stop();

@@ -22,10 +22,8 @@
 // task tree's thread; the messages arrive through the message system's
 // dispatch on the same thread.
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_string_wide.h"
@@ -70,19 +68,6 @@ public:
 
   const D2aObjActivePassive& highlight() const { return highlight_; }
   std::int32_t itemState() const { return itemState_; }
-
-  // What update reads and changes in the row: its layout tree's play
-  // marks (ovn::D2aTask::PlayMark) and the states and flags of its state
-  // objects: the row's, the highlight's and the cursor's window and content. Two rows of the same
-  // mark but for loop counts go on alike under the same steps.
-  static constexpr std::int32_t kPlayParts = 4;
-  struct PlayMark {
-    std::vector<ovn::D2aTask::PlayMark> tasks;
-    std::int32_t states[4] = {};
-    bool flags[8] = {};
-  };
-  void markPlay(PlayMark& out) const;
-  static bool samePlay(const PlayMark& a, const PlayMark& b);
 
 private:
   D2aObjActivePassive highlight_;
@@ -145,29 +130,6 @@ public:
   void setup(std::int32_t total, std::int32_t targetId) override;
   void updateVisibility() override {}
   void draw() override;
-  // The base's update, except that a row not shown whose layout tree has
-  // no sound tags is not stepped: its steps are counted (dt kept) and
-  // taken by settleRow, which the list runs before it shows, presses or
-  // draws the row and whenever the row is asked for (getItem). A change of
-  // dt first settles the rows it finds counting.
-  void update(float dt) override;
-  // Takes row i's counted steps and gives the row what stepping it each
-  // frame would have: one step at a time until its play mark repeats, then
-  // as many whole repeats as fit at once (only the loop counts gather),
-  // then the steps left one at a time.
-  void settleRow(std::int32_t i);
-  void settleRows();
-  // Row i's steps taken first (see update); base getItem does not.
-  D2aListItemBase* getItem(std::int32_t poolIndex) {
-    settleRow(poolIndex);
-    return D2aListScrollBase::getItem(poolIndex);
-  }
-  // Every row and its cursor hidden; counted steps stay counted (a hidden
-  // row's flag is not read by its steps).
-  void hideRows();
-  std::int64_t countedSteps(std::int32_t i) const {
-    return i >= 0 && i < kRows ? counted_[static_cast<std::size_t>(i)].steps : 0;
-  }
   std::int32_t getColumnCount() const override { return 1; }
   std::int32_t getMarginRows() const override { return 0; }
   float getViewTop() const override { return kViewTop; }
@@ -239,14 +201,6 @@ private:
     float top = 0.0f;
   };
 
-  // Steps a row has not been given yet, all of dt.
-  struct CountedSteps {
-    std::int64_t steps = 0;
-    float dt = 0.0f;
-  };
-  // One step of row i: its layout, then the row.
-  void stepRow(std::int32_t i, float dt);
-
   WordsStamp currentStamp() const;
   // rowText and rowName, answering the number of the build they gave.
   std::uint64_t rowTextBuild(const BacklogEntry& entry, ovn::SimpleStringWide& out) const;
@@ -285,9 +239,6 @@ private:
   RowWords words_[2 * kRows];
   RowFill fills_[kRows];
   RowObjects objects_[kRows];
-  std::array<CountedSteps, kRows> counted_{};
-  // Brent's two marks of settleRow, kept to reuse their storage.
-  D2aBacklogListItem::PlayMark settleMarks_[2];
 };
 
 class D2aBacklogDialog final : public D2AManualBaseTask {
