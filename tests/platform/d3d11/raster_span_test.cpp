@@ -799,14 +799,22 @@ private:
 };
 
 // How many of taps[0 .. count) differ in their bits from the sampler's own
-// sample of the slot at (u[i], v[i]).
+// sample of the slot at (u[i], v[i]), with every NaN alike: which of two
+// NaN texels a filter's sum keeps is the compiler's choice of operand order
+// (a clang build keeps the other one), not a colour.
 std::uint32_t differingSamples(const impl::TextureSlot& t, const float* u, const float* v, std::uint32_t count,
                                const KernelFloat4* taps) {
   std::uint32_t differ = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     alignas(16) float sample[4];
     _mm_store_ps(sample, impl::sampleTexture(t, u[i], v[i], 0.0f, std::numeric_limits<float>::quiet_NaN()));
-    differ += std::memcmp(sample, &taps[i], sizeof sample) != 0 ? 1u : 0u;
+    float tap[4];
+    std::memcpy(tap, &taps[i], sizeof tap);
+    bool same = true;
+    for (int k = 0; k < 4; ++k) {
+      same = same && ((std::isnan(sample[k]) && std::isnan(tap[k])) || std::memcmp(&sample[k], &tap[k], 4) == 0);
+    }
+    differ += same ? 0u : 1u;
   }
   return differ;
 }
