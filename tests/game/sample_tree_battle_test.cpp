@@ -1720,23 +1720,25 @@ protected:
   }
   // Title, new game, story: true once the first stage has started.
   bool playIntoTheFirstStage(SampleBoot& boot) {
+    // Every wait spans loads on the loader threads: bounded as loads are.
+    constexpr std::int32_t kLoads = SampleBoot::kLoadFrames;
     pad_ = board::plugXInputPad();
     hold(platform::input::kXInputB);  // the logos give way to held input
     // The first boot's two notices, answered with B.
-    if (!boot.answerDialogs([this](bool down) { hold(down ? platform::input::kXInputB : 0); }, 2, 3000)) return false;
+    if (!boot.answerDialogs([this](bool down) { hold(down ? platform::input::kXInputB : 0); }, 2, kLoads)) return false;
     hold(platform::input::kXInputB);
-    if (!runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) return false;
+    if (!runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, kLoads)) return false;
     hold(0);
     TitleTask* title = TitleTask::getInstance();
-    if (!runUntil(boot, [&] { return title->movieState() == 3; }, 600)) return false;
+    if (!runUntil(boot, [&] { return title->movieState() == 3; }, kLoads)) return false;
     press(boot, platform::input::kXInputB);
-    if (!runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) return false;
+    if (!runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, kLoads)) return false;
     press(boot, platform::input::kXInputB);  // new game
     const auto menuActive = [] {
       const MenuTask* menu = MenuTask::getInstance();
       return menu && menu->currentPageState() == MenuPageBase::kStateActive;
     };
-    if (!runUntil(boot, menuActive, 3000)) return false;
+    if (!runUntil(boot, menuActive, kLoads)) return false;
     press(boot, platform::input::kXInputB);  // story
     // A new record's profile first: the gender page's decide, the name
     // page's default names, its finish key (Start) and yes.
@@ -1746,16 +1748,16 @@ protected:
         return menu && menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive;
       };
     };
-    if (!runUntil(boot, pageActive(GenderSelectTask::kPageId), 3000)) return false;
+    if (!runUntil(boot, pageActive(GenderSelectTask::kPageId), kLoads)) return false;
     press(boot, platform::input::kXInputB);
     const auto choosingNames = [] {
       const MenuTask* menu = MenuTask::getInstance();
       const auto* page = menu ? dynamic_cast<const menu::NameInputWindow*>(menu->currentPage()) : nullptr;
       return page && page->mode() == menu::NameInputWindow::kModeChoose;
     };
-    if (!runUntil(boot, choosingNames, 3000)) return false;
+    if (!runUntil(boot, choosingNames, kLoads)) return false;
     press(boot, platform::input::kXInputStart);
-    if (!runUntil(boot, [] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, 3000)) return false;
+    if (!runUntil(boot, [] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, kLoads)) return false;
     press(boot, platform::input::kXInputB);
     // The opening scene starts on the stage too: the battle's start counts.
     // Its theater scene waits for the keys: B every 20 frames for its
@@ -1764,7 +1766,8 @@ protected:
     const auto battle = [&started] {
       return ActionPartTask::getInstance() && !steps().empty() && steps().back() == started;
     };
-    for (int i = 0; i < 1000 && !battle(); ++i) {
+    // Each round runs 20 frames: the rounds cover a load-bound wait.
+    for (int i = 0; i < kLoads / 20 && !battle(); ++i) {
       const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
       if (EventSequence::getInstance()) {
         press(boot, tutorial && tutorial->isState(Event2DTutorial::kShown) ? platform::input::kXInputA

@@ -48,6 +48,9 @@ namespace vask::test {
 namespace {
 
 namespace board = platform::input::board;
+// The waits of the first play span loads on the loader threads: bounded as
+// loads are.
+constexpr std::int32_t kLoads = SampleBoot::kLoadFrames;
 
 std::vector<std::string> steps;
 void recordStep(const char* line) { steps.emplace_back(line); }
@@ -100,9 +103,9 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   // The logos give way to held input; the first boot's two notices are
   // answered with B; the opening movie plays.
   holdB(true);
-  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, kLoads)) << boot.frames();
   holdB(true);
-  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, kLoads)) << boot.frames();
   holdB(false);
   TitleTask* title = TitleTask::getInstance();
   // The game sound manager has read "soundconfig.bin" and its resident
@@ -113,11 +116,12 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   EXPECT_EQ(sound->loadStep(), 3);
   EXPECT_GT(sound->dataTable().rows, 0);
   EXPECT_EQ(sound->findMappedCue(SoundManager::kMainThemeSheet, ovn::crc32String("BGM_MAINTHEME_M")), 0);
-  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, kLoads)) << title->movieState();
   platform::audio::clearCallLog();
   platform::audio::setRecording(true);
   pressB(boot);
-  ASSERT_TRUE(boot.runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) << title->titleState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }, kLoads))
+      << title->titleState();
   EXPECT_EQ(title->cursor(), TitleTask::kButtonNewGame);
   // The theme started on the kit: its cue set on a player, then a start.
   const std::vector<std::string> calls = platform::audio::callLog();
@@ -126,7 +130,7 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_NE(cue, calls.end());
   EXPECT_NE(std::find(cue, calls.end(), "start"), calls.end());
   pressB(boot);
-  ASSERT_TRUE(boot.runUntil([] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
+  ASSERT_TRUE(boot.runUntil([] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, kLoads))
       << steps.back();
   // The save data's result is logged from its own loading thread, so it may
   // come before or after the loading screen opens: it is checked apart.
@@ -156,9 +160,9 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
       return menu && menu->currentPageId() == id && menu->currentPageState() == MenuPageBase::kStateActive;
     };
   };
-  ASSERT_TRUE(boot.runUntil(pageActive(MenuMain::kPageId), 3000));
+  ASSERT_TRUE(boot.runUntil(pageActive(MenuMain::kPageId), kLoads));
   pressB(boot);
-  ASSERT_TRUE(boot.runUntil(pageActive(GenderSelectTask::kPageId), 3000));
+  ASSERT_TRUE(boot.runUntil(pageActive(GenderSelectTask::kPageId), kLoads));
   pressButtons(boot, platform::input::kXInputDpadRight);
   pressB(boot);
   ASSERT_TRUE(boot.runUntil(
@@ -167,7 +171,7 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
         const auto* page = menu ? dynamic_cast<const menu::NameInputWindow*>(menu->currentPage()) : nullptr;
         return page && page->mode() == menu::NameInputWindow::kModeChoose;
       },
-      3000));
+      kLoads));
   const auto* names = static_cast<const menu::NameInputWindow*>(MenuTask::getInstance()->currentPage());
   EXPECT_EQ(names->gender(), 1);
   ovn::SimpleStringWide family;
@@ -176,10 +180,10 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   EXPECT_EQ(std::u16string(family.c_str()), u"Kai");
   EXPECT_EQ(std::u16string(given.c_str()), u"Orin");
   pressButtons(boot, platform::input::kXInputStart);
-  ASSERT_TRUE(boot.runUntil([] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, 3000));
+  ASSERT_TRUE(boot.runUntil([] { return CommonFrexibleDialog::getInstance(0)->state() == 2; }, kLoads));
   pressB(boot);
   const std::string story = "sequence: SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID";
-  ASSERT_TRUE(boot.runUntil([&story] { return std::find(steps.begin(), steps.end(), story) != steps.end(); }, 3000))
+  ASSERT_TRUE(boot.runUntil([&story] { return std::find(steps.begin(), steps.end(), story) != steps.end(); }, kLoads))
       << steps.back();
   std::vector<std::string> road;
   for (auto it = std::find(steps.begin(), steps.end(), "sequence: Main Menu"); it != steps.end(); ++it) {
@@ -228,12 +232,12 @@ TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
   holdB(true);
-  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, kLoads)) << boot.frames();
   holdB(true);
-  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  ASSERT_TRUE(boot.runUntil([] { return TitleTask::getInstance() != nullptr; }, kLoads)) << boot.frames();
   holdB(false);
   TitleTask* title = TitleTask::getInstance();
-  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  ASSERT_TRUE(boot.runUntil([&] { return title->movieState() == 3; }, kLoads)) << title->movieState();
   ovn::D2aTask* layout = title->layout();
   ASSERT_NE(layout, nullptr);
   ASSERT_EQ(layout->state(), ovn::D2aTask::kStateReady);
@@ -265,7 +269,7 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
         return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
                stageIndexHook(ovn::crc32String(ovn::test::sample::kStages[0].id)) >= 0;
       },
-      SampleBoot::kLoadFrames));
+      kLoads));
   const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
   UserSlotData* record = controller->currentRecord();
   record->setProfileRegistered(true);
