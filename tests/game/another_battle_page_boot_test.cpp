@@ -30,7 +30,7 @@ class AnotherBattlePageBoot : public MenuBootTest {};
 TEST_F(AnotherBattlePageBoot, TheTopPageEntryOpensThePageWithItsListAndView) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) { record.setFlagAt(5, 1); }));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [](UserSlotData& record) { record.setFlagAt(5, 1); }));
   ASSERT_TRUE(tap(boot, kDownKey, [] {
     const MenuTask* menu = MenuTask::getInstance();
     return menu && menu->currentCursor() == 1;

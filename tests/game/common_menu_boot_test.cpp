@@ -36,7 +36,7 @@ protected:
 TEST_F(CommonMenuBoot, TheMainMenuPageBuildsItsCommonMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   MenuPageBase* page = MenuTask::getInstance()->currentPage();
   ASSERT_NE(page, nullptr);
   const D2aCommonMenu* menu = page->menuView().menu();

@@ -65,7 +65,7 @@ protected:
 TEST_F(CraftCornerInTheGame, TheCraftPagesOpenOverTheBaseAndADisassemblyReachesTheRecord) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   const auto pageActive = [menu](std::int32_t id) {

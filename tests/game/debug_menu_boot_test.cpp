@@ -102,7 +102,7 @@ TEST_F(DebugMenuBoot, TheChordOpensTheMenuOverTheMainMenuAndItsSwitchesTurnTheOv
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   // The boot made the debug font task; its notices live their time.
   ovn::DebugFont* font = ovn::DebugFont::getInstance();
   ASSERT_NE(font, nullptr);
@@ -166,7 +166,7 @@ TEST_F(DebugMenuBoot, WithTheSmallMenuOffALoadedModelAddsItsPageUnderModelList) 
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   ovn::Config::getInstance()->setSwitch(ovn::Config::kIsSmallMindows, false);
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   ovn::MindowsFolder* root = ovn::Mindows::getInstance()->getRootFolder();
   auto* model = new AnimatedModel(0);
   model->loadModel(Menu3dBackGroundManager::modelFileOf(0), 0);
@@ -239,7 +239,7 @@ TEST_F(DebugMenuBoot, TheTitleHoldsWhileTheMenuIsOpen) {
 TEST_F(DebugMenuBoot, WithoutTheOptionTheChordFindsNoMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   chord(boot);
   EXPECT_EQ(ovn::Mindows::getInstance(), nullptr);
   EXPECT_EQ(ovn::Controller::getInstance()->focusOwner_, 0);

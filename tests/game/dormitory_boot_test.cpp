@@ -79,7 +79,7 @@ protected:
 TEST_F(DormitoryInTheGame, TheDoorOfZoneTwoOpensTheFloorsAndTheRoomsAndCancelsLeadBack) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   BasecampRoomSelect* rooms = BasecampRoomSelect::getInstance();
@@ -149,7 +149,7 @@ TEST_F(DormitoryInTheGame, TheDoorOfZoneTwoOpensTheFloorsAndTheRoomsAndCancelsLe
 TEST_F(DormitoryInTheGame, TheDoorOfZoneZeroOpensThePlayersRoomWithItsSixButtons) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   const BasecampData& data = BasecampTask::getInstance()->getBasecampData();
   standAtDoor(0);
@@ -178,7 +178,7 @@ std::int32_t usedItems(const ItemSlotTable& table) {
 TEST_F(DormitoryInTheGame, AResidentsPrivateRoomGivesItsBondRewardAndItsTalkIsSaved) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   D2ARoomSelect* view = BasecampRoomSelect::getInstance()->view();

@@ -77,7 +77,7 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   const std::int32_t hero = ovn::test::sample::kHeroes[0].chara;
-  ASSERT_TRUE(boot.enterMainMenu(3000, [hero](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [hero](UserSlotData& record) {
     record.setFlagAt(0, 1);
     record.hero(hero).playable.unlock();
   }));
@@ -171,7 +171,7 @@ TEST_F(GalleryPagesBoot, TheGalleryEntryLeadsToAHerosDetailVoiceAndActionPagesAn
 TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndATrackPlaysAndStops) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [](UserSlotData& record) {
     record.setFlagAt(0, 1);
     record.eventFlag(ovn::crc32String(ovn::test::sample::kStoryEvents[0])).unlock();
     record.musicFlag(ovn::crc32String("bgm_track_1")).unlock();
@@ -263,7 +263,7 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
 TEST_F(GalleryPagesBoot, AStoryEventChosenInTheGalleryIsReplayedAndTheMenuComesBackOnIt) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [](UserSlotData& record) {
     record.setFlagAt(0, 1);
     record.eventFlag(ovn::crc32String(ovn::test::sample::kStoryEvents[0])).unlock();
   }));

@@ -73,7 +73,7 @@ TEST_F(GalleryRoadBoot, TheActionPagePlaysTheHerosActionsAndPutsOnAnotherCostume
   ASSERT_TRUE(boot.started());
   const std::int32_t hero = ovn::test::sample::kHeroes[0].chara;
   std::uint32_t second = 0;
-  ASSERT_TRUE(boot.enterMainMenu(3000, [hero, &second](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [hero, &second](UserSlotData& record) {
     record.setFlagAt(0, 1);
     record.hero(hero).playable.unlock();
     second = addSecondCostume(hero);
@@ -169,7 +169,7 @@ TEST_F(GalleryRoadBoot, TheAnotherBattlesStageComesBackToPage3WithTheCursorKept)
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   const std::uint32_t extra = ovn::crc32String(ovn::test::sample::kAnotherBattleStage);
-  ASSERT_TRUE(boot.enterMainMenu(3000, [extra](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [extra](UserSlotData& record) {
     record.setFlagAt(0, 1);
     record.setFlagAt(5, 1);
     record.unlockStage(extra);

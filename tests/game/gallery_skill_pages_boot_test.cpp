@@ -81,7 +81,7 @@ protected:
 TEST_F(GallerySkillPagesBoot, TheSkillPagesListTheirRecordsWrapTheirTabsAndMarkWhatWasSeen) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) {
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [](UserSlotData& record) {
     record.setFlagAt(0, 1);
     // Dresses 301 and 302 and skill 12 (the third install skill) unlocked
     // and new.

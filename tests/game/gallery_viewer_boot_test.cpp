@@ -35,7 +35,7 @@ class GalleryViewerBoot : public MenuBootTest {};
 TEST_F(GalleryViewerBoot, TheViewerSpawnsPlacesAndTurnsTheSampleHeroOverTheMenuBackground) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   ASSERT_NE(Menu3dBackGroundManager::getInstance(), nullptr);
 
   GalleryViewerController* viewer = GalleryViewerController::create(MenuTask::getInstance(), 0, false);

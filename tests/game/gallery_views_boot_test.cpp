@@ -42,7 +42,7 @@ protected:
 TEST_F(GalleryViewsBoot, EachGalleryViewLoadsItsLayoutsFromTheTreeAndRuns) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   MenuTask* menu = MenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
   // The views stand in for a page of the menu: the main menu's own page,

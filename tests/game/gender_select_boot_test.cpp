@@ -36,7 +36,7 @@ protected:
 TEST_F(GenderSelectBoot, TheBoardOpensOverTheMainMenuAndTheFemaleMasterIsChosen) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   D2aGenderSelect* board = D2aGenderSelect::createInstance(MenuTask::getInstance());
   ASSERT_NE(board, nullptr);
   ASSERT_TRUE(boot.runUntil([board] { return board->loadStage() == 2; }, 300));

@@ -30,7 +30,7 @@ protected:
 TEST_F(HeroCarouselBoot, TheCarouselHoldsTheCommandListsHeroesInTheDatabasesOrder) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   const HeroDB* db = HeroDB::getInstance();
   ASSERT_NE(db, nullptr);
   ASSERT_GT(CommandList::count(), 0);

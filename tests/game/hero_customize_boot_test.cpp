@@ -76,7 +76,7 @@ protected:
 TEST_F(HeroCustomizeInTheGame, ALevelUpAndACostumeChosenFromThePlayersRoomAreInTheRecord) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   BasecampData& data = camp->getBasecampData();

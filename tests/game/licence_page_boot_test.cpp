@@ -45,7 +45,7 @@ protected:
 TEST_F(LicencePageBoot, TheMainMenuHoldsTheDeleterAndTheLicencePageShowsTheTreesText) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
   ASSERT_TRUE(boot.runUntil(

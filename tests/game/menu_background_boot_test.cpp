@@ -39,7 +39,7 @@ protected:
 TEST_F(MenuBackgroundBoot, TheEndOfATheaterSceneFlipsTheMenuBackgroundOncePerFlip) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();

@@ -66,7 +66,7 @@ protected:
 TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance();
   ASSERT_TRUE(device && device->window_);
   win::setForegroundWindow(device->window_);

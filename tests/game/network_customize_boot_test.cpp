@@ -63,7 +63,7 @@ protected:
   // The main menu's multiplayer entry decided and the online menu's top
   // page active in a session; the room sequence, or null.
   static NetworkRoomTask* enterOnlineTop(SampleBoot& boot) {
-    if (!boot.started() || !boot.enterMainMenu(3000, openMultiplayer)) return nullptr;
+    if (!boot.started() || !boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer)) return nullptr;
     if (!tapUntil(boot, kCustomizeBootDown, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5)) {
       return nullptr;
     }

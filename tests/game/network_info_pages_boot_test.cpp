@@ -62,7 +62,7 @@ protected:
 TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   tap(boot, kDown);
   tap(boot, kEnter);
   // The sequence change waits on the loader's threads: frames enough for a busy machine.

@@ -46,7 +46,7 @@ using NetworkRoomBoot = HubSampleTreeTest;
 TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHub) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   // The third entry, multiplayer (the second, another battle, is closed).
   tap(boot, kDown);
   ASSERT_EQ(MenuTask::getInstance()->currentPage()->getCursor(), 2);

@@ -109,7 +109,7 @@ TEST_F(NetworkRoomSelectBoot, TheCustomSearchListsTheRoomOnTheRoomSelectPage) {
   setStepEcho([](const char* line) { echoed.emplace_back(line); });
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   tap(boot, kDown);
   tap(boot, kEnter);
   ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));

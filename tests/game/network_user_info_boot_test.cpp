@@ -47,7 +47,7 @@ using NetworkUserInfoBoot = HubSampleTreeTest;
 TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSetupData) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   tap(boot, kInfoBootDown);
   tap(boot, kInfoBootEnter);
   // The sequence change waits on the loader's threads: frames enough for a busy machine.

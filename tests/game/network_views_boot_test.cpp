@@ -100,7 +100,7 @@ protected:
 TEST_F(NetworkViewsBoot, TheHeroCustomiseButtonLeadsToAPresetPageAndKeySixBackToTheHeroPage) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
   const auto roomMade = [] { return NetworkRoomTask::getInstance() != nullptr; };
   tapUntil(boot, kEnterKey, roomMade, 3);
@@ -169,7 +169,7 @@ TEST_F(NetworkViewsBoot, TheHeroCustomiseButtonLeadsToAPresetPageAndKeySixBackTo
 TEST_F(NetworkViewsBoot, TheOnlineMenuShowsItsViewsOverTheSampleTree) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000, openMultiplayer));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   ASSERT_TRUE(tapUntil(boot, kDownKey, [] { return MenuTask::getInstance()->currentPage()->getCursor() == 2; }, 5));
   // The sequence change loads in the loader's own time: frames are counted
   // generously after the decision.

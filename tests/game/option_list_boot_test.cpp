@@ -61,7 +61,7 @@ protected:
 TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
   ASSERT_TRUE(boot.runUntil(
@@ -114,7 +114,7 @@ TEST_F(OptionListBoot, TheMainMenuLoadsTheListViewFromTheTreeAndAPageRunsOnIt) {
 TEST_F(OptionListBoot, TheControllerScreenLoadsItsPopupFromTheTreeAndOpensThePadRows) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
@@ -166,7 +166,7 @@ TEST_F(OptionListBoot, TheControllerScreenLoadsItsPopupFromTheTreeAndOpensThePad
 TEST_F(OptionListBoot, TheSaveLoadListLoadsItsLayoutsFromTheTreeAndShowsASlot) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   D2aSaveLoadList list;
   ASSERT_TRUE(boot.runUntil([&] { return list.updateLoading(); }, 3000));
   ASSERT_NE(list.layout(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(OptionListBoot, TheSaveLoadListLoadsItsLayoutsFromTheTreeAndShowsASlot) {
 TEST_F(OptionListBoot, ThePadDiagramLoadsFromTheTreeAndStoresTheDefaultTableBack) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   ASSERT_NE(OptionListItemData::createInstance(), nullptr);
   D2aPadDiagramOptionController screen;
   ASSERT_TRUE(boot.runUntil([&] { return screen.stepLoad(); }, 3000));

@@ -74,7 +74,7 @@ protected:
   }
   // Main menu, options, the top page active.
   static bool openOptions(SampleBoot& boot) {
-    if (!boot.enterMainMenu(3000)) return false;
+    if (!boot.enterMainMenu(SampleBoot::kLoadFrames)) return false;
     if (!tap(boot, kOptionsUpKey, [] {
           const MenuTask* menu = MenuTask::getInstance();
           return menu && menu->currentCursor() == 4;

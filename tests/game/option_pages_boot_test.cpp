@@ -93,7 +93,7 @@ protected:
 TEST_F(OptionPagesBoot, EachPageOpensFromTheTopPageAndWorks) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.enterMainMenu(3000));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   OptionTop* top = openOptions(boot);
   ASSERT_NE(top, nullptr);
 

@@ -53,7 +53,7 @@ TEST_F(SaveLoadPageBoot, ASaveIntoSlotZeroLoadsAgainFromTheTitle) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   // A game the title's New Game would have started.
-  ASSERT_TRUE(boot.enterMainMenu(3000, [](UserSlotData& record) { record.resetForNewGame(); }));
+  ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, [](UserSlotData& record) { record.resetForNewGame(); }));
   EXPECT_EQ(saves().slot(0).playTime().totalSeconds(), 0.0);
 
   MenuTask* menu = MenuTask::getInstance();

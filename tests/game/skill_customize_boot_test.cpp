@@ -65,7 +65,7 @@ TEST_F(SkillCustomizeInTheGame, PagesTwentyThreeAndTwentyFourOverTheBaseCommitIn
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   // The base entered, its intro's tutorial closed: the player walks it.
-  ASSERT_TRUE(boot.enterBase(3000, pad_));
+  ASSERT_TRUE(boot.enterBase(SampleBoot::kLoadFrames, pad_));
   BasecampTask* camp = BasecampTask::getInstance();
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   BasecampData& data = camp->getBasecampData();

@@ -49,7 +49,7 @@ protected:
 TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysItsLinesInTheTheaterAndAsStageDirection) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  ASSERT_TRUE(boot.startMainMenu(3000));
+  ASSERT_TRUE(boot.startMainMenu(SampleBoot::kLoadFrames));
   ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
