@@ -1,9 +1,10 @@
 // The whole output of effect drawing for a mixed scene, pinned: camera-facing,
 // turned, mirrored, oriented and faded sprites, a volume decal, trails of
 // each kind and a batched strip are prepared for a turned camera, sorted,
-// joined into batches and drawn; the recorded entries, the staged vertices,
-// life values and indices and the draws are hashed. The hash changes only
-// when what drawing produces changes (a speed-up must keep it).
+// joined into batches and drawn; the recorded entries, the vertices, life
+// values and indices the batches drew (the device buffers' bytes) and the
+// draws are hashed. The hash changes only when what drawing produces changes
+// (a speed-up must keep it), whichever context the passes record on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_resource_manager.h"
+#include "platform/d3d11/inspect.h"
 #include "tests/engine/render/frame/frame_fixture.h"
 
 namespace ovn {
@@ -73,6 +75,7 @@ const Kind kKinds[] = {
     {bit(17) | bit(0) | bit(48), 0, kShown | bit(18), 0.0f, {0, 0, 0, 0}, 2.0f, true},  // 3D line trail
     {bit(17) | bit(53), 0, kShown, 0.0f, {0, 0, 0, 0}, 1.0f, true},                // lit trail
     {bit(60), 0, kShown, 0.0f, {0, 0, 0, 0}, 2.0f, false},                         // batched strip
+    {0, 0, kShown | bit(effect::kDrawGradientLife), 0.0f, {0, 0, 0, 0}, 1.0f, false},  // life gradient
 };
 constexpr std::uint32_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::uint32_t kParticles = 12;
@@ -94,10 +97,13 @@ protected:
     ErrorMessage::destroy();
     FrameTest::TearDown();
   }
+  // The scene prepared and drawn through on (the immediate context, or a
+  // deferred one whose list then runs there): its hash in *out.
+  void drawMixedScene(d3d::DeviceContext* on, std::uint64_t* out);
   RenderContext* context_ = nullptr;
 };
 
-TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
+void EffectDrawOutputTest::drawMixedScene(d3d::DeviceContext* on, std::uint64_t* out) {
   NB_IMAGE images[kKindCount]{};
   NB_EPM epms[kKindCount]{};
   std::uint32_t curveFlags[kKindCount] = {};
@@ -218,15 +224,34 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
     hash.add(s.rotation_);
     hash.bytes(s.vertices_, sizeof(EffectVertex) * static_cast<std::size_t>(s.vertexCount_));
   }
-  plEndZSort(*context_);
-  drawEffectExPass(*context_);
-  EffectDrawBuffer* staging = EffectDrawBuffer::get(-1);
-  ASSERT_NE(staging, nullptr);
-  hash.bytes(staging->vertices().base_, sizeof(EffectVertex) * staging->vertices().used_);
-  hash.bytes(staging->life().base_, 4 * staging->life().used_);
-  hash.bytes(staging->indices().base_, 2 * staging->indices().used_);
+  if (on == immediate_) {
+    plEndZSort(*context_);
+    drawEffectExPass(*context_);
+  } else {
+    RenderContext recording(on, manager_->getScreen(0));
+    recording.reset();
+    plEndZSort(recording);
+    drawEffectExPass(recording);
+    d3d::CommandList* commands = nullptr;
+    ASSERT_TRUE(d3d::succeeded(on->finishCommandList(false, &commands)));
+    immediate_->executeCommandList(commands, false);
+    commands->release();
+  }
+  // What the batches drew: the sprite buffers' bytes up to the frame's
+  // uploads, however they were written there.
+  const EffShaders* shaders = getEffShaders(-1);
+  ASSERT_NE(shaders, nullptr);
+  const auto drawn = [&](d3d::Buffer* buffer, std::uint32_t bytes) {
+    const std::vector<std::uint8_t> contents = d3d::readSubresource(buffer, 0);
+    ASSERT_GE(contents.size(), bytes);
+    hash.bytes(contents.data(), bytes);
+  };
+  drawn(shaders->vertexBuffer_, shaders->vertexUploaded_);
+  drawn(shaders->lifeBuffer_, shaders->lifeUploaded_);
+  drawn(shaders->indexBuffer_, shaders->indexUploaded_);
   const std::vector<d3d::DrawRecord> draws = d3d::drawLog(immediate_);
   for (const d3d::DrawRecord& r : draws) {
+    hash.add(r.indexBuffer.offset);
     hash.add(r.count);
     hash.add(r.start);
     hash.add(r.baseVertex);
@@ -237,9 +262,29 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
   // Enough of every kind is drawn for the hash to mean something.
   EXPECT_GT(recorded, 100);
   EXPECT_GT(draws.size(), 20u);
-  EXPECT_GT(staging->vertices().used_, 1000u);
+  EXPECT_GT(shaders->vertexUploaded_, 1000u * sizeof(EffectVertex));
+  EXPECT_GT(shaders->lifeUploaded_, 0u);
   resetDrawBuffers();
-  EXPECT_EQ(hash.h, 14983496423635077178ull);
+  *out = hash.h;
+}
+
+constexpr std::uint64_t kPinned = 7553515453978205148ull;
+
+TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
+  std::uint64_t hash = 0;
+  ASSERT_NO_FATAL_FAILURE(drawMixedScene(immediate_, &hash));
+  EXPECT_EQ(hash, kPinned);
+}
+
+// Recorded into a command list that then runs: the same bytes reach the
+// buffers and the same draws run.
+TEST_F(EffectDrawOutputTest, ACommandListDrawsTheMixedSceneAsPinned) {
+  d3d::DeviceContext* deferred = nullptr;
+  ASSERT_TRUE(d3d::succeeded(device_->createDeferredContext(0, &deferred)));
+  std::uint64_t hash = 0;
+  drawMixedScene(deferred, &hash);
+  deferred->release();
+  EXPECT_EQ(hash, kPinned);
 }
 
 }  // namespace pinned
