@@ -40,6 +40,28 @@ bool writeRange(RenderContext& context, d3d::Buffer* buffer, const void* source,
   return true;
 }
 
+// Maps buffer for writing from byte from on (a discard from 0, else
+// no-overwrite); null when the map fails.
+std::uint8_t* mapFrom(d3d::DeviceContext* device, d3d::Buffer* buffer, std::uint32_t from) {
+  d3d::MappedSubresource mapped;
+  const std::uint32_t type = from == 0 ? d3d::kMapWriteDiscard : d3d::kMapWriteNoOverwrite;
+  if (d3d::failed(device->map(buffer, 0, type, 0, &mapped))) return nullptr;
+  return static_cast<std::uint8_t*>(mapped.data);
+}
+
+// Points staging's writes at mapped (the device buffer of the same
+// capacity) from its used count on, after the bytes [uploaded, used) it
+// holds that the device buffer lacks; uploaded becomes what it covers.
+template <class T>
+void redirect(EffectBuffer<T>& staging, std::uint8_t* mapped, std::uint32_t& uploaded) {
+  const std::uint32_t bytes = staging.used_ * static_cast<std::uint32_t>(sizeof(T));
+  if (uploaded < bytes) {
+    std::memcpy(mapped + uploaded, reinterpret_cast<const std::uint8_t*>(staging.base_) + uploaded, bytes - uploaded);
+  }
+  uploaded = bytes;
+  staging.cursor_ = reinterpret_cast<T*>(mapped) + staging.used_;
+}
+
 template <class T>
 void destroyShaders(T** shaders, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) memory::destroyTagged(shaders[i]);
@@ -117,7 +139,10 @@ bool EffectDrawBuffer::create() {
   return true;
 }
 
-void EffectDrawBuffer::destroyAll() { memory::destroyTagged(drawBuffer); }
+void EffectDrawBuffer::destroyAll() {
+  if (effShaders) effShaders->endDirect();
+  memory::destroyTagged(drawBuffer);
+}
 
 EffectDrawBuffer* EffectDrawBuffer::get(std::int32_t) { return drawBuffer; }
 
@@ -133,6 +158,8 @@ void EffectDrawBuffer::endBatch() {
 }
 
 void EffectDrawBuffer::nextFrame() {
+  // No map outlives the slot it writes.
+  if (effShaders) effShaders->endDirect();
   slot_ = (slot_ + 1) % kSlots;
   vertices_[slot_].reset();
   life_[slot_].reset();
@@ -222,6 +249,7 @@ std::int32_t spriteVariantIndex(const bool features[8]) {
 // ---- EffShaders ----
 
 EffShaders::~EffShaders() {
+  endDirect();
   for (ShaderProgram*& unit : units_) memory::destroyTagged(unit);
   for (d3d::InputLayout*& layout : layouts_) {
     GraphicsDevice::releaseInputLayout(layout);
@@ -283,6 +311,55 @@ ShaderProgram* EffShaders::selectUnit(RenderContext& context, std::int32_t blend
 void EffShaders::resetUploads() {
   vertexUploaded_ = lifeUploaded_ = indexUploaded_ = 0;
   uploadContext_ = nullptr;
+}
+
+bool EffShaders::beginDirect(RenderContext& context, EffectDrawBuffer& buffer, bool life) {
+  d3d::DeviceContext* device = context.getContext();
+  if (directContext_ || !device || device->getType() != d3d::kContextImmediate || !vertexBuffer_ ||
+      (life && !lifeBuffer_)) {
+    return false;
+  }
+  EffectBuffer<EffectVertex>& v = buffer.vertices();
+  EffectBuffer<std::uint32_t>& l = buffer.life();
+  // The device buffers hold the capacities staging was made with.
+  if (!v.base_ || v.capacity_ != EffectDrawBuffer::kVertexCapacity ||
+      (life && (!l.base_ || l.capacity_ != EffectDrawBuffer::kLifeCapacity))) {
+    return false;
+  }
+  if (device != uploadContext_) {
+    vertexUploaded_ = lifeUploaded_ = indexUploaded_ = 0;
+    uploadContext_ = device;
+  }
+  std::uint8_t* vertices = mapFrom(device, vertexBuffer_, vertexUploaded_);
+  if (!vertices) return false;
+  std::uint8_t* lives = life ? mapFrom(device, lifeBuffer_, lifeUploaded_) : nullptr;
+  if (life && !lives) {
+    // Nothing written: the flush uploads as a staged batch's would.
+    device->unmap(vertexBuffer_, 0);
+    return false;
+  }
+  redirect(v, vertices, vertexUploaded_);
+  if (life) redirect(l, lives, lifeUploaded_);
+  directContext_ = device;
+  directVertices_ = &v;
+  directLife_ = life ? &l : nullptr;
+  return true;
+}
+
+void EffShaders::endDirect() {
+  if (!directContext_) return;
+  directContext_->unmap(vertexBuffer_, 0);
+  EffectBuffer<EffectVertex>& v = *directVertices_;
+  vertexUploaded_ = v.used_ * static_cast<std::uint32_t>(sizeof(EffectVertex));
+  v.cursor_ = v.base_ + v.used_;
+  if (EffectBuffer<std::uint32_t>* l = directLife_) {
+    directContext_->unmap(lifeBuffer_, 0);
+    lifeUploaded_ = l->used_ * 4u;
+    l->cursor_ = l->base_ + l->used_;
+  }
+  directContext_ = nullptr;
+  directVertices_ = nullptr;
+  directLife_ = nullptr;
 }
 
 void EffShaders::uploadVertices(RenderContext& context, const EffectVertex* vertices, const std::uint32_t* life,
@@ -396,7 +473,10 @@ EffShaders* getEffShaders(std::int32_t) { return effShaders; }
 EffExShaders* getEffExShaders(std::int32_t) { return effExShaders; }
 
 void resetDrawBuffers() {
-  if (effShaders) effShaders->resetUploads();
+  if (effShaders) {
+    effShaders->endDirect();
+    effShaders->resetUploads();
+  }
   if (drawBuffer) drawBuffer->nextFrame();
   // A frame's first pass reserves from the ring's start: the lines its
   // quads are written to are the ones the last frame wrote, not a band

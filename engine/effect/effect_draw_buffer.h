@@ -12,6 +12,10 @@
 // only write over a buffer's earlier contents in a command list that
 // discarded it first, so the upload counts start again (with a discard)
 // whenever a batch is uploaded through another context than the last one.
+// A batch on the immediate context writes its vertices and life values
+// straight into the mapped GPU buffers at those offsets instead (mapped from
+// the batch's opening to its flush), so their staging slots hold nothing of
+// it; its indices are staged as every batch's are.
 //
 // Threads: created and destroyed by effect drawing's start-up and
 // shut-down; used inside the effect passes under the graphics device's draw
@@ -167,6 +171,10 @@ private:
 // bits 0 and 1, the rest bits 2 to 7.
 std::int32_t spriteVariantIndex(const bool features[8]);
 
+// The life stream serves the gradient variants (bits 3 and 4: the vertex
+// shaders of both read it).
+inline bool spriteVariantReadsLife(std::int32_t variant) { return (variant & 0x18) != 0; }
+
 // The sprite shader set of a screen.
 class EffShaders {
 public:
@@ -193,6 +201,17 @@ public:
   // comment) and binds the buffers to input slots 0 (and 1 with life).
   void uploadVertices(RenderContext& context, const EffectVertex* vertices, const std::uint32_t* life,
                       std::uint32_t count);
+  // On an immediate context, points the open batch's vertex writes (and,
+  // with life, its life writes) in buffer straight at the device buffers,
+  // mapped until endDirect, at the staging offsets: the batch's bytes are
+  // written once. The bytes staged since the last upload are written there
+  // first. A command list's discard makes a block of its own whose earlier
+  // bytes are undefined, so batches on a deferred context keep staging, as
+  // do batches whose map fails (false).
+  bool beginDirect(RenderContext& context, EffectDrawBuffer& buffer, bool life);
+  // Unmaps and puts the cursors back on the staging arrays; the upload
+  // counts then cover what the batch wrote. Nothing without a direct batch.
+  void endDirect();
   // Uploads count indices and draws them as one strip; false for none.
   bool flush(RenderContext& context, const std::uint16_t* indices, std::uint32_t count);
   // The frame's upload counts back to 0.
@@ -215,6 +234,11 @@ public:
   std::uint32_t lifeUploaded_ = 0;
   std::uint32_t indexUploaded_ = 0;
   const platform::d3d11::DeviceContext* uploadContext_ = nullptr;  // the context the counts belong to
+  // The direct batch's context and staging arrays (life null when its
+  // variant reads none); null while batches stage.
+  platform::d3d11::DeviceContext* directContext_ = nullptr;
+  EffectBuffer<EffectVertex>* directVertices_ = nullptr;
+  EffectBuffer<std::uint32_t>* directLife_ = nullptr;
 };
 
 // The trail shader set of a screen: unit 0 line trails, 1 radiation trails,

@@ -650,6 +650,7 @@ SpriteHalves spriteHalves;  // under the draw lock
     if (!shaders.batchPending_) {
       bindSpriteState(context, shaders, sprite, variant, blend);
       buffer.beginBatch();
+      shaders.beginDirect(context, buffer, spriteVariantReadsLife(shaders.currentVariant_));
       shaders.batchPending_ = true;
     }
     shaders.lastJoined_ = joins;
@@ -696,9 +697,8 @@ void flushSpriteBatch(RenderContext& context) {
   EffShaders* shaders = getEffShaders(-1);
   EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
   if (!shaders || !buffer || !shaders->batchPending_) return;
-  // The life stream serves the gradient variants (bits 3 and 4: the vertex
-  // shaders of both read it).
-  const bool life = (shaders->currentVariant_ & 0x18) != 0;
+  shaders->endDirect();
+  const bool life = spriteVariantReadsLife(shaders->currentVariant_);
   shaders->uploadVertices(context, buffer->vertices().base_, life ? buffer->life().base_ : nullptr,
                           buffer->vertices().used_);
   if (buffer->batchIndexStart_) {
