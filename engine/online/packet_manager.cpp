@@ -172,6 +172,7 @@ bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
 }
 
 void PacketManager::freeEntry(QueueEntry* entry) {
+  --queueLength_;
   stopAwaiting(entry);
   if (entry->shared_) --sharedReliable_;
   if (entry->recordSize_ <= kSmallRecord) {
@@ -524,6 +525,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
     queueHead_ = entry;
   }
   queueTail_ = entry;
+  ++queueLength_;
   queuedMask_ |= mask;
   markDue(entry);
   return true;

@@ -200,6 +200,8 @@ public:
   bool clearRequested() const { return clearRequest_; }
   // The oldest queued entry, or null.
   const QueueEntry* queueHead() const { return queueHead_; }
+  // The entries of the send queue (those reached from queueHead()).
+  std::uint32_t queueLength() const { return queueLength_; }
   std::uint64_t imageSize() const { return imageSize_; }
   bool relayMode() const { return relayMode_; }
 
@@ -400,6 +402,7 @@ private:
 
   QueueEntry* queueHead_ = nullptr;
   QueueEntry* queueTail_ = nullptr;
+  std::uint32_t queueLength_ = 0;
   SyncPacketSender* syncSenders_ = nullptr;
   SyncPacketReceiver* syncReceivers_ = nullptr;
   // The sender or receiver whose callback runs: unregistered meanwhile, it

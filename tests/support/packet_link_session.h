@@ -4,8 +4,8 @@
 //
 // LoopbackSession is the active Matching session of a room of eight slots with
 // the given members present; every datagram the packet layer sends is kept
-// in sent (or passed to the outbox callback when one is set) instead of
-// leaving the process. reflect() turns a datagram this machine sent to
+// in sent (or passed to the outbox callback when one is set, as it is sent)
+// instead of leaving the process. reflect() turns a datagram this machine sent to
 // member m into the one m would have sent back to it (sender bytes
 // rewritten, trailer resealed): fed to the receive callback as coming from
 // m, it lets one process play both ends of a link, since the packet layer
@@ -40,6 +40,19 @@ public:
     setInstance(this);
   }
 
+  // With an outbox each datagram goes to it as it is sent, without a stop
+  // on the member's send list (a node made and freed for every datagram).
+  void sendToRecord(MemberSlot* slot, const void* data, std::uint32_t length) override {
+    if (!outbox_) {
+      Matching::sendToRecord(slot, data, length);
+      return;
+    }
+    if (!slot || slot->info.memberIndex == ownIndex_ || (length > 0 && !data)) return;
+    lock();
+    outbox_(slot->info.memberIndex, static_cast<const std::uint8_t*>(data), length, outboxUser_);
+    unlock();
+    bytesSent_ += length;
+  }
   void flushMember(MemberSlot* slot) override {
     while (multiplay::List::Node* n = slot->sendList.head()) {
       const auto length = static_cast<std::uint32_t>(n->length);

@@ -24,9 +24,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PACKET_LINK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACKET_LINK_ASAN 1
+#endif
+#endif
+#if defined(PACKET_LINK_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
@@ -40,7 +50,8 @@ namespace {
 using namespace ovn::fuzz::packet_link;
 using ovn::test::LoopbackSession;
 
-constexpr std::size_t kLinkCapacity = 64;  // datagrams in flight; more are lost
+constexpr std::uint32_t kLinkCapacity = 64;  // datagrams in flight; more are lost
+constexpr std::uint32_t kImageBytes = 1024;  // the send image: no datagram is longer
 constexpr std::uint32_t kMaxQueue = 4096;  // entries of the send queue
 // Sequence numbers tell new from old within a window of 4,095: a run sends
 // fewer reliable and fewer sync records than that, so that a datagram held
@@ -57,8 +68,32 @@ constexpr std::uint32_t kMaxTransfers = 20;
     }                                                            \
   } while (0)
 
+// The link's datagrams live in slots made once per process; one more than
+// the link holds, since a datagram being delivered keeps its slot until the
+// receive returns. In a sanitizer build only a datagram's own bytes are
+// usable (a guard before it, the rest of its slot after it), so that a read
+// past either end is caught as it is in a block of its own.
+constexpr std::uint32_t kGuardBytes = 32;
+struct Datagram {
+  alignas(64) std::uint8_t guard[kGuardBytes];
+  std::uint8_t bytes[kImageBytes];
+};
+Datagram slots[kLinkCapacity + 1];
+std::uint32_t lengths[kLinkCapacity + 1];
+
+void seal(std::uint8_t slot, std::uint32_t length) {
+  lengths[slot] = length;
+#if defined(PACKET_LINK_ASAN)
+  ASAN_POISON_MEMORY_REGION(&slots[slot], sizeof(Datagram));
+  ASAN_UNPOISON_MEMORY_REGION(slots[slot].bytes, length);
+#endif
+}
+
 struct Link {
-  std::deque<std::vector<std::uint8_t>> inFlight;
+  std::uint8_t inFlight[kLinkCapacity];  // slots, in the link's order
+  std::uint32_t count = 0;
+  std::uint8_t spare[kLinkCapacity + 1];
+  std::uint32_t spareCount = 0;
   std::uint32_t sent = 0;       // event records queued
   std::uint32_t delivered = 0;  // event records delivered
   float lastSync = -1.0f;
@@ -66,12 +101,39 @@ struct Link {
   std::unique_ptr<ovn::SendData> bulk;
   bool bulkArrived = false;
   std::uint32_t transfers = 0;
+
+  Link() {
+    for (std::uint32_t i = 0; i <= kLinkCapacity; ++i) spare[spareCount++] = static_cast<std::uint8_t>(i);
+  }
+  bool empty() const { return count == 0; }
+  // A copy of length bytes goes last; nothing when the link is full.
+  Datagram* push(const std::uint8_t* data, std::uint32_t length) {
+    if (count >= kLinkCapacity) return nullptr;
+    LINK_CHECK(spareCount > 0 && length <= kImageBytes);
+    const std::uint8_t slot = spare[--spareCount];
+    inFlight[count++] = slot;
+    seal(slot, length);
+    std::memcpy(slots[slot].bytes, data, length);
+    return &slots[slot];
+  }
+  // The slot of the datagram at index, out of the link (given back with
+  // release).
+  std::uint8_t take(std::uint32_t index) {
+    const std::uint8_t slot = inFlight[index];
+    std::memmove(inFlight + index, inFlight + index + 1, count - index - 1);
+    --count;
+    return slot;
+  }
+  void release(std::uint8_t slot) {
+    seal(slot, 0);
+    spare[spareCount++] = slot;
+  }
 };
 Link* wire = nullptr;
 
 void outbox(std::int32_t member, const std::uint8_t* data, std::uint32_t length, void*) {
-  if (member != 1 || wire->inFlight.size() >= kLinkCapacity) return;
-  wire->inFlight.push_back(LoopbackSession::reflect(std::vector<std::uint8_t>(data, data + length), 1));
+  if (member != 1) return;
+  if (Datagram* sent = wire->push(data, length)) LoopbackSession::reflectInPlace(sent->bytes, length, 1);
 }
 
 bool onEvent(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
@@ -107,24 +169,18 @@ void onTransfer(std::int32_t transferId, std::int32_t event, std::int32_t sender
   wire->bulkArrived = true;
 }
 
-std::uint32_t queueLength(const ovn::PacketManager* packets) {
-  std::uint32_t n = 0;
-  for (const auto* e = packets->queueHead(); e; e = e->next()) ++n;
-  return n;
-}
-
 void frame(LoopbackSession& session, ovn::PacketManager* packets, float dt) {
   ovn::SendDataManager::getInstance()->update(dt);
   packets->update(dt);
   session.advanceTime(dt);
   LINK_CHECK(packets->heldCount(1) <= ovn::PacketManager::kMaxHeld);
-  LINK_CHECK(queueLength(packets) <= kMaxQueue);
+  LINK_CHECK(packets->queueLength() <= kMaxQueue);
 }
 
-void deliver(std::size_t index) {
-  std::vector<std::uint8_t> bytes = std::move(wire->inFlight[index]);
-  wire->inFlight.erase(wire->inFlight.begin() + static_cast<std::ptrdiff_t>(index));
-  ovn::PacketManager::binaryReceiveCallback(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+void deliver(std::uint32_t index) {
+  const std::uint8_t slot = wire->take(index);
+  ovn::PacketManager::binaryReceiveCallback(1, slots[slot].bytes, lengths[slot]);
+  wire->release(slot);
 }
 
 // The clock's step in the drain. While a transfer runs, frames of 0.5 s
@@ -176,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size && i < kMaxSteps; ++i) {
     const auto op = static_cast<Op>(data[i] & 7);
     const std::uint8_t argument = data[i] >> 3;
-    const std::size_t at = state.inFlight.empty() ? 0 : argument % state.inFlight.size();
+    const std::uint32_t at = state.empty() ? 0 : argument % state.count;
     switch (op) {
       case kSendEvent:
         for (std::uint8_t n = 0; n <= argument && state.sent < kMaxEvents; ++n) {
@@ -188,21 +244,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame(session, packets, 0.05f * static_cast<float>(argument + 1));
         break;
       case kDeliver:
-        if (!state.inFlight.empty()) deliver(at);
+        if (!state.empty()) deliver(at);
         break;
       case kDrop:
-        if (!state.inFlight.empty()) state.inFlight.erase(state.inFlight.begin() + static_cast<std::ptrdiff_t>(at));
+        if (!state.empty()) state.release(state.take(at));
         break;
       case kDuplicate:
-        if (!state.inFlight.empty() && state.inFlight.size() < kLinkCapacity) {
-          state.inFlight.push_back(state.inFlight[at]);
-        }
+        if (!state.empty()) state.push(slots[state.inFlight[at]].bytes, lengths[state.inFlight[at]]);
         break;
       case kReorder:
-        if (!state.inFlight.empty()) {
-          std::vector<std::uint8_t> moved = std::move(state.inFlight[at]);
-          state.inFlight.erase(state.inFlight.begin() + static_cast<std::ptrdiff_t>(at));
-          state.inFlight.push_back(std::move(moved));
+        if (!state.empty()) {
+          const std::uint8_t moved = state.take(at);
+          state.inFlight[state.count++] = moved;
         }
         break;
       case kStartBulk:
@@ -245,11 +298,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t delivered, held, queued;
     bool operator==(const Movement&) const = default;
   };
-  const auto movement = [&] { return Movement{state.delivered, packets->heldCount(1), queueLength(packets)}; };
+  const auto movement = [&] { return Movement{state.delivered, packets->heldCount(1), packets->queueLength()}; };
   Movement last = movement();
   float still = 0.0f;
   for (int n = 0; n < kMaxDrainFrames && still <= 2.0f * kLongestResend; ++n) {
-    while (!state.inFlight.empty()) deliver(0);
+    while (!state.empty()) deliver(0);
     const bool bulkDone = !state.bulk || state.bulk->state() == ovn::SendData::kCompleted ||
                           state.bulk->state() == ovn::SendData::kTimedOut;
     if (state.delivered == state.sent && packets->queueHead() == nullptr && bulkDone) break;
@@ -261,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LINK_CHECK(state.delivered == state.sent);
   LINK_CHECK(packets->heldCount(1) == 0);
+  LINK_CHECK((packets->queueHead() == nullptr) == (packets->queueLength() == 0));
   if (state.bulk) {
     // Timed out or not, the receiving end got every block.
     LINK_CHECK(state.bulk->state() == ovn::SendData::kCompleted || state.bulk->state() == ovn::SendData::kTimedOut);

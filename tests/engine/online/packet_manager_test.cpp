@@ -39,6 +39,7 @@ std::vector<Queued> queued() {
     EXPECT_EQ(e->recordSize(), q.size);
     out.push_back(q);
   }
+  EXPECT_EQ(PacketManager::getInstance()->queueLength(), out.size());
   return out;
 }
 
