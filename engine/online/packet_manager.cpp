@@ -124,6 +124,7 @@ PacketManager* PacketManager::getInstance() { return packetManagerInstance; }
 
 PacketManager::~PacketManager() {
   clearQueues();
+  freeSpareSlabs();
   memory::release(sendImage_);
 }
 
@@ -226,7 +227,16 @@ void PacketManager::closeSlab(EntrySlab* slab) {
 void* PacketManager::takeSlot(std::uint64_t recordSize) {
   static_assert(sizeof(EntrySlab) <= kSlabHeader);
   EntrySlab* slab = openSlabs_;
-  if (!slab) {
+  if (!slab && spareSlabs_) {
+    // A spare's slots are all poisoned, as every slot given back is.
+    slab = spareSlabs_;
+    spareSlabs_ = slab->next;
+    --spareSlabCount_;
+    slab->~EntrySlab();
+    slab = new (slab) EntrySlab();
+    ++slabCount_;
+    openSlab(slab);
+  } else if (!slab) {
     void* block = memory::allocate(kSlabHeader + kSlabSlots * kSlotSize, "multiplay::List", 0);
     if (!block) return nullptr;
     slab = new (block) EntrySlab();
@@ -262,10 +272,26 @@ void PacketManager::giveSlot(void* entry) {
 
 void PacketManager::releaseSlab(EntrySlab* slab) {
   closeSlab(slab);
+  --slabCount_;
+  if (spareSlabCount_ < kSpareSlabs) {
+    slab->next = spareSlabs_;
+    spareSlabs_ = slab;
+    ++spareSlabCount_;
+    return;
+  }
   unpoison(slab, kSlabHeader + kSlabSlots * kSlotSize);
   slab->~EntrySlab();
   memory::release(slab);
-  --slabCount_;
+}
+
+void PacketManager::freeSpareSlabs() {
+  while (EntrySlab* slab = spareSlabs_) {
+    spareSlabs_ = slab->next;
+    unpoison(slab, kSlabHeader + kSlabSlots * kSlotSize);
+    slab->~EntrySlab();
+    memory::release(slab);
+  }
+  spareSlabCount_ = 0;
 }
 
 void PacketManager::releaseEmptySlabs() {
@@ -625,7 +651,7 @@ void PacketManager::flushMember(std::int32_t member) {
     }
     std::memcpy(sendImage_ + used, record, entry->recordSize_);
     used += entry->recordSize_;
-    log(sentLog_, sentIndex_, member, record);
+    log(sentLog_, sentIndex_, member, record, viewTime(session));
     if (sequenceClass != kReliable) {
       entry->mask_ &= ~bit & allMembers;
     } else {
@@ -831,7 +857,9 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   if (sender < 0 || sender >= Matching::kMemberSlots) return;
   if (member != Matching::kAllMembers && sender != member) return;
   if (relayMode_ && session->isClient()) sender = session->getHostIndex();
-  log(receivedLog_, receivedIndex_, member, record);
+  // One time for both logs: nothing between them changes the session.
+  const float time = viewTime(session);
+  log(receivedLog_, receivedIndex_, member, record, time);
 
   const std::uint8_t kind = packet_record::kind(record);
   const bool welcome = (kind & KIND_SYSTEM) != 0 && packet_record::type(record) == SYS_WELCOME;
@@ -894,7 +922,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
     }
   }
 
-  log(deliveredLog_, deliveredIndex_, sender, record);
+  log(deliveredLog_, deliveredIndex_, sender, record, time);
   if (deliver(sender, record)) {
     // An unordered reliable record shares the ordered stream's numbers: it
     // moves the stream on only in its turn, so that one out of turn (a
@@ -1201,6 +1229,12 @@ void PacketManager::getResendHistogram(std::int32_t* out) const {
 }
 
 void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record) {
+  const Matching* session = Matching::getInstance();
+  log(entries, index, member, record, session ? viewTime(session) : 0.0f);
+}
+
+void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record,
+                        float time) {
   std::uint8_t header[kRecordHeaderSize];
   std::memcpy(header, record, sizeof header);
   const std::uint16_t size = packet_record::size(header);
@@ -1209,8 +1243,6 @@ void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t me
   // Keep-alives (0x1210 and 0x1211) are not logged.
   static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
   if (size == 0 || ((kind & KIND_SYSTEM) != 0 && (type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
-  const Matching* session = Matching::getInstance();
-  const float time = session ? viewTime(session) : 0.0f;
   LogEntry entry;
   std::memcpy(&entry.time, &time, sizeof entry.time);
   entry.member = member;

@@ -189,11 +189,17 @@ public:
   // Entries whose record takes at most kSmallRecord bytes (the
   // acknowledgements and most game records) are made in slabs of kSlabSlots:
   // a datagram of reliable records queues an acknowledgement for each, and
-  // the next ageing frees them all again. A slab goes back to the heap once
-  // its last entry is freed, unless it is the only one with room (then it
-  // waits for the next entries, and clearQueues gives it back).
+  // the next ageing frees them all again. A slab is given up once its last
+  // entry is freed, unless it is the only one with room (then it waits for
+  // the next entries, and clearQueues gives it up). Of the slabs given up,
+  // the last kSpareSlabs are kept for the next entries (the queue swells and
+  // drains with each datagram's acknowledgements, and a slab taken from the
+  // heap afresh is filled and faulted in anew); the others go back to the
+  // heap, and the spares go when the instance does. slabCount: the slabs
+  // that hold or wait for entries, spares not counted.
   static constexpr std::uint32_t kSmallRecord = 56;
   static constexpr std::uint32_t kSlabSlots = 64;
+  static constexpr std::uint32_t kSpareSlabs = 4;
   std::uint32_t slabCount() const { return slabCount_; }
   // The queues are cleared at the next update (a session starts).
   void requestClearQueues() { clearRequest_ = true; }
@@ -315,7 +321,7 @@ private:
   // The answers of the view; session is Matching::getInstance(), which
   // only code outside the layer changes.
   template <auto Field, ViewAnswer Answer, class Ask>
-  auto viewAnswer(Ask ask) {
+  [[gnu::always_inline]] auto viewAnswer(Ask ask) {
     if ((view_.asked & Answer) == 0) {
       view_.*Field = ask();
       view_.asked |= Answer;
@@ -373,6 +379,7 @@ private:
   void closeSlab(EntrySlab* slab);
   void releaseSlab(EntrySlab* slab);  // an empty one, with room
   void releaseEmptySlabs();
+  void freeSpareSlabs();
 
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
@@ -398,7 +405,11 @@ private:
   void receiveSync(std::int32_t sender, const std::uint8_t* record);
   void ageQueue(float dt);
   void watchStalls(float dt);
+  // Logs record unless it is empty or a keep-alive, with the session's time
+  // (0 without a session), or with time, asked by a caller that holds the
+  // session.
   void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record);
+  void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record, float time);
 
   QueueEntry* queueHead_ = nullptr;
   QueueEntry* queueTail_ = nullptr;
@@ -415,6 +426,8 @@ private:
   std::uint32_t heldChannels_ = 0;   // bit i: channel i holds records
   EntrySlab* openSlabs_ = nullptr;
   std::uint32_t slabCount_ = 0;
+  EntrySlab* spareSlabs_ = nullptr;  // linked through next
+  std::uint32_t spareSlabCount_ = 0;
   // The entries that may be due, in queue order (QueueEntry::dueNext_):
   // every other entry waits on its resend timer, so a flush has nothing to
   // send it. Every new entry joins; the queue's ageing makes the list anew.
