@@ -12,6 +12,7 @@
 #include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_quad_recorder.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_shaders.h"
 #include "engine/effect/effect_step.h"
@@ -25,16 +26,12 @@ namespace {
 namespace m = math;
 namespace d3d = platform::d3d11;
 using effect::kEpsilon;
+using namespace sprite_record;
 
-constexpr const char* kSpriteFull = "[Effect] can't Alloc ParticleSprite";
 constexpr const char* kObjectFull = "[Effect] can't Alloc ParticleObject";
 constexpr std::int32_t kTrailIndexCount = 256;
-// Record bits the recording reads.
-constexpr std::uint32_t kFlag1VertexColors = 52;
-constexpr std::uint32_t kFlag1LitTrail = 53;
+// The record bit of full-resolution GPU particles.
 constexpr std::uint32_t kFlag1FullResolution = 56;
-constexpr std::uint32_t kFlag2NormalAngle = 13;
-constexpr std::uint32_t kFlag2AlphaFromColorUv = 12;
 
 EffectDrawList* list = nullptr;
 d3d::Buffer* trailIndices = nullptr;
@@ -43,48 +40,10 @@ std::int32_t decalCapacity = 0;
 std::int32_t lineTrailCapacity = 0;
 std::int32_t deferredCapacity = 0;
 
-void notice(const char* text) {
-  if (ErrorMessage* errors = ErrorMessage::instance_) errors->add(text, true, false);
-}
-
-float viewZ(const m::Vector4& p, const m::Matrix4& view) {
-  return p.x * view.row[0].z + p.y * view.row[1].z + p.z * view.row[2].z + view.row[3].z;
-}
-
 // A vertex's position as lanes (x, y, z, 0).
 __m128 positionLanes(const EffectVertex& v) {
   const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(v.position));
   return _mm_movelh_ps(xy, _mm_load_ss(&v.position[2]));
-}
-
-bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
-
-// The distance fade of draw flag 22 at depth: false when culled, else the
-// factor the alpha takes (1 without the flag). clampNear limits the near
-// fade to 0..1 (the objects' rule); sprites limit both to at most 1.
-[[gnu::always_inline]] inline bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool clampNear, float& factor) {
-  factor = 1.0f;
-  if (!effect::drawBit(flags, effect::kDrawDistanceFade)) return true;
-  const float distance = -depth;
-  if (fade.nearDistance != 0.0f && fade.nearDistance >= distance) return false;
-  if (fade.farDistance != 0.0f && fade.farDistance <= distance) return false;
-  float nearFade = nearZero(fade.nearLength) ? 1.0f : (distance - fade.nearDistance) / fade.nearLength;
-  float farFade = nearZero(fade.farLength) ? 1.0f : (fade.farDistance + depth) / fade.farLength;
-  if (nearFade > 1.0f) nearFade = 1.0f;
-  if (clampNear && nearFade < 0.0f) nearFade = 0.0f;
-  if (farFade > 1.0f) farFade = 1.0f;
-  factor = nearFade < farFade ? nearFade : farFade;
-  return true;
-}
-
-const MultiTexture* texturesOf(const EffectParticle* particle) {
-  return particle && particle->imageSlot ? particle->imageSlot->textures : nullptr;
-}
-
-float lifeOf(const EffectParticle* particle) {
-  if (!particle) return 0.0f;
-  const ParticleDrawState& d = particle->cold->draw;
-  return d.life != 0.0f ? d.age / d.life : 0.0f;
 }
 
 ParticleObject* addObject(const m::Matrix4& world, const m::Vector4& color, std::uint64_t flags,
@@ -227,92 +186,6 @@ EffectDrawList* getEffectDrawList(std::int32_t) { return list && list->initialis
 
 // ---- Recording ----
 
-namespace {
-
-// Whether the list takes one more sprite of this colour (a full list adds
-// its notice and counts the drop).
-[[gnu::always_inline]] inline bool takesSprite(EffectDrawList& l, std::int32_t usable, const m::Vector4& color) {
-  if (l.spriteCount_ >= usable) {
-    notice(kSpriteFull);
-    ++l.droppedSprites_;
-    return false;
-  }
-  return !(std::fabs(color.w) < kEpsilon);
-}
-
-// What recording reads of an emitter's record, the same for all its
-// strips.
-struct RecordTraits {
-  explicit RecordTraits(const EffectEmitter* emitter) : epm(emitter ? emitter->epm : nullptr) {
-    litNormals = epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle));
-    keepVertexColors =
-        epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
-    alphaFromColorUv = epm && epm->flag2Bit(kFlag2AlphaFromColorUv);
-  }
-  RecordTraits(const NB_EPM* record, bool lit, bool keep, bool alpha, bool noFade)
-      : epm(record), litNormals(lit), keepVertexColors(keep), alphaFromColorUv(alpha), fadeless(noFade) {}
-  const NB_EPM* epm;
-  bool litNormals;
-  bool keepVertexColors;
-  bool alphaFromColorUv;
-  // The fade has no distances and no lengths: distanceFade keeps every
-  // strip at factor 1.
-  bool fadeless = false;
-};
-
-bool withoutFade(const EffectFade& fade) {
-  return fade.nearDistance == 0.0f && fade.farDistance == 0.0f && nearZero(fade.nearLength) && nearZero(fade.farLength);
-}
-
-// The entry of a strip whose depth and bounds centre are known.
-[[gnu::always_inline]] inline void recordSprite(EffectDrawList& l, const RecordTraits& traits, std::int32_t vertexCount,
-                                                EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
-                                                float depth, const m::Vector4& center, const EffectFade& fade,
-                                                const EffectEmitter* emitter, const EffectParticle* particle,
-                                                const m::Matrix4* rotationScale) {
-  float factor = 1.0f;
-  if (!traits.fadeless && !distanceFade(flags, depth, fade, false, factor)) return;
-  if (traits.litNormals && particle) {
-    // The record's float at byte 796 is the bend of lit trails.
-    computeTrailNormals(vertices, vertexCount, particle->cold->draw.worldPosition, traits.epm->directionalLighting,
-                        l.cameraEye_);
-  }
-  ParticleSprite& s = l.sprites_[l.spriteCount_++];
-  s.depth_ = depth;
-  s.flags_ = flags;
-  s.emitter_ = emitter;
-  s.textures_ = texturesOf(particle);
-  s.vertices_ = vertices;
-  s.vertexCount_ = vertexCount;
-  s.baseColor_ = color;
-  s.baseColor_.w *= factor;
-  s.center_ = center;
-  s.keepVertexColors_ = traits.keepVertexColors;
-  s.life_ = lifeOf(particle);
-  s.distortionPower_ = particle ? particle->cold->draw.distortionUv.w : 1.0f;
-  if (rotationScale) {
-    m::Matrix4 rotation = *rotationScale;
-    for (int r = 0; r < 3; ++r) {
-      const float length = m::vectorLength3(rotation.row[r]);
-      effect::lane(s.scale_, r) = length;
-      if (length > 0.0f) rotation.row[r] = m::multiply(m::clearW(rotation.row[r]), m::broadcast(1.0f / length));
-    }
-    s.scale_.w = 0.0f;
-    rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    s.rotation_ = m::quaternionFromMatrix(rotation);
-  } else {
-    s.scale_ = m::Vector4{1.0f, 1.0f, 1.0f, 0.0f};
-    s.rotation_ = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-  }
-  if (traits.alphaFromColorUv) {
-    for (std::int32_t i = 0; i < vertexCount; ++i) std::memcpy(vertices[i].uvAlpha, vertices[i].uvColor, 4);
-  }
-  if (depth < l.spriteMinDepth_) l.spriteMinDepth_ = depth;
-  if (depth > l.spriteMaxDepth_) l.spriteMaxDepth_ = depth;
-}
-
-}  // namespace
-
 void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
                        bool depthFromCenter, const m::Matrix4& view, const EffectFade& fade,
                        const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
@@ -353,14 +226,6 @@ QuadSpriteRecorder::QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_
   fadeless_ = withoutFade(fade);
   usableSprites_ = list_ ? list_->usableSprites() : 0;
   usableTrailVertices_ = list_ ? list_->usableTrailVertices() : 0;
-}
-
-void QuadSpriteRecorder::add(EffectVertex* vertices, const m::Vector4& center, const m::Vector4& color,
-                             std::uint64_t flags, const EffectParticle* particle) const {
-  if (!list_ || !vertices || !takesSprite(*list_, usableSprites_, color)) return;
-  const RecordTraits traits(record_, litNormals_, keepVertexColors_, alphaFromColorUv_, fadeless_);
-  recordSprite(*list_, traits, 4, vertices, color, flags, viewZ(center, view_), center, fade_, emitter_, particle,
-               nullptr);
 }
 
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const m::Matrix4& view,

@@ -214,35 +214,6 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
                        std::uint64_t flags, bool depthFromCenter, const math::Matrix4& view, const EffectFade& fade,
                        const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
                        const math::Matrix4* rotationScale);
-// Records the quads of one emitter's preparation: the entries
-// addParticleSprite records of four vertices with their depth from the
-// centre and no rotation scale, with what that reads of the screen's list
-// and the emitter's record read once.
-class QuadSpriteRecorder {
-public:
-  QuadSpriteRecorder(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,
-                     const EffectFade& fade);
-  // allocTrailVertices(4, screen).
-  EffectVertex* reserve() const { return list_ ? list_->reserveTrailVertices(4, usableTrailVertices_) : nullptr; }
-  // A quad whose bounds centre (the halfway point of its vertices' least
-  // and greatest x, y and z, as addParticleSprite takes them, w 1) its
-  // caller has made.
-  void add(EffectVertex* vertices, const math::Vector4& center, const math::Vector4& color, std::uint64_t flags,
-           const EffectParticle* particle) const;
-
-private:
-  EffectDrawList* list_;
-  const EffectEmitter* emitter_;
-  const math::Matrix4& view_;
-  const EffectFade& fade_;
-  const NB_EPM* record_;
-  bool litNormals_;
-  bool keepVertexColors_;
-  bool alphaFromColorUv_;
-  bool fadeless_;
-  std::int32_t usableSprites_;
-  std::int32_t usableTrailVertices_;
-};
 // Records a GPU particle emitter at position (flags 34, and 32 with record
 // flag1 bit 56).
 void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const math::Matrix4& view,

@@ -15,6 +15,7 @@
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_half.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_quad_recorder.h"
 #include "engine/effect/effect_step.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
@@ -492,15 +493,18 @@ struct EmitterSetup {
 struct QuadRepeats {
   bool tailsKept = false;
   bool colorKept = false;
-  __m128 rects[3];
-  __m128 offsets[3];  // u, v, scale (lane w 0)
-  __m128i tails[4];
-  __m128 color;
-  __m128i colorHalves;
+  __m128 rects[3] = {};
+  __m128 offsets[3] = {};  // u, v, scale (lane w 0)
+  __m128i tails[4] = {};
+  __m128 color = {};
+  __m128i colorHalves = {};
 };
 
-void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
-                 const EffectDrawView& view, QuadRepeats& repeats, const QuadSpriteRecorder& recorder) {
+// Inline in the emitter's loop, with the recorder's add: the quads are the
+// bulk of every frame's sprites.
+[[gnu::always_inline]] inline void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup,
+                                               const EffectParticle& p, const EffectDrawView& view,
+                                               QuadRepeats& repeats, const QuadSpriteRecorder& recorder) {
   const ParticleDrawState& d = p.cold->draw;
   EffectVertex* quad = recorder.reserve();
   if (!quad) return;
