@@ -311,9 +311,11 @@ ShaderProgram* EffShaders::selectUnit(RenderContext& context, std::int32_t blend
 void EffShaders::resetUploads() {
   vertexUploaded_ = lifeUploaded_ = indexUploaded_ = 0;
   uploadContext_ = nullptr;
+  placedContext_ = nullptr;
 }
 
 bool EffShaders::beginDirect(RenderContext& context, EffectDrawBuffer& buffer, bool life) {
+  placedContext_ = nullptr;
   d3d::DeviceContext* device = context.getContext();
   if (directContext_ || !device || device->getType() != d3d::kContextImmediate || !vertexBuffer_ ||
       (life && !lifeBuffer_)) {
@@ -343,6 +345,18 @@ bool EffShaders::beginDirect(RenderContext& context, EffectDrawBuffer& buffer, b
   directContext_ = device;
   directVertices_ = &v;
   directLife_ = life ? &l : nullptr;
+  // The batch's indices go where its flush would copy them, after the
+  // uploaded ones: that is at most their staging place (every index staged
+  // before the batch was staged once), so the staging checks bound it.
+  EffectBuffer<std::uint16_t>& i = buffer.indices();
+  if (i.base_ && i.capacity_ == EffectDrawBuffer::kIndexCapacity && buffer.batchIndexStart_ == i.cursor_ &&
+      indexUploaded_ / 2 <= i.used_) {
+    if (std::uint8_t* indices = mapFrom(device, indexBuffer_, indexUploaded_)) {
+      i.cursor_ = reinterpret_cast<std::uint16_t*>(indices + indexUploaded_);
+      directIndices_ = &i;
+      placedFrom_ = i.used_;
+    }
+  }
   return true;
 }
 
@@ -357,9 +371,16 @@ void EffShaders::endDirect() {
     lifeUploaded_ = l->used_ * 4u;
     l->cursor_ = l->base_ + l->used_;
   }
+  if (EffectBuffer<std::uint16_t>* i = directIndices_) {
+    directContext_->unmap(indexBuffer_, 0);
+    placedCount_ = i->used_ - placedFrom_;
+    placedContext_ = directContext_;
+    i->cursor_ = i->base_ + i->used_;
+  }
   directContext_ = nullptr;
   directVertices_ = nullptr;
   directLife_ = nullptr;
+  directIndices_ = nullptr;
 }
 
 void EffShaders::uploadVertices(RenderContext& context, const EffectVertex* vertices, const std::uint32_t* life,
@@ -390,22 +411,32 @@ void EffShaders::uploadVertices(RenderContext& context, const EffectVertex* vert
 }
 
 bool EffShaders::flush(RenderContext& context, const std::uint16_t* indices, std::uint32_t count) {
+  // Indices a direct batch wrote serve its own flush only, at the upload
+  // count they were written after.
+  bool placed = placedContext_ && placedContext_ == context.getContext() && placedCount_ == count;
+  placedContext_ = nullptr;
   if (!indices || count == 0) return false;
   d3d::DeviceContext* device = context.getContext();
   if (!device || !indexBuffer_) return false;
   if (device != uploadContext_) {
     vertexUploaded_ = lifeUploaded_ = indexUploaded_ = 0;
     uploadContext_ = device;
+    placed = false;
   }
   const std::uint64_t end = std::uint64_t{indexUploaded_} + std::uint64_t{count} * 2;
   if (end > std::uint64_t{EffectDrawBuffer::kIndexCapacity} * 2) return false;
   context.beginEvent("EffShaders::flush()");
-  d3d::MappedSubresource mapped;
-  const std::uint32_t type = indexUploaded_ == 0 ? d3d::kMapWriteDiscard : d3d::kMapWriteNoOverwrite;
-  const bool mappedOk = !d3d::failed(device->map(indexBuffer_, 0, type, 0, &mapped)) && mapped.data;
+  bool mappedOk = placed;
+  if (!placed) {
+    d3d::MappedSubresource mapped;
+    const std::uint32_t type = indexUploaded_ == 0 ? d3d::kMapWriteDiscard : d3d::kMapWriteNoOverwrite;
+    mappedOk = !d3d::failed(device->map(indexBuffer_, 0, type, 0, &mapped)) && mapped.data;
+    if (mappedOk) {
+      std::memcpy(static_cast<std::uint8_t*>(mapped.data) + indexUploaded_, indices, std::size_t{count} * 2);
+      device->unmap(indexBuffer_, 0);
+    }
+  }
   if (mappedOk) {
-    std::memcpy(static_cast<std::uint8_t*>(mapped.data) + indexUploaded_, indices, std::size_t{count} * 2);
-    device->unmap(indexBuffer_, 0);
     device->iaSetIndexBuffer(indexBuffer_, d3d::kFormatR16Uint, indexUploaded_);
     indexUploaded_ = static_cast<std::uint32_t>(end);
     context.setPrimitiveTopology(d3d::kTopologyTriangleStrip);

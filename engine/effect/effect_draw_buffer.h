@@ -13,9 +13,10 @@
 // discarded it first, so the upload counts start again (with a discard)
 // whenever a batch is uploaded through another context than the last one.
 // A batch on the immediate context writes its vertices and life values
-// straight into the mapped GPU buffers at those offsets instead (mapped from
-// the batch's opening to its flush), so their staging slots hold nothing of
-// it; its indices are staged as every batch's are.
+// straight into the mapped GPU buffers at those offsets instead, and its
+// indices into the index buffer where its flush would copy them (mapped
+// from the batch's opening to its flush), so the staging slots hold nothing
+// of it.
 //
 // Threads: created and destroyed by effect drawing's start-up and
 // shut-down; used inside the effect passes under the graphics device's draw
@@ -203,16 +204,19 @@ public:
                       std::uint32_t count);
   // On an immediate context, points the open batch's vertex writes (and,
   // with life, its life writes) in buffer straight at the device buffers,
-  // mapped until endDirect, at the staging offsets: the batch's bytes are
-  // written once. The bytes staged since the last upload are written there
-  // first. A command list's discard makes a block of its own whose earlier
-  // bytes are undefined, so batches on a deferred context keep staging, as
-  // do batches whose map fails (false).
+  // mapped until endDirect, at the staging offsets, and its index writes at
+  // the index buffer after the uploaded indices, where flush would copy
+  // them: the batch's bytes are written once. The vertices and lives staged
+  // since the last upload are written there first. A command list's discard
+  // makes a block of its own whose earlier bytes are undefined, so batches
+  // on a deferred context keep staging, as do batches whose map fails
+  // (false; indices alone stage when only their map fails).
   bool beginDirect(RenderContext& context, EffectDrawBuffer& buffer, bool life);
   // Unmaps and puts the cursors back on the staging arrays; the upload
   // counts then cover what the batch wrote. Nothing without a direct batch.
   void endDirect();
-  // Uploads count indices and draws them as one strip; false for none.
+  // Uploads count indices and draws them as one strip (the direct batch's
+  // are in place already); false for none.
   bool flush(RenderContext& context, const std::uint16_t* indices, std::uint32_t count);
   // The frame's upload counts back to 0.
   void resetUploads();
@@ -235,10 +239,18 @@ public:
   std::uint32_t indexUploaded_ = 0;
   const platform::d3d11::DeviceContext* uploadContext_ = nullptr;  // the context the counts belong to
   // The direct batch's context and staging arrays (life null when its
-  // variant reads none); null while batches stage.
+  // variant reads none, indices null when they stage); null while batches
+  // stage.
   platform::d3d11::DeviceContext* directContext_ = nullptr;
   EffectBuffer<EffectVertex>* directVertices_ = nullptr;
   EffectBuffer<std::uint32_t>* directLife_ = nullptr;
+  EffectBuffer<std::uint16_t>* directIndices_ = nullptr;
+  // The indices the last direct batch wrote at indexUploaded_ (from staging
+  // count placedFrom_, placedCount_ of them), for its flush on
+  // placedContext_; null once flushed.
+  std::uint32_t placedFrom_ = 0;
+  std::uint32_t placedCount_ = 0;
+  const platform::d3d11::DeviceContext* placedContext_ = nullptr;
 };
 
 // The trail shader set of a screen: unit 0 line trails, 1 radiation trails,

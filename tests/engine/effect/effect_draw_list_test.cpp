@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -13,7 +14,9 @@
 #include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_resource_manager.h"
+#include "engine/render/device/render_context.h"
 #include "engine/render/resource/shader_program.h"
+#include "platform/d3d11/inspect.h"
 #include "tests/engine/render/device/render_device_fixture.h"
 #include "tests/support/error_notice.h"
 
@@ -21,6 +24,7 @@ namespace ovn {
 namespace {
 
 namespace m = math;
+namespace d3d = platform::d3d11;
 
 constexpr std::uint64_t drawFlag(std::uint32_t n) { return std::uint64_t{1} << n; }
 
@@ -233,6 +237,92 @@ TEST_F(EffectDrawBufferTest, AFullSlotRefusesStripsOnceNoticedAndCounted) {
   b.beginBatch();
   EXPECT_TRUE(b.appendStrip(quad_, nullptr, 4));
   EXPECT_EQ(batchIndices().front(), 0);
+}
+
+// A batch on the immediate context writes into the mapped device buffers:
+// vertices and lives at the staging offsets, after the bytes an earlier
+// staged batch left to upload, indices where its flush would copy them. One
+// whose map fails, or one on a deferred context, stages and is uploaded at
+// its flush. The buffers end with the same bytes either way.
+TEST_F(EffectDrawBufferTest, DirectAndStagedBatchesLeaveTheSameBytesInTheBuffers) {
+  EffShaders* shaders = getEffShaders(-1);
+  ASSERT_NE(shaders, nullptr);
+  EffectDrawBuffer& b = *buffer();
+  RenderContext context(immediate_, nullptr);
+  context.reset();
+  d3d::DeviceContext* deferred = nullptr;
+  ASSERT_TRUE(d3d::succeeded(device_->createDeferredContext(0, &deferred)));
+  RenderContext recording(deferred, nullptr);
+  recording.reset();
+  EXPECT_FALSE(shaders->beginDirect(recording, b, true));
+  deferred->release();
+
+  const auto quadAt = [&](int k, EffectVertex (&quad)[4]) {
+    for (int v = 0; v < 4; ++v) {
+      quad[v] = vertexAt(static_cast<float>(k), static_cast<float>(v), -10.0f);
+      quad[v].uvColor[0] = static_cast<std::uint16_t>(100 * k + v);
+    }
+  };
+  const auto color = [](int k) { return 0x3C003C003C000000ull + static_cast<std::uint64_t>(k); };
+  // The bytes the five quads must leave: each vertex with its quad's colour.
+  std::vector<std::uint8_t> vertices, lives;
+  for (int k = 0; k < 5; ++k) {
+    EffectVertex quad[4];
+    quadAt(k, quad);
+    for (EffectVertex& v : quad) {
+      const std::uint64_t c = color(k);
+      std::memcpy(v.color, &c, sizeof c);
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&v);
+      vertices.insert(vertices.end(), bytes, bytes + sizeof v);
+      const std::uint32_t life = 0x100u + static_cast<std::uint32_t>(k);
+      const auto* lifeBytes = reinterpret_cast<const std::uint8_t*>(&life);
+      lives.insert(lives.end(), lifeBytes, lifeBytes + 4);
+    }
+  }
+  for (const bool failedMap : {false, true}) {
+    SCOPED_TRACE(failedMap ? "the map fails" : "mapped");
+    resetDrawBuffers();
+    // Two quads staged (no direct batch), then three in a batch that asks
+    // for the maps.
+    b.beginBatch();
+    for (int k = 0; k < 5; ++k) {
+      if (k == 2) {
+        b.endBatch();
+        b.beginBatch();
+        if (failedMap) d3d::failNthCall(d3d::FaultOp::Map, 1, d3d::kOutOfMemory);
+        EXPECT_EQ(shaders->beginDirect(context, b, true), !failedMap);
+      }
+      EffectVertex quad[4];
+      quadAt(k, quad);
+      ASSERT_TRUE(b.appendQuad(quad, 0x100u + static_cast<std::uint32_t>(k), color(k)));
+    }
+    // The flush as flushSpriteBatch makes it, through a unit of the set.
+    shaders->endDirect();
+    shaders->uploadVertices(context, b.vertices().base_, b.life().base_, b.vertices().used_);
+    ASSERT_NE(shaders->selectUnit(context, 0, 8), nullptr);
+    ASSERT_TRUE(shaders->flush(context, b.batchIndexStart_, b.indices().used_ - b.batchIndexCount_));
+    ASSERT_EQ(b.vertices().used_, 20u);
+    // The cursors are back on the staging arrays.
+    EXPECT_EQ(b.vertices().cursor_, b.vertices().base_ + 20);
+    EXPECT_EQ(b.life().cursor_, b.life().base_ + 20);
+    EXPECT_EQ(b.indices().cursor_, b.indices().base_ + b.indices().used_);
+    // The second batch's strips, joined, are the index buffer's first.
+    const std::vector<std::uint16_t> joined = {8, 9, 10, 11, 11, 12, 12, 13, 14, 15, 15, 16, 16, 17, 18, 19};
+    std::vector<std::uint8_t> drawnIndices = d3d::readSubresource(shaders->indexBuffer_, 0);
+    ASSERT_GE(drawnIndices.size(), 2 * joined.size());
+    EXPECT_EQ(0, std::memcmp(drawnIndices.data(), joined.data(), 2 * joined.size()));
+    EXPECT_EQ(shaders->indexUploaded_, 2 * joined.size());
+    std::vector<std::uint8_t> drawn = d3d::readSubresource(shaders->vertexBuffer_, 0);
+    ASSERT_GE(drawn.size(), vertices.size());
+    drawn.resize(vertices.size());
+    EXPECT_EQ(drawn, vertices);
+    std::vector<std::uint8_t> drawnLives = d3d::readSubresource(shaders->lifeBuffer_, 0);
+    ASSERT_GE(drawnLives.size(), lives.size());
+    drawnLives.resize(lives.size());
+    EXPECT_EQ(drawnLives, lives);
+    b.endBatch();
+  }
+  resetDrawBuffers();
 }
 
 TEST_F(EffectDrawBufferTest, VariantsPickTheirVertexShaderAndLayout) {
