@@ -17,6 +17,8 @@
 #include "engine/core/error_message.h"
 #include "engine/core/random.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_step.h"
+#include "engine/render/config/render_config.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/error_notice.h"
 
@@ -313,6 +315,220 @@ TEST_F(EmitterTest, StartsArePlacedAtTheirOwnAngles) {
     EXPECT_EQ(std::memcmp(&e->baseMatrix, &want, sizeof want), 0) << r[0] << " " << r[1] << " " << r[2];
     e = e->next;
   }
+}
+
+// What a start makes of its emitter, as bytes: every value a start writes
+// (the pointers as what they point at), the side arrays it fills, in live
+// order, and the process-wide generator after it, whose draws are part of
+// what a start makes.
+class StartedBytes {
+public:
+  explicit StartedBytes(const EffectData& effect, std::vector<const void*> known)
+      : effect_(effect), known_(std::move(known)) {}
+  void add(const EffectEmitter& e) {
+    tag(e.epm);
+    value(e.flags);
+    value(e.emitting);
+    value(e.finished);
+    value(e.speed);
+    value(e.color);
+    value(e.attachment.attachKind);
+    value(e.attachment.attachFlags);
+    tag(e.attachment.target == &e.boneList ? static_cast<const void*>(&known_) : e.attachment.target);
+    value(e.detachFrame);
+    value(e.ageFrames);
+    value(e.lastEmission);
+    value(e.jitter);
+    tag(e.effectHandle);
+    tag(e.owner);
+    value(e.id);
+    value(e.tag);
+    value(e.nodeKey);
+    value(e.startSerial);
+    value(e.group);
+    value(e.drawLayer);
+    value(e.graph47);
+    value(e.cameraMask);
+    value(e.drawn.load());
+    value(e.sideMemory);
+    value(e.matrix);
+    value(e.baseMatrix);
+    value(e.worldPosition);
+    value(e.parentMatrix);
+    value(e.baseScale);
+    value(e.scale);
+    tag(e.effect);
+    value(e.epmIndex);
+    value(e.depthBias);
+    value(e.gpuBuffer != nullptr);
+    value(e.gpuParticles != nullptr);
+    tag(e.particles);
+    tag(e.lastParticle);
+    value(e.particleCount);
+    value(e.previousParticleCount);
+    value(e.extraVelocity);
+    value(e.lodValues);
+    value(e.rotation);
+    value(e.dyingFirst == nullptr && e.dyingLast == nullptr && e.dyingCount == 0 && e.dyingHolds == 0);
+    for (const math::Vector4* v : {&e.colorUv, &e.alphaUv, &e.distortionUv}) value(*v);
+    value(e.graph46);
+    for (const effect::TextureAnimation* a : {&e.animation, &e.animationDraw}) {
+      tag(a->image());
+      for (std::uint32_t t = 0; t < effect::TextureAnimation::kTrackCount; ++t) {
+        const auto track = static_cast<effect::TextureAnimation::Track>(t);
+        value(a->startOffset(track));
+        value(a->frame(track));
+        if (track != effect::TextureAnimation::kModel) value(*reinterpret_cast<const float(*)[4]>(a->uv(track)));
+      }
+    }
+    for (const SimpleArray<const math::Matrix4*>* bones : {&e.boneList, &e.boneChain}) {
+      value(bones->count());
+      for (std::uint32_t k = 0; k < bones->count(); ++k) tag((*bones)[k]);
+    }
+    value(e.nodeOffsetRandoms != nullptr);
+    value(e.nodeOffsetSlots);
+  }
+  // FNV-1a over the bytes and the generator's state.
+  std::uint64_t hash() const {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (std::uint8_t b : bytes_) h = (h ^ b) * 0x100000001B3ull;
+    const std::uint32_t seed = randomSeed.load();
+    for (int k = 0; k < 4; ++k) h = (h ^ ((seed >> (8 * k)) & 0xFF)) * 0x100000001B3ull;
+    return h;
+  }
+
+private:
+  template <class T>
+  void value(const T& v) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+    bytes_.insert(bytes_.end(), b, b + sizeof v);
+  }
+  // A pointer as what it points at: null, the effect or one of its records
+  // or images, or one of the known addresses the test gave (first: the
+  // emitter's own bone list); any other as "somewhere else".
+  void tag(const void* p) {
+    std::int32_t t = -1;
+    const auto* bytes = static_cast<const std::uint8_t*>(p);
+    const auto within = [&](const auto* first, std::uint32_t n) {
+      const auto* begin = reinterpret_cast<const std::uint8_t*>(first);
+      return first && bytes >= begin && bytes < begin + n * sizeof *first
+                 ? static_cast<std::int32_t>((bytes - begin) / sizeof *first)
+                 : -1;
+    };
+    if (!p) {
+      t = 0;
+    } else if (p == &effect_) {
+      t = 1;
+    } else if (const std::int32_t i = within(effect_.epms, effect_.epmCount); i >= 0) {
+      t = 100 + i;
+    } else if (const std::int32_t j = within(effect_.images, effect_.imageCount); j >= 0) {
+      t = 200 + j;
+    } else if (p == &known_) {
+      t = 2;
+    } else if (auto it = std::find(known_.begin(), known_.end(), p); it != known_.end()) {
+      t = 300 + static_cast<std::int32_t>(it - known_.begin());
+    }
+    value(t);
+  }
+  const EffectData& effect_;
+  std::vector<const void*> known_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// A varied set of starts (every attach kind, placements, keys, the records'
+// scales, colour multiplier, own and scaled distances, batched values, bone
+// trails, model images with node offsets), into fresh slots and into slots
+// their last emitters left, makes the emitters it made before: the start's
+// work moved or shared between starts must not change what it writes.
+TEST_F(EmitterTest, AVariedSetOfStartsMakesThePinnedEmitters) {
+  const bool ownsConfig = !RenderConfig::getInstance();
+  if (ownsConfig) RenderConfig::create();
+  const float distanceScale = RenderConfig::getInstance()->effectDistanceScale;
+  RenderConfig::getInstance()->effectDistanceScale = 0.75f;
+  EffectFileWriter w;
+  w.params[0] = 10.0f;
+  w.params[1] = 20.0f;
+  w.params[2] = 300.0f;
+  w.params[3] = 400.0f;
+  w.addImage()
+      .i32(offsetof(NB_IMAGE, colorFrames), 4)
+      .i32(offsetof(NB_IMAGE, colorRandomStart), 1)
+      .i32(offsetof(NB_IMAGE, alphaFrames), 3)
+      .i32(offsetof(NB_IMAGE, alphaRandomStart), 1)
+      .f32s(offsetof(NB_IMAGE, colorU), {0.25f, 0.5f, 0.125f, 0.25f});
+  w.addImage().i32(offsetof(NB_IMAGE, kind), 3);  // effect models, with two node offsets
+  w.nodeOffsets.emplace_back(40).u32(0, 1);
+  w.nodeOffsets.emplace_back(40).u32(0, 1);
+  addEmitter(w).f32(offsetof(NB_EPM, emitterScale), 2.5f).i32(offsetof(NB_EPM, emitIntervalRandom), 7);
+  addEmitter(w, bit(effect::kFlag1ColorMultiplier) | bit(effect::kFlag1OwnDistances))
+      .f32s(offsetof(NB_EPM, paramOverride), {1.0f, 2.0f, 3.0f, 4.0f})
+      .i32(offsetof(NB_EPM, emitIntervalRandom), 3);
+  addEmitter(w, bit(effect::kFlag1Batched)).u64(offsetof(NB_EPM, flag2), bit(effect::kFlag2PositionOnly));
+  addEmitter(w).u32(offsetof(NB_EPM, distanceFlags), effect::kDistanceNoGlobalScale).u32(offsetof(NB_EPM, imageIndex), 1);
+  addEmitter(w, bit(effect::kFlag1BoneTrail)).f32s(offsetof(NB_EPM, scale), {3.0f, 1.0f, 1.0f});
+  const EffectData& effect = build(w);
+  ASSERT_EQ(effect.epmCount, 5u);
+
+  EffectEmitterSystem system;
+  system.initPools(24, 32, false);
+  system.hooks().boneMatrix = &boneMatrix;
+  system.hooks().colorMultiplier = m::Vector4{0.5f, 0.25f, 2.0f, 1.0f};
+  int model = 0;
+  const BoneTarget bone{&model, 3};
+  const m::Matrix4 node = m::translationMatrix(m::Vector4{4.0f, 5.0f, 6.0f, 1.0f});
+  const m::Matrix4 bones[2] = {m::translationMatrix(m::Vector4{1.0f, 0.0f, 0.0f, 1.0f}), m::matrixIdentity()};
+  SimpleArray<const m::Matrix4*> list;
+  list.resize(2);
+  list[0] = &bones[0];
+  list[1] = &bones[1];
+  const float position[4] = {1.0f, -2.0f, 3.0f, 9.0f};
+  const float target[4] = {7.0f, 8.0f, 9.0f, 1.0f};
+  char owners[3] = {};
+  std::vector<const void*> known = {&bone, &node, &list, target, &bones[0], &bones[1], &owners[0], &owners[1],
+                                    &owners[2]};
+  for (int k = 0; k < 8; ++k) known.push_back(boneMatrix(&model, bone.boneId, k));
+  struct Start {
+    std::int32_t filter, kind;
+    const void* target;
+    const float* p;
+    float r[4];
+    float s;
+    float c[4];
+    std::int32_t attachFlags, detachFrame;
+  };
+  const Start starts[] = {
+      {-1, 0, nullptr, nullptr, {}, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 0, -1},
+      {-1, 0, nullptr, position, {0.5f, -1.0f, 2.0f, 0.0f}, 2.0f, {0.5f, 0.5f, 0.25f, 1.0f}, 8, 30},
+      {1, 1, nullptr, position, {0.5f, -1.0f, 2.0f, 0.0f}, 0.5f, {1.0f, 0.0f, 0.0f, 0.5f}, 16, -1},
+      {-1, 4, &bone, nullptr, {0.0f, 0.25f, 0.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 2, 5},
+      {-1, 5, &list, position, {}, 3.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 0, -1},
+      {3, 6, &node, nullptr, {1.0f, 0.0f, 0.0f, 0.0f}, 1.5f, {1.0f, 1.0f, 1.0f, 0.25f}, 9, -1},
+      {2, 7, target, position, {}, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 1, 0},
+  };
+  randomSeed = 12345;
+  StartedBytes made(effect, known);
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(starts); ++i) {
+      const Start& st = starts[i];
+      system.setCurrentOwner(&owners[i % 3], static_cast<std::int32_t>(i) - 1);
+      system.setCurrentTag(static_cast<std::int32_t>(i) * 3);
+      system.setCurrentNodeKey(static_cast<std::int32_t>(100 + i));
+      system.setCurrentGroup(static_cast<std::int32_t>(i % 2));
+      system.setCurrentDrawLayer(static_cast<std::int32_t>(i % 4));
+      ASSERT_NE(system.startEffect(&effect, st.filter, st.kind, st.target, st.p, st.r, st.s, st.c, st.attachFlags,
+                                   st.detachFrame),
+                0u);
+    }
+    for (const EffectEmitter* e = system.liveEmitters(); e; e = e->next) made.add(*e);
+    // The second round starts in the slots this one leaves.
+    system.finishAll();
+    system.retireAndCount();
+    system.retireAndCount();
+  }
+  system.freePools();
+  RenderConfig::getInstance()->effectDistanceScale = distanceScale;
+  if (ownsConfig) RenderConfig::destroy();
+  EXPECT_EQ(made.hash(), 0xc63a779f90710b1aull);
 }
 
 // The live list's tail and the owner index stay in step through starts,
