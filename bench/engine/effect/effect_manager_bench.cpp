@@ -4,9 +4,13 @@
 //   emitters (192 owners with 4 ids each): a speed, a colour and a soft stop
 //   per key, beside a std::unordered_multimap index from the key to the
 //   same records;
-// - filling the emitter pool through EffectEmitterSystem::startEffect, which
-//   appends each emitter to the live list, beside appending the same
-//   emitters with a tail pointer;
+// - filling the emitter pool through EffectEmitterSystem::startEffect (2,048
+//   starts, then all finished and retired), beside two pools of
+//   emitter-sized nodes appended with a tail pointer and unlinked: one that
+//   writes each node's starting state, a copy of the lines a start writes
+//   taken from an emitter our start made (the least a pool does to start an
+//   emitter: ours/tail), and one that only links the nodes (ours/bare, the
+//   pool management alone);
 // - reading a package text of 64 nodes (EfpPackage::update, its pull
 //   reading by position) beside pugixml's and tinyxml2's parse and walk of
 //   the same values.
@@ -20,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -200,28 +205,53 @@ public:
     return made;
   }
 
+  // A copy of the first emitter a start makes (its pool is empty again).
+  const ovn::EffectEmitter* startedEmitter() {
+    system_.startEffect(&effect_, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1);
+    std::memcpy(started_, static_cast<const void*>(system_.liveEmitters()), sizeof started_);
+    system_.finishAll();
+    system_.retireAndCount();
+    system_.retireAndCount();
+    return reinterpret_cast<const ovn::EffectEmitter*>(started_);
+  }
+
 private:
   std::vector<std::uint8_t> bytes_;
   ovn::EffectData effect_;
   ovn::EffectEmitterSystem system_;
+  alignas(ovn::EffectEmitter) unsigned char started_[sizeof(ovn::EffectEmitter)] = {};
 };
 
-// Emitter-sized nodes appended with a tail pointer, then unlinked.
+// Emitter-sized nodes appended with a tail pointer, then unlinked. With a
+// starting state, each node is first written with it: the bytes a start
+// writes (the emitter's lines before its draw copy), links aside, as a start
+// of the same record left them. Without one, a node gets its links and one
+// byte.
 class TailFilling {
 public:
-  struct Node {
+  static constexpr std::size_t kStartBytes = offsetof(ovn::EffectEmitter, drawCopy);
+  struct alignas(ovn::EffectEmitter) Node {
     Node* previous = nullptr;
     Node* next = nullptr;
     unsigned char body[sizeof(ovn::EffectEmitter) - 2 * sizeof(void*)] = {};
   };
-  TailFilling() : nodes_(2048) {}
+  static_assert(sizeof(Node) == sizeof(ovn::EffectEmitter));
+  // start: an emitter a start made, whose starting state each node takes;
+  // null for the bare links.
+  explicit TailFilling(const ovn::EffectEmitter* start) : nodes_(2048), writesState_(start != nullptr) {
+    if (start) std::memcpy(state_, reinterpret_cast<const unsigned char*>(start) + 2 * sizeof(void*), sizeof state_);
+  }
   std::int64_t fill() {
     Node* head = nullptr;
     Node* tail = nullptr;
     for (Node& n : nodes_) {
+      if (writesState_) {
+        std::memcpy(n.body, state_, sizeof state_);
+      } else {
+        n.body[0] = 1;
+      }
       n.previous = tail;
       n.next = nullptr;
-      n.body[0] = 1;
       (tail ? tail->next : head) = &n;
       tail = &n;
     }
@@ -236,6 +266,8 @@ public:
 
 private:
   std::vector<Node> nodes_;
+  bool writesState_;
+  unsigned char state_[kStartBytes - 2 * sizeof(void*)] = {};
 };
 
 void BM_FillOurs(benchmark::State& state) {
@@ -244,22 +276,34 @@ void BM_FillOurs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2048);
 }
 void BM_FillTailPointer(benchmark::State& state) {
-  TailFilling peer;
+  Filling ours;
+  TailFilling peer(ours.startedEmitter());
+  for (auto _ : state) benchmark::DoNotOptimize(peer.fill());
+  state.SetItemsProcessed(state.iterations() * 2048);
+}
+void BM_FillBareLinks(benchmark::State& state) {
+  TailFilling peer(nullptr);
   for (auto _ : state) benchmark::DoNotOptimize(peer.fill());
   state.SetItemsProcessed(state.iterations() * 2048);
 }
 BENCHMARK(BM_FillOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillTailPointer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillBareLinks)->Unit(benchmark::kMicrosecond);
 
+// ours/tail: against the nodes that take the starting state; ours/bare:
+// against the bare links.
 void FillRatio(benchmark::State& state) {
   Filling ours;
-  TailFilling peer;
-  double oursTime = 0, peerTime = 0;
+  TailFilling tail(ours.startedEmitter());
+  TailFilling bare(nullptr);
+  double oursTime = 0, tailTime = 0, bareTime = 0;
   for (auto _ : state) {
     oursTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(ours.fill()); });
-    peerTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(peer.fill()); });
+    tailTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(tail.fill()); });
+    bareTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(bare.fill()); });
   }
-  state.counters["ours/tail"] = oursTime / peerTime;
+  state.counters["ours/tail"] = oursTime / tailTime;
+  state.counters["ours/bare"] = oursTime / bareTime;
 }
 BENCHMARK(FillRatio);
 
