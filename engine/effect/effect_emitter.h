@@ -417,6 +417,12 @@ struct alignas(64) EffectEmitter {
   static constexpr std::uint8_t kHoldsBones = 0x1;        // boneList or boneChain has entries
   static constexpr std::uint8_t kHoldsNodeOffsets = 0x2;  // nodeOffsetRandoms is allocated
 
+  // Bits of gpuBufferState: what its constant buffer had made when the
+  // start took it, so that neither a start nor the retire pass reads the
+  // buffer's objects to learn it.
+  static constexpr std::uint8_t kBufferHolder = 0x1;    // gpuBuffer->resource is made
+  static constexpr std::uint8_t kBufferOnDevice = 0x2;  // and its device buffer
+
   // Everything a start writes and the retire pass reads comes first, in
   // seven cache lines (the start of a pool's worth of emitters then stays
   // in the core's cache); what only some records, the draw-state swap or
@@ -449,6 +455,7 @@ struct alignas(64) EffectEmitter {
   // thread, read by the update (flag 0x80) and cleared by the retire pass.
   std::atomic<bool> drawn{false};
   std::uint8_t sideMemory = 0;
+  std::uint8_t gpuBufferState = 0;  // with gpuBuffer, written by the start
   math::Matrix4 matrix = math::matrixIdentity();
   math::Matrix4 baseMatrix = math::matrixIdentity();
   math::Vector4 worldPosition;
@@ -539,6 +546,6 @@ struct alignas(64) EffectEmitter {
 };
 
 // What a start writes and the retire pass reads ends here: seven lines.
-static_assert(offsetof(EffectEmitter, drawCopy) == 7 * 64);
+static_assert(offsetof(EffectEmitter, drawCopy) == 7 * 64 && offsetof(EffectEmitter, matrix) == 2 * 64);
 
 }  // namespace ovn

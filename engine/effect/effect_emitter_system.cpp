@@ -23,6 +23,7 @@
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
 #include "engine/render/resource/gpu_buffer.h"
 #include "engine/text/font.h"
 
@@ -274,31 +275,43 @@ std::uint32_t EffectEmitterSystem::bucketOf(std::uint32_t chain, const void* own
 }
 
 void EffectEmitterSystem::linkOwner(EffectEmitter& emitter) {
-  if (!ownerLinks_) return;
+  OwnerLink* const links = ownerLinks_;
+  if (!links) return;
   const auto self = static_cast<std::uint32_t>(&emitter - emitters_);
-  OwnerLink& link = ownerLinks_[self];
-  link.owner = emitter.owner;
-  link.id = emitter.id;
-  for (std::uint32_t chain = 0; chain < 2; ++chain) {
-    const std::uint32_t bucket = bucketOf(chain, emitter.owner, emitter.id);
+  OwnerLink& link = links[self];
+  const void* const owner = emitter.owner;
+  const std::int32_t id = emitter.id;
+  link.owner = owner;
+  link.id = id;
+  // The chains one after the other, from locals: the stores into the links
+  // could otherwise be any of the members the next chain reads.
+  const auto append = [&](std::uint32_t chain) {
+    const std::uint32_t bucket = bucketOf(chain, owner, id);
     std::uint32_t& tail = ownerTails_[chain][bucket];
-    link.previous[chain] = tail;
+    const std::uint32_t last = tail;
+    link.bucket[chain] = bucket;
+    link.previous[chain] = last;
     link.next[chain] = kNoLink;
-    (tail != kNoLink ? ownerLinks_[tail].next[chain] : ownerHeads_[chain][bucket]) = self;
+    (last != kNoLink ? links[last].next[chain] : ownerHeads_[chain][bucket]) = self;
     tail = self;
-  }
+  };
+  append(0);
+  append(1);
 }
 
 void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
-  if (!ownerLinks_) return;
-  OwnerLink& link = ownerLinks_[&emitter - emitters_];
-  for (std::uint32_t chain = 0; chain < 2; ++chain) {
-    const std::uint32_t bucket = bucketOf(chain, link.owner, link.id);
+  OwnerLink* const links = ownerLinks_;
+  if (!links) return;
+  const OwnerLink& link = links[&emitter - emitters_];
+  const auto remove = [&](std::uint32_t chain) {
+    const std::uint32_t bucket = link.bucket[chain];
     const std::uint32_t previous = link.previous[chain];
     const std::uint32_t next = link.next[chain];
-    (previous != kNoLink ? ownerLinks_[previous].next[chain] : ownerHeads_[chain][bucket]) = next;
-    (next != kNoLink ? ownerLinks_[next].previous[chain] : ownerTails_[chain][bucket]) = previous;
-  }
+    (previous != kNoLink ? links[previous].next[chain] : ownerHeads_[chain][bucket]) = next;
+    (next != kNoLink ? links[next].previous[chain] : ownerTails_[chain][bucket]) = previous;
+  };
+  remove(0);
+  remove(1);
   // The slot is linked again, every field anew, by its next start.
 }
 
@@ -394,7 +407,8 @@ void EffectEmitterSystem::freeDying(EffectEmitter& emitter) {
   emitter.dyingHolds = 0;
 }
 
-void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
+// Flattened for the same reason as startEffect.
+[[gnu::flatten]] void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
   freeDying(emitter);
   emitter.stagedPass = 0;
   for (EffectParticle* p = emitter.particles; p;) {
@@ -402,7 +416,7 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
     freeParticle(emitter, *p);
     p = next;
   }
-  keepConstantBuffer(emitter.gpuBuffer);
+  keepConstantBuffer(emitter.gpuBuffer, emitter.gpuBufferState);
   if (emitter.gpuParticles) {
     if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
       resources->enqueDeleter(emitter.gpuParticles);
@@ -471,10 +485,13 @@ void EffectEmitterSystem::limitNotice(const char* text) {
   if (!list || !list->add(text, true, false)) droppedLimitNotices_.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::int32_t filter, std::int32_t attachKind,
-                                               const void* target, const float p[4], const float r[4], float s,
-                                               const float c[4], std::int32_t attachFlags,
-                                               std::int32_t detachFrame) {
+// Flattened: a start is a few hundred instructions, of which the calls to
+// its parts (their register saves and arguments) were a tenth.
+[[gnu::flatten]] std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::int32_t filter,
+                                                                std::int32_t attachKind, const void* target,
+                                                                const float p[4], const float r[4], float s,
+                                                                const float c[4], std::int32_t attachFlags,
+                                                                std::int32_t detachFrame) {
   if (!effect || !effect->epms) return 0;
   std::uint32_t first = 0;
   std::uint32_t end = effect->epmCount;
@@ -484,9 +501,23 @@ std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::in
     end = first + 1;
   }
   if (++lastSerial_ > kSerialLimit) lastSerial_ = 1;
-  const m::Vector4 position = vectorOr(p, m::Vector4{});
-  const m::Vector4 rotation = vectorOr(r, m::Vector4{});
-  const m::Vector4 color = vectorOr(c, m::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+  StartCall call;
+  {
+    const m::Vector4 position = vectorOr(p, m::Vector4{});
+    // Put together in registers and stored whole: a row stored piecewise
+    // and read back at once (by the copies and the attachment) waits for the
+    // stores to drain.
+    call.placed = turnOf(vectorOr(r, m::Vector4{}));
+    call.placed.row[3] = m::detail::toVector(_mm_setr_ps(position.x, position.y, position.z, 1.0f));
+  }
+  call.color = vectorOr(c, m::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+  call.target = target;
+  call.scale = s;
+  const RenderConfig* config = renderConfig();
+  call.distanceScale = config ? config->effectDistanceScale : 1.0f;
+  call.attachKind = attachKind;
+  call.attachFlags = attachFlags;
+  call.detachFrame = detachFrame;
   const std::uint64_t mask = selectionMask();
   bool created = false;
   for (std::uint32_t i = first; i < end; ++i) {
@@ -513,7 +544,7 @@ std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::in
     }
     EffectEmitter* emitter = takeEmitter();
     if (!emitter) continue;
-    startOne(*emitter, *effect, i, attachKind, target, position, rotation, s, color, attachFlags, detachFrame);
+    startOne(*emitter, *effect, i, call);
     created = true;
   }
   return created ? static_cast<std::uint32_t>(lastSerial_) : 0;
@@ -531,10 +562,13 @@ const m::Matrix4& EffectEmitterSystem::turnOf(const m::Vector4& angles) {
 }
 
 void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, std::uint32_t index,
-                                   std::int32_t attachKind, const void* target, const m::Vector4& p,
-                                   const m::Vector4& r, float s, const m::Vector4& c, std::int32_t attachFlags,
-                                   std::int32_t detachFrame) {
+                                   const StartCall& call) {
   const NB_EPM& epm = effect.epms[index];
+  const std::int32_t attachKind = call.attachKind;
+  const void* const target = call.target;
+  // Drawn before the emitter is written: the draw's atomic update waits for
+  // every store before it to reach the cache.
+  const float jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
   e.flags = 0;
   e.ageFrames = 0.0f;
   e.lastEmission = -1.0f;
@@ -543,7 +577,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.epmIndex = index;
   e.particles = e.lastParticle = nullptr;
   e.emitting = 1;
-  e.jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
+  e.jitter = jitter;
   e.effectHandle = currentEffect_;
   e.owner = currentOwner_;
   e.id = currentId_;
@@ -556,14 +590,14 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   // The fresh mask, whatever the slot's last emitter had: a request gives
   // its own right after the start.
   e.cameraMask = 0;
-  e.baseScale = e.scale = s * epm.emitterScale;
-  e.color = c;
+  e.baseScale = e.scale = call.scale * epm.emitterScale;
+  e.color = call.color;
   if (epm.flag1Bit(kFlag1ColorMultiplier)) e.color = m::multiply(e.color, hooks_.colorMultiplier);
 
   e.attachment.attachKind = attachKind;
   e.attachment.target = target;
-  e.attachment.attachFlags = attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
-  e.detachFrame = detachFrame;
+  e.attachment.attachFlags = call.attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
+  e.detachFrame = call.detachFrame;
   // boneChain and boneList are empty: a retired emitter gives them back.
   if (attachKind == kKindBone) {
     const auto* bone = static_cast<const BoneTarget*>(target);
@@ -596,11 +630,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.attachment.target = &e.boneList;
   }
 
-  // Put together in registers and stored whole: a row stored piecewise and
-  // read back at once (by the copies and the attachment) waits for the
-  // stores to drain.
-  m::Matrix4 placed = turnOf(r);
-  placed.row[3] = m::detail::toVector(_mm_setr_ps(p.x, p.y, p.z, 1.0f));
+  const m::Matrix4& placed = call.placed;
   e.matrix = placed;
   e.baseMatrix = placed;
   // A kind that resolves to nothing (an empty bone list) leaves the emitter
@@ -632,9 +662,8 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     lod[3] = effect.lodStartDistance;
   }
   if (!(epm.distanceFlags & kDistanceNoGlobalScale)) {
-    const float scale = renderConfig() ? renderConfig()->effectDistanceScale : 1.0f;
-    lod[2] *= scale;
-    lod[3] *= scale;
+    lod[2] *= call.distanceScale;
+    lod[3] *= call.distanceScale;
   }
   for (int k = 0; k < 4; ++k) e.lodValues[k] = lod[k];
   if (epm.flag1Bit(kFlag1Batched)) {
@@ -644,7 +673,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.animationDraw = e.animation;
   }
 
-  e.gpuBuffer = takeConstantBuffer();
+  e.gpuBuffer = takeConstantBuffer(e.gpuBufferState);
   if (epm.flag1Bit(kFlag1GpuParticles)) {
     // The model kind when the record's image is an effect model.
     const bool model = effect.gpuResources && effect.gpuResources[index].isModelImage();
@@ -676,12 +705,15 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.flags |= EffectEmitter::kInUse;
 }
 
-effect::DynamicUpdateBuffer* EffectEmitterSystem::takeConstantBuffer() {
+effect::DynamicUpdateBuffer* EffectEmitterSystem::takeConstantBuffer(std::uint8_t& state) {
   effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
   const std::uint64_t now = resources ? resources->flushCount() : UINT64_MAX;
   effect::DynamicUpdateBuffer* buffer = nullptr;
+  state = 0;
   if (spareHead_ < spareBuffers_.size() && spareBuffers_[spareHead_].readyAt <= now) {
-    buffer = spareBuffers_[spareHead_++].buffer;
+    const SpareBuffer& spare = spareBuffers_[spareHead_++];
+    buffer = spare.buffer;
+    state = spare.state;
     if (spareHead_ == spareBuffers_.size()) {
       spareBuffers_.clear();
       spareHead_ = 0;
@@ -692,15 +724,22 @@ effect::DynamicUpdateBuffer* EffectEmitterSystem::takeConstantBuffer() {
     if (!buffer) return nullptr;
   }
   // A spare one made while there was no device gets its device buffer now.
+  // Its state says what it has (only this take makes either), so one with
+  // both, or with a holder while there is still no device, is not read.
+  if (state & EffectEmitter::kBufferOnDevice) return buffer;
+  if ((state & EffectEmitter::kBufferHolder) && !GraphicsContext::currentDevice()) return buffer;
   if (!buffer->resource) {
     effect::createConstantBuffer(buffer->resource, kEmitterConstantsSize);
   } else if (!buffer->resource->buffer) {
     buffer->resource->buffer = createConstantBuffer(kEmitterConstantsSize, nullptr);
   }
+  if (const effect::UpdatableBufferResource* holder = buffer->resource) {
+    state = EffectEmitter::kBufferHolder | (holder->buffer ? EffectEmitter::kBufferOnDevice : 0);
+  }
   return buffer;
 }
 
-void EffectEmitterSystem::keepConstantBuffer(effect::DynamicUpdateBuffer* buffer) {
+void EffectEmitterSystem::keepConstantBuffer(effect::DynamicUpdateBuffer* buffer, std::uint8_t state) {
   if (!buffer) return;
   effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
   if (spareBuffers_.size() - spareHead_ >= maxEmitters_) {
@@ -719,7 +758,7 @@ void EffectEmitterSystem::keepConstantBuffer(effect::DynamicUpdateBuffer* buffer
   // Frames already recorded may still draw with it: reused only after as
   // many flushes as a queued release waits.
   const std::uint64_t readyAt = resources ? resources->flushCount() + effect::EffectResourceManager::kDeferFrames : 0;
-  spareBuffers_.push_back(SpareBuffer{buffer, readyAt});
+  spareBuffers_.push_back(SpareBuffer{buffer, readyAt, state});
 }
 
 void EffectEmitterSystem::releaseSpareBuffers() {
@@ -816,13 +855,14 @@ void EffectEmitterSystem::retireAndCount() {
     // The particles that died in its steps are freed first, in the order
     // they died, and counted as in use this once.
     counters_.particlesInUse += e->dyingCount;
-    freeDying(*e);
     if (e->finished) {
+      // Its dying particles first, then its live ones (retireEmitter).
       for (EffectParticle* p = e->particles; p; p = p->next) ++counters_.particlesInUse;
       retireEmitter(*e);
       e = next;
       continue;
     }
+    if (e->dyingLast) freeDying(*e);
     const NB_EPM& epm = *e->epm;
     const std::int32_t imageKind = e->effect->images[epm.imageIndex].kind;
     const std::uint32_t firstListed = drawParticleCount_;

@@ -351,9 +351,20 @@ private:
   // The rotation rows of the Euler angles (x, y, z), the last start's kept:
   // the starts of one call, and most starts, share their angles.
   const math::Matrix4& turnOf(const math::Vector4& angles);
-  void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, std::int32_t attachKind,
-                const void* target, const math::Vector4& p, const math::Vector4& r, float s,
-                const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
+  // What one startEffect call gives every emitter it starts, worked out
+  // once for them all: the placement (the rotation rows and the position),
+  // scale, colour, attachment and the render configuration's distance scale.
+  struct StartCall {
+    math::Matrix4 placed;
+    math::Vector4 color;
+    const void* target = nullptr;
+    float scale = 1.0f;
+    float distanceScale = 1.0f;
+    std::int32_t attachKind = 0;
+    std::int32_t attachFlags = 0;
+    std::int32_t detachFrame = -1;
+  };
+  void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, const StartCall& call);
   void retireEmitter(EffectEmitter& emitter);
   // The bone arrays and node-offset rows the start made (sideMemory) are
   // given back: a free emitter holds none.
@@ -361,8 +372,10 @@ private:
   // Per-emitter constant buffers: a start takes the oldest spare one whose
   // frames have all been drawn, a retired emitter's buffer goes back to the
   // spares (at most one per emitter of the pool; beyond that it is released).
-  effect::DynamicUpdateBuffer* takeConstantBuffer();
-  void keepConstantBuffer(effect::DynamicUpdateBuffer* buffer);
+  // state: the buffer's EffectEmitter::gpuBufferState bits, set by the take
+  // and given back with the buffer.
+  effect::DynamicUpdateBuffer* takeConstantBuffer(std::uint8_t& state);
+  void keepConstantBuffer(effect::DynamicUpdateBuffer* buffer, std::uint8_t state);
   void releaseSpareBuffers();
   // Whether the next draw walk lists emitter (after its retire step).
   static bool isDrawable(const EffectEmitter& emitter);
@@ -433,6 +446,7 @@ private:
   struct SpareBuffer {
     effect::DynamicUpdateBuffer* buffer;
     std::uint64_t readyAt;  // the manager's flush count it may be reused at
+    std::uint8_t state;     // EffectEmitter::gpuBufferState bits
   };
   // Oldest first, from spareHead_ on; taken ones before it are compacted
   // away when the vector would grow.
@@ -456,6 +470,7 @@ private:
     std::int32_t id = 0;
     std::uint32_t next[2] = {kNoLink, kNoLink};
     std::uint32_t previous[2] = {kNoLink, kNoLink};
+    std::uint32_t bucket[2] = {};  // its bucket in each chain, kept for the unlink
   };
   OwnerLink* ownerLinks_ = nullptr;
   std::uint32_t* ownerHeads_[2] = {};

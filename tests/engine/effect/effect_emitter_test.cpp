@@ -464,7 +464,9 @@ TEST_F(EmitterTest, AVariedSetOfStartsMakesThePinnedEmitters) {
       .f32s(offsetof(NB_EPM, paramOverride), {1.0f, 2.0f, 3.0f, 4.0f})
       .i32(offsetof(NB_EPM, emitIntervalRandom), 3);
   addEmitter(w, bit(effect::kFlag1Batched)).u64(offsetof(NB_EPM, flag2), bit(effect::kFlag2PositionOnly));
-  addEmitter(w).u32(offsetof(NB_EPM, distanceFlags), effect::kDistanceNoGlobalScale).u32(offsetof(NB_EPM, imageIndex), 1);
+  addEmitter(w)
+      .u32(offsetof(NB_EPM, distanceFlags), effect::kDistanceNoGlobalScale)
+      .u32(offsetof(NB_EPM, imageIndex), 1);
   addEmitter(w, bit(effect::kFlag1BoneTrail)).f32s(offsetof(NB_EPM, scale), {3.0f, 1.0f, 1.0f});
   const EffectData& effect = build(w);
   ASSERT_EQ(effect.epmCount, 5u);

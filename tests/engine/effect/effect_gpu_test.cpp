@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -18,6 +19,8 @@
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
 #include "engine/render/device/render_context.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
@@ -395,6 +398,42 @@ TEST_F(EffectGpuTest, AReusedEmitterBufferHoldsNothingOfItsLastEmitter) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->gpuBuffer, kept);
   EXPECT_EQ(emitterConstants(*second), fresh);
+  system.freePools();
+}
+
+// A buffer first taken while there is no device keeps its holder through
+// the starts that take it again without one, and gets its device buffer at
+// the first start after the device comes; later starts take it as it is.
+TEST_F(EffectGpuTest, AnEmitterBufferMadeWithoutADeviceGetsItsDeviceBufferWhenOneComes) {
+  EffectData& d = build(test::playableEffect());
+  EffectEmitterSystem system;
+  system.initPools(1, 16, false);
+  const auto startAndRetire = [&] {
+    EXPECT_NE(system.startEffect(&d, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+    const EffectEmitter* e = system.liveEmitters();
+    DynamicUpdateBuffer* buffer = e ? e->gpuBuffer : nullptr;
+    const UpdatableBufferResource* holder = buffer ? buffer->resource : nullptr;
+    const d3d::Buffer* onDevice = holder ? holder->buffer : nullptr;
+    system.finishAll();
+    system.retireAndCount();
+    system.retireAndCount();  // the full pool's limit flag clears on the next pass
+    return std::tuple{buffer, holder, onDevice};
+  };
+  GraphicsDevice::destroy();
+  ASSERT_EQ(GraphicsContext::currentDevice(), nullptr);
+  const auto [buffer, holder, none] = startAndRetire();
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(startAndRetire(), std::tuple(buffer, holder, nullptr));
+
+  GraphicsDevice::create();
+  ASSERT_TRUE(GraphicsDevice::getInstance()->initialize(GraphicsSettings{}));
+  const auto [again, sameHolder, onDevice] = startAndRetire();
+  EXPECT_EQ(again, buffer);
+  EXPECT_EQ(sameHolder, holder);
+  EXPECT_NE(onDevice, nullptr);
+  EXPECT_EQ(startAndRetire(), std::tuple(buffer, holder, onDevice));
   system.freePools();
 }
 
