@@ -191,15 +191,16 @@ public:
   // a datagram of reliable records queues an acknowledgement for each, and
   // the next ageing frees them all again. A slab is given up once its last
   // entry is freed, unless it is the only one with room (then it waits for
-  // the next entries, and clearQueues gives it up). Of the slabs given up,
-  // the last kSpareSlabs are kept for the next entries (the queue swells and
-  // drains with each datagram's acknowledgements, and a slab taken from the
-  // heap afresh is filled and faulted in anew); the others go back to the
-  // heap, and the spares go when the instance does. slabCount: the slabs
-  // that hold or wait for entries, spares not counted.
+  // the next entries, and clearQueues gives it up). A slab given up is kept
+  // as a spare for the next entries while fewer than kSpareSlabs are (the
+  // queue swells and drains with each datagram's acknowledgements, and a
+  // slab taken from the heap afresh is filled and faulted in anew): never
+  // more than the queue once held, at most about half a megabyte. The
+  // others go back to the heap, and the spares go when the instance does.
+  // slabCount: the slabs that hold or wait for entries, spares not counted.
   static constexpr std::uint32_t kSmallRecord = 56;
   static constexpr std::uint32_t kSlabSlots = 64;
-  static constexpr std::uint32_t kSpareSlabs = 4;
+  static constexpr std::uint32_t kSpareSlabs = 64;
   std::uint32_t slabCount() const { return slabCount_; }
   // The queues are cleared at the next update (a session starts).
   void requestClearQueues() { clearRequest_ = true; }
