@@ -39,13 +39,10 @@ constexpr float kLongestInterval = 10.0f;
 constexpr std::uint16_t kStartNext[3] = {0x4001, 0x8001, 0x8801};
 constexpr std::uint16_t kStartLast[3] = {0x4000, 0x8000, 0x8800};
 
-bool isExternal(const std::uint8_t* record) {
-  return (packet_record::kind(record) & KIND_EVENT) != 0 && (packet_record::type(record) & kExternalTypeBit) != 0;
-}
-
-PacketManager::SequenceClass classOf(const std::uint8_t* record) {
-  if (isExternal(record)) return PacketManager::kExternal;
-  return (packet_record::kind(record) & KIND_RELIABLE) != 0 ? PacketManager::kReliable : PacketManager::kUnreliable;
+// The sequence class of a record of kind and type.
+PacketManager::SequenceClass classOf(std::uint8_t kind, std::uint16_t type) {
+  if ((kind & KIND_EVENT) != 0 && (type & kExternalTypeBit) != 0) return PacketManager::kExternal;
+  return (kind & KIND_RELIABLE) != 0 ? PacketManager::kReliable : PacketManager::kUnreliable;
 }
 
 std::uint32_t packetManagerBitOf(std::int32_t member) { return member >= 0 && member < 32 ? 1u << member : 0; }
@@ -318,10 +315,9 @@ void PacketManager::freeQueue() {
 }
 
 void PacketManager::markDue(QueueEntry* entry) {
-  entry->dueNext_ = nullptr;
+  dueMask_ |= entry->endDueList();
   (dueTail_ ? dueTail_->dueNext_ : dueHead_) = entry;
   dueTail_ = entry;
-  dueMask_ |= entry->mask_;
 }
 
 void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry) {
@@ -532,19 +528,20 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
   void* block = recordSize <= kSmallRecord ? takeSlot(recordSize)
                                            : memory::allocate(sizeof(QueueEntry) + recordSize, "multiplay::List", 0);
   if (!block) return false;
-  auto* entry = new (block) QueueEntry();
-  entry->mask_ = mask;
-  entry->resendInterval_ = resendInterval;
-  entry->recordSize_ = static_cast<std::uint32_t>(recordSize);
+  auto* entry = new (block) QueueEntry(mask, resendInterval, static_cast<std::uint32_t>(recordSize),
+                                      static_cast<std::int8_t>(classOf(kind, type)));
+  std::uint8_t header[kRecordHeaderSize];
+  packet_record::setSize(header, static_cast<std::uint16_t>(recordSize));
+  packet_record::setSequence(header, presetSequence);
+  packet_record::setKind(header, kind);
+  packet_record::setSender(header, static_cast<std::int8_t>(sender));
+  packet_record::setType(header, type);
   std::uint8_t* record = entry->record();
-  std::memset(record, 0, recordSize);
-  packet_record::setSize(record, static_cast<std::uint16_t>(recordSize));
-  packet_record::setSequence(record, presetSequence);
-  packet_record::setKind(record, kind);
-  packet_record::setSender(record, static_cast<std::int8_t>(sender));
-  packet_record::setType(record, type);
-  entry->sequenceClass_ = static_cast<std::int8_t>(classOf(record));
-  if (length > 0) std::memcpy(packet_record::payload(record), data, length);
+  std::memcpy(record, header, sizeof header);
+  // The payload, then zeros up to the record's size.
+  std::uint8_t* payload = packet_record::payload(record);
+  if (length > 0) std::memcpy(payload, data, length);
+  std::memset(payload + length, 0, recordSize - kRecordHeaderSize - length);
   if (queueTail_) {
     queueTail_->next_ = entry;
   } else {
@@ -636,35 +633,30 @@ void PacketManager::flushMember(std::int32_t member) {
   Channel& channel = channels_[member];
   std::uint32_t used = 0;
   for (QueueEntry* entry = dueHead_; entry; entry = entry->dueNext_) {
-    if (entry->resendTimer_ > 0.0f || (entry->mask_ & bit) == 0) continue;
+    if (!entry->dueFor(bit)) continue;
     if (broadcastOnly && entry->mask_ == allMembers) continue;
-    if (used + entry->recordSize_ + kTrailerSize >= imageSize_ && used > 0) {
+    const std::uint32_t size = entry->recordSize_;
+    if (used + size + kTrailerSize >= imageSize_ && used > 0) {
       closeDatagram(member, used);
       used = 0;
     }
-    if (entry->recordSize_ + kTrailerSize > imageSize_) continue;
+    if (size + kTrailerSize > imageSize_) continue;
     std::uint8_t* record = entry->record();
     const auto sequenceClass = static_cast<SequenceClass>(entry->sequenceClass_);
     if (packet_record::sequence(record) == 0) {
       packet_record::setSequence(record, channel.nextSend[sequenceClass]);
       channel.nextSend[sequenceClass] = advance(channel.nextSend[sequenceClass]);
     }
-    std::memcpy(sendImage_ + used, record, entry->recordSize_);
-    used += entry->recordSize_;
+    std::memcpy(sendImage_ + used, record, size);
+    used += size;
     log(sentLog_, sentIndex_, member, record, viewTime(session));
     if (sequenceClass != kReliable) {
       entry->mask_ &= ~bit & allMembers;
     } else {
-      if (entry->transmissions_ == 0) awaitAcknowledgement(member, entry);
-      entry->resendTimer_ = entry->resendInterval_;
-      const std::int32_t slot = entry->resendInterval_ >= 15.0f ? 15
-                                : entry->resendInterval_ > 0.0f ? static_cast<std::int32_t>(entry->resendInterval_)
-                                                                : 0;
-      ++resendHistogram[slot];
-      entry->resendInterval_ += 1.0f;
-      if (entry->resendInterval_ > kLongestInterval) entry->resendInterval_ = kLongestInterval;
-      if (entry->transmissions_ > 0) ++resendCount_;
-      ++entry->transmissions_;
+      const bool first = entry->transmissions_ == 0;
+      if (first) awaitAcknowledgement(member, entry);
+      ++resendHistogram[entry->transmit(kLongestInterval)];
+      if (!first) ++resendCount_;
     }
   }
   if (used > 0) closeDatagram(member, used);
@@ -687,12 +679,8 @@ void PacketManager::ageQueue(float dt) {
   std::uint32_t queued = 0;
   while (entry) {
     QueueEntry* next = entry->next_;
-    if (entry->resendTimer_ > 0.0f) {
-      entry->resendTimer_ -= dt;
-      if (entry->resendTimer_ < 0.0f) entry->resendTimer_ = 0.0f;
-    }
-    entry->mask_ &= present;
-    if (entry->mask_ == 0) {
+    const std::uint32_t mask = entry->age(dt, present);
+    if (mask == 0) {
       if (previous) {
         previous->next_ = next;
       } else {
@@ -702,9 +690,8 @@ void PacketManager::ageQueue(float dt) {
       freeEntry(entry);
     } else {
       previous = entry;
-      queued |= entry->mask_;
-      // As a flush tells a due entry (a timer that is not a number too).
-      if (!(entry->resendTimer_ > 0.0f)) markDue(entry);
+      queued |= mask;
+      if (entry->due()) markDue(entry);
     }
     entry = next;
   }
@@ -851,7 +838,8 @@ bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
 
 void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* record) {
   Matching* session = Matching::getInstance();
-  std::int32_t sender = packet_record::sender(record);
+  const packet_record::Header header = packet_record::header(record);
+  std::int32_t sender = header.sender;
   // The sender byte must name a member, and the member the datagram came
   // from (any member through the broadcast member).
   if (sender < 0 || sender >= Matching::kMemberSlots) return;
@@ -861,13 +849,13 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   const float time = viewTime(session);
   log(receivedLog_, receivedIndex_, member, record, time);
 
-  const std::uint8_t kind = packet_record::kind(record);
-  const bool welcome = (kind & KIND_SYSTEM) != 0 && packet_record::type(record) == SYS_WELCOME;
+  const std::uint8_t kind = header.kind;
+  const bool welcome = (kind & KIND_SYSTEM) != 0 && header.type == SYS_WELCOME;
   if (!viewRegistered(session) && !welcome) return;
   if (!welcome && (!viewPresent(session, sender) || !channels_[member].active)) return;
 
   if ((kind & KIND_ACK) != 0) {
-    if (QueueEntry* entry = findAcknowledged(sender, packet_record::sequence(record))) {
+    if (QueueEntry* entry = findAcknowledged(sender, header.sequence)) {
       entry->mask_ &= ~packetManagerBitOf(sender);
       if (entry->awaitMember_ == sender) stopAwaiting(entry);
     }
@@ -875,8 +863,8 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   }
 
   Channel& channel = channels_[sender];
-  const SequenceClass sequenceClass = classOf(record);
-  const std::uint16_t sequence = packet_record::sequence(record);
+  const SequenceClass sequenceClass = classOf(kind, header.type);
+  const std::uint16_t sequence = header.sequence;
   const bool ordered = (kind & KIND_ORDERED) != 0;
   if (sequenceClass == kReliable) {
     // A record that would wait for its turn while the held list is full is

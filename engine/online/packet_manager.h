@@ -83,7 +83,45 @@ public:
 
   private:
     friend class PacketManager;
+    QueueEntry(std::uint32_t mask, float resendInterval, std::uint32_t recordSize, std::int8_t sequenceClass)
+        : mask_(mask), resendInterval_(resendInterval), recordSize_(recordSize), sequenceClass_(sequenceClass) {}
     std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+    // The per-entry steps of the queue's walks are members, reading the
+    // entry through this: a sanitizer build checks the entry once a step,
+    // not once a field.
+    //
+    // One ageing: a positive timer loses dt (down to 0), and the mask keeps
+    // only the members present. Returns the mask; due() tells whether the
+    // entry is due (as a flush does: a timer that is not a number is too).
+    std::uint32_t age(float dt, std::uint32_t present) {
+      if (resendTimer_ > 0.0f) {
+        resendTimer_ -= dt;
+        if (resendTimer_ < 0.0f) resendTimer_ = 0.0f;
+      }
+      mask_ &= present;
+      return mask_;
+    }
+    bool due() const { return !(resendTimer_ > 0.0f); }
+    // Due and addressed to the member of bit: a flush for it sends it.
+    bool dueFor(std::uint32_t bit) const { return due() && (mask_ & bit) != 0; }
+    // A reliable record's transmission: its timer starts at its interval,
+    // the next interval is a second longer (at most longest) and the count
+    // grows. Returns the resend counter of the interval it was sent at.
+    std::int32_t transmit(float longest) {
+      resendTimer_ = resendInterval_;
+      const std::int32_t counter = resendInterval_ >= 15.0f ? 15
+                                   : resendInterval_ > 0.0f ? static_cast<std::int32_t>(resendInterval_)
+                                                            : 0;
+      resendInterval_ += 1.0f;
+      if (resendInterval_ > longest) resendInterval_ = longest;
+      ++transmissions_;
+      return counter;
+    }
+    // Last of the due list: no next. Returns the mask.
+    std::uint32_t endDueList() {
+      dueNext_ = nullptr;
+      return mask_;
+    }
 
     QueueEntry* next_ = nullptr;
     // The entries that were due at the last ageing or queued since, in

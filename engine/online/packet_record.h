@@ -55,6 +55,19 @@ inline std::int8_t sender(const std::uint8_t* record) { return static_cast<std::
 inline std::uint16_t type(const std::uint8_t* record) { return readU16(record + 6); }
 inline const std::uint8_t* payload(const std::uint8_t* record) { return record + kRecordHeaderSize; }
 inline std::uint8_t* payload(std::uint8_t* record) { return record + kRecordHeaderSize; }
+// The header's fields at once, read from one copy of its 8 bytes.
+struct Header {
+  std::uint16_t size;
+  std::uint16_t sequence;
+  std::uint8_t kind;
+  std::int8_t sender;
+  std::uint16_t type;
+};
+inline Header header(const std::uint8_t* record) {
+  std::uint8_t bytes[kRecordHeaderSize];
+  std::memcpy(bytes, record, sizeof bytes);
+  return {size(bytes), sequence(bytes), kind(bytes), sender(bytes), type(bytes)};
+}
 // The record after this one (record + size).
 inline const std::uint8_t* next(const std::uint8_t* record) { return record + size(record); }
 
