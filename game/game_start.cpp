@@ -175,6 +175,7 @@
 #include "game/resource/effect_pool.h"
 #include "game/rules/message_control_manager.h"
 #include "game/rules/mission/side_mission_work.h"
+#include "game/rules/rules_gadget_link.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
@@ -2138,6 +2139,8 @@ void installGameStart() {
   TerritoryEnemyLink::install(&EnemyManager::territoryLink());
   // So do the gadgets, which area resources load.
   AreaGadgetLink::install(&GadgetManager::areaLink());
+  // and the stage rules find their capture points and magic bases there.
+  installRulesGadgetLink(&GadgetManager::rulesLink());
   // The host's capture points and magic bases tell the other machines their
   // capturer and health.
   CapturePacketReceiver::install(&Gimmick_CapturePoint::applyCapturePacket);
@@ -2319,6 +2322,7 @@ void uninstallGameStart() {
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);
   AreaGadgetLink::install(nullptr);
+  installRulesGadgetLink(nullptr);
   CapturePacketReceiver::install(nullptr);
   HealthPacketReceiver::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);

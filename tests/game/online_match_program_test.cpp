@@ -49,6 +49,8 @@
 #include "game/event/command/event_command_system_requests.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/net/online_enemy_table.h"
+#include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/d2a_network_views.h"
@@ -680,6 +682,14 @@ TEST_F(OnlineMatchProgram, TwoMachinesPlayOneBattleOverTheHub) {
   const std::uint64_t sent = Machine::bytesSent();
   const std::int32_t from = host.frames();
   ASSERT_TRUE(host.walk(0));
+  // The host's capture cycle finds the arena's capture point among the
+  // gadget actors and switches it on.
+  ASSERT_TRUE(host.runUntil([] {
+    const GadgetManager* gadgets = GadgetManager::getInstance();
+    const auto* point = dynamic_cast<const Gimmick_CapturePoint*>(
+        gadgets ? gadgets->findGadgetById(ovn::crc32String(sample::kArenaCapturePoint)) : nullptr);
+    return point && point->captureEnabled();
+  })) << report();
   // The guest's battle runs too: both started the same stage.
   const std::string started = stepLine("stage: start ");
   ASSERT_NE(started, "");

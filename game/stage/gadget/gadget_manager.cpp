@@ -15,6 +15,7 @@
 #include "engine/core/text_parse.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/gadget_side.h"
+#include "game/rules/rules_gadget_link.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -481,6 +482,33 @@ void GadgetManager::postWarpArrival() const {
   data.intsA.push(fadeArgC_);
   data.bools.push(1);
   message::sendMessage({4, 40076, 0}, message::ROUTE_LOCAL, false, data);
+}
+
+const RulesGadgetLink& GadgetManager::rulesLink() {
+  // A gadget that has died but is still listed gives way to a living one
+  // with the same id; it is the answer only when no living one has the id.
+  // Id 0 is no label's, so it finds nothing.
+  static const RulesGadgetLink link{[](std::uint32_t gadgetId, RulesGadget& out) {
+    const ActorManager* actors = ActorManager::getInstance();
+    const std::int32_t count = actors && gadgetId ? actors->getActorCount(ActorBase::kCategoryGadget) : 0;
+    const GadgetBase* found = nullptr;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto* gadget = dynamic_cast<const GadgetBase*>(actors->getActor(ActorBase::kCategoryGadget, i, true));
+      if (!gadget || gadget->labelId_ != gadgetId) continue;
+      if (!found) found = gadget;
+      if (gadget->getSelfHandle().isAlive()) {
+        found = gadget;
+        break;
+      }
+    }
+    if (!found) return false;
+    out.kind = found->getDataKind();
+    out.group = static_cast<std::int32_t>(found->groupId_);
+    out.state = found->getGadgetState();
+    out.alive = found->getSelfHandle().isAlive();
+    return true;
+  }};
+  return link;
 }
 
 const GadgetSide& GadgetManager::actorSide() {

@@ -39,6 +39,7 @@
 namespace vask {
 
 struct GadgetSide;
+struct RulesGadgetLink;
 
 namespace message {
 class MessageSubscription;
@@ -99,6 +100,11 @@ public:
   // What the characters ask of this manager (installed by the game's
   // start-up with setGadgetSide).
   static const GadgetSide& actorSide();
+  // What the stage rules ask of the gadgets (installed by the game's
+  // start-up with installRulesGadgetLink): the first gadget actor, in the
+  // actor manager's order, whose label id is the rules' gadget id, with its
+  // data kind, group id, state and whether it lives.
+  static const RulesGadgetLink& rulesLink();
   ~GadgetManager() override;
 
   // The system group exists from the first query on.

@@ -16,6 +16,7 @@
 #include "engine/online/packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/rules/rules_gadget_link.h"
 #include "game/stage/game_task.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/bundle_writer.h"
@@ -212,6 +213,35 @@ TEST_F(CapturePointTest, ABundlesCapturePointRecordsBecomeCapturePoints) {
   EXPECT_EQ(point->scale_.x, 6.0f);
   EXPECT_EQ(point->getPosition().x, 3.0f);
   EXPECT_EQ(point->getPosition().z, -2.0f);
+}
+
+// The stage rules' capture cycle finds its points through the gadget
+// manager's link: by label id, the first in the actor manager's order.
+TEST_F(CapturePointTest, TheStageRulesFindAPointByItsLabelAmongTheGadgetActors) {
+  GadgetGroup* second = manager_->addGroup("A2");
+  Placement a;
+  Placement b;
+  b.name = "cp_b";
+  b.label = "point_b";
+  Placement twin = a;
+  twin.name = "cp_twin";
+  addPoint(a);
+  Gimmick_CapturePoint* pointB = addPoint(b, second);
+  addPoint(twin, second);
+  RulesGadget found;
+  EXPECT_FALSE(findRulesGadget(ovn::crc32String("point_b"), found));  // nothing installed
+  installRulesGadgetLink(&GadgetManager::rulesLink());
+  ASSERT_TRUE(findRulesGadget(ovn::crc32String("point_b"), found));
+  EXPECT_EQ(found.kind, GadgetGroup::kKindCapturePoint);
+  EXPECT_EQ(found.group, static_cast<std::int32_t>(second->id()));
+  EXPECT_EQ(found.state, pointB->getGadgetState());
+  EXPECT_TRUE(found.alive);
+  ASSERT_TRUE(findRulesGadget(ovn::crc32String("point_a"), found));
+  EXPECT_EQ(found.group, static_cast<std::int32_t>(group_->id()));  // the first of the two
+  EXPECT_FALSE(findRulesGadget(ovn::crc32String("nothing"), found));
+  EXPECT_FALSE(findRulesGadget(0, found));
+  installRulesGadgetLink(nullptr);
+  EXPECT_FALSE(findRulesGadget(ovn::crc32String("point_b"), found));
 }
 
 TEST_F(CapturePointTest, AreaShapesAndSizes) {
