@@ -788,6 +788,11 @@ public:
     impl::prepareTextureSlot(slot_);
   }
   const impl::TextureSlot& slot() const { return slot_; }
+  // Other texels of the same size in place (a later draw's contents).
+  void rewrite(const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(bytes.size(), bytes_.size());
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin());
+  }
 
 private:
   struct Core final : impl::ResourceCore {
@@ -906,6 +911,57 @@ TEST(RasterSpanSteps, TapsOfSeveralTexturesAtOnePlaceAreEachTexturesSamples) {
         for (std::uint32_t k = 0; k < kSlots; ++k) {
           EXPECT_EQ(differingSamples(*slots[k], u.data(), v.data(), count, out[k]), 0u) << "slot " << k;
         }
+      }
+    }
+  }
+}
+
+// Spans of a full-screen pass row after row down the screen, over 16-bit
+// float textures magnified eight times (the rows of eight spans read the
+// same two texel rows), at a texel a pixel and a little under (each span's
+// upper row the last one's lower): every span's taps are its samples,
+// with two textures of one size and other texels taken at the same steps,
+// taps of other coordinates between the rows, and once the textures' texels
+// change for a new tile's draw, the new ones.
+TEST(RasterSpanSteps, RowsOfSpansDownAPassAreEachRowsSamples) {
+  HeldTexture textures[] = {
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp},
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp, true},
+      {1600, 900, kFormatR16G16B16A16Float, kAddressClamp},
+      {1920, 1080, kFormatR16G16B16A16Float, kAddressWrap},
+  };
+  constexpr std::uint32_t kSlots = sizeof textures / sizeof textures[0];
+  const auto rows = std::make_unique<impl::SpanRows>();
+  for (const bool changed : {false, true}) {
+    if (changed) {
+      textures[0].rewrite(texels(200, 112, kFormatR16G16B16A16Float, true));
+      textures[3].rewrite(texels(1920, 1080, kFormatR16G16B16A16Float, true));
+      rows->forget();
+    }
+    // (The changed texels' rows start where the others' ended: with the
+    // steps and rows those kept.)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      const std::uint32_t count = (c == 0) != changed ? 64u : 37u;
+      for (std::uint32_t row = 0; row < 20; ++row) {
+        const std::uint32_t y = changed ? 899 - row : 880 + row;
+        SCOPED_TRACE(testing::Message() << "changed " << changed << " count " << count << " row " << y);
+        std::vector<float> u(count);
+        std::vector<float> v(count, (static_cast<float>(y) + 0.5f) / 900.0f);
+        for (std::uint32_t i = 0; i < count; ++i) u[i] = (1536.0f + static_cast<float>(i) + 0.5f) / 1600.0f;
+        for (std::uint32_t k = 0; k < kSlots; ++k) {
+          const impl::TextureSlot* slots[2] = {&textures[k].slot(), &textures[(k + 1) % kSlots].slot()};
+          std::vector<KernelFloat4> taps[2] = {std::vector<KernelFloat4>(count), std::vector<KernelFloat4>(count)};
+          KernelFloat4* out[2] = {taps[0].data(), taps[1].data()};
+          impl::sampleTextureSpans(slots, 2, u.data(), v.data(), count, out, *rows);
+          EXPECT_EQ(differingSamples(*slots[0], u.data(), v.data(), count, out[0]), 0u) << "slot " << k;
+          EXPECT_EQ(differingSamples(*slots[1], u.data(), v.data(), count, out[1]), 0u) << "slot " << k + 1;
+        }
+        // Taps a third of a pixel over, on the same rows.
+        std::vector<float> over(u);
+        for (float& x : over) x += 0.33f / 1600.0f;
+        std::vector<KernelFloat4> taps(count);
+        impl::sampleTextureSpan(textures[y % kSlots].slot(), over.data(), v.data(), count, taps.data(), *rows);
+        EXPECT_EQ(differingSamples(textures[y % kSlots].slot(), over.data(), v.data(), count, taps.data()), 0u);
       }
     }
   }
