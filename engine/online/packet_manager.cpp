@@ -159,13 +159,11 @@ std::uint32_t PacketManager::viewPresentOf(const Matching* session, std::uint32_
   return view_.present & members;
 }
 
-bool PacketManager::viewPresent(const Matching* session, std::int32_t member) {
+bool PacketManager::askPresent(const Matching* session, std::int32_t member) {
   if (static_cast<std::uint32_t>(member) >= 32) return session->isMemberPresent(member);
   const std::uint32_t bit = 1u << member;
-  if ((view_.presentAsked & bit) == 0) {
-    view_.presentAsked |= bit;
-    if (session->isMemberPresent(member)) view_.present |= bit;
-  }
+  view_.presentAsked |= bit;
+  if (session->isMemberPresent(member)) view_.present |= bit;
   return (view_.present & bit) != 0;
 }
 

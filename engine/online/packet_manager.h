@@ -367,31 +367,37 @@ private:
     }
     return view_.*Field;
   }
-  std::uint32_t viewAllMembers(const Matching* session) {
+  [[gnu::always_inline]] std::uint32_t viewAllMembers(const Matching* session) {
     return viewAnswer<&SessionView::allMembers, kAskAllMembers>(
         [session] { return session->memberMask(Matching::kAllMembers); });
   }
-  std::int32_t viewOwn(const Matching* session) {
+  [[gnu::always_inline]] std::int32_t viewOwn(const Matching* session) {
     return viewAnswer<&SessionView::own, kAskOwn>([session] { return session->getOwnIndex(); });
   }
-  std::int32_t viewMaxMembers(const Matching* session) {
+  [[gnu::always_inline]] std::int32_t viewMaxMembers(const Matching* session) {
     return viewAnswer<&SessionView::maxMembers, kAskMaxMembers>([session] { return session->getMaxMembers(); });
   }
-  float viewTime(const Matching* session) {
+  [[gnu::always_inline]] float viewTime(const Matching* session) {
     return viewAnswer<&SessionView::time, kAskTime>([session] { return session->sessionTime(); });
   }
-  bool viewRegistered(const Matching* session) {
+  [[gnu::always_inline]] bool viewRegistered(const Matching* session) {
     return viewAnswer<&SessionView::registered, kAskRegistered>([session] { return session->isMemberRegistered(); });
   }
-  bool viewHost(const Matching* session) {
+  [[gnu::always_inline]] bool viewHost(const Matching* session) {
     return viewAnswer<&SessionView::host, kAskHost>([session] { return session->isHost(); });
   }
-  bool viewBroadcast(const Matching* session) {
+  [[gnu::always_inline]] bool viewBroadcast(const Matching* session) {
     return viewAnswer<&SessionView::broadcast, kAskBroadcast>(
         [session] { return session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr; });
   }
   // isMemberPresent(member) through the view (member 0 to 31).
-  bool viewPresent(const Matching* session, std::int32_t member);
+  [[gnu::always_inline]] bool viewPresent(const Matching* session, std::int32_t member) {
+    const std::uint32_t bit = static_cast<std::uint32_t>(member) < 32 ? 1u << member : 0;
+    if ((view_.presentAsked & bit) != 0) return (view_.present & bit) != 0;
+    return askPresent(session, member);
+  }
+  // viewPresent for an answer not held: asks it.
+  bool askPresent(const Matching* session, std::int32_t member);
   // The members of the mask that are present, through the view.
   std::uint32_t viewPresentOf(const Matching* session, std::uint32_t members);
   void markSessionChanged() {
