@@ -1217,7 +1217,8 @@ void ContextImpl::runUpdate(ResourceCore* core, std::uint32_t subresource, const
   const SubresourceLayout& l = core->layouts[subresource];
   Region region;
   boxToRegion(*core, l, box, &region);
-  std::uint8_t* dst = core->write();
+  // Bytes shared with a copy are copied over on the pool's threads.
+  std::uint8_t* dst = core->write(device_->executionPool());
   const std::uint64_t rowBytes = regionRowBytes(*core, region);
   for (std::uint32_t z = 0; z < region.depth; ++z) {
     for (std::uint32_t y = 0; y < region.height; ++y) {

@@ -452,8 +452,35 @@ void ResourceCore::copyFrom(ResourceCore& source, RasterPool* pool) {
   // Every byte is replaced: neither a clear waiting here nor bytes shared
   // with a list need writing first.
   const std::uint8_t* bytes = source.read();
+  // Where both lay their bytes out alike and no mapper writes into either,
+  // the copy shares the source's block: the first writer of either copies
+  // it then (unshare), and one that replaces it whole (a clear, a kept
+  // draw, a discard) never does. A depth buffer copied for reading each
+  // frame and cleared in the next costs no copy at all.
+  const auto mappedAny = [](const ResourceCore& c) {
+    return std::any_of(c.mapped.begin(), c.mapped.end(), [](std::uint8_t type) { return type != 0; });
+  };
+  if (source.block() != nullptr && source.block()->size() == totalBytes && sameLayouts(source) && !mappedAny(*this) &&
+      !mappedAny(source)) {
+    adopt(source.block());
+    sign(made);
+    return;
+  }
   copyBytes(pool, rewrite(true), bytes, totalBytes);
   sign(made);
+}
+
+bool ResourceCore::sameLayouts(const ResourceCore& other) const {
+  if (layouts.size() != other.layouts.size() || totalBytes != other.totalBytes) return false;
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const SubresourceLayout& a = layouts[i];
+    const SubresourceLayout& b = other.layouts[i];
+    if (a.offset != b.offset || a.width != b.width || a.height != b.height || a.depth != b.depth ||
+        a.rowPitch != b.rowPitch || a.rows != b.rows || a.depthPitch != b.depthPitch || a.bytes != b.bytes) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::uint64_t ResourceCore::contentHash() {

@@ -315,8 +315,14 @@ public:
   void clearWhole(const codec::TexelPattern& pattern);
   // The contents of a resource of the same shape and texel size (a whole
   // copy); a clear the source waits for or still holds is passed on
-  // unwritten. The bytes are copied as copyBytes copies them.
+  // unwritten. Where both lay their bytes out alike and neither is mapped,
+  // the two share the source's bytes until either is written (a write
+  // copies them first, as for a list's block); else the bytes are copied
+  // as copyBytes copies them.
   void copyFrom(ResourceCore& source, RasterPool* pool = nullptr);
+  // Whether other's subresources lie at the same places with the same
+  // pitches as this one's.
+  bool sameLayouts(const ResourceCore& other) const;
   // The pattern every texel of every subresource holds while a whole clear
   // waits to be written, else null.
   const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }

@@ -187,8 +187,10 @@ void RasterPool::work(std::uint32_t thread) {
     if (!asked(generation)) continue;
     take(thread);
     // The same pairing with the caller's waiting_ as above.
+    // The lock is passed through, not held over the notify: the caller,
+    // once asleep, wakes to a free mutex instead of blocking on it again.
     if (busy_.fetch_sub(1) == 1 && waiting_.load()) {
-      std::lock_guard<std::mutex> lock(mutex_);
+      { std::lock_guard<std::mutex> lock(mutex_); }
       done_.notify_one();
     }
   }
@@ -210,7 +212,10 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
   busy_.store(asked, std::memory_order_relaxed);
   generation_.store(nextGeneration(generation_.load(std::memory_order_relaxed), asked));
   if (sleeping_.load() != 0) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Taking the lock once orders this run after every sleeper's last look
+    // (a sleeper counted itself under it, so it is waiting by now); the
+    // notifies follow it unheld, so each worker woken finds the mutex free.
+    { std::lock_guard<std::mutex> lock(mutex_); }
     for (std::uint32_t t = 1; t <= asked; ++t) wakes_[t]->notify_one();
   }
   take(0);

@@ -184,7 +184,9 @@ TEST_F(DeviceTest, CopiesMoveBytesBetweenCompatibleResources) {
 
 // A copy of more bytes than one piece, on a device drawing with four
 // threads (which share the pieces), moves every byte, the last short piece
-// too, and leaves the source as it was.
+// too, and leaves the source as it was. The copy shares the source's bytes
+// until one is written: the first write to either copies them then, on the
+// same threads, and changes that one alone.
 TEST_F(DeviceTest, ALargeCopyOnFourThreadsMovesEveryByte) {
   setExecution(device_, true, 4);
   Texture2DDesc d;
@@ -201,7 +203,58 @@ TEST_F(DeviceTest, ALargeCopyOnFourThreadsMovesEveryByte) {
   context_->copyResource(copy, source);
   EXPECT_TRUE(readSubresource(copy, 0) == pixels);
   EXPECT_TRUE(readSubresource(source, 0) == pixels);
+
+  const std::uint8_t red[4] = {255, 0, 0, 255};
+  const Box last{.left = d.width - 1, .top = d.height - 1, .right = d.width, .bottom = d.height};
+  Bytes8 changed = pixels;
+  std::copy(red, red + 4, changed.end() - 4);
+  context_->updateSubresource(source, 0, &last, red, 4, 0);
+  EXPECT_TRUE(readSubresource(source, 0) == changed) << "the written one, every other byte kept";
+  EXPECT_TRUE(readSubresource(copy, 0) == pixels) << "the other one, as it was";
+  // The other way round: the copy written, the source kept.
+  context_->copyResource(copy, source);
+  const Box first{.left = 0, .top = 0, .right = 1, .bottom = 1};
+  context_->updateSubresource(copy, 0, &first, red, 4, 0);
+  Bytes8 both = changed;
+  std::copy(red, red + 4, both.begin());
+  EXPECT_TRUE(readSubresource(copy, 0) == both);
+  EXPECT_TRUE(readSubresource(source, 0) == changed);
   source->release();
+  copy->release();
+}
+
+// A staging copy mapped for its writer keeps its bytes where the mapper
+// writes: a copy from it while mapped, and a copy into it then mapped,
+// leave the other resource as it was.
+TEST_F(DeviceTest, ACopyAndAMappedStagingTextureKeepTheirOwnBytes) {
+  Texture2DDesc d;
+  d.width = 2;
+  d.height = 1;
+  d.format = kFormatR8G8B8A8Unorm;
+  d.usage = kUsageStaging;
+  d.cpuAccessFlags = kCpuAccessRead | kCpuAccessWrite;
+  const Bytes8 pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  SubresourceData init{pixels.data(), 8, 0};
+  Texture2D* staging = nullptr;
+  ASSERT_EQ(device_->createTexture2D(d, &init, &staging), kOk);
+  Texture2D* copy = nullptr;
+  ASSERT_EQ(device_->createTexture2D(d, nullptr, &copy), kOk);
+
+  context_->copyResource(copy, staging);
+  MappedSubresource mapped{};
+  ASSERT_EQ(context_->map(copy, 0, kMapReadWrite, 0, &mapped), kOk);
+  static_cast<std::uint8_t*>(mapped.data)[0] = 99;
+  context_->unmap(copy, 0);
+  EXPECT_EQ(readSubresource(staging, 0), pixels) << "a mapped write to the copy";
+  EXPECT_EQ(readSubresource(copy, 0)[0], 99u);
+
+  ASSERT_EQ(context_->map(staging, 0, kMapWrite, 0, &mapped), kOk);
+  context_->copyResource(copy, staging);
+  static_cast<std::uint8_t*>(mapped.data)[1] = 77;
+  context_->unmap(staging, 0);
+  EXPECT_EQ(readSubresource(copy, 0), pixels) << "a write through a map held over the copy";
+  EXPECT_EQ(readSubresource(staging, 0)[1], 77u);
+  staging->release();
   copy->release();
 }
 
