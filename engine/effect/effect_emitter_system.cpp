@@ -98,6 +98,51 @@ bool followsSomething(std::int32_t attachKind) {
   return attachKind == kKindCamera || attachKind == kKindBoneList || attachKind == kKindNode || attachKind == 7;
 }
 
+// A start writes the emitter's first seven lines in whole 16-byte pieces
+// put together in registers: a piece of scalar fields costs a store each,
+// and the start is bound by its stores. The pieces are at fixed offsets,
+// checked here, so a change of the layout fails to build.
+static_assert(offsetof(EffectEmitter, previous) == 0 && offsetof(EffectEmitter, next) == 8);
+static_assert(offsetof(EffectEmitter, epm) == 16 && offsetof(EffectEmitter, flags) == 24 &&
+              offsetof(EffectEmitter, emitting) == 26 && offsetof(EffectEmitter, finished) == 27 &&
+              offsetof(EffectEmitter, speed) == 28);
+static_assert(offsetof(EffectEmitter, attachment) == 48 && offsetof(EmitterAttachment, attachKind) == 0 &&
+              offsetof(EmitterAttachment, attachFlags) == 4 && offsetof(EmitterAttachment, target) == 8 &&
+              sizeof(EmitterAttachment) == 16);
+static_assert(offsetof(EffectEmitter, detachFrame) == 64 && offsetof(EffectEmitter, ageFrames) == 68 &&
+              offsetof(EffectEmitter, lastEmission) == 72 && offsetof(EffectEmitter, jitter) == 76);
+static_assert(offsetof(EffectEmitter, effectHandle) == 80 && offsetof(EffectEmitter, owner) == 88);
+static_assert(offsetof(EffectEmitter, id) == 96 && offsetof(EffectEmitter, tag) == 100 &&
+              offsetof(EffectEmitter, nodeKey) == 104 && offsetof(EffectEmitter, startSerial) == 108);
+static_assert(offsetof(EffectEmitter, group) == 112 && offsetof(EffectEmitter, drawLayer) == 116 &&
+              offsetof(EffectEmitter, graph47) == 120 && offsetof(EffectEmitter, cameraMask) == 124 &&
+              offsetof(EffectEmitter, drawn) == 125 && offsetof(EffectEmitter, sideMemory) == 126 &&
+              offsetof(EffectEmitter, gpuBufferState) == 127);
+static_assert(offsetof(EffectEmitter, baseScale) == 336 && offsetof(EffectEmitter, scale) == 340 &&
+              offsetof(EffectEmitter, effect) == 344);
+static_assert(offsetof(EffectEmitter, epmIndex) == 352 && offsetof(EffectEmitter, depthBias) == 356 &&
+              offsetof(EffectEmitter, gpuBuffer) == 360);
+static_assert(offsetof(EffectEmitter, gpuParticles) == 368 && offsetof(EffectEmitter, particles) == 376);
+static_assert(offsetof(EffectEmitter, lastParticle) == 384 && offsetof(EffectEmitter, particleCount) == 392 &&
+              offsetof(EffectEmitter, previousParticleCount) == 396);
+static_assert(offsetof(EffectEmitter, extraVelocity) == 400 && offsetof(EffectEmitter, lodValues) == 416 &&
+              offsetof(EffectEmitter, rotation) == 432 && sizeof(math::Vector4) == 16);
+static_assert(sizeof(void*) == 8 && sizeof(float) == 4);
+
+void storePiece(EffectEmitter& e, std::size_t at, __m128i piece) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(reinterpret_cast<unsigned char*>(&e) + at), piece);
+}
+void storePiece(EffectEmitter& e, std::size_t at, __m128 piece) {
+  _mm_store_ps(reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(&e) + at), piece);
+}
+std::uint64_t wordOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+constexpr std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+constexpr std::uint32_t bitsOf(std::int32_t i) { return static_cast<std::uint32_t>(i); }
+constexpr std::uint64_t wordOf(std::uint32_t low, std::uint32_t high) { return low | (std::uint64_t{high} << 32); }
+__m128i pieceOf(std::uint64_t low, std::uint64_t high) {
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
 }  // namespace
 
 m::Vector4 catmullRomPoint(const m::Vector4& p, const m::Vector4& q, const m::Vector4& r, const m::Vector4& s,
@@ -250,8 +295,7 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   // one of them is, in startOne).
   e->drawn.store(false, std::memory_order_relaxed);
   // Appended after the last element: update and draw order is start order.
-  e->previous = liveTail_;
-  e->next = nullptr;
+  storePiece(*e, 0, pieceOf(wordOf(liveTail_), 0));  // previous, next
   (liveTail_ ? liveTail_->next : liveEmitters_) = e;
   liveTail_ = e;
   return e;
@@ -564,49 +608,45 @@ const m::Matrix4& EffectEmitterSystem::turnOf(const m::Vector4& angles) {
 void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, std::uint32_t index,
                                    const StartCall& call) {
   const NB_EPM& epm = effect.epms[index];
-  const std::int32_t attachKind = call.attachKind;
-  const void* const target = call.target;
+  std::int32_t attachKind = call.attachKind;
+  const void* target = call.target;
   // Drawn before the emitter is written: the draw's atomic update waits for
   // every store before it to reach the cache.
   const float jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
-  e.flags = 0;
-  e.ageFrames = 0.0f;
-  e.lastEmission = -1.0f;
-  e.effect = &effect;
-  e.epm = &epm;
-  e.epmIndex = index;
-  e.particles = e.lastParticle = nullptr;
-  e.emitting = 1;
-  e.jitter = jitter;
-  e.effectHandle = currentEffect_;
-  e.owner = currentOwner_;
-  e.id = currentId_;
+  // epm; flags (in use), emitting 1, finished 0; speed 1.
+  constexpr std::uint64_t kFreshState = wordOf(std::uint32_t{EffectEmitter::kInUse} | (1u << 16), 0x3F800000u);
+  static_assert(std::bit_cast<std::uint32_t>(1.0f) == 0x3F800000u);
+  storePiece(e, 16, pieceOf(wordOf(&epm), kFreshState));
+  // detachFrame; ageFrames 0; lastEmission -1; jitter.
+  storePiece(e, 64, pieceOf(wordOf(bitsOf(call.detachFrame), bitsOf(0.0f)), wordOf(bitsOf(-1.0f), bitsOf(jitter))));
+  storePiece(e, 80, pieceOf(wordOf(currentEffect_), wordOf(currentOwner_)));
+  storePiece(e, 96, pieceOf(wordOf(bitsOf(currentId_), bitsOf(currentTag_)),
+                            wordOf(bitsOf(currentNodeKey_), bitsOf(lastSerial_))));
   linkOwner(e);
-  e.tag = currentTag_;
-  e.nodeKey = currentNodeKey_;
-  e.startSerial = lastSerial_;
   e.group = currentGroup_;
   e.drawLayer = currentDrawLayer_;
+  e.graph47 = 0.0f;
   // The fresh mask, whatever the slot's last emitter had: a request gives
   // its own right after the start.
   e.cameraMask = 0;
-  e.baseScale = e.scale = call.scale * epm.emitterScale;
-  e.color = call.color;
-  if (epm.flag1Bit(kFlag1ColorMultiplier)) e.color = m::multiply(e.color, hooks_.colorMultiplier);
+  const float scale = call.scale * epm.emitterScale;
+  // baseScale and scale; effect.
+  storePiece(e, 336, pieceOf(wordOf(bitsOf(scale), bitsOf(scale)), wordOf(&effect)));
+  math::Vector4 color = call.color;
+  if (epm.flag1Bit(kFlag1ColorMultiplier)) color = m::multiply(color, hooks_.colorMultiplier);
+  e.color = color;
 
-  e.attachment.attachKind = attachKind;
-  e.attachment.target = target;
-  e.attachment.attachFlags = call.attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
-  e.detachFrame = call.detachFrame;
+  const std::int32_t attachFlags = call.attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
+  std::uint8_t sideMemory = 0;
   // boneChain and boneList are empty: a retired emitter gives them back.
   if (attachKind == kKindBone) {
     const auto* bone = static_cast<const BoneTarget*>(target);
-    e.attachment.target = nullptr;
-    e.attachment.attachKind = 0;
+    target = nullptr;
+    attachKind = 0;
     if (bone && hooks_.boneMatrix) {
       const m::Matrix4* matrix = hooks_.boneMatrix(bone->model, bone->boneId, 0);
-      e.attachment.target = matrix;
-      e.attachment.attachKind = matrix ? kKindNode : 0;
+      target = matrix;
+      attachKind = matrix ? kKindNode : 0;
       if (epm.flag1Bit(kFlag1BoneTrail)) {
         // ceil(x + 2) entries, at most one ring of points: a step records
         // one point per entry.
@@ -615,7 +655,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
             wanted >= 1.0f ? static_cast<std::uint32_t>(std::fmin(wanted, HistoryChunkPool<BoneTrailPoint>::kChunkSize))
                            : 0;
         e.boneChain.resize(n);
-        if (n > 0) e.sideMemory |= EffectEmitter::kHoldsBones;
+        if (n > 0) sideMemory |= EffectEmitter::kHoldsBones;
         for (std::uint32_t k = 0; k < n; ++k) {
           e.boneChain[k] = hooks_.boneMatrix(bone->model, bone->boneId, k < 2 ? 0 : static_cast<std::int32_t>(k - 1));
         }
@@ -625,10 +665,11 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     const auto* bones = static_cast<const SimpleArray<const m::Matrix4*>*>(target);
     const std::uint32_t n = bones ? bones->count() : 0;
     e.boneList.resize(n);
-    if (n > 0) e.sideMemory |= EffectEmitter::kHoldsBones;
+    if (n > 0) sideMemory |= EffectEmitter::kHoldsBones;
     for (std::uint32_t k = 0; k < n; ++k) e.boneList[k] = (*bones)[k];
-    e.attachment.target = &e.boneList;
+    target = &e.boneList;
   }
+  storePiece(e, 48, pieceOf(wordOf(bitsOf(attachKind), bitsOf(attachFlags)), wordOf(target)));
 
   const m::Matrix4& placed = call.placed;
   e.matrix = placed;
@@ -637,35 +678,29 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   // where it was placed; so does every kind that follows nothing (the
   // resolve's copy of the matrix and its translation, written here at once).
   e.parentMatrix = placed;
-  if (followsSomething(e.attachment.attachKind)) {
+  if (followsSomething(attachKind)) {
     e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
   } else {
     e.worldPosition = placed.row[3];
   }
 
-  e.finished = 0;
-  e.particleCount = e.previousParticleCount = 0;
-  e.extraVelocity = m::Vector4{};
-  e.graph47 = 0.0f;
-  e.rotation = m::Vector4{};
-  e.speed = 1.0f;
-  e.depthBias = 0.0f;
+  // gpuParticles (made below for GPU records) and particles; lastParticle
+  // and both counts; extraVelocity; rotation.
+  const __m128i zero = _mm_setzero_si128();
+  storePiece(e, 368, zero);
+  storePiece(e, 384, zero);
+  storePiece(e, 400, zero);
+  storePiece(e, 432, zero);
 
-  // Worked out in locals and stored once (not scaled in place: see above).
-  float lod[4];
-  if (epm.flag1Bit(kFlag1OwnDistances)) {
-    for (int k = 0; k < 4; ++k) lod[k] = epm.paramOverride[k];
-  } else {
-    lod[0] = effect.param0;
-    lod[1] = effect.param1;
-    lod[2] = effect.param2;
-    lod[3] = effect.lodStartDistance;
-  }
+  // Worked out in registers and stored once (not scaled in place: see above).
+  // Multiplied lane by lane as the scalars were: the same values.
+  __m128 lod = epm.flag1Bit(kFlag1OwnDistances) ? _mm_loadu_ps(epm.paramOverride)
+                                                : _mm_setr_ps(effect.param0, effect.param1, effect.param2,
+                                                              effect.lodStartDistance);
   if (!(epm.distanceFlags & kDistanceNoGlobalScale)) {
-    lod[2] *= call.distanceScale;
-    lod[3] *= call.distanceScale;
+    lod = _mm_mul_ps(lod, _mm_setr_ps(1.0f, 1.0f, call.distanceScale, call.distanceScale));
   }
-  for (int k = 0; k < 4; ++k) e.lodValues[k] = lod[k];
+  storePiece(e, 416, lod);
   if (epm.flag1Bit(kFlag1Batched)) {
     e.colorUv = e.alphaUv = e.distortionUv = m::Vector4{};
     e.graph46 = 0.0f;
@@ -673,7 +708,10 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.animationDraw = e.animation;
   }
 
-  e.gpuBuffer = takeConstantBuffer(e.gpuBufferState);
+  std::uint8_t bufferState = 0;
+  effect::DynamicUpdateBuffer* const buffer = takeConstantBuffer(bufferState);
+  // epmIndex; depthBias 0; gpuBuffer.
+  storePiece(e, 352, pieceOf(wordOf(index, bitsOf(0.0f)), wordOf(buffer)));
   if (epm.flag1Bit(kFlag1GpuParticles)) {
     // The model kind when the record's image is an effect model.
     const bool model = effect.gpuResources && effect.gpuResources[index].isModelImage();
@@ -695,14 +733,15 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
       if (effect.nodeOffsets[j].imageIndex == epm.imageIndex) ++slots;
     }
     e.nodeOffsetSlots = slots;
-    if (slots > 0) e.sideMemory |= EffectEmitter::kHoldsNodeOffsets;
+    if (slots > 0) sideMemory |= EffectEmitter::kHoldsNodeOffsets;
     const std::uint64_t bytes = std::uint64_t{slots} * maxParticles_ * sizeof(m::Vector4);
     if (bytes > 0 && bytes <= kMaxNodeOffsetBytes) {
       e.nodeOffsetRandoms = static_cast<m::Vector4*>(
           memory::allocateAlignedFrom(16, bytes, "eff rand", memory::getCurrentAllocator()));
     }
   }
-  e.flags |= EffectEmitter::kInUse;
+  e.sideMemory = sideMemory;
+  e.gpuBufferState = bufferState;
 }
 
 effect::DynamicUpdateBuffer* EffectEmitterSystem::takeConstantBuffer(std::uint8_t& state) {
