@@ -586,9 +586,12 @@ void EffectEmitterSystem::limitNotice(const char* text) {
       limitNotice("Effect : Emitter Full Over!!!");
       continue;
     }
-    EffectEmitter* emitter = takeEmitter();
-    if (!emitter) continue;
-    startOne(*emitter, *effect, i, call);
+    if (!freeEmitters_) continue;
+    // Drawn before the emitter is taken and written: the draw's atomic
+    // update waits for every store before it to reach the cache, and those
+    // of the take go to lines of the free emitter, which may be far.
+    const float jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
+    startOne(*takeEmitter(), *effect, i, call, jitter);
     created = true;
   }
   return created ? static_cast<std::uint32_t>(lastSerial_) : 0;
@@ -606,13 +609,10 @@ const m::Matrix4& EffectEmitterSystem::turnOf(const m::Vector4& angles) {
 }
 
 void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, std::uint32_t index,
-                                   const StartCall& call) {
+                                   const StartCall& call, float jitter) {
   const NB_EPM& epm = effect.epms[index];
   std::int32_t attachKind = call.attachKind;
   const void* target = call.target;
-  // Drawn before the emitter is written: the draw's atomic update waits for
-  // every store before it to reach the cache.
-  const float jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
   // epm; flags (in use), emitting 1, finished 0; speed 1.
   constexpr std::uint64_t kFreshState = wordOf(std::uint32_t{EffectEmitter::kInUse} | (1u << 16), 0x3F800000u);
   static_assert(std::bit_cast<std::uint32_t>(1.0f) == 0x3F800000u);

@@ -364,7 +364,10 @@ private:
     std::int32_t attachFlags = 0;
     std::int32_t detachFrame = -1;
   };
-  void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, const StartCall& call);
+  // jitter: the emitter's draw of its record's interval range, made by the
+  // caller before the emitter was taken.
+  void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, const StartCall& call,
+                float jitter);
   void retireEmitter(EffectEmitter& emitter);
   // The bone arrays and node-offset rows the start made (sideMemory) are
   // given back: a free emitter holds none.
