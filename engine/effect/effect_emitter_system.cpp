@@ -598,11 +598,14 @@ void EffectEmitterSystem::limitNotice(const char* text) {
 }
 
 const m::Matrix4& EffectEmitterSystem::turnOf(const m::Vector4& angles) {
-  const float wanted[3] = {angles.x, angles.y, angles.z};
-  // Compared as bits: the kept rows are exactly those the angles make.
-  if (!lastTurnKept_ || std::memcmp(wanted, lastTurnAngles_, sizeof wanted) != 0) {
+  // Compared as bits: the kept rows are exactly those the angles make. One
+  // word at a time: a wider load of the words just stored one by one would
+  // wait for them to reach the cache.
+  const std::uint32_t wanted[3] = {bitsOf(angles.x), bitsOf(angles.y), bitsOf(angles.z)};
+  if (!lastTurnKept_ || wanted[0] != lastTurnBits_[0] || wanted[1] != lastTurnBits_[1] ||
+      wanted[2] != lastTurnBits_[2]) {
     lastTurn_ = m::rotationMatrixFromAngles(m::Vector4{angles.x, angles.y, angles.z, 0.0f});
-    std::memcpy(lastTurnAngles_, wanted, sizeof wanted);
+    for (int k = 0; k < 3; ++k) lastTurnBits_[k] = wanted[k];
     lastTurnKept_ = true;
   }
   return lastTurn_;

@@ -533,7 +533,7 @@ private:
   bool thresholdDraw_ = false;
   std::int32_t lastSerial_ = 0;
   float frameStep_ = 1.0f;
-  float lastTurnAngles_[3] = {};
+  std::uint32_t lastTurnBits_[3] = {};  // the angles of lastTurn_, as bits
   math::Matrix4 lastTurn_ = math::matrixIdentity();
   bool lastTurnKept_ = false;
   Hooks hooks_;
