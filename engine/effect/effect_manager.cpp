@@ -128,7 +128,7 @@ EffectManager::EffectManager(std::uint32_t emitters, std::uint32_t particles, st
   createEffectModelShaderList();
   requests_.reserve(requests);
   if (requests > 0) {
-    requestBuckets_.resize(2 * std::bit_ceil(requests));
+    requestBuckets_.resize(4 * std::bit_ceil(requests));
     requestLinks_.resize(requests);
   }
   registerDebugItems();
@@ -265,19 +265,26 @@ std::uint32_t EffectManager::startEffect(EffectHandle* effect, std::int32_t emit
 
 // ---- Control by (owner, id) ----
 
-std::uint32_t EffectManager::requestBucket(const void* owner) const {
-  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
-  return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (requestBuckets_.count() / 2 - 1);
+std::uint32_t EffectManager::requestHead(std::uint32_t chain, const void* owner, std::int32_t id) const {
+  auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
+  if (chain == 1) bits += static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0xD6E8FEB86659FD93ull;
+  const std::uint32_t buckets = requestBuckets_.count() / 4;
+  return chain * 2 * buckets + (static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (buckets - 1));
 }
 
 void EffectManager::indexRequest(std::uint32_t position) const {
-  const std::uint32_t buckets = requestBuckets_.count() / 2;
-  const std::uint32_t bucket = requestBucket(requests_[position].owner);
-  std::int32_t& tail = requestBuckets_[buckets + bucket];
-  (tail < 0 ? requestBuckets_[bucket] : requestLinks_[static_cast<std::uint32_t>(tail)].next) =
-      static_cast<std::int32_t>(position);
-  tail = static_cast<std::int32_t>(position);
-  requestLinks_[position] = RequestLink{requests_[position].owner, requests_[position].id, -1};
+  const std::uint32_t buckets = requestBuckets_.count() / 4;
+  const void* const owner = requests_[position].owner;
+  const std::int32_t id = requests_[position].id;
+  RequestLink& link = requestLinks_[position];
+  link = RequestLink{owner, id, {-1, -1}};
+  for (std::uint32_t chain = 0; chain < 2; ++chain) {
+    const std::uint32_t head = requestHead(chain, owner, id);
+    std::int32_t& tail = requestBuckets_[head + buckets];
+    (tail < 0 ? requestBuckets_[head] : requestLinks_[static_cast<std::uint32_t>(tail)].next[chain]) =
+        static_cast<std::int32_t>(position);
+    tail = static_cast<std::int32_t>(position);
+  }
 }
 
 void EffectManager::buildRequestIndex() const {
@@ -295,10 +302,11 @@ void EffectManager::walkOwnerRequests(const void* owner, std::int32_t id, Visit 
     return;
   }
   if (requestIndexStale_) buildRequestIndex();
-  for (std::int32_t i = requestBuckets_[requestBucket(owner)]; i >= 0;) {
+  const std::uint32_t chain = id == kAllIds ? 0 : 1;
+  for (std::int32_t i = requestBuckets_[requestHead(chain, owner, id)]; i >= 0;) {
     const RequestLink& link = requestLinks_[static_cast<std::uint32_t>(i)];
     if (link.owner == owner && (id == kAllIds || link.id == id) && !visit(static_cast<std::uint32_t>(i))) return;
-    i = link.next;
+    i = link.next[chain];
   }
 }
 

@@ -369,7 +369,10 @@ private:
   template <class Visit>
   // visit(position) for each request of (owner, id) until it returns false.
   void walkOwnerRequests(const void* owner, std::int32_t id, Visit visit) const;
-  std::uint32_t requestBucket(const void* owner) const;
+  // The head slot in requestBuckets_ of the bucket of (owner, id) in chain
+  // 0 (by owner, walked for id -2) or 1 (by owner and id); its tail slot is
+  // a quarter of the slots further.
+  std::uint32_t requestHead(std::uint32_t chain, const void* owner, std::int32_t id) const;
   // After every removal: positions moved, the index is built again at its
   // next use. A play appends to a built index.
   void requestsMoved() { requestIndexStale_ = true; }
@@ -394,15 +397,18 @@ private:
   std::atomic<std::uint8_t> stepMode_{0};
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
-  // The owner index of requests_: per bucket the first and last position
-  // (-1: none; heads then tails), per request the next position of its
-  // bucket, ascending, so a walk meets them in list order, beside its key
-  // (the walk reads no request that is not of the key). Empty for a
+  // The owner index of requests_, two chains: by owner (walked for id -2)
+  // and by owner and id (walked for one id, which then meets only the
+  // requests of its key and of keys sharing its bucket). Per chain and
+  // bucket the first and last position (-1: none; chain 0's heads, its
+  // tails, then chain 1's), per request the next position of its bucket in
+  // each chain, ascending, so a walk meets them in list order, beside its
+  // key (the walk reads no request that is not of the key). Empty for a
   // manager without request slots.
   struct RequestLink {
     const void* owner = nullptr;
     std::int32_t id = 0;
-    std::int32_t next = -1;
+    std::int32_t next[2] = {-1, -1};
   };
   mutable SimpleVector<std::int32_t> requestBuckets_;
   mutable SimpleVector<RequestLink> requestLinks_;

@@ -457,6 +457,66 @@ TEST_F(EffectManagerTest, KeyedCallsFollowTheRequestListThroughRemovals) {
   expectFirst(1, 1, 9, 1.0f, 1.0f);
 }
 
+// A full request list of 512 keys, half of them twice, in an index of 1,024
+// buckets a chain: keys share buckets, and a call for one id reaches every
+// request of its key, once, and nothing of another key (the added offset
+// sums to exactly 1), and findRequest follows the list order through
+// removals, while id -2 still reaches every id of its owner.
+TEST_F(EffectManagerTest, KeyedCallsOverSharedBucketsReachOnlyTheirKeysInListOrder) {
+  const EfpHandle& package = load({node("spark.eff", 500)});  // nothing starts here
+  constexpr std::int32_t kKeys = 512, kIdsPerOwner = 8;
+  // Owners scattered over a block, so that their buckets fall as a hash's
+  // do at random (neighbouring addresses would spread without sharing).
+  static const char block[1 << 16] = {};
+  const char* owners[kKeys / kIdsPerOwner];
+  for (std::uint32_t o = 0; o < kKeys / kIdsPerOwner; ++o) owners[o] = &block[(o * 40503u * (o + 7u)) & 0xFFFFu];
+  const auto ownerOf = [&](std::int32_t k) { return static_cast<const void*>(owners[k / kIdsPerOwner]); };
+  std::vector<std::uint32_t> serials;
+  for (std::int32_t i = 0; i < 768; ++i) {
+    const std::int32_t k = i % kKeys;
+    serials.push_back(effects_->play(&package, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, ownerOf(k),
+                                     k % kIdsPerOwner, i, -1, -1));
+    ASSERT_NE(serials.back(), 0u) << i;
+  }
+  for (std::int32_t i = 0; i < 768; i += 7) effects_->stopRequest(serials[i], false);
+  const auto firstLeft = [](std::int32_t k) { return k % 7 != 0 ? k : k + kKeys < 768 ? k + kKeys : -1; };
+  for (std::int32_t k = 0; k < kKeys; ++k) {
+    effects_->addPosition(ownerOf(k), k % kIdsPerOwner, m::Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+  }
+  for (std::int32_t o = 0; o < kKeys / kIdsPerOwner; ++o) {
+    effects_->setSpeedFactor(owners[o], EffectManager::kAllIds, static_cast<float>(o));
+  }
+  const auto expectKeys = [&](const char* when) {
+    for (std::int32_t k = 0; k < kKeys; ++k) {
+      const EffectPlayRequest* r = effects_->findRequest(ownerOf(k), k % kIdsPerOwner);
+      const std::int32_t tag = firstLeft(k);
+      if (tag < 0) {
+        EXPECT_EQ(r, nullptr) << when << k;
+        continue;
+      }
+      ASSERT_NE(r, nullptr) << when << k;
+      EXPECT_EQ(r->tag, tag) << when << k;
+      EXPECT_EQ(r->position[0], 1.0f) << when << k;
+      EXPECT_EQ(r->speedFactor, static_cast<float>(k / kIdsPerOwner)) << when << k;
+    }
+  };
+  expectKeys("after the removals: ");
+  // The first request of each doubled key removed: the second is found, with
+  // what the calls gave it.
+  for (std::int32_t k = 1; k < 768 - kKeys; k += 7) effects_->stopRequest(serials[k], false);
+  for (std::int32_t k = 1; k < 768 - kKeys; k += 7) {
+    const EffectPlayRequest* r = effects_->findRequest(ownerOf(k), k % kIdsPerOwner);
+    ASSERT_NE(r, nullptr) << k;
+    EXPECT_EQ(r->tag, k + kKeys);
+    EXPECT_EQ(r->position[0], 1.0f) << k;
+  }
+  // A hard stop of one id leaves the owner's other ids.
+  effects_->stop(owners[3], 2, false);
+  EXPECT_FALSE(effects_->isPlaying(owners[3], 2));
+  EXPECT_TRUE(effects_->isPlaying(owners[3], 1));
+  EXPECT_TRUE(effects_->isPlaying(owners[3], EffectManager::kAllIds));
+}
+
 // ---- Timeline ----
 
 TEST_F(EffectManagerTest, NodesStartWhenATickPassesTheirFrame) {
