@@ -532,6 +532,12 @@ struct alignas(64) EffectEmitter {
   // retired (kHoldsNodeOffsets); null and 0 otherwise.
   math::Vector4* nodeOffsetRandoms = nullptr;
   std::uint32_t nodeOffsetSlots = 0;
+  // Unused: keeps the size an odd number of cache lines. A pool's emitters
+  // then start on every cache set in turn; at a power-of-two size the
+  // first line of each (what the keyed calls change, what every walk
+  // reads) fell on a sixteenth of them, and a walk over a pool's worth of
+  // emitters missed the caches that could hold them.
+  unsigned char strideGap[64];
 
   // ---- Draw preparation (effect_draw_prepare.cpp), inside an effect pass:
   // reads the draw copies only ----
@@ -547,5 +553,6 @@ struct alignas(64) EffectEmitter {
 
 // What a start writes and the retire pass reads ends here: seven lines.
 static_assert(offsetof(EffectEmitter, drawCopy) == 7 * 64 && offsetof(EffectEmitter, matrix) == 2 * 64);
+static_assert(sizeof(EffectEmitter) / 64 % 2 == 1, "resize strideGap: the size must stay an odd number of lines");
 
 }  // namespace ovn
