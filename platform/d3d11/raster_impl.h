@@ -336,13 +336,12 @@ struct SpanRows {
   alignas(32) float volume[kVolumeTexels][4];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
   // A row of 16-bit float texels blended along x for the pixels of a
-  // one-row span whose texels lie side by side (each pixel's texel and the
-  // one after it, weighed by its fraction), by the row's first byte and
-  // the steps it was blended with (their place in steps and when they were
-  // made there). The spans below take a row again: a magnified pass's
-  // next rows read the same two, a pass at about a texel a pixel reads as
-  // its upper row the last span's lower one. Kept for a tile's draw, as
-  // the rows of texels are; the next place round takes a new one.
+  // magnified one-row span whose texels lie side by side (each pixel's
+  // texel and the one after it, weighed by its fraction), by the row's
+  // first byte and the steps it was blended with (their place in steps and
+  // when they were made there): the spans below read the same two rows.
+  // Kept for a tile's draw, as the rows of texels are; the next place
+  // round takes a new one.
   static constexpr std::uint32_t kBlends = 8;
   struct BlendKey {
     const std::uint8_t* row = nullptr;

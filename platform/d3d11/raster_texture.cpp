@@ -1614,18 +1614,25 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         }
         // (Steps of a one-row span are kept in rows.steps, whose place
         // tells their blends apart.)
-        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(across) - reinterpret_cast<std::uintptr_t>(rows.steps);
+        const std::uintptr_t offset =
+            reinterpret_cast<std::uintptr_t>(across) - reinterpret_cast<std::uintptr_t>(rows.steps);
         const std::size_t place = offset / sizeof(SpanRows::Steps);
-        if (offset % sizeof(SpanRows::Steps) == 0 && place < SpanRows::kSteps) {
+        const bool magnified =
+            static_cast<std::uint32_t>(across->high - across->low) + 1 <= std::min(count / 2, kMagnifiedTexels);
+        if (across->consecutive) {
+          adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
+        } else if (magnified && offset % sizeof(SpanRows::Steps) == 0 && place < SpanRows::kSteps) {
+          // A magnified pass's spans below read the same two rows (at two
+          // pixels a texel or more, most rows of texels serve two spans or
+          // more): their blends once. At about a texel a pixel, each
+          // span's lower row serves the next span alone, which the blends
+          // kept cost more than they save.
           std::uint32_t upperAt = SpanRows::kBlends;
           std::uint32_t lowerAt = SpanRows::kBlends;
           const auto* upper = rowBlends(rows, up, static_cast<std::uint32_t>(place), left, wx, count, upperAt, &upperAt);
           const auto* lower = rowBlends(rows, down, static_cast<std::uint32_t>(place), left, wx, count, upperAt, &lowerAt);
           blendedHalfSamplesByAvx2(upper, lower, wy[0], count, out);
-        } else if (across->consecutive) {
-          adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
-        } else if (static_cast<std::uint32_t>(across->high - across->low) + 1 <=
-                   std::min(count / 2, kMagnifiedTexels)) {
+        } else if (magnified) {
           magnifiedHalfSamplesByAvx2(up, down, wy[0], across->low, across->high, left, wx, count, out);
         } else {
           adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
