@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -3142,6 +3143,23 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
 
 namespace {
 
+// Where the first 32 bytes from row + at on that differ from pattern
+// (sixteen bytes twice) lie: the offset of the first of them, at most
+// rowBytes; *at is left where the 16-byte steps go on. Past the end:
+// rowBytes.
+[[gnu::target("avx2")]] std::uint32_t firstOtherByAvx2(const std::uint8_t* row, std::uint32_t rowBytes, __m128i pattern,
+                                                       std::uint32_t bytes, std::uint32_t* at) {
+  const __m256i want = _mm256_broadcastsi128_si256(pattern);
+  for (; *at + 32 <= rowBytes; *at += 32) {
+    const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + *at)), want)));
+    if (same != 0xFFFFFFFFu) return *at + static_cast<std::uint32_t>(__builtin_ctz(~same)) / bytes * bytes;
+  }
+  return rowBytes;
+}
+
+const bool kOtherByAvx2 = processorHasAvx2();
+
 // The first and the last of count texels of bytes each from row whose
 // bytes differ from want's (want: sixteen bytes of the texel over and
 // over); false where none does.
@@ -3154,7 +3172,10 @@ bool otherInRow(const std::uint8_t* row, std::int32_t count, std::uint32_t bytes
     // Sixteen bytes at a time (whole texels), the last part texel by texel.
     const __m128i pattern = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want));
     std::uint32_t at = 0;
-    for (; at + 16 <= rowBytes; at += 16) {
+    // Thirty-two bytes at a time first, where the processor has them (a
+    // tile that came out one colour is read whole).
+    if (kOtherByAvx2) lo = firstOtherByAvx2(row, rowBytes, pattern, bytes, &at);
+    for (; lo == rowBytes && at + 16 <= rowBytes; at += 16) {
       const auto same = static_cast<std::uint32_t>(
           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), pattern)));
       if (same != 0xFFFF) {

@@ -1728,6 +1728,27 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
 // floor(a / b) for b > 0.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// Asks for the lines of row y's texels from x0 to x1 in the draw's
+// targets and depth (where its early test reads it) while the row above is
+// shaded: a span's writes then meet lines at hand, where otherwise the
+// next span's stores wait for the last span's misses. A triangle's next
+// row covers about the columns of this one.
+void fetchNextRow(const DrawJob& job, std::int32_t x0, std::int32_t x1, std::int32_t y) {
+  const auto fetch = [&](const std::uint8_t* base, std::uint32_t pitch, std::uint32_t bytes) {
+    const auto* first = reinterpret_cast<const char*>(pixelAt(x0, y, 0, base, pitch, bytes));
+    const auto* last = reinterpret_cast<const char*>(pixelAt(x1, y, 0, base, pitch, bytes)) + bytes - 1;
+    const auto line = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t{63};
+    for (const char* p = first - (reinterpret_cast<std::uintptr_t>(first) - line); p <= last; p += 64) {
+      _mm_prefetch(p, _MM_HINT_T0);
+    }
+  };
+  for (std::uint32_t t = 0; t < job.targetCount; ++t) {
+    const ColorTarget& target = job.targets[t];
+    if (target.base != nullptr && target.outRegister >= 0) fetch(target.base, target.rowPitch, target.texelBytes);
+  }
+  if (job.earlyDepthTest && job.depth.base != nullptr) fetch(job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
+}
+
 // The pixels of a triangle inside the clip, row by row,
 // in spans: a pixel is inside when each edge's value reaches its threshold,
 // and along a row each value is linear in x.
@@ -1753,6 +1774,7 @@ void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k
         to = from - 1;
       }
     }
+    if (y < y1 && from <= to) fetchNextRow(job, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), y + 1);
     for (std::int64_t x = from; x <= to; x += kKernelSpanPixels) {
       const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(to - x + 1, kKernelSpanPixels));
       triangleSpan<Affine>(job, s, k, planes, static_cast<std::int32_t>(x), y, n);

@@ -208,8 +208,10 @@ TEST(RasterWriters, EightBitTexelsUnderSourcesOfNoAlphaKeepTheirCodes) {
 // the ones differing from a corner's, exactly, for texels of every size
 // and rows of every length against the ones found texel by texel.
 TEST(RasterWriters, TilesFindTheBoundsOfTheTexelsOtherThanACornersExactly) {
-  for (const std::uint32_t bytes : {4u, 8u, 12u, 16u}) {
-    for (const std::int32_t width : {1, 3, 8, 13, 64}) {
+  for (const std::uint32_t bytes : {2u, 4u, 8u, 12u, 16u}) {
+    // Rows shorter and longer than the 32-byte and 16-byte steps, and
+    // those with a part past the last whole step.
+    for (const std::int32_t width : {1, 3, 5, 8, 13, 64}) {
       const std::int32_t height = 7;
       // Odd texels: none, one at each corner, one inside, a pair apart, a
       // whole row differing, every texel but one.
