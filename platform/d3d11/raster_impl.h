@@ -312,7 +312,6 @@ struct SpanRows {
   };
   StepsKey stepsKeys[kSteps];
   std::uint64_t stepsUsedAt[kSteps] = {};  // stepsClock when last made or taken
-  std::uint64_t stepsMadeAt[kSteps] = {};  // stepsClock when made
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
   // The steps taken or made last: a span's taps come in the same order on
   // every row, so the next tap's steps are looked for after them first.
@@ -335,29 +334,11 @@ struct SpanRows {
   bool volumeChecked = false;  // compared with the volume in this draw's tile
   alignas(32) float volume[kVolumeTexels][4];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
-  // A row of 16-bit float texels blended along x for the pixels of a
-  // magnified one-row span whose texels lie side by side (each pixel's
-  // texel and the one after it, weighed by its fraction), by the row's
-  // first byte and the steps it was blended with (their place in steps and
-  // when they were made there): the spans below read the same two rows.
-  // Kept for a tile's draw, as the rows of texels are; the next place
-  // round takes a new one.
-  static constexpr std::uint32_t kBlends = 8;
-  struct BlendKey {
-    const std::uint8_t* row = nullptr;
-    std::uint64_t madeAt = 0;
-    std::uint32_t place = 0;
-  };
-  BlendKey blendKeys[kBlends];
-  std::uint32_t blendsUsed = 0;
-  std::uint32_t nextBlend = 0;
-  alignas(32) float blends[kBlends][kKernelSpanPixels][4];
   // What a tile's draw starts with: no rows of texels kept (the steps
   // stay, as they depend on the coordinates alone), the volume's codes to
   // be compared again.
   void forget() {
     used = 0;
-    blendsUsed = 0;
     volumeChecked = false;
   }
 };

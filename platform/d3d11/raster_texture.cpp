@@ -1201,76 +1201,6 @@ struct MagnifiedPairs {
   samplePairs(wx, count, out, MagnifiedPairs{texels, rises, left, low, _mm256_set1_ps(wy)});
 }
 
-// A row of 16-bit float texels blended along x for count pixels whose
-// right texels are the ones after their left (SpanRows::blends): upper or
-// lower of adjacentHalfPair, one pixel a half, the same operations on the
-// same values.
-[[gnu::target("avx2,f16c")]] void blendRowByAvx2(const std::uint8_t* row, const std::int32_t* left, const float* wx,
-                                                  std::uint32_t count, float (*out)[4]) {
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m128i texels0 = halfTexelPair(row, left[i]);
-    const __m128i texels1 = halfTexelPair(row, left[i + 1]);
-    const __m256 a = _mm256_cvtph_ps(_mm_unpacklo_epi64(texels0, texels1));
-    const __m256 b = _mm256_cvtph_ps(_mm_unpackhi_epi64(texels0, texels1));
-    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
-    _mm256_store_ps(out[i], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax)));
-  }
-  if (i < count) {
-    const __m128i texels = halfTexelPair(row, left[i]);
-    const __m128 a = _mm_cvtph_ps(texels);
-    const __m128 b = _mm_cvtph_ps(_mm_unpackhi_epi64(texels, texels));
-    _mm_store_ps(out[i], _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(wx[i]))));
-  }
-}
-
-// The blends of row with the steps at place of rows.steps (left and wx, for
-// count pixels) from rows.blends, made there unless they are: the place
-// taken is not keep's (the blends the caller still reads; kBlends for
-// none). Its place in rows.blends goes to *at.
-const float (*rowBlends(SpanRows& rows, const std::uint8_t* row, std::uint32_t place, const std::int32_t* left,
-                        const float* wx, std::uint32_t count, std::uint32_t keep, std::uint32_t* at))[4] {
-  const std::uint64_t madeAt = rows.stepsMadeAt[place];
-  for (std::uint32_t k = 0; k < rows.blendsUsed; ++k) {
-    const SpanRows::BlendKey& key = rows.blendKeys[k];
-    if (key.row == row && key.madeAt == madeAt && key.place == place) {
-      *at = k;
-      return rows.blends[k];
-    }
-  }
-  std::uint32_t k = rows.blendsUsed;
-  if (k < SpanRows::kBlends) {
-    ++rows.blendsUsed;
-  } else {
-    k = rows.nextBlend;
-    if (k == keep) k = (k + 1) % SpanRows::kBlends;
-    rows.nextBlend = (k + 1) % SpanRows::kBlends;
-  }
-  rows.blendKeys[k] = SpanRows::BlendKey{row, madeAt, place};
-  blendRowByAvx2(row, left, wx, count, rows.blends[k]);
-  *at = k;
-  return rows.blends[k];
-}
-
-// adjacentHalfSamplesByAvx2's samples from the blends of their rows (upper
-// and lower, weighed wy between them): the same operations on the same
-// values.
-[[gnu::target("avx2,f16c")]] void blendedHalfSamplesByAvx2(const float (*upper)[4], const float (*lower)[4], float wy,
-                                                            std::uint32_t count, KernelFloat4* out) {
-  const __m256 ay = _mm256_set1_ps(wy);
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 up = _mm256_load_ps(upper[i]);
-    const __m256 mixed = _mm256_add_ps(up, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(lower[i]), up), ay));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), mixed));
-  }
-  if (i < count) {
-    const __m128 up = _mm_load_ps(upper[i]);
-    const __m128 mixed = _mm_add_ps(up, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(lower[i]), up), _mm256_castps256_ps128(ay)));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
-  }
-}
-
 // samplesByAvx2's bilinear samples with each pixel's four texels read
 // from the texture itself (base: its first row, pitch bytes apart), two
 // pixels at a time: pixel i between the rows top[i] and bottom[i] (top[0]
@@ -1467,7 +1397,6 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     }
     rows.stepsTaken = oldest;
     rows.stepsUsedAt[oldest] = now;
-    rows.stepsMadeAt[oldest] = now;
     rows.stepsKeys[oldest] = SpanRows::StepsKey{width, shape, u0, 0};
     kept = &rows.steps[oldest];
   }
@@ -1612,27 +1541,10 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         if (const std::uint32_t ahead = rowsAhead(bottom[0], l.height); ahead != 0) {
           askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across->low, across->high, 8);
         }
-        // (Steps of a one-row span are kept in rows.steps, whose place
-        // tells their blends apart.)
-        const std::uintptr_t offset =
-            reinterpret_cast<std::uintptr_t>(across) - reinterpret_cast<std::uintptr_t>(rows.steps);
-        const std::size_t place = offset / sizeof(SpanRows::Steps);
-        const bool magnified =
-            static_cast<std::uint32_t>(across->high - across->low) + 1 <= std::min(count / 2, kMagnifiedTexels);
         if (across->consecutive) {
           adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
-        } else if (magnified && offset % sizeof(SpanRows::Steps) == 0 && place < SpanRows::kSteps) {
-          // A magnified pass's spans below read the same two rows (at two
-          // pixels a texel or more, most rows of texels serve two spans or
-          // more): their blends once. At about a texel a pixel, each
-          // span's lower row serves the next span alone, which the blends
-          // kept cost more than they save.
-          std::uint32_t upperAt = SpanRows::kBlends;
-          std::uint32_t lowerAt = SpanRows::kBlends;
-          const auto* upper = rowBlends(rows, up, static_cast<std::uint32_t>(place), left, wx, count, upperAt, &upperAt);
-          const auto* lower = rowBlends(rows, down, static_cast<std::uint32_t>(place), left, wx, count, upperAt, &lowerAt);
-          blendedHalfSamplesByAvx2(upper, lower, wy[0], count, out);
-        } else if (magnified) {
+        } else if (static_cast<std::uint32_t>(across->high - across->low) + 1 <=
+                   std::min(count / 2, kMagnifiedTexels)) {
           magnifiedHalfSamplesByAvx2(up, down, wy[0], across->low, across->high, left, wx, count, out);
         } else {
           adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
