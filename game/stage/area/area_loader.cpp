@@ -1,5 +1,6 @@
 #include "game/stage/area/area_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,8 @@ namespace {
 // in a region: half the size, widened by a thousandth of size and place so
 // the corners' rounding never leaves a region's face out.
 float axisReach(float centre, float size) { return size * 0.5f + (size + std::fabs(centre)) * 1e-3f + 1e-3f; }
+
+float coordinate(const Vector4& p, std::uint32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 bool regionsHoldPoint(const AreaInfo& area, const Vector4& point, float scale) {
   for (const AreaRegion& region : area.regions) {
@@ -224,7 +227,7 @@ void AreaLoader::buildFromFileList(const AreaFileList& files) {
   area.regions.push(AreaRegion{Vector4{edge, edge, edge, 0.0f}, identity});
   for (AreaResource* resource : resources_) area.resources.push(resource);
   areas_.push(area);
-  rebuildAreaReach();
+  rebuildAreaIndex();
 }
 
 // ---- The description ----
@@ -339,18 +342,159 @@ void AreaLoader::parseAreas(const AreaDescRoot& root) {
     }
     area.bossMap = entry.isBossMap();
   }
-  rebuildAreaReach();
+  rebuildAreaIndex();
 }
 
 void AreaLoader::computeAreaBounds(AreaInfo& area) { areaRegionBounds(area.regions, area.boundsCentre, area.boundsSize); }
 
-void AreaLoader::rebuildAreaReach() {
+void AreaLoader::rebuildAreaIndex() {
+  const std::uint32_t count = areas_.count();
   areaReach_.clear();
-  areaReach_.reserve(areas_.count());
+  areaReach_.reserve(count);
   for (const AreaInfo& area : areas_) {
     const Vector4& c = area.boundsCentre;
     const Vector4& s = area.boundsSize;
     areaReach_.push(AreaReach{{c.x, c.y, c.z}, {axisReach(c.x, s.x), axisReach(c.y, s.y), axisReach(c.z, s.z)}});
+  }
+
+  // Each reach as a box, widened by far more than the rounding of the reach
+  // test (a point that test lets in always lies within it); null when an
+  // edge is not finite.
+  const auto box = [this](std::uint32_t n, std::uint32_t axis, float& low, float& high) {
+    const AreaReach& r = areaReach_[n];
+    const double c = r.centre[axis];
+    const double reach = r.reach[axis];
+    const double margin = (std::fabs(c) + std::fabs(reach)) * 1e-5 + 1e-6;
+    low = static_cast<float>(c - reach - margin);
+    high = static_cast<float>(c + reach + margin);
+    return std::isfinite(low) && std::isfinite(high) && low <= high;
+  };
+  // The grid's axes: the two along which the finite boxes spread widest.
+  double spreadLow[3] = {1e300, 1e300, 1e300}, spreadHigh[3] = {-1e300, -1e300, -1e300};
+  for (std::uint32_t n = 0; n < count; ++n) {
+    float low[3], high[3];
+    if (!box(n, 0, low[0], high[0]) || !box(n, 1, low[1], high[1]) || !box(n, 2, low[2], high[2])) continue;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      spreadLow[k] = std::fmin(spreadLow[k], low[k]);
+      spreadHigh[k] = std::fmax(spreadHigh[k], high[k]);
+    }
+  }
+  const auto spread = [&](std::uint32_t k) { return spreadHigh[k] - spreadLow[k]; };
+  std::uint32_t narrowest = spread(0) < spread(1) ? 0 : 1;
+  if (spread(2) < spread(narrowest)) narrowest = 2;
+  AreaGrid& grid = areaGrid_;
+  grid.axis[0] = narrowest == 0 ? 1 : 0;
+  grid.axis[1] = narrowest == 2 ? 1 : 2;
+
+  // About one cell an area, shared between the axes as they spread.
+  grid.low[0] = grid.low[1] = 3.0e38f;
+  grid.high[0] = grid.high[1] = -3.0e38f;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    float low[2], high[2];
+    if (!box(n, grid.axis[0], low[0], high[0]) || !box(n, grid.axis[1], low[1], high[1])) continue;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      grid.low[k] = std::fmin(grid.low[k], low[k]);
+      grid.high[k] = std::fmax(grid.high[k], high[k]);
+    }
+  }
+  constexpr double kMaxCellsAcross = 1024.0;
+  const double wanted = count > 0 ? count : 1.0;
+  const double width[2] = {static_cast<double>(grid.high[0]) - grid.low[0],
+                           static_cast<double>(grid.high[1]) - grid.low[1]};
+  double across[2] = {1.0, 1.0};
+  if (width[0] > 0.0 && width[1] > 0.0) {
+    across[0] = std::sqrt(wanted * width[0] / width[1]);
+    across[1] = wanted / std::fmax(across[0], 1.0);
+  } else if (width[0] > 0.0) {
+    across[0] = wanted;
+  } else if (width[1] > 0.0) {
+    across[1] = wanted;
+  }
+  for (std::uint32_t k = 0; k < 2; ++k) {
+    grid.cells[k] = static_cast<std::uint32_t>(std::fmin(std::fmax(std::round(across[k]), 1.0), kMaxCellsAcross));
+    grid.cellsPerUnit[k] = width[k] > 0.0 ? static_cast<float>(grid.cells[k] / width[k]) : 0.0f;
+  }
+
+  // Two passes over the areas in rising index: the count of each cell, then
+  // its areas, so each cell lists them in rising index.
+  constexpr std::uint32_t kWideCells = 64;
+  const std::uint32_t cellCount = grid.cells[0] * grid.cells[1];
+  grid.start.resize(cellCount + 1);
+  for (std::uint32_t& offset : grid.start) offset = 0;
+  grid.wide.truncate(0);
+  struct Span {
+    std::uint32_t first[2], last[2];
+  };
+  const auto span = [&](std::uint32_t n, Span& out) {
+    float low[2], high[2];
+    if (!box(n, grid.axis[0], low[0], high[0]) || !box(n, grid.axis[1], low[1], high[1])) return false;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      out.first[k] = grid.cellOf(k, low[k]);
+      out.last[k] = grid.cellOf(k, high[k]);
+    }
+    return (out.last[0] - out.first[0] + 1) * (out.last[1] - out.first[1] + 1) <= kWideCells;
+  };
+  std::uint32_t itemCount = 0;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    Span cells;
+    if (!span(n, cells)) {
+      grid.wide.push(n);
+      continue;
+    }
+    for (std::uint32_t v = cells.first[1]; v <= cells.last[1]; ++v) {
+      for (std::uint32_t u = cells.first[0]; u <= cells.last[0]; ++u) ++grid.start[v * grid.cells[0] + u + 1];
+    }
+    itemCount += (cells.last[0] - cells.first[0] + 1) * (cells.last[1] - cells.first[1] + 1);
+  }
+  for (std::uint32_t c = 0; c < cellCount; ++c) grid.start[c + 1] += grid.start[c];
+  grid.items.resize(itemCount);
+  ovn::SimpleVector<std::uint32_t> fill;
+  fill.resize(cellCount);
+  for (std::uint32_t c = 0; c < cellCount; ++c) fill[c] = grid.start[c];
+  for (std::uint32_t n = 0; n < count; ++n) {
+    Span cells;
+    if (!span(n, cells)) continue;
+    for (std::uint32_t v = cells.first[1]; v <= cells.last[1]; ++v) {
+      for (std::uint32_t u = cells.first[0]; u <= cells.last[0]; ++u) grid.items[fill[v * grid.cells[0] + u]++] = n;
+    }
+  }
+
+  // The lists of the passes, from the areas' own fields, with room for every
+  // area so that no frame allocates.
+  markedAreas_.truncate(0);
+  loadedAreas_.truncate(0);
+  insideAreas_.truncate(0);
+  markedAreas_.reserve(count);
+  loadedAreas_.reserve(count);
+  insideAreas_.reserve(count);
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const AreaInfo& area = areas_[n];
+    if (area.inside || area.near || area.type0Count != 0 || area.type1Count != 0) markedAreas_.push(n);
+    if (area.loaded) loadedAreas_.push(n);
+  }
+}
+
+template <class Visit>
+void AreaLoader::forEachAreaNear(const Vector4& point, Visit&& visit) const {
+  const AreaGrid& grid = areaGrid_;
+  const std::uint32_t* cell = nullptr;
+  const std::uint32_t* cellEnd = nullptr;
+  const float u = coordinate(point, grid.axis[0]);
+  const float v = coordinate(point, grid.axis[1]);
+  if (u >= grid.low[0] && u <= grid.high[0] && v >= grid.low[1] && v <= grid.high[1]) {
+    const std::uint32_t c = grid.cellOf(1, v) * grid.cells[0] + grid.cellOf(0, u);
+    cell = grid.items.begin() + grid.start[c];
+    cellEnd = grid.items.begin() + grid.start[c + 1];
+  }
+  // The cell's list and the wide list, merged by index.
+  const std::uint32_t* wide = grid.wide.begin();
+  const std::uint32_t* wideEnd = grid.wide.end();
+  while (cell != cellEnd || wide != wideEnd) {
+    if (wide == wideEnd || (cell != cellEnd && *cell < *wide)) {
+      visit(*cell++);
+    } else {
+      visit(*wide++);
+    }
   }
 }
 
@@ -431,40 +575,46 @@ Vector4 AreaLoader::activationPoint() const {
 
 void AreaLoader::updateAreas(float) {
   const Vector4 point = activationPoint();
-  // One pass gives every area its own marks (the inside test reads no near
-  // mark), then the inside areas mark their neighbours: remembered when few,
-  // else found by a second pass.
-  constexpr std::uint32_t kRemembered = kRememberedInside;
-  std::uint32_t inside[kRemembered];
-  std::uint32_t insideCount = 0;
-  for (std::uint32_t i = 0; i < areas_.count(); ++i) {
-    AreaInfo& area = areas_[i];
-    area.near = false;
+  // Last frame's marks are undone where they were made (no other area holds
+  // one); the areas whose reach may hold the point are tested, then the
+  // inside areas mark their neighbours.
+  for (const std::uint32_t n : markedAreas_) {
+    AreaInfo& area = areas_[n];
+    area.inside = area.near = false;
     area.type0Count = area.type1Count = 0;
-    area.inside = isAreaInfoInLoadGroup(area) && mayHoldAreaPoint(i, point) && regionsHoldPoint(area, point, 1.0f);
-    if (area.inside && insideCount++ < kRemembered) inside[insideCount - 1] = i;
   }
-  const auto markNeighbours = [this](const AreaInfo& area) {
+  markedAreas_.truncate(0);
+  insideAreas_.truncate(0);
+  forEachAreaNear(point, [&](std::uint32_t n) {
+    AreaInfo& area = areas_[n];
+    if (!isAreaInfoInLoadGroup(area) || !mayHoldAreaPoint(n, point) || !regionsHoldPoint(area, point, 1.0f)) return;
+    area.inside = true;
+    insideAreas_.push(n);
+    markedAreas_.push(n);
+  });
+  bool neighbourMarked = false;
+  for (const std::uint32_t n : insideAreas_) {
+    const AreaInfo& area = areas_[n];
     for (std::uint32_t j = 0; j < area.neighbours.count(); ++j) {
-      AreaInfo& neighbour = areas_[static_cast<std::uint32_t>(area.neighbours[j])];
+      const std::uint32_t m = static_cast<std::uint32_t>(area.neighbours[j]);
+      AreaInfo& neighbour = areas_[m];
       if (!isAreaInfoInLoadGroup(neighbour)) continue;
+      if (!neighbour.inside && !neighbour.near) {
+        markedAreas_.push(m);
+        neighbourMarked = true;
+      }
       neighbour.near = true;
       const std::int32_t type = area.neighbourTypes[j];
       if (type == 0) ++neighbour.type0Count;
       if (type == 1) ++neighbour.type1Count;
     }
-  };
-  if (insideCount <= kRemembered) {
-    for (std::uint32_t k = 0; k < insideCount; ++k) markNeighbours(areas_[inside[k]]);
-  } else {
-    for (const AreaInfo& area : areas_) {
-      if (area.inside) markNeighbours(area);
-    }
   }
-  updateStreaming(point, inside, insideCount);
+  // The load pass takes the marked areas in rising index.
+  if (neighbourMarked) std::sort(markedAreas_.begin(), markedAreas_.end());
+  updateStreaming(point);
 }
 
-void AreaLoader::updateStreaming(const Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount) {
+void AreaLoader::updateStreaming(const Vector4& point) {
   PauseTask* pause = PauseTask::getInstance();
   LoadingScreen* loading = LoadingScreen::getInstance();
   if (!isStreamingActive(false)) {
@@ -476,22 +626,35 @@ void AreaLoader::updateStreaming(const Vector4& point, const std::uint32_t* insi
     }
     return;
   }
-  for (AreaInfo& area : areas_) {
-    if (!area.loaded || (area.enabled && (area.inside || area.near))) continue;
+  // Loaded areas no longer wanted let go, in rising index; then, once
+  // nothing is releasing, wanted areas (all of them marked) take hold.
+  std::uint32_t kept = 0;
+  for (const std::uint32_t n : loadedAreas_) {
+    AreaInfo& area = areas_[n];
+    if (area.enabled && (area.inside || area.near)) {
+      loadedAreas_[kept++] = n;
+      continue;
+    }
     for (AreaResource* resource : area.resources) resource->release();
     area.loaded = false;
   }
+  loadedAreas_.truncate(kept);
   if (!isAnyResourceReleasing()) {
-    for (AreaInfo& area : areas_) {
-      if (area.loaded || !area.enabled || !(area.inside || area.near)) continue;
+    bool taken = false;
+    for (const std::uint32_t n : markedAreas_) {
+      AreaInfo& area = areas_[n];
+      if (area.loaded || !area.enabled) continue;
       for (AreaResource* resource : area.resources) resource->addRef();
       area.loaded = true;
+      loadedAreas_.push(n);
+      taken = true;
     }
+    if (taken) std::sort(loadedAreas_.begin(), loadedAreas_.end());
   }
-  if (updateLoadingBlock(point, inside, insideCount)) setLoadingPause(loadingBlocked_);
+  if (updateLoadingBlock(point)) setLoadingPause(loadingBlocked_);
 }
 
-bool AreaLoader::updateLoadingBlock(const Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount) {
+bool AreaLoader::updateLoadingBlock(const Vector4& point) {
   if (!isActive()) return false;
   const bool old = loadingBlocked_;
   // An inside area, the point well within it (a tenth in from its faces),
@@ -505,10 +668,8 @@ bool AreaLoader::updateLoadingBlock(const Vector4& point, const std::uint32_t* i
     return false;
   };
   loadingBlocked_ = false;
-  if (inside && insideCount <= kRememberedInside) {
-    for (std::uint32_t k = 0; k < insideCount && !loadingBlocked_; ++k) loadingBlocked_ = blocks(inside[k]);
-  } else {
-    for (std::uint32_t i = 0; i < areas_.count() && !loadingBlocked_; ++i) loadingBlocked_ = blocks(i);
+  for (std::uint32_t k = 0; k < insideAreas_.count() && !loadingBlocked_; ++k) {
+    loadingBlocked_ = blocks(insideAreas_[k]);
   }
   return loadingBlocked_ != old;
 }

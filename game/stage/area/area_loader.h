@@ -62,6 +62,8 @@ struct AreaInfo {
   AreaInfo();
 
   // What the per-frame passes read and write comes first, in one cache line.
+  // loaded, inside, near and the type counts are the loader's own: only its
+  // passes write them (it keeps lists of the areas that hold them).
   bool loaded = true;  // this area holds its resources
   bool inside = true;  // the activation point is in a region (this frame)
   bool near = true;    // a neighbour of an inside area (this frame)
@@ -293,11 +295,10 @@ private:
   // when the index names no resource.
   AreaResource* resourceAt(std::int32_t index, const char* what);
   ovn::math::Vector4 activationPoint() const;
-  // inside lists the inside areas in index order when insideCount is at
-  // most kRememberedInside; otherwise every area is walked.
-  static constexpr std::uint32_t kRememberedInside = 16;
-  void updateStreaming(const ovn::math::Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount);
-  bool updateLoadingBlock(const ovn::math::Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount);
+  // The streaming passes and the loading test of a frame, after its marks
+  // (insideAreas_ holds the inside areas).
+  void updateStreaming(const ovn::math::Vector4& point);
+  bool updateLoadingBlock(const ovn::math::Vector4& point);
   // The point lies within area n's reach (any n without one: true).
   bool mayHoldAreaPoint(std::uint32_t n, const ovn::math::Vector4& point) const {
     if (n >= areaReach_.count()) return true;
@@ -307,8 +308,13 @@ private:
            within(point.z - r.centre[2], r.reach[2]);
   }
   static void computeAreaBounds(AreaInfo& area);
-  // Remakes areaReach_ from the areas' bounds; run wherever areas_ is built.
-  void rebuildAreaReach();
+  // Remakes areaReach_, the grid and the lists of marked and loaded areas
+  // from the areas; run wherever areas_ is built.
+  void rebuildAreaIndex();
+  // Calls visit(n) for every area n whose reach may hold the point, in
+  // rising n, once each; areas whose reach cannot hold it may be visited too.
+  template <class Visit>
+  void forEachAreaNear(const ovn::math::Vector4& point, Visit&& visit) const;
 
   ovn::SimpleVector<AreaResource*> resources_;
   ovn::SimpleVector<AreaResource*> extraResources_;
@@ -324,6 +330,32 @@ private:
     float reach[3];
   };
   ovn::SimpleVector<AreaReach> areaReach_;
+  // The areas' reaches over a grid of the two axes along which the areas
+  // spread widest: each cell lists, in rising index, the areas whose reach
+  // (widened for rounding) meets it. Areas over many cells, or whose reach
+  // is not finite, are listed in wide and met by every point.
+  struct AreaGrid {
+    std::uint32_t axis[2] = {0, 2};
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {-1.0f, -1.0f};  // empty: no point lies in the grid
+    float cellsPerUnit[2] = {0.0f, 0.0f};
+    std::uint32_t cells[2] = {1, 1};
+    ovn::SimpleVector<std::uint32_t> start;  // cells + 1 offsets into items
+    ovn::SimpleVector<std::uint32_t> items;
+    ovn::SimpleVector<std::uint32_t> wide;
+    // The cell along grid axis k of a coordinate within [low, high].
+    std::uint32_t cellOf(std::uint32_t k, float v) const {
+      const float f = (v - low[k]) * cellsPerUnit[k];
+      return f >= static_cast<float>(cells[k]) ? cells[k] - 1 : static_cast<std::uint32_t>(f);
+    }
+  };
+  AreaGrid areaGrid_;
+  // The areas that hold a mark (inside, near or a type count) and the loaded
+  // areas, each in rising index; no other area holds one.
+  ovn::SimpleVector<std::uint32_t> markedAreas_;
+  ovn::SimpleVector<std::uint32_t> loadedAreas_;
+  // The inside areas of the frame, in rising index.
+  ovn::SimpleVector<std::uint32_t> insideAreas_;
   ovn::SimpleVector<PathInfo> paths_;
   ovn::math::Vector4 focusPoint_;
   ovn::math::Vector4 startPoint_;

@@ -136,6 +136,108 @@ TEST_F(AreaLoaderTest, ManyInsideAreasMarkTheirNeighboursAsFewDo) {
   EXPECT_EQ(far->type1Count, 20);
 }
 
+TEST_F(AreaLoaderTest, TheFramesMarksAndLoadsAnswerAsEveryAreaTestedInTurn) {
+  // Turned boxes scattered near the origin and far from it, areas over each
+  // other, one over the whole stage, one without regions, load groups and
+  // neighbours of every type. The point walks over the boxes' corners (on
+  // their faces, just in and just out) while groups and areas switch: after
+  // every frame each area's marks and load must be those of every region of
+  // every area tested in turn (no resources: loads follow the marks).
+  AreaDescriptionSpec spec;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  constexpr int kAreas = 100;
+  for (int a = 0; a < kAreas; ++a) {
+    ovn::test::AreaDescAreaSpec area;
+    area.name = "G" + std::to_string(a);
+    const float base = a % 4 == 3 ? 40000.0f : 0.0f;
+    const int regions = a == 7 ? 0 : 1 + next(3);
+    for (int r = 0; r < regions; ++r) {
+      const auto f = [&next](int range) { return static_cast<float>(next(range)); };
+      area.regions.push_back({{base + f(200), f(20), f(120)}, {f(30), f(360), 0.0f}, {4 + f(40), 6 + f(10), 4 + f(30)}});
+    }
+    if (a == 11) area.regions = {{{20000.0f, 0.0f, 0.0f}, {}, {90000.0f, 400.0f, 90000.0f}}};
+    for (int n = next(4); n > 0; --n) {
+      area.neighbors.push_back(next(kAreas));
+      area.neighborTypes.push_back(next(3));
+    }
+    area.loadGroup = a % 5 == 4 ? 2 : 0;
+    spec.areas.push_back(area);
+  }
+  AreaLoader* loader = loadDescription(spec, point(-1000, 0, 0), 1);
+  ASSERT_TRUE(startLoader(loader));
+
+  std::vector<Vector4> walk;
+  for (int a = 0; a < kAreas; ++a) {
+    for (const AreaRegion& region : loader->getArea(a)->regions) {
+      const Matrix4 world = ovn::math::matrixInverse(region.matrix);
+      for (float s : {0.999f, 1.0f, 1.001f}) {
+        for (int corner = 0; corner < 8; corner += 3) {
+          const float h = 0.5f * s;
+          const Vector4 local{(corner & 1 ? h : -h) * region.size.x, (corner & 2 ? h : -h) * region.size.y,
+                              (corner & 4 ? h : -h) * region.size.z, 1.0f};
+          const Vector4 p = ovn::math::transform(local, world);
+          walk.push_back(point(p.x, p.y, p.z));
+        }
+      }
+    }
+  }
+  walk.push_back(point(-1.0e6f, 0, 0));
+
+  int insideSeen = 0;
+  for (std::size_t step = 0; step < walk.size(); ++step) {
+    if (step % 17 == 0) loader->setLoadGroupMask(step % 34 == 0 ? 1u : 3u);
+    if (step % 13 == 0) {
+      const std::uint32_t id = loader->getAreaNameId(static_cast<std::int32_t>(step % kAreas));
+      loader->setAreaEnabled(id, !loader->isAreaEnabledById(id));
+    }
+    moveTo(walk[step]);
+    frame();
+    std::vector<int> inside(kAreas), near(kAreas), type0(kAreas), type1(kAreas);
+    for (int a = 0; a < kAreas; ++a) {
+      const AreaInfo& area = *loader->getArea(a);
+      if (!loader->isAreaInfoInLoadGroup(area)) continue;
+      for (const AreaRegion& region : area.regions) {
+        inside[a] = inside[a] || containsAreaPoint(region, walk[step], 1.0f);
+      }
+    }
+    for (int a = 0; a < kAreas; ++a) {
+      if (!inside[a]) continue;
+      const AreaInfo& area = *loader->getArea(a);
+      for (std::uint32_t j = 0; j < area.neighbours.count(); ++j) {
+        const int n = area.neighbours[j];
+        if (!loader->isAreaInfoInLoadGroup(*loader->getArea(n))) continue;
+        near[n] = 1;
+        type0[n] += area.neighbourTypes[j] == 0;
+        type1[n] += area.neighbourTypes[j] == 1;
+      }
+    }
+    for (int a = 0; a < kAreas; ++a) {
+      const AreaInfo& area = *loader->getArea(a);
+      SCOPED_TRACE(testing::Message() << "step " << step << " area " << a);
+      ASSERT_EQ(area.inside, inside[a] != 0);
+      ASSERT_EQ(area.near, near[a] != 0);
+      ASSERT_EQ(area.type0Count, type0[a]);
+      ASSERT_EQ(area.type1Count, type1[a]);
+      ASSERT_EQ(area.loaded, area.enabled && (inside[a] || near[a]));
+      insideSeen += inside[a];
+    }
+  }
+  EXPECT_GT(insideSeen, static_cast<int>(walk.size()));  // the big area and the boxes' own points
+
+  // While streaming stands still the marks go on and the loads stay.
+  moveTo(point(-1.0e6f, 0, 0));
+  frame();
+  post(AreaLoader::kMessageStopStreaming);
+  moveTo(walk[0]);
+  frame();
+  EXPECT_TRUE(loader->getArea(0)->inside);
+  for (int a = 0; a < kAreas; ++a) EXPECT_FALSE(loader->getArea(a)->loaded) << a;
+}
+
 TEST_F(AreaLoaderTest, InsideAndNeighbourAreasHoldTheirResources) {
   addMaps();
   AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
