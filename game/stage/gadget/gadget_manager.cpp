@@ -77,6 +77,7 @@ GadgetGroup* GadgetManager::addGroup(const char* name) {
   if (GadgetGroup* group = findGroup(ovn::crc32String(name ? name : ""))) return group;
   auto* group = new ("GadgetManager") GadgetGroup(this, name);
   groups_.push(group);
+  ++groupChanges_;
   loadState_ = 1;
   return group;
 }
@@ -110,6 +111,7 @@ void GadgetManager::removeGroup(std::uint32_t id) {
     group->clear();
     group->kill();
     groups_.eraseAt(i);
+    ++groupChanges_;
   }
 }
 
@@ -119,6 +121,7 @@ void GadgetManager::clearGroups() {
       ++i;
     } else {
       groups_.eraseAt(i);
+      ++groupChanges_;
     }
   }
   removeGroup(systemGroupId_);
@@ -182,51 +185,111 @@ void GadgetManager::gatherByGroup(HandleList& out, bool readyOnly, Keep keep) co
   }
 }
 
-void GadgetManager::gatherKind(HandleList& out, bool readyOnly, std::int32_t kind) const {
+void GadgetManager::rebuildKindIndex() const {
+  kindGadgets_.clear();
+  kindRuns_.clear();
+  kindSpans_.clear();
   const ActorManager* actors = ActorManager::getInstance();
-  if (!actors || groups_.count() == 0) return;
+  // Each gadget of a listed group with its kind and its group's place, in
+  // actor-list order; a stable sort by (kind, place) keeps that order
+  // within each group's run. Group ids are unique in groups_ (addGroup).
+  struct Entry {
+    std::int32_t kind;
+    std::uint32_t place;
+    const GadgetBase* gadget;
+  };
+  std::vector<Entry> entries;
+  const std::int32_t count = actors->getActorCount(ActorBase::kCategoryGadget);
+  entries.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+  std::uint32_t lastId = 0;
+  std::int32_t lastPlace = -1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const GadgetBase* gadget = asGadget(actors->getActor(ActorBase::kCategoryGadget, i, true));
+    if (!gadget) continue;
+    // A group's gadgets mostly stand together in the list.
+    if (lastPlace < 0 || gadget->groupId_ != lastId) {
+      lastId = gadget->groupId_;
+      lastPlace = findGroupIndex(lastId);
+    }
+    if (lastPlace >= 0) entries.push_back(Entry{gadget->getDataKind(), static_cast<std::uint32_t>(lastPlace), gadget});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.kind != b.kind ? a.kind < b.kind : a.place < b.place;
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    if (i == 0 || entry.kind != entries[i - 1].kind) {
+      const auto runs = static_cast<std::uint32_t>(kindRuns_.size());
+      kindSpans_.push_back(KindSpan{entry.kind, runs, runs, 0});
+    }
+    if (i == 0 || entry.kind != entries[i - 1].kind || entry.place != entries[i - 1].place) {
+      const auto at = static_cast<std::uint32_t>(kindGadgets_.size());
+      kindRuns_.push_back(KindRun{groups_[entry.place], at, at});
+      ++kindSpans_.back().end;
+    }
+    kindGadgets_.push_back(entry.gadget);
+    ++kindRuns_.back().end;
+    ++kindSpans_.back().gadgets;
+  }
+  if (kindIndex_.reset(static_cast<std::uint32_t>(kindSpans_.size()), "GadgetManager")) {
+    for (std::size_t i = 0; i < kindSpans_.size(); ++i) {
+      kindIndex_.add(static_cast<std::uint32_t>(kindSpans_[i].kind), static_cast<std::int32_t>(i));
+    }
+  }
+}
+
+const GadgetManager::KindSpan* GadgetManager::findKind(std::int32_t kind) const {
+  if (!ActorManager::getInstance() || groups_.count() == 0) return nullptr;
   const std::uint64_t lists = ActorManager::listChanges();
   const std::uint64_t records = GadgetBase::recordChanges();
-  if (!kindIndexBuilt_ || kindIndexLists_ != lists || kindIndexRecords_ != records) {
-    kindIndex_.clear();
-    const std::int32_t count = actors->getActorCount(ActorBase::kCategoryGadget);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const GadgetBase* gadget = asGadget(actors->getActor(ActorBase::kCategoryGadget, i, true));
-      if (!gadget) continue;
-      std::vector<KindGroup>& groups = kindIndex_[gadget->getDataKind()];
-      auto group = std::find_if(groups.begin(), groups.end(),
-                                [gadget](const KindGroup& g) { return g.groupId == gadget->groupId_; });
-      if (group == groups.end()) group = groups.insert(groups.end(), KindGroup{gadget->groupId_, {}});
-      group->gadgets.push_back(gadget);
-    }
+  if (!kindIndexBuilt_ || kindIndexLists_ != lists || kindIndexRecords_ != records ||
+      kindIndexGroups_ != groupChanges_) {
+    rebuildKindIndex();
     kindIndexBuilt_ = true;
     kindIndexLists_ = lists;
     kindIndexRecords_ = records;
+    kindIndexGroups_ = groupChanges_;
   }
-  const auto found = kindIndex_.find(kind);
-  if (found == kindIndex_.end()) return;
-  std::uint32_t most = out.count();
-  for (const KindGroup& entry : found->second) most += static_cast<std::uint32_t>(entry.gadgets.size());
-  out.reserve(most);
-  for (const GadgetGroup* group : groups_) {
-    if (readyOnly && group->loadState() != GadgetGroup::kReady) continue;
-    for (const KindGroup& entry : found->second) {
-      if (entry.groupId != group->id()) continue;
-      for (const GadgetBase* gadget : entry.gadgets) {
-        if (gadget->getSelfHandle().isAlive()) out.push(gadget->getSelfHandle());
-      }
+  if (kindIndex_.ready()) {
+    const std::int32_t at = kindIndex_.find(static_cast<std::uint32_t>(kind));
+    return at < 0 ? nullptr : &kindSpans_[static_cast<std::size_t>(at)];
+  }
+  for (const KindSpan& span : kindSpans_) {
+    if (span.kind == kind) return &span;
+  }
+  return nullptr;
+}
+
+template <class Emit>
+void GadgetManager::eachOfKind(const KindSpan& span, bool readyOnly, Emit emit) const {
+  for (std::uint32_t r = span.begin; r < span.end; ++r) {
+    const KindRun& run = kindRuns_[r];
+    if (readyOnly && run.group->loadState() != GadgetGroup::kReady) continue;
+    for (std::uint32_t g = run.begin; g < run.end; ++g) {
+      const ovn::WeakHandle& handle = kindGadgets_[g]->getSelfHandle();
+      if (handle.isAlive()) emit(handle);
     }
   }
 }
 
 GadgetManager::HandleList GadgetManager::collectGadgetsOfKind(std::int32_t kind) const {
   HandleList out;
-  gatherKind(out, true, kind);
+  const KindSpan* span = findKind(kind);
+  if (!span) return out;
+  // Sized once and written in place (no growth test a handle); the slots
+  // of gadgets found dead stay empty past the count.
+  out.resize(span->gadgets);
+  ovn::WeakHandle* slot = out.data();
+  eachOfKind(*span, true, [&slot](const ovn::WeakHandle& handle) { *slot++ = handle; });
+  out.truncate(static_cast<std::uint32_t>(slot - out.data()));
   return out;
 }
 
 void GadgetManager::appendGadgetsOfKind(HandleList& list, std::int32_t kind) const {
-  gatherKind(list, false, kind);
+  const KindSpan* span = findKind(kind);
+  if (!span) return;
+  list.reserve(list.count() + span->gadgets);
+  eachOfKind(*span, false, [&list](const ovn::WeakHandle& handle) { list.push(handle); });
 }
 
 GadgetManager::HandleList GadgetManager::collectGadgetsByLabel(std::uint32_t labelId) const {

@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/app/task_base.h"
@@ -228,8 +227,17 @@ private:
   // in actor-list order.
   template <class Keep>
   void gatherByGroup(HandleList& out, bool readyOnly, Keep keep) const;
-  // gatherByGroup of the gadgets of one kind, through kindIndex_.
-  void gatherKind(HandleList& out, bool readyOnly, std::int32_t kind) const;
+  // The gadgets of one kind in kindRuns_ (see below), the index rebuilt
+  // first when it is out of date; null when no gadget of a listed group has
+  // that kind, and without an actor manager or a group.
+  struct KindSpan;
+  const KindSpan* findKind(std::int32_t kind) const;
+  void rebuildKindIndex() const;
+  // Calls emit with each live gadget's handle of span, over the groups in
+  // group order (only the ready ones when readyOnly), each group's in
+  // actor-list order.
+  template <class Emit>
+  void eachOfKind(const KindSpan& span, bool readyOnly, Emit emit) const;
   static void fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag);
 
   const char* systemGroupName_ = kSystemGroupName;
@@ -242,18 +250,35 @@ private:
   // Where each actorId's record is in gadgetStates_ (appended with it; when
   // its memory is short the lookups scan).
   ovn::IdIndex gadgetStateIndex_;
-  // The gadget category's gadgets by kind, then by group id (groups in the
-  // order they first appear), each in actor-list order. Built at a kind
-  // query when the actor lists or some gadget's record changed since the
-  // last build (ActorManager::listChanges, GadgetBase::recordChanges).
-  struct KindGroup {
-    std::uint32_t groupId;
-    std::vector<const GadgetBase*> gadgets;
+  // The gadget category's gadgets by kind, then by group in the order of
+  // groups_ (a gadget of no listed group is left out), each group's in
+  // actor-list order: so a query walks its kind's runs once and reads no
+  // other kind's. Built at a kind query when the actor lists, some gadget's
+  // record or the group list changed since the last build
+  // (ActorManager::listChanges, GadgetBase::recordChanges, groupChanges_).
+  struct KindRun {
+    const GadgetGroup* group;
+    std::uint32_t begin;  // in kindGadgets_
+    std::uint32_t end;
   };
-  mutable std::unordered_map<std::int32_t, std::vector<KindGroup>> kindIndex_;
+  struct KindSpan {
+    std::int32_t kind;
+    std::uint32_t begin;  // in kindRuns_
+    std::uint32_t end;
+    std::uint32_t gadgets;  // over its runs
+  };
+  mutable std::vector<const GadgetBase*> kindGadgets_;
+  mutable std::vector<KindRun> kindRuns_;
+  mutable std::vector<KindSpan> kindSpans_;
+  // Where each kind's span is in kindSpans_; when its memory is short the
+  // lookups scan.
+  mutable ovn::IdIndex kindIndex_;
   mutable std::uint64_t kindIndexLists_ = 0;
   mutable std::uint64_t kindIndexRecords_ = 0;
+  mutable std::uint64_t kindIndexGroups_ = 0;
   mutable bool kindIndexBuilt_ = false;
+  // Counts the changes of groups_ (a group added or taken out).
+  std::uint64_t groupChanges_ = 0;
   ovn::math::Vector4 warpPoint_;
   std::uint8_t warpFlag_ = 0;
   std::int32_t warpValue_ = 0;

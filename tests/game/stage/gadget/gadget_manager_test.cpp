@@ -2,6 +2,8 @@
 // state registry, the event gadget, its messages (halt, event block, the
 // warp point, event mode's answer, the lost-matrix switch) and the warp
 // fade over the colour-fade task.
+#include <climits>
+
 #include "engine/app/color_fade_task.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
@@ -193,6 +195,50 @@ TEST_F(GadgetManagerTest, KindQueriesFollowNewRemovedAndRenamedGadgets) {
   GadgetManager::HandleList none = manager_->collectGadgetsOfKind(-1);
   ASSERT_EQ(none.count(), 1u);
   EXPECT_EQ(none[0].get<ActorBase>(), fourth);
+}
+
+TEST_F(GadgetManagerTest, KindQueriesFollowTheGroupListAndKeepKindsApart) {
+  const GadgetData base =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMagicBase);
+  GadgetGroup *a = manager_->addGroup("A");
+  GadgetBase *inA = addGadget(a, 1, &base, "x");
+  // Of a group not listed yet (its task under the root, so that removing A
+  // leaves it alive).
+  auto *later = new ("Gadget") GadgetBase(
+      root_, "later", ActorBase::kCategoryGadget, ovn::crc32String("LATER"), 1);
+  later->gadgetData_ = &base;
+  const auto kinds = [&](std::int32_t kind) {
+    std::vector<const ActorBase *> out;
+    for (const ovn::WeakHandle &handle : manager_->collectGadgetsOfKind(kind))
+      out.push_back(handle.get<ActorBase>());
+    return out;
+  };
+  const std::int32_t magic = GadgetGroup::kKindMagicBase;
+  EXPECT_EQ(kinds(magic), (std::vector<const ActorBase *>{inA}));
+  // Listed after a query: its gadgets come in its place, last.
+  manager_->addGroup("LATER");
+  EXPECT_EQ(kinds(magic), (std::vector<const ActorBase *>{inA, later}));
+  manager_->removeGroup(ovn::crc32String("A"));
+  EXPECT_EQ(kinds(magic), (std::vector<const ActorBase *>{later}));
+
+  // Kinds far apart, negative and 0 among them, each answer its own.
+  GadgetGroup *b = manager_->addGroup("B");
+  const std::int32_t others[] = {0, 1, GadgetGroup::kKindMarker, 1 << 30,
+                                 INT32_MIN, 12345};
+  std::vector<GadgetData> records;
+  for (std::int32_t kind : others)
+    records.push_back(gadgetRecord(GadgetGroup::kTypeGimmick, kind));
+  std::vector<const ActorBase *> made;
+  for (const GadgetData &record : records)
+    made.push_back(addGadget(b, 1, &record));
+  const ActorBase *noRecord = addGadget(b, 1, nullptr);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(others[i]);
+    EXPECT_EQ(kinds(others[i]), (std::vector<const ActorBase *>{made[i]}));
+  }
+  EXPECT_EQ(kinds(-1), (std::vector<const ActorBase *>{noRecord}));
+  EXPECT_TRUE(kinds(2).empty());
+  EXPECT_EQ(kinds(magic), (std::vector<const ActorBase *>{later}));
 }
 
 TEST_F(GadgetManagerTest, MessagesSetTheHaltAndTheEventBlock) {
