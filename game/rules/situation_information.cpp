@@ -208,15 +208,24 @@ struct AnswerCache {
   alignas(64) NumberSlot numbers[2][kNumberSets];
   std::uint32_t lastStamp = 0;
 };
-thread_local std::unique_ptr<AnswerCache> tCache;
+// The thread's cache, read through a plain pointer (no guard of a
+// thread-local object on the hot path); its owner, made with it, frees it
+// when the thread ends and leaves the pointer null.
+thread_local AnswerCache* tCache = nullptr;
+struct AnswerCacheOwner {
+  std::unique_ptr<AnswerCache> cache;
+  ~AnswerCacheOwner() { tCache = nullptr; }
+};
+thread_local AnswerCacheOwner tCacheOwner;
 
 [[gnu::noinline]] AnswerCache& newAnswerCache() {
-  tCache = std::make_unique<AnswerCache>();
+  tCacheOwner.cache = std::make_unique<AnswerCache>();
+  tCache = tCacheOwner.cache.get();
   return *tCache;
 }
 
 inline AnswerCache& answerCache() {
-  AnswerCache* cache = tCache.get();
+  AnswerCache* cache = tCache;
   return cache ? *cache : newAnswerCache();
 }
 
@@ -277,7 +286,7 @@ KeyAnswer findKeyAnswer(const ovn::TextDatabaseSystem& db, const char* key, std:
 }
 
 // The text id an answer gives: a variant drawn when there are several.
-std::int32_t pickTextId(const KeyAnswer& answer) {
+inline std::int32_t pickTextId(const KeyAnswer& answer) {
   if (answer.found < 0) return static_cast<std::int32_t>(~answer.state);
   if (answer.found == 0) return 0;
   const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
@@ -298,14 +307,33 @@ namespace {
 // measured); fixed when its text never changes, so a slot holding its
 // address holds its text.
 constexpr std::size_t kUnknownLength = SIZE_MAX;
-std::int32_t textIdOf(const char* format, std::size_t formatLength, bool fixed, std::int32_t number) {
+
+inline FormatSlot (&formatSet(AnswerCache& cache, const char* format))[2] {
+  const auto address = reinterpret_cast<std::uintptr_t>(format);
+  return cache.formats[static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (kFormatSets - 1)];
+}
+
+// Where the answer for number under a format slot's stamp is kept, in
+// either way.
+inline std::uint32_t numberSet(std::uint32_t stamp, std::int32_t number) {
+  return ((stamp * 0x9E3779B1u >> 20) + static_cast<std::uint32_t>(number)) & (kNumberSets - 1);
+}
+
+// The text id a number slot answers: a variant drawn when there are several.
+inline std::int32_t pickNumberTextId(const NumberSlot& slot) {
+  const KeyAnswer& answer = slot.answer;
+  if (answer.found <= 0) return pickTextId(answer);
+  const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
+  return static_cast<std::int32_t>(n < kHeldVariants ? slot.variants[n] : variantId(answer.state, n));
+}
+
+[[gnu::noinline]] std::int32_t textIdOf(const char* format, std::size_t formatLength, bool fixed,
+                                        std::int32_t number) {
   const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
   if (!format || !db) return 0;
   const std::uint32_t counter = ovn::TextDatabaseSystem::entriesChangeCounter();
   AnswerCache& cache = answerCache();
-  const auto address = reinterpret_cast<std::uintptr_t>(format);
-  auto& formats =
-      cache.formats[static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (kFormatSets - 1)];
+  auto& formats = formatSet(cache, format);
   FormatSlot* known = nullptr;
   for (FormatSlot& slot : formats) {
     if (slot.format == format && slot.stamp != 0 && (fixed || std::strcmp(slot.text, format) == 0)) {
@@ -335,16 +363,11 @@ std::int32_t textIdOf(const char* format, std::size_t formatLength, bool fixed, 
   NumberSlot* set[2] = {nullptr, nullptr};
   if (known) {
     const std::uint32_t stamp = known->stamp;
-    const std::uint32_t at = ((stamp * 0x9E3779B1u >> 20) + static_cast<std::uint32_t>(number)) & (kNumberSets - 1);
+    const std::uint32_t at = numberSet(stamp, number);
     set[0] = &cache.numbers[0][at];
     set[1] = &cache.numbers[1][at];
     for (const NumberSlot* slot : set) {
-      if (slot->stamp == stamp && slot->number == number) {
-        const KeyAnswer& answer = slot->answer;
-        if (answer.found <= 0) return pickTextId(answer);
-        const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
-        return static_cast<std::int32_t>(n < kHeldVariants ? slot->variants[n] : variantId(answer.state, n));
-      }
+      if (slot->stamp == stamp && slot->number == number) return pickNumberTextId(*slot);
     }
   }
   char key[situation::kKeyCapacity];
@@ -367,6 +390,21 @@ std::int32_t textIdFor(const char* format, std::int32_t number) {
 }
 
 std::int32_t textIdFor(KeyFormat format, std::int32_t number) {
+  // A fixed format asked before for this number under the current entries
+  // (the chatter's every pick but the first) is answered here, without
+  // textIdOf's frame; any other case takes textIdOf, which finds the same
+  // slots again.
+  if (AnswerCache* cache = tCache; cache && ovn::TextDatabaseSystem::instance()) {
+    for (const FormatSlot& slot : formatSet(*cache, format.text())) {
+      if (slot.format != format.text() || slot.stamp == 0) continue;
+      if (slot.counter != ovn::TextDatabaseSystem::entriesChangeCounter()) break;
+      const std::uint32_t at = numberSet(slot.stamp, number);
+      for (const auto& way : cache->numbers) {
+        if (way[at].stamp == slot.stamp && way[at].number == number) return pickNumberTextId(way[at]);
+      }
+      break;
+    }
+  }
   return textIdOf(format.text(), format.length(), true, number);
 }
 

@@ -234,6 +234,39 @@ TEST_F(SituationTest, NumberedVariantsStopAtTheFirstGap) {
   EXPECT_EQ(meetLine("BTS_CH%03d_CH%03d_meetA", 4, 2, 40, 20).speaker, 40);
 }
 
+TEST_F(SituationTest, AFixedFormatsRepeatedAsksAnswerAsItsFirst) {
+  // Asked again and again, a fixed format keeps answering as the first ask
+  // did: the key itself, nothing, or a draw over every variant, past the
+  // first few too; a change of the entries is followed.
+  std::vector<TextDbEntry> entries = {{.key = "FX_CH001_self"}, {.key = "FX_CH001_two_0"}, {.key = "FX_CH001_two_1"}};
+  for (int v = 0; v < 6; ++v) entries.push_back({.key = "FX_CH001_many_" + std::to_string(v)});
+  texts(entries);
+  constexpr KeyFormat self = "FX_CH%03d_self";
+  constexpr KeyFormat two = "FX_CH%03d_two";
+  constexpr KeyFormat many = "FX_CH%03d_many";
+  std::set<std::int32_t> allSix;
+  for (int v = 0; v < 6; ++v) allSix.insert(id("FX_CH001_many_" + std::to_string(v)));
+  const struct {
+    KeyFormat format;
+    std::int32_t number;
+    std::set<std::int32_t> ids;
+  } cases[] = {{self, 1, {id("FX_CH001_self")}},
+               {self, 2, {0}},
+               {two, 1, {id("FX_CH001_two_0"), id("FX_CH001_two_1")}},
+               {many, 1, allSix}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format.text() << " " << c.number);
+    std::set<std::int32_t> drawn;
+    for (int i = 0; i < 300; ++i) drawn.insert(textIdFor(c.format, c.number));
+    EXPECT_EQ(drawn, c.ids);
+  }
+  const std::vector<std::uint8_t> more = ovn::test::writeTextDatabase({{.key = "FX_CH002_self"}});
+  ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(more.data(), more.size()));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(textIdFor(self, 2), id("FX_CH002_self"));
+  ovn::TextDatabaseSystem::destroyInstance();
+  EXPECT_EQ(textIdFor(self, 1), 0);
+}
+
 TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
   // The same asks before and after each change of the entries: a cached
   // answer must never outlive a file added, a database replaced or a key
