@@ -652,6 +652,83 @@ TEST_F(AnimationControllerTest, CopiedMatricesFollowTheOtherBody) {
   expectMatrix(*copy.getJointMatrix(test::kHead), fromMatrix(before), 0.0, "unchanged");
 }
 
+// Keyed 48-bit rotations on every track and keyed translations on two, keys
+// on irregular frames of each track (so that the four tracks decoded
+// together select different keys), in blocks of `interior` interior frames.
+std::vector<std::uint8_t> keyedBodyMotion(int interior, float phase) {
+  ovn::test::MotionSpec spec;
+  const int frames = 3 * (interior + 1);
+  for (int first = 0; first < frames; first += interior + 1) {
+    spec.blocks.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(interior)});
+  }
+  spec.duration = static_cast<float>(frames) / spec.sampleRate;
+  spec.paddingJointSlot = test::kTrackCount;
+  auto keyed = [&](int kind, int slot) {
+    ovn::test::MotionKeyedChannel c;
+    c.slot = static_cast<std::uint16_t>(slot);
+    for (const ovn::test::MotionBlockSpec& b : spec.blocks) {
+      std::vector<ovn::test::MotionKey> keys;
+      for (int f = 0; f <= interior + 1; ++f) {
+        if (f != 0 && f != interior + 1 && (f * (slot + 2) + kind) % 5 != 0) continue;
+        const float x = phase + 0.07f * static_cast<float>(b.firstFrame + f) + 0.3f * static_cast<float>(slot);
+        const ovn::test::MotionValue v =
+            kind == 0 ? ovn::test::MotionValue{0.3f * std::sin(x), std::sin(x / 2) * 0.9f, 0, std::cos(x / 2)}
+                      : ovn::test::MotionValue{x, 0.1f * static_cast<float>(slot), -x, 1};
+        if (kind == 0) {
+          // Made unit length, as a writer of real motions does.
+          const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+          keys.push_back({static_cast<std::uint16_t>(f), {v[0] / n, v[1] / n, v[2] / n, v[3] / n}});
+        } else {
+          keys.push_back({static_cast<std::uint16_t>(f), v});
+        }
+      }
+      c.blocks.push_back(keys);
+    }
+    spec.keyed[static_cast<std::size_t>(kind)].push_back(c);
+  };
+  for (int t = 0; t < test::kTrackCount; ++t) {
+    keyed(0, t);
+    if (t == 1 || t == kSpine) keyed(1, t);
+  }
+  return ovn::test::writeMotion(spec).bytes;
+}
+
+// FNV-1a over the bytes.
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+// Every layer role at once (three base layers, four additive ones, the
+// partial layer, a running cross-fade) over keyed motions of short and long
+// blocks: the poses and joint matrices of 40 frames, byte for byte. A change
+// of the evaluation's arithmetic or order shows here even where it stays
+// within the other tests' tolerances; one that is meant must say why the new
+// rounding is harmless and take the new figure.
+TEST_F(AnimationControllerTest, AFullFrameGivesTheSameBytes) {
+  MotionSlot& shortBlocks = slot("short", keyedBodyMotion(32, 0.0f));
+  MotionSlot& longBlocks = slot("long", keyedBodyMotion(70, 1.0f));
+  AnimationController& c = controller("Spine0", 0);
+  c.baseLayerCount_ = 3;
+  for (int layer = 0; layer < 9; ++layer) {
+    if (layer == AnimationController::kSubLayer) continue;
+    MotionSlot* motion = layer % 2 ? &longBlocks : &shortBlocks;
+    ASSERT_TRUE(c.play(layer, layer, motion, static_cast<float>(7 * layer), -1, layer < 3 ? 0.4f + 0.3f * layer : 0.2f,
+                       true, 0.2f));
+  }
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (int frame = 0; frame < 40; ++frame) {
+    c.updateMotion(1.3f / 30.0f, false);
+    c.updateMatrices();
+    h = hashBytes(h, c.pose(), sizeof(JointTransform) * test::kTrackCount);
+    h = hashBytes(h, c.jointMatrices(), sizeof(Matrix4) * test::kJointCount);
+  }
+  // The layers move the body away from its default pose.
+  EXPECT_GT(std::fabs(c.pose()[test::kHead].rotation.y), 0.01f);
+  EXPECT_EQ(h, 0x7FBFF344AF8C5026ull);
+}
+
 TEST_F(AnimationControllerTest, JointsAndTracksAreFoundByName) {
   AnimationController& c = controller();
   EXPECT_EQ(c.findJoint("Hips"), 1);
