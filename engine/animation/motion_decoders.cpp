@@ -52,29 +52,46 @@ bool hasPopcount() {
   return r;
 }
 
-[[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
-                                                        std::uint32_t a, std::uint32_t b, float fraction) {
-  KeySelection s;
-  s.keyCount = bitCount(run);
+// The key counts of a selection and the frames of its two keys, t not yet
+// divided out: t = (b + fraction - previousFrame) / (nextFrame - previousFrame).
+struct KeyFrames {
+  std::uint32_t keyCount;
+  std::uint32_t before;
+  std::uint32_t previousFrame;
+  std::uint32_t nextFrame;
+};
+
+[[gnu::always_inline]] inline KeyFrames keyFrames(const BitMask128& run, const BitMask128& maskB, std::uint32_t a) {
+  KeyFrames f;
+  f.keyCount = bitCount(run);
   const BitMask128 early = both(run, maskB);
   const BitMask128 late{run.hi & ~maskB.hi, run.lo & ~maskB.lo};
-  s.before = bitCount(early);
+  f.before = bitCount(early);
   // Interior frame j + 1 has its key in bit j: the previous key is on the
   // last set bit among the first b, the next one on the first set bit from b.
-  std::uint32_t previousFrame = 0;
+  f.previousFrame = 0;
   if (early.lo) {
-    previousFrame = 64 + 63 - static_cast<std::uint32_t>(std::countr_zero(early.lo)) + 1;
+    f.previousFrame = 64 + 63 - static_cast<std::uint32_t>(std::countr_zero(early.lo)) + 1;
   } else if (early.hi) {
-    previousFrame = 63 - static_cast<std::uint32_t>(std::countr_zero(early.hi)) + 1;
+    f.previousFrame = 63 - static_cast<std::uint32_t>(std::countr_zero(early.hi)) + 1;
   }
-  std::uint32_t nextFrame = a + 1;
+  f.nextFrame = a + 1;
   if (late.hi) {
-    nextFrame = static_cast<std::uint32_t>(std::countl_zero(late.hi)) + 1;
+    f.nextFrame = static_cast<std::uint32_t>(std::countl_zero(late.hi)) + 1;
   } else if (late.lo) {
-    nextFrame = 64 + static_cast<std::uint32_t>(std::countl_zero(late.lo)) + 1;
+    f.nextFrame = 64 + static_cast<std::uint32_t>(std::countl_zero(late.lo)) + 1;
   }
-  s.t = (static_cast<float>(b) + fraction - static_cast<float>(previousFrame)) /
-        static_cast<float>(nextFrame - previousFrame);
+  return f;
+}
+
+[[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
+                                                        std::uint32_t a, std::uint32_t b, float fraction) {
+  const KeyFrames f = keyFrames(run, maskB, a);
+  KeySelection s;
+  s.keyCount = f.keyCount;
+  s.before = f.before;
+  s.t = (static_cast<float>(b) + fraction - static_cast<float>(f.previousFrame)) /
+        static_cast<float>(f.nextFrame - f.previousFrame);
   return s;
 }
 
@@ -362,23 +379,31 @@ template <class Keys, class Out>
   batch.flush();
 }
 
-// The six bytes of a 48-bit rotation (decodeQuat48), read from exactly
-// those bytes.
-[[gnu::always_inline]] inline std::uint64_t quat48Bits(const std::uint8_t* p) {
-  return std::uint64_t{ovn::loadBigEndian32(p)} << 16 | ovn::loadBigEndian16(p + 4);
+// A 48-bit rotation (decodeQuat48) as its first four bytes and its last
+// two, big-endian, read from exactly those six bytes.
+struct Quat48Words {
+  std::uint32_t high;
+  std::uint32_t low;
+};
+[[gnu::always_inline]] inline Quat48Words quat48Words(const std::uint8_t* p) {
+  return {ovn::loadBigEndian32(p), ovn::loadBigEndian16(p + 4)};
 }
 
 // decodeQuat48 and rebuildQuaternion (without the clamp to one) of four
-// 48-bit values at once, with the same operations in the same order.
-[[gnu::always_inline]] inline detail::Quat4 decodeQuat48x4(const std::uint64_t q[4]) {
-  auto field = [&q](unsigned shift, std::uint64_t mask) {
-    return _mm_setr_epi32(static_cast<int>((q[0] >> shift) & mask), static_cast<int>((q[1] >> shift) & mask),
-                          static_cast<int>((q[2] >> shift) & mask), static_cast<int>((q[3] >> shift) & mask));
+// 48-bit values at once, with the same operations in the same order; high
+// and low hold the values' words (Quat48Words), one lane each. Of the value
+// high << 16 | low, component i sits at bit 32 - 15 i and the omitted slot in
+// bits 1-0.
+[[gnu::always_inline]] inline detail::Quat4 decodeQuat48x4(__m128i high, __m128i low) {
+  const __m128i fieldMask = _mm_set1_epi32(0x7FFF);
+  const __m128i fields[3] = {
+      _mm_and_si128(_mm_srli_epi32(high, 16), fieldMask),
+      _mm_and_si128(_mm_srli_epi32(high, 1), fieldMask),
+      _mm_and_si128(_mm_or_si128(_mm_slli_epi32(high, 14), _mm_srli_epi32(low, 2)), fieldMask),
   };
   __m128 c[3];
   for (int i = 0; i < 3; ++i) {
-    c[i] = _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(field(32 - 15 * i, 0x7FFF)), splat(4.31596891e-05f)),
-                      splat(0.707106769f));
+    c[i] = _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(fields[i]), splat(4.31596891e-05f)), splat(0.707106769f));
   }
   __m128 x = _mm_sub_ps(_mm_sub_ps(_mm_sub_ps(splat(1.0f), _mm_mul_ps(c[0], c[0])), _mm_mul_ps(c[1], c[1])),
                         _mm_mul_ps(c[2], c[2]));
@@ -387,7 +412,7 @@ template <class Keys, class Out>
   const __m128 y = _mm_rsqrt_ps(x);
   const __m128 r =
       _mm_mul_ps(x, _mm_mul_ps(_mm_mul_ps(splat(0.5f), y), _mm_sub_ps(splat(3.0f), _mm_mul_ps(_mm_mul_ps(x, y), y))));
-  const __m128i k = field(0, 3);
+  const __m128i k = _mm_and_si128(low, _mm_set1_epi32(3));
   const __m128 k0 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_setzero_si128()));
   const __m128 k1 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_set1_epi32(1)));
   const __m128 k2 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_set1_epi32(2)));
@@ -400,43 +425,81 @@ template <class Keys, class Out>
   return out;
 }
 
+// The keys of four channels of decodeQuat48Channels, one lane each.
+struct Quat48Keys4 {
+  std::uint32_t previousHigh[4], previousLow[4], nextHigh[4], nextLow[4];
+  std::int32_t previousFrame[4], nextFrame[4];
+  Vector4* dst[4];
+};
+// Finds one channel's keys for its lane; edge and inner (bytes) and runBit
+// move on to the next channel.
+[[gnu::always_inline]] inline void quat48Lane(Quat48Keys4& g, std::uint32_t lane, const KeySections& k,
+                                              Vector4* target, std::uint64_t& edge, std::uint64_t& inner,
+                                              std::uint64_t& runBit) {
+  BitMask128 run;
+  if (k.a <= 57) {
+    // The run lies inside the eight bytes from its first.
+    run.hi = (ovn::loadBigEndian64(k.bitmaps + (runBit >> 3)) << (runBit & 7)) & k.maskA.hi;
+  } else {
+    run = both(runAt(k.bitmaps, runBit), k.maskA);
+  }
+  const KeyFrames f = keyFrames(run, k.maskB, k.a);
+  const std::uint8_t* innerNext = k.inner + inner + 6 * std::uint64_t{f.before};
+  const Quat48Words previous = quat48Words(f.before == 0 ? k.first + edge : innerNext - 6);
+  const Quat48Words next = quat48Words(f.before == f.keyCount ? k.last + edge : innerNext);
+  g.previousHigh[lane] = previous.high;
+  g.previousLow[lane] = previous.low;
+  g.nextHigh[lane] = next.high;
+  g.nextLow[lane] = next.low;
+  g.previousFrame[lane] = static_cast<std::int32_t>(f.previousFrame);
+  g.nextFrame[lane] = static_cast<std::int32_t>(f.nextFrame);
+  g.dst[lane] = target;
+  edge += 6;
+  inner += 6 * std::uint64_t{f.keyCount};
+  runBit += k.a;
+}
+
+[[gnu::always_inline]] inline __m128i lanes4(const std::uint32_t* v) {
+  return _mm_setr_epi32(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
+}
+[[gnu::always_inline]] inline __m128i lanes4(const std::int32_t* v) { return _mm_setr_epi32(v[0], v[1], v[2], v[3]); }
+
 // decodeKeyed of every Quat48 rotation, four channels at a time: their keys
-// are found one by one, then decoded and interpolated together.
+// are found one by one, then decoded and interpolated together. Each t is
+// the quotient keySelection gives (frames are small integers, exact as
+// floats; a division is correctly rounded in any lane).
 [[gnu::always_inline]] inline void decodeQuat48Channels(std::uint32_t count, const std::uint16_t* list,
                                                         const KeySections& k, Vector4* out) {
   std::uint64_t edge = 0;   // bytes
   std::uint64_t inner = 0;  // bytes
   std::uint64_t runBit = k.firstBit;
+  const __m128 position = splat(static_cast<float>(k.b) + k.fraction);
   for (std::uint32_t group = 0; group < count; group += 4) {
     const std::uint32_t lanes = count - group < 4 ? count - group : 4;
-    std::uint64_t previous[4], next[4];
-    float t[4];
-    Vector4* dst[4];
-    for (std::uint32_t lane = 0; lane < lanes; ++lane) {
-      BitMask128 run;
-      if (k.a <= 57) {
-        // The run lies inside the eight bytes from its first.
-        run.hi = (ovn::loadBigEndian64(k.bitmaps + (runBit >> 3)) << (runBit & 7)) & k.maskA.hi;
-      } else {
-        run = both(runAt(k.bitmaps, runBit), k.maskA);
+    Quat48Keys4 g;
+    if (lanes == 4) {
+      for (std::uint32_t lane = 0; lane < 4; ++lane) {
+        quat48Lane(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
       }
-      const KeySelection s = keySelection(run, k.maskB, k.a, k.b, k.fraction);
-      const std::uint8_t* innerNext = k.inner + inner + 6 * std::uint64_t{s.before};
-      previous[lane] = quat48Bits(s.before == 0 ? k.first + edge : innerNext - 6);
-      next[lane] = quat48Bits(s.before == s.keyCount ? k.last + edge : innerNext);
-      t[lane] = s.t;
-      dst[lane] = &out[3 * std::size_t{list[group + lane]}];
-      edge += 6;
-      inner += 6 * std::uint64_t{s.keyCount};
-      runBit += k.a;
+    } else {
+      for (std::uint32_t lane = 0; lane < lanes; ++lane) {
+        quat48Lane(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
+      }
+      // Spare lanes repeat the first; nothing is stored from them.
+      for (std::uint32_t lane = lanes; lane < 4; ++lane) {
+        g.previousHigh[lane] = g.previousHigh[0];
+        g.previousLow[lane] = g.previousLow[0];
+        g.nextHigh[lane] = g.nextHigh[0];
+        g.nextLow[lane] = g.nextLow[0];
+        g.previousFrame[lane] = g.previousFrame[0];
+        g.nextFrame[lane] = g.nextFrame[0];
+      }
     }
-    // Spare lanes repeat the first; nothing is stored from them.
-    for (std::uint32_t lane = lanes; lane < 4; ++lane) {
-      previous[lane] = previous[0];
-      next[lane] = next[0];
-      t[lane] = t[0];
-    }
-    storeInterpolated(decodeQuat48x4(previous), decodeQuat48x4(next), _mm_setr_ps(t[0], t[1], t[2], t[3]), dst, lanes);
+    const __m128i previousFrame = lanes4(g.previousFrame);
+    const __m128 t = _mm_div_ps(_mm_sub_ps(position, _mm_cvtepi32_ps(previousFrame)),
+                                _mm_cvtepi32_ps(_mm_sub_epi32(lanes4(g.nextFrame), previousFrame)));
+    storeInterpolated(decodeQuat48x4(lanes4(g.previousHigh), lanes4(g.previousLow)),
+                      decodeQuat48x4(lanes4(g.nextHigh), lanes4(g.nextLow)), t, g.dst, lanes);
   }
 }
 
