@@ -11,6 +11,10 @@ namespace {
 
 using namespace detail;
 
+// The helpers below are always inlined: the kernels keep their groups in
+// registers rather than passing them through memory (the optimiser's own
+// choice leaves them as calls in the library's build).
+
 constexpr float kInv255 = 0.003921569f;
 
 const std::uint8_t* at(const std::uint8_t* weights, std::uint32_t i) { return weights ? weights + i : nullptr; }
@@ -23,24 +27,28 @@ struct JointGroup {
   Vec4x3 scale;
 };
 
-JointGroup loadGroup(const JointTransform* j) { return {loadRotations(j), loadTranslations(j), loadScales(j)}; }
-void storeGroup(JointTransform* j, const JointGroup& g) {
+[[gnu::always_inline]] inline JointGroup loadGroup(const JointTransform* j) {
+  return {loadRotations(j), loadTranslations(j), loadScales(j)};
+}
+[[gnu::always_inline]] inline void storeGroup(JointTransform* j, const JointGroup& g) {
   storeRotations(j, g.rotation);
   storeVectors(j, &JointTransform::translation, g.translation);
   storeVectors(j, &JointTransform::scale, g.scale);
 }
-JointGroup selectGroup(const JointGroup& a, const JointGroup& b, __m128 mask) {
+[[gnu::always_inline]] inline JointGroup selectGroup(const JointGroup& a, const JointGroup& b, __m128 mask) {
   return {detail::select(a.rotation, b.rotation, mask), detail::select(a.translation, b.translation, mask),
           detail::select(a.scale, b.scale, mask)};
 }
 
 // a (1 - t) + b t.
-__m128 lerp(__m128 a, __m128 b, __m128 t) {
+[[gnu::always_inline]] inline __m128 lerp(__m128 a, __m128 b, __m128 t) {
   return _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(splat(1.0f), t)), _mm_mul_ps(b, t));
 }
-Vec4x3 lerp(const Vec4x3& a, const Vec4x3& b, __m128 t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
+[[gnu::always_inline]] inline Vec4x3 lerp(const Vec4x3& a, const Vec4x3& b, __m128 t) {
+  return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
+}
 
-Quat4 slerp(const Quat4& p, const Quat4& q, __m128 t) {
+[[gnu::always_inline]] inline Quat4 slerp(const Quat4& p, const Quat4& q, __m128 t) {
   __m128 kP, kQ;
   slerpWeights(dot4(p, q), t, kP, kQ);
   return add(scale(p, kP), scale(q, kQ));
@@ -52,7 +60,8 @@ struct Coverage {
   __m128 hasA, hasB;   // lanes with weight above 0
   __m128 both, onlyA, onlyB;
 };
-Coverage coverage(const std::uint8_t* aWeights, const std::uint8_t* bWeights, std::uint32_t g) {
+[[gnu::always_inline]] inline Coverage coverage(const std::uint8_t* aWeights, const std::uint8_t* bWeights,
+                                                std::uint32_t g) {
   Coverage c;
   c.a = loadWeights(at(aWeights, g));
   c.b = loadWeights(at(bWeights, g));
@@ -66,7 +75,7 @@ Coverage coverage(const std::uint8_t* aWeights, const std::uint8_t* bWeights, st
 
 // The blend factor of B where both inputs cover an element, and the
 // resulting weight lanes ready for storeWeightBytes.
-void blendFactor(const Coverage& c, float factor, __m128& t, __m128& weightLanes) {
+[[gnu::always_inline]] inline void blendFactor(const Coverage& c, float factor, __m128& t, __m128& weightLanes) {
   const __m128 wA = _mm_mul_ps(c.a, splat(kInv255));
   const __m128 wB = _mm_mul_ps(c.b, splat(kInv255));
   const __m128 f = splat(factor);
@@ -229,8 +238,9 @@ struct Contributions {
   __m128 weight[3];
   __m128 previousW, previousWB;  // sums so far (0 in a first step)
 };
-Contributions contributions(const std::uint8_t* const weights[3], const float w[3], const float* sumWB,
-                            const float* sumW, bool continuing, std::uint32_t g) {
+[[gnu::always_inline]] inline Contributions contributions(const std::uint8_t* const weights[3], const float w[3],
+                                                          const float* sumWB, const float* sumW, bool continuing,
+                                                          std::uint32_t g) {
   Contributions c;
   for (int i = 0; i < 3; ++i) {
     c.bytes[i] = loadWeights(at(weights[i], g));
@@ -241,7 +251,7 @@ Contributions contributions(const std::uint8_t* const weights[3], const float w[
   c.previousWB = (continuing && sumWB) ? _mm_loadu_ps(sumWB + g) : _mm_setzero_ps();
   return c;
 }
-void storeSums(const Contributions& c, float* sumWB, float* sumW, std::uint32_t g) {
+[[gnu::always_inline]] inline void storeSums(const Contributions& c, float* sumWB, float* sumW, std::uint32_t g) {
   __m128 w = c.previousW;
   __m128 wb = c.previousWB;
   for (int i = 0; i < 3; ++i) {
@@ -327,13 +337,15 @@ void accumulateChannels(float* dst, float* sumWB, float* sumW, const float* in0,
 namespace {
 
 // 1 / W where W is not negligible, and the mask of those lanes.
-void normalizer(const float* sumW, std::uint32_t g, __m128& inverse, __m128& significant) {
+[[gnu::always_inline]] inline void normalizer(const float* sumW, std::uint32_t g, __m128& inverse,
+                                              __m128& significant) {
   const __m128 w = sumW ? _mm_loadu_ps(sumW + g) : splat(1.0f);
   significant = _mm_cmpgt_ps(absolute(w), splat(1e-5f));
   inverse = reciprocal1(w);
 }
 // byte(B / W) where significant; 0 elsewhere; 255 everywhere without B.
-__m128 normalizedWeightLanes(const float* sumWB, std::uint32_t g, __m128 inverse, __m128 significant) {
+[[gnu::always_inline]] inline __m128 normalizedWeightLanes(const float* sumWB, std::uint32_t g, __m128 inverse,
+                                                           __m128 significant) {
   if (!sumWB) return splat(255.0f);
   return _mm_and_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(sumWB + g), inverse), splat(0.5f)), significant);
 }
