@@ -455,8 +455,12 @@ void AnimationController::advanceLayer(AnimLayer& layer, float dt) {
 
 void AnimationController::sampleLayer(AnimWorkBuffer& work, const AnimationSkeleton& skeleton,
                                       const CompressedMotion& motion, float time) {
+  // samplePose first copies the default pose over every joint record of the
+  // stack's skeleton: clearing those records beforehand would be lost work.
+  const std::uint32_t written =
+      (skeleton.defaultPose() && work.stack.skeleton() == &skeleton) ? skeleton.jointCount() : 0;
   PoseView view;
-  if (!work.stack.push(1) || !work.stack.view(view, 0)) return;
+  if (!work.stack.pushOver(written) || !work.stack.view(view, 0)) return;
   motion.samplePose(skeleton, view, time);
 }
 

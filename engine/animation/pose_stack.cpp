@@ -56,6 +56,14 @@ bool PoseStack::push(std::uint32_t n) {
   return true;
 }
 
+bool PoseStack::pushOver(std::uint32_t joints) {
+  if (capacity_ == depth_) return false;
+  const std::size_t kept = sizeof(JointTransform) * std::size_t{std::min(joints, jointCount_)};
+  std::memset(base_ + std::size_t{depth_} * entrySize_ + kept, 0, entrySize_ - kept);
+  ++depth_;
+  return true;
+}
+
 bool PoseStack::pop(std::uint32_t n) {
   if (n > depth_) return false;
   depth_ -= n;

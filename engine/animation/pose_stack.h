@@ -62,6 +62,10 @@ public:
   // Adds n entries, zero-filled: flag word 0, all-zero joints, weights
   // invalid. False, and nothing changes, when they would pass capacity.
   bool push(std::uint32_t n);
+  // push(1), except that the entry's first `joints` joint records (at most
+  // its joint count) keep whatever the memory held: for a caller that writes
+  // all of them before anything reads the entry.
+  bool pushOver(std::uint32_t joints);
   // Removes n entries without clearing them. False, and nothing changes,
   // when fewer than n are in use.
   bool pop(std::uint32_t n);

@@ -113,6 +113,34 @@ TEST(PoseStack, PushedEntriesAreZeroAndCountAsFullyCovered) {
   EXPECT_EQ(s.view(1).jointWeights[0], 255);
 }
 
+// pushOver leaves only the joint records it is told of (never more than the
+// skeleton's joints) as they were; the spare group records, channels, flags
+// and weights are cleared as by push.
+TEST(PoseStack, PushOverKeepsOnlyTheNamedJointRecords) {
+  struct Case {
+    std::uint32_t kept, expectedKept;
+  };
+  const Case cases[] = {{0, 0}, {3, 3}, {5, 5}, {9, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kept << " joints kept");
+    Stack s(5, 2, 1);
+    s.pushPose(5.0f, Vector4{0, 0, 0, 1}, {7, 7, 7, 7, 7});
+    // The spare records of the last group hold values too.
+    for (std::uint32_t i = 5; i < 8; ++i) s.view(0).joints[i] = transform({0, 0, 0, 1}, {9, 9, 9, 1}, {1, 1, 1, 1});
+    s->pop(1);
+    ASSERT_TRUE(s->pushOver(c.kept));
+    EXPECT_FALSE(s->pushOver(0)) << "past capacity";
+    const PoseView v = s.view(0);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(v.joints[i].translation.x, i < c.expectedKept ? 5.0f + static_cast<float>(i) : 0.0f) << i;
+    }
+    EXPECT_EQ(*v.flags, 0);
+    EXPECT_EQ(v.channels[1], 0.0f);
+    EXPECT_EQ(v.jointWeights[0], 0);
+    EXPECT_EQ(s->depth(), 1u);
+  }
+}
+
 TEST(PoseStack, CrossFadeEndsAndKeepsDepth) {
   Stack s(6, 2, 3);
   s.pushPose(10.0f);                                             // depth 1 after the next push
