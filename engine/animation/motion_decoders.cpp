@@ -84,6 +84,18 @@ struct KeyFrames {
   return f;
 }
 
+// keyFrames of a run that has no bits past 64 (maskB as its first 64 bits).
+[[gnu::always_inline]] inline KeyFrames keyFrames64(std::uint64_t run, std::uint64_t maskB, std::uint32_t a) {
+  KeyFrames f;
+  f.keyCount = static_cast<std::uint32_t>(std::popcount(run));
+  const std::uint64_t early = run & maskB;
+  const std::uint64_t late = run & ~maskB;
+  f.before = static_cast<std::uint32_t>(std::popcount(early));
+  f.previousFrame = early ? 63 - static_cast<std::uint32_t>(std::countr_zero(early)) + 1 : 0;
+  f.nextFrame = late ? static_cast<std::uint32_t>(std::countl_zero(late)) + 1 : a + 1;
+  return f;
+}
+
 [[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
                                                         std::uint32_t a, std::uint32_t b, float fraction) {
   const KeyFrames f = keyFrames(run, maskB, a);
@@ -433,17 +445,19 @@ struct Quat48Keys4 {
 };
 // Finds one channel's keys for its lane; edge and inner (bytes) and runBit
 // move on to the next channel.
+// kShortRuns: a is at most 57, so that a run lies inside the eight bytes
+// from its first and has no bits past 64.
+template <bool kShortRuns>
 [[gnu::always_inline]] inline void quat48Lane(Quat48Keys4& g, std::uint32_t lane, const KeySections& k,
                                               Vector4* target, std::uint64_t& edge, std::uint64_t& inner,
                                               std::uint64_t& runBit) {
   BitMask128 run;
-  if (k.a <= 57) {
-    // The run lies inside the eight bytes from its first.
+  if constexpr (kShortRuns) {
     run.hi = (ovn::loadBigEndian64(k.bitmaps + (runBit >> 3)) << (runBit & 7)) & k.maskA.hi;
   } else {
     run = both(runAt(k.bitmaps, runBit), k.maskA);
   }
-  const KeyFrames f = keyFrames(run, k.maskB, k.a);
+  const KeyFrames f = kShortRuns ? keyFrames64(run.hi, k.maskB.hi, k.a) : keyFrames(run, k.maskB, k.a);
   const std::uint8_t* innerNext = k.inner + inner + 6 * std::uint64_t{f.before};
   const Quat48Words previous = quat48Words(f.before == 0 ? k.first + edge : innerNext - 6);
   const Quat48Words next = quat48Words(f.before == f.keyCount ? k.last + edge : innerNext);
@@ -468,8 +482,9 @@ struct Quat48Keys4 {
 // are found one by one, then decoded and interpolated together. Each t is
 // the quotient keySelection gives (frames are small integers, exact as
 // floats; a division is correctly rounded in any lane).
-[[gnu::always_inline]] inline void decodeQuat48Channels(std::uint32_t count, const std::uint16_t* list,
-                                                        const KeySections& k, Vector4* out) {
+template <bool kShortRuns>
+[[gnu::always_inline]] inline void decodeQuat48Runs(std::uint32_t count, const std::uint16_t* list,
+                                                    const KeySections& k, Vector4* out) {
   std::uint64_t edge = 0;   // bytes
   std::uint64_t inner = 0;  // bytes
   std::uint64_t runBit = k.firstBit;
@@ -478,12 +493,13 @@ struct Quat48Keys4 {
     const std::uint32_t lanes = count - group < 4 ? count - group : 4;
     Quat48Keys4 g;
     if (lanes == 4) {
+#pragma GCC unroll 4
       for (std::uint32_t lane = 0; lane < 4; ++lane) {
-        quat48Lane(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
+        quat48Lane<kShortRuns>(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
       }
     } else {
       for (std::uint32_t lane = 0; lane < lanes; ++lane) {
-        quat48Lane(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
+        quat48Lane<kShortRuns>(g, lane, k, &out[3 * std::size_t{list[group + lane]}], edge, inner, runBit);
       }
       // Spare lanes repeat the first; nothing is stored from them.
       for (std::uint32_t lane = lanes; lane < 4; ++lane) {
@@ -500,6 +516,15 @@ struct Quat48Keys4 {
                                 _mm_cvtepi32_ps(_mm_sub_epi32(lanes4(g.nextFrame), previousFrame)));
     storeInterpolated(decodeQuat48x4(lanes4(g.previousHigh), lanes4(g.previousLow)),
                       decodeQuat48x4(lanes4(g.nextHigh), lanes4(g.nextLow)), t, g.dst, lanes);
+  }
+}
+
+[[gnu::always_inline]] inline void decodeQuat48Channels(std::uint32_t count, const std::uint16_t* list,
+                                                        const KeySections& k, Vector4* out) {
+  if (k.a <= 57) {
+    decodeQuat48Runs<true>(count, list, k, out);
+  } else {
+    decodeQuat48Runs<false>(count, list, k, out);
   }
 }
 
