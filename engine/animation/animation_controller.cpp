@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <xmmintrin.h>
+
 #include "engine/animation/animation_skeleton.h"
 #include "engine/animation/compressed_motion.h"
 #include "engine/animation/load_motion.h"
@@ -43,6 +45,13 @@ void fillIdentity(JointTransform* joints, std::uint32_t count) {
 // The stated work-buffer size for J tracks: four pose-stack entries.
 std::uint32_t edgeWorkBufferSize(std::uint32_t j) {
   return 896u + 768u * (j / 4u) + 64u * ((roundUp4(j) + 15u) / 16u);
+}
+
+// Asks for the bytes to be brought into the core's second-level cache, so
+// that their misses overlap instead of stalling the walks one at a time.
+void prefetchBytes(const void* data, std::size_t bytes) {
+  const char* p = static_cast<const char*>(data);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) _mm_prefetch(p + offset, _MM_HINT_T1);
 }
 
 void copyLayerFields(AnimLayer& to, const AnimLayer& from, bool withSpeed) {
@@ -466,6 +475,18 @@ void AnimationController::sampleLayer(AnimWorkBuffer& work, const AnimationSkele
 
 void AnimationController::updateMotion(float dt, bool skipEvaluation) {
   if (!animSkeleton_) return;
+  if (!skipEvaluation) {
+    // A frame evaluates one controller after another: this one's buffers
+    // have usually left the cache since its last frame.
+    const std::size_t tracks = animSkeleton_->jointCount();
+    prefetchBytes(workBuffer_.memory, workBuffer_.size);
+    prefetchBytes(pose_, sizeof(JointTransform) * tracks);
+    prefetchBytes(partialPose_, sizeof(JointTransform) * tracks);
+    prefetchBytes(localMatrices_, sizeof(Matrix4) * tracks);
+    prefetchBytes(jointMatrices_, sizeof(Matrix4) * static_cast<std::size_t>(skeleton_.jointCount()));
+    prefetchBytes(palette_, sizeof(Matrix4) * maxJoints_);
+    prefetchBytes(joints_, sizeof(JointRecord) * static_cast<std::size_t>(skeleton_.jointCount()));
+  }
   dt *= timeScale_;
   bool frozen[kLayerCount] = {};
   for (std::int32_t i = 0; i < kLayerCount; ++i) {
