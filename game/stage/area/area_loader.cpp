@@ -490,11 +490,8 @@ void AreaLoader::forEachAreaNear(const Vector4& point, Visit&& visit) const {
   const std::uint32_t* wide = grid.wide.begin();
   const std::uint32_t* wideEnd = grid.wide.end();
   while (cell != cellEnd || wide != wideEnd) {
-    if (wide == wideEnd || (cell != cellEnd && *cell < *wide)) {
-      visit(*cell++);
-    } else {
-      visit(*wide++);
-    }
+    const std::uint32_t n = wide == wideEnd || (cell != cellEnd && *cell < *wide) ? *cell++ : *wide++;
+    if (visit(n)) return;
   }
 }
 
@@ -587,10 +584,13 @@ void AreaLoader::updateAreas(float) {
   insideAreas_.truncate(0);
   forEachAreaNear(point, [&](std::uint32_t n) {
     AreaInfo& area = areas_[n];
-    if (!isAreaInfoInLoadGroup(area) || !mayHoldAreaPoint(n, point) || !regionsHoldPoint(area, point, 1.0f)) return;
+    if (!isAreaInfoInLoadGroup(area) || !mayHoldAreaPoint(n, point) || !regionsHoldPoint(area, point, 1.0f)) {
+      return false;
+    }
     area.inside = true;
     insideAreas_.push(n);
     markedAreas_.push(n);
+    return false;
   });
   bool neighbourMarked = false;
   for (const std::uint32_t n : insideAreas_) {
@@ -771,6 +771,15 @@ std::int32_t AreaLoader::findAreaIndex(std::uint32_t id) const {
 const AreaInfo* AreaLoader::findArea(std::uint32_t id) const { return getArea(findAreaIndex(id)); }
 
 std::int32_t AreaLoader::findAreaAt(const Vector4& point, float scale) const {
+  // Scaled up, a region may reach past its area's reach: every area is tried.
+  if (scale <= 1.0f) {
+    std::int32_t found = -1;
+    forEachAreaNear(point, [&](std::uint32_t n) {
+      if (testAreaRegions(static_cast<std::int32_t>(n), point, scale)) found = static_cast<std::int32_t>(n);
+      return found >= 0;
+    });
+    return found;
+  }
   for (std::uint32_t i = 0; i < areas_.count(); ++i) {
     if (testAreaRegions(static_cast<std::int32_t>(i), point, scale)) return static_cast<std::int32_t>(i);
   }
@@ -839,13 +848,24 @@ std::uint32_t AreaLoader::getAreaResourceId(std::int32_t n) const {
 }
 
 std::uint32_t AreaLoader::findResourceIdAt(const Vector4& point, float scale, bool skipPathAreas) const {
-  for (std::uint32_t i = areas_.count(); i-- > 0;) {
-    const AreaInfo& area = areas_[i];
-    if (skipPathAreas && std::strstr(area.name, "PATH")) continue;
-    if (!testAreaRegions(static_cast<std::int32_t>(i), point, scale)) continue;
-    return area.resources.count() > 0 ? area.resources[0]->id() : 0xFFFFFFFFu;
+  // The last area holding the point; scaled up, every area is tried.
+  const auto holds = [&](std::uint32_t n) {
+    if (skipPathAreas && std::strstr(areas_[n].name, "PATH")) return false;
+    return testAreaRegions(static_cast<std::int32_t>(n), point, scale);
+  };
+  std::int32_t last = -1;
+  if (scale <= 1.0f) {
+    forEachAreaNear(point, [&](std::uint32_t n) {
+      if (holds(n)) last = static_cast<std::int32_t>(n);
+      return false;
+    });
+  } else {
+    for (std::uint32_t i = areas_.count(); i-- > 0 && last < 0;) {
+      if (holds(i)) last = static_cast<std::int32_t>(i);
+    }
   }
-  return 0xFFFFFFFFu;
+  const AreaInfo* area = getArea(last);
+  return area && area->resources.count() > 0 ? area->resources[0]->id() : 0xFFFFFFFFu;
 }
 
 void AreaLoader::setAreaEnabled(std::uint32_t id, bool enabled) {

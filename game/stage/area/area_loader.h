@@ -312,7 +312,8 @@ private:
   // from the areas; run wherever areas_ is built.
   void rebuildAreaIndex();
   // Calls visit(n) for every area n whose reach may hold the point, in
-  // rising n, once each; areas whose reach cannot hold it may be visited too.
+  // rising n, once each, until a call returns true; areas whose reach cannot
+  // hold it may be visited too.
   template <class Visit>
   void forEachAreaNear(const ovn::math::Vector4& point, Visit&& visit) const;
 

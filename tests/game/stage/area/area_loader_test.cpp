@@ -215,6 +215,15 @@ TEST_F(AreaLoaderTest, TheFramesMarksAndLoadsAnswerAsEveryAreaTestedInTurn) {
         type1[n] += area.neighbourTypes[j] == 1;
       }
     }
+    for (float scale : {1.0f, 0.9f}) {
+      int first = -1;
+      for (int a = 0; a < kAreas && first < 0; ++a) {
+        for (const AreaRegion& region : loader->getArea(a)->regions) {
+          if (containsAreaPoint(region, walk[step], scale)) first = a;
+        }
+      }
+      ASSERT_EQ(loader->findAreaAt(walk[step], scale), first) << "step " << step << " scale " << scale;
+    }
     for (int a = 0; a < kAreas; ++a) {
       const AreaInfo& area = *loader->getArea(a);
       SCOPED_TRACE(testing::Message() << "step " << step << " area " << a);
@@ -236,6 +245,36 @@ TEST_F(AreaLoaderTest, TheFramesMarksAndLoadsAnswerAsEveryAreaTestedInTurn) {
   frame();
   EXPECT_TRUE(loader->getArea(0)->inside);
   for (int a = 0; a < kAreas; ++a) EXPECT_FALSE(loader->getArea(a)->loaded) << a;
+}
+
+TEST_F(AreaLoaderTest, TheResourceAtAPointIsTheLastHoldingAreasFirst) {
+  // A and B_PATH over each other, C apart; scaled up, the boxes reach
+  // further than the areas do.
+  addMaps();
+  AreaDescriptionSpec spec = row();
+  spec.areas[1] = boxArea("B_PATH", {4, 0, 0}, {10, 10, 10}, {1, 0});
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  struct Case {
+    Vector4 p;
+    float scale;
+    bool skipPaths;
+    const char* id;  // null: none
+  };
+  const Case cases[] = {{point(2, 0, 0), 1.0f, false, "MAP_B"},   {point(2, 0, 0), 1.0f, true, "MAP_A"},
+                        {point(-5, 0, 0), 1.0f, false, "MAP_A"},  {point(8, 0, 0), 0.9f, false, "MAP_B"},
+                        {point(-5, 0, 0), 0.9f, false, nullptr},  {point(-6, 0, 0), 1.0f, false, nullptr},
+                        {point(-6, 0, 0), 1.5f, false, "MAP_A"}, {point(10.5f, 0, 0), 1.5f, false, "MAP_B"},
+                        {point(10.5f, 0, 0), 1.5f, true, nullptr},
+                        {point(46, 0, 0), 1.5f, false, "MAP_C"}, {point(46, 0, 0), 1.0f, false, nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(loader->findResourceIdAt(c.p, c.scale, c.skipPaths), c.id ? ovn::crc32String(c.id) : 0xFFFFFFFFu)
+        << c.p.x << " " << c.scale << " " << c.skipPaths;
+  }
+  EXPECT_EQ(loader->findAreaAt(point(2, 0, 0), 1.0f), 0);
+  EXPECT_EQ(loader->findAreaAt(point(-6, 0, 0), 1.5f), 0);
+  EXPECT_EQ(loader->findAreaAt(point(10.5f, 0, 0), 1.5f), 1);
+  EXPECT_EQ(loader->findAreaAt(point(46, 0, 0), 1.5f), 2);
 }
 
 TEST_F(AreaLoaderTest, InsideAndNeighbourAreasHoldTheirResources) {
