@@ -1,11 +1,15 @@
 #include "game/enemy/manager/enemy_quad_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -13,15 +17,19 @@ namespace vask {
 
 namespace {
 
-// Bit k of v (k below kMaxDepth) moves to bit 2k.
+// Bit k of v (k below kMaxDepth) moves to bit 2k: five bits at a time from
+// a table, which takes a few instructions where the shifts take twenty.
+constexpr auto kSpreadFive = [] {
+  std::array<std::uint16_t, 32> table{};
+  for (std::uint32_t v = 0; v < 32; ++v) {
+    for (std::uint32_t k = 0; k < 5; ++k) table[v] = static_cast<std::uint16_t>(table[v] | (((v >> k) & 1u) << (2 * k)));
+  }
+  return table;
+}();
+
 std::uint32_t spreadBits(std::uint32_t v) {
-  static_assert(EnemyQuadTree::kMaxDepth <= 16);
-  v &= (1u << EnemyQuadTree::kMaxDepth) - 1;
-  v = (v | (v << 8)) & 0x00FF00FFu;
-  v = (v | (v << 4)) & 0x0F0F0F0Fu;
-  v = (v | (v << 2)) & 0x33333333u;
-  v = (v | (v << 1)) & 0x55555555u;
-  return v;
+  static_assert(EnemyQuadTree::kMaxDepth <= 10);
+  return kSpreadFive[v & 31u] | (std::uint32_t{kSpreadFive[(v >> 5) & 31u]} << 10);
 }
 
 std::uint32_t levelStart(std::uint32_t level) { return ((1u << (2 * level)) - 1) / 3; }
@@ -44,36 +52,146 @@ void cellCoordinates(const float (&offset)[4], const float (&size)[4], std::uint
 #endif
 }
 
+// Rows are written eight pairs at a time. The last block may read up to
+// seven ids past the row's end (never past readable, the ids that may be
+// read from row on) and write up to seven pairs past it: the pair list
+// keeps kWriteSlack spare slots past the pairs it must hold, and the next
+// row or the next walk writes over them.
+//
+// A row is checked (an id never pairs with itself) only while some id was
+// stored twice since the tree was last cleared: otherwise no row holds its
+// own id.
+constexpr std::uint64_t kWriteSlack = 8;
+
 // The pairs of id with each id of row, in the row's order: (row[i], id) when
-// rowFirst, else (id, row[i]); none of id with itself. Eight ids at a time
-// where SSE2 is there (a block holding id goes one by one).
+// rowFirst, else (id, row[i]); none of id with itself.
 template <bool rowFirst>
-EnemyQuadTree::Pair* writeRow(EnemyQuadTree::Pair* out, const std::uint16_t* row, std::uint64_t n, std::uint16_t id) {
-  std::uint64_t i = 0;
-#if defined(__SSE2__)
-  static_assert(sizeof(EnemyQuadTree::Pair) == 4 && offsetof(EnemyQuadTree::Pair, second) == 2);
-  const __m128i same = _mm_set1_epi16(static_cast<short>(id));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(ids, same)) != 0) {
-      for (std::uint64_t j = i; j < i + 8; ++j) {
-        if (row[j] == id) continue;
-        *out++ = rowFirst ? EnemyQuadTree::Pair{row[j], id} : EnemyQuadTree::Pair{id, row[j]};
-      }
-      continue;
-    }
-    const __m128i low = rowFirst ? _mm_unpacklo_epi16(ids, same) : _mm_unpacklo_epi16(same, ids);
-    const __m128i high = rowFirst ? _mm_unpackhi_epi16(ids, same) : _mm_unpackhi_epi16(same, ids);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
-    out += 8;
-  }
-#endif
-  for (; i < n; ++i) {
+EnemyQuadTree::Pair* writeRowOneByOne(EnemyQuadTree::Pair* out, const std::uint16_t* row, std::uint64_t n,
+                                      std::uint16_t id) {
+  for (std::uint64_t i = 0; i < n; ++i) {
     if (row[i] == id) continue;
     *out++ = rowFirst ? EnemyQuadTree::Pair{row[i], id} : EnemyQuadTree::Pair{id, row[i]};
   }
   return out;
+}
+
+#if defined(__SSE2__)
+template <bool rowFirst>
+inline void storeBlock(EnemyQuadTree::Pair* out, __m128i ids, __m128i same) {
+  static_assert(sizeof(EnemyQuadTree::Pair) == 4 && offsetof(EnemyQuadTree::Pair, second) == 2);
+  const __m128i low = rowFirst ? _mm_unpacklo_epi16(ids, same) : _mm_unpacklo_epi16(same, ids);
+  const __m128i high = rowFirst ? _mm_unpackhi_epi16(ids, same) : _mm_unpackhi_epi16(same, ids);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
+}
+#endif
+
+// The same rows; a checked block that holds id goes one by one, as does a
+// tail that may not be read whole.
+template <bool rowFirst, bool checked>
+EnemyQuadTree::Pair* writeRow(EnemyQuadTree::Pair* out, const std::uint16_t* row, std::uint64_t n,
+                              std::uint64_t readable, std::uint16_t id) {
+  std::uint64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i same = _mm_set1_epi16(static_cast<short>(id));
+  for (; i < n && i + 8 <= readable; i += 8) {
+    const std::uint64_t valid = std::min<std::uint64_t>(n - i, 8);
+    const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    if (checked) {
+      const auto lanes = static_cast<std::uint32_t>((1u << (2 * valid)) - 1);
+      if ((static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(ids, same))) & lanes) != 0) {
+        out = writeRowOneByOne<rowFirst>(out, row + i, valid, id);
+        continue;
+      }
+    }
+    storeBlock<rowFirst>(out, ids, same);
+    out += valid;
+  }
+#else
+  (void)readable;
+#endif
+  return i < n ? writeRowOneByOne<rowFirst>(out, row + i, n - i, id) : out;
+}
+
+template <bool checked>
+EnemyQuadTree::Pair* writeCellRows(EnemyQuadTree::Pair* out, const std::uint16_t* ids, std::uint64_t k,
+                                   const std::uint16_t* stack, std::uint64_t stackCount, std::uint64_t stackReadable) {
+  for (std::uint64_t p = 0; p < k; ++p) {
+    out = writeRow<false, checked>(out, ids + p + 1, k - p - 1, EnemyQuadTree::kCellCapacity - p - 1, ids[p]);
+    out = writeRow<true, checked>(out, stack, stackCount, stackReadable, ids[p]);
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+// The same with AVX2, where the processor has it (the build targets every
+// x86-64): each id widened to a pair's four bytes and id added in the other
+// half, one store for eight pairs.
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+template <bool rowFirst>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i widePairs(const std::uint16_t* row, __m256i other,
+                                                                     __m256i& ids) {
+  ids = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+  return rowFirst ? _mm256_or_si256(ids, other) : _mm256_or_si256(_mm256_slli_epi32(ids, 16), other);
+}
+
+template <bool rowFirst, bool checked>
+[[gnu::target("avx2")]] EnemyQuadTree::Pair* writeRowWide(EnemyQuadTree::Pair* out, const std::uint16_t* row,
+                                                          std::uint64_t n, std::uint64_t readable, std::uint16_t id) {
+  const __m256i same = _mm256_set1_epi32(id);
+  const __m256i other = rowFirst ? _mm256_set1_epi32(static_cast<int>(std::uint32_t{id} << 16)) : same;
+  std::uint64_t i = 0;
+  __m256i ids;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i pairs = widePairs<rowFirst>(row + i, other, ids);
+    if (checked && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ids, same))) != 0) {
+      out = writeRowOneByOne<rowFirst>(out, row + i, 8, id);
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pairs);
+    out += 8;
+  }
+  if (i == n) return out;
+  if (i + 8 > readable) return writeRowOneByOne<rowFirst>(out, row + i, n - i, id);
+  const __m256i pairs = widePairs<rowFirst>(row + i, other, ids);
+  const auto lanes = static_cast<std::uint32_t>((1u << (n - i)) - 1);
+  if (checked && (static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ids, same)))) &
+                  lanes) != 0) {
+    return writeRowOneByOne<rowFirst>(out, row + i, n - i, id);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pairs);
+  return out + (n - i);
+}
+
+template <bool checked>
+[[gnu::target("avx2")]] EnemyQuadTree::Pair* writeCellRowsWide(EnemyQuadTree::Pair* out, const std::uint16_t* ids,
+                                                               std::uint64_t k, const std::uint16_t* stack,
+                                                               std::uint64_t stackCount, std::uint64_t stackReadable) {
+  for (std::uint64_t p = 0; p < k; ++p) {
+    out = writeRowWide<false, checked>(out, ids + p + 1, k - p - 1, EnemyQuadTree::kCellCapacity - p - 1, ids[p]);
+    out = writeRowWide<true, checked>(out, stack, stackCount, stackReadable, ids[p]);
+  }
+  return out;
+}
+#endif
+
+// The rows of a cell's k ids: each id with the ids after it in the cell,
+// then with the stack of its ancestors' ids.
+EnemyQuadTree::Pair* writeCell(EnemyQuadTree::Pair* out, const std::uint16_t* ids, std::uint64_t k,
+                               const std::uint16_t* stack, std::uint64_t stackCount, std::uint64_t stackReadable,
+                               bool checked) {
+#if defined(__x86_64__)
+  if (hasAvx2()) {
+    return checked ? writeCellRowsWide<true>(out, ids, k, stack, stackCount, stackReadable)
+                   : writeCellRowsWide<false>(out, ids, k, stack, stackCount, stackReadable);
+  }
+#endif
+  return checked ? writeCellRows<true>(out, ids, k, stack, stackCount, stackReadable)
+                 : writeCellRows<false>(out, ids, k, stack, stackCount, stackReadable);
 }
 
 }  // namespace
@@ -84,6 +202,9 @@ void EnemyQuadTree::init() {
   cells_.setAllocator(nullptr);
   cells_.setGrowth(2.0f);
   cellCount_ = 0;
+  clearAll_ = true;
+  std::fill(std::begin(stored_), std::end(stored_), 0);
+  storedTwice_ = false;
   width_ = height_ = minX_ = maxZ_ = cellWidth_ = cellHeight_ = 0.0f;
   pairCount_ = 0;
   stackCount_ = 0;
@@ -93,8 +214,12 @@ bool EnemyQuadTree::setDepth(std::uint32_t depth) {
   if (depth > kMaxDepth) return false;
   const std::uint32_t count = levelStart(depth + 1);
   cells_.resize(count);
-  for (QuadCell& cell : cells_) cell.emptySubtree = 1;
+  for (QuadCell& cell : cells_) {
+    cell.emptySubtree = 1;
+    cell.occupiedChildren = 0;
+  }
   cellCount_ = count;
+  clearAll_ = true;
   depth_ = depth;
   return true;
 }
@@ -120,8 +245,39 @@ bool EnemyQuadTree::setBounds(float minX, float maxZ, float maxX, float minZ) {
 }
 
 void EnemyQuadTree::clear() {
+  if (!clearAll_) {
+    clearOccupied();
+    return;
+  }
   for (QuadCell& cell : cells_) {
     cell.emptySubtree = 1;
+    cell.occupiedChildren = 0;
+    cell.count = 0;
+  }
+  std::fill(std::begin(stored_), std::end(stored_), 0);
+  storedTwice_ = false;
+  clearAll_ = false;
+}
+
+void EnemyQuadTree::clearOccupied() {
+  // Each stored id lies in an occupied cell: clearing their words clears
+  // every bit.
+  storedTwice_ = false;
+  if (cellCount_ == 0 || cells_[0].emptySubtree != 0) return;
+  // Depth first: each level leaves at most three siblings on the stack.
+  std::uint32_t pending[4 * (kMaxDepth + 1)];
+  std::uint32_t top = 0;
+  pending[top++] = 0;
+  while (top > 0) {
+    const std::uint32_t index = pending[--top];
+    QuadCell& cell = cells_[index];
+    const std::uint32_t first = 4 * index + 1;
+    for (std::uint32_t bits = cell.occupiedChildren; bits != 0; bits &= bits - 1) {
+      pending[top++] = first + static_cast<std::uint32_t>(std::countr_zero(bits));
+    }
+    for (std::uint64_t p = 0; p < cell.count; ++p) stored_[cell.ids[p] >> 6] = 0;
+    cell.emptySubtree = 1;
+    cell.occupiedChildren = 0;
     cell.count = 0;
   }
 }
@@ -136,12 +292,12 @@ std::int64_t EnemyQuadTree::cellOfBox(float boxMinX, float boxMaxZ, float boxMax
   const float sizes[4] = {cellWidth_, cellHeight_, cellWidth_, cellHeight_};
   std::uint32_t at[4];
   cellCoordinates(offsets, sizes, (1u << depth_) - 1, at);
-  const std::uint32_t a = spreadBits(at[0]) | (spreadBits(at[1]) << 1);
-  const std::uint32_t b = spreadBits(at[2]) | (spreadBits(at[3]) << 1);
-  // The levels to climb: the highest pair of bits in which the corners'
-  // codes differ (they differ in none at or above 2 * depth).
-  const std::uint32_t s = (static_cast<std::uint32_t>(std::bit_width(a ^ b)) + 1) / 2;
-  const std::uint64_t index = std::uint64_t{a >> (2 * s)} + levelStart(depth_ - s);
+  // The levels to climb: the highest bit in which the corners' coordinates
+  // differ along X or Z (none at or above depth). The cell is the Morton
+  // code of the first corner's coordinates on that level.
+  const auto s = static_cast<std::uint32_t>(std::max(std::bit_width(at[0] ^ at[2]), std::bit_width(at[1] ^ at[3])));
+  const std::uint32_t code = spreadBits(at[0] >> s) | (spreadBits(at[1] >> s) << 1);
+  const std::uint64_t index = std::uint64_t{code} + levelStart(depth_ - s);
   return index < cellCount_ ? static_cast<std::int64_t>(index) : -1;
 }
 
@@ -153,13 +309,20 @@ bool EnemyQuadTree::insert(float boxMinX, float boxMaxZ, float boxMaxX, float bo
     if (index == 0) return false;
     index = (index - 1) / 4;
   }
-  for (std::uint32_t i = index;; i = (i - 1) / 4) {
+  for (std::uint32_t i = index;;) {
     if (cells_[i].emptySubtree == 0) break;
     cells_[i].emptySubtree = 0;
     if (i == 0) break;
+    const std::uint32_t parent = (i - 1) / 4;
+    cells_[parent].occupiedChildren |= static_cast<std::uint8_t>(1u << (i - 1 - 4 * parent));
+    i = parent;
   }
   QuadCell& cell = cells_[index];
   cell.ids[cell.count++] = id;
+  std::uint64_t& word = stored_[id >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (id & 63);
+  storedTwice_ = storedTwice_ || (word & bit) != 0;
+  word |= bit;
   return true;
 }
 
@@ -178,20 +341,16 @@ void EnemyQuadTree::walk(std::uint32_t index) {
   const std::uint64_t k = cell.count;
   const std::uint64_t added = k * stackCount_ + k * (k - (k > 0 ? 1 : 0)) / 2;
   if (added > 0) {
-    if (pairCount_ + added > pairs_.size()) pairs_.resize(std::max<std::uint64_t>(pairCount_ + added, 2 * pairs_.size()));
-    Pair* out = pairs_.data() + pairCount_;
-    const std::uint16_t* ids = cell.ids;
-    for (std::uint64_t p = 0; p < k; ++p) {
-      const std::uint16_t id = ids[p];
-      out = writeRow<false>(out, ids + p + 1, k - p - 1, id);
-      out = writeRow<true>(out, stack_, stackCount_, id);
-    }
+    const std::uint64_t room = pairCount_ + added + kWriteSlack;
+    if (room > pairs_.size()) pairs_.resize(std::max<std::uint64_t>(room, 2 * pairs_.size()));
+    Pair* out = writeCell(pairs_.data() + pairCount_, cell.ids, k, stack_, stackCount_, kStackCapacity + kStackSlack,
+                          storedTwice_);
     pairCount_ = static_cast<std::uint64_t>(out - pairs_.data());
   }
   std::uint32_t pushed = 0;
   bool first = true;
-  for (std::uint32_t child = 4 * index + 1; child <= 4 * index + 4; ++child) {
-    if (child >= cellCount_ || cells_[child].emptySubtree != 0) continue;
+  for (std::uint32_t bits = cell.occupiedChildren; bits != 0; bits &= bits - 1) {
+    const std::uint32_t child = 4 * index + 1 + static_cast<std::uint32_t>(std::countr_zero(bits));
     if (first) {
       first = false;
       for (std::uint64_t p = 0; p < k; ++p, ++pushed) stack_[stackCount_++] = cell.ids[p];
@@ -204,6 +363,7 @@ void EnemyQuadTree::walk(std::uint32_t index) {
 void EnemyQuadTree::release() {
   cells_.clear();
   cellCount_ = 0;
+  clearAll_ = true;
 }
 
 }  // namespace vask

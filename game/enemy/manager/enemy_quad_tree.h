@@ -27,11 +27,16 @@ public:
   static constexpr std::uint32_t kCellCapacity = 120;
   // The walk's ancestor stack holds every id of a chain of full cells.
   static constexpr std::uint32_t kStackCapacity = kCellCapacity * (kMaxDepth + 1);
+  // Ids past the stack's end that a row's last block may read.
+  static constexpr std::uint32_t kStackSlack = 8;
 
   struct QuadCell {
     std::uint64_t count = 0;
     // 1 while neither this cell nor any cell below it holds an id.
     std::uint8_t emptySubtree = 1;
+    // Bit c - 1 set while child 4i + c has emptySubtree 0, so that the walk
+    // and clear read only the children that hold ids.
+    std::uint8_t occupiedChildren = 0;
     std::uint16_t ids[kCellCapacity] = {};
   };
   struct Pair {
@@ -86,6 +91,8 @@ public:
 
 private:
   void walk(std::uint32_t index);
+  // Every cell empty, reading only the cells that hold ids.
+  void clearOccupied();
 
   std::uint32_t depth_ = 0;
   ovn::SimpleVector<QuadCell> cells_;
@@ -96,11 +103,18 @@ private:
   float cellWidth_ = 0.0f;
   float cellHeight_ = 0.0f;
   std::uint32_t cellCount_ = 0;
+  // Set while a cell may hold ids outside the occupied chain from the root
+  // (setDepth keeps the old counts): the next clear then empties every cell.
+  bool clearAll_ = true;
+  // One bit per id stored since the last clear, and whether an id was
+  // stored twice (its rows must then skip the id itself).
+  std::uint64_t stored_[(1u << 16) / 64] = {};
+  bool storedTwice_ = false;
   std::uint64_t pairCount_ = 0;
   // Its size is the room kept: the first pairCount_ entries are the pairs.
   std::vector<Pair> pairs_;
   std::uint32_t stackCount_ = 0;
-  std::uint16_t stack_[kStackCapacity];
+  std::uint16_t stack_[kStackCapacity + kStackSlack] = {};
 };
 
 }  // namespace vask

@@ -185,6 +185,40 @@ TEST(EnemyQuadTree, NoPairIsDroppedHoweverManyTheCellsMake) {
   EXPECT_EQ(pairsOf(*tree), pairs);
 }
 
+TEST(EnemyQuadTree, AClearedTreeGivesTheListOfAFreshOneFrameAfterFrame) {
+  // One tree cleared between frames against a new tree each frame: a cell,
+  // mark or stored id left from an earlier frame would add, drop or reorder
+  // pairs. Some frames store an id twice (its copies never pair), and the
+  // frames after them store every id once.
+  const struct {
+    std::uint16_t boxes;
+    float half;
+    bool repeatIds;
+  } frames[] = {{300, 15.0f, false}, {40, 4.0f, true}, {300, 15.0f, false}, {120, 15.0f, true},
+                {0, 15.0f, false},  {500, 12.0f, false}, {10, 15.0f, false}};
+  auto reused = makeTree();
+  std::mt19937 random(5);
+  for (const auto& f : frames) {
+    SCOPED_TRACE(testing::Message() << f.boxes << " " << f.repeatIds);
+    reused->clear();
+    ASSERT_TRUE(reused->setBounds(-16.0f, 16.0f, 16.0f, -16.0f));
+    auto fresh = makeTree();
+    std::uniform_real_distribution<float> at(-f.half, f.half);
+    std::uniform_real_distribution<float> radius(0.2f, 1.5f);
+    for (std::uint16_t i = 0; i < f.boxes; ++i) {
+      const float x = at(random), z = at(random), r = radius(random);
+      const auto id = static_cast<std::uint16_t>(f.repeatIds ? i % 7 : 1000 + i);
+      ASSERT_EQ(reused->insert(x - r, z + r, x + r, z - r, id), fresh->insert(x - r, z + r, x + r, z - r, id));
+    }
+    const Pairs pairs = pairsOf(*reused);
+    EXPECT_EQ(pairs, pairsOf(*fresh));
+    for (const auto& [a, b] : pairs) {
+      ASSERT_NE(a, b);
+    }
+    if (f.boxes > 100) EXPECT_GT(pairs.size(), 100u);
+  }
+}
+
 TEST(EnemyQuadTree, EveryAncestorIdPairsWithTheCellsBelow) {
   // One id repeated adds no pairs: 120 + 120 + 30 copies above the last
   // cell give one pair each.
