@@ -17,37 +17,39 @@ namespace vask {
 
 namespace {
 
-// Bit k of v (k below kMaxDepth) moves to bit 2k: five bits at a time from
-// a table, which takes a few instructions where the shifts take twenty.
-constexpr auto kSpreadFive = [] {
-  std::array<std::uint16_t, 32> table{};
-  for (std::uint32_t v = 0; v < 32; ++v) {
-    for (std::uint32_t k = 0; k < 5; ++k) table[v] = static_cast<std::uint16_t>(table[v] | (((v >> k) & 1u) << (2 * k)));
+// Bit k of v (v below 2^kMaxDepth) moves to bit 2k.
+constexpr auto kSpread = [] {
+  static_assert(EnemyQuadTree::kMaxDepth <= 15);
+  std::array<std::uint32_t, 1u << EnemyQuadTree::kMaxDepth> table{};
+  for (std::uint32_t v = 0; v < table.size(); ++v) {
+    for (std::uint32_t k = 0; k < EnemyQuadTree::kMaxDepth; ++k) table[v] |= ((v >> k) & 1u) << (2 * k);
   }
   return table;
 }();
 
-std::uint32_t spreadBits(std::uint32_t v) {
-  static_assert(EnemyQuadTree::kMaxDepth <= 10);
-  return kSpreadFive[v & 31u] | (std::uint32_t{kSpreadFive[(v >> 5) & 31u]} << 10);
-}
-
 std::uint32_t levelStart(std::uint32_t level) { return ((1u << (2 * level)) - 1) / 3; }
 
-// trunc(offset / size) of four offsets, each held to the cells of a row: an
-// edge of the bounds (or a depth changed after the bounds) would name a cell
-// past the last, a NaN quotient names the first.
-void cellCoordinates(const float (&offset)[4], const float (&size)[4], std::uint32_t last,
-                     std::uint32_t (&out)[4]) {
+// levelStart of each level of a tree.
+constexpr auto kLevelStart = [] {
+  std::array<std::uint32_t, EnemyQuadTree::kMaxDepth + 1> table{};
+  for (std::uint32_t level = 0; level < table.size(); ++level) table[level] = ((1u << (2 * level)) - 1) / 3;
+  return table;
+}();
+
+// trunc(offset / size) of four offsets, each held to the cells of a row
+// (last, the last cell's coordinate as a float): an edge of the bounds (or
+// a depth changed after the bounds) would name a cell past the last, a NaN
+// quotient names the first.
+void cellCoordinates(const float (&offset)[4], const float (&size)[4], float last, std::uint32_t (&out)[4]) {
 #if defined(__SSE2__)
   const __m128 at = _mm_div_ps(_mm_loadu_ps(offset), _mm_loadu_ps(size));
   // max gives its second operand, 0, for a NaN quotient.
-  const __m128 held = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(last)));
+  const __m128 held = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(last));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(held));
 #else
   for (int i = 0; i < 4; ++i) {
     const float at = offset[i] / size[i];
-    out[i] = !(at >= 0.0f) ? 0 : (at >= static_cast<float>(last) ? last : static_cast<std::uint32_t>(at));
+    out[i] = !(at >= 0.0f) ? 0 : (at >= last ? static_cast<std::uint32_t>(last) : static_cast<std::uint32_t>(at));
   }
 #endif
 }
@@ -206,6 +208,8 @@ void EnemyQuadTree::init() {
   std::fill(std::begin(stored_), std::end(stored_), 0);
   storedTwice_ = false;
   width_ = height_ = minX_ = maxZ_ = cellWidth_ = cellHeight_ = 0.0f;
+  setLimits();
+  lastCell_ = 0.0f;
   pairCount_ = 0;
   stackCount_ = 0;
 }
@@ -221,6 +225,7 @@ bool EnemyQuadTree::setDepth(std::uint32_t depth) {
   cellCount_ = count;
   clearAll_ = true;
   depth_ = depth;
+  lastCell_ = static_cast<float>((1u << depth) - 1);
   return true;
 }
 
@@ -233,6 +238,7 @@ bool EnemyQuadTree::setBounds(float minX, float maxZ, float maxX, float minZ) {
   const bool usable = std::isfinite(width) && std::isfinite(height) && cellWidth > 0.0f && cellHeight > 0.0f;
   if (!usable) {
     width_ = height_ = minX_ = maxZ_ = cellWidth_ = cellHeight_ = 0.0f;
+    setLimits();
     return false;
   }
   minX_ = minX;
@@ -241,7 +247,15 @@ bool EnemyQuadTree::setBounds(float minX, float maxZ, float maxX, float minZ) {
   height_ = height;
   cellWidth_ = cellWidth;
   cellHeight_ = cellHeight;
+  setLimits();
   return true;
+}
+
+void EnemyQuadTree::setLimits() {
+  limitX_ = minX_ + width_;
+  limitZ_ = maxZ_ - height_;
+  cellSizes_[0] = cellSizes_[2] = cellWidth_;
+  cellSizes_[1] = cellSizes_[3] = cellHeight_;
 }
 
 void EnemyQuadTree::clear() {
@@ -282,27 +296,32 @@ void EnemyQuadTree::clearOccupied() {
   }
 }
 
-std::int64_t EnemyQuadTree::cellOfBox(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ) const {
+[[gnu::always_inline]] inline std::int64_t EnemyQuadTree::findCell(float boxMinX, float boxMaxZ, float boxMaxX,
+                                                                    float boxMinZ) const {
   if (cellCount_ == 0 || !(cellWidth_ > 0.0f)) return -1;
   // Written so that a NaN corner fails each test.
-  const bool inside = boxMinX >= minX_ && boxMaxZ <= maxZ_ && boxMaxX <= minX_ + width_ && boxMinZ >= maxZ_ - height_;
+  const bool inside = boxMinX >= minX_ && boxMaxZ <= maxZ_ && boxMaxX <= limitX_ && boxMinZ >= limitZ_;
   if (!inside) return -1;
-  // The corners' codes: a of (boxMaxX, boxMinZ), b of (boxMinX, boxMaxZ).
+  // The corners' cell coordinates: (at[0], at[1]) of (boxMaxX, boxMinZ),
+  // (at[2], at[3]) of (boxMinX, boxMaxZ).
   const float offsets[4] = {boxMaxX - minX_, maxZ_ - boxMinZ, boxMinX - minX_, maxZ_ - boxMaxZ};
-  const float sizes[4] = {cellWidth_, cellHeight_, cellWidth_, cellHeight_};
   std::uint32_t at[4];
-  cellCoordinates(offsets, sizes, (1u << depth_) - 1, at);
+  cellCoordinates(offsets, cellSizes_, lastCell_, at);
   // The levels to climb: the highest bit in which the corners' coordinates
   // differ along X or Z (none at or above depth). The cell is the Morton
   // code of the first corner's coordinates on that level.
-  const auto s = static_cast<std::uint32_t>(std::max(std::bit_width(at[0] ^ at[2]), std::bit_width(at[1] ^ at[3])));
-  const std::uint32_t code = spreadBits(at[0] >> s) | (spreadBits(at[1] >> s) << 1);
-  const std::uint64_t index = std::uint64_t{code} + levelStart(depth_ - s);
+  const auto s = static_cast<std::uint32_t>(std::bit_width((at[0] ^ at[2]) | (at[1] ^ at[3])));
+  const std::uint32_t code = kSpread[at[0] >> s] | (kSpread[at[1] >> s] << 1);
+  const std::uint64_t index = std::uint64_t{code} + kLevelStart[depth_ - s];
   return index < cellCount_ ? static_cast<std::int64_t>(index) : -1;
 }
 
+std::int64_t EnemyQuadTree::cellOfBox(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ) const {
+  return findCell(boxMinX, boxMaxZ, boxMaxX, boxMinZ);
+}
+
 bool EnemyQuadTree::insert(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ, std::uint16_t id) {
-  const std::int64_t found = cellOfBox(boxMinX, boxMaxZ, boxMaxX, boxMinZ);
+  const std::int64_t found = findCell(boxMinX, boxMaxZ, boxMaxX, boxMinZ);
   if (found < 0) return false;
   auto index = static_cast<std::uint32_t>(found);
   while (cells_[index].count >= kCellCapacity) {

@@ -90,6 +90,10 @@ public:
   std::uint64_t pairCount() const { return pairCount_; }
 
 private:
+  // cellOfBox, inlined where the tree places a box.
+  std::int64_t findCell(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ) const;
+  // The bounds' far edges and the cell sizes, kept ready for findCell.
+  void setLimits();
   void walk(std::uint32_t index);
   // Every cell empty, reading only the cells that hold ids.
   void clearOccupied();
@@ -102,6 +106,11 @@ private:
   float maxZ_ = 0.0f;
   float cellWidth_ = 0.0f;
   float cellHeight_ = 0.0f;
+  float limitX_ = 0.0f;
+  float limitZ_ = 0.0f;
+  float cellSizes_[4] = {};
+  // 2^depth - 1: the last cell's coordinate along X or Z.
+  float lastCell_ = 0.0f;
   std::uint32_t cellCount_ = 0;
   // Set while a cell may hold ids outside the occupied chain from the root
   // (setDepth keeps the old counts): the next clear then empties every cell.
@@ -114,7 +123,9 @@ private:
   // Its size is the room kept: the first pairCount_ entries are the pairs.
   std::vector<Pair> pairs_;
   std::uint32_t stackCount_ = 0;
-  std::uint16_t stack_[kStackCapacity + kStackSlack] = {};
+  // On a line of its own: the rows' loads from it then cross no more lines
+  // than they must.
+  alignas(64) std::uint16_t stack_[kStackCapacity + kStackSlack] = {};
 };
 
 }  // namespace vask

@@ -215,7 +215,9 @@ TEST(EnemyQuadTree, AClearedTreeGivesTheListOfAFreshOneFrameAfterFrame) {
     for (const auto& [a, b] : pairs) {
       ASSERT_NE(a, b);
     }
-    if (f.boxes > 100) EXPECT_GT(pairs.size(), 100u);
+    if (f.boxes > 100) {
+      EXPECT_GT(pairs.size(), 100u);
+    }
   }
 }
 
