@@ -169,7 +169,7 @@ bool PacketManager::askPresent(const Matching* session, std::int32_t member) {
 
 void PacketManager::freeEntry(QueueEntry* entry) {
   --queueLength_;
-  stopAwaiting(entry);
+  if (entry->awaitMember_ >= 0) stopAwaiting(entry);
   if (entry->shared_) --sharedReliable_;
   if (entry->recordSize_ <= kSmallRecord) {
     entry->~QueueEntry();
@@ -312,6 +312,24 @@ void PacketManager::freeQueue() {
   queuedMask_ = 0;
 }
 
+// The entry's fields are written one by one: a copy of a whole entry is a
+// call of its own in a sanitizer build.
+void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member,
+                        const packet_record::Header& header, float time) {
+  // Keep-alives (0x1210 and 0x1211) are not logged.
+  static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
+  if (header.size == 0 || ((header.kind & KIND_SYSTEM) != 0 && (header.type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
+  const std::uint32_t at = index;
+  LogEntry& entry = entries[at];
+  std::memcpy(&entry.time, &time, sizeof entry.time);
+  entry.member = member;
+  entry.sequence = header.sequence;
+  entry.type = header.type;
+  entry.kind = header.kind;
+  entry.size = header.size;
+  index = (at + 1) % kLogEntries;
+}
+
 void PacketManager::markDue(QueueEntry* entry) {
   dueMask_ |= entry->endDueList();
   (dueTail_ ? dueTail_->dueNext_ : dueHead_) = entry;
@@ -325,7 +343,7 @@ void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry)
     return;
   }
   Channel& channel = channels_[member];
-  const std::uint32_t bucket = awaitBucket(packet_record::sequence(entry->record()));
+  const std::uint32_t bucket = awaitBucket(entry->sequence());
   entry->awaitMember_ = static_cast<std::int8_t>(member);
   entry->awaitPrev_ = channel.awaitTail[bucket];
   entry->awaitNext_ = nullptr;
@@ -340,7 +358,7 @@ void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry)
 void PacketManager::stopAwaiting(QueueEntry* entry) {
   if (entry->awaitMember_ < 0) return;
   Channel& channel = channels_[entry->awaitMember_];
-  const std::uint32_t bucket = awaitBucket(packet_record::sequence(entry->record()));
+  const std::uint32_t bucket = awaitBucket(entry->sequence());
   (entry->awaitPrev_ ? entry->awaitPrev_->awaitNext_ : channel.awaitHead[bucket]) = entry->awaitNext_;
   (entry->awaitNext_ ? entry->awaitNext_->awaitPrev_ : channel.awaitTail[bucket]) = entry->awaitPrev_;
   entry->awaitNext_ = entry->awaitPrev_ = nullptr;
@@ -354,12 +372,12 @@ PacketManager::QueueEntry* PacketManager::findAcknowledged(std::int32_t sender, 
   const std::uint32_t bit = packetManagerBitOf(sender);
   if (sender >= 0 && sender < kChannels) {
     for (QueueEntry* e = channels_[sender].awaitHead[awaitBucket(sequence)]; e; e = e->awaitNext_) {
-      if (packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
+      if (e->sequence() == sequence && (e->mask_ & bit) != 0) return e;
     }
   }
   if (sharedReliable_ == 0) return nullptr;
   for (QueueEntry* e = queueHead_; e; e = e->next_) {
-    if (e->shared_ && packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
+    if (e->shared_ && e->sequence() == sequence && (e->mask_ & bit) != 0) return e;
   }
   return nullptr;
 }
@@ -539,7 +557,9 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
   // The payload, then zeros up to the record's size.
   std::uint8_t* payload = packet_record::payload(record);
   if (length > 0) std::memcpy(payload, data, length);
-  std::memset(payload + length, 0, recordSize - kRecordHeaderSize - length);
+  if (const std::uint64_t padding = recordSize - kRecordHeaderSize - length; padding > 0) {
+    std::memset(payload + length, 0, padding);
+  }
   if (queueTail_) {
     queueTail_->next_ = entry;
   } else {
@@ -565,11 +585,12 @@ void PacketManager::enqueue(std::uint32_t mask, const void* data, std::uint32_t 
   if (mask == allMembers && (type & kExternalTypeBit) != 0) {
     queueEntry(mask, data, length, kind, type, presetSequence, resendInterval, own);
   } else if (!relayMode_ || viewHost(session)) {
-    // One entry per addressee; the indices run while their bit is below the
-    // room's member mask, one bit per member slot.
-    for (std::int32_t i = 0; i < 32 && (1u << i) < allMembers; ++i) {
-      if ((mask & (1u << i)) == 0 || i == own || !viewPresent(session, i)) continue;
-      queueEntry(1u << i, data, length, kind, type, presetSequence, resendInterval, own);
+    // One entry per addressee, in member order; an index takes part while
+    // its bit is below the room's member mask, one bit per member slot.
+    const std::uint32_t below = allMembers <= 1 ? 0 : (std::bit_floor(allMembers - 1) << 1) - 1;
+    for (std::uint32_t rest = mask & below & ~packetManagerBitOf(own); rest != 0; rest &= rest - 1) {
+      const std::int32_t i = std::countr_zero(rest);
+      if (viewPresent(session, i)) queueEntry(1u << i, data, length, kind, type, presetSequence, resendInterval, own);
     }
   }
   // A client in relay mode would queue one relay record for the host; this
@@ -630,25 +651,20 @@ void PacketManager::flushMember(std::int32_t member) {
   const bool broadcastOnly = member != Matching::kAllMembers && viewBroadcast(session);
   Channel& channel = channels_[member];
   std::uint32_t used = 0;
+  // A broadcast member's flush leaves the records to all members out.
+  const std::uint32_t skip = broadcastOnly ? allMembers : 0;
   for (QueueEntry* entry = dueHead_; entry; entry = entry->dueNext_) {
-    if (!entry->dueFor(bit)) continue;
-    if (broadcastOnly && entry->mask_ == allMembers) continue;
-    const std::uint32_t size = entry->recordSize_;
+    const std::uint32_t size = entry->sizeFor(bit, skip);
+    if (size == 0) continue;
     if (used + size + kTrailerSize >= imageSize_ && used > 0) {
       closeDatagram(member, used);
       used = 0;
     }
     if (size + kTrailerSize > imageSize_) continue;
-    std::uint8_t* record = entry->record();
-    const auto sequenceClass = static_cast<SequenceClass>(entry->sequenceClass_);
-    if (packet_record::sequence(record) == 0) {
-      packet_record::setSequence(record, channel.nextSend[sequenceClass]);
-      channel.nextSend[sequenceClass] = advance(channel.nextSend[sequenceClass]);
-    }
-    std::memcpy(sendImage_ + used, record, size);
+    const packet_record::Header header = entry->pack(sendImage_ + used, channel.nextSend);
     used += size;
-    log(sentLog_, sentIndex_, member, record, viewTime(session));
-    if (sequenceClass != kReliable) {
+    log(sentLog_, sentIndex_, member, header, viewTime(session));
+    if (entry->sequenceClass_ != kReliable) {
       entry->mask_ &= ~bit & allMembers;
     } else {
       const bool first = entry->transmissions_ == 0;
@@ -792,10 +808,10 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
   std::uint32_t offset = 0;
   while (offset + kRecordHeaderSize <= body) {
     const std::uint8_t* record = datagram + offset;
-    const std::uint16_t recordSize = packet_record::size(record);
-    if (recordSize < kRecordHeaderSize || recordSize % 4 != 0 || recordSize > body - offset) break;
-    offset += recordSize;
-    receiveRecord(member, record);
+    const packet_record::Header header = packet_record::header(record);
+    if (header.size < kRecordHeaderSize || header.size % 4 != 0 || header.size > body - offset) break;
+    offset += header.size;
+    receiveRecord(member, record, header);
   }
   unlock();
 }
@@ -811,8 +827,9 @@ void PacketManager::markHeld(Channel& channel, std::uint16_t sequence, bool held
 }
 
 bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
-  const std::uint16_t sequence = packet_record::sequence(record);
-  const std::uint16_t size = packet_record::size(record);
+  const packet_record::Header header = packet_record::header(record);
+  const std::uint16_t sequence = header.sequence;
+  const std::uint16_t size = header.size;
   if (isHeld(channel, sequence)) {
     for (multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
       if (packet_record::sequence(n->data()) != sequence) continue;
@@ -827,16 +844,16 @@ bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
     }
   }
   if (channel.heldCount >= kMaxHeld) return false;
-  if (!channel.held.append(record, packet_record::size(record))) return false;
+  if (!channel.held.append(record, size)) return false;
   ++channel.heldCount;
   heldChannels_ |= 1u << (&channel - channels_);
   markHeld(channel, sequence, true);
   return true;
 }
 
-void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* record) {
+void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* record,
+                                  const packet_record::Header& header) {
   Matching* session = Matching::getInstance();
-  const packet_record::Header header = packet_record::header(record);
   std::int32_t sender = header.sender;
   // The sender byte must name a member, and the member the datagram came
   // from (any member through the broadcast member).
@@ -845,7 +862,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   if (relayMode_ && session->isClient()) sender = session->getHostIndex();
   // One time for both logs: nothing between them changes the session.
   const float time = viewTime(session);
-  log(receivedLog_, receivedIndex_, member, record, time);
+  log(receivedLog_, receivedIndex_, member, header, time);
 
   const std::uint8_t kind = header.kind;
   const bool welcome = (kind & KIND_SYSTEM) != 0 && header.type == SYS_WELCOME;
@@ -908,7 +925,7 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
     }
   }
 
-  log(deliveredLog_, deliveredIndex_, sender, record, time);
+  log(deliveredLog_, deliveredIndex_, sender, header, time);
   if (deliver(sender, record)) {
     // An unordered reliable record shares the ordered stream's numbers: it
     // moves the stream on only in its turn, so that one out of turn (a
@@ -1221,23 +1238,7 @@ void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t me
 
 void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record,
                         float time) {
-  std::uint8_t header[kRecordHeaderSize];
-  std::memcpy(header, record, sizeof header);
-  const std::uint16_t size = packet_record::size(header);
-  const std::uint8_t kind = packet_record::kind(header);
-  const std::uint16_t type = packet_record::type(header);
-  // Keep-alives (0x1210 and 0x1211) are not logged.
-  static_assert((SYS_KEEP_ALIVE | 1) == SYS_KEEP_ALIVE_PLAYING);
-  if (size == 0 || ((kind & KIND_SYSTEM) != 0 && (type | 1) == SYS_KEEP_ALIVE_PLAYING)) return;
-  LogEntry entry;
-  std::memcpy(&entry.time, &time, sizeof entry.time);
-  entry.member = member;
-  entry.sequence = packet_record::sequence(header);
-  entry.type = type;
-  entry.kind = kind;
-  entry.size = size;
-  entries[index] = entry;
-  index = (index + 1) % kLogEntries;
+  log(entries, index, member, packet_record::header(record), time);
 }
 
 // ---- free send operations ----

@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/online/matching.h"
+#include "engine/online/packet_record.h"
 #include "engine/online/sync_packet.h"
 
 namespace ovn {
@@ -116,6 +118,34 @@ public:
       if (resendInterval_ > longest) resendInterval_ = longest;
       ++transmissions_;
       return counter;
+    }
+    // A flush's test for the member of bit: the record's size when the
+    // entry is due for it and its mask is not skip (0 skips nothing: a due
+    // entry's mask is never 0), else 0.
+    std::uint32_t sizeFor(std::uint32_t bit, std::uint32_t skip) const {
+      return dueFor(bit) && mask_ != skip ? recordSize_ : 0;
+    }
+    // A flush's copy of the record to image: a record without a number (0)
+    // takes next[its class] first, which advances. Returns its header as
+    // sent.
+    [[gnu::always_inline]] packet_record::Header pack(std::uint8_t* image, std::uint16_t (&next)[3]) {
+      std::uint8_t* bytes = record();
+      std::uint8_t header[kRecordHeaderSize];
+      std::memcpy(header, bytes, sizeof header);
+      if (packet_record::sequence(header) == 0) {
+        std::uint16_t& number = next[static_cast<std::uint8_t>(sequenceClass_)];
+        packet_record::setSequence(header, number);
+        number = advance(number);
+        std::memcpy(bytes, header, sizeof header);
+      }
+      std::memcpy(image, bytes, recordSize_);
+      return packet_record::header(header);
+    }
+    // The record's number, from one copy of its header.
+    std::uint16_t sequence() const {
+      std::uint8_t header[kRecordHeaderSize];
+      std::memcpy(header, record(), sizeof header);
+      return packet_record::sequence(header);
     }
     // Last of the due list: no next. Returns the mask.
     std::uint32_t endDueList() {
@@ -429,16 +459,17 @@ private:
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
-  void acknowledge(const Matching* session, std::int32_t sender, std::uint16_t sequence);
+  [[gnu::always_inline]] inline void acknowledge(const Matching* session, std::int32_t sender, std::uint16_t sequence);
   void closeDatagram(std::int32_t member, std::uint32_t used);
   void awaitAcknowledgement(std::int32_t member, QueueEntry* entry);
   void stopAwaiting(QueueEntry* entry);
   QueueEntry* findAcknowledged(std::int32_t sender, std::uint16_t sequence);
   void freeEntry(QueueEntry* entry);
-  void markDue(QueueEntry* entry);
+  [[gnu::always_inline]] inline void markDue(QueueEntry* entry);
   void freeQueue();
   void receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size);
-  void receiveRecord(std::int32_t member, const std::uint8_t* record);
+  // A record of a received datagram and its header, read once by receive.
+  void receiveRecord(std::int32_t member, const std::uint8_t* record, const packet_record::Header& header);
   bool hold(Channel& channel, const std::uint8_t* record);
   static bool isHeld(const Channel& channel, std::uint16_t sequence);
   static void markHeld(Channel& channel, std::uint16_t sequence, bool held);
@@ -455,6 +486,8 @@ private:
   // session.
   void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record);
   void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record, float time);
+  [[gnu::always_inline]] inline void log(LogEntry* entries, std::uint32_t& index, std::int32_t member,
+                                         const packet_record::Header& header, float time);
 
   QueueEntry* queueHead_ = nullptr;
   QueueEntry* queueTail_ = nullptr;

@@ -40,6 +40,7 @@
 
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
 #include "engine/online/send_data.h"
 #include "engine/online/sync_packet.h"
 #include "fuzz/engine/online/packet_link_script.h"
@@ -131,9 +132,30 @@ struct Link {
 };
 Link* wire = nullptr;
 
+// Member 1's copy of a datagram this machine sent it (LoopbackSession's
+// reflect): each record's sender byte names member 1 and the trailer's sum
+// moves by what those bytes gained. The sum is not taken afresh, so that a
+// wrong sum from the layer still comes through wrong.
+void reflect(std::uint8_t* bytes, std::uint32_t size) {
+  if (size < 9) return;
+  const std::uint32_t body = size - ovn::PacketManager::kTrailerSize;
+  std::uint32_t gained = 0;
+  for (std::uint32_t at = 0; at + ovn::kRecordHeaderSize <= body;) {
+    std::uint8_t* record = bytes + at;
+    const ovn::packet_record::Header header = ovn::packet_record::header(record);
+    if (header.size < ovn::kRecordHeaderSize || at + header.size > body) break;
+    gained += 1u - static_cast<std::uint8_t>(header.sender);
+    ovn::packet_record::setSender(record, 1);
+    at += header.size;
+  }
+  std::uint8_t* trailer = bytes + body;
+  ovn::packet_record::setSequence(trailer,
+                                  static_cast<std::uint16_t>(ovn::packet_record::sequence(trailer) + gained));
+}
+
 void outbox(std::int32_t member, const std::uint8_t* data, std::uint32_t length, void*) {
   if (member != 1) return;
-  if (Datagram* sent = wire->push(data, length)) LoopbackSession::reflectInPlace(sent->bytes, length, 1);
+  if (Datagram* sent = wire->push(data, length)) reflect(sent->bytes, length);
 }
 
 bool onEvent(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {

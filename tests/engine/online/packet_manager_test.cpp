@@ -218,6 +218,36 @@ TEST_F(PacketManagerTest, RoomOfOneSlotQueuesNothing) {
   EXPECT_EQ(PacketManager::getInstance()->queueHead(), nullptr);
 }
 
+// A member takes part while its bit is below the room's member mask (a
+// mask of the room's slots, or any other value a session gives).
+TEST_F(PacketManagerTest, AddresseesAreTheMembersWhoseBitIsBelowTheRoomMask) {
+  struct Case {
+    std::uint32_t roomMask;
+    std::vector<std::uint32_t> masks;  // of the entries queued, in order
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {2, {}},
+      {4, {1u << 1}},
+      {5, {1u << 1, 1u << 2}},
+      {8, {1u << 1, 1u << 2}},
+      {9, {1u << 1, 1u << 2, 1u << 3}},
+      {0x80000000u, {1u << 1, 1u << 2, 1u << 3}},
+      {0xFFFFFFFFu, {1u << 1, 1u << 2, 1u << 3}},
+  };
+  for (const Case& c : cases) {
+    test::MatchingStub session(0, 0, {0, 1, 2, 3});
+    session.setMemberMask(c.roomMask);
+    const std::uint8_t payload[4] = {};
+    sendEventPacketToMask(payload, 0x7FFFFFFFu, 3, 4, 1.0f);
+    std::vector<std::uint32_t> masks;
+    for (const Queued& q : queued()) masks.push_back(q.mask);
+    EXPECT_EQ(masks, c.masks) << c.roomMask;
+    PacketManager::getInstance()->clearQueues();
+  }
+}
+
 TEST_F(PacketManagerTest, SendingLeavesTheSessionUnlocked) {
   test::MatchingStub session(0, 0, {0, 1});
   const std::uint8_t payload[4] = {};
