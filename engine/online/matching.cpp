@@ -278,8 +278,11 @@ bool Matching::isRoomFull(const RoomInfo* room) const {
 // ---- members ----
 
 bool Matching::isMemberPresent(std::int32_t index) const {
-  if (index < 0 || index >= getMaxMembers() || index >= kMemberSlots || !memberTable_) return false;
-  return memberTable_[index].info.memberIndex != -1;
+  // The table is read once: in a sanitizer build each member read of this
+  // polymorphic class checks its dynamic type.
+  const MemberSlot* table = memberTable_;
+  if (index < 0 || index >= kMemberSlots || !table || index >= getMaxMembers()) return false;
+  return table[index].info.memberIndex != -1;
 }
 
 bool Matching::isMemberMarked(std::int32_t index) const {

@@ -56,6 +56,19 @@ bool validMember(const MemberInfo& info, bool allowAll) {
   return std::memchr(info.name, 0, sizeof info.name) && std::memchr(info.userId.name, 0, sizeof info.userId.name);
 }
 
+// n bytes from from to to (nothing for 0). Most records of the game carry
+// 4 or 8 bytes: those are copied in fixed sizes, which a sanitizer build
+// checks in place, where a copy of any other size is a call of its own.
+void copyBytes(std::uint8_t* to, const std::uint8_t* from, std::uint64_t n) {
+  if (n == 4) {
+    std::memcpy(to, from, 4);
+  } else if (n == 8) {
+    std::memcpy(to, from, 8);
+  } else if (n > 0) {
+    std::memcpy(to, from, n);
+  }
+}
+
 void report(const char* text) {
   if (ErrorMessage::instance_) ErrorMessage::instance_->add(text, false, false);
 }
@@ -330,6 +343,21 @@ void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t me
   index = (at + 1) % kLogEntries;
 }
 
+packet_record::Header PacketManager::QueueEntry::pack(std::uint8_t* image, std::uint16_t (&next)[3]) {
+  std::uint8_t* bytes = record();
+  std::uint8_t header[kRecordHeaderSize];
+  std::memcpy(header, bytes, sizeof header);
+  if (packet_record::sequence(header) == 0) {
+    std::uint16_t& number = next[static_cast<std::uint8_t>(sequenceClass_)];
+    packet_record::setSequence(header, number);
+    number = advance(number);
+    std::memcpy(bytes, header, sizeof header);
+  }
+  std::memcpy(image, header, sizeof header);
+  copyBytes(image + kRecordHeaderSize, bytes + kRecordHeaderSize, recordSize_ - kRecordHeaderSize);
+  return packet_record::header(header);
+}
+
 void PacketManager::markDue(QueueEntry* entry) {
   dueMask_ |= entry->endDueList();
   (dueTail_ ? dueTail_->dueNext_ : dueHead_) = entry;
@@ -556,7 +584,7 @@ bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32
   std::memcpy(record, header, sizeof header);
   // The payload, then zeros up to the record's size.
   std::uint8_t* payload = packet_record::payload(record);
-  if (length > 0) std::memcpy(payload, data, length);
+  copyBytes(payload, static_cast<const std::uint8_t*>(data), length);
   if (const std::uint64_t padding = recordSize - kRecordHeaderSize - length; padding > 0) {
     std::memset(payload + length, 0, padding);
   }
@@ -656,11 +684,15 @@ void PacketManager::flushMember(std::int32_t member) {
   for (QueueEntry* entry = dueHead_; entry; entry = entry->dueNext_) {
     const std::uint32_t size = entry->sizeFor(bit, skip);
     if (size == 0) continue;
-    if (used + size + kTrailerSize >= imageSize_ && used > 0) {
-      closeDatagram(member, used);
-      used = 0;
+    // A record that does not fit after those packed closes the datagram;
+    // one that never fits is left (the queue takes none).
+    if (used + size + kTrailerSize >= imageSize_) {
+      if (used > 0) {
+        closeDatagram(member, used);
+        used = 0;
+      }
+      if (size + kTrailerSize > imageSize_) continue;
     }
-    if (size + kTrailerSize > imageSize_) continue;
     const packet_record::Header header = entry->pack(sendImage_ + used, channel.nextSend);
     used += size;
     log(sentLog_, sentIndex_, member, header, viewTime(session));

@@ -128,19 +128,7 @@ public:
     // A flush's copy of the record to image: a record without a number (0)
     // takes next[its class] first, which advances. Returns its header as
     // sent.
-    [[gnu::always_inline]] packet_record::Header pack(std::uint8_t* image, std::uint16_t (&next)[3]) {
-      std::uint8_t* bytes = record();
-      std::uint8_t header[kRecordHeaderSize];
-      std::memcpy(header, bytes, sizeof header);
-      if (packet_record::sequence(header) == 0) {
-        std::uint16_t& number = next[static_cast<std::uint8_t>(sequenceClass_)];
-        packet_record::setSequence(header, number);
-        number = advance(number);
-        std::memcpy(bytes, header, sizeof header);
-      }
-      std::memcpy(image, bytes, recordSize_);
-      return packet_record::header(header);
-    }
+    [[gnu::always_inline]] inline packet_record::Header pack(std::uint8_t* image, std::uint16_t (&next)[3]);
     // The record's number, from one copy of its header.
     std::uint16_t sequence() const {
       std::uint8_t header[kRecordHeaderSize];

@@ -221,6 +221,20 @@ float drainStep(const ovn::PacketManager* packets, bool bulkDone) {
   return due < 0.05f ? 0.05f : due;
 }
 
+// The bytes of a transfer of argument: byte b is b * 31 + argument. Made
+// once per process for every argument (32 x 3,104 bytes).
+constexpr std::size_t kLongestBulk = 32 * 97;
+const std::uint8_t* bulkPattern(std::uint8_t argument) {
+  static const std::vector<std::uint8_t> patterns = [] {
+    std::vector<std::uint8_t> bytes(32 * kLongestBulk);
+    for (std::size_t a = 0; a < 32; ++a) {
+      for (std::size_t b = 0; b < kLongestBulk; ++b) bytes[a * kLongestBulk + b] = static_cast<std::uint8_t>(b * 31 + a);
+    }
+    return bytes;
+  }();
+  return patterns.data() + static_cast<std::size_t>(argument) * kLongestBulk;
+}
+
 struct Endpoints {
   LoopbackSession session{0, 0, {0, 1}};
   ovn::PacketManager* packets = nullptr;
@@ -288,10 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           ++state.transfers;
           state.bulk.reset();
           state.bulkArrived = false;
-          state.bulkData.assign(static_cast<std::size_t>(argument + 1) * 97, 0);
-          for (std::size_t b = 0; b < state.bulkData.size(); ++b) {
-            state.bulkData[b] = static_cast<std::uint8_t>(b * 31 + argument);
-          }
+          const std::uint8_t* pattern = bulkPattern(argument);
+          state.bulkData.assign(pattern, pattern + static_cast<std::size_t>(argument + 1) * 97);
           state.bulk = std::make_unique<ovn::SendData>();
           LINK_CHECK(state.bulk->set(state.bulkData.data(), static_cast<std::int32_t>(state.bulkData.size()),
                                      nullptr, 0));
