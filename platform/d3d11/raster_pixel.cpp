@@ -1538,6 +1538,45 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
   }
 }
 
+// The position register of a span's pixels, (rx + refX, py, z, w) each (w:
+// 1 where null), as shadeSpan's four-pixel transposes write it, eight pixels
+// to four 32-byte stores; the last count % 8 pixels are left to the caller.
+[[gnu::target("avx2")]] std::uint32_t spanPositionsByAvx2(F4* in, const float* rx, const float* z, const float* w,
+                                                         __m128 refX4, __m128 py4, std::uint32_t count) {
+  const __m256 refX = _mm256_broadcast_ps(&refX4);
+  const __m256 py = _mm256_broadcast_ps(&py4);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(rx + i), refX);
+    const __m256 pz = _mm256_loadu_ps(z + i);
+    const __m256 pw = w == nullptr ? one : _mm256_loadu_ps(w + i);
+    // Per 128-bit half, the transpose of four pixels; then the halves'
+    // pixels put in order, two a store.
+    const __m256 xy0 = _mm256_unpacklo_ps(px, py);
+    const __m256 zw0 = _mm256_unpacklo_ps(pz, pw);
+    const __m256 xy1 = _mm256_unpackhi_ps(px, py);
+    const __m256 zw1 = _mm256_unpackhi_ps(pz, pw);
+    const __m256 p04 = _mm256_shuffle_ps(xy0, zw0, 0x44);
+    const __m256 p15 = _mm256_shuffle_ps(xy0, zw0, 0xEE);
+    const __m256 p26 = _mm256_shuffle_ps(xy1, zw1, 0x44);
+    const __m256 p37 = _mm256_shuffle_ps(xy1, zw1, 0xEE);
+    _mm256_storeu_ps(&in[i].x, _mm256_permute2f128_ps(p04, p15, 0x20));
+    _mm256_storeu_ps(&in[i + 2].x, _mm256_permute2f128_ps(p26, p37, 0x20));
+    _mm256_storeu_ps(&in[i + 4].x, _mm256_permute2f128_ps(p04, p15, 0x31));
+    _mm256_storeu_ps(&in[i + 6].x, _mm256_permute2f128_ps(p26, p37, 0x31));
+  }
+  return i;
+}
+
+// Zeroes count pixels' registers, two a store.
+[[gnu::target("avx")]] void zeroSpanByAvx(F4* out, std::uint32_t count) {
+  const __m256 zero = _mm256_setzero_ps();
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) _mm256_storeu_ps(&out[i].x, zero);
+  if (i < count) _mm_storeu_ps(&out[i].x, _mm_setzero_ps());
+}
+
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target, covered and past the depth test) through the span kernel: the
 // inputs triangleQuad<Affine> would give each pixel, the kernel, then the
@@ -1566,7 +1605,8 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     F4* in = s.spanIn[job.positionRegister];
     const __m128 py = _mm_add_ps(ry, k.refY);
     const __m128 one = _mm_set1_ps(1.0f);
-    for (std::uint32_t i = 0; i < count; i += 4) {
+    const std::uint32_t done = kAvx2 ? spanPositionsByAvx2(in, rx, z, Affine ? nullptr : w, k.refX, py, count) : 0;
+    for (std::uint32_t i = done; i < count; i += 4) {
       __m128 px = _mm_add_ps(_mm_loadu_ps(rx + i), k.refX);
       __m128 pyy = py;
       __m128 pz = _mm_loadu_ps(z + i);
@@ -1584,7 +1624,11 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     }
   }
   for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
-    for (std::uint32_t i = 0; i < count; ++i) store4(s.spanOut[r][i], _mm_setzero_ps());
+    if (kAvx2) {
+      zeroSpanByAvx(s.spanOut[r], count);
+    } else {
+      for (std::uint32_t i = 0; i < count; ++i) store4(s.spanOut[r][i], _mm_setzero_ps());
+    }
   }
   KernelSpanIo io;
   io.constants = job.psConstants;
@@ -1652,19 +1696,50 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target and covered): their depths and the early depth test, then the
 // runs of pixels that pass through the span kernel.
+// triangleSpan's pixel centres less the reference x (rx) and, where depths
+// is set, their clamped depths (z) for the pixels x .. x + count - 1, eight
+// at a time with the same operations lane by lane: both rows are written
+// to a multiple of 8 (at most kKernelSpanPixels).
+[[gnu::target("avx2")]] void spanColumnsByAvx2(const TriangleConstants& k, std::int32_t x, __m128 ry4, bool depths,
+                                               float* rx, float* z, std::uint32_t count) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 refX = _mm256_broadcast_ps(&k.refX);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i column =
+        _mm256_add_epi32(_mm256_set1_epi32(x + static_cast<std::int32_t>(i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_store_ps(rx + i, _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(column), half), refX));
+  }
+  if (!depths) return;
+  const __m128 zy4 = _mm_mul_ps(k.zdy, ry4);
+  const __m256 zy = _mm256_broadcast_ps(&zy4);
+  const __m256 za = _mm256_broadcast_ps(&k.za);
+  const __m256 zdx = _mm256_broadcast_ps(&k.zdx);
+  const __m256 bias = _mm256_broadcast_ps(&k.bias);
+  const __m256 minDepth = _mm256_broadcast_ps(&k.minDepth);
+  const __m256 maxDepth = _mm256_broadcast_ps(&k.maxDepth);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(za, _mm256_mul_ps(zdx, _mm256_load_ps(rx + i))), zy), bias);
+    _mm256_store_ps(z + i, _mm256_min_ps(maxDepth, _mm256_max_ps(minDepth, v)));
+  }
+}
+
 template <bool Affine>
 void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
                   std::int32_t y, std::uint32_t count) {
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
-  alignas(16) float rx[kKernelSpanPixels + 3];
-  alignas(16) float z[kKernelSpanPixels + 3];
-  for (std::uint32_t i = 0; i < count; i += 4) {
-    const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
-    _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
-  }
+  alignas(32) float rx[kKernelSpanPixels + 3];
+  alignas(32) float z[kKernelSpanPixels + 3];
   const bool depthTest = job.earlyDepthTest;
-  if (depthTest || job.positionRegister >= 0) {
+  if (kAvx2) {
+    spanColumnsByAvx2(k, x, ry, depthTest || job.positionRegister >= 0, rx, z, count);
+  } else {
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
+      _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
+    }
+  }
+  if (!kAvx2 && (depthTest || job.positionRegister >= 0)) {
     const __m128 zy = _mm_mul_ps(k.zdy, ry);
     for (std::uint32_t i = 0; i < count; i += 4) {
       // min(max(z, minDepth), maxDepth), NaN kept.
