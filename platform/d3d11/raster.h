@@ -226,6 +226,10 @@ struct KernelTraits {
   std::uint32_t drawnSlots = 0;
   ShaderKernel discards = nullptr;
   ShaderSpanKernel spanDiscards = nullptr;
+  // Its span kernel never reads the position register (SV_Position): spans
+  // leave that register's row as it was, and compute depths only for the
+  // depth test.
+  bool spanPositionUnread = false;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

@@ -211,6 +211,9 @@ struct DrawJob {
   std::uint32_t psInputs = 1;
   std::uint32_t psOutputs = 1;
   std::int32_t positionRegister = -1;
+  // Whether spans write the position register (its kernel's traits say
+  // whether its span kernel reads it).
+  bool spanPosition = true;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;

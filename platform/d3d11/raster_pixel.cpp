@@ -1601,7 +1601,7 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   } else {
     interpolateSpan<Affine>(job, s, planes, ry, rx, w, count);
   }
-  if (job.positionRegister >= 0) {
+  if (job.positionRegister >= 0 && job.spanPosition) {
     F4* in = s.spanIn[job.positionRegister];
     const __m128 py = _mm_add_ps(ry, k.refY);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -1731,15 +1731,16 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   alignas(32) float rx[kKernelSpanPixels + 3];
   alignas(32) float z[kKernelSpanPixels + 3];
   const bool depthTest = job.earlyDepthTest;
+  const bool depths = depthTest || (job.positionRegister >= 0 && job.spanPosition);
   if (kAvx2) {
-    spanColumnsByAvx2(k, x, ry, depthTest || job.positionRegister >= 0, rx, z, count);
+    spanColumnsByAvx2(k, x, ry, depths, rx, z, count);
   } else {
     for (std::uint32_t i = 0; i < count; i += 4) {
       const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
       _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
     }
   }
-  if (!kAvx2 && (depthTest || job.positionRegister >= 0)) {
+  if (!kAvx2 && depths) {
     const __m128 zy = _mm_mul_ps(k.zdy, ry);
     for (std::uint32_t i = 0; i < count; i += 4) {
       // min(max(z, minDepth), maxDepth), NaN kept.

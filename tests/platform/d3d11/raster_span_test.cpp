@@ -50,6 +50,16 @@ bool tapsPs(KernelIo& io) {
 
 std::atomic<std::uint64_t> spanPixels{0};
 
+// The taps at position 0, for a kernel whose traits say its span kernel
+// leaves the position register unread.
+bool tapsUnplacedPs(KernelIo& io) {
+  std::vector<KernelFloat4> inputs(io.inputs.begin(), io.inputs.end());
+  inputs[0] = KernelFloat4{};
+  KernelIo unplaced = io;
+  unplaced.inputs = inputs;
+  return tapsPs(unplaced);
+}
+
 void tapsSpan(KernelSpanIo& io) {
   float u[kKernelSpanPixels];
   float v[kKernelSpanPixels];
@@ -68,6 +78,16 @@ void tapsSpan(KernelSpanIo& io) {
   }
   for (std::uint32_t i = 0; i < io.count; ++i) out[i] = finish(out[i], io.inputs[0][i]);
   spanPixels += io.count;
+}
+
+void tapsUnplacedSpan(KernelSpanIo& io) {
+  static constexpr KernelFloat4 kNowhere[kKernelSpanPixels] = {};
+  std::vector<const KernelFloat4*> inputs(io.inputs, io.inputs + io.inputRegisters);
+  inputs[0] = kNowhere;
+  KernelSpanIo unplaced = io;
+  unplaced.inputs = inputs.data();
+  tapsSpan(unplaced);
+  io.discarded = unplaced.discarded;
 }
 
 // The taps kernel that discards the pixels whose sum's red falls below a
@@ -518,8 +538,9 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   // Cleared to the far end, or to the near one for the functions that pass
   // farther depths: either way the draws pass, fail and meet equal depths.
   float cleared = 1.0f;
+  ShaderSpanKernel spanKernel = &tapsSpan;
   const auto draw = [&](bool spans, std::vector<std::uint8_t>* depthBytes) {
-    registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
+    registerShaderSpanKernel(kTapsPsKernel, spans ? spanKernel : nullptr);
     Texture2D* depth = nullptr;
     DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
     own(depth);
@@ -568,6 +589,22 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   // every stencil byte kept its value.
   EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
   for (std::size_t i = 3; i < spanDepth.size(); i += 4) ASSERT_EQ(spanDepth[i], 0x5A) << i / 4;
+
+  // A span kernel that leaves the position unread (as its traits say) gets
+  // the depths its test needs all the same: the bytes and depths of its
+  // pixel kernel, in both kinds of triangle.
+  KernelTraits unplaced;
+  unplaced.spanPositionUnread = true;
+  registerShaderKernelTraits(kTapsPsKernel, unplaced);
+  registerShaderKernel(kTapsPsKernel, &tapsUnplacedPs);
+  spanKernel = &tapsUnplacedSpan;
+  const std::vector<std::uint8_t> unplacedSpans = draw(true, &spanDepth);
+  const std::vector<std::uint8_t> unplacedPixels = draw(false, &pixelDepth);
+  registerShaderKernelTraits(kTapsPsKernel, KernelTraits{});
+  ASSERT_FALSE(unplacedPixels.empty());
+  EXPECT_TRUE(unplacedSpans == unplacedPixels);
+  EXPECT_TRUE(spanDepth == pixelDepth);
+  EXPECT_FALSE(unplacedSpans == spans);
 }
 
 // Spans blended into 8-bit and 16-bit float targets (the common blends,
