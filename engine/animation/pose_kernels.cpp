@@ -123,15 +123,36 @@ void blendChannels(float* dst, std::uint8_t* dstWeights, const float* a, const s
   }
 }
 
-void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransform* a, const std::uint8_t* aWeights,
-               const JointTransform* b, const std::uint8_t* bWeights, float weight, int mode, std::uint32_t count) {
-  const bool subtract = mode == SUBTRACT;
-  const bool full = mode == ADD_FULL;
+namespace {
+
+// Which inputs of a two-input kernel come with weight arrays.
+enum class Weighted { Both, OnlyA, Neither };
+
+// coverage() where bWeights is null (b covers every element), with the same
+// lane masks.
+[[gnu::always_inline]] inline Coverage coverageOfA(const std::uint8_t* aWeights, std::uint32_t g) {
+  Coverage c;
+  c.a = loadWeights(at(aWeights, g));
+  c.b = splat(255.0f);
+  c.hasA = _mm_cmpgt_ps(c.a, _mm_setzero_ps());
+  c.hasB = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  c.both = c.hasA;
+  c.onlyA = _mm_setzero_ps();
+  c.onlyB = _mm_andnot_ps(c.hasA, c.hasB);
+  return c;
+}
+
+// addJoints for one mode and one case of weight arrays: each its own loop,
+// so that none carries the others' cases.
+template <int kMode, Weighted kWeighted>
+void addJointGroups(JointTransform* dst, std::uint8_t* dstWeights, const JointTransform* a,
+                    const std::uint8_t* aWeights, const JointTransform* b, const std::uint8_t* bWeights, float weight,
+                    std::uint32_t count) {
+  constexpr bool subtract = kMode == SUBTRACT;
+  constexpr bool full = kMode == ADD_FULL;
   const __m128 one = splat(1.0f);
-  // Without weight arrays both inputs cover every joint: no case to choose.
-  const bool allCovered = !aWeights && !bWeights;
   for (std::uint32_t g = 0; g < count; g += 4) {
-    const Coverage c = coverage(aWeights, bWeights, g);
+    const Coverage c = kWeighted == Weighted::OnlyA ? coverageOfA(aWeights, g) : coverage(aWeights, bWeights, g);
     const __m128 f = (subtract || full) ? one : _mm_mul_ps(_mm_mul_ps(c.b, splat(kInv255)), splat(weight));
     const JointGroup ga = loadGroup(a + g);
     const JointGroup gb = loadGroup(b + g);
@@ -147,20 +168,48 @@ void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransfo
     sum.scale = multiply(ga.scale, {multiplyAdd(f, s.x, keep), multiplyAdd(f, s.y, keep), multiplyAdd(f, s.z, keep)});
 
     __m128 weightLanes = _mm_min_ps(_mm_add_ps(c.a, c.b), splat(255.0f));
-    if (allCovered) {
+    // Without weight arrays both inputs cover every joint: no case to choose.
+    if constexpr (kWeighted == Weighted::Neither) {
       storeGroup(dst + g, sum);
       storeWeightBytes(at(dstWeights, g), weightLanes);
-      continue;
+    } else {
+      JointGroup result = selectGroup(ga, sum, c.both);
+      weightLanes = _mm_and_ps(weightLanes, c.both);
+      // Only where A alone covers a joint (never when B covers all).
+      if constexpr (!subtract && kWeighted == Weighted::Both) weightLanes = select(weightLanes, c.a, c.onlyA);
+      if constexpr (full) {
+        result = selectGroup(result, gb, c.onlyB);
+        weightLanes = select(weightLanes, c.b, c.onlyB);
+      }
+      storeGroup(dst + g, result);
+      storeWeightBytes(at(dstWeights, g), weightLanes);
     }
-    JointGroup result = selectGroup(ga, sum, c.both);
-    weightLanes = _mm_and_ps(weightLanes, c.both);
-    if (!subtract) weightLanes = select(weightLanes, c.a, c.onlyA);
-    if (full) {
-      result = selectGroup(result, gb, c.onlyB);
-      weightLanes = select(weightLanes, c.b, c.onlyB);
-    }
-    storeGroup(dst + g, result);
-    storeWeightBytes(at(dstWeights, g), weightLanes);
+  }
+}
+
+template <int kMode>
+void addJointsOfMode(JointTransform* dst, std::uint8_t* dstWeights, const JointTransform* a,
+                     const std::uint8_t* aWeights, const JointTransform* b, const std::uint8_t* bWeights, float weight,
+                     std::uint32_t count) {
+  if (bWeights) {
+    addJointGroups<kMode, Weighted::Both>(dst, dstWeights, a, aWeights, b, bWeights, weight, count);
+  } else if (aWeights) {
+    addJointGroups<kMode, Weighted::OnlyA>(dst, dstWeights, a, aWeights, b, nullptr, weight, count);
+  } else {
+    addJointGroups<kMode, Weighted::Neither>(dst, dstWeights, a, nullptr, b, nullptr, weight, count);
+  }
+}
+
+}  // namespace
+
+void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransform* a, const std::uint8_t* aWeights,
+               const JointTransform* b, const std::uint8_t* bWeights, float weight, int mode, std::uint32_t count) {
+  if (mode == SUBTRACT) {
+    addJointsOfMode<SUBTRACT>(dst, dstWeights, a, aWeights, b, bWeights, weight, count);
+  } else if (mode == ADD_FULL) {
+    addJointsOfMode<ADD_FULL>(dst, dstWeights, a, aWeights, b, bWeights, weight, count);
+  } else {
+    addJointsOfMode<ADD_WEIGHTED>(dst, dstWeights, a, aWeights, b, bWeights, weight, count);
   }
 }
 
