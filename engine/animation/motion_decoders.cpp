@@ -96,15 +96,25 @@ struct KeyFrames {
   return f;
 }
 
-[[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
-                                                        std::uint32_t a, std::uint32_t b, float fraction) {
-  const KeyFrames f = keyFrames(run, maskB, a);
+// The selection of the keys at frame b + fraction.
+[[gnu::always_inline]] inline KeySelection selectionAt(const KeyFrames& f, std::uint32_t b, float fraction) {
   KeySelection s;
   s.keyCount = f.keyCount;
   s.before = f.before;
   s.t = (static_cast<float>(b) + fraction - static_cast<float>(f.previousFrame)) /
         static_cast<float>(f.nextFrame - f.previousFrame);
   return s;
+}
+
+[[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
+                                                        std::uint32_t a, std::uint32_t b, float fraction) {
+  return selectionAt(keyFrames(run, maskB, a), b, fraction);
+}
+
+// keySelection of a run that has no bits past 64.
+[[gnu::always_inline]] inline KeySelection shortKeySelection(std::uint64_t run, std::uint64_t maskB, std::uint32_t a,
+                                                             std::uint32_t b, float fraction) {
+  return selectionAt(keyFrames64(run, maskB, a), b, fraction);
 }
 
 }  // namespace
@@ -352,10 +362,11 @@ struct KeySections {
 // Walks the keyed channels in list order, keeping the running bit positions
 // of their first/last keys (sum of the widths before) and inner keys (sum of
 // key count x width before), and interpolates the channels asked for.
-template <class Keys, class Out>
-[[gnu::always_inline]] inline void decodeKeyed(std::uint32_t count, const std::uint16_t* list,
-                                               const std::uint8_t* descriptors, const KeySections& k, Out* out,
-                                               std::uint32_t only) {
+// kShortRuns: a is at most 57 (see quat48Lane).
+template <class Keys, bool kShortRuns, class Out>
+[[gnu::always_inline]] inline void decodeKeyedRuns(std::uint32_t count, const std::uint16_t* list,
+                                                   const std::uint8_t* descriptors, const KeySections& k, Out* out,
+                                                   std::uint32_t only) {
   const std::uint32_t end = only == kAllChannels ? count : (only < count ? only + 1 : 0);
   std::uint64_t edgeBit = 0;
   std::uint64_t innerBit = 0;
@@ -364,13 +375,19 @@ template <class Keys, class Out>
   for (std::uint32_t i = 0; i < end; ++i, runBit += k.a) {
     const std::uint32_t descriptor = Keys::packed ? ovn::loadLittleEndian32(descriptors + 4 * std::size_t{i}) : 0;
     const std::uint64_t width = Keys::width(descriptor);
-    const BitMask128 run = k.a ? both(runAt(k.bitmaps, runBit), k.maskA) : BitMask128{};
+    BitMask128 run;
+    if constexpr (kShortRuns) {
+      run.hi = (ovn::loadBigEndian64(k.bitmaps + (runBit >> 3)) << (runBit & 7)) & k.maskA.hi;
+    } else if (k.a) {
+      run = both(runAt(k.bitmaps, runBit), k.maskA);
+    }
     if (only != kAllChannels && i != only) {
       edgeBit += width;
       innerBit += bitCount(run) * width;
       continue;
     }
-    const KeySelection s = keySelection(run, k.maskB, k.a, k.b, k.fraction);
+    const KeySelection s = kShortRuns ? shortKeySelection(run.hi, k.maskB.hi, k.a, k.b, k.fraction)
+                                      : keySelection(run, k.maskB, k.a, k.b, k.fraction);
     const Vector4 previous = s.before == 0 ? Keys::fetch(k.first, edgeBit, descriptor)
                                            : Keys::fetch(k.inner, innerBit + (s.before - 1) * width, descriptor);
     const Vector4 next = s.before == s.keyCount ? Keys::fetch(k.last, edgeBit, descriptor)
@@ -389,6 +406,17 @@ template <class Keys, class Out>
     innerBit += s.keyCount * width;
   }
   batch.flush();
+}
+
+template <class Keys, class Out>
+[[gnu::always_inline]] inline void decodeKeyed(std::uint32_t count, const std::uint16_t* list,
+                                               const std::uint8_t* descriptors, const KeySections& k, Out* out,
+                                               std::uint32_t only) {
+  if (k.a > 0 && k.a <= 57) {
+    decodeKeyedRuns<Keys, true>(count, list, descriptors, k, out, only);
+  } else {
+    decodeKeyedRuns<Keys, false>(count, list, descriptors, k, out, only);
+  }
 }
 
 // A 48-bit rotation (decodeQuat48) as its first four bytes and its last
