@@ -268,6 +268,7 @@ bool AnimationController::bindSkeleton(const std::uint8_t* file, std::uint64_t s
 
   for (std::int32_t i = 0; i < count; ++i) {
     const JointRecord& joint = joints_[i];
+    jointLinks_[i] = JointLink{joint.parent, joint.paletteIndex};
     const std::int32_t track = trackOfHash(animSkeleton_, joint.nameHash);
     trackOfJoint_[i] = track >= 0 ? static_cast<std::uint16_t>(track) : kNoTrack;
     ovn::math::matrixInverse(inverseBind_[i], bindLocal_[i]);
@@ -485,7 +486,6 @@ void AnimationController::updateMotion(float dt, bool skipEvaluation) {
     prefetchBytes(localMatrices_, sizeof(Matrix4) * tracks);
     prefetchBytes(jointMatrices_, sizeof(Matrix4) * static_cast<std::size_t>(skeleton_.jointCount()));
     prefetchBytes(palette_, sizeof(Matrix4) * maxJoints_);
-    prefetchBytes(joints_, sizeof(JointRecord) * static_cast<std::size_t>(skeleton_.jointCount()));
   }
   dt *= timeScale_;
   bool frozen[kLayerCount] = {};
@@ -671,10 +671,10 @@ void AnimationController::updateMatrices() {
 
   const std::int32_t count = skeleton_.jointCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    const JointRecord& joint = joints_[i];
+    const JointLink link = jointLinks_[i];
     const std::uint16_t t = trackOfJoint_[i];
     const std::uint16_t s = subTrackOfJoint_[i];
-    const std::int32_t p = joint.parent;
+    const std::int32_t p = link.parent;
     Matrix4& m = jointMatrices_[i];
     if (p < 0 || p >= count) {
       if (t != kNoTrack) {
@@ -694,10 +694,10 @@ void AnimationController::updateMatrices() {
       }
       for (std::uint32_t c = 0; c < jointCallbacks_.count(); ++c) {
         JointCallback& callback = jointCallbacks_[c];
-        if (callback.hash == joint.nameHash && callback.function) callback.function(&m, callback.hash);
+        if (callback.hash == joints_[i].nameHash && callback.function) callback.function(&m, callback.hash);
       }
     }
-    const std::int32_t q = joint.paletteIndex;
+    const std::int32_t q = link.paletteIndex;
     if (q >= 0 && static_cast<std::uint32_t>(q) < maxJoints_) palette_[q] = m;
   }
   skinningApplied_ = false;

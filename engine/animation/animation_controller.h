@@ -278,6 +278,13 @@ private:
   ovn::math::Matrix4* bindLocal_ = nullptr;
   ovn::math::Matrix4* localMatrices_ = nullptr;  // "LocalMatrices": the main then the sub scratch
   std::uint32_t localCapacity_ = 0;
+  // Each joint's parent and palette index as bindSkeleton read them:
+  // updateMatrices walks these rather than the joints' whole records.
+  struct JointLink {
+    std::int16_t parent = -1;
+    std::int16_t paletteIndex = -1;
+  };
+  JointLink jointLinks_[kMaxJoints];
   std::uint16_t trackOfJoint_[kMaxJoints];
   std::uint8_t partialMask_[kMaxTracks];
   std::uint16_t subTrackOfJoint_[kMaxJoints];

@@ -729,6 +729,24 @@ TEST_F(AnimationControllerTest, AFullFrameGivesTheSameBytes) {
   EXPECT_EQ(h, 0x7FBFF344AF8C5026ull);
 }
 
+// A second skeleton file replaces the first one's parents and palette
+// indices: the matrices follow the new tree into the new palette slots.
+TEST_F(AnimationControllerTest, ARebindMovesJointsToTheirNewParentsAndPaletteSlots) {
+  AnimationController& c = controller();
+  const int parents[test::kJointCount] = {-1, 0, 1, 2, 2, 3};  // Prop under Head instead of Arm
+  std::vector<ovn::test::SkeletonFileJoint> joints;
+  for (int j = 0; j < test::kJointCount; ++j) {
+    joints.push_back(test::fileJoint(kNames[j], parents[j], test::bodyTranslation(j), test::kJointCount - 1 - j));
+  }
+  const std::vector<std::uint8_t> file = test::skeletonFileOf(joints);
+  ASSERT_TRUE(c.bindSkeleton(file.data(), file.size()));
+  c.updateMotion(1 / 30.0f, false);
+  c.updateMatrices();
+  test::expectVectorNear(c.getJointMatrix(test::kProp)->row[3], Vector4{0.1f, 2.0f, 0, 1}, 1e-5f, "Prop under Head");
+  test::expectVectorNear(c.palette_[0].row[3], Vector4{0.1f, 2.0f, 0, 1}, 1e-5f, "Prop's new palette slot");
+  test::expectVectorNear(c.palette_[test::kJointCount - 1].row[3], Vector4{0, 0, 0, 1}, 1e-5f, "Reference's");
+}
+
 TEST_F(AnimationControllerTest, JointsAndTracksAreFoundByName) {
   AnimationController& c = controller();
   EXPECT_EQ(c.findJoint("Hips"), 1);
