@@ -51,6 +51,16 @@ List::Node* List::append(const void* data, std::uint64_t length) {
   return node;
 }
 
+void List::link(Node* node) {
+  node->next = nullptr;
+  if (tail_) {
+    tail_->next = node;
+  } else {
+    head_ = node;
+  }
+  tail_ = node;
+}
+
 bool List::detach(Node* node) {
   Node* previous = nullptr;
   for (Node* n = head_; n; previous = n, n = n->next) {

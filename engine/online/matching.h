@@ -102,6 +102,9 @@ public:
   // Appends a node with a copy of length bytes of data (data may be null:
   // the bytes are zero). Null when memory is exhausted.
   Node* append(const void* data, std::uint64_t length);
+  // Appends node, made by the caller as one allocation ("multiplay::List")
+  // with room for its length of data; the list owns it from then on.
+  void link(Node* node);
   // Takes node out of the chain (fixing head and tail) without freeing it;
   // false when node is not in the list.
   bool detach(Node* node);

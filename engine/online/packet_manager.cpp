@@ -135,6 +135,7 @@ PacketManager* PacketManager::getInstance() { return packetManagerInstance; }
 PacketManager::~PacketManager() {
   clearQueues();
   freeSpareSlabs();
+  freeSpareHeld();
   memory::release(sendImage_);
 }
 
@@ -858,6 +859,48 @@ void PacketManager::markHeld(Channel& channel, std::uint16_t sequence, bool held
                                             : channel.heldNumbers[sequence >> 6] & ~bit;
 }
 
+bool PacketManager::appendHeld(Channel& channel, const std::uint8_t* record, std::uint16_t size) {
+  if (size > kSmallRecord) return channel.held.append(record, size) != nullptr;
+  multiplay::List::Node* node = spareHeld_;
+  if (node) {
+    spareHeld_ = node->next;
+    --spareHeldCount_;
+  } else {
+    node = static_cast<multiplay::List::Node*>(
+        memory::allocate(sizeof(multiplay::List::Node) + kSmallRecord, "multiplay::List", 0));
+    if (!node) return false;
+    poison(node->data(), kSmallRecord);
+  }
+  // A spare's bytes are poisoned in a sanitizer build; the record's are
+  // usable again, the rest of the room stays poisoned.
+  unpoison(node->data(), size);
+  node->length = size;
+  std::memcpy(node->data(), record, size);
+  channel.held.link(node);
+  return true;
+}
+
+void PacketManager::releaseHeld(multiplay::List::Node* node) {
+  if (node->length > kSmallRecord || spareHeldCount_ >= kMaxHeld) {
+    unpoison(node->data(), kSmallRecord);
+    multiplay::List::freeNode(node);
+    return;
+  }
+  poison(node->data(), kSmallRecord);
+  node->next = spareHeld_;
+  spareHeld_ = node;
+  ++spareHeldCount_;
+}
+
+void PacketManager::freeSpareHeld() {
+  while (multiplay::List::Node* node = spareHeld_) {
+    spareHeld_ = node->next;
+    unpoison(node->data(), kSmallRecord);
+    multiplay::List::freeNode(node);
+  }
+  spareHeldCount_ = 0;
+}
+
 bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
   const packet_record::Header header = packet_record::header(record);
   const std::uint16_t sequence = header.sequence;
@@ -870,13 +913,14 @@ bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
       // copy (a stray or garbled record that came first does not stand in
       // for the sender's own record).
       if (n->length == size && std::memcmp(n->data(), record, size) == 0) return true;
-      if (!channel.held.append(record, size)) return true;
-      channel.held.remove(n);
+      if (!appendHeld(channel, record, size)) return true;
+      channel.held.detach(n);
+      releaseHeld(n);
       return true;
     }
   }
   if (channel.heldCount >= kMaxHeld) return false;
-  if (!channel.held.append(record, size)) return false;
+  if (!appendHeld(channel, record, size)) return false;
   ++channel.heldCount;
   heldChannels_ |= 1u << (&channel - channels_);
   markHeld(channel, sequence, true);
@@ -1117,11 +1161,11 @@ void PacketManager::deliverHeld() {
       const bool consumed = deliver(packet_record::sender(node->data()), node->data());
       if (consumed) {
         channel.lastDelivered[kReliable] = wanted;
-        multiplay::List::freeNode(node);
+        releaseHeld(node);
         continue;
       }
       hold(channel, node->data());
-      multiplay::List::freeNode(node);
+      releaseHeld(node);
       break;
     }
     rest = heldChannels_ & kSlots & ~((2u << i) - 1);
@@ -1237,10 +1281,11 @@ void PacketManager::resetMember(std::int32_t member) {
 void PacketManager::clearHeld(std::int32_t member) {
   if (member < 0 || member >= kChannels) return;
   Channel& channel = channels_[member];
-  for (const multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
+  while (multiplay::List::Node* n = channel.held.head()) {
     markHeld(channel, packet_record::sequence(n->data()), false);
+    channel.held.detach(n);
+    releaseHeld(n);
   }
-  channel.held.clear();
   channel.heldCount = 0;
   heldChannels_ &= ~(1u << member);
 }

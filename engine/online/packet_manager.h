@@ -459,6 +459,16 @@ private:
   // A record of a received datagram and its header, read once by receive.
   void receiveRecord(std::int32_t member, const std::uint8_t* record, const packet_record::Header& header);
   bool hold(Channel& channel, const std::uint8_t* record);
+  // Held records of at most kSmallRecord bytes live in nodes with room for
+  // that many: a delivered one is kept as a spare for the next (at most
+  // kMaxHeld spares, freed with the instance), since a node from the heap
+  // costs much more than the record it holds. Appends a node with a copy of
+  // size bytes of record to channel's held list; false when memory is
+  // exhausted.
+  bool appendHeld(Channel& channel, const std::uint8_t* record, std::uint16_t size);
+  // Frees a node out of a held list, or keeps it as a spare.
+  void releaseHeld(multiplay::List::Node* node);
+  void freeSpareHeld();
   static bool isHeld(const Channel& channel, std::uint16_t sequence);
   static void markHeld(Channel& channel, std::uint16_t sequence, bool held);
   // The handler call; true when the record was consumed.
@@ -492,6 +502,8 @@ private:
   std::uint32_t heldChannels_ = 0;   // bit i: channel i holds records
   EntrySlab* openSlabs_ = nullptr;
   std::uint32_t slabCount_ = 0;
+  multiplay::List::Node* spareHeld_ = nullptr;  // linked through next
+  std::uint32_t spareHeldCount_ = 0;
   EntrySlab* spareSlabs_ = nullptr;  // linked through next
   std::uint32_t spareSlabCount_ = 0;
   // The entries that may be due, in queue order (QueueEntry::dueNext_):

@@ -506,6 +506,41 @@ TEST_F(PacketLinkTest, HeldRecordsAreBoundedAndUnacknowledgedPastTheBound) {
   EXPECT_EQ(manager_->heldCount(1), 0u);
 }
 
+// Held records small and large, held twice over (the second time in the
+// nodes the first left), each arrive once, in order and with their own
+// bytes; a garbled copy held first gives way to the sender's record.
+TEST_F(PacketLinkTest, HeldRecordsKeepTheirBytesWhenHeldAgain) {
+  const auto payload = [](std::uint16_t sequence) {
+    // Payloads of 4 to 100 bytes: some records past the small size.
+    std::vector<std::uint8_t> bytes(4 + (sequence % 5) * 24);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(sequence * 7 + i);
+    return bytes;
+  };
+  const auto record = [&](std::uint16_t sequence) {
+    RecordSpec r = event(sequence, 0);
+    r.payload = payload(sequence);
+    return r;
+  };
+  std::uint16_t first = 0x8001;
+  for (int round = 0; round < 2; ++round) {
+    got.clear();
+    RecordSpec garbled = record(static_cast<std::uint16_t>(first + 3));
+    garbled.payload[0] ^= 0xFF;
+    feed(1, Datagram::build({garbled}));
+    for (std::uint16_t n = 1; n < 12; ++n) feed(1, Datagram::build({record(static_cast<std::uint16_t>(first + n))}));
+    EXPECT_EQ(manager_->heldCount(1), 11u);
+    EXPECT_TRUE(got.empty());
+    feed(1, Datagram::build({record(first)}));
+    EXPECT_EQ(manager_->heldCount(1), 0u);
+    ASSERT_EQ(got.size(), 12u);
+    for (std::uint16_t n = 0; n < 12; ++n) {
+      const std::vector<std::uint8_t> expected = payload(static_cast<std::uint16_t>(first + n));
+      EXPECT_EQ(got[n].payload, expected) << round << " " << n;
+    }
+    first = static_cast<std::uint16_t>(first + 12);
+  }
+}
+
 TEST_F(PacketLinkTest, MemberAndMarkPacketsCountOnlyFromTheHost) {
   session_.emplace(1, 0);  // a client; member 0 hosts
   manager_->activateMember(0);
