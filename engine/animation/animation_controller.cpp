@@ -482,8 +482,6 @@ void AnimationController::updateMotion(float dt, bool skipEvaluation) {
     const std::size_t tracks = animSkeleton_->jointCount();
     prefetchBytes(workBuffer_.memory, workBuffer_.size);
     prefetchBytes(pose_, sizeof(JointTransform) * tracks);
-    prefetchBytes(partialPose_, sizeof(JointTransform) * tracks);
-    prefetchBytes(localMatrices_, sizeof(Matrix4) * tracks);
     prefetchBytes(jointMatrices_, sizeof(Matrix4) * static_cast<std::size_t>(skeleton_.jointCount()));
     prefetchBytes(palette_, sizeof(Matrix4) * maxJoints_);
   }
@@ -526,12 +524,8 @@ void AnimationController::updateMotion(float dt, bool skipEvaluation) {
       } else {
         defaultPoseInto(pose_, *animSkeleton_, false);
       }
-      if (withPartial) {
-        finishBlend(workBuffer_, crossFade_, *animSkeleton_, partialPose_, true);
-        for (std::uint32_t t = 0; t < animSkeleton_->jointCount(); ++t) {
-          if (partialMask_[t]) pose_[t] = partialPose_[t];
-        }
-      }
+      // The partial pose goes straight onto the tracks of the mask.
+      if (withPartial) finishBlend(workBuffer_, crossFade_, *animSkeleton_, pose_, true, partialMask_);
     }
     const AnimLayer& sub = layers_[kSubLayer];
     if (sub.motionId >= 0 && subSkeleton_) {
@@ -590,7 +584,7 @@ void AnimationController::applyAdditiveLayers(bool base, bool partial) {
 }
 
 void AnimationController::finishBlend(AnimWorkBuffer& work, CrossFade& fade, const AnimationSkeleton& skeleton,
-                                      JointTransform* out, bool mainSkeleton) {
+                                      JointTransform* out, bool mainSkeleton, const std::uint8_t* mask) {
   PoseStack& stack = work.stack;
   const std::uint32_t tracks = skeleton.jointCount();
   // The mirror table names main tracks: it never applies to the sub pose.
@@ -615,7 +609,13 @@ void AnimationController::finishBlend(AnimWorkBuffer& work, CrossFade& fade, con
     std::uint8_t* weights = (*top.flags & kPoseJointWeightsValid) ? top.jointWeights : nullptr;
     mirrorJoints(top.joints, weights, mirrorPairs_.data(), mirrorPairs_.count());
   }
-  std::memcpy(static_cast<void*>(out), top.joints, sizeof(JointTransform) * tracks);
+  if (mask) {
+    for (std::uint32_t t = 0; t < tracks; ++t) {
+      if (mask[t]) out[t] = top.joints[t];
+    }
+  } else {
+    std::memcpy(static_cast<void*>(out), top.joints, sizeof(JointTransform) * tracks);
+  }
   stack.pop(1);
 }
 
@@ -663,8 +663,14 @@ void AnimationController::composeChildMatrix(Matrix4& out, std::int32_t parent, 
 void AnimationController::updateMatrices() {
   if (!animSkeleton_) return;
   const std::uint32_t tracks = animSkeleton_->jointCount();
-  Matrix4* mainLocals = localMatrices_;
-  Matrix4* subLocals = localMatrices_ + roundUp4(tracks);
+  // Between evaluations the work stack is empty and its memory, which the
+  // evaluation has just used, is still in the cache: the local matrices go
+  // there when they fit, rather than into the colder LocalMatrices block.
+  const bool workFree = workBuffer_.stack.depth() == 0 && workBuffer_.memory &&
+                        workBuffer_.size >= std::uint64_t{sizeof(Matrix4)} * localCapacity_;
+  Matrix4* locals = workFree ? static_cast<Matrix4*>(workBuffer_.memory) : localMatrices_;
+  Matrix4* mainLocals = locals;
+  Matrix4* subLocals = locals + roundUp4(tracks);
   jointsToMatrices(mainLocals, pose_, tracks);
   const bool useSub = subPoseValid_ && subSkeleton_;
   if (useSub) jointsToMatrices(subLocals, subPose_, subSkeleton_->jointCount());

@@ -247,8 +247,10 @@ private:
   void applyAdditiveLayers(bool base, bool partial);
   void sampleLayer(AnimWorkBuffer& work, const AnimationSkeleton& skeleton, const CompressedMotion& motion,
                    float time);
+  // The top entry, faded and mirrored, into out (only the tracks marked in
+  // mask when given) and popped.
   void finishBlend(AnimWorkBuffer& work, CrossFade& fade, const AnimationSkeleton& skeleton, JointTransform* out,
-                   bool mainSkeleton);
+                   bool mainSkeleton, const std::uint8_t* mask = nullptr);
   void defaultPoseInto(JointTransform* out, const AnimationSkeleton& skeleton, bool toLocal) const;
   void composeChildMatrix(ovn::math::Matrix4& out, std::int32_t parent, std::uint16_t track,
                           const ovn::math::Matrix4* locals, bool sub) const;
@@ -270,7 +272,7 @@ private:
   JointTransform* subPoseBlock_ = nullptr;  // "SubMotionBuffer": sub pose, sub fade pose
   std::uint32_t poseCapacity_ = 0;  // records in each of the three poses
   JointTransform* pose_ = nullptr;
-  JointTransform* partialPose_ = nullptr;
+  JointTransform* partialPose_ = nullptr;  // its slot in the block; the partial tracks are written straight to pose_
   JointTransform* subPose_ = nullptr;
   ovn::math::Matrix4* matrixStack_ = nullptr;  // "matrixStack"
   ovn::math::Matrix4* jointMatrices_ = nullptr;
