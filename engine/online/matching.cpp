@@ -27,6 +27,16 @@ std::uint32_t bitOf(std::int32_t index) { return index >= 0 && index < 32 ? 1u <
 
 namespace multiplay {
 
+void List::link(Node* node) {
+  node->next = nullptr;
+  if (tail_) {
+    tail_->next = node;
+  } else {
+    head_ = node;
+  }
+  tail_ = node;
+}
+
 List::Node* List::append(const void* data, std::uint64_t length) {
   const std::uint64_t bytes = sizeof(Node) + ((length + 3) & ~std::uint64_t{3});
   if (bytes < length) return nullptr;
@@ -42,23 +52,8 @@ List::Node* List::append(const void* data, std::uint64_t length) {
       std::memset(node->data(), 0, length);
     }
   }
-  if (tail_) {
-    tail_->next = node;
-  } else {
-    head_ = node;
-  }
-  tail_ = node;
+  link(node);
   return node;
-}
-
-void List::link(Node* node) {
-  node->next = nullptr;
-  if (tail_) {
-    tail_->next = node;
-  } else {
-    head_ = node;
-  }
-  tail_ = node;
 }
 
 bool List::detach(Node* node) {
