@@ -2346,7 +2346,11 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
               !job.alphaToCoverage;
   job.quadSpans = job.ps != nullptr && job.psSpan != nullptr && job.needsDerivatives && job.earlyDepth &&
                   !job.alphaToCoverage;
-  job.spanPosition = job.psSpan == nullptr || !findShaderKernelTraits(psCore->blob->kernelId).spanPositionUnread;
+  if (job.psSpan != nullptr) {
+    const KernelTraits spanTraits = findShaderKernelTraits(psCore->blob->kernelId);
+    job.spanPosition = !spanTraits.spanPositionUnread;
+    job.spanZeroOutputs = !spanTraits.spanWritesOutputs;
+  }
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);
@@ -3045,8 +3049,9 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   mask.ps = traits.discards;
   mask.psSpan = traits.spanDiscards;
   mask.spans = job.spans && mask.psSpan != nullptr;
-  // The trait speaks of the draw's own span kernel, not of its discards.
+  // The traits speak of the draw's own span kernel, not of its discards.
   mask.spanPosition = true;
+  mask.spanZeroOutputs = true;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);

@@ -230,6 +230,9 @@ struct KernelTraits {
   // leave that register's row as it was, and compute depths only for the
   // depth test.
   bool spanPositionUnread = false;
+  // Its span kernel writes every component of each of its output registers
+  // at every pixel it keeps: spans do not zero them first.
+  bool spanWritesOutputs = false;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

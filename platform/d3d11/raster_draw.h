@@ -214,6 +214,8 @@ struct DrawJob {
   // Whether spans write the position register (its kernel's traits say
   // whether its span kernel reads it).
   bool spanPosition = true;
+  // Whether spans zero the output registers before the span kernel runs.
+  bool spanZeroOutputs = true;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;

@@ -1623,7 +1623,7 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       for (std::uint32_t l = 0; i + l < count; ++l) store4(in[i + l], lanes[l]);
     }
   }
-  for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
+  for (std::uint32_t r = 0; r < job.psOutputs && job.spanZeroOutputs; ++r) {
     if (kAvx2) {
       zeroSpanByAvx(s.spanOut[r], count);
     } else {

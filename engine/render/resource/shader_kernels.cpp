@@ -844,8 +844,10 @@ void registerKernels() {
   for (std::uint32_t i = 0; i < builtin_shaders::kFragmentShaderCount; ++i) {
     platform::d3d11::registerShaderKernel(builtin_shaders::kPixelKernelBase + i, kPixelKernels[i]);
     platform::d3d11::KernelTraits traits = kPixelTraits[i];
-    // None of the span kernels reads the position register.
+    // None of the span kernels reads the position register, and each writes
+    // its one output whole at every pixel.
     traits.spanPositionUnread = spanKernelOf(i) != nullptr;
+    traits.spanWritesOutputs = spanKernelOf(i) != nullptr;
     platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, traits);
     platform::d3d11::registerShaderSpanKernel(builtin_shaders::kPixelKernelBase + i, spanKernelOf(i));
   }

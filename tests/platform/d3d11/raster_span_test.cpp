@@ -80,6 +80,30 @@ void tapsSpan(KernelSpanIo& io) {
   spanPixels += io.count;
 }
 
+// The taps' red and green only: blue and alpha are what the rasteriser
+// left in the outputs.
+bool tapsRedGreenPs(KernelIo& io) {
+  KernelFloat4 sum[1];
+  KernelIo whole = io;
+  whole.outputs = sum;
+  tapsPs(whole);
+  io.outputs[0].x = sum[0].x;
+  io.outputs[0].y = sum[0].y;
+  return true;
+}
+
+void tapsRedGreenSpan(KernelSpanIo& io) {
+  KernelFloat4 sums[kKernelSpanPixels];
+  KernelFloat4* outputs[1] = {sums};
+  KernelSpanIo whole = io;
+  whole.outputs = outputs;
+  tapsSpan(whole);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    io.outputs[0][i].x = sums[i].x;
+    io.outputs[0][i].y = sums[i].y;
+  }
+}
+
 void tapsUnplacedSpan(KernelSpanIo& io) {
   static constexpr KernelFloat4 kNowhere[kKernelSpanPixels] = {};
   std::vector<const KernelFloat4*> inputs(io.inputs, io.inputs + io.inputRegisters);
@@ -590,11 +614,12 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
   for (std::size_t i = 3; i < spanDepth.size(); i += 4) ASSERT_EQ(spanDepth[i], 0x5A) << i / 4;
 
-  // A span kernel that leaves the position unread (as its traits say) gets
-  // the depths its test needs all the same: the bytes and depths of its
-  // pixel kernel, in both kinds of triangle.
+  // A span kernel that leaves the position unread and writes its outputs
+  // whole (as its traits say) gets the depths its test needs all the same:
+  // the bytes and depths of its pixel kernel, in both kinds of triangle.
   KernelTraits unplaced;
   unplaced.spanPositionUnread = true;
+  unplaced.spanWritesOutputs = true;
   registerShaderKernelTraits(kTapsPsKernel, unplaced);
   registerShaderKernel(kTapsPsKernel, &tapsUnplacedPs);
   spanKernel = &tapsUnplacedSpan;
@@ -605,6 +630,29 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   EXPECT_TRUE(unplacedSpans == unplacedPixels);
   EXPECT_TRUE(spanDepth == pixelDepth);
   EXPECT_FALSE(unplacedSpans == spans);
+}
+
+// A span kernel that writes part of its outputs finds the rest zero, as
+// the pixel kernel does, whatever the spans before it wrote there.
+TEST_F(RasterSpanTest, OutputsASpanKernelLeavesUnwrittenAreZero) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  const std::vector<std::uint8_t> data = texels(37, 23, kFormatR8G8B8A8Unorm, false);
+  ShaderResourceView* srv = textureView(37, 23, kFormatR8G8B8A8Unorm, data.data(), 37 * 4);
+  SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressWrap);
+  const auto draw = [&](ShaderSpanKernel span, float repeats = 1.0f) {
+    registerShaderSpanKernel(kTapsPsKernel, span);
+    return drawTaps(srv, linear, kW, kH, kFormatR32G32B32A32Float, quadAndTriangle(kW, kH, repeats));
+  };
+  // Every output's four components written first, by the whole taps (other
+  // work: the draws after it are not taken for a repeat of it).
+  const std::vector<std::uint8_t> whole = draw(&tapsSpan, 2.0f);
+  registerShaderKernel(kTapsPsKernel, &tapsRedGreenPs);
+  const std::vector<std::uint8_t> spans = draw(&tapsRedGreenSpan);
+  const std::vector<std::uint8_t> pixels = draw(nullptr);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_TRUE(spans == pixels);
+  EXPECT_FALSE(whole.empty());
 }
 
 // Spans blended into 8-bit and 16-bit float targets (the common blends,
