@@ -577,6 +577,35 @@ TEST_F(AnimationControllerTest, TheSubLayerDrivesItsJointsWithItsOwnFade) {
 // A mirror pair exchanges two tracks reflected across the yz plane (x of
 // the translation and y, z of the rotation negated); a track paired with
 // itself is reflected in place. Unknown names add nothing.
+// The local matrices of a sub skeleton too large for the controller's work
+// stack are made in their own block, with the same result as a small one's.
+TEST_F(AnimationControllerTest, ASubSkeletonOfAnySizeDrivesItsJoints) {
+  for (const std::uint16_t subTracks : {std::uint16_t{1}, std::uint16_t{40}}) {
+    SCOPED_TRACE(testing::Message() << subTracks << " sub tracks");
+    ovn::test::AnimationSkeletonSpec subSpec;
+    for (std::uint16_t t = 0; t < subTracks; ++t) {
+      ovn::test::SkeletonTransform d;
+      d.translation = {0.1f, 0, 0};
+      subSpec.defaultPose.push_back(d);
+      // Prop is the last track, so that its local matrix lies past a small block.
+      subSpec.nameHashes.push_back(t + 1 == subTracks ? ovn::crc32String("Prop") : 0x1000u + t);
+      subSpec.pairs.push_back({t, 0x4000});
+    }
+    test::SkeletonData sub(subSpec);
+    AnimationController c(test::kJointCount);
+    c.addSubJointName("Prop");
+    ASSERT_TRUE(c.setupSkeleton(animSkeleton_->get(), sub.get()));
+    ASSERT_TRUE(c.bindSkeleton(skeletonFile_.data(), skeletonFile_.size()));
+    MotionSlot& raise = slot("raise" + std::to_string(subTracks), test::translationMotion(subTracks - 1, 0.3f));
+    ASSERT_TRUE(c.playSub(3, &raise, 0, -1, 1, true, 0.0f));
+    c.updateMotion(0.1f, false);
+    ASSERT_TRUE(c.subPoseValid());
+    c.updateMatrices();
+    test::expectVectorNear(c.getJointMatrix(test::kProp)->row[3], Vector4{0.5f, 1.8f, 0, 1}, 1e-5f, "sub driven");
+    test::expectVectorNear(c.getJointMatrix(test::kArm)->row[3], Vector4{0.5f, 1.5f, 0, 1}, 1e-5f, "arm");
+  }
+}
+
 TEST_F(AnimationControllerTest, MirrorPairsReflectThePose) {
   ovn::test::MotionSpec spec;
   spec.duration = 2.0f;
