@@ -384,6 +384,37 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   }
 }
 
+// Depth read by a full-screen pass at the depth's own size, at half its size
+// and at a fraction of it (full target quads, uv 0 to 1: each row of spans
+// one v, the taps at about one, two and four texels a pixel), and by the
+// slanted quad and triangle: the span kernel gives the pixel kernel's bytes.
+TEST_F(RasterSpanTest, DepthTapsOfFullScreenPassesGiveTheBytesOfTheirSamples) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  const std::uint32_t sizes[][2] = {{kW, kH}, {2 * kW, 2 * kH}, {4 * kW + 3, 4 * kH + 1}, {kW - 2, kH + 3}};
+  SamplerState* state = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  for (const auto& size : sizes) {
+    const std::vector<std::uint8_t> data = texels(size[0], size[1], kFormatR24UnormX8Typeless, false);
+    ShaderResourceView* srv = depthView(size[0], size[1], data.data());
+    for (const bool slanted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "depth " << size[0] << " x " << size[1] << " slanted " << slanted);
+      width_ = kW;
+      height_ = kH;
+      const std::vector<RasterVertex> vertices = slanted ? quadAndTriangle(kW, kH, 1.0f) : quad(0, 0, kW, kH);
+      const std::uint64_t before = spanPixels;
+      registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
+      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      const std::uint64_t spanDrawn = spanPixels - before;
+      registerShaderSpanKernel(kTapsPsKernel, nullptr);
+      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+      ASSERT_FALSE(pixels.empty());
+      ASSERT_EQ(spans.size(), pixels.size());
+      EXPECT_GE(spanDrawn, std::uint64_t{kW} * kH);
+      EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
+    }
+  }
+}
+
 // A cell's four corner taps taken at once give the bytes of four samples:
 // rows of taps one, two or more texel rows apart (and on one row where the
 // cell leaves the texture), for the formats whose rows are read straight
