@@ -871,6 +871,31 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
 
 const bool kFma = kAvx2 && processorHasFma();
 
+// The steps of texelStepsByFma for eight coordinates u along an axis of
+// size texels (last: size - 1): false, and nothing made, where one of them
+// lies too far out or is NaN.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline bool eightStepsByFma(__m256 u, std::uint32_t size, __m256i last,
+                                                                           __m256i* first, __m256i* next,
+                                                                           __m256* fractions) {
+  const __m256 scale = _mm256_set1_ps(static_cast<float>(size));
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 rounded = _mm256_fmsub_ps(u, scale, half);
+  // (NaN compares false: its lanes leave the group to the double steps.)
+  const __m256 near =
+      _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), rounded), _mm256_set1_ps(2097152.0f), _CMP_LE_OQ);
+  if (_mm256_movemask_ps(near) != 0xFF) return false;
+  __m256 x0 = _mm256_round_ps(rounded, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  __m256 rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
+  const __m256 over = _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ);
+  x0 = _mm256_sub_ps(x0, _mm256_and_ps(over, _mm256_set1_ps(1.0f)));
+  *fractions = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
+  __m256i f = _mm256_cvttps_epi32(x0);
+  f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_set1_epi32(-1)), last);
+  *first = _mm256_max_epi32(f, _mm256_setzero_si256());
+  *next = _mm256_min_epi32(_mm256_add_epi32(f, _mm256_set1_epi32(1)), last);
+  return true;
+}
+
 // texelStepsByAvx2 eight at a time in floats, where each coordinate in
 // texels lies within +-2^21 (not NaN): there c * size - 0.5 - x0 is exact
 // for any whole x0 near it, and one fused multiply-add rounds it once to
@@ -881,32 +906,20 @@ const bool kFma = kAvx2 && processorHasFma();
 // at a time; so does a last group under eight.
 [[gnu::target("avx2,fma")]] void texelStepsByFma(const float* c, std::uint32_t count, std::uint32_t size,
                                                  std::int32_t* first, std::int32_t* next, float* fractions) {
-  const __m256 scale = _mm256_set1_ps(static_cast<float>(size));
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 reach = _mm256_set1_ps(2097152.0f);
   const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(size) - 1);
   std::uint32_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256 u = _mm256_loadu_ps(c + i);
-    const __m256 rounded = _mm256_fmsub_ps(u, scale, half);
-    // (NaN compares false: its lanes leave the group to the double steps.)
-    const __m256 near = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), rounded), reach, _CMP_LE_OQ);
-    if (_mm256_movemask_ps(near) != 0xFF) {
+    __m256i f;
+    __m256i after;
+    __m256 rest;
+    if (!eightStepsByFma(_mm256_loadu_ps(c + i), size, last, &f, &after, &rest)) {
       texelStepsOfFour(c, i, size, first, next, fractions);
       texelStepsOfFour(c, i + 4, size, first, next, fractions);
       continue;
     }
-    __m256 x0 = _mm256_round_ps(rounded, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    __m256 rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
-    const __m256 over = _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ);
-    x0 = _mm256_sub_ps(x0, _mm256_and_ps(over, _mm256_set1_ps(1.0f)));
-    rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
     _mm256_storeu_ps(fractions + i, rest);
-    __m256i f = _mm256_cvttps_epi32(x0);
-    f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_set1_epi32(-1)), last);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + i), _mm256_max_epi32(f, _mm256_setzero_si256()));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(next + i),
-                        _mm256_min_epi32(_mm256_add_epi32(f, _mm256_set1_epi32(1)), last));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + i), f);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(next + i), after);
   }
   for (; i < count; i += 4) texelStepsOfFour(c, i, size, first, next, fractions);
 }
@@ -1971,6 +1984,46 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   }
 }
 
+// The steps of count coordinates (in: u, v and w) along each axis of a
+// volume (sizes), first and next times the bytes of a step along it, made
+// eight at a time as texelStepsByFma makes them (a group out of its reach,
+// and a last one under eight, as it takes them: the double steps), without
+// the copy of the coordinates and the pass over the steps that
+// texelStepsByFma and scaleStepsByAvx2 take. (Only steps here: this target
+// lets the compiler fuse a product and a sum, which would change a
+// sample's bits.)
+[[gnu::target("avx2,fma")]] void volumeStepsByFma(const float* const in[3], std::uint32_t count,
+                                                  const std::uint32_t sizes[3], const std::int32_t bytes[3],
+                                                  std::int32_t (*first)[kKernelSpanPixels + 4],
+                                                  std::int32_t (*next)[kKernelSpanPixels + 4],
+                                                  float (*fractions)[kKernelSpanPixels + 4]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(sizes[axis]) - 1);
+    const __m256i scale = _mm256_set1_epi32(bytes[axis]);
+    for (std::uint32_t i = 0; i < count; i += 8) {
+      const std::uint32_t lanes = std::min(count - i, 8u);
+      __m256i f;
+      __m256i after;
+      __m256 rest;
+      if (lanes == 8 && eightStepsByFma(_mm256_loadu_ps(in[axis] + i), sizes[axis], last, &f, &after, &rest)) {
+        _mm256_storeu_ps(fractions[axis] + i, rest);
+      } else {
+        // (Room for a last group of four past the coordinates.)
+        alignas(32) float c[8] = {};
+        alignas(32) std::int32_t steps[2][8] = {};
+        alignas(32) float rests[8] = {};
+        std::copy(in[axis] + i, in[axis] + i + lanes, c);
+        for (std::uint32_t k = 0; k < lanes; k += 4) texelStepsOfFour(c, k, sizes[axis], steps[0], steps[1], rests);
+        std::copy(rests, rests + lanes, fractions[axis] + i);
+        f = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0]));
+        after = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1]));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(first[axis] + i), _mm256_mullo_epi32(f, scale));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(next[axis] + i), _mm256_mullo_epi32(after, scale));
+    }
+  }
+}
+
 // filterLevel's linear volume samples of up to kKernelSpanPixels
 // coordinates in a clamped 8-bit volume: the steps of each axis for all of
 // them at once (texelSteps, the same operations as filterLevel's), then
@@ -1980,6 +2033,19 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
                  std::uint32_t count, KernelFloat4* out, SpanRows& rows) {
   // Room for the steps' pairs and fours past count.
   constexpr std::uint32_t kRoom = kKernelSpanPixels + 4;
+  const bool small = static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels;
+  if (kFma && small) {
+    alignas(32) std::int32_t first[3][kRoom];
+    alignas(32) std::int32_t next[3][kRoom];
+    alignas(32) float fractions[3][kRoom];
+    const float* const in[3] = {u, v, w};
+    const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
+    const auto row = static_cast<std::int32_t>(l.width * 16);
+    const std::int32_t bytes[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
+    volumeStepsByFma(in, count, sizes, bytes, first, next, fractions);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), first, next, fractions, count, out);
+    return;
+  }
   alignas(16) float c[3][kRoom];
   alignas(16) std::int32_t first[3][kRoom];
   alignas(16) std::int32_t next[3][kRoom];
@@ -2005,7 +2071,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
         _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
-  if (kAvx2 && static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels) {
+  if (kAvx2 && small) {
     const auto row = static_cast<std::int32_t>(l.width * 16);
     const std::int32_t scales[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
     scaleStepsByAvx2(first, next, scales, count);

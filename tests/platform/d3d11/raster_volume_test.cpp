@@ -80,94 +80,105 @@ protected:
 // Over and past the volume in u and v, at depths inside and past it, for
 // both 8-bit layouts and two address modes: what a trilinear filter of the
 // decoded texels gives at the coordinates the kernel read, to the bit,
-// sampled pixel by pixel and a span at a time.
+// sampled pixel by pixel and a span at a time. The small target's rows are
+// short spans; the wide one's are whole ones, over the volume and also
+// reaching millions of texels past it.
 TEST_F(RasterVolumeTest, EightBitVolumesFilterBetweenEightDecodedTexels) {
-  // A small volume, and one of more texels than a span's samples decode
-  // for a tile.
-  for (const std::uint32_t side : {4u, 17u}) {
-    std::vector<std::uint8_t> texels(side * side * side * 4);
-    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    for (const bool spans : {false, true}) {
-      registerShaderSpanKernel(kVolumePsKernel, spans ? &volumeSpanPs : nullptr);
-      for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
-        for (const std::uint32_t mode : {kAddressClamp, kAddressWrap}) {
-          for (const float depth : {0.3f, 0.9f, -0.2f, 1.15f}) {
-            SCOPED_TRACE(testing::Message() << side << " " << format << " " << mode << " " << depth
-                                            << (spans ? " spans" : ""));
-            Texture3DDesc td;
-            td.width = td.height = td.depth = side;
-            td.format = format;
-            td.bindFlags = kBindShaderResource;
-            const SubresourceData init{texels.data(), side * 4, side * side * 4};
-            Texture3D* volume = nullptr;
-            ASSERT_EQ(device_->createTexture3D(td, &init, &volume), kOk);
-            own(volume);
-            ShaderResourceView* srv = nullptr;
-            ASSERT_EQ(device_->createShaderResourceView(volume, nullptr, &srv), kOk);
-            own(srv);
-            SamplerDesc sd;
-            sd.filter = kFilterMinMagMipLinear;
-            sd.addressU = sd.addressV = sd.addressW = mode;
-            SamplerState* sampler = nullptr;
-            ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-            own(sampler);
+  struct Sweep {
+    std::uint32_t target;
+    float reach;  // uv from -0.3 to reach - 0.3
+  };
+  for (const Sweep sweep : {Sweep{kTarget, 1.6f}, Sweep{67, 1.6f}, Sweep{67, 4.0e5f}}) {
+    const std::uint32_t target = sweep.target;
+    // A small volume, and one of more texels than a span's samples decode
+    // for a tile.
+    for (const std::uint32_t side : {4u, 17u}) {
+      std::vector<std::uint8_t> texels(side * side * side * 4);
+      for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+      for (const bool spans : {false, true}) {
+        registerShaderSpanKernel(kVolumePsKernel, spans ? &volumeSpanPs : nullptr);
+        for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+          for (const std::uint32_t mode : {kAddressClamp, kAddressWrap}) {
+            for (const float depth : {0.3f, 0.9f, -0.2f, 1.15f}) {
+              SCOPED_TRACE(testing::Message() << side << " " << format << " " << mode << " " << depth
+                                              << (spans ? " spans" : "") << " target " << target << " reach "
+                                              << sweep.reach);
+              Texture3DDesc td;
+              td.width = td.height = td.depth = side;
+              td.format = format;
+              td.bindFlags = kBindShaderResource;
+              const SubresourceData init{texels.data(), side * 4, side * side * 4};
+              Texture3D* volume = nullptr;
+              ASSERT_EQ(device_->createTexture3D(td, &init, &volume), kOk);
+              own(volume);
+              ShaderResourceView* srv = nullptr;
+              ASSERT_EQ(device_->createShaderResourceView(volume, nullptr, &srv), kOk);
+              own(srv);
+              SamplerDesc sd;
+              sd.filter = kFilterMinMagMipLinear;
+              sd.addressU = sd.addressV = sd.addressW = mode;
+              SamplerState* sampler = nullptr;
+              ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+              own(sampler);
 
-            bindTarget(kTarget, kTarget, kFormatR32G32B32A32Float);
-            Texture2D* sampled = target_;
-            Texture2D* coordinates = own(makeTexture(kTarget, kTarget, kFormatR32G32B32A32Float, kBindRenderTarget));
-            RenderTargetView* views[2] = {nullptr, nullptr};
-            ASSERT_EQ(device_->createRenderTargetView(sampled, nullptr, &views[0]), kOk);
-            ASSERT_EQ(device_->createRenderTargetView(coordinates, nullptr, &views[1]), kOk);
-            own(views[0]);
-            own(views[1]);
-            context_->omSetRenderTargets(2, views, nullptr);
-            context_->psSetShaderResources(0, 1, &srv);
-            context_->psSetSamplers(0, 1, &sampler);
-            const float red[4] = {depth, 0.0f, 0.0f, 1.0f};
-            std::vector<RasterVertex> q = quad(0, 0, kTarget, kTarget, red);
-            for (RasterVertex& v : q) {
-              v.u = -0.3f + v.u * 1.6f;
-              v.v = -0.3f + v.v * 1.6f;
-            }
-            drawVertices(q, kTopologyTriangleList, volumePs_);
+              bindTarget(target, target, kFormatR32G32B32A32Float);
+              Texture2D* sampled = target_;
+              Texture2D* coordinates = own(makeTexture(target, target, kFormatR32G32B32A32Float, kBindRenderTarget));
+              RenderTargetView* views[2] = {nullptr, nullptr};
+              ASSERT_EQ(device_->createRenderTargetView(sampled, nullptr, &views[0]), kOk);
+              ASSERT_EQ(device_->createRenderTargetView(coordinates, nullptr, &views[1]), kOk);
+              own(views[0]);
+              own(views[1]);
+              context_->omSetRenderTargets(2, views, nullptr);
+              context_->psSetShaderResources(0, 1, &srv);
+              context_->psSetSamplers(0, 1, &sampler);
+              const float red[4] = {depth, 0.0f, 0.0f, 1.0f};
+              width_ = height_ = target;
+              std::vector<RasterVertex> q = quad(0, 0, target, target, red);
+              for (RasterVertex& v : q) {
+                v.u = -0.3f + v.u * sweep.reach;
+                v.v = -0.3f + v.v * sweep.reach;
+              }
+              drawVertices(q, kTopologyTriangleList, volumePs_);
 
-            const std::vector<std::uint8_t> got = readSubresource(sampled, 0);
-            const std::vector<std::uint8_t> at = readSubresource(coordinates, 0);
-            std::uint32_t pitch = 0;
-            subresourcePitches(sampled, 0, &pitch, nullptr);
-            ASSERT_FALSE(got.empty());
-            const auto texel = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
-              const std::uint8_t* p = &texels[((addressed(z, side, mode) * side + addressed(y, side, mode)) * side +
-                                               addressed(x, side, mode)) * 4];
-              const bool bgra = format == kFormatB8G8R8A8Unorm;
-              const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};
-              Lanes l;
-              for (int k = 0; k < 4; ++k) l.c[k] = static_cast<float>(p[order[k]]) * (1.0f / 255.0f);
-              return l;
-            };
-            for (std::uint32_t py = 0; py < kTarget; ++py) {
-              for (std::uint32_t px = 0; px < kTarget; ++px) {
-                float c[4];
-                float s[4];
-                std::memcpy(c, &at[py * pitch + px * 16], 16);
-                std::memcpy(s, &got[py * pitch + px * 16], 16);
-                const double x = static_cast<double>(c[0]) * side - 0.5;
-                const double y = static_cast<double>(c[1]) * side - 0.5;
-                const double z = static_cast<double>(c[2]) * side - 0.5;
-                const auto x0 = static_cast<std::int64_t>(std::floor(x));
-                const auto y0 = static_cast<std::int64_t>(std::floor(y));
-                const auto z0 = static_cast<std::int64_t>(std::floor(z));
-                const auto ax = static_cast<float>(x - static_cast<double>(x0));
-                const auto ay = static_cast<float>(y - static_cast<double>(y0));
-                const auto az = static_cast<float>(z - static_cast<double>(z0));
-                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (int k = 0; k < 2; ++k) {
-                  const Lanes top = lerp(texel(x0, y0, z0 + k), texel(x0 + 1, y0, z0 + k), ax);
-                  const Lanes bottom = lerp(texel(x0, y0 + 1, z0 + k), texel(x0 + 1, y0 + 1, z0 + k), ax);
-                  const Lanes mixed = lerp(top, bottom, ay);
-                  for (int ch = 0; ch < 4; ++ch) sum[ch] = sum[ch] + mixed.c[ch] * (k == 0 ? 1.0f - az : az);
+              const std::vector<std::uint8_t> got = readSubresource(sampled, 0);
+              const std::vector<std::uint8_t> at = readSubresource(coordinates, 0);
+              std::uint32_t pitch = 0;
+              subresourcePitches(sampled, 0, &pitch, nullptr);
+              ASSERT_FALSE(got.empty());
+              const auto texel = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
+                const std::uint8_t* p = &texels[((addressed(z, side, mode) * side + addressed(y, side, mode)) * side +
+                                                 addressed(x, side, mode)) * 4];
+                const bool bgra = format == kFormatB8G8R8A8Unorm;
+                const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};
+                Lanes l;
+                for (int k = 0; k < 4; ++k) l.c[k] = static_cast<float>(p[order[k]]) * (1.0f / 255.0f);
+                return l;
+              };
+              for (std::uint32_t py = 0; py < target; ++py) {
+                for (std::uint32_t px = 0; px < target; ++px) {
+                  float c[4];
+                  float s[4];
+                  std::memcpy(c, &at[py * pitch + px * 16], 16);
+                  std::memcpy(s, &got[py * pitch + px * 16], 16);
+                  const double x = static_cast<double>(c[0]) * side - 0.5;
+                  const double y = static_cast<double>(c[1]) * side - 0.5;
+                  const double z = static_cast<double>(c[2]) * side - 0.5;
+                  const auto x0 = static_cast<std::int64_t>(std::floor(x));
+                  const auto y0 = static_cast<std::int64_t>(std::floor(y));
+                  const auto z0 = static_cast<std::int64_t>(std::floor(z));
+                  const auto ax = static_cast<float>(x - static_cast<double>(x0));
+                  const auto ay = static_cast<float>(y - static_cast<double>(y0));
+                  const auto az = static_cast<float>(z - static_cast<double>(z0));
+                  float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                  for (int k = 0; k < 2; ++k) {
+                    const Lanes top = lerp(texel(x0, y0, z0 + k), texel(x0 + 1, y0, z0 + k), ax);
+                    const Lanes bottom = lerp(texel(x0, y0 + 1, z0 + k), texel(x0 + 1, y0 + 1, z0 + k), ax);
+                    const Lanes mixed = lerp(top, bottom, ay);
+                    for (int ch = 0; ch < 4; ++ch) sum[ch] = sum[ch] + mixed.c[ch] * (k == 0 ? 1.0f - az : az);
+                  }
+                  for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(s[ch], sum[ch]) << px << ", " << py << " channel " << ch;
                 }
-                for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(s[ch], sum[ch]) << px << ", " << py << " channel " << ch;
               }
             }
           }
