@@ -1171,16 +1171,40 @@ constexpr std::uint32_t kMagnifiedTexels = kKernelSpanPixels / 2 + 1;
   return _mm256_add_ps(_mm256_setzero_ps(), mixed);
 }
 
-// magnifiedPair over a span's converted texels, for samplePairs.
+// magnifiedPair over a span's converted texels, for samplePairs. A pair
+// whose two pixels read the same texels (at two pixels a texel and more,
+// most pairs) takes them broadcast to both halves, and keeps them for the
+// pairs after it that read them too: the same operations on the same
+// values, without a pair's eight loads.
 struct MagnifiedPairs {
   const float (*texels)[kMagnifiedTexels + 1][4];
   const float (*rises)[kMagnifiedTexels][4];
   const std::int32_t* left;
   std::int32_t low;
   __m256 ay;
+  // The texels held (a b on top, c d below, as rises), and whose they are
+  // (-1: none).
+  mutable std::int32_t held = -1;
+  mutable __m256 a{};
+  mutable __m256 ab{};
+  mutable __m256 c{};
+  mutable __m256 cd{};
   [[gnu::target("avx2,f16c"), gnu::always_inline]] __m256 operator()(std::uint32_t k, std::uint32_t k1,
                                                                      __m256 ax) const {
-    return magnifiedPair(texels, rises, left[k] - low, left[k1] - low, ax, ay);
+    const std::int32_t at0 = left[k] - low;
+    const std::int32_t at1 = left[k1] - low;
+    if (at0 != at1) return magnifiedPair(texels, rises, at0, at1, ax, ay);
+    if (at0 != held) {
+      a = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[0][at0]));
+      ab = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[0][at0]));
+      c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[1][at0]));
+      cd = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[1][at0]));
+      held = at0;
+    }
+    const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(ab, ax));
+    const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(cd, ax));
+    const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
+    return _mm256_add_ps(_mm256_setzero_ps(), mixed);
   }
 };
 
@@ -1211,7 +1235,8 @@ struct MagnifiedPairs {
       _mm_store_ps(rises[r][x], _mm_sub_ps(_mm_load_ps(texels[r][x + 1]), _mm_load_ps(texels[r][x])));
     }
   }
-  samplePairs(wx, count, out, MagnifiedPairs{texels, rises, left, low, _mm256_set1_ps(wy)});
+  const MagnifiedPairs pairs{texels, rises, left, low, _mm256_set1_ps(wy)};
+  samplePairs(wx, count, out, pairs);
 }
 
 // samplesByAvx2's bilinear samples with each pixel's four texels read
