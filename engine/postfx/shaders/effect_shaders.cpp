@@ -2,6 +2,7 @@
 // kernels.
 
 #include <cmath>
+#include <immintrin.h>
 #include <utility>
 
 #include "engine/postfx/shaders/kernel_math.h"
@@ -136,6 +137,30 @@ bool bloomBoxPixel(KernelIo& io) {
   return true;
 }
 
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+// Two pixels' four channels a vector: F4 k and k + 1 from p.
+[[gnu::target("avx")]] inline __m256 pixelPair(const F4* p, std::uint32_t k) { return _mm256_loadu_ps(&p[k].x); }
+
+// bloomBoxSpan's sums of n pixels, two at a time: the same operations lane
+// by lane (so the same bits), an odd last pixel alone.
+[[gnu::target("avx")]] void boxSumsByAvx(const F4* const t[4], std::uint32_t n, F4* out) {
+  const __m256 quarter = _mm256_set1_ps(0.25f);
+  std::uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), pixelPair(t[0], i));
+    sum = _mm256_add_ps(sum, pixelPair(t[1], i));
+    sum = _mm256_add_ps(sum, pixelPair(t[2], i));
+    sum = _mm256_add_ps(sum, pixelPair(t[3], i));
+    _mm256_storeu_ps(&out[i].x, _mm256_mul_ps(sum, quarter));
+  }
+  if (i < n) {
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&t[0][i].x));
+    for (std::uint32_t k = 1; k < 4; ++k) sum = _mm_add_ps(sum, _mm_loadu_ps(&t[k][i].x));
+    _mm_storeu_ps(&out[i].x, _mm_mul_ps(sum, _mm_set1_ps(0.25f)));
+  }
+}
+
 // bloomBoxPixel over a span: the four taps of every pixel, summed in the
 // same order (four channels at a time: add's and scale's operations), in
 // one pass once all are sampled.
@@ -150,16 +175,17 @@ void bloomBoxSpan(KernelSpanIo& io) {
     tapCoordinates(spanInput(io, r), n, u, v);
     sampleSpan(io, 0, u, v, taps[r - 1]);
   }
+  const F4* const t[4] = {taps[0], taps[1], taps[2], taps[3]};
+  if (kHasAvx) {
+    boxSumsByAvx(t, n, out);
+    return;
+  }
   const auto channels = [](const F4& p) { return _mm_loadu_ps(&p.x); };
-  const F4* t0 = taps[0];
-  const F4* t1 = taps[1];
-  const F4* t2 = taps[2];
-  const F4* t3 = taps[3];
   for (std::uint32_t i = 0; i < n; ++i) {
-    __m128 sum = _mm_add_ps(_mm_setzero_ps(), channels(t0[i]));
-    sum = _mm_add_ps(sum, channels(t1[i]));
-    sum = _mm_add_ps(sum, channels(t2[i]));
-    sum = _mm_add_ps(sum, channels(t3[i]));
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), channels(t[0][i]));
+    sum = _mm_add_ps(sum, channels(t[1][i]));
+    sum = _mm_add_ps(sum, channels(t[2][i]));
+    sum = _mm_add_ps(sum, channels(t[3][i]));
     _mm_storeu_ps(&out[i].x, _mm_mul_ps(sum, _mm_set1_ps(0.25f)));
   }
 }
@@ -251,6 +277,35 @@ bool bloomResolve(KernelIo& io) {
   return true;
 }
 
+// bloomResolveSpan's sums of n pixels (the odd levels' taps t[1], t[3] and
+// t[5] read only where w is not 0), two at a time: add's and scale's
+// operations lane by lane, so the same bits.
+[[gnu::target("avx")]] void resolveSumsByAvx(const F4* const t[6], float w, std::uint32_t n, F4* out) {
+  std::uint32_t i = 0;
+  if (w == 0.0f) {
+    const __m256 third = _mm256_set1_ps(1.0f / 3.0f);
+    for (; i + 2 <= n; i += 2) {
+      const __m256 even = _mm256_add_ps(_mm256_add_ps(pixelPair(t[0], i), pixelPair(t[2], i)), pixelPair(t[4], i));
+      _mm256_storeu_ps(&out[i].x, _mm256_mul_ps(even, third));
+    }
+    if (i < n) out[i] = scale(add(add(t[0][i], t[2][i]), t[4][i]), 1.0f / 3.0f);
+    return;
+  }
+  const float k = 1.0f / (3.0f + 3.0f * w);
+  const __m256 weight = _mm256_set1_ps(w);
+  const __m256 norm = _mm256_set1_ps(k);
+  for (; i + 2 <= n; i += 2) {
+    const __m256 even = _mm256_add_ps(_mm256_add_ps(pixelPair(t[0], i), pixelPair(t[2], i)), pixelPair(t[4], i));
+    const __m256 odd = _mm256_add_ps(_mm256_add_ps(pixelPair(t[1], i), pixelPair(t[3], i)), pixelPair(t[5], i));
+    _mm256_storeu_ps(&out[i].x, _mm256_mul_ps(_mm256_add_ps(even, _mm256_mul_ps(odd, weight)), norm));
+  }
+  if (i < n) {
+    const F4 even = add(add(t[0][i], t[2][i]), t[4][i]);
+    const F4 odd = add(add(t[1][i], t[3][i]), t[5][i]);
+    out[i] = scale(add(even, scale(odd, w)), k);
+  }
+}
+
 // bloomResolve over a span: each level's taps sampled, then the sums in
 // one pass, in the pixel kernel's order.
 void bloomResolveSpan(KernelSpanIo& io) {
@@ -274,6 +329,10 @@ void bloomResolveSpan(KernelSpanIo& io) {
   }
   sampleSlotsSpan(io, slots, reads, u, v, read);
   const F4* t[6] = {taps[0], taps[1], taps[2], taps[3], taps[4], taps[5]};
+  if (kHasAvx) {
+    resolveSumsByAvx(t, w, n, out);
+    return;
+  }
   if (w == 0.0f) {
     for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(add(t[0][i], t[2][i]), t[4][i]), 1.0f / 3.0f);
     return;
