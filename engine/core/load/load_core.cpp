@@ -1,14 +1,62 @@
 #include "engine/core/load/load_core.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/error_message.h"
+#include "engine/core/load/load_core_orphans.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 
 namespace ovn {
+namespace {
+
+struct OrphanTable {
+  thread::Mutex mutex;
+  std::unordered_set<const LoadCore*> cores;  // mutex
+};
+
+// Made on first use and never freed, so that a handle released during the
+// program's static destruction still finds it.
+OrphanTable& orphanTable() {
+  static OrphanTable* table = new OrphanTable;
+  return *table;
+}
+
+// Cores listed, so that the releases of a loader's ordinary life never
+// lock. Raised under the mutex before the core's count is read there, so
+// a release that reads 0 here has left orphanLoadCore a count of 0 to see.
+std::atomic<std::uint64_t> orphanCount{0};
+
+}  // namespace
+
+void orphanLoadCore(LoadCore* core) {
+  if (!core) return;
+  OrphanTable& table = orphanTable();
+  {
+    thread::ScopedLock lock(table.mutex);
+    orphanCount.fetch_add(1);
+    if (core->refCount() != 0) {
+      table.cores.insert(core);
+      return;
+    }
+    orphanCount.fetch_sub(1);
+  }
+  LoadCore::destroy(core);
+}
+
+bool takeOrphanedLoadCore(const LoadCore* core) {
+  if (orphanCount.load() == 0) return false;
+  OrphanTable& table = orphanTable();
+  thread::ScopedLock lock(table.mutex);
+  if (table.cores.erase(core) == 0) return false;
+  orphanCount.fetch_sub(1);
+  return true;
+}
 
 std::string tooLargeReason(std::uint64_t size, std::uint64_t limit) {
   return std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " its kind takes";
@@ -81,9 +129,13 @@ void LoadCore::release(bool discardNow) {
     }
     if (refCount_.compare_exchange_weak(count, count - 1)) break;
   }
-  if (count == 1) {
-    if (Loader* loader = Loader::getInstance()) loader->requestCollection();
+  if (count != 1) return;
+  // A core its loader left: nothing else will destroy it.
+  if (takeOrphanedLoadCore(this)) {
+    destroy(this);
+    return;
   }
+  if (Loader* loader = Loader::getInstance()) loader->requestCollection();
 }
 
 void LoadCore::tickKeep() {

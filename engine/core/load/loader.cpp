@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/error_message.h"
+#include "engine/core/load/load_core_orphans.h"
 #include "engine/core/load/load_thread.h"
 #include "engine/core/load/pack_archive.h"
 #include "engine/core/load/pack_inflate.h"
@@ -215,16 +216,30 @@ Loader::~Loader() {
     collect(true);
     if (loadedCount() != filed) freed = true;
   }
+  // The cores handles still hold: no collection will see them again, so
+  // each is orphaned and its last release destroys it.
+  std::vector<LoadCore*> held;
+  std::unordered_set<LoadCore*> seen;
   {
     thread::ScopedLock lock(loadedSetMutex_);
+    for (const auto& [pathId, core] : loadedSet_) {
+      if (seen.insert(core).second) held.push_back(core);
+    }
     loadedSet_.clear();
   }
   {
     thread::ScopedLock lock(requestMutex_);
+    for (LoadCore* core : activeList_) {
+      if (seen.insert(core).second) held.push_back(core);
+    }
     activeList_.clear();
     loadingSet_.clear();
   }
   instance_ = nullptr;
+  // Outside the locks and after the singleton is gone: a core destroyed
+  // here may release the loads it holds, which then only count down (or,
+  // orphaned earlier in the walk, go too); none asks this loader again.
+  for (LoadCore* core : held) orphanLoadCore(core);
 }
 
 // --- requests and passes ---

@@ -415,6 +415,36 @@ TEST_F(LoaderCollection, LoaderEndFreesTheLoadsOfACoreReleasedWhileItProcesses) 
   }
 }
 
+// A handle that outlives its loader (a task tree torn down after it) still
+// frees its core: loaded, still queued, or shared by two handles.
+TEST_F(LoaderCollection, ACoreHeldPastTheLoadersEndGoesWithItsLastHandle) {
+  ASSERT_TRUE(write("a.bin", "abc"));
+  ASSERT_TRUE(write("b.bin", "def"));
+  LH_Counting loaded;
+  LH_Counting sharing;
+  LH_Counting queued;
+  ASSERT_EQ(loaded.loadSync("a.bin", 0), LOAD_STATE_READY);
+  sharing.load("a.bin", 0);
+  ASSERT_EQ(sharing.core(), loaded.core());
+  queued.load("b.bin", 0);
+  ASSERT_EQ(queued.getState(), LOAD_STATE_QUEUED);
+  Loader::destroy();
+  loader_ = nullptr;
+  EXPECT_EQ(CountingCore::destroyed.load(), 0);
+  EXPECT_EQ(bytesOf(loaded), "abc");  // the bytes stay usable meanwhile
+  loaded.release(false);
+  EXPECT_EQ(CountingCore::destroyed.load(), 0);  // still shared
+  sharing.release(false);
+  EXPECT_EQ(CountingCore::destroyed.load(), 1);
+  queued.release(false);
+  EXPECT_EQ(CountingCore::destroyed.load(), 2);
+  // A later loader has nothing of the old one's to collect.
+  Loader::create();
+  loader_ = Loader::getInstance();
+  loader_->updateFrame();
+  EXPECT_EQ(CountingCore::destroyed.load(), 2);
+}
+
 // ---- loads that would wait on themselves ----
 
 // A core whose file names another file of its kind ("end": none), which it
