@@ -425,6 +425,19 @@ std::uint32_t RenderManager::getCaptureCount(std::uint32_t slot) const {
   return count < kMaxCaptures ? count : kMaxCaptures;
 }
 
+bool RenderManager::copySceneInto(RenderContext& context, const Screen* screen, std::int32_t subbuffer) const {
+  // While the post effects' exposure flag is set the exposure copy keeps
+  // the source's alpha and scales its colour by 1: each texel as it is. A
+  // drawn copy is not quite that (c.a + 0 makes a -0 alpha +0, and its
+  // filtered taps along the top row are not the texels), and costs a
+  // full-screen pass where a copy shares the scene's bytes.
+  const bool keepsAlpha = ResolveTexture::hooks.postEffectFlags && (ResolveTexture::hooks.postEffectFlags() & 0x1) != 0;
+  if (!keepsAlpha || !screen) return false;
+  // The draw's viewport is the whole target.
+  return copyTargetWhole(context, screen->getSubBufferTarget(subbuffer),
+                         screen->getSubBufferTarget(Screen::kSceneBuffer), nullptr);
+}
+
 void RenderManager::RenderSubbuffer(RenderContext& context, std::int32_t subbuffer, std::int32_t) {
   if (subbuffer < 0 || subbuffer >= Screen::kSubBufferCount) return;
   Screen* screen = screenOf(context);
@@ -437,9 +450,11 @@ void RenderManager::RenderSubbuffer(RenderContext& context, std::int32_t subbuff
   name[length] = 0;
   context.beginEvent(name);
   context.setDepthState(false, d3d::kComparisonAlways, false);
-  bindLayerTargets(context, screen ? screen->getSubBufferTarget(subbuffer) : nullptr, nullptr);
-  resolveSubbuffer(context, Screen::kSceneBuffer);
-  unbindLayerTargets(context);
+  if (!copySceneInto(context, screen, subbuffer)) {
+    bindLayerTargets(context, screen ? screen->getSubBufferTarget(subbuffer) : nullptr, nullptr);
+    resolveSubbuffer(context, Screen::kSceneBuffer);
+    unbindLayerTargets(context);
+  }
   context.setDepthState(true, d3d::kComparisonLessEqual, true);
   if (screen) screen->subBufferWritten_[subbuffer] = true;
   context.endEvent();

@@ -184,6 +184,10 @@ public:
   // Draws the current screen's sub-buffer view sourceIndex with the
   // exposure copy (program 1) onto the bound target.
   void resolveSubbuffer(RenderContext& context, std::int32_t sourceIndex);
+  // RenderSubbuffer's copy as a whole-resource copy where it is one (the
+  // exposure flag keeps alpha, both textures of one shape and format):
+  // false, and nothing done, elsewhere.
+  bool copySceneInto(RenderContext& context, const Screen* screen, std::int32_t subbuffer) const;
 
   // ---- Shadows ----
   void bindShadowMap(RenderContext& context, std::int32_t slot);

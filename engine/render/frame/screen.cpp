@@ -763,44 +763,59 @@ void Screen::updateResolveQuad(float dt, bool single, std::int32_t focusIndex) {
   quadWhole_.store(whole, std::memory_order_release);
 }
 
+namespace {
+
+// The 2D texture behind a render target view, with a reference; null for
+// another kind.
+d3d::Texture2D* textureOf(d3d::RenderTargetView* view) {
+  if (!view) return nullptr;
+  d3d::Resource* resource = nullptr;
+  view->getResource(&resource);
+  d3d::Texture2D* texture = nullptr;
+  if (resource && d3d::failed(resource->queryInterface(&texture))) texture = nullptr;
+  d3d::releaseAndNull(resource);
+  return texture;
+}
+
+}  // namespace
+
+bool copyTargetWhole(RenderContext& context, d3d::RenderTargetView* to, d3d::RenderTargetView* from,
+                     const d3d::Viewport* viewport) {
+  d3d::Texture2D* destination = textureOf(to);
+  d3d::Texture2D* source = textureOf(from);
+  bool copied = false;
+  if (destination && source && destination != source) {
+    d3d::Texture2DDesc toDesc;
+    d3d::Texture2DDesc fromDesc;
+    destination->getDesc(&toDesc);
+    source->getDesc(&fromDesc);
+    // Each pixel's centre samples its own texel's centre only when the
+    // viewport is the whole target and both are one same-sized level.
+    const bool same = toDesc.width == fromDesc.width && toDesc.height == fromDesc.height &&
+                      toDesc.format == fromDesc.format && toDesc.mipLevels == 1 && fromDesc.mipLevels == 1 &&
+                      toDesc.arraySize == 1 && fromDesc.arraySize == 1 && toDesc.sampleDesc.count == 1 &&
+                      fromDesc.sampleDesc.count == 1;
+    const bool whole = !viewport || (viewport->topLeftX == 0.0f && viewport->topLeftY == 0.0f &&
+                                     viewport->width == static_cast<float>(toDesc.width) &&
+                                     viewport->height == static_cast<float>(toDesc.height));
+    if (same && whole) {
+      context.beginEvent(u"resolveSubbuffer()");
+      context.getContext()->copyResource(destination, source);
+      context.endEvent();
+      copied = true;
+    }
+  }
+  d3d::releaseAndNull(destination);
+  d3d::releaseAndNull(source);
+  return copied;
+}
+
 bool Screen::resolveByCopy(RenderContext& context, d3d::RenderTargetView* output,
                            const d3d::Viewport& viewport) const {
   if (!isVisible() || !output || !subBufferTargets_[kFinalBuffer] || !quadWhole_.load(std::memory_order_acquire)) {
     return false;
   }
-  d3d::Resource* destination = nullptr;
-  d3d::Resource* source = nullptr;
-  output->getResource(&destination);
-  subBufferTargets_[kFinalBuffer]->getResource(&source);
-  d3d::Texture2D* to = nullptr;
-  d3d::Texture2D* from = nullptr;
-  bool copied = false;
-  if (destination && source && !d3d::failed(destination->queryInterface(&to)) && to &&
-      !d3d::failed(source->queryInterface(&from)) && from) {
-    d3d::Texture2DDesc toDesc;
-    d3d::Texture2DDesc fromDesc;
-    to->getDesc(&toDesc);
-    from->getDesc(&fromDesc);
-    // Each output pixel's centre samples its own texel's centre only when
-    // the viewport is the whole output and both are one same-sized level.
-    const bool same = toDesc.width == fromDesc.width && toDesc.height == fromDesc.height &&
-                      toDesc.format == fromDesc.format && toDesc.mipLevels == 1 && fromDesc.mipLevels == 1 &&
-                      toDesc.arraySize == 1 && fromDesc.arraySize == 1 && toDesc.sampleDesc.count == 1 &&
-                      fromDesc.sampleDesc.count == 1 && viewport.topLeftX == 0.0f && viewport.topLeftY == 0.0f &&
-                      viewport.width == static_cast<float>(toDesc.width) &&
-                      viewport.height == static_cast<float>(toDesc.height);
-    if (same) {
-      context.beginEvent(u"resolveSubbuffer()");
-      context.getContext()->copyResource(to, from);
-      context.endEvent();
-      copied = true;
-    }
-  }
-  d3d::releaseAndNull(to);
-  d3d::releaseAndNull(from);
-  d3d::releaseAndNull(destination);
-  d3d::releaseAndNull(source);
-  return copied;
+  return copyTargetWhole(context, output, subBufferTargets_[kFinalBuffer], &viewport);
 }
 
 void Screen::resolve(RenderContext& context) {

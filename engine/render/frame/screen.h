@@ -57,6 +57,14 @@ class RenderContext;
 class Screen;
 struct VertexBufferDX11;
 
+// Copies the texture behind from onto the one behind to, texel for texel
+// (copyResource inside a "resolveSubbuffer()" marker), when they are two
+// single-sampled 2D textures of one level, size and format and, where a
+// viewport is given, it is the whole of to: true; otherwise records nothing
+// and returns false.
+bool copyTargetWhole(RenderContext& context, platform::d3d11::RenderTargetView* to,
+                     platform::d3d11::RenderTargetView* from, const platform::d3d11::Viewport* viewport);
+
 // One layer sub-thread of a threaded screen.
 struct LayerSubWorker {
   thread::Thread* thread = nullptr;  // "LayerSubThread%d"

@@ -4,13 +4,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
 #include "engine/core/thread.h"
 #include "engine/render/frame/render_layer.h"
+#include "engine/render/frame/screen.h"
 #include "engine/render/resource/resolve_texture.h"
+#include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster.h"
 #include "tests/engine/render/frame/frame_fixture.h"
 #include "tests/platform/d3d11/validation_check.h"
 
@@ -266,6 +270,63 @@ TEST_F(RenderManagerFrameTest, TheLastBandRunsToTheEndOfTheTable) {
   EXPECT_EQ(late.lastThread.load(), scene->workers_[2].thread->id());
   for (LayerListElement* element : added) layers_->destroyElement(element);
   frame();
+}
+
+// Fills the scene colour (sub-buffer 2, half floats) with a pattern whose
+// top row differs from the next and whose alphas include -0, then asks for
+// the sub-buffer copy.
+class SubbufferCopyItem : public IRender {
+public:
+  explicit SubbufferCopyItem(std::int32_t subbuffer) : subbuffer_(subbuffer) {}
+  void Render(RenderContext& context) override {
+    Screen* screen = context.getScreen();
+    RenderManager* manager = RenderManager::getInstance();
+    if (!screen || !manager) return;
+    d3d::Resource* scene = nullptr;
+    screen->getSubBufferTarget(Screen::kSceneBuffer)->getResource(&scene);
+    d3d::Texture2D* texture = nullptr;
+    ASSERT_FALSE(d3d::failed(scene->queryInterface(&texture)));
+    d3d::Texture2DDesc desc;
+    texture->getDesc(&desc);
+    texture->release();
+    bytes.assign(static_cast<std::size_t>(desc.width) * desc.height * 8, 0);
+    for (std::size_t texel = 0; texel < bytes.size() / 8; ++texel) {
+      const std::uint16_t top = texel < desc.width ? 0x0000 : 0x3C00;  // 0 on row 0, 1.0 below
+      const std::uint16_t channels[4] = {top, static_cast<std::uint16_t>(0x3000 + texel % 97), 0x3800,
+                                         static_cast<std::uint16_t>(texel % 3 == 0 ? 0x8000 : 0x3400)};
+      std::memcpy(&bytes[texel * 8], channels, 8);
+    }
+    context.getContext()->updateSubresource(scene, 0, nullptr, bytes.data(), desc.width * 8, 0);
+    scene->release();
+    manager->RenderSubbuffer(context, subbuffer_, 0);
+  }
+  std::vector<std::uint8_t> bytes;
+
+private:
+  std::int32_t subbuffer_;
+};
+
+// While the post effects' exposure flag keeps alpha, the copy into a
+// sub-buffer is the scene's texels as they are (its top row and its -0
+// alphas too), made without a draw.
+TEST_F(RenderManagerFrameTest, ASubbufferCopyThatKeepsAlphaIsTheScenesBytes) {
+  const auto saved = ResolveTexture::hooks.postEffectFlags;
+  ResolveTexture::hooks.postEffectFlags = [] { return std::uint8_t{1}; };
+  d3d::ExecutionScope execution(1);
+  SubbufferCopyItem item(1);
+  queue(&item, LayerManager::kPostFx);
+  d3d::clearDrawLog(immediate_);
+  frame();
+  ResolveTexture::hooks.postEffectFlags = saved;
+  ASSERT_FALSE(item.bytes.empty());
+  d3d::Resource* copy = nullptr;
+  manager_->getSceneScreen()->getSubBufferTarget(1)->getResource(&copy);
+  ASSERT_NE(copy, nullptr);
+  const std::vector<std::uint8_t> bytes = d3d::readSubresource(copy, 0);
+  copy->release();
+  EXPECT_TRUE(bytes == item.bytes);
+  EXPECT_TRUE(d3d::drawsInMarker(immediate_, u"RenderManager::RenderSubbuffer( 1)").empty());
+  EXPECT_TRUE(manager_->getSceneScreen()->subBufferWritten_[1]);
 }
 
 // The same draw apart from when it ran and from the state objects, which the
