@@ -128,6 +128,26 @@ protected:
   std::vector<std::int32_t> closed_;
 };
 
+// A dialog whose tree goes after the loader (a game task torn down late)
+// still frees its layouts' files, loaded or still queued; LeakSanitizer
+// (preset asan) reports them otherwise.
+TEST_F(CommonDialogTest, ATreeTornDownAfterTheLoaderFreesTheLayoutsFiles) {
+  for (const bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded" : "queued");
+    if (!dialog_) dialog_ = CommonFrexibleDialog::createInstance(root_, 0);
+    ASSERT_NE(dialog_, nullptr);
+    if (loaded) {
+      ASSERT_TRUE(ready());
+    }
+    ovn::Loader::destroy();
+    root_->destroyNow();
+    EXPECT_EQ(CommonFrexibleDialog::getInstance(0), nullptr);
+    dialog_ = nullptr;
+    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    ovn::Loader::create();
+  }
+}
+
 TEST_F(CommonDialogTest, ThreeButtonsWrapAndDecideAfterTheMove) {
   ASSERT_TRUE(ready());
   openThree(false, 2);
