@@ -525,6 +525,11 @@ void registerEffectKernels() {
       d3d::registerShaderKernelTraits(id, traits);
     }
   }
+  // Each span kernel reads register 1 and up, and writes its one output
+  // whole at every pixel.
+  for (std::size_t i = 0; i < std::size(kSpanKernels); ++i) {
+    if (kSpanKernels[i]) detail::declareSpanWritesAtCoordinates(kKernelBase + static_cast<std::uint32_t>(i));
+  }
 }
 
 }  // namespace ovn::postfx_shaders

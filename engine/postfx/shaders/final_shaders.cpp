@@ -422,6 +422,11 @@ void registerPostFxKernels() {
       const bool bounded = (i & (kFinalHaze | kFinalRadialBlur | kFinalHitBlur | kFinalColorShift)) == 0;
       traits.reachTexels = bounded && traits.uniformOverSources ? 0 : -1;
       traits.reachCoordinates = 4.0f / 1080.0f;
+      // The span kernel reads its coordinates (register 1) alone, the
+      // vignette included, and its last step, the grading, writes the
+      // whole colour at every pixel.
+      traits.spanPositionUnread = true;
+      traits.spanWritesOutputs = true;
       d3d::registerShaderKernelTraits(kFinalKernelBase + i, traits);
     }
     if (d3d::findShaderSpanKernel(kFinalKernelBase + i) != kFinalSpanKernels[i]) {

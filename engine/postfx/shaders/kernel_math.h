@@ -82,6 +82,19 @@ inline F4* spanOutput(const KernelSpanIo& io, std::uint32_t index) {
   return index < io.outputRegisters ? io.outputs[index] : nullptr;
 }
 
+// Adds to the traits kept for kernelId what its span kernel promises the
+// span driver (raster.h's KernelTraits): it never reads the position
+// register (its taps follow its texture coordinates), and at every pixel it
+// keeps it writes all four components of each output its shader declares.
+// Only for span kernels of which both hold; the other traits stay.
+inline void declareSpanWritesAtCoordinates(std::uint32_t kernelId) {
+  platform::d3d11::KernelTraits traits = platform::d3d11::findShaderKernelTraits(kernelId);
+  if (traits.spanPositionUnread && traits.spanWritesOutputs) return;
+  traits.spanPositionUnread = true;
+  traits.spanWritesOutputs = true;
+  platform::d3d11::registerShaderKernelTraits(kernelId, traits);
+}
+
 // The x and y of taps[0 .. n) as two rows, u and v, four pixels at a time.
 inline void tapCoordinates(const F4* taps, std::uint32_t n, float* u, float* v) {
   std::uint32_t i = 0;

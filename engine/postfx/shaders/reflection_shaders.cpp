@@ -308,6 +308,9 @@ void registerReflectionKernels() {
       d3d::registerShaderKernel(id, kReflectionShadersKernels[i]);
     if (d3d::findShaderSpanKernel(id) != kReflectionShadersSpanKernels[i])
       d3d::registerShaderSpanKernel(id, kReflectionShadersSpanKernels[i]);
+    // The span kernels read their coordinates (register 1) alone and write
+    // every output their shader declares whole.
+    if (kReflectionShadersSpanKernels[i]) detail::declareSpanWritesAtCoordinates(id);
   }
 }
 

@@ -836,6 +836,9 @@ void registerSceneEffectKernels() {
       }
       d3d::registerShaderKernelTraits(id, traits);
     }
+    // The span kernels read register 1 and up; each writes its output whole
+    // at every pixel it keeps (the composites at those they do not discard).
+    if (kSceneEffectShadersSpanKernels[i]) detail::declareSpanWritesAtCoordinates(id);
   }
 }
 

@@ -417,6 +417,8 @@ void registerScreenKernels() {
       traits.reachTexels = kScreenShadersReach[i];
       d3d::registerShaderKernelTraits(id, traits);
     }
+    // The span kernels read register 1 alone and write their output whole.
+    if (kScreenShadersSpanKernels[i]) detail::declareSpanWritesAtCoordinates(id);
   }
 }
 

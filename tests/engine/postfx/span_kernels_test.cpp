@@ -13,11 +13,14 @@
 #include "engine/postfx/post_effect.h"
 #include "engine/postfx/shaders/kernel_math.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
+#include "engine/postfx/shaders/reflection_shaders.h"
+#include "engine/postfx/shaders/scene_effect_shaders.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/frame/screen.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/raster.h"
+#include "platform/d3d11/shader_blob.h"
 #include "tests/engine/postfx/kernel_fixture.h"
 #include "tests/engine/postfx/post_fx_fixture.h"
 #include "tests/support/raster_scene.h"
@@ -379,6 +382,171 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   for (d3d::Unknown* o : owned) o->release();
   registerRasterKernels(false);
   d3d::setExecution(device_, false);
+}
+
+// Textures whose every tap differs with its slot and coordinates, values
+// above 1 and below 0 among them.
+class VaryingTextures final : public d3d::KernelTextures {
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    const auto s = static_cast<float>(slot);
+    *out = F4{std::sin(u * 17.3f + s) * 1.5f + 0.5f, std::cos(v * 11.1f - s * 0.7f), std::sin((u + v) * 5.3f + w * 3.1f),
+              0.5f + 0.5f * std::sin(u * v * 23.0f + s)};
+  }
+};
+
+bool sameBits(const F4& a, const F4& b) {
+  const float x[4] = {a.x, a.y, a.z, a.w};
+  const float y[4] = {b.x, b.y, b.z, b.w};
+  for (int k = 0; k < 4; ++k) {
+    if (std::bit_cast<std::uint32_t>(x[k]) != std::bit_cast<std::uint32_t>(y[k]) &&
+        !(std::isnan(x[k]) && std::isnan(y[k]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the span driver may leave out for a post span kernel, by its traits:
+// with the position register's row holding NaNs (where the kernel says it
+// does not read it) and every output holding NaNs before the call (where it
+// says it writes them whole), each kept pixel gets the bytes the pixel
+// kernel gives it, and each discarded pixel is one the pixel kernel
+// discards. Every span kernel of the post chain, each final variant at each
+// lane width and with the edge filter on and off, over a whole span and a
+// short one.
+TEST(PostSpanKernelTraitsTest, SpansLeftWithoutPositionOrZeroedOutputsGiveThePixelKernelsBytes) {
+  shaders::registerPostFxKernels();
+  shaders::registerSceneEffectKernels();
+  shaders::registerReflectionKernels();
+  struct Case {
+    ShaderBytecode code;
+    std::vector<std::uint8_t> constants;
+  };
+  std::vector<Case> cases;
+  std::vector<std::uint8_t> pattern(256);
+  for (std::size_t b = 0; b < pattern.size(); b += 4) {
+    const float value = 0.15f + 0.05f * static_cast<float>((b * 7 / 4) % 11);
+    std::memcpy(&pattern[b], &value, 4);
+  }
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(shaders::Shader::Count); ++s) {
+    cases.push_back({shaders::shaderBytecode(static_cast<shaders::Shader>(s)), pattern});
+  }
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(shaders::SceneShader::Count); ++s) {
+    cases.push_back({shaders::sceneShaderBytecode(static_cast<shaders::SceneShader>(s)), pattern});
+  }
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(shaders::ReflectionShader::Count); ++s) {
+    cases.push_back({shaders::reflectionShaderBytecode(static_cast<shaders::ReflectionShader>(s)), pattern});
+  }
+  for (std::uint32_t variant = 0; variant < shaders::kFinalVariantCount; ++variant) {
+    for (const std::int32_t flags : {0, 1}) {
+      const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
+      std::vector<std::uint8_t> constants(layout.size, 0);
+      for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
+        if (layout.offset[c] < 0) continue;
+        for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
+          const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
+          std::memcpy(&constants[layout.offset[c] + b], &value, 4);
+        }
+      }
+      std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
+      if (layout.offset[shaders::kRBlurParam2] >= 0) {
+        const float count = 5.0f;
+        std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
+      }
+      cases.push_back({shaders::finalPixelShader(variant), constants});
+    }
+  }
+  const VaryingTextures textures;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::uint32_t declared = 0;
+  std::uint32_t spanKernels = 0;
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const Case& c : cases) {
+    d3d::ShaderBlob blob;
+    ASSERT_EQ(d3d::parseShaderBlob(c.code.data, c.code.size, &blob), d3d::ShaderBlobError::None);
+    const d3d::ShaderSpanKernel span = d3d::findShaderSpanKernel(blob.kernelId);
+    const d3d::ShaderKernel pixel = d3d::findShaderKernel(blob.kernelId);
+    if (span == nullptr || blob.stage != d3d::kStagePixel) continue;
+    ++spanKernels;
+    SCOPED_TRACE(testing::Message() << "kernel " << blob.kernelId);
+    const d3d::KernelTraits traits = d3d::findShaderKernelTraits(blob.kernelId);
+    // Every post span kernel promises both.
+    EXPECT_TRUE(traits.spanPositionUnread);
+    EXPECT_TRUE(traits.spanWritesOutputs);
+    declared += traits.spanPositionUnread && traits.spanWritesOutputs;
+    std::uint32_t inputCount = 1;
+    std::uint32_t outputCount = 1;
+    std::int32_t position = -1;
+    for (const auto& p : blob.inputs) {
+      inputCount = std::max(inputCount, p.registerIndex + 1);
+      if (p.systemValue == d3d::kSystemValuePosition) position = static_cast<std::int32_t>(p.registerIndex);
+    }
+    for (const auto& p : blob.outputs) outputCount = std::max(outputCount, p.registerIndex + 1);
+    const std::span<const std::uint8_t> constantSlots[d3d::kKernelConstantSlots] = {c.constants};
+    for (const std::uint32_t lanes : {4u, 8u}) {
+      if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+      for (const std::uint32_t count : {d3d::kKernelSpanPixels, 37u}) {
+        SCOPED_TRACE(testing::Message() << "lanes " << lanes << " pixels " << count);
+        // Coordinates a little past 0 to 1, differing in every register.
+        std::vector<std::vector<F4>> inputs(inputCount, std::vector<F4>(count));
+        for (std::uint32_t r = 0; r < inputCount; ++r) {
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const auto x = static_cast<float>(i) + 0.5f;
+            inputs[r][i] = static_cast<std::int32_t>(r) == position
+                               ? F4{x + 300.0f, 211.5f, 0.25f, 1.0f}
+                               : F4{-0.05f + 0.017f * x + 0.01f * r, 0.3f + 0.003f * x * r, 0.002f + 0.0001f * x, 0.0017f};
+          }
+        }
+        // The pixel kernel, pixel by pixel, outputs zeroed.
+        std::vector<std::vector<F4>> want(count, std::vector<F4>(outputCount));
+        std::vector<bool> kept(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          std::vector<F4> in(inputCount);
+          for (std::uint32_t r = 0; r < inputCount; ++r) in[r] = inputs[r][i];
+          d3d::KernelIo io;
+          io.constants = c.constants;
+          io.constantSlots = constantSlots;
+          io.inputs = in;
+          io.outputs = want[i];
+          io.textures = &textures;
+          kept[i] = pixel(io);
+        }
+        // The span kernel as the driver calls it under its traits.
+        if (position >= 0 && traits.spanPositionUnread) {
+          for (F4& p : inputs[position]) p = F4{nan, nan, nan, nan};
+        }
+        std::vector<std::vector<F4>> outputs(outputCount, std::vector<F4>(count, traits.spanWritesOutputs
+                                                                                      ? F4{nan, nan, nan, nan}
+                                                                                      : F4{}));
+        std::vector<const F4*> inputRows;
+        for (const auto& row : inputs) inputRows.push_back(row.data());
+        std::vector<F4*> outputRows;
+        for (auto& row : outputs) outputRows.push_back(row.data());
+        d3d::KernelSpanIo io;
+        io.constants = c.constants;
+        io.constantSlots = constantSlots;
+        io.count = count;
+        io.inputs = inputRows.data();
+        io.inputRegisters = inputCount;
+        io.outputs = outputRows.data();
+        io.outputRegisters = outputCount;
+        io.textures = &textures;
+        span(io);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const bool spanKept = !(io.discarded >> i & 1);
+          ASSERT_EQ(spanKept, kept[i]) << "pixel " << i;
+          if (!spanKept) continue;
+          for (std::uint32_t r = 0; r < outputCount; ++r) {
+            ASSERT_TRUE(sameBits(outputs[r][i], want[i][r])) << "pixel " << i << " output " << r;
+          }
+        }
+      }
+    }
+  }
+  shaders::setFinalSpanLanes(widest);
+  EXPECT_EQ(declared, spanKernels);
+  EXPECT_GT(spanKernels, shaders::kFinalVariantCount);
 }
 
 }  // namespace
