@@ -160,7 +160,9 @@ TEST_F(ChoiceCommandTest, TheInformationNamesItsRolesAndEndsOn220101) {
   EXPECT_TRUE(command->running_);
   message::sendMessageData({0x800, EventCommand2dWarSituationInfomation::kCodeShown, -1});
   frame(0.1f);
-  EXPECT_FALSE(command->running_);
+  // The command ended, so the event ran on to its end and freed its commands:
+  // `command` is not read again.
+  EXPECT_FALSE(task("ev_info") && task("ev_info")->isActive()) << "the shown message did not end the information";
 }
 
 TEST_F(ChoiceCommandTest, AnInformationSkippedBeforeItStartedGoesToTheBacklogAndNoPanelEndsItAtOnce) {
