@@ -33,6 +33,26 @@ namespace shaders = postfx_shaders;
 
 class SpanKernelsTest : public PostFxTest {};
 
+// A final composite variant's constants: every one a small distinct number,
+// the function flags as given, and five radial blur taps where it has them.
+std::vector<std::uint8_t> finalConstants(std::uint32_t variant, std::int32_t flags) {
+  const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
+  std::vector<std::uint8_t> constants(layout.size, 0);
+  for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
+    if (layout.offset[c] < 0) continue;
+    for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
+      const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
+      std::memcpy(&constants[layout.offset[c] + b], &value, 4);
+    }
+  }
+  std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
+  if (layout.offset[shaders::kRBlurParam2] >= 0) {
+    const float count = 5.0f;
+    std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
+  }
+  return constants;
+}
+
 // The luminance's log both kernels take: within 1e-6 of log2 and an ulp of
 // the result over the whole float range, subnormals included, exact at
 // powers of 2, and
@@ -359,20 +379,7 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x4u, 0x8u, 0x40u, 0x180u, 0x1FBu, 0x1FFu, 0x31u}) {
       for (const std::int32_t flags : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags << " lanes " << lanes);
-        const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
-        std::vector<std::uint8_t> constants(layout.size, 0);
-        for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
-          if (layout.offset[c] < 0) continue;
-          for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
-            const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
-            std::memcpy(&constants[layout.offset[c] + b], &value, 4);
-          }
-        }
-        std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
-        if (layout.offset[shaders::kRBlurParam2] >= 0) {
-          const float count = 5.0f;
-          std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
-        }
+        const std::vector<std::uint8_t> constants = finalConstants(variant, flags);
         const ShaderBytecode code = shaders::finalPixelShader(variant);
         compare(code.data, code.size, constants, true);
       }
@@ -440,21 +447,7 @@ TEST(PostSpanKernelTraitsTest, SpansLeftWithoutPositionOrZeroedOutputsGiveThePix
   }
   for (std::uint32_t variant = 0; variant < shaders::kFinalVariantCount; ++variant) {
     for (const std::int32_t flags : {0, 1}) {
-      const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
-      std::vector<std::uint8_t> constants(layout.size, 0);
-      for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
-        if (layout.offset[c] < 0) continue;
-        for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
-          const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
-          std::memcpy(&constants[layout.offset[c] + b], &value, 4);
-        }
-      }
-      std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
-      if (layout.offset[shaders::kRBlurParam2] >= 0) {
-        const float count = 5.0f;
-        std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
-      }
-      cases.push_back({shaders::finalPixelShader(variant), constants});
+      cases.push_back({shaders::finalPixelShader(variant), finalConstants(variant, flags)});
     }
   }
   const VaryingTextures textures;
