@@ -3049,9 +3049,10 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   mask.ps = traits.discards;
   mask.psSpan = traits.spanDiscards;
   mask.spans = job.spans && mask.psSpan != nullptr;
-  // The traits speak of the draw's own span kernel, not of its discards.
-  mask.spanPosition = true;
-  mask.spanZeroOutputs = true;
+  // spanPositionUnread and spanWritesOutputs speak of the draw's own span
+  // kernel; its discards kernel has a trait of its own.
+  mask.spanPosition = !traits.spanDiscardsAtCoordinates;
+  mask.spanZeroOutputs = !traits.spanDiscardsAtCoordinates;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);

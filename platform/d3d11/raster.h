@@ -233,6 +233,11 @@ struct KernelTraits {
   // Its span kernel writes every component of each of its output registers
   // at every pixel it keeps: spans do not zero them first.
   bool spanWritesOutputs = false;
+  // Its span discards kernel (spanDiscards) never reads the position
+  // register nor its own output registers: the drawn pixels' spans leave
+  // the position row as it was and do not zero the outputs (only the
+  // discarded bits are kept).
+  bool spanDiscardsAtCoordinates = false;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

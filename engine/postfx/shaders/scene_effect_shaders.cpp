@@ -833,6 +833,8 @@ void registerSceneEffectKernels() {
         traits.drawnSlots = 0xD;
         traits.discards = &ezDofLiteDrawnPixel;
         traits.spanDiscards = &ezDofLiteDrawnSpan;
+        // It reads register 1 alone and writes no output.
+        traits.spanDiscardsAtCoordinates = true;
       }
       d3d::registerShaderKernelTraits(id, traits);
     }

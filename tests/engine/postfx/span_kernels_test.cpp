@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -533,6 +534,26 @@ TEST(PostSpanKernelTraitsTest, SpansLeftWithoutPositionOrZeroedOutputsGiveThePix
           for (std::uint32_t r = 0; r < outputCount; ++r) {
             ASSERT_TRUE(sameBits(outputs[r][i], want[i][r])) << "pixel " << i << " output " << r;
           }
+        }
+        // A discards kernel for the drawn pixels, as the drawn pass calls
+        // it under its trait, discards where its pixel kernel does.
+        if (traits.spanDiscards == nullptr) continue;
+        EXPECT_TRUE(traits.spanDiscardsAtCoordinates);
+        for (auto& row : outputs) std::fill(row.begin(), row.end(), F4{nan, nan, nan, nan});
+        io.discarded = 0;
+        traits.spanDiscards(io);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          std::vector<F4> in(inputCount);
+          for (std::uint32_t r = 0; r < inputCount; ++r) in[r] = inputs[r][i];
+          if (position >= 0) in[position] = F4{static_cast<float>(i) + 300.5f, 211.5f, 0.25f, 1.0f};
+          std::vector<F4> out(outputCount);
+          d3d::KernelIo pixelIo;
+          pixelIo.constants = c.constants;
+          pixelIo.constantSlots = constantSlots;
+          pixelIo.inputs = in;
+          pixelIo.outputs = out;
+          pixelIo.textures = &textures;
+          ASSERT_EQ(!(io.discarded >> i & 1), traits.discards(pixelIo)) << "drawn pixel " << i;
         }
       }
     }
