@@ -1577,6 +1577,33 @@ bool sourceTexels(const std::vector<CoordinatePlane>& planes, const KernelTraits
   return true;
 }
 
+// At least every filtered first channel of t's texels within r (a bounded
+// source's one level, read straight): the highest texel's, plus more than
+// a blend of texels can round up past it (each of its three lerps at most
+// half an ulp; 2^-16 of the value covers them all). False where r's texels
+// are not read here: a format other than 24-bit depth, or no bytes.
+bool highestFirstChannel(const TextureSlot& t, const PendingContents::Rect& r, float* high) {
+  if (t.format != kFormatR24UnormX8Typeless || t.bytes == nullptr || t.top == nullptr || !t.topAtAnyLod ||
+      t.top->depth != 1 || r.x0 < 0 || r.y0 < 0 || r.x1 > static_cast<std::int32_t>(t.top->width) ||
+      r.y1 > static_cast<std::int32_t>(t.top->height) || r.x0 >= r.x1 || r.y0 >= r.y1) {
+    return false;
+  }
+  std::uint32_t highest = 0;
+  const std::uint8_t* base = t.bytes + t.top->offset;
+  for (std::int32_t y = r.y0; y < r.y1; ++y) {
+    const std::uint8_t* row = base + static_cast<std::uint64_t>(y) * t.top->rowPitch;
+    for (std::int32_t x = r.x0; x < r.x1; ++x) {
+      std::uint32_t code = 0;
+      std::memcpy(&code, row + static_cast<std::uint64_t>(x) * 4, 4);
+      highest = std::max(highest, code & 0xFFFFFFu);
+    }
+  }
+  // The codec's value of the code (as the sampler converts it).
+  const auto value = static_cast<float>(static_cast<double>(highest) / 16777215.0);
+  *high = value + value * 0x1p-16f;
+  return true;
+}
+
 // A source as a kept draw reads it: a core of no device holding the
 // source's bytes (and the work they wait for) as they were at the draw.
 class HeldSource final : public ResourceCore {
@@ -3065,6 +3092,24 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   for (std::uint32_t i = 0; i < tileCount; ++i) {
     if (memory.busyTiles[i] != 0) tiles.push_back(i);
   }
+  // A slot whose low texels tell that a tile draws nothing: where the draw
+  // covers its rectangle (so a tile's pixels are its rectangle's), a tile
+  // whose taps of it reach only such texels is not run, its pixels counted.
+  const TextureSlot* low = nullptr;
+  if (traits.noneDrawnUpTo != nullptr && traits.lowSlot >= 0 &&
+      static_cast<std::uint32_t>(traits.lowSlot) < job.textureCount &&
+      (waiting & (1u << traits.lowSlot)) == 0 && boundedSource(traits, job.textures[traits.lowSlot]) &&
+      !job.textures[traits.lowSlot].uniform && coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
+    low = &job.textures[traits.lowSlot];
+  }
+  std::vector<std::uint64_t>& lowPixels = memory.lowPixels;
+  lowPixels.assign(pool_.size(), 0);
+  const auto drawsNone = [&](const PixelRect& shaded) {
+    PendingContents::Rect read;
+    float high = 0.0f;
+    return low != nullptr && sourceTexels(planes, traits, *low, shaded, &read) &&
+           highestFirstChannel(*low, read, &high) && traits.noneDrawnUpTo(job.psConstants, high);
+  };
   pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
     const std::uint32_t tile = tiles[task];
     const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
@@ -3075,6 +3120,12 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
       std::memset(memory.drawn.data() + static_cast<std::size_t>(y) * width + r.x0, 0, static_cast<std::size_t>(r.x1 - r.x0));
     }
     const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
+    const PixelRect shaded = step == nullptr ? r : intersect(step->shaded, r);
+    if (!shaded.empty() && drawsNone(shaded)) {
+      lowPixels[thread] += static_cast<std::uint64_t>(shaded.x1 - shaded.x0) * (shaded.y1 - shaded.y0);
+      memory.drawnBounds[tile] = PixelRect{};
+      return;
+    }
     if (step == nullptr) {
       drawTile(mask, *memory.scratch[thread], tile);
     } else if (!step->shaded.empty()) {
@@ -3105,6 +3156,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     *pixels += takePixels(*s);
     takePassed(*s);
   }
+  for (const std::uint64_t n : lowPixels) *pixels += n;
   // What the drawn pixels read of each waiting source, which its kept draw
   // writes first.
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {

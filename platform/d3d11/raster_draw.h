@@ -292,6 +292,7 @@ struct DrawMemory {
   std::vector<std::uint8_t> drawn;
   std::vector<PixelRect> drawnBounds;
   std::vector<TileStep> drawnSteps;
+  std::vector<std::uint64_t> lowPixels;  // per thread: pixels of tiles known to draw none
 
   // Frees what a draw far larger than usual left behind.
   void trim();

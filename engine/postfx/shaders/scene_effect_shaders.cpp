@@ -407,6 +407,24 @@ void ezDofLiteCompositeSpan(KernelSpanIo& io) {
   for (std::uint32_t i = 0; i < io.count; ++i) out[i].w = a[i];
 }
 
+// Whether no pixel whose depths (t1) lie within [0, high] is drawn. Where
+// the distance grows with the depth up to high and stays finite there (the
+// camera's divisor positive), and the slope past the focal range is
+// positive, the opacity cannot fall as the depth grows: it is 0 at high
+// only if at every depth below.
+bool ezDofLiteNoneDrawnUpTo(std::span<const std::uint8_t> constants, float high) {
+  const F4 coeff = constant4(constants, 0);
+  float camera[4];
+  for (int i = 0; i < 4; ++i) camera[i] = constant(constants, 16 + 4 * i);
+  const float divisor = camera[1] - high * camera[3];
+  const float z = camera[2] / divisor;
+  if (!(high >= 0.0f && camera[2] > 0.0f && camera[3] >= 0.0f && divisor > 0.0f && std::isfinite(z) &&
+        std::isfinite(coeff.y) && std::isfinite(coeff.w) && coeff.z > 0.0f && std::isfinite(coeff.z))) {
+    return false;
+  }
+  return ezDofLiteAmount(linearDepth(high, camera), coeff) == 0.0f;
+}
+
 void ezDofLiteDrawnSpan(KernelSpanIo& io) {
   if (!spanOutput(io, 0)) return;
   float u[kSpan];
@@ -835,6 +853,8 @@ void registerSceneEffectKernels() {
         traits.spanDiscards = &ezDofLiteDrawnSpan;
         // It reads register 1 alone and writes no output.
         traits.spanDiscardsAtCoordinates = true;
+        traits.lowSlot = 1;
+        traits.noneDrawnUpTo = &ezDofLiteNoneDrawnUpTo;
       }
       d3d::registerShaderKernelTraits(id, traits);
     }

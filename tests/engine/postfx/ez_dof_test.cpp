@@ -173,6 +173,42 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
   }
 }
 
+// The lite composite says which depths draw nothing: none at or below
+// the focal range's far edge (each depth up to it is discarded), and not
+// past it or where the distance is not finite (at and past the pole) or
+// the depth not a number.
+TEST(EzDofKernels, TheLiteCompositeDrawsNothingUpToTheDepthItSaysIsLow) {
+  shaders::registerSceneEffectKernels();
+  const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
+  const d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+  ASSERT_NE(traits.noneDrawnUpTo, nullptr);
+  EXPECT_EQ(traits.lowSlot, 1);
+  Constants constants(32);
+  constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  const float edge = (10000.0f - 10000.0f / 110.0f) / 9999.0f;
+  const float pole = 10000.0f / 9999.0f;
+  const auto drawnAt = [&](float depth) {
+    FixedTextures textures;
+    textures.texel[1] = F4{depth, 0, 0, 1};
+    CentrePixel pixel(constants, textures);
+    return traits.discards(pixel.io);
+  };
+  // The far edge is the last depth not drawn.
+  float last = edge;
+  while (!drawnAt(std::nextafter(last, 2.0f))) last = std::nextafter(last, 2.0f);
+  while (drawnAt(last)) last = std::nextafter(last, 0.0f);
+  EXPECT_TRUE(traits.noneDrawnUpTo(constants.span(), last));
+  EXPECT_FALSE(traits.noneDrawnUpTo(constants.span(), std::nextafter(last, 2.0f)));
+  for (const float high : {0.0f, 0.5f, last, std::nextafter(last, 2.0f), 0.9995f, 1.0f, std::nextafter(pole, 0.0f), pole,
+                           2.0f, INFINITY, std::nanf(""), -1.0f}) {
+    if (!traits.noneDrawnUpTo(constants.span(), high)) continue;
+    EXPECT_LE(high, last) << high;
+    for (const float depth : {0.0f, 1e-30f, high * 0.25f, high * 0.5f, std::nextafter(high, 0.0f), high}) {
+      EXPECT_FALSE(drawnAt(depth)) << "depth " << depth << " up to " << high;
+    }
+  }
+}
+
 // Depths side by side for whole spans (four pixels a lane group and a
 // tail): the focal range's edge and the ulp past it, depths whose distance
 // is infinite (the pole and -+infinity), negative or not a number.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "tests/platform/d3d11/raster_fixture.h"
@@ -27,9 +28,11 @@ constexpr std::uint32_t kLevels = 3;
 constexpr std::uint32_t kBoxKernel = 0x9401;        // the chain: four taps a texel away
 constexpr std::uint32_t kCompositeKernel = 0x9402;  // t0 where t1 is red, else discarded
 constexpr std::uint32_t kPlainKernel = 0x9403;      // the same without the promise
+constexpr std::uint32_t kLowKernel = 0x9404;        // the composite, saying t1's low texels draw nothing
 
-// The chain's pixels shaded so far.
+// The chain's pixels shaded so far, and the discard kernel's.
 std::atomic<std::uint64_t> gBoxPixels{0};
+std::atomic<std::uint64_t> gDrawnPixels{0};
 
 const F4& coordinate(const KernelIo& io) { return io.inputs[2]; }
 F4 texel(const KernelIo& io, std::uint32_t slot, float u, float v) { return io.textures->sample(slot, u, v, 0.0f); }
@@ -50,6 +53,14 @@ bool boxPs(KernelIo& io) {
 
 bool drawnPs(KernelIo& io) { return texel(io, 1, coordinate(io).x, coordinate(io).y).x > 0.5f; }
 
+bool countedDrawnPs(KernelIo& io) {
+  gDrawnPixels.fetch_add(1, std::memory_order_relaxed);
+  return drawnPs(io);
+}
+
+// drawnPs discards every pixel whose t1 is at most 0.5.
+bool noneDrawnUpTo(std::span<const std::uint8_t>, float high) { return high <= 0.5f; }
+
 bool compositePs(KernelIo& io) {
   if (!drawnPs(io)) return false;
   io.outputs[0] = texel(io, 0, coordinate(io).x, coordinate(io).y);
@@ -59,6 +70,7 @@ bool compositePs(KernelIo& io) {
 constexpr auto kBoxBlob = rd::compileShaderBlob<kPassPs<kBoxKernel>>();
 constexpr auto kCompositeBlob = rd::compileShaderBlob<kPassPs<kCompositeKernel>>();
 constexpr auto kPlainBlob = rd::compileShaderBlob<kPassPs<kPlainKernel>>();
+constexpr auto kLowBlob = rd::compileShaderBlob<kPassPs<kLowKernel>>();
 
 // A region of the composite's target where it draws: [x0, x1) x [y0, y1).
 struct Region {
@@ -89,6 +101,7 @@ protected:
     registerShaderKernel(kBoxKernel, &boxPs);
     registerShaderKernel(kCompositeKernel, &compositePs);
     registerShaderKernel(kPlainKernel, &compositePs);
+    registerShaderKernel(kLowKernel, &compositePs);
     KernelTraits box;
     box.neverDiscards = true;
     box.uniformOverSources = true;
@@ -102,21 +115,26 @@ protected:
     composite.valueInputs = 1u << 1;
     composite.reachTexels = 0;
     composite.drawnSlots = 0x1;
-    composite.discards = &drawnPs;
+    composite.discards = &countedDrawnPs;
     registerShaderKernelTraits(kCompositeKernel, composite);
+    composite.lowSlot = 1;
+    composite.noneDrawnUpTo = &noneDrawnUpTo;
+    registerShaderKernelTraits(kLowKernel, composite);
     ASSERT_EQ(device_->createPixelShader(kBoxBlob.data(), kBoxBlob.size(), &boxPs_), kOk);
     ASSERT_EQ(device_->createPixelShader(kCompositeBlob.data(), kCompositeBlob.size(), &compositePs_), kOk);
     ASSERT_EQ(device_->createPixelShader(kPlainBlob.data(), kPlainBlob.size(), &plainPs_), kOk);
     own(boxPs_);
     own(compositePs_);
     own(plainPs_);
+    ASSERT_EQ(device_->createPixelShader(kLowBlob.data(), kLowBlob.size(), &lowPs_), kOk);
+    own(lowPs_);
     SamplerDesc sd;
     sd.filter = kFilterMinMagMipLinear;
     ASSERT_EQ(device_->createSamplerState(sd, &linear_), kOk);
     own(linear_);
   }
   void TearDown() override {
-    for (std::uint32_t k : {kBoxKernel, kCompositeKernel, kPlainKernel}) {
+    for (std::uint32_t k : {kBoxKernel, kCompositeKernel, kPlainKernel, kLowKernel}) {
       registerShaderKernel(k, nullptr);
       registerShaderKernelTraits(k, KernelTraits{});
     }
@@ -163,6 +181,26 @@ protected:
     for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>((i * 37u + seed * 101u) >> 2);
     return texels;
   }
+  // The mask as 24-bit depth: 1 over region, a quarter elsewhere.
+  ShaderResourceView* depthMask(const Region& r) {
+    std::vector<std::uint8_t> texels(kWidth * kHeight * 4);
+    for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
+      const std::int32_t x = static_cast<std::int32_t>(i % kWidth);
+      const std::int32_t y = static_cast<std::int32_t>(i / kWidth);
+      const std::uint32_t code = (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 ? 0xFFFFFFu : 0x400000u) | 0x5A000000u;
+      std::memcpy(&texels[std::size_t{i} * 4], &code, 4);
+    }
+    const SubresourceData init{texels.data(), kWidth * 4, 0};
+    Texture2D* t = own(makeTexture(kWidth, kHeight, kFormatR24G8Typeless, kBindDepthStencil | kBindShaderResource,
+                                   kUsageDefault, 0, &init));
+    ShaderResourceViewDesc d;
+    d.format = kFormatR24UnormX8Typeless;
+    d.viewDimension = kSrvDimensionTexture2D;
+    d.mipLevels = 1;
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(t, &d, &srv), kOk);
+    return own(srv);
+  }
   // The composite's mask: red over region, black elsewhere.
   static std::vector<std::uint8_t> mask(const Region& r) {
     std::vector<std::uint8_t> texels(kWidth * kHeight * 4, 0);
@@ -180,8 +218,11 @@ protected:
     std::vector<std::uint8_t> target;
     std::vector<std::vector<std::uint8_t>> levels;
     std::uint64_t beforeWhole = 0;  // the chain's pixels shaded before the whole reads
+    std::uint64_t drawnPixels = 0;  // the discard kernel's
+    std::uint64_t pixels = 0;       // the composites' (RasterStats::pixels)
   };
-  Result run(const Case& c, std::uint32_t seed, bool kept) {
+  // composite: another kernel for the composites, with the mask as depth.
+  Result run(const Case& c, std::uint32_t seed, bool kept, PixelShader* composite = nullptr) {
     const std::vector<std::uint8_t> texels = scene(seed);
     Texture2D* source = texture(kLevelWidth, kLevelHeight, &texels);
     std::vector<Texture2D*> levels;
@@ -196,11 +237,19 @@ protected:
     }
     std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
     Texture2D* target = texture(kWidth, kHeight, &grey);
+    gDrawnPixels = 0;
+    const std::uint64_t pixelsBefore = rasterStats(device_).pixels;
     for (const Region& r : c.draws) {
       const std::vector<std::uint8_t> m = mask(r);
-      pass(target, kWidth, kHeight, kept ? compositePs_ : plainPs_, {from, view(texture(kWidth, kHeight, &m))});
+      if (composite != nullptr) {
+        pass(target, kWidth, kHeight, composite, {from, depthMask(r)});
+      } else {
+        pass(target, kWidth, kHeight, kept ? compositePs_ : plainPs_, {from, view(texture(kWidth, kHeight, &m))});
+      }
     }
     Result out;
+    out.pixels = rasterStats(device_).pixels - pixelsBefore;
+    out.drawnPixels = gDrawnPixels.load();
     out.beforeWhole = gBoxPixels.load();
     out.target = readSubresource(target, 0);
     for (Texture2D* l : levels) out.levels.push_back(readSubresource(l, 0));
@@ -210,6 +259,7 @@ protected:
   PixelShader* boxPs_ = nullptr;
   PixelShader* compositePs_ = nullptr;
   PixelShader* plainPs_ = nullptr;
+  PixelShader* lowPs_ = nullptr;
   SamplerState* linear_ = nullptr;
 };
 
@@ -232,6 +282,28 @@ TEST_P(RasterDemandTest, AChainReadInPartThenWholeHoldsTheBytesOfItsWholeRun) {
     EXPECT_EQ(demanded.target, whole.target);
     ASSERT_EQ(demanded.levels.size(), whole.levels.size());
     for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
+  }
+}
+
+// A composite whose low texels of t1 tell that it draws nothing: its
+// discard kernel runs only in tiles whose taps reach a texel above them,
+// and the picture, the chain and the pixels counted are those of the
+// composite without the promise.
+TEST_P(RasterDemandTest, TilesWhoseTapsReachOnlyLowTexelsAreNotLookedIn) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t seed = 5 + static_cast<std::uint32_t>(&c - kCases) * 16;
+    const Result low = run(c, seed, true, lowPs_);
+    const Result plain = run(c, seed, true, compositePs_);
+    EXPECT_EQ(plain.drawnPixels, c.draws.size() * kWidth * kHeight);
+    // A region's tiles and their neighbours whose taps reach it, at most.
+    EXPECT_LE(low.drawnPixels, c.draws.size() * 9 * 64 * 64);
+    EXPECT_EQ(low.drawnPixels == 0, c.draws.empty());
+    EXPECT_EQ(low.pixels, plain.pixels);
+    EXPECT_EQ(low.beforeWhole, plain.beforeWhole);
+    EXPECT_EQ(low.target, plain.target);
+    ASSERT_EQ(low.levels.size(), plain.levels.size());
+    for (std::size_t l = 0; l < low.levels.size(); ++l) EXPECT_EQ(low.levels[l], plain.levels[l]) << "level " << l;
   }
 }
 
