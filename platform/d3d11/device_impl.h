@@ -236,6 +236,15 @@ public:
     (void)rects;
     run();
   }
+  // Runs to its end each work this work waits for (itself among them) that
+  // reads block as a source and ran in part (runWithin), where it writes at
+  // most texels texels and waits for no other work: it then lets block go
+  // (a writer of block's owner need not copy it first). Whether any ran.
+  virtual bool finishReadersOf(const SharedBytes* block, std::uint64_t texels) {
+    (void)block;
+    (void)texels;
+    return false;
+  }
   std::uint32_t chain = 1;
 };
 

@@ -1802,6 +1802,25 @@ public:
     finish();
   }
 
+  bool finishReadersOf(const SharedBytes* block, std::uint64_t texels) override {
+    if (done_) return false;
+    bool reads = false;
+    bool waits = false;
+    bool ran = false;
+    for (std::uint32_t i = 0; i < job_.textureCount; ++i) {
+      if (!sources_[i]) continue;
+      reads = reads || sources_[i]->block() == block;
+      if (const std::shared_ptr<PendingContents> work = sources_[i]->pendingWork()) {
+        ran = work->finishReadersOf(block, texels) || ran;
+        waits = waits || sources_[i]->pendingWork() != nullptr;
+      }
+    }
+    const auto area = static_cast<std::uint64_t>(job_.rectX1) * static_cast<std::uint64_t>(job_.rectY1);
+    if (!reads || !partial_ || waits || area > texels) return ran;
+    run();
+    return true;
+  }
+
 private:
   PixelRect tileOf(std::size_t i) const {
     const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(job_.tilesX));
@@ -2792,7 +2811,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
   }
   std::uint64_t drawnPixels = 0;
-  const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, &drawnPixels);
+  const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, targetCores[0], &drawnPixels);
   // Sources whose kept work runs now may come out one colour where the
   // plan could not know it: once they ran, the draw is planned again.
   if (KernelTraits traits; !drawnFirst && plannable(job, psCore, targetCores, targetTiles[0], &traits)) {
@@ -3030,7 +3049,8 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
 }
 
 bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
-                                  const codec::TexelPattern* const* sourcePatterns, std::uint64_t* pixels) {
+                                  const codec::TexelPattern* const* sourcePatterns, const ResourceCore* target,
+                                  std::uint64_t* pixels) {
   if (job.ps == nullptr || psCore == nullptr || !psCore->blob) return false;
   const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
   if (traits.drawnSlots == 0 || traits.discards == nullptr || !traits.uniformOverSources || traits.reachTexels < 0) {
@@ -3180,6 +3200,19 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     }
     prepareTextureSlot(t);
     holdUniformValue(t, sourcePatterns[slot]);
+  }
+  // A pass of those draws that read the target's present bytes and ran in
+  // part holds them while this draw writes the target, which would copy
+  // them first: where the pass writes at most half the target's texels,
+  // its remaining tiles cost less than the copy and run now.
+  if (target != nullptr && target->block() != nullptr && target->block()->shared()) {
+    const std::uint64_t texels = std::uint64_t{target->width} * target->height / 2;
+    for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+      if ((waiting & (1u << slot)) == 0) continue;
+      if (const std::shared_ptr<PendingContents> work = job.textures[slot].core->pendingWork()) {
+        work->finishReadersOf(target->block(), texels);
+      }
+    }
   }
   // The tiles shade only around their drawn pixels; a planned one keeps
   // its fill.

@@ -462,9 +462,10 @@ private:
   // draws (KernelTraits::drawnSlots) while draws kept for them wait: finds
   // its drawn pixels, runs those kept draws over what they read, and plans
   // job's tiles to shade only around them. *pixels: the pixels that reached
-  // the discard kernels. False (nothing read) for any other draw.
+  // the discard kernels. target: its first target's core (may be null).
+  // False (nothing read) for any other draw.
   bool readDrawnSources(DrawJob& job, const ShaderCore* psCore, const codec::TexelPattern* const* sourcePatterns,
-                        std::uint64_t* pixels);
+                        const ResourceCore* target, std::uint64_t* pixels);
   // Draws the marked tiles; clears: targets whose tiles write the clear
   // they wait for, each tile its own part before drawing there (every tile
   // of such a target, marked or not).

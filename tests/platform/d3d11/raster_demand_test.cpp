@@ -222,9 +222,13 @@ protected:
     std::uint64_t pixels = 0;       // the composites' (RasterStats::pixels)
   };
   // composite: another kernel for the composites, with the mask as depth.
-  Result run(const Case& c, std::uint32_t seed, bool kept, PixelShader* composite = nullptr) {
+  // fromTarget: the chain starts from the composites' target itself.
+  Result run(const Case& c, std::uint32_t seed, bool kept, PixelShader* composite = nullptr, bool fromTarget = false) {
     const std::vector<std::uint8_t> texels = scene(seed);
-    Texture2D* source = texture(kLevelWidth, kLevelHeight, &texels);
+    std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
+    for (std::size_t i = 0; i < grey.size(); i += 7) grey[i] = static_cast<std::uint8_t>(i * 13 + seed);
+    Texture2D* target = texture(kWidth, kHeight, &grey);
+    Texture2D* source = fromTarget ? target : texture(kLevelWidth, kLevelHeight, &texels);
     std::vector<Texture2D*> levels;
     std::vector<ShaderResourceView*> views;
     ShaderResourceView* from = view(source);
@@ -235,8 +239,6 @@ protected:
       if (!kept) readSubresource(levels.back(), 0);
       from = view(levels.back());
     }
-    std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
-    Texture2D* target = texture(kWidth, kHeight, &grey);
     gDrawnPixels = 0;
     const std::uint64_t pixelsBefore = rasterStats(device_).pixels;
     for (const Region& r : c.draws) {
@@ -304,6 +306,29 @@ TEST_P(RasterDemandTest, TilesWhoseTapsReachOnlyLowTexelsAreNotLookedIn) {
     EXPECT_EQ(low.target, plain.target);
     ASSERT_EQ(low.levels.size(), plain.levels.size());
     for (std::size_t l = 0; l < low.levels.size(); ++l) EXPECT_EQ(low.levels[l], plain.levels[l]) << "level " << l;
+  }
+}
+
+// A chain that starts from the composite's own target: its first pass,
+// run in part for the drawn pixels, is run to its end before the
+// composite writes the target (so the target's bytes need no copy for it),
+// and every reader sees the bytes of the chain run whole.
+TEST_P(RasterDemandTest, AChainPassReadingTheTargetRunsToItsEndBeforeTheTargetIsWritten) {
+  constexpr std::uint64_t kLevel = std::uint64_t{kLevelWidth} * kLevelHeight;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t seed = 9 + static_cast<std::uint32_t>(&c - kCases) * 16;
+    const Result demanded = run(c, seed, true, nullptr, true);
+    const Result whole = run(c, seed, false, nullptr, true);
+    if (c.chainRunsAtAll) {
+      EXPECT_GE(demanded.beforeWhole, kLevel);
+      EXPECT_LT(demanded.beforeWhole, kLevels * kLevel);
+    } else {
+      EXPECT_EQ(demanded.beforeWhole, 0u);
+    }
+    EXPECT_EQ(demanded.target, whole.target);
+    ASSERT_EQ(demanded.levels.size(), whole.levels.size());
+    for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
   }
 }
 
