@@ -49,6 +49,20 @@ const Row* findRow(std::int32_t id) {
   return nullptr;
 }
 
+// The checks' own lookup: untraced like them, as it runs for every stored
+// copy after every operation that can change the inventory.
+OVN_FUZZ_UNTRACED const Row* checkedRow(std::int32_t id) {
+  for (std::size_t i = 0; i < gRowCount; ++i) {
+    if (gRows[i].id == id && id != 0) return &gRows[i];
+  }
+  return nullptr;
+}
+
+OVN_FUZZ_UNTRACED std::int32_t checkedGroup(std::int32_t id) {
+  const Row* row = checkedRow(id);
+  return row ? row->group : 0;
+}
+
 const vask::InstallSkillData kData = {
     [](std::int32_t id) { return findRow(id) != nullptr; },
     [](std::int32_t id) { return findRow(id) ? findRow(id)->maxLevel : 0; },
@@ -89,7 +103,7 @@ struct Reader {
 OVN_FUZZ_UNTRACED void checkInventory(const vask::ItemSlotTable& table) {
   for (const vask::ItemSlotTable::Entry& entry : table.entries) {
     if (entry.id == 0) continue;
-    const Row* row = findRow(entry.id);
+    const Row* row = checkedRow(entry.id);
     require(row != nullptr);
     require(entry.level >= 0 && entry.level <= row->maxLevel);
     require(entry.serial != 0);
@@ -105,11 +119,11 @@ OVN_FUZZ_UNTRACED void checkSet(const vask::InstallSkillSet& set) {
     }
     require(slot.chainCount >= 1 && slot.chainCount <= vask::kInstallSlotCount);
     // The run through the slot: neighbours of one group, no empty slot.
-    const std::int32_t group = kData.getGroup(slot.itemId);
+    const std::int32_t group = checkedGroup(slot.itemId);
     std::int32_t left = i;
-    while (left > 0 && set.slots[left - 1].itemId != 0 && kData.getGroup(set.slots[left - 1].itemId) == group) --left;
+    while (left > 0 && set.slots[left - 1].itemId != 0 && checkedGroup(set.slots[left - 1].itemId) == group) --left;
     std::int32_t right = i;
-    while (right < 7 && set.slots[right + 1].itemId != 0 && kData.getGroup(set.slots[right + 1].itemId) == group) {
+    while (right < 7 && set.slots[right + 1].itemId != 0 && checkedGroup(set.slots[right + 1].itemId) == group) {
       ++right;
     }
     require(slot.chainCount == right - left + 1);
@@ -211,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 7: {
         const vask::InstallSlotList list = assignment.readSlots(inventory);
         for (std::int32_t i = 0; i < vask::kInstallSlotCount; ++i) {
-          require(list.ids[i] == 0 || findRow(list.ids[i]) != nullptr);
+          require(list.ids[i] == 0 || checkedRow(list.ids[i]) != nullptr);
         }
         set.buildFromList(list, hero);
         checkSet(set);
@@ -237,7 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
     }
-    checkInventory(inventory);
+    // Kinds 4 to 9 read the inventory through a const reference: only the
+    // first four can change it.
+    if (kind % 10 < 4) checkInventory(inventory);
   }
   vask::setInstallSkillData(nullptr);
   return 0;
