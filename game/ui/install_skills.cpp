@@ -1,7 +1,9 @@
 #include "game/ui/install_skills.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 #include "engine/core/random.h"
@@ -14,6 +16,19 @@ constexpr std::int32_t kEffectCodes[kInstallEffectCodeCount] = {
     10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10014, 10015, 10016,
     10017, 10018, 10019, 10020, 10021, 10023, 10024, 10025, 10026, 10027, 10028, 10029, 10031, 10032, 10033,
     10034, 10035, 10036, 10037, 10038, 10039, 10040, 10041, 10042, 10043, 10044, 10045, 10046};
+
+// Each code's index by its offset from the first code (-1 for the gaps):
+// every effect query looks its code up, so the lookup is one read.
+constexpr std::int32_t kFirstEffectCode = kEffectCodes[0];
+constexpr std::int32_t kEffectCodeSpan = kEffectCodes[kInstallEffectCodeCount - 1] - kFirstEffectCode + 1;
+constexpr std::array<std::int8_t, kEffectCodeSpan> kEffectIndexByOffset = [] {
+  std::array<std::int8_t, kEffectCodeSpan> table{};
+  for (std::int8_t& index : table) index = -1;
+  for (std::int32_t i = 0; i < kInstallEffectCodeCount; ++i) {
+    table[static_cast<std::size_t>(kEffectCodes[i] - kFirstEffectCode)] = static_cast<std::int8_t>(i);
+  }
+  return table;
+}();
 
 // The unlock rank of each slot: a slot is open when its rank is below the
 // open count.
@@ -47,9 +62,8 @@ std::uint8_t levelByte(std::int32_t level) { return static_cast<std::uint8_t>(st
 }  // namespace
 
 std::int32_t installEffectIndex(std::int32_t code) {
-  const std::int32_t* end = std::end(kEffectCodes);
-  const std::int32_t* found = std::lower_bound(std::begin(kEffectCodes), end, code);
-  return found != end && *found == code ? static_cast<std::int32_t>(found - std::begin(kEffectCodes)) : -1;
+  const std::int64_t offset = static_cast<std::int64_t>(code) - kFirstEffectCode;
+  return offset >= 0 && offset < kEffectCodeSpan ? kEffectIndexByOffset[static_cast<std::size_t>(offset)] : -1;
 }
 
 std::int32_t installEffectCode(std::int32_t index) {

@@ -4,6 +4,7 @@
 // of active skills with their effects, uses and use states.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "game/ui/install_skill_data.h"
@@ -218,6 +219,12 @@ TEST_F(InstallSkillSetTest, EachKindOfCodeSumsItsOwnWay) {
     EXPECT_FALSE(first.rollChance(code)) << code;
   }
   EXPECT_EQ(installEffectIndex(10046), 42);
+  for (std::int32_t index = 0; index < kInstallEffectCodeCount; ++index) {
+    EXPECT_EQ(installEffectIndex(installEffectCode(index)), index) << index;
+  }
+  for (std::int32_t code : {10000, 10013, 10022, 10030, 10047, 0, -10001, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(installEffectIndex(code), -1) << code;
+  }
   EXPECT_EQ(installEffectCode(42), 10046);
   EXPECT_EQ(installEffectCode(43), 0);
 }
