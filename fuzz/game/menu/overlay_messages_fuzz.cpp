@@ -20,6 +20,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/menu/overlay/d2a_saving.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
 #include "platform/file/file.h"
@@ -37,7 +38,7 @@ struct World {
   World() {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
-    system = vask::message::MessageSystem::create(nullptr);
+    system = vask::fuzz::sharedMessages();
     for (auto* files : {&ovn::test::savingLayoutFiles, &ovn::test::unlockLayoutFiles}) {
       for (const auto& [name, bytes] : (*files)()) {
         platform::file::addMemoryFile(name.c_str(), bytes.data(), bytes.size());
@@ -73,8 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::D2ASaving* saving = world->saving;
   vask::D2AUnlockInfo* info = world->info;
   require(saving && info && saving->query() && info->query());
-  // Earlier inputs' notices run out first.
-  for (int i = 0; i < 10000 && info->isShowing(); ++i) info->execute(1.0f);
   require(!info->isShowing() && info->queuedCount() == 0);
   ovn::fuzz::ByteReader in(data, size);
   std::uint32_t notices = 0;
@@ -103,5 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(info->queuedCount() <= notices);
     require(info->isShowing() || info->queuedCount() == 0);
   }
+  // The input's notices run out and its messages' lists leave the queues
+  // before it ends: a notice still queued or a list kept in a queue slot is
+  // a block the input leaves behind, and libFuzzer, seeing more blocks than
+  // before, runs the input again to scan the whole heap for leaks.
+  for (int i = 0; i < 10000 && info->isShowing(); ++i) info->execute(1.0f);
+  require(!info->isShowing() && info->queuedCount() == 0);
+  vask::fuzz::drainMessages();
   return 0;
 }
