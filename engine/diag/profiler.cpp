@@ -57,12 +57,6 @@ void ProfileMark::reset() {
   threadId_ = 0xFFFFFFFFu;
 }
 
-ThreadProfile::ThreadProfile() {
-  for (ProfileMark& mark : marks_) {
-    for (float& c : mark.color_) c = 0.0f;
-  }
-}
-
 void ThreadProfile::compact(std::uint64_t cutOff) {
   // Root trees are begun and ended in order and each tree's marks are
   // contiguous, so the ones that ended before the cut-off are the oldest

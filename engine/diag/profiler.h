@@ -83,7 +83,8 @@ struct ThreadProfile {
   static constexpr std::uint32_t kMaxMarks = 1024;
   static constexpr std::uint32_t kMaxDepth = 16;
 
-  ThreadProfile();
+  // Every mark as ProfileMark's initialisers make it.
+  ThreadProfile() = default;
 
   // Removes every root tree that ended before cutOff (they are the oldest
   // marks), moving the rest down.
