@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -130,17 +129,28 @@ OVN_FUZZ_UNTRACED std::vector<std::uint8_t> snapshot(const ShopSystem& shop) {
 }
 
 // Equipment pointing at an empty entry: hero slots by item index, the
-// equipped dress as -2 - slot.
-std::set<std::int32_t> dangling(const ShopSystem& shop) {
-  std::set<std::int32_t> out;
+// equipped dress as -2 - slot; in the order met, repeats kept. Made after
+// every operation, untraced like the other checks (a traced set of them
+// took a sixth of an input).
+OVN_FUZZ_UNTRACED void dangling(const ShopSystem& shop, std::vector<std::int32_t>& out) {
+  out.clear();
   for (const vask::HeroEquipment& hero : shop.heroEquipment()) {
     for (const vask::HeroEquipment::Slot& slot : hero.slots) {
-      if (slot.itemIndex >= 0 && shop.installSkills().entryAt(slot.itemIndex).id == 0) out.insert(slot.itemIndex);
+      if (slot.itemIndex >= 0 && shop.installSkills().entryAt(slot.itemIndex).id == 0) out.push_back(slot.itemIndex);
     }
   }
   const vask::DressInstance* dress = shop.ownedDress(shop.equippedDress());
-  if (dress && dress->dressId == 0) out.insert(-2 - shop.equippedDress());
-  return out;
+  if (dress && dress->dressId == 0) out.push_back(-2 - shop.equippedDress());
+}
+
+// Every value of now is one of before.
+OVN_FUZZ_UNTRACED bool within(const std::vector<std::int32_t>& now, const std::vector<std::int32_t>& before) {
+  for (const std::int32_t d : now) {
+    bool found = false;
+    for (const std::int32_t b : before) found = found || b == d;
+    if (!found) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -159,7 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shop->loadFromUserData(*basecamp);
   shop->setup();
   // What the record held dangling may stay so; no operation adds to it.
-  const std::set<std::int32_t> initial = dangling(*shop);
+  std::vector<std::int32_t> initial;
+  dangling(*shop, initial);
+  std::vector<std::int32_t> now;
   for (int op = 0; op < 48 && in.more(); ++op) {
     const std::int32_t index = in.padded<std::int16_t>() % 300;
     const std::uint8_t code = in.padded<std::uint8_t>();
@@ -212,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     require(shop->playerResources().qp <= static_cast<std::uint32_t>(ShopSystem::kQpLimit));
-    for (const std::int32_t d : dangling(*shop)) require(initial.count(d) != 0);
+    dangling(*shop, now);
+    require(within(now, initial));
   }
   shop->saveToUserData(*basecamp);
   require(basecamp->qp >= 0 && basecamp->qp <= ShopSystem::kQpLimit);
