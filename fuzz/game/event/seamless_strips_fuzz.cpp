@@ -43,9 +43,14 @@ OVN_FUZZ_UNTRACED void checkSplit(const std::vector<char16_t>& name) {
     if (separators++ == 0) first = i;
   }
   require(split == (separators > 0));
-  require(upper.length() == first);
-  require(upper.length() + lower.length() + separators == name.size() - 1);
-  for (std::uint64_t i = 0; i < lower.length(); ++i) require(!isSeparator(lower.c_str()[i]));
+  // A string's length is counted on each call: taken once, the check stays
+  // linear in the name.
+  const std::uint64_t upperLength = upper.length();
+  const std::uint64_t lowerLength = lower.length();
+  require(upperLength == first);
+  require(upperLength + lowerLength + separators == name.size() - 1);
+  const char16_t* units = lower.c_str();
+  for (std::uint64_t i = 0; i < lowerLength; ++i) require(!isSeparator(units[i]));
 }
 
 ovn::DrawHelper* drawHelper() {
