@@ -641,5 +641,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(vask::D2AIngameHUD::getInstance()->huds().count() == live.gauges.size());
   vask::fuzz::drainMessages();
   vask::fuzz::profilerFrame();
+  // The files the input let go (a player HUD of the other kind drops all of
+  // its own) are destroyed now: left uncollected they pile up from input to
+  // input, every request walks them, and an input that ends with more blocks
+  // than it began with has libFuzzer run it again and scan the heap for
+  // leaks.
+  ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
 }
