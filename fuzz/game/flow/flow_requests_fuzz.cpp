@@ -40,6 +40,7 @@
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
 #include "platform/file/file.h"
+#include "platform/store/remote_storage.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/flow_message_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -140,6 +141,40 @@ vask::test::SaveFolder* makeSaveFolder() {
   return folder;
 }
 
+// The save file as the last input's start left it: which start file, and
+// the file's identity then. A save of the game replaces the file (a new
+// inode and time), so an unchanged identity means the same bytes.
+struct PlacedFile {
+  std::uint8_t start = 0;
+  bool valid = false;
+  struct stat info {};
+};
+PlacedFile placed;
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The start file the input picks (none for start 0) in the store. It is 2 MB,
+// and each write takes fresh pages: when the last input placed the same one
+// and nothing has written the file since, it stays as it is.
+void placeStartFile(std::uint8_t start) {
+  const std::string path = platform::store::remotePath(vask::test::kSaveFilePath);
+  struct stat now {};
+  if (start > 0 && placed.valid && placed.start == start && !path.empty() && ::stat(path.c_str(), &now) == 0 &&
+      sameFile(now, placed.info)) {
+    return;
+  }
+  placed.valid = false;
+  platform::store::FileDelete(vask::test::kSaveFilePath);
+  if (start == 0) return;
+  const std::vector<std::uint8_t>& file = startFile(start);
+  if (!vask::test::writeSaveBytes(file.data(), file.size())) return;
+  placed.valid = !path.empty() && ::stat(path.c_str(), &placed.info) == 0;
+  placed.start = start;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -147,12 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::ByteReader in(data, size);
   static vask::test::SaveFolder* folder = makeSaveFolder();
   (void)folder;
-  platform::store::FileDelete(vask::test::kSaveFilePath);
   const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
-  if (start > 0) {
-    const std::vector<std::uint8_t>& file = startFile(start);
-    vask::test::writeSaveBytes(file.data(), file.size());
-  }
+  placeStartFile(start);
 
   ovn::TaskBase root(nullptr, "root", 0, 0);
   vask::message::MessageSystem* system = vask::fuzz::sharedMessages();
