@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/core/queue_order.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
 #include "engine/diag/imgui_manager.h"
@@ -43,6 +44,8 @@ std::atomic<bool> distStopRequested{false};
 SimpleVector<TaskBase*> workList;
 std::atomic<std::uint32_t> nextItem{0};
 TaskBase* distributingTask = nullptr;
+// The phase's queue-order epoch (engine/core/queue_order.h).
+std::uint64_t workEpoch = 0;
 
 // The distribution thread a thread is (-1: none) and the work item it runs.
 thread_local std::int32_t tlsDistThread = -1;
@@ -54,16 +57,23 @@ std::atomic<RootTask::CameraControllerHook*> cameraHook{nullptr};
 std::atomic<RootTask::SwapEndHook*> swapHook{nullptr};
 
 // Runs the listed tasks' phase until the list is used up; the distribution
-// threads and, without them, the distributing thread.
+// threads and, without them, the distributing thread. What an item queues
+// is tagged with its position, and its draw batches end with it: a batch
+// holds one item's draws, so the layer lists can order the batches as the
+// serial walk does, whichever thread ran which item.
 void drainWorkList() {
   TaskBase* task = distributingTask;
   const std::uint32_t count = workList.count();
+  DrawHelper* helper = DrawHelper::getInstance();
   for (;;) {
     const std::uint32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
     if (item >= count) break;
     tlsDistItem = item;
+    queue_order::beginItem(workEpoch, item);
     TaskBase::runPhaseOnChild(task, workList[item], task->parallelPhase(), task->parallelDt(), false);
+    if (helper) helper->flushThread();
   }
+  queue_order::endItems();
 }
 
 void distThreadMain(void* argument) {
@@ -128,6 +138,10 @@ void TaskBase::runPhase(TaskBase* task, std::int32_t phase, float dt) {
   // Direct children are listed whatever their state (a skipped child is
   // skipped when taken); below them only the qualifying subtrees.
   for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) collectActive(child);
+  // The calling thread's batches hold serial draws from before the phase:
+  // they are queued before the items run, so no item's draws join them.
+  if (DrawHelper* helper = DrawHelper::getInstance()) helper->flushThread();
+  workEpoch = queue_order::beginPhase();
   distribute(task);
 }
 

@@ -8,7 +8,13 @@
 // (24) sends the draw and swap phases of the whole tree to the two
 // distribution threads "distThread0" and "distThread1": each listed task gets
 // exactly one call, in no fixed order, possibly at the same time as any other
-// listed task, its parent included.
+// listed task, its parent included. What comes out stays in the walk's
+// order all the same: each item runs with its queue order
+// (engine/core/queue_order.h: the phase's epoch and the item's position),
+// the calling thread's DrawHelper batches are closed before the items run,
+// and each item's are closed when it ends, so no batch holds the draws of
+// two items and the layer lists list equal keys as the serial walk queues
+// them.
 //
 // Life cycle: startTaskDistThreads, then RootTask::create, at start-up; at
 // shutdown RootTask is destroyed at once (TaskBase::destroyNow) after the

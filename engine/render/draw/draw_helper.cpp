@@ -360,6 +360,12 @@ void DrawHelper::flush(std::int32_t slotIndex) {
   heldCounts_[s] = 0;
 }
 
+void DrawHelper::flushThread() {
+  const auto s = static_cast<std::int32_t>(threadSlot_);
+  flush(s);
+  if (hasPendingCommands()) flushPendingCommands(s);
+}
+
 void DrawHelper::flushCurrentBatch() { closeBatch(batchSlots_[threadSlot_], threadSlot_); }
 
 bool DrawHelper::resumeHeldBatchAt(float key) {

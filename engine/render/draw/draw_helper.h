@@ -452,6 +452,10 @@ public:
   // Closes the current and the held batches of slot (-1: the calling
   // thread's).
   void flush(std::int32_t slot);
+  // Closes every batch of the calling thread's slot, its parked ones too:
+  // at the ends of a distributed phase's work items, so that no batch holds
+  // the draws of two items.
+  void flushThread();
   bool hasPendingCommands() const;
   void flushPendingCommands(std::int32_t slot);
   // The swap step: both slots flushed with their parked batches (and the

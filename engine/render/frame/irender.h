@@ -37,6 +37,9 @@ struct RenderCommand {
   // Screen n draws the entry when bit n is set; 255 = every screen.
   std::uint8_t screenMask;
   RenderCommand* next;
+  // The queue order the entry was queued in (queue_order::current): equal
+  // keys are listed by it, and in arrival order where it is equal too.
+  std::uint64_t order;
 };
 
 // The bytes one entry takes of the command buffer.

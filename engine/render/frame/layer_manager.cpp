@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/memory.h"
+#include "engine/core/queue_order.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/core/thread.h"
 #include "engine/render/config/render_config.h"
@@ -204,27 +205,29 @@ LayerManager::InsertLock& LayerManager::lockFor(std::int32_t position) {
 
 void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand** hint,
                                 RenderCommand* entry) {
-  // The walk below passes every entry whose key the new one is not greater
-  // than, so an entry not greater than a (non-NaN) last key goes to the end
-  // at once: equal keys, the common case of batched draws, append in
-  // constant time. A NaN key is never greater and passes everything.
+  // The walk below passes every entry that the new one goes after, so an
+  // entry that goes after a (non-NaN) last one goes to the end at once:
+  // equal keys of rising order, the common case of batched draws, append in
+  // constant time. A NaN key is never greater nor equal and passes
+  // everything.
   RenderCommand* last = tail ? *tail : nullptr;
-  if (last && last->key == last->key && !(entry->key > last->key)) {
+  if (last && last->key == last->key && goesAfter(*entry, *last)) {
     entry->next = nullptr;
     last->next = entry;
     *tail = entry;
     return;
   }
-  // Walk while the new key is not greater: equal keys go after the older
-  // ones, and a NaN key (never greater) to the end. The list's non-NaN keys
-  // never rise, so when the new key is not greater than the (non-NaN) key
-  // of the entry inserted last, the walk would pass that entry and every
-  // one before it: it starts behind it. Draws that share a few depths then
-  // walk only the run of their own key instead of the whole list.
+  // Walk while the new entry goes after: equal keys go by their queue order
+  // (after the older ones of equal order), and a NaN key to the end. The
+  // list's non-NaN entries never rise in key, nor in order within a key, so
+  // when the new entry goes after the (non-NaN) entry inserted last, the
+  // walk would pass that entry and every one before it: it starts behind
+  // it. Draws that share a few depths then walk only the run of their own
+  // key instead of the whole list.
   RenderCommand** link = head;
   RenderCommand* from = hint ? *hint : nullptr;
-  if (from && from->key == from->key && !(entry->key > from->key)) link = &from->next;
-  while (*link && !(entry->key > (*link)->key)) link = &(*link)->next;
+  if (from && from->key == from->key && goesAfter(*entry, *from)) link = &from->next;
+  while (*link && goesAfter(*entry, **link)) link = &(*link)->next;
   entry->next = *link;
   *link = entry;
   if (tail && !entry->next) *tail = entry;
@@ -262,6 +265,7 @@ RenderCommand* LayerManager::reserveEntry(IRender* item, float key, std::uint8_t
   entry->key = key;
   entry->screenMask = screenMask;
   entry->next = nullptr;
+  entry->order = queue_order::current();
   return entry;
 }
 
@@ -274,10 +278,10 @@ void LayerManager::insertCommand(IRender* item, LayerListElement* element, float
   const auto index = static_cast<std::uint32_t>(position);
   InsertLock& lock = lockFor(position);
   lock.lock();
-  // insertSorted's first case inline: a key not above the (non-NaN) last
-  // one, the batched draws' common case, appends.
+  // insertSorted's first case inline: an entry that goes after the
+  // (non-NaN) last one, the batched draws' common case, appends.
   RenderCommand*& tail = tails_[index];
-  if (tail && tail->key == tail->key && !(key > tail->key)) {
+  if (tail && tail->key == tail->key && goesAfter(*entry, *tail)) {
     tail->next = entry;
     tail = entry;
   } else {

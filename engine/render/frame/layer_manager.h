@@ -7,7 +7,9 @@
 //
 // Layers are named by their id (0 to 32, the stable row number) and drawn in
 // position order (the index in elements_, also the index of each frame
-// slot's list heads). Each list is sorted by descending key; equal keys keep
+// slot's list heads). Each list is sorted by descending key; equal keys by
+// rising queue order (engine/core/queue_order.h: the order of the task
+// tree's serial walk, whichever thread queued them), and equal orders keep
 // their queueing order.
 //
 // Threads:
@@ -138,7 +140,8 @@ public:
   void addCommand(IRender* item, std::int32_t layerId, float key, std::uint8_t screenMask);
   // Nothing for a null element or one out of the table. Reserves 32 bytes
   // of the frame's buffer (the item is dropped, silently, when the buffer is
-  // full) and inserts before the first entry with a smaller key.
+  // full) and inserts before the first entry with a smaller key, or with
+  // an equal key and a later queue order (the calling thread's, now).
   void insertCommand(IRender* item, LayerListElement* element, float key, std::uint8_t screenMask);
   // Only for the element of id 24 ("LayerPostFx"): queues the item, mask 255,
   // for the frame after the one being built; other elements are ignored.
@@ -239,7 +242,13 @@ private:
   // A new run for the calling thread (a single entry near the buffer's
   // end); returns its first entry, or null when the buffer is full.
   std::uint8_t* takeEntries();
-  // Inserts before the first entry with a smaller key; tail (null for a
+  // Whether a new entry goes after an entry at of the list: its key is not
+  // greater, and where the keys are equal, its queue order not below at's.
+  // A NaN key on either side goes after.
+  [[gnu::always_inline]] static bool goesAfter(const RenderCommand& entry, const RenderCommand& at) {
+    return !(entry.key > at.key) && !(entry.key == at.key && entry.order < at.order);
+  }
+  // Inserts before the first entry it does not go after; tail (null for a
   // list without one) is the list's last entry, and hint (null likewise) the
   // entry with a non-NaN key it inserted last, both kept up to date.
   void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand** hint, RenderCommand* entry);

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/thread.h"
 #include "engine/render/draw/draw_helper.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 
 namespace ovn {
 namespace {
@@ -306,6 +308,108 @@ TEST_F(RootTaskTest, PausedRootChildDrawsWithZeroDelta) {
   frame(0.1f);
   EXPECT_EQ(paused->postExecutes, 1);
   EXPECT_EQ(paused->draws.load(), 3);
+}
+
+// A task whose draw runs steps: each may wait for an event, draw a textured
+// quad at key 5 (x tells the quads apart), close its thread's batches and
+// set an event. Two such tasks waiting for each other's events run on both
+// distribution threads at once, and the test orders their draws.
+class SteppedDrawTask : public TaskBase {
+public:
+  struct Step {
+    thread::Event* waitFor = nullptr;
+    float x = 0.0f;  // 0: no quad
+    bool flush = false;
+    thread::Event* thenSet = nullptr;
+  };
+  SteppedDrawTask(TaskBase* parent, std::vector<Step> steps)
+      : TaskBase(parent, "SteppedDrawTask", 0, 0), steps_(std::move(steps)) {}
+  void draw(float) override {
+    for (const Step& step : steps_) {
+      if (step.waitFor && step.waitFor->wait(10 * 1000 * 1000) != thread::Event::kSignalled) met = false;
+      if (step.x != 0.0f) drawQuad(step.x);
+      if (step.flush) DrawHelper::getInstance()->flush(-1);
+      if (step.thenSet) step.thenSet->set();
+    }
+  }
+  static void drawQuad(float x) {
+    DrawHelper::getInstance()->drawTexture(x, 0.0f, 5.0f, 8.0f, 8.0f, 0xFFFFFFFFu, nullptr, Draw2DOptions{}, nullptr);
+  }
+  std::atomic<bool> met{true};
+
+private:
+  std::vector<Step> steps_;
+};
+
+class DistributedDrawTest : public test::DrawTest {
+protected:
+  void SetUp() override {
+    test::DrawTest::SetUp();
+    setDepthMode(false);
+    startTaskDistThreads();
+    root_ = RootTask::create();
+  }
+  void TearDown() override {
+    root_->destroyNow();
+    releaseTaskDistThreads();
+    test::DrawTest::TearDown();
+  }
+  // The quads of the 2D list in drawing order, by their x.
+  std::vector<float> drawnXs() const {
+    std::vector<float> out;
+    for (const RenderCommand* e : entries(LayerManager::k2DObject)) {
+      const auto* command = static_cast<const DrawHelper::ComDrawTexture*>(e->item);
+      for (std::uint32_t i = 0; i < command->vertexCount_; i += 4) {
+        out.push_back(static_cast<const ColorTexVertex*>(command->vertices_)[i].x);
+      }
+    }
+    return out;
+  }
+  RootTask* root_ = nullptr;
+};
+
+// The draws of a distributed draw phase come out in the order of the serial
+// walk (serial draws before the phase, the items in tree order, serial draws
+// after), whichever thread runs which item and whenever their batches are
+// queued: the second item's batch queued before the first item draws, or in
+// the middle of the first item's batch, which could take it and the serial
+// draw before the phase in (all share one GPU state).
+TEST_F(DistributedDrawTest, DrawsComeOutInTheSerialWalksOrderWhateverTheThreadsTiming) {
+  using Step = SteppedDrawTask::Step;
+  thread::Event first(nullptr, true, false);
+  thread::Event second(nullptr, true, false);
+  struct Case {
+    const char* name;
+    std::vector<Step> a;  // the first child: work item 0
+    std::vector<Step> b;  // the second: item 1
+    std::vector<float> xs;
+  };
+  const std::vector<Case> cases = {
+      {"the second item's batch queued first", {{&second, 1}}, {{nullptr, 2, true, &second}}, {0, 1, 2, 9}},
+      {"queued inside the first item's batch",
+       {{nullptr, 1, false, &first}, {&second, 2}},
+       {{&first, 3, true, &second}},
+       {0, 1, 2, 3, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    first.reset();
+    second.reset();
+    auto* a = new ("SteppedDrawTask") SteppedDrawTask(root_, c.a);
+    auto* b = new ("SteppedDrawTask") SteppedDrawTask(root_, c.b);
+    root_->controlQuery();
+    SteppedDrawTask::drawQuad(0);  // this thread's batch stays open into the phase
+    root_->controlDraw(0.1f);
+    SteppedDrawTask::drawQuad(9);
+    helper_->flushFrame();
+    EXPECT_TRUE(a->met.load());
+    EXPECT_TRUE(b->met.load());
+    EXPECT_EQ(drawnXs(), c.xs);
+    // A new tree for the next case.
+    root_->destroyNow();
+    root_ = RootTask::create();
+    nextLists();
+  }
 }
 
 TEST(TaskDistThreads, StopWakeAndJoinBeforeTheirEventsAreDestroyed) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/queue_order.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/frame/layer_3d.h"
 #include "engine/render/frame/render_layer.h"
@@ -309,6 +310,61 @@ TEST_F(LayerManagerTest, ConcurrentBuildersKeepEveryEntryInOrder) {
       for (int i = 0; i < counts[t]; ++i) EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << t << " " << i;
     }
     EXPECT_EQ(got.size(), expected);
+  }
+}
+
+// A distributed phase's work items run on two threads in no fixed order, so
+// their entries arrive in any interleaving. Whatever it is, equal keys are
+// listed in the order of the serial walk: serial code before the phase, the
+// items in work-list order (each item's own entries in its order), serial
+// code after. Each row is one arrival order of the same entries; the test
+// drives the one queueing thread through the items as a distribution thread
+// runs them.
+TEST_F(LayerManagerTest, EqualKeysFollowTheSerialWalkInEveryArrivalOrder) {
+  constexpr int kBefore = -1;
+  constexpr int kAfter = 3;
+  struct Queued {
+    int item;  // kBefore, a work item 0 to 2, or kAfter
+    float key;
+  };
+  // The serial walk's entries, in its order.
+  const std::vector<Queued> walk = {{kBefore, 5}, {0, 5}, {0, 7}, {0, 5}, {1, 5},
+                                    {1, 3},       {2, 5}, {2, 5}, {2, 7}, {kAfter, 5}};
+  const std::vector<std::vector<int>> rows = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},  // the walk itself
+      {0, 4, 5, 1, 2, 3, 6, 7, 8, 9},  // item 1 before item 0
+      {0, 6, 7, 8, 4, 5, 1, 2, 3, 9},  // the items backwards
+      {0, 4, 6, 1, 5, 7, 2, 8, 3, 9},  // interleaved, entry by entry
+      {0, 6, 1, 4, 7, 2, 5, 3, 8, 9},  // item 2's 7 last: it walks to item 0's
+  };
+  std::vector<NullItem> pool(walk.size());
+  // Higher keys first, equal keys in walk order.
+  std::vector<const IRender*> expected;
+  for (const float key : {7.0f, 5.0f, 3.0f}) {
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      if (walk[i].key == key) expected.push_back(&pool[i]);
+    }
+  }
+  for (const std::vector<int>& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row));
+    manager_->rotateFrame((manager_->listSlot() + 1) % 3);
+    std::uint64_t epoch = 0;
+    for (const int at : row) {
+      const Queued& entry = walk[static_cast<std::size_t>(at)];
+      if (entry.item == kBefore) {
+        manager_->addCommand(&pool[static_cast<std::size_t>(at)], 27, entry.key, 0xFF);
+        epoch = queue_order::beginPhase();
+        continue;
+      }
+      if (entry.item == kAfter) {
+        queue_order::endItems();
+      } else {
+        queue_order::beginItem(epoch, static_cast<std::uint32_t>(entry.item));
+      }
+      manager_->addCommand(&pool[static_cast<std::size_t>(at)], 27, entry.key, 0xFF);
+    }
+    queue_order::endItems();
+    EXPECT_EQ(items(27), expected);
   }
 }
 
