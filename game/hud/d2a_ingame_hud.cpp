@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/app/root_task.h"
+#include "engine/core/queue_order.h"
 #include "game/hud/battle_huds.h"
 #include "game/ui/hud_base.h"
 
@@ -48,7 +49,7 @@ void D2AIngameHUD::addHud(HudBase* hud) {
   if (!hud) return;
   const std::int32_t thread = ovn::currentDistThread();
   if (thread == 0 || thread == 1) {
-    deferred_[thread].push(hud);
+    deferred_[thread].push(DeferredHud{hud, ovn::queue_order::current()});
     return;
   }
   huds_.push(hud);
@@ -56,10 +57,15 @@ void D2AIngameHUD::addHud(HudBase* hud) {
 
 void D2AIngameHUD::removeHud(HudBase* hud) {
   assert(ovn::currentDistThread() < 0 && "the HUD root's list changed in a distributed phase");
-  for (ovn::SimpleVector<HudBase*>* list : {&huds_, &deferred_[0], &deferred_[1]}) {
-    for (std::uint32_t i = 0; i < list->count(); ++i) {
-      if ((*list)[i] != hud) continue;
-      list->eraseAt(i);
+  for (std::uint32_t i = 0; i < huds_.count(); ++i) {
+    if (huds_[i] != hud) continue;
+    huds_.eraseAt(i);
+    return;
+  }
+  for (ovn::SimpleVector<DeferredHud>& list : deferred_) {
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+      if (list[i].hud != hud) continue;
+      list.eraseAt(i);
       return;
     }
   }
@@ -67,10 +73,17 @@ void D2AIngameHUD::removeHud(HudBase* hud) {
 
 void D2AIngameHUD::applyDeferred() {
   assert(ovn::currentDistThread() < 0 && "the HUD root's list changed in a distributed phase");
-  for (ovn::SimpleVector<HudBase*>& list : deferred_) {
-    for (HudBase* hud : list) huds_.push(hud);
-    list.clear();
+  // The gauges join in the order of the items that added them, as the
+  // serial walk adds them, whichever thread ran which item.
+  const ovn::SimpleVector<DeferredHud>& first = deferred_[0];
+  const ovn::SimpleVector<DeferredHud>& second = deferred_[1];
+  std::uint32_t i = 0;
+  std::uint32_t j = 0;
+  while (i < first.count() || j < second.count()) {
+    const bool takeFirst = j >= second.count() || (i < first.count() && first[i].order <= second[j].order);
+    huds_.push(takeFirst ? first[i++].hud : second[j++].hud);
   }
+  for (ovn::SimpleVector<DeferredHud>& list : deferred_) list.clear();
 }
 
 bool D2AIngameHUD::query() {

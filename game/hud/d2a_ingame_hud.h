@@ -60,8 +60,15 @@ private:
   void applyDeferred();
 
   ovn::SimpleVector<HudBase*> huds_;
-  // Gauges added on each distribution thread since the last serial phase.
-  ovn::SimpleVector<HudBase*> deferred_[2];
+  // A gauge added in a distributed phase, with the queue order of the work
+  // item that added it.
+  struct DeferredHud {
+    HudBase* hud = nullptr;
+    std::uint64_t order = 0;
+  };
+  // Gauges added on each distribution thread since the last serial phase,
+  // each list in rising order (a thread takes its items in rising order).
+  ovn::SimpleVector<DeferredHud> deferred_[2];
 };
 
 }  // namespace vask

@@ -361,5 +361,72 @@ TEST_F(PlayerHudTest, AGaugeAddedInTheDistributedPhaseJoinsTheListInTheNextSeria
   EXPECT_EQ(ingame->huds()[0], gauge);
 }
 
+// Tasks of the distributed post-execute phase that hand the root gauges out
+// of step: the gate (the first item) holds its thread until the first adder
+// (the next item) has begun on the other thread; that adder hands its gauge
+// and then holds its thread until the second adder, which the gate's thread
+// takes next, has handed its own. The gauges arrive in the items' order, but
+// on the threads crosswise whenever the gate runs on distribution thread 0.
+class SteppedGaugeAdder final : public ovn::TaskBase {
+public:
+  SteppedGaugeAdder(ovn::TaskBase* parent, HudBase* gauge, ovn::thread::Event* waitFor, ovn::thread::Event* thenSet,
+                    bool waitAfter)
+      : TaskBase(parent, "SteppedGaugeAdder", 0, 0), gauge_(gauge), waitFor_(waitFor), thenSet_(thenSet),
+        waitAfter_(waitAfter) {}
+  // Steps once, in its first post-execute.
+  void postExecute(float) override {
+    if (done_) return;
+    done_ = true;
+    thread = ovn::currentDistThread();
+    if (waitFor_ && !waitAfter_) wait();
+    if (gauge_) D2AIngameHUD::getInstance()->addHud(gauge_);
+    if (thenSet_) thenSet_->set();
+    if (waitFor_ && waitAfter_) wait();
+  }
+  std::atomic<std::int32_t> thread{-1};
+  std::atomic<bool> met{true};
+
+private:
+  void wait() {
+    if (waitFor_->wait(10 * 1000 * 1000) != ovn::thread::Event::kSignalled) met = false;
+  }
+  bool done_ = false;
+  HudBase* gauge_;
+  ovn::thread::Event* waitFor_;
+  ovn::thread::Event* thenSet_;
+  bool waitAfter_;
+};
+
+TEST_F(PlayerHudTest, GaugesAddedInTheDistributedPhaseJoinInTheItemsOrderWhateverThreadRanThem) {
+  D2AIngameHUD* ingame = D2AIngameHUD::createInstance(scene_);
+  frame();
+  ovn::TaskBase* parallel = ovn::TopPriorityTask::getInstance();
+  std::vector<HudBase*> expected;
+  bool crosswise = false;
+  // Which thread takes the gate varies: rounds until one ran crosswise.
+  for (int round = 0; round < 16 && !crosswise; ++round) {
+    SCOPED_TRACE(round);
+    ovn::thread::Event firstBegun(nullptr, true, false);
+    ovn::thread::Event secondAdded(nullptr, true, false);
+    CountingGauge* gauges[2] = {new ("CountingGauge") CountingGauge(scene_),
+                                new ("CountingGauge") CountingGauge(scene_)};
+    for (CountingGauge* gauge : gauges) ingame->removeHud(gauge);
+    auto* gate = new ("SteppedGaugeAdder") SteppedGaugeAdder(parallel, nullptr, &firstBegun, nullptr, false);
+    auto* first = new ("SteppedGaugeAdder") SteppedGaugeAdder(parallel, gauges[0], &secondAdded, &firstBegun, true);
+    auto* second = new ("SteppedGaugeAdder") SteppedGaugeAdder(parallel, gauges[1], nullptr, &secondAdded, false);
+    frame();  // the adders run on the distribution threads
+    frame();  // the root's query takes the gauges in
+    EXPECT_TRUE(gate->met.load() && first->met.load());
+    EXPECT_EQ(first->thread.load() + second->thread.load(), 1);  // one on each thread
+    crosswise = crosswise || first->thread.load() == 1;
+    expected.push_back(gauges[0]);
+    expected.push_back(gauges[1]);
+    ASSERT_EQ(ingame->huds().count(), expected.size());
+    for (std::uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ingame->huds()[i], expected[i]) << i;
+    for (SteppedGaugeAdder* adder : {gate, first, second}) adder->kill();
+  }
+  EXPECT_TRUE(crosswise);
+}
+
 }  // namespace
 }  // namespace vask
