@@ -1577,31 +1577,78 @@ bool sourceTexels(const std::vector<CoordinatePlane>& planes, const KernelTraits
   return true;
 }
 
-// At least every filtered first channel of t's texels within r (a bounded
-// source's one level, read straight): the highest texel's, plus more than
-// a blend of texels can round up past it (each of its three lerps at most
-// half an ulp; 2^-16 of the value covers them all). False where r's texels
-// are not read here: a format other than 24-bit depth, or no bytes.
-bool highestFirstChannel(const TextureSlot& t, const PendingContents::Rect& r, float* high) {
-  if (t.format != kFormatR24UnormX8Typeless || t.bytes == nullptr || t.top == nullptr || !t.topAtAnyLod ||
-      t.top->depth != 1 || r.x0 < 0 || r.y0 < 0 || r.x1 > static_cast<std::int32_t>(t.top->width) ||
-      r.y1 > static_cast<std::int32_t>(t.top->height) || r.x0 >= r.x1 || r.y0 >= r.y1) {
-    return false;
+// Whether a bounded source's one level is 24-bit depth read here
+// straight (lowCodesOnly).
+bool depthCodesReadable(const TextureSlot& t) {
+  return t.format == kFormatR24UnormX8Typeless && t.bytes != nullptr && t.top != nullptr && t.topAtAnyLod &&
+         t.top->depth == 1;
+}
+
+// The highest 24-bit depth code whose texels a kernel calls low
+// (noneDrawnUpTo at the code's value, plus more than a blend of texels can
+// round up past it: each of its three lerps at most half an ulp, and 2^-16
+// of the value covers them all); -1 where none is. Taken where the call
+// holds, so it serves even where the kernel's answer were not monotone.
+std::int64_t highestLowCode(const KernelTraits& traits, std::span<const std::uint8_t> constants) {
+  const auto low = [&](std::uint32_t code) {
+    // The codec's value of the code (as the sampler converts it).
+    const auto value = static_cast<float>(static_cast<double>(code) / 16777215.0);
+    return traits.noneDrawnUpTo(constants, value + value * 0x1p-16f);
+  };
+  std::uint32_t lo = 0;
+  std::uint32_t hi = 0xFFFFFFu;
+  if (!low(lo)) return -1;
+  if (low(hi)) return hi;
+  while (hi - lo > 1) {
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    (low(mid) ? lo : hi) = mid;
   }
-  std::uint32_t highest = 0;
+  return lo;
+}
+
+const bool kCodesByAvx2 = processorHasAvx2();
+
+// Whether a code of the count 24-bit depth texels from row on lies above
+// code, eight at a time.
+[[gnu::target("avx2")]] bool codeAboveByAvx2(const std::uint8_t* row, std::int32_t count, std::uint32_t code) {
+  const __m256i mask = _mm256_set1_epi32(0xFFFFFF);
+  const __m256i limit = _mm256_set1_epi32(static_cast<std::int32_t>(code));
+  __m256i above = _mm256_setzero_si256();
+  std::int32_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i codes = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 4)), mask);
+    above = _mm256_or_si256(above, _mm256_cmpgt_epi32(codes, limit));
+  }
+  if (!_mm256_testz_si256(above, above)) return true;
+  for (; x < count; ++x) {
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+    if ((texel & 0xFFFFFFu) > code) return true;
+  }
+  return false;
+}
+
+// Whether a texel of t (depthCodesReadable) within r holds a code above
+// code; true where r lies outside its level.
+bool codeAbove(const TextureSlot& t, const PendingContents::Rect& r, std::uint32_t code) {
+  if (r.x0 < 0 || r.y0 < 0 || r.x1 > static_cast<std::int32_t>(t.top->width) ||
+      r.y1 > static_cast<std::int32_t>(t.top->height) || r.x0 >= r.x1 || r.y0 >= r.y1) {
+    return true;
+  }
   const std::uint8_t* base = t.bytes + t.top->offset;
   for (std::int32_t y = r.y0; y < r.y1; ++y) {
-    const std::uint8_t* row = base + static_cast<std::uint64_t>(y) * t.top->rowPitch;
-    for (std::int32_t x = r.x0; x < r.x1; ++x) {
-      std::uint32_t code = 0;
-      std::memcpy(&code, row + static_cast<std::uint64_t>(x) * 4, 4);
-      highest = std::max(highest, code & 0xFFFFFFu);
+    const std::uint8_t* row = base + static_cast<std::uint64_t>(y) * t.top->rowPitch + static_cast<std::uint64_t>(r.x0) * 4;
+    if (kCodesByAvx2) {
+      if (codeAboveByAvx2(row, r.x1 - r.x0, code)) return true;
+      continue;
+    }
+    for (std::int32_t x = 0; x < r.x1 - r.x0; ++x) {
+      std::uint32_t texel = 0;
+      std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      if ((texel & 0xFFFFFFu) > code) return true;
     }
   }
-  // The codec's value of the code (as the sampler converts it).
-  const auto value = static_cast<float>(static_cast<double>(highest) / 16777215.0);
-  *high = value + value * 0x1p-16f;
-  return true;
+  return false;
 }
 
 // A source as a kept draw reads it: a core of no device holding the
@@ -3119,16 +3166,17 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   if (traits.noneDrawnUpTo != nullptr && traits.lowSlot >= 0 &&
       static_cast<std::uint32_t>(traits.lowSlot) < job.textureCount &&
       (waiting & (1u << traits.lowSlot)) == 0 && boundedSource(traits, job.textures[traits.lowSlot]) &&
-      !job.textures[traits.lowSlot].uniform && coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
+      !job.textures[traits.lowSlot].uniform && depthCodesReadable(job.textures[traits.lowSlot]) &&
+      coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
     low = &job.textures[traits.lowSlot];
   }
+  const std::int64_t lowCode = low != nullptr ? highestLowCode(traits, job.psConstants) : -1;
   std::vector<std::uint64_t>& lowPixels = memory.lowPixels;
   lowPixels.assign(pool_.size(), 0);
   const auto drawsNone = [&](const PixelRect& shaded) {
     PendingContents::Rect read;
-    float high = 0.0f;
-    return low != nullptr && sourceTexels(planes, traits, *low, shaded, &read) &&
-           highestFirstChannel(*low, read, &high) && traits.noneDrawnUpTo(job.psConstants, high);
+    return lowCode >= 0 && sourceTexels(planes, traits, *low, shaded, &read) &&
+           !codeAbove(*low, read, static_cast<std::uint32_t>(lowCode));
   };
   pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
     const std::uint32_t tile = tiles[task];

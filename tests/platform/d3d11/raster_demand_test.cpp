@@ -181,13 +181,14 @@ protected:
     for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>((i * 37u + seed * 101u) >> 2);
     return texels;
   }
-  // The mask as 24-bit depth: 1 over region, a quarter elsewhere.
+  // The mask as 24-bit depth: just above a half over region, just below
+  // elsewhere.
   ShaderResourceView* depthMask(const Region& r) {
     std::vector<std::uint8_t> texels(kWidth * kHeight * 4);
     for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
       const std::int32_t x = static_cast<std::int32_t>(i % kWidth);
       const std::int32_t y = static_cast<std::int32_t>(i / kWidth);
-      const std::uint32_t code = (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 ? 0xFFFFFFu : 0x400000u) | 0x5A000000u;
+      const std::uint32_t code = (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 ? 0x800001u : 0x7FFF00u) | 0x5A000000u;
       std::memcpy(&texels[std::size_t{i} * 4], &code, 4);
     }
     const SubresourceData init{texels.data(), kWidth * 4, 0};
