@@ -1239,6 +1239,40 @@ struct MagnifiedPairs {
   samplePairs(wx, count, out, pairs);
 }
 
+// Whether each next texel is its first's next, and whether the first
+// texels are the first one's and those after it (stepsAdjacency, below).
+void stepsAdjacency(const std::int32_t* first, const std::int32_t* next, std::uint32_t count, bool* adjacent,
+                    bool* consecutive);
+
+// directPair's samples of 16-bit float texels whose right texel is the one
+// after their left, for samplePairs, each pixel between rows of its own
+// (top[k] and bottom[k] of base, pitch bytes apart, weighed wy[k]): a
+// pixel's two texels of a row in one 16-byte load, as adjacentHalfPair
+// reads them. The same operations on the same values.
+struct AdjacentHalfRowsPairs {
+  const std::uint8_t* base;
+  std::uint64_t pitch;
+  const std::int32_t* top;
+  const std::int32_t* bottom;
+  const float* wy;
+  const std::int32_t* left;
+  [[gnu::target("avx2,f16c"), gnu::always_inline]] __m256 operator()(std::uint32_t k, std::uint32_t k1,
+                                                                     __m256 ax) const {
+    const __m128i up0 = halfTexelPair(base + static_cast<std::uint64_t>(top[k]) * pitch, left[k]);
+    const __m128i up1 = halfTexelPair(base + static_cast<std::uint64_t>(top[k1]) * pitch, left[k1]);
+    const __m128i down0 = halfTexelPair(base + static_cast<std::uint64_t>(bottom[k]) * pitch, left[k]);
+    const __m128i down1 = halfTexelPair(base + static_cast<std::uint64_t>(bottom[k1]) * pitch, left[k1]);
+    const __m256 a = _mm256_cvtph_ps(_mm_unpacklo_epi64(up0, up1));
+    const __m256 b = _mm256_cvtph_ps(_mm_unpackhi_epi64(up0, up1));
+    const __m256 c = _mm256_cvtph_ps(_mm_unpacklo_epi64(down0, down1));
+    const __m256 d = _mm256_cvtph_ps(_mm_unpackhi_epi64(down0, down1));
+    const __m256 ay = _mm256_set_m128(_mm_set1_ps(wy[k1]), _mm_set1_ps(wy[k]));
+    const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+    const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
+    return acrossRows<kFormatR16G16B16A16Float>(upper, lower, ay);
+  }
+};
+
 // samplesByAvx2's bilinear samples with each pixel's four texels read
 // from the texture itself (base: its first row, pitch bytes apart), two
 // pixels at a time: pixel i between the rows top[i] and bottom[i] (top[0]
@@ -1264,6 +1298,17 @@ template <std::uint32_t Format>
                     _mm256_castps256_ps128(directPair<Format>(up, up, down, down, left, right, wx, i, i, ay)));
     }
     return;
+  }
+  if constexpr (Format == kFormatR16G16B16A16Float) {
+    // (Taps between rows of their own, an edge filter's along its edge: most
+    // pixels' right texels are the ones after their left.)
+    bool adjacent = false;
+    bool consecutive = false;
+    stepsAdjacency(left, right, count, &adjacent, &consecutive);
+    if (adjacent) {
+      samplePairs(wx, count, out, AdjacentHalfRowsPairs{base, pitch, top, bottom, wy, left});
+      return;
+    }
   }
   for (; i + 2 <= count; i += 2) {
     const __m256 ay = _mm256_set_m128(_mm_set1_ps(wy[i + 1]), _mm_set1_ps(wy[i]));
