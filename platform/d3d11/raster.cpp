@@ -1295,14 +1295,19 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
     step.shaded = shaded;
     std::memcpy(step.texel, last.texel, sizeof step.texel);
   };
-  // Each thread plans tiles of its own; a few tiles are planned here.
-  const auto tiles = static_cast<std::uint32_t>(steps.size());
+  // Only tiles the drawn rectangle meets can lie within it: the others are
+  // left unplanned without a look. Each thread plans tiles of its own; a
+  // few tiles are planned here.
+  const std::int32_t tx0 = job.rectX0 / kTile;
+  const std::int32_t ty0 = job.rectY0 / kTile;
+  const std::int32_t rangeX = job.tilesX - tx0;
+  const auto tiles = static_cast<std::uint32_t>(rangeX * (job.tilesY - ty0));
   constexpr std::uint32_t kShared = 16;
   const std::uint32_t threads = pool != nullptr && tiles >= kShared ? pool->size() : 1;
   std::vector<LastRun> lasts(threads);
   const auto planAt = [&](std::uint32_t task, std::uint32_t thread) {
-    const auto tx = static_cast<std::int32_t>(task % static_cast<std::uint32_t>(job.tilesX));
-    const auto ty = static_cast<std::int32_t>(task / static_cast<std::uint32_t>(job.tilesX));
+    const auto tx = tx0 + static_cast<std::int32_t>(task % static_cast<std::uint32_t>(rangeX));
+    const auto ty = ty0 + static_cast<std::int32_t>(task / static_cast<std::uint32_t>(rangeX));
     planTile(tx, ty, lasts[thread]);
   };
   if (threads > 1) {
@@ -1335,6 +1340,26 @@ PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& withi
     }
   }
   return r;
+}
+
+// Below this many pixels a draw's tiles cost less on the calling thread
+// alone than waking the pool's threads for them (who then look for more
+// work a while before they sleep).
+constexpr std::uint64_t kSharedPixels = 16384;
+
+// Whether the pixels of the tiles that the draw's primitives may write
+// (their bounds within each tile and the draw's rectangle), added to
+// `pixels`, come to kSharedPixels.
+bool worthSharing(const DrawJob& job, std::span<const std::uint32_t> tiles, std::uint64_t pixels = 0) {
+  const PixelRect drawn{job.rectX0, job.rectY0, job.rectX1, job.rectY1};
+  for (const std::uint32_t tile : tiles) {
+    if (pixels >= kSharedPixels) return true;
+    const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+    const auto ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+    const PixelRect r = drawnIn(job, tile, intersect(tileRect(tx, ty, job.rectX1, job.rectY1), drawn));
+    if (!r.empty()) pixels += static_cast<std::uint64_t>(r.x1 - r.x0) * static_cast<std::uint64_t>(r.y1 - r.y0);
+  }
+  return pixels >= kSharedPixels;
 }
 
 // The tiles of a target of width x height texels whose every texel holds
@@ -3018,6 +3043,10 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     for (std::uint32_t i = 0; i < busy.size(); ++i) {
       if (busy[i] != 0) tiles.push_back(i);
     }
+    if (!worthSharing(job, tiles)) {
+      for (const std::uint32_t tile : tiles) draw(tile, *memory.scratch[0]);
+      return;
+    }
     pool_.run(static_cast<std::uint32_t>(tiles.size()),
               [&](std::uint32_t task, std::uint32_t thread) { draw(tiles[task], *memory.scratch[thread]); });
     return;
@@ -3029,7 +3058,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     gridX = std::max(gridX, (c.width + kTile - 1) / kTile);
     gridY = std::max(gridY, (c.height + kTile - 1) / kTile);
   }
-  pool_.run(static_cast<std::uint32_t>(gridX * gridY), [&](std::uint32_t task, std::uint32_t thread) {
+  const auto clearAndDraw = [&](std::uint32_t task, std::uint32_t thread) {
     const std::int32_t tx = static_cast<std::int32_t>(task % static_cast<std::uint32_t>(gridX));
     const std::int32_t ty = static_cast<std::int32_t>(task / static_cast<std::uint32_t>(gridX));
     for (const TileClear& c : clears) {
@@ -3038,7 +3067,24 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     if (tx >= job.tilesX || ty >= job.tilesY) return;
     const auto tile = static_cast<std::uint32_t>(ty * job.tilesX + tx);
     if (busy[tile] != 0) draw(tile, *memory.scratch[thread]);
-  });
+  };
+  const auto tasks = static_cast<std::uint32_t>(gridX * gridY);
+  // A clear's texel costs about a 64th of a shaded pixel for each of its
+  // bytes.
+  std::uint64_t clearWork = 0;
+  for (const TileClear& c : clears) {
+    clearWork += static_cast<std::uint64_t>(c.width) * static_cast<std::uint64_t>(c.height) * c.texelBytes / 64;
+  }
+  std::vector<std::uint32_t>& tiles = memory.tiles;
+  tiles.clear();
+  for (std::uint32_t i = 0; i < busy.size() && clearWork < kSharedPixels; ++i) {
+    if (busy[i] != 0) tiles.push_back(i);
+  }
+  if (!worthSharing(job, tiles, clearWork)) {
+    for (std::uint32_t task = 0; task < tasks; ++task) clearAndDraw(task, 0);
+    return;
+  }
+  pool_.run(tasks, clearAndDraw);
 }
 
 std::vector<Primitives> Rasterizer::takeSpareParts() {
@@ -3075,10 +3121,13 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
     }
     std::vector<std::uint32_t>& tiles = memory.tiles;
     tiles.clear();
+    std::uint64_t pixels = 0;
     for (std::uint32_t i = 0; i < memory.busyTiles.size(); ++i) {
-      if (memory.busyTiles[i] != 0 && !within[i].empty()) tiles.push_back(i);
+      if (memory.busyTiles[i] == 0 || within[i].empty()) continue;
+      tiles.push_back(i);
+      pixels += static_cast<std::uint64_t>(within[i].x1 - within[i].x0) * static_cast<std::uint64_t>(within[i].y1 - within[i].y0);
     }
-    pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
+    const auto run = [&](std::uint32_t task, std::uint32_t thread) {
       const std::uint32_t tile = tiles[task];
       TileScratch& scratch = *memory.scratch[thread];
       if (job.steps != nullptr && job.steps[tile].planned) {
@@ -3087,7 +3136,12 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
         drawTile(job, scratch, tile, &within[tile]);
       }
       recordTile(job, tile);
-    });
+    };
+    if (pixels < kSharedPixels) {
+      for (std::uint32_t task = 0; task < tiles.size(); ++task) run(task, 0);
+    } else {
+      pool_.run(static_cast<std::uint32_t>(tiles.size()), run);
+    }
   }
   for (const auto& s : memory_->scratch) {
     takePixels(*s);
