@@ -313,6 +313,10 @@ struct RasterStats {
   // kept since: work that a frame repeats runs twice and is then taken from
   // there. Not run, not kept; counted as drawn (pixels, queries as then).
   std::uint64_t reused = 0;
+  // Runs of work that the pool's threads took part in (draws' tiles and
+  // set-up, copies, presents); a draw of few pixels runs on its caller
+  // alone. None with one thread.
+  std::uint64_t sharedRuns = 0;
 };
 RasterStats rasterStats(Device* device);
 

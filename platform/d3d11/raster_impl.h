@@ -56,6 +56,8 @@ public:
   RasterPool(const RasterPool&) = delete;
   RasterPool& operator=(const RasterPool&) = delete;
   std::uint32_t size() const { return static_cast<std::uint32_t>(workers_.size()) + 1; }
+  // The runs so far that asked workers (any thread may read it).
+  std::uint64_t sharedRuns() const { return generation_.load(std::memory_order_relaxed) >> 8; }
   // fn(task, thread): thread is 0 for the caller, 1.. for the workers.
   void run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn);
 
@@ -411,6 +413,7 @@ public:
   RasterStats currentStats() const {
     RasterStats s = stats;
     s.dropped = dropped_.load(std::memory_order_relaxed);
+    s.sharedRuns = pool_.sharedRuns();
     return s;
   }
   // Runs the tiles of a draw whose primitives are set up and whose bytes

@@ -874,8 +874,15 @@ TEST_F(RasterTest, LinesAndStripsDrawTheirPixels) {
   for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(p[i * 4], 255) << i;
 }
 
-// The same scene drawn by a device of `threads` threads.
-std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
+// Draws of translucent vertex-coloured triangles into a 200 x 150 target
+// (4 x 3 tiles) cleared to one colour, on a device of `threads` threads:
+// each list of draws is drawn after the one before.
+struct BlendedScene {
+  std::vector<std::uint8_t> bytes;
+  // The pool's shared runs that each draw added.
+  std::vector<std::uint64_t> sharedRuns;
+};
+BlendedScene renderBlended(std::uint32_t threads, const std::vector<std::vector<RasterVertex>>& draws) {
   ExecutionScope scope(threads);
   Device* device = nullptr;
   DeviceContext* context = nullptr;
@@ -902,32 +909,6 @@ std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
   bd.renderTarget[0].destBlend = kBlendInvSrcAlpha;
   BlendState* blend = nullptr;
   device->createBlendState(bd, &blend);
-  // Overlapping translucent triangles across many tiles.
-  std::vector<RasterVertex> v;
-  std::uint32_t seed = 12345;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / 16777216.0f;
-  };
-  // Enough small triangles that set-up runs in chunks across the threads.
-  for (int i = 0; i < 5000; ++i) {
-    const float r = next();
-    const float g = next();
-    const float b = next();
-    const float x = next() * 2.2f - 1.1f;
-    const float y = next() * 2.2f - 1.1f;
-    for (int k = 0; k < 3; ++k) {
-      v.push_back(RasterVertex{x + next() * 0.2f - 0.1f, y + next() * 0.2f - 0.1f, 0.5f, 1, r, g, b, 0.4f, 0, 0});
-    }
-  }
-  BufferDesc bufferDesc;
-  bufferDesc.byteWidth = static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex));
-  bufferDesc.bindFlags = kBindVertexBuffer;
-  SubresourceData init{v.data(), 0, 0};
-  Buffer* vb = nullptr;
-  device->createBuffer(bufferDesc, &init, &vb);
-  const std::uint32_t stride = sizeof(RasterVertex);
-  const std::uint32_t offset = 0;
   const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
   context->clearRenderTargetView(rtv, clear);
   context->omSetRenderTargets(1, &rtv, nullptr);
@@ -937,18 +918,63 @@ std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
   vp.height = 150;
   context->rsSetViewports(1, &vp);
   context->iaSetInputLayout(layout);
-  context->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
   context->iaSetPrimitiveTopology(kTopologyTriangleList);
   context->vsSetShader(vs);
   context->psSetShader(ps);
-  context->draw(static_cast<std::uint32_t>(v.size()), 0);
-  std::vector<std::uint8_t> bytes = readSubresource(target, 0);
-  EXPECT_EQ(rasterStats(device).draws, 1u);
+  BlendedScene scene;
+  std::vector<Buffer*> buffers;
+  for (const std::vector<RasterVertex>& v : draws) {
+    BufferDesc bufferDesc;
+    bufferDesc.byteWidth = static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex));
+    bufferDesc.bindFlags = kBindVertexBuffer;
+    SubresourceData init{v.data(), 0, 0};
+    Buffer* vb = nullptr;
+    device->createBuffer(bufferDesc, &init, &vb);
+    buffers.push_back(vb);
+    const std::uint32_t stride = sizeof(RasterVertex);
+    const std::uint32_t offset = 0;
+    context->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+    const std::uint64_t before = rasterStats(device).sharedRuns;
+    context->draw(static_cast<std::uint32_t>(v.size()), 0);
+    scene.sharedRuns.push_back(rasterStats(device).sharedRuns - before);
+  }
+  scene.bytes = readSubresource(target, 0);
+  EXPECT_EQ(rasterStats(device).draws, draws.size());
   context->clearState();
-  for (Unknown* o : std::initializer_list<Unknown*>{vb, blend, rtv, target, layout, ps, vs}) o->release();
+  for (Buffer* vb : buffers) vb->release();
+  for (Unknown* o : std::initializer_list<Unknown*>{blend, rtv, target, layout, ps, vs}) o->release();
   context->release();
   device->release();
-  return bytes;
+  return scene;
+}
+
+// Pseudo-random numbers in [0, 1) from a seed.
+struct Lcg {
+  std::uint32_t seed;
+  float next() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  }
+};
+
+// The same scene drawn by a device of `threads` threads: overlapping
+// translucent triangles across many tiles in one draw.
+std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
+  std::vector<RasterVertex> v;
+  Lcg random{12345};
+  // Enough small triangles that set-up runs in chunks across the threads.
+  for (int i = 0; i < 5000; ++i) {
+    const float r = random.next();
+    const float g = random.next();
+    const float b = random.next();
+    const float x = random.next() * 2.2f - 1.1f;
+    const float y = random.next() * 2.2f - 1.1f;
+    for (int k = 0; k < 3; ++k) {
+      v.push_back(RasterVertex{x + random.next() * 0.2f - 0.1f, y + random.next() * 0.2f - 0.1f, 0.5f, 1, r, g, b,
+                               0.4f, 0, 0});
+    }
+  }
+  return renderBlended(threads, {v}).bytes;
 }
 
 // A run takes each of its tasks once, whatever its size; one of n tasks
@@ -978,6 +1004,53 @@ TEST_F(RasterTest, PixelsDoNotDependOnTheThreadCount) {
   const std::vector<std::uint8_t> four = renderScene(4);
   ASSERT_FALSE(one.empty());
   EXPECT_TRUE(one == four);
+}
+
+// Draws of a few pixels run on the drawing thread alone, the pool's threads
+// left asleep; between them, draws large enough to share. They blend over
+// each other across tile corners in both kinds of run (the first small
+// draw also writes the target's clear): every tile keeps the draws' order,
+// so four threads make the bytes of one.
+TEST_F(RasterTest, SmallDrawsRunOnTheCallerInDrawOrderWithSharedOnes) {
+  const auto pixelQuad = [](float x0, float y0, float x1, float y1, float r, float g, float b) {
+    const auto at = [&](float x, float y) {
+      return RasterVertex{x / 100.0f - 1.0f, 1.0f - y / 75.0f, 0.5f, 1, r, g, b, 0.45f, 0, 0};
+    };
+    return std::vector<RasterVertex>{at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y0), at(x1, y1), at(x0, y1)};
+  };
+  Lcg random{777};
+  std::vector<std::vector<RasterVertex>> draws;
+  std::vector<bool> small;
+  const auto corners = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      // Around an inner tile corner, over up to four tiles.
+      const float cx = 64.0f * (1 + static_cast<int>(random.next() * 3)) + random.next() * 16.0f - 8.0f;
+      const float cy = 64.0f * (1 + static_cast<int>(random.next() * 2)) + random.next() * 16.0f - 8.0f;
+      const float half = 2.0f + random.next() * 10.0f;
+      draws.push_back(pixelQuad(cx - half, cy - half, cx + half, cy + half, random.next(), random.next(), random.next()));
+      small.push_back(true);
+    }
+  };
+  corners(30);
+  draws.push_back(pixelQuad(-20, -20, 220, 170, 0.9f, 0.1f, 0.4f));
+  small.push_back(false);
+  corners(30);
+  draws.push_back(pixelQuad(10.5f, 5.25f, 190, 140.5f, 0.2f, 0.8f, 0.3f));
+  small.push_back(false);
+  corners(30);
+  const BlendedScene one = renderBlended(1, draws);
+  const BlendedScene four = renderBlended(4, draws);
+  ASSERT_FALSE(one.bytes.empty());
+  EXPECT_TRUE(one.bytes == four.bytes);
+  ASSERT_EQ(four.sharedRuns.size(), draws.size());
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(one.sharedRuns[i], 0u) << "draw " << i;
+    if (small[i]) {
+      EXPECT_EQ(four.sharedRuns[i], 0u) << "small draw " << i;
+    } else {
+      EXPECT_GE(four.sharedRuns[i], 1u) << "large draw " << i;
+    }
+  }
 }
 
 // ---- Bad input ----
