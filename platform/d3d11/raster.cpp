@@ -112,13 +112,19 @@ namespace impl {
 
 namespace {
 
-// How long a thread of the pool looks for what it waits for before it sleeps.
-constexpr auto kPoolSpin = std::chrono::microseconds(30);
+// How long the caller looks for the end of a run before it sleeps: it
+// waits on the workers' last tasks, and a wake would hold up its draw.
+constexpr auto kCallerSpin = std::chrono::microseconds(30);
+// How long a worker looks for the next run before it sleeps: only its first
+// round of pauses. The caller sets up its next draw (or runs a small one
+// alone) for longer than a spin pays for: in a battle frame one spin of
+// 30 us in ten found the next run, and each of the others cost 30 us.
+constexpr auto kWorkerSpin = std::chrono::microseconds(0);
 
-// Whether ready() became true within kPoolSpin.
+// Whether ready() became true within spin (or the first round of pauses).
 template <typename Ready>
-bool spinFor(const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + kPoolSpin;
+bool spinFor(const Ready& ready, std::chrono::microseconds spin) {
+  const auto until = std::chrono::steady_clock::now() + spin;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;
@@ -169,7 +175,7 @@ void RasterPool::work(std::uint32_t thread) {
   const auto asked = [thread](std::uint64_t generation) { return (generation & kAskedBits) >= thread; };
   for (;;) {
     const auto fresh = [&] { return generation_.load(std::memory_order_acquire) != seen; };
-    if (!spinFor(fresh)) {
+    if (!spinFor(fresh, kWorkerSpin)) {
       // A sleeper counts itself before it looks again, and run() publishes
       // before it counts sleepers: one of the two sees the other.
       std::unique_lock<std::mutex> lock(mutex_);
@@ -221,7 +227,7 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
   }
   take(0);
   const auto finished = [&] { return busy_.load(std::memory_order_acquire) == 0; };
-  if (!spinFor(finished)) {
+  if (!spinFor(finished, kCallerSpin)) {
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_.store(true);
     done_.wait(lock, [&] { return busy_.load() == 0; });

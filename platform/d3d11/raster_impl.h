@@ -65,11 +65,11 @@ private:
   void work(std::uint32_t thread);
   void take(std::uint32_t thread);
 
-  // The draws of a frame follow each other closely: a worker looks for the
-  // next run (and the caller for the workers' end) a short while before it
-  // sleeps, so that most runs cost no sleep and wake in the kernel. A run
-  // of n tasks asks only workers 1 to n - 1 (the caller takes tasks too):
-  // the others neither take part nor wake for it.
+  // A worker sleeps soon after its last task of a run (the next run comes
+  // after the caller's set-up of it); the caller looks for the workers' end
+  // a short while before it sleeps. A run of n tasks asks only workers 1 to
+  // n - 1 (the caller takes tasks too): the others neither take part nor
+  // wake for it.
   std::mutex mutex_;
   std::vector<std::unique_ptr<std::condition_variable>> wakes_;  // by thread, 0 unused
   std::condition_variable done_;
