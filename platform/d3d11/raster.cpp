@@ -1609,59 +1609,78 @@ bool sourceTexels(const std::vector<CoordinatePlane>& planes, const KernelTraits
 }
 
 // Whether a bounded source's one level is 24-bit depth read here
-// straight (lowCodesOnly).
+// straight (codeOutside).
 bool depthCodesReadable(const TextureSlot& t) {
   return t.format == kFormatR24UnormX8Typeless && t.bytes != nullptr && t.top != nullptr && t.topAtAnyLod &&
          t.top->depth == 1;
 }
 
-// The highest 24-bit depth code whose texels a kernel calls low
-// (noneDrawnUpTo at the code's value, plus more than a blend of texels can
-// round up past it: each of its three lerps at most half an ulp, and 2^-16
-// of the value covers them all); -1 where none is. Taken where the call
-// holds, so it serves even where the kernel's answer were not monotone.
-std::int64_t highestLowCode(const KernelTraits& traits, std::span<const std::uint8_t> constants) {
-  const auto low = [&](std::uint32_t code) {
-    // The codec's value of the code (as the sampler converts it).
-    const auto value = static_cast<float>(static_cast<double>(code) / 16777215.0);
-    return traits.noneDrawnUpTo(constants, value + value * 0x1p-16f);
+// The codec's value of a 24-bit depth code (as the sampler converts it).
+float depthOfCode(std::uint32_t code) { return static_cast<float>(static_cast<double>(code) / 16777215.0); }
+
+// How far a bilinear blend of depths within [low, high] can round past
+// them: each of its three lerps at most half an ulp of the larger, so up
+// by less than 2^-16 of high, down by less than 2^-20 (depths are at most
+// 1).
+float blendedAtMost(float high) { return high + high * 0x1p-16f; }
+float blendedAtLeast(float low) { return low - 0x1p-20f; }
+
+// The codes of a kernel's lowSlot over which it draws nothing (0 to
+// low) and everything (drawn to 2^24 - 1), each bound taken where the
+// kernel's answer holds (so it serves even were the answers not monotone
+// in the codes): low or drawn -1 where there is none.
+struct CodeBounds {
+  std::int64_t low = -1;
+  std::int64_t drawn = -1;
+};
+CodeBounds codeBounds(const KernelTraits& traits, std::span<const std::uint8_t> constants) {
+  constexpr std::uint32_t kLast = 0xFFFFFFu;
+  CodeBounds b;
+  const auto none = [&](std::uint32_t code) { return traits.noneDrawnUpTo(constants, blendedAtMost(depthOfCode(code))); };
+  const auto all = [&](std::uint32_t code) {
+    return traits.allDrawnWithin(constants, blendedAtLeast(depthOfCode(code)), blendedAtMost(depthOfCode(kLast)));
   };
-  std::uint32_t lo = 0;
-  std::uint32_t hi = 0xFFFFFFu;
-  if (!low(lo)) return -1;
-  if (low(hi)) return hi;
-  while (hi - lo > 1) {
-    const std::uint32_t mid = lo + (hi - lo) / 2;
-    (low(mid) ? lo : hi) = mid;
-  }
-  return lo;
+  // The last code of a run from first where holds(code) (first holding),
+  // by halves: lo holds, hi does not (or is past the end).
+  const auto bound = [](std::int64_t lo, std::int64_t hi, std::int64_t step, auto holds) {
+    while ((hi - lo) * step > 1) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      (holds(static_cast<std::uint32_t>(mid)) ? lo : hi) = mid;
+    }
+    return lo;
+  };
+  if (traits.noneDrawnUpTo != nullptr && none(0)) b.low = none(kLast) ? kLast : bound(0, kLast, 1, none);
+  if (traits.allDrawnWithin != nullptr && all(kLast)) b.drawn = all(0) ? 0 : bound(kLast, 0, -1, all);
+  return b;
 }
 
 const bool kCodesByAvx2 = processorHasAvx2();
 
-// Whether a code of the count 24-bit depth texels from row on lies above
-// code, eight at a time.
-[[gnu::target("avx2")]] bool codeAboveByAvx2(const std::uint8_t* row, std::int32_t count, std::uint32_t code) {
+// Whether a code of the count 24-bit depth texels from row on lies outside
+// [lowest, highest], eight at a time.
+[[gnu::target("avx2")]] bool codeOutsideByAvx2(const std::uint8_t* row, std::int32_t count, std::uint32_t lowest,
+                                               std::uint32_t highest) {
   const __m256i mask = _mm256_set1_epi32(0xFFFFFF);
-  const __m256i limit = _mm256_set1_epi32(static_cast<std::int32_t>(code));
-  __m256i above = _mm256_setzero_si256();
+  const __m256i low = _mm256_set1_epi32(static_cast<std::int32_t>(lowest));
+  const __m256i high = _mm256_set1_epi32(static_cast<std::int32_t>(highest));
+  __m256i outside = _mm256_setzero_si256();
   std::int32_t x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i codes = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 4)), mask);
-    above = _mm256_or_si256(above, _mm256_cmpgt_epi32(codes, limit));
+    outside = _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi32(codes, high), _mm256_cmpgt_epi32(low, codes)));
   }
-  if (!_mm256_testz_si256(above, above)) return true;
+  if (!_mm256_testz_si256(outside, outside)) return true;
   for (; x < count; ++x) {
     std::uint32_t texel = 0;
     std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-    if ((texel & 0xFFFFFFu) > code) return true;
+    if ((texel & 0xFFFFFFu) > highest || (texel & 0xFFFFFFu) < lowest) return true;
   }
   return false;
 }
 
-// Whether a texel of t (depthCodesReadable) within r holds a code above
-// code; true where r lies outside its level.
-bool codeAbove(const TextureSlot& t, const PendingContents::Rect& r, std::uint32_t code) {
+// Whether a texel of t (depthCodesReadable) within r holds a code outside
+// [lowest, highest]; true where r lies outside its level.
+bool codeOutside(const TextureSlot& t, const PendingContents::Rect& r, std::uint32_t lowest, std::uint32_t highest) {
   if (r.x0 < 0 || r.y0 < 0 || r.x1 > static_cast<std::int32_t>(t.top->width) ||
       r.y1 > static_cast<std::int32_t>(t.top->height) || r.x0 >= r.x1 || r.y0 >= r.y1) {
     return true;
@@ -1670,13 +1689,13 @@ bool codeAbove(const TextureSlot& t, const PendingContents::Rect& r, std::uint32
   for (std::int32_t y = r.y0; y < r.y1; ++y) {
     const std::uint8_t* row = base + static_cast<std::uint64_t>(y) * t.top->rowPitch + static_cast<std::uint64_t>(r.x0) * 4;
     if (kCodesByAvx2) {
-      if (codeAboveByAvx2(row, r.x1 - r.x0, code)) return true;
+      if (codeOutsideByAvx2(row, r.x1 - r.x0, lowest, highest)) return true;
       continue;
     }
     for (std::int32_t x = 0; x < r.x1 - r.x0; ++x) {
       std::uint32_t texel = 0;
       std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-      if ((texel & 0xFFFFFFu) > code) return true;
+      if ((texel & 0xFFFFFFu) > highest || (texel & 0xFFFFFFu) < lowest) return true;
     }
   }
   return false;
@@ -3219,24 +3238,28 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   for (std::uint32_t i = 0; i < tileCount; ++i) {
     if (memory.busyTiles[i] != 0) tiles.push_back(i);
   }
-  // A slot whose low texels tell that a tile draws nothing: where the draw
-  // covers its rectangle (so a tile's pixels are its rectangle's), a tile
-  // whose taps of it reach only such texels is not run, its pixels counted.
+  // A slot whose low texels tell that a tile draws nothing, and whose high
+  // ones that it draws every pixel: where the draw covers its rectangle (so
+  // a tile's pixels are its rectangle's), a tile whose taps of it reach only
+  // such texels is not run, its pixels counted (and all of them drawn).
   const TextureSlot* low = nullptr;
-  if (traits.noneDrawnUpTo != nullptr && traits.lowSlot >= 0 &&
+  if ((traits.noneDrawnUpTo != nullptr || traits.allDrawnWithin != nullptr) && traits.lowSlot >= 0 &&
       static_cast<std::uint32_t>(traits.lowSlot) < job.textureCount &&
       (waiting & (1u << traits.lowSlot)) == 0 && boundedSource(traits, job.textures[traits.lowSlot]) &&
       !job.textures[traits.lowSlot].uniform && depthCodesReadable(job.textures[traits.lowSlot]) &&
       coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1)) {
     low = &job.textures[traits.lowSlot];
   }
-  const std::int64_t lowCode = low != nullptr ? highestLowCode(traits, job.psConstants) : -1;
+  const CodeBounds codes = low != nullptr ? codeBounds(traits, job.psConstants) : CodeBounds{};
   std::vector<std::uint64_t>& lowPixels = memory.lowPixels;
   lowPixels.assign(pool_.size(), 0);
-  const auto drawsNone = [&](const PixelRect& shaded) {
+  // 0: the mask is to be found; 1: none drawn; 2: all drawn.
+  const auto known = [&](const PixelRect& shaded) {
     PendingContents::Rect read;
-    return lowCode >= 0 && sourceTexels(planes, traits, *low, shaded, &read) &&
-           !codeAbove(*low, read, static_cast<std::uint32_t>(lowCode));
+    if ((codes.low < 0 && codes.drawn < 0) || !sourceTexels(planes, traits, *low, shaded, &read)) return 0;
+    if (codes.low >= 0 && !codeOutside(*low, read, 0, static_cast<std::uint32_t>(codes.low))) return 1;
+    if (codes.drawn >= 0 && !codeOutside(*low, read, static_cast<std::uint32_t>(codes.drawn), 0xFFFFFFu)) return 2;
+    return 0;
   };
   pool_.run(static_cast<std::uint32_t>(tiles.size()), [&](std::uint32_t task, std::uint32_t thread) {
     const std::uint32_t tile = tiles[task];
@@ -3249,9 +3272,9 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     }
     const TileStep* step = job.steps != nullptr && job.steps[tile].planned ? &job.steps[tile] : nullptr;
     const PixelRect shaded = step == nullptr ? r : intersect(step->shaded, r);
-    if (!shaded.empty() && drawsNone(shaded)) {
+    if (const int found = shaded.empty() ? 0 : known(shaded); found != 0) {
       lowPixels[thread] += static_cast<std::uint64_t>(shaded.x1 - shaded.x0) * (shaded.y1 - shaded.y0);
-      memory.drawnBounds[tile] = PixelRect{};
+      memory.drawnBounds[tile] = found == 2 ? shaded : PixelRect{};
       return;
     }
     if (step == nullptr) {

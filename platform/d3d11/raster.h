@@ -226,13 +226,17 @@ struct KernelTraits {
   std::uint32_t drawnSlots = 0;
   ShaderKernel discards = nullptr;
   ShaderSpanKernel spanDiscards = nullptr;
-  // Of such a kernel: a slot it reads at every pixel (lowSlot, -1 none)
-  // and noneDrawnUpTo(constants, high), true only where the discards
-  // kernel discards every pixel whose taps of that slot all give a first
-  // channel within [0, high]. The drawn pixels are then not looked for in
-  // a tile whose taps of that slot reach only texels that low.
+  // Of such a kernel: a slot it reads at every pixel (lowSlot, -1 none);
+  // noneDrawnUpTo(constants, high), true only where the discards kernel
+  // discards every pixel whose taps of that slot all give a first channel
+  // within [0, high]; and allDrawnWithin(constants, low, high), true only
+  // where it keeps every pixel whose taps give one within [low, high]. The
+  // drawn pixels are then not looked for in a tile whose taps of that slot
+  // reach only texels that low (none drawn), nor in one whose taps reach
+  // only texels that high (all drawn).
   std::int32_t lowSlot = -1;
   bool (*noneDrawnUpTo)(std::span<const std::uint8_t> constants, float high) = nullptr;
+  bool (*allDrawnWithin)(std::span<const std::uint8_t> constants, float low, float high) = nullptr;
   // Its span kernel never reads the position register (SV_Position): spans
   // leave that register's row as it was, and compute depths only for the
   // depth test.

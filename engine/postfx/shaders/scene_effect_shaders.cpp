@@ -425,6 +425,22 @@ bool ezDofLiteNoneDrawnUpTo(std::span<const std::uint8_t> constants, float high)
   return ezDofLiteAmount(linearDepth(high, camera), coeff) == 0.0f;
 }
 
+// Whether every pixel whose depths (t1) lie within [low, high] is drawn:
+// under ezDofLiteNoneDrawnUpTo's conditions at high, an opacity other
+// than 0 at low stays so up to high.
+bool ezDofLiteAllDrawnWithin(std::span<const std::uint8_t> constants, float low, float high) {
+  const F4 coeff = constant4(constants, 0);
+  float camera[4];
+  for (int i = 0; i < 4; ++i) camera[i] = constant(constants, 16 + 4 * i);
+  const float divisor = camera[1] - high * camera[3];
+  const float z = camera[2] / divisor;
+  if (!(low >= 0.0f && low <= high && camera[2] > 0.0f && camera[3] >= 0.0f && divisor > 0.0f && std::isfinite(z) &&
+        std::isfinite(coeff.y) && std::isfinite(coeff.w) && coeff.z > 0.0f && std::isfinite(coeff.z))) {
+    return false;
+  }
+  return ezDofLiteAmount(linearDepth(low, camera), coeff) != 0.0f;
+}
+
 void ezDofLiteDrawnSpan(KernelSpanIo& io) {
   if (!spanOutput(io, 0)) return;
   float u[kSpan];
@@ -855,6 +871,7 @@ void registerSceneEffectKernels() {
         traits.spanDiscardsAtCoordinates = true;
         traits.lowSlot = 1;
         traits.noneDrawnUpTo = &ezDofLiteNoneDrawnUpTo;
+        traits.allDrawnWithin = &ezDofLiteAllDrawnWithin;
       }
       d3d::registerShaderKernelTraits(id, traits);
     }

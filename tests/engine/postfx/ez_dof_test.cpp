@@ -176,12 +176,14 @@ TEST(EzDofKernels, TheLiteCompositesDiscardKernelsDiscardWhereItDoes) {
 // The lite composite says which depths draw nothing: none at or below
 // the focal range's far edge (each depth up to it is discarded), and not
 // past it or where the distance is not finite (at and past the pole) or
-// the depth not a number.
-TEST(EzDofKernels, TheLiteCompositeDrawsNothingUpToTheDepthItSaysIsLow) {
+// the depth not a number; and which draw every pixel: those from the first
+// past the edge up to one short of the pole.
+TEST(EzDofKernels, TheLiteCompositeDrawsNothingUpToTheDepthItSaysIsLowAndAllFromTheOneItSaysIsHigh) {
   shaders::registerSceneEffectKernels();
   const std::uint32_t id = kernelIdOf(shaders::sceneShaderBytecode(SceneShader::EzDofLiteCompositePs));
   const d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
   ASSERT_NE(traits.noneDrawnUpTo, nullptr);
+  ASSERT_NE(traits.allDrawnWithin, nullptr);
   EXPECT_EQ(traits.lowSlot, 1);
   Constants constants(32);
   constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
@@ -205,6 +207,23 @@ TEST(EzDofKernels, TheLiteCompositeDrawsNothingUpToTheDepthItSaysIsLow) {
     EXPECT_LE(high, last) << high;
     for (const float depth : {0.0f, 1e-30f, high * 0.25f, high * 0.5f, std::nextafter(high, 0.0f), high}) {
       EXPECT_FALSE(drawnAt(depth)) << "depth " << depth << " up to " << high;
+    }
+  }
+  const float first = std::nextafter(last, 2.0f);
+  EXPECT_TRUE(traits.allDrawnWithin(constants.span(), first, 1.0f));
+  EXPECT_TRUE(traits.allDrawnWithin(constants.span(), first, std::nextafter(pole, 0.0f)));
+  EXPECT_FALSE(traits.allDrawnWithin(constants.span(), last, 1.0f));
+  EXPECT_FALSE(traits.allDrawnWithin(constants.span(), first, pole));
+  EXPECT_FALSE(traits.allDrawnWithin(constants.span(), std::nanf(""), 1.0f));
+  EXPECT_FALSE(traits.allDrawnWithin(constants.span(), 0.9995f, 0.5f));
+  for (const float from : {first, 0.9995f, 1.0f}) {
+    for (const float to : {from, 1.0f, std::nextafter(pole, 0.0f)}) {
+      if (!traits.allDrawnWithin(constants.span(), from, to)) continue;
+      for (const float depth : {from, std::nextafter(from, 2.0f), (from + to) * 0.5f, std::nextafter(to, 0.0f), to}) {
+        if (depth >= from && depth <= to) {
+          EXPECT_TRUE(drawnAt(depth)) << "depth " << depth << " in " << from << " to " << to;
+        }
+      }
     }
   }
 }

@@ -58,8 +58,9 @@ bool countedDrawnPs(KernelIo& io) {
   return drawnPs(io);
 }
 
-// drawnPs discards every pixel whose t1 is at most 0.5.
+// drawnPs discards every pixel whose t1 is at most 0.5, and keeps the others.
 bool noneDrawnUpTo(std::span<const std::uint8_t>, float high) { return high <= 0.5f; }
+bool allDrawnWithin(std::span<const std::uint8_t>, float low, float) { return low > 0.5f; }
 
 bool compositePs(KernelIo& io) {
   if (!drawnPs(io)) return false;
@@ -119,6 +120,7 @@ protected:
     registerShaderKernelTraits(kCompositeKernel, composite);
     composite.lowSlot = 1;
     composite.noneDrawnUpTo = &noneDrawnUpTo;
+    composite.allDrawnWithin = &allDrawnWithin;
     registerShaderKernelTraits(kLowKernel, composite);
     ASSERT_EQ(device_->createPixelShader(kBoxBlob.data(), kBoxBlob.size(), &boxPs_), kOk);
     ASSERT_EQ(device_->createPixelShader(kCompositeBlob.data(), kCompositeBlob.size(), &compositePs_), kOk);
@@ -188,7 +190,7 @@ protected:
     for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
       const std::int32_t x = static_cast<std::int32_t>(i % kWidth);
       const std::int32_t y = static_cast<std::int32_t>(i / kWidth);
-      const std::uint32_t code = (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 ? 0x800001u : 0x7FFF00u) | 0x5A000000u;
+      const std::uint32_t code = (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 ? 0x800040u : 0x7FFF00u) | 0x5A000000u;
       std::memcpy(&texels[std::size_t{i} * 4], &code, 4);
     }
     const SubresourceData init{texels.data(), kWidth * 4, 0};
@@ -288,19 +290,22 @@ TEST_P(RasterDemandTest, AChainReadInPartThenWholeHoldsTheBytesOfItsWholeRun) {
   }
 }
 
-// A composite whose low texels of t1 tell that it draws nothing: its
-// discard kernel runs only in tiles whose taps reach a texel above them,
-// and the picture, the chain and the pixels counted are those of the
-// composite without the promise.
-TEST_P(RasterDemandTest, TilesWhoseTapsReachOnlyLowTexelsAreNotLookedIn) {
-  for (const Case& c : kCases) {
+// A composite whose low texels of t1 tell that it draws nothing, and whose
+// high ones that it draws every pixel: its discard kernel runs only in
+// tiles whose taps reach texels of both, and the picture, the chain and the
+// pixels counted are those of the composite without the promises.
+TEST_P(RasterDemandTest, TilesWhoseTapsReachOnlyLowOrOnlyHighTexelsAreNotLookedIn) {
+  std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+  // Twelve tiles inside (their taps too), eighteen on its edges.
+  cases.push_back({"most of the target", {{20, 10, 350, 260}}, true});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint32_t seed = 5 + static_cast<std::uint32_t>(&c - kCases) * 16;
+    const std::uint32_t seed = 5 + static_cast<std::uint32_t>(&c - cases.data()) * 16;
     const Result low = run(c, seed, true, lowPs_);
     const Result plain = run(c, seed, true, compositePs_);
     EXPECT_EQ(plain.drawnPixels, c.draws.size() * kWidth * kHeight);
-    // A region's tiles and their neighbours whose taps reach it, at most.
-    EXPECT_LE(low.drawnPixels, c.draws.size() * 9 * 64 * 64);
+    // A region's edge tiles and their neighbours whose taps reach it, at most.
+    EXPECT_LE(low.drawnPixels, c.draws.size() * (&c == &cases.back() ? 18 : 9) * 64 * 64);
     EXPECT_EQ(low.drawnPixels == 0, c.draws.empty());
     EXPECT_EQ(low.pixels, plain.pixels);
     EXPECT_EQ(low.beforeWhole, plain.beforeWhole);
