@@ -314,6 +314,7 @@ struct SpanRows {
   };
   StepsKey stepsKeys[kSteps];
   std::uint64_t stepsUsedAt[kSteps] = {};  // stepsClock when last made or taken
+  std::uint64_t stepsMadeAt[kSteps] = {};  // stepsClock when last made
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
   // The steps taken or made last: a span's taps come in the same order on
   // every row, so the next tap's steps are looked for after them first.
@@ -336,11 +337,31 @@ struct SpanRows {
   bool volumeChecked = false;  // compared with the volume in this draw's tile
   alignas(32) float volume[kVolumeTexels][4];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
-  // What a tile's draw starts with: no rows of texels kept (the steps
-  // stay, as they depend on the coordinates alone), the volume's codes to
-  // be compared again.
+  // A magnified span's blends along x of its two rows (the top row's and
+  // the bottom row's, before the blend between them), by the rows' first
+  // texels and the kept steps they were made with (place, and the clock of
+  // their making): the rows of a pass below a texel row take the same
+  // blends with their own weight between the rows. Kept for one draw's
+  // tile (its texels do not change while it runs).
+  static constexpr std::uint32_t kBlends = 12;
+  struct Blends {
+    const std::uint8_t* up = nullptr;
+    const std::uint8_t* down = nullptr;
+    std::uint32_t steps = 0;
+    std::uint64_t stepsMadeAt = 0;
+    std::uint64_t usedAt = 0;
+    alignas(32) float upper[kKernelSpanPixels + 1][4];
+    alignas(32) float lower[kKernelSpanPixels + 1][4];
+  };
+  Blends blends[kBlends];
+  std::uint32_t blendsUsed = 0;
+  std::uint64_t blendsClock = 0;
+  // What a tile's draw starts with: no rows of texels nor blends kept (the
+  // steps stay, as they depend on the coordinates alone), the volume's
+  // codes to be compared again.
   void forget() {
     used = 0;
+    blendsUsed = 0;
     volumeChecked = false;
   }
 };

@@ -1155,33 +1155,21 @@ template <bool Consecutive>
 constexpr std::uint32_t kMagnifiedTexels = kKernelSpanPixels / 2 + 1;
 
 // The samples of two pixels of a magnified span (magnifiedHalfSamplesByAvx2)
-// whose left texels are the rows' texels at0 and at1 (texels: the up and
-// down rows' converted texels, rises: each one's next less it):
-// adjacentHalfPair's operations on the same values.
-[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 magnifiedPair(
-    const float (*texels)[kMagnifiedTexels + 1][4], const float (*rises)[kMagnifiedTexels][4], std::int32_t at0,
-    std::int32_t at1, __m256 ax, __m256 ay) {
-  const __m256 a = _mm256_loadu2_m128(texels[0][at1], texels[0][at0]);
-  const __m256 ab = _mm256_loadu2_m128(rises[0][at1], rises[0][at0]);
-  const __m256 c = _mm256_loadu2_m128(texels[1][at1], texels[1][at0]);
-  const __m256 cd = _mm256_loadu2_m128(rises[1][at1], rises[1][at0]);
-  const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(ab, ax));
-  const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(cd, ax));
-  const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
-  return _mm256_add_ps(_mm256_setzero_ps(), mixed);
-}
-
-// magnifiedPair over a span's converted texels, for samplePairs. A pair
+// from its rows' converted texels (texels, and rises: each one's next less
+// it), adjacentHalfPair's operations on the same values, for samplePairs. A pair
 // whose two pixels read the same texels (at two pixels a texel and more,
 // most pairs) takes them broadcast to both halves, and keeps them for the
 // pairs after it that read them too: the same operations on the same
-// values, without a pair's eight loads.
+// values, without a pair's eight loads. Where keptUpper is not null, each
+// pixel's blends along x of the two rows are kept there and in keptLower.
 struct MagnifiedPairs {
   const float (*texels)[kMagnifiedTexels + 1][4];
   const float (*rises)[kMagnifiedTexels][4];
   const std::int32_t* left;
   std::int32_t low;
   __m256 ay;
+  float (*keptUpper)[4] = nullptr;
+  float (*keptLower)[4] = nullptr;
   // The texels held (a b on top, c d below, as rises), and whose they are
   // (-1: none).
   mutable std::int32_t held = -1;
@@ -1193,16 +1181,28 @@ struct MagnifiedPairs {
                                                                      __m256 ax) const {
     const std::int32_t at0 = left[k] - low;
     const std::int32_t at1 = left[k1] - low;
-    if (at0 != at1) return magnifiedPair(texels, rises, at0, at1, ax, ay);
-    if (at0 != held) {
-      a = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[0][at0]));
-      ab = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[0][at0]));
-      c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[1][at0]));
-      cd = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[1][at0]));
-      held = at0;
+    __m256 upper;
+    __m256 lower;
+    if (at0 != at1) {
+      upper = _mm256_add_ps(_mm256_loadu2_m128(texels[0][at1], texels[0][at0]),
+                            _mm256_mul_ps(_mm256_loadu2_m128(rises[0][at1], rises[0][at0]), ax));
+      lower = _mm256_add_ps(_mm256_loadu2_m128(texels[1][at1], texels[1][at0]),
+                            _mm256_mul_ps(_mm256_loadu2_m128(rises[1][at1], rises[1][at0]), ax));
+    } else {
+      if (at0 != held) {
+        a = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[0][at0]));
+        ab = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[0][at0]));
+        c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(texels[1][at0]));
+        cd = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(rises[1][at0]));
+        held = at0;
+      }
+      upper = _mm256_add_ps(a, _mm256_mul_ps(ab, ax));
+      lower = _mm256_add_ps(c, _mm256_mul_ps(cd, ax));
     }
-    const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(ab, ax));
-    const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(cd, ax));
+    if (keptUpper != nullptr) {
+      _mm256_storeu2_m128(keptUpper[k1], keptUpper[k], upper);
+      _mm256_storeu2_m128(keptLower[k1], keptLower[k], lower);
+    }
     const __m256 mixed = _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), ay));
     return _mm256_add_ps(_mm256_setzero_ps(), mixed);
   }
@@ -1213,11 +1213,15 @@ struct MagnifiedPairs {
 // that several pixels read the same two texels. Each texel of the rows is
 // converted once and its rise to the next (next - texel, the blend's first
 // operation) taken once; each pixel then blends those, with the same
-// operations on the same values.
+// operations on the same values. Where keptUpper is not null, each pixel's
+// blends along x of the two rows are kept there and in keptLower
+// (rowsBlendedByAvx2 takes them again).
 [[gnu::target("avx2,f16c")]] void magnifiedHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down,
                                                               float wy, std::int32_t low, std::int32_t high,
                                                               const std::int32_t* left, const float* wx,
-                                                              std::uint32_t count, KernelFloat4* out) {
+                                                              std::uint32_t count, KernelFloat4* out,
+                                                              float (*keptUpper)[4] = nullptr,
+                                                              float (*keptLower)[4] = nullptr) {
   alignas(32) float texels[2][kMagnifiedTexels + 1][4];
   alignas(32) float rises[2][kMagnifiedTexels][4];
   const auto n = static_cast<std::uint32_t>(high - low + 1);
@@ -1235,7 +1239,7 @@ struct MagnifiedPairs {
       _mm_store_ps(rises[r][x], _mm_sub_ps(_mm_load_ps(texels[r][x + 1]), _mm_load_ps(texels[r][x])));
     }
   }
-  const MagnifiedPairs pairs{texels, rises, left, low, _mm256_set1_ps(wy)};
+  const MagnifiedPairs pairs{texels, rises, left, low, _mm256_set1_ps(wy), keptUpper, keptLower};
   samplePairs(wx, count, out, pairs);
 }
 
@@ -1272,6 +1276,64 @@ struct AdjacentHalfRowsPairs {
     return acrossRows<kFormatR16G16B16A16Float>(upper, lower, ay);
   }
 };
+
+// The samples of a magnified span from its pixels' blends along x of the
+// two rows (upper, lower: kept by magnifiedHalfSamplesByAvx2) and its weight
+// between the rows: the rest of MagnifiedPairs' operations on the same
+// values.
+[[gnu::target("avx2,f16c")]] void rowsBlendedByAvx2(const float (*upper)[4], const float (*lower)[4], float wy,
+                                                     std::uint32_t count, KernelFloat4* out) {
+  const __m256 ay = _mm256_set1_ps(wy);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 top = _mm256_loadu_ps(upper[i]);
+    const __m256 bottom = _mm256_loadu_ps(lower[i]);
+    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), mixed));
+  }
+  if (i < count) {
+    const __m128 top = _mm_loadu_ps(upper[i]);
+    const __m128 bottom = _mm_loadu_ps(lower[i]);
+    const __m128 mixed = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm256_castps256_ps128(ay)));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+  }
+}
+
+// magnifiedHalfSamplesByAvx2's samples of a one-row span whose steps along
+// x are kept in rows (across): where a span of this draw's tile blended the
+// same two rows along x with the same steps (a row of the pass below, on
+// the same texel rows), its blends are taken again; else they are made and
+// kept for the spans after it.
+void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uint8_t* up, const std::uint8_t* down,
+                   float wy, std::uint32_t count, KernelFloat4* out) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&across);
+  const auto first = reinterpret_cast<std::uintptr_t>(&rows.steps[0]);
+  if (at < first || at >= first + sizeof rows.steps) {
+    magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out);
+    return;
+  }
+  const auto place = static_cast<std::uint32_t>(&across - rows.steps);
+  const std::uint64_t madeAt = rows.stepsMadeAt[place];
+  const std::uint64_t now = ++rows.blendsClock;
+  std::uint32_t oldest = 0;
+  for (std::uint32_t b = 0; b < rows.blendsUsed; ++b) {
+    SpanRows::Blends& e = rows.blends[b];
+    if (e.up == up && e.down == down && e.steps == place && e.stepsMadeAt == madeAt) {
+      e.usedAt = now;
+      rowsBlendedByAvx2(e.upper, e.lower, wy, count, out);
+      return;
+    }
+    if (e.usedAt < rows.blends[oldest].usedAt) oldest = b;
+  }
+  SpanRows::Blends& e = rows.blends[rows.blendsUsed < SpanRows::kBlends ? rows.blendsUsed++ : oldest];
+  e.up = up;
+  e.down = down;
+  e.steps = place;
+  e.stepsMadeAt = madeAt;
+  e.usedAt = now;
+  magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out,
+                             e.upper, e.lower);
+}
 
 // samplesByAvx2's bilinear samples with each pixel's four texels read
 // from the texture itself (base: its first row, pitch bytes apart), two
@@ -1480,6 +1542,7 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     }
     rows.stepsTaken = oldest;
     rows.stepsUsedAt[oldest] = now;
+    rows.stepsMadeAt[oldest] = now;
     rows.stepsKeys[oldest] = SpanRows::StepsKey{width, shape, u0, 0};
     kept = &rows.steps[oldest];
   }
@@ -1628,7 +1691,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
           adjacentHalfSamplesByAvx2<true>(up, down, wy[0], left, wx, count, out);
         } else if (static_cast<std::uint32_t>(across->high - across->low) + 1 <=
                    std::min(count / 2, kMagnifiedTexels)) {
-          magnifiedHalfSamplesByAvx2(up, down, wy[0], across->low, across->high, left, wx, count, out);
+          magnifiedSpan(rows, *across, up, down, wy[0], count, out);
         } else {
           adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
         }
