@@ -7,13 +7,14 @@
 // each, so that every list is seen empty, short and longer than any reader
 // wants; between the messages the script picks frames of the scene, the
 // decide and pause requests and a menu page's close to the field. The scene
-// runs 300 frames. Whatever comes, nothing reads past a list or a state
+// runs up to 300 frames, and at most 90 past the input's last byte.
+// Whatever comes, nothing reads past a list or a state
 // batch, the scene stays in one of its states, a door flag is only ever
 // set for rooms 0 to 2, the talk target is a placed character or none, and
 // each unlocked tutorial is listed once.
 //
-// Heavy input: 300 frames, each delivering up to a few messages of up to
-// 160 list entries.
+// Heavy input: up to 300 frames, each delivering up to a few messages of up
+// to 160 list entries.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -37,6 +38,16 @@ namespace {
 using ovn::fuzz::require;
 
 constexpr int kFrames = 300;
+// Frames run once the input has no bytes left: the scene then gets no
+// message and no request, and only its own clocks move it on. Its longest
+// chain of clocks (the return: 10 frames, a 0.75 s walk and a 1.5 s fade;
+// the intro's 1.85 s walk) ends within 90 frames (3 s at 30 a second).
+// Replaying a grown corpus of 304 inputs, running 30, 60 or 120 such frames
+// in place of all that are left covered as many edges as running them all
+// (cov 8222-8262 against 8211-8259 over repeated runs, the scene's own
+// spread), and none lost about 300 edges, so the frames past these
+// reach no further code.
+constexpr int kSettleFrames = 90;
 constexpr std::uint32_t kMaxListEntries = 40;
 constexpr std::int32_t kCodes[] = {36, 37, 38, 39, 100014, 100050, 180016, 180118, 220120, 46, 49, 100013};
 constexpr std::int32_t kCategories[] = {1, 32, 512, 2048, 4, 0xA21, 0};
@@ -100,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vask::BasecampTask* camp = vask::BasecampTask::createInstance(&root, param);
     require(camp != nullptr);
     camp->sendStartReady();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    int settling = 0;
+    for (int frame = 0; frame < kFrames && settling < kSettleFrames; ++frame) {
+      if (!in.more()) ++settling;
       const std::uint8_t step = in.padded<std::uint8_t>();
       const int messages = in.more() ? step % 4 : 0;
       for (int m = 0; m < messages; ++m) sendScripted(in);
