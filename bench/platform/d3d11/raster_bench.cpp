@@ -1868,9 +1868,26 @@ void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts, bool spans, b
       [&] { parts == Parts::Post ? llvmpipe.postFrame() : llvmpipe.frame(parts); });
 }
 
+// RASTER_STANDIN_ONLY=1 draws the game benchmarks' stand-in side alone: under
+// valgrind, llvmpipe's JIT makes a run take many times as long as ours does.
+bool standInOnly() {
+  const char* value = std::getenv("RASTER_STANDIN_ONLY");
+  return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+
 void BM_GameAgainstLlvmpipe(benchmark::State& state, GameParts parts) {
   const std::uint32_t threads = threadCount();
   GameStandIn standIn(threads);
+  if (standInOnly()) {
+    standIn.frame(GameParts::Whole);
+    standIn.dropped();
+    standIn.frame(parts);
+    const std::uint64_t dropped = standIn.dropped();
+    compare(state, threads, [&] { standIn.frame(parts); }, [] {});
+    for (const char* name : {"llvmpipe_ms", "llvmpipe_cpu_ms", "ratio", "cpu_ratio"}) state.counters.erase(name);
+    state.counters["standin_dropped"] = static_cast<double>(dropped);
+    return;
+  }
   GameLlvmpipe llvmpipe(threads);
   if (!llvmpipe.ready()) {
     state.SkipWithError("no OSMesa context or a GLSL pass failed");
