@@ -2493,6 +2493,12 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     const KernelTraits spanTraits = findShaderKernelTraits(psCore->blob->kernelId);
     job.spanPosition = !spanTraits.spanPositionUnread;
     job.spanZeroOutputs = !spanTraits.spanWritesOutputs;
+    // An input the draw lacks reads as zeros in the kernel, not as a row.
+    const std::int32_t input = spanTraits.spanOutputIsInput;
+    if (input >= 0 && static_cast<std::uint32_t>(input) < job.psInputs &&
+        input < static_cast<std::int32_t>(kMaxRegisters)) {
+      job.spanOutputInput = input;
+    }
   }
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
@@ -3226,6 +3232,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   // kernel; its discards kernel has a trait of its own.
   mask.spanPosition = !traits.spanDiscardsAtCoordinates;
   mask.spanZeroOutputs = !traits.spanDiscardsAtCoordinates;
+  mask.spanOutputInput = -1;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);

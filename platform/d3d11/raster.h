@@ -244,6 +244,11 @@ struct KernelTraits {
   // Its span kernel writes every component of each of its output registers
   // at every pixel it keeps: spans do not zero them first.
   bool spanWritesOutputs = false;
+  // Its span kernel sets output register 0 of every pixel to input register
+  // spanOutputIsInput (as read, bit for bit), keeps every pixel and writes
+  // no other output: spans do not run it, and write their targets from that
+  // input's row. Negative: not such a kernel.
+  std::int32_t spanOutputIsInput = -1;
   // Its span discards kernel (spanDiscards) never reads the position
   // register nor its own output registers: the drawn pixels' spans leave
   // the position row as it was and do not zero the outputs (only the

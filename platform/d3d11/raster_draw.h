@@ -216,6 +216,9 @@ struct DrawJob {
   bool spanPosition = true;
   // Whether spans zero the output registers before the span kernel runs.
   bool spanZeroOutputs = true;
+  // The input register spans take output register 0 from without running
+  // psSpan (KernelTraits::spanOutputIsInput; -1: they run it).
+  std::int32_t spanOutputInput = -1;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;

@@ -1581,10 +1581,12 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
 // target, covered and past the depth test) through the span kernel: the
 // inputs triangleQuad<Affine> would give each pixel, the kernel, then the
 // depth and the targets as shadeQuad writes them. rx: the pixels' centres
-// less the planes' reference x, z their depths.
+// less the planes' reference x, z their depths; keys, where the depth test
+// made them, z's D24S8 keys (d24Keys), else null.
 template <bool Affine>
 void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
-               std::int32_t y, __m128 ry, const float* rx, const float* z, std::uint32_t count) {
+               std::int32_t y, __m128 ry, const float* rx, const float* z, const std::int32_t* keys,
+               std::uint32_t count) {
   // 1 / (1/w), 0 where 1/w is 0.
   alignas(16) float w[kKernelSpanPixels + 3];
   if (!Affine) {
@@ -1630,19 +1632,27 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       for (std::uint32_t i = 0; i < count; ++i) store4(s.spanOut[r][i], _mm_setzero_ps());
     }
   }
+  // Output register 0 as the kernel would write it: an input's row itself
+  // where the kernel only passes that input on.
+  const F4* outputZero = s.spanOut[0];
   KernelSpanIo io;
-  io.constants = job.psConstants;
-  io.constantSlots = job.psConstantSlots;
-  io.count = count;
-  io.inputs = s.spanInputs;
-  io.inputRegisters = job.psInputs;
-  io.outputs = s.spanOutputs;
-  io.outputRegisters = job.psOutputs;
-  io.textures = &s.textures;
-  s.textures.job = &job;
-  s.textures.mode = QuadTextures::kPlain;
-  s.textures.inSpan = true;
-  job.psSpan(io);
+  if (job.spanOutputInput >= 0) {
+    outputZero = s.spanIn[job.spanOutputInput];
+  } else {
+    io.constants = job.psConstants;
+    io.constantSlots = job.psConstantSlots;
+    io.count = count;
+    io.inputs = s.spanInputs;
+    io.inputRegisters = job.psInputs;
+    io.outputs = s.spanOutputs;
+    io.outputRegisters = job.psOutputs;
+    io.textures = &s.textures;
+    s.textures.job = &job;
+    s.textures.mode = QuadTextures::kPlain;
+    s.textures.inSpan = true;
+    job.psSpan(io);
+  }
+  const auto outputRow = [&](std::int32_t reg) -> const F4* { return reg == 0 ? outputZero : s.spanOut[reg]; };
   s.pixels += count;
   const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
   std::uint64_t kept = all & ~io.discarded;
@@ -1663,9 +1673,11 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
         // Four keys at a time into the depth bits, the stencil byte kept.
         for (; i + 4 <= first + run; i += 4, texel += 16) {
           const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
-          const __m128i keys = _mm_and_si128(d24Keys(z + i), _mm_set1_epi32(0xFFFFFF));
+          const __m128i made =
+              keys != nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i)) : d24Keys(z + i);
+          const __m128i codes = _mm_and_si128(made, _mm_set1_epi32(0xFFFFFF));
           _mm_storeu_si128(reinterpret_cast<__m128i*>(texel),
-                           _mm_or_si128(_mm_and_si128(stored, _mm_set1_epi32(static_cast<int>(0xFF000000u))), keys));
+                           _mm_or_si128(_mm_and_si128(stored, _mm_set1_epi32(static_cast<int>(0xFF000000u))), codes));
         }
       }
       for (; i < first + run; ++i, texel += d.texelBytes) {
@@ -1680,12 +1692,12 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       const ColorTarget& target = job.targets[t];
       if (target.base == nullptr || target.outRegister < 0) continue;
       std::uint8_t* texel = pixelAt(at, y, 0, target.base, target.rowPitch, target.texelBytes);
-      const F4* colour = s.spanOut[target.outRegister] + first;
+      const F4* colour = outputRow(target.outRegister) + first;
       if (target.spanWrite) {
         target.spanWrite(job, texel, colour, run);
         continue;
       }
-      const F4* second = s.spanOut[target.secondRegister] + first;
+      const F4* second = outputRow(target.secondRegister) + first;
       for (std::uint32_t i = 0; i < run; ++i, texel += target.texelBytes) {
         target.write(job, target, texel, colour[i], second[i]);
       }
@@ -1749,19 +1761,22 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     }
   }
   if (!depthTest) {
-    shadeSpan<Affine>(job, s, k, planes, x, y, ry, rx, z, count);
+    shadeSpan<Affine>(job, s, k, planes, x, y, ry, rx, z, nullptr, count);
     return;
   }
   // The pixels that pass, as earlyDepth tests them.
   const DepthTarget& d = job.depth;
   std::uint64_t pass = 0;
   std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
+  // The keys the test made, for the depth writes of the pixels that pass.
+  alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
+  const std::int32_t* madeKeys = nullptr;
   if (d.format == kFormatD24UnormS8Uint) {
     // depthStencilTest's keys (depthKey: the depth clamped to 0 .. 1 as
     // std::min and std::max clamp it, times 2^24 - 1, rounded as lrint
     // rounds) two at a time, against the stored codes. A NaN depth's key is
     // below every code there as lrint's is.
-    alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
+    madeKeys = keys;
     for (std::uint32_t i = 0; i < count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), d24Keys(z + i));
     std::uint32_t i = 0;
     // Four at a time where the span has them: keys and codes are integers
@@ -1796,7 +1811,8 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     const auto first = static_cast<std::uint32_t>(__builtin_ctzll(pass));
     const std::uint64_t rest = pass >> first;
     const auto run = ~rest == 0 ? 64u - first : static_cast<std::uint32_t>(__builtin_ctzll(~rest));
-    shadeSpan<Affine>(job, s, k, planes, x + static_cast<std::int32_t>(first), y, ry, rx + first, z + first, run);
+    shadeSpan<Affine>(job, s, k, planes, x + static_cast<std::int32_t>(first), y, ry, rx + first, z + first,
+                      madeKeys != nullptr ? madeKeys + first : nullptr, run);
     pass = first + run >= 64 ? 0 : pass & ~((std::uint64_t{1} << (first + run)) - 1);
   }
 }

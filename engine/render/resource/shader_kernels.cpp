@@ -848,6 +848,8 @@ void registerKernels() {
     // its one output whole at every pixel.
     traits.spanPositionUnread = spanKernelOf(i) != nullptr;
     traits.spanWritesOutputs = spanKernelOf(i) != nullptr;
+    // The vertex colour's span kernel is its colour input, copied.
+    if (spanKernelOf(i) == spanVertexColor) traits.spanOutputIsInput = static_cast<std::int32_t>(kColor);
     platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, traits);
     platform::d3d11::registerShaderSpanKernel(builtin_shaders::kPixelKernelBase + i, spanKernelOf(i));
   }

@@ -193,6 +193,8 @@ std::size_t differingValues(const std::vector<std::uint8_t>& a, const std::vecto
 
 class RasterSpanTest : public RasterTest {
 protected:
+  explicit RasterSpanTest(std::uint32_t threads = 2) : RasterTest(threads) {}
+
   void SetUp() override {
     RasterTest::SetUp();
     registerShaderKernel(kTapsPsKernel, &tapsPs);
@@ -1082,6 +1084,107 @@ TEST(RasterSpanSteps, RowsOfSpansDownAPassAreEachRowsSamples) {
     }
   }
 }
+
+}  // namespace
+}  // namespace d3d11_test
+
+namespace d3d11_test {
+namespace {
+
+std::atomic<std::uint64_t> colourSpans{0};
+
+// The colour kernel's target 0 over a span: its colour input, copied.
+void colourSpan(KernelSpanIo& io) {
+  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = io.inputs[1][i];
+  ++colourSpans;
+}
+
+class RasterSpanPassOnTest : public RasterSpanTest, public testing::WithParamInterface<std::uint32_t> {
+protected:
+  RasterSpanPassOnTest() : RasterSpanTest(GetParam()) {}
+};
+
+// A span kernel whose traits say it passes an input on as its output is not
+// run: its spans write that input's row, the bytes and depths of the pixel
+// kernel and of the span kernel run, through the mesh's blend into a half
+// float target and the depth keys of the D24S8 test (runs that start past
+// a span's first pixel where nearer triangles hide its start).
+TEST_P(RasterSpanPassOnTest, APassedOnInputWritesTheBytesOfTheKernel) {
+  constexpr std::uint32_t kW = 157;
+  constexpr std::uint32_t kH = 83;
+  width_ = kW;
+  height_ = kH;
+  const float warm[4] = {1.75f, 0.5f, -0.25f, 0.9f};
+  const float cold[4] = {0.125f, 3.0f, 0.75f, 0.3f};
+  const float under[4] = {0.05f, 0.08f, 0.15f, 1.0f};
+  // Narrow triangles in front (depth 0.3), then a quad leaning from 0.1 to
+  // 0.7 in perspective (w 1 to 3) with colours that vary along it.
+  std::vector<RasterVertex> vertices;
+  for (int k = 0; k < 5; ++k) {
+    const double x = 12.3 + 29.0 * k;
+    for (const RasterVertex& v :
+         {at(x, 2.5, 0.3f, warm), at(x + 9.7, 4.1, 0.3f, warm), at(x + 3.2, 80.2, 0.3f, warm)}) {
+      vertices.push_back(v);
+    }
+  }
+  std::vector<RasterVertex> leaning = quad(0, 0, kW, kH, cold);
+  for (RasterVertex& v : leaning) {
+    const float w = 1.0f + 2.0f * v.u;
+    v.z = (0.1f + 0.6f * v.u) * w;
+    v.r += 2.0f * v.v;
+    v.a = 0.2f + 0.7f * v.u;
+    v.x *= w;
+    v.y *= w;
+    v.w = w;
+  }
+  vertices.insert(vertices.end(), leaning.begin(), leaning.end());
+  BlendDesc bd;
+  bd.renderTarget[0] = RenderTargetBlendDesc{true,      kBlendSrcAlpha,    kBlendInvSrcAlpha, kBlendOpAdd,
+                                             kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd,       0xF};
+  BlendState* blend = nullptr;
+  ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
+  own(blend);
+  const auto draw = [&](ShaderSpanKernel span, std::int32_t passedOn, std::vector<std::uint8_t>* depthBytes) {
+    KernelTraits traits;
+    traits.spanPositionUnread = true;
+    traits.spanWritesOutputs = true;
+    traits.spanOutputIsInput = passedOn;
+    registerShaderKernelTraits(kColorPsKernel, traits);
+    registerShaderSpanKernel(kColorPsKernel, span);
+    Texture2D* depth = nullptr;
+    DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
+    own(depth);
+    bindTarget(kW, kH, kFormatR16G16B16A16Float, dsv, under);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0x3C);
+    context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+    drawVertices(vertices, kTopologyTriangleList, colorPs_);
+    context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    *depthBytes = readSubresource(depth, 0);
+    std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+    registerShaderSpanKernel(kColorPsKernel, nullptr);
+    registerShaderKernelTraits(kColorPsKernel, KernelTraits{});
+    return bytes;
+  };
+  std::vector<std::uint8_t> pixelDepth, runDepth, passedDepth;
+  const std::vector<std::uint8_t> pixels = draw(nullptr, -1, &pixelDepth);
+  colourSpans = 0;
+  const std::vector<std::uint8_t> run = draw(&colourSpan, -1, &runDepth);
+  EXPECT_GT(colourSpans.load(), 0u);
+  colourSpans = 0;
+  const std::vector<std::uint8_t> passed = draw(&colourSpan, 1, &passedDepth);
+  EXPECT_EQ(colourSpans.load(), 0u);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_TRUE(run == pixels);
+  EXPECT_TRUE(passed == pixels);
+  EXPECT_TRUE(runDepth == pixelDepth);
+  EXPECT_TRUE(passedDepth == pixelDepth);
+  // The draw blends and depth-tests: the front triangles hide parts of the
+  // quad's rows, and the quad's colours reach the target.
+  EXPECT_NE(std::memcmp(&passedDepth[0], &passedDepth[(kW - 4) * 4], 3), 0);
+  EXPECT_NE(std::memcmp(&passed[0], &passed[(kW - 4) * 8], 8), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanPassOnTest, testing::Values(1u, 4u));
 
 }  // namespace
 }  // namespace d3d11_test
