@@ -43,11 +43,16 @@ std::vector<std::pair<std::string, std::shared_ptr<const std::vector<std::uint8_
 std::atomic<std::int64_t> opens{0};
 std::atomic<std::int64_t> reads{0};
 std::atomic<std::int64_t> openHandles{0};
+std::atomic<bool> disk{true};
 
 }  // namespace
 
 int openRegular(const char* path, int flags, unsigned mode) {
   if (!path) return -1;
+  if (!disk.load(std::memory_order_relaxed)) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd;
   // O_NONBLOCK keeps the open of a pipe from waiting for its other end; it
   // is cleared again once the file is known to be regular.
@@ -196,6 +201,9 @@ void clearMemoryFiles() {
   std::lock_guard<std::mutex> lock(tableMutex());
   memoryFiles().clear();
 }
+
+void setDiskEnabled(bool enabled) { disk.store(enabled, std::memory_order_relaxed); }
+bool diskEnabled() { return disk.load(std::memory_order_relaxed); }
 
 std::int64_t openCount() { return opens.load(std::memory_order_relaxed); }
 std::int64_t readCount() { return reads.load(std::memory_order_relaxed); }

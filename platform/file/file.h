@@ -46,7 +46,7 @@ enum class PollResult : std::int32_t { kPending = 0, kComplete = 1, kFailed = 2 
 // otherwise. A named pipe, a directory or a device of that name is refused
 // without waiting: the open does not block on a pipe's missing other end,
 // and nothing is read from a device that never ends. Fault rules and memory
-// files do not apply.
+// files do not apply; with the disk off (setDiskEnabled) it fails at once.
 int openRegular(const char* path, int flags, unsigned mode = 0);
 
 // Opens path for reading (no writing, others may read it) through
@@ -86,6 +86,13 @@ void clearFaults();
 // of the disk. Replaces an earlier memory file of the same path.
 void addMemoryFile(const char* path, const void* data, std::uint64_t size);
 void clearMemoryFiles();
+
+// The disk, on by default. While it is off, every open that is not of a
+// memory file fails as for an absent file (errno ENOENT), without a system
+// call: a process that is served wholly from memory files (a fuzz target)
+// sets it off once and never reaches the disk. Opens already made stay open.
+void setDiskEnabled(bool enabled);
+bool diskEnabled();
 
 // Counters for tests: opens that succeeded, reads issued, handles still open.
 std::int64_t openCount();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 
 #include "tests/support/temp_directory.h"
@@ -19,6 +21,7 @@ protected:
     ASSERT_TRUE(temp_.writeFile("data.bin", std::string("0123456789")));
   }
   void TearDown() override {
+    setDiskEnabled(true);
     clearFaults();
     clearMemoryFiles();
   }
@@ -108,6 +111,40 @@ TEST_F(OverlappedFile, ReadPastTheEndTransfersWhatThereIs) {
     EXPECT_EQ(transferred, 0u);
     close(file);
   }
+}
+
+// With the disk off only memory files open; a handle opened before stays
+// readable, and turning the disk back on restores disk opens.
+TEST_F(OverlappedFile, WithTheDiskOffOnlyMemoryFilesOpen) {
+  Handle before = openRead(path_.c_str());
+  ASSERT_NE(before, kInvalidHandle);
+  addMemoryFile("memory.bin", "abc", 3);
+  setDiskEnabled(false);
+  EXPECT_FALSE(diskEnabled());
+  const std::int64_t opened = openCount();
+  EXPECT_EQ(openRead(path_.c_str()), kInvalidHandle);
+  errno = 0;
+  EXPECT_EQ(openRegular(path_.c_str(), O_RDONLY), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(openRegular(temp_.join("new.bin").c_str(), O_WRONLY | O_CREAT, 0644), -1);
+  std::string created;
+  EXPECT_FALSE(temp_.readFile("new.bin", created));
+  EXPECT_EQ(openCount(), opened);
+  Handle memory = openRead("memory.bin");
+  ASSERT_NE(memory, kInvalidHandle);
+  EXPECT_EQ(size(memory), 3);
+  close(memory);
+  char buffer[4] = {};
+  Overlapped overlapped;
+  ASSERT_TRUE(readAsync(before, buffer, 4, &overlapped));
+  EXPECT_EQ(poll(before, &overlapped, nullptr), PollResult::kComplete);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+  close(before);
+  setDiskEnabled(true);
+  Handle after = openRead(path_.c_str());
+  EXPECT_NE(after, kInvalidHandle);
+  close(after);
+  EXPECT_EQ(openHandleCount(), 0);
 }
 
 }  // namespace
