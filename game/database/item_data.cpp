@@ -146,6 +146,15 @@ const ItemData::Step& stepAt(std::int32_t number) {
   return steps.step[number - 1];
 }
 
+// Records where the list's last record is, under its id (lists are read in
+// order, so the first record of an id keeps its place).
+template <class Record>
+void indexLast(ovn::IdIndex& ids, const ovn::SimpleVector<Record>& records) {
+  if (records.count() == 0) return;
+  const std::uint32_t last = records.count() - 1;
+  ids.append(static_cast<std::uint32_t>(records[last].id), static_cast<std::int32_t>(last), "ITEMDATA");
+}
+
 }  // namespace
 
 ItemData* ItemData::instance_ = nullptr;
@@ -228,6 +237,10 @@ void ItemData::init() {
 
 void ItemData::destroyLists() {
   items_.clear();
+  itemIds_.clear();
+  installSkillIds_.clear();
+  dressIds_.clear();
+  charmSkillIds_.clear();
   healTables_.clear();
   driveTables_.clear();
   goldTables_.clear();
@@ -362,6 +375,7 @@ void ItemData::readItem(const Row& row) {
   record.percent = t.f32(row.row, 40);
   record.kind = static_cast<ItemKind>(itemKindOf(t.text(row.row, 64)));
   items_.push(record);
+  indexLast(itemIds_, items_);
 }
 
 void ItemData::readOther(std::int32_t step, const Row& row) {
@@ -428,6 +442,7 @@ void ItemData::readCharmSkill(const Row& row) {
   record.levelBonus = t.i32(r, 76);
   record.dialogValue = t.i8(r, 40);
   charmSkills_.push(record);
+  indexLast(charmSkillIds_, charmSkills_);
 }
 
 void ItemData::readCharmSkillLevels(const Row& row) {
@@ -456,6 +471,7 @@ void ItemData::readInstallSkill(const Row& row) {
   installSkills_.push(InstallSkillRecord());
   InstallSkillRecord& record = installSkills_[installSkills_.count() - 1];
   record.id = t.i32(r, 0);
+  indexLast(installSkillIds_, installSkills_);
   record.nameTextId = nameIdOrZero(t.text(r, 8));
   record.type = t.i8(r, 16);
   record.maxLevel = t.i32(r, 20);
@@ -486,6 +502,7 @@ void ItemData::readDress(const Row& row) {
   dresses_.push(DressRecord());
   DressRecord& record = dresses_[dresses_.count() - 1];
   record.id = t.i32(r, 0);
+  indexLast(dressIds_, dresses_);
   record.nameTextId = nameIdOrZero(t.text(r, 8));
   record.unlisted = t.u8(r, 16) != 0;
   record.infoTextId = nameIdOrZero(t.text(r, 24));
@@ -514,8 +531,11 @@ void ItemData::readDress(const Row& row) {
 
 namespace {
 
+// The index answers as the scan would: it holds the first position of
+// every id, added in list order.
 template <class Record>
-std::int32_t indexOfId(const ovn::SimpleVector<Record>& records, std::int32_t id) {
+std::int32_t indexOfId(const ovn::SimpleVector<Record>& records, const ovn::IdIndex& ids, std::int32_t id) {
+  if (ids.ready()) return ids.find(static_cast<std::uint32_t>(id));
   for (std::uint32_t i = 0; i < records.count(); ++i) {
     if (records[i].id == id) return static_cast<std::int32_t>(i);
   }
@@ -530,22 +550,22 @@ const Record* recordAt(const ovn::SimpleVector<Record>& records, std::int32_t in
 
 }  // namespace
 
-const ItemRecord* ItemData::findItem(std::int32_t id) const { return recordAt(items_, indexOfId(items_, id)); }
-std::int32_t ItemData::findItemIndex(std::int32_t id) const { return indexOfId(items_, id); }
+const ItemRecord* ItemData::findItem(std::int32_t id) const { return recordAt(items_, indexOfId(items_, itemIds_, id)); }
+std::int32_t ItemData::findItemIndex(std::int32_t id) const { return indexOfId(items_, itemIds_, id); }
 const ItemRecord* ItemData::itemAt(std::int32_t index) const { return recordAt(items_, index); }
 
 const CharmSkillRecord* ItemData::findCharmSkill(std::int32_t id) const {
-  return recordAt(charmSkills_, indexOfId(charmSkills_, id));
+  return recordAt(charmSkills_, indexOfId(charmSkills_, charmSkillIds_, id));
 }
-std::int32_t ItemData::findCharmSkillIndex(std::int32_t id) const { return indexOfId(charmSkills_, id); }
+std::int32_t ItemData::findCharmSkillIndex(std::int32_t id) const { return indexOfId(charmSkills_, charmSkillIds_, id); }
 const CharmSkillRecord* ItemData::charmSkillAt(std::int32_t index) const { return recordAt(charmSkills_, index); }
 
 const InstallSkillRecord* ItemData::findInstallSkill(std::int32_t id) const {
-  return recordAt(installSkills_, indexOfId(installSkills_, id));
+  return recordAt(installSkills_, indexOfId(installSkills_, installSkillIds_, id));
 }
 const InstallSkillRecord* ItemData::installSkillAt(std::int32_t index) const { return recordAt(installSkills_, index); }
 
-const DressRecord* ItemData::findDress(std::int32_t id) const { return recordAt(dresses_, indexOfId(dresses_, id)); }
+const DressRecord* ItemData::findDress(std::int32_t id) const { return recordAt(dresses_, indexOfId(dresses_, dressIds_, id)); }
 const DressRecord* ItemData::dressAt(std::int32_t index) const { return recordAt(dresses_, index); }
 
 const ovn::SimpleVector<PartsRow>* ItemData::findPartsTable(std::int32_t difficulty, bool extra) const {
@@ -652,7 +672,7 @@ std::int32_t ItemData::getListedInstallSkillCount() const {
   return count;
 }
 
-std::int32_t ItemData::getInstallSkillIndex(std::int32_t id) const { return indexOfId(installSkills_, id); }
+std::int32_t ItemData::getInstallSkillIndex(std::int32_t id) const { return indexOfId(installSkills_, installSkillIds_, id); }
 
 std::int32_t ItemData::getInstallSkillIdAt(std::int32_t index) const {
   const InstallSkillRecord* skill = installSkillAt(index);
@@ -738,7 +758,7 @@ std::int32_t ItemData::getListedDressCount() const {
   return count;
 }
 
-std::int32_t ItemData::getDressIndex(std::int32_t id) const { return indexOfId(dresses_, id); }
+std::int32_t ItemData::getDressIndex(std::int32_t id) const { return indexOfId(dresses_, dressIds_, id); }
 
 std::int32_t ItemData::getDressIdAt(std::int32_t index) const {
   const DressRecord* dress = dressAt(index);

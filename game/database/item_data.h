@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/core/id_index.h"
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
@@ -226,7 +227,8 @@ public:
   // !updateLoading(): what the boot step polls.
   bool isLoading() { return !updateLoading(); }
 
-  // ---- Lookups: linear, first match wins; null (or -1) when absent ----
+  // ---- Lookups by id: the first record of the id in list order wins; null
+  // (or -1) when absent. Each list keeps an id index built as it loads. ----
   const ItemRecord* findItem(std::int32_t id) const;
   std::int32_t findItemIndex(std::int32_t id) const;
   const ItemRecord* itemAt(std::int32_t index) const;
@@ -445,6 +447,13 @@ private:
   std::int32_t rowIndex_ = 0;
   DbRecordTable currentView_;
   ovn::SimpleVector<ItemRecord> items_;
+  // Where each id first occurs in items_, installSkills_, dresses_ and
+  // charmSkills_, appended as each record is read; while one is not ready
+  // (memory was short) its lookups scan the list.
+  ovn::IdIndex itemIds_;
+  ovn::IdIndex installSkillIds_;
+  ovn::IdIndex dressIds_;
+  ovn::IdIndex charmSkillIds_;
   ovn::SimpleVector<NamedRowList<HealRow>> healTables_;
   ovn::SimpleVector<NamedRowList<DriveRow>> driveTables_;
   ovn::SimpleVector<NamedRowList<GoldRow>> goldTables_;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/core/name_id.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/gadget_db.h"
@@ -81,6 +83,50 @@ TEST_F(ItemDataTest, OneReaderPerCallAndDoneAfterTheRelease) {
   EXPECT_TRUE(data->updateLoading());
   EXPECT_FALSE(data->isLoading());
   EXPECT_EQ(data->findItemIndex(99), 99);
+}
+
+// The id lookups of all four lists answer what a scan from the front
+// finds: the first of repeated ids, 0 and the extreme ids included, -1 for
+// an id no record has; a reload forgets the ids of the file before.
+TEST_F(ItemDataTest, IdLookupsAnswerTheFirstRecordOfEachId) {
+  const std::int32_t kIds[] = {0, 7, -7, INT32_MIN, INT32_MAX, 7, 0, 1000, 9, 1000};
+  auto tables = [&](std::int32_t shift) {
+    std::vector<KeyedRecordTable> out;
+    for (const char* name : {"ITEM", "ABCODE", "DRESS", "CHARMSKILL"}) {
+      std::vector<DbRecord> rows;
+      for (std::int32_t i = 0; i < 300; ++i) rows.push_back(itemTableRecord(name).i32(0, i * 3 + shift));
+      for (std::int32_t id : kIds) rows.push_back(itemTableRecord(name).i32(0, id));
+      out.push_back(itemRecordTable(name, rows));
+    }
+    return out;
+  };
+  auto scan = [](const auto& records, std::int32_t id) {
+    for (std::uint32_t i = 0; i < records.count(); ++i) {
+      if (records[i].id == id) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  };
+  for (std::int32_t shift : {0, 1}) {
+    writeTables(tables(shift));
+    const ItemData& data = loaded();
+    ASSERT_EQ(data.items().count(), 310u);
+    ASSERT_EQ(data.charmSkills().count(), 310u);
+    for (std::int32_t id : {0, 1, 2, 3, 7, -7, 9, 897, 898, 899, 900, 1000, -1, INT32_MIN, INT32_MAX}) {
+      EXPECT_EQ(data.findItemIndex(id), scan(data.items(), id)) << id;
+      EXPECT_EQ(data.getInstallSkillIndex(id), scan(data.installSkills(), id)) << id;
+      EXPECT_EQ(data.getDressIndex(id), scan(data.dresses(), id)) << id;
+      EXPECT_EQ(data.findCharmSkillIndex(id), scan(data.charmSkills(), id)) << id;
+      EXPECT_EQ(data.findDress(id), data.dressAt(scan(data.dresses(), id))) << id;
+      EXPECT_EQ(data.findInstallSkill(id), data.installSkillAt(scan(data.installSkills(), id))) << id;
+    }
+    // Spot values, so that a scan that agreed with a broken index would show.
+    EXPECT_EQ(data.findItemIndex(7), shift == 0 ? 301 : 2);
+    EXPECT_EQ(data.findItemIndex(0), shift == 0 ? 0 : 300);
+    EXPECT_EQ(data.findItemIndex(INT32_MIN), 303);
+    EXPECT_EQ(data.findItemIndex(1000), 307);
+    EXPECT_EQ(data.findItemIndex(2), -1);
+    ItemData::destroyInstance();
+  }
 }
 
 TEST_F(ItemDataTest, EachStepBuildsItsRows) {
