@@ -36,6 +36,8 @@ constexpr const char* kKeys[] = {"FZ_TEXT_0", "FZ_TEXT_1", "FZ_TEXT_2", "FZ_TEXT
 // the dialog with its rows loaded.
 struct World {
   World() {
+    // Everything it reads is a memory file: other opens fail off the disk.
+    platform::file::setDiskEnabled(false);
     vask::fuzz::sharedMessages();
     ovn::ErrorMessage::create();
     ovn::Loader::create();

@@ -48,6 +48,9 @@ struct World {
 
 World& world() {
   static World* made = [] {
+    // The views' files are absent whatever the input: their opens fail
+    // without reaching the disk.
+    platform::file::setDiskEnabled(false);
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     ovn::Controller::create();
