@@ -263,23 +263,40 @@ void copyTravellingFields(const MemberRecord& r, std::uint8_t* out) {
   std::memcpy(out + kHeadSize + kIdAndDataSize, &r.dressId, kTailSize);
 }
 
-}  // namespace
+constexpr std::size_t kTableSize = NetMatching::kPlayerSlots * kTableRecordSize;
 
-NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
-  constexpr std::int32_t kSlots = NetMatching::kPlayerSlots;
-  // The user records, then each member's travelling fields, presence and
-  // slot order position: the name sum is that of the first part, the table
-  // sum goes on over the rest, each in one run of the checksum.
-  std::uint8_t users[kSlots * kUserRecordSize];
-  std::uint8_t table[kSlots * kTableRecordSize];
-  ovn::Matching* s = session();
-  const NetMatching* m = match();
-  for (std::int32_t i = 0; i < kSlots; ++i) {
-    std::uint8_t* user = users + i * kUserRecordSize;
-    const ovn::MemberSlot* slot = s && s->isMemberPresent(i) ? s->getMember(i) : nullptr;
-    static_assert(sizeof(slot->info.userId) == kUserRecordSize);
-    if (slot) std::memcpy(user, &slot->info.userId, kUserRecordSize);
-    else std::memset(user, 0, kUserRecordSize);
+// The checksum's register is linear: a run over bytes B from state h is
+// the run over B from state 0 xor the run over as many zero bytes from h.
+// So the table's run from 0 is kept while the table and the members'
+// presence stay as they were, and each sum moves it onto the name sum's
+// state through the run over kTableSize zeros, a linear map of the state
+// kept as its images of the 32 state bits.
+struct ZeroRun {
+  std::uint32_t image[32];
+};
+
+const ZeroRun& tableZeroRun() {
+  static const ZeroRun run = [] {
+    ZeroRun made{};
+    static const std::uint8_t zeros[kTableSize] = {};
+    for (std::uint32_t bit = 0; bit < 32; ++bit) made.image[bit] = ovn::crc32Update(1u << bit, zeros, kTableSize);
+    return made;
+  }();
+  return run;
+}
+
+std::uint32_t runOverTableZeros(std::uint32_t state) {
+  const ZeroRun& run = tableZeroRun();
+  std::uint32_t out = 0;
+  for (std::uint32_t bit = 0; bit < 32; ++bit) out ^= run.image[bit] & (0u - ((state >> bit) & 1u));
+  return out;
+}
+
+// Each member's travelling fields, presence (bit i of present) and slot
+// order position, summed from state 0.
+std::uint32_t tableRunFromZero(const NetMatching* m, std::uint32_t present) {
+  std::uint8_t table[kTableSize];
+  for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
     std::uint8_t* record = table + i * kTableRecordSize;
     const MemberRecord* member = m ? m->memberRecord(i) : nullptr;
     if (member) copyTravellingFields(*member, record);
@@ -287,12 +304,56 @@ NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
     // Whether member i is present, beside slot i's member and side: a user
     // record of zeros does not tell.
     const NetMatching::Slot* position = m ? m->getSlot(i) : nullptr;
-    const std::int32_t at[3] = {position ? position->member : 0, position ? position->side : 0, slot ? 1 : 0};
+    const std::int32_t at[3] = {position ? position->member : 0, position ? position->side : 0,
+                                static_cast<std::int32_t>((present >> i) & 1u)};
     static_assert(sizeof at == kSlotSize);
     std::memcpy(record + kTableRecordSize - kSlotSize, at, kSlotSize);
   }
+  return ovn::crc32Update(0, table, sizeof table);
+}
+
+// The last table run of this thread and what it was made from: the
+// matching's stamp names one content of its records and slots.
+struct KeptTableRun {
+  std::uint64_t stamp = 0;  // no stamp is 0
+  std::uint32_t present = 0;
+  std::uint32_t run = 0;
+};
+
+}  // namespace
+
+NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
+  constexpr std::int32_t kSlots = NetMatching::kPlayerSlots;
+  // The user records, then each member's travelling fields, presence and
+  // slot order position: the name sum is that of the first part, the table
+  // sum goes on over the rest as one run of the checksum.
+  std::uint8_t users[kSlots * kUserRecordSize];
+  ovn::Matching* s = session();
+  std::uint32_t present = 0;
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    std::uint8_t* user = users + i * kUserRecordSize;
+    // Null unless member i is present.
+    const ovn::MemberSlot* slot = s ? s->getMember(i) : nullptr;
+    static_assert(sizeof(slot->info.userId) == kUserRecordSize);
+    if (slot) std::memcpy(user, &slot->info.userId, kUserRecordSize);
+    else std::memset(user, 0, kUserRecordSize);
+    present |= slot ? 1u << i : 0u;
+  }
   const std::uint32_t names = ovn::crc32Update(ovn::kNameIdStart, users, sizeof users);
-  return {~names, ~ovn::crc32Update(names, table, sizeof table)};
+  const NetMatching* m = match();
+  std::uint32_t table = 0;
+  if (m) {
+    thread_local KeptTableRun kept;
+    if (kept.stamp != m->memberTableStamp() || kept.present != present) {
+      kept.stamp = m->memberTableStamp();
+      kept.present = present;
+      kept.run = tableRunFromZero(m, present);
+    }
+    table = kept.run;
+  } else {
+    table = tableRunFromZero(nullptr, present);
+  }
+  return {~names, ~(runOverTableZeros(names) ^ table)};
 }
 
 std::uint32_t NetworkRoomTask::memberNameChecksum() { return memberChecksums().names; }

@@ -77,6 +77,11 @@ void memberLeftTrampoline(std::int32_t member, void*) {
 
 NetMatching::NetMatching() = default;
 
+std::uint64_t NetMatching::nextMemberTableStamp() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 NetMatching::~NetMatching() {
   deleteNetPlayers();
   deleteNetEnemies();
@@ -531,19 +536,20 @@ void NetMatching::sendOwnRecord(bool answer) {
 
 void NetMatching::storeRecord(std::int32_t slot, const MemberRecord& record) {
   if (!inRange(slot)) return;
-  const std::uint8_t local = memberRecords_[slot].localByte;
-  memberRecords_[slot] = record;
-  memberRecords_[slot].localByte = local;
+  MemberRecord& stored = recordToChange(slot);
+  const std::uint8_t local = stored.localByte;
+  stored = record;
+  stored.localByte = local;
   memberAttributesChanged_ = true;
 }
 
 void NetMatching::clearRecord(std::int32_t slot) {
-  if (inRange(slot)) emptyMemberRecord(memberRecords_[slot]);
+  if (inRange(slot)) emptyMemberRecord(recordToChange(slot));
 }
 
 void NetMatching::releaseRecord(std::int32_t slot) {
   if (!inRange(slot)) return;
-  MemberRecord& r = memberRecords_[slot];
+  MemberRecord& r = recordToChange(slot);
   r.flags &= ~(MemberRecord::kFlagReady | MemberRecord::kFlagReadyPending | MemberRecord::kFlagDress);
   r.version = -1;
   r.onlineCostume = 0;
@@ -555,19 +561,19 @@ void NetMatching::releaseRecord(std::int32_t slot) {
 }
 
 void NetMatching::setRecordHero(std::int32_t slot, std::int32_t heroIndex) {
-  if (inRange(slot)) memberRecords_[slot].heroIndex = heroIndex;
+  if (inRange(slot)) recordToChange(slot).heroIndex = heroIndex;
 }
 
 void NetMatching::setRecordLocalByte(std::int32_t slot, std::uint8_t value) {
-  if (inRange(slot)) memberRecords_[slot].localByte = value;
+  if (inRange(slot)) recordToChange(slot).localByte = value;
 }
 
 void NetMatching::markRecordPending(std::int32_t slot) {
-  if (inRange(slot) && isHostMachine()) memberRecords_[slot].flags |= MemberRecord::kFlagReadyPending;
+  if (inRange(slot) && isHostMachine()) recordToChange(slot).flags |= MemberRecord::kFlagReadyPending;
 }
 
 void NetMatching::clearRecordReady(std::int32_t slot) {
-  if (inRange(slot) && isHostMachine()) memberRecords_[slot].flags &= ~MemberRecord::kFlagReady;
+  if (inRange(slot) && isHostMachine()) recordToChange(slot).flags &= ~MemberRecord::kFlagReady;
 }
 
 const char* NetMatching::memberName(std::int32_t member) const {
@@ -612,14 +618,14 @@ void NetMatching::validateReady(std::int32_t member, bool ready) {
       }
     }
   }
-  if (ready && granted && member != own) memberRecords_[member].flags |= MemberRecord::kFlagReadyPending;
+  if (ready && granted && member != own) recordToChange(member).flags |= MemberRecord::kFlagReadyPending;
   if (member == own) {
     if (granted && ready) ownRecord_.flags |= MemberRecord::kFlagReady;
     else ownRecord_.flags &= ~MemberRecord::kFlagReady;
     sendOwnRecord(false);
     return;
   }
-  if (!ready) memberRecords_[member].flags &= ~MemberRecord::kFlagReady;
+  if (!ready) recordToChange(member).flags &= ~MemberRecord::kFlagReady;
   sendValue(member, kTypeResultReady, granted && ready ? 1 : 0);
 }
 
@@ -690,14 +696,14 @@ void NetMatching::sendStartSelection() {
 // ---- Slot order ----------------------------------------------------------------------------------------
 
 void NetMatching::resetSlotOrder() {
-  for (std::int32_t i = 0; i < kPlayerSlots; ++i) slotOrder_[i] = Slot{i, i & 1};
+  for (std::int32_t i = 0; i < kPlayerSlots; ++i) slotToChange(i) = Slot{i, i & 1};
   slotOrderReceived_ = slotOrderFlag_ = false;
   slotCount_ = 0;
   resendSlotOrder_ = true;
 }
 
 void NetMatching::setSlot(std::int32_t position, Slot slot) {
-  if (position >= 0 && position < kPlayerSlots) slotOrder_[position] = slot;
+  if (position >= 0 && position < kPlayerSlots) slotToChange(position) = slot;
 }
 
 void NetMatching::clearSlot(std::int32_t position) { setSlot(position, Slot{}); }
@@ -705,8 +711,8 @@ void NetMatching::clearSlot(std::int32_t position) { setSlot(position, Slot{}); 
 void NetMatching::swapSlots(std::int32_t a, std::int32_t b) {
   if (a < 0 || a >= kPlayerSlots || b < 0 || b >= kPlayerSlots) return;
   const Slot held = slotOrder_[a];
-  slotOrder_[a] = slotOrder_[b];
-  slotOrder_[b] = held;
+  slotToChange(a) = slotOrder_[b];
+  slotToChange(b) = held;
   resendSlotOrder_ = true;
 }
 
@@ -768,7 +774,7 @@ bool NetMatching::receiveRoom(const void* payload, std::uint32_t length) {
     for (std::int32_t i = 0; i < kPlayerSlots; ++i) {
       // An index outside the hero order table names no hero.
       const std::int32_t hero = matchingReadI32(p + 24 + 4 * i);
-      if (i != own) memberRecords_[i].heroIndex = hero >= 0 && hero < NetTask::kHeroOrderCount ? hero : -1;
+      if (i != own) recordToChange(i).heroIndex = hero >= 0 && hero < NetTask::kHeroOrderCount ? hero : -1;
     }
   }
   return true;
@@ -815,7 +821,7 @@ bool NetMatching::receiveSlotOrder(const void* payload, std::uint32_t length) {
   for (std::int32_t i = 0; i < count; ++i) {
     const auto member = static_cast<std::int16_t>(ovn::loadLittleEndian16(p + 6 + 4 * i));
     const auto side = static_cast<std::int16_t>(ovn::loadLittleEndian16(p + 8 + 4 * i));
-    slotOrder_[i] = Slot{member >= 0 && member < kPlayerSlots ? member : -1, side == 1 ? 1 : 0};
+    slotToChange(i) = Slot{member >= 0 && member < kPlayerSlots ? member : -1, side == 1 ? 1 : 0};
   }
   slotOrderReceived_ = true;
   slotOrderFlag_ = p[4] != 0;

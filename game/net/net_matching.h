@@ -294,6 +294,11 @@ public:
   const MemberRecord* memberRecord(std::int32_t member) const {
     return inRange(member) ? &memberRecords_[member] : nullptr;
   }
+  // A stamp of the member records and the slot order: it changes with every
+  // call that may change one of them, and no two contents of any two
+  // instances of the process share one, so an unchanged stamp means the
+  // records and slots are as they were (what the room's sums rely on).
+  std::uint64_t memberTableStamp() const { return memberTableStamp_; }
   // Copies a record into slot 0 to 7, keeping the slot's local byte.
   void storeRecord(std::int32_t slot, const MemberRecord& record);
   void clearRecord(std::int32_t slot);
@@ -306,7 +311,7 @@ public:
   const char* memberName(std::int32_t member) const;
   // The first title member 0 to 7 shows.
   void setMemberTitle(std::int32_t member, std::int32_t title) {
-    if (inRange(member)) memberRecords_[member].titleIds[0] = title;
+    if (inRange(member)) recordToChange(member).titleIds[0] = title;
   }
   bool memberAttributesChanged() const { return memberAttributesChanged_; }
   void setMemberAttributesChanged(bool on) { memberAttributesChanged_ = on; }
@@ -536,6 +541,17 @@ private:
   bool readyAnswered_ = false;
   std::int32_t joinVerdict_ = 0;
   std::int32_t roomValues_[kRoomValues] = {8, 0, 0, 0, 0, 0};
+  // Every write of memberRecords_ and slotOrder_ goes through these, which
+  // take a new stamp first.
+  static std::uint64_t nextMemberTableStamp();
+  MemberRecord& recordToChange(std::int32_t slot) {
+    memberTableStamp_ = nextMemberTableStamp();
+    return memberRecords_[slot];
+  }
+  Slot& slotToChange(std::int32_t position) {
+    memberTableStamp_ = nextMemberTableStamp();
+    return slotOrder_[position];
+  }
   MemberRecord memberRecords_[kPlayerSlots];
   MemberRecord ownRecord_;
   std::int32_t roomNumber_ = -1;
@@ -545,6 +561,7 @@ private:
   bool slotOrderFlag_ = false;
   std::int32_t slotCount_ = 0;
   Slot slotOrder_[kPlayerSlots];
+  std::uint64_t memberTableStamp_ = nextMemberTableStamp();
   bool resendSlotOrder_ = false;
   bool memberAttributesChanged_ = false;
   bool endAfterBattle_ = false;

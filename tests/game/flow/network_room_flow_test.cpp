@@ -246,6 +246,54 @@ TEST_F(NetworkRoomFlowTest, TheMemberSumsFollowWhatTravelsAndNothingElse) {
   EXPECT_NE(NetworkRoomTask::memberNameChecksum(), sums.names);
 }
 
+// The room keeps the table's part of the sums while the matching's records
+// and slots and the members' presence stay as they were: each call that
+// changes what travels shows in the next sum, one that does not leaves it.
+TEST_F(NetworkRoomFlowTest, EveryChangeOfTheTableShowsInTheNextSum) {
+  inRoom(0, 0, {0, 1, 2});
+  struct Case {
+    const char* what;
+    void (*change)(NetMatching&);
+    bool travels;
+  };
+  const Case cases[] = {
+      {"hero", [](NetMatching& m) { m.setRecordHero(2, 6); }, true},
+      {"title", [](NetMatching& m) { m.setMemberTitle(2, 9); }, true},
+      {"release", [](NetMatching& m) { m.releaseRecord(2); }, true},
+      {"clear", [](NetMatching& m) { m.clearRecord(2); }, true},
+      {"ready cleared", [](NetMatching& m) { m.clearRecordReady(1); }, true},
+      {"slot cleared", [](NetMatching& m) { m.clearSlot(1); }, true},
+      {"slots swapped", [](NetMatching& m) { m.swapSlots(0, 1); }, true},
+      {"slot set", [](NetMatching& m) { m.setSlot(3, NetMatching::Slot{5, 0}); }, true},
+      {"pending", [](NetMatching& m) { m.markRecordPending(2); }, false},
+      {"local byte", [](NetMatching& m) { m.setRecordLocalByte(2, 0x5A); }, false},
+  };
+  for (const Case& c : cases) {
+    match_->resetSlotOrder();
+    fillRecord(1, true);
+    fillRecord(2, true);
+    const NetworkRoomTask::MemberChecksums before = NetworkRoomTask::memberChecksums();
+    EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), before.table) << c.what;
+    c.change(*match_);
+    const NetworkRoomTask::MemberChecksums after = NetworkRoomTask::memberChecksums();
+    EXPECT_EQ(after.table != before.table, c.travels) << c.what;
+    EXPECT_EQ(after.names, before.names) << c.what;
+    // Presence is part of what is kept: a member who comes and goes again
+    // gives the same sum as before.
+    room_->setPresent(3, true);
+    EXPECT_NE(NetworkRoomTask::memberTableChecksum(), after.table) << c.what;
+    room_->setPresent(3, false);
+    EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), after.table) << c.what;
+  }
+  // The order reset itself changes the slots back.
+  match_->resetSlotOrder();
+  const std::uint32_t ordered = NetworkRoomTask::memberTableChecksum();
+  match_->swapSlots(2, 3);
+  EXPECT_NE(NetworkRoomTask::memberTableChecksum(), ordered);
+  match_->resetSlotOrder();
+  EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), ordered);
+}
+
 TEST_F(NetworkRoomFlowTest, TheSearchRangeAndTheRoomNumberSetTheSearch) {
   NetworkRoomTask* task = inRoom(0, 0, {0});
   room_->setInRoom(false, false);
