@@ -251,6 +251,13 @@ TEST_F(NetworkRoomFlowTest, TheMemberSumsFollowWhatTravelsAndNothingElse) {
 // changes what travels shows in the next sum, one that does not leaves it.
 TEST_F(NetworkRoomFlowTest, EveryChangeOfTheTableShowsInTheNextSum) {
   inRoom(0, 0, {0, 1, 2});
+  // The sums travel to the peers, which compare them with their own: they
+  // must be these values for this room on every build.
+  fillRecord(1, true);
+  fillRecord(2, false);
+  room_->getMember(1)->info.userId.userId = 76561198000000201ull;
+  EXPECT_EQ(NetworkRoomTask::memberNameChecksum(), 0x111674c0u);
+  EXPECT_EQ(NetworkRoomTask::memberTableChecksum(), 0x40e8f563u);
   struct Case {
     const char* what;
     void (*change)(NetMatching&);
