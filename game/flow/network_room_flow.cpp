@@ -3,6 +3,7 @@
 // the host's start, the shared slot and stage selection, the battle time
 // limit and the countdown that ends the unit; the room timer; the room
 // settings of the rule preset and the room refresh.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -270,16 +271,24 @@ constexpr std::size_t kTableSize = NetMatching::kPlayerSlots * kTableRecordSize;
 // So the table's run from 0 is kept while the table and the members'
 // presence stay as they were, and each sum moves it onto the name sum's
 // state through the run over kTableSize zeros, a linear map of the state
-// kept as its images of the 32 state bits.
+// kept as its images of each value of each state byte.
 struct ZeroRun {
-  std::uint32_t image[32];
+  std::uint32_t image[4][256];
 };
 
 const ZeroRun& tableZeroRun() {
   static const ZeroRun run = [] {
-    ZeroRun made{};
     static const std::uint8_t zeros[kTableSize] = {};
-    for (std::uint32_t bit = 0; bit < 32; ++bit) made.image[bit] = ovn::crc32Update(1u << bit, zeros, kTableSize);
+    std::uint32_t bits[32];
+    for (std::uint32_t bit = 0; bit < 32; ++bit) bits[bit] = ovn::crc32Update(1u << bit, zeros, kTableSize);
+    ZeroRun made{};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      for (std::uint32_t value = 1; value < 256; ++value) {
+        // value's lowest set bit, then the rest (already made).
+        const std::uint32_t low = value & (0u - value);
+        made.image[k][value] = bits[8 * k + static_cast<std::uint32_t>(std::countr_zero(low))] ^ made.image[k][value ^ low];
+      }
+    }
     return made;
   }();
   return run;
@@ -287,9 +296,8 @@ const ZeroRun& tableZeroRun() {
 
 std::uint32_t runOverTableZeros(std::uint32_t state) {
   const ZeroRun& run = tableZeroRun();
-  std::uint32_t out = 0;
-  for (std::uint32_t bit = 0; bit < 32; ++bit) out ^= run.image[bit] & (0u - ((state >> bit) & 1u));
-  return out;
+  return run.image[0][state & 0xFF] ^ run.image[1][(state >> 8) & 0xFF] ^ run.image[2][(state >> 16) & 0xFF] ^
+         run.image[3][state >> 24];
 }
 
 // Each member's travelling fields, presence (bit i of present) and slot
