@@ -338,4 +338,32 @@ void Event2DTutorial::reset() {
   state_ = kIdle;
 }
 
+bool Event2DTutorial::keepLoadedState() {
+  if (!ready_ || !comLayout_ || !view_ || !view_->keepLoadedState()) return false;
+  return comLayout_->keepLoadedState();
+}
+
+bool Event2DTutorial::resetToLoaded() {
+  if (!ready_ || !comLayout_ || !comLayout_->hasLoadedState() || !view_ || !view_->layout() ||
+      !view_->layout()->hasLoadedState()) {
+    return false;
+  }
+  if (!comLayout_->resetToLoaded() || !view_->resetToLoaded()) return false;
+  if (comState_) *comState_ = D2aObjTutorialBackdrop(comLayout_);
+  releaseTextures();
+  entry_ = nullptr;
+  displayMode_ = 0;
+  state_ = kIdle;
+  page_ = 0;
+  startPending_ = false;
+  releasePending_ = false;
+  releaseCountdown_ = 0;
+  pauseWanted_ = true;
+  currentId_ = 0;
+  queue_.clear();
+  startRequested_ = false;
+  forceClose_ = false;
+  return true;
+}
+
 }  // namespace vask

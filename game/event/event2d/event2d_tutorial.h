@@ -69,6 +69,18 @@ public:
   // Back to idle from any state, the view closed and hidden, the textures
   // released after the usual delay.
   void reset();
+  // For an owner that keeps the controller instead of making it again:
+  // keepLoadedState records, once isReady has answered true, the loaded
+  // state of the backdrop and of the view (D2aTutorialMessage::
+  // keepLoadedState); resetToLoaded then gives the controller back as a new
+  // one that has just become ready: idle, nothing queued, pending or forced,
+  // no entry (the database it pointed into may be gone), its pictures
+  // released at once, the view closed with no page and both layouts as
+  // recorded, reading and building nothing. As destroying the controller,
+  // it leaves the pause, the filter and the help bar alone. False without
+  // a record, and then nothing changes.
+  bool keepLoadedState();
+  bool resetToLoaded();
 
   // Shows entry once the previous tutorial's textures are released and,
   // with pauseWanted, once the game can be paused with bit 32. It does not

@@ -75,12 +75,9 @@ bool D2aTutorialMessage::query() {
   if (isTextLoading()) return false;
   bound_ = true;
   if (!d2anime_) return true;
-  mainState_ = D2aObjTutorialMain(d2anime_);
   pageGroup_ = findD2aChild(d2anime_, "tutorial_g_page_00", 0);
   pageLayout_ = findD2aChild(pageGroup_, "tutorial_p_page_00", 0);
-  backCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 1));
-  nextCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 0));
-  pageState_ = D2aObjTutorialMain(pageLayout_);
+  bindStates();
   setD2aTreeLayer(d2anime_, kD2aTutorialMessageLayer);
   setD2aTreeObjectsDepth(d2anime_, getUiDepth(2));
   const ovn::SimpleStringWide slash = d2aTutorialMessageTextOf("SYS_delimiter_003", false);
@@ -90,6 +87,32 @@ bool D2aTutorialMessage::query() {
     scaleD2aObjectPosChannel(d2anime_, kBodyId, languageTextScale_, 2, 0);
     scaleD2aObjectPosChannel(d2anime_, kBodyId, languageTextScale_, 3, 0);
   }
+  return true;
+}
+
+void D2aTutorialMessage::bindStates() {
+  mainState_ = D2aObjTutorialMain(d2anime_);
+  backCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 1));
+  nextCursor_ = D2aObjTutorialCursor(findD2aChild(pageGroup_, "com_p_cursor_side_00", 0));
+  pageState_ = D2aObjTutorialMain(pageLayout_);
+}
+
+bool D2aTutorialMessage::keepLoadedState() { return bound_ && d2anime_ && d2anime_->keepLoadedState(); }
+
+bool D2aTutorialMessage::resetToLoaded() {
+  if (!bound_ || !d2anime_ || !d2anime_->resetToLoaded()) return false;
+  // The states are made again over the restored layout, as binding made
+  // them: nothing of the last page's animations or arrows stays.
+  bindStates();
+  state_ = kClosed;
+  drawEnabled_ = true;
+  lastPage_ = -1;
+  page_ = 0;
+  imageTexture_ = nullptr;
+  bodyTextId_.assignCStr("");
+  keyHelp_.assignCStr("");
+  pageCount_ = 0;
+  bodyWritten_ = false;
   return true;
 }
 

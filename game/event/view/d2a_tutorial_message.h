@@ -106,6 +106,16 @@ public:
   void setDepth(float depth);
   void setLayer(std::int32_t layer);
   void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+  // For an owner that keeps the view instead of making it again:
+  // keepLoadedState records, once query has answered true, the loaded and
+  // bound state of its layout (and its children); resetToLoaded then gives
+  // the view back as one that has just been bound: closed, drawn, no page,
+  // picture, body or key help, its states as binding made them and the
+  // layout as recorded (texts, places, pictures, frames), reading and
+  // building nothing. The backdrop it was lent stays. False without a
+  // record, and then nothing changes.
+  bool keepLoadedState();
+  bool resetToLoaded();
 
   bool isState(std::int32_t state) const { return state_ == state; }
   std::int32_t state() const { return state_; }
@@ -124,6 +134,8 @@ public:
 
 private:
   explicit D2aTutorialMessage(ovn::TaskBase* parent);
+  // The main, page and arrow states over the bound layout's parts.
+  void bindStates();
   void writeText(const char* object, const char* textKey, bool raw);
   void syncArrows();
 

@@ -296,6 +296,78 @@ TEST_F(Event2DTutorialTest, APageWithoutAPictureShowsTheDummyAndTheKeyboardChang
 
 // Language 14 sets its bodies 1.01 times larger: the body's box grows once,
 // when the page view binds its layout.
+// What a kept controller shows: its own records, the view's, both layouts'
+// frames and flags and the texts the view writes.
+std::string lookOf(T& t) {
+  V* v = t.view();
+  std::string out = std::to_string(t.state()) + " p" + std::to_string(t.page()) + " id" + std::to_string(t.currentId()) + " q";
+  for (std::uint32_t n = 0; n < t.queuedCount(); ++n) out += std::to_string(t.queuedId(n)) + ",";
+  out += " t" + std::to_string(t.textureCount()) + " r" + std::to_string(t.isReleasePending()) + " b" + std::to_string(t.isBusy());
+  out += " v" + std::to_string(v->state()) + " " + std::to_string(v->lastPage()) + "/" + std::to_string(v->pageCount()) + " d" +
+         std::to_string(v->drawEnabled()) + " i" + std::to_string(v->imageTexture() != nullptr) + " " + v->keyHelp().c_str() + " " +
+         v->bodyTextId().c_str();
+  for (const D2aObjBase* state : {static_cast<const D2aObjBase*>(&v->mainState()), static_cast<const D2aObjBase*>(&v->pageState()),
+                                  static_cast<const D2aObjBase*>(&v->backCursor()), static_cast<const D2aObjBase*>(&v->nextCursor())}) {
+    out += " s" + std::to_string(state->state()) + std::to_string(state->isPlaying()) + std::to_string(state->ended_) +
+           std::to_string(state->finished_);
+  }
+  out += std::to_string(v->backCursor().activeEnded_) + std::to_string(v->nextCursor().activeEnded_);
+  for (ovn::D2aTask* task : {v->layout(), v->pageLayout(), v->backCursor().task(), v->nextCursor().task()}) {
+    out += task ? " f" + std::to_string(task->frame()) + ":" + std::to_string(task->flags_) : " -";
+  }
+  for (const char* name : {"m_text_00", "m_title_00", "m_keyhelp"}) {
+    out += " ";
+    for (char16_t c : messageText(v->layout(), name)) out += static_cast<char>(c);
+  }
+  out += " ";
+  if (v->pageLayout()) {
+    for (char16_t c : messageText(v->pageLayout(), "m_page_00")) out += static_cast<char>(c);
+  }
+  return out;
+}
+
+TEST_F(Event2DTutorialTest, AKeptControllerResetPlaysAsANewOne) {
+  EXPECT_FALSE(tutorial_->resetToLoaded());  // nothing recorded yet
+  ASSERT_TRUE(tutorial_->keepLoadedState());
+  const std::string fresh = lookOf(*tutorial_);
+  // Tutorial 2 turned to its third page, stopped in the middle of a turn
+  // with two more queued: every record the controller and view keep is
+  // away from a new one's.
+  const auto use = [this] {
+    std::vector<std::string> looks;
+    const auto step = [&](std::uint64_t key) {
+      frame(key);
+      looks.push_back(lookOf(*tutorial_));
+    };
+    EXPECT_EQ(tutorial_->request(2, false, false), 2);
+    EXPECT_EQ(tutorial_->request(4, false, false), 0);
+    EXPECT_EQ(tutorial_->request(1, false, false), 0);
+    for (int n = 0; n < 30; ++n) step(0);
+    for (std::uint64_t key : {ovn::PAD_KEY_RIGHT, ovn::PAD_MENU_CIRCLE}) {
+      step(key);
+      for (int n = 0; n < 40; ++n) step(0);
+    }
+    step(ovn::PAD_KEY_RIGHT);
+    for (int n = 0; n < 3; ++n) step(0);
+    return looks;
+  };
+  const std::vector<std::string> first = use();
+  ASSERT_EQ(tutorial_->page(), 3);
+  ASSERT_TRUE(view()->mainState().isState(D2aObjTutorialMain::kChangeNext));
+  ASSERT_NE(lookOf(*tutorial_), fresh);
+
+  ASSERT_TRUE(tutorial_->resetToLoaded());
+  EXPECT_EQ(lookOf(*tutorial_), fresh);
+  EXPECT_EQ(tutorial_->textureCount(), 0u);
+  // The same requests and presses play frame for frame as they did on the
+  // new controller.
+  EXPECT_EQ(use(), first);
+  // A second reset right after the first changes nothing more.
+  ASSERT_TRUE(tutorial_->resetToLoaded());
+  ASSERT_TRUE(tutorial_->resetToLoaded());
+  EXPECT_EQ(lookOf(*tutorial_), fresh);
+}
+
 class Event2DTutorialLanguage14Test : public Event2DTutorialTest {
 protected:
   void SetUp() override {
