@@ -6,7 +6,10 @@
 // resets and frames with the page and close keys. After each step the page
 // on screen lies within its entry's pages, every page keeps one picture
 // slot, the queue holds each id once and the view's counter matches the
-// entry; nothing may read or write outside its memory.
+// entry; nothing may read or write outside its memory. The controller, its
+// view and backdrop are made and become ready once, and each input ends
+// with resetToLoaded, which gives them back as newly ready ones; an input
+// may once have them destroyed and made again (a reset op's other arg).
 
 #include <cstdint>
 #include <string>
@@ -52,11 +55,36 @@ struct World {
     platform::file::addMemoryFile("p.dds", picture.data(), picture.size());
   }
   ovn::TaskBase root{nullptr, "root", 0, 0};
+  vask::Event2DTutorial* tutorial = nullptr;
 };
 
+void frame(vask::Event2DTutorial& tutorial, World& w, std::uint64_t keys);
+
+// Whatever hangs under the root but keep goes.
+void destroyChildrenBut(World& w, const ovn::TaskBase* keep) {
+  for (ovn::TaskBase* task = w.root.firstChild(); task;) {
+    ovn::TaskBase* next = task->nextSibling();
+    if (task != keep) task->destroyNow();
+    task = next;
+  }
+}
+
+// A new controller (with its view and backdrop) made ready, its loaded
+// state recorded.
+void makeTutorial(World& w) {
+  w.tutorial = vask::Event2DTutorial::createInstance(&w.root);
+  ovn::fuzz::require(w.tutorial != nullptr);
+  for (int n = 0; n < 50 && w.tutorial->EventSubTask::state() != vask::EventSubTask::kStateStarted; ++n) frame(*w.tutorial, w, 0);
+  ovn::fuzz::require(w.tutorial->keepLoadedState());
+}
+
 World& world() {
-  static World w;
-  return w;
+  static World* w = [] {
+    auto* made = new World();
+    makeTutorial(*made);
+    return made;
+  }();
+  return *w;
 }
 
 void settle() {
@@ -121,9 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(tutorials != nullptr);
   for (int n = 0; n < 1000 && tutorials->updateLoading(); ++n) settle();
 
-  vask::Event2DTutorial* tutorial = vask::Event2DTutorial::createInstance(&w.root);
-  ovn::fuzz::require(tutorial != nullptr);
-  for (int n = 0; n < 50 && tutorial->EventSubTask::state() != vask::EventSubTask::kStateStarted; ++n) frame(*tutorial, w, 0);
+  vask::Event2DTutorial* tutorial = w.tutorial;
+  bool remade = false;
   for (int step = 0; step < 200 && in.more(); ++step) {
     const std::uint8_t op = in.padded<std::uint8_t>();
     const std::uint8_t arg = in.padded<std::uint8_t>();
@@ -132,7 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: tutorial->request(1 + arg % 4, false, false); break;
       case 2: tutorial->forceClose(); break;
       case 3:
-        if ((arg & 7) == 0) tutorial->reset();
+        if ((arg & 7) == 0) {
+          tutorial->reset();
+        } else if ((arg & 7) == 1 && !remade) {
+          remade = true;
+          vask::Event2DTutorial::destroyInstance();
+          destroyChildrenBut(w, nullptr);
+          makeTutorial(w);
+          tutorial = w.tutorial;
+        }
         break;
       default:
         for (int n = 0; n <= arg % 8; ++n) frame(*tutorial, w, kKeys[(arg >> 3) % std::size(kKeys)]);
@@ -140,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(*tutorial);
   }
-  vask::Event2DTutorial::destroyInstance();
-  w.root.destroyChildren();
+  ovn::fuzz::require(tutorial->resetToLoaded());
+  destroyChildrenBut(w, tutorial->view());
   vask::Tutorial::destroyInstance();
   ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
