@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if ((arg & 7) == 1 && !remade) {
           remade = true;
           vask::Event2DTutorial::destroyInstance();
-          destroyChildrenBut(w, nullptr);
+          w.root.destroyChildren();
           makeTutorial(w);
           tutorial = w.tutorial;
         }
