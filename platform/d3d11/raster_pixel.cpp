@@ -72,6 +72,19 @@ double depthKey(std::uint32_t format, float z) {
   return _mm_unpacklo_epi64(low, high);
 }
 
+// d24Keys of z[0 .. count) rounded up to eight, eight at a time with the
+// same operations lane by lane.
+[[gnu::target("avx2")]] void d24KeysByAvx2(const float* z, std::int32_t* keys, std::uint32_t count) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256d scale = _mm256_set1_pd(16777215.0);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256 c = _mm256_min_ps(one, _mm256_max_ps(_mm256_setzero_ps(), _mm256_loadu_ps(z + i)));
+    const __m128i low = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c)), scale));
+    const __m128i high = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)), scale));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + i), _mm256_set_m128i(high, low));
+  }
+}
+
 // The lanes (bits 0-3) where compare(func, key, code) holds.
 std::uint32_t depthPasses4(std::uint32_t func, __m128i key, __m128i code) {
   __m128i holds;
@@ -1769,7 +1782,7 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   std::uint64_t pass = 0;
   std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
   // The keys the test made, for the depth writes of the pixels that pass.
-  alignas(16) std::int32_t keys[kKernelSpanPixels + 3];
+  alignas(32) std::int32_t keys[kKernelSpanPixels + 7];
   const std::int32_t* madeKeys = nullptr;
   if (d.format == kFormatD24UnormS8Uint) {
     // depthStencilTest's keys (depthKey: the depth clamped to 0 .. 1 as
@@ -1777,7 +1790,14 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     // rounds) two at a time, against the stored codes. A NaN depth's key is
     // below every code there as lrint's is.
     madeKeys = keys;
-    for (std::uint32_t i = 0; i < count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), d24Keys(z + i));
+    // (spanColumnsByAvx2 wrote z to a multiple of 8.)
+    if (kAvx2) {
+      d24KeysByAvx2(z, keys, count);
+    } else {
+      for (std::uint32_t i = 0; i < count; i += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), d24Keys(z + i));
+      }
+    }
     std::uint32_t i = 0;
     // Four at a time where the span has them: keys and codes are integers
     // within 32 bits, so comparing them as such decides as the doubles do.
