@@ -114,21 +114,17 @@ OVN_FUZZ_UNTRACED void forSnapshot(const ShopSystem& shop, Put put) {
   put(&equipped, sizeof equipped);
 }
 
-// The bytes of the state an operation may change, copied in one walk into
-// a vector of the size the last snapshot had (appended value by value,
-// their traced growth took half of an input; a walk to size it first read
-// the 200 dress slots through the shop twice).
+// The bytes of the state an operation may change, sized once and copied
+// (appended value by value, their traced growth took half of an input).
 OVN_FUZZ_UNTRACED std::vector<std::uint8_t> snapshot(const ShopSystem& shop) {
-  static std::size_t lastSize = 0;
-  std::vector<std::uint8_t> out(lastSize);
+  std::size_t size = 0;
+  forSnapshot(shop, [&size](const void*, std::size_t n) { size += n; });
+  std::vector<std::uint8_t> out(size);
   std::size_t at = 0;
   forSnapshot(shop, [&out, &at](const void* p, std::size_t n) {
-    if (at + n > out.size()) out.resize(at + n);
     std::memcpy(out.data() + at, p, n);
     at += n;
   });
-  out.resize(at);
-  lastSize = at;
   return out;
 }
 
