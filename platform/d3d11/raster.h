@@ -85,6 +85,19 @@ public:
                        std::uint32_t count, KernelFloat4* const* texels) const {
     sampleSpanSlotsInto(slots, slotCount, u, v, count, texels);
   }
+  // Where the source sums them itself: out[i] = (E + O * oddWeight) * scale
+  // for i < count (E * scale where oddCount is 0), E the taps of the first
+  // evenCount slots and O those of the oddCount after them, each group
+  // added left to right ((t0 + t1) + t2 ...), channel by channel in floats,
+  // each tap what sampleSpan(slot, u, v, count, ...) writes: a span's
+  // levels of one image summed in registers, without an array of taps for
+  // each. False (nothing written) where it does not: the caller samples
+  // the slots and sums them so.
+  bool sampleSpanSlotsSum(const std::uint32_t* slots, std::uint32_t evenCount, std::uint32_t oddCount,
+                          float oddWeight, float scale, const float* u, const float* v, std::uint32_t count,
+                          KernelFloat4* out) const {
+    return sampleSpanSlotsSumInto(slots, evenCount, oddCount, oddWeight, scale, u, v, count, out);
+  }
   // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
   // texels[i]: a volume's (or a cube's) taps of a span.
   void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
@@ -111,6 +124,13 @@ protected:
   virtual void sampleSpanSlotsInto(const std::uint32_t* slots, std::uint32_t slotCount, const float* u,
                                    const float* v, std::uint32_t count, KernelFloat4* const* texels) const {
     for (std::uint32_t k = 0; k < slotCount; ++k) sampleSpanInto(slots[k], u, v, count, texels[k]);
+  }
+  // None sums unless a source does.
+  virtual bool sampleSpanSlotsSumInto(const std::uint32_t* /*slots*/, std::uint32_t /*evenCount*/,
+                                      std::uint32_t /*oddCount*/, float /*oddWeight*/, float /*scale*/,
+                                      const float* /*u*/, const float* /*v*/, std::uint32_t /*count*/,
+                                      KernelFloat4* /*out*/) const {
+    return false;
   }
   // Span after span unless a source shares their rows.
   virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],

@@ -377,6 +377,17 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
 // for the textures of one size.
 void sampleTextureSpans(const TextureSlot* const t[], std::uint32_t slots, const float* u, const float* v,
                         std::uint32_t count, KernelFloat4* const out[], SpanRows& rows);
+// What KernelTextures::sampleSpanSlotsSum writes, for the textures t[0 ..
+// evenCount + oddCount) and count (up to kKernelSpanPixels) pixels: where
+// every tap is a one-row span of a magnified 16-bit float level (several
+// pixels a texel, read straight from its rows: clamped, or wrapped where
+// its texels lie inside the level), each slot's rows are blended along x
+// once per tile (as sampleTextureSpan keeps them) and the taps' last
+// blends and sums are made in registers. False where a tap is not such
+// (nothing written; the rows may keep what it made).
+bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount, std::uint32_t oddCount,
+                           float oddWeight, float scale, const float* u, const float* v, std::uint32_t count,
+                           KernelFloat4* out, SpanRows& rows);
 // The four taps of each of count pixels (a span's) at two sets of
 // coordinates along each axis: out[k][i] is what sampleTexture(t,
 // u[k & 1][i], v[k >> 1][i], 0, NaN) returns. Where each set of v holds one

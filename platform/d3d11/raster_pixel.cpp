@@ -925,6 +925,24 @@ public:
     sampleTextureSpans(sources, together, u, v, count, outs, rows);
   }
 
+  bool sampleSpanSlotsSumInto(const std::uint32_t* slots, std::uint32_t evenCount, std::uint32_t oddCount,
+                              float oddWeight, float scale, const float* u, const float* v, std::uint32_t count,
+                              KernelFloat4* out) const override {
+    // Bound sources the tile does not hold, as sampleSpanSlotsInto samples
+    // them together.
+    constexpr std::uint32_t kTogether = 8;
+    const std::uint32_t taps = evenCount + oddCount;
+    if (mode != kPlain || taps > kTogether) return false;
+    const TextureSlot* sources[kTogether];
+    for (std::uint32_t k = 0; k < taps; ++k) {
+      const std::uint32_t slot = slots[k];
+      if (holds(slot) || slot >= job->textureCount || job->textures[slot].bytes == nullptr) return false;
+      sources[k] = &job->textures[slot];
+    }
+    if (!inSpan) rows.forget();
+    return sampleTextureSpansSum(sources, evenCount, oddCount, oddWeight, scale, u, v, count, out, rows);
+  }
+
   void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
                              KernelFloat4* const texels[4]) const override {
     if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {

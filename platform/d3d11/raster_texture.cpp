@@ -1299,20 +1299,13 @@ struct AdjacentHalfRowsPairs {
   }
 }
 
-// magnifiedHalfSamplesByAvx2's samples of a one-row span whose steps along
-// x are kept in rows (across): where a span of this draw's tile blended the
-// same two rows along x with the same steps (a row of the pass below, on
-// the same texel rows), its blends are taken again; else they are made and
-// kept for the spans after it.
-void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uint8_t* up, const std::uint8_t* down,
-                   float wy, std::uint32_t count, KernelFloat4* out) {
-  const auto at = reinterpret_cast<std::uintptr_t>(&across);
-  const auto first = reinterpret_cast<std::uintptr_t>(&rows.steps[0]);
-  if (at < first || at >= first + sizeof rows.steps) {
-    magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out);
-    return;
-  }
-  const auto place = static_cast<std::uint32_t>(&across - rows.steps);
+// The blends along x kept in rows for the rows up and down of a texture,
+// made with the kept steps at place: found (*found), else a place for them
+// with its key set (the blends to be made there). Either way the latest
+// used, so that a span's other taps, looked for or made after it, do not
+// take its place while fewer than kBlends are in hand.
+SpanRows::Blends& blendsFor(SpanRows& rows, std::uint32_t place, const std::uint8_t* up, const std::uint8_t* down,
+                            bool* found) {
   const std::uint64_t madeAt = rows.stepsMadeAt[place];
   const std::uint64_t now = ++rows.blendsClock;
   std::uint32_t oldest = 0;
@@ -1320,8 +1313,8 @@ void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uin
     SpanRows::Blends& e = rows.blends[b];
     if (e.up == up && e.down == down && e.steps == place && e.stepsMadeAt == madeAt) {
       e.usedAt = now;
-      rowsBlendedByAvx2(e.upper, e.lower, wy, count, out);
-      return;
+      *found = true;
+      return e;
     }
     if (e.usedAt < rows.blends[oldest].usedAt) oldest = b;
   }
@@ -1331,8 +1324,102 @@ void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uin
   e.steps = place;
   e.stepsMadeAt = madeAt;
   e.usedAt = now;
+  *found = false;
+  return e;
+}
+
+// Whether steps lie in rows (kept there, not made into a local).
+bool keptSteps(const SpanRows& rows, const SpanRows::Steps& steps) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&steps);
+  const auto first = reinterpret_cast<std::uintptr_t>(&rows.steps[0]);
+  return at >= first && at < first + sizeof rows.steps;
+}
+
+// magnifiedHalfSamplesByAvx2's samples of a one-row span whose steps along
+// x are kept in rows (across): where a span of this draw's tile blended the
+// same two rows along x with the same steps (a row of the pass below, on
+// the same texel rows), its blends are taken again; else they are made and
+// kept for the spans after it.
+void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uint8_t* up, const std::uint8_t* down,
+                   float wy, std::uint32_t count, KernelFloat4* out) {
+  if (!keptSteps(rows, across)) {
+    magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out);
+    return;
+  }
+  bool found = false;
+  SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, &found);
+  if (found) {
+    rowsBlendedByAvx2(e.upper, e.lower, wy, count, out);
+    return;
+  }
   magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out,
                              e.upper, e.lower);
+}
+
+// The most taps sampleTextureSpansSum sums: fewer than the blends rows
+// keeps, so that none of a span's is pushed out by another of its own.
+constexpr std::uint32_t kSummedTaps = 8;
+static_assert(kSummedTaps < SpanRows::kBlends, "a span's summed taps keep their blends together");
+
+// rowsBlendedByAvx2's sample of pixels i and i + 1 from their blends along
+// x (upper, lower) and the weight between the rows (ay), and of pixel i
+// alone (in four lanes).
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 blendedPair(const float (*upper)[4],
+                                                                          const float (*lower)[4], __m256 ay,
+                                                                          std::uint32_t i) {
+  const __m256 top = _mm256_loadu_ps(upper[i]);
+  const __m256 bottom = _mm256_loadu_ps(lower[i]);
+  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay)));
+}
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m128 blendedOne(const float (*upper)[4],
+                                                                         const float (*lower)[4], __m128 ay,
+                                                                         std::uint32_t i) {
+  const __m128 top = _mm_loadu_ps(upper[i]);
+  const __m128 bottom = _mm_loadu_ps(lower[i]);
+  return _mm_add_ps(_mm_setzero_ps(), _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+}
+
+// A span's sums of taps from their blends along x (upper[k], lower[k],
+// weighed wy[k] between the rows), two pixels at a time: rowsBlendedByAvx2's
+// operations for each tap, then the groups' sums in their order and the
+// weights, lane by lane (so the bits of summing the taps' arrays). Even
+// and Odd, where not 0, are the groups' counts known in advance (a
+// resolve's three and three), which lets each pixel's loop run unrolled.
+template <std::uint32_t Even, std::uint32_t Odd>
+[[gnu::target("avx2,f16c")]] void blendedSumsByAvx2(const float (*const upper[])[4], const float (*const lower[])[4],
+                                                     const float* wy, std::uint32_t evens, std::uint32_t odds,
+                                                     float oddWeight, float scale, std::uint32_t count,
+                                                     KernelFloat4* out) {
+  const std::uint32_t evenCount = Even != 0 ? Even : evens;
+  const std::uint32_t oddCount = Even != 0 ? Odd : odds;
+  const std::uint32_t taps = evenCount + oddCount;
+  __m256 ay[kSummedTaps];
+  for (std::uint32_t k = 0; k < taps; ++k) ay[k] = _mm256_set1_ps(wy[k]);
+  const __m256 weight = _mm256_set1_ps(oddWeight);
+  const __m256 norm = _mm256_set1_ps(scale);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    __m256 even = blendedPair(upper[0], lower[0], ay[0], i);
+    for (std::uint32_t k = 1; k < evenCount; ++k) even = _mm256_add_ps(even, blendedPair(upper[k], lower[k], ay[k], i));
+    if (oddCount == 0) {
+      _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_mul_ps(even, norm));
+      continue;
+    }
+    __m256 odd = blendedPair(upper[evenCount], lower[evenCount], ay[evenCount], i);
+    for (std::uint32_t k = evenCount + 1; k < taps; ++k) odd = _mm256_add_ps(odd, blendedPair(upper[k], lower[k], ay[k], i));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_mul_ps(_mm256_add_ps(even, _mm256_mul_ps(odd, weight)), norm));
+  }
+  if (i < count) {
+    __m128 even = blendedOne(upper[0], lower[0], _mm256_castps256_ps128(ay[0]), i);
+    for (std::uint32_t k = 1; k < evenCount; ++k) even = _mm_add_ps(even, blendedOne(upper[k], lower[k], _mm256_castps256_ps128(ay[k]), i));
+    __m128 summed = even;
+    if (oddCount != 0) {
+      __m128 odd = blendedOne(upper[evenCount], lower[evenCount], _mm256_castps256_ps128(ay[evenCount]), i);
+      for (std::uint32_t k = evenCount + 1; k < taps; ++k) odd = _mm_add_ps(odd, blendedOne(upper[k], lower[k], _mm256_castps256_ps128(ay[k]), i));
+      summed = _mm_add_ps(even, _mm_mul_ps(odd, _mm256_castps256_ps128(weight)));
+    }
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_mul_ps(summed, _mm256_castps256_ps128(norm)));
+  }
 }
 
 // samplesByAvx2's bilinear samples with each pixel's four texels read
@@ -2290,6 +2377,80 @@ void sampleTextureSpans(const TextureSlot* const t[], std::uint32_t slots, const
     SharedSteps shared;
     for (std::uint32_t k = 0; k < slots; ++k) sampleSpanPiece(*t[k], u + done, v + done, n, out[k] + done, rows, shared);
   }
+}
+
+bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount, std::uint32_t oddCount,
+                           float oddWeight, float scale, const float* u, const float* v, std::uint32_t count,
+                           KernelFloat4* out, SpanRows& rows) {
+  const std::uint32_t taps = evenCount + oddCount;
+  if (!kAvx2 || !kF16c || evenCount == 0 || taps > kSummedTaps || count == 0 || count > kKernelSpanPixels) {
+    return false;
+  }
+  // The taps linearSpan blends from kept rows' blends, and no other.
+  for (std::uint32_t k = 0; k < taps; ++k) {
+    const TextureSlot& s = *t[k];
+    const auto spanAddress = [](std::uint32_t mode) { return mode == kAddressClamp || mode == kAddressWrap; };
+    if (s.uniform || s.bytes == nullptr || s.top == nullptr || !s.topLinear || s.top->depth != 1 ||
+        s.format != kFormatR16G16B16A16Float || !spanAddress(s.sampler.addressU) || !spanAddress(s.sampler.addressV)) {
+      return false;
+    }
+  }
+  SharedSteps shared;
+  if (!shared.oneValueOf(v, count)) return false;
+  const float (*upper[kSummedTaps])[4];
+  const float (*lower[kSummedTaps])[4];
+  float wy[kSummedTaps];
+  alignas(32) KernelFloat4 made[kKernelSpanPixels];
+  for (std::uint32_t k = 0; k < taps; ++k) {
+    const TextureSlot& s = *t[k];
+    const SubresourceLayout& l = *s.top;
+    const bool wrapU = s.sampler.addressU == kAddressWrap;
+    const bool wrapV = s.sampler.addressV == kAddressWrap;
+    SpanRows::Steps local;
+    const SpanRows::Steps& across = shared.stepsAcross(rows, u, count, l.width, wrapU, local);
+    if (!keptSteps(rows, across) || !across.adjacent || across.consecutive ||
+        static_cast<std::uint32_t>(across.high - across.low) + 1 > std::min(count / 2, kMagnifiedTexels) ||
+        (wrapU && across.high >= static_cast<std::int32_t>(l.width))) {
+      return false;
+    }
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    if (wrapV) {
+      // (Room for the steps' fours, as linearSpan's.)
+      alignas(16) float coordinate[4] = {v[0], 0.0f, 0.0f, 0.0f};
+      alignas(16) std::int32_t tops[4];
+      alignas(16) std::int32_t bottoms[4];
+      alignas(16) float weights[4];
+      texelStepsWrapped(coordinate, 1, l.height, static_cast<std::int32_t>(SpanRows::kRows), tops, bottoms, weights);
+      if (std::max(tops[0], bottoms[0]) >= static_cast<std::int32_t>(l.height)) return false;
+      top = tops[0];
+      bottom = bottoms[0];
+      wy[k] = weights[0];
+    } else {
+      shared.stepDown(v[0], l.height, &top, &bottom, &wy[k]);
+    }
+    const std::uint8_t* up = s.bytes + l.offset + static_cast<std::uint64_t>(top) * l.rowPitch;
+    const std::uint8_t* down = s.bytes + l.offset + static_cast<std::uint64_t>(bottom) * l.rowPitch;
+    if (const std::uint32_t ahead = rowsAhead(bottom, l.height); ahead != 0) {
+      askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across.low, across.high, 8);
+    }
+    bool found = false;
+    SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, &found);
+    if (!found) {
+      magnifiedHalfSamplesByAvx2(up, down, wy[k], across.low, across.high, across.first, across.fractions, count,
+                                 made, e.upper, e.lower);
+    }
+    upper[k] = e.upper;
+    lower[k] = e.lower;
+  }
+  if (evenCount == 3 && oddCount == 0) {
+    blendedSumsByAvx2<3, 0>(upper, lower, wy, evenCount, oddCount, oddWeight, scale, count, out);
+  } else if (evenCount == 3 && oddCount == 3) {
+    blendedSumsByAvx2<3, 3>(upper, lower, wy, evenCount, oddCount, oddWeight, scale, count, out);
+  } else {
+    blendedSumsByAvx2<0, 0>(upper, lower, wy, evenCount, oddCount, oddWeight, scale, count, out);
+  }
+  return true;
 }
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,

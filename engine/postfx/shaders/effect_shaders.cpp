@@ -316,7 +316,14 @@ void bloomResolveSpan(KernelSpanIo& io) {
   float u[kSpan];
   float v[kSpan];
   tapCoordinates(spanInput(io, 1), n, u, v);
-  // The odd slots only when they count, as the pixel kernel reads them.
+  // The odd slots only when they count, as the pixel kernel reads them;
+  // the sums in the source's registers where it makes them.
+  static constexpr std::uint32_t kEvenThenOdd[6] = {0, 2, 4, 1, 3, 5};
+  if (io.textures && io.textures->sampleSpanSlotsSum(kEvenThenOdd, 3, w != 0.0f ? 3 : 0, w,
+                                                     w != 0.0f ? 1.0f / (3.0f + 3.0f * w) : 1.0f / 3.0f, u, v, n,
+                                                     out)) {
+    return;
+  }
   TapArray taps[6];
   std::uint32_t slots[6];
   F4* read[6];

@@ -921,23 +921,29 @@ private:
   impl::TextureSlot slot_;
 };
 
+// Whether a tap holds the bits of a sample's four channels, with every NaN
+// alike: which of two NaN texels a filter's sum keeps is the compiler's
+// choice of operand order (a clang build keeps the other one), not a colour.
+bool sameChannels(__m128 sample, const KernelFloat4& tap) {
+  alignas(16) float want[4];
+  _mm_store_ps(want, sample);
+  float got[4];
+  std::memcpy(got, &tap, sizeof got);
+  bool same = true;
+  for (int k = 0; k < 4; ++k) {
+    same = same && ((std::isnan(want[k]) && std::isnan(got[k])) || std::memcmp(&want[k], &got[k], 4) == 0);
+  }
+  return same;
+}
+
 // How many of taps[0 .. count) differ in their bits from the sampler's own
-// sample of the slot at (u[i], v[i]), with every NaN alike: which of two
-// NaN texels a filter's sum keeps is the compiler's choice of operand order
-// (a clang build keeps the other one), not a colour.
+// sample of the slot at (u[i], v[i]) (sameChannels).
 std::uint32_t differingSamples(const impl::TextureSlot& t, const float* u, const float* v, std::uint32_t count,
                                const KernelFloat4* taps) {
   std::uint32_t differ = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    alignas(16) float sample[4];
-    _mm_store_ps(sample, impl::sampleTexture(t, u[i], v[i], 0.0f, std::numeric_limits<float>::quiet_NaN()));
-    float tap[4];
-    std::memcpy(tap, &taps[i], sizeof tap);
-    bool same = true;
-    for (int k = 0; k < 4; ++k) {
-      same = same && ((std::isnan(sample[k]) && std::isnan(tap[k])) || std::memcmp(&sample[k], &tap[k], 4) == 0);
-    }
-    differ += same ? 0u : 1u;
+    const __m128 sample = impl::sampleTexture(t, u[i], v[i], 0.0f, std::numeric_limits<float>::quiet_NaN());
+    differ += sameChannels(sample, taps[i]) ? 0u : 1u;
   }
   return differ;
 }
@@ -1082,6 +1088,101 @@ TEST(RasterSpanSteps, RowsOfSpansDownAPassAreEachRowsSamples) {
         EXPECT_EQ(differingSamples(textures[y % kSlots].slot(), over.data(), v.data(), count, taps.data()), 0u);
       }
     }
+  }
+}
+
+// A bloom's levels (one 4x, five 8x magnified, some of every kind of half)
+// summed in registers over the rows of a pass, each group of taps added
+// left to right and weighed: the bits of the sampler's own taps summed so
+// (NaNs alike), with the rows' blends kept from span to span and forgotten
+// when the texels change; a wrapped level inside its seam likewise. Taps
+// that are not all magnified one-row spans read straight from half-float
+// rows are not summed there: nothing is written.
+TEST(RasterSpanSteps, LevelsSummedInRegistersAreTheSumsOfTheirTaps) {
+  HeldTexture textures[] = {
+      {400, 225, kFormatR16G16B16A16Float, kAddressClamp},       {200, 112, kFormatR16G16B16A16Float, kAddressClamp, true},
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp},       {200, 112, kFormatR16G16B16A16Float, kAddressClamp, true},
+      {200, 112, kFormatR16G16B16A16Float, kAddressClamp},       {200, 112, kFormatR16G16B16A16Float, kAddressClamp},
+  };
+  HeldTexture full(1600, 900, kFormatR16G16B16A16Float, kAddressClamp);
+  HeldTexture wrapped(200, 112, kFormatR16G16B16A16Float, kAddressWrap, true);
+  const auto rows = std::make_unique<impl::SpanRows>();
+  const auto tap = [](const impl::TextureSlot& t, float u, float v) {
+    return _mm_add_ps(_mm_setzero_ps(), impl::sampleTexture(t, u, v, 0.0f, std::numeric_limits<float>::quiet_NaN()));
+  };
+  // Pixels whose sums differ from the taps' (summed in the kernel's order).
+  const auto differing = [&](const impl::TextureSlot* const* slots, std::uint32_t even, std::uint32_t odd, float w,
+                             float scale, const std::vector<float>& u, const std::vector<float>& v,
+                             const std::vector<KernelFloat4>& out) {
+    std::uint32_t differ = 0;
+    for (std::uint32_t i = 0; i < out.size(); ++i) {
+      __m128 sum = tap(*slots[0], u[i], v[i]);
+      for (std::uint32_t k = 1; k < even; ++k) sum = _mm_add_ps(sum, tap(*slots[k], u[i], v[i]));
+      if (odd != 0) {
+        __m128 rest = tap(*slots[even], u[i], v[i]);
+        for (std::uint32_t k = even + 1; k < even + odd; ++k) rest = _mm_add_ps(rest, tap(*slots[k], u[i], v[i]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(rest, _mm_set1_ps(w)));
+      }
+      differ += sameChannels(_mm_mul_ps(sum, _mm_set1_ps(scale)), out[i]) ? 0u : 1u;
+    }
+    return differ;
+  };
+  constexpr std::uint32_t kOrder[6] = {0, 2, 4, 1, 3, 5};
+  const impl::TextureSlot* slots[6];
+  for (std::uint32_t k = 0; k < 6; ++k) slots[k] = &textures[kOrder[k]].slot();
+  for (const bool changed : {false, true}) {
+    if (changed) {
+      textures[2].rewrite(texels(200, 112, kFormatR16G16B16A16Float, true));
+      textures[1].rewrite(texels(200, 112, kFormatR16G16B16A16Float, false));
+      rows->forget();
+    }
+    for (const std::uint32_t count : {64u, 37u}) {
+      for (std::uint32_t row = 0; row < 12; ++row) {
+        const std::uint32_t y = changed ? 899 - row : 440 + row;
+        const float x0 = changed ? 64.0f : 768.0f;
+        std::vector<float> u(count);
+        std::vector<float> v(count, (static_cast<float>(y) + 0.5f) / 900.0f);
+        for (std::uint32_t i = 0; i < count; ++i) u[i] = (x0 + static_cast<float>(i) + 0.5f) / 1600.0f;
+        for (const std::uint32_t odd : {0u, 3u}) {
+          SCOPED_TRACE(testing::Message() << "changed " << changed << " count " << count << " row " << y << " odd " << odd);
+          const float w = odd != 0 ? 0.75f : 0.0f;
+          const float scale = odd != 0 ? 1.0f / (3.0f + 3.0f * w) : 1.0f / 3.0f;
+          std::vector<KernelFloat4> out(count);
+          ASSERT_TRUE(impl::sampleTextureSpansSum(slots, 3, odd, w, scale, u.data(), v.data(), count, out.data(), *rows));
+          EXPECT_EQ(differing(slots, 3, odd, w, scale, u, v, out), 0u);
+        }
+      }
+    }
+  }
+  std::vector<float> u(64);
+  std::vector<float> v(64, 0.5f);
+  for (std::uint32_t i = 0; i < 64; ++i) u[i] = (768.0f + static_cast<float>(i) + 0.5f) / 1600.0f;
+  const impl::TextureSlot* inside[2] = {&textures[0].slot(), &wrapped.slot()};
+  std::vector<KernelFloat4> out(64);
+  ASSERT_TRUE(impl::sampleTextureSpansSum(inside, 1, 1, 0.5f, 0.25f, u.data(), v.data(), 64, out.data(), *rows));
+  EXPECT_EQ(differing(inside, 1, 1, 0.5f, 0.25f, u, v, out), 0u);
+  // Not summed: a level read a texel a pixel, a span over several rows,
+  // taps clamped at the row's last texel, a wrapped level's taps across
+  // its seam.
+  std::vector<float> slanted(v);
+  for (std::uint32_t i = 0; i < 64; ++i) slanted[i] += static_cast<float>(i) / 900.0f;
+  std::vector<float> edge(64);
+  for (std::uint32_t i = 0; i < 64; ++i) edge[i] = (1536.0f + static_cast<float>(i) + 0.5f) / 1600.0f;
+  const KernelFloat4 unset{-7.0f, -7.0f, -7.0f, -7.0f};
+  struct Case {
+    const impl::TextureSlot* second;
+    const float* u;
+    const float* v;
+  };
+  const Case cases[] = {{&full.slot(), u.data(), v.data()},
+                        {&textures[1].slot(), u.data(), slanted.data()},
+                        {&textures[1].slot(), edge.data(), v.data()},
+                        {&wrapped.slot(), edge.data(), v.data()}};
+  for (const Case& c : cases) {
+    const impl::TextureSlot* pair[2] = {c.second, &textures[0].slot()};
+    std::vector<KernelFloat4> kept(64, unset);
+    EXPECT_FALSE(impl::sampleTextureSpansSum(pair, 1, 1, 0.5f, 0.25f, c.u, c.v, 64, kept.data(), *rows));
+    EXPECT_EQ(std::memcmp(&kept[0], &unset, sizeof unset), 0);
   }
 }
 
