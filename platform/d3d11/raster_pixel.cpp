@@ -101,6 +101,34 @@ std::uint32_t depthPasses4(std::uint32_t func, __m128i key, __m128i code) {
   return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(holds)));
 }
 
+// The lanes of keys[0 .. n) (n a multiple of 8; bit i: key i) where
+// depthPasses4 holds against the codes of the D24S8 texels from texel on,
+// eight at a time with its comparisons.
+[[gnu::target("avx2")]] std::uint64_t d24PassesByAvx2(std::uint32_t func, const std::int32_t* keys,
+                                                      const std::uint8_t* texel, std::uint32_t n) {
+  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
+  const __m256i ones = _mm256_set1_epi32(-1);
+  std::uint64_t pass = 0;
+  for (std::uint32_t i = 0; i < n; i += 8) {
+    const __m256i key = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + i));
+    const __m256i code =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel + std::size_t{4} * i)), low24);
+    __m256i holds;
+    switch (func) {
+      case kComparisonNever: return 0;
+      case kComparisonLess: holds = _mm256_cmpgt_epi32(code, key); break;
+      case kComparisonEqual: holds = _mm256_cmpeq_epi32(key, code); break;
+      case kComparisonLessEqual: holds = _mm256_xor_si256(_mm256_cmpgt_epi32(key, code), ones); break;
+      case kComparisonGreater: holds = _mm256_cmpgt_epi32(key, code); break;
+      case kComparisonNotEqual: holds = _mm256_xor_si256(_mm256_cmpeq_epi32(key, code), ones); break;
+      case kComparisonGreaterEqual: holds = _mm256_xor_si256(_mm256_cmpgt_epi32(code, key), ones); break;
+      default: holds = ones; break;
+    }
+    pass |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(holds)))) << i;
+  }
+  return pass;
+}
+
 double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
   if (d.format == kFormatD24UnormS8Uint) {
     std::uint32_t v;
@@ -1817,8 +1845,14 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
       }
     }
     std::uint32_t i = 0;
-    // Four at a time where the span has them: keys and codes are integers
-    // within 32 bits, so comparing them as such decides as the doubles do.
+    // Eight or four at a time where the span has them: keys and codes are
+    // integers within 32 bits, so comparing them as such decides as the
+    // doubles do.
+    if (kAvx2) {
+      i = count & ~7u;
+      pass = d24PassesByAvx2(job.ds.depthFunc, keys, texel, i);
+      texel += std::size_t{4} * i;
+    }
     for (; i + 4 <= count; i += 4, texel += 16) {
       const __m128i key = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + i));
       const __m128i code =
