@@ -1628,6 +1628,38 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
   return i;
 }
 
+// shadeSpan's 1 / (1/w) (0 where 1/w is 0) of the pixels' whole groups of
+// eight, with its operations lane by lane (pixel i with lane i % 4 of wa,
+// wdx and down); returns how many it made.
+[[gnu::target("avx2")]] std::uint32_t spanWByAvx2(__m128 wa4, __m128 wdx4, __m128 down4, const float* rx, float* w,
+                                                 std::uint32_t count) {
+  const __m256 wa = _mm256_broadcast_ps(&wa4);
+  const __m256 wdx = _mm256_broadcast_ps(&wdx4);
+  const __m256 down = _mm256_broadcast_ps(&down4);
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 invW = _mm256_add_ps(_mm256_add_ps(wa, _mm256_mul_ps(wdx, _mm256_loadu_ps(rx + i))), down);
+    _mm256_storeu_ps(w + i, _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
+                                          _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_NEQ_UQ)));
+  }
+  return i;
+}
+
+// Keys into the depth bits of count D24S8 texels from texel on, eight at a
+// time, the stencil bytes kept; returns how many it wrote.
+[[gnu::target("avx2")]] std::uint32_t writeD24KeysByAvx2(std::uint8_t* texel, const std::int32_t* keys,
+                                                        std::uint32_t count) {
+  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
+  const __m256i stencil = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8, texel += 32) {
+    const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel));
+    const __m256i codes = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + i)), low24);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), _mm256_or_si256(_mm256_and_si256(stored, stencil), codes));
+  }
+  return i;
+}
+
 // Zeroes count pixels' registers, two a store.
 [[gnu::target("avx")]] void zeroSpanByAvx(F4* out, std::uint32_t count) {
   const __m256 zero = _mm256_setzero_ps();
@@ -1650,7 +1682,7 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   alignas(16) float w[kKernelSpanPixels + 3];
   if (!Affine) {
     const __m128 down = _mm_mul_ps(k.wdy, ry);
-    for (std::uint32_t i = 0; i < count; i += 4) {
+    for (std::uint32_t i = kAvx2 ? spanWByAvx2(k.wa, k.wdx, down, rx, w, count) : 0; i < count; i += 4) {
       const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, _mm_loadu_ps(rx + i))), down);
       _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
     }
@@ -1729,7 +1761,13 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       std::uint8_t* texel = pixelAt(at, y, 0, d.base, d.rowPitch, d.texelBytes);
       std::uint32_t i = first;
       if (d.format == kFormatD24UnormS8Uint) {
-        // Four keys at a time into the depth bits, the stencil byte kept.
+        // Eight or four keys at a time into the depth bits, the stencil
+        // byte kept.
+        if (kAvx2 && keys != nullptr) {
+          const std::uint32_t done = writeD24KeysByAvx2(texel, keys + i, run);
+          i += done;
+          texel += std::size_t{4} * done;
+        }
         for (; i + 4 <= first + run; i += 4, texel += 16) {
           const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
           const __m128i made =

@@ -1256,7 +1256,7 @@ TEST_P(RasterSpanPassOnTest, APassedOnInputWritesTheBytesOfTheKernel) {
     DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
     own(depth);
     bindTarget(kW, kH, kFormatR16G16B16A16Float, dsv, under);
-    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0x3C);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0xA5);
     context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
     drawVertices(vertices, kTopologyTriangleList, colorPs_);
     context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
@@ -1283,6 +1283,8 @@ TEST_P(RasterSpanPassOnTest, APassedOnInputWritesTheBytesOfTheKernel) {
   // quad's rows, and the quad's colours reach the target.
   EXPECT_NE(std::memcmp(&passedDepth[0], &passedDepth[(kW - 4) * 4], 3), 0);
   EXPECT_NE(std::memcmp(&passed[0], &passed[(kW - 4) * 8], 8), 0);
+  // The depth writes keep every stencil byte.
+  for (std::size_t i = 3; i < passedDepth.size(); i += 4) ASSERT_EQ(passedDepth[i], 0xA5) << i / 4;
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanPassOnTest, testing::Values(1u, 4u));
