@@ -403,8 +403,11 @@ TEST_F(PlayerHudTest, GaugesAddedInTheDistributedPhaseJoinInTheItemsOrderWhateve
   ovn::TaskBase* parallel = ovn::TopPriorityTask::getInstance();
   std::vector<HudBase*> expected;
   bool crosswise = false;
-  // Which thread takes the gate varies: rounds until one ran crosswise.
-  for (int round = 0; round < 16 && !crosswise; ++round) {
+  // Which thread takes the gate follows the scheduler: rounds until one ran
+  // crosswise. On a loaded machine one thread can win the gate many rounds
+  // in a row, so the bound is far above what a fair start needs (a round
+  // takes well under a millisecond).
+  for (int round = 0; round < 512 && !crosswise; ++round) {
     SCOPED_TRACE(round);
     ovn::thread::Event firstBegun(nullptr, true, false);
     ovn::thread::Event secondAdded(nullptr, true, false);
