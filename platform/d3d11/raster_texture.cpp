@@ -1277,6 +1277,24 @@ struct AdjacentHalfRowsPairs {
   }
 };
 
+// The sample of pixels i and i + 1 from their blends along
+// x (upper, lower) and the weight between the rows (ay), and of pixel i
+// alone (in four lanes).
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 blendedPair(const float (*upper)[4],
+                                                                          const float (*lower)[4], __m256 ay,
+                                                                          std::uint32_t i) {
+  const __m256 top = _mm256_loadu_ps(upper[i]);
+  const __m256 bottom = _mm256_loadu_ps(lower[i]);
+  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay)));
+}
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m128 blendedOne(const float (*upper)[4],
+                                                                         const float (*lower)[4], __m128 ay,
+                                                                         std::uint32_t i) {
+  const __m128 top = _mm_loadu_ps(upper[i]);
+  const __m128 bottom = _mm_loadu_ps(lower[i]);
+  return _mm_add_ps(_mm_setzero_ps(), _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
+}
+
 // The samples of a magnified span from its pixels' blends along x of the
 // two rows (upper, lower: kept by magnifiedHalfSamplesByAvx2) and its weight
 // between the rows: the rest of MagnifiedPairs' operations on the same
@@ -1285,18 +1303,8 @@ struct AdjacentHalfRowsPairs {
                                                      std::uint32_t count, KernelFloat4* out) {
   const __m256 ay = _mm256_set1_ps(wy);
   std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256 top = _mm256_loadu_ps(upper[i]);
-    const __m256 bottom = _mm256_loadu_ps(lower[i]);
-    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), mixed));
-  }
-  if (i < count) {
-    const __m128 top = _mm_loadu_ps(upper[i]);
-    const __m128 bottom = _mm_loadu_ps(lower[i]);
-    const __m128 mixed = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm256_castps256_ps128(ay)));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
-  }
+  for (; i + 2 <= count; i += 2) _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), blendedPair(upper, lower, ay, i));
+  if (i < count) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), blendedOne(upper, lower, _mm256_castps256_ps128(ay), i));
 }
 
 // The blends along x kept in rows for the rows up and down of a texture,
@@ -1360,24 +1368,6 @@ void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uin
 // keeps, so that none of a span's is pushed out by another of its own.
 constexpr std::uint32_t kSummedTaps = 8;
 static_assert(kSummedTaps < SpanRows::kBlends, "a span's summed taps keep their blends together");
-
-// rowsBlendedByAvx2's sample of pixels i and i + 1 from their blends along
-// x (upper, lower) and the weight between the rows (ay), and of pixel i
-// alone (in four lanes).
-[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 blendedPair(const float (*upper)[4],
-                                                                          const float (*lower)[4], __m256 ay,
-                                                                          std::uint32_t i) {
-  const __m256 top = _mm256_loadu_ps(upper[i]);
-  const __m256 bottom = _mm256_loadu_ps(lower[i]);
-  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay)));
-}
-[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m128 blendedOne(const float (*upper)[4],
-                                                                         const float (*lower)[4], __m128 ay,
-                                                                         std::uint32_t i) {
-  const __m128 top = _mm_loadu_ps(upper[i]);
-  const __m128 bottom = _mm_loadu_ps(lower[i]);
-  return _mm_add_ps(_mm_setzero_ps(), _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay)));
-}
 
 // A span's sums of taps from their blends along x (upper[k], lower[k],
 // weighed wy[k] between the rows), two pixels at a time: rowsBlendedByAvx2's
