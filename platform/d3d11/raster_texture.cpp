@@ -2064,24 +2064,32 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
   return bgra ? _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
 }
 
+// The weights of a sample's slices z0 and z1, [1 - az | az].
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 sliceWeights(float az) {
+  return _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az));
+}
+
 // A volume sample from its corners as [slice z0 | slice z1] pairs (a b on
 // top, c d below): each slice's bilinear steps, then the slices weighed by
-// az and summed.
+// slices (sliceWeights) and summed.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128 weighedSlices(__m256 a, __m256 b, __m256 c, __m256 d, float ax,
-                                                                       float ay, float az) {
+                                                                       float ay, __m256 slices) {
   const __m256 wx = _mm256_set1_ps(ax);
   const __m256 wy = _mm256_set1_ps(ay);
   const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
   const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
   const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
-  const __m256 weighed = _mm256_mul_ps(mixed, _mm256_set_m128(_mm_set1_ps(az), _mm_set1_ps(1.0f - az)));
+  const __m256 weighed = _mm256_mul_ps(mixed, slices);
   return _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm256_castps256_ps128(weighed)), _mm256_extractf128_ps(weighed, 1));
 }
 
+// Room for a span's samples and a last group of eight past them.
+constexpr std::uint32_t kVolumeRoom = kKernelSpanPixels + 8;
+
 [[gnu::target("avx2")]] void volume8PixelsByAvx2(const std::uint8_t* base, const SubresourceLayout& l, bool bgra,
-                                                 const std::int32_t (*first)[kKernelSpanPixels + 4],
-                                                 const std::int32_t (*next)[kKernelSpanPixels + 4],
-                                                 const float (*fractions)[kKernelSpanPixels + 4], std::uint32_t count,
+                                                 const std::int32_t (*first)[kVolumeRoom],
+                                                 const std::int32_t (*next)[kVolumeRoom],
+                                                 const float (*fractions)[kVolumeRoom], std::uint32_t count,
                                                  KernelFloat4* out) {
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::int32_t x0 = first[0][i], x1 = next[0][i];
@@ -2096,7 +2104,7 @@ bool clampedVolume8(const TextureSlot& t, const SubresourceLayout& l) {
     const __m256 c = _mm256_permute2f128_ps(lower0, lower1, 0x20);
     const __m256 d = _mm256_permute2f128_ps(lower0, lower1, 0x31);
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                  weighedSlices(a, b, c, d, fractions[0][i], fractions[1][i], fractions[2][i]));
+                  weighedSlices(a, b, c, d, fractions[0][i], fractions[1][i], sliceWeights(fractions[2][i])));
   }
 }
 
@@ -2151,86 +2159,123 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   return rows.volume;
 }
 
-// volume8PixelsByAvx2's samples from the decoded texels of the volume,
-// both slices of a sample at once: the same operations on the same values.
-// The steps of each axis come as byte offsets into texels (first and next
-// of x times 16, of y times a row's 16 * width, of z times a slice's).
+// The byte offsets into decoded texels of eight samples' eight texels,
+// from their steps along each axis (first f and next after, in texels,
+// times bytes, the bytes of a step along it), and their weights, from i
+// on: corner k of a sample takes the next step along x where bit 0 of k
+// is set, along y bit 1, along z bit 2; weights[0] and [1] are its
+// fractions along x and y, [2] and [3] its slices' weights 1 - az and az.
+// (Whole numbers and one subtraction: a target with fma leaves them as
+// they are.)
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeCorners(const __m256i f[3], const __m256i after[3],
+                                                                    const __m256 rest[3], const std::int32_t bytes[3],
+                                                                    std::uint32_t i,
+                                                                    std::int32_t (*corners)[kVolumeRoom],
+                                                                    float (*weights)[kVolumeRoom]) {
+  // (Every loop unrolled: kept, they would pass the vectors through memory.)
+  __m256i steps[3][2];
+#pragma GCC unroll 3
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m256i scale = _mm256_set1_epi32(bytes[axis]);
+    steps[axis][0] = _mm256_mullo_epi32(f[axis], scale);
+    steps[axis][1] = _mm256_mullo_epi32(after[axis], scale);
+  }
+#pragma GCC unroll 2
+  for (int z = 0; z < 2; ++z) {
+#pragma GCC unroll 2
+    for (int y = 0; y < 2; ++y) {
+      const __m256i slice = _mm256_add_epi32(steps[2][z], steps[1][y]);
+#pragma GCC unroll 2
+      for (int x = 0; x < 2; ++x) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(corners[4 * z + 2 * y + x] + i),
+                            _mm256_add_epi32(slice, steps[0][x]));
+      }
+    }
+  }
+  _mm256_storeu_ps(weights[0] + i, rest[0]);
+  _mm256_storeu_ps(weights[1] + i, rest[1]);
+  _mm256_storeu_ps(weights[2] + i, _mm256_sub_ps(_mm256_set1_ps(1.0f), rest[2]));
+  _mm256_storeu_ps(weights[3] + i, rest[2]);
+}
+
+// storeCorners of count samples from the steps of each axis (first and
+// next in texels, fractions; made for at least count rounded up to eight).
+[[gnu::target("avx2")]] void cornersOfStepsByAvx2(const std::int32_t (*first)[kVolumeRoom],
+                                                  const std::int32_t (*next)[kVolumeRoom],
+                                                  const float (*fractions)[kVolumeRoom], const std::int32_t bytes[3],
+                                                  std::uint32_t count, std::int32_t (*corners)[kVolumeRoom],
+                                                  float (*weights)[kVolumeRoom]) {
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    __m256i f[3];
+    __m256i after[3];
+    __m256 rest[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      f[axis] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first[axis] + i));
+      after[axis] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next[axis] + i));
+      rest[axis] = _mm256_loadu_ps(fractions[axis] + i);
+    }
+    storeCorners(f, after, rest, bytes, i, corners, weights);
+  }
+}
+
+// storeCorners of count coordinates (in: u, v and w) in a volume of sizes
+// texels, their steps made eight at a time as texelStepsByFma makes them (a
+// group out of its reach by the double steps; a last group under eight
+// with 0 past its coordinates), kept in registers for the offsets. (Only
+// steps here: this target lets the compiler fuse a product and a sum,
+// which would change a sample's bits.)
+[[gnu::target("avx2,fma")]] void volumeCornersByFma(const float* const in[3], std::uint32_t count,
+                                                    const std::uint32_t sizes[3], const std::int32_t bytes[3],
+                                                    std::int32_t (*corners)[kVolumeRoom],
+                                                    float (*weights)[kVolumeRoom]) {
+  __m256i last[3];
+#pragma GCC unroll 3
+  for (int axis = 0; axis < 3; ++axis) last[axis] = _mm256_set1_epi32(static_cast<std::int32_t>(sizes[axis]) - 1);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const std::uint32_t lanes = std::min(count - i, 8u);
+    __m256i f[3];
+    __m256i after[3];
+    __m256 rest[3];
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+      alignas(32) float c[8];
+      const float* group = in[axis] + i;
+      if (lanes < 8) {
+        std::fill(c, c + 8, 0.0f);
+        std::copy(group, group + lanes, c);
+        group = c;
+      }
+      if (!eightStepsByFma(_mm256_loadu_ps(group), sizes[axis], last[axis], &f[axis], &after[axis], &rest[axis])) {
+        alignas(32) std::int32_t steps[2][8];
+        alignas(32) float rests[8];
+        texelStepsOfFour(group, 0, sizes[axis], steps[0], steps[1], rests);
+        texelStepsOfFour(group, 4, sizes[axis], steps[0], steps[1], rests);
+        f[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0]));
+        after[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1]));
+        rest[axis] = _mm256_load_ps(rests);
+      }
+    }
+    storeCorners(f, after, rest, bytes, i, corners, weights);
+  }
+}
+
+// volume8PixelsByAvx2's samples from the decoded texels of the volume, at
+// the offsets and weights storeCorners made, both slices of a sample at
+// once: the same operations on the same values.
 [[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*texels)[4],
-                                                       const std::int32_t (*first)[kKernelSpanPixels + 4],
-                                                       const std::int32_t (*next)[kKernelSpanPixels + 4],
-                                                       const float (*fractions)[kKernelSpanPixels + 4],
-                                                       std::uint32_t count, KernelFloat4* out) {
+                                                       const std::int32_t (*corners)[kVolumeRoom],
+                                                       const float (*weights)[kVolumeRoom], std::uint32_t count,
+                                                       KernelFloat4* out) {
   const char* base = reinterpret_cast<const char*>(texels);
   const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::int32_t x0 = first[0][i], x1 = next[0][i];
-    const std::int32_t z0y0 = first[2][i] + first[1][i], z0y1 = first[2][i] + next[1][i];
-    const std::int32_t z1y0 = next[2][i] + first[1][i], z1y1 = next[2][i] + next[1][i];
     // [slice z0 | slice z1] of the four corners.
-    const __m256 a = _mm256_loadu2_m128(at(z1y0 + x0), at(z0y0 + x0));
-    const __m256 b = _mm256_loadu2_m128(at(z1y0 + x1), at(z0y0 + x1));
-    const __m256 c = _mm256_loadu2_m128(at(z1y1 + x0), at(z0y1 + x0));
-    const __m256 d = _mm256_loadu2_m128(at(z1y1 + x1), at(z0y1 + x1));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
-                  weighedSlices(a, b, c, d, fractions[0][i], fractions[1][i], fractions[2][i]));
-  }
-}
-
-// The steps of each axis (first and next of count samples, room for fours
-// past them) times the bytes of a step along it, four at a time.
-[[gnu::target("avx2")]] void scaleStepsByAvx2(std::int32_t (*first)[kKernelSpanPixels + 4],
-                                              std::int32_t (*next)[kKernelSpanPixels + 4], const std::int32_t scales[3],
-                                              std::uint32_t count) {
-  for (int axis = 0; axis < 3; ++axis) {
-    const __m128i scale = _mm_set1_epi32(scales[axis]);
-    std::int32_t* a = first[axis];
-    std::int32_t* b = next[axis];
-    for (std::uint32_t i = 0; i < count; i += 4) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_mullo_epi32(x, scale));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), _mm_mullo_epi32(y, scale));
-    }
-  }
-}
-
-// The steps of count coordinates (in: u, v and w) along each axis of a
-// volume (sizes), first and next times the bytes of a step along it, made
-// eight at a time as texelStepsByFma makes them (a group out of its reach,
-// and a last one under eight, as it takes them: the double steps), without
-// the copy of the coordinates and the pass over the steps that
-// texelStepsByFma and scaleStepsByAvx2 take. (Only steps here: this target
-// lets the compiler fuse a product and a sum, which would change a
-// sample's bits.)
-[[gnu::target("avx2,fma")]] void volumeStepsByFma(const float* const in[3], std::uint32_t count,
-                                                  const std::uint32_t sizes[3], const std::int32_t bytes[3],
-                                                  std::int32_t (*first)[kKernelSpanPixels + 4],
-                                                  std::int32_t (*next)[kKernelSpanPixels + 4],
-                                                  float (*fractions)[kKernelSpanPixels + 4]) {
-  for (int axis = 0; axis < 3; ++axis) {
-    const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(sizes[axis]) - 1);
-    const __m256i scale = _mm256_set1_epi32(bytes[axis]);
-    for (std::uint32_t i = 0; i < count; i += 8) {
-      const std::uint32_t lanes = std::min(count - i, 8u);
-      __m256i f;
-      __m256i after;
-      __m256 rest;
-      if (lanes == 8 && eightStepsByFma(_mm256_loadu_ps(in[axis] + i), sizes[axis], last, &f, &after, &rest)) {
-        _mm256_storeu_ps(fractions[axis] + i, rest);
-      } else {
-        // (Room for a last group of four past the coordinates.)
-        alignas(32) float c[8] = {};
-        alignas(32) std::int32_t steps[2][8] = {};
-        alignas(32) float rests[8] = {};
-        std::copy(in[axis] + i, in[axis] + i + lanes, c);
-        for (std::uint32_t k = 0; k < lanes; k += 4) texelStepsOfFour(c, k, sizes[axis], steps[0], steps[1], rests);
-        std::copy(rests, rests + lanes, fractions[axis] + i);
-        f = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0]));
-        after = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1]));
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(first[axis] + i), _mm256_mullo_epi32(f, scale));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(next[axis] + i), _mm256_mullo_epi32(after, scale));
-    }
+    const __m256 a = _mm256_loadu2_m128(at(corners[4][i]), at(corners[0][i]));
+    const __m256 b = _mm256_loadu2_m128(at(corners[5][i]), at(corners[1][i]));
+    const __m256 c = _mm256_loadu2_m128(at(corners[6][i]), at(corners[2][i]));
+    const __m256 d = _mm256_loadu2_m128(at(corners[7][i]), at(corners[3][i]));
+    const __m256 slices = _mm256_set_m128(_mm_broadcast_ss(&weights[3][i]), _mm_broadcast_ss(&weights[2][i]));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), weighedSlices(a, b, c, d, weights[0][i], weights[1][i], slices));
   }
 }
 
@@ -2244,24 +2289,22 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
   // Room for the steps' pairs and fours past count.
   constexpr std::uint32_t kRoom = kKernelSpanPixels + 4;
   const bool small = static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels;
+  const float* const in[3] = {u, v, w};
+  const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
+  const auto row = static_cast<std::int32_t>(l.width * 16);
+  const std::int32_t bytes[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
   if (kFma && small) {
-    alignas(32) std::int32_t first[3][kRoom];
-    alignas(32) std::int32_t next[3][kRoom];
-    alignas(32) float fractions[3][kRoom];
-    const float* const in[3] = {u, v, w};
-    const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
-    const auto row = static_cast<std::int32_t>(l.width * 16);
-    const std::int32_t bytes[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
-    volumeStepsByFma(in, count, sizes, bytes, first, next, fractions);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), first, next, fractions, count, out);
+    alignas(32) std::int32_t corners[8][kVolumeRoom];
+    alignas(32) float weights[4][kVolumeRoom];
+    volumeCornersByFma(in, count, sizes, bytes, corners, weights);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
     return;
   }
   alignas(16) float c[3][kRoom];
-  alignas(16) std::int32_t first[3][kRoom];
-  alignas(16) std::int32_t next[3][kRoom];
-  alignas(16) float fractions[3][kRoom];
-  const float* in[3] = {u, v, w};
-  const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
+  // (The steps of whole groups of eight, for storeCorners.)
+  alignas(16) std::int32_t first[3][kVolumeRoom] = {};
+  alignas(16) std::int32_t next[3][kVolumeRoom] = {};
+  alignas(16) float fractions[3][kVolumeRoom] = {};
   const auto steps = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   for (int axis = 0; axis < 3; ++axis) {
     std::copy(in[axis], in[axis] + count, c[axis]);
@@ -2282,10 +2325,10 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
   if (kAvx2 && small) {
-    const auto row = static_cast<std::int32_t>(l.width * 16);
-    const std::int32_t scales[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
-    scaleStepsByAvx2(first, next, scales, count);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), first, next, fractions, count, out);
+    alignas(32) std::int32_t corners[8][kVolumeRoom];
+    alignas(32) float weights[4][kVolumeRoom];
+    cornersOfStepsByAvx2(first, next, fractions, bytes, count, corners, weights);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
     return;
   }
   if (kAvx2) {
