@@ -630,6 +630,36 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   return _mm256_insertf128_ps(_mm256_castps128_ps256(load4(a)), load4(b), 1);
 }
 
+// toUnorm8's codes of two colours (each 128-bit half one), in 32-bit lanes
+// in the texel's channel order: v clamped to 1 (NaN to 1) before the
+// scale, then 0 unless above 0, which gives toUnorm8's code for every v.
+template <TexelKind K>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i unorm8CodesPair(__m256 v) {
+  if (K == TexelKind::Bgra8) v = _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
+  const __m256 scaled = _mm256_mul_ps(_mm256_min_ps(v, _mm256_set1_ps(1.0f)), _mm256_set1_ps(255.0f));
+  const __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(0.5f)));
+  return _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ)));
+}
+
+// writeReplaced8Span eight pixels a store (each pixel's colour loaded by
+// itself, as pairOf says).
+template <TexelKind K>
+[[gnu::target("avx2")]] void writeReplaced8SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
+                                                      std::uint32_t count) {
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8, p += 32) {
+    const __m256i c0 = unorm8CodesPair<K>(pairOf(src[i], src[i + 1]));
+    const __m256i c2 = unorm8CodesPair<K>(pairOf(src[i + 2], src[i + 3]));
+    const __m256i c4 = unorm8CodesPair<K>(pairOf(src[i + 4], src[i + 5]));
+    const __m256i c6 = unorm8CodesPair<K>(pairOf(src[i + 6], src[i + 7]));
+    // Pixels 0 2 4 6 in the low half, 1 3 5 7 in the high one, put in order.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(c0, c2), _mm256_packs_epi32(c4, c6));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+  }
+  writeReplaced8Span<K>(job, p, src + i, count - i);
+}
+
 // Whether a blend leaves an 8-bit texel as it was under a source whose
 // alpha saturates to 0: colour weighed by the source's alpha and the
 // texel's by one less it, alpha kept or weighed alike, all added. The
@@ -817,8 +847,12 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
   static const bool f16c = processorHasF16c();
   if (t.write == &writeReplacedHalf4) return f16c ? &writeReplacedHalf4SpanByF16c : &writeReplacedHalf4Span;
   if (t.write == &writeReplacedHalf1 && f16c) return &writeReplacedHalf1SpanByF16c;
-  if (t.write == &writeReplaced8<TexelKind::Rgba8>) return &writeReplaced8Span<TexelKind::Rgba8>;
-  if (t.write == &writeReplaced8<TexelKind::Bgra8>) return &writeReplaced8Span<TexelKind::Bgra8>;
+  if (t.write == &writeReplaced8<TexelKind::Rgba8>) {
+    return kAvx2 ? &writeReplaced8SpanByAvx2<TexelKind::Rgba8> : &writeReplaced8Span<TexelKind::Rgba8>;
+  }
+  if (t.write == &writeReplaced8<TexelKind::Bgra8>) {
+    return kAvx2 ? &writeReplaced8SpanByAvx2<TexelKind::Bgra8> : &writeReplaced8Span<TexelKind::Bgra8>;
+  }
   for (const BlendWriter& w : kBlendWriters) {
     if (t.write == w.rgba) return kAvx2 ? w.rgbaSpanByAvx2 : w.rgbaSpan;
     if (t.write == w.bgra) return kAvx2 ? w.bgraSpanByAvx2 : w.bgraSpan;
