@@ -342,11 +342,13 @@ struct SpanRows {
   // texels and the kept steps they were made with (place, and the clock of
   // their making): the rows of a pass below a texel row take the same
   // blends with their own weight between the rows. Kept for one draw's
-  // tile (its texels do not change while it runs).
+  // tile (its texels do not change while it runs). format: the texels' (a
+  // blend of 8-bit texels holds their codes, not their values).
   static constexpr std::uint32_t kBlends = 12;
   struct Blends {
     const std::uint8_t* up = nullptr;
     const std::uint8_t* down = nullptr;
+    std::uint32_t format = 0;
     std::uint32_t steps = 0;
     std::uint64_t stepsMadeAt = 0;
     std::uint64_t usedAt = 0;

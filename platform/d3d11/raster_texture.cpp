@@ -1307,19 +1307,19 @@ struct AdjacentHalfRowsPairs {
   if (i < count) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), blendedOne(upper, lower, _mm256_castps256_ps128(ay), i));
 }
 
-// The blends along x kept in rows for the rows up and down of a texture,
-// made with the kept steps at place: found (*found), else a place for them
-// with its key set (the blends to be made there). Either way the latest
-// used, so that a span's other taps, looked for or made after it, do not
-// take its place while fewer than kBlends are in hand.
+// The blends along x kept in rows for the rows up and down of a texture
+// of format, made with the kept steps at place: found (*found), else a
+// place for them with its key set (the blends to be made there). Either
+// way the latest used, so that a span's other taps, looked for or made
+// after it, do not take its place while fewer than kBlends are in hand.
 SpanRows::Blends& blendsFor(SpanRows& rows, std::uint32_t place, const std::uint8_t* up, const std::uint8_t* down,
-                            bool* found) {
+                            std::uint32_t format, bool* found) {
   const std::uint64_t madeAt = rows.stepsMadeAt[place];
   const std::uint64_t now = ++rows.blendsClock;
   std::uint32_t oldest = 0;
   for (std::uint32_t b = 0; b < rows.blendsUsed; ++b) {
     SpanRows::Blends& e = rows.blends[b];
-    if (e.up == up && e.down == down && e.steps == place && e.stepsMadeAt == madeAt) {
+    if (e.up == up && e.down == down && e.format == format && e.steps == place && e.stepsMadeAt == madeAt) {
       e.usedAt = now;
       *found = true;
       return e;
@@ -1329,6 +1329,7 @@ SpanRows::Blends& blendsFor(SpanRows& rows, std::uint32_t place, const std::uint
   SpanRows::Blends& e = rows.blends[rows.blendsUsed < SpanRows::kBlends ? rows.blendsUsed++ : oldest];
   e.up = up;
   e.down = down;
+  e.format = format;
   e.steps = place;
   e.stepsMadeAt = madeAt;
   e.usedAt = now;
@@ -1355,13 +1356,93 @@ void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uin
     return;
   }
   bool found = false;
-  SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, &found);
+  SpanRows::Blends& e =
+      blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, kFormatR16G16B16A16Float, &found);
   if (found) {
     rowsBlendedByAvx2(e.upper, e.lower, wy, count, out);
     return;
   }
   magnifiedHalfSamplesByAvx2(up, down, wy, across.low, across.high, across.first, across.fractions, count, out,
                              e.upper, e.lower);
+}
+
+// The blends along x of a one-row span's pixels over two rows (up, down)
+// of 8-bit texels, as codes in RGBA order: each texel low .. high of the
+// rows (at most kMagnifiedTexels) converted once, then each pixel's left
+// and right texels blended as alongRows blends them, the same operations
+// on the same values.
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c")]] void codeBlendsAlongByAvx2(const std::uint8_t* up, const std::uint8_t* down,
+                                                         std::int32_t low, std::int32_t high, const std::int32_t* left,
+                                                         const std::int32_t* right, const float* wx,
+                                                         std::uint32_t count, float (*upper)[4], float (*lower)[4]) {
+  alignas(16) float texels[2][kMagnifiedTexels][4];
+  const auto n = static_cast<std::uint32_t>(high - low + 1);
+  const std::uint8_t* const rowAt[2] = {up, down};
+  float (*const blendsAt[2])[4] = {upper, lower};
+  for (std::uint32_t r = 0; r < 2; ++r) {
+    const std::uint8_t* row = rowAt[r] + static_cast<std::int64_t>(low) * 4;
+    for (std::uint32_t x = 0; x < n; ++x) {
+      std::int32_t code;
+      std::memcpy(&code, row + x * 4, 4);
+      const __m128 c = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(code)));
+      _mm_store_ps(texels[r][x], Format == kFormatB8G8R8A8Unorm ? _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2)) : c);
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const __m128 a = _mm_load_ps(texels[r][left[i] - low]);
+      const __m128 b = _mm_load_ps(texels[r][right[i] - low]);
+      _mm_store_ps(blendsAt[r][i], _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(wx[i]))));
+    }
+  }
+}
+
+// The samples of a one-row span of 8-bit texels from its pixels' blends
+// along x of the two rows (codeBlendsAlongByAvx2's) and its weight between
+// the rows: acrossRows's operations on the same values.
+[[gnu::target("avx2,f16c")]] void codesBlendedByAvx2(const float (*upper)[4], const float (*lower)[4], float wy,
+                                                      std::uint32_t count, KernelFloat4* out) {
+  const __m256 ay = _mm256_set1_ps(wy);
+  const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 top = _mm256_load_ps(upper[i]);
+    const __m256 bottom = _mm256_load_ps(lower[i]);
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     _mm256_mul_ps(_mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay)), scale));
+  }
+  if (i < count) {
+    const __m128 top = _mm_load_ps(upper[i]);
+    const __m128 bottom = _mm_load_ps(lower[i]);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm256_castps256_ps128(ay))),
+                             _mm256_castps256_ps128(scale)));
+  }
+}
+
+// The samples of a magnified one-row span of 8-bit texels (at most
+// kMagnifiedTexels a row), from its rows' blends along x: where a span of
+// this draw's tile blended the same two rows with the same kept steps (a
+// row below on the same texel rows: a HUD's small texture drawn large),
+// they are taken again; else made, and kept where the steps are.
+template <std::uint32_t Format>
+[[gnu::target("avx2,f16c")]] void magnifiedCodeSpan(SpanRows& rows, const SpanRows::Steps& across,
+                                                     const std::uint8_t* up, const std::uint8_t* down, float wy,
+                                                     std::uint32_t count, KernelFloat4* out) {
+  if (!keptSteps(rows, across)) {
+    alignas(32) float upper[kKernelSpanPixels + 1][4];
+    alignas(32) float lower[kKernelSpanPixels + 1][4];
+    codeBlendsAlongByAvx2<Format>(up, down, across.low, across.high, across.first, across.next, across.fractions,
+                                  count, upper, lower);
+    codesBlendedByAvx2(upper, lower, wy, count, out);
+    return;
+  }
+  bool found = false;
+  SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, Format, &found);
+  if (!found) {
+    codeBlendsAlongByAvx2<Format>(up, down, across.low, across.high, across.first, across.next, across.fractions,
+                                  count, e.upper, e.lower);
+  }
+  codesBlendedByAvx2(e.upper, e.lower, wy, count, out);
 }
 
 // The most taps sampleTextureSpansSum sums: fewer than the blends rows
@@ -1773,6 +1854,15 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
           adjacentHalfSamplesByAvx2<false>(up, down, wy[0], left, wx, count, out);
         }
         return true;
+      }
+      if constexpr (Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm) {
+        if (oneRow && static_cast<std::uint32_t>(across->high - across->low) + 1 <=
+                          std::min(count / 2, kMagnifiedTexels)) {
+          magnifiedCodeSpan<Format>(rows, *across, t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch,
+                                    t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch, wy[0],
+                                    count, out);
+          return true;
+        }
       }
       directSamplesByAvx2<Format>(t.bytes + l.offset, l.rowPitch, top, bottom, wy, oneRow, left, right, wx, count, out);
       return true;
@@ -2468,7 +2558,8 @@ bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount
       askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across.low, across.high, 8);
     }
     bool found = false;
-    SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, &found);
+    SpanRows::Blends& e =
+        blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, kFormatR16G16B16A16Float, &found);
     if (!found) {
       magnifiedHalfSamplesByAvx2(up, down, wy[k], across.low, across.high, across.first, across.fractions, count,
                                  made, e.upper, e.lower);

@@ -1091,6 +1091,65 @@ TEST(RasterSpanSteps, RowsOfSpansDownAPassAreEachRowsSamples) {
   }
 }
 
+// A HUD's small 8-bit textures drawn large (11 and 40 pixels a texel, as a
+// 64 x 64 and an 8 x 8 one over a 1600 x 900 screen), span after span down
+// the rows of a quad, over its clamped edges, past them and inside a
+// wrapped texture: every span's taps are its samples, with the same bytes
+// read as RGBA and as BGRA at the same steps and rows (two formats' codes
+// kept side by side), taps of other coordinates between the rows, and once
+// the texels change for a new tile's draw, the new ones.
+TEST(RasterSpanSteps, RowsOfSpansOverMagnifiedEightBitTexturesAreEachRowsSamples) {
+  HeldTexture textures[] = {
+      {64, 64, kFormatR8G8B8A8Unorm, kAddressClamp},
+      {8, 8, kFormatB8G8R8A8Unorm, kAddressClamp},
+      {8, 8, kFormatR8G8B8A8Unorm, kAddressWrap},
+  };
+  constexpr std::uint32_t kSlots = sizeof textures / sizeof textures[0];
+  const float perTexel[kSlots] = {11.1f, 40.0f, 40.0f};
+  const auto codes = [](std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 2654435761u + seed) >> 13);
+    return bytes;
+  };
+  for (std::uint32_t k = 0; k < kSlots; ++k) textures[k].rewrite(codes(k == 0 ? 64 : 8, k == 0 ? 64 : 8, k));
+  // The first texture's bytes read as BGRA.
+  impl::TextureSlot swapped = textures[0].slot();
+  swapped.format = kFormatB8G8R8A8Unorm;
+  impl::prepareTextureSlot(swapped);
+  const auto rows = std::make_unique<impl::SpanRows>();
+  for (const bool changed : {false, true}) {
+    if (changed) {
+      for (std::uint32_t k = 0; k < kSlots; ++k) textures[k].rewrite(codes(k == 0 ? 64 : 8, k == 0 ? 64 : 8, 99 + k));
+      rows->forget();
+    }
+    // Spans at the quad's left edge, inside it, at its right edge and past it.
+    for (const float x0 : {-20.0f, 300.0f, 690.0f, 2000.0f}) {
+      for (std::uint32_t row = 0; row < 48; ++row) {
+        for (std::uint32_t k = 0; k < kSlots; ++k) {
+          const std::uint32_t count = row % 7 == 3 ? 37u : 64u;
+          const float scale = 1.0f / (perTexel[k] * (k == 0 ? 64.0f : 8.0f));
+          std::vector<float> u(count);
+          std::vector<float> v(count, (static_cast<float>(row) + 0.5f - 6.0f) * scale + (k == 2 ? 0.6f : 0.0f));
+          for (std::uint32_t i = 0; i < count; ++i) u[i] = (x0 + static_cast<float>(i) + 0.5f) * scale;
+          SCOPED_TRACE(testing::Message() << "changed " << changed << " from " << x0 << " row " << row << " slot " << k);
+          std::vector<KernelFloat4> taps(count);
+          impl::sampleTextureSpan(textures[k].slot(), u.data(), v.data(), count, taps.data(), *rows);
+          EXPECT_EQ(differingSamples(textures[k].slot(), u.data(), v.data(), count, taps.data()), 0u);
+          if (k == 0) {
+            impl::sampleTextureSpan(swapped, u.data(), v.data(), count, taps.data(), *rows);
+            EXPECT_EQ(differingSamples(swapped, u.data(), v.data(), count, taps.data()), 0u) << "as BGRA";
+          }
+          // Taps a third of a pixel over, on the same rows.
+          std::vector<float> over(u);
+          for (float& x : over) x += 0.33f * scale;
+          impl::sampleTextureSpan(textures[k].slot(), over.data(), v.data(), count, taps.data(), *rows);
+          EXPECT_EQ(differingSamples(textures[k].slot(), over.data(), v.data(), count, taps.data()), 0u) << "over";
+        }
+      }
+    }
+  }
+}
+
 // A bloom's levels (one 4x, five 8x magnified, some of every kind of half)
 // summed in registers over the rows of a pass, each group of taps added
 // left to right and weighed: the bits of the sampler's own taps summed so
