@@ -18,7 +18,9 @@
 // through their pixel kernel alone, without its span kernel; "quads_mips"
 // the quads with the texture's whole chain of levels, sampled through the
 // nearest level, so that each pixel takes its level from its quad's
-// derivatives). RASTER_THREADS sets the thread count (default 4).
+// derivatives; "quads_hud" the texture drawn as a HUD draws its small
+// textures: a few panels of 704 x 704 pixels, 11 a texel, over the cleared
+// target). RASTER_THREADS sets the thread count (default 4).
 //
 // "post" is the game's own frame after its scene: the full-screen passes of
 // its post chain at its window's 1600 x 900, through the renderer's own
@@ -88,7 +90,7 @@ constexpr int kTextureSize = 64;
 
 // What a frame draws: the whole scene, or one of its two draws alone, or the
 // game's full-screen passes.
-enum class Parts { Both, Triangles, Quads, Post };
+enum class Parts { Both, Triangles, Quads, Post, Hud };
 
 constexpr std::uint32_t kPostWidth = 1600;
 constexpr std::uint32_t kPostHeight = 900;
@@ -112,6 +114,7 @@ std::uint32_t threadCount() {
 struct Scene {
   std::vector<RasterVertex> triangles;
   std::vector<RasterVertex> quads;
+  std::vector<RasterVertex> panels;
   std::vector<std::uint8_t> texture;
   // The texture's levels, each texel the rounded mean of the four above it
   // (levels[0] the texture, down to 1 x 1).
@@ -158,6 +161,19 @@ struct Scene {
                                  {x, y - h, 0.5f, 1, r, 1, 1, a, 0, 1},
                                  {x + w, y - h, 0.5f, 1, r, 1, 1, a, 1, 1}};
       for (int k : {0, 1, 2, 1, 3, 2}) quads.push_back(c[k]);
+    }
+    // Panels of 704 x 704 pixels, overlapping, translucent.
+    const float pw = 704.0f / kWidth * 2.0f;
+    const float ph = 704.0f / kHeight * 2.0f;
+    for (int i = 0; i < 4; ++i) {
+      const float x = -1.0f + static_cast<float>(i) * 0.35f;
+      const float y = 1.0f - static_cast<float>(i % 2) * 0.3f;
+      const float a = 0.4f + 0.1f * static_cast<float>(i);
+      const RasterVertex c[4] = {{x, y, 0.5f, 1, 1, 1, 1, a, 0, 0},
+                                 {x + pw, y, 0.5f, 1, 1, 1, 1, a, 1, 0},
+                                 {x, y - ph, 0.5f, 1, 1, 1, 1, a, 0, 1},
+                                 {x + pw, y - ph, 0.5f, 1, 1, 1, 1, a, 1, 1}};
+      for (int k : {0, 1, 2, 1, 3, 2}) panels.push_back(c[k]);
     }
     texture.resize(kTextureSize * kTextureSize * 4);
     for (int y = 0; y < kTextureSize; ++y) {
@@ -317,6 +333,7 @@ public:
                                ovn::test::kPassVsBlob.size(), &layout_);
     triangles_ = buffer(s.triangles);
     quads_ = buffer(s.quads);
+    panels_ = buffer(s.panels);
     d3d::Texture2DDesc td;
     td.width = kWidth;
     td.height = kHeight;
@@ -361,7 +378,7 @@ public:
     context_->clearState();
     for (d3d::Unknown* o : post_) o->release();
     for (d3d::Unknown* o : std::initializer_list<d3d::Unknown*>{noCull_, noDepth_, blend_, sampler_, srv_, texture_, dsv_,
-                                                                 depth_, rtv_, target_, quads_, triangles_, layout_,
+                                                                 depth_, rtv_, target_, panels_, quads_, triangles_, layout_,
                                                                  texturePs_, colorPs_, vs_}) {
       o->release();
     }
@@ -388,7 +405,7 @@ public:
     context_->psSetShader(colorPs_);
     context_->omSetDepthStencilState(nullptr, 0);
     context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
-    if (parts != Parts::Quads) context_->draw(kTriangles * 3, 0);
+    if (parts != Parts::Quads && parts != Parts::Hud) context_->draw(kTriangles * 3, 0);
     // A texel of the texture changes each frame, so that the quads are new
     // work each time (the stand-in takes the bytes of work it has done over
     // the same contents from the last time it ran; llvmpipe has none).
@@ -398,13 +415,17 @@ public:
       box.right = 1;
       context_->updateSubresource(texture_, 0, &box, texel, 4, 0);
     }
-    context_->iaSetVertexBuffers(0, 1, &quads_, &stride, &offset);
+    context_->iaSetVertexBuffers(0, 1, parts == Parts::Hud ? &panels_ : &quads_, &stride, &offset);
     context_->psSetShader(texturePs_);
     context_->psSetShaderResources(0, 1, &srv_);
     context_->psSetSamplers(0, 1, &sampler_);
     context_->omSetDepthStencilState(noDepth_, 0);
     context_->omSetBlendState(blend_, nullptr, 0xFFFFFFFFu);
-    if (parts != Parts::Triangles) context_->draw(kQuads * 6, 0);
+    if (parts == Parts::Hud) {
+      context_->draw(static_cast<std::uint32_t>(scene().panels.size()), 0);
+    } else if (parts != Parts::Triangles) {
+      context_->draw(kQuads * 6, 0);
+    }
   }
 
   // The exposure copy into the 16-bit float target, then the final
@@ -519,6 +540,7 @@ private:
   d3d::InputLayout* layout_ = nullptr;
   d3d::Buffer* triangles_ = nullptr;
   d3d::Buffer* quads_ = nullptr;
+  d3d::Buffer* panels_ = nullptr;
   d3d::Texture2D* target_ = nullptr;
   d3d::RenderTargetView* rtv_ = nullptr;
   d3d::Texture2D* depth_ = nullptr;
@@ -674,7 +696,7 @@ public:
     const GLsizei stride = sizeof(RasterVertex);
     glVertexPointer(4, GL_FLOAT, stride, &s.triangles[0].x);
     glColorPointer(4, GL_FLOAT, stride, &s.triangles[0].r);
-    if (parts != Parts::Quads) glDrawArrays(GL_TRIANGLES, 0, kTriangles * 3);
+    if (parts != Parts::Quads && parts != Parts::Hud) glDrawArrays(GL_TRIANGLES, 0, kTriangles * 3);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -684,10 +706,11 @@ public:
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(4, GL_FLOAT, stride, &s.quads[0].x);
-    glColorPointer(4, GL_FLOAT, stride, &s.quads[0].r);
-    glTexCoordPointer(2, GL_FLOAT, stride, &s.quads[0].u);
-    if (parts != Parts::Triangles) glDrawArrays(GL_TRIANGLES, 0, kQuads * 6);
+    const std::vector<RasterVertex>& drawn = parts == Parts::Hud ? s.panels : s.quads;
+    glVertexPointer(4, GL_FLOAT, stride, &drawn[0].x);
+    glColorPointer(4, GL_FLOAT, stride, &drawn[0].r);
+    glTexCoordPointer(2, GL_FLOAT, stride, &drawn[0].u);
+    if (parts != Parts::Triangles) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(drawn.size()));
     glFinish();
   }
 
@@ -1926,6 +1949,11 @@ BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_pixels, Parts::Quads, false)
 // The quads with their texture's levels (no span kernel takes a draw whose
 // textures need derivatives).
 BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_mips, Parts::Quads, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+// The texture magnified as a HUD's panels draw it.
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads_hud, Parts::Hud, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15)
     ->UseRealTime();
