@@ -228,7 +228,14 @@ bool D2aCommonMenu::updateLoading() {
       loadState_ = 2;
       return false;
     case 2:
-      if (heroPicture_ && !heroPicture_->isReady()) return false;
+      // A hero asked for once the holder exists (a page started in the
+      // frame its menu prepared) loads only through the holder's update,
+      // and a page runs its update only once its menu has loaded: the wait
+      // drives the holder itself, or it would never end.
+      if (heroPicture_ && !heroPicture_->isReady()) {
+        heroPicture_->update(0.0f);
+        if (!heroPicture_->isReady()) return false;
+      }
       loadState_ = 3;
       return false;
     case 3:

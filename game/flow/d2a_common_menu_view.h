@@ -139,7 +139,9 @@ public:
   D2aCommonMenu(const D2aCommonMenu&) = delete;
   D2aCommonMenu& operator=(const D2aCommonMenu&) = delete;
 
-  // True when ready.
+  // True when ready. The load waits for the picture holder's hero, and
+  // runs the holder's update while it waits: the page that owns the menu
+  // runs update only once the menu has loaded.
   bool updateLoading();
   bool isBusy() const;
   void update(float dt);

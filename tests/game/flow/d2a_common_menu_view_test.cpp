@@ -184,6 +184,35 @@ TEST_F(CommonMenuViewTest, ANewHeroHidesThePictureAndReplacesTheStandLater) {
   EXPECT_EQ(picture->phase(), 2);
 }
 
+// A page started in the query pass that prepared its menu asks for its hero
+// while the menu's load waits on the picture; the page runs the picture's
+// update only once it is active, so the load itself must bring the picture
+// in, or the page never opens.
+TEST_F(CommonMenuViewTest, AHeroAskedForWhileTheMenuLoadsDoesNotHoldThePageBack) {
+  auto* menu = new ("NetworkTestMenu") NetworkTestMenu(&root_);
+  HandOverPage* page = menu->add(20);
+  D2aCommonMenuView& view = page->menuView();
+  for (int i = 0; i < 400 && view.menu()->loadState() < 2; ++i) {
+    root_.queryChildren();
+    loader_->update();
+  }
+  ASSERT_EQ(view.menu()->loadState(), 2);
+  CommonMenuHeroPicture* picture = view.menu()->heroPicture();
+  ASSERT_NE(picture, nullptr);
+  view.setMenuCursor(5);
+  ASSERT_FALSE(picture->isReady());
+  // The page's own isActive is its menu state: the task's flag is asked.
+  for (int i = 0; i < 400 && !page->hasFlags(ovn::TaskBase::kFlagActive); ++i) {
+    root_.queryChildren();
+    loader_->update();
+  }
+  EXPECT_TRUE(page->hasFlags(ovn::TaskBase::kFlagActive));
+  EXPECT_EQ(view.menu()->loadState(), 4);
+  EXPECT_EQ(picture->phase(), 3);
+  ASSERT_NE(picture->stand(), nullptr);
+  EXPECT_EQ(picture->stand()->kind(), 5);
+}
+
 TEST_F(CommonMenuViewTest, EachKindHasItsPanels) {
   D2aCommonMenuView common(0);
   load(common);
