@@ -122,6 +122,8 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
   }
 }
 
+void StageSequenceBase::refreshSetRecord() { setRecord_ = findSetRecord(setName_); }
+
 StageSequenceBase::~StageSequenceBase() {
   if (stageSequenceBaseInstance != this) return;
   if (EventManager* events = EventManager::getInstance()) events->resetStage();

@@ -82,6 +82,12 @@ public:
   const StageRecord* getStageRecord() const { return stageRecord_; }
   // The stage's set record, or null.
   const StageData* getSetRecord() const { return setRecord_; }
+  // Looks the set record up again by the set name in the set database there
+  // is now (null without one, or without a record of the name). A record
+  // belongs to the database it was found in: a sequence that outlives its
+  // database (made anew, with new records) looks again before anything
+  // reads the record, so that no reader holds a record of a database gone.
+  void refreshSetRecord();
   // The stage record's id; 0 without one.
   std::uint32_t getStageId() const;
   // The stage record has no index (a stage outside the story); false

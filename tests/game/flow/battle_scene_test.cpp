@@ -16,6 +16,7 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/item_data.h"
+#include "game/database/running_stage.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
@@ -324,6 +325,38 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
   deliver();
   EXPECT_EQ(count(hud, 220056), clocks + 2);
   EXPECT_GT(hud.back().data.floats.at(0), 0.0f);
+}
+
+// The scene keeps no record of a set database that is gone: it looks its
+// record up again in the one there is now, and the floors below read that.
+TEST_F(BattleSceneTest, ALiveSceneTakesItsSetRecordFromANewSetDatabase) {
+  loadStageData();
+  ActionPartSequenceParam param;
+  param.stageName.assignCStr("st001");
+  param.setName.assignCStr("field_a");
+  ActionPartTask* battle = ActionPartTask::createInstance(&root_, param);
+  ASSERT_NE(battle->getSetRecord(), nullptr);
+  EXPECT_EQ(battle->getSetRecord(), Set::getInstance()->findStageData("field_a"));
+  const std::uint32_t nameHash = battle->getSetNameHash();
+  EXPECT_NE(nameHash, 0u);
+
+  Set::destroyInstance();
+  battle->refreshSetRecord();
+  EXPECT_EQ(battle->getSetRecord(), nullptr);
+  RunningStage running;
+  ASSERT_TRUE(findRunningStage(running));
+  EXPECT_EQ(running.set, nullptr);
+  EXPECT_EQ(battle->getSetNameHash(), 0u);
+
+  ASSERT_TRUE(load(*Set::createInstance()));
+  EXPECT_EQ(battle->getSetRecord(), nullptr);  // until it looks again
+  battle->refreshSetRecord();
+  const StageData* fresh = Set::getInstance()->findStageData("field_a");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(battle->getSetRecord(), fresh);
+  ASSERT_TRUE(findRunningStage(running));
+  EXPECT_EQ(running.set, fresh);
+  EXPECT_EQ(battle->getSetNameHash(), nameHash);
 }
 
 TEST_F(BattleSceneTest, EndRequestIsTakenOnceAndLeavesForwardOrBack) {
