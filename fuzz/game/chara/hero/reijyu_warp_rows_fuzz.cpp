@@ -5,6 +5,15 @@
 // opens, steps and is driven through every row. Whatever the bytes, the rows
 // stay within their room, each row has its permission, the hero's own area
 // and the rows past the list are refused, and the menu closes again.
+//
+// The battle scene (with its pause menu and what it makes at its start),
+// the loader and the error log live for the process; an input makes the
+// set database, the fade and the hero, and takes them away again: the
+// scene looks its set record up in each new database and, once it is gone,
+// holds none. An input whose length is a multiple of kRemakeEvery ends the
+// scene and makes a new one over its database, as the next stage would, so
+// the scene's end and start (which no other input runs) stay covered.
+// Everything the target reads is a memory file or absent.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,15 +40,34 @@ using ovn::fuzz::require;
 
 using ovn::fuzz::settle;
 
+constexpr std::size_t kRemakeEvery = 16;
+
+// The parent of the scene the inputs' heroes stand in.
+ovn::TaskBase* stage() {
+  static ovn::TaskBase* made = [] {
+    platform::file::setDiskEnabled(false);
+    // The command spells drive the HUD's views, as the game's start-up installs them.
+    vask::Reijyu::setViewMaker(&vask::makeReijuViews);
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    return new ("FuzzStage") ovn::TaskBase(vask::fuzz::BattleBase::get().root(), "FuzzStage", 0, 0);
+  }();
+  return made;
+}
+
+// A new scene under the stage task; it finds its set record itself.
+vask::ActionPartTask* makeScene() {
+  vask::ActionPartSequenceParam param;
+  param.setName.assignCStr(vask::Set::kEventMapName);
+  return vask::ActionPartTask::createInstance(stage(), param);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The command spells drive the HUD's views, as the game's start-up installs them.
-  vask::Reijyu::setViewMaker(&vask::makeReijuViews);
+  ovn::TaskBase* kept = stage();
   const std::string path = std::string("resource/common/database/set/") + vask::Set::kEventMapName + ".bin";
   platform::file::addMemoryFile(path.c_str(), data, size);
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
   ovn::Loader* loader = ovn::Loader::getInstance();
   vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
   ovn::TaskBase* root = base.input();
@@ -52,9 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settle(*loader);
   }
   require(!loading);
-  vask::ActionPartSequenceParam param;
-  param.setName.assignCStr(vask::Set::kEventMapName);
-  vask::ActionPartTask::createInstance(root, param);
+  vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+  if (battle && size % kRemakeEvery == 0) {
+    battle->destroyNow();
+    battle = nullptr;
+  }
+  if (battle) {
+    battle->refreshSetRecord();
+  } else {
+    battle = makeScene();
+  }
+  require(battle != nullptr && battle->parent() == kept);
+  require(battle->getSetRecord() == set->findStageData(vask::Set::kEventMapName));
 
   auto* hero = new ("Hero") vask::Hero(root, "WARP", 0, vask::Hero::kSpawnPlayer, 1, vask::SpawnDescription{});
   hero->setActive(true);
@@ -62,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hero->getController()->setPadIndex(0);
   vask::Reijyu* reijyu = hero->getReijyu();
   require(reijyu != nullptr);
-  const vask::StageData* record = vask::ActionPartTask::getInstance()->getSetRecord();
+  const vask::StageData* record = battle->getSetRecord();
   if (record) {
     if (const vask::AreaData* first = record->areaAt(0)) hero->setArea(static_cast<std::int32_t>(first->resourceId), 1);
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(vask::StageData::kMaxAreas); i += 2) {
@@ -91,8 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   base.endInput();
   vask::Set::destroyInstance();
-  ovn::Loader::destroy();
-  ovn::ErrorMessage::destroy();
+  battle->refreshSetRecord();
+  require(battle->getSetRecord() == nullptr);
+  ovn::fuzz::release(*loader);
+  while (ovn::ErrorMessage::instance_ && ovn::ErrorMessage::instance_->count() > 0) ovn::ErrorMessage::instance_->removeAt(0);
   platform::file::clearMemoryFiles();
   return 0;
 }
