@@ -26,6 +26,7 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
+#include "platform/file/file.h"
 #include "tests/support/task_frames.h"
 
 namespace {
@@ -36,6 +37,9 @@ constexpr std::uint32_t kMaxRecords = 256;
 
 struct World {
   World() {
+    // Nothing it reads is on the disk: its layouts are absent files, which
+    // then fail without a system call.
+    platform::file::setDiskEnabled(false);
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     vask::fuzz::sharedMessages();
@@ -72,6 +76,26 @@ const Records& inputRecords() {
   static const Records* records = new Records();
   return *records;
 }
+
+// What the page shows of its progress: a frame that changes none of it
+// moved nothing the records could still answer.
+struct Look {
+  std::int32_t dialogKind = 0;
+  bool waitingTransfer = false;
+  bool dialogOpen = false;
+  std::int32_t dialogPhase = 0;
+  std::int32_t state = 0;
+  float busyTime = 0.0f;
+  bool operator==(const Look&) const = default;
+};
+Look lookOf(const vask::OptionSaveLoad& page) {
+  return Look{page.dialogKind(),      page.isWaitingTransfer(), vask::isDialogOpen(0),
+              vask::getDialogViewPhase(0), page.state(),        page.busyTime()};
+}
+// Frames of an unchanged look that end the input's settling: a dialog's
+// opening moves its phase within them, and the list's scroll (0.5 s) that
+// the last record started ends within them.
+constexpr int kQuietFrames = 20;
 
 }  // namespace
 
@@ -145,10 +169,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Frames for what the records set going (a dialog's close, a page's
   // change, a transfer, the requests they send): at most 90, ending once
-  // the page has been settled for three frames in a row.
-  for (int frames = 0, settled = 0; frames < 90 && settled < 3; ++frames) {
+  // the page has been settled for three frames in a row, or once its look
+  // has not changed for kQuietFrames: then it waits for an answer or a
+  // result that no record is left to give (a question or notice standing
+  // open, a transfer without its result), and further frames only replay
+  // the dialog's loop. A busy notice counts its time down, so its look
+  // changes every frame until it closes.
+  Look last = lookOf(*page);
+  for (int frames = 0, settled = 0, quiet = 0; frames < 90 && settled < 3 && quiet < kQuietFrames; ++frames) {
     world->frame();
     settled = page->isSettled() ? settled + 1 : 0;
+    const Look now = lookOf(*page);
+    // A page opening or closing moves on by its own clock.
+    const bool standing = now.state == vask::MenuPageBase::kStateActive || now.state == vask::MenuPageBase::kStateClosed;
+    quiet = standing && now == last ? quiet + 1 : 0;
+    last = now;
   }
   for (const vask::message::messageData& m : requests) {
     if (m.code == 23 || m.code == 29) {
