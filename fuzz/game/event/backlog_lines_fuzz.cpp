@@ -69,7 +69,9 @@ std::int32_t value(ovn::fuzz::ByteReader& in) {
   return in.padded<std::int32_t>();
 }
 
-void check(vask::D2aBacklogDialog& dialog) {
+// Untraced: it walks the whole log after every step, and its comparisons
+// guide nothing.
+OVN_FUZZ_UNTRACED void check(vask::D2aBacklogDialog& dialog) {
   const vask::BacklogLog& log = dialog.log();
   ovn::fuzz::require(log.count() <= vask::D2aBacklogDialog::kCapacity);
   for (const vask::BacklogEntry& entry : log) {
