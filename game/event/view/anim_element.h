@@ -47,6 +47,22 @@ public:
   // finished. The outputs are evaluated afterwards, at time 0 of its phase
   // while the delay runs.
   void update(float dt);
+  // update for a curve that is active and still waiting out its delay:
+  // only the delay moves, by what update would take from it, and true. For
+  // any other curve nothing changes and false (update then does more).
+  // Exact only while the outputs are still those its last update or start
+  // evaluated (nothing set them since): update would write the same ones
+  // again.
+  bool wait(float dt) {
+    if (!active_ || !(delay_ > 0.0f)) return false;
+    const float frames = dt * kFramesPerSecond;
+    delay_ -= frames;
+    return true;
+  }
+  // True when no update changes the curve any more, under the same
+  // condition as wait: inactive, or shown with no delay left (its
+  // outputs stay those of the shown phase).
+  bool isSettled() const { return !active_ || (phase_ == kPhaseShown && !(delay_ > 0.0f)); }
   void startAppear(float delayFrames);
   void startDisappear(float delayFrames);
   // Inactive and finished at time 0; the outputs stay.

@@ -1,6 +1,7 @@
 #include "game/event/view/seamless_strips.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/localisation.h"
@@ -122,6 +123,52 @@ bool any(const Elements& elements, const P& p) {
   for (const auto& e : elements)
     if (p(e)) return true;
   return false;
+}
+
+// One element array's update: its settled prefix is skipped (no update
+// changes it), elements waiting out their delays only count them down (the
+// strips never set an element's outputs, so wait is exact), the others
+// update in full; then the prefix grows over the elements that have
+// settled. The elements are of a final class, so their curves are reached
+// without a virtual call. True when any element of the array is active.
+template <class Elements>
+bool advance(Elements& elements, detail::SettledPrefix& settled, float dt) {
+  const std::uint32_t count = elements.count();
+  if (settled.count > count) settled = detail::SettledPrefix{};
+  bool active = settled.active;
+  for (std::uint32_t i = settled.count; i < count; ++i) {
+    AnimCurve& curve = elements[i].getCurve();
+    if (curve.wait(dt)) {
+      active = true;
+      continue;
+    }
+    curve.update(dt);
+    active = active || curve.isActive();
+  }
+  while (settled.count < count) {
+    const AnimCurve& curve = elements[settled.count].getCurve();
+    if (!curve.isSettled()) break;
+    settled.active = settled.active || curve.isActive();
+    ++settled.count;
+  }
+  return active;
+}
+
+// The few cubes of a strip, updated in full. True when any is active.
+template <class Elements>
+bool advanceAll(Elements& elements, float dt) {
+  bool active = false;
+  for (auto& e : elements) {
+    AnimCurve& curve = e.getCurve();
+    curve.update(dt);
+    active = active || curve.isActive();
+  }
+  return active;
+}
+
+template <std::size_t N>
+void clearSettled(detail::SettledPrefix (&settled)[N]) {
+  for (detail::SettledPrefix& s : settled) s = detail::SettledPrefix{};
 }
 
 // Generic, so that the final element classes' curves are reached without
@@ -296,6 +343,7 @@ bool SeamlessSingleLineStrip::anyElement(P&& p) const {
 }
 
 void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSet) {
+  clearSettled(settled_);
   text_.assignCStr(text);
   const ovn::Font* font = ovn::Font::getInstance();
   textWidth_ = measure(font, kCharSize, text_.c_str(), kFontIndex);
@@ -319,6 +367,7 @@ void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSe
 
 void SeamlessSingleLineStrip::open() {
   running_ = 1;
+  clearSettled(settled_);
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   leadCubes_[0].startAppear(5.0f);
@@ -331,6 +380,7 @@ void SeamlessSingleLineStrip::open() {
 
 void SeamlessSingleLineStrip::close() {
   running_ = 1;
+  clearSettled(settled_);
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   leadCubes_[0].startDisappear(3.0f);
@@ -363,11 +413,10 @@ void SeamlessSingleLineStrip::buildQuads() {
 
 void SeamlessSingleLineStrip::update(float dt) {
   if (!running_) return;
-  bool active = false;
-  forEachElement([dt, &active](auto& e) {
-    e.update(dt);
-    active = active || e.isActive();
-  });
+  bool active = advance(characters_, settled_[0], dt);
+  active = advance(tiles_, settled_[1], dt) || active;
+  active = advanceAll(leadCubes_, dt) || active;
+  active = advanceAll(endCubes_, dt) || active;
   buildQuads();
   if (!active) {
     running_ = 0;
@@ -382,6 +431,7 @@ void SeamlessSingleLineStrip::draw() {
 }
 
 void SeamlessSingleLineStrip::reset() {
+  clearSettled(settled_);
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   if (buffer_) buffer_->clear(kVertices);
@@ -408,6 +458,7 @@ bool SeamlessDoubleLineStrip::anyElement(P&& p) const {
 }
 
 void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* line2, std::int32_t colorSet) {
+  clearSettled(settled_);
   texts_[0].assignCStr(line1);
   texts_[1].assignCStr(line2);
   const ovn::Font* font = ovn::Font::getInstance();
@@ -438,6 +489,7 @@ void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* lin
 
 void SeamlessDoubleLineStrip::schedule(bool opening) {
   running_ = 1;
+  clearSettled(settled_);
   const auto start = [opening](AnimElement& e, float delay) {
     if (opening) {
       e.startAppear(delay);
@@ -490,10 +542,12 @@ void SeamlessDoubleLineStrip::buildQuads() {
 void SeamlessDoubleLineStrip::update(float dt) {
   if (!running_) return;
   bool active = false;
-  forEachElement([dt, &active](auto& e) {
-    e.update(dt);
-    active = active || e.isActive();
-  });
+  for (std::uint32_t line = 0; line < 2; ++line) {
+    active = advance(characters_[line], settled_[line], dt) || active;
+    active = advance(tiles_[line], settled_[2 + line], dt) || active;
+  }
+  active = advanceAll(leadCubes_, dt) || active;
+  active = advanceAll(endCubes_, dt) || active;
   buildQuads();
   if (!active) {
     running_ = 0;
@@ -510,6 +564,7 @@ void SeamlessDoubleLineStrip::draw() {
 }
 
 void SeamlessDoubleLineStrip::reset() {
+  clearSettled(settled_);
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   for (BoxDrawParam* buffer : buffers_)
@@ -535,6 +590,7 @@ bool SeamlessNameStrip::anyElement(P&& p) const {
 }
 
 void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
+  clearSettled(settled_);
   text_.assignCStr(name);
   const ovn::Font* font = ovn::Font::getInstance();
   textWidth_ = measure(font, kCharSize, text_.c_str(), kFontIndex);
@@ -571,6 +627,7 @@ void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
 
 void SeamlessNameStrip::open() {
   running_ = 1;
+  clearSettled(settled_);
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -580,6 +637,7 @@ void SeamlessNameStrip::open() {
 
 void SeamlessNameStrip::close() {
   running_ = 1;
+  clearSettled(settled_);
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -606,11 +664,9 @@ void SeamlessNameStrip::buildQuads() {
 
 void SeamlessNameStrip::update(float dt) {
   if (!running_) return;
-  bool active = false;
-  forEachElement([dt, &active](auto& e) {
-    e.update(dt);
-    active = active || e.isActive();
-  });
+  bool active = advance(characters_, settled_[0], dt);
+  active = advance(tiles_, settled_[1], dt) || active;
+  active = advanceAll(endCubes_, dt) || active;
   buildQuads();
   if (!active) {
     running_ = 0;
@@ -651,6 +707,7 @@ void SeamlessNameStrip::drawArrows() const {
 }
 
 void SeamlessNameStrip::reset() {
+  clearSettled(settled_);
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   if (buffer_) buffer_->clear(kVertices);

@@ -72,6 +72,17 @@ private:
   std::uint32_t count_ = 0;
 };
 
+namespace detail {
+// The first elements of one of a strip's element arrays that no update
+// changes any more (AnimElement::isSettled), and whether any of them is
+// active: an update skips them. Emptied by every open, close, reset and
+// setText of the strip.
+struct SettledPrefix {
+  std::uint32_t count = 0;
+  bool active = false;
+};
+}  // namespace detail
+
 class SeamlessStripBase {
 public:
   static constexpr std::uint32_t kVerticesPerQuad = 6;
@@ -81,7 +92,9 @@ public:
   virtual ~SeamlessStripBase() = default;
   // Nothing while no element is active; otherwise every element advances,
   // the buffers are rebuilt, and the strip hides itself once no element is
-  // active any more.
+  // active any more. A frame costs in proportion to the elements that are
+  // animating: those settled since the last open or close are skipped and
+  // those still waiting out their delays only count them down.
   virtual void update(float dt) = 0;
   // Nothing while not visible: the buffers' two layers, then the active
   // characters, on the DrawHelper's current layer.
@@ -185,6 +198,7 @@ private:
   BoxDrawParam* buffer_ = nullptr;
   ovn::SimpleArray<TextAnimElement> characters_;
   ovn::SimpleArray<BoxAnimElement> tiles_;
+  detail::SettledPrefix settled_[2];  // characters, tiles
   BoxAnimElement leadCubes_[3];
   BoxAnimElement endCubes_[2];
   ovn::SimpleStringWide text_;
@@ -239,6 +253,7 @@ private:
   BoxDrawParam* buffers_[2] = {nullptr, nullptr};
   ovn::SimpleArray<TextAnimElement> characters_[2];
   ovn::SimpleArray<BoxAnimElement> tiles_[2];
+  detail::SettledPrefix settled_[4];  // characters of lines 1 and 2, tiles of lines 1 and 2
   BoxAnimElement leadCubes_[2];
   BoxAnimElement endCubes_[2];
   float widths_[2] = {0.0f, 0.0f};
@@ -296,6 +311,7 @@ private:
   BoxDrawParam* buffer_ = nullptr;
   ovn::SimpleArray<TextAnimElement> characters_;
   ovn::SimpleArray<BoxAnimElement> tiles_;
+  detail::SettledPrefix settled_[2];  // characters, tiles
   BoxAnimElement endCubes_[2];
   ovn::SimpleStringWide text_;
   float textWidth_ = 0.0f;

@@ -331,6 +331,53 @@ TEST_F(SeamlessStripsTest, TheNamePlateFollowsTheLineStrip) {
     EXPECT_EQ(buffers_[1].cube.positions[v][0], buffers_[1].cube.positions[v + 1][0]) << v;
 }
 
+// Each element of a strip against a copy of it taken at the open or close
+// and updated on its own, every frame: the strip's update skips settled
+// elements and only counts down waiting ones, which must change nothing.
+template <class Element>
+void expectSameCurves(const ovn::SimpleArray<Element>& elements, const std::vector<Element>& own, int frame) {
+  ASSERT_EQ(elements.count(), own.size());
+  for (std::uint32_t i = 0; i < elements.count(); ++i) {
+    const AnimCurve& a = elements[i].getCurve();
+    const AnimCurve& b = own[i].getCurve();
+    ASSERT_TRUE(a.delay() == b.delay() && a.time() == b.time() && a.phase() == b.phase() &&
+                a.isActive() == b.isActive() && a.isFinished() == b.isFinished() && a.scaleX() == b.scaleX() &&
+                a.scaleY() == b.scaleY() && a.alpha() == b.alpha())
+        << "element " << i << ", frame " << frame << ": delay " << a.delay() << " / " << b.delay();
+  }
+}
+
+TEST_F(SeamlessStripsTest, EveryElementOfALongTextFollowsItsOwnCurve) {
+  const std::u16string line(300, u'A');
+  for (const float dt : {kStripFrame, 1.0f / 97.0f, 0.3f}) {
+    SeamlessDoubleLineStrip strip;
+    strip.setBuffers(&buffers_[1], &buffers_[2]);
+    strip.setText(line.c_str(), line.substr(0, 40).c_str(), 0);
+    for (const bool opening : {true, false}) {
+      if (opening) {
+        strip.open();
+      } else {
+        strip.close();
+      }
+      std::vector<TextAnimElement> characters[2];
+      std::vector<BoxAnimElement> tiles[2];
+      for (std::uint32_t l = 0; l < 2; ++l) {
+        characters[l].assign(strip.characters(l).begin(), strip.characters(l).end());
+        tiles[l].assign(strip.tiles(l).begin(), strip.tiles(l).end());
+      }
+      for (int frame = 0; frame < 400; ++frame) {
+        strip.update(dt);
+        for (std::uint32_t l = 0; l < 2; ++l) {
+          for (TextAnimElement& e : characters[l]) e.update(dt);
+          for (BoxAnimElement& e : tiles[l]) e.update(dt);
+          expectSameCurves(strip.characters(l), characters[l], frame);
+          expectSameCurves(strip.tiles(l), tiles[l], frame);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SeamlessStripsTest, ColourSetTwoDrawsTransparent) {
   SeamlessSingleLineStrip strip;
   strip.setBuffer(&buffers_[0]);
