@@ -75,7 +75,17 @@ public:
   // (two sets of u, two of v), which share rows of texels.
   void sampleSpanCorners(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
                          KernelFloat4* const texels[4]) const {
-    sampleSpanCornersInto(slot, u, v, count, texels);
+    sampleSpanCornersInto(slot, u, v, count, texels, nullptr);
+  }
+  // sampleSpanCorners, which also says where a pixel's four taps are one
+  // value: where bit i of alike comes back set, they are equal bit for bit
+  // and texels[0][i] holds them (texels[1 .. 3][i] may be left as they
+  // were). A source that sees the texels a pixel's taps read all alike
+  // spares their blends, and the caller the work of four taps on one.
+  void sampleSpanCorners(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
+                         KernelFloat4* const texels[4], std::uint64_t* alike) const {
+    *alike = 0;
+    sampleSpanCornersInto(slot, u, v, count, texels, alike);
   }
   // What sampleSpan(slots[k], u, v, count, texels[k]) writes, for k <
   // slotCount: a span's taps of several textures at the same coordinates
@@ -132,9 +142,11 @@ protected:
                                       KernelFloat4* /*out*/) const {
     return false;
   }
-  // Span after span unless a source shares their rows.
+  // Span after span unless a source shares their rows. alike (null where
+  // not asked; else 0 on entry): as sampleSpanCorners(..., alike) says.
   virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],
-                                     std::uint32_t count, KernelFloat4* const texels[4]) const {
+                                     std::uint32_t count, KernelFloat4* const texels[4],
+                                     std::uint64_t* /*alike*/) const {
     for (std::uint32_t k = 0; k < 4; ++k) sampleSpanInto(slot, u[k & 1u], v[k >> 1], count, texels[k]);
   }
 };

@@ -394,9 +394,11 @@ bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount
 // coordinates along each axis: out[k][i] is what sampleTexture(t,
 // u[k & 1][i], v[k >> 1][i], 0, NaN) returns. Where each set of v holds one
 // row's, a row of texels is blended along x once for the taps of both rows
-// that read it.
+// that read it. alike (null: not asked; else 0 on entry): bit i set where
+// every texel pixel i's taps read holds one finite value, so its four taps
+// are that value (+ 0) and only out[0][i] is written.
 void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
-                          KernelFloat4* const out[4], SpanRows& rows);
+                          KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike = nullptr);
 // What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into
 // out[i] (volumes read without a call a texel).
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,

@@ -1006,13 +1006,13 @@ public:
   }
 
   void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
-                             KernelFloat4* const texels[4]) const override {
+                             KernelFloat4* const texels[4], std::uint64_t* alike) const override {
     if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
       for (std::uint32_t k = 0; k < 4; ++k) sampleSpanInto(slot, u[k & 1u], v[k >> 1], count, texels[k]);
       return;
     }
     if (!inSpan) rows.forget();
-    sampleTextureCorners(job->textures[slot], u, v, count, texels, rows);
+    sampleTextureCorners(job->textures[slot], u, v, count, texels, rows, alike);
   }
 
   void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,

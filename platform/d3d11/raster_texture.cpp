@@ -2036,33 +2036,134 @@ template <int Shape>
   for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
 }
 
+// Texels x .. x + 3 of a 16-bit float row (32 bytes).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i halfTexelQuad(const std::uint8_t* row, std::int64_t x) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 8));
+}
+
+// The pixels (bit i: pixel i) of a consecutiveCornerSamplesByAvx2 span of
+// count pixels from the first set's left texel first whose taps read one
+// finite texel value only: pixel i reads texels first + i .. first + i + 2
+// of each row the taps read (rowAt[0] and [1], with [3] where Shape is 1,
+// [2] and [3] where it is 0), which hold it where each of those texel
+// columns holds row 1's texel in every row, that texel is finite, and row
+// 1's three are alike. (A blend of a finite texel with itself is the
+// texel + 0 whatever its weight, and the steps' weights are finite.) The
+// bytes compared are the taps' own texels, first .. first + count + 1.
+template <int Shape>
+[[gnu::target("avx2")]] std::uint64_t alikeCornerPixels(const std::uint8_t* const rowAt[4], std::int32_t first,
+                                                        std::uint32_t count) {
+  const std::int64_t base = first;
+  const auto texel = [base](const std::uint8_t* row, std::uint32_t c) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, row + (base + c) * 8, 8);
+    return bits;
+  };
+  // A channel is inf or NaN where its exponent's bits are all set.
+  constexpr std::uint64_t kExponents = 0x7C007C007C007C00u;
+  const auto finite = [](std::uint64_t bits) {
+    for (int k = 0; k < 4; ++k, bits >>= 16) {
+      if ((bits & 0x7C00u) == 0x7C00u) return false;
+    }
+    return true;
+  };
+  const std::uint32_t columns = count + 2;
+  unsigned __int128 even = 0;    // bit c: texel column first + c holds row 1's finite texel in every row
+  unsigned __int128 onward = 0;  // bit c: row 1's texel first + c is the one after it
+  const __m256i exponents = _mm256_set1_epi64x(static_cast<std::int64_t>(kExponents));
+  std::uint32_t c = 0;
+  for (; c + 5 <= columns; c += 4) {
+    const __m256i middle = halfTexelQuad(rowAt[1], base + c);
+    __m256i same = _mm256_cmpeq_epi64(halfTexelQuad(rowAt[0], base + c), middle);
+    if constexpr (Shape != 2) {
+      same = _mm256_and_si256(same, _mm256_cmpeq_epi64(halfTexelQuad(rowAt[3], base + c), middle));
+    }
+    if constexpr (Shape == 0) {
+      same = _mm256_and_si256(same, _mm256_cmpeq_epi64(halfTexelQuad(rowAt[2], base + c), middle));
+    }
+    const __m256i unbounded = _mm256_cmpeq_epi16(_mm256_and_si256(middle, exponents), exponents);
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi64(unbounded, _mm256_setzero_si256()));
+    const __m256i onwardHere = _mm256_cmpeq_epi64(halfTexelQuad(rowAt[1], base + c + 1), middle);
+    even |= static_cast<unsigned __int128>(_mm256_movemask_pd(_mm256_castsi256_pd(same))) << c;
+    onward |= static_cast<unsigned __int128>(_mm256_movemask_pd(_mm256_castsi256_pd(onwardHere))) << c;
+  }
+  for (; c < columns; ++c) {
+    const std::uint64_t middle = texel(rowAt[1], c);
+    bool same = texel(rowAt[0], c) == middle && finite(middle);
+    if constexpr (Shape != 2) same = same && texel(rowAt[3], c) == middle;
+    if constexpr (Shape == 0) same = same && texel(rowAt[2], c) == middle;
+    if (same) even |= static_cast<unsigned __int128>(1) << c;
+    if (c + 1 < columns && texel(rowAt[1], c + 1) == middle) onward |= static_cast<unsigned __int128>(1) << c;
+  }
+  const unsigned __int128 alike = even & (even >> 1) & (even >> 2) & onward & (onward >> 1);
+  const std::uint64_t pixels = count < 64 ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0};
+  return static_cast<std::uint64_t>(alike) & pixels;
+}
+
+// The four taps of pixels i and i + 1 whose taps read one finite texel
+// value each (alikeCornerPixels): that texel + 0 (the value of its blends
+// with itself), row 1's texels first + 1 and first + 2, into out[0] + i.
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void alikeCornerPair(const std::uint8_t* middleRow,
+                                                                            std::int32_t first, std::uint32_t i,
+                                                                            KernelFloat4* const out[4]) {
+  const __m256 texels = _mm256_cvtph_ps(halfTexelPair(middleRow, first + 1));
+  _mm256_storeu_ps(reinterpret_cast<float*>(&out[0][i]), _mm256_add_ps(_mm256_setzero_ps(), texels));
+}
+
 // cornerSamplesByAvx2<16-bit float, Shape, adjacent> where both sets'
 // steps are consecutive and a texel apart, by consecutiveCornerPair, four
 // pixels' x weights of a set in one load; an odd last pixel as
-// cornerSamplesByAvx2 takes it.
+// cornerSamplesByAvx2 takes it. alike (null: not asked): where both pixels
+// of a pair read one texel value each (alikeCornerPixels), only their
+// out[0] is written, and their bits are set.
 template <int Shape>
 [[gnu::target("avx2,f16c")]] void consecutiveCornerSamplesByAvx2(const std::uint8_t* const rowAt[4], const float ay[2],
                                                                  const std::int32_t* const left[2],
                                                                  const std::int32_t* const right[2],
                                                                  const float* const wx[2], std::uint32_t count,
-                                                                 KernelFloat4* const out[4]) {
+                                                                 KernelFloat4* const out[4], std::uint64_t* alike) {
   const __m256 ay0 = _mm256_set1_ps(ay[0]);
   const __m256 ay1 = _mm256_set1_ps(ay[1]);
   const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
   const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
   const std::int32_t first = left[0][0];
+  std::uint64_t pairs = 0;  // bit i (i even): pixels i and i + 1 taken by alikeCornerPair
+  if (alike != nullptr) {
+    const std::uint64_t pixels = alikeCornerPixels<Shape>(rowAt, first, count);
+    pairs = pixels & (pixels >> 1) & 0x5555555555555555u;
+    if (count % 2 != 0) pairs &= ~(std::uint64_t{1} << (count - 1));
+    *alike = pairs | (pairs << 1);
+  }
   std::uint32_t i = 0;
   for (; i + 4 <= count; i += 4) {
+    const auto at = static_cast<std::int32_t>(i);
+    const std::uint64_t quad = (pairs >> i) & 5u;
+    if (quad == 5u) {
+      alikeCornerPair(rowAt[1], first + at, i, out);
+      alikeCornerPair(rowAt[1], first + at + 2, i + 2, out);
+      continue;
+    }
     const __m256 weights0 = _mm256_castps128_ps256(_mm_loadu_ps(wx[0] + i));
     const __m256 weights1 = _mm256_castps128_ps256(_mm_loadu_ps(wx[1] + i));
-    const auto at = static_cast<std::int32_t>(i);
-    consecutiveCornerPair<Shape>(rowAt, first + at, _mm256_permutevar8x32_ps(weights0, firstTwo),
-                                 _mm256_permutevar8x32_ps(weights1, firstTwo), ay0, ay1, i, out);
-    consecutiveCornerPair<Shape>(rowAt, first + at + 2, _mm256_permutevar8x32_ps(weights0, lastTwo),
-                                 _mm256_permutevar8x32_ps(weights1, lastTwo), ay0, ay1, i + 2, out);
+    if (quad & 1u) {
+      alikeCornerPair(rowAt[1], first + at, i, out);
+    } else {
+      consecutiveCornerPair<Shape>(rowAt, first + at, _mm256_permutevar8x32_ps(weights0, firstTwo),
+                                   _mm256_permutevar8x32_ps(weights1, firstTwo), ay0, ay1, i, out);
+    }
+    if (quad & 4u) {
+      alikeCornerPair(rowAt[1], first + at + 2, i + 2, out);
+    } else {
+      consecutiveCornerPair<Shape>(rowAt, first + at + 2, _mm256_permutevar8x32_ps(weights0, lastTwo),
+                                   _mm256_permutevar8x32_ps(weights1, lastTwo), ay0, ay1, i + 2, out);
+    }
   }
   for (; i + 2 <= count; i += 2) {
     const auto at = static_cast<std::int32_t>(i);
+    if ((pairs >> i) & 1u) {
+      alikeCornerPair(rowAt[1], first + at, i, out);
+      continue;
+    }
     consecutiveCornerPair<Shape>(rowAt, first + at,
                                  _mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
                                  _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i])), ay0, ay1, i, out);
@@ -2081,7 +2182,7 @@ template <int Shape>
 // and each row of taps has one v; false (nothing written) elsewhere.
 template <std::uint32_t Format>
 bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
-                 KernelFloat4* const out[4], SpanRows& rows) {
+                 KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike) {
   if (!(kAvx2 && kF16c) || t.sampler.addressU != kAddressClamp || t.sampler.addressV != kAddressClamp ||
       !oneValue(v[0], count) || !oneValue(v[1], count)) {
     return false;
@@ -2108,9 +2209,9 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
     // filter's corners half a pixel either side at about one texel a pixel.)
     if (across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive &&
         across1.first[0] == across0.first[0] + 1) {
-      if (shape == 2) consecutiveCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out);
-      if (shape == 1) consecutiveCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out);
-      if (shape == 0) consecutiveCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 2) consecutiveCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out, alike);
+      if (shape == 1) consecutiveCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out, alike);
+      if (shape == 0) consecutiveCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out, alike);
       return true;
     }
     if (across0.adjacent && across1.adjacent) {
@@ -2608,16 +2709,16 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, con
 }
 
 void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
-                          KernelFloat4* const out[4], SpanRows& rows) {
+                          KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike) {
   const bool direct = !t.uniform && t.bytes != nullptr && t.top != nullptr && t.topLinear && t.top->depth == 1 &&
                       count >= 1 && count <= kKernelSpanPixels;
   bool made = false;
   if (direct && t.format == kFormatR16G16B16A16Float) {
-    made = cornersSpan<kFormatR16G16B16A16Float>(t, u, v, count, out, rows);
+    made = cornersSpan<kFormatR16G16B16A16Float>(t, u, v, count, out, rows, alike);
   } else if (direct && t.format == kFormatR8G8B8A8Unorm) {
-    made = cornersSpan<kFormatR8G8B8A8Unorm>(t, u, v, count, out, rows);
+    made = cornersSpan<kFormatR8G8B8A8Unorm>(t, u, v, count, out, rows, alike);
   } else if (direct && t.format == kFormatB8G8R8A8Unorm) {
-    made = cornersSpan<kFormatB8G8R8A8Unorm>(t, u, v, count, out, rows);
+    made = cornersSpan<kFormatB8G8R8A8Unorm>(t, u, v, count, out, rows, alike);
   }
   if (made) return;
   for (std::uint32_t k = 0; k < 4; ++k) sampleTextureSpan(t, u[k & 1u], v[k >> 1], count, out[k], rows);

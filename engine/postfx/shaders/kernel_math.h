@@ -155,6 +155,21 @@ inline void sampleCornersSpan(const KernelSpanIo& io, std::uint32_t slot, const 
   }
 }
 
+// sampleCornersSpan, and where bit i of *alike comes back set, pixel i's
+// four taps are one value, held in texels[0][i] alone (texels[1 .. 3][i]
+// may be left as they were).
+inline void sampleCornersSpan(const KernelSpanIo& io, std::uint32_t slot, const float* const u[2],
+                              const float* const v[2], F4* const texels[4], std::uint64_t* alike) {
+  if (io.textures) {
+    io.textures->sampleSpanCorners(slot, u, v, io.count, texels, alike);
+  } else {
+    *alike = 0;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      for (std::uint32_t i = 0; i < io.count; ++i) texels[k][i] = F4{};
+    }
+  }
+}
+
 // What sample(slot, u[i], v[i], w[i]) reads (a volume's taps), for the
 // span's pixels.
 inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
