@@ -563,5 +563,134 @@ TEST(PostSpanKernelTraitsTest, SpansLeftWithoutPositionOrZeroedOutputsGiveThePix
   EXPECT_GT(spanKernels, shaders::kFinalVariantCount);
 }
 
+// Texels of a cell a pixel wide across 64 pixels (u) and one row: every
+// tap of a pixel at the edge filter's reach reads its pixel's value, its
+// corners one value, except where a pixel's centre (and its edge taps) sit
+// on a second value. The corners of most pixels come back as one value,
+// held in the first tap alone, the other three poisoned; others' in four.
+class CellTextures final : public d3d::KernelTextures {
+public:
+  static constexpr std::uint32_t kCells = 64;
+  std::vector<F4> value = std::vector<F4>(kCells);   // what the cell's corners read
+  std::vector<F4> centre = std::vector<F4>(kCells);  // what its centre reads
+  std::uint64_t reported = 0;                        // the pixels said alike where their corners are
+  mutable std::uint64_t told = 0;                    // the pixels said alike in all
+
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    if (slot != shaders::kFinalSceneTexture) {
+      const auto s = static_cast<float>(slot);
+      *out = F4{0.5f + 0.25f * std::sin(u * 13.0f + s), 0.4f + 0.2f * std::cos(v * 7.0f - s), 0.3f + w * 0.1f, 0.75f};
+      return;
+    }
+    const float at = u * static_cast<float>(kCells);
+    const auto cell = static_cast<std::uint32_t>(std::clamp(std::floor(at), 0.0f, kCells - 1.0f));
+    *out = std::fabs(at - static_cast<float>(cell) - 0.5f) < 0.005f ? centre[cell] : value[cell];
+  }
+  void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
+                             F4* const texels[4], std::uint64_t* alike) const override {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      for (std::uint32_t k = 0; k < 4; ++k) sampleInto(slot, u[k & 1u][i], v[k >> 1][i], 0.0f, &texels[k][i]);
+      // (A variant's haze may move a pixel's corners into the next cell.)
+      const bool one = sameBits(texels[1][i], texels[0][i]) && sameBits(texels[2][i], texels[0][i]) &&
+                       sameBits(texels[3][i], texels[0][i]);
+      if (alike == nullptr || ((reported >> i) & 1u) == 0 || !one) continue;
+      for (std::uint32_t k = 1; k < 4; ++k) texels[k][i] = F4{777.0f, -777.0f, 777.0f, 777.0f};
+      *alike |= std::uint64_t{1} << i;
+      ++told;
+    }
+  }
+};
+
+// The edge filter of each final variant at each lane width, over spans of
+// 64 and 37 pixels whose corners its source gives as one value (whole lane
+// groups and groups partly so): the pixel kernel's bits wherever the one
+// value lies: zeros of both signs, subnormal floats (a centre whose half
+// rounds away), halves' extremes, lumas whose sums overflow, infinities
+// and NaN; at centres other than the corners, and at coordinates of NaN.
+TEST(FinalSpanKernelTest, CornersOfOneValueGiveThePixelKernelsBits) {
+  shaders::registerPostFxKernels();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float big = std::numeric_limits<float>::max();
+  CellTextures textures;
+  const F4 kinds[] = {{0.375f, 0.2f, 0.9f, 1.0f},  {-0.0f, -0.0f, -0.0f, 1.0f},  {0.0f, 0.0f, 0.0f, 0.0f},
+                      {tiny, tiny, tiny, 0.5f},    {1e-40f, 3e-39f, 0.0f, 1.0f}, {65504.0f, 6e-8f, 2.0f, 1.0f},
+                      {3e37f, 3e37f, 3e37f, 1.0f}, {1e38f, 1e38f, 1e38f, 1.0f},  {big, big, 1.0f, 1.0f},
+                      {inf, 1.0f, 1.0f, 1.0f},     {-inf, 0.5f, 0.5f, 1.0f},     {nan, 0.5f, 0.5f, 1.0f},
+                      {-2.5f, 0.5f, 3.0f, 0.25f}};
+  constexpr std::size_t kKinds = std::size(kinds);
+  for (std::uint32_t i = 0; i < CellTextures::kCells; ++i) {
+    // The first 16 pixels ordinary values, whole lane groups of them.
+    textures.value[i] = i < 16 ? F4{0.1f + 0.05f * static_cast<float>(i), 0.3f, 0.6f, 1.0f} : kinds[i % kKinds];
+    textures.centre[i] = textures.value[i];
+    if (i % 5 == 3) textures.centre[i] = kinds[(i + 3) % kKinds];
+    // (Five of the least subnormals: half of it rounds, so the edge
+    // filter's two blends differ.)
+    if (i % 7 == 2) textures.centre[i] = F4{5.0f * tiny, 5.0f * tiny, 5.0f * tiny, 1.0f};
+    // All pixels but some of every third lane group.
+    if (!((i / 8) % 3 == 2 && i % 4 == 1)) textures.reported |= std::uint64_t{1} << i;
+  }
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const std::uint32_t variant : {0x0u, 0x10u, 0x31u, 0x1FFu}) {
+    const ShaderBytecode code = shaders::finalPixelShader(variant);
+    d3d::ShaderBlob blob;
+    ASSERT_EQ(d3d::parseShaderBlob(code.data, code.size, &blob), d3d::ShaderBlobError::None);
+    const d3d::ShaderSpanKernel span = d3d::findShaderSpanKernel(blob.kernelId);
+    const d3d::ShaderKernel pixel = d3d::findShaderKernel(blob.kernelId);
+    ASSERT_NE(span, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const std::vector<std::uint8_t> constants = finalConstants(variant, 1);
+    const std::span<const std::uint8_t> constantSlots[d3d::kKernelConstantSlots] = {constants};
+    for (const std::uint32_t lanes : {4u, 8u}) {
+      if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+      for (const std::uint32_t count : {d3d::kKernelSpanPixels, 37u}) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant << " lanes " << lanes << " pixels " << count);
+        // Register 1 as the post vertex shader makes it, pixel i at its
+        // cell's centre; two pixels' coordinates NaN.
+        std::vector<F4> position(count, F4{nan, nan, nan, nan});
+        std::vector<F4> uv(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const float u = i == 21 ? nan : (static_cast<float>(i) + 0.5f) / CellTextures::kCells;
+          const float v = i == 30 ? nan : 0.5f;
+          uv[i] = F4{u, v, u - 0.000390625f, v - 0.000694444f};
+        }
+        std::vector<F4> want(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const F4 in[2] = {F4{static_cast<float>(i) + 0.5f, 0.5f, 0.5f, 1.0f}, uv[i]};
+          d3d::KernelIo io;
+          io.constants = constants;
+          io.constantSlots = constantSlots;
+          io.inputs = in;
+          io.outputs = std::span<F4>(&want[i], 1);
+          io.textures = &textures;
+          ASSERT_TRUE(pixel(io));
+        }
+        std::vector<F4> out(count, F4{nan, nan, nan, nan});
+        const F4* inputRows[2] = {position.data(), uv.data()};
+        F4* outputRows[1] = {out.data()};
+        d3d::KernelSpanIo io;
+        io.constants = constants;
+        io.constantSlots = constantSlots;
+        io.count = count;
+        io.inputs = inputRows;
+        io.inputRegisters = 2;
+        io.outputs = outputRows;
+        io.outputRegisters = 1;
+        io.textures = &textures;
+        span(io);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          EXPECT_TRUE(sameBits(out[i], want[i])) << "pixel " << i << ": " << out[i].x << " " << out[i].y << " "
+                                                 << out[i].z << " " << out[i].w << " want " << want[i].x << " "
+                                                 << want[i].y << " " << want[i].z << " " << want[i].w;
+        }
+      }
+    }
+  }
+  shaders::setFinalSpanLanes(widest);
+  EXPECT_GT(textures.told, 0u);
+}
+
 }  // namespace
 }  // namespace ovn::test

@@ -3,7 +3,9 @@
 // taps through every texture path, the targets' writers), and 16-bit float
 // targets are written as the codec encodes.
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -149,7 +151,12 @@ bool cornersPs(KernelIo& io) {
   return true;
 }
 
-void cornersSpan(KernelSpanIo& io) {
+std::atomic<std::uint64_t> alikePixels{0};
+
+// cornersPs's taps over a span; where ask, the span asks which pixels'
+// four taps are one value: their other three taps, left poisoned, take
+// the first's.
+void cornerTapsSpan(KernelSpanIo& io, bool ask) {
   float u[2][kKernelSpanPixels];
   float v[2][kKernelSpanPixels];
   KernelFloat4 t[4][kKernelSpanPixels];
@@ -159,17 +166,32 @@ void cornersSpan(KernelSpanIo& io) {
       u[s][i] = io.inputs[2][i].x + cell[s] * kStep;
       v[s][i] = io.inputs[2][i].y + cell[2 + s] * kStep;
     }
+    for (std::uint32_t k = 1; k < 4; ++k) t[k][i] = KernelFloat4{4321.0f, 4321.0f, 4321.0f, 4321.0f};
   }
   const float* const us[2] = {u[0], u[1]};
   const float* const vs[2] = {v[0], v[1]};
   KernelFloat4* const taps[4] = {t[0], t[1], t[2], t[3]};
-  io.textures->sampleSpanCorners(0, us, vs, io.count, taps);
+  std::uint64_t alike = ~std::uint64_t{0};
+  if (ask) {
+    io.textures->sampleSpanCorners(0, us, vs, io.count, taps, &alike);
+    if (io.count < 64) alike &= (std::uint64_t{1} << io.count) - 1;
+    alikePixels += static_cast<std::uint64_t>(std::popcount(alike));
+  } else {
+    io.textures->sampleSpanCorners(0, us, vs, io.count, taps);
+    alike = 0;
+  }
   for (std::uint32_t i = 0; i < io.count; ++i) {
+    if ((alike >> i) & 1u) {
+      for (std::uint32_t k = 1; k < 4; ++k) t[k][i] = t[0][i];
+    }
     const KernelFloat4 pixel[4] = {t[0][i], t[1][i], t[2][i], t[3][i]};
     io.outputs[0][i] = weighCorners(pixel, io.inputs[0][i]);
   }
   spanPixels += io.count;
 }
+
+void cornersSpan(KernelSpanIo& io) { cornerTapsSpan(io, false); }
+void alikeCornersSpan(KernelSpanIo& io) { cornerTapsSpan(io, true); }
 
 // The values of two targets' bytes that differ: 32-bit float targets
 // value by value with every NaN alike (which of two NaNs a sum keeps is
@@ -470,12 +492,37 @@ TEST_F(RasterSpanTest, CornerTapsOfSpansGiveTheBytesOfTheirSamples) {
   }
 }
 
+// Blocks of one texel each over a texture's rows 2 to h - 3: ordinary
+// values, both zeros, the least subnormal, the largest half, a block with
+// single texels a bit apart on three rows, and infinities and NaN (which
+// blend to NaN).
+void writeTexelBlocks(std::vector<std::uint8_t>& data, std::uint32_t w, std::uint32_t h) {
+  struct Block {
+    std::uint32_t from, to;  // columns
+    std::uint16_t half[4];
+  };
+  const Block blocks[] = {{3, 30, {0x3600, 0x3A00, 0xB400, 0x3C00}}, {30, 41, {0x8000, 0x8000, 0x0000, 0x8000}},
+                          {41, 54, {0x0001, 0x8001, 0x0001, 0x3C00}}, {54, 69, {0x7BFF, 0xFBFF, 0x7BFF, 0x3C00}},
+                          {69, 80, {0x7C00, 0x3C00, 0x3C00, 0x3C00}}, {80, 91, {0x7E00, 0x3C00, 0x3C00, 0x3C00}},
+                          {91, 128, {0x3555, 0x2AAA, 0x3000, 0x3C00}}};
+  for (const Block& b : blocks) {
+    for (std::uint32_t y = 2; y + 2 < h; ++y) {
+      for (std::uint32_t x = b.from; x < b.to && x < w; ++x) std::memcpy(&data[(y * w + x) * 8], b.half, 8);
+    }
+  }
+  for (const auto& [x, y, channel] : {std::array<std::uint32_t, 3>{100, 10, 0}, {106, 11, 3}, {113, 12, 1}}) {
+    data[(y * w + x) * 8 + channel * 2] ^= 1u;
+  }
+}
+
 // Corner taps half a texel either side of the pixel's centre over a 16-bit
 // float texture as wide as the target (each pixel's taps a texel on from
 // the last's, the second column's a texel on from the first's), on rows of
 // taps one and two rows apart and on one row: a full-target quad (spans of
 // whole tiles, clamped at the edges) and a slanted triangle over it (spans
-// of odd lengths) give the bytes of four samples.
+// of odd lengths) give the bytes of four samples, also where the span asks
+// which pixels' taps are one value (over blocks of one texel: many are,
+// and theirs are that value).
 TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSamples) {
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 37;
@@ -493,27 +540,40 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
     *u = static_cast<float>((x + 0.33) / kW);
     *v = static_cast<float>((y + 0.33) / kH);
   };
-  for (const bool raw : {false, true}) {
-    const std::vector<std::uint8_t> data = texels(kW, kH, kFormatR16G16B16A16Float, raw);
+  for (const int kind : {0, 1, 2}) {  // texels, raw texels, blocks
+    std::vector<std::uint8_t> data = texels(kW, kH, kFormatR16G16B16A16Float, kind == 1);
+    if (kind == 2) writeTexelBlocks(data, kW, kH);
     ShaderResourceView* srv = textureView(kW, kH, kFormatR16G16B16A16Float, data.data(), kW * 8);
     for (const auto& cell : cells) {
-      SCOPED_TRACE(testing::Message() << "raw " << raw << " rows " << cell[2] / row << " to " << cell[3] / row);
-      std::vector<RasterVertex> vertices;
-      const double corners[][2] = {{0, 0}, {kW, 0}, {0, kH}, {kW, 0}, {kW, kH}, {0, kH}, {3.3, 2.7}, {127.6, 30.1},
-                                   {40.2, 35.9}};
-      for (const auto& c : corners) {
-        float u = 0.0f;
-        float v = 0.0f;
-        uvAt(c[0], c[1], &u, &v);
-        vertices.push_back(at(c[0], c[1], 0.5f, cell, u, v));
+      // (The second kernel's draws at another depth: the stand-in leaves
+      // out a draw whose work's signature its target already bears.)
+      for (const ShaderSpanKernel span : {&cornersSpan, &alikeCornersSpan}) {
+        SCOPED_TRACE(testing::Message() << "texels " << kind << " rows " << cell[2] / row << " to " << cell[3] / row
+                                        << " asking " << (span == &alikeCornersSpan));
+        const float z = span == &cornersSpan ? 0.5f : 0.25f;
+        std::vector<RasterVertex> vertices;
+        const double corners[][2] = {{0, 0}, {kW, 0}, {0, kH}, {kW, 0}, {kW, kH}, {0, kH}, {3.3, 2.7}, {127.6, 30.1},
+                                     {40.2, 35.9}};
+        for (const auto& c : corners) {
+          float u = 0.0f;
+          float v = 0.0f;
+          uvAt(c[0], c[1], &u, &v);
+          vertices.push_back(at(c[0], c[1], z, cell, u, v));
+        }
+        const std::uint64_t before = spanPixels;
+        const std::uint64_t alikeBefore = alikePixels;
+        registerShaderSpanKernel(kTapsPsKernel, span);
+        const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+        registerShaderSpanKernel(kTapsPsKernel, nullptr);
+        EXPECT_GT(spanPixels - before, std::uint64_t{kW} * kH);
+        if (span == &alikeCornersSpan && kind == 2) {
+          EXPECT_GT(alikePixels - alikeBefore, std::uint64_t{kW} * kH / 4);
+        }
+        const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
+        ASSERT_FALSE(pixels.empty());
+        ASSERT_EQ(spans.size(), pixels.size());
+        EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
       }
-      registerShaderSpanKernel(kTapsPsKernel, &cornersSpan);
-      const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
-      registerShaderSpanKernel(kTapsPsKernel, nullptr);
-      const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
-      ASSERT_FALSE(pixels.empty());
-      ASSERT_EQ(spans.size(), pixels.size());
-      EXPECT_EQ(differingValues(spans, pixels, kFormatR32G32B32A32Float), 0u);
     }
   }
 }
