@@ -125,45 +125,64 @@ bool any(const Elements& elements, const P& p) {
   return false;
 }
 
+// What one update did to an element array: whether any element is active,
+// and the first element whose outputs it may have changed (the count when
+// none).
+struct Advanced {
+  bool active = false;
+  std::uint32_t firstChanged = 0;
+};
+
 // One element array's update: its settled prefix is skipped (no update
 // changes it), elements waiting out their delays only count them down (the
-// strips never set an element's outputs, so wait is exact), the others
-// update in full; then the prefix grows over the elements that have
-// settled. The elements are of a final class, so their curves are reached
-// without a virtual call. True when any element of the array is active.
+// strips never set an element's outputs, so wait is exact and leaves the
+// outputs), the others update in full; then the prefix grows over the
+// elements that have settled. The elements are of a final class, so their
+// curves are reached without a virtual call.
 template <class Elements>
-bool advance(Elements& elements, detail::SettledPrefix& settled, float dt) {
+Advanced advance(Elements& elements, detail::SettledPrefix& settled, float dt) {
   const std::uint32_t count = elements.count();
   if (settled.count > count) settled = detail::SettledPrefix{};
-  bool active = settled.active;
-  for (std::uint32_t i = settled.count; i < count; ++i) {
-    AnimCurve& curve = elements[i].getCurve();
+  Advanced result{settled.active, count};
+  auto* const first = elements.begin();
+  auto* const end = elements.end();
+  for (auto* e = first + settled.count; e != end; ++e) {
+    AnimCurve& curve = e->getCurve();
     if (curve.wait(dt)) {
-      active = true;
+      result.active = true;
       continue;
     }
     curve.update(dt);
-    active = active || curve.isActive();
+    result.active = result.active || curve.isActive();
+    if (result.firstChanged == count) result.firstChanged = static_cast<std::uint32_t>(e - first);
   }
   while (settled.count < count) {
-    const AnimCurve& curve = elements[settled.count].getCurve();
+    const AnimCurve& curve = first[settled.count].getCurve();
     if (!curve.isSettled()) break;
     settled.active = settled.active || curve.isActive();
     ++settled.count;
   }
-  return active;
+  return result;
 }
 
-// The few cubes of a strip, updated in full. True when any is active.
+// The few cubes of a strip, each updated unless settled or waiting. True in
+// active when any is active; the result is whether any may have changed.
 template <class Elements>
-bool advanceAll(Elements& elements, float dt) {
-  bool active = false;
+bool advanceAll(Elements& elements, float dt, bool& active) {
+  bool changed = false;
   for (auto& e : elements) {
     AnimCurve& curve = e.getCurve();
-    curve.update(dt);
+    if (curve.isSettled()) {
+      active = active || curve.isActive();
+      continue;
+    }
+    if (!curve.wait(dt)) {
+      curve.update(dt);
+      changed = true;
+    }
     active = active || curve.isActive();
   }
-  return active;
+  return changed;
 }
 
 template <std::size_t N>
@@ -344,6 +363,7 @@ bool SeamlessSingleLineStrip::anyElement(P&& p) const {
 
 void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSet) {
   clearSettled(settled_);
+  quadsStale_ = 1;
   text_.assignCStr(text);
   const ovn::Font* font = ovn::Font::getInstance();
   textWidth_ = measure(font, kCharSize, text_.c_str(), kFontIndex);
@@ -368,6 +388,7 @@ void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSe
 void SeamlessSingleLineStrip::open() {
   running_ = 1;
   clearSettled(settled_);
+  quadsStale_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   leadCubes_[0].startAppear(5.0f);
@@ -381,6 +402,7 @@ void SeamlessSingleLineStrip::open() {
 void SeamlessSingleLineStrip::close() {
   running_ = 1;
   clearSettled(settled_);
+  quadsStale_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   leadCubes_[0].startDisappear(3.0f);
@@ -413,11 +435,17 @@ void SeamlessSingleLineStrip::buildQuads() {
 
 void SeamlessSingleLineStrip::update(float dt) {
   if (!running_) return;
-  bool active = advance(characters_, settled_[0], dt);
-  active = advance(tiles_, settled_[1], dt) || active;
-  active = advanceAll(leadCubes_, dt) || active;
-  active = advanceAll(endCubes_, dt) || active;
-  buildQuads();
+  const Advanced characters = advance(characters_, settled_[0], dt);
+  const Advanced tiles = advance(tiles_, settled_[1], dt);
+  bool active = characters.active || tiles.active;
+  bool changed = advanceAll(leadCubes_, dt, active);
+  changed = advanceAll(endCubes_, dt, active) || changed;
+  // The quads show the cubes and the first kDrawnTiles tiles (the accents
+  // among them).
+  if (changed || tiles.firstChanged < kDrawnTiles || quadsStale_) {
+    buildQuads();
+    quadsStale_ = 0;
+  }
   if (!active) {
     running_ = 0;
     visible_ = 0;
@@ -432,6 +460,7 @@ void SeamlessSingleLineStrip::draw() {
 
 void SeamlessSingleLineStrip::reset() {
   clearSettled(settled_);
+  quadsStale_ = 1;
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   if (buffer_) buffer_->clear(kVertices);
@@ -459,6 +488,7 @@ bool SeamlessDoubleLineStrip::anyElement(P&& p) const {
 
 void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* line2, std::int32_t colorSet) {
   clearSettled(settled_);
+  quadsStale_ = 1;
   texts_[0].assignCStr(line1);
   texts_[1].assignCStr(line2);
   const ovn::Font* font = ovn::Font::getInstance();
@@ -490,6 +520,7 @@ void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* lin
 void SeamlessDoubleLineStrip::schedule(bool opening) {
   running_ = 1;
   clearSettled(settled_);
+  quadsStale_ = 1;
   const auto start = [opening](AnimElement& e, float delay) {
     if (opening) {
       e.startAppear(delay);
@@ -542,13 +573,20 @@ void SeamlessDoubleLineStrip::buildQuads() {
 void SeamlessDoubleLineStrip::update(float dt) {
   if (!running_) return;
   bool active = false;
+  bool changed = false;
   for (std::uint32_t line = 0; line < 2; ++line) {
-    active = advance(characters_[line], settled_[line], dt) || active;
-    active = advance(tiles_[line], settled_[2 + line], dt) || active;
+    const Advanced characters = advance(characters_[line], settled_[line], dt);
+    const Advanced tiles = advance(tiles_[line], settled_[2 + line], dt);
+    active = active || characters.active || tiles.active;
+    // The quads show the first kDrawnTilesPerLine tiles of each line.
+    changed = changed || tiles.firstChanged < kDrawnTilesPerLine;
   }
-  active = advanceAll(leadCubes_, dt) || active;
-  active = advanceAll(endCubes_, dt) || active;
-  buildQuads();
+  changed = advanceAll(leadCubes_, dt, active) || changed;
+  changed = advanceAll(endCubes_, dt, active) || changed;
+  if (changed || quadsStale_) {
+    buildQuads();
+    quadsStale_ = 0;
+  }
   if (!active) {
     running_ = 0;
     visible_ = 0;
@@ -565,6 +603,7 @@ void SeamlessDoubleLineStrip::draw() {
 
 void SeamlessDoubleLineStrip::reset() {
   clearSettled(settled_);
+  quadsStale_ = 1;
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   for (BoxDrawParam* buffer : buffers_)
@@ -591,6 +630,7 @@ bool SeamlessNameStrip::anyElement(P&& p) const {
 
 void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
   clearSettled(settled_);
+  quadsStale_ = 1;
   text_.assignCStr(name);
   const ovn::Font* font = ovn::Font::getInstance();
   textWidth_ = measure(font, kCharSize, text_.c_str(), kFontIndex);
@@ -628,6 +668,7 @@ void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
 void SeamlessNameStrip::open() {
   running_ = 1;
   clearSettled(settled_);
+  quadsStale_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -638,6 +679,7 @@ void SeamlessNameStrip::open() {
 void SeamlessNameStrip::close() {
   running_ = 1;
   clearSettled(settled_);
+  quadsStale_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -664,10 +706,15 @@ void SeamlessNameStrip::buildQuads() {
 
 void SeamlessNameStrip::update(float dt) {
   if (!running_) return;
-  bool active = advance(characters_, settled_[0], dt);
-  active = advance(tiles_, settled_[1], dt) || active;
-  active = advanceAll(endCubes_, dt) || active;
-  buildQuads();
+  const Advanced characters = advance(characters_, settled_[0], dt);
+  const Advanced tiles = advance(tiles_, settled_[1], dt);
+  bool active = characters.active || tiles.active;
+  const bool changed = advanceAll(endCubes_, dt, active);
+  // The quads show the end cubes and the first kDrawnTiles tiles.
+  if (changed || tiles.firstChanged < kDrawnTiles || quadsStale_) {
+    buildQuads();
+    quadsStale_ = 0;
+  }
   if (!active) {
     running_ = 0;
     visible_ = 0;
@@ -708,6 +755,7 @@ void SeamlessNameStrip::drawArrows() const {
 
 void SeamlessNameStrip::reset() {
   clearSettled(settled_);
+  quadsStale_ = 1;
   forEachElement([](auto& e) { e.stop(); });
   running_ = 0;
   if (buffer_) buffer_->clear(kVertices);

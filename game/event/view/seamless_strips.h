@@ -19,10 +19,12 @@
 //
 // Vertex buffers (BoxDrawParam) belong to the window, which allocates them
 // once with the counts 102, 114, 114 and 60 and hands them to the strips
-// with the textures and the angle. A strip rewrites its fixed quads in place
-// each frame while any element is active and never writes past the end of
-// the buffer it was given, whatever the length of its text; its frames
-// allocate nothing (only setText does). Positions are in strip units of
+// with the textures and the angle. While any element is active, a strip
+// rewrites its fixed quads in place in each frame that changed an element
+// they show (and in the first frame after a new text, open, close, buffer
+// or angle); it never writes past the end of the buffer it was given,
+// whatever the length of its text, and nothing else writes them but its
+// reset. Its frames allocate nothing (only setText does). Positions are in strip units of
 // half a pixel: quads and characters are drawn at twice them.
 //
 // Threads: the task tree's thread.
@@ -107,7 +109,10 @@ public:
   virtual bool isAllFinished() const { return true; }
 
   float angle() const { return angle_; }
-  void setAngle(float radians) { angle_ = radians; }
+  void setAngle(float radians) {
+    angle_ = radians;
+    quadsStale_ = 1;
+  }
   bool isVisible() const { return visible_ != 0; }
   void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
   void setTextures(const ovn::Texture* cube, const ovn::Texture* frame) {
@@ -153,6 +158,10 @@ protected:
   // update that finds none active, so that an idle strip's update costs
   // nothing whatever the number of its elements.
   std::uint8_t running_ = 0;
+  // Whether the buffers may differ from what the elements show: set by
+  // setText, open, close and a new buffer or angle, cleared by the quads'
+  // rewrite.
+  std::uint8_t quadsStale_ = 1;
   const ovn::Texture* cubeTexture_ = nullptr;
   const ovn::Texture* frameTexture_ = nullptr;
 };
@@ -171,7 +180,10 @@ public:
   // Copies text (null: empty) and lays out its characters, tiles and cubes
   // in colorSet; the elements wait for open.
   void setText(const char16_t* text, std::int32_t colorSet);
-  void setBuffer(BoxDrawParam* buffer) { buffer_ = buffer; }
+  void setBuffer(BoxDrawParam* buffer) {
+    buffer_ = buffer;
+    quadsStale_ = 1;
+  }
 
   void update(float dt) override;
   void draw() override;
@@ -223,6 +235,7 @@ public:
   void setBuffers(BoxDrawParam* line1, BoxDrawParam* line2) {
     buffers_[0] = line1;
     buffers_[1] = line2;
+    quadsStale_ = 1;
   }
 
   void update(float dt) override;
@@ -281,7 +294,10 @@ public:
   // Character element 0 is the empty slot of the arrow mark; the name's
   // units follow it.
   void setText(const char16_t* name, std::int32_t colorSet);
-  void setBuffer(BoxDrawParam* buffer) { buffer_ = buffer; }
+  void setBuffer(BoxDrawParam* buffer) {
+    buffer_ = buffer;
+    quadsStale_ = 1;
+  }
   void setArrowTexture(const ovn::Texture* texture) { arrowTexture_ = texture; }
   const ovn::Texture* arrowTexture() const { return arrowTexture_; }
 

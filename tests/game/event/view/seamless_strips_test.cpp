@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -333,7 +334,8 @@ TEST_F(SeamlessStripsTest, TheNamePlateFollowsTheLineStrip) {
 
 // Each element of a strip against a copy of it taken at the open or close
 // and updated on its own, every frame: the strip's update skips settled
-// elements and only counts down waiting ones, which must change nothing.
+// elements and only counts down waiting ones, and rewrites its quads only
+// when an element they show changed, which must change nothing.
 template <class Element>
 void expectSameCurves(const ovn::SimpleArray<Element>& elements, const std::vector<Element>& own, int frame) {
   ASSERT_EQ(elements.count(), own.size());
@@ -347,10 +349,27 @@ void expectSameCurves(const ovn::SimpleArray<Element>& elements, const std::vect
   }
 }
 
+bool sameVertices(const BoxDrawParam& a, const BoxDrawParam& b) {
+  const std::size_t n = a.count();
+  const BoxVertexLayer* layers[2][2] = {{&a.cube, &b.cube}, {&a.frame, &b.frame}};
+  for (const auto& layer : layers) {
+    if (std::memcmp(layer[0]->positions, layer[1]->positions, n * sizeof(float[4])) != 0 ||
+        std::memcmp(layer[0]->uvs, layer[1]->uvs, n * sizeof(float[4])) != 0 ||
+        std::memcmp(layer[0]->colors, layer[1]->colors, n * sizeof(std::uint32_t)) != 0)
+      return false;
+  }
+  return b.count() == n;
+}
+
 TEST_F(SeamlessStripsTest, EveryElementOfALongTextFollowsItsOwnCurve) {
   const std::u16string line(300, u'A');
+  // Quads rebuilt from scratch: a copy of the strip over buffers of its own
+  // rewrites them all in an update of 0 s, which changes no element.
+  BoxDrawParam fresh[2];
+  for (BoxDrawParam& buffer : fresh) ASSERT_TRUE(buffer.allocate(SeamlessDoubleLineStrip::kVerticesPerLine, "test"));
   for (const float dt : {kStripFrame, 1.0f / 97.0f, 0.3f}) {
     SeamlessDoubleLineStrip strip;
+    strip.setAngle(SeamlessStripBase::kWindowAngle);
     strip.setBuffers(&buffers_[1], &buffers_[2]);
     strip.setText(line.c_str(), line.substr(0, 40).c_str(), 0);
     for (const bool opening : {true, false}) {
@@ -373,6 +392,12 @@ TEST_F(SeamlessStripsTest, EveryElementOfALongTextFollowsItsOwnCurve) {
           expectSameCurves(strip.characters(l), characters[l], frame);
           expectSameCurves(strip.tiles(l), tiles[l], frame);
         }
+        if (!strip.isAnyActive()) continue;
+        SeamlessDoubleLineStrip copy = strip;
+        copy.setBuffers(&fresh[0], &fresh[1]);
+        copy.update(0.0f);
+        ASSERT_TRUE(sameVertices(buffers_[1], fresh[0]) && sameVertices(buffers_[2], fresh[1]))
+            << "frame " << frame << ", " << dt << " s";
       }
     }
   }
