@@ -2046,6 +2046,72 @@ private:
   bool recordTiles_ = false;  // whether its run finds which tiles came out one colour
 };
 
+
+// Whether the span kernel's promise of outputs of alpha not above 0 over
+// texels of alpha 0 (KernelTraits::spanClearSlot) can spare spans of the
+// draw: every target keeps its texels under such a source, no depth is
+// written and the coordinates are an interpolated input
+// (DrawJob::clearSpanSlot; the texture's texels are looked at once the
+// draw's tiles run, readClearTexels).
+void findClearSpans(DrawJob& job, const KernelTraits& traits) {
+  job.clearSpanSlot = -1;
+  job.clearSpanInput = -1;
+  if (!job.spans || traits.spanClearSlot < 0 || static_cast<std::uint32_t>(traits.spanClearSlot) >= job.textureCount ||
+      job.earlyDepthWrite || job.spanOutputInput >= 0) {
+    return;
+  }
+  bool written = false;
+  for (const ColorTarget& t : job.targets) {
+    if (t.texelBytes == 0 || t.outRegister < 0) continue;
+    if (t.outRegister != 0 || !keepsTexelsUnderClearSource(t)) return;
+    written = true;
+  }
+  const std::uint32_t input = traits.spanClearCoordinates;
+  if (!written || std::none_of(job.inputRegisters.begin(), job.inputRegisters.end(),
+                               [&](const InputRegister& r) { return r.psRegister == input; })) {
+    return;
+  }
+  job.clearSpanSlot = traits.spanClearSlot;
+  job.clearSpanCoordinates = input;
+}
+
+}  // namespace
+
+// The clear texels of the draw's texture for its spans to find
+// (DrawJob::clearSpanRows; clearSpanInput -1 where none are looked for):
+// where findClearSpans found the draw can spare spans and the texture is
+// an 8-bit one of at most 64 x 64 texels in its top level, its bytes there,
+// clamped, filtered by points or linearly, that no draw writes, and that
+// holds a clear texel.
+void readClearTexels(DrawJob& job) {
+  job.clearSpanInput = -1;
+  if (job.clearSpanSlot < 0) return;
+  const TextureSlot& t = job.textures[job.clearSpanSlot];
+  if (t.bytes == nullptr || t.top == nullptr || t.uniform || t.core == nullptr ||
+      (t.core->bindFlags & (kBindRenderTarget | kBindUnorderedAccess)) != 0 ||
+      (t.format != kFormatR8G8B8A8Unorm && t.format != kFormatB8G8R8A8Unorm) || t.sampler.addressU != kAddressClamp ||
+      t.sampler.addressV != kAddressClamp || (t.sampler.filter & ~std::uint32_t{kFilterMinMagMipLinear}) != 0) {
+    return;
+  }
+  const SubresourceLayout& l = *t.top;
+  if (l.width == 0 || l.width > 64 || l.height == 0 || l.height > 64 || l.depth != 1) return;
+  const std::uint64_t all = l.width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l.width) - 1;
+  job.clearSpanRows.assign(l.height, 0);
+  bool clear = false;
+  for (std::uint32_t y = 0; y < l.height; ++y) {
+    const std::uint8_t* row = t.bytes + l.offset + static_cast<std::uint64_t>(y) * l.rowPitch;
+    std::uint64_t opaque = 0;
+    for (std::uint32_t x = 0; x < l.width; ++x) opaque |= std::uint64_t{row[x * 4 + 3] != 0} << x;
+    job.clearSpanRows[y] = opaque;
+    clear = clear || opaque != all;
+  }
+  if (!clear) return;
+  job.clearSpanWidth = l.width;
+  job.clearSpanHeight = l.height;
+  job.clearSpanInput = static_cast<std::int32_t>(job.clearSpanCoordinates);
+}
+
+namespace {
 }  // namespace
 
 // The tiles known of the targets drawn lately, by core; an entry holds
@@ -2489,8 +2555,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
               !job.alphaToCoverage;
   job.quadSpans = job.ps != nullptr && job.psSpan != nullptr && job.needsDerivatives && job.earlyDepth &&
                   !job.alphaToCoverage;
+  KernelTraits spanTraits;
   if (job.psSpan != nullptr) {
-    const KernelTraits spanTraits = findShaderKernelTraits(psCore->blob->kernelId);
+    spanTraits = findShaderKernelTraits(psCore->blob->kernelId);
     job.spanPosition = !spanTraits.spanPositionUnread;
     job.spanZeroOutputs = !spanTraits.spanWritesOutputs;
     // An input the draw lacks reads as zeros in the kernel, not as a row.
@@ -2506,6 +2573,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     t.spanWrite = colorSpanWriteFor(t);
     t.quadWrite = colorQuadWriteFor(t);
   }
+  findClearSpans(job, spanTraits);
 
   // ---- The vertex stage ----
   vs.inputRegisters = registerCount(vsBlob.inputs);
@@ -3057,6 +3125,8 @@ bool Rasterizer::markBusyTiles(const DrawJob& job) {
 }
 
 void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears) {
+  // (The job's own field, set before its tiles run on the pool.)
+  readClearTexels(const_cast<DrawJob&>(job));
   DrawMemory& memory = *memory_;
   const std::uint32_t threads = pool_.size();
   if (memory.scratch.size() != threads) {
@@ -3145,6 +3215,7 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
   if (within == nullptr) {
     drawTiles(job, {});
   } else {
+    readClearTexels(const_cast<DrawJob&>(job));
     DrawMemory& memory = *memory_;
     if (memory.scratch.size() != pool_.size()) {
       memory.scratch.resize(pool_.size());
@@ -3233,6 +3304,9 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   mask.spanPosition = !traits.spanDiscardsAtCoordinates;
   mask.spanZeroOutputs = !traits.spanDiscardsAtCoordinates;
   mask.spanOutputInput = -1;
+  // (Its spans mark the drawn pixels: every one is run.)
+  mask.clearSpanSlot = -1;
+  mask.clearSpanInput = -1;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);

@@ -281,6 +281,16 @@ struct KernelTraits {
   // no other output: spans do not run it, and write their targets from that
   // input's row. Negative: not such a kernel.
   std::int32_t spanOutputIsInput = -1;
+  // Its span kernel keeps every pixel and writes output register 0 alone,
+  // and at a pixel where every texel its filter can read of the 8-bit
+  // texture of slot spanClearSlot, at the (x, y) of input register
+  // spanClearCoordinates, holds alpha 0, that output's alpha is not above 0
+  // (0, -0 or NaN: the texel's alpha times a value). A span all of whose
+  // pixels are such leaves an 8-bit target under a blend that keeps it
+  // where the source's alpha is not above 0 as it was: spans do not run
+  // it there. Negative: not such a kernel.
+  std::int32_t spanClearSlot = -1;
+  std::uint32_t spanClearCoordinates = 0;
   // Its span discards kernel (spanDiscards) never reads the position
   // register nor its own output registers: the drawn pixels' spans leave
   // the position row as it was and do not zero the outputs (only the

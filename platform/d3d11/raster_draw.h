@@ -119,6 +119,11 @@ struct ColorTarget {
 ColorWrite colorWriteFor(const ColorTarget& t);
 // The span writer of such a target, null where it has none.
 ColorSpanWrite colorSpanWriteFor(const ColorTarget& t);
+// Whether such a target keeps each texel as it was under a source whose
+// alpha is not above 0 (NaN included): an 8-bit one written whole through
+// a span writer, colour weighed by the source's alpha and the texel's by
+// one less it, alpha kept or weighed alike, all added.
+bool keepsTexelsUnderClearSource(const ColorTarget& t);
 // The quad writer of such a target, null where it has none.
 ColorQuadWrite colorQuadWriteFor(const ColorTarget& t);
 
@@ -219,6 +224,19 @@ struct DrawJob {
   // The input register spans take output register 0 from without running
   // psSpan (KernelTraits::spanOutputIsInput; -1: they run it).
   std::int32_t spanOutputInput = -1;
+  // The texture slot and the input register of the coordinates of a span
+  // kernel's promise over clear texels (KernelTraits::spanClearSlot) where
+  // the draw can take it (-1: it cannot); and once its tiles run, the input
+  // register of the coordinates at which spans whose taps read only clear
+  // texels of that texture are not run (readClearTexels; -1: all are run),
+  // the texture's top level's size (at most 64 x 64) and a row of bits a
+  // texel row: bit x set where texel x's alpha is not 0.
+  std::int32_t clearSpanSlot = -1;
+  std::uint32_t clearSpanCoordinates = 0;
+  std::int32_t clearSpanInput = -1;
+  std::uint32_t clearSpanWidth = 0;
+  std::uint32_t clearSpanHeight = 0;
+  std::vector<std::uint64_t> clearSpanRows;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;
@@ -308,5 +326,8 @@ bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* o
 // Draws the primitives binned into tile (only its pixels within `within`,
 // when given).
 void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const PixelRect* within = nullptr);
+// Finds the clear texels a draw's spans look for (DrawJob::clearSpanRows),
+// with its textures' bytes in hand, before its tiles run.
+void readClearTexels(DrawJob& job);
 
 }  // namespace platform::d3d11::impl

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "platform/d3d11/format_codec.h"
@@ -842,6 +843,19 @@ constexpr BlendWriter kBlendWriters[] = {
 };
 
 }  // namespace
+
+bool keepsTexelsUnderClearSource(const ColorTarget& t) {
+  const RenderTargetBlendDesc& b = t.blend;
+  if (t.spanWrite == nullptr || !b.blendEnable || b.renderTargetWriteMask != kColorWriteAll) return false;
+  // (The same blends kKeepsUnderClearSource names, through the writers made for them.)
+  const bool made = std::any_of(std::begin(kBlendWriters), std::end(kBlendWriters),
+                                [&](const BlendWriter& w) { return t.write == w.rgba || t.write == w.bgra; });
+  return made && b.srcBlend == kBlendSrcAlpha && b.destBlend == kBlendInvSrcAlpha && b.blendOp == kBlendOpAdd &&
+         b.blendOpAlpha == kBlendOpAdd &&
+         ((b.srcBlendAlpha == kBlendZero && b.destBlendAlpha == kBlendOne) ||
+          (b.srcBlendAlpha == kBlendSrcAlpha && b.destBlendAlpha == kBlendInvSrcAlpha) ||
+          (b.srcBlendAlpha == kBlendOne && b.destBlendAlpha == kBlendInvSrcAlpha));
+}
 
 ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
   static const bool f16c = processorHasF16c();
@@ -1702,6 +1716,51 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
   if (i < count) _mm_storeu_ps(&out[i].x, _mm_setzero_ps());
 }
 
+// Whether every texel a filter of points or linear taps reads at the
+// coordinates (x, y) of the span's pixels (uv) holds alpha 0 in the span
+// kernel's texture (DrawJob::clearSpanRows). A tap at c over n texels reads
+// texels floor(c n - 0.5) and the one after, or floor(c n), clamped: the
+// texels looked at here reach a texel further each way, which no rounding
+// of those steps passes. False where a coordinate is not finite or lies far
+// outside.
+bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count) {
+  const float inf = std::numeric_limits<float>::infinity();
+  __m128 low = _mm_set1_ps(inf);
+  __m128 high = _mm_set1_ps(-inf);
+  __m128 unordered = _mm_setzero_ps();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const __m128 c = _mm_loadu_ps(&uv[i].x);
+    low = _mm_min_ps(low, c);
+    high = _mm_max_ps(high, c);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(c, c));
+  }
+  if ((_mm_movemask_ps(unordered) & 3) != 0) return false;
+  alignas(16) float lows[4];
+  alignas(16) float highs[4];
+  _mm_store_ps(lows, low);
+  _mm_store_ps(highs, high);
+  constexpr float kFar = 1.0e6f;
+  if (!(lows[0] >= -kFar && lows[1] >= -kFar && highs[0] <= kFar && highs[1] <= kFar)) return false;
+  const auto texels = [](float from, float to, std::uint32_t size, std::int32_t* first, std::int32_t* last) {
+    const float n = static_cast<float>(size);
+    const auto top = static_cast<std::int32_t>(size) - 1;
+    *first = std::clamp(static_cast<std::int32_t>(std::floor(from * n - 0.5f)) - 1, 0, top);
+    *last = std::clamp(static_cast<std::int32_t>(std::floor(to * n - 0.5f)) + 2, 0, top);
+  };
+  std::int32_t x0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t y1 = 0;
+  texels(lows[0], highs[0], job.clearSpanWidth, &x0, &x1);
+  texels(lows[1], highs[1], job.clearSpanHeight, &y0, &y1);
+  const std::int32_t n = x1 - x0 + 1;
+  const std::uint64_t columns = (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1) << x0;
+  for (std::int32_t y = y0; y <= y1; ++y) {
+    if ((job.clearSpanRows[static_cast<std::size_t>(y)] & columns) != 0) return false;
+  }
+  return true;
+}
+
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target, covered and past the depth test) through the span kernel: the
 // inputs triangleQuad<Affine> would give each pixel, the kernel, then the
@@ -1727,6 +1786,13 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     interpolateSpanByAvx2<Affine>(job, s, planes, ry, rx, w, count);
   } else {
     interpolateSpan<Affine>(job, s, planes, ry, rx, w, count);
+  }
+  // Where the kernel's every output alpha is not above 0, which every
+  // target keeps its texels under (its pixels kept, as it keeps them all).
+  if (job.clearSpanInput >= 0 && spanReadsClearTexels(job, s.spanIn[job.clearSpanInput], count)) {
+    s.pixels += count;
+    s.passed += count;
+    return;
   }
   if (job.positionRegister >= 0 && job.spanPosition) {
     F4* in = s.spanIn[job.positionRegister];

@@ -850,6 +850,12 @@ void registerKernels() {
     traits.spanWritesOutputs = spanKernelOf(i) != nullptr;
     // The vertex colour's span kernel is its colour input, copied.
     if (spanKernelOf(i) == spanVertexColor) traits.spanOutputIsInput = static_cast<std::int32_t>(kColor);
+    // The textured one's alpha is its texel's times the colour's: 0, -0 or
+    // NaN over texels of alpha 0.
+    if (spanKernelOf(i) == spanTextured) {
+      traits.spanClearSlot = 0;
+      traits.spanClearCoordinates = kUv;
+    }
     platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, traits);
     platform::d3d11::registerShaderSpanKernel(builtin_shaders::kPixelKernelBase + i, spanKernelOf(i));
   }

@@ -1408,5 +1408,136 @@ TEST_P(RasterSpanPassOnTest, APassedOnInputWritesTheBytesOfTheKernel) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanPassOnTest, testing::Values(1u, 4u));
 
+std::atomic<std::uint64_t> texturedSpanPixels{0};
+
+// The texture kernel over a span, counting the pixels it is run over.
+void countedTextureSpan(KernelSpanIo& io) {
+  texturedSpanPixels += io.count;
+  ovn::test::texturePsSpan(io);
+}
+
+class RasterSpanClearTest : public RasterSpanTest, public testing::WithParamInterface<std::uint32_t> {
+protected:
+  RasterSpanClearTest() : RasterSpanTest(GetParam()) {}
+};
+
+// A HUD's panel: a small texture, clear (alpha 0 under colours) but for its
+// right and bottom edges and two lone texels, drawn large from a little
+// outside its clamped edges over an 8-bit target holding a picture, through
+// a kernel whose traits promise an output alpha not above 0 over clear
+// texels. Under each blend that keeps a texel under such a source, the
+// spans whose taps read only clear texels are not run, and the target comes
+// out as the pixel kernel and the span kernel run everywhere leave it (NaN
+// and infinite colour alphas too); a blend that takes the source's alpha,
+// or a draw that writes depth, runs every span.
+TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
+  constexpr std::uint32_t kW = 190;
+  constexpr std::uint32_t kH = 150;
+  constexpr std::uint32_t kT = 16;
+  std::vector<std::uint8_t> data(kT * kT * 4);
+  for (std::uint32_t y = 0; y < kT; ++y) {
+    for (std::uint32_t x = 0; x < kT; ++x) {
+      std::uint8_t* t = &data[(y * kT + x) * 4];
+      t[0] = static_cast<std::uint8_t>(x * 16 + 3);
+      t[1] = static_cast<std::uint8_t>(y * 16 + 5);
+      t[2] = static_cast<std::uint8_t>((x * y) | 1);
+      const bool opaque = x >= 13 || y >= 14 || (x == 3 && y == 4) || (x == 7 && y == 10);
+      t[3] = opaque ? static_cast<std::uint8_t>(40 + x * 10) : 0;
+    }
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::uint32_t target;
+    std::uint32_t srcAlpha, destAlpha;
+    float alpha;
+    bool depthWrites;
+    bool skips;
+  };
+  const Case cases[] = {
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, false, true},
+      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, 1.0f, false, true},
+      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendInvSrcAlpha, nan, false, true},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, inf, false, true},
+      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendZero, 0.8f, false, false},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, true, false},
+  };
+  width_ = kW;
+  height_ = kH;
+  SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  std::vector<RasterVertex> picture = quad(0, 0, kW, kH);
+  for (RasterVertex& v : picture) {
+    v.r = v.u;
+    v.g = 1.0f - v.v;
+    v.a = 0.3f + 0.5f * v.v;
+  }
+  const float clearColour[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << c.target << " alpha blend " << c.srcAlpha << " " << c.destAlpha
+                                    << " colour alpha " << c.alpha << " depth " << c.depthWrites);
+    const float colour[4] = {0.9f, 0.7f, 1.0f, c.alpha};
+    // 11.3 pixels a texel, from a little left of and above the texture.
+    std::vector<RasterVertex> panel = quad(3.5, 2.25, 184.5, 147.25, colour, 0.25f);
+    for (RasterVertex& v : panel) {
+      v.u = -0.02f + v.u * 1.03f;
+      v.v = -0.01f + v.v * 1.02f;
+    }
+    BlendDesc bd;
+    bd.renderTarget[0] =
+        RenderTargetBlendDesc{true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, c.srcAlpha, c.destAlpha, kBlendOpAdd, 0xF};
+    BlendState* blend = nullptr;
+    ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
+    own(blend);
+    const auto draw = [&](ShaderSpanKernel span, bool promise) {
+      KernelTraits traits;
+      traits.spanPositionUnread = true;
+      traits.spanWritesOutputs = true;
+      if (promise) {
+        traits.spanClearSlot = 0;
+        traits.spanClearCoordinates = 2;
+      }
+      registerShaderKernelTraits(kTexturePsKernel, traits);
+      registerShaderSpanKernel(kTexturePsKernel, span);
+      ShaderResourceView* srv = textureView(kT, kT, kFormatR8G8B8A8Unorm, data.data(), kT * 4);
+      DepthStencilView* dsv = nullptr;
+      if (c.depthWrites) {
+        Texture2D* depth = nullptr;
+        dsv = own(makeDepthTarget(kW, kH, &depth));
+        own(depth);
+      }
+      bindTarget(kW, kH, c.target, dsv, clearColour);
+      if (dsv != nullptr) context_->clearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+      drawVertices(picture, kTopologyTriangleList, colorPs_);
+      context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+      context_->psSetShaderResources(0, 1, &srv);
+      context_->psSetSamplers(0, 1, &linear);
+      drawVertices(panel, kTopologyTriangleList, texturePs_);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+      registerShaderSpanKernel(kTexturePsKernel, nullptr);
+      registerShaderKernelTraits(kTexturePsKernel, KernelTraits{});
+      return bytes;
+    };
+    // (The promise first: the same work seen again would take the bytes it
+    // made before.)
+    texturedSpanPixels = 0;
+    const std::vector<std::uint8_t> promised = draw(&countedTextureSpan, true);
+    const std::uint64_t ran = texturedSpanPixels.exchange(0);
+    const std::vector<std::uint8_t> run = draw(&countedTextureSpan, false);
+    const std::uint64_t all = texturedSpanPixels.load();
+    ASSERT_FALSE(run.empty());
+    EXPECT_TRUE(promised == run);
+    EXPECT_EQ(all, std::uint64_t{181} * 145);
+    if (c.skips) {
+      EXPECT_GT(ran, all / 4);
+      EXPECT_LT(ran, all * 3 / 4);
+    } else {
+      EXPECT_EQ(ran, all);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanClearTest, testing::Values(1u, 4u));
+
 }  // namespace
 }  // namespace d3d11_test
