@@ -325,8 +325,11 @@ struct SpanRows {
   std::uintptr_t aheadFrom = 0;
   std::uintptr_t aheadTo = 0;
   // The texels of a small 8-bit volume (a colour-grading table), decoded
-  // as its linear samples decode them: a span's pixels each read eight of
-  // them. Index (z * height + y) * width + x. Kept from span to span, draw
+  // as its linear samples decode them, in pairs of slices: a span's pixels
+  // each read four pairs. Pair (z * height + y) * width + x holds texel z
+  // and the one above it (the last slice's twice); pairs from depth on,
+  // texel 0 twice (what a sample below the volume reads of both slices).
+  // Kept from span to span, draw
   // to draw, with the codes they were decoded from (volumeBytes null: none
   // yet), which the first span of a draw's tile compares with the volume's
   // (its texels do not change while the draw lasts).
@@ -335,7 +338,7 @@ struct SpanRows {
   std::uint32_t volumeFormat = 0;
   std::uint32_t volumeSize[3] = {};
   bool volumeChecked = false;  // compared with the volume in this draw's tile
-  alignas(32) float volume[kVolumeTexels][4];
+  alignas(32) float volume[2 * kVolumeTexels][8];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
   // A magnified span's blends along x of its two rows (the top row's and
   // the bottom row's, before the blend between them), by the rows' first

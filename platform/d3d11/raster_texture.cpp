@@ -2303,7 +2303,7 @@ constexpr std::uint32_t kVolumeRoom = kKernelSpanPixels + 8;
 // decoded into rows.volume (as volumePair decodes them), unless they are
 // there already: decoded from the same bytes (kept in rows.volumeCodes) of
 // the same volume.
-const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[4] {
+const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[8] {
   const std::uint8_t* base = t.bytes + l.offset;
   const std::size_t rowBytes = static_cast<std::size_t>(l.width) * 4;
   const auto sameCodes = [&] {
@@ -2325,19 +2325,29 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   const bool bgra = t.format == kFormatB8G8R8A8Unorm;
   const __m128i zero = _mm_setzero_si128();
   const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
-  float (*texel)[4] = rows.volume;
+  const std::size_t slice = static_cast<std::size_t>(l.width) * l.height;
   std::uint8_t* codes = rows.volumeCodes;
   for (std::uint32_t z = 0; z < l.depth; ++z) {
     for (std::uint32_t y = 0; y < l.height; ++y, codes += rowBytes) {
       const std::uint8_t* row =
           base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
       std::memcpy(codes, row, rowBytes);
-      for (std::uint32_t x = 0; x < l.width; ++x, ++texel) {
+      for (std::uint32_t x = 0; x < l.width; ++x) {
         std::int32_t bits;
         std::memcpy(&bits, row + static_cast<std::uint64_t>(x) * 4, 4);
-        const __m128 value =
+        __m128 value =
             _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
-        _mm_store_ps(*texel, bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value);
+        if (bgra) value = _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2));
+        // Texel z is its slice pair's lower half and the one below's upper
+        // (the last slice's both); texel 0 both halves of pair depth.
+        float (*pair)[8] = rows.volume + (z * l.height + y) * l.width + x;
+        _mm_store_ps(pair[0], value);
+        if (z > 0) _mm_store_ps(pair[-static_cast<std::ptrdiff_t>(slice)] + 4, value);
+        if (z + 1 == l.depth) _mm_store_ps(pair[0] + 4, value);
+        if (z == 0) {
+          _mm_store_ps(pair[l.depth * slice], value);
+          _mm_store_ps(pair[l.depth * slice] + 4, value);
+        }
       }
     }
   }
@@ -2350,37 +2360,38 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   return rows.volume;
 }
 
-// The byte offsets into decoded texels of eight samples' eight texels,
-// from their steps along each axis (first f and next after, in texels,
-// times bytes, the bytes of a step along it), and their weights, from i
-// on: corner k of a sample takes the next step along x where bit 0 of k
-// is set, along y bit 1, along z bit 2; weights[0] and [1] are its
+// The byte offsets into decoded slice pairs (decodedVolume) of eight
+// samples' four corners, from their steps along each axis (first f and
+// next after, in texels, times bytes, the bytes of a step along it), and
+// their weights, from i on: corner k of a sample takes the next step along
+// x where bit 0 of k is set, along y bit 1, and the pair of its slices z0
+// and z1 (z0's; below the volume, where both are slice 0, pair below:
+// depth, or 0 for a volume one slice deep); weights[0] and [1] are its
 // fractions along x and y, [2] and [3] its slices' weights 1 - az and az.
 // (Whole numbers and one subtraction: a target with fma leaves them as
 // they are.)
 [[gnu::target("avx2"), gnu::always_inline]] inline void storeCorners(const __m256i f[3], const __m256i after[3],
                                                                     const __m256 rest[3], const std::int32_t bytes[3],
-                                                                    std::uint32_t i,
+                                                                    __m256i below, std::uint32_t i,
                                                                     std::int32_t (*corners)[kVolumeRoom],
                                                                     float (*weights)[kVolumeRoom]) {
   // (Every loop unrolled: kept, they would pass the vectors through memory.)
-  __m256i steps[3][2];
-#pragma GCC unroll 3
-  for (int axis = 0; axis < 3; ++axis) {
+  __m256i steps[2][2];
+#pragma GCC unroll 2
+  for (int axis = 0; axis < 2; ++axis) {
     const __m256i scale = _mm256_set1_epi32(bytes[axis]);
     steps[axis][0] = _mm256_mullo_epi32(f[axis], scale);
     steps[axis][1] = _mm256_mullo_epi32(after[axis], scale);
   }
+  const __m256i pairs =
+      _mm256_blendv_epi8(f[2], below, _mm256_cmpeq_epi32(after[2], _mm256_setzero_si256()));
+  const __m256i slices = _mm256_mullo_epi32(pairs, _mm256_set1_epi32(bytes[2]));
 #pragma GCC unroll 2
-  for (int z = 0; z < 2; ++z) {
+  for (int y = 0; y < 2; ++y) {
+    const __m256i row = _mm256_add_epi32(slices, steps[1][y]);
 #pragma GCC unroll 2
-    for (int y = 0; y < 2; ++y) {
-      const __m256i slice = _mm256_add_epi32(steps[2][z], steps[1][y]);
-#pragma GCC unroll 2
-      for (int x = 0; x < 2; ++x) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(corners[4 * z + 2 * y + x] + i),
-                            _mm256_add_epi32(slice, steps[0][x]));
-      }
+    for (int x = 0; x < 2; ++x) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(corners[2 * y + x] + i), _mm256_add_epi32(row, steps[0][x]));
     }
   }
   _mm256_storeu_ps(weights[0] + i, rest[0]);
@@ -2394,7 +2405,8 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
 [[gnu::target("avx2")]] void cornersOfStepsByAvx2(const std::int32_t (*first)[kVolumeRoom],
                                                   const std::int32_t (*next)[kVolumeRoom],
                                                   const float (*fractions)[kVolumeRoom], const std::int32_t bytes[3],
-                                                  std::uint32_t count, std::int32_t (*corners)[kVolumeRoom],
+                                                  std::int32_t below, std::uint32_t count,
+                                                  std::int32_t (*corners)[kVolumeRoom],
                                                   float (*weights)[kVolumeRoom]) {
   for (std::uint32_t i = 0; i < count; i += 8) {
     __m256i f[3];
@@ -2405,7 +2417,7 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
       after[axis] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next[axis] + i));
       rest[axis] = _mm256_loadu_ps(fractions[axis] + i);
     }
-    storeCorners(f, after, rest, bytes, i, corners, weights);
+    storeCorners(f, after, rest, bytes, _mm256_set1_epi32(below), i, corners, weights);
   }
 }
 
@@ -2417,8 +2429,9 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
 // which would change a sample's bits.)
 [[gnu::target("avx2,fma")]] void volumeCornersByFma(const float* const in[3], std::uint32_t count,
                                                     const std::uint32_t sizes[3], const std::int32_t bytes[3],
-                                                    std::int32_t (*corners)[kVolumeRoom],
+                                                    std::int32_t below, std::int32_t (*corners)[kVolumeRoom],
                                                     float (*weights)[kVolumeRoom]) {
+  const __m256i pairBelow = _mm256_set1_epi32(below);
   __m256i last[3];
 #pragma GCC unroll 3
   for (int axis = 0; axis < 3; ++axis) last[axis] = _mm256_set1_epi32(static_cast<std::int32_t>(sizes[axis]) - 1);
@@ -2446,25 +2459,25 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
         rest[axis] = _mm256_load_ps(rests);
       }
     }
-    storeCorners(f, after, rest, bytes, i, corners, weights);
+    storeCorners(f, after, rest, bytes, pairBelow, i, corners, weights);
   }
 }
 
-// volume8PixelsByAvx2's samples from the decoded texels of the volume, at
-// the offsets and weights storeCorners made, both slices of a sample at
-// once: the same operations on the same values.
-[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*texels)[4],
+// volume8PixelsByAvx2's samples from the decoded slice pairs of the
+// volume, at the offsets and weights storeCorners made, both slices of a
+// sample at once: the same operations on the same values.
+[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*pairs)[8],
                                                        const std::int32_t (*corners)[kVolumeRoom],
                                                        const float (*weights)[kVolumeRoom], std::uint32_t count,
                                                        KernelFloat4* out) {
-  const char* base = reinterpret_cast<const char*>(texels);
+  const char* base = reinterpret_cast<const char*>(pairs);
   const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
   for (std::uint32_t i = 0; i < count; ++i) {
     // [slice z0 | slice z1] of the four corners.
-    const __m256 a = _mm256_loadu2_m128(at(corners[4][i]), at(corners[0][i]));
-    const __m256 b = _mm256_loadu2_m128(at(corners[5][i]), at(corners[1][i]));
-    const __m256 c = _mm256_loadu2_m128(at(corners[6][i]), at(corners[2][i]));
-    const __m256 d = _mm256_loadu2_m128(at(corners[7][i]), at(corners[3][i]));
+    const __m256 a = _mm256_load_ps(at(corners[0][i]));
+    const __m256 b = _mm256_load_ps(at(corners[1][i]));
+    const __m256 c = _mm256_load_ps(at(corners[2][i]));
+    const __m256 d = _mm256_load_ps(at(corners[3][i]));
     const __m256 slices = _mm256_set_m128(_mm_broadcast_ss(&weights[3][i]), _mm_broadcast_ss(&weights[2][i]));
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), weighedSlices(a, b, c, d, weights[0][i], weights[1][i], slices));
   }
@@ -2482,12 +2495,14 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
   const bool small = static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels;
   const float* const in[3] = {u, v, w};
   const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
-  const auto row = static_cast<std::int32_t>(l.width * 16);
-  const std::int32_t bytes[3] = {16, row, row * static_cast<std::int32_t>(l.height)};
+  // (Steps in the decoded slice pairs, of 32 bytes each.)
+  const auto row = static_cast<std::int32_t>(l.width * 32);
+  const std::int32_t bytes[3] = {32, row, row * static_cast<std::int32_t>(l.height)};
+  const auto below = static_cast<std::int32_t>(l.depth > 1 ? l.depth : 0);
   if (kFma && small) {
-    alignas(32) std::int32_t corners[8][kVolumeRoom];
+    alignas(32) std::int32_t corners[4][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
-    volumeCornersByFma(in, count, sizes, bytes, corners, weights);
+    volumeCornersByFma(in, count, sizes, bytes, below, corners, weights);
     decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
     return;
   }
@@ -2516,9 +2531,9 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
   if (kAvx2 && small) {
-    alignas(32) std::int32_t corners[8][kVolumeRoom];
+    alignas(32) std::int32_t corners[4][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
-    cornersOfStepsByAvx2(first, next, fractions, bytes, count, corners, weights);
+    cornersOfStepsByAvx2(first, next, fractions, bytes, below, count, corners, weights);
     decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
     return;
   }
