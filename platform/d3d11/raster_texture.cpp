@@ -1366,6 +1366,10 @@ void magnifiedSpan(SpanRows& rows, const SpanRows::Steps& across, const std::uin
                              e.upper, e.lower);
 }
 
+// The least pixels a texel (along x) of a span that magnifiedCodeSpan
+// samples.
+constexpr std::uint32_t kCodeMagnification = 8;
+
 // The blends along x of a one-row span's pixels over two rows (up, down)
 // of 8-bit texels, as codes in RGBA order: each texel low .. high of the
 // rows (at most kMagnifiedTexels) converted once, then each pixel's left
@@ -1856,8 +1860,12 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         return true;
       }
       if constexpr (Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm) {
+        // (At eight pixels a texel and more, a HUD's small texture: less
+        // magnified, as a full-screen pass's god rays and outline at three
+        // to six, a span's pairs of texels read straight cost less than
+        // converting its row's texels and blending them apart.)
         if (oneRow && static_cast<std::uint32_t>(across->high - across->low) + 1 <=
-                          std::min(count / 2, kMagnifiedTexels)) {
+                          std::min(count / kCodeMagnification, kMagnifiedTexels)) {
           magnifiedCodeSpan<Format>(rows, *across, t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch,
                                     t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch, wy[0],
                                     count, out);
