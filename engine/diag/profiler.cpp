@@ -1,5 +1,6 @@
 #include "engine/diag/profiler.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,18 @@ constexpr std::uint32_t kTextOutline = 0xFF000000u;
 constexpr float kTextSize = 20.0f;
 
 std::uint64_t now() { return static_cast<std::uint64_t>(performanceTicks()); }
+
+std::atomic<std::uint64_t> nextProfilerSerial{1};
+
+// The calling thread's record in the profiler of serial (0: none yet). A
+// frame's marks look their thread's record up thousands of times, and a
+// record lives as long as its profiler, so each thread remembers its last.
+struct KnownProfile {
+  std::uint64_t serial = 0;
+  std::uint32_t threadId = 0;
+  ThreadProfile* profile = nullptr;
+};
+thread_local KnownProfile knownProfile;
 
 void copyName(char (&out)[16], const char* name) {
   std::size_t length = 0;
@@ -84,7 +97,7 @@ void ThreadProfile::compactIfIdle(std::uint64_t cutOff) {
 
 // ---- Profiler ---------------------------------------------------------------------------
 
-Profiler::Profiler() : lock_("Profiler") {
+Profiler::Profiler() : lock_("Profiler"), serial_(nextProfilerSerial.fetch_add(1, std::memory_order_relaxed)) {
   gpuRow_.end_ = 0;
   gpuRow_.subtreeSize_ = 0;
   gpuRow_.deepest_ = 0;
@@ -163,11 +176,19 @@ ThreadProfile* Profiler::findOrCreate(std::uint32_t threadId) {
   return profile;
 }
 
+ThreadProfile* Profiler::profileOf(std::uint32_t threadId, bool own) {
+  KnownProfile& known = knownProfile;
+  if (known.serial == serial_ && known.threadId == threadId && known.profile) return known.profile;
+  ThreadProfile* profile = findOrCreate(threadId);
+  if (own && profile) known = KnownProfile{serial_, threadId, profile};
+  return profile;
+}
+
 std::uint32_t Profiler::beginMark(const float* color, const char* name) {
   const std::uint64_t t = now();
   const std::uint32_t threadId = thread::currentThreadId();
   thread::ScopedLock guard(lock_);
-  ThreadProfile* profile = findOrCreate(threadId);
+  ThreadProfile* profile = profileOf(threadId, true);
   if (!profile) return threadId;
   if (profile->depth_ == 0 && profile->dropped_ == 0) profile->compact(prevFrameStart2_);
 
@@ -212,7 +233,7 @@ void Profiler::endMark(std::uint32_t threadId) {
   const std::uint64_t t = now();
   const std::uint32_t id = threadId ? threadId : thread::currentThreadId();
   thread::ScopedLock guard(lock_);
-  ThreadProfile* profile = findOrCreate(id);
+  ThreadProfile* profile = profileOf(id, threadId == 0);
   if (!profile) return;
   if (profile->dropped_ != 0) {
     --profile->dropped_;

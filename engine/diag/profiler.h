@@ -171,6 +171,9 @@ public:
 
 private:
   ThreadProfile* findOrCreate(std::uint32_t threadId);
+  // findOrCreate for a mark of threadId, the calling thread's own when own
+  // is set; lock_ held.
+  ThreadProfile* profileOf(std::uint32_t threadId, bool own);
   void drawTree(ProfilerCanvas& canvas, const ThreadProfile& profile, std::int32_t root, std::int32_t index,
                 std::uint32_t& row, std::int32_t depth, double scale);
   void drawMark(ProfilerCanvas& canvas, const ProfileMark& mark, std::uint32_t row, std::int32_t depth,
@@ -178,6 +181,9 @@ private:
   void moveGpuRowToFrame();
 
   thread::Mutex lock_;
+  // Unique to this profiler in the process: what a thread remembers of a
+  // profiler names it by this, never by an address a later one may take.
+  const std::uint64_t serial_;
   std::map<std::uint32_t, ThreadProfile*> threads_;
   std::uint64_t lastEnd_ = 0;
   std::uint64_t frameStart_ = 0;

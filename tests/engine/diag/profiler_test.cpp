@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,41 @@ TEST_F(ProfilerTest, EndWithoutAnOpenMarkClosesNothing) {
   profiler_->beginMark(kRed, "A");
   profiler_->endMark(0);
   EXPECT_EQ(record(self_).count_, 1u);
+}
+
+// A thread's marks go to the profiler they are made in, also when it
+// marks in two by turns, and a profiler made where one was destroyed starts
+// with no record of the thread.
+TEST_F(ProfilerTest, AThreadsMarksGoToTheProfilerTheyAreMadeIn) {
+  auto other = std::make_unique<Profiler>();
+  profiler_->beginMark(kRed, "A");
+  other->beginMark(kRed, "B");
+  other->endMark(0);
+  profiler_->endMark(0);
+  profiler_->beginMark(kRed, "C");
+  profiler_->endMark(self_);
+  const ThreadProfile& ours = record(self_);
+  ASSERT_EQ(ours.count_, 2u);
+  EXPECT_STREQ(ours.marks_[0].name_, "A");
+  EXPECT_STREQ(ours.marks_[1].name_, "C");
+  auto theirs = std::make_unique<ThreadProfile>();
+  ASSERT_TRUE(other->copyThreadProfile(self_, *theirs));
+  ASSERT_EQ(theirs->count_, 1u);
+  EXPECT_STREQ(theirs->marks_[0].name_, "B");
+  other.reset();
+
+  alignas(Profiler) unsigned char place[sizeof(Profiler)];
+  for (const char* name : {"D", "E"}) {
+    auto* made = new (place) Profiler();
+    EXPECT_FALSE(made->copyThreadProfile(self_, *theirs));
+    made->beginMark(kRed, name);
+    made->endMark(0);
+    ASSERT_TRUE(made->copyThreadProfile(self_, *theirs));
+    EXPECT_EQ(theirs->count_, 1u);
+    EXPECT_STREQ(theirs->marks_[0].name_, name);
+    made->~Profiler();
+  }
+  EXPECT_EQ(record(self_).count_, 2u);
 }
 
 TEST_F(ProfilerTest, MarksNestIntoATreeWithSizesAndDepths) {
