@@ -3,6 +3,7 @@
 // the host's start, the shared slot and stage selection, the battle time
 // limit and the countdown that ends the unit; the room timer; the room
 // settings of the rule preset and the room refresh.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -449,7 +450,9 @@ std::int32_t NetworkRoomTask::memberCount() const {
   ovn::Matching* s = session();
   if (!s) return 0;
   std::int32_t count = 0;
-  for (std::int32_t i = 0; i < s->getMaxMembers() && i < NetMatching::kPlayerSlots; ++i) {
+  // The seats once, not again for every slot.
+  const std::int32_t seats = std::min(s->getMaxMembers(), NetMatching::kPlayerSlots);
+  for (std::int32_t i = 0; i < seats; ++i) {
     if (s->isMemberPresent(i)) ++count;
   }
   return count;
