@@ -131,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   battle->refreshSetRecord();
   require(battle->getSetRecord() == nullptr);
   ovn::fuzz::release(*loader);
-  while (ovn::ErrorMessage::instance_ && ovn::ErrorMessage::instance_->count() > 0) ovn::ErrorMessage::instance_->removeAt(0);
+  // From the back: no later notice moves up.
+  if (ovn::ErrorMessage* log = ovn::ErrorMessage::instance_) {
+    while (log->count() > 0) log->removeAt(log->count() - 1);
+  }
   platform::file::clearMemoryFiles();
   return 0;
 }
