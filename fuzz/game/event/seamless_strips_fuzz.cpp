@@ -6,14 +6,15 @@
 // first line, the second line and then the name (missing parts are empty).
 // The name split keeps every unit but the separators and reports the split
 // exactly when there is a separator. The body takes the text as the message
-// the flags pick, plays it for 60 frames (opened for 30, closed for 30),
-// updated and drawn, over vertex buffers of exactly the window's sizes
+// the flags pick, plays it for up to 60 frames (opened for 30, closed for
+// 30, each direction ending early once a frame has run with every strip
+// still), updated and drawn, over vertex buffers of exactly the window's sizes
 // (102, 114, 114 and 60 vertices): nothing may be written past them, the
 // element counts follow the text, and the frames allocate nothing (the
 // engine's count of the thread's blocks).
 //
-// Heavy input: 60 frames of up to thousands of animated elements each (a
-// 10 KB line is 5,120 characters and as many tiles), drawn.
+// Heavy input: up to 60 frames of up to thousands of animated elements
+// each (a 10 KB line is 5,120 characters and as many tiles), drawn.
 
 #include <cmath>
 #include <cstddef>
@@ -87,18 +88,32 @@ OVN_FUZZ_UNTRACED void checkFinite(const vask::BoxDrawParam& buffer) {
     require(std::isfinite(buffer.cube.positions[v][0]) && std::isfinite(buffer.cube.positions[v][1]));
 }
 
-// 30 frames each way; true when they allocated nothing.
+// Whether no later frame of the direction changes anything: the sequence
+// has nothing left to start and every element of every strip has finished
+// (shown, or gone), so that each further update skips all of them and each
+// draw queues what the last one did.
+bool isStill(const vask::SeamlessMessageBody& body) {
+  return body.sequenceState() == vask::SeamlessMessageBody::kStateIdle && body.single().isAllFinished() &&
+         body.doubleLine().isAllFinished() && body.name().isAllFinished();
+}
+
+// Up to 30 frames each way; true when they allocated nothing. A direction
+// ends after the first frame that began still: the frames after it would
+// repeat it exactly (the same calls, the same vertices), so they reach no
+// code it did not.
 bool play(vask::SeamlessMessageBody& body, float step, ovn::DrawHelper* helper) {
   std::uint64_t blocks = 0;
   for (const std::int32_t direction :
        {vask::SeamlessMessageBody::kDirectionOpen, vask::SeamlessMessageBody::kDirectionClose}) {
     body.startSequence(direction);
     for (int frame = 0; frame < 30; ++frame) {
+      const bool still = isStill(body);
       const std::uint64_t before = ovn::memory::threadAllocationCount();
       body.update(step);
       body.draw();
       blocks += ovn::memory::threadAllocationCount() - before;
       if (helper) helper->swap();
+      if (still) break;
     }
   }
   return blocks == 0;
