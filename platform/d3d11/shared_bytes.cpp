@@ -17,39 +17,57 @@ constexpr std::uint64_t kMappedBytes = 64 * 1024;
 
 }  // namespace
 
-// The large blocks kept for reuse: at most kCount of them and kBytes in all.
-// Made once and never destroyed, so a block given back while the program
-// ends still finds it.
+// The large blocks kept for reuse: at most kCount of them and kBytes in all,
+// the least recently given back leaving first when a newer one needs the
+// room (sizes a program stopped asking for do not hold the places for
+// good). Made once and never destroyed, so a block given back while the
+// program ends still finds it.
 class KeptBlocks {
 public:
   static KeptBlocks& get() {
     static KeptBlocks* const kept = new KeptBlocks;
     return *kept;
   }
+  // The most recently kept block of size bytes, or null.
   SharedBytes* take(std::uint64_t size) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < count_; ++i) {
+    for (std::size_t i = count_; i-- > 0;) {
       if (blocks_[i]->size_ != size) continue;
       SharedBytes* block = blocks_[i];
-      blocks_[i] = blocks_[--count_];
+      std::move(blocks_ + i + 1, blocks_ + count_, blocks_ + i);
+      --count_;
       bytes_ -= size;
       return block;
     }
     return nullptr;
   }
+  // Keeps block, giving back as many of the oldest as its room needs; false
+  // (nothing given back) for a block larger than the whole room.
   bool keep(SharedBytes* block) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (count_ == kCount || bytes_ + block->size_ > kBytes) return false;
-    blocks_[count_++] = block;
-    bytes_ += block->size_;
+    if (block->size_ > kBytes) return false;
+    SharedBytes* leaving[kCount];
+    std::size_t left = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (count_ == kCount || bytes_ + block->size_ > kBytes) {
+        leaving[left++] = blocks_[0];
+        bytes_ -= blocks_[0]->size_;
+        std::move(blocks_ + 1, blocks_ + count_, blocks_);
+        --count_;
+      }
+      blocks_[count_++] = block;
+      bytes_ += block->size_;
+    }
+    // The pages go back outside the lock.
+    for (std::size_t i = 0; i < left; ++i) delete leaving[i];
     return true;
   }
 
 private:
-  static constexpr std::size_t kCount = 16;
+  static constexpr std::size_t kCount = 64;
   static constexpr std::uint64_t kBytes = std::uint64_t{256} << 20;
   std::mutex mutex_;
-  SharedBytes* blocks_[kCount] = {};
+  SharedBytes* blocks_[kCount] = {};  // oldest first
   std::size_t count_ = 0;
   std::uint64_t bytes_ = 0;
 };
