@@ -176,9 +176,23 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern);
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
+// How near a texel's centre (in texels, along one axis of a texture) a
+// linear tap's coordinate is taken as on that centre: the filter's weight
+// of the neighbour (at most this much) becomes 0. A pass over a target of
+// its source's size lands its coordinates up to some hundred-thousandths of
+// a texel beside the texels' centres (coordinates in floats, and their
+// interpolation's rounding); its taps then come to the texels, which a
+// span reads as they are where its texels are finite (a neighbour's
+// infinity or NaN still reaches a tap through its weight of 0, as it did
+// through a tiny one). A tap moves by at most this fraction of the
+// difference between the texels along each axis, a quarter of a half
+// float's precision.
+inline constexpr float kTexelCentreReach = 1.0f / 8192.0f;
+
 // A linear tap at (u, v) of an 8-bit RGBA (or, bgra, BGRA) level of width
 // x height texels (2 or more each way) whose rows of pitch bytes start at
-// texels, where its four texels lie inside the level: the sampler's own
+// texels, where its four texels lie inside the level and neither
+// coordinate lies at a texel's centre (kTexelCentreReach): the sampler's own
 // operations on the same values (coordinates in doubles, the texels
 // weighed as their codes, then scaled), without the address modes' steps.
 // False (out untouched) elsewhere, for the sampler's general steps to take.
@@ -201,6 +215,11 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
   const auto y0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, _MM_SHUFFLE(1, 1, 1, 1))));
   if (x0 >= width - 1 || y0 >= height - 1) return false;
   const __m128 fractions = _mm_cvtpd_ps(_mm_sub_pd(xy, _mm_cvtepi32_pd(i)));
+  // (A coordinate at a texel's centre takes the sampler's steps, which
+  // read that texel alone.)
+  const __m128 nearCentre = _mm_or_ps(_mm_cmplt_ps(fractions, _mm_set1_ps(kTexelCentreReach)),
+                                      _mm_cmpgt_ps(fractions, _mm_set1_ps(1.0f - kTexelCentreReach)));
+  if ((_mm_movemask_ps(nearCentre) & 3) != 0) return false;
   const __m128 wx = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(0, 0, 0, 0));
   const __m128 wy = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(1, 1, 1, 1));
   const std::uint8_t* p = texels + static_cast<std::uint64_t>(y0) * pitch + static_cast<std::uint64_t>(x0) * 4;
@@ -299,6 +318,9 @@ struct SpanRows {
     // together, and a pair of pixels' four.
     bool adjacent = false;
     bool consecutive = false;
+    // Every fraction is 0 (coordinates at texels' centres): a tap weighs
+    // its first texel alone.
+    bool centred = false;
   };
   Steps steps[kSteps];
   // What tells steps[k] apart, side by side (a lookup reads one line of
@@ -361,13 +383,25 @@ struct SpanRows {
   Blends blends[kBlends];
   std::uint32_t blendsUsed = 0;
   std::uint64_t blendsClock = 0;
+  // Rows' texels from first to last found finite (16-bit float ones) for
+  // one draw's tile, the latest in finite[latest]: a pass's span reads the
+  // row below it, which the next span reads as its own.
+  static constexpr std::uint32_t kFiniteRows = 4;
+  struct FiniteRow {
+    const std::uint8_t* row = nullptr;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+  };
+  FiniteRow finite[kFiniteRows];
+  std::uint32_t finiteLatest = 0;
   // What a tile's draw starts with: no rows of texels nor blends kept (the
   // steps stay, as they depend on the coordinates alone), the volume's
-  // codes to be compared again.
+  // codes to be compared again, no rows known finite.
   void forget() {
     used = 0;
     blendsUsed = 0;
     volumeChecked = false;
+    for (FiniteRow& f : finite) f.row = nullptr;
   }
 };
 

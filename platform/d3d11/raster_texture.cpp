@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -240,6 +241,19 @@ __m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x,
   return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
 }
 
+// A step along an axis (floor: x's floor, fraction: x - floor rounded to
+// float, x the coordinate in texels less half a texel) taken to the
+// texel's centre it lies at (kTexelCentreReach): the fraction 0, and the
+// floor the next texel's where the fraction was near 1.
+[[gnu::always_inline]] inline void toTexelCentre(std::int64_t* floor, float* fraction) {
+  if (*fraction > 1.0f - kTexelCentreReach) {
+    ++*floor;
+    *fraction = 0.0f;
+  } else if (*fraction < kTexelCentreReach) {
+    *fraction = 0.0f;
+  }
+}
+
 // An 8-bit RGBA or BGRA texel as its four codes in RGBA order (a border
 // texel as its colour times 255).
 [[gnu::always_inline]] inline __m128 codes8(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, std::int64_t y, std::uint64_t slice) {
@@ -271,10 +285,16 @@ __m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x,
   const double x = fx - 0.5;
   const double y = fy - 0.5;
   const double z = fz - 0.5;
-  const std::int64_t x0 = floorToInt(x);
-  const std::int64_t y0 = floorToInt(y);
-  const float ax = static_cast<float>(x - static_cast<double>(x0));
-  const float ay = static_cast<float>(y - static_cast<double>(y0));
+  std::int64_t x0 = floorToInt(x);
+  std::int64_t y0 = floorToInt(y);
+  float ax = static_cast<float>(x - static_cast<double>(x0));
+  float ay = static_cast<float>(y - static_cast<double>(y0));
+  if (!volume) {
+    // (A volume's coordinates are taken as they are: its steps take no
+    // centres.)
+    toTexelCentre(&x0, &ax);
+    toTexelCentre(&y0, &ay);
+  }
   const __m128 wx = _mm_set1_ps(ax);
   const __m128 wy = _mm_set1_ps(ay);
   if (!volume) {
@@ -762,7 +782,10 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
 // pairs: c has room for count + 1), two at a time: the coordinate in texels
 // (tame: 0 unless finite, clamped to +-1e9), less half a texel, its floor
 // and what is left of it; of the floor and the texel after it, the texels
-// of the axis they clamp to (first, next).
+// of the axis they clamp to (first, next); at a texel's centre
+// (toTexelCentre), from that texel, the fraction 0, unless !Centres (a
+// volume's steps, which take none).
+template <bool Centres = true>
 [[gnu::always_inline]] inline void texelSteps(const float* c, std::uint32_t count, std::uint32_t size,
                                               std::int32_t* first, std::int32_t* next, float* fractions) {
   const __m128d scale = _mm_set1_pd(static_cast<double>(size));
@@ -776,8 +799,17 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
     x = _mm_sub_pd(x, _mm_set1_pd(0.5));
     const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
     const __m128d x0 = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
-    _mm_storel_pi(reinterpret_cast<__m64*>(fractions + i), _mm_cvtpd_ps(_mm_sub_pd(x, x0)));
+    const __m128 fraction = _mm_cvtpd_ps(_mm_sub_pd(x, x0));
     __m128i f = _mm_cvttpd_epi32(x0);
+    if constexpr (Centres) {
+      const __m128 up = _mm_cmpgt_ps(fraction, _mm_set1_ps(1.0f - kTexelCentreReach));
+      const __m128 centre = _mm_or_ps(up, _mm_cmplt_ps(fraction, _mm_set1_ps(kTexelCentreReach)));
+      _mm_storel_pi(reinterpret_cast<__m64*>(fractions + i), _mm_andnot_ps(centre, fraction));
+      // (up is -1 where the next texel's centre is taken.)
+      f = _mm_sub_epi32(f, _mm_castps_si128(up));
+    } else {
+      _mm_storel_pi(reinterpret_cast<__m64*>(fractions + i), fraction);
+    }
     // min(max(f, -1), last): then the texel max(f, 0), the next min(f + 1, last).
     const __m128i high = _mm_cmpgt_epi32(f, last);
     f = _mm_or_si128(_mm_and_si128(high, last), _mm_andnot_si128(high, f));
@@ -796,17 +828,19 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
 [[gnu::always_inline]] inline void texelStep(float c, std::uint32_t size, std::int32_t* first, std::int32_t* next,
                                              float* fraction) {
   const double x = tame(static_cast<double>(c) * size) - 0.5;
-  const std::int64_t x0 = floorToInt(x);
+  std::int64_t x0 = floorToInt(x);
   *fraction = static_cast<float>(x - static_cast<double>(x0));
+  toTexelCentre(&x0, fraction);
   const std::int64_t last = static_cast<std::int64_t>(size) - 1;
   const std::int64_t f = std::min<std::int64_t>(std::max<std::int64_t>(x0, -1), last);
   *first = static_cast<std::int32_t>(std::max<std::int64_t>(f, 0));
   *next = static_cast<std::int32_t>(std::min(f + 1, last));
 }
 
+template <bool Centres = true>
 void texelStepsPlain(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* first,
                      std::int32_t* next, float* fractions) {
-  texelSteps(c, count, size, first, next, fractions);
+  texelSteps<Centres>(c, count, size, first, next, fractions);
 }
 
 // texelSteps for a wrapping axis (the same steps, one at a time), the
@@ -823,8 +857,9 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   std::int64_t high = std::numeric_limits<std::int64_t>::min();
   for (std::uint32_t i = 0; i < count; ++i) {
     const double x = tame(static_cast<double>(c[i]) * size) - 0.5;
-    const std::int64_t x0 = floorToInt(x);
+    std::int64_t x0 = floorToInt(x);
     fractions[i] = static_cast<float>(x - static_cast<double>(x0));
+    toTexelCentre(&x0, &fractions[i]);
     floors[i] = x0;
     low = std::min(low, x0);
     high = std::max(high, x0);
@@ -845,6 +880,7 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
 
 // texelSteps four at a time (c from i on has room for count + 3), with the
 // same operations lane by lane.
+template <bool Centres = true>
 [[gnu::target("avx2"), gnu::always_inline]] inline void texelStepsOfFour(const float* c, std::uint32_t i,
                                                                         std::uint32_t size, std::int32_t* first,
                                                                         std::int32_t* next, float* fractions) {
@@ -857,16 +893,26 @@ void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, 
   // (The floor of a finite x within +-1e9 is the truncation less one
   // where that lies above x, as texelSteps takes it.)
   const __m256d x0 = _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-  _mm_storeu_ps(fractions + i, _mm256_cvtpd_ps(_mm256_sub_pd(x, x0)));
+  const __m128 fraction = _mm256_cvtpd_ps(_mm256_sub_pd(x, x0));
   __m128i f = _mm256_cvttpd_epi32(x0);
+  if constexpr (Centres) {
+    const __m128 up = _mm_cmpgt_ps(fraction, _mm_set1_ps(1.0f - kTexelCentreReach));
+    const __m128 centre = _mm_or_ps(up, _mm_cmplt_ps(fraction, _mm_set1_ps(kTexelCentreReach)));
+    _mm_storeu_ps(fractions + i, _mm_andnot_ps(centre, fraction));
+    // (up is -1 where the next texel's centre is taken.)
+    f = _mm_sub_epi32(f, _mm_castps_si128(up));
+  } else {
+    _mm_storeu_ps(fractions + i, fraction);
+  }
   f = _mm_min_epi32(_mm_max_epi32(f, _mm_set1_epi32(-1)), last);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), _mm_max_epi32(f, _mm_setzero_si128()));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(next + i), _mm_min_epi32(_mm_add_epi32(f, _mm_set1_epi32(1)), last));
 }
 
+template <bool Centres = true>
 [[gnu::target("avx2")]] void texelStepsByAvx2(const float* c, std::uint32_t count, std::uint32_t size,
                                               std::int32_t* first, std::int32_t* next, float* fractions) {
-  for (std::uint32_t i = 0; i < count; i += 4) texelStepsOfFour(c, i, size, first, next, fractions);
+  for (std::uint32_t i = 0; i < count; i += 4) texelStepsOfFour<Centres>(c, i, size, first, next, fractions);
 }
 
 const bool kFma = kAvx2 && processorHasFma();
@@ -874,6 +920,7 @@ const bool kFma = kAvx2 && processorHasFma();
 // The steps of texelStepsByFma for eight coordinates u along an axis of
 // size texels (last: size - 1): false, and nothing made, where one of them
 // lies too far out or is NaN.
+template <bool Centres = true>
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline bool eightStepsByFma(__m256 u, std::uint32_t size, __m256i last,
                                                                            __m256i* first, __m256i* next,
                                                                            __m256* fractions) {
@@ -888,8 +935,17 @@ const bool kFma = kAvx2 && processorHasFma();
   __m256 rest = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
   const __m256 over = _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ);
   x0 = _mm256_sub_ps(x0, _mm256_and_ps(over, _mm256_set1_ps(1.0f)));
-  *fractions = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
+  const __m256 fraction = _mm256_fmsub_ps(u, scale, _mm256_add_ps(x0, half));
   __m256i f = _mm256_cvttps_epi32(x0);
+  if constexpr (Centres) {
+    const __m256 up = _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - kTexelCentreReach), _CMP_GT_OQ);
+    const __m256 centre = _mm256_or_ps(up, _mm256_cmp_ps(fraction, _mm256_set1_ps(kTexelCentreReach), _CMP_LT_OQ));
+    *fractions = _mm256_andnot_ps(centre, fraction);
+    // (up is -1 where the next texel's centre is taken.)
+    f = _mm256_sub_epi32(f, _mm256_castps_si256(up));
+  } else {
+    *fractions = fraction;
+  }
   f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_set1_epi32(-1)), last);
   *first = _mm256_max_epi32(f, _mm256_setzero_si256());
   *next = _mm256_min_epi32(_mm256_add_epi32(f, _mm256_set1_epi32(1)), last);
@@ -904,6 +960,7 @@ const bool kFma = kAvx2 && processorHasFma();
 // the rounding reaches the next whole number): a negative rest says so.
 // Other coordinates (far outside, not finite) take the double steps, four
 // at a time; so does a last group under eight.
+template <bool Centres = true>
 [[gnu::target("avx2,fma")]] void texelStepsByFma(const float* c, std::uint32_t count, std::uint32_t size,
                                                  std::int32_t* first, std::int32_t* next, float* fractions) {
   const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(size) - 1);
@@ -912,16 +969,16 @@ const bool kFma = kAvx2 && processorHasFma();
     __m256i f;
     __m256i after;
     __m256 rest;
-    if (!eightStepsByFma(_mm256_loadu_ps(c + i), size, last, &f, &after, &rest)) {
-      texelStepsOfFour(c, i, size, first, next, fractions);
-      texelStepsOfFour(c, i + 4, size, first, next, fractions);
+    if (!eightStepsByFma<Centres>(_mm256_loadu_ps(c + i), size, last, &f, &after, &rest)) {
+      texelStepsOfFour<Centres>(c, i, size, first, next, fractions);
+      texelStepsOfFour<Centres>(c, i + 4, size, first, next, fractions);
       continue;
     }
     _mm256_storeu_ps(fractions + i, rest);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + i), f);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(next + i), after);
   }
-  for (; i < count; i += 4) texelStepsOfFour(c, i, size, first, next, fractions);
+  for (; i < count; i += 4) texelStepsOfFour<Centres>(c, i, size, first, next, fractions);
 }
 
 // The bilinear samples of count pixels, two at a time: bilinear's
@@ -1148,6 +1205,63 @@ template <bool Consecutive>
                                                              const std::int32_t* left, const float* wx,
                                                              std::uint32_t count, KernelFloat4* out) {
   samplePairs(wx, count, out, AdjacentHalfPairs<Consecutive>{up, down, left, _mm256_set1_ps(wy)});
+}
+
+// Whether the 16-bit float texels low .. high of a row (four halves each)
+// are all finite: 16 halves a load, the last load ending at high's end.
+[[gnu::target("avx2")]] bool finiteHalvesByAvx2(const std::uint8_t* row, std::int32_t low, std::int32_t high) {
+  const std::uint8_t* from = row + static_cast<std::int64_t>(low) * 8;
+  const std::int64_t bytes = static_cast<std::int64_t>(high - low + 1) * 8;
+  const __m256i exponent = _mm256_set1_epi16(0x7C00);
+  if (bytes < 32) {
+    for (std::int64_t k = 0; k < bytes; k += 2) {
+      std::uint16_t half = 0;
+      std::memcpy(&half, from + k, 2);
+      if ((half & 0x7C00) == 0x7C00) return false;
+    }
+    return true;
+  }
+  __m256i spent = _mm256_setzero_si256();
+  for (std::int64_t k = 0;; k += 32) {
+    const std::int64_t at = std::min(k, bytes - 32);
+    const __m256i halves = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
+    spent = _mm256_or_si256(spent, _mm256_cmpeq_epi16(_mm256_and_si256(halves, exponent), exponent));
+    if (at == bytes - 32) break;
+  }
+  return _mm256_testz_si256(spent, spent) != 0;
+}
+
+// finiteHalvesByAvx2 of a row's texels low .. high, found among the rows
+// found finite in this tile or scanned (and, finite, kept there).
+bool finiteTexels(SpanRows& rows, const std::uint8_t* row, std::int32_t low, std::int32_t high) {
+  for (const SpanRows::FiniteRow& f : rows.finite) {
+    if (f.row == row && f.first <= low && high <= f.last) return true;
+  }
+  if (!finiteHalvesByAvx2(row, low, high)) return false;
+  rows.finiteLatest = (rows.finiteLatest + 1) % SpanRows::kFiniteRows;
+  rows.finite[rows.finiteLatest] = SpanRows::FiniteRow{row, low, high};
+  return true;
+}
+
+// directSamplesByAvx2's one-row samples of 16-bit float texels where every
+// x and y weight is 0 and the texels the pixels' blends take are finite:
+// each blend then comes to its first texel, so the sample is that texel x
+// read alone, as x + 0 (the blends' last step: -0 as +0), two pixels a
+// vector. Consecutive: pixel i + 1's texel is the one after pixel i's.
+template <bool Consecutive>
+[[gnu::target("avx2,f16c")]] void centredHalfSamplesByAvx2(const std::uint8_t* row, const std::int32_t* left,
+                                                           std::uint32_t count, KernelFloat4* out) {
+  const auto texel = [row](std::int32_t x) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<std::int64_t>(x) * 8));
+  };
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i texels = Consecutive ? halfTexelPair(row, left[i]) : _mm_unpacklo_epi64(texel(left[i]), texel(left[i + 1]));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), _mm256_cvtph_ps(texels)));
+  }
+  if (i < count) {
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), _mm_cvtph_ps(texel(left[i]))));
+  }
 }
 
 // The most texels a magnified span reads in a row: at least two pixels a
@@ -1674,6 +1788,27 @@ bool oneValue(const float* v, std::uint32_t count) {
   return all;
 }
 
+// Whether fractions[0 .. count) are all +0 (the steps of coordinates at
+// texels' centres), eight at a time.
+[[gnu::target("avx2")]] bool noFractionsByAvx2(const float* fractions, std::uint32_t count) {
+  __m256i bits = _mm256_setzero_si256();
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    bits = _mm256_or_si256(bits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fractions + i)));
+  }
+  bool none = _mm256_testz_si256(bits, bits) != 0;
+  for (; i < count; ++i) none = none && std::bit_cast<std::uint32_t>(fractions[i]) == 0;
+  return none;
+}
+
+bool noFractions(const float* fractions, std::uint32_t count) {
+  if (kAvx2) return noFractionsByAvx2(fractions, count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (std::bit_cast<std::uint32_t>(fractions[i]) != 0) return false;
+  }
+  return true;
+}
+
 // The steps along x of count coordinates u (count at least 1) over a row
 // of width texels, wrapped or clamped. Spans of one row (a full-screen
 // pass's, whose columns every row repeats) keep their steps in rows; those
@@ -1715,11 +1850,11 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     texelStepsWrapped(made.u, count, width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
                       made.fractions);
   } else if (kFma) {
-    texelStepsByFma(made.u, count, width, made.first, made.next, made.fractions);
+    texelStepsByFma<>(made.u, count, width, made.first, made.next, made.fractions);
   } else if (kAvx2) {
-    texelStepsByAvx2(made.u, count, width, made.first, made.next, made.fractions);
+    texelStepsByAvx2<>(made.u, count, width, made.first, made.next, made.fractions);
   } else {
-    texelStepsPlain(made.u, count, width, made.first, made.next, made.fractions);
+    texelStepsPlain<>(made.u, count, width, made.first, made.next, made.fractions);
   }
   // (A wrapped texel's next one can lie before it.)
   if (range) spanRange(made.first, made.next, count, &made.low, &made.high);
@@ -1727,7 +1862,11 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
   // into local say neither.)
   made.adjacent = false;
   made.consecutive = false;
-  if (oneRow) stepsAdjacency(made.first, made.next, count, &made.adjacent, &made.consecutive);
+  made.centred = false;
+  if (oneRow) {
+    stepsAdjacency(made.first, made.next, count, &made.adjacent, &made.consecutive);
+    made.centred = noFractions(made.fractions, count);
+  }
   return made;
 }
 
@@ -1775,7 +1914,7 @@ struct SharedSteps {
     return made;
   }
   // texelStep of a one-row span's v over height texels (clamped).
-  void stepDown(float v, std::uint32_t height, std::int32_t* top, std::int32_t* bottom, float* wy) {
+  [[gnu::always_inline]] void stepDown(float v, std::uint32_t height, std::int32_t* top, std::int32_t* bottom, float* wy) {
     for (const Down& d : down) {
       if (d.height == height) {
         *top = d.top;
@@ -1803,7 +1942,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   alignas(16) std::int32_t top[kKernelSpanPixels + 4];
   alignas(16) std::int32_t bottom[kKernelSpanPixels + 4];
   alignas(16) float wy[kKernelSpanPixels + 4];
-  const auto clamped = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const auto clamped = kFma ? &texelStepsByFma<> : kAvx2 ? &texelStepsByAvx2<> : &texelStepsPlain<>;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
   const bool wrapV = t.sampler.addressV == kAddressWrap;
   const bool directFormat = kDirectFormat<Format> && kAvx2 && kF16c;
@@ -1843,6 +1982,24 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   }
   if constexpr (kDirectFormat<Format>) {
     if (direct) {
+      // (A pass over a target of its source's size, its taps at the
+      // texels' centres: each tap its texel, where the texels are finite.)
+      if (Format == kFormatR16G16B16A16Float && oneRow && across->centred && wy[0] == 0.0f) {
+        const std::uint8_t* up = t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch;
+        const std::uint8_t* down = t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch;
+        if (finiteTexels(rows, up, across->low, across->high) &&
+            (down == up || finiteTexels(rows, down, across->low, across->high))) {
+          if (const std::uint32_t ahead = rowsAhead(bottom[0], l.height); ahead != 0) {
+            askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across->low, across->high, 8);
+          }
+          if (across->consecutive) {
+            centredHalfSamplesByAvx2<true>(up, left, count, out);
+          } else {
+            centredHalfSamplesByAvx2<false>(up, left, count, out);
+          }
+          return true;
+        }
+      }
       if (Format == kFormatR16G16B16A16Float && oneRow && across->adjacent) {
         const std::uint8_t* up = t.bytes + l.offset + static_cast<std::uint64_t>(top[0]) * l.rowPitch;
         const std::uint8_t* down = t.bytes + l.offset + static_cast<std::uint64_t>(bottom[0]) * l.rowPitch;
@@ -2457,11 +2614,11 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
         std::copy(group, group + lanes, c);
         group = c;
       }
-      if (!eightStepsByFma(_mm256_loadu_ps(group), sizes[axis], last[axis], &f[axis], &after[axis], &rest[axis])) {
+      if (!eightStepsByFma<false>(_mm256_loadu_ps(group), sizes[axis], last[axis], &f[axis], &after[axis], &rest[axis])) {
         alignas(32) std::int32_t steps[2][8];
         alignas(32) float rests[8];
-        texelStepsOfFour(group, 0, sizes[axis], steps[0], steps[1], rests);
-        texelStepsOfFour(group, 4, sizes[axis], steps[0], steps[1], rests);
+        texelStepsOfFour<false>(group, 0, sizes[axis], steps[0], steps[1], rests);
+        texelStepsOfFour<false>(group, 4, sizes[axis], steps[0], steps[1], rests);
         f[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0]));
         after[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1]));
         rest[axis] = _mm256_load_ps(rests);
@@ -2519,7 +2676,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
   alignas(16) std::int32_t first[3][kVolumeRoom] = {};
   alignas(16) std::int32_t next[3][kVolumeRoom] = {};
   alignas(16) float fractions[3][kVolumeRoom] = {};
-  const auto steps = kFma ? &texelStepsByFma : kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const auto steps = kFma ? &texelStepsByFma<false> : kAvx2 ? &texelStepsByAvx2<false> : &texelStepsPlain<false>;
   for (int axis = 0; axis < 3; ++axis) {
     std::copy(in[axis], in[axis] + count, c[axis]);
     std::fill(c[axis] + count, c[axis] + kRoom, 0.0f);

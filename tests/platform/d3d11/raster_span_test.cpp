@@ -1539,5 +1539,122 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanClearTest, testing::Values(1u, 4u));
 
+// Taps near a texel's centre, where a pass over a target of its source's
+// size lands them (some hundred-thousandths of a texel off): within 2^-13
+// of a texel along an axis they are taken on it (the neighbour's weight
+// 0), each within 2^-13 of the texels' spread of the exact bilinear blend
+// along each axis; past that reach they blend. Where both axes are on a
+// centre, a tap is the texel itself, unless a texel it weighs is an
+// infinity or NaN, which still reaches it as its weight of 0 takes it.
+// Texels of every kind of half (zeros, subnormals, the largest,
+// infinities, NaNs), one texel a pixel and every other texel, through
+// spans and sample by sample, bit for bit.
+TEST(RasterSpanSteps, TapsNearATexelsCentreAreTakenOnItWithinAFractionOfTheBlend) {
+  constexpr std::uint32_t kWide = 80;
+  constexpr std::uint32_t kHigh = 4;
+  const std::uint16_t kinds[] = {0x0000, 0x8000, 0x0001, 0x83FF, 0x0400, 0x3C00, 0xBC00, 0x7BFF,
+                                 0xFBFF, 0x7C00, 0xFC00, 0x7E00, 0x7C01, 0x3555, 0x1234, 0xC800};
+  constexpr std::uint32_t kKinds = sizeof kinds / sizeof kinds[0];
+  // Rows 0 and 1 of every kind; rows 2 and 3 finite (where the texel
+  // alone is the tap).
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t y = 0; y < kHigh; ++y) {
+    for (std::uint32_t x = 0; x < kWide; ++x) {
+      for (std::uint32_t c = 0; c < 4; ++c) {
+        std::uint16_t half = kinds[(x * 5 + y * 3 + c * 7) % kKinds];
+        if (y >= 2 && (half & 0x7C00) == 0x7C00) half = static_cast<std::uint16_t>(0x3800 + x);
+        bytes.push_back(static_cast<std::uint8_t>(half & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(half >> 8));
+      }
+    }
+  }
+  HeldTexture texture(kWide, kHigh, kFormatR16G16B16A16Float, kAddressClamp);
+  texture.rewrite(bytes);
+  const auto value = [&](std::int64_t x, std::int64_t y, std::uint32_t c) {
+    const std::int64_t cx = std::clamp<std::int64_t>(x, 0, kWide - 1);
+    const std::int64_t cy = std::clamp<std::int64_t>(y, 0, kHigh - 1);
+    const std::size_t at = (static_cast<std::size_t>(cy) * kWide + static_cast<std::size_t>(cx)) * 8 + c * 2;
+    return static_cast<double>(codec::floatFromHalf(static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8)));
+  };
+  constexpr double kReach = 1.0 / 8192.0;
+  const auto rows = std::make_unique<impl::SpanRows>();
+  const auto atCentre = [&](double fraction) {
+    const auto f = static_cast<float>(fraction);
+    return f < static_cast<float>(kReach) || f > 1.0f - static_cast<float>(kReach);
+  };
+  std::uint32_t alone = 0;
+  std::uint32_t blended = 0;
+  // Offsets from the centres in texels: on them, what the coordinates'
+  // rounding leaves, just inside the reach, and twice past it.
+  for (const double off : {0.0, 4.1e-5, -2.4e-7, 0.9 * kReach, -0.9 * kReach, 2.0 * kReach, -2.0 * kReach}) {
+    for (const std::uint32_t stride : {1u, 2u}) {
+      for (const std::uint32_t row : {0u, 1u, 2u, kHigh - 1}) {
+        SCOPED_TRACE(testing::Message() << "offset " << off << " stride " << stride << " row " << row);
+        const std::uint32_t count = kKernelSpanPixels / stride - 3;
+        std::vector<float> u(count);
+        std::vector<float> v(count, static_cast<float>((row + 0.5 + off) / kHigh));
+        for (std::uint32_t i = 0; i < count; ++i) u[i] = static_cast<float>((3 + i * stride + 0.5 + off) / kWide);
+        std::vector<KernelFloat4> taps(count);
+        impl::sampleTextureSpan(texture.slot(), u.data(), v.data(), count, taps.data(), *rows);
+        EXPECT_EQ(differingSamples(texture.slot(), u.data(), v.data(), count, taps.data()), 0u);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const double x = static_cast<double>(u[i]) * kWide - 0.5;
+          const double y = static_cast<double>(v[i]) * kHigh - 0.5;
+          const auto x0 = static_cast<std::int64_t>(std::floor(x));
+          const auto y0 = static_cast<std::int64_t>(std::floor(y));
+          const double wx = x - static_cast<double>(x0);
+          const double wy = y - static_cast<double>(y0);
+          // (As the sampler takes them: the fractions rounded to float.)
+          const bool pointX = atCentre(wx);
+          const bool pointY = atCentre(wy);
+          (pointX && pointY ? alone : blended) += 1;
+          const std::int64_t fx = pointX ? std::llround(x) : x0;
+          const std::int64_t fy = pointY ? std::llround(y) : y0;
+          const float got[4] = {taps[i].x, taps[i].y, taps[i].z, taps[i].w};
+          for (std::uint32_t c = 0; c < 4; ++c) {
+            const double corners[4] = {value(x0, y0, c), value(x0 + 1, y0, c), value(x0, y0 + 1, c),
+                                       value(x0 + 1, y0 + 1, c)};
+            const double taken[4] = {value(fx, fy, c), value(fx + 1, fy, c), value(fx, fy + 1, c),
+                                     value(fx + 1, fy + 1, c)};
+            const auto bilinear = [](const double k[4], double ax, double ay) {
+              const double top = k[0] + (k[1] - k[0]) * ax;
+              const double bottom = k[2] + (k[3] - k[2]) * ax;
+              return top + (bottom - top) * ay;
+            };
+            const double ruled = bilinear(taken, pointX ? 0.0 : wx, pointY ? 0.0 : wy);
+            if (std::isnan(ruled)) {
+              ASSERT_TRUE(std::isnan(got[c])) << i << " channel " << c;
+              continue;
+            }
+            if (pointX && pointY) {
+              // The texel itself (-0 as +0).
+              const auto want = static_cast<float>(taken[0] + 0.0);
+              ASSERT_EQ(std::memcmp(&got[c], &want, 4), 0) << i << " channel " << c << " texel " << taken[0];
+            }
+            bool finite = true;
+            double low = corners[0];
+            double high = corners[0];
+            for (const double k : corners) {
+              finite = finite && std::isfinite(k);
+              low = std::min(low, k);
+              high = std::max(high, k);
+            }
+            if (!finite) continue;
+            // The rule's blend to float rounding, within 2^-13 of the
+            // texels' spread along each axis of the exact blend.
+            const double rounding = 1e-6 * (std::fabs(high) + std::fabs(low));
+            ASSERT_LE(std::fabs(static_cast<double>(got[c]) - ruled), rounding) << i << " channel " << c;
+            ASSERT_LE(std::fabs(static_cast<double>(got[c]) - bilinear(corners, wx, wy)),
+                      2.0 * kReach * (high - low) + rounding)
+                << i << " channel " << c;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(alone, 0u);
+  EXPECT_GT(blended, 0u);
+}
+
 }  // namespace
 }  // namespace d3d11_test
