@@ -126,11 +126,12 @@ bool any(const Elements& elements, const P& p) {
 }
 
 // What one update did to an element array: whether any element is active,
-// and the first element whose outputs it may have changed (the count when
-// none).
+// and the elements whose outputs it may have changed, [firstChanged,
+// endChanged) (empty when none).
 struct Advanced {
   bool active = false;
   std::uint32_t firstChanged = 0;
+  std::uint32_t endChanged = 0;
 };
 
 // One element array's update: its settled prefix is skipped (no update
@@ -143,7 +144,7 @@ template <class Elements>
 Advanced advance(Elements& elements, detail::SettledPrefix& settled, float dt) {
   const std::uint32_t count = elements.count();
   if (settled.count > count) settled = detail::SettledPrefix{};
-  Advanced result{settled.active, count};
+  Advanced result{settled.active, count, 0};
   auto* const first = elements.begin();
   auto* const end = elements.end();
   for (auto* e = first + settled.count; e != end; ++e) {
@@ -154,7 +155,9 @@ Advanced advance(Elements& elements, detail::SettledPrefix& settled, float dt) {
     }
     curve.update(dt);
     result.active = result.active || curve.isActive();
-    if (result.firstChanged == count) result.firstChanged = static_cast<std::uint32_t>(e - first);
+    const auto index = static_cast<std::uint32_t>(e - first);
+    if (result.firstChanged == count) result.firstChanged = index;
+    result.endChanged = index + 1;
   }
   while (settled.count < count) {
     const AnimCurve& curve = first[settled.count].getCurve();
@@ -184,6 +187,20 @@ bool advanceAll(Elements& elements, float dt, bool& active) {
   }
   return changed;
 }
+
+// The quads to rewrite after an update: all of them while stale, else
+// the cubes' when one changed and those of the changed tiles among the
+// first drawn (none when nothing they show changed).
+detail::QuadsToWrite quadsToWrite(bool stale, bool cubes, const Advanced& tiles, std::uint32_t drawn) {
+  detail::QuadsToWrite quads;
+  quads.all = stale;
+  quads.cubes = stale || cubes;
+  quads.first = tiles.firstChanged;
+  quads.end = tiles.endChanged < drawn ? tiles.endChanged : drawn;
+  return quads;
+}
+
+bool anyQuad(const detail::QuadsToWrite& quads) { return quads.all || quads.cubes || quads.first < quads.end; }
 
 template <std::size_t N>
 void clearSettled(detail::SettledPrefix (&settled)[N]) {
@@ -413,12 +430,16 @@ void SeamlessSingleLineStrip::close() {
   endCubes_[1].startDisappear(n + 2.0f);
 }
 
-void SeamlessSingleLineStrip::buildQuads() {
+void SeamlessSingleLineStrip::buildQuads(const detail::QuadsToWrite& quads) {
   const QuadSpace space = quadSpace(0.0f, 0.0f, kOriginX, kOriginY);
   std::uint32_t quad = 0;
-  for (const BoxAnimElement& cube : leadCubes_) writeBox(buffer_, quad++, space, cube);
-  for (const BoxAnimElement& cube : endCubes_) writeBox(buffer_, quad++, space, cube);
+  if (quads.cubes) {
+    for (const BoxAnimElement& cube : leadCubes_) writeBox(buffer_, quad++, space, cube);
+    for (const BoxAnimElement& cube : endCubes_) writeBox(buffer_, quad++, space, cube);
+  }
+  quad = 5;
   for (std::uint32_t i = 0; i < kDrawnTiles; ++i, ++quad) {
+    if (!quads.tile(i)) continue;
     if (i < tiles_.count()) {
       writeBox(buffer_, quad, space, tiles_[i]);
     } else {
@@ -426,11 +447,15 @@ void SeamlessSingleLineStrip::buildQuads() {
     }
   }
   const std::uint32_t n = tiles_.count();
-  if (n > 2) writeAccent(buffer_, quad, space, tiles_[2], -1.0f, -1.0f);
-  else writeEmpty(buffer_, quad, space);
+  if (quads.tile(2)) {
+    if (n > 2) writeAccent(buffer_, quad, space, tiles_[2], -1.0f, -1.0f);
+    else writeEmpty(buffer_, quad, space);
+  }
   ++quad;
-  if (n > 6) writeAccent(buffer_, quad, space, tiles_[6], -1.0f, -1.0f);
-  else writeEmpty(buffer_, quad, space);
+  if (quads.tile(6)) {
+    if (n > 6) writeAccent(buffer_, quad, space, tiles_[6], -1.0f, -1.0f);
+    else writeEmpty(buffer_, quad, space);
+  }
 }
 
 void SeamlessSingleLineStrip::update(float dt) {
@@ -438,12 +463,13 @@ void SeamlessSingleLineStrip::update(float dt) {
   const Advanced characters = advance(characters_, settled_[0], dt);
   const Advanced tiles = advance(tiles_, settled_[1], dt);
   bool active = characters.active || tiles.active;
-  bool changed = advanceAll(leadCubes_, dt, active);
-  changed = advanceAll(endCubes_, dt, active) || changed;
+  bool cubes = advanceAll(leadCubes_, dt, active);
+  cubes = advanceAll(endCubes_, dt, active) || cubes;
   // The quads show the cubes and the first kDrawnTiles tiles (the accents
   // among them).
-  if (changed || tiles.firstChanged < kDrawnTiles || quadsStale_) {
-    buildQuads();
+  const detail::QuadsToWrite quads = quadsToWrite(quadsStale_ != 0, cubes, tiles, kDrawnTiles);
+  if (anyQuad(quads)) {
+    buildQuads(quads);
     quadsStale_ = 0;
   }
   if (!active) {
@@ -545,26 +571,32 @@ void SeamlessDoubleLineStrip::open() { schedule(true); }
 
 void SeamlessDoubleLineStrip::close() { schedule(false); }
 
-void SeamlessDoubleLineStrip::buildQuads() {
+void SeamlessDoubleLineStrip::buildQuads(std::uint32_t line, const detail::QuadsToWrite& quads) {
   const QuadSpace space = quadSpace(0.0f, 0.0f, kOriginX, kOriginY);
-  for (std::uint32_t line = 0; line < 2; ++line) {
-    BoxDrawParam* buffer = buffers_[line];
-    const BoxAnimElement* cubes = line == 0 ? leadCubes_ : endCubes_;
-    const ovn::SimpleArray<BoxAnimElement>& tiles = tiles_[line];
-    std::uint32_t quad = 0;
+  BoxDrawParam* buffer = buffers_[line];
+  const BoxAnimElement* cubes = line == 0 ? leadCubes_ : endCubes_;
+  const ovn::SimpleArray<BoxAnimElement>& tiles = tiles_[line];
+  std::uint32_t quad = 0;
+  if (quads.cubes) {
     writeBox(buffer, quad++, space, cubes[0]);
     writeBox(buffer, quad++, space, cubes[1]);
-    for (std::uint32_t i = 0; i < kDrawnTilesPerLine; ++i, ++quad) {
-      if (i < tiles.count()) {
-        writeBox(buffer, quad, space, tiles[i]);
-      } else {
-        writeEmpty(buffer, quad, space);
-      }
+  }
+  quad = 2;
+  for (std::uint32_t i = 0; i < kDrawnTilesPerLine; ++i, ++quad) {
+    if (!quads.tile(i)) continue;
+    if (i < tiles.count()) {
+      writeBox(buffer, quad, space, tiles[i]);
+    } else {
+      writeEmpty(buffer, quad, space);
     }
-    const std::uint32_t n = tiles.count();
+  }
+  const std::uint32_t n = tiles.count();
+  if (quads.tile(2)) {
     if (n > 2) writeAccent(buffer, quad, space, tiles[2], -1.0f, -1.0f);
     else writeEmpty(buffer, quad, space);
-    ++quad;
+  }
+  ++quad;
+  if (quads.tile(6)) {
     if (n > 6) writeAccent(buffer, quad, space, tiles[6], -1.0f, 1.0f);
     else writeEmpty(buffer, quad, space);
   }
@@ -573,20 +605,20 @@ void SeamlessDoubleLineStrip::buildQuads() {
 void SeamlessDoubleLineStrip::update(float dt) {
   if (!running_) return;
   bool active = false;
-  bool changed = false;
+  Advanced tiles[2];
   for (std::uint32_t line = 0; line < 2; ++line) {
     const Advanced characters = advance(characters_[line], settled_[line], dt);
-    const Advanced tiles = advance(tiles_[line], settled_[2 + line], dt);
-    active = active || characters.active || tiles.active;
-    // The quads show the first kDrawnTilesPerLine tiles of each line.
-    changed = changed || tiles.firstChanged < kDrawnTilesPerLine;
+    tiles[line] = advance(tiles_[line], settled_[2 + line], dt);
+    active = active || characters.active || tiles[line].active;
   }
-  changed = advanceAll(leadCubes_, dt, active) || changed;
-  changed = advanceAll(endCubes_, dt, active) || changed;
-  if (changed || quadsStale_) {
-    buildQuads();
-    quadsStale_ = 0;
+  // Line 1's buffer shows the lead cubes, line 2's the end cubes; each the
+  // first kDrawnTilesPerLine tiles of its line.
+  const bool cubes[2] = {advanceAll(leadCubes_, dt, active), advanceAll(endCubes_, dt, active)};
+  for (std::uint32_t line = 0; line < 2; ++line) {
+    const detail::QuadsToWrite quads = quadsToWrite(quadsStale_ != 0, cubes[line], tiles[line], kDrawnTilesPerLine);
+    if (anyQuad(quads)) buildQuads(line, quads);
   }
+  quadsStale_ = 0;
   if (!active) {
     running_ = 0;
     visible_ = 0;
@@ -687,21 +719,27 @@ void SeamlessNameStrip::close() {
   endCubes_[1].startDisappear(n + 2.0f);
 }
 
-void SeamlessNameStrip::buildQuads() {
+void SeamlessNameStrip::buildQuads(const detail::QuadsToWrite& quads) {
   const QuadSpace space = quadSpace(kPivotX, kPivotY, kPivotX, kPivotY);
   std::uint32_t quad = 0;
-  for (const BoxAnimElement& cube : endCubes_) writeBox(buffer_, quad++, space, cube);
+  if (quads.cubes) {
+    for (const BoxAnimElement& cube : endCubes_) writeBox(buffer_, quad++, space, cube);
+  }
+  quad = 2;
   for (std::uint32_t i = 0; i < kDrawnTiles; ++i, ++quad) {
+    if (!quads.tile(i)) continue;
     if (i < tiles_.count()) {
       writeBox(buffer_, quad, space, tiles_[i]);
     } else {
       writeEmpty(buffer_, quad, space);
     }
   }
-  if (tiles_.count() > 5) writeAccent(buffer_, quad, space, tiles_[5], 1.0f, -1.0f);
-  else writeEmpty(buffer_, quad, space);
+  if (quads.tile(5)) {
+    if (tiles_.count() > 5) writeAccent(buffer_, quad, space, tiles_[5], 1.0f, -1.0f);
+    else writeEmpty(buffer_, quad, space);
+  }
   ++quad;
-  writeEmpty(buffer_, quad, space);
+  if (quads.all) writeEmpty(buffer_, quad, space);
 }
 
 void SeamlessNameStrip::update(float dt) {
@@ -709,10 +747,11 @@ void SeamlessNameStrip::update(float dt) {
   const Advanced characters = advance(characters_, settled_[0], dt);
   const Advanced tiles = advance(tiles_, settled_[1], dt);
   bool active = characters.active || tiles.active;
-  const bool changed = advanceAll(endCubes_, dt, active);
+  const bool cubes = advanceAll(endCubes_, dt, active);
   // The quads show the end cubes and the first kDrawnTiles tiles.
-  if (changed || tiles.firstChanged < kDrawnTiles || quadsStale_) {
-    buildQuads();
+  const detail::QuadsToWrite quads = quadsToWrite(quadsStale_ != 0, cubes, tiles, kDrawnTiles);
+  if (anyQuad(quads)) {
+    buildQuads(quads);
     quadsStale_ = 0;
   }
   if (!active) {

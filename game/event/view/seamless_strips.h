@@ -20,9 +20,9 @@
 // Vertex buffers (BoxDrawParam) belong to the window, which allocates them
 // once with the counts 102, 114, 114 and 60 and hands them to the strips
 // with the textures and the angle. While any element is active, a strip
-// rewrites its fixed quads in place in each frame that changed an element
-// they show (and in the first frame after a new text, open, close, buffer
-// or angle); it never writes past the end of the buffer it was given,
+// rewrites in place the fixed quads of the elements each frame changed (all
+// of them in the first frame after a new text, open, close, buffer or
+// angle); it never writes past the end of the buffer it was given,
 // whatever the length of its text, and nothing else writes them but its
 // reset. Its frames allocate nothing (only setText does). Positions are in strip units of
 // half a pixel: quads and characters are drawn at twice them.
@@ -82,6 +82,17 @@ namespace detail {
 struct SettledPrefix {
   std::uint32_t count = 0;
   bool active = false;
+};
+
+// The quads one frame rewrites: all of them, or the cubes' (when a cube
+// may have changed) and those of the tiles in [first, end) (the accents
+// with their tiles).
+struct QuadsToWrite {
+  bool all = true;
+  bool cubes = true;
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+  bool tile(std::uint32_t i) const { return all || (i >= first && i < end); }
 };
 }  // namespace detail
 
@@ -205,7 +216,7 @@ private:
   void forEachElement(F&& f);
   template <class P>
   bool anyElement(P&& p) const;
-  void buildQuads();
+  void buildQuads(const detail::QuadsToWrite& quads);
 
   BoxDrawParam* buffer_ = nullptr;
   ovn::SimpleArray<TextAnimElement> characters_;
@@ -260,7 +271,8 @@ private:
   void forEachElement(F&& f);
   template <class P>
   bool anyElement(P&& p) const;
-  void buildQuads();
+  // line 0 or 1.
+  void buildQuads(std::uint32_t line, const detail::QuadsToWrite& quads);
   void schedule(bool opening);
 
   BoxDrawParam* buffers_[2] = {nullptr, nullptr};
@@ -320,7 +332,7 @@ private:
   void forEachElement(F&& f);
   template <class P>
   bool anyElement(P&& p) const;
-  void buildQuads();
+  void buildQuads(const detail::QuadsToWrite& quads);
   void drawArrows() const;
 
   const ovn::Texture* arrowTexture_ = nullptr;
