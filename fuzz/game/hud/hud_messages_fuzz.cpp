@@ -434,7 +434,13 @@ struct LiveBattle {
 };
 
 LiveBattle& live() {
-  static LiveBattle* battle = new LiveBattle();
+  static LiveBattle* battle = [] {
+    // Every file the battle reads is a memory file, and the minion files it
+    // asks for are absent whatever the input: their opens fail without
+    // reaching the disk.
+    platform::file::setDiskEnabled(false);
+    return new LiveBattle();
+  }();
   return *battle;
 }
 
