@@ -1017,6 +1017,33 @@ template <class Upper, class Lower, class Weight>
   }
 }
 
+// Formats whose texels are all finite (unsigned normalized ones).
+template <std::uint32_t Format>
+constexpr bool kUnormTexels = Format == kFormatR8G8Unorm || Format == kFormatR8G8B8A8Unorm ||
+                              Format == kFormatB8G8R8A8Unorm || Format == kFormatR24UnormX8Typeless ||
+                              Format == kFormatB8G8R8X8Unorm;
+
+// samplesByAvx2's one-row samples where every x and y weight is 0 and the
+// texels are finite (kUnormTexels): each blend comes to its first texel, so
+// a sample is the texel of row upper at left[i] read alone, scaled as
+// samplesByAvx2 scales it (codes: times 1 / 255, else 0 + it), two pixels
+// a vector.
+[[gnu::target("avx2")]] void centredSamplesByAvx2(const float (*upper)[4], const std::int32_t* left,
+                                                  std::uint32_t count, KernelFloat4* out, bool codes) {
+  const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 texels = _mm256_loadu2_m128(upper[left[i + 1]], upper[left[i]]);
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     codes ? _mm256_mul_ps(texels, scale) : _mm256_add_ps(_mm256_setzero_ps(), texels));
+  }
+  if (i < count) {
+    const __m128 texel = _mm_load_ps(upper[left[i]]);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), codes ? _mm_mul_ps(texel, _mm256_castps256_ps128(scale))
+                                                           : _mm_add_ps(_mm_setzero_ps(), texel));
+  }
+}
+
 // The least and the greatest of a[0 .. count) and b[0 .. count), count
 // at least 1: four at a time (the steps of a span are made for every span
 // that needs new ones, and a chain of compares one after the other cost
@@ -2068,6 +2095,10 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     const auto* lower = texels[bottom[0] - lowY];
     if (kAvx2) {
       const float ay = wy[0];
+      if (kUnormTexels<Format> && across->centred && ay == 0.0f) {
+        centredSamplesByAvx2(upper, left, count, out, codes);
+        return true;
+      }
       samplesByAvx2([upper](std::uint32_t) { return upper; }, [lower](std::uint32_t) { return lower; },
                     [ay](std::uint32_t) { return ay; }, left, right, wx, count, out, codes);
       return true;

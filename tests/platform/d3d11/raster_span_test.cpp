@@ -1654,6 +1654,23 @@ TEST(RasterSpanSteps, TapsNearATexelsCentreAreTakenOnItWithinAFractionOfTheBlend
   }
   EXPECT_GT(alone, 0u);
   EXPECT_GT(blended, 0u);
+  // Formats of finite texels only, read through converted rows: the same
+  // taps are the sampler's own, one texel a pixel and every other texel.
+  for (const std::uint32_t format : {kFormatR8G8Unorm, kFormatR24UnormX8Typeless}) {
+    const HeldTexture unorm(kWide, kHigh, format, kAddressClamp);
+    for (const double off : {0.0, 4.1e-5, -0.9 * kReach, 2.0 * kReach}) {
+      for (const std::uint32_t stride : {1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << " offset " << off << " stride " << stride);
+        const std::uint32_t count = kKernelSpanPixels / stride - 3;
+        std::vector<float> u(count);
+        std::vector<float> v(count, static_cast<float>((1 + 0.5 + off) / kHigh));
+        for (std::uint32_t i = 0; i < count; ++i) u[i] = static_cast<float>((3 + i * stride + 0.5 + off) / kWide);
+        std::vector<KernelFloat4> taps(count);
+        impl::sampleTextureSpan(unorm.slot(), u.data(), v.data(), count, taps.data(), *rows);
+        EXPECT_EQ(differingSamples(unorm.slot(), u.data(), v.data(), count, taps.data()), 0u);
+      }
+    }
+  }
 }
 
 }  // namespace
