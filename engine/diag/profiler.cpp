@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/date_time.h"
 #include "engine/core/memory.h"
@@ -38,12 +39,11 @@ struct KnownProfile {
 };
 thread_local KnownProfile knownProfile;
 
+// Every mark copies its name: the library's bounded length, not a loop of
+// our own, since a frame begins thousands of marks.
 void copyName(char (&out)[16], const char* name) {
-  std::size_t length = 0;
-  if (name) {
-    while (length < sizeof(out) - 1 && name[length]) ++length;
-    std::memcpy(out, name, length);
-  }
+  const std::size_t length = name ? ::strnlen(name, sizeof(out) - 1) : 0;
+  if (length != 0) std::memcpy(out, name, length);
   out[length] = '\0';
 }
 
@@ -85,7 +85,9 @@ void ThreadProfile::compact(std::uint64_t cutOff) {
   if (removed > count_) removed = count_;
   count_ -= removed;
   if (removed != 0) {
-    for (std::uint32_t i = 0; i < count_; ++i) marks_[i] = marks_[i + removed];
+    // The kept marks move down in one block (a mark is plain data).
+    static_assert(std::is_trivially_copyable_v<ProfileMark>);
+    std::memmove(marks_, marks_ + removed, count_ * sizeof(ProfileMark));
     for (std::uint32_t i = count_; i < count_ + removed; ++i) marks_[i].reset();
   }
   latestEnd_ = 0;
