@@ -246,10 +246,15 @@ public:
     constexpr std::size_t kShared = std::size_t{1} << 20;
     RasterPool* pool = device()->executionPool();
     if (pool != nullptr && pool->size() > 1 && picture.rgba.size() >= kShared && l.height > kBandRows) {
-      pool->run((l.height + kBandRows - 1) / kBandRows, [&](std::uint32_t band, std::uint32_t) {
-        const std::uint32_t y0 = band * kBandRows;
-        convertRows(y0, std::min(l.height, y0 + kBandRows));
-      });
+      // A band is a row of the rasteriser's tiles: each goes to the thread
+      // that drew its row last.
+      pool->run(
+          (l.height + kBandRows - 1) / kBandRows,
+          [&](std::uint32_t band, std::uint32_t) {
+            const std::uint32_t y0 = band * kBandRows;
+            convertRows(y0, std::min(l.height, y0 + kBandRows));
+          },
+          [](std::uint32_t band) { return band; });
     } else {
       convertRows(0, l.height);
     }

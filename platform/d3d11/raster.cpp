@@ -163,10 +163,21 @@ RasterPool::~RasterPool() {
 }
 
 void RasterPool::take(std::uint32_t thread) {
-  for (;;) {
-    const std::uint32_t task = next_.fetch_add(1, std::memory_order_relaxed);
-    if (task >= count_) return;
-    (*job_)(task, thread);
+  // Its own share first, then the others' in turn: a thread that steals
+  // takes from the front of a share whose owner works through it too.
+  const std::uint32_t parts = parts_;
+  for (std::uint32_t k = 0; k < parts; ++k) {
+    const std::uint32_t part = thread + k < parts ? thread + k : thread + k - parts;
+    Share& share = shares_[part];
+    const std::uint32_t end = share.end;
+    for (;;) {
+      // A share's end is far below the counter's wrap: each thread adds at
+      // most one past it.
+      if (share.next.load(std::memory_order_relaxed) >= end) break;
+      const std::uint32_t at = share.next.fetch_add(1, std::memory_order_relaxed);
+      if (at >= end) break;
+      (*job_)(placed_run_ ? placed_[at] : at, thread);
+    }
   }
 }
 
@@ -204,6 +215,16 @@ void RasterPool::work(std::uint32_t thread) {
 }
 
 void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn) {
+  share(count, fn, nullptr);
+}
+
+void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
+                     const std::function<std::uint32_t(std::uint32_t)>& place) {
+  share(count, fn, &place);
+}
+
+void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
+                       const std::function<std::uint32_t(std::uint32_t)>* place) {
   if (count == 0) return;
   if (workers_.empty() || count == 1) {
     for (std::uint32_t i = 0; i < count; ++i) fn(i, 0);
@@ -214,8 +235,32 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
   // are the caller's to set; the generation's release publishes them. Only
   // the caller changes the generation.
   job_ = &fn;
-  count_ = count;
-  next_.store(0, std::memory_order_relaxed);
+  parts_ = asked + 1;
+  if (shares_.size() < parts_) shares_ = std::vector<Share>(size());
+  placed_run_ = place != nullptr;
+  if (place == nullptr) {
+    for (std::uint32_t p = 0; p < parts_; ++p) {
+      shares_[p].next.store(static_cast<std::uint32_t>(std::uint64_t{count} * p / parts_), std::memory_order_relaxed);
+      shares_[p].end = static_cast<std::uint32_t>(std::uint64_t{count} * (p + 1) / parts_);
+    }
+  } else {
+    // The tasks grouped by their place's thread (a thread not asked gives
+    // its places to one that is), in task order within a share.
+    const std::uint32_t threads = size();
+    starts_.assign(parts_ + 1, 0);
+    placed_.resize(count);
+    const auto partOf = [&](std::uint32_t task) {
+      const std::uint32_t home = (*place)(task) % threads;
+      return home < parts_ ? home : home % parts_;
+    };
+    for (std::uint32_t task = 0; task < count; ++task) ++starts_[partOf(task) + 1];
+    for (std::uint32_t p = 0; p < parts_; ++p) starts_[p + 1] += starts_[p];
+    for (std::uint32_t p = 0; p < parts_; ++p) shares_[p].end = starts_[p + 1];
+    for (std::uint32_t task = 0; task < count; ++task) placed_[starts_[partOf(task)]++] = task;
+    for (std::uint32_t p = 0; p < parts_; ++p) {
+      shares_[p].next.store(p == 0 ? 0 : shares_[p - 1].end, std::memory_order_relaxed);
+    }
+  }
   busy_.store(asked, std::memory_order_relaxed);
   generation_.store(nextGeneration(generation_.load(std::memory_order_relaxed), asked));
   if (sleeping_.load() != 0) {
@@ -1317,7 +1362,7 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
     planTile(tx, ty, lasts[thread]);
   };
   if (threads > 1) {
-    pool->run(tiles, planAt);
+    pool->run(tiles, planAt, [&](std::uint32_t task) { return static_cast<std::uint32_t>(ty0) + task / static_cast<std::uint32_t>(rangeX); });
   } else {
     for (std::uint32_t task = 0; task < tiles; ++task) planAt(task, 0);
   }
@@ -3138,6 +3183,9 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     drawStepTile(job, scratch, tile);
     recordTile(job, tile);
   };
+  // Tiles go by their row: the passes over a target take each of its rows
+  // on one thread.
+  const auto tileRow = [&](std::uint32_t task) { return memory.tiles[task] / static_cast<std::uint32_t>(job.tilesX); };
   if (clears.empty()) {
     std::vector<std::uint32_t>& tiles = memory.tiles;
     tiles.clear();
@@ -3149,7 +3197,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
       return;
     }
     pool_.run(static_cast<std::uint32_t>(tiles.size()),
-              [&](std::uint32_t task, std::uint32_t thread) { draw(tiles[task], *memory.scratch[thread]); });
+              [&](std::uint32_t task, std::uint32_t thread) { draw(tiles[task], *memory.scratch[thread]); }, tileRow);
     return;
   }
   // Every tile of the cleared targets, drawn into or not.
@@ -3185,7 +3233,7 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
     for (std::uint32_t task = 0; task < tasks; ++task) clearAndDraw(task, 0);
     return;
   }
-  pool_.run(tasks, clearAndDraw);
+  pool_.run(tasks, clearAndDraw, [&](std::uint32_t task) { return task / static_cast<std::uint32_t>(gridX); });
 }
 
 std::vector<Primitives> Rasterizer::takeSpareParts() {
@@ -3242,7 +3290,9 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
     if (pixels < kSharedPixels) {
       for (std::uint32_t task = 0; task < tiles.size(); ++task) run(task, 0);
     } else {
-      pool_.run(static_cast<std::uint32_t>(tiles.size()), run);
+      pool_.run(static_cast<std::uint32_t>(tiles.size()), run, [&](std::uint32_t task) {
+        return tiles[task] / static_cast<std::uint32_t>(job.tilesX);
+      });
     }
   }
   for (const auto& s : memory_->scratch) {
@@ -3382,7 +3432,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
       bounds = unite(bounds, PixelRect{x0, y, x1, y + 1});
     }
     memory.drawnBounds[tile] = bounds;
-  });
+  }, [&](std::uint32_t task) { return tiles[task] / static_cast<std::uint32_t>(job.tilesX); });
   *pixels = 0;
   for (const auto& s : memory.scratch) {
     *pixels += takePixels(*s);

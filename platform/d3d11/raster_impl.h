@@ -59,11 +59,22 @@ public:
   // The runs so far that asked workers (any thread may read it).
   std::uint64_t sharedRuns() const { return generation_.load(std::memory_order_relaxed) >> 8; }
   // fn(task, thread): thread is 0 for the caller, 1.. for the workers.
+  // Each thread taking part first takes a share of its own (a contiguous
+  // run of task indices), then what is left of the others'.
   void run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn);
+  // As run, but a task's share is that of its place (place(task), e.g. its
+  // tile's row in the target): a place is first taken by thread place %
+  // size() in every run that thread takes part in, so the bytes one pass
+  // writes there are read by the same core in the next. Which thread takes
+  // a task remains unknown to it (any may take what another leaves).
+  void run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
+           const std::function<std::uint32_t(std::uint32_t)>& place);
 
 private:
   void work(std::uint32_t thread);
   void take(std::uint32_t thread);
+  void share(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
+             const std::function<std::uint32_t(std::uint32_t)>* place);
 
   // A worker sleeps soon after its last task of a run (the next run comes
   // after the caller's set-up of it); the caller looks for the workers' end
@@ -75,8 +86,18 @@ private:
   std::condition_variable done_;
   std::vector<std::thread> workers_;
   const std::function<void(std::uint32_t, std::uint32_t)>* job_ = nullptr;
-  std::uint32_t count_ = 0;
-  std::atomic<std::uint32_t> next_{0};
+  // The shares of the run: share p is positions next .. end - 1 (task
+  // indices, or indices into placed_ for a run by place); a cursor a cache
+  // line, as each is counted up by its own thread.
+  struct alignas(64) Share {
+    std::atomic<std::uint32_t> next{0};
+    std::uint32_t end = 0;
+  };
+  std::vector<Share> shares_;
+  std::uint32_t parts_ = 1;
+  bool placed_run_ = false;
+  std::vector<std::uint32_t> placed_;  // tasks grouped by share (the caller's to write)
+  std::vector<std::uint32_t> starts_;
   // The runs so far (above the low 8 bits) and the workers the last one
   // asked (the low 8 bits): one word, so a worker reads both of one run.
   std::atomic<std::uint64_t> generation_{0};
