@@ -999,6 +999,41 @@ TEST(RasterPoolTest, RunsTakeEachTaskOnceOnAsManyThreadsAsTheyHaveTasks) {
   }
 }
 
+// A run by place takes each task once too, however its places fall: all
+// on one thread, spread, far past the pool's size, or on threads a small
+// run does not ask (their tasks go to those it does).
+TEST(RasterPoolTest, RunsByPlaceTakeEachTaskOnceWhereverItsPlacesFall) {
+  platform::d3d11::impl::RasterPool pool(4);
+  const std::vector<std::pair<const char*, std::function<std::uint32_t(std::uint32_t)>>> places = {
+      {"one place", [](std::uint32_t) { return 0u; }},
+      {"each its own", [](std::uint32_t task) { return task; }},
+      {"rows of 5", [](std::uint32_t task) { return task / 5; }},
+      {"huge", [](std::uint32_t task) { return 0xFFFFFFFFu - task; }},
+      {"the last thread", [](std::uint32_t) { return 3u; }},
+  };
+  for (int round = 0; round < 100; ++round) {
+    for (const auto& [name, place] : places) {
+      for (const std::uint32_t count : {2u, 3u, 5u, 40u, 375u}) {
+        std::vector<std::atomic<std::uint32_t>> taken(count);
+        std::atomic<std::uint32_t> highest{0};
+        pool.run(
+            count,
+            [&](std::uint32_t task, std::uint32_t thread) {
+              taken[task].fetch_add(1);
+              std::uint32_t seen = highest.load();
+              while (thread > seen && !highest.compare_exchange_weak(seen, thread)) {
+              }
+            },
+            place);
+        for (std::uint32_t t = 0; t < count; ++t) {
+          ASSERT_EQ(taken[t].load(), 1u) << name << ": task " << t << " of " << count;
+        }
+        ASSERT_LT(highest.load(), std::min(count, 4u)) << name << ", " << count << " tasks";
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, PixelsDoNotDependOnTheThreadCount) {
   const std::vector<std::uint8_t> one = renderScene(1);
   const std::vector<std::uint8_t> four = renderScene(4);
