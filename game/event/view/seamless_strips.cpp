@@ -337,6 +337,30 @@ void SeamlessStripBase::writeEmpty(BoxDrawParam* buffer, std::uint32_t quad, con
   writeQuad(buffer, quad, space, QuadFill{});
 }
 
+void SeamlessStripBase::writeTiles(BoxDrawParam* buffer, std::uint32_t firstQuad, const QuadSpace& space,
+                                   const ovn::SimpleArray<BoxAnimElement>& tiles, std::uint32_t drawnTiles,
+                                   const detail::QuadsToWrite& quads, float accent6Y) {
+  std::uint32_t quad = firstQuad;
+  for (std::uint32_t i = 0; i < drawnTiles; ++i, ++quad) {
+    if (!quads.tile(i)) continue;
+    if (i < tiles.count()) {
+      writeBox(buffer, quad, space, tiles[i]);
+    } else {
+      writeEmpty(buffer, quad, space);
+    }
+  }
+  const std::uint32_t n = tiles.count();
+  if (quads.tile(2)) {
+    if (n > 2) writeAccent(buffer, quad, space, tiles[2], -1.0f, -1.0f);
+    else writeEmpty(buffer, quad, space);
+  }
+  ++quad;
+  if (quads.tile(6)) {
+    if (n > 6) writeAccent(buffer, quad, space, tiles[6], -1.0f, accent6Y);
+    else writeEmpty(buffer, quad, space);
+  }
+}
+
 void SeamlessStripBase::drawBuffer(const BoxDrawParam* buffer) const {
   if (!buffer || buffer->count() == 0) return;
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
@@ -437,25 +461,7 @@ void SeamlessSingleLineStrip::buildQuads(const detail::QuadsToWrite& quads) {
     for (const BoxAnimElement& cube : leadCubes_) writeBox(buffer_, quad++, space, cube);
     for (const BoxAnimElement& cube : endCubes_) writeBox(buffer_, quad++, space, cube);
   }
-  quad = 5;
-  for (std::uint32_t i = 0; i < kDrawnTiles; ++i, ++quad) {
-    if (!quads.tile(i)) continue;
-    if (i < tiles_.count()) {
-      writeBox(buffer_, quad, space, tiles_[i]);
-    } else {
-      writeEmpty(buffer_, quad, space);
-    }
-  }
-  const std::uint32_t n = tiles_.count();
-  if (quads.tile(2)) {
-    if (n > 2) writeAccent(buffer_, quad, space, tiles_[2], -1.0f, -1.0f);
-    else writeEmpty(buffer_, quad, space);
-  }
-  ++quad;
-  if (quads.tile(6)) {
-    if (n > 6) writeAccent(buffer_, quad, space, tiles_[6], -1.0f, -1.0f);
-    else writeEmpty(buffer_, quad, space);
-  }
+  writeTiles(buffer_, 5, space, tiles_, kDrawnTiles, quads, -1.0f);
 }
 
 void SeamlessSingleLineStrip::update(float dt) {
@@ -581,25 +587,7 @@ void SeamlessDoubleLineStrip::buildQuads(std::uint32_t line, const detail::Quads
     writeBox(buffer, quad++, space, cubes[0]);
     writeBox(buffer, quad++, space, cubes[1]);
   }
-  quad = 2;
-  for (std::uint32_t i = 0; i < kDrawnTilesPerLine; ++i, ++quad) {
-    if (!quads.tile(i)) continue;
-    if (i < tiles.count()) {
-      writeBox(buffer, quad, space, tiles[i]);
-    } else {
-      writeEmpty(buffer, quad, space);
-    }
-  }
-  const std::uint32_t n = tiles.count();
-  if (quads.tile(2)) {
-    if (n > 2) writeAccent(buffer, quad, space, tiles[2], -1.0f, -1.0f);
-    else writeEmpty(buffer, quad, space);
-  }
-  ++quad;
-  if (quads.tile(6)) {
-    if (n > 6) writeAccent(buffer, quad, space, tiles[6], -1.0f, 1.0f);
-    else writeEmpty(buffer, quad, space);
-  }
+  writeTiles(buffer, 2, space, tiles, kDrawnTilesPerLine, quads, 1.0f);
 }
 
 void SeamlessDoubleLineStrip::update(float dt) {

@@ -156,6 +156,12 @@ protected:
   static void writeAccent(BoxDrawParam* buffer, std::uint32_t quad, const QuadSpace& space,
                           const BoxAnimElement& tile, float cornerX, float cornerY);
   static void writeEmpty(BoxDrawParam* buffer, std::uint32_t quad, const QuadSpace& space);
+  // The quads quads names of the first drawnTiles tiles from quad
+  // firstQuad on, then the accents of tiles 2 and 6 (tile 6's in the
+  // corner (-1, accent6Y)): an empty quad where a tile is missing.
+  static void writeTiles(BoxDrawParam* buffer, std::uint32_t firstQuad, const QuadSpace& space,
+                         const ovn::SimpleArray<BoxAnimElement>& tiles, std::uint32_t drawnTiles,
+                         const detail::QuadsToWrite& quads, float accent6Y);
   // Both layers of buffer, when there is one.
   void drawBuffer(const BoxDrawParam* buffer) const;
   // Every active character centred at twice its position, at depth.
