@@ -291,7 +291,10 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
   ovn::test::ChildProcess guest("/proc/self/exe", {"--gtest_filter=NetworkMatchTwoGames.GuestRuns"}, folder_.path(),
                                 {std::string(store::kHubSocketVariable) + "=" + path_,
                                  std::string(kRoleVariable) + "=1", std::string(kFolderVariable) + "=" + folder_.path(),
-                                 "OVN_STORE_USER_ID=" + std::to_string(kGuestUser), "OVN_STORE_PERSONA=Guest"});
+                                 "OVN_STORE_USER_ID=" + std::to_string(kGuestUser), "OVN_STORE_PERSONA=Guest",
+                                 // the guest is killed when the test ends: its scratch folders go under
+                                 // folder_, which this side removes
+                                 "TMPDIR=" + folder_.path()});
   ASSERT_TRUE(guest.started());
   auto failed = [&] {
     for (const auto& l : guest.output()) {

@@ -511,9 +511,13 @@ public:
   }
 
 private:
+  // The peer's own scratch folders (its sample tree, its user data) go
+  // under folder too: the host kills a peer that still runs when the test
+  // ends, so the peer's destructors never remove them; folder's do.
   static std::vector<std::string> withFolder(std::vector<std::string> environment,
                                              const ovn::test::TempDirectory& folder) {
     environment.push_back(std::string(kFolderVariable) + "=" + folder.path());
+    environment.push_back("TMPDIR=" + folder.path());
     return environment;
   }
   ovn::test::ChildProcess process_;
