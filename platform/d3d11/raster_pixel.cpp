@@ -1716,24 +1716,14 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
   if (i < count) _mm_storeu_ps(&out[i].x, _mm_setzero_ps());
 }
 
-// Whether every texel a filter of points or linear taps reads at the
-// coordinates (x, y) of the span's pixels (uv) holds alpha 0 in the span
-// kernel's texture (DrawJob::clearSpanRows). A tap at c over n texels reads
-// texels floor(c n - 0.5) and the one after, or floor(c n), clamped: the
-// texels looked at here reach a texel further each way, which no rounding
-// of those steps passes. False where a coordinate is not finite or lies far
-// outside.
-bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count) {
-  const float inf = std::numeric_limits<float>::infinity();
-  __m128 low = _mm_set1_ps(inf);
-  __m128 high = _mm_set1_ps(-inf);
-  __m128 unordered = _mm_setzero_ps();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const __m128 c = _mm_loadu_ps(&uv[i].x);
-    low = _mm_min_ps(low, c);
-    high = _mm_max_ps(high, c);
-    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(c, c));
-  }
+// Whether every texel a filter of points or linear taps reads at
+// coordinates (x, y) within low .. high (lanes 0 and 1; unordered: set in a
+// lane where one of them is NaN) holds alpha 0 in the span kernel's texture
+// (DrawJob::clearSpanRows). A tap at c over n texels reads texels
+// floor(c n - 0.5) and the one after, or floor(c n), clamped: the texels
+// looked at here reach a texel further each way, which no rounding of those
+// steps passes. False where a coordinate is not finite or lies far outside.
+bool coordinatesReadClearTexels(const DrawJob& job, __m128 low, __m128 high, __m128 unordered) {
   if ((_mm_movemask_ps(unordered) & 3) != 0) return false;
   alignas(16) float lows[4];
   alignas(16) float highs[4];
@@ -1759,6 +1749,49 @@ bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count)
     if ((job.clearSpanRows[static_cast<std::size_t>(y)] & columns) != 0) return false;
   }
   return true;
+}
+
+// coordinatesReadClearTexels over the coordinates of the span's pixels (uv).
+bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count) {
+  const float inf = std::numeric_limits<float>::infinity();
+  __m128 low = _mm_set1_ps(inf);
+  __m128 high = _mm_set1_ps(-inf);
+  __m128 unordered = _mm_setzero_ps();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const __m128 c = _mm_loadu_ps(&uv[i].x);
+    low = _mm_min_ps(low, c);
+    high = _mm_max_ps(high, c);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(c, c));
+  }
+  return coordinatesReadClearTexels(job, low, high, unordered);
+}
+
+// spanReadsClearTexels of the coordinates an affine triangle's span
+// x .. x + count - 1 of the row at ry would interpolate
+// (interpolateAffineSpan's), from its end pixels alone. Each coordinate is
+// (a + dx rx) + dy ry with rx = (x + 0.5) - refX, every rounding monotonic:
+// where both ends are finite, every pixel's lies between them, so the ends
+// bound the span as its every pixel would; where an end is NaN or far, the
+// span's bounds hold it too and the answer is no either way.
+bool affineSpanReadsClearTexels(const DrawJob& job, const TriangleConstants& k, const float* planes, __m128 ry,
+                                std::int32_t x, std::uint32_t count) {
+  const float* p = planes + 4;
+  const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
+                                  [&](const InputRegister& r) { return r.psRegister == job.clearSpanInput; });
+  if (input == job.inputRegisters.end()) return false;
+  p += 12 * (input - job.inputRegisters.begin());
+  const __m128 a = _mm_loadu_ps(p);
+  const __m128 dx = _mm_loadu_ps(p + 4);
+  const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const auto at = [&](std::int32_t column) {
+    const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), half), k.refX);
+    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), down);
+  };
+  const __m128 first = at(x);
+  const __m128 last = at(x + static_cast<std::int32_t>(count) - 1);
+  return coordinatesReadClearTexels(job, _mm_min_ps(first, last), _mm_max_ps(first, last),
+                                    _mm_or_ps(_mm_cmpunord_ps(first, first), _mm_cmpunord_ps(last, last)));
 }
 
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
@@ -1789,7 +1822,9 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   }
   // Where the kernel's every output alpha is not above 0, which every
   // target keeps its texels under (its pixels kept, as it keeps them all).
-  if (job.clearSpanInput >= 0 && spanReadsClearTexels(job, s.spanIn[job.clearSpanInput], count)) {
+  // (triangleSpan asked it of the affine spans it tests no depth for.)
+  if (job.clearSpanInput >= 0 && !(Affine && !job.earlyDepthTest) &&
+      spanReadsClearTexels(job, s.spanIn[job.clearSpanInput], count)) {
     s.pixels += count;
     s.passed += count;
     return;
@@ -1937,6 +1972,14 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
                   std::int32_t y, std::uint32_t count) {
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
+  // A span all of whose pixels reach shadeSpan and read only clear texels
+  // there is counted as shadeSpan counts it, before any of its work.
+  if (Affine && job.clearSpanInput >= 0 && !job.earlyDepthTest &&
+      affineSpanReadsClearTexels(job, k, planes, ry, x, count)) {
+    s.pixels += count;
+    s.passed += count;
+    return;
+  }
   alignas(32) float rx[kKernelSpanPixels + 3];
   alignas(32) float z[kKernelSpanPixels + 3];
   const bool depthTest = job.earlyDepthTest;

@@ -1428,8 +1428,9 @@ protected:
 // texels. Under each blend that keeps a texel under such a source, the
 // spans whose taps read only clear texels are not run, and the target comes
 // out as the pixel kernel and the span kernel run everywhere leave it (NaN
-// and infinite colour alphas too); a blend that takes the source's alpha,
-// or a draw that writes depth, runs every span.
+// and infinite colour alphas too), also where the spans' depths are tested
+// first; a blend that takes the source's alpha, or a draw that writes
+// depth, runs every span.
 TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
   constexpr std::uint32_t kW = 190;
   constexpr std::uint32_t kH = 150;
@@ -1447,20 +1448,22 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
   }
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  enum class Depth { None, Tested, Written };
   struct Case {
     std::uint32_t target;
     std::uint32_t srcAlpha, destAlpha;
     float alpha;
-    bool depthWrites;
+    Depth depth;
     bool skips;
   };
   const Case cases[] = {
-      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, false, true},
-      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, 1.0f, false, true},
-      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendInvSrcAlpha, nan, false, true},
-      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, inf, false, true},
-      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendZero, 0.8f, false, false},
-      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, true, false},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, Depth::None, true},
+      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, 1.0f, Depth::None, true},
+      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendInvSrcAlpha, nan, Depth::None, true},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, inf, Depth::None, true},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, Depth::Tested, true},
+      {kFormatR8G8B8A8Unorm, kBlendOne, kBlendZero, 0.8f, Depth::None, false},
+      {kFormatR8G8B8A8Unorm, kBlendZero, kBlendOne, 0.8f, Depth::Written, false},
   };
   width_ = kW;
   height_ = kH;
@@ -1472,9 +1475,14 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
     v.a = 0.3f + 0.5f * v.v;
   }
   const float clearColour[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+  DepthStencilDesc testOnlyDesc;
+  testOnlyDesc.depthWriteMask = kDepthWriteMaskZero;
+  DepthStencilState* testOnly = nullptr;
+  ASSERT_EQ(device_->createDepthStencilState(testOnlyDesc, &testOnly), kOk);
+  own(testOnly);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "target " << c.target << " alpha blend " << c.srcAlpha << " " << c.destAlpha
-                                    << " colour alpha " << c.alpha << " depth " << c.depthWrites);
+                                    << " colour alpha " << c.alpha << " depth " << static_cast<int>(c.depth));
     const float colour[4] = {0.9f, 0.7f, 1.0f, c.alpha};
     // 11.3 pixels a texel, from a little left of and above the texture.
     std::vector<RasterVertex> panel = quad(3.5, 2.25, 184.5, 147.25, colour, 0.25f);
@@ -1500,7 +1508,7 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
       registerShaderSpanKernel(kTexturePsKernel, span);
       ShaderResourceView* srv = textureView(kT, kT, kFormatR8G8B8A8Unorm, data.data(), kT * 4);
       DepthStencilView* dsv = nullptr;
-      if (c.depthWrites) {
+      if (c.depth != Depth::None) {
         Texture2D* depth = nullptr;
         dsv = own(makeDepthTarget(kW, kH, &depth));
         own(depth);
@@ -1508,11 +1516,14 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
       bindTarget(kW, kH, c.target, dsv, clearColour);
       if (dsv != nullptr) context_->clearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
       drawVertices(picture, kTopologyTriangleList, colorPs_);
+      // (The picture's depth, 0.5, passes the panel's 0.25.)
+      if (c.depth == Depth::Tested) context_->omSetDepthStencilState(testOnly, 0);
       context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
       context_->psSetShaderResources(0, 1, &srv);
       context_->psSetSamplers(0, 1, &linear);
       drawVertices(panel, kTopologyTriangleList, texturePs_);
       context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      context_->omSetDepthStencilState(nullptr, 0);
       std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
       registerShaderSpanKernel(kTexturePsKernel, nullptr);
       registerShaderKernelTraits(kTexturePsKernel, KernelTraits{});
