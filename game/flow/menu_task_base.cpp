@@ -282,6 +282,24 @@ MenuPageBase::~MenuPageBase() = default;
 
 MenuTaskBase* MenuPageBase::owner() const { return dynamic_cast<MenuTaskBase*>(parent()); }
 
+void MenuPageBase::resetPageState() {
+  step_ = nullptr;
+  state_ = kStateWaitOpen;
+  nextPageId_ = -1;
+  previousPageId_ = -1;
+  tutorialWaitCounter_ = 0;
+  tutorialWait_ = false;
+  running_ = false;
+  preparedByOwner_ = false;
+  activatedFlag_ = false;
+  pendingRequestId_ = -1;
+  fadeOnOpen_ = false;
+  fadeOnClose_ = false;
+  leftByCancel_ = false;
+  leftByDecide_ = false;
+  confirmAccepted_ = false;
+}
+
 void MenuPageBase::update(float dt) {
   menuView_.updateDecision(dt);
   if (running_ && step_) (this->*step_)(dt);

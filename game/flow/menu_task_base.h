@@ -299,6 +299,13 @@ protected:
   using Step = void (MenuPageBase::*)(float);
 
   MenuTaskBase* owner() const;
+  // The records of this base as a new page has them, for a page kept
+  // across uses (OptionSaveLoad::resetToLoaded): waiting to open and not
+  // running, no next or previous page, no tutorial wait, decide, cancel,
+  // confirm or fade asked for, not prepared by its owner. The page's id,
+  // its task flags and its common menu stay as they are: a page that
+  // moves its common menu's buttons gives them back itself.
+  void resetPageState();
 
   Step step_ = nullptr;
   std::int32_t state_ = kStateWaitOpen;

@@ -156,13 +156,42 @@ void OptionSaveLoad::setSlots(const SlotProfileData& current, const ovn::SimpleA
     slotProfiles_[i] = i < slots.count() ? slots[i] : SlotProfileData();
   }
   slotsSet_ = 1;
-  if (viewPrepared_) {
+  // A page that is not running neither updates nor draws its view, and its
+  // open builds the rows again.
+  if (viewPrepared_ && isRunning()) {
     buildRows();
     refreshView();
   }
 }
 
 // ---- Life --------------------------------------------------------------------------------
+
+bool OptionSaveLoad::resetToLoaded(std::int32_t hostKind) {
+  // A closed page only waits for its last step to stop it.
+  if (!viewPrepared_ || isDeadInTree() || (isRunning() && state_ != kStateClosed)) return false;
+  if (!view_->resetToLoaded()) return false;
+  resetPageState();
+  pageId_ = kPageId;
+  loadMode_ = 0;
+  hostKind_ = hostKind;
+  dialogKind_ = kNoDialog;
+  inputReady_ = 0;
+  loadChosen_ = 0;
+  slotsSet_ = 0;
+  prepareRefresh_ = 0;
+  waitingTransfer_ = 0;
+  loadFinished_ = 0;
+  saveResultArrived_ = 0;
+  saveResult_ = 0;
+  busyTime_ = 0.0f;
+  currentProfile_ = SlotProfileData();
+  for (SlotProfileData& slot : slotProfiles_) slot = SlotProfileData();
+  extraProfile_ = SlotProfileData();
+  cursor_ = 1;
+  defaultCursor_ = 1;
+  transferResult_ = 0;
+  return true;
+}
 
 bool OptionSaveLoad::isLoaded() {
   if (!MenuPageBase::isLoaded()) return false;

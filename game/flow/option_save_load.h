@@ -91,6 +91,15 @@ public:
   // The key of a dialog kind's text (empty outside 1-14).
   static const char* dialogText(std::int32_t kind);
 
+  // Gives a loaded page that is not showing back as a new one of host
+  // kind hostKind that has loaded: save mode, no dialog, no rows yet
+  // (setSlots), the cursor and default row 1, its MenuPageBase records as
+  // new (resetPageState) and its view too (D2aSaveLoadList::resetToLoaded);
+  // its menu's changePage opens it as it opens a new one. False, changing
+  // nothing, before it has loaded, while it runs (from its start until it
+  // has closed) or when its view cannot be given back.
+  bool resetToLoaded(std::int32_t hostKind);
+
   bool isLoaded() override;
   void execute(float dt) override;
   void draw(float dt) override;
@@ -106,6 +115,8 @@ public:
 
   void setSaveMode() { loadMode_ = 0; }
   void setLoadMode() { loadMode_ = 1; }
+  // The rows' profiles; a page that is not showing takes them into its
+  // view when it opens.
   void setSlots(const SlotProfileData& current, const ovn::SimpleArray<SlotProfileData>& slots);
   std::int32_t presentedPageId() const { return loadMode_ ? kLoadPage : kSavePage; }
   void showDialog(std::int32_t kind);

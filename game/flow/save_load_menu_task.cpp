@@ -29,6 +29,24 @@ SaveLoadMenuTask::~SaveLoadMenuTask() {
   if (saveLoadMenuTaskInstance == this) saveLoadMenuTaskInstance = nullptr;
 }
 
+bool SaveLoadMenuTask::resetToLoaded(std::int32_t page, std::int32_t hostKind) {
+  if (closeState_ != 0 || !hasFlags(kFlagActive) || isDeadInTree()) return false;
+  OptionSaveLoad* existing = page51();
+  if (existing && !existing->resetToLoaded(hostKind)) return false;
+  settings_ = OptionSettingData();
+  page_ = page;
+  noticePending_ = 0;
+  noticeAnswered_ = 0;
+  finished_ = 1;
+  autosave_ = 1;
+  shown_ = 0;
+  previousPageId_ = kNoPage;
+  currentPageId_ = startPageId_;
+  requestedPageId_ = kNoPage;
+  if (existing) existing->setSlots(settings_.currentProfile, settings_.slotProfiles);
+  return true;
+}
+
 // Ready at once: the menu lives with its scene, whose load must not wait
 // for it; its page loads by itself and opens once loaded.
 bool SaveLoadMenuTask::query() {

@@ -44,6 +44,16 @@ public:
   static SaveLoadMenuTask* getInstance();
   ~SaveLoadMenuTask() override;
 
+  // Gives an active menu back as one new under its parent with kind page
+  // (52 or 53) whose page of host kind hostKind (createPage) has loaded:
+  // new settings, nothing open, done; the page, when it has one, given back
+  // as new (OptionSaveLoad::resetToLoaded). For a scene that keeps the menu
+  // across its uses instead of making it again. False, changing nothing,
+  // before the menu is active, once it is closing or killed, or when its
+  // page cannot be given back; without a page, createPage makes one as in
+  // a new menu.
+  bool resetToLoaded(std::int32_t page, std::int32_t hostKind);
+
   // Every page's prepare; ready at once.
   bool query() override;
   void execute(float dt) override;

@@ -159,6 +159,20 @@ bool D2aSaveLoadList::updateLoading() {
   }
 }
 
+bool D2aSaveLoadList::resetToLoaded() {
+  if (state_ != kReady) return false;
+  const auto failed = [](const ovn::D2aTask* task) { return !task || task->state() == ovn::D2aTask::kStateFailed; };
+  if (!failed(d2aSaveLoad_) || !failed(d2aAutoIcon_) || !failed(d2aNetIcon_)) return false;
+  if (autoRow_ || netRow_ || (list_ && (list_->layout() || list_->list()))) return false;
+  row_ = 0;
+  iconIndex_ = -1;
+  autoEnabled_ = 1;
+  iconsPending_ = 0;
+  networkConnected_ = 0;
+  icons_.clear();
+  return true;
+}
+
 void D2aSaveLoadList::placeList() {
   ovn::D2aTask* part = findD2aChild(d2aSaveLoad_, kListPart, 0);
   if (!list_ || !part) return;

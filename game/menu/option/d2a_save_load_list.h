@@ -110,6 +110,13 @@ public:
 
   // True when ready (state 4).
   bool updateLoading();
+  // Gives a ready view back as a new one that has loaded: row 0, no icon
+  // asked for or shown, the auto row enabled, no network. Only a view whose
+  // layouts (its own, the slot marks' and the list window's) all failed to
+  // load can be given back: it shows nothing and its parts are unbound, so
+  // only its own records moved. False, changing nothing, while it loads or
+  // when a layout loaded (its animation and texts are not recorded).
+  bool resetToLoaded();
   void setLayer();
   void open(std::int32_t row);
   void close();

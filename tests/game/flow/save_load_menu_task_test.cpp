@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/flow/option_save_load.h"
+#include "game/menu/option/d2a_save_load_list.h"
 #include "game/save/user_slot_data.h"
 #include "game/save/user_options.h"
 #include "game/sound/sound_manager.h"
@@ -385,6 +387,154 @@ TEST_F(SaveLoadPageTest, TheSavePromptFollowsTheBlocksAutosaveAsksFirstAndShowsN
   press(ovn::PAD_MENU_CROSS);
   ASSERT_TRUE(runUntil([&] { return menu->isDone(); }));
   EXPECT_EQ(codes(), std::vector<std::int32_t>{});
+}
+
+// What a kept menu and page show: the menu's records, the page's and its
+// base's, its rows, its view's, whether the common dialog is open (its
+// view's phase is its own, kept from its last use) and the flow's
+// requests.
+std::string lookOf(const SaveLoadMenuTask& menu, OptionSaveLoad& page, const std::vector<message::messageData>& flow) {
+  std::string out = "m" + std::to_string(menu.page()) + " d" + std::to_string(menu.isDone()) + " n" +
+                    std::to_string(menu.isNoticePending()) + " a" + std::to_string(menu.autosave()) + " c" +
+                    std::to_string(menu.currentPageId()) + "/" + std::to_string(menu.previousPageId()) + "/" +
+                    std::to_string(menu.requestedPageId()) + " s" + std::to_string(menu.settings().autosave);
+  out += " p" + std::to_string(page.state()) + " r" + std::to_string(page.isRunning()) + " l" + std::to_string(page.isLoadMode()) +
+         " h" + std::to_string(page.hostKind()) + " k" + std::to_string(page.dialogKind()) + " i" +
+         std::to_string(page.isInputReady()) + std::to_string(page.isLoadChosen()) + std::to_string(page.isWaitingTransfer()) +
+         std::to_string(page.isLoadFinished()) + std::to_string(page.areSlotsSet()) + " b" + std::to_string(page.busyTime()) + " t" +
+         std::to_string(page.transferResult()) + " u" + std::to_string(page.getCursor()) + "/" +
+         std::to_string(page.defaultCursor()) + " g" + std::to_string(page.getPageId()) + " x" +
+         std::to_string(page.nextPageId()) + "/" + std::to_string(page.previousPageId()) + " f" +
+         std::to_string(page.isLeftByCancel()) + std::to_string(page.isLeftByDecide()) + std::to_string(page.isConfirmAccepted()) +
+         std::to_string(page.isFadeOnClose()) + std::to_string(page.isTutorialWaiting()) + " e" +
+         std::to_string(page.menuView().getCursor()) + std::to_string(page.isDecided());
+  for (std::int32_t row = 0; row <= OptionSaveLoad::kExtraRow; ++row) {
+    out += " " + std::to_string(page.profileAt(row).playHours) + ":" + std::to_string(page.profileAt(row).playMinutes);
+  }
+  const D2aSaveLoadList* view = page.view();
+  out += " v" + std::to_string(view->state()) + " " + std::to_string(view->row()) + " " + std::to_string(view->iconIndex()) +
+         std::to_string(view->iconsPending()) + " " + std::to_string(view->icons().count());
+  out += " o" + std::to_string(isDialogOpen(0)) + " q";
+  for (const message::messageData& m : flow) {
+    out += std::to_string(m.code) + (m.data.intsB.size() > 0 ? ":" + std::to_string(m.data.intsB.at(0)) : "") + ",";
+  }
+  return out;
+}
+
+// A kept menu given back as new (resetToLoaded) with any mode, host and
+// record plays frame for frame as a new menu of those does: a save with
+// its busy wait and result, a transfer that fails, a load and the page's
+// close, each away from a new menu's records.
+TEST_F(SaveLoadPageTest, AKeptMenuResetPlaysAsANewOne) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t host;
+    bool played;
+  } cases[] = {
+      {52, OptionSaveLoad::kHostMenu, true},
+      {53, OptionSaveLoad::kHostTitle, false},
+      {53, OptionSaveLoad::kHostMenu, true},
+      {52, OptionSaveLoad::kHostSavePrompt, false},
+  };
+  const auto fresh = [&] {
+    SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+    EXPECT_TRUE(runUntil([&] { return menu->hasFlags(ovn::TaskBase::kFlagActive) && menu->page51() &&
+                                      menu->page51()->hasFlags(ovn::TaskBase::kFlagActive); }));
+    flow_->clear();
+    return lookOf(*menu, *menu->page51(), *flow_);
+  };
+  const auto use = [&](const Case& c) {
+    SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+    std::vector<std::string> looks;
+    const auto step = [&](std::uint64_t keys) {
+      if (keys) {
+        press(keys);
+      } else {
+        frame();
+      }
+      deliver();
+      looks.push_back(lookOf(*menu, *menu->page51(), *flow_));
+    };
+    const auto answerIfOpen = [&](std::int32_t result) {
+      if (!isDialogOpen(0)) return;
+      dialog_->setResult(result);
+      dialog_->setState(0);
+      step(0);
+    };
+    game_->setLastSaveSlot(2);
+    UserSlotData current;
+    if (c.played) current.setPlayTime(PlayTime{1, 0, 0.0f});
+    menu->importSaveData(UserOptions(), current);
+    UserSlotData used;
+    used.setPlayTime(PlayTime{2, 30, 0.0f});
+    menu->importSlot(1, used);
+    OptionSaveLoad* page = menu->createPage(c.host);
+    menu->changePage(c.mode);
+    for (int n = 0; n < 5; ++n) step(0);
+    EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+    step(ovn::PAD_LS_DOWN);
+    step(ovn::PAD_MENU_CIRCLE);  // row 3: empty
+    step(ovn::PAD_LS_UP);
+    step(ovn::PAD_MENU_CIRCLE);  // row 2: used
+    answerIfOpen(1);
+    sendSaveResult(true, 1, false, 0);
+    for (int n = 0; n < 70; ++n) step(0);
+    answerIfOpen(1);
+    if (page->isActive() && page->dialogKind() == OptionSaveLoad::kNoDialog) {
+      page->showDialog(OptionSaveLoad::kDownloadQuestion);
+      answerIfOpen(1);
+      message::appendData result;
+      result.intsA.push(3);
+      message::sendMessage({1, OptionSaveLoad::kCodeTransferResult, 0}, 1, false, result);
+      step(0);
+      answerIfOpen(1);
+      step(ovn::PAD_MENU_CROSS);
+    }
+    for (int n = 0; n < 20; ++n) step(0);
+    EXPECT_FALSE(page->isRunning());
+    EXPECT_FALSE(isDialogOpen(0));
+    return looks;
+  };
+
+  // Each case's fresh look and play on a new menu.
+  std::vector<std::string> fresh0;
+  std::vector<std::vector<std::string>> firsts;
+  for (const Case& c : cases) {
+    SaveLoadMenuTask* menu = SaveLoadMenuTask::createInstance(&root_, c.mode);
+    ASSERT_NE(menu, nullptr);
+    menu->createPage(c.host);
+    fresh0.push_back(fresh());
+    firsts.push_back(use(c));
+    EXPECT_NE(lookOf(*menu, *menu->page51(), *flow_), fresh0.back()) << c.mode << " " << c.host;
+    menu->destroyNow();
+    frame();
+  }
+  EXPECT_NE(firsts[0], firsts[1]);
+  EXPECT_NE(firsts[2], firsts[3]);
+
+  // One menu kept through them all, given back as new for each.
+  SaveLoadMenuTask* menu = SaveLoadMenuTask::createInstance(&root_, 53);
+  OptionSaveLoad* page = menu->createPage(OptionSaveLoad::kHostMenu);
+  fresh();
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    ASSERT_TRUE(menu->resetToLoaded(c.mode, c.host)) << n;
+    ASSERT_EQ(menu->page51(), page);
+    EXPECT_EQ(fresh(), fresh0[n]) << n;
+    EXPECT_EQ(use(c), firsts[n]) << n;
+  }
+  // A second reset right after the first changes nothing more.
+  ASSERT_TRUE(menu->resetToLoaded(52, OptionSaveLoad::kHostMenu));
+  const std::string once = lookOf(*menu, *page, *flow_);
+  ASSERT_TRUE(menu->resetToLoaded(52, OptionSaveLoad::kHostMenu));
+  EXPECT_EQ(lookOf(*menu, *page, *flow_), once);
+  // A page that runs is not given back.
+  menu->changePage(52);
+  frame();
+  EXPECT_FALSE(page->resetToLoaded(OptionSaveLoad::kHostMenu));
+  EXPECT_FALSE(menu->resetToLoaded(53, OptionSaveLoad::kHostMenu));
+  EXPECT_TRUE(page->isRunning());
+  EXPECT_EQ(menu->page(), 52);
 }
 
 }  // namespace
