@@ -116,16 +116,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool load = (setup & 1) != 0;
   const std::int32_t host = (setup >> 1) % 3;
 
-  // The input's scene: the menu under it goes with it; the dialog stays.
-  auto* scene = new ("Scene") ovn::TaskBase(world->root, "Scene", 0, 0);
-  vask::SaveLoadMenuTask* menu = vask::SaveLoadMenuTask::createInstance(scene, load ? 53 : 52);
+  // The scene and its menu are kept across inputs, the menu and its page
+  // given back as new for each (as a new menu of the input's mode whose
+  // page of the input's host has loaded); only a menu that cannot be given
+  // back goes with its scene and is made again. The dialog stays.
+  static ovn::TaskBase* scene = nullptr;
+  static vask::SaveLoadMenuTask* menu = nullptr;
+  const std::int32_t mode = load ? 53 : 52;
+  if (menu && !menu->resetToLoaded(mode, host)) {
+    scene->destroyNow();
+    for (int f = 0; f < 3; ++f) world->frame();
+    menu = nullptr;
+  }
+  if (!menu) {
+    scene = new ("Scene") ovn::TaskBase(world->root, "Scene", 0, 0);
+    menu = vask::SaveLoadMenuTask::createInstance(scene, mode);
+  }
   require(menu != nullptr);
   const Records& records = inputRecords();
   menu->importSaveData(vask::UserOptions(), (setup & 8) ? records.played : records.fresh);
   menu->importSlot(3, records.slot);
   vask::OptionSaveLoad* page = menu->createPage(host);
   for (int i = 0; i < 100 && !page->hasFlags(ovn::TaskBase::kFlagActive); ++i) world->frame();
-  menu->changePage(load ? 53 : 52);
+  menu->changePage(mode);
   for (int i = 0; i < 100 && page->state() != vask::MenuPageBase::kStateActive; ++i) world->frame();
   require(page->state() == vask::MenuPageBase::kStateActive);
 
@@ -192,8 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (m.code == 29) require(decided);
   }
-  scene->destroyNow();
-  require(vask::SaveLoadMenuTask::getInstance() == nullptr);
+  // The input's page stops wherever it stands and is given back as new
+  // before the frames that let what it left (a dialog's close) wind down.
+  page->stop();
+  require(vask::SaveLoadMenuTask::getInstance() == menu);
+  if (!menu->resetToLoaded(mode, host)) {
+    scene->destroyNow();
+    require(vask::SaveLoadMenuTask::getInstance() == nullptr);
+    menu = nullptr;
+  }
   for (int f = 0; f < 3; ++f) world->frame();
   vask::fuzz::drainMessages();
   ovn::fuzz::release(*ovn::Loader::getInstance());
