@@ -402,6 +402,9 @@ struct SpanRows {
     alignas(32) float lower[kKernelSpanPixels + 1][4];
   };
   Blends blends[kBlends];
+  // By placeKey of the top row's bytes, where its blends were last found
+  // or made (checked before the others are looked through).
+  std::uint8_t blendsPlaces[kPlaceKeys] = {};
   std::uint32_t blendsUsed = 0;
   std::uint64_t blendsClock = 0;
   // Rows' texels from first to last found finite (16-bit float ones) for

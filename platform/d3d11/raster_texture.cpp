@@ -1357,14 +1357,13 @@ struct MagnifiedPairs {
 // operations on the same values. Where keptUpper is not null, each pixel's
 // blends along x of the two rows are kept there and in keptLower
 // (rowsBlendedByAvx2 takes them again).
-[[gnu::target("avx2,f16c")]] void magnifiedHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down,
-                                                              float wy, std::int32_t low, std::int32_t high,
-                                                              const std::int32_t* left, const float* wx,
-                                                              std::uint32_t count, KernelFloat4* out,
-                                                              float (*keptUpper)[4] = nullptr,
-                                                              float (*keptLower)[4] = nullptr) {
-  alignas(32) float texels[2][kMagnifiedTexels + 1][4];
-  alignas(32) float rises[2][kMagnifiedTexels][4];
+// The texels low .. high of a magnified span's two rows (up, down),
+// converted, and each one's rise to the next (next - texel).
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void magnifiedRows(const std::uint8_t* up,
+                                                                          const std::uint8_t* down, std::int32_t low,
+                                                                          std::int32_t high,
+                                                                          float (*texels)[kMagnifiedTexels + 1][4],
+                                                                          float (*rises)[kMagnifiedTexels][4]) {
   const auto n = static_cast<std::uint32_t>(high - low + 1);
   const std::uint8_t* const rowAt[2] = {up, down};
   for (std::uint32_t r = 0; r < 2; ++r) {
@@ -1380,8 +1379,49 @@ struct MagnifiedPairs {
       _mm_store_ps(rises[r][x], _mm_sub_ps(_mm_load_ps(texels[r][x + 1]), _mm_load_ps(texels[r][x])));
     }
   }
+}
+
+[[gnu::target("avx2,f16c")]] void magnifiedHalfSamplesByAvx2(const std::uint8_t* up, const std::uint8_t* down,
+                                                              float wy, std::int32_t low, std::int32_t high,
+                                                              const std::int32_t* left, const float* wx,
+                                                              std::uint32_t count, KernelFloat4* out,
+                                                              float (*keptUpper)[4] = nullptr,
+                                                              float (*keptLower)[4] = nullptr) {
+  alignas(32) float texels[2][kMagnifiedTexels + 1][4];
+  alignas(32) float rises[2][kMagnifiedTexels][4];
+  magnifiedRows(up, down, low, high, texels, rises);
   const MagnifiedPairs pairs{texels, rises, left, low, _mm256_set1_ps(wy), keptUpper, keptLower};
   samplePairs(wx, count, out, pairs);
+}
+
+// The blends along x that magnifiedHalfSamplesByAvx2 keeps (upper, lower),
+// without its samples: for a caller that blends between the rows itself.
+// MagnifiedPairs' operations lane by lane, two pixels at a time.
+[[gnu::target("avx2,f16c")]] void magnifiedHalfBlendsByAvx2(const std::uint8_t* up, const std::uint8_t* down,
+                                                             std::int32_t low, std::int32_t high,
+                                                             const std::int32_t* left, const float* wx,
+                                                             std::uint32_t count, float (*upper)[4],
+                                                             float (*lower)[4]) {
+  alignas(32) float texels[2][kMagnifiedTexels + 1][4];
+  alignas(32) float rises[2][kMagnifiedTexels][4];
+  magnifiedRows(up, down, low, high, texels, rises);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const std::int32_t at0 = left[i] - low;
+    const std::int32_t at1 = left[i + 1] - low;
+    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
+    for (std::uint32_t r = 0; r < 2; ++r) {
+      const __m256 blend = _mm256_add_ps(_mm256_loadu2_m128(texels[r][at1], texels[r][at0]),
+                                         _mm256_mul_ps(_mm256_loadu2_m128(rises[r][at1], rises[r][at0]), ax));
+      _mm256_storeu_ps(r == 0 ? upper[i] : lower[i], blend);
+    }
+  }
+  if (i < count) {
+    const std::int32_t at = left[i] - low;
+    const __m128 ax = _mm_set1_ps(wx[i]);
+    _mm_storeu_ps(upper[i], _mm_add_ps(_mm_load_ps(texels[0][at]), _mm_mul_ps(_mm_load_ps(rises[0][at]), ax)));
+    _mm_storeu_ps(lower[i], _mm_add_ps(_mm_load_ps(texels[1][at]), _mm_mul_ps(_mm_load_ps(rises[1][at]), ax)));
+  }
 }
 
 // Whether each next texel is its first's next, and whether the first
@@ -1457,17 +1497,32 @@ SpanRows::Blends& blendsFor(SpanRows& rows, std::uint32_t place, const std::uint
                             std::uint32_t format, bool* found) {
   const std::uint64_t madeAt = rows.stepsMadeAt[place];
   const std::uint64_t now = ++rows.blendsClock;
+  const auto same = [&](const SpanRows::Blends& e) {
+    return e.up == up && e.down == down && e.format == format && e.steps == place && e.stepsMadeAt == madeAt;
+  };
+  // Where the blends of these rows were last found or made, first: each
+  // tap of a span finds its own there, row after row.
+  std::uint8_t& hint = rows.blendsPlaces[SpanRows::placeKey(up)];
+  if (hint < rows.blendsUsed && same(rows.blends[hint])) {
+    SpanRows::Blends& e = rows.blends[hint];
+    e.usedAt = now;
+    *found = true;
+    return e;
+  }
   std::uint32_t oldest = 0;
   for (std::uint32_t b = 0; b < rows.blendsUsed; ++b) {
     SpanRows::Blends& e = rows.blends[b];
-    if (e.up == up && e.down == down && e.format == format && e.steps == place && e.stepsMadeAt == madeAt) {
+    if (same(e)) {
       e.usedAt = now;
+      hint = static_cast<std::uint8_t>(b);
       *found = true;
       return e;
     }
     if (e.usedAt < rows.blends[oldest].usedAt) oldest = b;
   }
-  SpanRows::Blends& e = rows.blends[rows.blendsUsed < SpanRows::kBlends ? rows.blendsUsed++ : oldest];
+  const std::uint32_t b = rows.blendsUsed < SpanRows::kBlends ? rows.blendsUsed++ : oldest;
+  hint = static_cast<std::uint8_t>(b);
+  SpanRows::Blends& e = rows.blends[b];
   e.up = up;
   e.down = down;
   e.format = format;
@@ -2835,7 +2890,6 @@ bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount
   const float (*upper[kSummedTaps])[4];
   const float (*lower[kSummedTaps])[4];
   float wy[kSummedTaps];
-  alignas(32) KernelFloat4 made[kKernelSpanPixels];
   for (std::uint32_t k = 0; k < taps; ++k) {
     const TextureSlot& s = *t[k];
     const SubresourceLayout& l = *s.top;
@@ -2866,15 +2920,18 @@ bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount
     }
     const std::uint8_t* up = s.bytes + l.offset + static_cast<std::uint64_t>(top) * l.rowPitch;
     const std::uint8_t* down = s.bytes + l.offset + static_cast<std::uint64_t>(bottom) * l.rowPitch;
-    if (const std::uint32_t ahead = rowsAhead(bottom, l.height); ahead != 0) {
-      askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across.low, across.high, 8);
-    }
     bool found = false;
     SpanRows::Blends& e =
         blendsFor(rows, static_cast<std::uint32_t>(&across - rows.steps), up, down, kFormatR16G16B16A16Float, &found);
     if (!found) {
-      magnifiedHalfSamplesByAvx2(up, down, wy[k], across.low, across.high, across.first, across.fractions, count,
-                                 made, e.upper, e.lower);
+      // The rows below are read when the spans reach them: asked for once,
+      // as these rows' blends are made (the spans that take the blends
+      // again read no texels).
+      if (const std::uint32_t ahead = rowsAhead(bottom, l.height); ahead != 0) {
+        askAhead(rows, down + l.rowPitch, l.rowPitch, ahead, across.low, across.high, 8);
+      }
+      magnifiedHalfBlendsByAvx2(up, down, across.low, across.high, across.first, across.fractions, count, e.upper,
+                                e.lower);
     }
     upper[k] = e.upper;
     lower[k] = e.lower;
