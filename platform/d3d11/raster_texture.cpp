@@ -2361,6 +2361,20 @@ template <int Shape>
   _mm256_storeu_ps(reinterpret_cast<float*>(&out[0][i]), _mm256_add_ps(_mm256_setzero_ps(), texels));
 }
 
+// An odd last pixel i of a span's corner taps of 16-bit float texels whose
+// right texels are the ones after their left, as cornerSamplesByAvx2 takes
+// it.
+template <int Shape>
+void oddLastCornerSample(const std::uint8_t* const rowAt[4], const float ay[2], const std::int32_t* const left[2],
+                         const std::int32_t* const right[2], const float* const wx[2], std::uint32_t i,
+                         KernelFloat4* const out[4]) {
+  const std::int32_t* const lastLeft[2] = {left[0] + i, left[1] + i};
+  const std::int32_t* const lastRight[2] = {right[0] + i, right[1] + i};
+  const float* const lastWx[2] = {wx[0] + i, wx[1] + i};
+  KernelFloat4* const lastOut[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
+  cornerSamplesByAvx2<kFormatR16G16B16A16Float, Shape, true>(rowAt, ay, lastLeft, lastRight, lastWx, 1, lastOut);
+}
+
 // cornerSamplesByAvx2<16-bit float, Shape, adjacent> where both sets'
 // steps are consecutive and a texel apart, by consecutiveCornerPair, four
 // pixels' x weights of a set in one load; an odd last pixel as
@@ -2419,13 +2433,79 @@ template <int Shape>
                                  _mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
                                  _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i])), ay0, ay1, i, out);
   }
-  if (i < count) {
-    const std::int32_t* const lastLeft[2] = {left[0] + i, left[1] + i};
-    const std::int32_t* const lastRight[2] = {right[0] + i, right[1] + i};
-    const float* const lastWx[2] = {wx[0] + i, wx[1] + i};
-    KernelFloat4* const lastOut[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
-    cornerSamplesByAvx2<kFormatR16G16B16A16Float, Shape, true>(rowAt, ay, lastLeft, lastRight, lastWx, 1, lastOut);
+  if (i < count) oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, out);
+}
+
+// A row's blends along x for pixels i (low half) and i + 1 (high) of a
+// set of corner taps whose steps are consecutive (first: pixel i's left
+// texel; ax: their x weights): the pair's four texels in two 16-byte loads,
+// as adjacentHalfPair reads them, and alongRow's operations on them.
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline __m256 consecutiveSetAlongRow(const std::uint8_t* row,
+                                                                                     std::int32_t first, __m256 ax) {
+  const __m256 a = _mm256_cvtph_ps(halfTexelPair(row, first));
+  const __m256 b = _mm256_cvtph_ps(halfTexelPair(row, first + 1));
+  return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+}
+
+// consecutiveSetsCornerSamplesByAvx2's taps of pixels i and i + 1 (each
+// set's x weights in ax[s]), stored at out[k] + i.
+template <int Shape>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void consecutiveSetsCornerPair(
+    const std::uint8_t* const rowAt[4], const std::int32_t* const left[2], __m256 ay0, __m256 ay1, std::uint32_t i,
+    const __m256 ax[2], KernelFloat4* const out[4]) {
+  constexpr std::uint32_t kFormat = kFormatR16G16B16A16Float;
+  const auto at = static_cast<std::int32_t>(i);
+  __m256 taps[4];
+  for (std::uint32_t s = 0; s < 2; ++s) {
+    const std::int32_t first = left[s][0] + at;
+    const __m256 upper = consecutiveSetAlongRow(rowAt[0], first, ax[s]);
+    const __m256 lower = consecutiveSetAlongRow(rowAt[1], first, ax[s]);
+    taps[s] = acrossRows<kFormat>(upper, lower, ay0);
+    if constexpr (Shape == 2) {
+      taps[2 + s] = acrossRows<kFormat>(upper, lower, ay1);
+    } else if constexpr (Shape == 1) {
+      taps[2 + s] = acrossRows<kFormat>(lower, consecutiveSetAlongRow(rowAt[3], first, ax[s]), ay1);
+    } else {
+      taps[2 + s] = acrossRows<kFormat>(consecutiveSetAlongRow(rowAt[2], first, ax[s]),
+                                        consecutiveSetAlongRow(rowAt[3], first, ax[s]), ay1);
+    }
   }
+  for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+}
+
+// cornerSamplesByAvx2<16-bit float, Shape, adjacent> where each set's steps
+// are consecutive, the sets any texels apart (a box blur's taps either side
+// of the pixel at a texel a pixel): each row of a set by
+// consecutiveSetAlongRow, four pixels' x weights of a set in one load; an
+// odd last pixel as cornerSamplesByAvx2 takes it.
+template <int Shape>
+[[gnu::target("avx2,f16c")]] void consecutiveSetsCornerSamplesByAvx2(const std::uint8_t* const rowAt[4],
+                                                                     const float ay[2],
+                                                                     const std::int32_t* const left[2],
+                                                                     const std::int32_t* const right[2],
+                                                                     const float* const wx[2], std::uint32_t count,
+                                                                     KernelFloat4* const out[4]) {
+  const __m256 ay0 = _mm256_set1_ps(ay[0]);
+  const __m256 ay1 = _mm256_set1_ps(ay[1]);
+  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256 weights0 = _mm256_castps128_ps256(_mm_loadu_ps(wx[0] + i));
+    const __m256 weights1 = _mm256_castps128_ps256(_mm_loadu_ps(wx[1] + i));
+    const __m256 firstPair[2] = {_mm256_permutevar8x32_ps(weights0, firstTwo),
+                                 _mm256_permutevar8x32_ps(weights1, firstTwo)};
+    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i, firstPair, out);
+    const __m256 lastPair[2] = {_mm256_permutevar8x32_ps(weights0, lastTwo),
+                                _mm256_permutevar8x32_ps(weights1, lastTwo)};
+    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i + 2, lastPair, out);
+  }
+  for (; i + 2 <= count; i += 2) {
+    const __m256 ax[2] = {_mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
+                          _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i]))};
+    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i, ax, out);
+  }
+  if (i < count) oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, out);
 }
 
 // The corner taps of sampleTextureCorners where linearSpan reads the texels
@@ -2463,6 +2543,12 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
       if (shape == 2) consecutiveCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out, alike);
       if (shape == 1) consecutiveCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out, alike);
       if (shape == 0) consecutiveCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out, alike);
+      return true;
+    }
+    if (across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive) {
+      if (shape == 2) consecutiveSetsCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 1) consecutiveSetsCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out);
+      if (shape == 0) consecutiveSetsCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out);
       return true;
     }
     if (across0.adjacent && across1.adjacent) {

@@ -2,6 +2,7 @@
 // kernels.
 
 #include <cmath>
+#include <cstring>
 #include <immintrin.h>
 #include <utility>
 
@@ -163,17 +164,28 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 
 // bloomBoxPixel over a span: the four taps of every pixel, summed in the
 // same order (four channels at a time: add's and scale's operations), in
-// one pass once all are sampled.
+// one pass once all are sampled. The vertex shader puts the taps at the
+// corners of a cell (taps 1 and 3 share their x, 2 and 4 theirs, 1 and 2
+// their y, 3 and 4 theirs): where the interpolated coordinates bear that
+// out bit for bit, the four are one corners call, which makes each row's
+// steps once and reads the four rows in one pass, with sample's values.
 void bloomBoxSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
   const std::uint32_t n = io.count;
-  float u[kSpan];
-  float v[kSpan];
+  float u[4][kSpan];
+  float v[4][kSpan];
   TapArray taps[4];
-  for (std::uint32_t r = 1; r <= 4; ++r) {
-    tapCoordinates(spanInput(io, r), n, u, v);
-    sampleSpan(io, 0, u, v, taps[r - 1]);
+  for (std::uint32_t r = 1; r <= 4; ++r) tapCoordinates(spanInput(io, r), n, u[r - 1], v[r - 1]);
+  const std::size_t bytes = n * sizeof(float);
+  if (std::memcmp(u[0], u[2], bytes) == 0 && std::memcmp(u[1], u[3], bytes) == 0 &&
+      std::memcmp(v[0], v[1], bytes) == 0 && std::memcmp(v[2], v[3], bytes) == 0) {
+    const float* const across[2] = {u[0], u[1]};
+    const float* const down[2] = {v[0], v[2]};
+    F4* const corners[4] = {taps[0], taps[1], taps[2], taps[3]};
+    sampleCornersSpan(io, 0, across, down, corners);
+  } else {
+    for (std::uint32_t k = 0; k < 4; ++k) sampleSpan(io, 0, u[k], v[k], taps[k]);
   }
   const F4* const t[4] = {taps[0], taps[1], taps[2], taps[3]};
   if (kHasAvx) {

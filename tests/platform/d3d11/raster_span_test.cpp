@@ -517,12 +517,13 @@ void writeTexelBlocks(std::vector<std::uint8_t>& data, std::uint32_t w, std::uin
 
 // Corner taps half a texel either side of the pixel's centre over a 16-bit
 // float texture as wide as the target (each pixel's taps a texel on from
-// the last's, the second column's a texel on from the first's), on rows of
-// taps one and two rows apart and on one row: a full-target quad (spans of
-// whole tiles, clamped at the edges) and a slanted triangle over it (spans
-// of odd lengths) give the bytes of four samples, also where the span asks
-// which pixels' taps are one value (over blocks of one texel: many are,
-// and theirs are that value).
+// the last's, the second column's a texel on from the first's, or some
+// texels on as a box blur's), on rows of taps one and two rows apart and on
+// one row: a full-target quad (spans of whole tiles, clamped at the edges)
+// and a slanted triangle over it (spans of odd lengths) give the bytes of
+// four samples, also where the span asks which pixels' taps are one value
+// (over blocks of one texel: with the corners a texel apart many are, and
+// theirs are that value).
 TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSamples) {
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 37;
@@ -531,8 +532,13 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
   // The offsets in steps of half a texel (u) and of rows (v).
   const float half = 0.5f / static_cast<float>(kW) / kStep;
   const float row = 1.0f / static_cast<float>(kH) / kStep;
-  const float cells[][4] = {{-half, half, -0.5f * row, 0.5f * row}, {-half, half, 0.1f * row, 0.2f * row},
-                            {-half, half, -1.2f * row, 1.3f * row}};
+  // (The last two: a box blur's taps, the sets 2.124 and 14.868 texels
+  // apart, the rows apart and near.)
+  const float cells[][4] = {{-half, half, -0.5f * row, 0.5f * row},
+                            {-half, half, 0.1f * row, 0.2f * row},
+                            {-half, half, -1.2f * row, 1.3f * row},
+                            {-2.124f * half, 2.124f * half, -1.062f * row, 1.062f * row},
+                            {-14.868f * half, 14.868f * half, -0.3f * row, 0.6f * row}};
   SamplerState* state = sampler(kFilterMinMagMipLinear, kAddressClamp);
   registerShaderKernel(kTapsPsKernel, &cornersPs);
   // uv of a point of the target: a third of a texel off its texel's centre.
@@ -566,7 +572,7 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
         const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
         registerShaderSpanKernel(kTapsPsKernel, nullptr);
         EXPECT_GT(spanPixels - before, std::uint64_t{kW} * kH);
-        if (span == &alikeCornersSpan && kind == 2) {
+        if (span == &alikeCornersSpan && kind == 2 && cell[1] == half) {
           EXPECT_GT(alikePixels - alikeBefore, std::uint64_t{kW} * kH / 4);
         }
         const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
