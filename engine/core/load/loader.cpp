@@ -335,17 +335,19 @@ bool Loader::update() {
   }
 
   thread::ScopedLock updateLock(updateMutex_);
+  std::vector<LoadCore*> passList;
+  {
+    thread::ScopedLock lock(requestMutex_);
+    // Nothing requested and no pack entry waiting: the pass would process,
+    // remove and file nothing. Most frames of a running game are such.
+    if (activeList_.empty() && pendingPackEntries_.empty()) return false;
+    passList.assign(activeList_.begin(), activeList_.end());
+  }
   // A pass nested in a LoadCore::process (loadSync of a dependent file) only
   // processes: removing or destroying cores would pull them from under the
   // outer pass, which still holds them in its pass list.
   const bool nested = updateDepth_ > 0;
   ++updateDepth_;
-
-  std::vector<LoadCore*> passList;
-  {
-    thread::ScopedLock lock(requestMutex_);
-    passList.assign(activeList_.begin(), activeList_.end());
-  }
 
   std::uint8_t wasUpdating = updating_.exchange(1);
   for (LoadCore* core : passList) {
