@@ -116,22 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool load = (setup & 1) != 0;
   const std::int32_t host = (setup >> 1) % 3;
 
-  // The scene and its menu are kept across inputs, the menu and its page
-  // given back as new for each (as a new menu of the input's mode whose
-  // page of the input's host has loaded); only a menu that cannot be given
-  // back goes with its scene and is made again. The dialog stays.
-  static ovn::TaskBase* scene = nullptr;
+  // The menu is kept across inputs, it and its page given back as new for
+  // each (as a new menu of the input's mode whose page of the input's host
+  // has loaded); only a menu that cannot be given back is ended and made
+  // again. It stands where a scene would hold it: the scene's task would
+  // only be one more node for every frame's walks. The dialog stays.
   static vask::SaveLoadMenuTask* menu = nullptr;
   const std::int32_t mode = load ? 53 : 52;
   if (menu && !menu->resetToLoaded(mode, host)) {
-    scene->destroyNow();
+    menu->destroyNow();
     for (int f = 0; f < 3; ++f) world->frame();
     menu = nullptr;
   }
-  if (!menu) {
-    scene = new ("Scene") ovn::TaskBase(world->root, "Scene", 0, 0);
-    menu = vask::SaveLoadMenuTask::createInstance(scene, mode);
-  }
+  if (!menu) menu = vask::SaveLoadMenuTask::createInstance(world->root, mode);
   require(menu != nullptr);
   const Records& records = inputRecords();
   menu->importSaveData(vask::UserOptions(), (setup & 8) ? records.played : records.fresh);
@@ -210,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page->stop();
   require(vask::SaveLoadMenuTask::getInstance() == menu);
   if (!menu->resetToLoaded(mode, host)) {
-    scene->destroyNow();
+    menu->destroyNow();
     require(vask::SaveLoadMenuTask::getInstance() == nullptr);
     menu = nullptr;
   }
