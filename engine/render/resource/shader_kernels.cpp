@@ -679,6 +679,18 @@ void spanMasked(KernelSpanIo& io) {
   }
 }
 
+void spanMonochrome(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 t[kSpan];
+  spanSample(io, kUv, t);
+  const Float4 weights = spanConstVector(io, 0, 4);
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float g = dot3(t[i], weights);
+    io.outputs[0][i] = Float4{g, g, g, t[i].w} * color[i];
+  }
+}
+
 void spanDistanceField(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
   Float4 t[kSpan];
@@ -698,6 +710,7 @@ constexpr platform::d3d11::ShaderSpanKernel spanKernelOf(std::uint32_t index) {
     case 5: case 7: case 8: case 31: return spanTextured;
     case 9: return spanAlphaMap;
     case 11: return spanMasked;
+    case 13: return spanMonochrome;
     case 18: return spanDistanceField;
     case 40: return spanCopy;
     default: return nullptr;
@@ -850,9 +863,9 @@ void registerKernels() {
     traits.spanWritesOutputs = spanKernelOf(i) != nullptr;
     // The vertex colour's span kernel is its colour input, copied.
     if (spanKernelOf(i) == spanVertexColor) traits.spanOutputIsInput = static_cast<std::int32_t>(kColor);
-    // The textured one's alpha is its texel's times the colour's: 0, -0 or
-    // NaN over texels of alpha 0.
-    if (spanKernelOf(i) == spanTextured) {
+    // The textured and monochrome ones' alpha is their texel's times the
+    // colour's: 0, -0 or NaN over texels of alpha 0.
+    if (spanKernelOf(i) == spanTextured || spanKernelOf(i) == spanMonochrome) {
       traits.spanClearSlot = 0;
       traits.spanClearCoordinates = kUv;
     }

@@ -358,7 +358,7 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   const float exposure[4] = {1.3f, 0.1f, 0.0f, 0.0f};
   std::vector<std::uint8_t> exposureBytes(16);
   std::memcpy(exposureBytes.data(), exposure, 16);
-  for (const std::uint32_t index : {1u, 4u, 5u, 9u, 11u, 18u, 40u}) {
+  for (const std::uint32_t index : {1u, 4u, 5u, 9u, 11u, 13u, 18u, 40u}) {
     SCOPED_TRACE(testing::Message() << "built-in pixel shader " << index);
     const builtin_shaders::Bytecode code = builtin_shaders::fragmentShader(index);
     compare(code.data, code.size, exposureBytes, false);
