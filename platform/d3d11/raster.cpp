@@ -1130,6 +1130,8 @@ bool oneColourRead(const SourceTiles& source, const CoordinateRange& range, cons
     if (*pattern == nullptr) *pattern = source.whole;
     return samePattern(**pattern, *source.whole);
   }
+  // (A source whose tiles are not known holds no pattern anywhere.)
+  if (source.states == nullptr) return false;
   const TileStates& states = *source.states;
   for (std::int32_t ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
     for (std::int32_t tx = x0 / kTile; tx <= x1 / kTile; ++tx) {
@@ -1243,6 +1245,9 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
     std::uint8_t texel[16] = {};
   };
   constexpr std::int32_t kBlock = 8;
+  const bool unknown = std::any_of(sources, sources + kMaxTextures, [](const SourceTiles& s) {
+    return s.slot != nullptr && s.whole == nullptr && s.states == nullptr;
+  });
   const auto planTile = [&](std::int32_t tx, std::int32_t ty, LastRun& last) {
     TileStep& step = steps[static_cast<std::size_t>(ty) * job.tilesX + tx];
     const PixelRect tile = tileRect(tx, ty, width, height);
@@ -1259,6 +1264,9 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
         step.heldSlots |= 1u << slot;
       }
     }
+    // A source not known reaches other texels from every block: the tile
+    // is shaded whole, with the values it holds.
+    if (unknown) return;
     // Taps over the whole tile that reach other texels choose no pattern.
     if (!clean) std::fill(refs, refs + kMaxTextures, nullptr);
     // Where the kernel blends over the target, what the target holds
@@ -1542,6 +1550,10 @@ bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCor
   const RenderTargetBlendDesc& blend = job.targets[0].blend;
   if (blend.blendEnable || (blend.renderTargetWriteMask & kColorWriteAll) != kColorWriteAll) raster->noteTilesRead(*target.core);
   SourceTiles sources[kMaxTextures];
+  // Sources known whole or tile by tile: with none, no tile is one colour
+  // or holds a source. A source not known leaves every tile its taps reach
+  // shaded, while the known ones may still hold their values there.
+  bool known = false;
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     if (!readsAtCoordinates(job, traits, slot)) continue;
     const TextureSlot& source = job.textures[slot];
@@ -1550,10 +1562,12 @@ bool planTilesOf(Rasterizer* raster, const DrawJob& job, const ShaderCore* psCor
     s = sourceAt(job, traits, slot);
     if (wholePattern(sourcePatterns[slot], source.texelBytes)) {
       s.whole = sourcePatterns[slot];
-    } else if (core.subresourceCount() != 1 || (s.states = raster->tilesOf(core)) == nullptr) {
-      return false;
+    } else if (core.subresourceCount() == 1) {
+      s.states = raster->tilesOf(core);
     }
+    known = known || s.whole != nullptr || s.states != nullptr;
   }
+  if (!known) return false;
   // The other textures are sampled as they are.
   for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
     TextureSlot& other = const_cast<TextureSlot&>(job.textures[slot]);
@@ -2039,9 +2053,8 @@ private:
         more = true;
       } else if (k.states != nullptr) {
         s.states = k.states.get();
-      } else {
-        return;
       }
+      // (Else not known: as at the draw, its taps' tiles are shaded.)
     }
     if (!more) return;
     TargetTiles target;

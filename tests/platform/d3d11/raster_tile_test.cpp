@@ -260,6 +260,45 @@ protected:
     context_->psSetShaderResources(0, 2, none);
   }
 
+  // The sum pass's run(on, spans, &filled) by pixel and by span kernels,
+  // the promise off and on: the same bytes either way, no tile filled
+  // without the promise and at least filledAtLeast with it (none where 0);
+  // and the same bytes on one thread and on four.
+  template <typename Run>
+  void sumBothWays(const Run& run, std::uint64_t filledAtLeast) {
+    const auto all = [&] {
+      registerShaderKernel(kSumKernel, &sumPs);
+      std::vector<std::vector<std::uint8_t>> out;
+      for (const bool spans : {false, true}) {
+        SCOPED_TRACE(spans ? "span kernel" : "pixel kernel");
+        std::uint64_t filled[2] = {};
+        out.push_back(run(false, spans, &filled[0]));
+        out.push_back(run(true, spans, &filled[1]));
+        EXPECT_TRUE(out[out.size() - 2] == out.back());
+        EXPECT_EQ(filled[0], 0u);
+        if (filledAtLeast == 0) {
+          EXPECT_EQ(filled[1], 0u);
+        } else {
+          EXPECT_GE(filled[1], filledAtLeast);
+        }
+      }
+      registerShaderKernel(kSumKernel, nullptr);
+      registerShaderKernelTraits(kSumKernel, KernelTraits{});
+      return out;
+    };
+    const std::vector<std::vector<std::uint8_t>> one = all();
+    TearDown();
+    std::vector<std::vector<std::uint8_t>> four;
+    {
+      ExecutionScope scope(4);
+      SetUp();
+      four = all();
+      TearDown();
+    }
+    RasterTest::SetUp();
+    EXPECT_TRUE(one == four);
+  }
+
   // Each case through each pass, then the pass's output through the reach-1
   // pass: every target's bytes, the promise on and off.
   std::vector<std::vector<std::uint8_t>> runTable() {
@@ -548,33 +587,37 @@ TEST_F(RasterTileTest, TilesReadTheSourcesOneColourThereAsTheirValue) {
     registerShaderSpanKernel(kSumKernel, nullptr);
     return readSubresource(target, 0);
   };
-  const auto all = [&] {
-    registerShaderKernel(kSumKernel, &sumPs);
-    std::vector<std::vector<std::uint8_t>> out;
-    for (const bool spans : {false, true}) {
-      SCOPED_TRACE(spans ? "span kernel" : "pixel kernel");
-      std::uint64_t filled[2] = {};
-      out.push_back(run(false, spans, &filled[0]));
-      out.push_back(run(true, spans, &filled[1]));
-      EXPECT_TRUE(out[out.size() - 2] == out.back());
-      EXPECT_EQ(filled[0], 0u);
-      EXPECT_GT(filled[1], 6u);
-    }
-    registerShaderKernel(kSumKernel, nullptr);
-    registerShaderKernelTraits(kSumKernel, KernelTraits{});
-    return out;
-  };
-  const std::vector<std::vector<std::uint8_t>> one = all();
-  TearDown();
-  std::vector<std::vector<std::uint8_t>> four;
-  {
-    ExecutionScope scope(4);
-    SetUp();
-    four = all();
-    TearDown();
+  sumBothWays(run, 7u);
+}
+
+// A pass over a source whose tiles are not known (its texels made from
+// data) and one cleared and drawn in a corner: no tile is a fill, but the
+// tiles whose taps reach only the cleared colour read it as its value. The
+// bytes are those of the pass shaded at every pixel, by pixel and by span
+// kernels, on one thread or four.
+TEST_F(RasterTileTest, TilesReadASourcesOneColourBesideASourceNotKnown) {
+  const Pass sum{"sum", kSumKernel, kSumBlob, &sumPs, 0, false, true};
+  // Every texel its own: halves of both signs, zeros and a subnormal among them.
+  std::vector<std::uint16_t> halves(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    static constexpr std::uint16_t kSome[] = {0x3C00, 0xB800, 0x0000, 0x8000, 0x0001, 0x4B00, 0x3555, 0x7BFF};
+    halves[i] = static_cast<std::uint16_t>(kSome[i % 8] + (i / 8) % 61);
   }
-  RasterTest::SetUp();
-  EXPECT_TRUE(one == four);
+  const auto run = [&](bool on, bool spans, std::uint64_t* filled) {
+    promise(sum, on);
+    registerShaderSpanKernel(kSumKernel, spans ? &sumSpan : nullptr);
+    ShaderResourceView* first = textureView(kWidth, kHeight, kFormatR16G16B16A16Float, halves.data(), kWidth * 8);
+    const float other[4] = {0.1f, 0.9f, 0.3f, 0.5f};
+    Texture2D* second = texture(kWidth, kHeight, kFormatR8G8B8A8Unorm);
+    clearAndDraw(second, other, 140, 80, 180, 120);
+    Texture2D* target = texture(kWidth, kHeight, kFormatR32G32B32A32Float);
+    const RasterStats before = rasterStats(device_);
+    pass(sum, target, first, sourceView(second), false, 1.0f);
+    *filled = rasterStats(device_).filledTiles - before.filledTiles;
+    registerShaderSpanKernel(kSumKernel, nullptr);
+    return readSubresource(target, 0);
+  };
+  sumBothWays(run, 0u);
 }
 
 }  // namespace
