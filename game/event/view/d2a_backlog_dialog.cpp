@@ -673,7 +673,11 @@ void D2aBacklogDialog::onMessage(const message::messageData& message) {
 }
 
 void D2aBacklogDialog::addLine(const message::appendData& data) {
-  BacklogEntry entry;
+  // The line is gathered in an entry kept for the next lines: a new one
+  // made its lists anew for every line.
+  static const BacklogEntry kBlank;
+  BacklogEntry& entry = line_;
+  entry = kBlank;
   entry.kind = data.intsB.at(0);
   entry.textIds.push(data.intsA.at(0));
   switch (entry.kind) {

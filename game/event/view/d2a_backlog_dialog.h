@@ -315,6 +315,8 @@ private:
     std::int32_t lineCount = 0;
   };
   CompletedLine completed_;
+  // The line addLine gathers before the log takes a copy.
+  BacklogEntry line_;
   // entriesChangeCounter when the newest entry's lines were counted.
   std::uint32_t newestStamp_ = 0;
 

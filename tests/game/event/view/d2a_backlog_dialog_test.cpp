@@ -114,21 +114,28 @@ TEST_F(D2aBacklogDialogTest, EachKindRecordsItsSpeakerVoiceAndLines) {
   post({id("L_LONGEST_VOICE")}, {2});
   post({id("L_NAMES")}, {5});
   post({id("NOT_A_KEY")}, {9});
-  ASSERT_EQ(dialog_->log().count(), 7u);
+  // Each line starts from nothing: none keeps a list or mark of the one
+  // before.
+  post({id("L_NAMES"), id("NAME_A"), 7}, {5, 0, 1, 3}, {1, 1});
+  post({id("L_TWO")}, {4});
+  ASSERT_EQ(dialog_->log().count(), 9u);
   struct Case {
     std::int32_t kind, speaker, prefixed, lines, shown;
     std::string voice;
+    std::uint32_t texts = 1, placeholders = 0;
   };
   const Case cases[] = {
       {1, 12, 1, 2, -1, "V_HELLO"},  // the speaker as sent, not the text's
       {2, 7, 0, 1, -1, ""},          // a negative shown length: the whole text
-      {3, -1, 0, 4, -1, ""},         // both texts' lines; the speaker and voice of the first
+      {3, -1, 0, 4, -1, "", 2},      // both texts' lines; the speaker and voice of the first
       {2, -1, 0, 1, -1, ""},         // a cue of 64 characters is dropped, not cut
       {2, -1, 0, 1, -1, kLongestVoice},
       {5, -1, 0, 1, -1, ""},  // placeholder lines keep no voice
       {9, -1, 0, 1, -1, ""},
+      {5, -1, 0, 1, -1, "", 1, 2},
+      {4, -1, 0, 2, -1, ""},
   };
-  for (std::uint32_t i = 0; i < 7; ++i) {
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(entry(i).kind, cases[i].kind);
     EXPECT_EQ(entry(i).speaker, cases[i].speaker);
@@ -136,8 +143,9 @@ TEST_F(D2aBacklogDialogTest, EachKindRecordsItsSpeakerVoiceAndLines) {
     EXPECT_EQ(entry(i).lineCount, cases[i].lines);
     EXPECT_EQ(entry(i).shownChars, cases[i].shown);
     EXPECT_EQ(std::string(entry(i).voice), cases[i].voice);
+    EXPECT_EQ(entry(i).textIds.count(), cases[i].texts);
+    EXPECT_EQ(entry(i).placeholders.count(), cases[i].placeholders);
   }
-  EXPECT_EQ(entry(2).textIds.count(), 2u);
   // The voice the cursor's entry replays: the newest has none.
   dialog_->open(true);
   EXPECT_EQ(dialog_->getSelectedVoice(), nullptr);
