@@ -70,11 +70,11 @@ std::int32_t value(ovn::fuzz::ByteReader& in) {
 }
 
 // Untraced: it walks the whole log after every step, and its comparisons
-// guide nothing.
+// guide nothing. It walks the slots, in no order, through no traced call.
 OVN_FUZZ_UNTRACED void check(vask::D2aBacklogDialog& dialog) {
   const vask::BacklogLog& log = dialog.log();
   ovn::fuzz::require(log.count() <= vask::D2aBacklogDialog::kCapacity);
-  for (const vask::BacklogEntry& entry : log) {
+  for (const vask::BacklogEntry& entry : log.slots()) {
     ovn::fuzz::require(std::memchr(entry.voice, 0, sizeof entry.voice) != nullptr);
     ovn::fuzz::require(entry.shownChars >= -1 && entry.lineCount >= 0);
   }

@@ -10,6 +10,7 @@
 // Threads: the task tree's thread.
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/simple_array.h"
 #include "engine/core/simple_string_wide.h"
@@ -92,6 +93,9 @@ public:
   };
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, count()}; }
+  // The entries in the order of their slots (the oldest need not be
+  // first): for a walk over all of them that needs no order.
+  std::span<const BacklogEntry> slots() const { return {entries_.data(), entries_.count()}; }
 
 private:
   std::uint32_t slot(std::uint32_t i) const {
