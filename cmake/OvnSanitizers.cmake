@@ -11,6 +11,15 @@ endif()
 
 # The fuzz build instruments every library for libFuzzer's coverage, not only
 # the fuzz programs: otherwise the mutations are guided blind.
+#
+# libFuzzer scans and clears every coverage counter of the binary once an
+# input, so counters of code no input can reach cost each input time. Each
+# function and object gets its own section and the link drops those nothing
+# references; with -z start-stop-gc the linker also drops the counter and
+# PC-table sections of dropped functions (without it the __start_/__stop_
+# references libFuzzer makes would keep every one, and the PC table would keep
+# their functions).
 if(OVN_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections -Wl,-z,start-stop-gc)
 endif()
