@@ -87,6 +87,16 @@ public:
     *alike = 0;
     sampleSpanCornersInto(slot, u, v, count, texels, alike);
   }
+  // Where the source sums them itself: out[i] = ((((0 + t0) + t1) + t2) +
+  // t3) * scale for i < count, channel by channel in floats, t_k what
+  // sampleSpanCorners(slot, u, v, count, texels) writes to texels[k][i]: a
+  // box of four taps summed in registers, without an array of taps for
+  // each. False (nothing written) where it does not: the caller samples
+  // the corners and sums them so.
+  bool sampleSpanCornersSum(std::uint32_t slot, const float* const u[2], const float* const v[2], float scale,
+                            std::uint32_t count, KernelFloat4* out) const {
+    return sampleSpanCornersSumInto(slot, u, v, scale, count, out);
+  }
   // What sampleSpan(slots[k], u, v, count, texels[k]) writes, for k <
   // slotCount: a span's taps of several textures at the same coordinates
   // (levels of one image, images drawn over each other), which share their
@@ -140,6 +150,12 @@ protected:
                                       std::uint32_t /*oddCount*/, float /*oddWeight*/, float /*scale*/,
                                       const float* /*u*/, const float* /*v*/, std::uint32_t /*count*/,
                                       KernelFloat4* /*out*/) const {
+    return false;
+  }
+  // None sums unless a source does.
+  virtual bool sampleSpanCornersSumInto(std::uint32_t /*slot*/, const float* const /*u*/[2],
+                                        const float* const /*v*/[2], float /*scale*/, std::uint32_t /*count*/,
+                                        KernelFloat4* /*out*/) const {
     return false;
   }
   // Span after span unless a source shares their rows. alike (null where

@@ -460,6 +460,12 @@ bool sampleTextureSpansSum(const TextureSlot* const t[], std::uint32_t evenCount
 // are that value (+ 0) and only out[0][i] is written.
 void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
                           KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike = nullptr);
+// sampleTextureCorners' four taps of each pixel summed, where it reads
+// 16-bit float rows straight with each set's steps consecutive: out[i] =
+// ((((0 + t0) + t1) + t2) + t3) * scale, t_k its out[k][i], channel by
+// channel in floats. False (nothing written) elsewhere.
+bool sampleTextureCornersSum(const TextureSlot& t, const float* const u[2], const float* const v[2], float scale,
+                             std::uint32_t count, KernelFloat4* out, SpanRows& rows);
 // What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into
 // out[i] (volumes read without a call a texel).
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,

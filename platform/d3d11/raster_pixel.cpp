@@ -1019,6 +1019,15 @@ public:
     return sampleTextureSpansSum(sources, evenCount, oddCount, oddWeight, scale, u, v, count, out, rows);
   }
 
+  bool sampleSpanCornersSumInto(std::uint32_t slot, const float* const u[2], const float* const v[2], float scale,
+                                std::uint32_t count, KernelFloat4* out) const override {
+    if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+      return false;
+    }
+    if (!inSpan) rows.forget();
+    return sampleTextureCornersSum(job->textures[slot], u, v, scale, count, out, rows);
+  }
+
   void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2], std::uint32_t count,
                              KernelFloat4* const texels[4], std::uint64_t* alike) const override {
     if (holds(slot) || mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) {

@@ -2363,16 +2363,15 @@ template <int Shape>
 
 // An odd last pixel i of a span's corner taps of 16-bit float texels whose
 // right texels are the ones after their left, as cornerSamplesByAvx2 takes
-// it.
+// it: tap k into last[k].
 template <int Shape>
 void oddLastCornerSample(const std::uint8_t* const rowAt[4], const float ay[2], const std::int32_t* const left[2],
                          const std::int32_t* const right[2], const float* const wx[2], std::uint32_t i,
-                         KernelFloat4* const out[4]) {
+                         KernelFloat4* const last[4]) {
   const std::int32_t* const lastLeft[2] = {left[0] + i, left[1] + i};
   const std::int32_t* const lastRight[2] = {right[0] + i, right[1] + i};
   const float* const lastWx[2] = {wx[0] + i, wx[1] + i};
-  KernelFloat4* const lastOut[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
-  cornerSamplesByAvx2<kFormatR16G16B16A16Float, Shape, true>(rowAt, ay, lastLeft, lastRight, lastWx, 1, lastOut);
+  cornerSamplesByAvx2<kFormatR16G16B16A16Float, Shape, true>(rowAt, ay, lastLeft, lastRight, lastWx, 1, last);
 }
 
 // cornerSamplesByAvx2<16-bit float, Shape, adjacent> where both sets'
@@ -2433,7 +2432,10 @@ template <int Shape>
                                  _mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
                                  _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i])), ay0, ay1, i, out);
   }
-  if (i < count) oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, out);
+  if (i < count) {
+    KernelFloat4* const last[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
+    oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, last);
+  }
 }
 
 // A row's blends along x for pixels i (low half) and i + 1 (high) of a
@@ -2447,12 +2449,20 @@ template <int Shape>
   return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
 }
 
+// Where the corner taps' sum is asked for in place of the taps: out[i] =
+// ((((0 + tap 0) + tap 1) + tap 2) + tap 3) * scale.
+struct CornerSum {
+  KernelFloat4* out = nullptr;
+  float scale = 0.0f;
+};
+
 // consecutiveSetsCornerSamplesByAvx2's taps of pixels i and i + 1 (each
-// set's x weights in ax[s]), stored at out[k] + i.
-template <int Shape>
+// set's x weights in ax[s]), stored at out[k] + i, or their sum at
+// sum.out + i where Summed.
+template <int Shape, bool Summed>
 [[gnu::target("avx2,f16c"), gnu::always_inline]] inline void consecutiveSetsCornerPair(
     const std::uint8_t* const rowAt[4], const std::int32_t* const left[2], __m256 ay0, __m256 ay1, std::uint32_t i,
-    const __m256 ax[2], KernelFloat4* const out[4]) {
+    const __m256 ax[2], KernelFloat4* const out[4], const CornerSum& sum) {
   constexpr std::uint32_t kFormat = kFormatR16G16B16A16Float;
   const auto at = static_cast<std::int32_t>(i);
   __m256 taps[4];
@@ -2470,21 +2480,29 @@ template <int Shape>
                                         consecutiveSetAlongRow(rowAt[3], first, ax[s]), ay1);
     }
   }
-  for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+  if constexpr (Summed) {
+    __m256 total = _mm256_add_ps(_mm256_setzero_ps(), taps[0]);
+    for (std::uint32_t k = 1; k < 4; ++k) total = _mm256_add_ps(total, taps[k]);
+    _mm256_storeu_ps(reinterpret_cast<float*>(&sum.out[i]), _mm256_mul_ps(total, _mm256_set1_ps(sum.scale)));
+  } else {
+    for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+  }
 }
 
 // cornerSamplesByAvx2<16-bit float, Shape, adjacent> where each set's steps
 // are consecutive, the sets any texels apart (a box blur's taps either side
 // of the pixel at a texel a pixel): each row of a set by
 // consecutiveSetAlongRow, four pixels' x weights of a set in one load; an
-// odd last pixel as cornerSamplesByAvx2 takes it.
-template <int Shape>
+// odd last pixel as cornerSamplesByAvx2 takes it. Summed: their sums
+// alone, into sum.out (out unread).
+template <int Shape, bool Summed>
 [[gnu::target("avx2,f16c")]] void consecutiveSetsCornerSamplesByAvx2(const std::uint8_t* const rowAt[4],
                                                                      const float ay[2],
                                                                      const std::int32_t* const left[2],
                                                                      const std::int32_t* const right[2],
                                                                      const float* const wx[2], std::uint32_t count,
-                                                                     KernelFloat4* const out[4]) {
+                                                                     KernelFloat4* const out[4],
+                                                                     const CornerSum& sum) {
   const __m256 ay0 = _mm256_set1_ps(ay[0]);
   const __m256 ay1 = _mm256_set1_ps(ay[1]);
   const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
@@ -2495,27 +2513,40 @@ template <int Shape>
     const __m256 weights1 = _mm256_castps128_ps256(_mm_loadu_ps(wx[1] + i));
     const __m256 firstPair[2] = {_mm256_permutevar8x32_ps(weights0, firstTwo),
                                  _mm256_permutevar8x32_ps(weights1, firstTwo)};
-    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i, firstPair, out);
+    consecutiveSetsCornerPair<Shape, Summed>(rowAt, left, ay0, ay1, i, firstPair, out, sum);
     const __m256 lastPair[2] = {_mm256_permutevar8x32_ps(weights0, lastTwo),
                                 _mm256_permutevar8x32_ps(weights1, lastTwo)};
-    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i + 2, lastPair, out);
+    consecutiveSetsCornerPair<Shape, Summed>(rowAt, left, ay0, ay1, i + 2, lastPair, out, sum);
   }
   for (; i + 2 <= count; i += 2) {
     const __m256 ax[2] = {_mm256_set_m128(_mm_set1_ps(wx[0][i + 1]), _mm_set1_ps(wx[0][i])),
                           _mm256_set_m128(_mm_set1_ps(wx[1][i + 1]), _mm_set1_ps(wx[1][i]))};
-    consecutiveSetsCornerPair<Shape>(rowAt, left, ay0, ay1, i, ax, out);
+    consecutiveSetsCornerPair<Shape, Summed>(rowAt, left, ay0, ay1, i, ax, out, sum);
   }
-  if (i < count) oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, out);
+  if (i == count) return;
+  if constexpr (Summed) {
+    KernelFloat4 taps[4];
+    KernelFloat4* const last[4] = {&taps[0], &taps[1], &taps[2], &taps[3]};
+    oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, last);
+    __m128 total = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&taps[0].x));
+    for (std::uint32_t k = 1; k < 4; ++k) total = _mm_add_ps(total, _mm_loadu_ps(&taps[k].x));
+    _mm_storeu_ps(&sum.out[i].x, _mm_mul_ps(total, _mm_set1_ps(sum.scale)));
+  } else {
+    KernelFloat4* const last[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
+    oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, last);
+  }
 }
 
 // The corner taps of sampleTextureCorners where linearSpan reads the texels
 // straight from the rows (kDirectFormat, both axes clamped, AVX2 and F16C)
-// and each row of taps has one v; false (nothing written) elsewhere.
+// and each row of taps has one v; false (nothing written) elsewhere. With
+// sum.out: the taps' sums alone, where each set's steps are consecutive.
 template <std::uint32_t Format>
 bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* const v[2], std::uint32_t count,
-                 KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike) {
-  if (!(kAvx2 && kF16c) || t.sampler.addressU != kAddressClamp || t.sampler.addressV != kAddressClamp ||
-      !oneValue(v[0], count) || !oneValue(v[1], count)) {
+                 KernelFloat4* const out[4], SpanRows& rows, std::uint64_t* alike, const CornerSum& sum = {}) {
+  if (!(kAvx2 && kF16c) || (sum.out != nullptr && Format != kFormatR16G16B16A16Float) ||
+      t.sampler.addressU != kAddressClamp || t.sampler.addressV != kAddressClamp || !oneValue(v[0], count) ||
+      !oneValue(v[1], count)) {
     return false;
   }
   const SubresourceLayout& l = *t.top;
@@ -2536,6 +2567,14 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
   const float* const wx[2] = {across0.fractions, across1.fractions};
   const int shape = top[1] == top[0] && bottom[1] == bottom[0] ? 2 : top[1] == bottom[0] ? 1 : 0;
   if constexpr (Format == kFormatR16G16B16A16Float) {
+    const bool consecutiveSets = across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive;
+    if (sum.out != nullptr) {
+      if (!consecutiveSets) return false;
+      if (shape == 2) consecutiveSetsCornerSamplesByAvx2<2, true>(rowAt, ay, left, right, wx, count, out, sum);
+      if (shape == 1) consecutiveSetsCornerSamplesByAvx2<1, true>(rowAt, ay, left, right, wx, count, out, sum);
+      if (shape == 0) consecutiveSetsCornerSamplesByAvx2<0, true>(rowAt, ay, left, right, wx, count, out, sum);
+      return true;
+    }
     // (Consecutive sets whose left texels are a texel apart: an edge
     // filter's corners half a pixel either side at about one texel a pixel.)
     if (across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive &&
@@ -2545,10 +2584,10 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
       if (shape == 0) consecutiveCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out, alike);
       return true;
     }
-    if (across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive) {
-      if (shape == 2) consecutiveSetsCornerSamplesByAvx2<2>(rowAt, ay, left, right, wx, count, out);
-      if (shape == 1) consecutiveSetsCornerSamplesByAvx2<1>(rowAt, ay, left, right, wx, count, out);
-      if (shape == 0) consecutiveSetsCornerSamplesByAvx2<0>(rowAt, ay, left, right, wx, count, out);
+    if (consecutiveSets) {
+      if (shape == 2) consecutiveSetsCornerSamplesByAvx2<2, false>(rowAt, ay, left, right, wx, count, out, sum);
+      if (shape == 1) consecutiveSetsCornerSamplesByAvx2<1, false>(rowAt, ay, left, right, wx, count, out, sum);
+      if (shape == 0) consecutiveSetsCornerSamplesByAvx2<0, false>(rowAt, ay, left, right, wx, count, out, sum);
       return true;
     }
     if (across0.adjacent && across1.adjacent) {
@@ -3076,6 +3115,14 @@ void sampleTextureCorners(const TextureSlot& t, const float* const u[2], const f
   }
   if (made) return;
   for (std::uint32_t k = 0; k < 4; ++k) sampleTextureSpan(t, u[k & 1u], v[k >> 1], count, out[k], rows);
+}
+
+bool sampleTextureCornersSum(const TextureSlot& t, const float* const u[2], const float* const v[2], float scale,
+                             std::uint32_t count, KernelFloat4* out, SpanRows& rows) {
+  const bool direct = !t.uniform && t.bytes != nullptr && t.top != nullptr && t.topLinear && t.top->depth == 1 &&
+                      count >= 1 && count <= kKernelSpanPixels && t.format == kFormatR16G16B16A16Float;
+  KernelFloat4* const none[4] = {};
+  return direct && cornersSpan<kFormatR16G16B16A16Float>(t, u, v, count, none, rows, nullptr, CornerSum{out, scale});
 }
 
 // F16C takes VEX-encoded instructions: the processor must have it and the

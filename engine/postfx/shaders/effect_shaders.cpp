@@ -168,7 +168,8 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 // corners of a cell (taps 1 and 3 share their x, 2 and 4 theirs, 1 and 2
 // their y, 3 and 4 theirs): where the interpolated coordinates bear that
 // out bit for bit, the four are one corners call, which makes each row's
-// steps once and reads the four rows in one pass, with sample's values.
+// steps once and reads the four rows in one pass, with sample's values
+// (summed as here by the source where it can).
 void bloomBoxSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
@@ -182,6 +183,7 @@ void bloomBoxSpan(KernelSpanIo& io) {
       std::memcmp(v[0], v[1], bytes) == 0 && std::memcmp(v[2], v[3], bytes) == 0) {
     const float* const across[2] = {u[0], u[1]};
     const float* const down[2] = {v[0], v[2]};
+    if (io.textures != nullptr && io.textures->sampleSpanCornersSum(0, across, down, 0.25f, n, out)) return;
     F4* const corners[4] = {taps[0], taps[1], taps[2], taps[3]};
     sampleCornersSpan(io, 0, across, down, corners);
   } else {

@@ -152,11 +152,31 @@ bool cornersPs(KernelIo& io) {
 }
 
 std::atomic<std::uint64_t> alikePixels{0};
+std::atomic<std::uint64_t> summedPixels{0};
+std::atomic<std::uint64_t> summedDiffering{0};
+
+// The box sum of a pixel's four corner taps, ((((0 + t0) + t1) + t2) + t3)
+// * 0.25, against the source's (every NaN alike); a differing channel is
+// counted.
+void checkSum(const KernelFloat4* const t[4], std::uint32_t i, const KernelFloat4& sum) {
+  const auto channels = [](const KernelFloat4& p) { return std::array<float, 4>{p.x, p.y, p.z, p.w}; };
+  std::array<float, 4> want = channels(KernelFloat4{});
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::array<float, 4> tap = channels(t[k][i]);
+    for (std::uint32_t c = 0; c < 4; ++c) want[c] = want[c] + tap[c];
+  }
+  const std::array<float, 4> got = channels(sum);
+  for (std::uint32_t c = 0; c < 4; ++c) {
+    const float w = want[c] * 0.25f;
+    if (!(std::isnan(w) && std::isnan(got[c])) && std::memcmp(&w, &got[c], 4) != 0) ++summedDiffering;
+  }
+}
 
 // cornersPs's taps over a span; where ask, the span asks which pixels'
 // four taps are one value: their other three taps, left poisoned, take
-// the first's.
-void cornerTapsSpan(KernelSpanIo& io, bool ask) {
+// the first's. Where sum, it also asks the source for the taps' box sums
+// and checks them (checkSum).
+void cornerTapsSpan(KernelSpanIo& io, bool ask, bool sum = false) {
   float u[2][kKernelSpanPixels];
   float v[2][kKernelSpanPixels];
   KernelFloat4 t[4][kKernelSpanPixels];
@@ -180,6 +200,11 @@ void cornerTapsSpan(KernelSpanIo& io, bool ask) {
     io.textures->sampleSpanCorners(0, us, vs, io.count, taps);
     alike = 0;
   }
+  KernelFloat4 sums[kKernelSpanPixels];
+  if (sum && io.textures->sampleSpanCornersSum(0, us, vs, 0.25f, io.count, sums)) {
+    summedPixels += io.count;
+    for (std::uint32_t i = 0; i < io.count; ++i) checkSum(taps, i, sums[i]);
+  }
   for (std::uint32_t i = 0; i < io.count; ++i) {
     if ((alike >> i) & 1u) {
       for (std::uint32_t k = 1; k < 4; ++k) t[k][i] = t[0][i];
@@ -192,6 +217,7 @@ void cornerTapsSpan(KernelSpanIo& io, bool ask) {
 
 void cornersSpan(KernelSpanIo& io) { cornerTapsSpan(io, false); }
 void alikeCornersSpan(KernelSpanIo& io) { cornerTapsSpan(io, true); }
+void summedCornersSpan(KernelSpanIo& io) { cornerTapsSpan(io, false, true); }
 
 // The values of two targets' bytes that differ: 32-bit float targets
 // value by value with every NaN alike (which of two NaNs a sum keeps is
@@ -523,7 +549,8 @@ void writeTexelBlocks(std::vector<std::uint8_t>& data, std::uint32_t w, std::uin
 // and a slanted triangle over it (spans of odd lengths) give the bytes of
 // four samples, also where the span asks which pixels' taps are one value
 // (over blocks of one texel: with the corners a texel apart many are, and
-// theirs are that value).
+// theirs are that value), and the source's box sums of the four are theirs
+// (the spans not clamped at an edge are made so).
 TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSamples) {
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 37;
@@ -553,10 +580,11 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
     for (const auto& cell : cells) {
       // (The second kernel's draws at another depth: the stand-in leaves
       // out a draw whose work's signature its target already bears.)
-      for (const ShaderSpanKernel span : {&cornersSpan, &alikeCornersSpan}) {
+      for (const ShaderSpanKernel span : {&cornersSpan, &alikeCornersSpan, &summedCornersSpan}) {
         SCOPED_TRACE(testing::Message() << "texels " << kind << " rows " << cell[2] / row << " to " << cell[3] / row
-                                        << " asking " << (span == &alikeCornersSpan));
-        const float z = span == &cornersSpan ? 0.5f : 0.25f;
+                                        << " asking " << (span == &alikeCornersSpan) << " summing "
+                                        << (span == &summedCornersSpan));
+        const float z = span == &cornersSpan ? 0.5f : span == &alikeCornersSpan ? 0.25f : 0.125f;
         std::vector<RasterVertex> vertices;
         const double corners[][2] = {{0, 0}, {kW, 0}, {0, kH}, {kW, 0}, {kW, kH}, {0, kH}, {3.3, 2.7}, {127.6, 30.1},
                                      {40.2, 35.9}};
@@ -568,12 +596,18 @@ TEST_F(RasterSpanTest, CornerTapsATexelApartAtATexelAPixelGiveTheBytesOfTheirSam
         }
         const std::uint64_t before = spanPixels;
         const std::uint64_t alikeBefore = alikePixels;
+        const std::uint64_t summedBefore = summedPixels;
+        const std::uint64_t differingBefore = summedDiffering;
         registerShaderSpanKernel(kTapsPsKernel, span);
         const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
         registerShaderSpanKernel(kTapsPsKernel, nullptr);
         EXPECT_GT(spanPixels - before, std::uint64_t{kW} * kH);
         if (span == &alikeCornersSpan && kind == 2 && cell[1] == half) {
           EXPECT_GT(alikePixels - alikeBefore, std::uint64_t{kW} * kH / 4);
+        }
+        if (span == &summedCornersSpan) {
+          EXPECT_GT(summedPixels - summedBefore, std::uint64_t{kW} * kH / 8);
+          EXPECT_EQ(summedDiffering - differingBefore, 0u);
         }
         const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, kFormatR32G32B32A32Float, vertices);
         ASSERT_FALSE(pixels.empty());
