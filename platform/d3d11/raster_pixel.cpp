@@ -1775,15 +1775,16 @@ bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count)
   return coordinatesReadClearTexels(job, low, high, unordered);
 }
 
-// spanReadsClearTexels of the coordinates an affine triangle's span
-// x .. x + count - 1 of the row at ry would interpolate
-// (interpolateAffineSpan's), from its end pixels alone. Each coordinate is
-// (a + dx rx) + dy ry with rx = (x + 0.5) - refX, every rounding monotonic:
-// where both ends are finite, every pixel's lies between them, so the ends
-// bound the span as its every pixel would; where an end is NaN or far, the
-// span's bounds hold it too and the answer is no either way.
-bool affineSpanReadsClearTexels(const DrawJob& job, const TriangleConstants& k, const float* planes, __m128 ry,
-                                std::int32_t x, std::uint32_t count) {
+// spanReadsClearTexels of the coordinates an affine triangle interpolates
+// (interpolateAffineSpan's) at columns x0 .. x1 of the rows ry0 .. ry1 (as
+// triangleSpan makes them), from the rectangle's corners alone. Each
+// coordinate is (a + dx rx) + dy ry with rx = (x + 0.5) - refX, every
+// rounding monotonic in rx and in ry: where the corners are finite, every
+// pixel's lies between them, so the corners bound the rectangle as its every
+// pixel would; where a corner is NaN or far, the bounds of its pixels hold
+// it too and the answer is no either way.
+bool affineReadsClearTexels(const DrawJob& job, const TriangleConstants& k, const float* planes, std::int32_t x0,
+                            std::int32_t x1, __m128 ry0, __m128 ry1) {
   const float* p = planes + 4;
   const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
                                   [&](const InputRegister& r) { return r.psRegister == job.clearSpanInput; });
@@ -1791,16 +1792,22 @@ bool affineSpanReadsClearTexels(const DrawJob& job, const TriangleConstants& k, 
   p += 12 * (input - job.inputRegisters.begin());
   const __m128 a = _mm_loadu_ps(p);
   const __m128 dx = _mm_loadu_ps(p + 4);
-  const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
+  const __m128 dy = _mm_loadu_ps(p + 8);
   const __m128 half = _mm_set1_ps(0.5f);
-  const auto at = [&](std::int32_t column) {
+  const auto at = [&](std::int32_t column, __m128 ry) {
     const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), half), k.refX);
-    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), down);
+    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), _mm_mul_ps(dy, ry));
   };
-  const __m128 first = at(x);
-  const __m128 last = at(x + static_cast<std::int32_t>(count) - 1);
-  return coordinatesReadClearTexels(job, _mm_min_ps(first, last), _mm_max_ps(first, last),
-                                    _mm_or_ps(_mm_cmpunord_ps(first, first), _mm_cmpunord_ps(last, last)));
+  const __m128 c[4] = {at(x0, ry0), at(x1, ry0), at(x0, ry1), at(x1, ry1)};
+  __m128 low = c[0];
+  __m128 high = c[0];
+  __m128 unordered = _mm_cmpunord_ps(c[0], c[0]);
+  for (int i = 1; i < 4; ++i) {
+    low = _mm_min_ps(low, c[i]);
+    high = _mm_max_ps(high, c[i]);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(c[i], c[i]));
+  }
+  return coordinatesReadClearTexels(job, low, high, unordered);
 }
 
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
@@ -1984,7 +1991,7 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   // A span all of whose pixels reach shadeSpan and read only clear texels
   // there is counted as shadeSpan counts it, before any of its work.
   if (Affine && job.clearSpanInput >= 0 && !job.earlyDepthTest &&
-      affineSpanReadsClearTexels(job, k, planes, ry, x, count)) {
+      affineReadsClearTexels(job, k, planes, x, x + static_cast<std::int32_t>(count) - 1, ry, ry)) {
     s.pixels += count;
     s.passed += count;
     return;
@@ -2109,7 +2116,7 @@ void fetchNextRow(const DrawJob& job, std::int32_t x0, std::int32_t x1, std::int
 template <bool Affine>
 void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::int64_t* ex,
                   const std::int64_t* ey, const std::int64_t* ax, const std::int64_t* ay, const std::int64_t* stepX,
-                  const std::int64_t* threshold) {
+                  const std::int64_t* threshold, bool counted = false) {
   for (std::int32_t y = y0; y <= y1; ++y) {
     std::int64_t from = x0;
     std::int64_t to = x1;
@@ -2127,6 +2134,14 @@ void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k
       } else if (need > 0) {
         to = from - 1;
       }
+    }
+    // (Spans that would be counted and not run, as triangleSpan counts them.)
+    if (counted) {
+      if (from <= to) {
+        s.pixels += static_cast<std::uint64_t>(to - from + 1);
+        s.passed += static_cast<std::uint64_t>(to - from + 1);
+      }
+      continue;
     }
     if (y < y1 && from <= to) fetchNextRow(job, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), y + 1);
     for (std::int64_t x = from; x <= to; x += kKernelSpanPixels) {
@@ -2268,7 +2283,14 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   const bool affine = planes[0] == 1.0f && planes[1] == 0.0f && planes[2] == 0.0f;
   if (job.spans) {
     if (affine) {
-      spanTriangle<true>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+      // Where every pixel of the triangle here would read only clear
+      // texels, its spans are counted and none is run.
+      const auto rowAt = [&](std::int32_t y) {
+        return _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), _mm_set1_ps(0.5f)), k.refY);
+      };
+      const bool counted = job.clearSpanInput >= 0 && !job.earlyDepthTest &&
+                           affineReadsClearTexels(job, k, planes, x0, x1, rowAt(y0), rowAt(y1));
+      spanTriangle<true>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold, counted);
     } else {
       spanTriangle<false>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
     }

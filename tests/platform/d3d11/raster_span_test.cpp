@@ -1530,12 +1530,21 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
       v.u = -0.02f + v.u * 1.03f;
       v.v = -0.01f + v.v * 1.02f;
     }
+    // And within one tile, a quad over texels 0-4 x 6-9 alone, whose every
+    // tap there reads clear texels.
+    std::vector<RasterVertex> inTile = quad(128, 70, 184, 125, colour, 0.2f);
+    for (RasterVertex& v : inTile) {
+      v.u *= 0.25f;
+      v.v = 0.42f + v.v * 0.14f;
+    }
+    panel.insert(panel.end(), inTile.begin(), inTile.end());
     BlendDesc bd;
     bd.renderTarget[0] =
         RenderTargetBlendDesc{true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, c.srcAlpha, c.destAlpha, kBlendOpAdd, 0xF};
     BlendState* blend = nullptr;
     ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
     own(blend);
+    std::uint64_t samples = 0;
     const auto draw = [&](ShaderSpanKernel span, bool promise) {
       KernelTraits traits;
       traits.spanPositionUnread = true;
@@ -1561,7 +1570,15 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
       context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
       context_->psSetShaderResources(0, 1, &srv);
       context_->psSetSamplers(0, 1, &linear);
+      Query* query = nullptr;
+      QueryDesc qd;
+      qd.query = kQueryOcclusion;
+      EXPECT_EQ(device_->createQuery(qd, &query), kOk);
+      own(query);
+      context_->begin(query);
       drawVertices(panel, kTopologyTriangleList, texturePs_);
+      context_->end(query);
+      EXPECT_EQ(context_->getData(query, &samples, sizeof samples, 0), kOk);
       context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
       context_->omSetDepthStencilState(nullptr, 0);
       std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
@@ -1574,11 +1591,15 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
     texturedSpanPixels = 0;
     const std::vector<std::uint8_t> promised = draw(&countedTextureSpan, true);
     const std::uint64_t ran = texturedSpanPixels.exchange(0);
+    const std::uint64_t promisedSamples = samples;
     const std::vector<std::uint8_t> run = draw(&countedTextureSpan, false);
     const std::uint64_t all = texturedSpanPixels.load();
     ASSERT_FALSE(run.empty());
     EXPECT_TRUE(promised == run);
-    EXPECT_EQ(all, std::uint64_t{181} * 145);
+    EXPECT_EQ(all, std::uint64_t{181} * 145 + 56 * 55);
+    // Spans not run pass their samples all the same.
+    EXPECT_EQ(promisedSamples, samples);
+    EXPECT_EQ(samples, all);
     if (c.skips) {
       EXPECT_GT(ran, all / 4);
       EXPECT_LT(ran, all * 3 / 4);
