@@ -1243,6 +1243,16 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
     bool valid = false;
     bool fill = false;
     std::uint8_t texel[16] = {};
+    // What patternValue gave last for each slot's pattern (from: null,
+    // none yet): the tiles of a source cleared whole or drawn one colour
+    // all hold the one value.
+    const codec::TexelPattern* heldFrom[TileStep::kHeldSlots] = {};
+    bool heldKnown[TileStep::kHeldSlots] = {};
+    F4 heldValue[TileStep::kHeldSlots] = {};
+  };
+  const auto sameTexel = [](const codec::TexelPattern& a, const codec::TexelPattern& b) {
+    return a.bytes == b.bytes && std::memcmp(a.value, b.value, sizeof a.value) == 0 &&
+           std::memcmp(a.mask, b.mask, sizeof a.mask) == 0;
   };
   constexpr std::int32_t kBlock = 8;
   const bool unknown = std::any_of(sources, sources + kMaxTextures, [](const SourceTiles& s) {
@@ -1259,9 +1269,15 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
       if (sources[slot].slot == nullptr) continue;
       if (!oneColourRead(sources[slot], whole, &refs[slot])) {
         clean = false;
-      } else if (slot < TileStep::kHeldSlots && refs[slot] != nullptr &&
-                 patternValue(*sources[slot].slot, *refs[slot], &step.held[slot])) {
-        step.heldSlots |= 1u << slot;
+      } else if (slot < TileStep::kHeldSlots && refs[slot] != nullptr) {
+        if (last.heldFrom[slot] == nullptr || !sameTexel(*refs[slot], *last.heldFrom[slot])) {
+          last.heldFrom[slot] = refs[slot];
+          last.heldKnown[slot] = patternValue(*sources[slot].slot, *refs[slot], &last.heldValue[slot]);
+        }
+        if (last.heldKnown[slot]) {
+          step.held[slot] = last.heldValue[slot];
+          step.heldSlots |= 1u << slot;
+        }
       }
     }
     // A source not known reaches other texels from every block: the tile

@@ -118,6 +118,12 @@ public:
                           KernelFloat4* out) const {
     return sampleSpanSlotsSumInto(slots, evenCount, oddCount, oddWeight, scale, u, v, count, out);
   }
+  // Whether every tap of slot in this span's sampleSpan calls (2D taps,
+  // wherever they lie) comes back as one value, into *value: a source the
+  // drawn tile reads one colour of, or a texture of one texel value. A
+  // kernel may then take that value once for the span. False (value left
+  // as it was) where a source does not know.
+  bool heldValue(std::uint32_t slot, KernelFloat4* value) const { return heldValueInto(slot, value); }
   // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
   // texels[i]: a volume's (or a cube's) taps of a span.
   void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
@@ -158,6 +164,8 @@ protected:
                                         KernelFloat4* /*out*/) const {
     return false;
   }
+  // None is known unless a source says so.
+  virtual bool heldValueInto(std::uint32_t /*slot*/, KernelFloat4* /*value*/) const { return false; }
   // Span after span unless a source shares their rows. alike (null where
   // not asked; else 0 on entry): as sampleSpanCorners(..., alike) says.
   virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],

@@ -975,6 +975,20 @@ public:
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
+  // What sampleSpanInto fills every tap with: a source the tile holds, or
+  // (a span's plain taps) a texture of one texel value.
+  bool heldValueInto(std::uint32_t slot, KernelFloat4* value) const override {
+    if (holds(slot)) {
+      *value = tile->held[slot];
+      return true;
+    }
+    if (mode != kPlain || slot >= job->textureCount) return false;
+    const TextureSlot& t = job->textures[slot];
+    if (t.bytes == nullptr || !t.uniform || t.viewDimension != kSrvDimensionTexture2D) return false;
+    *value = KernelFloat4{t.uniformValue[0], t.uniformValue[1], t.uniformValue[2], t.uniformValue[3]};
+    return true;
+  }
+
   void sampleSpanSlotsInto(const std::uint32_t* slots, std::uint32_t slotCount, const float* u, const float* v,
                            std::uint32_t count, KernelFloat4* const* texels) const override {
     if (mode != kPlain) {

@@ -129,6 +129,16 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// Whether every tap sampleSpan reads of slot over the span is one value,
+// into *value (without textures, every tap is 0).
+inline bool heldSpanValue(const KernelSpanIo& io, std::uint32_t slot, F4* value) {
+  if (io.textures == nullptr) {
+    *value = F4{};
+    return true;
+  }
+  return io.textures->heldValue(slot, value);
+}
+
 // What sampleSpan(io, slots[k], u, v, texels[k]) reads, for k < slotCount:
 // the taps of several textures at the span's same coordinates.
 inline void sampleSlotsSpan(const KernelSpanIo& io, const std::uint32_t* slots, std::uint32_t slotCount,

@@ -563,6 +563,57 @@ TEST(PostSpanKernelTraitsTest, SpansLeftWithoutPositionOrZeroedOutputsGiveThePix
   EXPECT_GT(spanKernels, shaders::kFinalVariantCount);
 }
 
+// The span and pixel kernels of a final variant.
+void finalKernelsOf(std::uint32_t variant, d3d::ShaderSpanKernel* span, d3d::ShaderKernel* pixel) {
+  const ShaderBytecode code = shaders::finalPixelShader(variant);
+  d3d::ShaderBlob blob;
+  ASSERT_EQ(d3d::parseShaderBlob(code.data, code.size, &blob), d3d::ShaderBlobError::None);
+  *span = d3d::findShaderSpanKernel(blob.kernelId);
+  *pixel = d3d::findShaderKernel(blob.kernelId);
+  ASSERT_NE(*span, nullptr);
+  ASSERT_NE(*pixel, nullptr);
+}
+
+// A final span kernel over the pixels of register 1 rows uv (one span; its
+// position row NaN, as the kernel does not read it) gives the bits its
+// pixel kernel gives each pixel, with the textures and constants given.
+void expectPixelKernelsBits(d3d::ShaderSpanKernel span, d3d::ShaderKernel pixel, const std::vector<std::uint8_t>& constants,
+                            const d3d::KernelTextures& textures, const std::vector<F4>& uv) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto count = static_cast<std::uint32_t>(uv.size());
+  const std::span<const std::uint8_t> constantSlots[d3d::kKernelConstantSlots] = {constants};
+  std::vector<F4> want(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const F4 in[2] = {F4{static_cast<float>(i) + 0.5f, 0.5f, 0.5f, 1.0f}, uv[i]};
+    d3d::KernelIo io;
+    io.constants = constants;
+    io.constantSlots = constantSlots;
+    io.inputs = in;
+    io.outputs = std::span<F4>(&want[i], 1);
+    io.textures = &textures;
+    ASSERT_TRUE(pixel(io));
+  }
+  std::vector<F4> position(count, F4{nan, nan, nan, nan});
+  std::vector<F4> out(count, F4{nan, nan, nan, nan});
+  const F4* inputRows[2] = {position.data(), uv.data()};
+  F4* outputRows[1] = {out.data()};
+  d3d::KernelSpanIo io;
+  io.constants = constants;
+  io.constantSlots = constantSlots;
+  io.count = count;
+  io.inputs = inputRows;
+  io.inputRegisters = 2;
+  io.outputs = outputRows;
+  io.outputRegisters = 1;
+  io.textures = &textures;
+  span(io);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    EXPECT_TRUE(sameBits(out[i], want[i])) << "pixel " << i << ": " << out[i].x << " " << out[i].y << " " << out[i].z
+                                           << " " << out[i].w << " want " << want[i].x << " " << want[i].y << " "
+                                           << want[i].z << " " << want[i].w;
+  }
+}
+
 // Texels of a cell a pixel wide across 64 pixels (u) and one row: every
 // tap of a pixel at the edge filter's reach reads its pixel's value, its
 // corners one value, except where a pixel's centre (and its edge taps) sit
@@ -634,62 +685,110 @@ TEST(FinalSpanKernelTest, CornersOfOneValueGiveThePixelKernelsBits) {
   }
   const std::uint32_t widest = shaders::setFinalSpanLanes(8);
   for (const std::uint32_t variant : {0x0u, 0x10u, 0x31u, 0x1FFu}) {
-    const ShaderBytecode code = shaders::finalPixelShader(variant);
-    d3d::ShaderBlob blob;
-    ASSERT_EQ(d3d::parseShaderBlob(code.data, code.size, &blob), d3d::ShaderBlobError::None);
-    const d3d::ShaderSpanKernel span = d3d::findShaderSpanKernel(blob.kernelId);
-    const d3d::ShaderKernel pixel = d3d::findShaderKernel(blob.kernelId);
-    ASSERT_NE(span, nullptr);
-    ASSERT_NE(pixel, nullptr);
+    d3d::ShaderSpanKernel span = nullptr;
+    d3d::ShaderKernel pixel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(finalKernelsOf(variant, &span, &pixel));
     const std::vector<std::uint8_t> constants = finalConstants(variant, 1);
-    const std::span<const std::uint8_t> constantSlots[d3d::kKernelConstantSlots] = {constants};
     for (const std::uint32_t lanes : {4u, 8u}) {
       if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
       for (const std::uint32_t count : {d3d::kKernelSpanPixels, 37u}) {
         SCOPED_TRACE(testing::Message() << "variant " << variant << " lanes " << lanes << " pixels " << count);
         // Register 1 as the post vertex shader makes it, pixel i at its
         // cell's centre; two pixels' coordinates NaN.
-        std::vector<F4> position(count, F4{nan, nan, nan, nan});
         std::vector<F4> uv(count);
         for (std::uint32_t i = 0; i < count; ++i) {
           const float u = i == 21 ? nan : (static_cast<float>(i) + 0.5f) / CellTextures::kCells;
           const float v = i == 30 ? nan : 0.5f;
           uv[i] = F4{u, v, u - 0.000390625f, v - 0.000694444f};
         }
-        std::vector<F4> want(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          const F4 in[2] = {F4{static_cast<float>(i) + 0.5f, 0.5f, 0.5f, 1.0f}, uv[i]};
-          d3d::KernelIo io;
-          io.constants = constants;
-          io.constantSlots = constantSlots;
-          io.inputs = in;
-          io.outputs = std::span<F4>(&want[i], 1);
-          io.textures = &textures;
-          ASSERT_TRUE(pixel(io));
-        }
-        std::vector<F4> out(count, F4{nan, nan, nan, nan});
-        const F4* inputRows[2] = {position.data(), uv.data()};
-        F4* outputRows[1] = {out.data()};
-        d3d::KernelSpanIo io;
-        io.constants = constants;
-        io.constantSlots = constantSlots;
-        io.count = count;
-        io.inputs = inputRows;
-        io.inputRegisters = 2;
-        io.outputs = outputRows;
-        io.outputRegisters = 1;
-        io.textures = &textures;
-        span(io);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          EXPECT_TRUE(sameBits(out[i], want[i])) << "pixel " << i << ": " << out[i].x << " " << out[i].y << " "
-                                                 << out[i].z << " " << out[i].w << " want " << want[i].x << " "
-                                                 << want[i].y << " " << want[i].z << " " << want[i].w;
-        }
+        expectPixelKernelsBits(span, pixel, constants, textures, uv);
       }
     }
   }
   shaders::setFinalSpanLanes(widest);
   EXPECT_GT(textures.told, 0u);
+}
+
+// Textures of which some slots hold one value over the span (and say so),
+// the others varying: zeros of both signs, infinities and NaN among the
+// scene's texels.
+class HeldTextures final : public d3d::KernelTextures {
+public:
+  std::uint32_t heldSlots = 0;
+  F4 held[shaders::kFinalTextureCount] = {};
+  mutable std::uint32_t asked = 0;  // the held values given
+
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    if (((heldSlots >> slot) & 1u) != 0) {
+      *out = held[slot];
+      return;
+    }
+    const auto s = static_cast<float>(slot);
+    const auto cell = static_cast<std::int32_t>(std::floor(u * 64.0f));
+    const float inf = std::numeric_limits<float>::infinity();
+    if (slot == shaders::kFinalSceneTexture && cell % 9 == 4) {
+      *out = F4{-0.0f, -0.0f, 0.0f, 1.0f};
+    } else if (slot == shaders::kFinalSceneTexture && cell % 11 == 5) {
+      *out = F4{std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f, 1.0f};
+    } else if (slot == shaders::kFinalSceneTexture && cell % 13 == 6) {
+      *out = F4{inf, 0.25f, 0.5f, 1.0f};
+    } else {
+      *out = F4{std::sin(u * 17.3f + s) * 1.5f + 0.5f, std::cos(v * 11.1f - s * 0.7f), std::sin((u + v) * 5.3f + w * 3.1f),
+                0.5f + 0.5f * std::sin(u * v * 23.0f + s)};
+    }
+  }
+  bool heldValueInto(std::uint32_t slot, F4* value) const override {
+    if (((heldSlots >> slot) & 1u) == 0) return false;
+    *value = held[slot];
+    ++asked;
+    return true;
+  }
+};
+
+// Final variants whose god-ray and outline sources hold one value over the
+// span: the span kernel takes it once (and an outline that marks no pixel
+// not at all) and gives the pixel kernel's bits, for held values of both
+// zeros, ordinary ones, infinities and NaN, and outlines that mark every
+// pixel and none; at both lane widths, over spans of 64 and 37 pixels.
+TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
+  shaders::registerPostFxKernels();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const F4 godrays[] = {{0.0f, 0.0f, 0.0f, 1.0f}, {-0.0f, -0.0f, -0.0f, 0.0f}, {0.25f, 0.5f, 2.0f, 1.0f},
+                        {inf, 0.0f, 0.0f, 1.0f},  {nan, 1.0f, 1.0f, 1.0f}};
+  const F4 outlines[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 1.0f},  {nan, 0.0f, 0.0f, 0.0f},
+                         {0.5f, 1e-3f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 0.0f}, {0.5f, -0.0f, 1.0f, 1.0f}};
+  HeldTextures textures;
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const std::uint32_t variant : {0x31u, 0x30u, 0x20u, 0x10u, 0x1FFu}) {
+    d3d::ShaderSpanKernel span = nullptr;
+    d3d::ShaderKernel pixel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(finalKernelsOf(variant, &span, &pixel));
+    for (const std::int32_t flags : {0, 1}) {
+      const std::vector<std::uint8_t> constants = finalConstants(variant, flags);
+      for (std::size_t k = 0; k < std::max(std::size(godrays), std::size(outlines)); ++k) {
+        textures.heldSlots = (1u << shaders::kFinalGodrayTexture) | (1u << shaders::kFinalCFilterTexture);
+        textures.held[shaders::kFinalGodrayTexture] = godrays[k % std::size(godrays)];
+        textures.held[shaders::kFinalCFilterTexture] = outlines[k % std::size(outlines)];
+        for (const std::uint32_t lanes : {4u, 8u}) {
+          if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+          for (const std::uint32_t count : {d3d::kKernelSpanPixels, 37u}) {
+            SCOPED_TRACE(testing::Message() << "variant " << variant << " flags " << flags << " held " << k << " lanes "
+                                            << lanes << " pixels " << count);
+            std::vector<F4> uv(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+              const float u = (static_cast<float>(i) + 0.5f) / 64.0f;
+              uv[i] = F4{u, 0.5f, u - 0.000390625f, 0.5f - 0.000694444f};
+            }
+            expectPixelKernelsBits(span, pixel, constants, textures, uv);
+          }
+        }
+      }
+    }
+  }
+  shaders::setFinalSpanLanes(widest);
+  EXPECT_GT(textures.asked, 0u);
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ bool sumPs(KernelIo& io) {
   return true;
 }
 
+// The spans whose source said its taps hold one value (heldValue), and
+// those of them where a tap was another value.
+std::uint64_t spansHeld = 0;
+std::uint64_t spansHeldOtherwise = 0;
+
 void sumSpan(KernelSpanIo& io) {
   float u[kKernelSpanPixels];
   float v[kKernelSpanPixels];
@@ -95,6 +100,17 @@ void sumSpan(KernelSpanIo& io) {
   F4 b[kKernelSpanPixels];
   io.textures->sampleSpan(0, u, v, io.count, a);
   io.textures->sampleSpan(1, u, v, io.count, b);
+  for (const F4* taps : {static_cast<const F4*>(a), static_cast<const F4*>(b)}) {
+    F4 held;
+    if (!io.textures->heldValue(taps == a ? 0 : 1, &held)) continue;
+    spansHeld += 1;
+    for (std::uint32_t i = 0; i < io.count; ++i) {
+      if (std::memcmp(&taps[i], &held, sizeof held) != 0) {
+        spansHeldOtherwise += 1;
+        break;
+      }
+    }
+  }
   for (std::uint32_t i = 0; i < io.count; ++i) {
     io.outputs[0][i] = F4{a[i].x + b[i].x, a[i].y + b[i].y, a[i].z + b[i].z, a[i].w + b[i].w};
   }
@@ -266,6 +282,7 @@ protected:
   // and the same bytes on one thread and on four.
   template <typename Run>
   void sumBothWays(const Run& run, std::uint64_t filledAtLeast) {
+    spansHeld = spansHeldOtherwise = 0;
     const auto all = [&] {
       registerShaderKernel(kSumKernel, &sumPs);
       std::vector<std::vector<std::uint8_t>> out;
@@ -297,6 +314,9 @@ protected:
     }
     RasterTest::SetUp();
     EXPECT_TRUE(one == four);
+    // Where a source said its taps are one value, every tap was.
+    EXPECT_GT(spansHeld, 0u);
+    EXPECT_EQ(spansHeldOtherwise, 0u);
   }
 
   // Each case through each pass, then the pass's output through the reach-1
