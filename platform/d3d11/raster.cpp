@@ -1418,12 +1418,10 @@ PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& withi
 }
 
 // Below this many pixels a draw's tiles cost less on the calling thread
-// alone than waking the pool's threads for them. A wake costs the caller a
-// few microseconds a worker and the workers sleep again at once; a blended,
-// textured, depth-tested pixel costs some 20 ns, so a draw of this many
-// runs some 80 us alone, which its two to four threads' tiles cut by half
-// or more.
-constexpr std::uint64_t kSharedPixels = 4096;
+// alone than waking the pool's threads for them: a run of a few tiles
+// waits 40-60 us for woken threads that find them all taken, and those
+// wakes cost more than the tiles a smaller draw would hand them.
+constexpr std::uint64_t kSharedPixels = 16384;
 
 // Whether the pixels of the tiles that the draw's primitives may write
 // (their bounds within each tile and the draw's rectangle), added to
