@@ -3,6 +3,7 @@
 
 #include "engine/postfx/shaders/scene_effect_shaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -358,12 +359,23 @@ bool ezDofLiteCompositePixel(KernelIo& io) {
 // Where the composite draws, without reading level 7.
 bool ezDofLiteDrawnPixel(KernelIo& io) { return ezDofLiteOpacity(io, input(io, 1)) != 0.0f; }
 
+std::uint64_t spanPixels(const KernelSpanIo& io) {
+  return io.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << io.count) - 1;
+}
+
 // The span's opacities into a (from the depth, t1) and its pixels drawn
 // (those of opacity other than 0), as bits.
 std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const float* v, float* a) {
   const F4 coeff = constant4(io.constants, 0);
   float camera[4];
   for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
+  // A depth held over the span (the sky's, say) gives every pixel the one
+  // opacity the lanes below would give each.
+  if (F4 held; heldSpanValue(io, 1, &held)) {
+    const float opacity = ezDofLiteAmount(linearDepth(held.x, camera), coeff);
+    std::fill(a, a + io.count, opacity);
+    return opacity != 0.0f ? spanPixels(io) : 0;
+  }
   TapArray depth;
   sampleSpan(io, 1, u, v, depth);
   // Four pixels at a time, with linearDepth's and ezDofLiteAmount's
@@ -387,10 +399,6 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
     if (a[i] != 0.0f) drawn |= std::uint64_t{1} << i;
   }
   return drawn;
-}
-
-std::uint64_t spanPixels(const KernelSpanIo& io) {
-  return io.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << io.count) - 1;
 }
 
 void ezDofLiteCompositeSpan(KernelSpanIo& io) {

@@ -273,6 +273,34 @@ TEST(EzDofKernels, TheLiteCompositesSpansGiveEachPixelsOpacity) {
   EXPECT_NE(composite, (std::uint64_t{1} << kCount) - 1);
 }
 
+// A depth the tile holds over the span is not tapped: both span kernels
+// give the bits and discards they give the depth tapped at every pixel
+// (a lane group and a tail), for depths drawn, not drawn, of distance
+// infinite or negative and not a number.
+TEST(EzDofKernels, TheLiteCompositesSpansTakeAHeldDepthOnceWithTheBitsOfItsTaps) {
+  shaders::registerSceneEffectKernels();
+  Constants constants(32);
+  constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  const std::vector<F4> coordinates(7, F4{0.5f, 0.5f, 0, 0});
+  for (const float depth : spanDepths()) {
+    FixedTextures tapped;
+    tapped.texel[0] = F4{0.7f, 0.6f, 0.5f, 0.25f};  // level 7
+    tapped.texel[1] = F4{depth, 0, 0, 1};
+    FixedTextures held = tapped;
+    held.heldSlots = 1u << 1;
+    const LiteSpan want = liteSpan(constants, tapped, coordinates);
+    const LiteSpan got = liteSpan(constants, held, coordinates);
+    EXPECT_EQ(held.taps[1], 0u) << depth;
+    EXPECT_NE(tapped.taps[1], 0u) << depth;
+    EXPECT_EQ(got.composite, want.composite) << depth;
+    EXPECT_EQ(got.discards, want.discards) << depth;
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+      if (want.composite >> i & 1) continue;
+      EXPECT_EQ(std::memcmp(&got.out[i], &want.out[i], sizeof(F4)), 0) << depth << " at " << i;
+    }
+  }
+}
+
 // Whole spans of the first pass and the composite (each side switched off
 // too) give each pixel's bits and discard of their pixel kernels: the
 // amounts' clamp (slopes of 1e30), NaN slopes and level 7's spread amounts

@@ -21,10 +21,18 @@ class FixedTextures final : public d3d::KernelTextures {
 public:
   std::array<F4, 16> texel{};
   std::uint32_t identitySlot = 0xFFFFFFFFu;  // answers (u, v, w, 1)
+  std::uint32_t heldSlots = 0;               // slots whose texel heldValue gives, as a held tile's
+  mutable std::array<std::uint32_t, 16> taps{};  // the taps read of each slot
 
 protected:
   void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    if (slot < taps.size()) ++taps[slot];
     *out = slot == identitySlot ? F4{u, v, w, 1.0f} : (slot < texel.size() ? texel[slot] : F4{});
+  }
+  bool heldValueInto(std::uint32_t slot, F4* value) const override {
+    if (slot >= texel.size() || slot == identitySlot || (heldSlots >> slot & 1u) == 0) return false;
+    *value = texel[slot];
+    return true;
   }
 };
 
