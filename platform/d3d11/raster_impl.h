@@ -326,6 +326,7 @@ struct SpanRows {
   // makes room for a new one, so taps that every span repeats stay while
   // those of one span come and go.
   static constexpr std::uint32_t kSteps = 8;
+  static_assert((kSteps & (kSteps - 1)) == 0, "steps' places wrap by a mask");
   struct Steps {
     alignas(16) float u[kKernelSpanPixels + 4];
     alignas(16) std::int32_t first[kKernelSpanPixels + 4];
@@ -359,9 +360,12 @@ struct SpanRows {
   std::uint64_t stepsUsedAt[kSteps] = {};  // stepsClock when last made or taken
   std::uint64_t stepsMadeAt[kSteps] = {};  // stepsClock when last made
   std::uint64_t stepsClock = 0;  // counts the lookups of steps
-  // The steps taken or made last: a span's taps come in the same order on
-  // every row, so the next tap's steps are looked for after them first.
+  // The steps taken or made last, and for each place the one taken or made
+  // next after it last: a span's taps come in the same order on every row,
+  // so the next tap's steps are looked for there first (the places of a
+  // row's taps need not lie side by side).
   std::uint32_t stepsTaken = 0;
+  std::uint8_t stepsAfter[kSteps] = {1, 2, 3, 4, 5, 6, 7, 0};
   // The addresses of a row's texels last asked for ahead of the spans that
   // read them (from .. to, past the last byte): the taps of one span ask
   // once.

@@ -1907,19 +1907,23 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     std::uint32_t u0 = 0;
     std::memcpy(&u0, u, sizeof u0);
     const std::uint32_t shape = count | (wrap ? SpanRows::kWrapBit : 0u);
-    std::uint32_t oldest = 0;
-    for (std::uint32_t k = 1; k <= SpanRows::kSteps; ++k) {
-      const std::uint32_t at = (rows.stepsTaken + k) % SpanRows::kSteps;
+    const std::uint32_t before = rows.stepsTaken;
+    const std::uint32_t start = rows.stepsAfter[before];
+    std::uint32_t oldest = start;
+    for (std::uint32_t k = 0; k < SpanRows::kSteps; ++k) {
+      const std::uint32_t at = (start + k) & (SpanRows::kSteps - 1);
       const SpanRows::StepsKey& key = rows.stepsKeys[at];
       // (The first coordinate's bits first: most steps differ there.)
       if (key.u0 == u0 && key.shape == shape && key.size == width && sameBits(rows.steps[at].u, u, count)) {
         rows.stepsUsedAt[at] = now;
         rows.stepsTaken = at;
+        rows.stepsAfter[before] = static_cast<std::uint8_t>(at);
         return rows.steps[at];
       }
       if (rows.stepsUsedAt[at] < rows.stepsUsedAt[oldest]) oldest = at;
     }
     rows.stepsTaken = oldest;
+    rows.stepsAfter[before] = static_cast<std::uint8_t>(oldest);
     rows.stepsUsedAt[oldest] = now;
     rows.stepsMadeAt[oldest] = now;
     rows.stepsKeys[oldest] = SpanRows::StepsKey{width, shape, u0, 0};

@@ -1191,6 +1191,44 @@ TEST(RasterSpanSteps, RowsOfSpansDownAPassAreEachRowsSamples) {
   }
 }
 
+// Spans whose coordinates differ from ones sampled before only at one
+// pixel (its last, one of the last few past a group of eight, its first),
+// along u on one row or along v, more of them than the steps kept, taken
+// in orders that change from row to row (the steps looked for where the
+// last row's order put them, and elsewhere): every span's taps are its
+// own samples, never another span's steps or rows.
+TEST(RasterSpanSteps, SpansDifferingAtOnePixelFromOnesBeforeAreEachSpansSamples) {
+  const HeldTexture texture(1600, 900, kFormatR16G16B16A16Float, kAddressClamp);
+  const auto rows = std::make_unique<impl::SpanRows>();
+  for (const std::uint32_t count : {62u, 64u, 9u, 5u}) {
+    std::vector<std::uint32_t> places = {0u, count - 1, count - 2, count - 3};
+    if (count > 8) places.push_back(count - 6);
+    constexpr std::uint32_t kNone = ~0u;
+    // (Each changed place along u, then along v; kNone: the span unchanged.)
+    std::vector<std::uint32_t> sets = {kNone};
+    for (const std::uint32_t at : places) sets.push_back(at);
+    for (const std::uint32_t at : places) sets.push_back(at | 0x80000000u);
+    ASSERT_GT(sets.size(), impl::SpanRows::kSteps);
+    for (std::uint32_t row = 0; row < 6; ++row) {
+      const float rowV = (300.0f + static_cast<float>(row / 2) + 0.5f) / 900.0f;
+      for (std::uint32_t n = 0; n < sets.size(); ++n) {
+        // Forward, backward, then by a stride of three.
+        const std::size_t k = row % 3 == 0 ? n : row % 3 == 1 ? sets.size() - 1 - n : (n * 3) % sets.size();
+        const std::uint32_t set = sets[k];
+        std::vector<float> u(count);
+        std::vector<float> v(count, rowV);
+        for (std::uint32_t i = 0; i < count; ++i) u[i] = (1500.0f + static_cast<float>(i) + 0.5f) / 1600.0f;
+        if (set != kNone && (set & 0x80000000u) == 0) u[set] += 1.0f / 1600.0f;
+        if (set != kNone && (set & 0x80000000u) != 0) v[set & 0x7FFFFFFFu] += 1.0f / 900.0f;
+        SCOPED_TRACE(testing::Message() << "count " << count << " row " << row << " set " << set);
+        std::vector<KernelFloat4> taps(count);
+        impl::sampleTextureSpan(texture.slot(), u.data(), v.data(), count, taps.data(), *rows);
+        EXPECT_EQ(differingSamples(texture.slot(), u.data(), v.data(), count, taps.data()), 0u);
+      }
+    }
+  }
+}
+
 // A HUD's small 8-bit textures drawn large (11 and 40 pixels a texel, as a
 // 64 x 64 and an 8 x 8 one over a 1600 x 900 screen), span after span down
 // the rows of a quad, over its clamped edges, past them and inside a
