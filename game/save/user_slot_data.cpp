@@ -108,7 +108,14 @@ void writeTimeStamp(SaveTimeStamp& stamp) {
   stamp.second = static_cast<float>(local.tm_sec);
 }
 
-UserSlotData::UserSlotData() : languageIndex_(ovn::getLanguageIndex()) {
+UserSlotData::UserSlotData() : UserSlotData(constructed()) { languageIndex_ = ovn::getLanguageIndex(); }
+
+const UserSlotData& UserSlotData::constructed() {
+  static const UserSlotData record{Built{}};
+  return record;
+}
+
+UserSlotData::UserSlotData(Built) : languageIndex_(ovn::getLanguageIndex()) {
   // The record is part of the file: its bytes must mean the same on every
   // machine.
   static_assert(std::is_trivially_copyable_v<UserSlotData> && std::is_standard_layout_v<UserSlotData>);

@@ -111,7 +111,10 @@ public:
     std::int32_t state = 0;
   };
 
-  // The constructed record (not yet a new game: see resetForNewGame).
+  // The constructed record (not yet a new game: see resetForNewGame), in
+  // the language of the moment. Every record made is a copy of one built
+  // once: the build writes its 180 KB field by field (an image holds eleven
+  // records), a copy moves the same bytes at once.
   UserSlotData();
 
   // ---- Selections ----
@@ -469,6 +472,12 @@ public:
   void repairCostumes();
 
 private:
+  struct Built {};
+  // The constructed record, built field by field; constructed() keeps the
+  // one every UserSlotData() copies.
+  explicit UserSlotData(Built);
+  static const UserSlotData& constructed();
+
   static std::int32_t clampMoney(std::int32_t money) { return money < 0 ? 0 : money > kCountCap ? kCountCap : money; }
   void resetPossessions();
   // The best rank of the stage index over the playable characters' records

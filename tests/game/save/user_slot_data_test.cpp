@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/localisation.h"
@@ -334,6 +335,30 @@ TEST_F(UserSlotDataTest, StageResultsAreTheBestRankOfEveryRecord) {
   EXPECT_EQ(r.bestStageResult(999), -1);
   EXPECT_EQ(r.stageResult(1000, -1), -1);
   EXPECT_EQ(r.stageResult(1000, kDifficultyCount), -1);
+}
+
+// Records are made as copies of one built record: what was written to an
+// earlier record, the storage a record is made in and the language of an
+// earlier making never show in a later one.
+TEST_F(UserSlotDataTest, EveryRecordIsMadeTheSameInTheLanguageOfItsMaking) {
+  const auto first = std::make_unique<UserSlotData>();
+  record_->unlockStage(1007);
+  record_->setMoney(5);
+  record_->setFirstName(u"Changed");
+  record_->setHeroCostume(1, 1);
+  const auto language = static_cast<std::int32_t>((ovn::getLanguageIndex() + 1) % ovn::kLanguageCount);
+  ovn::setLanguageIndex(static_cast<std::uint32_t>(language));
+  // Made over storage that holds another pattern each time.
+  for (const std::uint8_t fill : {0x00, 0xA5, 0xFF}) {
+    auto storage = std::make_unique<unsigned char[]>(sizeof(UserSlotData));
+    std::memset(storage.get(), fill, sizeof(UserSlotData));
+    auto* made = new (storage.get()) UserSlotData();
+    EXPECT_EQ(made->languageIndex(), language);
+    for (std::uint32_t at = 0; at < sizeof(UserSlotData); ++at) {
+      if (at >= 130204 && at < 130208) continue;
+      ASSERT_EQ(bytesOf(*made)[at], bytesOf(*first)[at]) << "fill " << int{fill} << " byte " << at;
+    }
+  }
 }
 
 TEST_F(UserSlotDataTest, NamesFallBackToTheCurrentLanguagesDefaults) {
