@@ -3512,9 +3512,9 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   steps.assign(tileCount, TileStep{});
   for (std::size_t i = 0; i < tileCount; ++i) {
     TileStep& step = steps[i];
-    if (job.steps != nullptr && job.steps[i].planned) {
-      step = job.steps[i];
-    } else {
+    if (job.steps != nullptr) step = job.steps[i];
+    if (!step.planned) {
+      // A tile the plan left shaded keeps the sources it holds there.
       step.planned = true;
       step.fill = false;
       const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(job.tilesX));

@@ -68,6 +68,40 @@ bool compositePs(KernelIo& io) {
   return true;
 }
 
+// The composite's spans whose mask (t1) the source said holds one value
+// over them, and those of them where a tap of it was another value.
+std::uint64_t gMaskHeld = 0;
+std::uint64_t gMaskHeldOtherwise = 0;
+
+void compositeSpan(KernelSpanIo& io) {
+  float u[kKernelSpanPixels];
+  float v[kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = io.inputs[2][i].x;
+    v[i] = io.inputs[2][i].y;
+  }
+  F4 mask[kKernelSpanPixels];
+  F4 colour[kKernelSpanPixels];
+  io.textures->sampleSpan(1, u, v, io.count, mask);
+  io.textures->sampleSpan(0, u, v, io.count, colour);
+  if (F4 held; io.textures->heldValue(1, &held)) {
+    ++gMaskHeld;
+    for (std::uint32_t i = 0; i < io.count; ++i) {
+      if (std::memcmp(&mask[i], &held, sizeof held) != 0) {
+        ++gMaskHeldOtherwise;
+        break;
+      }
+    }
+  }
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    if (mask[i].x > 0.5f) {
+      io.outputs[0][i] = colour[i];
+    } else {
+      io.discarded |= std::uint64_t{1} << i;
+    }
+  }
+}
+
 constexpr auto kBoxBlob = rd::compileShaderBlob<kPassPs<kBoxKernel>>();
 constexpr auto kCompositeBlob = rd::compileShaderBlob<kPassPs<kCompositeKernel>>();
 constexpr auto kPlainBlob = rd::compileShaderBlob<kPassPs<kPlainKernel>>();
@@ -336,6 +370,52 @@ TEST_P(RasterDemandTest, AChainPassReadingTheTargetRunsToItsEndBeforeTheTargetIs
     ASSERT_EQ(demanded.levels.size(), whole.levels.size());
     for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
   }
+}
+
+// A composite over a kept chain whose mask is cleared red (drawn) with a
+// black hole drawn in it: the mask's tiles are known, the chain's are not,
+// so no tile is planned, yet the tiles whose taps reach only the clear
+// give the composite's spans its value, and the picture and the chain are
+// those of the composite's pixel kernel.
+TEST_P(RasterDemandTest, AMasksOneColourTilesAreHeldWhereTheCompositeDrawsAroundItsDrawnPixels) {
+  const Region hole{150, 100, 230, 180};
+  const auto run = [&](bool spans) {
+    registerShaderSpanKernel(kCompositeKernel, spans ? &compositeSpan : nullptr);
+    Texture2D* mask = texture(kWidth, kHeight);
+    RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(mask, nullptr, &rtv), kOk);
+    own(rtv);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    context_->clearRenderTargetView(rtv, red);
+    context_->omSetRenderTargets(1, &rtv, nullptr);
+    Viewport vp;
+    vp.width = static_cast<float>(kWidth);
+    vp.height = static_cast<float>(kHeight);
+    context_->rsSetViewports(1, &vp);
+    width_ = kWidth;
+    height_ = kHeight;
+    drawVertices(quad(hole.x0, hole.y0, hole.x1, hole.y1, black), kTopologyTriangleList, colorPs_);
+    context_->omSetRenderTargets(0, nullptr, nullptr);
+    const std::vector<std::uint8_t> texels = scene(3);
+    std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
+    Texture2D* target = texture(kWidth, kHeight, &grey);
+    ShaderResourceView* from = view(texture(kLevelWidth, kLevelHeight, &texels));
+    for (std::uint32_t l = 0; l < kLevels; ++l) {
+      Texture2D* level = texture(kLevelWidth, kLevelHeight);
+      pass(level, kLevelWidth, kLevelHeight, boxPs_, {from});
+      from = view(level);
+    }
+    gMaskHeld = gMaskHeldOtherwise = 0;
+    pass(target, kWidth, kHeight, compositePs_, {from, view(mask)});
+    registerShaderSpanKernel(kCompositeKernel, nullptr);
+    return readSubresource(target, 0);
+  };
+  const std::vector<std::uint8_t> pixelKernel = run(false);
+  const std::vector<std::uint8_t> spanKernel = run(true);
+  EXPECT_EQ(spanKernel, pixelKernel);
+  EXPECT_GT(gMaskHeld, 0u);
+  EXPECT_EQ(gMaskHeldOtherwise, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterDemandTest, ::testing::Values(1u, 4u));
