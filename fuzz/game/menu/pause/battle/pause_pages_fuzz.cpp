@@ -40,6 +40,7 @@
 #include "game/menu/pause/battle/pause_battle_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/pause_task.h"
+#include "game/ui/hud_utility.h"
 #include "platform/file/file.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/minimap_data_writer.h"
@@ -86,8 +87,15 @@ void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
 }
 
+const char* const kTextureFiles[7] = {"ui_com_square_00_00.dds", "ui_com_square_line_00_00.dds", "map.dds", "s_a_00.dds",
+                                      "s_large_00.dds", "map_a_00_b.dds", "map_a_01.dds"};
+
 struct World {
   ovn::TaskBase root{nullptr, "root", 0, 0};
+  // The textures present, held for the process as the battle's HUD holds
+  // them: an input's maps share them, as in the game, instead of reading
+  // and decoding the same files again. The absent ones still fail anew.
+  ovn::Texture held[7];
   vask::message::MessageSystem* messages = nullptr;
   vask::MinimapHud* hud = nullptr;
   vask::IngamePauseMenuTask* pause = nullptr;
@@ -95,16 +103,18 @@ struct World {
 
 World& world() {
   static World* w = [] {
+    // Every file the pages ask for is a memory file or absent whatever the
+    // input: the absent ones fail without reaching the disk.
+    platform::file::setDiskEnabled(false);
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     auto* made = new World();
     made->messages = vask::message::MessageSystem::create(&made->root);
     for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile("resource/common/d2anime/" + name, bytes);
     addFile(vask::MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
-    for (const char* t : {"ui_com_square_00_00.dds", "ui_com_square_line_00_00.dds", "map.dds", "s_a_00.dds",
-                          "s_large_00.dds", "map_a_00_b.dds", "map_a_01.dds"}) {
-      addFile(t, ovn::test::makeDds2D(4, 4, 1, 28).bytes());
-    }
+    for (const char* t : kTextureFiles) addFile(t, ovn::test::makeDds2D(4, 4, 1, 28).bytes());
+    for (int i = 0; i < 7; ++i) vask::hudUtility::loadTexture(kTextureFiles[i], made->held[i]);
+    ovn::fuzz::settle(*ovn::Loader::getInstance());
     ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
         {{.key = "SYS_COMMON_index_sector_num_a", .text = u"A"}, {.key = "SYS_COMMON_unknown_1", .text = u"?"}});
@@ -253,6 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   top->destroyNow();
   w.pause->destroyNow();
   w.pause = nullptr;
+  // The HUD lets this input's map and its textures go: the input ends with
+  // the blocks it began with, and libFuzzer does not run it again to look
+  // for a leak.
+  static const vask::StageData kNoStage;
+  w.hud->buildMap(kNoStage, 0);
   ovn::fuzz::release(loader);
   return 0;
 }
