@@ -210,9 +210,12 @@ bool UserSlotData::hasHeroRecord(std::int32_t heroId) {
 }
 
 const HeroRecord& UserSlotData::hero(std::int32_t heroId) const {
-  const std::int32_t index = playableCharaIndex(heroId);
-  if (inRange(index, kMainHeroRecordCount)) return heroes_[index];
-  if (isAdditionalCharaId(heroId)) return extraHeroes_[0];
+  // Every field of a character's record is looked up through here: one
+  // bounded index, then the additional character's place by that index.
+  static_assert(kMainHeroRecordCount == kPlayableCharaCount - 1);
+  const std::uint32_t index = static_cast<std::uint32_t>(playableCharaIndex(heroId));
+  if (index < static_cast<std::uint32_t>(kMainHeroRecordCount)) return heroes_[index];
+  if (index == static_cast<std::uint32_t>(kMainHeroRecordCount)) return extraHeroes_[0];
   return dummyHero();
 }
 

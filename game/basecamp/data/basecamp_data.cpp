@@ -99,8 +99,10 @@ void MenuHeroRecord::reset() {
       talkLineUnlocked[r][l].reset();
     }
   }
-  costumes.clear();
-  activeSkills.resize(kActiveSkills);
+  // A record loaded again keeps its lists' storage: a copy loads every
+  // hero each time the home base reads the save.
+  costumes.truncate(0);
+  if (activeSkills.count() != static_cast<std::uint32_t>(kActiveSkills)) activeSkills.resize(kActiveSkills);
   for (std::int32_t& skill : activeSkills) skill = 0;
   for (UnlockFlag& mark : skillMarks) mark.reset();
 }
@@ -247,6 +249,10 @@ std::int32_t MenuHeroRecord::countUnheardTalks(std::int32_t roomKind) const {
 
 void MenuUserData::reset() {
   heroes.clear();
+  resetAllButHeroes();
+}
+
+void MenuUserData::resetAllButHeroes() {
   defaultRecord_.reset();
   partner = kDefaultPartner;
   stageResults.clear();
@@ -265,8 +271,10 @@ void MenuUserData::reset() {
 }
 
 void MenuUserData::loadFromUserSlot(const UserSlotData& record, std::uint32_t stageId) {
-  reset();
-  heroes.resize(playableCharaCount());
+  // Each hero's load resets its record first, so a list that already holds
+  // one record for each playable character is loaded in place.
+  resetAllButHeroes();
+  if (heroes.count() != static_cast<std::uint32_t>(playableCharaCount())) heroes.resize(playableCharaCount());
   for (std::int32_t i = 0; i < playableCharaCount(); ++i) heroes[i].load(record, playableCharaIdAt(i));
 
   partner = partnerOf(record).id;
@@ -433,18 +441,23 @@ const MenuHeroRecord& MenuUserData::findHero(std::int32_t heroId) const {
 // ---- BasecampData ----
 
 void BasecampData::reset() {
+  resetAllButMenuData();
+  menuData.reset();
+}
+
+void BasecampData::resetAllButMenuData() {
   qp = 0;
-  randomBits.resize(playableCharaCount());
+  if (randomBits.count() != static_cast<std::uint32_t>(playableCharaCount())) randomBits.resize(playableCharaCount());
   for (std::int32_t& bit : randomBits) bit = ovn::randomRange(0, 1);
   flag3 = flag9 = flag7 = false;
   for (std::int32_t& id : team) id = -1;
   for (std::int32_t& id : supports) id = -1;
-  menuData.reset();
   carriedValue = -1;
 }
 
 void BasecampData::loadFromUserSlot(const UserSlotData& record, std::uint32_t stageNameId) {
-  reset();
+  // The menu data's load resets it, keeping its hero list's storage.
+  resetAllButMenuData();
   qp = clampQp(record.money());
   flag3 = record.flagAt(3) != 0;
   flag9 = record.flagAt(9) != 0;

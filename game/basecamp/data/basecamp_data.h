@@ -172,6 +172,8 @@ public:
   ovn::SimpleVector<StateEntry> iskillUnlocks;
 
 private:
+  // reset, keeping the hero list.
+  void resetAllButHeroes();
   void saveGalleryLists(UserSlotData& record) const;
 
   mutable MenuHeroRecord defaultRecord_;
@@ -215,6 +217,10 @@ public:
   MenuUserData menuData;
   bool flag7 = false;
   std::int32_t carriedValue = -1;
+
+private:
+  // reset, leaving the menu data as it is.
+  void resetAllButMenuData();
 };
 
 }  // namespace vask

@@ -254,5 +254,69 @@ TEST_F(BasecampDataTest, NewEntryCountsByPage) {
   }
 }
 
+// A copy loaded again, over a record with costumes, skills and flags, and
+// after its lists were changed by hand, holds what a new copy loaded from
+// the second record holds: every hero record and list is read anew.
+TEST_F(BasecampDataTest, ALoadOverAnEarlierOneGivesWhatANewCopyLoads) {
+  CostumeManager* costumes = CostumeManager::createInstance();
+  CostumeEntry extra;
+  std::strcpy(extra.idText, "cos_extra");
+  extra.flags = CostumeManager::kFlagAdditional;
+  costumes->addEntry(24, extra);
+  costumes->addEntry(3, extra);
+  auto busy = std::make_unique<UserSlotData>(*record_);
+  busy->setPossessionValue(0, 3);
+  busy->setExperience(3, 900);
+  busy->setAbilityId(3, 1, 77);
+  busy->abilityFlag(3, 2).unlock();
+  busy->talkFlag(24, 1).unlock();
+  busy->setTalkLineValue(24, 1, 1, 1);
+  busy->installSkillRecipe(5).flag = 2;
+  record_->setPossessionValue(0, 24);
+  record_->setMoney(5);
+
+  BasecampData again;
+  again.loadFromUserSlot(*busy, 0);
+  again.menuData.heroes[0].costumes.push(MenuHeroRecord::Costume{99, UnlockFlag{1}});
+  again.menuData.heroes[1].activeSkills.push(5);
+  again.loadFromUserSlot(*record_, 0);
+  BasecampData fresh;
+  fresh.loadFromUserSlot(*record_, 0);
+
+  ASSERT_EQ(again.menuData.heroes.count(), fresh.menuData.heroes.count());
+  for (std::uint32_t i = 0; i < fresh.menuData.heroes.count(); ++i) {
+    const MenuHeroRecord& a = again.menuData.heroes[i];
+    const MenuHeroRecord& b = fresh.menuData.heroes[i];
+    EXPECT_EQ(a.id, b.id) << i;
+    EXPECT_EQ(a.experience, b.experience) << i;
+    ASSERT_EQ(a.costumes.count(), b.costumes.count()) << i;
+    for (std::uint32_t c = 0; c < b.costumes.count(); ++c) {
+      EXPECT_EQ(a.costumes[c].id, b.costumes[c].id) << i;
+      EXPECT_EQ(a.costumes[c].state.value, b.costumes[c].state.value) << i;
+    }
+    ASSERT_EQ(a.activeSkills.count(), b.activeSkills.count()) << i;
+    for (std::uint32_t k = 0; k < b.activeSkills.count(); ++k) EXPECT_EQ(a.activeSkills[k], b.activeSkills[k]) << i;
+    for (std::int32_t j = 0; j < MenuHeroRecord::kSkillMarks; ++j) {
+      EXPECT_EQ(a.skillMarks[j].value, b.skillMarks[j].value) << i;
+    }
+    for (std::int32_t r = 0; r < MenuHeroRecord::kTalkRanks; ++r) {
+      EXPECT_EQ(a.talkUnlocked[r].value, b.talkUnlocked[r].value) << i;
+      for (std::int32_t l = 0; l < MenuHeroRecord::kTalkLines; ++l) {
+        EXPECT_EQ(a.talkLineHeard[r][l], b.talkLineHeard[r][l]) << i;
+      }
+    }
+  }
+  EXPECT_EQ(again.randomBits.count(), 27u);
+  EXPECT_EQ(again.team[0], 24);
+  EXPECT_EQ(again.qp, 5);
+  EXPECT_EQ(again.menuData.iskillRecipes[5].state.value, fresh.menuData.iskillRecipes[5].state.value);
+  // What both write back is the same.
+  auto a = std::make_unique<UserSlotData>(*record_);
+  auto b = std::make_unique<UserSlotData>(*record_);
+  again.saveToUserSlot(*a);
+  fresh.saveToUserSlot(*b);
+  EXPECT_EQ(std::memcmp(a.get(), b.get(), sizeof(UserSlotData)), 0);
+}
+
 }  // namespace
 }  // namespace vask::test

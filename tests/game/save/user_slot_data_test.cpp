@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -201,6 +202,27 @@ TEST_F(UserSlotDataTest, SelectionsKeepTheAdditionalCharacterApart) {
   r.applyRevision(1);
   EXPECT_EQ(wordAt(r, 138380), -1);
   EXPECT_EQ(wordAt(r, 138384), -1);
+}
+
+// Each playable id has its own record inside the save, the additional
+// character the extra one; any other id gets a stand-in outside it.
+TEST_F(UserSlotDataTest, EachPlayableIdHasItsOwnHeroRecord) {
+  UserSlotData& r = *record_;
+  const auto* begin = bytesOf(r);
+  const auto* end = begin + sizeof(UserSlotData);
+  std::vector<const HeroRecord*> seen;
+  for (std::int32_t i = 0; i < playableCharaCount(); ++i) {
+    const std::int32_t id = playableCharaIdAt(i);
+    const auto* at = reinterpret_cast<const std::uint8_t*>(&r.hero(id));
+    EXPECT_TRUE(at >= begin && at + sizeof(HeroRecord) <= end) << id;
+    EXPECT_EQ(at - begin, id == 17 ? 132200 : i * 2060) << id;
+    for (const HeroRecord* other : seen) EXPECT_NE(other, &r.hero(id)) << id;
+    seen.push_back(&r.hero(id));
+  }
+  for (const std::int32_t id : {0, 18, 19, 20, 31, -1, 40, INT32_MIN, INT32_MAX}) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(&r.hero(id));
+    EXPECT_TRUE(at + sizeof(HeroRecord) <= begin || at >= end) << id;
+  }
 }
 
 TEST_F(UserSlotDataTest, ClampsAndBounds) {

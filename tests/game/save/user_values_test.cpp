@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "game/save/playable_chara.h"
 #include "game/save/unlock_flag.h"
 
@@ -26,6 +29,24 @@ TEST(UserValues, PlayableIdsAndUnlockStates) {
     EXPECT_EQ(b.markSeen(), c.state);
     EXPECT_EQ(a.value, c.afterUnlock) << int(c.state);
     EXPECT_EQ(b.value, c.afterSeen) << int(c.state);
+  }
+}
+
+// Every id, in range or not, against the roster as described: 1-16 and
+// 21-30 in order, then the additional character.
+TEST(UserValues, EveryIdHasItsPlayableIndex) {
+  std::vector<std::int32_t> ids = {INT32_MIN, INT32_MIN + 1, -256, INT32_MAX, 255, 256};
+  for (std::int32_t id = -40; id <= 70; ++id) ids.push_back(id);
+  for (const std::int32_t id : ids) {
+    const std::int32_t expected = id >= 1 && id <= 16    ? id - 1
+                                  : id >= 21 && id <= 30 ? id - 5
+                                  : id == 17             ? 26
+                                                         : -1;
+    EXPECT_EQ(playableCharaIndex(id), expected) << id;
+    EXPECT_EQ(isPlayableCharaId(id), expected != -1) << id;
+    if (expected != -1) {
+      EXPECT_EQ(playableCharaIdAt(expected), id) << id;
+    }
   }
 }
 
