@@ -19,21 +19,28 @@ using ovn::fuzz::require;
 using vask::UnlockFlag;
 using vask::UserSlotData;
 
-void requireForward(UnlockFlag before, UnlockFlag after) {
+OVN_FUZZ_UNTRACED void requireForward(UnlockFlag before, UnlockFlag after) {
   if (before.isUnlocked()) require(after.isUnlocked());
   if (before.isUnlocked() && !before.isNew()) require(!after.isNew());
 }
 
-void requireNoStateBack(const UserSlotData& before, const UserSlotData& after) {
+// Untraced: its comparisons guide nothing. Each hero's flags are read from
+// its record, looked up once, by the indexes the accessors take (every one
+// is in range).
+OVN_FUZZ_UNTRACED void requireNoStateBack(const UserSlotData& before, const UserSlotData& after) {
+  static_assert(UserSlotData::kHeroFlagCount == vask::kBondLevelCount);
+  static_assert(vask::MenuHeroRecord::kSkillMarks <= vask::kAbilityRowCount);
   for (std::int32_t i = 0; i < vask::playableCharaCount(); ++i) {
     const std::int32_t id = vask::playableCharaIdAt(i);
-    requireForward(before.hero(id).playable, after.hero(id).playable);
-    for (std::int32_t r = 0; r < UserSlotData::kHeroFlagCount; ++r) {
-      requireForward(before.talkFlag(id, r), after.talkFlag(id, r));
-      for (std::int32_t l = 0; l < 2; ++l) requireForward(before.talkLineFlag(id, r, l), after.talkLineFlag(id, r, l));
+    const vask::HeroRecord& was = before.hero(id);
+    const vask::HeroRecord& now = after.hero(id);
+    requireForward(was.playable, now.playable);
+    for (std::int32_t r = 0; r < vask::kBondLevelCount; ++r) requireForward(was.talkFlags[r], now.talkFlags[r]);
+    for (std::int32_t f = 0; f < vask::kBondLevelCount * vask::kTalkLineCount; ++f) {
+      requireForward(was.talkLineFlags[f], now.talkLineFlags[f]);
     }
     for (std::int32_t j = 0; j < vask::MenuHeroRecord::kSkillMarks; ++j) {
-      requireForward(before.abilityFlag(id, j), after.abilityFlag(id, j));
+      requireForward(was.abilityFlags[j], now.abilityFlags[j]);
     }
   }
   for (std::int32_t i = 0; i < UserSlotData::kRecipeCount; ++i) {
@@ -56,24 +63,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)once;
-  // The records, made once: a record is 180 KB, which the sanitizer maps
-  // and unmaps afresh for each one made (a third of an input went to the
-  // page faults). Each input starts from a new record's bytes.
+  // The records and copies, made once: a record is 180 KB, which the
+  // sanitizer maps and unmaps afresh for each one made (a third of an input
+  // went to the page faults), and each whole copy is checked byte by byte.
+  // "original" is a new record's bytes under the input's: only the bytes the
+  // last input laid over it go back to a new record's.
   static const UserSlotData* const blank = new UserSlotData();
   static UserSlotData* const record = new UserSlotData();
   static UserSlotData* const original = new UserSlotData();
   static UserSlotData* const saved = new UserSlotData();
-  *record = *blank;
-  std::memcpy(static_cast<void*>(record), data, size < sizeof(UserSlotData) ? size : sizeof(UserSlotData));
-  *original = *record;
+  static std::size_t laid = 0;
+  const std::size_t used = size < sizeof(UserSlotData) ? size : sizeof(UserSlotData);
+  auto* const originalBytes = reinterpret_cast<unsigned char*>(original);
+  if (laid > used) {
+    std::memcpy(originalBytes + used, reinterpret_cast<const unsigned char*>(blank) + used, laid - used);
+  }
+  std::memcpy(originalBytes, data, used);
+  laid = used;
+  *record = *original;
 
-  vask::BasecampData first;
+  // Both copies live for the process: a load gives back every field as new
+  // before it reads the record.
+  static vask::BasecampData* const firstCopy = new vask::BasecampData();
+  static vask::BasecampData* const secondCopy = new vask::BasecampData();
+  vask::BasecampData& first = *firstCopy;
   first.loadFromUserSlot(*record, 0);
   require(first.qp >= 0 && first.qp <= 99999999);
   first.saveToUserSlot(*record);
   requireNoStateBack(*original, *record);
 
-  vask::BasecampData second;
+  vask::BasecampData& second = *secondCopy;
   second.loadFromUserSlot(*record, 0);
   *saved = *record;
   second.saveToUserSlot(*record);
