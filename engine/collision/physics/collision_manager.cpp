@@ -301,11 +301,15 @@ void CollisionManager::pendingPassOver(ovn::SimpleVector<CollisionObjectBase*>& 
   // The objects that stay keep their order and close up as the pass goes;
   // the list is cut once at its end (an erase per deleted object moved all
   // later ones each time, quadratic when a burst of shots ends at once).
+  // The pass runs every step over every object, and almost every object has
+  // nothing staged: one test says whether it has work, and an object that
+  // stays where it is is not written back.
   const std::uint32_t count = list.count();
+  CollisionObjectBase** objects = list.data();
   std::uint32_t kept = 0;
   for (std::uint32_t index = 0; index < count; ++index) {
-    CollisionObjectBase* obj = list[index];
-    if (obj->deferred_) {
+    CollisionObjectBase* obj = objects[index];
+    if (obj->hasPendingWork()) {
       if (kinematic && obj->destroyRequested_) {
         if (btRigidBody* body = obj->rigidBody()) world_->world_->removeRigidBody(body);
       }
@@ -321,7 +325,8 @@ void CollisionManager::pendingPassOver(ovn::SimpleVector<CollisionObjectBase*>& 
         continue;
       }
     }
-    list[kept++] = obj;
+    if (kept != index) objects[kept] = obj;
+    ++kept;
   }
   list.truncate(kept);
 }

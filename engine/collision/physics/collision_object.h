@@ -99,6 +99,11 @@ public:
   // Applies the staged values of a deferred object; false when not deferred
   // or when nothing differs.
   bool applyPending();
+  // Deferred, and a staged value differs or the destruction was asked for:
+  // what the manager's pending pass acts on.
+  bool hasPendingWork() const {
+    return deferred_ && (destroyRequested_ || pendingEnabled_ != enabled_ || pendingRegistered_ != registered_);
+  }
 
   // The Bullet object as a rigid body; null for phantoms.
   btRigidBody* rigidBody() const;
