@@ -380,6 +380,12 @@ std::uint8_t* ResourceCore::write(RasterPool* pool) {
   return bytes_->data();
 }
 
+std::uint8_t* ResourceCore::writeBesideReaders() {
+  if (pending_ || clearPending_) return write();
+  ++version_;
+  return bytes_->data();
+}
+
 std::uint8_t* ResourceCore::rewrite(bool overwritten) {
   dropPending();
   clearPending_ = false;

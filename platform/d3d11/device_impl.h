@@ -245,6 +245,20 @@ public:
     (void)texels;
     return false;
   }
+  // Makes each work this work waits for (itself among them) that reads
+  // block (one subresource's texels) as a source read none of the texels of
+  // written in what it has left to run: it runs its parts that would read
+  // them now. Adds to *references the references to block those works
+  // still hold; works in *seen are not visited again (and are added). False
+  // where a work cannot bound what it reads (it may have run parts).
+  virtual bool keepReadsOff(const SharedBytes* block, std::span<const Rect> written,
+                            std::vector<const PendingContents*>* seen, std::uint32_t* references) {
+    (void)block;
+    (void)written;
+    (void)seen;
+    (void)references;
+    return false;
+  }
   std::uint32_t chain = 1;
 };
 
@@ -294,6 +308,11 @@ public:
   // is shared among pool's threads (copyBytes).
   std::uint8_t* write(RasterPool* pool = nullptr);
   bool unshare(RasterPool* pool = nullptr);
+  // The bytes for a change made in place though they are shared, for a
+  // writer that made every other owner read none of the bytes it changes
+  // (PendingContents::keepReadsOff): a new version. Where a clear or work
+  // is pending, write().
+  std::uint8_t* writeBesideReaders();
   // The bytes for a writer that defines what it needs (discard maps, whole
   // overwrites): a pending clear and pending work are dropped unwritten
   // (shared bytes are left to their other owners for fresh ones); a new

@@ -1994,6 +1994,48 @@ public:
     return true;
   }
 
+  bool keepReadsOff(const SharedBytes* block, std::span<const Rect> written, std::vector<const PendingContents*>* seen,
+                    std::uint32_t* references) override {
+    if (done_ || std::find(seen->begin(), seen->end(), this) != seen->end()) return true;
+    seen->push_back(this);
+    for (std::uint32_t s = 0; s < job_.textureCount; ++s) {
+      if (!sources_[s]) continue;
+      if (const std::shared_ptr<PendingContents> work = sources_[s]->pendingWork()) {
+        if (!work->keepReadsOff(block, written, seen, references)) return false;
+      }
+    }
+    std::uint32_t readers = 0;
+    for (std::uint32_t s = 0; s < job_.textureCount; ++s) {
+      if (!sources_[s] || sources_[s]->block() != block) continue;
+      if (!inPart_ || !boundedSource(traits_, job_.textures[s]) || (traits_.sourceSlots & (1u << s)) == 0) return false;
+      readers |= 1u << s;
+    }
+    if (readers == 0) return true;
+    // The tiles left to run whose reads of block meet written run now,
+    // whole: what is left then reads block's texels only outside written.
+    const std::size_t tiles = static_cast<std::size_t>(job_.tilesX) * job_.tilesY;
+    std::vector<Rect> run;
+    for (std::size_t i = 0; i < tiles; ++i) {
+      const PixelRect tile = tileOf(i);
+      if (!ran_.empty() && sameRect(ran_[i], tile)) continue;
+      bool meets = false;
+      for (std::uint32_t s = 0; s < job_.textureCount && !meets; ++s) {
+        if ((readers & (1u << s)) == 0) continue;
+        Rect read;
+        if (!sourceTexels(planes_, traits_, job_.textures[s], tile, &read)) return false;
+        meets = std::any_of(written.begin(), written.end(), [&](const Rect& w) {
+          return w.x0 < read.x1 && read.x0 < w.x1 && w.y0 < read.y1 && read.y0 < w.y1;
+        });
+      }
+      if (meets) run.push_back(Rect{tile.x0, tile.y0, tile.x1, tile.y1});
+    }
+    if (!run.empty()) runWithin(run);
+    for (std::uint32_t s = 0; s < job_.textureCount && !done_; ++s) {
+      if (sources_[s] && sources_[s]->block() == block) ++*references;
+    }
+    return true;
+  }
+
 private:
   PixelRect tileOf(std::size_t i) const {
     const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(job_.tilesX));
@@ -3057,7 +3099,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
   }
   std::uint64_t drawnPixels = 0;
-  const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, targetCores[0], &drawnPixels);
+  bool inPlace = false;
+  const bool drawnFirst = readDrawnSources(job, psCore, sourcePatterns, targetCores[0], &drawnPixels, &inPlace);
   // Sources whose kept work runs now may come out one colour where the
   // plan could not know it: once they ran, the draw is planned again.
   if (KernelTraits traits; !drawnFirst && plannable(job, psCore, targetCores, targetTiles[0], &traits)) {
@@ -3103,8 +3146,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
     made[slot] = oneTarget ? oneMade : targetSignature(key, slot, priorOf(slot), depthPrior);
-    std::uint8_t* bytes = replaced[slot] ? targetCores[slot]->rewrite(true)
-                                         : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
+    std::uint8_t* bytes = replaced[slot]                ? targetCores[slot]->rewrite(true)
+                          : inPlace && slot == 0 ? targetCores[slot]->writeBesideReaders()
+                                                 : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
   if (depthCore != nullptr) {
@@ -3333,7 +3377,8 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
 
 bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
                                   const codec::TexelPattern* const* sourcePatterns, const ResourceCore* target,
-                                  std::uint64_t* pixels) {
+                                  std::uint64_t* pixels, bool* inPlace) {
+  *inPlace = false;
   if (job.ps == nullptr || psCore == nullptr || !psCore->blob) return false;
   const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
   if (traits.drawnSlots == 0 || traits.discards == nullptr || !traits.uniformOverSources || traits.reachTexels < 0) {
@@ -3493,19 +3538,6 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     prepareTextureSlot(t);
     holdUniformValue(t, sourcePatterns[slot]);
   }
-  // A pass of those draws that read the target's present bytes and ran in
-  // part holds them while this draw writes the target, which would copy
-  // them first: where the pass writes at most half the target's texels,
-  // its remaining tiles cost less than the copy and run now.
-  if (target != nullptr && target->block() != nullptr && target->block()->shared()) {
-    const std::uint64_t texels = std::uint64_t{target->width} * target->height / 2;
-    for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
-      if ((waiting & (1u << slot)) == 0) continue;
-      if (const std::shared_ptr<PendingContents> work = job.textures[slot].core->pendingWork()) {
-        work->finishReadersOf(target->block(), texels);
-      }
-    }
-  }
   // The tiles shade only around their drawn pixels; a planned one keeps
   // its fill.
   std::vector<TileStep>& steps = memory.drawnSteps;
@@ -3524,6 +3556,42 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
     step.shaded = memory.drawnBounds[i];
   }
   job.steps = steps.data();
+  // A pass of those draws that read the target's present bytes holds them
+  // while this draw writes the target, which would copy them first. Where
+  // what the pass has left reads none of the texels this draw writes (once
+  // it ran the parts that would) and the pass alone shares them, the draw
+  // writes them in place, and what is left of the pass runs only if read.
+  // Else, where the pass writes at most half the target's texels, its
+  // remaining tiles cost less than the copy and run now.
+  if (target != nullptr && target->block() != nullptr && target->block()->shared()) {
+    const SharedBytes* block = target->block();
+    std::vector<PendingContents::Rect> written;
+    for (const TileStep& step : steps) {
+      const PixelRect& r = step.fill ? step.tile : step.shaded;
+      if (!r.empty()) written.push_back(PendingContents::Rect{r.x0, r.y0, r.x1, r.y1});
+    }
+    bool kept = target->subresourceCount() == 1 && !target->pendingWork() && target->pendingClear() == nullptr &&
+                !block->sealed();
+    std::vector<const PendingContents*> seen;
+    std::uint32_t references = 1;  // the target's own
+    for (std::uint32_t slot = 0; slot < job.textureCount && kept; ++slot) {
+      if ((waiting & (1u << slot)) == 0) continue;
+      if (const std::shared_ptr<PendingContents> work = job.textures[slot].core->pendingWork()) {
+        kept = work->keepReadsOff(block, written, &seen, &references);
+      }
+    }
+    if (kept && block->references() <= references) {
+      *inPlace = true;
+    } else {
+      const std::uint64_t texels = std::uint64_t{target->width} * target->height / 2;
+      for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+        if ((waiting & (1u << slot)) == 0) continue;
+        if (const std::shared_ptr<PendingContents> work = job.textures[slot].core->pendingWork()) {
+          work->finishReadersOf(target->block(), texels);
+        }
+      }
+    }
+  }
   return true;
 }
 

@@ -572,10 +572,12 @@ private:
   // draws (KernelTraits::drawnSlots) while draws kept for them wait: finds
   // its drawn pixels, runs those kept draws over what they read, and plans
   // job's tiles to shade only around them. *pixels: the pixels that reached
-  // the discard kernels. target: its first target's core (may be null).
+  // the discard kernels. target: its first target's core (may be null);
+  // *inPlace: the draw writes its bytes in place though kept draws that
+  // read them share them (none of them reads what the draw writes).
   // False (nothing read) for any other draw.
   bool readDrawnSources(DrawJob& job, const ShaderCore* psCore, const codec::TexelPattern* const* sourcePatterns,
-                        const ResourceCore* target, std::uint64_t* pixels);
+                        const ResourceCore* target, std::uint64_t* pixels, bool* inPlace);
   // Draws the marked tiles; clears: targets whose tiles write the clear
   // they wait for, each tile its own part before drawing there (every tile
   // of such a target, marked or not).

@@ -37,6 +37,9 @@ public:
   void release();
   // More than one owner: the bytes must not be changed in place.
   bool shared() const { return refs_.load(std::memory_order_acquire) > 1; }
+  // Its owners now (a reference given back on another thread may lower it
+  // at any time, never raise it).
+  std::uint32_t references() const { return refs_.load(std::memory_order_acquire); }
   std::uint8_t* data() const { return data_; }
   std::uint64_t size() const { return size_; }
   // A sealed block's bytes stay what they were when it was sealed: its

@@ -257,10 +257,13 @@ protected:
     std::uint64_t beforeWhole = 0;  // the chain's pixels shaded before the whole reads
     std::uint64_t drawnPixels = 0;  // the discard kernel's
     std::uint64_t pixels = 0;       // the composites' (RasterStats::pixels)
+    std::vector<std::uint8_t> copy;  // a whole copy of the target made before the composites
   };
   // composite: another kernel for the composites, with the mask as depth.
   // fromTarget: the chain starts from the composites' target itself.
-  Result run(const Case& c, std::uint32_t seed, bool kept, PixelShader* composite = nullptr, bool fromTarget = false) {
+  // copied: a whole copy of the target is made before the composites.
+  Result run(const Case& c, std::uint32_t seed, bool kept, PixelShader* composite = nullptr, bool fromTarget = false,
+             bool copied = false) {
     const std::vector<std::uint8_t> texels = scene(seed);
     std::vector<std::uint8_t> grey(kWidth * kHeight * 4, 128);
     for (std::size_t i = 0; i < grey.size(); i += 7) grey[i] = static_cast<std::uint8_t>(i * 13 + seed);
@@ -276,6 +279,8 @@ protected:
       if (!kept) readSubresource(levels.back(), 0);
       from = view(levels.back());
     }
+    Texture2D* copy = copied ? texture(kWidth, kHeight) : nullptr;
+    if (copy != nullptr) context_->copyResource(copy, target);
     gDrawnPixels = 0;
     const std::uint64_t pixelsBefore = rasterStats(device_).pixels;
     for (const Region& r : c.draws) {
@@ -291,6 +296,7 @@ protected:
     out.drawnPixels = gDrawnPixels.load();
     out.beforeWhole = gBoxPixels.load();
     out.target = readSubresource(target, 0);
+    if (copy != nullptr) out.copy = readSubresource(copy, 0);
     for (Texture2D* l : levels) out.levels.push_back(readSubresource(l, 0));
     return out;
   }
@@ -349,26 +355,36 @@ TEST_P(RasterDemandTest, TilesWhoseTapsReachOnlyLowOrOnlyHighTexelsAreNotLookedI
   }
 }
 
-// A chain that starts from the composite's own target: its first pass,
-// run in part for the drawn pixels, is run to its end before the
-// composite writes the target (so the target's bytes need no copy for it),
-// and every reader sees the bytes of the chain run whole.
-TEST_P(RasterDemandTest, AChainPassReadingTheTargetRunsToItsEndBeforeTheTargetIsWritten) {
+// A chain that starts from the composite's own target. Before the
+// composite writes the target, its first pass (run in part for the drawn
+// pixels) runs only those of its tiles whose reads meet the texels the
+// composite writes: the target is written in place, and what is left of
+// the pass runs when a reader wants it. Where a whole copy of the target
+// shares its bytes too, the pass runs to its end first and the copy keeps
+// the bytes it took. Either way every reader sees the bytes of the chain
+// run whole.
+TEST_P(RasterDemandTest, AChainPassReadingTheTargetRunsBeforeTheTargetIsWrittenWhereItReadsWhatIsWritten) {
   constexpr std::uint64_t kLevel = std::uint64_t{kLevelWidth} * kLevelHeight;
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const std::uint32_t seed = 9 + static_cast<std::uint32_t>(&c - kCases) * 16;
-    const Result demanded = run(c, seed, true, nullptr, true);
-    const Result whole = run(c, seed, false, nullptr, true);
-    if (c.chainRunsAtAll) {
-      EXPECT_GE(demanded.beforeWhole, kLevel);
-      EXPECT_LT(demanded.beforeWhole, kLevels * kLevel);
-    } else {
-      EXPECT_EQ(demanded.beforeWhole, 0u);
+  for (const bool copied : {false, true}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (copied ? ", the target copied" : ""));
+      const std::uint32_t seed = 9 + static_cast<std::uint32_t>(&c - kCases) * 16;
+      const Result demanded = run(c, seed, true, nullptr, true, copied);
+      const Result whole = run(c, seed, false, nullptr, true, copied);
+      if (!c.chainRunsAtAll) {
+        EXPECT_EQ(demanded.beforeWhole, 0u);
+      } else if (copied) {
+        EXPECT_GE(demanded.beforeWhole, kLevel);
+        EXPECT_LT(demanded.beforeWhole, kLevels * kLevel);
+      } else {
+        EXPECT_GT(demanded.beforeWhole, 0u);
+        EXPECT_LT(demanded.beforeWhole, kLevel);
+      }
+      EXPECT_EQ(demanded.target, whole.target);
+      EXPECT_EQ(demanded.copy, whole.copy);
+      ASSERT_EQ(demanded.levels.size(), whole.levels.size());
+      for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
     }
-    EXPECT_EQ(demanded.target, whole.target);
-    ASSERT_EQ(demanded.levels.size(), whole.levels.size());
-    for (std::size_t l = 0; l < whole.levels.size(); ++l) EXPECT_EQ(demanded.levels[l], whole.levels[l]) << "level " << l;
   }
 }
 
