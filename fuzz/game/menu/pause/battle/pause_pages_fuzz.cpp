@@ -89,13 +89,17 @@ void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 const char* const kTextureFiles[7] = {"ui_com_square_00_00.dds", "ui_com_square_line_00_00.dds", "map.dds", "s_a_00.dds",
                                       "s_large_00.dds", "map_a_00_b.dds", "map_a_01.dds"};
+// The variants the maps ask for beside a "_00" texture that no file has.
+const char* const kAbsentFiles[5] = {"s_a_01.dds", "s_a_02.dds", "s_large_01.dds", "s_large_02.dds", "map_a_02.dds"};
 
 struct World {
   ovn::TaskBase root{nullptr, "root", 0, 0};
-  // The textures present, held for the process as the battle's HUD holds
-  // them: an input's maps share them, as in the game, instead of reading
-  // and decoding the same files again. The absent ones still fail anew.
+  // Every texture an input's maps can name, present or absent, held for the
+  // process as the battle's HUD holds its own all through a battle: the
+  // maps share them, as in the game, instead of reading, decoding or
+  // failing the same files again.
   ovn::Texture held[7];
+  ovn::Texture absent[5];
   vask::message::MessageSystem* messages = nullptr;
   vask::MinimapHud* hud = nullptr;
   vask::IngamePauseMenuTask* pause = nullptr;
@@ -114,6 +118,7 @@ World& world() {
     addFile(vask::MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
     for (const char* t : kTextureFiles) addFile(t, ovn::test::makeDds2D(4, 4, 1, 28).bytes());
     for (int i = 0; i < 7; ++i) vask::hudUtility::loadTexture(kTextureFiles[i], made->held[i]);
+    for (int i = 0; i < 5; ++i) vask::hudUtility::loadTexture(kAbsentFiles[i], made->absent[i]);
     ovn::fuzz::settle(*ovn::Loader::getInstance());
     ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
