@@ -1,5 +1,6 @@
 #include "engine/diag/profiler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -99,21 +100,62 @@ void ThreadProfile::compactIfIdle(std::uint64_t cutOff) {
 
 // ---- Profiler ---------------------------------------------------------------------------
 
-Profiler::Profiler() : lock_("Profiler"), serial_(nextProfilerSerial.fetch_add(1, std::memory_order_relaxed)) {
-  gpuRow_.end_ = 0;
-  gpuRow_.subtreeSize_ = 0;
-  gpuRow_.deepest_ = 0;
-  gpuRow_.firstChild_ = 0;
-  gpuRow_.nextSibling_ = 0;
-  gpuRow_.parent_ = 0;
+namespace {
+
+// The GPU row as a profiler makes it: a zero-length mark with no links.
+ProfileMark newGpuRow() {
+  ProfileMark row;
+  row.end_ = 0;
+  row.subtreeSize_ = 0;
+  row.deepest_ = 0;
+  row.firstChild_ = 0;
+  row.nextSibling_ = 0;
+  row.parent_ = 0;
+  return row;
 }
 
+void releaseRecord(ThreadProfile* profile) {
+  profile->~ThreadProfile();
+  memory::release(profile);
+}
+
+}  // namespace
+
+Profiler::Profiler()
+    : lock_("Profiler"), serial_(nextProfilerSerial.fetch_add(1, std::memory_order_relaxed)), gpuRow_(newGpuRow()) {}
+
 Profiler::~Profiler() {
+  for (auto& entry : threads_) releaseRecord(entry.second);
+  threads_.clear();
+  for (ThreadProfile* profile : spare_) releaseRecord(profile);
+  spare_.clear();
+}
+
+void Profiler::reset() {
+  thread::ScopedLock guard(lock_);
+  serial_ = nextProfilerSerial.fetch_add(1, std::memory_order_relaxed);
   for (auto& entry : threads_) {
-    entry.second->~ThreadProfile();
-    memory::release(entry.second);
+    ThreadProfile& profile = *entry.second;
+    // Marks past the ones written are as made: a frame's record writes a
+    // few hundred of its thousand.
+    const std::uint32_t written = std::min(profile.written_, ThreadProfile::kMaxMarks);
+    for (std::uint32_t i = 0; i < written; ++i) profile.marks_[i] = ProfileMark();
+    profile.count_ = 0;
+    for (std::int32_t& open : profile.stack_) open = 0;
+    profile.depth_ = 0;
+    profile.sequence_ = 0;
+    profile.frameFirst_ = -1;
+    profile.latestEnd_ = 0;
+    profile.dropped_ = 0;
+    profile.written_ = 0;
+    spare_.push_back(&profile);
   }
   threads_.clear();
+  lastEnd_ = 0;
+  frameStart_ = 0;
+  prevFrameStart_ = 0;
+  prevFrameStart2_ = 0;
+  gpuRow_ = newGpuRow();
 }
 
 Profiler& Profiler::instance() {
@@ -171,9 +213,15 @@ MindowsFolder* Profiler::debugFolder() { return instance().folder_; }
 ThreadProfile* Profiler::findOrCreate(std::uint32_t threadId) {
   auto found = threads_.find(threadId);
   if (found != threads_.end()) return found->second;
-  // The profiler outlives the heaps: records come from the current allocator.
-  void* block = memory::allocateOrDie(sizeof(ThreadProfile), alignof(ThreadProfile), "ThreadProfile", nullptr);
-  auto* profile = new (block) ThreadProfile();
+  ThreadProfile* profile = nullptr;
+  if (!spare_.empty()) {
+    profile = spare_.back();
+    spare_.pop_back();
+  } else {
+    // The profiler outlives the heaps: records come from the current allocator.
+    void* block = memory::allocateOrDie(sizeof(ThreadProfile), alignof(ThreadProfile), "ThreadProfile", nullptr);
+    profile = new (block) ThreadProfile();
+  }
   threads_.emplace(threadId, profile);
   return profile;
 }
@@ -203,6 +251,7 @@ std::uint32_t Profiler::beginMark(const float* color, const char* name) {
   }
 
   const std::uint32_t d = profile->count_++;
+  if (profile->count_ > profile->written_) profile->written_ = profile->count_;
   ProfileMark& mark = profile->marks_[d];
   mark.firstChild_ = -1;
   mark.nextSibling_ = -1;

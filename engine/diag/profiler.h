@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/core/thread.h"
 
@@ -102,6 +103,9 @@ struct ThreadProfile {
   // Marks begun while the record was full or kMaxDepth marks were open: they
   // are not recorded, and the ends that match them close nothing.
   std::uint32_t dropped_ = 0;
+  // The marks ever written (counted from the first): past them every mark
+  // is still as its initialisers made it.
+  std::uint32_t written_ = 0;
 };
 
 // Overlay switches; the "Profile" debug-menu folder points its items at them.
@@ -160,6 +164,13 @@ public:
 
   // ---- This profiler ------------------------------------------------------------------
 
+  // Back to what a new profiler holds: no thread records, no frame stamps,
+  // the GPU row as made; marks still open are forgotten, so their ends close
+  // nothing. The debug folder stays. Only the marks the records wrote are
+  // restored: each record is kept, as made, for the next thread that marks.
+  // No thread may mark, end or draw while it runs.
+  void reset();
+
   std::uint32_t beginMark(const float* color, const char* name);
   void endMark(std::uint32_t threadId);
   void startFrame();
@@ -181,10 +192,13 @@ private:
   void moveGpuRowToFrame();
 
   thread::Mutex lock_;
-  // Unique to this profiler in the process: what a thread remembers of a
-  // profiler names it by this, never by an address a later one may take.
-  const std::uint64_t serial_;
+  // Unique to this profiler in the process, and made anew by a reset: what
+  // a thread remembers of a profiler names it by this, never by an address
+  // a later one (or a record given out again) may take.
+  std::uint64_t serial_;
   std::map<std::uint32_t, ThreadProfile*> threads_;
+  // Records a reset took back, as made; findOrCreate gives them out first.
+  std::vector<ThreadProfile*> spare_;
   std::uint64_t lastEnd_ = 0;
   std::uint64_t frameStart_ = 0;
   std::uint64_t prevFrameStart_ = 0;

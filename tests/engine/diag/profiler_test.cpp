@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -147,6 +148,88 @@ TEST_F(ProfilerTest, AThreadsMarksGoToTheProfilerTheyAreMadeIn) {
     made->~Profiler();
   }
   EXPECT_EQ(record(self_).count_, 2u);
+}
+
+// A reset profiler holds what a new one holds: given the same marks at
+// the same times (nesting, a compaction, a full record and marks left open
+// on two threads before the reset), both give the same records, byte for
+// byte, and draw the same overlay; a thread that has not marked since the
+// reset has no record, and a thread's remembered record is not reused.
+TEST_F(ProfilerTest, AResetProfilerHoldsWhatANewOneHolds) {
+  const auto busy = [](Profiler& p) {
+    for (int frame = 0; frame < 4; ++frame) {
+      advanceMs(10);
+      p.startFrame();
+      p.beginMark(kRed, frame == 0 ? "old" : "frame");
+      p.beginMark(nullptr, "child");
+      advanceMs(1);
+      p.endMark(0);
+      p.endMark(0);
+    }
+    p.beginMark(kRed, "root");
+    for (int i = 0; i < 1100; ++i) {
+      p.beginMark(kRed, "leaf");
+      p.endMark(0);
+    }
+    p.beginMark(kRed, "left open");
+  };
+  busy(*profiler_);
+  std::thread([&] {
+    profiler_->beginMark(kRed, "other");
+    profiler_->beginMark(kRed, "open");
+    profiler_->endMark(0);
+  }).join();
+  profiler_->reset();
+  EXPECT_FALSE(profiler_->copyThreadProfile(self_, *std::make_unique<ThreadProfile>()));
+
+  auto fresh = std::make_unique<Profiler>();
+  const auto script = [](Profiler& p) {
+    p.startFrame();
+    p.endMark(0);  // the mark left open before the reset closes nothing
+    p.beginMark(kRed, "A");
+    p.beginMark(nullptr, "B");
+    p.endMark(0);
+    p.beginMark(kRed, "open");
+  };
+  showOverlay(false, true);
+  RecordingCanvas kept, made;
+  for (int step = 0; step < 3; ++step) {
+    advanceMs(5);
+    script(*profiler_);
+    script(*fresh);
+    profiler_->drawOverlay(kept);
+    fresh->drawOverlay(made);
+  }
+  auto a = std::make_unique<ThreadProfile>();
+  auto b = std::make_unique<ThreadProfile>();
+  ASSERT_TRUE(profiler_->copyThreadProfile(self_, *a));
+  ASSERT_TRUE(fresh->copyThreadProfile(self_, *b));
+  EXPECT_EQ(a->count_, 9u);
+  EXPECT_EQ(std::memcmp(a.get(), b.get(), sizeof(ThreadProfile)), 0);
+  ASSERT_EQ(kept.rects.size(), made.rects.size());
+  for (std::size_t i = 0; i < made.rects.size(); ++i) {
+    EXPECT_EQ(kept.rects[i].x, made.rects[i].x) << i;
+    EXPECT_EQ(kept.rects[i].width, made.rects[i].width) << i;
+    EXPECT_EQ(kept.rects[i].argb, made.rects[i].argb) << i;
+  }
+  ASSERT_EQ(kept.texts.size(), made.texts.size());
+  for (std::size_t i = 0; i < made.texts.size(); ++i) EXPECT_EQ(kept.texts[i].text, made.texts[i].text) << i;
+
+  // The second thread's record came back as made, for whichever thread
+  // marks next.
+  std::uint32_t otherId = 0;
+  std::thread([&] {
+    otherId = thread::currentThreadId();
+    profiler_->beginMark(kRed, "later");
+    profiler_->endMark(0);
+  }).join();
+  ASSERT_TRUE(profiler_->copyThreadProfile(otherId, *a));
+  EXPECT_EQ(a->count_, 1u);
+  EXPECT_EQ(a->written_, 1u);
+  const ProfileMark asMade;
+  for (std::uint32_t i = 1; i < ThreadProfile::kMaxMarks; ++i) {
+    EXPECT_EQ(std::memcmp(&a->marks_[i], &asMade, sizeof(ProfileMark)), 0) << i;
+  }
 }
 
 TEST_F(ProfilerTest, MarksNestIntoATreeWithSizesAndDepths) {
