@@ -5,10 +5,11 @@
 // another thread's id. Afterwards every thread's record keeps its counts
 // inside its arrays and every kept name is terminated.
 
-#include <barrier>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,34 @@ OVN_FUZZ_UNTRACED void checkRecord(const ovn::ThreadProfile& record) {
   for (std::uint32_t i = 0; i < record.count_; ++i) require(record.marks_[i].name_[15] == '\0');
 }
 
+// Where the frame thread and the stream threads meet. It sleeps in the
+// kernel until the last one arrives: std::barrier's wait first spins on
+// sched_yield, and on a core shared with other work each of those yields
+// can hand a whole time slice to another process.
+class Meeting {
+public:
+  explicit Meeting(int parties) : parties_(parties) {}
+  void arriveAndWait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t round = round_;
+    if (++arrived_ == parties_) {
+      arrived_ = 0;
+      ++round_;
+      lock.unlock();
+      everyone_.notify_all();
+      return;
+    }
+    everyone_.wait(lock, [&] { return round_ != round; });
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable everyone_;
+  const int parties_;
+  int arrived_ = 0;
+  std::uint64_t round_ = 0;
+};
+
 // The four stream threads live for the process (a thread made per input
 // costs more than the input): each input they meet the frame thread at
 // "start", run their streams while it stamps frames, and meet it again at
@@ -107,15 +136,15 @@ struct Workers {
       std::thread([this, t] {
         ids[t] = ovn::thread::currentThreadId();
         for (;;) {
-          start.arrive_and_wait();
+          start.arriveAndWait();
           runStream(*profiler, streams[t], ids);
-          end.arrive_and_wait();
+          end.arriveAndWait();
         }
       }).detach();
     }
   }
-  std::barrier<> start{kThreads + 1};
-  std::barrier<> end{kThreads + 1};
+  Meeting start{kThreads + 1};
+  Meeting end{kThreads + 1};
   ovn::Profiler* profiler = nullptr;
   Stream streams[kThreads];
   // The streams' thread ids, then the frame thread's; set before the first
@@ -127,7 +156,11 @@ struct Workers {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ovn::fuzz::ByteReader in(data, size);
-  ovn::Profiler profiler;
+  // Made once and reset for each input (to what a new profiler holds; the
+  // records' storage is kept), while the stream threads wait at "start".
+  static ovn::Profiler* const kept = new ovn::Profiler();
+  ovn::Profiler& profiler = *kept;
+  profiler.reset();
   // The first bytes choose the overlay's switches and the frame thread's
   // operations; the rest is dealt round the four streams a byte at a time.
   const std::uint8_t mode = in.padded<std::uint8_t>();
@@ -145,13 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::profilerSwitches.process[i] = ((mode >> (3 + i % 5)) & 1) != 0;
 
   workers->profiler = &profiler;
-  workers->start.arrive_and_wait();
+  workers->start.arriveAndWait();
   CountingCanvas canvas;
   for (int frame = 0; frame < 1 + frameOps % 24; ++frame) {
     profiler.startFrame();
     profiler.drawOverlay(canvas);
   }
-  workers->end.arrive_and_wait();
+  workers->end.arriveAndWait();
   profiler.drawOverlay(canvas);
 
   static ovn::ThreadProfile record;
