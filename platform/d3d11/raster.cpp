@@ -136,21 +136,28 @@ bool spinFor(const Ready& ready, std::chrono::microseconds spin) {
 
 }  // namespace
 
-RasterPool::RasterPool(std::uint32_t threads) {
-  // At most 255: the generation's low 8 bits count the workers asked.
-  const std::uint32_t count = std::clamp(threads, 1u, 255u);
-  for (std::uint32_t i = 0; i < count; ++i) wakes_.push_back(std::make_unique<std::condition_variable>());
-  for (std::uint32_t i = 1; i < count; ++i) workers_.emplace_back([this, i] { work(i); });
-}
-
 namespace {
 
 constexpr std::uint64_t kAskedBits = 0xFF;
+constexpr std::uint64_t kInsideBits = 0x7FFF;
+constexpr std::uint64_t kClosed = 0x8000;
 
 // The generation after g, asking workers 1 to asked.
 std::uint64_t nextGeneration(std::uint64_t g, std::uint64_t asked) { return ((g | kAskedBits) + 1) | asked; }
 
+// The entry word of generation g's run, open with no worker inside.
+std::uint64_t openEntry(std::uint64_t g) { return (g >> 8) << 16; }
+
 }  // namespace
+
+RasterPool::RasterPool(std::uint32_t threads) {
+  // At most 255: the generation's low 8 bits count the workers asked.
+  const std::uint32_t count = std::clamp(threads, 1u, 255u);
+  for (std::uint32_t i = 0; i < count; ++i) wakes_.push_back(std::make_unique<std::condition_variable>());
+  // A share for every thread from the start: a run never resizes them.
+  shares_ = std::vector<Share>(count);
+  for (std::uint32_t i = 1; i < count; ++i) workers_.emplace_back([this, i] { work(i); });
+}
 
 RasterPool::~RasterPool() {
   {
@@ -200,14 +207,28 @@ void RasterPool::work(std::uint32_t thread) {
     if (stop_.load()) return;
     const std::uint64_t generation = generation_.load(std::memory_order_acquire);
     seen = generation;
-    // Not asked: the run has fewer tasks than threads. An asked worker's run
-    // cannot end before it leaves, so the job it takes is the one published.
+    // Not asked: the run has fewer tasks than threads.
     if (!asked(generation)) continue;
+    // Entered only while its run is open: the caller publishes the entry
+    // before the generation, so the word holds this run or a later one. A
+    // run cannot end while a worker is inside, so the job it takes is the
+    // one published; a worker too late leaves without touching the run.
+    const std::uint64_t open = openEntry(generation);
+    std::uint64_t entry = entry_.load(std::memory_order_acquire);
+    bool inside = false;
+    while ((entry & ~kInsideBits) == open) {
+      if (entry_.compare_exchange_weak(entry, entry + 1, std::memory_order_acquire)) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) continue;
     take(thread);
-    // The same pairing with the caller's waiting_ as above.
+    // The same pairing with the caller's waiting_ as above: the caller waits
+    // only once it has closed the run.
     // The lock is passed through, not held over the notify: the caller,
     // once asleep, wakes to a free mutex instead of blocking on it again.
-    if (busy_.fetch_sub(1) == 1 && waiting_.load()) {
+    if ((entry_.fetch_sub(1) & kInsideBits) == 1 && waiting_.load()) {
       { std::lock_guard<std::mutex> lock(mutex_); }
       done_.notify_one();
     }
@@ -231,12 +252,11 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
     return;
   }
   const std::uint32_t asked = std::min(count - 1, static_cast<std::uint32_t>(workers_.size()));
-  // Every asked worker has left the run before (busy_ reached 0), so these
-  // are the caller's to set; the generation's release publishes them. Only
-  // the caller changes the generation.
+  // No worker is inside a run (the last one was closed, and every worker
+  // that entered it has left), so these are the caller's to set; the
+  // entry's release publishes them. Only the caller changes the generation.
   job_ = &fn;
   parts_ = asked + 1;
-  if (shares_.size() < parts_) shares_ = std::vector<Share>(size());
   placed_run_ = place != nullptr;
   if (place == nullptr) {
     for (std::uint32_t p = 0; p < parts_; ++p) {
@@ -261,8 +281,9 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
       shares_[p].next.store(p == 0 ? 0 : shares_[p - 1].end, std::memory_order_relaxed);
     }
   }
-  busy_.store(asked, std::memory_order_relaxed);
-  generation_.store(nextGeneration(generation_.load(std::memory_order_relaxed), asked));
+  const std::uint64_t generation = nextGeneration(generation_.load(std::memory_order_relaxed), asked);
+  entry_.store(openEntry(generation), std::memory_order_release);
+  generation_.store(generation);
   if (sleeping_.load() != 0) {
     // Taking the lock once orders this run after every sleeper's last look
     // (a sleeper counted itself under it, so it is waiting by now); the
@@ -271,12 +292,16 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
     for (std::uint32_t t = 1; t <= asked; ++t) wakes_[t]->notify_one();
   }
   take(0);
-  const auto finished = [&] { return busy_.load(std::memory_order_acquire) == 0; };
-  if (!spinFor(finished, kCallerSpin)) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    waiting_.store(true);
-    done_.wait(lock, [&] { return busy_.load() == 0; });
-    waiting_.store(false);
+  // Every task is taken: close the run to the workers still on their way,
+  // then wait for the last tasks of those inside.
+  if ((entry_.fetch_or(kClosed) & kInsideBits) != 0) {
+    const auto finished = [&] { return (entry_.load(std::memory_order_acquire) & kInsideBits) == 0; };
+    if (!spinFor(finished, kCallerSpin)) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      waiting_.store(true);
+      done_.wait(lock, [&] { return (entry_.load() & kInsideBits) == 0; });
+      waiting_.store(false);
+    }
   }
   job_ = nullptr;
 }

@@ -80,7 +80,10 @@ private:
   // after the caller's set-up of it); the caller looks for the workers' end
   // a short while before it sleeps. A run of n tasks asks only workers 1 to
   // n - 1 (the caller takes tasks too): the others neither take part nor
-  // wake for it.
+  // wake for it. An asked worker takes part only if it enters the run
+  // before the caller, its own tasks taken, closes it: the caller waits for
+  // the workers inside alone, and one that wakes later leaves the run
+  // untouched (its entry names the run, so it cannot enter the next).
   std::mutex mutex_;
   std::vector<std::unique_ptr<std::condition_variable>> wakes_;  // by thread, 0 unused
   std::condition_variable done_;
@@ -101,7 +104,10 @@ private:
   // The runs so far (above the low 8 bits) and the workers the last one
   // asked (the low 8 bits): one word, so a worker reads both of one run.
   std::atomic<std::uint64_t> generation_{0};
-  std::atomic<std::uint32_t> busy_{0};
+  // The run workers may enter (its number above the low 16 bits), whether
+  // the caller has closed it (bit 15) and the workers inside (bits 0-14):
+  // one word, so a worker enters only the run it was asked to, while open.
+  std::atomic<std::uint64_t> entry_{0};
   std::atomic<std::uint32_t> sleeping_{0};  // workers asleep on wakes_, or about to be
   std::atomic<bool> waiting_{false};        // the caller asleep on done_, or about to be
   std::atomic<bool> stop_{false};
