@@ -4,7 +4,8 @@
 // recording, the renderer's usual map-and-draw, a deferred discard map of a
 // large ring beside a small one, four threads recording
 // deferred contexts of 5,000 draws each executed in order, and a long run of
-// 100,000 frames at 1920 x 1080 with its resident memory growth.
+// 100,000 frames at 1920 x 1080 with its resident memory growth, and the
+// raster pool's runs of a few tasks.
 //
 // Each benchmark reports "x_empty_call": its time per call over the empty
 // call's.
@@ -20,6 +21,7 @@
 #include "bench/ratio_clock.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster_impl.h"
 #include "tests/support/d3d11_scene.h"
 
 namespace {
@@ -182,6 +184,37 @@ void BM_DeferredDiscardOfALargeRing(benchmark::State& state) {
   deferred->release();
 }
 
+// Busy for d on the calling thread.
+void spinFor(std::chrono::nanoseconds d) {
+  const auto until = Clock::now() + d;
+  while (Clock::now() < until) {
+  }
+}
+
+// A raster pool's run of a few tasks of 10 us each, as a small draw shares
+// its tiles: between runs the caller works alone for 100 us (a draw's
+// set-up), so the workers have gone to sleep when the run wakes them. The
+// time is the caller's wall for the run alone; "tail_us" is what it spends
+// past its own share of the tasks' work.
+void BM_PoolRunOfFewTasks(benchmark::State& state) {
+  const auto tasks = static_cast<std::uint32_t>(state.range(0));
+  constexpr auto kTask = std::chrono::microseconds(10);
+  platform::d3d11::impl::RasterPool pool(4);
+  const auto task = [&](std::uint32_t, std::uint32_t) { spinFor(kTask); };
+  double total = 0;
+  for (auto _ : state) {
+    spinFor(std::chrono::microseconds(100));
+    const auto start = Clock::now();
+    pool.run(tasks, task);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  // The caller's share when every asked thread takes part at once.
+  const double share = std::chrono::duration<double>(kTask).count() * ((tasks + 3) / 4);
+  state.counters["tail_us"] = (total / static_cast<double>(state.iterations()) - share) * 1e6;
+}
+
 // 100,000 frames at 1920 x 1080 (clear, 50 draws, present) with recording
 // off; "growth_MiB" is the resident memory added from frame 1,000 on.
 void BM_LongRun100000Frames(benchmark::State& state) {
@@ -211,6 +244,7 @@ BENCHMARK(BM_Draw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cas
 BENCHMARK(BM_MapAndDraw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cast<int>(d3d::RecordLevel::Full));
 BENCHMARK(BM_DeferredDiscardOfALargeRing);
 BENCHMARK(BM_FourThreadsRecordingDeferred)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolRunOfFewTasks)->Arg(2)->Arg(4)->Arg(8)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongRun100000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -999,6 +999,23 @@ TEST(RasterPoolTest, RunsTakeEachTaskOnceOnAsManyThreadsAsTheyHaveTasks) {
   }
 }
 
+// A run ends once its tasks are done, not once every worker it woke has
+// come: back-to-back runs of two tasks, each with its own job and its own
+// tasks' memory, leave a worker that wakes late nothing of an earlier run
+// to take (the sanitizer builds see any such late use).
+TEST(RasterPoolTest, AWorkerThatWakesLateTakesNothingOfALaterRun) {
+  platform::d3d11::impl::RasterPool pool(4);
+  for (std::uint32_t run = 0; run < 20000; ++run) {
+    const std::uint32_t count = 2 + run % 3;
+    std::vector<std::atomic<std::uint32_t>> taken(count);
+    pool.run(count, [&, run](std::uint32_t task, std::uint32_t) {
+      ASSERT_LT(task, count) << "run " << run;
+      taken[task].fetch_add(1);
+    });
+    for (std::uint32_t t = 0; t < count; ++t) ASSERT_EQ(taken[t].load(), 1u) << "run " << run << ", task " << t;
+  }
+}
+
 // A run by place takes each task once too, however its places fall: all
 // on one thread, spread, far past the pool's size, or on threads a small
 // run does not ask (their tasks go to those it does).
