@@ -124,6 +124,14 @@ public:
   // kernel may then take that value once for the span. False (value left
   // as it was) where a source does not know.
   bool heldValue(std::uint32_t slot, KernelFloat4* value) const { return heldValueInto(slot, value); }
+  // Where the source reads them so (a depth texture's taps, say): out[i] =
+  // the x channel of what sampleSpan(slot, u, v, count, ...) writes to
+  // texels[i], for i < count, without the other three. False (nothing
+  // written) where it does not: the caller samples the span whole.
+  bool sampleSpanFirstChannel(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                              float* out) const {
+    return sampleSpanFirstChannelInto(slot, u, v, count, out);
+  }
   // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
   // texels[i]: a volume's (or a cube's) taps of a span.
   void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
@@ -166,6 +174,11 @@ protected:
   }
   // None is known unless a source says so.
   virtual bool heldValueInto(std::uint32_t /*slot*/, KernelFloat4* /*value*/) const { return false; }
+  // None reads one channel unless a source does.
+  virtual bool sampleSpanFirstChannelInto(std::uint32_t /*slot*/, const float* /*u*/, const float* /*v*/,
+                                          std::uint32_t /*count*/, float* /*out*/) const {
+    return false;
+  }
   // Span after span unless a source shares their rows. alike (null where
   // not asked; else 0 on entry): as sampleSpanCorners(..., alike) says.
   virtual void sampleSpanCornersInto(std::uint32_t slot, const float* const u[2], const float* const v[2],

@@ -444,6 +444,13 @@ struct SpanRows {
 // formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
+// What sampleTextureSpan writes to out[i].x, into out[i], where its taps
+// are read one channel alone: count (up to kKernelSpanPixels) taps of a
+// 24-bit depth texture clamped along one row, each at its texel's centre
+// (a pass over a target of the texture's size), or of a texture of one
+// texel value. False (nothing written) elsewhere.
+bool sampleTextureSpanFirstChannel(const TextureSlot& t, const float* u, const float* v, std::uint32_t count,
+                                   float* out, SpanRows& rows);
 // What sampleTextureSpan(*t[k], u, v, count, out[k], rows) writes, for
 // k < slots: the taps of several textures at the same coordinates, which
 // find once whether v holds one value, and the steps along an axis once

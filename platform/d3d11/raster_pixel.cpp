@@ -975,6 +975,18 @@ public:
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
+  // The x channel of sampleSpanInto's taps where the source reads it alone.
+  bool sampleSpanFirstChannelInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                                  float* out) const override {
+    if (holds(slot)) {
+      std::fill(out, out + count, tile->held[slot].x);
+      return true;
+    }
+    if (mode != kPlain || slot >= job->textureCount || job->textures[slot].bytes == nullptr) return false;
+    if (!inSpan) rows.forget();
+    return sampleTextureSpanFirstChannel(job->textures[slot], u, v, count, out, rows);
+  }
+
   // What sampleSpanInto fills every tap with: a source the tile holds, or
   // (a span's plain taps) a texture of one texel value.
   bool heldValueInto(std::uint32_t slot, KernelFloat4* value) const override {

@@ -2989,6 +2989,51 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
   }
 }
 
+bool sampleTextureSpanFirstChannel(const TextureSlot& t, const float* u, const float* v, std::uint32_t count,
+                                   float* out, SpanRows& rows) {
+  if (count == 0 || count > kKernelSpanPixels || t.bytes == nullptr || t.top == nullptr || t.top->depth != 1) return false;
+  if (t.uniform) {
+    std::fill(out, out + count, t.uniformValue[0]);
+    return true;
+  }
+  // Where sampleTextureSpan reads rows of 24-bit depths (linearSpan) along
+  // one row of taps, each at its texel's centre: a tap is 0 + the texel's
+  // depth, as centredSamplesByAvx2 makes it.
+  if (!kAvx2 || t.format != kFormatR24UnormX8Typeless || !t.topLinear || t.sampler.addressU != kAddressClamp ||
+      t.sampler.addressV != kAddressClamp) {
+    return false;
+  }
+  const SubresourceLayout& l = *t.top;
+  SharedSteps shared;
+  if (!shared.oneValueOf(v, count)) return false;
+  SpanRows::Steps local;
+  const SpanRows::Steps& across = shared.stepsAcross(rows, u, count, l.width, false, local);
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  float wy = 0.0f;
+  shared.stepDown(v[0], l.height, &top, &bottom, &wy);
+  if (!across.centred || wy != 0.0f || across.high - across.low + 1 > static_cast<std::int32_t>(SpanRows::kTexels) ||
+      std::max(top, bottom) - std::min(top, bottom) + 1 > static_cast<std::int32_t>(SpanRows::kRows)) {
+    return false;
+  }
+  const std::uint8_t* row = t.bytes + l.offset + static_cast<std::uint64_t>(top) * l.rowPitch;
+  const auto code = [&](std::uint32_t i) {
+    std::int32_t c = 0;
+    std::memcpy(&c, row + static_cast<std::uint64_t>(across.first[i]) * 4, 4);
+    return c;
+  };
+  std::uint32_t i = 0;
+  // (depthsOfCodes makes two depths from the low two codes.)
+  for (; i + 2 <= count; i += 2) {
+    const __m128 depths = depthsOfCodes(_mm_setr_epi32(code(i), code(i + 1), 0, 0));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + i), _mm_add_ps(_mm_setzero_ps(), depths));
+  }
+  for (; i < count; ++i) {
+    _mm_store_ss(out + i, _mm_add_ss(_mm_setzero_ps(), depthsOfCodes(_mm_cvtsi32_si128(code(i)))));
+  }
+  return true;
+}
+
 void sampleTextureSpans(const TextureSlot* const t[], std::uint32_t slots, const float* u, const float* v,
                         std::uint32_t count, KernelFloat4* const out[], SpanRows& rows) {
   for (std::uint32_t done = 0; done < count; done += kKernelSpanPixels) {

@@ -129,6 +129,20 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// The x channel of what sampleSpan(io, slot, u, v, taps) writes, into
+// out: read alone where the source reads it so, else from the whole taps.
+inline void sampleSpanFirstChannel(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
+                                   float* out) {
+  if (io.textures == nullptr) {
+    std::fill(out, out + io.count, 0.0f);
+    return;
+  }
+  if (io.textures->sampleSpanFirstChannel(slot, u, v, io.count, out)) return;
+  F4 taps[kSpan];
+  io.textures->sampleSpan(slot, u, v, io.count, taps);
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = taps[i].x;
+}
+
 // Whether every tap sampleSpan reads of slot over the span is one value,
 // into *value (without textures, every tap is 0).
 inline bool heldSpanValue(const KernelSpanIo& io, std::uint32_t slot, F4* value) {

@@ -376,8 +376,8 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
     std::fill(a, a + io.count, opacity);
     return opacity != 0.0f ? spanPixels(io) : 0;
   }
-  TapArray depth;
-  sampleSpan(io, 1, u, v, depth);
+  alignas(16) float depth[kSpan];
+  sampleSpanFirstChannel(io, 1, u, v, depth);
   // Four pixels at a time, with linearDepth's and ezDofLiteAmount's
   // operations in their order: a depth whose distance is not finite is 0,
   // and saturate(clamp(x)) is (x > 0 ? min(x, 1) : 0), NaN giving 0.
@@ -386,7 +386,7 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
   std::uint64_t drawn = 0;
   std::uint32_t i = 0;
   for (; i + 4 <= io.count; i += 4) {
-    const __m128 z = linearDepthLanes(tapsX(depth + i), camera);
+    const __m128 z = linearDepthLanes(_mm_load_ps(depth + i), camera);
     const __m128 apart = _mm_sub_ps(z, focal);
     const __m128 amount = _mm_mul_ps(_mm_sub_ps(_mm_andnot_ps(sign, apart), range), slope);
     const __m128 held = saturateLanes(amount);
@@ -395,7 +395,7 @@ std::uint64_t ezDofLiteSpanOpacity(const KernelSpanIo& io, const float* u, const
     drawn |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_cmpneq_ps(opacity, nought))) << i;
   }
   for (; i < io.count; ++i) {
-    a[i] = ezDofLiteAmount(linearDepth(depth[i].x, camera), coeff);
+    a[i] = ezDofLiteAmount(linearDepth(depth[i], camera), coeff);
     if (a[i] != 0.0f) drawn |= std::uint64_t{1} << i;
   }
   return drawn;

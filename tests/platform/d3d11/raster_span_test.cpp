@@ -1140,6 +1140,68 @@ TEST(RasterSpanSteps, TapsOfSeveralTexturesAtOnePlaceAreEachTexturesSamples) {
   }
 }
 
+// A span's depth taps read one channel alone: along one row of a clamped
+// depth texture at its texels' centres (a pass over a target of its size,
+// from the row's start or ending past its last texel), each tap's x is the
+// sampler's, with the stencil's bits set under every code. Between the
+// centres, between two rows, down a slant and wrapped, the source says it
+// does not read them so and writes nothing.
+TEST(RasterSpanSteps, DepthSpansReadOneChannelAtTexelCentresAsTheSamplerReadsThem) {
+  const HeldTexture clamped{1600, 900, kFormatR24UnormX8Typeless, kAddressClamp};
+  const HeldTexture wrapped{1600, 900, kFormatR24UnormX8Typeless, kAddressWrap};
+  struct Shape {
+    const char* name;
+    float x0;   // the first tap, in texels
+    float du;   // texels a pixel
+    float row;  // texels down (at a centre: a whole number)
+    bool leaning;
+    bool wrap;
+    int reads;  // 1 read alone, 0 not, -1 either
+  };
+  const Shape shapes[] = {
+      {"centres from the row's start", 0.0f, 1.0f, 0.0f, false, false, 1},
+      {"centres of a middle row", 700.0f, 1.0f, 451.0f, false, false, 1},
+      {"centres past the row's end", 1570.0f, 1.0f, 899.0f, false, false, -1},
+      {"between centres", 700.3f, 1.0f, 451.0f, false, false, 0},
+      {"half a texel a pixel", 700.0f, 0.5f, 451.0f, false, false, 0},
+      {"between two rows", 700.0f, 1.0f, 451.25f, false, false, 0},
+      {"down a slant", 700.0f, 1.0f, 451.0f, true, false, 0},
+      {"wrapped", 700.0f, 1.0f, 451.0f, false, true, 0},
+  };
+  const auto rows = std::make_unique<impl::SpanRows>();
+  std::uint32_t alone = 0;
+  for (const Shape& shape : shapes) {
+    for (const std::uint32_t count : {1u, 7u, 64u}) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", " << count << " pixels");
+      const impl::TextureSlot& t = shape.wrap ? wrapped.slot() : clamped.slot();
+      std::vector<float> u(count);
+      std::vector<float> v(count);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        u[i] = (shape.x0 + static_cast<float>(i) * shape.du + 0.5f) / 1600.0f;
+        v[i] = (shape.row + (shape.leaning ? static_cast<float>(i) : 0.0f) + 0.5f) / 900.0f;
+      }
+      std::vector<float> out(count, -7.0f);
+      const bool read = impl::sampleTextureSpanFirstChannel(t, u.data(), v.data(), count, out.data(), *rows);
+      // (A span of one pixel at a centre is a row of centres.)
+      const bool one = count == 1 && !shape.wrap && shape.x0 == std::floor(shape.x0) && shape.row == std::floor(shape.row);
+      const int reads = one && shape.reads == 0 ? 1 : shape.reads;
+      if (reads >= 0) {
+        EXPECT_EQ(read, reads == 1);
+      }
+      std::uint32_t differ = 0;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        alignas(16) float want[4];
+        _mm_store_ps(want, impl::sampleTexture(t, u[i], v[i], 0.0f, std::numeric_limits<float>::quiet_NaN()));
+        // (Not read: left as it was.)
+        differ += (read ? std::memcmp(&want[0], &out[i], 4) == 0 : out[i] == -7.0f) ? 0u : 1u;
+      }
+      EXPECT_EQ(differ, 0u);
+      alone += read ? 1u : 0u;
+    }
+  }
+  EXPECT_GE(alone, 6u);
+}
+
 // Spans of a full-screen pass row after row down the screen, over 16-bit
 // float textures magnified eight times (the rows of eight spans read the
 // same two texel rows), at a texel a pixel and a little under (each span's
