@@ -746,11 +746,11 @@ protected:
   }
 };
 
-// Final variants whose god-ray and outline sources hold one value over the
-// span: the span kernel takes it once (and an outline that marks no pixel
-// not at all) and gives the pixel kernel's bits, for held values of both
-// zeros, ordinary ones, infinities and NaN, and outlines that mark every
-// pixel and none; at both lane widths, over spans of 64 and 37 pixels.
+// Final variants whose god-ray, outline and bloom sources hold one value
+// over the span: the span kernel takes it once (and an outline that marks
+// no pixel not at all) and gives the pixel kernel's bits, for held values
+// of both zeros, ordinary ones, infinities and NaN, and outlines that mark
+// every pixel and none; at both lane widths, over spans of 64 and 37 pixels.
 TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
   shaders::registerPostFxKernels();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -759,6 +759,9 @@ TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
                         {inf, 0.0f, 0.0f, 1.0f},  {nan, 1.0f, 1.0f, 1.0f}};
   const F4 outlines[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 1.0f},  {nan, 0.0f, 0.0f, 0.0f},
                          {0.5f, 1e-3f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 0.0f}, {0.5f, -0.0f, 1.0f, 1.0f}};
+  // Blooms held but at every third value (those are tapped).
+  const F4 blooms[] = {{0.5f, 2.0f, 0.25f, 0.75f}, {-0.0f, -0.0f, -0.0f, -0.0f}, {0.25f, 0.5f, 0.5f, -1.0f},
+                       {inf, 0.0f, 1.0f, 0.5f},    {nan, 0.5f, 0.5f, 1.0f},       {0.0f, 0.0f, 0.0f, 0.0f}};
   HeldTextures textures;
   const std::uint32_t widest = shaders::setFinalSpanLanes(8);
   for (const std::uint32_t variant : {0x31u, 0x30u, 0x20u, 0x10u, 0x1FFu}) {
@@ -768,9 +771,11 @@ TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
     for (const std::int32_t flags : {0, 1}) {
       const std::vector<std::uint8_t> constants = finalConstants(variant, flags);
       for (std::size_t k = 0; k < std::max(std::size(godrays), std::size(outlines)); ++k) {
-        textures.heldSlots = (1u << shaders::kFinalGodrayTexture) | (1u << shaders::kFinalCFilterTexture);
+        textures.heldSlots = (1u << shaders::kFinalGodrayTexture) | (1u << shaders::kFinalCFilterTexture) |
+                             (k % 3 != 2 ? 1u << shaders::kFinalBloomTexture : 0u);
         textures.held[shaders::kFinalGodrayTexture] = godrays[k % std::size(godrays)];
         textures.held[shaders::kFinalCFilterTexture] = outlines[k % std::size(outlines)];
+        textures.held[shaders::kFinalBloomTexture] = blooms[k % std::size(blooms)];
         for (const std::uint32_t lanes : {4u, 8u}) {
           if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
           for (const std::uint32_t count : {d3d::kKernelSpanPixels, 37u}) {
