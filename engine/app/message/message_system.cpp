@@ -157,8 +157,9 @@ void MessageSystem::unsubscribe(std::int32_t id) {
 void MessageSystem::detach(std::int32_t id) {
   unsubscribe(id);
   if (id <= 0) return;
-  for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
-    if (handlers_.handlers[i].id != id) continue;
+  // Ids are unique among the listed and the pending handlers.
+  const std::uint32_t i = indexOf(id);
+  if (i < handlers_.handlers.count()) {
     handlers_.handlers[i].detached = true;
     handlers_.masks[i] = 0;
   }
@@ -167,25 +168,56 @@ void MessageSystem::detach(std::int32_t id) {
   }
 }
 
+void MessageSystem::noteIndex(std::int32_t id, std::uint32_t index) {
+  if (id <= 0 || id > kMaxHandlerId) return;
+  const auto slot = static_cast<std::uint32_t>(id);
+  if (handlers_.indexOfId.count() <= slot) handlers_.indexOfId.resize(slot + 1);
+  handlers_.indexOfId[slot] = index;
+}
+
+std::uint32_t MessageSystem::indexOf(std::int32_t id) const {
+  const std::uint32_t count = handlers_.handlers.count();
+  if (id <= 0 || static_cast<std::uint32_t>(id) >= handlers_.indexOfId.count()) return count;
+  const std::uint32_t index = handlers_.indexOfId[static_cast<std::uint32_t>(id)];
+  return index < count && handlers_.handlers[index].id == id ? index : count;
+}
+
 void MessageSystem::applyPendingChanges() {
   const bool changed = handlers_.pendingAdds.count() > 0 || handlers_.pendingRemoves.count() > 0;
   for (const HandlerEntry& entry : handlers_.pendingAdds) {
+    noteIndex(entry.id, handlers_.handlers.count());
     handlers_.handlers.push(entry);
     handlers_.masks.push(entry.detached ? 0 : entry.category);
   }
   handlers_.pendingAdds.clear();
-  for (std::int32_t id : handlers_.pendingRemoves) {
-    for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
-      if (handlers_.handlers[i].id == id) {
-        markId(id, false);
-        handlers_.handlers.eraseAt(i);
-        handlers_.masks.eraseAt(i);
-        // The slot left past the end still holds the moved-up last entry;
-        // reset it so that its callable does not outlive the removal.
-        handlers_.handlers.data()[handlers_.handlers.count()] = HandlerEntry();
-        break;
-      }
+  if (handlers_.pendingRemoves.count() > 0) {
+    // Each removal takes the handler of its id out (id 0 marks it: no
+    // handler has it), then one pass closes up the list in registration
+    // order. A search and an erase per removal moved every later handler
+    // each time, and a task tree's teardown removes hundreds at once.
+    for (std::int32_t id : handlers_.pendingRemoves) {
+      const std::uint32_t i = indexOf(id);
+      if (i >= handlers_.handlers.count()) continue;
+      markId(id, false);
+      handlers_.handlers[i].id = 0;
     }
+    HandlerEntry* entries = handlers_.handlers.data();
+    std::int32_t* masks = handlers_.masks.data();
+    const std::uint32_t count = handlers_.handlers.count();
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (entries[i].id == 0) continue;
+      if (kept != i) {
+        entries[kept] = std::move(entries[i]);
+        masks[kept] = masks[i];
+      }
+      ++kept;
+    }
+    // The slots left past the end are reset, so that no callable outlives
+    // its removal.
+    for (std::uint32_t i = kept; i < count; ++i) entries[i] = HandlerEntry();
+    handlers_.handlers.truncate(kept);
+    handlers_.masks.truncate(kept);
   }
   handlers_.pendingRemoves.clear();
   if (changed) rebuildBitLists();
@@ -194,6 +226,7 @@ void MessageSystem::applyPendingChanges() {
 void MessageSystem::rebuildBitLists() {
   for (ovn::SimpleVector<std::uint32_t>& list : handlers_.byBit) list.clear();
   for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
+    noteIndex(handlers_.handlers[i].id, i);
     for (auto bits = static_cast<std::uint32_t>(handlers_.handlers[i].category); bits != 0; bits &= bits - 1) {
       handlers_.byBit[std::countr_zero(bits)].push(i);
     }

@@ -186,6 +186,9 @@ private:
     ovn::SimpleVector<std::uint32_t> byBit[32];
     ovn::SimpleVector<HandlerEntry> pendingAdds;
     ovn::SimpleVector<std::int32_t> pendingRemoves;
+    // At each id, the index its handler had when last listed; it answers
+    // only where the handler at that index still has the id (indexOf).
+    ovn::SimpleVector<std::uint32_t> indexOfId;
   };
 
   explicit MessageSystem(ovn::TaskBase* parent);
@@ -194,6 +197,10 @@ private:
   void dispatch(MessageQueue& queue, float dt);
   void applyPendingChanges();
   void rebuildBitLists();
+  // Records index as the place of the handler of id in the list.
+  void noteIndex(std::int32_t id, std::uint32_t index);
+  // The index of the listed handler of id; the list's count when none.
+  std::uint32_t indexOf(std::int32_t id) const;
   void deliver(messageData& copy);
   void call(HandlerEntry& handler, messageData& copy);
   void forward(const messageData& message);

@@ -227,6 +227,50 @@ TEST_F(MessageSystemTest, HandlerIdsAreReusedOnceTheRemovalIsApplied) {
   EXPECT_EQ(system_->subscribe(1, nullptr, nullptr), 4);
 }
 
+// Many removals at once, given more than once or for ids never given, and
+// detaches of listed and pending handlers: the others are called in their
+// registration order, and the ids freed are given again lowest first.
+TEST_F(MessageSystemTest, ManyRemovalsAtOnceKeepTheOthersInOrder) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t name = 0; name < 60; ++name) ids.push_back(listen(0x1, name).id());
+  system_->dispatchMain(0.0f);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t name = 0; name < 60; ++name) {
+    if (name % 3 == 0) {
+      system_->unsubscribe(ids[static_cast<std::size_t>(name)]);
+      if (name % 9 == 0) system_->unsubscribe(ids[static_cast<std::size_t>(name)]);
+    } else if (name % 7 == 0) {
+      system_->detach(ids[static_cast<std::size_t>(name)]);
+    } else {
+      expected.push_back(name);
+    }
+  }
+  system_->unsubscribe(5000);
+  system_->unsubscribe(-1);
+  // Pending when detached: never called.
+  const std::int32_t pending = listen(0x1, 100).id();
+  system_->detach(pending);
+  listen(0x1, 101);
+  expected.push_back(101);
+  post(0x1, 7);
+  system_->dispatchMain(0.0f);
+  std::vector<std::int32_t> order;
+  for (const Seen& s : seen_) order.push_back(s.handler);
+  EXPECT_EQ(order, expected);
+
+  // The detached handlers' ids go with their removals too; the next ids
+  // are the lowest free ones.
+  seen_.clear();
+  system_->dispatchMain(0.0f);
+  EXPECT_EQ(system_->subscribe(0x1, nullptr, nullptr), ids[0]);
+  EXPECT_EQ(system_->subscribe(0x1, nullptr, nullptr), ids[3]);
+  post(0x1, 8);
+  system_->dispatchMain(0.0f);
+  order.clear();
+  for (const Seen& s : seen_) order.push_back(s.handler);
+  EXPECT_EQ(order, expected);
+}
+
 TEST_F(MessageSystemTest, PostFromAHandlerArrivesAtTheNextDispatch) {
   system_->subscribe(1, [this](const messageData& m) {
     seen_.push_back({1, m.code});
