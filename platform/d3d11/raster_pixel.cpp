@@ -2138,15 +2138,18 @@ void fetchNextRow(const DrawJob& job, std::int32_t x0, std::int32_t x1, std::int
 
 // The pixels of a triangle inside the clip, row by row,
 // in spans: a pixel is inside when each edge's value reaches its threshold,
-// and along a row each value is linear in x.
+// and along a row each value is linear in x. crossing: bit e where edge e
+// falls short somewhere in the clip (every pixel there passes the others).
 template <bool Affine>
 void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::int64_t* ex,
                   const std::int64_t* ey, const std::int64_t* ax, const std::int64_t* ay, const std::int64_t* stepX,
-                  const std::int64_t* threshold, bool counted = false) {
+                  const std::int64_t* threshold, std::uint32_t crossing, bool counted = false) {
   for (std::int32_t y = y0; y <= y1; ++y) {
     std::int64_t from = x0;
     std::int64_t to = x1;
-    for (int e = 0; e < 3 && from <= to; ++e) {
+    // (Only the edges that cross the rectangle can move a row's ends.)
+    for (std::uint32_t m = crossing; m != 0 && from <= to; m &= m - 1) {
+      const int e = __builtin_ctz(m);
       // The edge's value at (x0, y), then the columns where it reaches the
       // threshold.
       const std::int64_t value = ex[e] * (y * kSub + kSub / 2 - ay[e]) - ey[e] * (x0 * kSub + kSub / 2 - ax[e]);
@@ -2294,6 +2297,21 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
     stepY[k] = ex[k] * kSub;
     threshold[k] = t.topLeft[k] ? 0 : 1;
   }
+  // An edge's value at a pixel centre is a term in x plus a term in y, so
+  // over the rectangle it is largest and smallest at corner pixels: where
+  // one edge falls short of its threshold at every corner, no pixel here is
+  // inside (the triangle's bounds meet the rectangle, the triangle does
+  // not); an edge every corner reaches passes every pixel, and its rows
+  // need no test of it.
+  std::uint32_t crossing = 0;
+  for (int e = 0; e < 3; ++e) {
+    const std::int64_t left = -ey[e] * (x0 * kSub + kSub / 2 - ax[e]);
+    const std::int64_t right = -ey[e] * (x1 * kSub + kSub / 2 - ax[e]);
+    const std::int64_t top = ex[e] * (y0 * kSub + kSub / 2 - ay[e]);
+    const std::int64_t bottom = ex[e] * (y1 * kSub + kSub / 2 - ay[e]);
+    if (std::max(left, right) + std::max(top, bottom) < threshold[e]) return;
+    if (std::min(left, right) + std::min(top, bottom) < threshold[e]) crossing |= 1u << e;
+  }
   TriangleConstants k;
   k.refX = _mm_set1_ps(t.refX);
   k.refY = _mm_set1_ps(t.refY);
@@ -2316,9 +2334,9 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
       };
       const bool counted = job.clearSpanInput >= 0 && !job.earlyDepthTest &&
                            affineReadsClearTexels(job, k, planes, x0, x1, rowAt(y0), rowAt(y1));
-      spanTriangle<true>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold, counted);
+      spanTriangle<true>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold, crossing, counted);
     } else {
-      spanTriangle<false>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+      spanTriangle<false>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold, crossing);
     }
     return;
   }

@@ -82,43 +82,51 @@ TEST_F(RasterTest, QuadsCoverThePixelsWhoseCentresTheyContain) {
 }
 
 TEST_F(RasterTest, FanOfAHundredTrianglesDrawsEveryPixelOnce) {
-  bindTarget(64, 64);
-  BlendDesc bd;
-  bd.renderTarget[0].blendEnable = true;
-  bd.renderTarget[0].srcBlend = kBlendOne;
-  bd.renderTarget[0].destBlend = kBlendOne;
-  BlendState* add = nullptr;
-  ASSERT_EQ(device_->createBlendState(bd, &add), kOk);
-  own(add);
-  context_->omSetBlendState(add, nullptr, 0xFFFFFFFFu);
-  const float one[4] = {1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
   // The centre sits on pixel corners and rim points fall on pixel centres,
-  // the cases a fill rule gets wrong.
-  const double cx = 32.0;
-  const double cy = 32.0;
-  std::vector<std::pair<double, double>> rim;
-  for (int k = 0; k < 100; ++k) {
-    const double a = 2 * kPi * k / 100;
-    rim.emplace_back(snap(cx + 29.5 * std::cos(a)), snap(cy + 29.5 * std::sin(a)));
-  }
-  std::vector<RasterVertex> fan;
-  for (int k = 0; k < 100; ++k) {
-    const auto& a = rim[k];
-    const auto& b = rim[(k + 1) % 100];
-    fan.push_back(at(cx, cy, 0.5f, one));
-    fan.push_back(at(a.first, a.second, 0.5f, one));
-    fan.push_back(at(b.first, b.second, 0.5f, one));
-  }
-  drawVertices(fan);
-  const std::vector<std::uint8_t> p = pixels();
-  for (std::uint32_t y = 0; y < height_; ++y) {
-    for (std::uint32_t x = 0; x < width_; ++x) {
-      const std::uint8_t v = p[(y * width_ + x) * 4];
-      ASSERT_LE(v, 1) << "drawn twice at " << x << "," << y;
-      double margin = 0;
-      const bool inside = insidePolygon(rim, x + 0.5, y + 0.5, &margin);
-      if (margin < 1e-6) continue;
-      ASSERT_EQ(v, inside ? 1 : 0) << x << "," << y;
+  // the cases a fill rule gets wrong. On targets of several tiles the
+  // slivers' bounds meet tiles that the slivers miss or only graze at a
+  // corner, and cross tiles with one edge.
+  struct Fan {
+    std::uint32_t width, height;
+    double cx, cy, radius;
+  };
+  const Fan fans[] = {{64, 64, 32.0, 32.0, 29.5}, {256, 256, 128.0, 128.0, 120.0}, {200, 136, 70.0, 64.0, 62.5}};
+  for (const Fan& f : fans) {
+    SCOPED_TRACE(f.width);
+    bindTarget(f.width, f.height);
+    BlendDesc bd;
+    bd.renderTarget[0].blendEnable = true;
+    bd.renderTarget[0].srcBlend = kBlendOne;
+    bd.renderTarget[0].destBlend = kBlendOne;
+    BlendState* add = nullptr;
+    ASSERT_EQ(device_->createBlendState(bd, &add), kOk);
+    own(add);
+    context_->omSetBlendState(add, nullptr, 0xFFFFFFFFu);
+    const float one[4] = {1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+    std::vector<std::pair<double, double>> rim;
+    for (int k = 0; k < 100; ++k) {
+      const double a = 2 * kPi * k / 100;
+      rim.emplace_back(snap(f.cx + f.radius * std::cos(a)), snap(f.cy + f.radius * std::sin(a)));
+    }
+    std::vector<RasterVertex> fan;
+    for (int k = 0; k < 100; ++k) {
+      const auto& a = rim[k];
+      const auto& b = rim[(k + 1) % 100];
+      fan.push_back(at(f.cx, f.cy, 0.5f, one));
+      fan.push_back(at(a.first, a.second, 0.5f, one));
+      fan.push_back(at(b.first, b.second, 0.5f, one));
+    }
+    drawVertices(fan);
+    const std::vector<std::uint8_t> p = pixels();
+    for (std::uint32_t y = 0; y < height_; ++y) {
+      for (std::uint32_t x = 0; x < width_; ++x) {
+        const std::uint8_t v = p[(y * width_ + x) * 4];
+        ASSERT_LE(v, 1) << "drawn twice at " << x << "," << y;
+        double margin = 0;
+        const bool inside = insidePolygon(rim, x + 0.5, y + 0.5, &margin);
+        if (margin < 1e-6) continue;
+        ASSERT_EQ(v, inside ? 1 : 0) << x << "," << y;
+      }
     }
   }
 }
