@@ -1982,20 +1982,38 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target and covered): their depths and the early depth test, then the
 // runs of pixels that pass through the span kernel.
-// triangleSpan's pixel centres less the reference x (rx) and, where depths
-// is set, their clamped depths (z) for the pixels x .. x + count - 1, eight
-// at a time with the same operations lane by lane: both rows are written
-// to a multiple of 8 (at most kKernelSpanPixels).
-[[gnu::target("avx2")]] void spanColumnsByAvx2(const TriangleConstants& k, std::int32_t x, __m128 ry4, bool depths,
-                                               float* rx, float* z, std::uint32_t count) {
+// The centres of columns x .. x + count - 1 less the reference x (rx),
+// eight at a time, written to a multiple of 8.
+[[gnu::target("avx2")]] void spanCentresByAvx2(const TriangleConstants& k, std::int32_t x, float* rx,
+                                               std::uint32_t count) {
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256 refX = _mm256_broadcast_ps(&k.refX);
   for (std::uint32_t i = 0; i < count; i += 8) {
     const __m256i column =
         _mm256_add_epi32(_mm256_set1_epi32(x + static_cast<std::int32_t>(i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    _mm256_store_ps(rx + i, _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(column), half), refX));
+    _mm256_storeu_ps(rx + i, _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(column), half), refX));
   }
-  if (!depths) return;
+}
+
+// spanCentresByAvx2 four at a time, written to a multiple of 4.
+void spanCentres(const TriangleConstants& k, std::int32_t x, float* rx, std::uint32_t count) {
+  if (kAvx2) {
+    spanCentresByAvx2(k, x, rx, count);
+    return;
+  }
+  const __m128 half = _mm_set1_ps(0.5f);
+  for (std::uint32_t i = 0; i < count; i += 4) {
+    const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_storeu_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
+  }
+}
+
+// triangleSpan's clamped depths (z) of the pixels whose rx are given (rx
+// readable to a multiple of 8), eight at a time with the same operations
+// lane by lane: z is written to a multiple of 8 (at most
+// kKernelSpanPixels).
+[[gnu::target("avx2")]] void spanDepthsByAvx2(const TriangleConstants& k, __m128 ry4, const float* rx, float* z,
+                                              std::uint32_t count) {
   const __m128 zy4 = _mm_mul_ps(k.zdy, ry4);
   const __m256 zy = _mm256_broadcast_ps(&zy4);
   const __m256 za = _mm256_broadcast_ps(&k.za);
@@ -2004,14 +2022,16 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   const __m256 minDepth = _mm256_broadcast_ps(&k.minDepth);
   const __m256 maxDepth = _mm256_broadcast_ps(&k.maxDepth);
   for (std::uint32_t i = 0; i < count; i += 8) {
-    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(za, _mm256_mul_ps(zdx, _mm256_load_ps(rx + i))), zy), bias);
+    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(za, _mm256_mul_ps(zdx, _mm256_loadu_ps(rx + i))), zy), bias);
     _mm256_store_ps(z + i, _mm256_min_ps(maxDepth, _mm256_max_ps(minDepth, v)));
   }
 }
 
+// rx: the pixels' centres less the reference x (spanCentres'), readable to
+// a multiple of 8 past count.
 template <bool Affine>
 void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
-                  std::int32_t y, std::uint32_t count) {
+                  std::int32_t y, const float* rx, std::uint32_t count) {
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
   // A span all of whose pixels reach shadeSpan and read only clear texels
@@ -2022,23 +2042,16 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     s.passed += count;
     return;
   }
-  alignas(32) float rx[kKernelSpanPixels + 3];
   alignas(32) float z[kKernelSpanPixels + 3];
   const bool depthTest = job.earlyDepthTest;
   const bool depths = depthTest || (job.positionRegister >= 0 && job.spanPosition);
-  if (kAvx2) {
-    spanColumnsByAvx2(k, x, ry, depths, rx, z, count);
-  } else {
-    for (std::uint32_t i = 0; i < count; i += 4) {
-      const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
-      _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
-    }
-  }
-  if (!kAvx2 && depths) {
+  if (kAvx2 && depths) {
+    spanDepthsByAvx2(k, ry, rx, z, count);
+  } else if (depths) {
     const __m128 zy = _mm_mul_ps(k.zdy, ry);
     for (std::uint32_t i = 0; i < count; i += 4) {
       // min(max(z, minDepth), maxDepth), NaN kept.
-      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, _mm_load_ps(rx + i))), zy), k.bias);
+      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, _mm_loadu_ps(rx + i))), zy), k.bias);
       _mm_store_ps(z + i, _mm_min_ps(k.maxDepth, _mm_max_ps(k.minDepth, v)));
     }
   }
@@ -2144,6 +2157,12 @@ template <bool Affine>
 void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::int64_t* ex,
                   const std::int64_t* ey, const std::int64_t* ax, const std::int64_t* ay, const std::int64_t* stepX,
                   const std::int64_t* threshold, std::uint32_t crossing, bool counted = false) {
+  // The columns' centres less the reference x, made once for every row
+  // where the clip is no wider than a span (a tile's is not), else span by
+  // span; to 7 past the last column, as far as a span's rows may read.
+  alignas(32) float centres[kKernelSpanPixels + 8];
+  const bool shared = !counted && x1 - x0 < static_cast<std::int32_t>(kKernelSpanPixels);
+  if (shared) spanCentres(k, x0, centres, static_cast<std::uint32_t>(x1 - x0 + 1 + 7));
   for (std::int32_t y = y0; y <= y1; ++y) {
     std::int64_t from = x0;
     std::int64_t to = x1;
@@ -2175,7 +2194,12 @@ void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     if (y < y1 && from <= to) fetchNextRow(job, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), y + 1);
     for (std::int64_t x = from; x <= to; x += kKernelSpanPixels) {
       const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(to - x + 1, kKernelSpanPixels));
-      triangleSpan<Affine>(job, s, k, planes, static_cast<std::int32_t>(x), y, n);
+      const float* rx = centres + (x - x0);
+      if (!shared) {
+        spanCentres(k, static_cast<std::int32_t>(x), centres, n);
+        rx = centres;
+      }
+      triangleSpan<Affine>(job, s, k, planes, static_cast<std::int32_t>(x), y, rx, n);
     }
   }
 }
