@@ -1671,7 +1671,25 @@ void recordTile(const DrawJob& job, std::uint32_t tile) {
   const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
   const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
   TileState& out = job.shadedTiles[tile];
-  out.known = oneTexelIn(job.targets[0], tileRect(tx, ty, job.shadedWidth, job.shadedHeight), &out.pattern, &out.written);
+  const PixelRect r = tileRect(tx, ty, job.shadedWidth, job.shadedHeight);
+  // A tile filled around the pixels it shades holds its fill outside them;
+  // a tile the draw only drew into holds what it held outside the
+  // rectangle known as written before and its primitives' bounds there.
+  bool before = false;
+  PixelRect changed;
+  if (step != nullptr) {
+    before = step->fill;
+    changed = step->shaded;
+  } else if (job.shadedWholeBefore != nullptr) {
+    before = true;
+  } else if (const TileStates* states = job.shadedStatesBefore;
+             states != nullptr && tx < states->tilesX && ty < states->tilesY) {
+    const TileState& s = states->tiles[static_cast<std::size_t>(ty) * states->tilesX + tx];
+    before = s.known;
+    changed = s.written;
+  }
+  if (before && step == nullptr) changed = unite(changed, drawnIn(job, tile, r));
+  out.known = oneTexelIn(job.targets[0], r, &out.pattern, &out.written, before ? &changed : nullptr);
 }
 
 // The writers of a draw's discard kernels (KernelTraits::discards): a byte
@@ -3189,6 +3207,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     job.shadedTiles = memory.shadedTiles.data();
     job.shadedWidth = static_cast<std::int32_t>(targetTiles[0].core->width);
     job.shadedHeight = static_cast<std::int32_t>(targetTiles[0].core->height);
+    job.shadedStatesBefore = targetTiles[0].states;
+    job.shadedWholeBefore = targetTiles[0].whole;
   }
   drawTiles(job, std::span<const TileClear>(clears, clearCount));
   if (job.shadedTiles != nullptr) {
@@ -3732,13 +3752,21 @@ PixelRect otherTexels(const ColorTarget& t, const PixelRect& r, std::int32_t x, 
 
 }  // namespace
 
-bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other) {
+bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other,
+                const PixelRect* changed) {
   const std::uint32_t bytes = t.texelBytes;
   if (t.base == nullptr || r.empty() || bytes == 0 || bytes > sizeof out->value) return false;
   // The texels of a corner, else those of the opposite one.
   std::int32_t x = r.x0;
   std::int32_t y = r.y0;
-  PixelRect rest = otherTexels(t, r, x, y);
+  // A first corner outside the changed texels holds the bytes of all those
+  // outside: the texels differing from it lie within, their bounds there
+  // are their bounds in r.
+  const PixelRect within = changed != nullptr ? intersect(*changed, r) : r;
+  const bool cornerWithin = !within.empty() && within.x0 == x && within.y0 == y;
+  PixelRect rest = changed == nullptr || cornerWithin ? otherTexels(t, r, x, y)
+                   : within.empty()                  ? PixelRect{}
+                                                     : otherTexels(t, within, x, y);
   if (sameRect(rest, r)) {
     x = r.x1 - 1;
     y = r.y1 - 1;

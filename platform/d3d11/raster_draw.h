@@ -268,6 +268,12 @@ struct DrawJob {
   TileState* shadedTiles = nullptr;
   std::int32_t shadedWidth = 0;
   std::int32_t shadedHeight = 0;
+  // What target 0's tiles held before the draw, where known (their states
+  // in the target's grid, or one pattern of every texel): a tile's texels
+  // outside its written rectangle and the draw's primitives there hold its
+  // pattern still.
+  const TileStates* shadedStatesBefore = nullptr;
+  const codec::TexelPattern* shadedWholeBefore = nullptr;
 };
 
 // A target's clear that the tiles of a draw write, each its own part of
@@ -321,7 +327,10 @@ struct DrawMemory {
 
 // Whether the texels of target t in r but those of a smaller rectangle
 // (*other, empty for none) hold one texel's bytes, into *out (every bit).
-bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other);
+// Where changed is given, the texels of r outside it are known to hold one
+// texel's bytes: only those within are read where that tells the same.
+bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* out, PixelRect* other,
+                const PixelRect* changed = nullptr);
 
 // Draws the primitives binned into tile (only its pixels within `within`,
 // when given).

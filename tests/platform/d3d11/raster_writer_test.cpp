@@ -263,6 +263,32 @@ TEST(RasterWriters, TilesFindTheBoundsOfTheTexelsOtherThanACornersExactly) {
         impl::PixelRect other;
         const bool one = impl::oneTexelIn(t, r, &pattern, &other);
         ASSERT_EQ(one, !whole(want));
+        // Told a rectangle outside which the texels are known alike (the odd
+        // ones' bounds, those a texel wider each way, a band of rows from
+        // the first, none where there are none): the same answer.
+        impl::PixelRect odd{width, height, 0, 0};
+        for (const auto& [x, y] : cases[c]) {
+          odd = impl::PixelRect{std::min(odd.x0, x), std::min(odd.y0, y), std::max(odd.x1, x + 1), std::max(odd.y1, y + 1)};
+        }
+        const std::vector<impl::PixelRect> changes =
+            cases[c].empty()
+                ? std::vector<impl::PixelRect>{impl::PixelRect{}, impl::PixelRect{0, 1, 1, 2}, r}
+                : std::vector<impl::PixelRect>{odd, impl::PixelRect{odd.x0 - 1, odd.y0 - 1, odd.x1 + 1, odd.y1 + 1},
+                                               impl::PixelRect{0, 0, width, odd.y1}};
+        for (const impl::PixelRect& changed : changes) {
+          rd::codec::TexelPattern told;
+          impl::PixelRect toldOther;
+          ASSERT_EQ(impl::oneTexelIn(t, r, &told, &toldOther, &changed), one);
+          if (!one) continue;
+          EXPECT_EQ(std::memcmp(told.value, pattern.value, bytes), 0);
+          EXPECT_EQ(toldOther.empty(), other.empty());
+          if (!other.empty()) {
+            EXPECT_EQ(toldOther.x0, other.x0);
+            EXPECT_EQ(toldOther.y0, other.y0);
+            EXPECT_EQ(toldOther.x1, other.x1);
+            EXPECT_EQ(toldOther.y1, other.y1);
+          }
+        }
         if (!one) continue;
         EXPECT_EQ(std::memcmp(pattern.value, &texels[cornerY * pitch + cornerX * bytes], bytes), 0);
         EXPECT_EQ(other.empty(), want.empty());
