@@ -1116,6 +1116,79 @@ CoordinateRange rangeOver(const std::vector<CoordinatePlane>& planes, const Pixe
   return out;
 }
 
+// The planes of each axis side by side, two at a time (SSE2 lanes; an odd
+// count ends with a plane of NaN, which no range takes in): the ranges over
+// a planned draw's tiles and blocks, as rangeOver gives them. Each plane's
+// bounds are rangeOver's operations in its order; the least and greatest
+// of them are the same values in any order (a bound of NaN is passed over
+// either way; only a zero's sign may differ, which no texel read tells).
+struct PlaneLanes {
+  struct Axis {
+    std::vector<double> a, dx, dy, refX, refY;
+  };
+  Axis u, v;
+};
+
+PlaneLanes planeLanes(const std::vector<CoordinatePlane>& planes) {
+  PlaneLanes out;
+  for (const CoordinatePlane& p : planes) {
+    PlaneLanes::Axis& axis = p.v ? out.v : out.u;
+    axis.a.push_back(p.a);
+    axis.dx.push_back(p.dx);
+    axis.dy.push_back(p.dy);
+    axis.refX.push_back(p.refX);
+    axis.refY.push_back(p.refY);
+  }
+  for (PlaneLanes::Axis* axis : {&out.u, &out.v}) {
+    if (axis->a.size() % 2 == 0) continue;
+    axis->a.push_back(std::numeric_limits<double>::quiet_NaN());
+    axis->dx.push_back(0.0);
+    axis->dy.push_back(0.0);
+    axis->refX.push_back(0.0);
+    axis->refY.push_back(0.0);
+  }
+  return out;
+}
+
+// rangeOver's least and greatest coordinate of one axis over r.
+void axisRange(const PlaneLanes::Axis& axis, const PixelRect& r, double* first, double* last) {
+  // (std::min(p, q) is q < p ? q : p, _mm_min_pd(q, p); std::max(p, q) is
+  // p < q ? q : p, _mm_max_pd(q, p).)
+  const __m128d x0 = _mm_set1_pd(r.x0 + 0.5);
+  const __m128d x1 = _mm_set1_pd(r.x1 - 0.5);
+  const __m128d y0 = _mm_set1_pd(r.y0 + 0.5);
+  const __m128d y1 = _mm_set1_pd(r.y1 - 0.5);
+  __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  __m128d hi = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+  for (std::size_t i = 0; i < axis.a.size(); i += 2) {
+    const __m128d refX = _mm_loadu_pd(&axis.refX[i]);
+    const __m128d refY = _mm_loadu_pd(&axis.refY[i]);
+    const __m128d dx = _mm_loadu_pd(&axis.dx[i]);
+    const __m128d dy = _mm_loadu_pd(&axis.dy[i]);
+    const __m128d a = _mm_loadu_pd(&axis.a[i]);
+    const __m128d xs = _mm_mul_pd(dx, _mm_sub_pd(x0, refX));
+    const __m128d xe = _mm_mul_pd(dx, _mm_sub_pd(x1, refX));
+    const __m128d ys = _mm_mul_pd(dy, _mm_sub_pd(y0, refY));
+    const __m128d ye = _mm_mul_pd(dy, _mm_sub_pd(y1, refY));
+    const __m128d low = _mm_add_pd(_mm_add_pd(a, _mm_min_pd(xe, xs)), _mm_min_pd(ye, ys));
+    const __m128d high = _mm_add_pd(_mm_add_pd(a, _mm_max_pd(xe, xs)), _mm_max_pd(ye, ys));
+    lo = _mm_min_pd(low, lo);
+    hi = _mm_max_pd(high, hi);
+  }
+  double l[2], h[2];
+  _mm_storeu_pd(l, lo);
+  _mm_storeu_pd(h, hi);
+  *first = std::min(l[0], l[1]);
+  *last = std::max(h[0], h[1]);
+}
+
+CoordinateRange rangeOver(const PlaneLanes& planes, const PixelRect& r) {
+  CoordinateRange out;
+  axisRange(planes.u, r, &out.u0, &out.u1);
+  axisRange(planes.v, r, &out.v0, &out.v1);
+  return out;
+}
+
 // The texels [first, last] of a source of size texels that a filter reads
 // at coordinates lo to hi, reach texels further each way and one more for
 // rounding; false where they leave the texture without clamping (or for
@@ -1128,9 +1201,14 @@ bool texelsRead(double lo, double hi, std::int32_t size, std::uint32_t address, 
   }
   const double a = lo * size - 0.5 - reach;
   const double b = hi * size - 0.5 + reach;
-  if (!(a > -1.0e9 && b < 1.0e9)) return false;
-  std::int64_t f = static_cast<std::int64_t>(std::floor(a)) - 1;
-  std::int64_t l = static_cast<std::int64_t>(std::floor(b)) + 2;
+  if (!(a > -1.0e9 && a < 1.0e9 && b > -1.0e9 && b < 1.0e9)) return false;
+  // floor within those bounds, without a call.
+  const auto floorOf = [](double x) {
+    const auto t = static_cast<std::int64_t>(x);
+    return static_cast<double>(t) > x ? t - 1 : t;
+  };
+  std::int64_t f = floorOf(a) - 1;
+  std::int64_t l = floorOf(b) + 2;
   if (address == kAddressClamp) {
     f = std::clamp<std::int64_t>(f, 0, size - 1);
     l = std::clamp<std::int64_t>(l, 0, size - 1);
@@ -1251,8 +1329,9 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
   const ColorTarget& t = job.targets[0];
   const std::int32_t width = target.width;
   const std::int32_t height = target.height;
-  std::vector<CoordinatePlane> planes;
-  if (!coordinatePlanes(job, traits, planes)) return false;
+  std::vector<CoordinatePlane> coordinates;
+  if (!coordinatePlanes(job, traits, coordinates)) return false;
+  const PlaneLanes planes = planeLanes(coordinates);
   F4 inputs[kMaxRegisters] = {};
   if (!constantInputs(job, traits.valueInputs, inputs)) return false;
   const RenderTargetBlendDesc& blend = t.blend;
