@@ -193,6 +193,9 @@ void MinimapHud::buildMap(const StageData& stage, std::int32_t localTeam) {
   const float halfH = data_.mapHeight * 0.5f;
   std::uint32_t count = stage.mapCount();
   if (count > static_cast<std::uint32_t>(kMaxSectors)) count = kMaxSectors;
+  // One block for the sectors and one for each sector's links: grown a
+  // push at a time, a larger map copied its sectors, strings and all.
+  sectors_.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const StageMapData* map = stage.mapAt(i);
     sectors_.push(MinimapSector{});
@@ -213,9 +216,10 @@ void MinimapHud::buildMap(const StageData& stage, std::int32_t localTeam) {
       const AreaData& area = areas.entries[i];
       sector.team = area.areaSide_;
       sector.neighbours.setGrowth(2.0f);
-      for (std::uint32_t n = 0; n < kMaxNeighbours && n < AreaData::kMaxLinks && area.neighbors[n] != -1; ++n) {
-        sector.neighbours.push(area.neighbors[n]);
-      }
+      std::uint32_t links = 0;
+      while (links < kMaxNeighbours && links < AreaData::kMaxLinks && area.neighbors[links] != -1) ++links;
+      sector.neighbours.reserve(links);
+      for (std::uint32_t n = 0; n < links; ++n) sector.neighbours.push(area.neighbors[n]);
     }
     sector.owner = sector.team;
     // A sector without a texture name loads nothing.

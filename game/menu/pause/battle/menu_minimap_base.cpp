@@ -155,6 +155,9 @@ bool MenuMinimapBase::setupFromStage(const StageData* stage) {
   std::uint32_t parts = stage->mapCount();
   if (parts > kMaxMapParts) parts = kMaxMapParts;
   const std::uint64_t records = areas.count < 20 ? areas.count : 20;
+  // One block for the sectors and one for each sector's links: grown a
+  // push at a time, a larger map copied its sectors, strings and all.
+  sectors_.reserve(static_cast<std::uint32_t>(parts < records ? parts : records));
   for (std::uint32_t i = 0; i < parts && i < records; ++i) {
     const StageMapData* part = stage->mapAt(i);
     if (!part) break;
@@ -175,9 +178,10 @@ bool MenuMinimapBase::setupFromStage(const StageData* stage) {
     sector.size[1] = scale_ * part->height;
     sector.team = area.areaSide_;
     sector.neighbours.setGrowth(2.0f);
-    for (std::uint32_t n = 0; n < AreaData::kMaxLinks && area.neighbors[n] != -1; ++n) {
-      sector.neighbours.push(area.neighbors[n]);
-    }
+    std::uint32_t links = 0;
+    while (links < AreaData::kMaxLinks && area.neighbors[links] != -1) ++links;
+    sector.neighbours.reserve(links);
+    for (std::uint32_t n = 0; n < links; ++n) sector.neighbours.push(area.neighbors[n]);
     sector.level = area.areaRank_;
     sector.owner = area.areaSide_;
     sector.rate = 1.0f;
