@@ -24,10 +24,19 @@ namespace {
 using ovn::fuzz::require;
 
 constexpr int kThreads = 4;
-// A yield hands the core to whatever else is runnable: on a busy machine
-// each one can cost a time slice of another process, so a stream yields at
-// most this many times and its later yields are plain steps.
+// A pause lets the other streams move on meanwhile (they run on other
+// cores, or take over when the time slice ends). It is a short spin, not a
+// yield: a yield hands the core to whatever else is runnable, and on a core
+// shared with another process each one cost a whole time slice of it. A
+// stream pauses at most this many times and its later pauses are plain
+// steps.
 constexpr int kMaxYields = 16;
+constexpr int kPauseSpins = 256;
+
+void pause() {
+  volatile int spun = 0;
+  for (int i = 0; i < kPauseSpins; ++i) spun = spun + 1;
+}
 
 class CountingCanvas final : public ovn::ProfilerCanvas {
 public:
@@ -80,7 +89,7 @@ void runStream(ovn::Profiler& profiler, const Stream& stream, const std::uint32_
         profiler.endMark(ids[in.padded<std::uint8_t>() % (kThreads + 1)]);
         break;
       default:
-        if (yields++ < kMaxYields) std::this_thread::yield();
+        if (yields++ < kMaxYields) pause();
         break;
     }
   }
