@@ -195,7 +195,8 @@ void spinFor(std::chrono::nanoseconds d) {
 // its tiles: between runs the caller works alone for 100 us (a draw's
 // set-up), so the workers have gone to sleep when the run wakes them. The
 // time is the caller's wall for the run alone; "tail_us" is what it spends
-// past its own share of the tasks' work.
+// past its own share of the tasks' work; the CPU time is every thread's,
+// the caller's 100 us alone included.
 void BM_PoolRunOfFewTasks(benchmark::State& state) {
   const auto tasks = static_cast<std::uint32_t>(state.range(0));
   constexpr auto kTask = std::chrono::microseconds(10);
@@ -244,7 +245,7 @@ BENCHMARK(BM_Draw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cas
 BENCHMARK(BM_MapAndDraw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cast<int>(d3d::RecordLevel::Full));
 BENCHMARK(BM_DeferredDiscardOfALargeRing);
 BENCHMARK(BM_FourThreadsRecordingDeferred)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PoolRunOfFewTasks)->Arg(2)->Arg(4)->Arg(8)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolRunOfFewTasks)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(32)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongRun100000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
