@@ -1522,11 +1522,10 @@ PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& withi
 }
 
 // Below this many pixels a draw's tiles cost less on the calling thread
-// alone than waking the pool's threads for them. A run waits only for the
-// threads that entered it before its tiles were all taken, so from here a
-// small draw's tiles (a HUD quad's cost 20-25 ns a pixel) pay for the
-// wakes; below it the wakes cost more than the tiles they would hand out.
-constexpr std::uint64_t kSharedPixels = 4096;
+// alone than waking the pool's threads for them: a run of a few tiles
+// waits 40-60 us for woken threads that find them all taken, and those
+// wakes cost more than the tiles a smaller draw would hand them.
+constexpr std::uint64_t kSharedPixels = 16384;
 
 // Whether the pixels of the tiles that the draw's primitives may write
 // (their bounds within each tile and the draw's rectangle), added to
