@@ -1522,9 +1522,9 @@ PixelRect drawnIn(const DrawJob& job, std::uint32_t tile, const PixelRect& withi
 }
 
 // Below this many pixels a draw's tiles cost less on the calling thread
-// alone than waking the pool's threads for them: a run of a few tiles
-// waits 40-60 us for woken threads that find them all taken, and those
-// wakes cost more than the tiles a smaller draw would hand them.
+// alone than waking the pool's threads for them: each woken thread pays
+// for its wake whether or not a tile is left for it, and those wakes cost
+// more CPU than the tiles a smaller draw would hand them.
 constexpr std::uint64_t kSharedPixels = 16384;
 
 // Whether the pixels of the tiles that the draw's primitives may write
