@@ -69,9 +69,10 @@ bool compositePs(KernelIo& io) {
 }
 
 // The composite's spans whose mask (t1) the source said holds one value
-// over them, and those of them where a tap of it was another value.
-std::uint64_t gMaskHeld = 0;
-std::uint64_t gMaskHeldOtherwise = 0;
+// over them, and those of them where a tap of it was another value
+// (counted by every drawing thread).
+std::atomic<std::uint64_t> gMaskHeld{0};
+std::atomic<std::uint64_t> gMaskHeldOtherwise{0};
 
 void compositeSpan(KernelSpanIo& io) {
   float u[kKernelSpanPixels];
@@ -85,10 +86,10 @@ void compositeSpan(KernelSpanIo& io) {
   io.textures->sampleSpan(1, u, v, io.count, mask);
   io.textures->sampleSpan(0, u, v, io.count, colour);
   if (F4 held; io.textures->heldValue(1, &held)) {
-    ++gMaskHeld;
+    gMaskHeld.fetch_add(1, std::memory_order_relaxed);
     for (std::uint32_t i = 0; i < io.count; ++i) {
       if (std::memcmp(&mask[i], &held, sizeof held) != 0) {
-        ++gMaskHeldOtherwise;
+        gMaskHeldOtherwise.fetch_add(1, std::memory_order_relaxed);
         break;
       }
     }
@@ -422,7 +423,8 @@ TEST_P(RasterDemandTest, AMasksOneColourTilesAreHeldWhereTheCompositeDrawsAround
       pass(level, kLevelWidth, kLevelHeight, boxPs_, {from});
       from = view(level);
     }
-    gMaskHeld = gMaskHeldOtherwise = 0;
+    gMaskHeld = 0;
+    gMaskHeldOtherwise = 0;
     pass(target, kWidth, kHeight, compositePs_, {from, view(mask)});
     registerShaderSpanKernel(kCompositeKernel, nullptr);
     return readSubresource(target, 0);
@@ -430,8 +432,8 @@ TEST_P(RasterDemandTest, AMasksOneColourTilesAreHeldWhereTheCompositeDrawsAround
   const std::vector<std::uint8_t> pixelKernel = run(false);
   const std::vector<std::uint8_t> spanKernel = run(true);
   EXPECT_EQ(spanKernel, pixelKernel);
-  EXPECT_GT(gMaskHeld, 0u);
-  EXPECT_EQ(gMaskHeldOtherwise, 0u);
+  EXPECT_GT(gMaskHeld.load(), 0u);
+  EXPECT_EQ(gMaskHeldOtherwise.load(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterDemandTest, ::testing::Values(1u, 4u));
