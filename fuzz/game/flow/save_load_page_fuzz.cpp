@@ -212,6 +212,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     menu = nullptr;
   }
   for (int f = 0; f < 3; ++f) world->frame();
+  // The dialog is the world's, and the input touched it: it goes back to
+  // closed and hidden, as the world made it. A dialog left shown after an
+  // animated close would go on updating its parts every frame of every
+  // later input, and each input would start from the last one's dialog.
+  vask::closeAllDialogs();
+  vask::resetDialog(0);
   vask::fuzz::drainMessages();
   ovn::fuzz::release(*ovn::Loader::getInstance());
   return 0;
