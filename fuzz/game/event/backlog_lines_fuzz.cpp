@@ -48,6 +48,23 @@ struct World {
     dialog = new ("D2aBacklogDialog") vask::D2aBacklogDialog(&root);
     for (int i = 0; i < 200 && dialog->updateLoading(); ++i) ovn::Loader::getInstance()->update();
     ovn::fuzz::require(dialog->isLoaded() && dialog->list().itemCount() == vask::D2aBacklogList::kRows);
+    giveEverySlotItsLists(*dialog);
+  }
+  // Every slot of the log and the dialog's line in the making get their
+  // lists' storage once: a line's lists never outgrow it here (at most six
+  // texts and four placeholders), so no input allocates a list that stays
+  // for the next, and inputs end with the blocks they began with (else
+  // libFuzzer runs them again to look for a leak).
+  static void giveEverySlotItsLists(vask::D2aBacklogDialog& dialog) {
+    vask::message::messageData line;
+    line.category = vask::D2aBacklogDialog::kCategory;
+    line.code = vask::D2aBacklogDialog::kCodeLine;
+    line.data.intsA.push(0);
+    line.data.intsA.push(0);
+    line.data.intsB.push(vask::BacklogEntry::kPlaceholders);
+    for (std::uint32_t i = 0; i < vask::D2aBacklogDialog::kCapacity; ++i) dialog.onMessage(line);
+    ovn::fuzz::require(dialog.log().count() == vask::D2aBacklogDialog::kCapacity);
+    dialog.clearLog();
   }
   ovn::TaskBase root{nullptr, "root", 0, 0};
   vask::D2aBacklogDialog* dialog = nullptr;

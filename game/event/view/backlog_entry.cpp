@@ -77,7 +77,10 @@ void replaceFirst(std::u16string& text, const char16_t* tag, const ovn::SimpleSt
 
 }  // namespace
 
-BacklogEntry::BacklogEntry() { textIds.setGrowth(2.0f); }
+BacklogEntry::BacklogEntry() {
+  textIds.setGrowth(2.0f);
+  placeholders.setGrowth(2.0f);
+}
 
 BacklogEntry::BacklogEntry(const BacklogEntry& other) : BacklogEntry() { *this = other; }
 
@@ -93,8 +96,8 @@ BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
   std::memcpy(voice, other.voice, sizeof voice);
   textIds.truncate(0);
   for (const std::int32_t id : other.textIds) textIds.push(id);
-  if (placeholders.count() != other.placeholders.count()) placeholders.resize(other.placeholders.count());
-  for (std::uint32_t i = 0; i < other.placeholders.count(); ++i) placeholders[i] = other.placeholders[i];
+  placeholders.truncate(0);
+  for (const BacklogPlaceholder& placeholder : other.placeholders) placeholders.push(placeholder);
   shownChars = other.shownChars;
   serial = other.serial;
   return *this;

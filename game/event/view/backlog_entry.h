@@ -45,7 +45,9 @@ struct BacklogEntry {
   // left out, never cut (a cut name would play another cue).
   char voice[kVoiceSize] = {};
   ovn::SimpleVector<std::int32_t> textIds;
-  ovn::SimpleArray<BacklogPlaceholder> placeholders;
+  // A vector, not an array: an entry given a line with fewer placeholders
+  // keeps its storage for the next line that has more.
+  ovn::SimpleVector<BacklogPlaceholder> placeholders;
   // -1: the whole text; else how much of its source text was shown, in
   // UTF-16 units (a page's end in it, tags included).
   std::int32_t shownChars = -1;

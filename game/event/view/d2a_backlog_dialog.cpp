@@ -708,13 +708,13 @@ void D2aBacklogDialog::addLine(const message::appendData& data) {
       break;
     case BacklogEntry::kPlaceholders: {
       const std::uint32_t count = data.intsA.size() > 0 ? data.intsA.size() - 1 : 0;
-      entry.placeholders.resize(count);
       for (std::uint32_t i = 0; i < count; ++i) {
-        BacklogPlaceholder& placeholder = entry.placeholders[i];
+        BacklogPlaceholder placeholder;
         if (2 * i + 1 < data.intsB.size()) placeholder.kind = data.intsB.at(2 * i + 1);
         if (2 * i + 2 < data.intsB.size()) placeholder.colour = data.intsB.at(2 * i + 2);
         placeholder.value = data.intsA.at(i + 1);
         if (i < data.bools.size()) placeholder.namePrefixed = data.bools.at(i) != 0 ? 1 : 0;
+        entry.placeholders.push(placeholder);
       }
       break;
     }

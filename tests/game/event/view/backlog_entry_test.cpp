@@ -74,6 +74,39 @@ TEST_F(BacklogEntryTest, TagValuesFillTheirTagsInOrder) {
   EXPECT_EQ(row(entry), u"[target_name] and [target_name] x[num]");
 }
 
+// A log's slot is given line after line: each time it holds the line's
+// placeholders alone, as many as the line has, whatever it held before.
+TEST_F(BacklogEntryTest, AnEntryGivenAnotherHoldsItsPlaceholdersAloneWhateverItHeldBefore) {
+  const std::vector<std::vector<BacklogPlaceholder>> lines = {
+      {tag(1, textId("NAME_A")), tag(1, textId("NAME_B")), tag(3, 42)},
+      {},
+      {tag(3, 7)},
+      {tag(1, textId("NAME_B"), 1), tag(1, textId("NAME_A"))},
+      {tag(1, textId("NAME_A")), tag(1, textId("NAME_A")), tag(3, 9), tag(3, 1), tag(1, textId("NAME_B"))},
+      {tag(3, 5)},
+  };
+  const std::u16string rows[] = {u"Ann and Bo x42", u"[target_name] and [target_name] x[num]",
+                                 u"[target_name] and [target_name] x7", u"<color/RED>Bo</color> and Ann x[num]",
+                                 u"Ann and Ann x9", u"[target_name] and [target_name] x5"};
+  BacklogEntry slot;
+  for (std::uint32_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(n);
+    BacklogEntry line;
+    line.kind = BacklogEntry::kPlaceholders;
+    line.textIds.push(textId("L_TWO_TARGETS"));
+    for (const BacklogPlaceholder& p : lines[n]) line.placeholders.push(p);
+    slot = line;
+    ASSERT_EQ(slot.placeholders.count(), lines[n].size());
+    for (std::uint32_t i = 0; i < lines[n].size(); ++i) {
+      EXPECT_EQ(slot.placeholders[i].kind, lines[n][i].kind);
+      EXPECT_EQ(slot.placeholders[i].value, lines[n][i].value);
+      EXPECT_EQ(slot.placeholders[i].colour, lines[n][i].colour);
+    }
+    EXPECT_EQ(row(slot), rows[n]);
+    EXPECT_EQ(row(BacklogEntry(slot)), rows[n]);
+  }
+}
+
 // Each span from "{" to the first "}" after it goes, again from where it
 // stood; an open brace without a close stays, as do lone closes.
 TEST_F(BacklogEntryTest, BracedSpansGoOneAfterAnother) {
