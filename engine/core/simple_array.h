@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/memory.h"
@@ -18,12 +19,20 @@ public:
   // The copy has its own items (copies of other's) and no allocator of its
   // own.
   SimpleArray(const SimpleArray& other) { copyFrom(other); }
-  // Keeps this array's allocator.
+  // Keeps this array's allocator. An array of plain items of other's length
+  // takes other's items in the storage it has: records that copy their
+  // arrays over and over (a menu's profiles) free and allocate nothing.
+  // Other items are destroyed and copied anew, as their copies are made.
   SimpleArray& operator=(const SimpleArray& other) {
-    if (this != &other) {
-      free();
-      copyFrom(other);
+    if (this == &other) return *this;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      if (items_ && count_ == other.count_) {
+        for (std::uint32_t i = 0; i < count_; ++i) items_[i] = other.items_[i];
+        return *this;
+      }
     }
+    free();
+    copyFrom(other);
     return *this;
   }
   ~SimpleArray() { free(); }

@@ -153,7 +153,13 @@ bool OptionSaveLoad::isSettled() const {
 void OptionSaveLoad::setSlots(const SlotProfileData& current, const ovn::SimpleArray<SlotProfileData>& slots) {
   currentProfile_ = current;
   for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(kSlotCount); ++i) {
-    slotProfiles_[i] = i < slots.count() ? slots[i] : SlotProfileData();
+    // Not a conditional expression: its value would be a copy of the slot,
+    // made only to be copied again.
+    if (i < slots.count()) {
+      slotProfiles_[i] = slots[i];
+    } else {
+      slotProfiles_[i] = SlotProfileData();
+    }
   }
   slotsSet_ = 1;
   // A page that is not running neither updates nor draws its view, and its

@@ -277,6 +277,41 @@ TEST(SimpleArray, CopiesHoldTheirOwnItems) {
   EXPECT_EQ(b.data(), nullptr);
 }
 
+TEST(SimpleArray, PlainItemsOfTheSameLengthAreCopiedIntoTheStorageItHas) {
+  SimpleArray<int> a;
+  a.resize(3);
+  a[0] = 1;
+  a[1] = 2;
+  a[2] = 3;
+  SimpleArray<int> b;
+  b.resize(3);
+  const int* storage = b.data();
+  b = a;
+  EXPECT_EQ(b.data(), storage);
+  ASSERT_EQ(b.count(), 3u);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[1], 2);
+  EXPECT_EQ(b[2], 3);
+  a[1] = 7;
+  EXPECT_EQ(b[1], 2);
+  // Another length, or an empty array, is copied as before.
+  SimpleArray<int> longer;
+  longer.resize(5);
+  longer[4] = 9;
+  b = longer;
+  ASSERT_EQ(b.count(), 5u);
+  EXPECT_NE(b.data(), longer.data());
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[4], 9);
+  b = SimpleArray<int>();
+  EXPECT_EQ(b.count(), 0u);
+  EXPECT_EQ(b.data(), nullptr);
+  SimpleArray<int> empty;
+  empty = a;
+  ASSERT_EQ(empty.count(), 3u);
+  EXPECT_EQ(empty[1], 7);
+}
+
 TEST(SimpleArray, SwapExchangesArraysWithoutCopying) {
   SimpleArray<SimpleString> a;
   a.resize(2);
