@@ -1,5 +1,6 @@
 #include "engine/online/matching.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -288,6 +289,15 @@ bool Matching::isMemberPresent(std::int32_t index) const {
   const MemberSlot* table = memberTable_;
   if (index < 0 || index >= kMemberSlots || !table || index >= getMaxMembers()) return false;
   return table[index].info.memberIndex != -1;
+}
+
+std::uint32_t Matching::presentMembers() const {
+  const MemberSlot* table = memberTable_;
+  if (!table) return 0;
+  const std::int32_t seats = std::min(getMaxMembers(), kMemberSlots);
+  std::uint32_t present = 0;
+  for (std::int32_t i = 0; i < seats; ++i) present |= static_cast<std::uint32_t>(table[i].info.memberIndex != -1) << i;
+  return present;
 }
 
 bool Matching::isMemberMarked(std::int32_t index) const {

@@ -284,6 +284,9 @@ public:
   // index is 0 or more and below getMaxMembers(), the table exists and slot
   // index is present. False for 8 and for -1.
   virtual bool isMemberPresent(std::int32_t index) const;
+  // Bit i set where isMemberPresent(i): the table and the seat count read
+  // once, for callers that look at every slot each frame.
+  std::uint32_t presentMembers() const;
   virtual bool isMemberMarked(std::int32_t index) const;
   virtual std::int32_t getHostIndex() const { return hostIndex_; }
   virtual void setHostIndex(std::int32_t index) { hostIndex_ = index; }

@@ -332,21 +332,26 @@ struct KeptTableRun {
 }  // namespace
 
 NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
+  const ovn::Matching* s = session();
+  return memberChecksums(s ? s->presentMembers() : 0u);
+}
+
+NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums(std::uint32_t present) {
   constexpr std::int32_t kSlots = NetMatching::kPlayerSlots;
   // The user records, then each member's travelling fields, presence and
   // slot order position: the name sum is that of the first part, the table
   // sum goes on over the rest as one run of the checksum.
   std::uint8_t users[kSlots * kUserRecordSize];
   ovn::Matching* s = session();
-  std::uint32_t present = 0;
+  if (!s) present = 0;
+  // The session is asked only for the present slots.
   for (std::int32_t i = 0; i < kSlots; ++i) {
     std::uint8_t* user = users + i * kUserRecordSize;
-    // Null unless member i is present.
-    const ovn::MemberSlot* slot = s ? s->getMember(i) : nullptr;
+    const ovn::MemberSlot* slot = (present >> i & 1u) != 0 ? s->getMember(i) : nullptr;
     static_assert(sizeof(slot->info.userId) == kUserRecordSize);
     if (slot) std::memcpy(user, &slot->info.userId, kUserRecordSize);
     else std::memset(user, 0, kUserRecordSize);
-    present |= slot ? 1u << i : 0u;
+    if (!slot) present &= ~(1u << i);
   }
   const std::uint32_t names = ovn::crc32Update(ovn::kNameIdStart, users, sizeof users);
   const NetMatching* m = match();
@@ -410,9 +415,11 @@ void NetworkRoomTask::refreshRoom() {
   NetMatching* m = match();
   NetTask* task = networkRoomNet();
   if (!s || !m || !task || !s->isStarted() || !s->isInRoom() || s->isPlaying()) return;
-  // One walk of the table a frame gives both sums; a frame that releases
-  // records, stores the own one or sends the slot order walks it again.
-  MemberChecksums sums = memberChecksums();
+  // One walk of the table a frame gives both sums and the present slots; a
+  // frame that releases records, stores the own one or sends the slot order
+  // walks it again.
+  std::uint32_t present = s->presentMembers();
+  MemberChecksums sums = memberChecksums(present);
   bool changed = false;
   if (sums.names != task->memberNameChecksum()) {
     changed = true;
@@ -434,28 +441,26 @@ void NetworkRoomTask::refreshRoom() {
     m->sendSlotOrder(battleSettingsSent_);
     changed = true;
   }
-  if (changed) sums = memberChecksums();
+  if (changed) {
+    present = s->presentMembers();
+    sums = memberChecksums(present);
+  }
   if (sums.table != task->memberTableChecksum()) {
     task->setMemberTableChecksum(sums.table);
     const std::int32_t players = roomPlayerCount();
-    if (memberCount() == players) viewMode_ = firstMembersReady(players) ? 3 : 2;
+    if (std::popcount(present) == players) viewMode_ = firstMembersReady(players) ? 3 : 2;
     else viewMode_ = m->lockFlag() ? 3 : 1;
   }
   echoSlots(sums.table);
-  echoReadyAndLock();
+  echoReadyAndLock(present);
   if (internetOrSteam(networkKind_) && m->memberAttributesChanged()) m->writeMemberAttributes();
 }
 
 std::int32_t NetworkRoomTask::memberCount() const {
   ovn::Matching* s = session();
   if (!s) return 0;
-  std::int32_t count = 0;
-  // The seats once, not again for every slot.
-  const std::int32_t seats = std::min(s->getMaxMembers(), NetMatching::kPlayerSlots);
-  for (std::int32_t i = 0; i < seats; ++i) {
-    if (s->isMemberPresent(i)) ++count;
-  }
-  return count;
+  // The present slots from one read of the session, within the seats.
+  return std::popcount(s->presentMembers() & ((1u << NetMatching::kPlayerSlots) - 1u));
 }
 
 // ---- The room timer ----
@@ -1319,14 +1324,15 @@ void NetworkRoomTask::echoSlots(std::uint32_t table) {
   echoStep("online room: %s", line);
 }
 
-void NetworkRoomTask::echoReadyAndLock() {
+void NetworkRoomTask::echoReadyAndLock(std::uint32_t present) {
   const NetMatching* m = match();
   const ovn::Matching* s = session();
   if (!m || !s) return;
   std::uint32_t ready = 0;
   for (std::int32_t i = 0; i < NetMatching::kPlayerSlots; ++i) {
+    if ((present >> i & 1u) == 0) continue;
     const MemberRecord* record = m->memberRecord(i);
-    if (record && record->isReady() && s->isMemberPresent(i)) ready |= 1u << i;
+    if (record && record->isReady()) ready |= 1u << i;
   }
   if (ready != readyEcho_) {
     readyEcho_ = ready;

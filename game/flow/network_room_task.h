@@ -140,6 +140,8 @@ public:
     std::uint32_t table = 0;
   };
   static MemberChecksums memberChecksums();
+  // The same, the session's present slots given (its presentMembers()).
+  static MemberChecksums memberChecksums(std::uint32_t present);
   // Room value 0, the stage and the shared cursor, held to their ranges.
   static std::int32_t roomPlayerCount();
   static std::int32_t roomStage();
@@ -227,8 +229,8 @@ public:
   // "online room: ready none" once none is), and the room's start lock as
   // this machine holds it ("online room: locked", "online room: unlocked"),
   // so that another machine's ready, its cancel and the host's lock show as
-  // steps.
-  void echoReadyAndLock();
+  // steps. present is the session's present slots (presentMembers()).
+  void echoReadyAndLock(std::uint32_t present);
   // The room timer's step (every frame of the room states).
   void stepRoomTimer(float dt);
   // The search by range or by room number, from the custom menu.

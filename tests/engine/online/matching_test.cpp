@@ -62,6 +62,8 @@ public:
   const std::int32_t* attributes() const { return attributes_; }
   std::int32_t roomBinaryLength() const { return roomBinaryLength_; }
   void requestLeave() { leaveRequest_ = true; }
+  void setSeats(std::int32_t seats) { maxMembers_ = seats; }
+  void dropTable() { freeMemberTable(); }
 
   struct Flushed {
     std::int32_t member;
@@ -315,6 +317,34 @@ TEST(MatchingSession, LookupsFindTheFirstPresentMatch) {
   EXPECT_EQ(host.findMemberByPlatformId(88), -1);
   EXPECT_EQ(host.findMemberByUserId(&id), 3);
   EXPECT_EQ(host.countMembers(), 3);
+}
+
+// The mask the room reads every frame must say what isMemberPresent says
+// slot by slot, the seat count and a missing table included.
+TEST(MatchingSession, PresentMembersIsTheMaskOfIsMemberPresent) {
+  struct Case {
+    std::initializer_list<std::int32_t> present;
+    std::int32_t seats;
+    bool table;
+    std::uint32_t mask;
+  };
+  const Case cases[] = {
+      {{}, 8, true, 0x00u},          {{0, 2, 7}, 8, true, 0x85u}, {{0, 2, 7}, 4, true, 0x05u},
+      {{0, 2, 7}, 0, true, 0x00u},   {{0, 2, 7}, -3, true, 0x00u}, {{0, 2, 7}, 12, true, 0x85u},
+      {{0, 1, 2, 3, 4, 5, 6, 7}, 8, true, 0xFFu}, {{1, 3}, 8, false, 0x00u},
+  };
+  for (const Case& c : cases) {
+    TestSession session(0, true, {});
+    for (std::int32_t i : c.present) session.addPresent(i);
+    session.setSeats(c.seats);
+    if (!c.table) session.dropTable();
+    std::uint32_t slotBySlot = 0;
+    for (std::int32_t i = -1; i <= 9; ++i) {
+      if (session.isMemberPresent(i)) slotBySlot |= 1u << i;
+    }
+    EXPECT_EQ(session.presentMembers(), c.mask) << c.seats << (c.table ? "" : " no table");
+    EXPECT_EQ(session.presentMembers(), slotBySlot) << c.seats << (c.table ? "" : " no table");
+  }
 }
 
 }  // namespace
