@@ -21,6 +21,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_kinds.h"
 #include "game/hud/minimap/zoc_effect.h"
+#include "platform/file/file.h"
 
 namespace {
 
@@ -148,6 +149,9 @@ void exercise(Input& in, vask::MinimapHud* hud) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
+    // Nothing it reads is on the disk: the hud's layouts and textures are
+    // absent files, which then fail without a system call.
+    platform::file::setDiskEnabled(false);
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     return true;
