@@ -68,6 +68,8 @@ struct Records {
     played.setPlayTime(vask::PlayTime{1, 2, 3.0f});
     slot.setPlayTime(vask::PlayTime{4, 5, 6.0f});
   }
+  // The options the menu imports with each record (defaults).
+  vask::UserOptions options;
   vask::UserSlotData fresh;
   vask::UserSlotData played;
   vask::UserSlotData slot;
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!menu) menu = vask::SaveLoadMenuTask::createInstance(world->root, mode);
   require(menu != nullptr);
   const Records& records = inputRecords();
-  menu->importSaveData(vask::UserOptions(), (setup & 8) ? records.played : records.fresh);
+  menu->importSaveData(records.options, (setup & 8) ? records.played : records.fresh);
   menu->importSlot(3, records.slot);
   vask::OptionSaveLoad* page = menu->createPage(host);
   for (int i = 0; i < 100 && !page->hasFlags(ovn::TaskBase::kFlagActive); ++i) world->frame();
