@@ -329,6 +329,17 @@ struct KeptTableRun {
   std::uint32_t run = 0;
 };
 
+// The user records of this thread's last name sum, side by side (zeros for
+// an absent member), and that sum: while the same members are present with
+// the same records, the sum is this one, without a copy or a run over the
+// eight records.
+struct KeptUserRecords {
+  bool made = false;
+  std::uint32_t present = 0;
+  std::uint32_t names = 0;
+  std::uint8_t users[NetMatching::kPlayerSlots * kUserRecordSize] = {};
+};
+
 }  // namespace
 
 NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums() {
@@ -341,19 +352,30 @@ NetworkRoomTask::MemberChecksums NetworkRoomTask::memberChecksums(std::uint32_t 
   // The user records, then each member's travelling fields, presence and
   // slot order position: the name sum is that of the first part, the table
   // sum goes on over the rest as one run of the checksum.
-  std::uint8_t users[kSlots * kUserRecordSize];
   ovn::Matching* s = session();
   if (!s) present = 0;
+  thread_local KeptUserRecords users;
   // The session is asked only for the present slots.
+  const ovn::MemberSlot* slots[kSlots] = {};
+  bool same = users.made;
   for (std::int32_t i = 0; i < kSlots; ++i) {
-    std::uint8_t* user = users + i * kUserRecordSize;
-    const ovn::MemberSlot* slot = (present >> i & 1u) != 0 ? s->getMember(i) : nullptr;
-    static_assert(sizeof(slot->info.userId) == kUserRecordSize);
-    if (slot) std::memcpy(user, &slot->info.userId, kUserRecordSize);
-    else std::memset(user, 0, kUserRecordSize);
-    if (!slot) present &= ~(1u << i);
+    if ((present >> i & 1u) == 0) continue;
+    slots[i] = s->getMember(i);
+    static_assert(sizeof(slots[i]->info.userId) == kUserRecordSize);
+    if (!slots[i]) present &= ~(1u << i);
+    else if (same) same = std::memcmp(&slots[i]->info.userId, users.users + i * kUserRecordSize, kUserRecordSize) == 0;
   }
-  const std::uint32_t names = ovn::crc32Update(ovn::kNameIdStart, users, sizeof users);
+  if (!same || users.present != present) {
+    for (std::int32_t i = 0; i < kSlots; ++i) {
+      std::uint8_t* user = users.users + i * kUserRecordSize;
+      if (slots[i]) std::memcpy(user, &slots[i]->info.userId, kUserRecordSize);
+      else std::memset(user, 0, kUserRecordSize);
+    }
+    users.made = true;
+    users.present = present;
+    users.names = ovn::crc32Update(ovn::kNameIdStart, users.users, sizeof users.users);
+  }
+  const std::uint32_t names = users.names;
   const NetMatching* m = match();
   std::uint32_t table = 0;
   if (m) {
