@@ -2843,24 +2843,58 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   }
 }
 
+// Whether the four coordinates from i on (in: u, v and w) have the same
+// bits along every axis.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool sameFour(const float* const in[3], std::uint32_t i) {
+  __m128i same = _mm_set1_epi32(-1);
+#pragma GCC unroll 3
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[axis] + i));
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(four, _mm_shuffle_epi32(four, 0)));
+  }
+  return _mm_movemask_ps(_mm_castsi128_ps(same)) == 0xF;
+}
+
+// Sample i of decodedVolumePixelsByAvx2 (base: its slice pairs).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 decodedSample(const char* base,
+                                                                       const std::int32_t (*corners)[kVolumeRoom],
+                                                                       const float (*weights)[kVolumeRoom],
+                                                                       std::uint32_t i) {
+  const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
+  // [slice z0 | slice z1] of the four corners.
+  const __m256 a = _mm256_load_ps(at(corners[0][i]));
+  const __m256 b = _mm256_load_ps(at(corners[1][i]));
+  const __m256 c = _mm256_load_ps(at(corners[2][i]));
+  const __m256 d = _mm256_load_ps(at(corners[3][i]));
+  const __m256 slices = _mm256_set_m128(_mm_broadcast_ss(&weights[3][i]), _mm_broadcast_ss(&weights[2][i]));
+  return weighedSlices(a, b, c, d, weights[0][i], weights[1][i], slices);
+}
+
 // volume8PixelsByAvx2's samples from the decoded slice pairs of the
-// volume, at the offsets and weights storeCorners made, both slices of a
-// sample at once: the same operations on the same values.
-[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*pairs)[8],
+// volume, at the offsets and weights storeCorners made from the
+// coordinates in (u, v and w), both slices of a sample at once: the same
+// operations on the same values. Four samples from a multiple of four on
+// whose coordinates have the same bits (flat colour, for a grading table)
+// are all the first one: a sample is a function of its coordinates' bits
+// alone (NaN and signed zeros included), so no split into spans changes
+// one.
+[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*pairs)[8], const float* const in[3],
                                                        const std::int32_t (*corners)[kVolumeRoom],
                                                        const float (*weights)[kVolumeRoom], std::uint32_t count,
                                                        KernelFloat4* out) {
   const char* base = reinterpret_cast<const char*>(pairs);
-  const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    // [slice z0 | slice z1] of the four corners.
-    const __m256 a = _mm256_load_ps(at(corners[0][i]));
-    const __m256 b = _mm256_load_ps(at(corners[1][i]));
-    const __m256 c = _mm256_load_ps(at(corners[2][i]));
-    const __m256 d = _mm256_load_ps(at(corners[3][i]));
-    const __m256 slices = _mm256_set_m128(_mm_broadcast_ss(&weights[3][i]), _mm_broadcast_ss(&weights[2][i]));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), weighedSlices(a, b, c, d, weights[0][i], weights[1][i], slices));
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    if (sameFour(in, i)) {
+      const __m128 value = decodedSample(base, corners, weights, i);
+      for (std::uint32_t k = 0; k < 4; ++k) _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), value);
+      continue;
+    }
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), decodedSample(base, corners, weights, i + k));
+    }
   }
+  for (; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), decodedSample(base, corners, weights, i));
 }
 
 // filterLevel's linear volume samples of up to kKernelSpanPixels
@@ -2883,7 +2917,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     alignas(32) std::int32_t corners[4][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
     volumeCornersByFma(in, count, sizes, bytes, below, corners, weights);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), in, corners, weights, count, out);
     return;
   }
   alignas(16) float c[3][kRoom];
@@ -2914,7 +2948,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     alignas(32) std::int32_t corners[4][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
     cornersOfStepsByAvx2(first, next, fractions, bytes, below, count, corners, weights);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), corners, weights, count, out);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), in, corners, weights, count, out);
     return;
   }
   if (kAvx2) {

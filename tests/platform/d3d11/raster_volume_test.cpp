@@ -23,12 +23,24 @@ inline constexpr rd::ShaderDecl kVolumePs =
     rd::graphicsShader(rd::kStagePixel, kVolumePsKernel, kRasterVaryings, kRasterTargets, {}, kVolumeBindings);
 inline constexpr auto kVolumePsBlob = rd::compileShaderBlob<kVolumePs>();
 
+// Where above 0, u is held in steps of 1 / gSteps: runs of equal
+// coordinates along a row, of several lengths and starts; with gSpread 1
+// or 2, what u lost is added to v or w, so only u is held.
+float gSteps = 0.0f;
+int gSpread = 0;
+
+KernelFloat4 stepped(float u, float v, float w) {
+  if (gSteps <= 0.0f) return KernelFloat4{u, v, w, 0.0f};
+  const float held = std::floor(u * gSteps) / gSteps;
+  const float lost = u - held;
+  return KernelFloat4{held, gSpread == 1 ? v + lost : v, gSpread == 2 ? w + lost : w, 0.0f};
+}
+
 // Target 0: the volume at (u, v, red); target 1: the coordinates it read.
 bool volumePs(KernelIo& io) {
-  const KernelFloat4 uv = io.inputs[2];
-  const float w = io.inputs[1].x;
-  io.outputs[0] = io.textures->sample(0, uv.x, uv.y, w);
-  io.outputs[1] = KernelFloat4{uv.x, uv.y, w, 0.0f};
+  const KernelFloat4 c = stepped(io.inputs[2].x, io.inputs[2].y, io.inputs[1].x);
+  io.outputs[0] = io.textures->sample(0, c.x, c.y, c.z);
+  io.outputs[1] = c;
   return true;
 }
 
@@ -53,10 +65,11 @@ void volumeSpanPs(KernelSpanIo& io) {
   float v[kKernelSpanPixels];
   float w[kKernelSpanPixels];
   for (std::uint32_t i = 0; i < io.count; ++i) {
-    u[i] = io.inputs[2][i].x;
-    v[i] = io.inputs[2][i].y;
-    w[i] = io.inputs[1][i].x;
-    io.outputs[1][i] = KernelFloat4{u[i], v[i], w[i], 0.0f};
+    const KernelFloat4 c = stepped(io.inputs[2][i].x, io.inputs[2][i].y, io.inputs[1][i].x);
+    u[i] = c.x;
+    v[i] = c.y;
+    w[i] = c.z;
+    io.outputs[1][i] = c;
   }
   io.textures->sampleSpan(0, u, v, w, io.count, io.outputs[0]);
 }
@@ -70,6 +83,8 @@ protected:
     own(volumePs_);
   }
   void TearDown() override {
+    gSteps = 0.0f;
+    gSpread = 0;
     registerShaderKernel(kVolumePsKernel, nullptr);
     registerShaderSpanKernel(kVolumePsKernel, nullptr);
     RasterTest::TearDown();
@@ -82,14 +97,21 @@ protected:
 // decoded texels gives at the coordinates the kernel read, to the bit,
 // sampled pixel by pixel and a span at a time. The small target's rows are
 // short spans; the wide one's are whole ones, over the volume and also
-// reaching millions of texels past it.
+// reaching millions of texels past it; and rows of runs of equal
+// coordinates, short and longer than eight samples.
 TEST_F(RasterVolumeTest, EightBitVolumesFilterBetweenEightDecodedTexels) {
   struct Sweep {
     std::uint32_t target;
     float reach;  // uv from -0.3 to reach - 0.3
+    float steps;  // gSteps
+    int spread;   // gSpread
   };
-  for (const Sweep sweep : {Sweep{kTarget, 1.6f}, Sweep{67, 1.6f}, Sweep{67, 4.0e5f}}) {
+  for (const Sweep sweep : {Sweep{kTarget, 1.6f, 0.0f, 0}, Sweep{67, 1.6f, 0.0f, 0}, Sweep{67, 4.0e5f, 0.0f, 0},
+                            Sweep{67, 1.6f, 9.0f, 0}, Sweep{67, 1.6f, 1.7f, 0}, Sweep{67, 1.6f, 9.0f, 1},
+                            Sweep{67, 1.6f, 9.0f, 2}}) {
     const std::uint32_t target = sweep.target;
+    gSteps = sweep.steps;
+    gSpread = sweep.spread;
     // A small volume, and one of more texels than a span's samples decode
     // for a tile.
     for (const std::uint32_t side : {4u, 17u}) {
@@ -102,7 +124,7 @@ TEST_F(RasterVolumeTest, EightBitVolumesFilterBetweenEightDecodedTexels) {
             for (const float depth : {0.3f, 0.9f, -0.2f, 1.15f}) {
               SCOPED_TRACE(testing::Message() << side << " " << format << " " << mode << " " << depth
                                               << (spans ? " spans" : "") << " target " << target << " reach "
-                                              << sweep.reach);
+                                              << sweep.reach << " steps " << sweep.steps << " spread " << sweep.spread);
               Texture3DDesc td;
               td.width = td.height = td.depth = side;
               td.format = format;
