@@ -2885,15 +2885,6 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   const char* base = reinterpret_cast<const char*>(pairs);
   std::uint32_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    // The pairs of the four after the next asked for now (a sample's first
-    // and last corners: the others mostly share their lines): the offsets
-    // are known a span ahead.
-    if (i + 12 <= count) {
-      for (std::uint32_t k = i + 8; k < i + 12; ++k) {
-        _mm_prefetch(base + corners[0][k], _MM_HINT_T0);
-        _mm_prefetch(base + corners[3][k], _MM_HINT_T0);
-      }
-    }
     if (sameFour(in, i)) {
       const __m128 value = decodedSample(base, corners, weights, i);
       for (std::uint32_t k = 0; k < 4; ++k) _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), value);
