@@ -205,6 +205,17 @@ inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const f
   }
 }
 
+// sampleVolumeSpan's taps of the first count coordinates (up to the span's
+// pixels).
+inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
+                             const float* w, std::uint32_t count, F4* texels) {
+  if (io.textures) {
+    io.textures->sampleSpan(slot, u, v, w, count, texels);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) texels[i] = F4{};
+  }
+}
+
 // The clip position x row0 + y row1 + row3 of the float4x4 at offset.
 inline F4 transformQuad(std::span<const std::uint8_t> bytes, std::int64_t offset, float x, float y) {
   const F4 r0 = constant4(bytes, offset);

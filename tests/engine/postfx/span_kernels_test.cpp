@@ -796,5 +796,87 @@ TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
   EXPECT_GT(textures.asked, 0u);
 }
 
+// Textures whose taps at pixel i of a row of 64 (u = (i + 0.5) / 64) all
+// read its run's colour: runs of one to sixteen pixels, across lane groups
+// and to the row's end, neighbours whose colours differ in one channel by
+// an ulp, zeros of both signs, NaNs of two payloads, infinities, subnormal
+// and large values. The grading volume reads a function of its coordinates.
+class RunTextures final : public d3d::KernelTextures {
+public:
+  static constexpr std::uint32_t kPixels = 64;
+  std::vector<F4> colour = std::vector<F4>(kPixels);
+
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    if (slot == shaders::kFinalGradingTexture) {
+      *out = F4{0.5f + 0.5f * std::sin(u * 3.0f + v), 0.25f + v * w, std::cos(w * 2.0f - u), 1.0f};
+      return;
+    }
+    const float at = u * static_cast<float>(kPixels);
+    const auto i = static_cast<std::uint32_t>(std::clamp(std::isnan(at) ? 0.0f : std::floor(at), 0.0f, kPixels - 1.0f));
+    const F4 c = colour[i];
+    if (slot == shaders::kFinalSceneTexture) {
+      *out = c;
+    } else {
+      // The other sources a scale of the run's colour: runs stay runs.
+      const float k = 0.125f * static_cast<float>(slot);
+      *out = F4{c.x * k, c.y * k, c.z * k, 0.5f};
+    }
+  }
+};
+
+// The final variants' steps after the colour over runs of pixels of one
+// colour, whose span kernel takes each run's colour once: every pixel gets
+// its pixel kernel's bits, for each variant's steps that read the
+// coordinates (damage, outline) before or after the packed ones, at both
+// lane widths, over whole spans, short ones, spans that begin inside a run
+// and one of a single colour.
+TEST(FinalSpanKernelTest, RunsOfOneColourGiveThePixelKernelsBits) {
+  shaders::registerPostFxKernels();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nanA = std::bit_cast<float>(0x7FC00001u);
+  const float nanB = std::bit_cast<float>(0xFFC01234u);
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float up = std::nextafter(0.6f, 1.0f);
+  const F4 kinds[] = {{0.375f, 0.2f, 0.6f, 1.0f}, {0.375f, 0.2f, up, 1.0f},    {0.375f, up, up, 0.5f},
+                      {0.0f, 0.5f, 0.25f, 1.0f},  {-0.0f, 0.5f, 0.25f, 1.0f},  {nanA, 0.5f, 0.25f, 1.0f},
+                      {nanB, 0.5f, 0.25f, 1.0f},  {0.9f, inf, 0.1f, 1.0f},     {-inf, 0.3f, 0.3f, 1.0f},
+                      {tiny, tiny, 0.0f, 1.0f},   {3e37f, 1.0f, 2.0f, 1.0f},   {65504.0f, 0.5f, 0.5f, 0.0f}};
+  const std::uint32_t runs[] = {1, 2, 3, 1, 9, 5, 1, 1, 8, 13, 4, 16};
+  RunTextures textures;
+  std::uint32_t pixel = 0;
+  for (std::size_t r = 0; r < std::size(runs); ++r) {
+    for (std::uint32_t k = 0; k < runs[r]; ++k) textures.colour[pixel++] = kinds[r % std::size(kinds)];
+  }
+  ASSERT_EQ(pixel, RunTextures::kPixels);
+  // (Damage, outline and negative on and off, with the others.)
+  const std::uint32_t variants[] = {0x0u, 0x1u, 0x4u, 0x10u, 0x14u, 0x80u, 0x81u, 0x84u, 0x90u, 0x23u, 0x1FFu};
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const std::uint32_t variant : variants) {
+    d3d::ShaderSpanKernel span = nullptr;
+    d3d::ShaderKernel kernel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(finalKernelsOf(variant, &span, &kernel));
+    for (const std::int32_t flags : {0, 1}) {
+      const std::vector<std::uint8_t> constants = finalConstants(variant, flags);
+      for (const std::uint32_t lanes : {4u, 8u}) {
+        if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+        // First pixel and count: the row, a short span ending inside a
+        // run, spans beginning inside one, a span of one colour.
+        for (const auto& [first, count] : {std::pair{0u, 64u}, {0u, 37u}, {5u, 59u}, {17u, 30u}, {48u, 16u}}) {
+          SCOPED_TRACE(testing::Message() << "variant " << variant << " flags " << flags << " lanes " << lanes
+                                          << " pixels " << first << " + " << count);
+          std::vector<F4> uv(count);
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const float u = (static_cast<float>(first + i) + 0.5f) / RunTextures::kPixels;
+            uv[i] = F4{u, 0.5f, u - 0.000390625f, 0.5f - 0.000694444f};
+          }
+          expectPixelKernelsBits(span, kernel, constants, textures, uv);
+        }
+      }
+    }
+  }
+  shaders::setFinalSpanLanes(widest);
+}
+
 }  // namespace
 }  // namespace ovn::test
