@@ -800,11 +800,14 @@ TEST(FinalSpanKernelTest, TapsHeldOverTheSpanGiveThePixelKernelsBits) {
 // read its run's colour: runs of one to sixteen pixels, across lane groups
 // and to the row's end, neighbours whose colours differ in one channel by
 // an ulp, zeros of both signs, NaNs of two payloads, infinities, subnormal
-// and large values. The grading volume reads a function of its coordinates.
+// and large values. The grading volume reads a function of its coordinates;
+// the outline's source marks every third pixel, or holds one value.
 class RunTextures final : public d3d::KernelTextures {
 public:
   static constexpr std::uint32_t kPixels = 64;
   std::vector<F4> colour = std::vector<F4>(kPixels);
+  bool outlineHeld = false;
+  F4 outline;
 
 protected:
   void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
@@ -815,7 +818,9 @@ protected:
     const float at = u * static_cast<float>(kPixels);
     const auto i = static_cast<std::uint32_t>(std::clamp(std::isnan(at) ? 0.0f : std::floor(at), 0.0f, kPixels - 1.0f));
     const F4 c = colour[i];
-    if (slot == shaders::kFinalSceneTexture) {
+    if (slot == shaders::kFinalCFilterTexture) {
+      *out = outlineHeld ? outline : F4{1.0f, i % 3 == 0 ? 0.0f : 1.0f, 0.0f, 0.0f};
+    } else if (slot == shaders::kFinalSceneTexture) {
       *out = c;
     } else {
       // The other sources a scale of the run's colour: runs stay runs.
@@ -823,14 +828,20 @@ protected:
       *out = F4{c.x * k, c.y * k, c.z * k, 0.5f};
     }
   }
+  bool heldValueInto(std::uint32_t slot, F4* value) const override {
+    if (slot != shaders::kFinalCFilterTexture || !outlineHeld) return false;
+    *value = outline;
+    return true;
+  }
 };
 
 // The final variants' steps after the colour over runs of pixels of one
 // colour, whose span kernel takes each run's colour once: every pixel gets
 // its pixel kernel's bits, for each variant's steps that read the
-// coordinates (damage, outline) before or after the packed ones, at both
-// lane widths, over whole spans, short ones, spans that begin inside a run
-// and one of a single colour.
+// coordinates (damage, outline) before or after the packed ones, with
+// outlines that mark some pixels, all or none (held), at both lane widths,
+// over whole spans, short ones, spans that begin inside a run and one of a
+// single colour.
 TEST(FinalSpanKernelTest, RunsOfOneColourGiveThePixelKernelsBits) {
   shaders::registerPostFxKernels();
   const float inf = std::numeric_limits<float>::infinity();
@@ -850,7 +861,8 @@ TEST(FinalSpanKernelTest, RunsOfOneColourGiveThePixelKernelsBits) {
   }
   ASSERT_EQ(pixel, RunTextures::kPixels);
   // (Damage, outline and negative on and off, with the others.)
-  const std::uint32_t variants[] = {0x0u, 0x1u, 0x4u, 0x10u, 0x14u, 0x80u, 0x81u, 0x84u, 0x90u, 0x23u, 0x1FFu};
+  const std::uint32_t variants[] = {0x0u, 0x1u, 0x4u, 0x10u, 0x14u, 0x31u, 0x80u, 0x81u, 0x84u, 0x90u, 0x23u, 0x1FFu};
+  const F4 outlines[] = {F4{0.0f, 0.0f, 0.0f, 0.0f}, F4{0.5f, 0.0f, 0.0f, 1.0f}};  // marking none, all
   const std::uint32_t widest = shaders::setFinalSpanLanes(8);
   for (const std::uint32_t variant : variants) {
     d3d::ShaderSpanKernel span = nullptr;
@@ -860,17 +872,22 @@ TEST(FinalSpanKernelTest, RunsOfOneColourGiveThePixelKernelsBits) {
       const std::vector<std::uint8_t> constants = finalConstants(variant, flags);
       for (const std::uint32_t lanes : {4u, 8u}) {
         if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
-        // First pixel and count: the row, a short span ending inside a
-        // run, spans beginning inside one, a span of one colour.
-        for (const auto& [first, count] : {std::pair{0u, 64u}, {0u, 37u}, {5u, 59u}, {17u, 30u}, {48u, 16u}}) {
-          SCOPED_TRACE(testing::Message() << "variant " << variant << " flags " << flags << " lanes " << lanes
-                                          << " pixels " << first << " + " << count);
-          std::vector<F4> uv(count);
-          for (std::uint32_t i = 0; i < count; ++i) {
-            const float u = (static_cast<float>(first + i) + 0.5f) / RunTextures::kPixels;
-            uv[i] = F4{u, 0.5f, u - 0.000390625f, 0.5f - 0.000694444f};
+        // The outline's source per pixel, then held at each value.
+        for (std::size_t held = 0; held <= std::size(outlines); ++held) {
+          textures.outlineHeld = held > 0;
+          if (held > 0) textures.outline = outlines[held - 1];
+          // First pixel and count: the row, a short span ending inside a
+          // run, spans beginning inside one, a span of one colour.
+          for (const auto& [first, count] : {std::pair{0u, 64u}, {0u, 37u}, {5u, 59u}, {17u, 30u}, {48u, 16u}}) {
+            SCOPED_TRACE(testing::Message() << "variant " << variant << " flags " << flags << " lanes " << lanes
+                                            << " outline " << held << " pixels " << first << " + " << count);
+            std::vector<F4> uv(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+              const float u = (static_cast<float>(first + i) + 0.5f) / RunTextures::kPixels;
+              uv[i] = F4{u, 0.5f, u - 0.000390625f, 0.5f - 0.000694444f};
+            }
+            expectPixelKernelsBits(span, kernel, constants, textures, uv);
           }
-          expectPixelKernelsBits(span, kernel, constants, textures, uv);
         }
       }
     }
