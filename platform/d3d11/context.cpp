@@ -1011,7 +1011,7 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
     // executed draw knows: a draw that is not executed adds none.
     if (device_->execute.load(std::memory_order_relaxed) || drawsIntoKeptTarget(state_)) {
       const std::uint64_t passed =
-          device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance});
+          device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance}, !activeQueries_.empty());
       for (QueryImpl* q : activeQueries_) q->samples += passed;
     }
   } else if (groups != nullptr) {

@@ -331,6 +331,9 @@ public:
   // After rewrite(), the whole contents are work's to write (into block(),
   // of which it holds a reference) when first needed.
   void defer(std::shared_ptr<PendingContents> work);
+  // A change that the pending work grew by (it makes the change when it
+  // runs): a new version, nothing run.
+  void growPending() { ++version_; }
   const std::shared_ptr<PendingContents>& pendingWork() const { return pending_; }
   SharedBytes* block() const { return bytes_.get(); }
   // Makes this core (a bare one, of no device) see source's present contents
@@ -1118,8 +1121,10 @@ public:
   std::atomic<bool> chosenFrames{false};
   std::atomic<std::uint32_t> executeThreads{0};
   std::unique_ptr<Rasterizer> rasterizer;
-  // Executes the draw; returns the samples that passed (occlusion queries).
-  std::uint64_t runDraw(const PipelineState& state, const DrawArgs& args);
+  // Executes the draw; returns the samples that passed (occlusion queries),
+  // which only a caller that reads them (passedRead) is sure to get: the
+  // others' draws may be held to run later.
+  std::uint64_t runDraw(const PipelineState& state, const DrawArgs& args, bool passedRead = true);
   // The rasteriser's pool while draws are executed (made with the
   // rasteriser), for dispatches; null otherwise.
   RasterPool* executionPool();

@@ -2286,6 +2286,134 @@ private:
 };
 
 
+// Draws into one target that blend over what it holds (no depth, no clear
+// they wait for, no planned tiles), set up, counted and signed, whose
+// tiles run together when the target's contents are next needed: one run
+// over all their tiles instead of a run (or the caller's work alone) for
+// each. Each tile runs its draws in their order, so every pixel comes out
+// as the draws one after another make it. Each held draw keeps its
+// primitives, its constants and its sources as they were at the draw. More
+// draws join while the target alone holds the work and its bytes.
+class DrawBatch final : public PendingContents {
+public:
+  // block: the target's bytes (written now: the work before the first draw
+  // ran), its texels at offset.
+  DrawBatch(Rasterizer* raster, SharedBytes* block, std::uint64_t offset, std::int32_t width, std::int32_t height)
+      : raster_(raster), block_(block), offset_(offset), width_(width), height_(height) {
+    block_->addRef();
+  }
+  ~DrawBatch() override {
+    if (block_ != nullptr) block_->release();
+  }
+  DrawBatch(const DrawBatch&) = delete;
+  DrawBatch& operator=(const DrawBatch&) = delete;
+
+  // Draws held at most: their primitives are memory the run frees.
+  static constexpr std::size_t kMaxDraws = 256;
+
+  // Whether a draw of raster into target may join: nothing ran it, the
+  // target's bytes are still its block, and none but the target holds the
+  // work or the block (no kept draw reads them as they are now).
+  bool joinable(const Rasterizer* raster, const ResourceCore& target, long owners) const {
+    return !done_ && raster == raster_ && owners == 1 && target.block() == block_ && block_->references() == 2 &&
+           draws_.size() < kMaxDraws;
+  }
+
+  // Holds job, whose tiles bound may write: takes its primitives (parts,
+  // whose first ones job.parts spans), its constants and its sources as
+  // they are now (each read, with no work pending).
+  void hold(const DrawJob& job, std::vector<Primitives>&& parts, std::uint64_t bound) {
+    auto held = std::make_unique<Held>();
+    held->job = job;
+    DrawJob& j = held->job;
+    held->parts = std::move(parts);
+    j.parts = std::span<const Primitives>(held->parts.data(), job.parts.size());
+    for (std::uint32_t c = 0; c < kKernelConstantSlots; ++c) {
+      const std::span<const std::uint8_t> bytes = job.psConstantSlots[c];
+      held->constants[c].assign(bytes.begin(), bytes.end());
+      j.psConstantSlots[c] = held->constants[c];
+    }
+    // The buffer at b0 is "$Globals" and slot 0 alike.
+    if (!job.psConstants.empty()) {
+      held->globals.assign(job.psConstants.begin(), job.psConstants.end());
+      j.psConstants = held->globals;
+    }
+    for (std::uint32_t i = 0; i < j.textureCount; ++i) {
+      TextureSlot& t = j.textures[i];
+      if (t.core == nullptr) continue;
+      // The same block and layouts: a writer of the source copies it first.
+      auto source = std::make_unique<HeldSource>();
+      source->holdContentsOf(*t.core);
+      source->bindFlags = t.core->bindFlags;
+      const SubresourceLayout* top = t.top;
+      if (top != nullptr) top = &source->layouts[static_cast<std::size_t>(top - t.core->layouts.data())];
+      t.core = source.get();
+      t.bytes = source->read();
+      t.top = top;
+      held->sources[i] = std::move(source);
+    }
+    bound_ += bound;
+    draws_.push_back(std::move(held));
+  }
+
+  void run() override {
+    if (done_) return;
+    done_ = true;
+    // Never a sealed block (a target holding one takes fresh bytes for
+    // work): one written over when memory was short is no longer its sealer's.
+    block_->breakSeal();
+    std::vector<DrawJob*> jobs;
+    jobs.reserve(draws_.size());
+    for (const std::unique_ptr<Held>& held : draws_) {
+      held->job.targets[0].base = block_->data() + offset_;
+      jobs.push_back(&held->job);
+    }
+    raster_->runDrawsInOrder(jobs, width_, height_, bound_);
+    for (std::unique_ptr<Held>& held : draws_) raster_->giveHeldParts(std::move(held->parts));
+    draws_.clear();
+    block_->release();
+    block_ = nullptr;
+  }
+
+private:
+  struct Held {
+    DrawJob job;
+    std::vector<Primitives> parts;
+    std::vector<std::uint8_t> constants[kKernelConstantSlots];
+    std::vector<std::uint8_t> globals;
+    std::unique_ptr<HeldSource> sources[kMaxTextures];
+  };
+
+  Rasterizer* const raster_;
+  SharedBytes* block_ = nullptr;
+  const std::uint64_t offset_;
+  const std::int32_t width_;
+  const std::int32_t height_;
+  std::uint64_t bound_ = 0;
+  bool done_ = false;
+  std::vector<std::unique_ptr<Held>> draws_;
+};
+
+// The pixels of the draw's tiles that its primitives may write, whole 2x2
+// quads: no fewer than it shades (or counts).
+std::uint64_t quadBound(const DrawJob& job, std::span<const std::uint8_t> busy) {
+  const PixelRect drawn{job.rectX0, job.rectY0, job.rectX1, job.rectY1};
+  std::uint64_t pixels = 0;
+  for (std::uint32_t tile = 0; tile < busy.size(); ++tile) {
+    if (busy[tile] == 0) continue;
+    const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+    const auto ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+    const PixelRect r = drawnIn(job, tile, intersect(tileRect(tx, ty, job.rectX1, job.rectY1), drawn));
+    if (r.empty()) continue;
+    const std::int32_t x0 = r.x0 & ~1;
+    const std::int32_t y0 = r.y0 & ~1;
+    const std::int32_t x1 = (r.x1 + 1) & ~1;
+    const std::int32_t y1 = (r.y1 + 1) & ~1;
+    pixels += static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+  }
+  return pixels;
+}
+
 // Whether the span kernel's promise of outputs of alpha not above 0 over
 // texels of alpha 0 (KernelTraits::spanClearSlot) can spare spans of the
 // draw: every target keeps its texels under such a source, no depth is
@@ -3264,15 +3392,44 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     return core.write(&pool_);
   };
+  // A draw that blends over its one target (slot 0) without depth, a clear
+  // it waits for, planned tiles or tiles to find one colour, while nobody
+  // reads the samples it passes, is held to run with the draws into the
+  // target after it (DrawBatch): those of many small draws run together.
+  // Their shaded pixels stay below a quarter of the target, so none would
+  // have been kept for a repeat (noteMade).
+  std::uint64_t heldBound = 0;
+  bool held = false;
+  DrawBatch* joins = nullptr;
+  if (oneTarget && onlySlot == 0 && threads > 1 && !passedRead && drawsAny && !replaced[0] && !drawnFirst && !inPlace &&
+      job.steps == nullptr && targetCores[0]->pendingClear() == nullptr && targetCores[0]->sampleDesc.count <= 1 &&
+      !(targetTiles[0].core != nullptr && wantsTiles(*targetTiles[0].core))) {
+    ResourceCore& target = *targetCores[0];
+    heldBound = quadBound(job, memory.busyTiles);
+    held = heldBound * 4 < std::uint64_t{target.width} * target.height;
+    if (held) {
+      const std::shared_ptr<PendingContents>& work = target.pendingWork();
+      auto* batch = dynamic_cast<DrawBatch*>(work.get());
+      if (batch != nullptr && batch->joinable(this, target, work.use_count())) joins = batch;
+    }
+  }
   std::uint64_t made[kMaxRenderTargets] = {};
   for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
     if (targetCores[slot] == nullptr) continue;
     made[slot] = oneTarget ? oneMade : targetSignature(key, slot, priorOf(slot), depthPrior);
+    if (joins != nullptr) {
+      // Its bytes are the batch's to write.
+      targetCores[slot]->growPending();
+      continue;
+    }
     std::uint8_t* bytes = replaced[slot]                ? targetCores[slot]->rewrite(true)
                           : inPlace && slot == 0 ? targetCores[slot]->writeBesideReaders()
                                                  : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
+  // (A clear taken, for a target whose clear came from the work it ran, or
+  // bytes short: drawn now.)
+  if (held && joins == nullptr && (clearCount != 0 || job.targets[0].base == nullptr)) held = false;
   if (depthCore != nullptr) {
     std::uint8_t* bytes = take(*depthCore, depthOffset, job.depth.texelBytes);
     job.depth.base = bytes == nullptr ? nullptr : bytes + depthOffset;
@@ -3289,7 +3446,21 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     job.shadedStatesBefore = targetTiles[0].states;
     job.shadedWholeBefore = targetTiles[0].whole;
   }
-  drawTiles(job, std::span<const TileClear>(clears, clearCount));
+  if (held) {
+    ResourceCore& target = *targetCores[0];
+    if (joins == nullptr) {
+      auto batch = std::make_shared<DrawBatch>(this, target.block(), targetOffsets[0], static_cast<std::int32_t>(target.width),
+                                               static_cast<std::int32_t>(target.height));
+      joins = batch.get();
+      heldDraws_ = batch;
+      target.defer(std::move(batch));
+    }
+    joins->hold(job, std::move(memory.parts), heldBound);
+    memory.parts = takeHeldParts();
+    ++stats.held;
+  } else {
+    drawTiles(job, std::span<const TileClear>(clears, clearCount));
+  }
   if (job.shadedTiles != nullptr) {
     anyShaded = std::any_of(memory.shadedTiles.begin(), memory.shadedTiles.end(), [](const TileState& t) { return t.known; });
   }
@@ -3454,6 +3625,93 @@ void Rasterizer::giveSpareParts(std::vector<Primitives>&& parts) {
   }
   std::lock_guard<std::mutex> lock(spareMutex_);
   if (spareParts_.size() < kSpares) spareParts_.push_back(std::move(parts));
+}
+
+std::vector<Primitives> Rasterizer::takeHeldParts() {
+  std::lock_guard<std::mutex> lock(spareMutex_);
+  if (heldParts_.empty()) return {};
+  std::vector<Primitives> parts = std::move(heldParts_.back());
+  heldParts_.pop_back();
+  return parts;
+}
+
+void Rasterizer::giveHeldParts(std::vector<Primitives>&& parts) {
+  // As many as a batch holds, of a small draw's size each: a large draw's
+  // memory is given back to the system.
+  constexpr std::size_t kParts = 8;
+  constexpr std::size_t kTriangles = 4096;
+  if (parts.empty() || parts.size() > kParts) return;
+  for (const Primitives& p : parts) {
+    if (p.triangles.capacity() > kTriangles || p.lines.capacity() > kTriangles) return;
+  }
+  std::lock_guard<std::mutex> lock(spareMutex_);
+  if (heldParts_.size() < DrawBatch::kMaxDraws) heldParts_.push_back(std::move(parts));
+}
+
+void Rasterizer::runHeldDraws() {
+  if (const std::shared_ptr<PendingContents> work = heldDraws_.lock()) work->run();
+}
+
+void Rasterizer::runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t width, std::int32_t height,
+                                 std::uint64_t bound) {
+  DrawMemory& memory = *memory_;
+  if (memory.scratch.size() != pool_.size()) {
+    memory.scratch.resize(pool_.size());
+    for (auto& s : memory.scratch) s = makeTileScratch();
+  }
+  // The tiles of the target, each with its draws' tiles in draw order
+  // (draw, tile of its own grid): counted, then placed.
+  const std::int32_t tilesX = (width + kTile - 1) / kTile;
+  const std::int32_t tilesY = (height + kTile - 1) / kTile;
+  const std::size_t tileCount = static_cast<std::size_t>(tilesX) * tilesY;
+  std::vector<std::uint32_t> first(tileCount + 1, 0);
+  const auto forEachBusy = [&](const DrawJob& job, const auto& fn) {
+    const std::size_t own = static_cast<std::size_t>(job.tilesX) * job.tilesY;
+    for (std::uint32_t tile = 0; tile < own; ++tile) {
+      const bool busy = std::any_of(job.parts.begin(), job.parts.end(), [&](const Primitives& p) { return !p.bins[tile].empty(); });
+      if (!busy) continue;
+      const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+      const auto ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+      if (tx < tilesX && ty < tilesY) fn(static_cast<std::size_t>(ty) * tilesX + tx, tile);
+    }
+  };
+  for (DrawJob* job : jobs) {
+    readClearTexels(*job);
+    forEachBusy(*job, [&](std::size_t at, std::uint32_t) { ++first[at + 1]; });
+  }
+  for (std::size_t i = 0; i < tileCount; ++i) first[i + 1] += first[i];
+  struct Entry {
+    std::uint32_t draw;
+    std::uint32_t tile;
+  };
+  std::vector<Entry> entries(first[tileCount]);
+  std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+  for (std::uint32_t d = 0; d < jobs.size(); ++d) {
+    forEachBusy(*jobs[d], [&](std::size_t at, std::uint32_t tile) { entries[next[at]++] = Entry{d, tile}; });
+  }
+  std::vector<std::uint32_t> tiles;
+  for (std::uint32_t i = 0; i < tileCount; ++i) {
+    if (first[i + 1] != first[i]) tiles.push_back(i);
+  }
+  const auto run = [&](std::uint32_t task, std::uint32_t thread) {
+    const std::uint32_t tile = tiles[task];
+    TileScratch& scratch = *memory.scratch[thread];
+    for (std::uint32_t e = first[tile]; e < first[tile + 1]; ++e) {
+      const DrawJob& job = *jobs[entries[e].draw];
+      drawStepTile(job, scratch, entries[e].tile);
+      recordTile(job, entries[e].tile);
+    }
+  };
+  if (bound < kSharedPixels) {
+    for (std::uint32_t task = 0; task < tiles.size(); ++task) run(task, 0);
+  } else {
+    pool_.run(static_cast<std::uint32_t>(tiles.size()), run,
+              [&](std::uint32_t task) { return tiles[task] / static_cast<std::uint32_t>(tilesX); });
+  }
+  for (const auto& s : memory.scratch) {
+    stats.pixels += takePixels(*s);
+    takePassed(*s);
+  }
 }
 
 void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {

@@ -401,6 +401,11 @@ struct RasterStats {
   // kept since: work that a frame repeats runs twice and is then taken from
   // there. Not run, not kept; counted as drawn (pixels, queries as then).
   std::uint64_t reused = 0;
+  // Of the draws, those held to run with the draws into their target after
+  // them (small ones that blend over it, while no query counts them), each
+  // tile its draws in their order, when the target is next read or changed
+  // otherwise; their pixels are counted then.
+  std::uint64_t held = 0;
   // Runs of work that the pool's threads took part in (draws' tiles and
   // set-up, copies, presents); a draw of few pixels runs on its caller
   // alone. None with one thread.

@@ -38,8 +38,9 @@ bool defaultExecution(std::uint32_t* threads) {
   return gExecute.load(std::memory_order_relaxed);
 }
 
-std::uint64_t DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& args) {
+std::uint64_t DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& args, bool passedRead) {
   if (!rasterizer) rasterizer = std::make_unique<Rasterizer>(resolveThreads(executeThreads.load(std::memory_order_relaxed)));
+  rasterizer->passedRead = passedRead;
   rasterizer->draw(state, args);
   return rasterizer->lastPassed;
 }
@@ -89,7 +90,9 @@ RasterStats rasterStats(Device* device) {
   impl::DeviceImpl* d = impl::deviceOf(device);
   if (d == nullptr) return RasterStats{};
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
-  return d->rasterizer ? d->rasterizer->currentStats() : RasterStats{};
+  if (!d->rasterizer) return RasterStats{};
+  d->rasterizer->runHeldDraws();
+  return d->rasterizer->currentStats();
 }
 
 std::vector<RasterNotice> rasterNotices(Device* device) {

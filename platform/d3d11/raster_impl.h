@@ -33,6 +33,7 @@ struct TexelPattern;
 namespace platform::d3d11::impl {
 
 struct PipelineState;
+class PendingContents;
 class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
@@ -519,6 +520,10 @@ public:
   // The samples of the last draw that passed the depth and stencil tests
   // (what an occlusion query counts).
   std::uint64_t lastPassed = 0;
+  // Whether the caller reads lastPassed after the next draws (an occlusion
+  // query is open): while it does not, small blended draws into one target
+  // are held to run together (their samples are then never counted).
+  bool passedRead = true;
 
   // Read under the device's context lock.
   RasterStats stats;
@@ -529,6 +534,9 @@ public:
 
   RasterPool& pool() { return pool_; }
 
+  // Runs the draws held to run together, if any wait: their pixels are in
+  // the stats from then on.
+  void runHeldDraws();
   // The stats with the kept draws dropped so far (those may go on any thread).
   RasterStats currentStats() const {
     RasterStats s = stats;
@@ -541,11 +549,21 @@ public:
   // draw counted them when it was made). within: per tile, the pixels run
   // there (a tile run whole where its step is planned), null for all.
   void runKeptTiles(const DrawJob& job, const PixelRect* within = nullptr);
+  // Runs draws whose primitives are set up and whose bytes are in place,
+  // into one target of width x height texels, as if each ran after the one
+  // before it: each tile runs its draws in their order (on one thread). The
+  // pixels they count go into the stats. bound: the pixels their
+  // primitives may write, which decides whether the pool shares the run.
+  void runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t width, std::int32_t height, std::uint64_t bound);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
   // Primitives a kept draw that ran gave back (or an empty array): copied
   // over, their arrays' memory serves the next kept draw.
   std::vector<Primitives> takeSpareParts();
   void giveSpareParts(std::vector<Primitives>&& parts);
+  // The same for draws held to run together (DrawBatch), of which there
+  // are more at a time.
+  std::vector<Primitives> takeHeldParts();
+  void giveHeldParts(std::vector<Primitives>&& parts);
 
   // Notes that the draw reads core's tiles; wantsTiles: whether a draw into
   // core finds which of its tiles come out one colour, as it does while
@@ -599,11 +617,15 @@ private:
   RasterPool pool_;
   std::mutex spareMutex_;
   std::vector<std::vector<Primitives>> spareParts_;
+  std::vector<std::vector<Primitives>> heldParts_;
   std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
   // keepTiles' table step, by key.
   void storeTiles(const ResourceCore* core, TileStates&& states);
 
+  // The draws held to run together lately (their work stays on their
+  // target; this only finds it for runHeldDraws).
+  std::weak_ptr<PendingContents> heldDraws_;
   std::atomic<std::uint64_t> dropped_{0};
   std::uint64_t drawClock_ = 0;  // counts the draws, the first 1
   std::unique_ptr<TileTable> tiles_;
