@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d11/dxgi.h"
 #include "platform/d3d11/raster_impl.h"
+#include "platform/window/window.h"
 #include "tests/platform/d3d11/raster_fixture.h"
 
 namespace d3d11_test {
@@ -44,6 +46,7 @@ enum class Between {
   ConstantsUpdated,  // the buffer at b0 updated
   ConstantsMapped,   // a dynamic buffer at b0 mapped and written
   Stats,             // the rasteriser's stats read
+  Present,           // the target presented (the swap chain's buffer)
   QueryOver,         // an occlusion query counts the next draw
 };
 
@@ -57,7 +60,7 @@ struct Step {
 // large; those of more than a quarter of the target run at once.
 constexpr Step kBatchSteps[] = {
     {3, 5, 20, 17, 0.5f, Between::Nothing},
-    {50, 40, 90, 70, 0.75f, Between::Nothing},
+    {50, 40, 90, 70, 0.75f, Between::Present},
     {60, 0, 70, 136, 0.25f, Between::Read},
     {0, 0, 200, 136, 0.4f, Between::Nothing},  // the whole target
     {120, 100, 200, 136, 0.6f, Between::Nothing},
@@ -132,7 +135,7 @@ protected:
       Texture2DDesc d;
       d.width = w;
       d.height = h;
-      d.format = kFormatR8G8B8A8Unorm;
+      d.format = kFormatB8G8R8A8Unorm;
       d.bindFlags = bind;
       const SubresourceData init{data, w * 4, 0};
       Texture2D* t = nullptr;
@@ -146,7 +149,32 @@ protected:
     };
     std::vector<std::uint8_t> sourceTexels = texels(1);
     Texture2D* source = texture(kBatchSourceSize, kBatchSourceSize, kBindShaderResource, sourceTexels.data());
-    Texture2D* target = texture(kBatchWidth, kBatchHeight, kBindRenderTarget | kBindShaderResource, nullptr);
+    // The target: a swap chain's buffer, shown in a window that keeps
+    // the frames it is shown.
+    platform::window::Window window(0, 0, kBatchWidth, kBatchHeight, platform::window::kStylePopup);
+    window.setCapture("", 1);
+    window.keepFrames(true);
+    SwapChain* chain = nullptr;
+    Texture2D* target = nullptr;
+    {
+      DxgiDevice* dxgi = nullptr;
+      Adapter* adapter = nullptr;
+      Factory1* factory = nullptr;
+      EXPECT_EQ(device->queryInterface(&dxgi), kOk);
+      EXPECT_EQ(dxgi->getAdapter(&adapter), kOk);
+      EXPECT_EQ(adapter->getParent(&factory), kOk);
+      SwapChainDesc desc;
+      desc.bufferDesc.format = kFormatB8G8R8A8Unorm;
+      desc.bufferUsage = kUsageRenderTargetOutput | kUsageShaderInput;
+      desc.bufferCount = 1;
+      desc.outputWindow = &window;
+      EXPECT_EQ(factory->createSwapChain(device, desc, &chain), kOk);
+      EXPECT_EQ(chain->getBuffer(0, &target), kOk);
+      factory->release();
+      adapter->release();
+      dxgi->release();
+    }
+    setExecution(device, true, threads);
     Texture2D* copy = texture(kBatchWidth, kBatchHeight, kBindShaderResource, nullptr);
     Texture2D* sampled = texture(kBatchWidth, kBatchHeight, kBindRenderTarget, nullptr);
     RenderTargetView* rtv = nullptr;
@@ -285,6 +313,13 @@ protected:
         case Between::Stats:
           seen.counts.push_back(rasterStats(device).pixels);
           break;
+        case Between::Present: {
+          EXPECT_EQ(chain->present(0, 0), kOk);
+          platform::window::Picture frame;
+          EXPECT_TRUE(window.visibleFrame(&frame));
+          seen.reads.push_back(frame.rgba);
+          break;
+        }
         case Between::QueryOver:
           context->begin(query);
           counting = true;
@@ -299,6 +334,8 @@ protected:
     seen.held = stats.held;
     context->clearState();
     for (auto o = objects.rbegin(); o != objects.rend(); ++o) (*o)->release();
+    target->release();
+    chain->release();
     EXPECT_EQ(liveObjectCount(device), 0u);
     context->release();
     device->release();
@@ -311,7 +348,7 @@ protected:
     Texture2DDesc d;
     d.width = kBatchWidth;
     d.height = kBatchHeight;
-    d.format = kFormatR8G8B8A8Unorm;
+    d.format = kFormatB8G8R8A8Unorm;
     d.usage = kUsageStaging;
     d.cpuAccessFlags = kCpuAccessRead;
     Texture2D* staging = nullptr;
@@ -333,7 +370,7 @@ protected:
 };
 
 // Every reader between the draws (a read back, a copy, a pass sampling the
-// target, the stats, a query) and every change of what later draws read (a
+// target, the stats, a present, a query) and every change of what later draws read (a
 // texture, a constant buffer updated or mapped) sees at four threads the
 // bytes and counts of one thread, where each draw runs at once.
 TEST_F(RasterBatchTest, HeldDrawsGiveTheBytesAndCountsOfDrawsRunAtOnce) {

@@ -3,6 +3,7 @@
 // texels are fills, the rest is shaded, and the bytes are those of the
 // same passes shaded at every pixel, with one thread or four.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -86,8 +87,9 @@ bool sumPs(KernelIo& io) {
 
 // The spans whose source said its taps hold one value (heldValue), and
 // those of them where a tap was another value.
-std::uint64_t spansHeld = 0;
-std::uint64_t spansHeldOtherwise = 0;
+// Counted by the pool's threads at once.
+std::atomic<std::uint64_t> spansHeld{0};
+std::atomic<std::uint64_t> spansHeldOtherwise{0};
 
 void sumSpan(KernelSpanIo& io) {
   float u[kKernelSpanPixels];
@@ -315,8 +317,8 @@ protected:
     RasterTest::SetUp();
     EXPECT_TRUE(one == four);
     // Where a source said its taps are one value, every tap was.
-    EXPECT_GT(spansHeld, 0u);
-    EXPECT_EQ(spansHeldOtherwise, 0u);
+    EXPECT_GT(spansHeld.load(), 0u);
+    EXPECT_EQ(spansHeldOtherwise.load(), 0u);
   }
 
   // Each case through each pass, then the pass's output through the reach-1
