@@ -3605,45 +3605,50 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
   pool_.run(tasks, clearAndDraw, [&](std::uint32_t task) { return task / static_cast<std::uint32_t>(gridX); });
 }
 
-std::vector<Primitives> Rasterizer::takeSpareParts() {
-  std::lock_guard<std::mutex> lock(spareMutex_);
-  if (spareParts_.empty()) return {};
-  std::vector<Primitives> parts = std::move(spareParts_.back());
-  spareParts_.pop_back();
+namespace {
+
+// The last of spares, taken (an empty array where there is none).
+std::vector<Primitives> takeLast(std::vector<std::vector<Primitives>>& spares) {
+  if (spares.empty()) return {};
+  std::vector<Primitives> parts = std::move(spares.back());
+  spares.pop_back();
   return parts;
 }
 
-void Rasterizer::giveSpareParts(std::vector<Primitives>&& parts) {
-  // A few arrays of a few primitives each (a full-screen pass's): a large
-  // draw's memory is given back to the system.
-  constexpr std::size_t kSpares = 8;
+// Whether parts are worth keeping for a later draw: a few arrays of at most
+// triangles primitives each (a large draw's memory is given back to the
+// system).
+bool worthKeeping(const std::vector<Primitives>& parts, std::size_t triangles) {
   constexpr std::size_t kParts = 8;
-  constexpr std::size_t kTriangles = 256;
-  if (parts.empty() || parts.size() > kParts) return;
-  for (const Primitives& p : parts) {
-    if (p.triangles.capacity() > kTriangles || p.lines.capacity() > kTriangles) return;
-  }
+  if (parts.empty() || parts.size() > kParts) return false;
+  return std::all_of(parts.begin(), parts.end(), [&](const Primitives& p) {
+    return p.triangles.capacity() <= triangles && p.lines.capacity() <= triangles;
+  });
+}
+
+}  // namespace
+
+std::vector<Primitives> Rasterizer::takeSpareParts() {
+  std::lock_guard<std::mutex> lock(spareMutex_);
+  return takeLast(spareParts_);
+}
+
+void Rasterizer::giveSpareParts(std::vector<Primitives>&& parts) {
+  // A few arrays of a few primitives each (a full-screen pass's).
+  constexpr std::size_t kSpares = 8;
+  if (!worthKeeping(parts, 256)) return;
   std::lock_guard<std::mutex> lock(spareMutex_);
   if (spareParts_.size() < kSpares) spareParts_.push_back(std::move(parts));
 }
 
 std::vector<Primitives> Rasterizer::takeHeldParts() {
   std::lock_guard<std::mutex> lock(spareMutex_);
-  if (heldParts_.empty()) return {};
-  std::vector<Primitives> parts = std::move(heldParts_.back());
-  heldParts_.pop_back();
-  return parts;
+  return takeLast(heldParts_);
 }
 
 void Rasterizer::giveHeldParts(std::vector<Primitives>&& parts) {
-  // As many as a batch holds, of a small draw's size each: a large draw's
-  // memory is given back to the system.
-  constexpr std::size_t kParts = 8;
-  constexpr std::size_t kTriangles = 4096;
-  if (parts.empty() || parts.size() > kParts) return;
-  for (const Primitives& p : parts) {
-    if (p.triangles.capacity() > kTriangles || p.lines.capacity() > kTriangles) return;
-  }
+  // As many as a batch holds, of a small draw's size each.
+  if (!worthKeeping(parts, 4096)) return;
   std::lock_guard<std::mutex> lock(spareMutex_);
   if (heldParts_.size() < DrawBatch::kMaxDraws) heldParts_.push_back(std::move(parts));
 }
