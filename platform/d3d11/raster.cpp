@@ -2922,6 +2922,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
               !job.alphaToCoverage;
   job.quadSpans = job.ps != nullptr && job.psSpan != nullptr && job.needsDerivatives && job.earlyDepth &&
                   !job.alphaToCoverage;
+  job.plainQuads = job.ps != nullptr && !job.spans && !job.quadSpans && !job.needsDerivatives && job.earlyDepth &&
+                   !job.alphaToCoverage;
   KernelTraits spanTraits;
   if (job.psSpan != nullptr) {
     spanTraits = findShaderKernelTraits(psCore->blob->kernelId);

@@ -208,6 +208,11 @@ struct DrawJob {
   // Whether triangles run psSpan over the four lanes of each quad, for
   // draws whose textures need derivatives (raster.h says when it may).
   bool quadSpans = false;
+  // Whether triangles' quads run ps lane by lane with nothing else to
+  // decide: no span kernel takes them, no texture needs derivatives, any
+  // depth test ran before the kernel and no alpha to coverage follows it
+  // (shadePlainQuad).
+  bool plainQuads = false;
   std::span<const std::uint8_t> psConstants;
   std::span<const std::uint8_t> psConstantSlots[kKernelConstantSlots];
   TextureSlot textures[kMaxTextures];

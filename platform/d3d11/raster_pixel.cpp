@@ -1354,89 +1354,80 @@ std::uint32_t shadeQuadSpan(const DrawJob& job, TileScratch& s, std::uint32_t ma
   return mask & ~static_cast<std::uint32_t>(io.discarded & 15u);
 }
 
-// Runs the pixel stage over the lanes of mask; the scratch holds every
-// lane's inputs and depth.
+// A pixel kernel's io for a quad: the draw's constants and the scratch's
+// textures (its inputs, outputs and depth are set lane by lane).
+[[gnu::always_inline]] inline KernelIo quadIo(const DrawJob& job, TileScratch& s) {
+  KernelIo io;
+  io.constants = job.psConstants;
+  io.constantSlots = job.psConstantSlots;
+  io.textures = &s.textures;
+  s.textures.job = &job;
+  s.textures.inSpan = false;
+  return io;
+}
+
+// Runs the pixel kernel on each lane of live, its outputs zeroed first and
+// its inputs and depth the scratch's, and gives the lanes it kept. With
+// Depths, where the draw's kernel writes depth, depth[l] takes lane l's
+// clamped to 0 .. 1.
+template <bool Depths>
+[[gnu::always_inline]] inline std::uint32_t runQuadLanes(const DrawJob& job, TileScratch& s, KernelIo& io,
+                                                         std::uint32_t live, float* depth) {
+  // (Read once: the kernel writes nothing the draw holds.)
+  const ShaderKernel ps = job.ps;
+  const std::uint32_t inputs = job.psInputs;
+  const std::uint32_t outputs = job.psOutputs;
+  s.pixels += kLaneCounts[live];
+  std::uint32_t kept = live;
+  for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+    const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+    // (Most kernels have one or two outputs: stored here, not by a call.)
+    store4(s.out[l][0], _mm_setzero_ps());
+    if (outputs > 1) {
+      store4(s.out[l][1], _mm_setzero_ps());
+      for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+    }
+    io.inputs = std::span<const F4>(s.in[l], inputs);
+    io.outputs = std::span<F4>(s.out[l], outputs);
+    io.depth = s.z[l];
+    if (!ps(io)) {
+      kept &= ~(1u << l);
+      continue;
+    }
+    if (Depths && job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
+  }
+  return kept;
+}
+
+// The depths z of a quad's lanes live, written where the early depth test
+// passed them (depthFirst: the quad's first texel).
 // whole: all four pixels lie inside the targets.
-void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
-               bool quadDerivatives, bool depthTested, bool whole) {
-  std::uint32_t live = mask;
+[[gnu::always_inline]] inline void writeQuadDepths(const DrawJob& job, std::uint8_t* depthFirst, const float* z,
+                                                   std::uint32_t live, bool whole) {
   const DepthTarget& d = job.depth;
-  std::uint8_t* const depthFirst = d.base != nullptr ? pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes) : nullptr;
-  if (job.earlyDepthTest && !depthTested) {
-    live = earlyDepth(job, s, x, y, live);
-    if (live == 0) return;
+  if (whole && d.format == kFormatD32Float) {
+    // The quad's two rows of depths, the lanes not drawn kept.
+    const __m128 top = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst)));
+    const __m128 bottom = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst + d.rowPitch)));
+    const __m128 written = select(laneMask(live), _mm_loadu_ps(z), _mm_movelh_ps(top, bottom));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst), _mm_castps_si128(written));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst + d.rowPitch), _mm_castps_si128(_mm_movehl_ps(written, written)));
+    return;
   }
-  float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
-  if (job.ps != nullptr) {
-    KernelIo io;
-    io.constants = job.psConstants;
-    io.constantSlots = job.psConstantSlots;
-    io.textures = &s.textures;
-    s.textures.job = &job;
-    s.textures.inSpan = false;
-    if (quadDerivatives && job.quadSpans) {
-      live = shadeQuadSpan(job, s, live);
-    } else if (quadDerivatives && job.needsDerivatives && s.lanes.ready()) {
-      live = shadeInStep(job, s, io, live, depth);
+  for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+    const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+    std::uint8_t* p = laneTexel(depthFirst, l, d.rowPitch, d.texelBytes);
+    if (d.format == kFormatD32Float) {
+      std::memcpy(p, &z[l], 4);
     } else {
-      s.textures.mode = QuadTextures::kPlain;
-      const std::uint32_t outputs = job.psOutputs;
-      for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
-        const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-        // (Most kernels have one or two outputs: stored here, not by a call.)
-        store4(s.out[l][0], _mm_setzero_ps());
-        if (outputs > 1) {
-          store4(s.out[l][1], _mm_setzero_ps());
-          for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
-        }
-        io.inputs = std::span<const F4>(s.in[l], job.psInputs);
-        io.outputs = std::span<F4>(s.out[l], job.psOutputs);
-        io.depth = s.z[l];
-        ++s.pixels;
-        if (!job.ps(io)) {
-          live &= ~(1u << l);
-          continue;
-        }
-        if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
-      }
-    }
-    if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        if (!(s.out[l][job.targets[0].outRegister].w >= 0.5f)) live &= ~(1u << l);
-      }
+      writeDepthKey(d, p, depthKey(d.format, z[l]));
     }
   }
-  if (live == 0) return;
-  if (depthFirst != nullptr) {
-    if (!job.earlyDepth) {
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        if ((live & (1u << l)) == 0) continue;
-        if (!depthStencilTest(job, laneTexel(depthFirst, l, d.rowPitch, d.texelBytes), depth[l], front, true)) {
-          live &= ~(1u << l);
-        }
-      }
-    } else if (job.earlyDepthWrite && whole && d.format == kFormatD32Float) {
-      // The quad's two rows of depths, the lanes not drawn kept.
-      const __m128 top = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst)));
-      const __m128 bottom = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depthFirst + d.rowPitch)));
-      const __m128 written = select(laneMask(live), _mm_loadu_ps(depth), _mm_movelh_ps(top, bottom));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst), _mm_castps_si128(written));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(depthFirst + d.rowPitch), _mm_castps_si128(_mm_movehl_ps(written, written)));
-    } else if (job.earlyDepthWrite) {
-      for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
-        const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-        std::uint8_t* p = laneTexel(depthFirst, l, d.rowPitch, d.texelBytes);
-        if (d.format == kFormatD32Float) {
-          std::memcpy(p, &depth[l], 4);
-        } else {
-          writeDepthKey(d, p, depthKey(d.format, depth[l]));
-        }
-      }
-    }
-  }
-  if (live == 0) return;
-  s.passed += kLaneCounts[live];
-  if (job.ps == nullptr) return;
+}
+
+// The outputs of a quad's lanes live into each bound target.
+[[gnu::always_inline]] inline void writeQuadTargets(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y,
+                                                    std::uint32_t live, bool whole) {
   for (std::uint32_t k = 0; k < job.targetCount; ++k) {
     const ColorTarget& t = job.targets[k];
     if (t.base == nullptr || t.outRegister < 0) continue;
@@ -1453,6 +1444,71 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
       t.write(job, t, laneTexel(first, l, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][t.secondRegister]);
     }
   }
+}
+
+// Runs the pixel stage over the lanes of mask; the scratch holds every
+// lane's inputs and depth.
+// whole: all four pixels lie inside the targets.
+void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
+               bool quadDerivatives, bool depthTested, bool whole) {
+  std::uint32_t live = mask;
+  const DepthTarget& d = job.depth;
+  std::uint8_t* const depthFirst = d.base != nullptr ? pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes) : nullptr;
+  if (job.earlyDepthTest && !depthTested) {
+    live = earlyDepth(job, s, x, y, live);
+    if (live == 0) return;
+  }
+  float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
+  if (job.ps != nullptr) {
+    KernelIo io = quadIo(job, s);
+    if (quadDerivatives && job.quadSpans) {
+      live = shadeQuadSpan(job, s, live);
+    } else if (quadDerivatives && job.needsDerivatives && s.lanes.ready()) {
+      live = shadeInStep(job, s, io, live, depth);
+    } else {
+      s.textures.mode = QuadTextures::kPlain;
+      live = runQuadLanes<true>(job, s, io, live, depth);
+    }
+    if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if (!(s.out[l][job.targets[0].outRegister].w >= 0.5f)) live &= ~(1u << l);
+      }
+    }
+  }
+  if (live == 0) return;
+  if (depthFirst != nullptr) {
+    if (!job.earlyDepth) {
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if ((live & (1u << l)) == 0) continue;
+        if (!depthStencilTest(job, laneTexel(depthFirst, l, d.rowPitch, d.texelBytes), depth[l], front, true)) {
+          live &= ~(1u << l);
+        }
+      }
+    } else if (job.earlyDepthWrite) {
+      writeQuadDepths(job, depthFirst, depth, live, whole);
+    }
+  }
+  if (live == 0) return;
+  s.passed += kLaneCounts[live];
+  if (job.ps == nullptr) return;
+  writeQuadTargets(job, s, x, y, live, whole);
+}
+
+// shadeQuad for a triangle's quad of a plainQuads draw, its early depth
+// test passed by the lanes of mask: the same steps, without those the draw
+// cannot take (derivatives, spans, a late depth test, a depth output,
+// alpha to coverage).
+void shadePlainQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool whole) {
+  KernelIo io = quadIo(job, s);
+  s.textures.mode = QuadTextures::kPlain;
+  const std::uint32_t live = runQuadLanes<false>(job, s, io, mask, nullptr);
+  if (live == 0) return;
+  if (job.earlyDepthWrite) {
+    const DepthTarget& d = job.depth;
+    writeQuadDepths(job, pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes), s.z, live, whole);
+  }
+  s.passed += kLaneCounts[live];
+  writeQuadTargets(job, s, x, y, live, whole);
 }
 
 // ---- Rasterising one primitive inside one tile ----
@@ -1560,6 +1616,10 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     store4(s.in[1][reg], py);
     store4(s.in[2][reg], pz);
     store4(s.in[3][reg], pw);
+  }
+  if (job.plainQuads) {
+    shadePlainQuad(job, s, x, y, mask, whole);
+    return;
   }
   shadeQuad(job, s, x, y, mask, t.front, true, true, whole);
 }
