@@ -572,6 +572,11 @@ private:
     return s;
   }
 
+  // std::llrint of a value onScreen keeps within the guard band (times
+  // kSub): the conversion it makes, in the current rounding mode, without
+  // the library call.
+  static std::int64_t roundToInteger(double x) { return _mm_cvtsd_si64(_mm_set_sd(x)); }
+
   // Within the guard band (with room to spare) and finite.
   static bool onScreen(const Screen& s) {
     constexpr double kLimit = 1 << 20;
@@ -588,14 +593,15 @@ private:
     }
     const F4* v[3] = {a, b, c};
     Screen s[3];
-    Triangle t{};
+    // (Every member is set below before the triangle is kept.)
+    Triangle t;
     for (int k = 0; k < 3; ++k) {
       s[k] = toScreen(v[k][vs_.positionRegister]);
       // Positions a kernel made NaN or infinite (or that clipping could
       // not bring in) draw nothing.
       if (!onScreen(s[k])) return;
-      t.x[k] = std::llrint(s[k].x * kSub);
-      t.y[k] = std::llrint(s[k].y * kSub);
+      t.x[k] = roundToInteger(s[k].x * kSub);
+      t.y[k] = roundToInteger(s[k].y * kSub);
     }
     const std::int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
     if (area == 0) return;
@@ -643,7 +649,7 @@ private:
     t.refX = static_cast<float>(x0);
     t.refY = static_cast<float>(y0);
     t.z = plane(s[0].z, s[1].z, s[2].z);
-    t.bias = depthBias(t.z, std::max({std::fabs(s[0].z), std::fabs(s[1].z), std::fabs(s[2].z)}));
+    t.bias = depthBias(t.z, s);
     t.planes = static_cast<std::uint32_t>(out_.planes.size());
     out_.planes.resize(out_.planes.size() + planeFloats(job_.inputRegisters.size()));
     float* planes = out_.planes.data() + t.planes;
@@ -685,8 +691,9 @@ private:
     return !((rs_.cullMode == kCullBack && !front) || (rs_.cullMode == kCullFront && front));
   }
 
-  float depthBias(const Plane& z, double maxZ) const {
+  float depthBias(const Plane& z, const Screen* s) const {
     if (job_.depth.base == nullptr || (rs_.depthBias == 0 && rs_.slopeScaledDepthBias == 0.0f)) return 0.0f;
+    const double maxZ = std::max({std::fabs(s[0].z), std::fabs(s[1].z), std::fabs(s[2].z)});
     double r = 0.0;
     if (job_.depth.format == 45) {
       r = 1.0 / 16777216.0;
