@@ -1527,7 +1527,8 @@ struct TriangleConstants {
 
 // The lanes of a quad at (x, y) that pass the depth test of a 32-bit float
 // target (every lane inside the target).
-std::uint32_t earlyDepthFloatQuad(const DrawJob& job, __m128 z, std::int32_t x, std::int32_t y, std::uint32_t mask) {
+[[gnu::always_inline]] inline std::uint32_t earlyDepthFloatQuad(const DrawJob& job, __m128 z, std::int32_t x, std::int32_t y,
+                                                                 std::uint32_t mask) {
   const DepthTarget& d = job.depth;
   const auto* row = d.base + static_cast<std::uint64_t>(y) * d.rowPitch + static_cast<std::uint64_t>(x) * 4;
   // Pairs of floats are read with movq, which takes any address (the
