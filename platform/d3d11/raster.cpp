@@ -563,7 +563,8 @@ private:
   };
 
   Screen toScreen(const F4& p) const {
-    const double invW = 1.0 / static_cast<double>(p.w);
+    // (1 / 1 is 1: the division is left out where w is 1, as in 2D drawing.)
+    const double invW = p.w == 1.0f ? 1.0 : 1.0 / static_cast<double>(p.w);
     Screen s;
     s.x = vp_.topLeftX + (p.x * invW + 1.0) * 0.5 * vp_.width;
     s.y = vp_.topLeftY + (1.0 - p.y * invW) * 0.5 * vp_.height;
@@ -640,11 +641,15 @@ private:
     const double x2 = static_cast<double>(t.x[2]) / kSub - x0;
     const double y2 = static_cast<double>(t.y[2]) / kSub - y0;
     const double det = x1 * y2 - x2 * y1;
+    // (The two steps' divisions by det in one instruction: each lane is
+    // rounded as a division of its own.)
+    const __m128d dets = _mm_set1_pd(det);
     const auto plane = [&](double a0, double a1, double a2) {
       const double d1 = a1 - a0;
       const double d2 = a2 - a0;
-      return Plane{static_cast<float>(a0), static_cast<float>((d1 * y2 - d2 * y1) / det),
-                   static_cast<float>((d2 * x1 - d1 * x2) / det)};
+      const __m128d steps = _mm_div_pd(_mm_set_pd(d2 * x1 - d1 * x2, d1 * y2 - d2 * y1), dets);
+      return Plane{static_cast<float>(a0), static_cast<float>(_mm_cvtsd_f64(steps)),
+                   static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(steps, steps)))};
     };
     t.refX = static_cast<float>(x0);
     t.refY = static_cast<float>(y0);
