@@ -497,6 +497,17 @@ std::uint64_t ResourceCore::contentHash() {
   return hash_;
 }
 
+std::uint64_t ResourceCore::partHash(std::uint64_t first, std::uint64_t end) {
+  const std::uint8_t* bytes = read();
+  if (partVersion_ != version_ || partFirst_ != first || partEnd_ != end) {
+    partHash_ = hashOf(bytes + first, end - first);
+    partVersion_ = version_;
+    partFirst_ = first;
+    partEnd_ = end;
+  }
+  return partHash_;
+}
+
 namespace {
 std::atomic<std::uint64_t> gNextSignature{1};
 }  // namespace

@@ -366,6 +366,10 @@ public:
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
   std::uint64_t contentHash();
+  // hashOf of the bytes [first, end) of the current contents (end at most
+  // totalBytes), the last range asked for remembered for its version: a
+  // draw of an unchanged large buffer signs its part each time.
+  std::uint64_t partHash(std::uint64_t first, std::uint64_t end);
   // What the contents are, as 64 bits: two versions of cores of one shape
   // with the same signature hold the same bytes. A writer that knows what
   // it made (a clear, a draw, a whole copy) signs the version it wrote
@@ -406,6 +410,10 @@ private:
   std::uint64_t patternVersion_ = 0;  // the version clear_ describes (0: none)
   std::uint64_t hashVersion_ = 0;
   std::uint64_t hash_ = 0;
+  std::uint64_t partVersion_ = 0;
+  std::uint64_t partFirst_ = 0;
+  std::uint64_t partEnd_ = 0;
+  std::uint64_t partHash_ = 0;
   std::uint64_t signedVersion_ = 0;
   std::uint64_t signature_ = 0;
   bool signedByBytes_ = false;  // signature_ was made by signature() itself

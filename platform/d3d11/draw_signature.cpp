@@ -35,7 +35,7 @@ void addBufferPart(SignatureMix& mix, std::uint32_t slot, BufferImpl* buffer, st
   }
   end = std::min<std::uint64_t>(end, buffer->width);
   first = std::min(first, end);
-  mix.add(slot).add(buffer->width).add(first).add(end).add(hashOf(buffer->read() + first, end - first));
+  mix.add(slot).add(buffer->width).add(first).add(end).add(buffer->partHash(first, end));
 }
 
 // The vertex and index buffers: the bytes of each that the draw can reach.
