@@ -90,8 +90,9 @@ TEST(Log2LanesTest, FollowsLog2AndKeepsItsSpecialValues) {
 }
 
 // The gamma step both kernels take: std::pow's value to an ulp or so over
-// the whole float range, subnormals included, and the values pow gives
-// exactly where it is not positive and finite.
+// the whole float range, subnormals included (its polynomials' worst, 1.41e-7
+// over every positive finite float, lies within the bound), and the values
+// pow gives exactly where it is not positive and finite.
 TEST(GammaPowTest, FollowsPowAndKeepsItsSpecialValues) {
   const auto gamma = [](float x) { return _mm_cvtss_f32(shaders::detail::gammaPow(_mm_set1_ps(x))); };
   float worst = 0.0f;
@@ -101,7 +102,7 @@ TEST(GammaPowTest, FollowsPowAndKeepsItsSpecialValues) {
     const float want = std::pow(x, 0.454545f);
     worst = std::max(worst, std::fabs(gamma(x) - want) / want);
   }
-  EXPECT_LT(worst, 2.5e-7f) << worst;
+  EXPECT_LT(worst, 1.5e-7f) << worst;
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(std::bit_cast<std::uint32_t>(gamma(0.0f)), 0u);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(gamma(-0.0f)), 0u);
