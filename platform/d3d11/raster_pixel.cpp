@@ -2329,32 +2329,34 @@ std::uint64_t blockEdge(std::int64_t e, std::int64_t sx, std::int64_t sy, std::i
   return m;
 }
 
-// What blockEdge gives for each of N edges, and-ed, two quads a compare
-// (every edge's values over the block fit 32 bits).
+// What blockEdge gives for each of N edges, and-ed, a quad a compare
+// (every edge's values over the block fit 32 bits). Inline in 128-bit
+// lanes: a block has few quads, and a call into 256-bit code for each of
+// them costs more than two quads a compare give back.
 template <std::uint32_t N>
-[[gnu::target("avx2")]] std::uint64_t blockEdgesByAvx2(const std::int64_t* e, const std::int64_t* sx,
-                                                       const std::int64_t* sy, const std::int64_t* threshold) {
-  __m256i row[N], right[N], down[N], below[N];
+[[gnu::always_inline]] inline std::uint64_t blockEdgesBySse(const std::int64_t* e, const std::int64_t* sx,
+                                                            const std::int64_t* sy, const std::int64_t* threshold) {
+  __m128i row[N], right[N], down[N], below[N];
   for (std::uint32_t k = 0; k < N; ++k) {
     const auto x = static_cast<std::int32_t>(sx[k]);
     const auto y = static_cast<std::int32_t>(sy[k]);
-    // Lanes 0-3: the four pixels of a quad, 4-7: those of the quad right of it.
-    row[k] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(e[k])),
-                              _mm256_setr_epi32(0, x, y, x + y, 2 * x, 3 * x, 2 * x + y, 3 * x + y));
-    right[k] = _mm256_set1_epi32(4 * x);
-    down[k] = _mm256_set1_epi32(2 * y);
-    below[k] = _mm256_set1_epi32(static_cast<std::int32_t>(threshold[k]) - 1);
+    row[k] = _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(e[k])), _mm_setr_epi32(0, x, y, x + y));
+    right[k] = _mm_set1_epi32(2 * x);
+    down[k] = _mm_set1_epi32(2 * y);
+    below[k] = _mm_set1_epi32(static_cast<std::int32_t>(threshold[k]) - 1);
   }
   std::uint64_t m = 0;
   for (std::uint32_t q = 0; q < 16; q += 4) {
-    for (std::uint32_t c = 0; c < 4; c += 2) {
-      __m256i inside = _mm256_cmpgt_epi32(row[0], below[0]);
-      for (std::uint32_t k = 1; k < N; ++k) inside = _mm256_and_si256(inside, _mm256_cmpgt_epi32(row[k], below[k]));
-      const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    __m128i v[N];
+    for (std::uint32_t k = 0; k < N; ++k) v[k] = row[k];
+    for (std::uint32_t c = 0; c < 4; ++c) {
+      __m128i inside = _mm_cmpgt_epi32(v[0], below[0]);
+      for (std::uint32_t k = 1; k < N; ++k) inside = _mm_and_si128(inside, _mm_cmpgt_epi32(v[k], below[k]));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(inside)));
       m |= static_cast<std::uint64_t>(bits) << (4 * (q + c));
-      for (std::uint32_t k = 0; k < N; ++k) row[k] = _mm256_add_epi32(row[k], right[k]);
+      for (std::uint32_t k = 0; k < N; ++k) v[k] = _mm_add_epi32(v[k], right[k]);
     }
-    for (std::uint32_t k = 0; k < N; ++k) row[k] = _mm256_add_epi32(row[k], _mm256_sub_epi32(down[k], _mm256_slli_epi32(right[k], 1)));
+    for (std::uint32_t k = 0; k < N; ++k) row[k] = _mm_add_epi32(row[k], down[k]);
   }
   return m;
 }
@@ -2457,7 +2459,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
         if (corner[e] + highest[e] < threshold[e]) {
           mask = 0;
         } else if (corner[e] + lowest[e] < threshold[e]) {
-          if (kAvx2 && blockFits32(corner[e], stepX[e], stepY[e])) {
+          if (blockFits32(corner[e], stepX[e], stepY[e])) {
             crossed[n] = corner[e];
             crossedX[n] = stepX[e];
             crossedY[n] = stepY[e];
@@ -2469,9 +2471,9 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
         }
       }
       if (mask != 0 && n != 0) {
-        mask &= n == 1   ? blockEdgesByAvx2<1>(crossed, crossedX, crossedY, crossedThreshold)
-                : n == 2 ? blockEdgesByAvx2<2>(crossed, crossedX, crossedY, crossedThreshold)
-                         : blockEdgesByAvx2<3>(crossed, crossedX, crossedY, crossedThreshold);
+        mask &= n == 1   ? blockEdgesBySse<1>(crossed, crossedX, crossedY, crossedThreshold)
+                : n == 2 ? blockEdgesBySse<2>(crossed, crossedX, crossedY, crossedThreshold)
+                         : blockEdgesBySse<3>(crossed, crossedX, crossedY, crossedThreshold);
       }
       for (int e = 0; e < 3; ++e) corner[e] += blockX[e];
       // The quads with covered pixels, in rows.
