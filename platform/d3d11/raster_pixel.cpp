@@ -1436,7 +1436,13 @@ template <bool Depths>
     if (whole && t.quadWrite != nullptr && kLaneCounts[live] >= 2) {
       const F4* const src[4] = {&s.out[0][t.outRegister], &s.out[1][t.outRegister], &s.out[2][t.outRegister],
                                 &s.out[3][t.outRegister]};
-      t.quadWrite(job, first, t.rowPitch, src, live);
+      // (The 8-bit writer of a target drawn without blending, the most
+      // common, inline.)
+      if (t.quadWrite == &writeReplaced8Quad<TexelKind::Rgba8>) {
+        writeReplaced8Quad<TexelKind::Rgba8>(job, first, t.rowPitch, src, live);
+      } else {
+        t.quadWrite(job, first, t.rowPitch, src, live);
+      }
       continue;
     }
     for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
