@@ -120,6 +120,11 @@ constexpr auto kCallerSpin = std::chrono::microseconds(30);
 // alone) for longer than a spin pays for: in a battle frame one spin of
 // 30 us in ten found the next run, and each of the others cost 30 us.
 constexpr auto kWorkerSpin = std::chrono::microseconds(0);
+// How long the caller, its own share taken, leaves the share of a worker
+// still on its way to the run before it takes that share's tasks itself: a
+// woken worker mostly comes within it, and a tile taken on another core
+// than its row's moves the row's lines there, for this pass and the next.
+constexpr auto kOwnerWait = std::chrono::microseconds(40);
 
 // Whether ready() became true within spin (or the first round of pauses).
 template <typename Ready>
@@ -169,22 +174,48 @@ RasterPool::~RasterPool() {
   for (std::thread& t : workers_) t.join();
 }
 
+void RasterPool::takeFrom(std::uint32_t thread, Share& share, bool back) {
+  std::uint64_t range = share.range.load(std::memory_order_relaxed);
+  for (;;) {
+    const auto front = static_cast<std::uint32_t>(range);
+    const auto end = static_cast<std::uint32_t>(range >> 32);
+    if (front >= end) return;
+    const std::uint32_t at = back ? end - 1 : front;
+    const std::uint64_t left = back ? (std::uint64_t{at} << 32) | front : (range & ~std::uint64_t{0xFFFFFFFF}) | (front + 1);
+    if (!share.range.compare_exchange_weak(range, left, std::memory_order_relaxed)) continue;
+    (*job_)(placed_run_ ? placed_[at] : at, thread);
+    range = share.range.load(std::memory_order_relaxed);
+  }
+}
+
 void RasterPool::take(std::uint32_t thread) {
-  // Its own share first, then the others' in turn: a thread that steals
-  // takes from the front of a share whose owner works through it too.
+  // Its own share first, then the others' in turn (the caller only those
+  // whose worker is in the run).
   const std::uint32_t parts = parts_;
   for (std::uint32_t k = 0; k < parts; ++k) {
     const std::uint32_t part = thread + k < parts ? thread + k : thread + k - parts;
-    Share& share = shares_[part];
-    const std::uint32_t end = share.end;
-    for (;;) {
-      // A share's end is far below the counter's wrap: each thread adds at
-      // most one past it.
-      if (share.next.load(std::memory_order_relaxed) >= end) break;
-      const std::uint32_t at = share.next.fetch_add(1, std::memory_order_relaxed);
-      if (at >= end) break;
-      (*job_)(placed_run_ ? placed_[at] : at, thread);
+    if (thread == 0 && k != 0 && !shares_[part].present.load(std::memory_order_acquire)) continue;
+    takeFrom(thread, shares_[part], k != 0);
+  }
+  if (thread != 0) return;
+  // Then the shares of workers not yet in, once they come or kOwnerWait
+  // has passed.
+  const auto until = std::chrono::steady_clock::now() + kOwnerWait;
+  for (;;) {
+    bool waiting = false;
+    const bool late = std::chrono::steady_clock::now() >= until;
+    for (std::uint32_t part = 1; part < parts; ++part) {
+      Share& share = shares_[part];
+      const std::uint64_t range = share.range.load(std::memory_order_relaxed);
+      if (static_cast<std::uint32_t>(range) >= static_cast<std::uint32_t>(range >> 32)) continue;
+      if (late || share.present.load(std::memory_order_acquire)) {
+        takeFrom(thread, share, true);
+      } else {
+        waiting = true;
+      }
     }
+    if (!waiting) return;
+    for (int i = 0; i < 16; ++i) _mm_pause();
   }
 }
 
@@ -223,6 +254,7 @@ void RasterPool::work(std::uint32_t thread) {
       }
     }
     if (!inside) continue;
+    shares_[thread].present.store(true, std::memory_order_release);
     take(thread);
     // The same pairing with the caller's waiting_ as above: the caller waits
     // only once it has closed the run.
@@ -258,10 +290,14 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
   job_ = &fn;
   parts_ = asked + 1;
   placed_run_ = place != nullptr;
+  const auto setShare = [&](std::uint32_t p, std::uint32_t front, std::uint32_t end) {
+    shares_[p].range.store((std::uint64_t{end} << 32) | front, std::memory_order_relaxed);
+  };
+  for (std::uint32_t p = 0; p < parts_; ++p) shares_[p].present.store(p == 0, std::memory_order_relaxed);
   if (place == nullptr) {
     for (std::uint32_t p = 0; p < parts_; ++p) {
-      shares_[p].next.store(static_cast<std::uint32_t>(std::uint64_t{count} * p / parts_), std::memory_order_relaxed);
-      shares_[p].end = static_cast<std::uint32_t>(std::uint64_t{count} * (p + 1) / parts_);
+      setShare(p, static_cast<std::uint32_t>(std::uint64_t{count} * p / parts_),
+               static_cast<std::uint32_t>(std::uint64_t{count} * (p + 1) / parts_));
     }
   } else {
     // The tasks grouped by their place's thread (a thread not asked gives
@@ -275,11 +311,8 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
     };
     for (std::uint32_t task = 0; task < count; ++task) ++starts_[partOf(task) + 1];
     for (std::uint32_t p = 0; p < parts_; ++p) starts_[p + 1] += starts_[p];
-    for (std::uint32_t p = 0; p < parts_; ++p) shares_[p].end = starts_[p + 1];
+    for (std::uint32_t p = 0; p < parts_; ++p) setShare(p, starts_[p], starts_[p + 1]);
     for (std::uint32_t task = 0; task < count; ++task) placed_[starts_[partOf(task)]++] = task;
-    for (std::uint32_t p = 0; p < parts_; ++p) {
-      shares_[p].next.store(p == 0 ? 0 : shares_[p - 1].end, std::memory_order_relaxed);
-    }
   }
   const std::uint64_t generation = nextGeneration(generation_.load(std::memory_order_relaxed), asked);
   entry_.store(openEntry(generation), std::memory_order_release);

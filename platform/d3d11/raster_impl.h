@@ -90,13 +90,19 @@ private:
   std::condition_variable done_;
   std::vector<std::thread> workers_;
   const std::function<void(std::uint32_t, std::uint32_t)>* job_ = nullptr;
-  // The shares of the run: share p is positions next .. end - 1 (task
-  // indices, or indices into placed_ for a run by place); a cursor a cache
-  // line, as each is counted up by its own thread.
+  // The shares of the run: share p is positions front .. back - 1 (task
+  // indices, or indices into placed_ for a run by place), the front in the
+  // low 32 bits of its word and the back in the high; a share a cache line,
+  // as each is counted by its own thread. The owner takes from the front,
+  // a thread that steals from the back: a stolen task lies past all its
+  // owner takes, not between two of them (tiles of one row on two threads
+  // each pull the other's lines, of this pass and the next, across cores).
   struct alignas(64) Share {
-    std::atomic<std::uint32_t> next{0};
-    std::uint32_t end = 0;
+    std::atomic<std::uint64_t> range{0};
+    std::atomic<bool> present{false};  // its worker has entered the run
   };
+  // The tasks left of one share, from its front or its back.
+  void takeFrom(std::uint32_t thread, Share& share, bool back);
   std::vector<Share> shares_;
   std::uint32_t parts_ = 1;
   bool placed_run_ = false;

@@ -1024,6 +1024,36 @@ TEST(RasterPoolTest, AWorkerThatWakesLateTakesNothingOfALaterRun) {
   }
 }
 
+// A thread that steals takes from the back of another's share, its owner
+// from the front: in each share's task order every task its owner took
+// comes before any another thread took, so a row of tiles is split between
+// two threads at one point at most, whenever the owner comes.
+TEST(RasterPoolTest, StolenTasksAreTakenFromTheBackOfTheirShare) {
+  platform::d3d11::impl::RasterPool pool(4);
+  for (int round = 0; round < 300; ++round) {
+    for (const std::uint32_t count : {8u, 40u, 375u}) {
+      std::vector<std::atomic<std::uint32_t>> takenBy(count);
+      for (auto& t : takenBy) t.store(0xFFFFFFFFu);
+      pool.run(
+          count, [&](std::uint32_t task, std::uint32_t thread) { takenBy[task].store(thread); },
+          [](std::uint32_t task) { return task % 4; });
+      for (std::uint32_t share = 0; share < 4; ++share) {
+        bool stolen = false;
+        for (std::uint32_t task = share; task < count; task += 4) {
+          const std::uint32_t thread = takenBy[task].load();
+          ASSERT_LT(thread, 4u) << "task " << task << " of " << count;
+          if (thread != share) {
+            stolen = true;
+          } else {
+            ASSERT_FALSE(stolen) << "round " << round << ": share " << share << " of " << count
+                                 << " tasks: its owner took task " << task << " after another thread took one before it";
+          }
+        }
+      }
+    }
+  }
+}
+
 // A run by place takes each task once too, however its places fall: all
 // on one thread, spread, far past the pool's size, or on threads a small
 // run does not ask (their tasks go to those it does).
