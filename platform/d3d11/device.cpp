@@ -361,9 +361,11 @@ void ResourceCore::runPending() {
 }
 
 void ResourceCore::dropPending() {
+  if (!pending_) return;
   // The last holder frees the work, and with it its reference to the bytes,
   // before anyone asks whether they are shared.
-  pending_.reset();
+  const std::shared_ptr<PendingContents> work = std::move(pending_);
+  work->dropped();
 }
 
 const std::uint8_t* ResourceCore::read() {

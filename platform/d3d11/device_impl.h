@@ -228,6 +228,10 @@ public:
   };
   virtual ~PendingContents() = default;
   virtual void run() = 0;
+  // The contents it writes are replaced whole before anything read them
+  // (called once, on the context's thread): work that counts what it draws
+  // only when it runs (held draws) runs all the same.
+  virtual void dropped() {}
   // Writes at least the texels of rects into the bytes, as run() would
   // write them, for a reader that reads no others; the work stays pending
   // for the rest, which run() then writes. Work that cannot run in part

@@ -2401,6 +2401,9 @@ public:
     draws_.push_back(std::move(held));
   }
 
+  // Its draws' pixels are counted when they run.
+  void dropped() override { run(); }
+
   void run() override {
     if (done_) return;
     done_ = true;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "platform/d3d11/dxgi.h"
@@ -48,6 +50,7 @@ enum class Between {
   Stats,             // the rasteriser's stats read
   Present,           // the target presented (the swap chain's buffer)
   QueryOver,         // an occlusion query counts the next draw
+  ReadCleared,       // the target read back, then cleared whole
 };
 
 struct Step {
@@ -64,6 +67,7 @@ constexpr Step kBatchSteps[] = {
     {60, 0, 70, 136, 0.25f, Between::Read},
     {0, 0, 200, 136, 0.4f, Between::Nothing},  // the whole target
     {120, 100, 200, 136, 0.6f, Between::Nothing},
+    {20, 10, 180, 110, 0.5f, Between::Nothing},  // large: runs the held draws first
     {10, 60, 70, 120, 0.5f, Between::SourceRewritten},
     {11, 61, 71, 121, 0.5f, Between::Copy},
     {130, 2, 190, 62, 0.9f, Between::ConstantsUpdated},
@@ -94,8 +98,8 @@ protected:
     RasterTest::TearDown();
   }
 
-  // kBatchSteps on a device of its own with threads threads.
-  Seen run(std::uint32_t threads) {
+  // steps on a device of its own with threads threads.
+  Seen run(std::uint32_t threads, std::span<const Step> steps) {
     Device* device = nullptr;
     DeviceContext* context = nullptr;
     EXPECT_EQ(createDevice(nullptr, kDriverTypeHardware, 0, nullptr, 0, kSdkVersion, &device, nullptr, &context), kOk);
@@ -262,7 +266,7 @@ protected:
     }
     Seen seen;
     bool counting = false;
-    for (const Step& s : kBatchSteps) {
+    for (const Step& s : steps) {
       drawQuad(s.x0, s.y0, s.x1, s.y1, s.alpha);
       if (counting) {
         context->end(query);
@@ -276,6 +280,10 @@ protected:
           break;
         case Between::Read:
           seen.reads.push_back(readSubresourceOf(device, context, target));
+          break;
+        case Between::ReadCleared:
+          seen.reads.push_back(readSubresourceOf(device, context, target));
+          context->clearRenderTargetView(rtv, grey);
           break;
         case Between::Copy:
           context->copyResource(copy, target);
@@ -331,6 +339,7 @@ protected:
     seen.reads.push_back(readSubresourceOf(device, context, sampled));
     const RasterStats stats = rasterStats(device);
     seen.counts.push_back(stats.pixels);
+    seen.counts.push_back(stats.reused);
     seen.held = stats.held;
     context->clearState();
     for (auto o = objects.rbegin(); o != objects.rend(); ++o) (*o)->release();
@@ -374,8 +383,8 @@ protected:
 // texture, a constant buffer updated or mapped) sees at four threads the
 // bytes and counts of one thread, where each draw runs at once.
 TEST_F(RasterBatchTest, HeldDrawsGiveTheBytesAndCountsOfDrawsRunAtOnce) {
-  const Seen one = run(1);
-  const Seen four = run(4);
+  const Seen one = run(1, kBatchSteps);
+  const Seen four = run(4, kBatchSteps);
   EXPECT_EQ(one.held, 0u);
   // The draws of under a quarter of the target, but the one a query counts
   // and the two after the pass that samples the target (its tiles are
@@ -387,8 +396,34 @@ TEST_F(RasterBatchTest, HeldDrawsGiveTheBytesAndCountsOfDrawsRunAtOnce) {
     EXPECT_TRUE(one.reads[i] == four.reads[i]) << "read " << i;
   }
   EXPECT_EQ(one.counts, four.counts);
-  ASSERT_EQ(one.counts.size(), 3u);
+  ASSERT_EQ(one.counts.size(), 4u);
   EXPECT_GT(one.counts[1], 0u);  // the query's samples
+}
+
+// A large draw after held ones has its bytes kept for a repeat as when all
+// are drawn at once: the same work over the same contents, the fourth time,
+// takes them (the first has other contents before it, the second is
+// remembered, the third kept), and the held draw it replaces still counts.
+TEST_F(RasterBatchTest, ALargeDrawAfterHeldOnesIsTakenWhenItsWorkRepeats) {
+  static constexpr Step kRound[] = {
+      {3, 5, 20, 17, 0.5f, Between::Nothing},
+      {60, 0, 70, 136, 0.25f, Between::Nothing},
+      {20, 10, 180, 110, 0.5f, Between::ReadCleared},
+  };
+  std::vector<Step> steps;
+  for (int round = 0; round < 4; ++round) steps.insert(steps.end(), std::begin(kRound), std::end(kRound));
+  const Seen one = run(1, steps);
+  const Seen four = run(4, steps);
+  // The two small ones in the first round; after a clear, the first draw
+  // writes the clear in its tiles and runs at once. The fourth large one is
+  // taken, and the small one held before it runs all the same (its pixels
+  // counted).
+  EXPECT_EQ(four.held, 5u);
+  ASSERT_EQ(one.reads.size(), four.reads.size());
+  for (std::size_t i = 0; i < one.reads.size(); ++i) EXPECT_TRUE(one.reads[i] == four.reads[i]) << "read " << i;
+  EXPECT_EQ(one.counts, four.counts);
+  ASSERT_EQ(one.counts.size(), 2u);
+  EXPECT_EQ(one.counts[1], 1u);  // reused once
 }
 
 }  // namespace
