@@ -22,13 +22,14 @@
 # With --drawn the game draws every frame as it does on a display (its draws
 # executed by the graphics stand-in, each presented frame made the window's
 # picture, none written), headless at its default window size, over three
-# scenes of the first-play replay (seed 1), one run each: the title menu,
+# scenes of the first-play replay (seed 1): the title menu,
 # the main menu with its 3D background and the st000 battle. For each it
 # prints the wall and CPU milliseconds (every thread) per frame between the
 # game's first and last status lines in its N frames measured (--frames, at
 # most and by default 1000), and, when
-# perf is installed, the functions that take most of those frames (perf
-# attached for them alone).
+# perf is installed, the functions that take most of those frames, from a
+# second run of the scene with perf attached for them alone (the sampling
+# costs time of its own: the figures are the first run's).
 # --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,9 +87,11 @@ drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1800")
 
 # One scene: the game run over the replay's keys up to the cut, its status
 # lines sampled with the wall clock and the process's CPU time as they come
-# (one a second), perf attached for the frames measured.
+# (one a second). With profile 1 the run is made again for perf alone,
+# attached for the frames measured: its sampling costs the game CPU and wall
+# time of its own, so the figures come from a run without it.
 drawn_scene() {
-  local name="$1" cut="$2" first="$3" tmp="$4"
+  local name="$1" cut="$2" first="$3" tmp="$4" profile="$5"
   local last=$((first + drawn_frames))
   local replay="$tmp/$name.replay" samples="$tmp/$name.samples" perf_data="$tmp/$name.perf"
   local pid line frame now cpu perf_pid="" perf_done=0
@@ -117,7 +120,7 @@ drawn_scene() {
     frame="${line#frame }"
     frame="${frame%%,*}"
     echo "$frame $now $cpu" >>"$samples"
-    if command -v perf >/dev/null 2>&1; then
+    if [ "$profile" -eq 1 ]; then
       if [ -z "$perf_pid" ] && [ "$perf_done" -eq 0 ] && [ "$frame" -ge "$first" ]; then
         perf record -N -q -p "$pid" -o "$perf_data" >/dev/null 2>&1 &
         perf_pid=$!
@@ -134,6 +137,13 @@ drawn_scene() {
     kill -INT "$perf_pid" 2>/dev/null || true
     wait "$perf_pid" 2>/dev/null || true
   fi
+  if [ "$profile" -eq 1 ]; then
+    if [ -f "$perf_data" ]; then
+      perf report -i "$perf_data" --stdio --no-children --sort symbol 2>/dev/null |
+        awk '/^ *[0-9.]+%/ { sub(/( +-)* *$/, ""); print "  " $0; if (++n == 12) exit }' || true
+    fi
+    return
+  fi
   # From the first status line at or after the scene's first frame to the
   # first one at least N frames later: the lines come once a second, so a
   # short window at a high frame rate may hold one line or none; the run
@@ -147,10 +157,6 @@ drawn_scene() {
       printf "%s: %.2f ms wall, %.2f ms CPU per frame (frames %d to %d, %.1f s)\n", name,
              (t1 - t0) / 1e6 / n, (c1 - c0) * 1000 / clk / n, f0, f1, (t1 - t0) / 1e9
     }' "$samples"
-  if [ -f "$perf_data" ]; then
-    perf report -i "$perf_data" --stdio --no-children --sort symbol 2>/dev/null |
-      awk '/^ *[0-9.]+%/ { sub(/( +-)* *$/, ""); print "  " $0; if (++n == 12) exit }' || true
-  fi
 }
 
 drawn_run() {
@@ -162,7 +168,9 @@ drawn_run() {
   echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
   for scene in "${drawn_scenes[@]}"; do
     # shellcheck disable=SC2086
-    drawn_scene $scene "$tmp"
+    drawn_scene $scene "$tmp" 0
+    # shellcheck disable=SC2086
+    ! command -v perf >/dev/null 2>&1 || drawn_scene $scene "$tmp" 1
   done
   echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
   rm -rf "$tmp"
