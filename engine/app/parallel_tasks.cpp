@@ -60,7 +60,7 @@ CollisionParallelTask* CollisionParallelTask::create(TaskBase* parent) {
 }
 
 CollisionParallelTask::CollisionParallelTask(TaskBase* parent)
-    : TaskBase(parent, "CollisionParallelTask", kOptionTimeChannel, 0) {
+    : TaskBase(parent, "CollisionParallelTask", kOptionTimeChannel | kOptionSwapAfterEarlier, 0) {
   setTimeChannel(0);
 }
 

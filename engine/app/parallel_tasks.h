@@ -64,8 +64,9 @@ public:
   // True while the game is paused; null: never paused.
   static void setPauseQuery(bool (*isPaused)());
 
-  // A new task under parent (tag "CollisionParallelTask", heap 0, options 1
-  // with channel 0: its delta is the scaled game delta); null without one.
+  // A new task under parent (tag "CollisionParallelTask", heap 0, options
+  // kOptionTimeChannel with channel 0: its delta is the scaled game delta,
+  // and kOptionSwapAfterEarlier); null without one.
   static CollisionParallelTask* create(TaskBase* parent);
 
   // The collision updates in slot order, then the HUD's collision passes.
@@ -74,7 +75,9 @@ public:
   // draw command entered into the render layers.
   void draw(float dt) override;
   // The effect manager's post-update (render thread idle), then the
-  // post-effect chain's update and swap.
+  // post-effect chain's update and swap. It starts once the tasks before it
+  // have swapped: the chain reads the render settings their swaps hand over
+  // (the scene look's), which a swap beside it would leave a frame behind.
   void swap(float dt) override;
 
 private:

@@ -50,6 +50,42 @@ std::uint64_t workEpoch = 0;
 // The distribution thread a thread is (-1: none) and the work item it runs.
 thread_local std::int32_t tlsDistThread = -1;
 thread_local std::uint32_t tlsDistItem = 0;
+
+// By distribution thread: the item it runs, or, before it takes one, a bound
+// at or below the item it takes next; kNoItem once the list is used up (and
+// between phases). Items are taken in rising order, so a thread showing a
+// value at or past k runs no item before k again in the phase. Each change
+// is notified to waitForEarlierItems.
+constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+static_assert(kDistThreadCount == 2);
+std::atomic<std::uint32_t> runningItem[kDistThreadCount] = {{kNoItem}, {kNoItem}};
+std::atomic<std::uint32_t> itemsWaiting{0};
+
+void showRunning(std::atomic<std::uint32_t>* running, std::uint32_t value) {
+  if (!running) return;
+  running->store(value);
+  running->notify_all();
+}
+
+// On a distribution thread, before item runs: returns once every item
+// listed before it has finished. Its own thread ran its earlier items
+// already; the other runs at most one of them at a time, and a bound it
+// shows was stored before it took its next item, so a value at or past
+// item (or kNoItem) means that none is left there. (Sequentially consistent:
+// a bound this load misses was stored after this item was taken, so it is
+// past it.)
+void waitForEarlierItems(std::uint32_t item) {
+  bool counted = false;
+  for (std::uint32_t t = 0; t < kDistThreadCount; ++t) {
+    if (static_cast<std::int32_t>(t) == tlsDistThread) continue;
+    for (std::uint32_t seen = runningItem[t].load(); seen < item; seen = runningItem[t].load()) {
+      if (!counted) itemsWaiting.fetch_add(1);
+      counted = true;
+      runningItem[t].wait(seen);
+    }
+  }
+  if (counted) itemsWaiting.fetch_sub(1);
+}
 std::atomic<DistributionEndHook> distributionEndHook{nullptr};
 
 std::atomic<RootTask*> rootInstance{nullptr};
@@ -65,14 +101,24 @@ void drainWorkList() {
   TaskBase* task = distributingTask;
   const std::uint32_t count = workList.count();
   DrawHelper* helper = DrawHelper::getInstance();
+  // Without distribution threads the caller runs the items in order.
+  std::atomic<std::uint32_t>* running = tlsDistThread >= 0 ? &runningItem[tlsDistThread] : nullptr;
   for (;;) {
-    const std::uint32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
+    showRunning(running, nextItem.load());
+    const std::uint32_t item = nextItem.fetch_add(1);
     if (item >= count) break;
+    showRunning(running, item);
     tlsDistItem = item;
     queue_order::beginItem(workEpoch, item);
-    TaskBase::runPhaseOnChild(task, workList[item], task->parallelPhase(), task->parallelDt(), false);
+    TaskBase* child = workList[item];
+    if (running && task->parallelPhase() == TaskBase::kPhaseSwap &&
+        (child->options() & TaskBase::kOptionSwapAfterEarlier) != 0) {
+      waitForEarlierItems(item);
+    }
+    TaskBase::runPhaseOnChild(task, child, task->parallelPhase(), task->parallelDt(), false);
     if (helper) helper->flushThread();
   }
+  showRunning(running, kNoItem);
   queue_order::endItems();
 }
 
@@ -206,6 +252,8 @@ bool areTaskDistThreadsRunning() { return distThreadsRunning.load(std::memory_or
 
 std::int32_t currentDistThread() { return tlsDistThread; }
 std::uint32_t currentDistWorkItem() { return tlsDistItem; }
+
+std::uint32_t distributedItemsWaiting() { return itemsWaiting.load(); }
 
 void setDistributionEndHook(DistributionEndHook hook) { distributionEndHook.store(hook, std::memory_order_release); }
 

@@ -110,6 +110,9 @@ bool areTaskDistThreadsRunning();
 // thread that runs a work list itself for want of distribution threads.
 std::int32_t currentDistThread();
 std::uint32_t currentDistWorkItem();
+// The items of the distributed phase now waiting for the items listed
+// before them to finish (TaskBase::kOptionSwapAfterEarlier); any thread.
+std::uint32_t distributedItemsWaiting();
 // Called once both distribution threads have finished a distributed phase,
 // on the thread that distributed it (MainThread for the post-execute and
 // draw phases, AppRunThread for the swap while MainThread waits), before

@@ -54,6 +54,11 @@ public:
   // Bits of options().
   enum Option : std::uint32_t {
     kOptionTimeChannel = 0x1,  // the task's delta comes from timeChannel()
+    // In a distributed swap phase the task's swap starts only once every
+    // task listed before it (the serial walk's earlier tasks) has swapped:
+    // it reads what their swaps publish (the render settings) as the serial
+    // walk would, whichever thread ran them and however fast.
+    kOptionSwapAfterEarlier = 0x2,
   };
 
   // Delete passes a killed task survives before it is deleted.

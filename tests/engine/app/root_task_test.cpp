@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,55 @@ TEST_F(RootTaskTest, TwoDistributionThreadsRunSideBySideEachOnItsOwnDrawSlot) {
   EXPECT_TRUE(a->met.load());
   EXPECT_TRUE(b->met.load());
   EXPECT_EQ(std::set<std::uint32_t>({a->slot.load(), b->slot.load()}), (std::set<std::uint32_t>{0, 1}));
+}
+
+// A swap that hands over the frame's number only once the later task has
+// read (it runs beside this one) or waits for this swap to end.
+class PublishingTask : public TaskBase {
+public:
+  PublishingTask(TaskBase* parent, std::atomic<int>* value, const std::atomic<bool>* read)
+      : TaskBase(parent, "PublishingTask", 0, 0), value_(value), read_(read) {}
+  bool query() override { return true; }
+  void swap(float) override {
+    while (!read_->load() && distributedItemsWaiting() == 0) std::this_thread::yield();
+    value_->store(++frames_);
+  }
+
+private:
+  std::atomic<int>* value_;
+  const std::atomic<bool>* read_;
+  int frames_ = 0;
+};
+
+// Reads in its swap what the earlier task's swap hands over.
+class ReadingTask : public TaskBase {
+public:
+  ReadingTask(TaskBase* parent, const std::atomic<int>* value, std::atomic<bool>* read)
+      : TaskBase(parent, "ReadingTask", kOptionSwapAfterEarlier, 0), value_(value), read_(read) {}
+  bool query() override { return true; }
+  void swap(float) override {
+    seen.push_back(value_->load());
+    read_->store(true);
+  }
+  std::vector<int> seen;
+
+private:
+  const std::atomic<int>* value_;
+  std::atomic<bool>* read_;
+};
+
+TEST_F(RootTaskTest, ASwapAfterTheEarlierTasksReadsWhatTheirSwapsHandOverEveryFrame) {
+  std::atomic<int> value{0};
+  std::atomic<bool> read{false};
+  new ("PublishingTask") PublishingTask(root_, &value, &read);
+  auto* reader = new ("ReadingTask") ReadingTask(root_, &value, &read);
+  root_->controlQuery();
+  for (int f = 0; f < 3; ++f) {
+    read.store(false);
+    root_->controlSwap(0.1f);
+    EXPECT_EQ(distributedItemsWaiting(), 0u);
+  }
+  EXPECT_EQ(reader->seen, (std::vector<int>{1, 2, 3}));
 }
 
 class DeletionWatch : public TaskBase {
