@@ -121,9 +121,9 @@ constexpr auto kCallerSpin = std::chrono::microseconds(30);
 // 30 us in ten found the next run, and each of the others cost 30 us.
 constexpr auto kWorkerSpin = std::chrono::microseconds(0);
 // How long the caller, its own share taken, leaves the share of a worker
-// still on its way to the run before it takes that share's tasks itself: a
-// woken worker mostly comes within it, and a tile taken on another core
-// than its row's moves the row's lines there, for this pass and the next.
+// not yet in the run before it takes that share's tasks itself (from the
+// back). Which thread takes a task never changes what it writes; a share
+// taken by its own worker keeps its rows' lines on that worker's core.
 constexpr auto kOwnerWait = std::chrono::microseconds(40);
 
 // Whether ready() became true within spin (or the first round of pauses).

@@ -195,18 +195,7 @@ inline void sampleCornersSpan(const KernelSpanIo& io, std::uint32_t slot, const 
 }
 
 // What sample(slot, u[i], v[i], w[i]) reads (a volume's taps), for the
-// span's pixels.
-inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
-                             const float* w, F4* texels) {
-  if (io.textures) {
-    io.textures->sampleSpan(slot, u, v, w, io.count, texels);
-  } else {
-    for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = F4{};
-  }
-}
-
-// sampleVolumeSpan's taps of the first count coordinates (up to the span's
-// pixels).
+// first count coordinates (up to the span's pixels).
 inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
                              const float* w, std::uint32_t count, F4* texels) {
   if (io.textures) {
@@ -214,6 +203,12 @@ inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const f
   } else {
     for (std::uint32_t i = 0; i < count; ++i) texels[i] = F4{};
   }
+}
+
+// The same for the span's pixels.
+inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
+                             const float* w, F4* texels) {
+  sampleVolumeSpan(io, slot, u, v, w, io.count, texels);
 }
 
 // The clip position x row0 + y row1 + row3 of the float4x4 at offset.
