@@ -369,10 +369,18 @@ constexpr int kMostFrames = 2000;
 // screen behind the fade (key 9500 draws before the fade's 9000), asks for a
 // copy of the screen after the 2D layers in the fade's eighth frame (0.25 s)
 // and reads it back once that frame has been drawn.
-class FadeProbeTask : public TaskBase {
+// It reads the layer lists once the whole swap phase has finished (the swap
+// end hook): closing every thread slot's batches is only safe while no
+// distribution thread still runs a swap and flushes its own.
+class FadeProbeTask : public TaskBase, public RootTask::SwapEndHook {
 public:
   explicit FadeProbeTask(TaskBase* parent, ResolveTexture* capture = nullptr)
-      : TaskBase(parent, "FadeProbeTask", 0, 0), capture_(capture) {}
+      : TaskBase(parent, "FadeProbeTask", 0, 0), capture_(capture) {
+    RootTask::setSwapEndHook(this);
+  }
+  ~FadeProbeTask() override {
+    if (RootTask::swapEndHook() == this) RootTask::setSwapEndHook(nullptr);
+  }
   void execute(float) override {
     platform::clock::advanceNs(kFrameNs);
     ColorFadeTask* fade = ColorFadeTask::getInstance();
@@ -393,7 +401,7 @@ public:
     helper->drawScreenRect(&key, &white, Draw2DOptions{}, nullptr);
     helper->setLayer(previous);
   }
-  void swap(float) override {
+  void afterSwap(float) override {
     if (!started_) return;
     // The stand-in draws from the fade's first frame on (the render thread
     // is idle here); the logos before it need no pixels.
