@@ -1910,17 +1910,42 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     const std::uint32_t before = rows.stepsTaken;
     const std::uint32_t start = rows.stepsAfter[before];
     std::uint32_t oldest = start;
+    // Steps kept for more coordinates from the same first one (kSteps:
+    // none), which this span's may begin.
+    std::uint32_t longer = SpanRows::kSteps;
     for (std::uint32_t k = 0; k < SpanRows::kSteps; ++k) {
       const std::uint32_t at = (start + k) & (SpanRows::kSteps - 1);
       const SpanRows::StepsKey& key = rows.stepsKeys[at];
       // (The first coordinate's bits first: most steps differ there.)
-      if (key.u0 == u0 && key.shape == shape && key.size == width && sameBits(rows.steps[at].u, u, count)) {
-        rows.stepsUsedAt[at] = now;
-        rows.stepsTaken = at;
-        rows.stepsAfter[before] = static_cast<std::uint8_t>(at);
-        return rows.steps[at];
+      if (key.u0 == u0 && key.size == width) {
+        if (key.shape == shape && sameBits(rows.steps[at].u, u, count)) {
+          rows.stepsUsedAt[at] = now;
+          rows.stepsTaken = at;
+          rows.stepsAfter[before] = static_cast<std::uint8_t>(at);
+          return rows.steps[at];
+        }
+        if (((key.shape ^ shape) & SpanRows::kWrapBit) == 0 && (key.shape & ~SpanRows::kWrapBit) > count) longer = at;
       }
       if (rows.stepsUsedAt[at] < rows.stepsUsedAt[oldest]) oldest = at;
+    }
+    // A row of a triangle that narrows towards its far edge starts where
+    // the row before did, over fewer pixels: where its coordinates are the
+    // first ones of kept steps, those steps are its own (each coordinate's
+    // steps are its own alone), kept again for this count. What depends on
+    // the count (the range, adjacency, centring) is made again for it, and
+    // the steps count as made now (blends made from them for more pixels
+    // are not taken as theirs).
+    if (longer != SpanRows::kSteps && sameBits(rows.steps[longer].u, u, count)) {
+      SpanRows::Steps& shorter = rows.steps[longer];
+      rows.stepsKeys[longer].shape = shape;
+      rows.stepsUsedAt[longer] = now;
+      rows.stepsMadeAt[longer] = now;
+      rows.stepsTaken = longer;
+      rows.stepsAfter[before] = static_cast<std::uint8_t>(longer);
+      spanRange(shorter.first, shorter.next, count, &shorter.low, &shorter.high);
+      stepsAdjacency(shorter.first, shorter.next, count, &shorter.adjacent, &shorter.consecutive);
+      shorter.centred = shorter.centred || noFractions(shorter.fractions, count);
+      return shorter;
     }
     rows.stepsTaken = oldest;
     rows.stepsAfter[before] = static_cast<std::uint8_t>(oldest);
