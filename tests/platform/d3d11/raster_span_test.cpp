@@ -1291,6 +1291,44 @@ TEST(RasterSpanSteps, SpansDifferingAtOnePixelFromOnesBeforeAreEachSpansSamples)
   }
 }
 
+// The rows of a triangle narrowing towards its far edge, span after span
+// from one first coordinate over fewer pixels (and once more over all):
+// every span's taps are its samples, where the longer spans' texels clamp
+// at the texture's edge or leave its texels' centres and the shorter ones'
+// do not, and where a span of other coordinates from the same first one
+// comes between.
+TEST(RasterSpanSteps, SpansNarrowingFromOneFirstCoordinateAreEachSpansSamples) {
+  struct Case {
+    std::uint32_t width, height, format;
+    float first, step;  // u of pixel i: (first + i step) / width
+  };
+  const Case cases[] = {
+      {1600, 900, kFormatR16G16B16A16Float, 1560.5f, 1.0f},   // centred, clamped past 39 pixels
+      {1600, 900, kFormatR16G16B16A16Float, 1570.25f, 0.5f},  // magnified, clamped past 59
+      {64, 64, kFormatR8G8B8A8Unorm, 40.5f, 2.0f},            // minified, clamped past 11
+      {64, 64, kFormatR8G8B8A8Unorm, 50.0f, 1.0f / 11.0f},    // a HUD's texel over 11 pixels
+  };
+  for (const Case& c : cases) {
+    const HeldTexture texture(c.width, c.height, c.format, kAddressClamp);
+    const auto rows = std::make_unique<impl::SpanRows>();
+    const std::uint32_t counts[] = {64, 63, 40, 39, 33, 12, 0, 11, 9, 2, 1, 64, 62};
+    for (std::uint32_t row = 0; row < sizeof counts / sizeof counts[0]; ++row) {
+      // (0: a span of other coordinates from the same first one.)
+      const std::uint32_t count = counts[row] == 0 ? 20u : counts[row];
+      const float step = counts[row] == 0 ? c.step * 1.5f : c.step;
+      std::vector<float> u(count);
+      std::vector<float> v(count, (static_cast<float>(row) + 0.5f) / static_cast<float>(c.height));
+      for (std::uint32_t i = 0; i < count; ++i) {
+        u[i] = (c.first + static_cast<float>(i) * step) / static_cast<float>(c.width);
+      }
+      SCOPED_TRACE(testing::Message() << "format " << c.format << " first " << c.first << " row " << row);
+      std::vector<KernelFloat4> taps(count);
+      impl::sampleTextureSpan(texture.slot(), u.data(), v.data(), count, taps.data(), *rows);
+      EXPECT_EQ(differingSamples(texture.slot(), u.data(), v.data(), count, taps.data()), 0u);
+    }
+  }
+}
+
 // A HUD's small 8-bit textures drawn large (11 and 40 pixels a texel, as a
 // 64 x 64 and an 8 x 8 one over a 1600 x 900 screen), span after span down
 // the rows of a quad, over its clamped edges, past them and inside a
