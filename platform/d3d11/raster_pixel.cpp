@@ -533,17 +533,17 @@ void writeReplaced8Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uin
 
 // 8-bit targets without blending over a quad: toUnorm8's steps on each
 // lane, a row's two texels a store (the texels of other lanes as they were).
+// The texels are merged whatever the lanes (a full quad keeps none): a
+// branch on the lanes of small triangles' quads costs more than the merge.
 template <TexelKind K>
-void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch, const F4* const* src, std::uint32_t lanes) {
+[[gnu::always_inline]] inline void writeReplaced8Quad(const DrawJob&, std::uint8_t* p, std::uint32_t pitch,
+                                                      const F4* const* src, std::uint32_t lanes) {
   const __m128i top = _mm_packs_epi32(unorm8Codes<K>(load4(*src[0])), unorm8Codes<K>(load4(*src[1])));
   const __m128i bottom = _mm_packs_epi32(unorm8Codes<K>(load4(*src[2])), unorm8Codes<K>(load4(*src[3])));
-  __m128i bytes = _mm_packus_epi16(top, bottom);
-  if (lanes != 15u) {
-    const __m128i kept = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
-    const __m128i mask = _mm_castps_si128(laneMask(lanes));
-    bytes = _mm_or_si128(_mm_and_si128(mask, bytes), _mm_andnot_si128(mask, kept));
-  }
+  const __m128i kept = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
+  const __m128i mask = _mm_castps_si128(laneMask(lanes));
+  const __m128i bytes = _mm_or_si128(_mm_and_si128(mask, _mm_packus_epi16(top, bottom)), _mm_andnot_si128(mask, kept));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p + pitch), _mm_unpackhi_epi64(bytes, bytes));
 }
@@ -1432,17 +1432,17 @@ template <bool Depths>
     const ColorTarget& t = job.targets[k];
     if (t.base == nullptr || t.outRegister < 0) continue;
     std::uint8_t* const first = pixelAt(x, y, 0, t.base, t.rowPitch, t.texelBytes);
-    // (One lane costs less by itself.)
+    const F4* const src[4] = {&s.out[0][t.outRegister], &s.out[1][t.outRegister], &s.out[2][t.outRegister],
+                              &s.out[3][t.outRegister]};
+    // The 8-bit writer of a target drawn without blending, the most common,
+    // inline and for any lanes (no branch on their count).
+    if (whole && t.quadWrite == &writeReplaced8Quad<TexelKind::Rgba8>) {
+      writeReplaced8Quad<TexelKind::Rgba8>(job, first, t.rowPitch, src, live);
+      continue;
+    }
+    // (One lane costs less by itself through the other writers.)
     if (whole && t.quadWrite != nullptr && kLaneCounts[live] >= 2) {
-      const F4* const src[4] = {&s.out[0][t.outRegister], &s.out[1][t.outRegister], &s.out[2][t.outRegister],
-                                &s.out[3][t.outRegister]};
-      // (The 8-bit writer of a target drawn without blending, the most
-      // common, inline.)
-      if (t.quadWrite == &writeReplaced8Quad<TexelKind::Rgba8>) {
-        writeReplaced8Quad<TexelKind::Rgba8>(job, first, t.rowPitch, src, live);
-      } else {
-        t.quadWrite(job, first, t.rowPitch, src, live);
-      }
+      t.quadWrite(job, first, t.rowPitch, src, live);
       continue;
     }
     for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
