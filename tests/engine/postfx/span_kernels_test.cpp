@@ -627,9 +627,14 @@ public:
   std::vector<F4> centre = std::vector<F4>(kCells);  // what its centre reads
   std::uint64_t reported = 0;                        // the pixels said alike where their corners are
   mutable std::uint64_t told = 0;                    // the pixels said alike in all
+  bool steadyElsewhere = false;                      // the other slots one finite value at every coordinate
 
 protected:
   void sampleInto(std::uint32_t slot, float u, float v, float w, F4* out) const override {
+    if (slot != shaders::kFinalSceneTexture && steadyElsewhere) {
+      *out = F4{0.5f, 0.4f, 0.3f, 0.75f};
+      return;
+    }
     if (slot != shaders::kFinalSceneTexture) {
       const auto s = static_cast<float>(slot);
       *out = F4{0.5f + 0.25f * std::sin(u * 13.0f + s), 0.4f + 0.2f * std::cos(v * 7.0f - s), 0.3f + w * 0.1f, 0.75f};
@@ -701,6 +706,66 @@ TEST(FinalSpanKernelTest, CornersOfOneValueGiveThePixelKernelsBits) {
           const float u = i == 21 ? nan : (static_cast<float>(i) + 0.5f) / CellTextures::kCells;
           const float v = i == 30 ? nan : 0.5f;
           uv[i] = F4{u, v, u - 0.000390625f, v - 0.000694444f};
+        }
+        expectPixelKernelsBits(span, pixel, constants, textures, uv);
+      }
+    }
+  }
+  shaders::setFinalSpanLanes(widest);
+  EXPECT_GT(textures.told, 0u);
+}
+
+// Whole lane groups whose corners are one value, every edge tap on its
+// pixel's centre, the centres darker than the corners (so the edge
+// filter's second blend is the one taken) and each group's red at a value
+// at or past the bounds where both blends of four centre taps give the
+// centre: the least normals and subnormals (halves that round), doubles
+// that overflow, infinities, NaN, both zeros. The pixel kernel's bits.
+// The later steps keep the red apart: a tone mapping that scales it up
+// without overflow, an identity colour matrix and filter, no grading.
+TEST(FinalSpanKernelTest, GroupsOnTheirCentresGiveThePixelKernelsBits) {
+  shaders::registerPostFxKernels();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float reds[] = {5.0f * tiny, 0x1.000002p-126f, 0x1.8p-126f, 0x1p-125f, 0x1.000002p-125f,
+                        0x1.fffffep126f, 0x1p127f, 1e38f, std::numeric_limits<float>::max(), inf, -inf,
+                        std::numeric_limits<float>::quiet_NaN(), -0.0f, 0.0f, -3.0f, 0.75f};
+  constexpr std::uint32_t kReds = std::size(reds);
+  CellTextures textures;
+  textures.reported = ~std::uint64_t{0};
+  textures.steadyElsewhere = true;
+  const std::uint32_t widest = shaders::setFinalSpanLanes(8);
+  for (const std::uint32_t variant : {0x0u, 0x31u}) {
+    d3d::ShaderSpanKernel span = nullptr;
+    d3d::ShaderKernel pixel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(finalKernelsOf(variant, &span, &pixel));
+    std::vector<std::uint8_t> constants = finalConstants(variant, 1);
+    const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
+    const auto set = [&](shaders::FinalConstant k, std::uint32_t at, float value) {
+      std::memcpy(&constants[layout.offset[k] + at], &value, 4);
+    };
+    set(shaders::kExposure, 0, 4.0f);
+    set(shaders::kExposure, 4, 0.0f);
+    for (std::uint32_t r = 0; r < 4; ++r) {
+      for (std::uint32_t j = 0; j < 3; ++j) set(shaders::kColorMatrix, 16 * r + 4 * j, r == j ? 1.0f : 0.0f);
+    }
+    for (std::uint32_t j = 0; j < 3; ++j) set(shaders::kColorFilter, 4 * j, 1.0f);
+    set(shaders::kColorGradingBlend, 0, 0.0f);
+    for (std::uint32_t first = 0; first < kReds; first += 8) {
+      for (std::uint32_t i = 0; i < CellTextures::kCells; ++i) {
+        textures.value[i] = F4{1.0f, 1.0f, 1.0f, 1.0f};
+        // One pixel of each group of four (and of eight) at the red of its
+        // group of eight, the others ordinary.
+        const std::uint32_t red = (first + i / 8) % kReds;
+        textures.centre[i] = i % 4 == (i / 8) % 4 ? F4{reds[red], 0.25f, 0.25f, 1.0f} : F4{0.25f, 0.5f, 0.125f, 0.5f};
+      }
+      for (const std::uint32_t lanes : {4u, 8u}) {
+        if (shaders::setFinalSpanLanes(lanes) != lanes) continue;
+        SCOPED_TRACE(testing::Message() << "variant " << variant << " lanes " << lanes << " reds from " << first);
+        std::vector<F4> uv(d3d::kKernelSpanPixels);
+        for (std::uint32_t i = 0; i < d3d::kKernelSpanPixels; ++i) {
+          const float u = (static_cast<float>(i) + 0.5f) / CellTextures::kCells;
+          uv[i] = F4{u, 0.5f, u - 0.000390625f, 0.5f - 0.000694444f};
         }
         expectPixelKernelsBits(span, pixel, constants, textures, uv);
       }
