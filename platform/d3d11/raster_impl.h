@@ -385,20 +385,23 @@ struct SpanRows {
   std::uintptr_t aheadFrom = 0;
   std::uintptr_t aheadTo = 0;
   // The texels of a small 8-bit volume (a colour-grading table), decoded
-  // as its linear samples decode them, in pairs of slices: a span's pixels
-  // each read four pairs. Pair (z * height + y) * width + x holds texel z
-  // and the one above it (the last slice's twice); pairs from depth on,
-  // texel 0 twice (what a sample below the volume reads of both slices).
+  // as its linear samples decode them, in entries of two slices and the
+  // step along x: a span's pixels each read two entries, one a row.
+  // Entry (cz * height + y) * (width + 1) + cx holds the texels (x0, y,
+  // z0) and (x0, y, z1), then (x1, y, z0) and (x1, y, z1) less them, for
+  // x0 = max(cx - 1, 0), x1 = min(cx, width - 1), and z0, z1 alike from cz
+  // (cx and cz 0: what a sample below the volume reads of both texels).
   // Kept from span to span, draw
   // to draw, with the codes they were decoded from (volumeBytes null: none
   // yet), which the first span of a draw's tile compares with the volume's
   // (its texels do not change while the draw lasts).
   static constexpr std::uint32_t kVolumeTexels = 4096;
+  static constexpr std::uint32_t kVolumeEntries = 2 * kVolumeTexels;
   const std::uint8_t* volumeBytes = nullptr;  // the volume's first texel
   std::uint32_t volumeFormat = 0;
   std::uint32_t volumeSize[3] = {};
   bool volumeChecked = false;  // compared with the volume in this draw's tile
-  alignas(32) float volume[2 * kVolumeTexels][8];
+  alignas(64) float volume[kVolumeEntries][16];
   std::uint8_t volumeCodes[kVolumeTexels * 4];
   // A magnified span's blends along x of its two rows (the top row's and
   // the bottom row's, before the blend between them), by the rows' first

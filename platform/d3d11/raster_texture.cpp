@@ -2704,11 +2704,31 @@ constexpr std::uint32_t kVolumeRoom = kKernelSpanPixels + 8;
   }
 }
 
-// The texels of a volume of at most SpanRows::kVolumeTexels 8-bit texels
-// decoded into rows.volume (as volumePair decodes them), unless they are
-// there already: decoded from the same bytes (kept in rows.volumeCodes) of
-// the same volume.
-const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[8] {
+// A texel of an 8-bit volume decoded as volumePair decodes it.
+inline __m128 decodedVolumeTexel(const std::uint8_t* base, const SubresourceLayout& l, bool bgra, std::uint32_t x,
+                                 std::uint32_t y, std::uint32_t z) {
+  std::int32_t bits;
+  std::memcpy(&bits, base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch +
+                         static_cast<std::uint64_t>(x) * 4,
+              4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 value = _mm_mul_ps(
+      _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), _mm_set1_ps(1.0f / 255.0f));
+  return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
+}
+
+// Whether a volume's texels fit rows.volume decoded (decodedVolume).
+bool decodableVolume(const SubresourceLayout& l) {
+  return static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels &&
+         (static_cast<std::uint64_t>(l.width) + 1) * l.height * (static_cast<std::uint64_t>(l.depth) + 1) <=
+             SpanRows::kVolumeEntries;
+}
+
+// The texels of a decodableVolume 8-bit volume decoded into rows.volume
+// (as volumePair decodes them; layout at SpanRows::volume), unless they
+// are there already: decoded from the same bytes (kept in
+// rows.volumeCodes) of the same volume.
+const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, SpanRows& rows))[16] {
   const std::uint8_t* base = t.bytes + l.offset;
   const std::size_t rowBytes = static_cast<std::size_t>(l.width) * 4;
   const auto sameCodes = [&] {
@@ -2728,30 +2748,27 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
     return rows.volume;
   }
   const bool bgra = t.format == kFormatB8G8R8A8Unorm;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
-  const std::size_t slice = static_cast<std::size_t>(l.width) * l.height;
   std::uint8_t* codes = rows.volumeCodes;
   for (std::uint32_t z = 0; z < l.depth; ++z) {
     for (std::uint32_t y = 0; y < l.height; ++y, codes += rowBytes) {
-      const std::uint8_t* row =
-          base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch;
-      std::memcpy(codes, row, rowBytes);
-      for (std::uint32_t x = 0; x < l.width; ++x) {
-        std::int32_t bits;
-        std::memcpy(&bits, row + static_cast<std::uint64_t>(x) * 4, 4);
-        __m128 value =
-            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
-        if (bgra) value = _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2));
-        // Texel z is its slice pair's lower half and the one below's upper
-        // (the last slice's both); texel 0 both halves of pair depth.
-        float (*pair)[8] = rows.volume + (z * l.height + y) * l.width + x;
-        _mm_store_ps(pair[0], value);
-        if (z > 0) _mm_store_ps(pair[-static_cast<std::ptrdiff_t>(slice)] + 4, value);
-        if (z + 1 == l.depth) _mm_store_ps(pair[0] + 4, value);
-        if (z == 0) {
-          _mm_store_ps(pair[l.depth * slice], value);
-          _mm_store_ps(pair[l.depth * slice] + 4, value);
+      std::memcpy(codes, base + static_cast<std::uint64_t>(z) * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch,
+                  rowBytes);
+    }
+  }
+  // Entry (cz, y, cx) holds texels x0 = max(cx - 1, 0), x1 = min(cx, width
+  // - 1) and slices z0, z1 alike from cz: a sample's steps f along x and z
+  // (held to -1 .. last) take entry f + 1.
+  float (*entry)[16] = rows.volume;
+  for (std::uint32_t cz = 0; cz <= l.depth; ++cz) {
+    const std::uint32_t z[2] = {cz == 0 ? 0 : cz - 1, std::min(cz, l.depth - 1)};
+    for (std::uint32_t y = 0; y < l.height; ++y) {
+      for (std::uint32_t cx = 0; cx <= l.width; ++cx, ++entry) {
+        const std::uint32_t x0 = cx == 0 ? 0 : cx - 1;
+        const std::uint32_t x1 = std::min(cx, l.width - 1);
+        for (int k = 0; k < 2; ++k) {
+          const __m128 first = decodedVolumeTexel(base, l, bgra, x0, y, z[k]);
+          _mm_store_ps(entry[0] + 4 * k, first);
+          _mm_store_ps(entry[0] + 8 + 4 * k, _mm_sub_ps(decodedVolumeTexel(base, l, bgra, x1, y, z[k]), first));
         }
       }
     }
@@ -2765,54 +2782,50 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
   return rows.volume;
 }
 
-// The byte offsets into decoded slice pairs (decodedVolume) of eight
-// samples' four corners, from their steps along each axis (first f and
-// next after, in texels, times bytes, the bytes of a step along it), and
-// their weights, from i on: corner k of a sample takes the next step along
-// x where bit 0 of k is set, along y bit 1, and the pair of its slices z0
-// and z1 (z0's; below the volume, where both are slice 0, pair below:
-// depth, or 0 for a volume one slice deep); weights[0] and [1] are its
-// fractions along x and y, [2] and [3] its slices' weights 1 - az and az.
-// (Whole numbers and one subtraction: a target with fma leaves them as
-// they are.)
-[[gnu::target("avx2"), gnu::always_inline]] inline void storeCorners(const __m256i f[3], const __m256i after[3],
-                                                                    const __m256 rest[3], const std::int32_t bytes[3],
-                                                                    __m256i below, std::uint32_t i,
-                                                                    std::int32_t (*corners)[kVolumeRoom],
-                                                                    float (*weights)[kVolumeRoom]) {
-  // (Every loop unrolled: kept, they would pass the vectors through memory.)
-  __m256i steps[2][2];
+// The byte offsets into decoded entries (decodedVolume) of eight samples'
+// two rows, from their steps along each axis (first f and next after, in
+// texels; row and slice: the bytes of a step along y and of a slice of
+// entries), and their weights, from i on: offsets[0] the entry of the
+// sample's x and z steps in row first y, [1] in row next y; weights[0] and
+// [1] its fractions along x and y, [2] and [3] its slices' weights 1 - az
+// and az. (Whole numbers and one subtraction: a target with fma leaves
+// them as they are.)
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeVolumeRows(const __m256i f[3], const __m256i after[3],
+                                                                       const __m256 rest[3], std::int32_t row,
+                                                                       std::int32_t slice, std::uint32_t i,
+                                                                       std::int32_t (*offsets)[kVolumeRoom],
+                                                                       float (*weights)[kVolumeRoom]) {
+  // The entry of steps f and after along x or z: f + 1, or 0 where both
+  // are 0 below the texels (a one-texel axis: either, alike).
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i entry[3];
 #pragma GCC unroll 2
-  for (int axis = 0; axis < 2; ++axis) {
-    const __m256i scale = _mm256_set1_epi32(bytes[axis]);
-    steps[axis][0] = _mm256_mullo_epi32(f[axis], scale);
-    steps[axis][1] = _mm256_mullo_epi32(after[axis], scale);
+  for (int axis = 0; axis < 3; axis += 2) {
+    const __m256i below = _mm256_and_si256(_mm256_cmpeq_epi32(f[axis], after[axis]), _mm256_cmpeq_epi32(f[axis], zero));
+    entry[axis] = _mm256_add_epi32(_mm256_add_epi32(f[axis], one), below);
   }
-  const __m256i pairs =
-      _mm256_blendv_epi8(f[2], below, _mm256_cmpeq_epi32(after[2], _mm256_setzero_si256()));
-  const __m256i slices = _mm256_mullo_epi32(pairs, _mm256_set1_epi32(bytes[2]));
-#pragma GCC unroll 2
-  for (int y = 0; y < 2; ++y) {
-    const __m256i row = _mm256_add_epi32(slices, steps[1][y]);
-#pragma GCC unroll 2
-    for (int x = 0; x < 2; ++x) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(corners[2 * y + x] + i), _mm256_add_epi32(row, steps[0][x]));
-    }
-  }
+  const __m256i upper =
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(entry[2], _mm256_set1_epi32(slice)),
+                                        _mm256_mullo_epi32(f[1], _mm256_set1_epi32(row))),
+                       _mm256_slli_epi32(entry[0], 6));
+  const __m256i lower = _mm256_add_epi32(upper, _mm256_mullo_epi32(_mm256_sub_epi32(after[1], f[1]), _mm256_set1_epi32(row)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets[0] + i), upper);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets[1] + i), lower);
   _mm256_storeu_ps(weights[0] + i, rest[0]);
   _mm256_storeu_ps(weights[1] + i, rest[1]);
   _mm256_storeu_ps(weights[2] + i, _mm256_sub_ps(_mm256_set1_ps(1.0f), rest[2]));
   _mm256_storeu_ps(weights[3] + i, rest[2]);
 }
 
-// storeCorners of count samples from the steps of each axis (first and
+// storeVolumeRows of count samples from the steps of each axis (first and
 // next in texels, fractions; made for at least count rounded up to eight).
-[[gnu::target("avx2")]] void cornersOfStepsByAvx2(const std::int32_t (*first)[kVolumeRoom],
-                                                  const std::int32_t (*next)[kVolumeRoom],
-                                                  const float (*fractions)[kVolumeRoom], const std::int32_t bytes[3],
-                                                  std::int32_t below, std::uint32_t count,
-                                                  std::int32_t (*corners)[kVolumeRoom],
-                                                  float (*weights)[kVolumeRoom]) {
+[[gnu::target("avx2")]] void volumeRowsOfStepsByAvx2(const std::int32_t (*first)[kVolumeRoom],
+                                                     const std::int32_t (*next)[kVolumeRoom],
+                                                     const float (*fractions)[kVolumeRoom], std::int32_t row,
+                                                     std::int32_t slice, std::uint32_t count,
+                                                     std::int32_t (*offsets)[kVolumeRoom],
+                                                     float (*weights)[kVolumeRoom]) {
   for (std::uint32_t i = 0; i < count; i += 8) {
     __m256i f[3];
     __m256i after[3];
@@ -2822,104 +2835,88 @@ const float (*decodedVolume(const TextureSlot& t, const SubresourceLayout& l, Sp
       after[axis] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next[axis] + i));
       rest[axis] = _mm256_loadu_ps(fractions[axis] + i);
     }
-    storeCorners(f, after, rest, bytes, _mm256_set1_epi32(below), i, corners, weights);
+    storeVolumeRows(f, after, rest, row, slice, i, offsets, weights);
   }
 }
 
-// storeCorners of count coordinates (in: u, v and w) in a volume of sizes
-// texels, their steps made eight at a time as texelStepsByFma makes them (a
-// group out of its reach by the double steps; a last group under eight
-// with 0 past its coordinates), kept in registers for the offsets. (Only
-// steps here: this target lets the compiler fuse a product and a sum,
-// which would change a sample's bits.)
-[[gnu::target("avx2,fma")]] void volumeCornersByFma(const float* const in[3], std::uint32_t count,
-                                                    const std::uint32_t sizes[3], const std::int32_t bytes[3],
-                                                    std::int32_t below, std::int32_t (*corners)[kVolumeRoom],
-                                                    float (*weights)[kVolumeRoom]) {
-  const __m256i pairBelow = _mm256_set1_epi32(below);
+// storeVolumeRows of count coordinates (in: u, v and w) in a volume of
+// sizes texels, their steps made eight at a time as texelStepsByFma makes
+// them (a group out of its reach by the double steps; a last group under
+// eight with 0 past its coordinates), kept in registers for the offsets.
+// (Only steps here: this target lets the compiler fuse a product and a
+// sum, which would change a sample's bits.)
+[[gnu::target("avx2,fma")]] void volumeRowsByFma(const float* const in[3], std::uint32_t count,
+                                                 const std::uint32_t sizes[3], std::int32_t row, std::int32_t slice,
+                                                 std::int32_t (*offsets)[kVolumeRoom], float (*weights)[kVolumeRoom]) {
   __m256i last[3];
 #pragma GCC unroll 3
   for (int axis = 0; axis < 3; ++axis) last[axis] = _mm256_set1_epi32(static_cast<std::int32_t>(sizes[axis]) - 1);
   for (std::uint32_t i = 0; i < count; i += 8) {
+    // (A last group's lanes masked in the load, not copied: a load of a
+    // few smaller stores just made waits for them to land.)
     const std::uint32_t lanes = std::min(count - i, 8u);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(lanes)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     __m256i f[3];
     __m256i after[3];
     __m256 rest[3];
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
-      alignas(32) float c[8];
-      const float* group = in[axis] + i;
-      if (lanes < 8) {
-        std::fill(c, c + 8, 0.0f);
-        std::copy(group, group + lanes, c);
-        group = c;
-      }
-      if (!eightStepsByFma<false>(_mm256_loadu_ps(group), sizes[axis], last[axis], &f[axis], &after[axis], &rest[axis])) {
+      const __m256 group = lanes == 8 ? _mm256_loadu_ps(in[axis] + i) : _mm256_maskload_ps(in[axis] + i, mask);
+      if (!eightStepsByFma<false>(group, sizes[axis], last[axis], &f[axis], &after[axis], &rest[axis])) {
+        alignas(32) float c[8];
         alignas(32) std::int32_t steps[2][8];
         alignas(32) float rests[8];
-        texelStepsOfFour<false>(group, 0, sizes[axis], steps[0], steps[1], rests);
-        texelStepsOfFour<false>(group, 4, sizes[axis], steps[0], steps[1], rests);
+        _mm256_store_ps(c, group);
+        texelStepsOfFour<false>(c, 0, sizes[axis], steps[0], steps[1], rests);
+        texelStepsOfFour<false>(c, 4, sizes[axis], steps[0], steps[1], rests);
         f[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0]));
         after[axis] = _mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1]));
         rest[axis] = _mm256_load_ps(rests);
       }
     }
-    storeCorners(f, after, rest, bytes, pairBelow, i, corners, weights);
+    storeVolumeRows(f, after, rest, row, slice, i, offsets, weights);
   }
 }
 
-// Whether the four coordinates from i on (in: u, v and w) have the same
-// bits along every axis.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool sameFour(const float* const in[3], std::uint32_t i) {
-  __m128i same = _mm_set1_epi32(-1);
-#pragma GCC unroll 3
-  for (int axis = 0; axis < 3; ++axis) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[axis] + i));
-    same = _mm_and_si128(same, _mm_cmpeq_epi32(four, _mm_shuffle_epi32(four, 0)));
-  }
-  return _mm_movemask_ps(_mm_castsi128_ps(same)) == 0xF;
+// Sample k of decodedVolumePixelsByAvx2 before its slices are summed:
+// [slice z0 | slice z1] weighed.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 weighedVolumeSlices(const char* base,
+                                                                             const std::int32_t (*offsets)[kVolumeRoom],
+                                                                             const float (*weights)[kVolumeRoom],
+                                                                             std::uint32_t k) {
+  const float* upper = reinterpret_cast<const float*>(base + offsets[0][k]);
+  const float* lower = reinterpret_cast<const float*>(base + offsets[1][k]);
+  const __m256 wx = _mm256_broadcast_ss(&weights[0][k]);
+  const __m256 wy = _mm256_broadcast_ss(&weights[1][k]);
+  // (The entries' differences are b - a of weighedSlices' corners.)
+  const __m256 top = _mm256_add_ps(_mm256_load_ps(upper), _mm256_mul_ps(_mm256_load_ps(upper + 8), wx));
+  const __m256 bottom = _mm256_add_ps(_mm256_load_ps(lower), _mm256_mul_ps(_mm256_load_ps(lower + 8), wx));
+  const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
+  return _mm256_mul_ps(mixed, _mm256_set_m128(_mm_broadcast_ss(&weights[3][k]), _mm_broadcast_ss(&weights[2][k])));
 }
 
-// Sample i of decodedVolumePixelsByAvx2 (base: its slice pairs).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128 decodedSample(const char* base,
-                                                                       const std::int32_t (*corners)[kVolumeRoom],
-                                                                       const float (*weights)[kVolumeRoom],
-                                                                       std::uint32_t i) {
-  const auto at = [base](std::int32_t offset) { return reinterpret_cast<const float*>(base + offset); };
-  // [slice z0 | slice z1] of the four corners.
-  const __m256 a = _mm256_load_ps(at(corners[0][i]));
-  const __m256 b = _mm256_load_ps(at(corners[1][i]));
-  const __m256 c = _mm256_load_ps(at(corners[2][i]));
-  const __m256 d = _mm256_load_ps(at(corners[3][i]));
-  const __m256 slices = _mm256_set_m128(_mm_broadcast_ss(&weights[3][i]), _mm_broadcast_ss(&weights[2][i]));
-  return weighedSlices(a, b, c, d, weights[0][i], weights[1][i], slices);
-}
-
-// volume8PixelsByAvx2's samples from the decoded slice pairs of the
-// volume, at the offsets and weights storeCorners made from the
-// coordinates in (u, v and w), both slices of a sample at once: the same
-// operations on the same values. Four samples from a multiple of four on
-// whose coordinates have the same bits (flat colour, for a grading table)
-// are all the first one: a sample is a function of its coordinates' bits
-// alone (NaN and signed zeros included), so no split into spans changes
-// one.
-[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*pairs)[8], const float* const in[3],
-                                                       const std::int32_t (*corners)[kVolumeRoom],
+// volume8PixelsByAvx2's samples from the decoded entries of the volume,
+// at the offsets and weights storeVolumeRows made, both slices of a sample
+// at once, two samples' sums at once: the same operations on the same
+// values. (Its sum starts at 0, which adds nothing here: texels and
+// weights are never negative, nor -0, so neither is a slice's part.)
+[[gnu::target("avx2")]] void decodedVolumePixelsByAvx2(const float (*entries)[16],
+                                                       const std::int32_t (*offsets)[kVolumeRoom],
                                                        const float (*weights)[kVolumeRoom], std::uint32_t count,
                                                        KernelFloat4* out) {
-  const char* base = reinterpret_cast<const char*>(pairs);
+  const char* base = reinterpret_cast<const char*>(entries);
   std::uint32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    if (sameFour(in, i)) {
-      const __m128 value = decodedSample(base, corners, weights, i);
-      for (std::uint32_t k = 0; k < 4; ++k) _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), value);
-      continue;
-    }
-    for (std::uint32_t k = 0; k < 4; ++k) {
-      _mm_storeu_ps(reinterpret_cast<float*>(&out[i + k]), decodedSample(base, corners, weights, i + k));
-    }
+  for (; i + 2 <= count; i += 2) {
+    const __m256 a = weighedVolumeSlices(base, offsets, weights, i);
+    const __m256 b = weighedVolumeSlices(base, offsets, weights, i + 1);
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                     _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31)));
   }
-  for (; i < count; ++i) _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), decodedSample(base, corners, weights, i));
+  if (i < count) {
+    const __m256 a = weighedVolumeSlices(base, offsets, weights, i);
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1)));
+  }
 }
 
 // filterLevel's linear volume samples of up to kKernelSpanPixels
@@ -2931,18 +2928,17 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
                  std::uint32_t count, KernelFloat4* out, SpanRows& rows) {
   // Room for the steps' pairs and fours past count.
   constexpr std::uint32_t kRoom = kKernelSpanPixels + 4;
-  const bool small = static_cast<std::uint64_t>(l.width) * l.height * l.depth <= SpanRows::kVolumeTexels;
+  const bool small = decodableVolume(l);
   const float* const in[3] = {u, v, w};
   const std::uint32_t sizes[3] = {l.width, l.height, l.depth};
-  // (Steps in the decoded slice pairs, of 32 bytes each.)
-  const auto row = static_cast<std::int32_t>(l.width * 32);
-  const std::int32_t bytes[3] = {32, row, row * static_cast<std::int32_t>(l.height)};
-  const auto below = static_cast<std::int32_t>(l.depth > 1 ? l.depth : 0);
+  // (Steps in the decoded entries, of 64 bytes each.)
+  const auto row = static_cast<std::int32_t>((l.width + 1) * 64);
+  const std::int32_t slice = row * static_cast<std::int32_t>(l.height);
   if (kFma && small) {
-    alignas(32) std::int32_t corners[4][kVolumeRoom];
+    alignas(32) std::int32_t offsets[2][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
-    volumeCornersByFma(in, count, sizes, bytes, below, corners, weights);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), in, corners, weights, count, out);
+    volumeRowsByFma(in, count, sizes, row, slice, offsets, weights);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), offsets, weights, count, out);
     return;
   }
   alignas(16) float c[3][kRoom];
@@ -2970,10 +2966,10 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
   };
   if (kAvx2 && small) {
-    alignas(32) std::int32_t corners[4][kVolumeRoom];
+    alignas(32) std::int32_t offsets[2][kVolumeRoom];
     alignas(32) float weights[4][kVolumeRoom];
-    cornersOfStepsByAvx2(first, next, fractions, bytes, below, count, corners, weights);
-    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), in, corners, weights, count, out);
+    volumeRowsOfStepsByAvx2(first, next, fractions, row, slice, count, offsets, weights);
+    decodedVolumePixelsByAvx2(decodedVolume(t, l, rows), offsets, weights, count, out);
     return;
   }
   if (kAvx2) {

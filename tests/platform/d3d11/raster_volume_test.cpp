@@ -112,9 +112,10 @@ TEST_F(RasterVolumeTest, EightBitVolumesFilterBetweenEightDecodedTexels) {
     const std::uint32_t target = sweep.target;
     gSteps = sweep.steps;
     gSpread = sweep.spread;
-    // A small volume, and one of more texels than a span's samples decode
-    // for a tile.
-    for (const std::uint32_t side : {4u, 17u}) {
+    // A small volume, one of a grading table's usual 16^3 texels (the most
+    // of the decoded entries a span's samples take), and one of more
+    // texels than they decode for a tile.
+    for (const std::uint32_t side : {4u, 16u, 17u}) {
       std::vector<std::uint8_t> texels(side * side * side * 4);
       for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 37 + 11);
       for (const bool spans : {false, true}) {
