@@ -1591,11 +1591,11 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps()));
   }
   // Every lane's inputs, those outside the triangle too (they only matter
-  // for derivatives, and cost less than telling them apart).
-  const __m128 lx[4] = {_mm_shuffle_ps(rx, rx, 0x00), _mm_shuffle_ps(rx, rx, 0x55), _mm_shuffle_ps(rx, rx, 0xAA),
-                        _mm_shuffle_ps(rx, rx, 0xFF)};
-  const __m128 ly[4] = {_mm_shuffle_ps(ry, ry, 0x00), _mm_shuffle_ps(ry, ry, 0x55), _mm_shuffle_ps(ry, ry, 0xAA),
-                        _mm_shuffle_ps(ry, ry, 0xFF)};
+  // for derivatives, and cost less than telling them apart). Lane l lies in
+  // column l & 1 and row l >> 1: a + dx x is made once a column and dy y
+  // once a row, then added, as (a + dx x) + dy y at each lane.
+  const __m128 lx[2] = {_mm_shuffle_ps(rx, rx, 0x00), _mm_shuffle_ps(rx, rx, 0x55)};
+  const __m128 ly[2] = {_mm_shuffle_ps(ry, ry, 0x00), _mm_shuffle_ps(ry, ry, 0xAA)};
   const __m128 lw[4] = {_mm_shuffle_ps(w, w, 0x00), _mm_shuffle_ps(w, w, 0x55), _mm_shuffle_ps(w, w, 0xAA),
                         _mm_shuffle_ps(w, w, 0xFF)};
   const float* p = planes + 4;
@@ -1606,8 +1606,10 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     const __m128 dy = _mm_loadu_ps(p + 8);
     const __m128 flat = laneMask(r->flatMask);
     const std::uint32_t reg = r->psRegister;
+    const __m128 across[2] = {_mm_add_ps(a, _mm_mul_ps(dx, lx[0])), _mm_add_ps(a, _mm_mul_ps(dx, lx[1]))};
+    const __m128 down[2] = {_mm_mul_ps(dy, ly[0]), _mm_mul_ps(dy, ly[1])};
     for (std::uint32_t l = 0; l < 4; ++l) {
-      const __m128 v = _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, lx[l])), _mm_mul_ps(dy, ly[l]));
+      const __m128 v = _mm_add_ps(across[l & 1u], down[l >> 1]);
       store4(s.in[l][reg], Affine ? v : select(flat, v, _mm_mul_ps(v, lw[l])));
     }
   }
