@@ -1891,6 +1891,33 @@ bool noFractions(const float* fractions, std::uint32_t count) {
   return true;
 }
 
+// count coordinates into to, then zeros to at least four past count (the
+// steps' room), in the widths the steps then read them in: eight a store
+// while eight are left, then fours (the last one's lanes past count 0), so
+// that each of the steps' loads finds its one store (a load over two stores
+// waits for both to reach the cache). Not a call to copy the few bytes of a
+// span, which cost more than the copy.
+[[gnu::target("avx")]] void copyCoordinatesByAvx(const float* from, std::uint32_t count, float* to) {
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) _mm256_storeu_ps(to + i, _mm256_loadu_ps(from + i));
+  for (; i < count; i += 4) {
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<std::int32_t>(count - i)), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_storeu_ps(to + i, _mm_maskload_ps(from + i, lanes));
+  }
+  _mm_storeu_ps(to + i, _mm_setzero_ps());
+}
+
+void copyCoordinates(const float* from, std::uint32_t count, float* to) {
+  if (kAvx2) {
+    copyCoordinatesByAvx(from, count, to);
+    return;
+  }
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
+  for (; i < count; ++i) to[i] = from[i];
+  _mm_storeu_ps(to + count, _mm_setzero_ps());
+}
+
 // The steps along x of count coordinates u (count at least 1) over a row
 // of width texels, wrapped or clamped. Spans of one row (a full-screen
 // pass's, whose columns every row repeats) keep their steps in rows; those
@@ -1955,8 +1982,7 @@ SpanRows::Steps& spanSteps(SpanRows& rows, const float* u, std::uint32_t count, 
     kept = &rows.steps[oldest];
   }
   SpanRows::Steps& made = *kept;
-  std::copy(u, u + count, made.u);
-  std::fill(made.u + count, made.u + count + 4, 0.0f);
+  copyCoordinates(u, count, made.u);
   if (wrap) {
     texelStepsWrapped(made.u, count, width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
                       made.fractions);
@@ -2072,8 +2098,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   if (oneRow && !wrapV) {
     shared.stepDown(v[0], l.height, top, bottom, wy);
   } else {
-    std::copy(v, v + rowsAsked, coordinate);
-    std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
+    copyCoordinates(v, rowsAsked, coordinate);
     if (wrapV) {
       texelStepsWrapped(coordinate, rowsAsked, l.height, static_cast<std::int32_t>(SpanRows::kRows), top, bottom, wy);
     } else {
