@@ -843,11 +843,36 @@ std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, Resour
   return bytes == nullptr ? nullptr : bytes + *offset;
 }
 
+const bool kFillByAvx2 = processorHasAvx2();
+
+// fillPart of a whole pattern of 4, 8 or 16 bytes a texel over rows of at
+// least 32 bytes (rowBytes, a multiple of the texel's): the pattern's 32 bytes
+// stored from a register along each row, the last store ending at the
+// row's end (a call to copy each row from the first costs more than the
+// row's stores: a tile's rows are 256 or 512 bytes).
+[[gnu::target("avx2")]] void fillRowsByAvx2(std::uint8_t* first, std::uint32_t rowBytes, std::uint64_t rowPitch,
+                                            std::int32_t rows, const codec::TexelPattern& pattern) {
+  alignas(32) std::uint8_t bytes[32];
+  for (std::uint32_t i = 0; i < 32; ++i) bytes[i] = pattern.value[i % pattern.bytes];
+  const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+  for (std::int32_t y = 0; y < rows; ++y) {
+    std::uint8_t* const row = first + static_cast<std::uint64_t>(y) * rowPitch;
+    std::uint8_t* const last = row + rowBytes - 32;
+    for (std::uint8_t* at = row; at < last; at += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), v);
+  }
+}
+
 // Writes a target's clear over the texels [x0, x1) x [y0, y1) of it.
 void fillPart(const TileClear& c, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
   if (x0 >= x1 || y0 >= y1) return;
   const auto count = static_cast<std::uint64_t>(x1 - x0);
   std::uint8_t* first = c.base + static_cast<std::uint64_t>(y0) * c.rowPitch + static_cast<std::uint64_t>(x0) * c.texelBytes;
+  if (kFillByAvx2 && c.whole && (c.texelBytes == 4 || c.texelBytes == 8 || c.texelBytes == 16) &&
+      c.pattern.bytes == c.texelBytes && count * c.texelBytes >= 32) {
+    fillRowsByAvx2(first, static_cast<std::uint32_t>(count * c.texelBytes), c.rowPitch, y1 - y0, c.pattern);
+    return;
+  }
   codec::fill(first, count, c.pattern);
   for (std::int32_t y = y0 + 1; y < y1; ++y) {
     std::uint8_t* row = first + static_cast<std::uint64_t>(y - y0) * c.rowPitch;

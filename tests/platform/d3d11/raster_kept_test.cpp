@@ -425,6 +425,47 @@ TEST_F(RasterKeptTest, TilesWriteTheClearTheirTargetWaitsFor) {
   }
 }
 
+// The clear a draw's tiles write holds the bytes of the clear written whole,
+// for every texel size and for tile rows of any length and start: texels
+// of 1 and 2 bytes, rows shorter than 32 bytes (a last tile a few texels
+// wide), rows that start and end off 32-byte lines (a pitch not a
+// multiple of 32).
+TEST_F(RasterKeptTest, TilesWriteAClearOfAnyTexelSizeAsAWholeClear) {
+  const struct {
+    std::uint32_t format;
+    std::uint32_t width;
+  } cases[] = {{kFormatR8G8B8A8Unorm, 70},      {kFormatR8G8B8A8Unorm, 77},     {kFormatR16G16B16A16Float, 67},
+               {kFormatR16G16B16A16Float, 131}, {kFormatR32G32B32A32Float, 66}, {kFormatR32G32B32A32Float, 75},
+               {kFormatR16G16Float, 73},        {kFormatR16Float, 90},          {kFormatR8Unorm, 150}};
+  const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << ", width " << c.width);
+    constexpr std::uint32_t kHeight = 70;
+    std::vector<std::uint8_t> bytes[2];
+    for (int wholeFirst = 0; wholeFirst < 2; ++wholeFirst) {
+      Texture2D* target = own(makeTexture(c.width, kHeight, c.format, kBindRenderTarget | kBindShaderResource));
+      RenderTargetView* rtv = targetOf(target);
+      context_->clearRenderTargetView(rtv, colour);
+      if (wholeFirst == 1) bytesOf(target);
+      context_->omSetRenderTargets(1, &rtv, nullptr);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      Viewport vp;
+      vp.width = static_cast<float>(c.width);
+      vp.height = static_cast<float>(kHeight);
+      vp.maxDepth = 1.0f;
+      context_->rsSetViewports(1, &vp);
+      width_ = c.width;
+      height_ = kHeight;
+      drawVertices(quad(5, 5, 12, 9, red), kTopologyTriangleList, colorPs_);
+      context_->omSetRenderTargets(0, nullptr, nullptr);
+      bytes[wholeFirst] = bytesOf(target);
+    }
+    ASSERT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+  }
+}
+
 // A frame drawn again over sources of the same contents runs nothing: each
 // whole draw (a chain of them, one over a source cleared again, a whole
 // copy) finds its target already holding what it makes, and every target
