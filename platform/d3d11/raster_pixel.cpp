@@ -1148,6 +1148,9 @@ struct alignas(64) TileScratch {
   QuadLanes lanes;
   KernelIo laneIo[4];
   bool laneKept[4] = {};
+  // A plainQuads draw's io for each lane in a tile (preparePlainLanes):
+  // only the depth changes from quad to quad.
+  KernelIo plainIo[4];
   std::uint64_t pixels = 0;
   std::uint64_t passed = 0;
   // The column terms of a triangle without perspective in a tile: for each
@@ -1500,14 +1503,42 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
   writeQuadTargets(job, s, x, y, live, whole);
 }
 
+// The io of each lane of a plainQuads draw's quads, made once a tile:
+// quadIo's with lane l's inputs and outputs.
+void preparePlainLanes(const DrawJob& job, TileScratch& s) {
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    KernelIo& io = s.plainIo[l];
+    io = quadIo(job, s);
+    io.inputs = std::span<const F4>(s.in[l], job.psInputs);
+    io.outputs = std::span<F4>(s.out[l], job.psOutputs);
+  }
+}
+
 // shadeQuad for a triangle's quad of a plainQuads draw, its early depth
 // test passed by the lanes of mask: the same steps, without those the draw
 // cannot take (derivatives, spans, a late depth test, a depth output,
-// alpha to coverage).
+// alpha to coverage). The lanes' io is preparePlainLanes', which nothing
+// between it and here changes: a kernel call waits on no io just stored.
 void shadePlainQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool whole) {
-  KernelIo io = quadIo(job, s);
+  s.textures.job = &job;
+  s.textures.inSpan = false;
   s.textures.mode = QuadTextures::kPlain;
-  const std::uint32_t live = runQuadLanes<false>(job, s, io, mask, nullptr);
+  const ShaderKernel ps = job.ps;
+  const std::uint32_t outputs = job.psOutputs;
+  s.pixels += kLaneCounts[mask];
+  std::uint32_t live = mask;
+  for (std::uint32_t lanes = mask; lanes != 0; lanes &= lanes - 1) {
+    const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+    // (As runQuadLanes: the outputs zeroed, one or two stored here.)
+    store4(s.out[l][0], _mm_setzero_ps());
+    if (outputs > 1) {
+      store4(s.out[l][1], _mm_setzero_ps());
+      for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+    }
+    KernelIo& io = s.plainIo[l];
+    io.depth = s.z[l];
+    if (!ps(io)) live &= ~(1u << l);
+  }
   if (live == 0) return;
   if (job.earlyDepthWrite) {
     const DepthTarget& d = job.depth;
@@ -2577,6 +2608,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   }
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   s.textures.tile = job.steps != nullptr && job.steps[tile].heldSlots != 0 ? &job.steps[tile] : nullptr;
+  if (job.plainQuads) preparePlainLanes(job, s);
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.forget();
   for (TileScratch::Columns& c : s.columns) c.planes = nullptr;
