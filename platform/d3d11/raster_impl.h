@@ -438,14 +438,34 @@ struct SpanRows {
   };
   FiniteRow finite[kFiniteRows];
   std::uint32_t finiteLatest = 0;
+  // A corner span's rows of 16-bit float texels blended along x with each
+  // of its two sets' steps (each set's steps consecutive: a box blur's taps
+  // either side of its pixel at a texel a pixel), pixel by pixel, for one
+  // texture and two kept steps (their places and the clocks of their
+  // making). A span's taps read rows a little above and below its own, so
+  // the spans of the rows about one row of texels all blend it: the row is
+  // held in place row % kCornerRows and blended once. Kept for one draw's
+  // tile (its texels do not change while it runs).
+  static constexpr std::uint32_t kCornerRows = 8;
+  static_assert((kCornerRows & (kCornerRows - 1)) == 0, "corner rows' places wrap by a mask");
+  struct CornerRows {
+    const std::uint8_t* base = nullptr;  // the texture's first row (null: none held)
+    std::uint64_t pitch = 0;
+    std::uint32_t steps[2] = {};
+    std::uint64_t stepsMadeAt[2] = {};
+    std::int32_t row[kCornerRows] = {};  // the texel row each place holds (-1: none)
+    alignas(32) float blends[kCornerRows][2][kKernelSpanPixels][4];
+  };
+  CornerRows corners;
   // What a tile's draw starts with: no rows of texels nor blends kept (the
   // steps stay, as they depend on the coordinates alone), the volume's
-  // codes to be compared again, no rows known finite.
+  // codes to be compared again, no rows known finite, no corner rows held.
   void forget() {
     used = 0;
     blendsUsed = 0;
     volumeChecked = false;
     for (FiniteRow& f : finite) f.row = nullptr;
+    corners.base = nullptr;
   }
 };
 

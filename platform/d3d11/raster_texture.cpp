@@ -2510,6 +2510,21 @@ struct CornerSum {
   float scale = 0.0f;
 };
 
+// Pixels i and i + 1's four taps (taps[k]) stored at out[k] + i, or where
+// Summed their sums alone at sum.out + i.
+template <bool Summed>
+[[gnu::target("avx2,f16c"), gnu::always_inline]] inline void storeCornerPair(const __m256 taps[4], std::uint32_t i,
+                                                                            KernelFloat4* const out[4],
+                                                                            const CornerSum& sum) {
+  if constexpr (Summed) {
+    __m256 total = _mm256_add_ps(_mm256_setzero_ps(), taps[0]);
+    for (std::uint32_t k = 1; k < 4; ++k) total = _mm256_add_ps(total, taps[k]);
+    _mm256_storeu_ps(reinterpret_cast<float*>(&sum.out[i]), _mm256_mul_ps(total, _mm256_set1_ps(sum.scale)));
+  } else {
+    for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
+  }
+}
+
 // consecutiveSetsCornerSamplesByAvx2's taps of pixels i and i + 1 (each
 // set's x weights in ax[s]), stored at out[k] + i, or their sum at
 // sum.out + i where Summed.
@@ -2534,13 +2549,7 @@ template <int Shape, bool Summed>
                                         consecutiveSetAlongRow(rowAt[3], first, ax[s]), ay1);
     }
   }
-  if constexpr (Summed) {
-    __m256 total = _mm256_add_ps(_mm256_setzero_ps(), taps[0]);
-    for (std::uint32_t k = 1; k < 4; ++k) total = _mm256_add_ps(total, taps[k]);
-    _mm256_storeu_ps(reinterpret_cast<float*>(&sum.out[i]), _mm256_mul_ps(total, _mm256_set1_ps(sum.scale)));
-  } else {
-    for (std::uint32_t k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(&out[k][i]), taps[k]);
-  }
+  storeCornerPair<Summed>(taps, i, out, sum);
 }
 
 // cornerSamplesByAvx2<16-bit float, Shape, adjacent> where each set's steps
@@ -2591,6 +2600,112 @@ template <int Shape, bool Summed>
   }
 }
 
+// A row's blends along x for pixels 0 .. count - 1 (an odd last one left
+// out) with each set's steps, consecutive (the pairs' blends
+// consecutiveSetsCornerSamplesByAvx2 makes of it), into out[s].
+[[gnu::target("avx2,f16c")]] void cornerRowBlendsByAvx2(const std::uint8_t* row, const std::int32_t* const left[2],
+                                                         const float* const wx[2], std::uint32_t count,
+                                                         float (*const out[2])[4]) {
+  const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  for (std::uint32_t s = 0; s < 2; ++s) {
+    const std::int32_t first = left[s][0];
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const auto at = static_cast<std::int32_t>(i);
+      const __m256 weights = _mm256_castps128_ps256(_mm_loadu_ps(wx[s] + i));
+      _mm256_store_ps(out[s][i], consecutiveSetAlongRow(row, first + at, _mm256_permutevar8x32_ps(weights, firstTwo)));
+      _mm256_store_ps(out[s][i + 2],
+                      consecutiveSetAlongRow(row, first + at + 2, _mm256_permutevar8x32_ps(weights, lastTwo)));
+    }
+    for (; i + 2 <= count; i += 2) {
+      const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[s][i + 1]), _mm_set1_ps(wx[s][i]));
+      _mm256_store_ps(out[s][i], consecutiveSetAlongRow(row, first + static_cast<std::int32_t>(i), ax));
+    }
+  }
+}
+
+// Where a corner span's rows (rows index[r] of base, pitch bytes apart,
+// each tap's upper and lower rows) can be held together in rows.corners
+// (they lie fewer than kCornerRows apart, and each set's steps are kept
+// there: across[s]), their blends along x with each set's steps:
+// blends[r][s], made for the rows not held yet. False (nothing held or
+// made) elsewhere.
+bool heldCornerRows(SpanRows& rows, const SpanRows::Steps* const across[2], const std::uint8_t* base,
+                    std::uint64_t pitch, const std::int32_t index[4], std::uint32_t count,
+                    const float (*blends[4][2])[4]) {
+  const std::int32_t low = std::min(std::min(index[0], index[1]), std::min(index[2], index[3]));
+  const std::int32_t high = std::max(std::max(index[0], index[1]), std::max(index[2], index[3]));
+  if (low < 0 || high - low >= static_cast<std::int32_t>(SpanRows::kCornerRows) || !keptSteps(rows, *across[0]) ||
+      !keptSteps(rows, *across[1])) {
+    return false;
+  }
+  SpanRows::CornerRows& c = rows.corners;
+  std::uint32_t place[2];
+  for (std::uint32_t s = 0; s < 2; ++s) place[s] = static_cast<std::uint32_t>(across[s] - rows.steps);
+  if (c.base != base || c.pitch != pitch || c.steps[0] != place[0] || c.steps[1] != place[1] ||
+      c.stepsMadeAt[0] != rows.stepsMadeAt[place[0]] || c.stepsMadeAt[1] != rows.stepsMadeAt[place[1]]) {
+    c.base = base;
+    c.pitch = pitch;
+    for (std::uint32_t s = 0; s < 2; ++s) {
+      c.steps[s] = place[s];
+      c.stepsMadeAt[s] = rows.stepsMadeAt[place[s]];
+    }
+    std::fill(c.row, c.row + SpanRows::kCornerRows, -1);
+  }
+  const std::int32_t* const left[2] = {across[0]->first, across[1]->first};
+  const float* const wx[2] = {across[0]->fractions, across[1]->fractions};
+  for (std::uint32_t r = 0; r < 4; ++r) {
+    const std::uint32_t at = static_cast<std::uint32_t>(index[r]) & (SpanRows::kCornerRows - 1);
+    float (*const made[2])[4] = {c.blends[at][0], c.blends[at][1]};
+    if (c.row[at] != index[r]) {
+      cornerRowBlendsByAvx2(base + static_cast<std::uint64_t>(index[r]) * pitch, left, wx, count, made);
+      c.row[at] = index[r];
+    }
+    blends[r][0] = made[0];
+    blends[r][1] = made[1];
+  }
+  return true;
+}
+
+// consecutiveSetsCornerSamplesByAvx2's taps (or their sums, where Summed)
+// from its rows' blends along x (blends[r][s]: row r of the taps' rows,
+// with set s's steps, as heldCornerRows gives them): the same operations
+// on the same values, pair by pair of pixels; an odd last pixel as
+// cornerSamplesByAvx2 takes it.
+template <bool Summed>
+[[gnu::target("avx2,f16c")]] void heldSetsCornerSamplesByAvx2(const float (*const blends[4][2])[4],
+                                                              const std::uint8_t* const rowAt[4], int shape,
+                                                              const float ay[2], const std::int32_t* const left[2],
+                                                              const std::int32_t* const right[2],
+                                                              const float* const wx[2], std::uint32_t count,
+                                                              KernelFloat4* const out[4], const CornerSum& sum) {
+  constexpr std::uint32_t kFormat = kFormatR16G16B16A16Float;
+  const __m256 ay0 = _mm256_set1_ps(ay[0]);
+  const __m256 ay1 = _mm256_set1_ps(ay[1]);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    __m256 taps[4];
+    for (std::uint32_t s = 0; s < 2; ++s) {
+      taps[s] = acrossRows<kFormat>(_mm256_load_ps(blends[0][s][i]), _mm256_load_ps(blends[1][s][i]), ay0);
+      taps[2 + s] = acrossRows<kFormat>(_mm256_load_ps(blends[2][s][i]), _mm256_load_ps(blends[3][s][i]), ay1);
+    }
+    storeCornerPair<Summed>(taps, i, out, sum);
+  }
+  if (i == count) return;
+  KernelFloat4 taps[4];
+  KernelFloat4* const last[4] = {Summed ? &taps[0] : out[0] + i, Summed ? &taps[1] : out[1] + i,
+                                 Summed ? &taps[2] : out[2] + i, Summed ? &taps[3] : out[3] + i};
+  if (shape == 2) oddLastCornerSample<2>(rowAt, ay, left, right, wx, i, last);
+  if (shape == 1) oddLastCornerSample<1>(rowAt, ay, left, right, wx, i, last);
+  if (shape == 0) oddLastCornerSample<0>(rowAt, ay, left, right, wx, i, last);
+  if constexpr (Summed) {
+    __m128 total = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&taps[0].x));
+    for (std::uint32_t k = 1; k < 4; ++k) total = _mm_add_ps(total, _mm_loadu_ps(&taps[k].x));
+    _mm_storeu_ps(&sum.out[i].x, _mm_mul_ps(total, _mm_set1_ps(sum.scale)));
+  }
+}
+
 // The corner taps of sampleTextureCorners where linearSpan reads the texels
 // straight from the rows (kDirectFormat, both axes clamped, AVX2 and F16C)
 // and each row of taps has one v; false (nothing written) elsewhere. With
@@ -2622,6 +2737,20 @@ bool cornersSpan(const TextureSlot& t, const float* const u[2], const float* con
   const int shape = top[1] == top[0] && bottom[1] == bottom[0] ? 2 : top[1] == bottom[0] ? 1 : 0;
   if constexpr (Format == kFormatR16G16B16A16Float) {
     const bool consecutiveSets = across0.adjacent && across1.adjacent && across0.consecutive && across1.consecutive;
+    // (Sets whose left texels are a texel apart take their own path below.)
+    if (consecutiveSets && (sum.out != nullptr || across1.first[0] != across0.first[0] + 1)) {
+      const SpanRows::Steps* const across[2] = {&across0, &across1};
+      const std::int32_t index[4] = {top[0], bottom[0], top[1], bottom[1]};
+      const float (*blends[4][2])[4];
+      if (heldCornerRows(rows, across, base, l.rowPitch, index, count, blends)) {
+        if (sum.out != nullptr) {
+          heldSetsCornerSamplesByAvx2<true>(blends, rowAt, shape, ay, left, right, wx, count, out, sum);
+        } else {
+          heldSetsCornerSamplesByAvx2<false>(blends, rowAt, shape, ay, left, right, wx, count, out, sum);
+        }
+        return true;
+      }
+    }
     if (sum.out != nullptr) {
       if (!consecutiveSets) return false;
       if (shape == 2) consecutiveSetsCornerSamplesByAvx2<2, true>(rowAt, ay, left, right, wx, count, out, sum);
