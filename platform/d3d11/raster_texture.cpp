@@ -2373,8 +2373,11 @@ template <int Shape>
     return true;
   };
   const std::uint32_t columns = count + 2;
-  unsigned __int128 even = 0;    // bit c: texel column first + c holds row 1's finite texel in every row
-  unsigned __int128 onward = 0;  // bit c: row 1's texel first + c is the one after it
+  // Bit c % 64 of word c / 64 (columns count + 2, at most 66): c moves by
+  // four, so a column group's four bits lie in one word, set by a shift of
+  // 64 bits (not of 128, which takes several instructions and a branch).
+  std::uint64_t even[2] = {};    // bit c: texel column first + c holds row 1's finite texel in every row
+  std::uint64_t onward[2] = {};  // bit c: row 1's texel first + c is the one after it
   const __m256i exponents = _mm256_set1_epi64x(static_cast<std::int64_t>(kExponents));
   std::uint32_t c = 0;
   for (; c + 5 <= columns; c += 4) {
@@ -2389,20 +2392,22 @@ template <int Shape>
     const __m256i unbounded = _mm256_cmpeq_epi16(_mm256_and_si256(middle, exponents), exponents);
     same = _mm256_and_si256(same, _mm256_cmpeq_epi64(unbounded, _mm256_setzero_si256()));
     const __m256i onwardHere = _mm256_cmpeq_epi64(halfTexelQuad(rowAt[1], base + c + 1), middle);
-    even |= static_cast<unsigned __int128>(_mm256_movemask_pd(_mm256_castsi256_pd(same))) << c;
-    onward |= static_cast<unsigned __int128>(_mm256_movemask_pd(_mm256_castsi256_pd(onwardHere))) << c;
+    even[c >> 6] |= static_cast<std::uint64_t>(_mm256_movemask_pd(_mm256_castsi256_pd(same))) << (c & 63);
+    onward[c >> 6] |= static_cast<std::uint64_t>(_mm256_movemask_pd(_mm256_castsi256_pd(onwardHere))) << (c & 63);
   }
   for (; c < columns; ++c) {
     const std::uint64_t middle = texel(rowAt[1], c);
     bool same = texel(rowAt[0], c) == middle && finite(middle);
     if constexpr (Shape != 2) same = same && texel(rowAt[3], c) == middle;
     if constexpr (Shape == 0) same = same && texel(rowAt[2], c) == middle;
-    if (same) even |= static_cast<unsigned __int128>(1) << c;
-    if (c + 1 < columns && texel(rowAt[1], c + 1) == middle) onward |= static_cast<unsigned __int128>(1) << c;
+    if (same) even[c >> 6] |= std::uint64_t{1} << (c & 63);
+    if (c + 1 < columns && texel(rowAt[1], c + 1) == middle) onward[c >> 6] |= std::uint64_t{1} << (c & 63);
   }
-  const unsigned __int128 alike = even & (even >> 1) & (even >> 2) & onward & (onward >> 1);
+  // Bits 0 .. 63 of each mask shifted down by one and by two columns.
+  const auto down = [](const std::uint64_t (&bits)[2], int by) { return (bits[0] >> by) | (bits[1] << (64 - by)); };
+  const std::uint64_t alike = even[0] & down(even, 1) & down(even, 2) & onward[0] & down(onward, 1);
   const std::uint64_t pixels = count < 64 ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0};
-  return static_cast<std::uint64_t>(alike) & pixels;
+  return alike & pixels;
 }
 
 // The four taps of pixels i and i + 1 whose taps read one finite texel
