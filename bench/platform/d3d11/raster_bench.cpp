@@ -323,6 +323,11 @@ public:
   // mips: their texture has its levels.
   StandIn(std::uint32_t threads, bool spans, bool mips) {
     ovn::test::registerRasterKernels(true, spans);
+    // The textured span kernel never reads the position register, which
+    // it says as the game's span kernels say it of theirs.
+    d3d::KernelTraits traits;
+    traits.spanPositionUnread = spans;
+    d3d::registerShaderKernelTraits(ovn::test::kTexturePsKernel, traits);
     d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_, nullptr, &context_);
     d3d::setExecution(device_, true, threads);
     const Scene& s = scene();
