@@ -2411,7 +2411,10 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   // Edge values step by constants: one pixel right adds -ey * kSub, one
   // pixel down ex * kSub; a pixel is inside when each value reaches its
   // threshold (0 on top and left edges, 1 elsewhere).
+  // (The per-edge loops here are unrolled: their indices become constants,
+  // no remainder is computed and the edges' values stay in registers.)
   std::int64_t ex[3], ey[3], ax[3], ay[3], stepX[3], stepY[3], threshold[3];
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const int a = (k + 1) % 3;
     const int b = (k + 2) % 3;
@@ -2430,6 +2433,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   // not); an edge every corner reaches passes every pixel, and its rows
   // need no test of it.
   std::uint32_t crossing = 0;
+#pragma GCC unroll 3
   for (int e = 0; e < 3; ++e) {
     const std::int64_t left = -ey[e] * (x0 * kSub + kSub / 2 - ax[e]);
     const std::int64_t right = -ey[e] * (x1 * kSub + kSub / 2 - ax[e]);
@@ -2476,6 +2480,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   // a block's first pixel to its largest and smallest value, and the steps
   // from block to block.
   std::int64_t rowStart[3], highest[3], lowest[3], blockX[3], blockY[3];
+#pragma GCC unroll 3
   for (int e = 0; e < 3; ++e) {
     rowStart[e] = ex[e] * (firstY * kSub + kSub / 2 - ay[e]) - ey[e] * (firstX * kSub + kSub / 2 - ax[e]);
     const std::int64_t across = stepX[e] * (kBlock - 1);
@@ -2494,6 +2499,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
       // The edges the block crosses, tested together where they fit 32 bits.
       std::int64_t crossed[3], crossedX[3], crossedY[3], crossedThreshold[3];
       std::uint32_t n = 0;
+#pragma GCC unroll 3
       for (int e = 0; e < 3 && mask != 0; ++e) {
         if (corner[e] + highest[e] < threshold[e]) {
           mask = 0;
