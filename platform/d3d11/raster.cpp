@@ -846,10 +846,10 @@ std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, Resour
 const bool kFillByAvx2 = processorHasAvx2();
 
 // fillPart of a whole pattern of 4, 8 or 16 bytes a texel over rows of at
-// least 32 bytes (rowBytes, a multiple of the texel's): the pattern's 32 bytes
-// stored from a register along each row, the last store ending at the
-// row's end (a call to copy each row from the first costs more than the
-// row's stores: a tile's rows are 256 or 512 bytes).
+// least 32 bytes (rowBytes, a multiple of the texel's): the pattern's 32
+// bytes stored from a register along each row, the last store ending at
+// the row's end. (Copying each row from the tile's first, a call a row,
+// took longer over a frame's clears of targets too large for the caches.)
 [[gnu::target("avx2")]] void fillRowsByAvx2(std::uint8_t* first, std::uint32_t rowBytes, std::uint64_t rowPitch,
                                             std::int32_t rows, const codec::TexelPattern& pattern) {
   alignas(32) std::uint8_t bytes[32];
