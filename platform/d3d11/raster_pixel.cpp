@@ -1369,6 +1369,16 @@ std::uint32_t shadeQuadSpan(const DrawJob& job, TileScratch& s, std::uint32_t ma
   return io;
 }
 
+// Zeroes lane l's outputs before its kernel runs. (Most kernels have one or
+// two outputs: stored here, not by a call.)
+[[gnu::always_inline]] inline void zeroLaneOutputs(TileScratch& s, std::uint32_t l, std::uint32_t outputs) {
+  store4(s.out[l][0], _mm_setzero_ps());
+  if (outputs > 1) {
+    store4(s.out[l][1], _mm_setzero_ps());
+    for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+  }
+}
+
 // Runs the pixel kernel on each lane of live, its outputs zeroed first and
 // its inputs and depth the scratch's, and gives the lanes it kept. With
 // Depths, where the draw's kernel writes depth, depth[l] takes lane l's
@@ -1384,12 +1394,7 @@ template <bool Depths>
   std::uint32_t kept = live;
   for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
     const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-    // (Most kernels have one or two outputs: stored here, not by a call.)
-    store4(s.out[l][0], _mm_setzero_ps());
-    if (outputs > 1) {
-      store4(s.out[l][1], _mm_setzero_ps());
-      for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
-    }
+    zeroLaneOutputs(s, l, outputs);
     io.inputs = std::span<const F4>(s.in[l], inputs);
     io.outputs = std::span<F4>(s.out[l], outputs);
     io.depth = s.z[l];
@@ -1529,12 +1534,7 @@ void shadePlainQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int
   std::uint32_t live = mask;
   for (std::uint32_t lanes = mask; lanes != 0; lanes &= lanes - 1) {
     const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-    // (As runQuadLanes: the outputs zeroed, one or two stored here.)
-    store4(s.out[l][0], _mm_setzero_ps());
-    if (outputs > 1) {
-      store4(s.out[l][1], _mm_setzero_ps());
-      for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
-    }
+    zeroLaneOutputs(s, l, outputs);
     KernelIo& io = s.plainIo[l];
     io.depth = s.z[l];
     if (!ps(io)) live &= ~(1u << l);
