@@ -2530,6 +2530,13 @@ template <bool Summed>
   }
 }
 
+// Pixel i's sum of its four taps (taps[k]) stored at sum.out + i.
+inline void storeCornerSum(const KernelFloat4 taps[4], std::uint32_t i, const CornerSum& sum) {
+  __m128 total = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&taps[0].x));
+  for (std::uint32_t k = 1; k < 4; ++k) total = _mm_add_ps(total, _mm_loadu_ps(&taps[k].x));
+  _mm_storeu_ps(&sum.out[i].x, _mm_mul_ps(total, _mm_set1_ps(sum.scale)));
+}
+
 // consecutiveSetsCornerSamplesByAvx2's taps of pixels i and i + 1 (each
 // set's x weights in ax[s]), stored at out[k] + i, or their sum at
 // sum.out + i where Summed.
@@ -2596,9 +2603,7 @@ template <int Shape, bool Summed>
     KernelFloat4 taps[4];
     KernelFloat4* const last[4] = {&taps[0], &taps[1], &taps[2], &taps[3]};
     oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, last);
-    __m128 total = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&taps[0].x));
-    for (std::uint32_t k = 1; k < 4; ++k) total = _mm_add_ps(total, _mm_loadu_ps(&taps[k].x));
-    _mm_storeu_ps(&sum.out[i].x, _mm_mul_ps(total, _mm_set1_ps(sum.scale)));
+    storeCornerSum(taps, i, sum);
   } else {
     KernelFloat4* const last[4] = {out[0] + i, out[1] + i, out[2] + i, out[3] + i};
     oddLastCornerSample<Shape>(rowAt, ay, left, right, wx, i, last);
@@ -2704,11 +2709,7 @@ template <bool Summed>
   if (shape == 2) oddLastCornerSample<2>(rowAt, ay, left, right, wx, i, last);
   if (shape == 1) oddLastCornerSample<1>(rowAt, ay, left, right, wx, i, last);
   if (shape == 0) oddLastCornerSample<0>(rowAt, ay, left, right, wx, i, last);
-  if constexpr (Summed) {
-    __m128 total = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(&taps[0].x));
-    for (std::uint32_t k = 1; k < 4; ++k) total = _mm_add_ps(total, _mm_loadu_ps(&taps[k].x));
-    _mm_storeu_ps(&sum.out[i].x, _mm_mul_ps(total, _mm_set1_ps(sum.scale)));
-  }
+  if constexpr (Summed) storeCornerSum(taps, i, sum);
 }
 
 // The corner taps of sampleTextureCorners where linearSpan reads the texels
@@ -3101,7 +3102,7 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     return;
   }
   alignas(16) float c[3][kRoom];
-  // (The steps of whole groups of eight, for storeCorners.)
+  // (The steps of whole groups of eight, for storeVolumeRows.)
   alignas(16) std::int32_t first[3][kVolumeRoom] = {};
   alignas(16) std::int32_t next[3][kVolumeRoom] = {};
   alignas(16) float fractions[3][kVolumeRoom] = {};
@@ -3111,18 +3112,12 @@ void volume8Span(const TextureSlot& t, const SubresourceLayout& l, const float* 
     std::fill(c[axis] + count, c[axis] + kRoom, 0.0f);
     steps(c[axis], count, sizes[axis], first[axis], next[axis], fractions[axis]);
   }
-  const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
   const bool bgra = t.format == kFormatB8G8R8A8Unorm;
   const std::uint8_t* base = t.bytes + l.offset;
+  // (Steps are clamped into the volume: never negative.)
   const auto texel = [&](std::int32_t tx, std::int32_t ty, std::int32_t tz) {
-    const std::uint8_t* p = base + static_cast<std::uint64_t>(tz) * l.depthPitch +
-                            static_cast<std::uint64_t>(ty) * l.rowPitch + static_cast<std::uint64_t>(tx) * 4;
-    std::int32_t bits;
-    std::memcpy(&bits, p, 4);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 value =
-        _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)), scale);
-    return bgra ? _mm_shuffle_ps(value, value, _MM_SHUFFLE(3, 0, 1, 2)) : value;
+    return decodedVolumeTexel(base, l, bgra, static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty),
+                              static_cast<std::uint32_t>(tz));
   };
   if (kAvx2 && small) {
     alignas(32) std::int32_t offsets[2][kVolumeRoom];
