@@ -26,6 +26,11 @@ std::atomic<bool> bootFinished{false};
 std::atomic<void (*)(TaskBase*)> debugFontCreator{nullptr};
 std::atomic<void (*)(TaskBase*)> debugTaskCreator{nullptr};
 std::atomic<bool> logosDone{false};
+// The published progress: bit 63 set while a boot task exists, bit 62 when
+// its steps are done, the logo state in bits 32-61 and the step below.
+std::atomic<std::uint64_t> publishedProgress{0};
+constexpr std::uint64_t kProgressAlive = 1ull << 63;
+constexpr std::uint64_t kProgressStepsDone = 1ull << 62;
 
 const BootTask::GamePart* gamePart(std::uint32_t step) {
   const BootTask::GameSteps* steps = gameSteps.load();
@@ -81,6 +86,21 @@ BootTask* BootTask::create(TaskBase* parent) { return new ("BootTask") BootTask(
 
 BootTask* BootTask::getInstance() { return instance; }
 
+bool BootTask::readProgress(Progress& out) {
+  const std::uint64_t word = publishedProgress.load(std::memory_order_acquire);
+  if (!(word & kProgressAlive)) return false;
+  out.step = static_cast<std::uint32_t>(word);
+  out.logoState = static_cast<std::int32_t>((word >> 32) & 0x3fffffffu);
+  out.stepsDone = (word & kProgressStepsDone) != 0;
+  return true;
+}
+
+void BootTask::publishProgress() const {
+  const std::uint64_t logo = static_cast<std::uint64_t>(static_cast<std::uint32_t>(logoState_) & 0x3fffffffu);
+  publishedProgress.store(kProgressAlive | (finished_ ? kProgressStepsDone : 0) | (logo << 32) | stepIndex_,
+                          std::memory_order_release);
+}
+
 BootTask::BootTask(TaskBase* parent) : TaskBase(parent, "BootTask", 0, 0) {
   instance = this;
   steps_.setGrowth(2.0f);
@@ -110,12 +130,16 @@ BootTask::BootTask(TaskBase* parent) : TaskBase(parent, "BootTask", 0, 0) {
   };
   for (const StepEntry& entry : table) steps_.push(entry);
   XscaPool::create();
+  publishProgress();
 }
 
 BootTask::~BootTask() {
   logo_.release();
   fontConfig_.release(false);
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    publishedProgress.store(0, std::memory_order_release);
+  }
 }
 
 // ---- Steps ------------------------------------------------------------------------------
@@ -323,6 +347,7 @@ void BootTask::runLogos(float dt) {
 void BootTask::execute(float dt) {
   runSteps();
   runLogos(dt);
+  publishProgress();
   if (!bootFinished.load() && finished_ && logoState_ == 10 && areChildrenActive()) {
     const GameSteps* game = gameSteps.load();
     if (game && game->createEventDelayTask) game->createEventDelayTask(parent());

@@ -123,7 +123,19 @@ public:
   // then finished the last frame that drew it.
   void swap(float dt) override;
 
-  // Read access for the status line and tests.
+  // The boot's progress as the task published it at the end of its last
+  // execute, for readers on other threads (the status line reads it once a
+  // second from the process's first thread). Readers never touch the task
+  // itself, which MainThread may delete at any time; false while no boot
+  // task exists.
+  struct Progress {
+    std::uint32_t step = 0;
+    std::int32_t logoState = 0;
+    bool stepsDone = false;
+  };
+  static bool readProgress(Progress& out);
+
+  // Read access on MainThread (the task's own thread) and for tests.
   std::uint32_t currentStep() const { return stepIndex_; }
   bool isFinished() const { return finished_; }
   std::int32_t logoState() const { return logoState_; }
@@ -144,6 +156,7 @@ private:
   void runSteps();
   void runLogos(float dt);
   void requestLogo(const LogoEntry& entry);
+  void publishProgress() const;
 
   static void startStep(BootTask& task, std::uint32_t step);
   static bool gamePartDone(std::uint32_t step);

@@ -71,11 +71,13 @@ public:
     char boot[96];
     if (isBootFinished()) {
       std::snprintf(boot, sizeof boot, "boot finished");
-    } else if (const BootTask* task = BootTask::getInstance(); task && task->isFinished()) {
-      std::snprintf(boot, sizeof boot, "boot: steps done, logo state %d", task->logoState());
-    } else if (const BootTask* task = BootTask::getInstance()) {
-      std::snprintf(boot, sizeof boot, "boot: step %u (%s), logo state %d", task->currentStep() + 1,
-                    BootTask::stepName(task->currentStep()), task->logoState());
+    } else if (BootTask::Progress progress; BootTask::readProgress(progress)) {
+      if (progress.stepsDone) {
+        std::snprintf(boot, sizeof boot, "boot: steps done, logo state %d", progress.logoState);
+      } else {
+        std::snprintf(boot, sizeof boot, "boot: step %u (%s), logo state %d", progress.step + 1,
+                      BootTask::stepName(progress.step), progress.logoState);
+      }
     } else {
       std::snprintf(boot, sizeof boot, "boot: starting");
     }

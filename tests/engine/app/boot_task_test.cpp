@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/boot_pools.h"
@@ -134,6 +136,49 @@ TEST_F(BootTaskTest, StepsStartOnePerTwoFramesInOrderAndTheBootEnds) {
   EXPECT_EQ(side_.databasesDestroyed, 1);
   EXPECT_EQ(XscaPool::getInstance(), nullptr);
   EXPECT_EQ(MotionCommandPool::getInstance(), nullptr);
+}
+
+// The status line reads the boot's progress from another thread while
+// MainThread runs and finally deletes the task: what it reads is the copy the
+// task published, never the task, and it follows the task's own state.
+TEST_F(BootTaskTest, PublishedProgressFollowsTheTaskAndEndsWithIt) {
+  BootTask::Progress progress;
+  ASSERT_TRUE(BootTask::readProgress(progress));
+  EXPECT_EQ(progress.step, 0u);
+  EXPECT_FALSE(progress.stepsDone);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::atomic<bool> wentBack{false};
+  std::thread reader([&] {
+    std::uint32_t last = 0;
+    while (!stop.load()) {
+      BootTask::Progress seen;
+      if (BootTask::readProgress(seen)) {
+        if (seen.step < last) wentBack.store(true);
+        last = seen.step;
+        reads.fetch_add(1);
+      }
+    }
+  });
+  while (!isBootFinished() && side_.frame < 2000) {
+    frame(0.1f);
+    if (isBootFinished()) break;  // the task may be gone with this frame
+    if (!BootTask::readProgress(progress)) {
+      ADD_FAILURE() << "no progress while the task runs";
+      break;
+    }
+    EXPECT_EQ(progress.step, boot_->currentStep());
+    EXPECT_EQ(progress.logoState, boot_->logoState());
+    EXPECT_EQ(progress.stepsDone, boot_->isFinished());
+  }
+  for (int i = 0; i < 5; ++i) frame(0.1f);
+  stop.store(true);
+  reader.join();
+  EXPECT_EQ(BootTask::getInstance(), nullptr);
+  EXPECT_FALSE(BootTask::readProgress(progress));
+  EXPECT_FALSE(wentBack.load());
+  EXPECT_GT(reads.load(), 0);
 }
 
 TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {
