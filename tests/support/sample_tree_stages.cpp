@@ -36,7 +36,8 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // registration runs over two frames and leaves the set's name in the global
 // "registeredMissionScript". The first play's stages are won by defeating
 // every soldier of their squads: a defeat mission, started at once, whose
-// final control clears the stage once the player's KO count reaches them.
+// first control plays the set's music and whose final control clears the
+// stage once the player's KO count reaches them.
 // The meadow starts the mission "M_main" instead: its opening control
 // changes the stage music, shows the mission summary, makes its second
 // area a target to take, names its first area a magic base on the minimap
@@ -51,6 +52,8 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string mission = std::string(stage.id) + "_defeat";
   const std::string defeat = !stage.opening ? std::string()
                                             : "  CreateNewMission('" + mission + "')\n"
+                                              "  CreateNewControl('" + mission + "', 'music', '', 0, 0, 0)\n"
+                                              "  AddCommandRevertStageBgm('" + mission + "', 'music')\n"
                                               "  CreateNewControl('" + mission + "', 'clear', '', 0, 0, 2)\n"
                                               "  AddDefeatReachKOCount('" + mission + "', 'clear', " +
                                                   std::to_string(soldiers) + ", 0)\n"
@@ -679,7 +682,7 @@ void addStageFiles(SampleFiles& files) {
   {
     std::vector<std::string> names = {"BGM_MAINTHEME", "BGM_MENU",      "BGM_EVENT_STRATEGY", "BGM_RESULT",
                                       "M00_OVERDRIVE", "M55_BGM_HOUGU", "bgm_arena",          "bgm_camp",
-                                      sample::kPrologueBgm};
+                                      "BGM_BASECAMP",  sample::kPrologueBgm, sample::kMeadowMissionBgm};
     for (const Stage& stage : kStages) names.push_back(std::string("bgm_") + stage.setName);
     add(files, "resource/target/win/sound/stream/bgm.acb", bgmStreamBank(names), SampleUse::kNamed,
         database + "sound/soundconfig.bin");

@@ -21,10 +21,17 @@ struct Noise {
   }
 };
 
-std::vector<std::int16_t> quantise(const std::vector<double>& mix) {
+// The levels the sounds are written at, as a fraction of their synthesised
+// level: the kit sums every voice and saturates, so the banks leave headroom
+// for the music, a voice line and a few impacts at once.
+constexpr double kMusicGain = 0.7;
+constexpr double kEffectGain = 0.45;
+constexpr double kVoiceGain = 0.6;
+
+std::vector<std::int16_t> quantise(const std::vector<double>& mix, double gain) {
   std::vector<std::int16_t> out(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {
-    double v = mix[i];
+    double v = mix[i] * gain;
     v = v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : v);
     out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0));
   }
@@ -68,21 +75,21 @@ std::vector<std::int16_t> titleTheme() {
   for (int i = 0; i < 16; ++i) addNote(mix, i * 0.25, 0.25, noteHz(melody[i]), 0.22, 3.0);
   const int bass[4] = {0, 5, 7, 0};
   for (int i = 0; i < 4; ++i) addNote(mix, i * 1.0, 1.0, noteHz(bass[i] - 12), 0.25, 1.0);
-  return quantise(mix);
+  return quantise(mix, kMusicGain);
 }
 
 std::vector<std::int16_t> battleLoop() {
   std::vector<double> mix(frames(2.0), 0.0);
   for (int i = 0; i < 16; ++i) addNote(mix, i * 0.125, 0.125, noteHz((i % 4 == 3 ? 3 : 0) - 12), 0.25, 6.0);
   for (int i = 0; i < 8; ++i) addNoise(mix, i * 0.25, 0.1, i % 2 ? 0.3 : 0.5, 30.0, 17u + i, i % 2 ? 0.9 : 0.2);
-  return quantise(mix);
+  return quantise(mix, kMusicGain);
 }
 
 std::vector<std::int16_t> hitSound() {
   std::vector<double> mix(frames(0.25), 0.0);
   addNoise(mix, 0.0, 0.25, 0.8, 18.0, 5u, 0.5);
   addNote(mix, 0.0, 0.2, 110.0, 0.5, 15.0);
-  return quantise(mix);
+  return quantise(mix, kEffectGain);
 }
 
 std::vector<std::int16_t> swingSound() {
@@ -94,26 +101,26 @@ std::vector<std::int16_t> swingSound() {
     low += (noise.next() - low) * (0.05 + 0.4 * t);
     mix[i] = 0.6 * std::sin(kPi * t) * low;
   }
-  return quantise(mix);
+  return quantise(mix, kEffectGain);
 }
 
 std::vector<std::int16_t> footstepSound() {
   std::vector<double> mix(frames(0.12), 0.0);
   addNoise(mix, 0.0, 0.12, 0.5, 40.0, 3u, 0.15);
-  return quantise(mix);
+  return quantise(mix, kEffectGain);
 }
 
 std::vector<std::int16_t> cursorSound() {
   std::vector<double> mix(frames(0.06), 0.0);
   addNote(mix, 0.0, 0.06, 1760.0, 0.3, 30.0);
-  return quantise(mix);
+  return quantise(mix, kEffectGain);
 }
 
 std::vector<std::int16_t> decideSound() {
   std::vector<double> mix(frames(0.2), 0.0);
   addNote(mix, 0.0, 0.08, 1318.5, 0.3, 10.0);
   addNote(mix, 0.08, 0.12, 1760.0, 0.3, 10.0);
-  return quantise(mix);
+  return quantise(mix, kEffectGain);
 }
 
 std::vector<std::int16_t> voiceLine(std::uint32_t seed) {
@@ -126,7 +133,7 @@ std::vector<std::int16_t> voiceLine(std::uint32_t seed) {
     addNote(mix, at, length, base * (1.0 + 0.15 * noise.next()), 0.35, 4.0);
     at += length + 0.03;
   }
-  return quantise(mix);
+  return quantise(mix, kVoiceGain);
 }
 
 namespace {
