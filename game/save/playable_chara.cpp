@@ -6,6 +6,8 @@ namespace vask {
 
 bool isAdditionalCharaId(std::int32_t id) { return id == kAdditionalCharaId; }
 
+std::int32_t additionalCharaIdAt(std::int32_t index) { return index == 0 ? kAdditionalCharaId : -1; }
+
 bool isPlayableCharaId(std::int32_t id) { return (id >= 1 && id <= 17) || (id >= 21 && id <= 30); }
 
 namespace {

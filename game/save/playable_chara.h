@@ -14,6 +14,9 @@ inline constexpr std::int32_t kAdditionalCharaId = 17;
 
 // True only for the additional character.
 bool isAdditionalCharaId(std::int32_t id);
+// The additional character table holds one id: 17 at index 0; -1 for any
+// other index.
+std::int32_t additionalCharaIdAt(std::int32_t index);
 inline constexpr std::int32_t kPlayableCharaCount = 27;
 // The roster of playable characters: its length and the id at an index.
 constexpr std::int32_t playableCharaCount() { return kPlayableCharaCount; }

@@ -39,8 +39,7 @@ UserOptions::UserOptions() {
 }
 
 void UserOptions::setDefaults() {
-  gameOptions[0] = gameOptions[1] = true;
-  gameOptions[2] = false;
+  gameOptions[0] = gameOptions[1] = gameOptions[2] = true;
   gameOption4 = 1;
   startPointDialog = 1;
   gameOption7 = 0;

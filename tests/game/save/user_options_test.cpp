@@ -17,6 +17,16 @@ TEST(UserOptions, ConstructedBlock) {
   EXPECT_EQ(options->totalPlayTime.totalSeconds(), 0.0);
   EXPECT_EQ(options->uploadValue, 1u);
   EXPECT_EQ(bytesOf(*options)[60], 1);
+  // The game options at 16 to 18 start on (a first boot shows each item's
+  // first choice), then 20, 24 and 25 as the defaults give them.
+  for (int offset : {16, 17, 18}) EXPECT_EQ(bytesOf(*options)[offset], 1) << offset;
+  EXPECT_EQ(bytesOf(*options)[20], 1);
+  EXPECT_EQ(bytesOf(*options)[24], 1);
+  EXPECT_EQ(bytesOf(*options)[25], 0);
+  // setDefaults restores them after a change.
+  options->gameOptions[2] = false;
+  options->setDefaults();
+  EXPECT_EQ(bytesOf(*options)[18], 1);
   for (float volume : options->volumes) EXPECT_EQ(volume, 1.0f);
   EXPECT_EQ(options->revisionReached, 1);
   EXPECT_EQ(options->revisionRequested, 1);

@@ -17,6 +17,10 @@ TEST(UserValues, PlayableIdsAndUnlockStates) {
   EXPECT_EQ(playableCharaIndex(17), 26);
   EXPECT_EQ(playableCharaIndex(18), -1);
   EXPECT_EQ(playableCharaIdAt(16), 21);
+  // The additional character table: one id, 17, at index 0.
+  EXPECT_EQ(additionalCharaIdAt(0), 17);
+  for (int index : {-1, 1, 26}) EXPECT_EQ(additionalCharaIdAt(index), -1) << index;
+  EXPECT_TRUE(isAdditionalCharaId(additionalCharaIdAt(0)));
   struct Case {
     std::uint8_t state;
     std::uint8_t afterUnlock;
