@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,8 +162,21 @@ TEST_F(BootTaskTest, PublishedProgressFollowsTheTaskAndEndsWithIt) {
       }
     }
   });
-  while (!isBootFinished() && side_.frame < 2000) {
+  // Each frame waits for the reader to read at least once more, so that its
+  // reads overlap the whole boot whatever the machine's load.
+  const auto readerReads = [&](int before) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reads.load() == before) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  bool readerKeptUp = true;
+  while (!isBootFinished() && side_.frame < 2000 && readerKeptUp) {
+    const int before = reads.load();
     frame(0.1f);
+    readerKeptUp = readerReads(before);
     if (isBootFinished()) break;  // the task may be gone with this frame
     if (!BootTask::readProgress(progress)) {
       ADD_FAILURE() << "no progress while the task runs";
@@ -178,7 +192,7 @@ TEST_F(BootTaskTest, PublishedProgressFollowsTheTaskAndEndsWithIt) {
   EXPECT_EQ(BootTask::getInstance(), nullptr);
   EXPECT_FALSE(BootTask::readProgress(progress));
   EXPECT_FALSE(wentBack.load());
-  EXPECT_GT(reads.load(), 0);
+  EXPECT_TRUE(readerKeptUp) << "the reader thread made no read within 10 s";
 }
 
 TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {
