@@ -227,6 +227,8 @@ int main(int argc, char** argv) {
   }
   // Before the application: the systems it makes register their folders.
   if (debugMenu) {
+    // The debug displays the menu switches on show their text.
+    ovn::DebugFont::showText(true);
     ovn::DebugMenuHost::install();
     ovn::DebugMenuHost::setEcho(&printFlowStep);
     debugTask = true;

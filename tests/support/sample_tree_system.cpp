@@ -18,6 +18,7 @@
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
+#include "tests/support/pixel_font_writer.h"
 #include "tests/support/sound_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/text_database_writer.h"
@@ -48,23 +49,11 @@ DdsFile gradient(std::uint32_t width, std::uint32_t height, std::uint32_t from, 
   return file;
 }
 
-constexpr std::uint16_t kGlyphCell = 16;
+// Font 0's cells, and the texels of one pixel of its glyphs.
+constexpr std::uint16_t kGlyphCell = 24;
+constexpr std::uint16_t kGlyphPixel = 2;
 // Installed by fonts-dejavu-core (scripts/install-deps.sh).
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The glyph sheet of asciiGlyphFont: 16 x 8 cells, each glyph a white box
-// inset by 2 texels on a transparent cell.
-DdsFile glyphSheet(std::uint32_t cell) {
-  DdsFile file = makeDds2D(16 * cell, 8 * cell, 1, kRgba8);
-  for (std::uint32_t y = 0; y < 8 * cell; ++y) {
-    for (std::uint32_t x = 0; x < 16 * cell; ++x) {
-      const bool ink = x % cell >= 2 && x % cell < cell - 2 && y % cell >= 2 && y % cell < cell - 2;
-      std::uint8_t* texel = file.pixels.data() + 4 * (y * 16 * cell + x);
-      std::fill(texel, texel + 4, ink ? 0xFF : 0x00);
-    }
-  }
-  return file;
-}
 
 // A file of the system, whole; empty when it cannot be read.
 std::vector<std::uint8_t> systemFile(const char* path) {
@@ -273,11 +262,11 @@ void addSystemFiles(SampleFiles& files) {
   // The pads' vibration patterns, loaded at boot.
   add(files, "resource/common/database/system/vibration.bin", writeVibrationTable(sampleVibrationRows()));
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
-  // Font 0: a bitmap font of the printable ASCII characters (our glyph
-  // file and its sheet); font 1: the outline font over DejaVu Sans; font
-  // 7, the HUD's labels and names: an outline font over the same face, and
-  // the other outline fonts' reference for their proportions; font 16, the
-  // battle HUD's numbers: another outline font over that face.
+  // Font 0: a bitmap font of the printable ASCII characters (our pixel
+  // font's glyph file and sheet); font 1: the outline font over DejaVu
+  // Sans; font 7, the HUD's labels and names: an outline font over the same
+  // face, and the other outline fonts' reference for their proportions;
+  // font 16, the battle HUD's numbers: another outline font over that face.
   add(files, "resource/common/font/font_config_jp.csv",
       textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
                 "Font,0,sample,0,font_sample_00\r\n"
@@ -289,10 +278,10 @@ void addSystemFiles(SampleFiles& files) {
                 "OutlineFontOption,16,24,512,2,0\r\n"),
       SampleUse::kLenient);
   const std::string fontConfig = "resource/common/font/font_config_jp.csv";
-  add(files, "resource/common/fontglyph/font_sample_00.gly", writeGly(asciiGlyphFont(kGlyphCell)), SampleUse::kChecked,
-      fontConfig);
-  add(files, "resource/target/win/texture/font_sample_00.dds", glyphSheet(kGlyphCell).bytes(), SampleUse::kChecked,
-      fontConfig);
+  add(files, "resource/common/fontglyph/font_sample_00.gly", writeGly(pixelGlyphFont(kGlyphCell, kGlyphPixel)),
+      SampleUse::kChecked, fontConfig);
+  add(files, "resource/target/win/texture/font_sample_00.dds", pixelGlyphSheet(kGlyphCell, kGlyphPixel).bytes(),
+      SampleUse::kChecked, fontConfig);
   add(files, "resource/common/fontglyph/DejaVuSans.ttf", systemFile(kDejaVuSans), SampleUse::kLenient, fontConfig);
 
   const std::string texture = "resource/target/win/texture/";

@@ -1,5 +1,6 @@
 #include "tools/debug/debug_font.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace ovn {
 namespace {
 
 DebugFont* fontInstance = nullptr;
+std::atomic<bool> textShown{false};
 
 constexpr float kRowDistance = 72.0f;
 constexpr float kSlideSpeed = 100.0f;
@@ -43,6 +45,15 @@ void DebugFont::destroyInstance() {
 }
 
 DebugFont* DebugFont::getInstance() { return fontInstance; }
+
+void DebugFont::print(float x, float y, float z, float width, float height, const char* text, std::uint32_t colour) {
+  if (!textShown.load(std::memory_order_relaxed) || !text || !Font::getInstance()) return;
+  Font::drawText(x, y, z, width, height, text, colour, 1u, 0, 0.0f, 0, 0.0f, 0.0f, 0xFF000000u);
+}
+
+void DebugFont::showText(bool shown) { textShown.store(shown, std::memory_order_relaxed); }
+
+bool DebugFont::isTextShown() { return textShown.load(std::memory_order_relaxed); }
 
 void DebugFont::addNotice(float seconds, const char* text, std::uint32_t colour) {
   Notice notice;

@@ -4,11 +4,13 @@
 // the one instance in its system-tasks step (the program installs
 // createInstance as that step's debug-font creator).
 //
-// Its text operations are switched off in this program: print and printLine
-// take what Font::drawText takes and draw nothing, so listings cost their own
-// formatting only. Notices (addNotice) are bands that fade in, stay their
-// time, fade out, and push the older ones down 72 pixels each at 100 pixels
-// a second; the band is drawn without its text.
+// Its text operations draw while the program shows them (showText: the
+// program's debug menu does): print and printLine then draw what
+// Font::drawText draws in font 0, proportional, into the calling thread's
+// layer; otherwise they draw nothing, so listings cost their own formatting
+// only. Notices (addNotice) are bands that fade in, stay their time, fade
+// out, and push the older ones down 72 pixels each at 100 pixels a second;
+// the band is drawn without its text.
 //
 // Threads: the instance is made and its notices are added and drawn on the
 // MainThread; print may be called from any thread.
@@ -43,15 +45,19 @@ public:
   static void destroyInstance();
   static DebugFont* getInstance();
 
-  // (x, y, depth, width, height) in screen units, the text (plain text:
-  // callers format it first) and its 0xAARRGGBB colour: nothing is drawn.
-  static void print(float x, float y, float z, float width, float height, const char* text, std::uint32_t colour) {
-    (void)x, (void)y, (void)z, (void)width, (void)height, (void)text, (void)colour;
-  }
+  // (x, y, depth, width, height) in screen units, the text (plain UTF-8
+  // text: callers format it first) and its 0xAARRGGBB colour: drawn only
+  // while the text is shown and the font manager exists.
+  static void print(float x, float y, float z, float width, float height, const char* text, std::uint32_t colour);
   static void printLine(float x, float y, float z, float width, float height, const char* text,
                         std::uint32_t colour) {
     print(x, y, z, width, height, text, colour);
   }
+  // Whether print draws: off until the program turns it on (before the
+  // frames run).
+  static void showText(bool shown);
+  static bool isTextShown();
+  // The debug displays that draw only for it (the mob displays): false.
   static bool isEnabled() { return false; }
 
   // A notice of seconds showing text (copied, at most 255 characters) in

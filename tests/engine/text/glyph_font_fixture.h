@@ -53,8 +53,8 @@ inline ::testing::AssertionResult makeGlyphFont(std::int32_t fontId, std::u16str
 }
 
 // One glyph quad of a font command: the character of its texture rectangle
-// (0 when no glyph of the font starts there), its top-left corner, its
-// depth, and its colour as drawn (0xAARRGGBB).
+// (0 when no glyph of the font starts at its top-left texel), its top-left
+// corner, its depth, and its colour as drawn (0xAARRGGBB).
 struct DrawnGlyph {
   char16_t code = 0;
   float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -82,10 +82,12 @@ inline std::vector<DrawnGlyph> drawnGlyphs(std::int32_t fontId, std::int32_t lay
       const ColorTexVertex& corner = v[g * 4];
       const GlyphSet& set = pack->sets[command->glyphPages_[g] < FontPack::kSetCount ? command->glyphPages_[g] : 0];
       const float pageWidth = static_cast<float>(pack->textures[0].getSurface().getWidth());
+      const float pageHeight = static_cast<float>(pack->textures[0].getSurface().getHeight());
       const auto texel = static_cast<std::uint32_t>(std::lround(corner.u * pageWidth));
+      const auto row = static_cast<std::uint32_t>(std::lround(corner.v * pageHeight));
       DrawnGlyph glyph;
       for (const GlyphRecord& record : set.glyphs)
-        if (record.x == texel) glyph.code = static_cast<char16_t>(record.code);
+        if (record.x == texel && record.y == row) glyph.code = static_cast<char16_t>(record.code);
       glyph.x = corner.x;
       glyph.y = corner.y;
       glyph.z = corner.z;
