@@ -49,7 +49,11 @@ struct Shown {
   std::string title;
   bool minimized = false;
   bool focused = false;
-  // The last frame as drawn (scaled to the client area), for exposures.
+  // The X window's size as the server last reported it (the window
+  // manager or the user may have sized it), else as last asked.
+  std::int32_t shownWidth = 0;
+  std::int32_t shownHeight = 0;
+  // The last frame as drawn (fitted to the X window), for exposures.
   std::vector<std::uint32_t> pixels;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -73,6 +77,54 @@ Channel channelOf(unsigned long mask) {
   c.shift = std::countr_zero(mask);
   c.bits = std::popcount(mask);
   return c;
+}
+
+// Where a picture of width x height lands in an area of areaWidth x
+// areaHeight: as large as fits with its aspect kept, centred, the bars
+// beside or below it.
+struct Fit {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+Fit fitInto(std::uint32_t width, std::uint32_t height, std::int32_t areaWidth, std::int32_t areaHeight) {
+  Fit fit;
+  if (width == 0 || height == 0 || areaWidth <= 0 || areaHeight <= 0) return fit;
+  const std::uint64_t w = static_cast<std::uint64_t>(areaWidth);
+  const std::uint64_t h = static_cast<std::uint64_t>(areaHeight);
+  if (w * height <= h * width) {
+    fit.width = areaWidth;
+    fit.height = static_cast<std::int32_t>(std::clamp<std::uint64_t>((w * height + width / 2) / width, 1, h));
+  } else {
+    fit.height = areaHeight;
+    fit.width = static_cast<std::int32_t>(std::clamp<std::uint64_t>((h * width + height / 2) / height, 1, w));
+  }
+  fit.x = (areaWidth - fit.width) / 2;
+  fit.y = (areaHeight - fit.height) / 2;
+  return fit;
+}
+
+// A point of the X window in the client area: the client area is shown
+// fitted to the X window, so a window sized otherwise maps back through the
+// same fit.
+void toClient(const Shown& s, int& x, int& y) {
+  const std::int32_t width = s.client.width();
+  const std::int32_t height = s.client.height();
+  if (s.shownWidth <= 0 || s.shownHeight <= 0 || width <= 0 || height <= 0 ||
+      (s.shownWidth == width && s.shownHeight == height)) {
+    return;
+  }
+  const Fit fit = fitInto(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), s.shownWidth,
+                          s.shownHeight);
+  if (fit.width <= 0 || fit.height <= 0) return;
+  const auto map = [](int at, std::int32_t start, std::int32_t span, std::int32_t size) {
+    const std::int64_t scaled = (static_cast<std::int64_t>(at) - start) * size;
+    return static_cast<int>(scaled >= 0 ? scaled / span : -((-scaled + span - 1) / span));
+  };
+  x = map(x, fit.x, fit.width, width);
+  y = map(y, fit.y, fit.height, height);
 }
 
 // What the events asked for, done once the display's lock is let go.
@@ -179,6 +231,8 @@ void place(DisplayState& d, Shown& s, const Rect& client) {
     XFree(hints);
   }
   XMoveResizeWindow(d.x, s.id, client.left, client.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  s.shownWidth = width;
+  s.shownHeight = height;
 }
 
 // Tells the X window what changed in its window since the last time.
@@ -361,6 +415,22 @@ void translate(DisplayState& d, XEvent& event, std::vector<Action>& actions) {
   if (found == d.byId.end()) return;
   Window* window = found->second;
   Shown* s = &d.windows[window];
+  // Pointer positions are the client area's, however the X window is sized.
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      toClient(*s, event.xbutton.x, event.xbutton.y);
+      break;
+    case MotionNotify:
+      toClient(*s, event.xmotion.x, event.xmotion.y);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      toClient(*s, event.xcrossing.x, event.xcrossing.y);
+      break;
+    default:
+      break;
+  }
   switch (event.type) {
     case KeyPress: {
       XKeyEvent key = event.xkey;
@@ -427,6 +497,12 @@ void translate(DisplayState& d, XEvent& event, std::vector<Action>& actions) {
       break;
     case Expose:
       if (event.xexpose.count == 0 && draw(d, *s)) XFlush(d.x);
+      break;
+    case ConfigureNotify:
+      // Sized by the window manager or the user: the next frame is fitted
+      // to the new size.
+      s->shownWidth = event.xconfigure.width;
+      s->shownHeight = event.xconfigure.height;
       break;
     case MapNotify:
       setMinimized(actions, window, *s, false);
@@ -732,26 +808,37 @@ void detail::showFrame(Window* window, const Picture& picture) {
   const auto found = d.windows.find(window);
   if (found == d.windows.end() || !d.x || d.lost) return;
   Shown& s = found->second;
-  const std::uint32_t width = static_cast<std::uint32_t>(std::max(0, s.client.width()));
-  const std::uint32_t height = static_cast<std::uint32_t>(std::max(0, s.client.height()));
-  if (width == 0 || height == 0 || picture.width == 0 || picture.height == 0 ||
+  const std::int32_t areaWidth = s.shownWidth > 0 ? s.shownWidth : s.client.width();
+  const std::int32_t areaHeight = s.shownHeight > 0 ? s.shownHeight : s.client.height();
+  if (areaWidth <= 0 || areaHeight <= 0 || picture.width == 0 || picture.height == 0 ||
       picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
     return;
   }
   ++s.begun;
+  const auto width = static_cast<std::uint32_t>(areaWidth);
+  const auto height = static_cast<std::uint32_t>(areaHeight);
   s.width = width;
   s.height = height;
-  s.pixels.resize(static_cast<std::size_t>(width) * height);
-  // Nearest texel of the picture for each pixel of the client area.
-  std::vector<std::uint32_t> columns(width);
-  for (std::uint32_t x = 0; x < width; ++x) {
-    columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / width);
+  // The picture fitted to the X window, the nearest texel for each pixel;
+  // the bars (when there are any) black.
+  const Fit fit = fitInto(picture.width, picture.height, areaWidth, areaHeight);
+  if (fit.width == areaWidth && fit.height == areaHeight) {
+    s.pixels.resize(static_cast<std::size_t>(width) * height);
+  } else {
+    s.pixels.assign(static_cast<std::size_t>(width) * height, 0);
   }
-  for (std::uint32_t y = 0; y < height; ++y) {
+  const auto fitWidth = static_cast<std::uint32_t>(fit.width);
+  const auto fitHeight = static_cast<std::uint32_t>(fit.height);
+  std::vector<std::uint32_t> columns(fitWidth);
+  for (std::uint32_t x = 0; x < fitWidth; ++x) {
+    columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / fitWidth);
+  }
+  for (std::uint32_t y = 0; y < fitHeight; ++y) {
     const std::uint8_t* row =
-        picture.rgba.data() + std::uint64_t{y} * picture.height / height * picture.width * 4;
-    std::uint32_t* out = s.pixels.data() + std::size_t{y} * width;
-    for (std::uint32_t x = 0; x < width; ++x) {
+        picture.rgba.data() + std::uint64_t{y} * picture.height / fitHeight * picture.width * 4;
+    std::uint32_t* out = s.pixels.data() + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
+                         static_cast<std::size_t>(fit.x);
+    for (std::uint32_t x = 0; x < fitWidth; ++x) {
       const std::uint8_t* texel = row + std::size_t{columns[x]} * 4;
       const std::uint32_t pixel = d.red.place(texel[0]) | d.green.place(texel[1]) | d.blue.place(texel[2]);
       out[x] = d.swapBytes ? __builtin_bswap32(pixel) : pixel;

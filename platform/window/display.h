@@ -9,8 +9,13 @@
 // area's position and size (which the user cannot change), with its title;
 // full screen (the window manager's full-screen state) while its client
 // area covers the whole screen. Every frame presented to it is drawn in the
-// X window, scaled to the client area when the sizes differ (nearest
-// texel), and drawn again when the X server asks (exposure). While windows
+// X window, fitted to the X window's size when the sizes differ (as large
+// as fits with its aspect kept, centred between black bars, the nearest
+// texel for each pixel), and drawn again when the X server asks
+// (exposure). A window manager that sizes the X window all the same gets
+// the next frame fitted to the new size, and pointer positions mapped back
+// through the same fit into the client area; the window itself keeps its
+// size. While windows
 // are on the display the desktop has one monitor and one display mode: the
 // X screen.
 //

@@ -135,6 +135,44 @@ TEST_F(Desktop, TheGameShowsTheFramesItCaptures) {
   EXPECT_EQ(shot.width, 64u);
   EXPECT_EQ(shot.height, 36u);
   EXPECT_EQ(shot.rgba, captured.rgba) << "frame " << number;
+
+  // The player (or the window manager) makes the window larger and taller
+  // than the frame's aspect: the frame fills its width, twice its size,
+  // between black bars 4 rows high. Read from a frame whose corners are
+  // not black (the boot's pages are framed in a light colour), so that the
+  // frame's edges show where they are.
+  client_->resize(id, 128, 80);
+  const auto lit = [](const win::Picture& p, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* texel = &p.rgba[(std::size_t{y} * p.width + x) * 4];
+    return texel[0] + texel[1] + texel[2] > 0;
+  };
+  const std::int32_t limit = 100000;
+  ASSERT_LT(game.boot().runUntilStepsDone(limit), limit);
+  ASSERT_TRUE(eventually([&] {
+    pump();
+    game.boot().runFrames(1);
+    const std::uint64_t drawn = win::displayedFrames(window).drawn;
+    shot = client_->screenshot(id);
+    if (shot.width != 128 || win::displayedFrames(window).begun != drawn) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(drawn));
+    number = drawn;
+    return win::readPng(captures.join(name), &captured) && captured.width == 64 && captured.height == 36 &&
+           lit(captured, 0, 0) && lit(captured, 63, 35);
+  }));
+  ASSERT_EQ(shot.height, 80u);
+  ASSERT_EQ(captured.width, 64u);
+  for (std::uint32_t y = 0; y < 80; ++y) {
+    for (std::uint32_t x = 0; x < 128; ++x) {
+      const std::uint8_t* at = &shot.rgba[(std::size_t{y} * 128 + x) * 4];
+      const bool bar = y < 4 || y >= 76;
+      const std::uint8_t* want = bar ? nullptr : &captured.rgba[(std::size_t{(y - 4) / 2} * 64 + x / 2) * 4];
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ(at[c], bar ? 0 : want[c]) << "frame " << number << " at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  EXPECT_EQ(window->clientRect().width(), 64);
 }
 
 TEST_F(Desktop, KeysReachTheKeyboardAndTypedTextTheTextInputBox) {

@@ -166,6 +166,53 @@ TEST_F(DisplayTest, PresentedFramesShowScaledAndMatchTheirCapture) {
   }));
 }
 
+// The window manager (or the user) sizes the X window otherwise: each frame
+// fills it as far as its aspect allows, centred between black bars, the
+// pointer's positions are the client area's through the same fit, and the
+// window keeps its client size.
+TEST_F(DisplayTest, FramesFillAnXWindowSizedOtherwiseWithTheirAspectKept) {
+  const std::uint64_t id = show();
+  ASSERT_NE(id, 0u);
+  const Picture frame = picture(8, 6, 5);
+  struct Case {
+    int width, height;        // the X window's size
+    int x, y, shown, tall;    // where the frame lands, and its size there
+  };
+  const Case cases[] = {
+      {16, 12, 0, 0, 16, 12},  // twice the size: edge to edge
+      {24, 12, 4, 0, 16, 12},  // wider: bars beside it
+      {16, 20, 0, 4, 16, 12},  // taller: bars above and below it
+  };
+  for (const Case& c : cases) {
+    client_->resize(id, c.width, c.height);
+    Picture expected;
+    expected.width = static_cast<std::uint32_t>(c.width);
+    expected.height = static_cast<std::uint32_t>(c.height);
+    expected.rgba.assign(expected.width * expected.height * 4, 0);
+    for (std::size_t i = 3; i < expected.rgba.size(); i += 4) expected.rgba[i] = 255;
+    const Picture inner = scaled(frame, static_cast<std::uint32_t>(c.shown), static_cast<std::uint32_t>(c.tall));
+    for (int y = 0; y < c.tall; ++y) {
+      std::copy_n(&inner.rgba[std::size_t(y * c.shown) * 4], std::size_t(c.shown) * 4,
+                  &expected.rgba[(std::size_t(y + c.y) * expected.width + std::size_t(c.x)) * 4]);
+    }
+    EXPECT_TRUE(eventually([&] {
+      Message m;
+      while (peekMessage(&m, true)) dispatchMessage(m);
+      window_->showFrame(frame);
+      return client_->screenshot(id).rgba == expected.rgba;
+    })) << c.width << " x " << c.height;
+    EXPECT_EQ(window_->clientRect().width(), 8);
+    EXPECT_EQ(window_->clientRect().height(), 6);
+  }
+  // In the last size the frame's pixels are 2 x 2 from row 4 on: client
+  // (3, 2) is at (6, 8) of the X window, whose top-left is the client
+  // area's (20, 30).
+  shownReceived.clear();
+  client_->movePointer(20 + 6, 30 + 8);
+  ASSERT_TRUE(pumpUntil(kWmMouseMove));
+  EXPECT_EQ(take(kWmMouseMove).back().lParam, makeLParam(3, 2));
+}
+
 TEST_F(DisplayTest, TheXWindowFollowsTitlePlaceSizeAndVisibility) {
   const std::uint64_t id = show();
   int x = 0, y = 0, width = 0, height = 0;

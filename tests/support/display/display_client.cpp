@@ -208,4 +208,10 @@ void DisplayClient::map(std::uint64_t window) {
   XSync(display_, False);
 }
 
+void DisplayClient::resize(std::uint64_t window, int width, int height) {
+  if (!display_ || width <= 0 || height <= 0) return;
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 }  // namespace ovn::test

@@ -54,6 +54,9 @@ public:
   void requestClose(std::uint64_t window);
   void unmap(std::uint64_t window);
   void map(std::uint64_t window);
+  // Sizes the window as a window manager or a user dragging its border
+  // would, whatever size it asks for.
+  void resize(std::uint64_t window, int width, int height);
 
 private:
   _XDisplay* display_ = nullptr;
