@@ -124,6 +124,7 @@
 #include "game/hud/minimap/minimap_outer_info_panel.h"
 #include "game/hud/minimap/zoc_effect.h"
 #include "game/menu/overlay/d2a_saving.h"
+#include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/battle/menu_minimap_base.h"
 #include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
@@ -2640,6 +2641,13 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
                host->currentPageState() == MenuPageBase::kStateActive;
       },
       300));
+  // The top page shows the set's win and defeat conditions and, the stage
+  // having no mission goal, no goal counter.
+  auto* top = static_cast<IngamePauseTop*>(PauseMenuPages::getInstance()->findPage(IngamePauseTop::kPageId));
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->conditions().winText.equals(u"Defeat every soldier"));
+  EXPECT_TRUE(top->conditions().defeatText.equals(u"Your hero falls"));
+  EXPECT_FALSE(top->view().counters().shown);
   press(boot, platform::input::kXInputA);
   ASSERT_TRUE(runUntil(boot, [&] { return !menu->isOpen() && !pause->isPaused(); }, 300)) << menu->isOpen();
   runUntil(boot, [] { return false; }, 2);

@@ -201,9 +201,14 @@ struct Jamming {
 inline constexpr Jamming kMeadowJamming = {"ui_hud_jamming_meadow_all_00_00", "jamming_meadow_ruins",
                                            "ui_hud_jamming_meadow_00_00", "area_meadow_ruins"};
 // The meadow's starting mission opens by changing the stage music to this
-// cue and showing the summary of this text.
+// cue and showing the summary of this text, which names the goal its
+// counter counts (the area to take).
 inline constexpr const char* kMeadowMissionBgm = "bgm_meadow_mission";
 inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
+// Every battle set's win and defeat conditions (the pause page's pair): its
+// stage is cleared by defeating its soldiers and lost when the hero falls.
+inline constexpr const char* kStagePurposeText = "SYS_MES_stage_purpose_soldiers";
+inline constexpr const char* kStageDefeatText = "SYS_MES_stage_defeat_hero";
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 // The another-battle menu's extra battle: a stage of the stage list without
@@ -868,10 +873,12 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_rec_lv", u"Rec. Lv", u"Rec. Lv"},
     {"SYS_MENU_3-1_stage_rec_lv_left", u"(Rec. Lv", u"(Rec. Lv"},
     {"SYS_MENU_3-1_stage_rec_lv_right", u")", u")"},
-    {kMeadowSummary, u"Defeat the soldiers", u"Defeat the soldiers"},
+    {kMeadowSummary, u"Take the far meadow", u"Take the far meadow"},
+    {kStagePurposeText, u"Defeat every soldier", u"Defeat every soldier"},
+    {kStageDefeatText, u"Your hero falls", u"Your hero falls"},
     {"SYS_COMMON_index_k_lv", u"Bond", u"Bond"},
-    {"SYS_COMMON_index_defeatinfo", u"Defeated", u"Defeated"},
-    {"SYS_COMMON_index_wininfo", u"To win", u"To win"},
+    {"SYS_COMMON_index_defeatinfo", u"Defeat condition", u"Defeat condition"},
+    {"SYS_COMMON_index_wininfo", u"Victory condition", u"Victory condition"},
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
     {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
     {"SYS_MES_combo_info_count", u"Hits", u"Hits"},

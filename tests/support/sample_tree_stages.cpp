@@ -134,17 +134,19 @@ std::vector<std::uint8_t> stageListFile() {
 }
 
 // A battle set: two map areas (its area description names them), both heroes,
-// an item box per area.
+// an item box per area, its win and defeat conditions.
 std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
   const std::string area = stage.areaName;
   const std::string second = area.substr(0, area.size() - 1) + "b";
   std::vector<KeyedCellTable> tables = {
       dbCellTable("CommonBaseData",
                   {"stageNameId_", "bgmFileName_", "saFileName_", "areaLoadGroup_", "initPosX_", "initPosY_",
-                   "initPosZ_", "initRotX_", "initRotY_", "initRotZ_", "laFileName_", "minimapTextureName_"},
+                   "initPosZ_", "initRotX_", "initRotY_", "initRotZ_", "laFileName_", "minimapTextureName_",
+                   "purposeTriggerId_", "defeatTriggerId_"},
                   {{s(std::string("STAGE_NAME_") + stage.id), s(std::string("bgm_") + stage.setName),
                     s(std::string(stage.setName) + ".sa"), i(0), f(0.0f), f(0.0f), f(-10.0f), f(0.0f), f(90.0f),
-                    f(0.0f), s(std::string(stage.setName) + ".la"), s(sample::minimapTextureName(stage))}}),
+                    f(0.0f), s(std::string(stage.setName) + ".la"), s(sample::minimapTextureName(stage)),
+                    s(sample::kStagePurposeText), s(sample::kStageDefeatText)}}),
       dbCellTable("CharaData", {"charaId_", "charaListIndex_", "defaultFightTime_", "initAreaName_", "initSpawnPointName_"},
                   {{i(1), i(0), f(180.0f), s(area), s("spawn_start")}, {i(2), i(1), f(180.0f), s(area), s("spawn_ally")}}),
       dbCellTable("CharaAttributeData", {"attCharaId_", "charaSide_", "hideNameFlag_"}, {{i(1), i(1), i(0)}, {i(2), i(1), i(0)}}),

@@ -174,6 +174,8 @@ void IngamePauseMenuTask::applyTopPageMessage(const message::messageData& m) {
       r.missionKind = 0;
       r.missionText = 0;
       r.timeLimit = -1;
+      // Without its total a count alone would show: both go.
+      r.countA = -1;
       r.countB = -1;
       break;
     case 220076:

@@ -73,7 +73,8 @@ public:
     std::int32_t missionKind = 0;
     std::uint32_t missionText = 0;
     std::int32_t timeLimit = -1;
-    std::int32_t countA = 0;
+    // Both negative until a mission counter arrives: no counter shows.
+    std::int32_t countA = -1;
     std::int32_t countB = -1;
     bool winSet = false;
     std::uint32_t winText = 0;

@@ -56,7 +56,7 @@ struct PauseMissionInfo {
   ovn::SimpleStringWide text;
   ovn::SimpleStringWide second;
   std::int32_t timeLimit = -1;
-  std::int32_t countA = 0;
+  std::int32_t countA = -1;
   std::int32_t countB = -1;
 };
 
@@ -167,6 +167,7 @@ public:
 
   D2aPauseTop& view() { return *view_; }
   const PauseMissionInfo& mission() const { return mission_; }
+  const PauseConditionTexts& conditions() const { return conditions_; }
   float elapsed() const { return elapsed_; }
   std::int32_t level() const { return level_; }
   bool isViewShown() const { return shown_ != 0; }

@@ -203,6 +203,8 @@ TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsW
   EXPECT_FALSE(top->isButtonEnabled(5));
   EXPECT_TRUE(top->isButtonEnabled(0));
   EXPECT_EQ(top->buttonTarget(0), 56);
+  // No goal counter before the battle sends one.
+  EXPECT_FALSE(top->view().counters().shown);
   EXPECT_EQ(top->buttonTarget(4), 40);
 
   message::messageData limit;
@@ -246,6 +248,8 @@ TEST_F(IngamePausePagesTest, TheTopPageGathersTheMissionAndDisablesSideMissionsW
   top->onMessage(reset);
   EXPECT_EQ(top->mission().countB, -1);
   EXPECT_EQ(top->mission().kind, 0);
+  top->onOpen();
+  EXPECT_FALSE(top->view().counters().shown);  // the reset took the count with its total
 }
 
 TEST_F(IngamePausePagesTest, TheSummaryShowsTheBattlesSupportHeroesOnItsPanel) {
