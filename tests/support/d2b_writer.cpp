@@ -82,7 +82,7 @@ void Pools::object(const D2bObject& o) {
     case 1:
     case 7:
       // Font, alignments, window, line space, the text, flow off.
-      w.u16(o.font).u8(0).u8(0).f32(o.window[0]).f32(o.window[1]).f32(o.lineSpace);
+      w.u16(o.font).u8(o.align).u8(o.alignV).f32(o.window[0]).f32(o.window[1]).f32(o.lineSpace);
       w.u32(0);
       textChannel(o.text);
       w.u8(0).u8(0).u32(0);

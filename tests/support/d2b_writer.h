@@ -82,6 +82,9 @@ struct D2bObject {
   std::uint32_t sliceTexture[2] = {};
   // Message and message tag (types 1 and 7).
   std::uint16_t font = 1;
+  // 0 left, 1 centre, 2 right of the position (align across, alignV down).
+  std::uint8_t align = 0;
+  std::uint8_t alignV = 0;
   std::vector<D2bTextKey> text;
   // The text window (width, height; a negative width: none) and the line
   // space.

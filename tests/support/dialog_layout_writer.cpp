@@ -38,9 +38,27 @@ D2bObject dialogLayoutWriterMessage(std::uint16_t id, const char* name, float bo
   return o;
 }
 
-// A frame whose height (channel 3) is a margin.
+// A frame whose height (channel 3) is a margin; it draws nothing (alpha 0).
 D2bObject margin(std::uint16_t id, const char* name, float height, float length) {
-  return dialogLayoutWriterKeyed(2, id, name, 0.0f, 0.0f, 1.0f, height, length);
+  D2bObject o = dialogLayoutWriterKeyed(2, id, name, 0.0f, 0.0f, 1.0f, height, length);
+  o.color[0] = d2bValue(0.0f);
+  return o;
+}
+
+// An untextured panel of one colour (alpha, red, green, blue) that shows
+// from "to_active" to the end of the press and fades out over
+// "to_passive" (the column's sections).
+D2bObject activePanel(std::uint16_t id, const char* name, const float box[4], const float argb[4]) {
+  D2bObject o = dialogLayoutWriterKeyed(0, id, name, box[0], box[1], box[2], box[3], 50.0f);
+  o.flags = 0x400;
+  const float a = argb[0];
+  o.color[0].keys = {{0, 0.0f, 0}, {4, a, 0}, {30, a, 0}, {34, 0.0f, 0}, {50, 0.0f, 0}};
+  // The press lightens it and it settles back.
+  for (int c = 1; c < 4; ++c) {
+    const float lighter = argb[c] + (255.0f - argb[c]) * 0.5f;
+    o.color[c].keys = {{0, argb[c], 0}, {20, argb[c], 0}, {23, lighter, 0}, {30, argb[c], 0}};
+  }
+  return o;
 }
 
 DialogLayoutFile file(const std::string& name, const D2bLayout& layout, const std::string& parent = "") {
@@ -148,10 +166,18 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
   {
     const float columnLength = 50.0f;
     D2bLayout column;
-    column.sections = {{"to_active", 0, 4},           {"loop_active", 4, 20},       {"to_passive", 20, 24},
-                       {"loop_passive", 24, 40},      {"exe_active_btndown", 40, 44}, {"exe_active_btnup", 44, 50}};
+    column.sections = {{"to_active", 0, 4},          {"loop_active", 4, 20},  {"exe_active_btndown", 20, 24},
+                       {"exe_active_btnup", 24, 30}, {"to_passive", 30, 34}, {"loop_passive", 34, 50}};
+    // The column stands at the screen's middle: its text centred on it,
+    // over the chosen column's bar with its bright edge.
     D2bObject buttonText = dialogLayoutWriterMessage(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength);
-    column.objects = {buttonText, dialogLayoutWriterMessage(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
+    buttonText.align = 1;
+    const float bar[4] = {-200.0f, 2.0f, 400.0f, 46.0f};
+    const float barColour[4] = {230.0f, 64.0f, 104.0f, 190.0f};
+    const float edge[4] = {-200.0f, 2.0f, 8.0f, 46.0f};
+    const float edgeColour[4] = {255.0f, 255.0f, 224.0f, 128.0f};
+    column.objects = {activePanel(8, "t_bg_active_00", bar, barColour), activePanel(9, "t_cursor_00", edge, edgeColour),
+                      buttonText, dialogLayoutWriterMessage(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
                       dialogLayoutWriterMessage(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
                       margin(4, "t_margin_upper_00", m.buttonMargins[0], columnLength),
                       margin(5, "t_margin_lower_00", m.buttonMargins[1], columnLength)};

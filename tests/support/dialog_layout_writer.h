@@ -6,9 +6,11 @@
 // sets or measures is keyed at frame 0.
 //
 // Window sections: "in" 0-6, "loop" 6-36, "out" 36-42. Column sections:
-// "to_active" 0-4, "loop_active" 4-20, "to_passive" 20-24, "loop_passive"
-// 24-40, "exe_active_btndown" 40-44, "exe_active_btnup" 44-50. The
-// window's background fades out over the last frames of "out".
+// "to_active" 0-4, "loop_active" 4-20, "exe_active_btndown" 20-24,
+// "exe_active_btnup" 24-30, "to_passive" 30-34, "loop_passive" 34-50: the
+// chosen column's bar shows from "to_active" to the press's end, and no
+// section ends on a frame another shows differently. The window's
+// background fades out over the last frames of "out".
 
 #include <cstdint>
 #include <string>

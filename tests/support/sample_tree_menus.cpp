@@ -197,6 +197,12 @@ std::vector<std::uint8_t> loadingLayout() {
   return writeD2b(layout);
 }
 
+// The title's button column (its top-left corner in the title's units) and
+// the pitch of its buttons, one under each of the title's choices.
+constexpr float kTitleButtonX = 800.0f;
+constexpr float kTitleButtonY = 658.0f;
+constexpr float kTitleButtonPitch = 80.0f;
+
 // The title's layout (sample::kTitleLoopPictures): the backdrop and the
 // logo over the whole timeline, the copyright line (part of the logo's
 // picture) from the "loop" section on, and the opening flash (the
@@ -210,9 +216,17 @@ std::vector<std::uint8_t> titleLayout() {
                     pictureObject(4, "title_flash", sample::kTitleBackdrop, 0, 0, 1920, 1080, 10)};
   layout.objects[2].dispStart = 10.0f;
   layout.objects[2].uv[1] = d2bValue(0.875f);
-  // The menu's three choices (New Game, Load, Exit) as texts under the logo
-  // from the "loop" section on; the title's button column, whose press
-  // animation the title waits for, is not in the tree.
+  // The button column under the logo (titleButtonLayouts), drawn under the
+  // menu's three choices (New Game, Load, Exit), which are texts of this
+  // layout from the "loop" section on.
+  D2bObject column = d2bReference(8, "startup_g_btn_select_00", "startup_g_btn_select_00");
+  column.pos[0] = d2bValue(kTitleButtonX);
+  column.pos[1] = d2bValue(kTitleButtonY);
+  for (int c = 2; c < 4; ++c) column.pos[c] = d2bValue(1.0f);
+  for (D2bChannel& channel : column.color) channel = d2bValue(255.0f);
+  column.dispStart = 10.0f;
+  column.dispEnd = 80.0f;
+  layout.objects.push_back(column);
   const char16_t* const labels[] = {u"New Game", u"Load", u"Exit"};
   for (int b = 0; b < 3; ++b) {
     D2bObject label = d2bKeyed(1, static_cast<std::uint16_t>(5 + b), "m_title_menu_label", 840.0f,
@@ -240,6 +254,55 @@ D2bObject keyedObject(std::uint16_t type, std::uint16_t id, const char* name, co
   // A message's text key, which the game's texts replace.
   if (type == 1) o.text = {{0, u"", 0}};
   return o;
+}
+
+// The title's button column "startup_g_btn_select_00" (its one state
+// "loop_steam") of four buttons "startup_p_btn_select_00", each holding
+// two "com_g_eff_cyber_00" effects (the dialog's). A button marks the
+// chosen choice: a blue bar with a bright edge from "to_active" to the end
+// of its press, which lightens it, and nothing while passive; its sections
+// are the dialog column's (dialog_layout_writer.h).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> titleButtonLayouts() {
+  D2bLayout button;
+  button.sections = {{"to_active", 0, 4},          {"loop_active", 4, 20},  {"exe_active_btndown", 20, 24},
+                     {"exe_active_btnup", 24, 30}, {"to_passive", 30, 34}, {"loop_passive", 34, 50}};
+  const float bar[4] = {0.0f, 0.0f, 360.0f, 76.0f};
+  const float barColour[4] = {210.0f, 56.0f, 96.0f, 180.0f};
+  const float edge[4] = {0.0f, 0.0f, 10.0f, 76.0f};
+  const float edgeColour[4] = {255.0f, 255.0f, 224.0f, 128.0f};
+  D2bObject barPart = keyedObject(0, 1, "t_bg_active_00", bar, barColour);
+  D2bObject edgePart = keyedObject(0, 2, "t_cursor_00", edge, edgeColour);
+  for (D2bObject* part : {&barPart, &edgePart}) {
+    const float shown = part->color[0].keys[0].value;
+    part->flags = 0x400;  // untextured
+    part->color[0].keys = {{0, 0.0f, 0}, {4, shown, 0}, {30, shown, 0}, {34, 0.0f, 0}, {50, 0.0f, 0}};
+    part->dispEnd = 50.0f;
+  }
+  // The press lightens the bar, which settles back.
+  for (int c = 1; c < 4; ++c) {
+    const float lighter = barColour[c] + (255.0f - barColour[c]) * 0.5f;
+    barPart.color[c].keys = {{0, barColour[c], 0}, {20, barColour[c], 0}, {23, lighter, 0}, {30, barColour[c], 0}};
+  }
+  button.objects = {barPart, edgePart};
+  for (std::uint16_t e = 0; e < 2; ++e) {
+    D2bObject effect = d2bReference(static_cast<std::uint16_t>(3 + e), "com_g_eff_cyber_00", "com_g_eff_cyber_00");
+    for (int c = 0; c < 5; ++c) effect.pos[c] = d2bValue(c == 2 || c == 3 ? 1.0f : 0.0f);
+    for (D2bChannel& channel : effect.color) channel = d2bValue(255.0f);
+    effect.dispEnd = 50.0f;
+    button.objects.push_back(effect);
+  }
+  D2bLayout column;
+  column.sections = {{"loop_steam", 0, 30}, {"loop_default", 30, 60}};
+  for (std::uint16_t b = 0; b < 4; ++b) {
+    D2bObject ref = d2bReference(static_cast<std::uint16_t>(1 + b), "startup_p_btn_select_00", "startup_p_btn_select_00");
+    ref.pos[0] = d2bValue(0.0f);
+    ref.pos[1] = d2bValue(kTitleButtonPitch * static_cast<float>(b));
+    for (int c = 2; c < 4; ++c) ref.pos[c] = d2bValue(1.0f);
+    ref.pos[4] = d2bValue(0.0f);
+    for (D2bChannel& channel : ref.color) channel = d2bValue(255.0f);
+    column.objects.push_back(ref);
+  }
+  return {{"startup_g_btn_select_00", writeD2b(column)}, {"startup_p_btn_select_00", writeD2b(button)}};
 }
 
 // The loading screen's tip text part: the tip's title and, under it, its
@@ -509,6 +572,10 @@ void addMenuFiles(SampleFiles& files) {
       SampleUse::kLate);
   // The title's layout and its two pictures, read when the title loads.
   add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);
+  for (auto& [name, bytes] : titleButtonLayouts()) {
+    add(files, "resource/common/d2anime/" + name + ".d2b", std::move(bytes), SampleUse::kNamed,
+        "resource/common/d2anime/startup_l_title_00.d2b");
+  }
   for (const char* picture : {sample::kTitleBackdrop, sample::kTitleLogo}) {
     add(files, std::string(kTextures) + picture + ".dds", makeUiPanelDds(16, 16).bytes(), SampleUse::kLate);
   }
