@@ -386,13 +386,13 @@ TEST_F(Event2DTutorialLanguage14Test, TheBodyIsSetOnePercentLarger) {
   ASSERT_EQ(tutorial_->request(2, false, false), 2);
   untilState(T::kShown);
   EXPECT_FLOAT_EQ(view()->languageTextScale(), V::kLanguage14TextScale);
-  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyWidth * 1.01f);
-  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 3), ovn::test::kTutorialBodyHeight * 1.01f);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyTextSize * 1.01f);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 3), ovn::test::kTutorialBodyTextSize * 1.01f);
   // Turning pages does not grow it again.
   frame(ovn::PAD_KEY_RIGHT);
   for (int n = 0; n < 20; ++n) frame();
   EXPECT_EQ(tutorial_->page(), 1);
-  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyWidth * 1.01f);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyTextSize * 1.01f);
 }
 
 }  // namespace event2d_tutorial_test
