@@ -61,8 +61,10 @@ std::vector<std::uint8_t> underbarLayout(const std::string& barPicture) {
 
 std::vector<std::uint8_t> keyHelpLayout() {
   D2bLayout layout;
+  // Right-aligned: the key help ends at its reference, inside the screen.
   const float text[4] = {0, 0, 32, 32};
   layout.objects = {helpBarObject(1, 1, "m_msg_00", text, kHelpBarBlue)};
+  layout.objects[0].align = 2;
   return writeD2b(layout);
 }
 

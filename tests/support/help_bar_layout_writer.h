@@ -6,7 +6,7 @@
 // of 4, the animated frame whose alpha the message takes, and the key
 // help's reference 40 units left of the right edge, at y 1040) and the key
 // help inside it, "com_p_keyhelp_underbar_00.d2b" (its text "m_msg_00" in
-// font 1). Both parts play "in" over frames 0 to 10, then "loop" to 40.
+// font 1, right-aligned on the reference). Both parts play "in" over frames 0 to 10, then "loop" to 40.
 
 #include <cstdint>
 #include <string>
