@@ -102,14 +102,32 @@ MenuEntryLayouts writeMainMenuEntryLayouts() {
 MenuEntryLayouts writeStageLocatorLayouts() {
   MenuEntryBuilder b;
   b.label("in", 55).label("loop", 30).label("out", 10);
-  b.object(2, "n_locator_left");
-  b.object(2, "n_locator_right");
+  // The two points are groups that draw nothing: the line, the place's
+  // name and the second end mark hang under the left one, the first end
+  // mark under the right one.
+  for (const char* point : {"n_locator_left", "n_locator_right"}) {
+    D2bObject& group = b.object(5, point);
+    group.pos[2] = group.pos[3] = d2bValue(1.0f);  // a group's scale
+  }
+  // The line: a pale blue bar 3 units thick, untextured.
   D2bObject& line = b.object(0, "t_line_00_anim");
+  line.flags = 0x400;
   line.pos[0].keys = {{0, 0.0f, 0}, {45, 0.0f, 0}, {55, 0.0f, 0}};
   line.pos[2].keys = {{0, 1.0f, 0}, {55, 1.0f, 0}};
+  line.pos[3] = d2bValue(3.0f);
+  const float lineColour[3] = {170.0f, 200.0f, 255.0f};
+  for (int c = 0; c < 3; ++c) line.color[c + 1] = d2bValue(lineColour[c]);
   line.rotation = d2bValue(0.0f);
-  b.object(1, "m_name_place_00").window[0] = 400.0f;
+  // The place's name ending left of the line's start, in 28-unit glyphs.
+  D2bObject& name = b.object(1, "m_name_place_00");
+  name.window[0] = 400.0f;
+  name.window[1] = 40.0f;
+  name.align = 2;
+  const float place[4] = {-24.0f, 24.0f, 28.0f, 28.0f};
+  for (int c = 0; c < 4; ++c) name.pos[c] = d2bValue(place[c]);
   b.reference("story_p_stage_locator_00").reference("story_p_stage_locator_00");
+  b.layout.objects[0].children = {3, 4, 6};
+  b.layout.objects[1].children = {5};
   return {{"story_g_stage_locator_00.d2b", b.bytes()}};
 }
 

@@ -69,6 +69,7 @@ void addStageWidgetFiles(SampleFiles& files) {
   }
   // The clear mark the list's "clear_icon" tag draws (its left half).
   add(files, textures + "ui_com_icon_complete_frame_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+  add(files, textures + kStagePanelPicture, stagePanelPicture(), SampleUse::kNamed);
   for (const char* texture : kStageMapLineTextures) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }

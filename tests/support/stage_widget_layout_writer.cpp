@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/stage_select_parts_writer.h"
 
@@ -25,10 +26,21 @@ struct Obj {
   float h = 20.0f;
   float argb[4] = {255.0f, 255.0f, 255.0f, 255.0f};
   bool untextured = false;
+  std::string texture;  // a texture's picture (with its extension)
   float pri = 0.0f;  // drawn behind what has a smaller one
   float scale[2] = {1.0f, 1.0f};  // a reference's
   float window[2] = {200.0f, 20.0f};
+  // A group (a reference without a file, drawing nothing of its own) over
+  // these objects (their places in the list, from 0), which it places.
+  std::vector<std::size_t> children;
 };
+
+// A group at (x, y) over the objects at those places of the list.
+Obj stageWidgetLayoutWriterGroup(const char* name, float x, float y, std::vector<std::size_t> children) {
+  Obj o(name, x, y);
+  o.children = std::move(children);
+  return o;
+}
 
 // An untextured box of a colour at (x, y).
 Obj stageWidgetLayoutWriterPanel(const char* name, float x, float y, float w, float h, float r, float g, float b,
@@ -86,6 +98,12 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
   const float length = static_cast<float>(end + 10);
   std::uint16_t id = 1;
   for (const Obj &o : objects) {
+    if (!o.children.empty()) {
+      D2bObject g = d2bKeyed(5, id++, o.name, o.x, o.y, 1.0f, 1.0f, length);
+      for (std::size_t child : o.children) g.children.push_back(static_cast<std::uint16_t>(child + 1));
+      l.objects.push_back(g);
+      continue;
+    }
     if (!o.file.empty()) {
       D2bObject r = d2bReference(id++, o.name, o.file);
       r.dispEnd = length;
@@ -107,6 +125,10 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
       k.color[c] = d2bValue(o.argb[c]);
     if (type == 0 && o.untextured)
       k.flags |= 0x400;
+    if (type == 0 && !o.texture.empty()) {
+      k.texName = o.texture;
+      k.flags |= 0x10;  // clamped: the last column does not blend with the first
+    }
     if (!alphaKeys.empty())
       k.color[0].keys = alphaKeys;
     if (type == 2 && anchorsHidden && !o.untextured) {
@@ -285,10 +307,19 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
       fiveFrames({"in", "loop_active", "to_disable", "loop_disable", "disable_to_active", "to_active", "to_passive",
                   "loop_passive", "out"}),
       {stageWidgetLayoutWriterPanel("n_frame", 0.0f, 56.0f, 100.0f, 4.0f, 240.0f, 210.0f, 90.0f)}));
+  // The stage panel: the button widens its background to 1024 units and
+  // its active face to 850 (and more with more icons), which a panel on
+  // the screen's right reaches past the edge with: both show the picture
+  // kStagePanelPicture, which fades out from 600 units of 1024 on.
+  Obj background = stageWidgetLayoutWriterPanel("t_bg_00", 0.0f, 0.0f, 640.0f, 220.0f, 30.0f, 46.0f, 86.0f);
+  Obj active = stageWidgetLayoutWriterPanel("t_active_00", 0.0f, 0.0f, 640.0f, 6.0f, 120.0f, 170.0f, 240.0f);
+  for (Obj* part : {&background, &active}) {
+    part->untextured = false;
+    part->texture = kStagePanelPicture;
+  }
   files.push_back(stageWidgetLayoutWriterLayout(
       "story_g_stage_list_vertical_00", buttonLabels,
-      {"n_all", stageWidgetLayoutWriterPanel("t_bg_00", 0.0f, 0.0f, 640.0f, 220.0f, 30.0f, 46.0f, 86.0f),
-       stageWidgetLayoutWriterPanel("t_active_00", 0.0f, 0.0f, 640.0f, 6.0f, 120.0f, 170.0f, 240.0f),
+      {"n_all", background, active,
        stageWidgetLayoutWriterPanel("t_flash_00", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
        stageWidgetLayoutWriterPanel("t_line_00", 0.0f, 216.0f, 640.0f, 4.0f, 120.0f, 170.0f, 240.0f),
        stageWidgetLayoutWriterText("m_stage_no_00", 24.0f, 24.0f, 30.0f),
@@ -310,23 +341,52 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   for (StageSelectPartFile& part : difficultyRecordFiles("com_g_info_difficulty_00.d2b")) {
     files.push_back({part.name, std::move(part.bytes)});
   }
-  // The large view: its window with the day-change labels, the thumbnail,
-  // the locator and five stage panels with their list anchors.
+  // The large view: its window with the day-change labels, the day
+  // counter over the chosen stage's panel, the rank record under it, the
+  // thumbnail and the locator, and five stage panels each under its list
+  // anchor (the view shows the first). The locator and the thumbnail hang
+  // under the locator's place (kStageLocatorPlace): the view sets their
+  // points relative to it, the locator's start at the panel's right.
   std::vector<Obj> large = {
-      stageWidgetLayoutWriterRef("story_p_stage_thumb_00"), stageWidgetLayoutWriterRef("story_p_stage_days_00"),
-      stageWidgetLayoutWriterRef("com_g_info_difficulty_00"), stageWidgetLayoutWriterRef("story_g_stage_locator_00")};
+      stageWidgetLayoutWriterRef("story_p_stage_thumb_00"),
+      stageWidgetLayoutWriterRefAt("story_p_stage_days_00", 424.0f, 96.0f),
+      stageWidgetLayoutWriterRefAt("com_g_info_difficulty_00", 424.0f, 400.0f),
+      stageWidgetLayoutWriterRef("story_g_stage_locator_00"),
+      stageWidgetLayoutWriterGroup("n_locator_00", kStageLocatorPlace[0], kStageLocatorPlace[1], {0, 3})};
   for (int n = 0; n < 5; ++n) {
-    large.emplace_back("n_list_stage_0" + std::to_string(n) + "_anim", 400.0f, 100.0f + 60.0f * static_cast<float>(n));
+    const std::size_t panel = large.size() + 1;
+    large.push_back(stageWidgetLayoutWriterGroup(("n_list_stage_0" + std::to_string(n) + "_anim").c_str(), 400.0f,
+                                                 150.0f + 240.0f * static_cast<float>(n), {panel}));
     large.push_back(stageWidgetLayoutWriterRef("story_g_stage_list_vertical_00"));
   }
   files.push_back(stageWidgetLayoutWriterLayout(
       "story_l_stage_large_00",
       {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"out_day_change", 50, 60}, {"in_day_change", 60, 70}},
       large));
+  Obj thumb("t_thumb_00");
+  thumb.w = 240.0f;
+  thumb.h = 135.0f;
   files.push_back(stageWidgetLayoutWriterLayout(
       "story_p_stage_thumb_00", {{"in", 0, 10}, {"loop", 10, 30}, {"loop_none_arrow", 30, 50}, {"out", 50, 60}},
-      {"t_thumb_00"}));
+      {thumb}));
   return files;
+}
+
+std::vector<std::uint8_t> stagePanelPicture() {
+  constexpr std::uint32_t kWidth = 64;
+  constexpr std::uint32_t kHeight = 4;
+  constexpr std::uint32_t kOpaque = 37;
+  constexpr std::uint32_t kClear = 45;
+  DdsFile picture = makeDds2D(kWidth, kHeight, 1, 28);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      std::uint8_t* texel = picture.pixels.data() + 4 * (y * kWidth + x);
+      texel[0] = texel[1] = texel[2] = 255;
+      const std::uint32_t alpha = x <= kOpaque ? 255u : x >= kClear ? 0u : 255u * (kClear - x) / (kClear - kOpaque);
+      texel[3] = static_cast<std::uint8_t>(alpha);
+    }
+  }
+  return picture.bytes();
 }
 
 std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {

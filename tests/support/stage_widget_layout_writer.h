@@ -74,10 +74,21 @@ StageWidgetLayoutFile clearMarkLayoutFile();
 // end of "out"); the day part
 // "story_p_stage_days_00"; the rank record "com_g_info_difficulty_00" with
 // its rows; "story_l_stage_large_00" (in, loop, out, out_day_change,
-// in_day_change; the thumbnail "story_p_stage_thumb_00", days, rank record,
-// locator, and five panels each after its anchor "n_list_stage_0%d_anim" at
-// (400, 100 + 60 n)).
+// in_day_change; the thumbnail "story_p_stage_thumb_00" (240 x 135) and the
+// locator under the group "n_locator_00" at kStageLocatorPlace, the days and
+// the rank record, and five panels each under its group
+// "n_list_stage_0%d_anim" at (400, 150 + 240 n)).
 inline constexpr int kStageMapNodes = 28;
+// Where the large view's locator stands: the view measures the locator's
+// end from the stage's place on the screen less this.
+inline constexpr float kStageLocatorPlace[2] = {944.0f, 450.0f};
+// The stage panel's picture (stagePanelPicture), which its background and
+// active face show tinted.
+inline constexpr const char* kStagePanelPicture = "ui_story_stage_panel_00_00.dds";
+// A white picture of 64 x 4 texels, opaque over its first 37 columns,
+// fading to clear by column 45 and clear beyond: a 1024-unit background
+// shows 600 units and is gone by 720.
+std::vector<std::uint8_t> stagePanelPicture();
 inline constexpr const char* kStageMapLines[] = {
     "t_line_none_00", "t_line_a_00",    "t_line_a_01_00", "t_line_a_01_01", "t_line_a_01_02", "t_line_a_02_00",
     "t_line_a_02_01", "t_line_a_02_02", "t_line_a_03_00", "t_line_a_03_01", "t_line_a_03_02", "t_line_a_03_03",
