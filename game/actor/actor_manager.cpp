@@ -705,6 +705,14 @@ void ActorManager::enableContainer(std::int32_t index) {
   if (index >= 0 && index < kContainerCount && containers_[index]) setContainerEnabled(containers_[index], true);
 }
 
+void ActorManager::suspendContainers() {
+  for (std::int32_t i = 0; i <= kMobContainer; ++i) setContainerEnabled(containers_[i], false);
+}
+
+void ActorManager::resumeContainers() {
+  for (std::int32_t i = 0; i <= kMobContainer; ++i) setContainerEnabled(containers_[i], true);
+}
+
 void ActorManager::disableContainers() {
   for (std::int32_t i = 0; i < kContainerCount; ++i) {
     if (i != kCacheContainer) setContainerEnabled(containers_[i], false);

@@ -272,6 +272,11 @@ public:
   void disableContainers();
   // One container on (0 to kContainerCount - 1; others are ignored).
   void enableContainer(std::int32_t index);
+  // Containers 0 to kMobContainer off and on again (the cache and shot
+  // containers untouched): what a tool that adds a character of its own
+  // does while the character sets up.
+  void suspendContainers();
+  void resumeContainers();
   ovn::TaskBase* container(std::int32_t index) const;
   // The parent of every shot and shot launcher.
   ovn::TaskBase* shotContainer() const { return containers_[kShotContainer]; }

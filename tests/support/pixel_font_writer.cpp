@@ -186,4 +186,24 @@ void stampPixelText(DdsFile& picture, std::int32_t x, std::int32_t y, std::uint3
   }
 }
 
+DdsFile makeCaptionDds(std::uint32_t width, std::uint32_t height, const std::vector<std::string>& lines,
+                       std::uint32_t pixel, const std::uint8_t (&fill)[4], const std::uint8_t (&ink)[4]) {
+  DdsFile file = makeDds2D(width, height, 1, 28);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const bool frame = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+      putTexel(file, x, y, frame ? ink : fill);
+    }
+  }
+  const std::int64_t lineHeight = std::int64_t{kPixelGlyphRows + 2} * pixel;
+  const std::int64_t block = static_cast<std::int64_t>(lines.size()) * lineHeight - 2 * std::int64_t{pixel};
+  std::int64_t y = (static_cast<std::int64_t>(height) - block) / 2;
+  for (const std::string& line : lines) {
+    const std::int64_t x = (static_cast<std::int64_t>(width) - pixelTextWidth(line, pixel)) / 2;
+    stampPixelText(file, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), pixel, line, ink);
+    y += lineHeight;
+  }
+  return file;
+}
+
 }  // namespace ovn::test

@@ -9,7 +9,9 @@
 // shows of them can be read.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/dds_writer.h"
 #include "tests/support/glyph_file_writer.h"
@@ -44,5 +46,12 @@ std::uint32_t pixelTextWidth(std::string_view text, std::uint32_t pixel);
 // texels outside the picture and characters the font lacks are skipped.
 void stampPixelText(DdsFile& picture, std::int32_t x, std::int32_t y, std::uint32_t pixel, std::string_view text,
                     const std::uint8_t (&colour)[4]);
+
+// A caption picture in format 28 (RGBA8, one level), width x height: fill
+// inside a frame one texel wide of the ink's colour, and lines of text in
+// ink, each centred, pixel-texel pixels, one glyph and two pixels apart,
+// the block centred in the height.
+DdsFile makeCaptionDds(std::uint32_t width, std::uint32_t height, const std::vector<std::string>& lines,
+                       std::uint32_t pixel, const std::uint8_t (&fill)[4], const std::uint8_t (&ink)[4]);
 
 }  // namespace ovn::test

@@ -10,6 +10,7 @@
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/effect_file_writer.h"
+#include "tests/support/pixel_font_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/sh_light_image_writer.h"
@@ -34,6 +35,28 @@ std::vector<std::uint8_t> viewerLight(float r, float g, float b) {
   volume.extents[1] = 3.0f;
   volume.blocks.push_back(grid);
   return writeSHLightImage({volume});
+}
+
+// The picture of the viewer's layout: a dark framed panel naming the view
+// and its file, so that the layout the viewer opens is seen.
+constexpr const char* kViewerLayoutPicture = "ui_viewer_sample_00_00";
+
+std::vector<std::uint8_t> viewerLayout() {
+  D2bLayout layout;
+  layout.version = 1400;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  // Authored for 960 x 544 (the viewer shows it twice the size): the panel
+  // in the bottom-left corner, beside the character in the middle.
+  D2bObject panel = d2bTexture(1, "viewer_sample_panel", kViewerLayoutPicture, 24.0f, 420.0f, 320.0f, 80.0f);
+  panel.dispEnd = 50.0f;
+  layout.objects = {panel};
+  return writeD2b(layout);
+}
+
+DdsFile viewerLayoutPictureFile() {
+  static constexpr std::uint8_t kFill[4] = {20, 28, 56, 220};
+  static constexpr std::uint8_t kInk[4] = {235, 240, 255, 255};
+  return makeCaptionDds(256, 64, {"Layout view", "viewer_sample_00.d2b"}, 2, kFill, kInk);
 }
 
 // As the engine's XML writer saves it: its declaration, tabs, CR LF.
@@ -136,8 +159,9 @@ void addViewerViewsFiles(SampleFiles& files) {
 
 void addViewerFiles(SampleFiles& files) {
   add(files, sample::kViewerConfiguration, textBytes(viewerConfiguration()), SampleUse::kNamed);
-  add(files, sample::kViewerLayout, writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}),
-      SampleUse::kNamed, sample::kViewerConfiguration);
+  add(files, sample::kViewerLayout, viewerLayout(), SampleUse::kNamed, sample::kViewerConfiguration);
+  add(files, std::string("resource/target/win/texture/") + kViewerLayoutPicture + ".dds",
+      viewerLayoutPictureFile().bytes(), SampleUse::kNamed, sample::kViewerLayout);
   add(files, std::string("resource/common/shdata/") + sample::kViewerLights[0], viewerLight(1.0f, 0.9f, 0.8f),
       SampleUse::kNamed);
   add(files, std::string("resource/common/shdata/") + sample::kViewerLights[1], viewerLight(0.4f, 0.5f, 0.9f),

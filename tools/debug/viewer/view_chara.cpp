@@ -152,7 +152,9 @@ ViewChara::ViewChara(TaskBase* parent, const char* path) : ViewCommon(parent, pa
   chara_ = new (ViewCharaChara::kTag) ViewCharaChara(container, path);
   charaHandle_ = chara_->getSelfHandle();
   playList_ = new (MotionPlayList::kTag) MotionPlayList(this, chara_->getModel(-1));
-  setContainersSuspended(true);
+  // The actors stand still (their containers off) while the character sets
+  // up; the ready query switches them on again, the character's with them.
+  actors->suspendContainers();
   if (vask::AnimatedModel* model = chara_->getModel(-1)) {
     model->setModelOption(model->getModelOption() | static_cast<std::int32_t>(kModelOption));
   }
@@ -173,20 +175,6 @@ ViewChara::~ViewChara() {
 }
 
 ViewCharaChara* ViewChara::character() const { return chara_ && charaHandle_.object() ? chara_ : nullptr; }
-
-void ViewChara::setContainersSuspended(bool suspended) {
-  vask::ActorManager* actors = vask::ActorManager::getInstance();
-  if (!actors) return;
-  for (std::int32_t i = 0; i < kSuspendedContainers; ++i) {
-    TaskBase* container = actors->container(i);
-    if (!container) continue;
-    if (suspended) {
-      container->suspend();
-    } else {
-      container->resume();
-    }
-  }
-}
 
 vask::AnimatedModel* ViewChara::getModel() const { return character() ? character()->getModel(-1) : nullptr; }
 
@@ -218,7 +206,9 @@ bool ViewChara::query() {
   if (!areChildrenActive()) return false;
   if (ViewCharaChara* c = character()) c->setActive(true);
   startMotion(slotOfLoadedIndex(motionEntry_));
-  if (chara_) setContainersSuspended(false);
+  if (chara_) {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->resumeContainers();
+  }
   return true;
 }
 

@@ -105,7 +105,6 @@ public:
   static constexpr std::int32_t kMaxParts = 64;
   static constexpr std::uint32_t kReferenceFlags = 0xE0000000u;
   static constexpr std::uint32_t kMarkerColor = 0xFFFF00F0u;
-  static constexpr std::int32_t kSuspendedContainers = 5;  // containers 0 to 4
 
   // The view as a child of viewer; null for a null viewer.
   static ViewCommon* create(Viewer* viewer, const char* path);
@@ -195,7 +194,6 @@ private:
   void showBoneSelector(vask::AnimatedModel& model);
   // Starts motion slot on layer 0, forced.
   void startMotion(std::int32_t slot);
-  void setContainersSuspended(bool suspended);
   ViewCharaChara* character() const;
 
   ViewCharaChara* chara_ = nullptr;

@@ -29,6 +29,9 @@ protected:
 };
 
 TEST_F(CharaView, MakesItsCharacterInTheFirstContainerAndHoldsTheContainersUntilReady) {
+  // The containers run when the view opens (the cache container is off, as
+  // the battle leaves it).
+  world_.manager->enableContainers();
   ViewChara* view = open();
   EXPECT_EQ(view->kind(), ViewChara::kKind);
   ViewCharaChara* chara = view->chara();
@@ -41,8 +44,10 @@ TEST_F(CharaView, MakesItsCharacterInTheFirstContainerAndHoldsTheContainersUntil
   EXPECT_EQ(view->getModel(), chara->getModel(-1));
   ASSERT_NE(view->getModel(), nullptr);
   EXPECT_EQ(view->getModel()->getModelOption() & 2, 2);
-  for (std::int32_t i = 0; i < 5; ++i) EXPECT_TRUE(world_.manager->container(i)->isSuspended()) << i;
-  EXPECT_FALSE(world_.manager->container(5)->isSuspended());
+  // Containers 0 to 4 off; the cache and shot containers untouched.
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_FALSE(world_.manager->container(i)->isActive()) << i;
+  EXPECT_FALSE(world_.manager->container(vask::ActorManager::kCacheContainer)->isActive());
+  EXPECT_TRUE(world_.manager->container(vask::ActorManager::kShotContainer)->isActive());
 
   // Not ready while the play list is not; then the character is activated
   // and the containers run again.
@@ -50,7 +55,9 @@ TEST_F(CharaView, MakesItsCharacterInTheFirstContainerAndHoldsTheContainersUntil
   view->playList()->setFlags(TaskBase::kFlagActive);
   EXPECT_TRUE(view->query());
   EXPECT_TRUE(chara->isActorActive());
-  for (std::int32_t i = 0; i < 5; ++i) EXPECT_FALSE(world_.manager->container(i)->isSuspended()) << i;
+  // Its own container among them: the character draws.
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_TRUE(world_.manager->container(i)->isActive()) << i;
+  EXPECT_FALSE(world_.manager->container(vask::ActorManager::kCacheContainer)->isActive());
   // The states it registers: none; it is shown and controllable.
   chara->removeActorFlags(vask::ActorBase::kActorPresent | vask::ActorBase::kActorControllable);
   chara->registerStates();
