@@ -344,7 +344,10 @@ void MenuPageBase::open() {
   applyMenuCamera();
   if (menuView_.itemCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
-    const bool clear = fades->isChannelIdle(kFadeChannel) || fades->isUncovering(kFadeChannel);
+    // Clear is a channel that shows nothing: a cover that ended leaves the
+    // channel idle but black, and the page opening after it uncovers it.
+    const bool clear = (fades->isChannelIdle(kFadeChannel) && fades->channel(kFadeChannel).cover <= 0.0f) ||
+                       fades->isUncovering(kFadeChannel);
     const bool covered = fades->isScreenCovered() || fades->isCovering(kFadeChannel);
     if (!clear && (fadeOnOpen_ || covered)) startFadeForState(0);
   }

@@ -238,6 +238,30 @@ TEST_F(MenuTaskTest, PagesChangeInTheNextExecuteAndWaitForFades) {
   EXPECT_EQ(second->state(), MenuPageBase::kStateActive);
 }
 
+// A page that covers the screen as it closes leaves channel 1 idle but
+// black; the page opening after it uncovers it before it takes input.
+TEST_F(MenuTaskTest, APageOpeningAfterACoveringCloseUncoversTheScreen) {
+  ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* first = menu->add(20, -1);
+  TestPage* second = menu->add(21, -1);
+  activate(*menu, 20);
+  first->setFadeOnClose(true);
+  first->leave(21);
+  for (int i = 0; i < 60 && second->state() != MenuPageBase::kStateOpening; ++i) {
+    fades->postExecute(1.0f / 30.0f);
+    frame();
+  }
+  ASSERT_EQ(second->state(), MenuPageBase::kStateOpening);
+  EXPECT_TRUE(fades->isUncovering(1));
+  for (int i = 0; i < 60 && second->state() != MenuPageBase::kStateActive; ++i) {
+    fades->postExecute(1.0f / 30.0f);
+    frame();
+  }
+  EXPECT_EQ(second->state(), MenuPageBase::kStateActive);
+  EXPECT_EQ(fades->channel(1).cover, 0.0f);
+}
+
 TEST_F(MenuTaskTest, LeavingTheLevelFlipsTheBackgroundAndClearsThePage) {
   BackgroundTask* background = BackgroundTask::create(&root_);
   auto* menu = new ("TestMenu") TestMenu(&root_);
