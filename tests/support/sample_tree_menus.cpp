@@ -2,8 +2,10 @@
 // rooms, the private room's talks, the profile titles and the theater
 // speakers.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/pixel_font_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/dormitory_layout_writer.h"
 #include "tests/support/efp_package_writer.h"
@@ -203,6 +206,31 @@ constexpr float kTitleButtonX = 800.0f;
 constexpr float kTitleButtonY = 658.0f;
 constexpr float kTitleButtonPitch = 80.0f;
 
+// The title's logo picture, 512 x 256: the game's name in large letters
+// over a line naming it, on a dark framed panel, in its top seven eighths;
+// the copyright line in the bottom eighth, which the layout shows on its
+// own.
+DdsFile titleLogoPicture() {
+  static constexpr std::uint8_t kFill[4] = {18, 26, 60, 210};
+  static constexpr std::uint8_t kInk[4] = {240, 244, 255, 255};
+  static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
+  DdsFile file = makeCaptionDds(512, 224, {}, 1, kFill, kInk);
+  const auto centred = [](std::string_view text, std::uint32_t pixel) {
+    return static_cast<std::int32_t>((512 - static_cast<std::int32_t>(pixelTextWidth(text, pixel))) / 2);
+  };
+  stampPixelText(file, centred("VASK", 12), 26, 12, "VASK", kInk);
+  stampPixelText(file, centred("an action game of our own", 3), 150, 3, "an action game of our own", kInk);
+  // The copyright strip below the panel: clear, its line in the ink.
+  DdsFile whole = makeDds2D(512, 256, 1, 28);
+  std::copy(file.pixels.begin(), file.pixels.end(), whole.pixels.begin());
+  for (std::size_t i = file.pixels.size(); i < whole.pixels.size(); i += 4) {
+    std::copy(kClear, kClear + 4, &whole.pixels[i]);
+  }
+  const char* copyright = "(C) the vask developers";
+  stampPixelText(whole, centred(copyright, 2), 224 + 7, 2, copyright, kInk);
+  return whole;
+}
+
 // The title's layout (sample::kTitleLoopPictures): the backdrop and the
 // logo over the whole timeline, the copyright line (part of the logo's
 // picture) from the "loop" section on, and the opening flash (the
@@ -211,9 +239,12 @@ std::vector<std::uint8_t> titleLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}};
   layout.objects = {pictureObject(1, "title_bg", sample::kTitleBackdrop, 0, 0, 1920, 1080, 80),
-                    pictureObject(2, "title_logo", sample::kTitleLogo, 576, 200, 768, 384, 80),
+                    pictureObject(2, "title_logo", sample::kTitleLogo, 576, 200, 768, 336, 80),
                     pictureObject(3, "title_copyright", sample::kTitleLogo, 660, 1008, 600, 36, 80),
                     pictureObject(4, "title_flash", sample::kTitleBackdrop, 0, 0, 1920, 1080, 10)};
+  // The logo without the copyright strip, which the strip's own object
+  // shows.
+  layout.objects[1].uv[3] = d2bValue(0.875f);
   layout.objects[2].dispStart = 10.0f;
   layout.objects[2].uv[1] = d2bValue(0.875f);
   // The button column under the logo (titleButtonLayouts), drawn under the
@@ -576,9 +607,9 @@ void addMenuFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name + ".d2b", std::move(bytes), SampleUse::kNamed,
         "resource/common/d2anime/startup_l_title_00.d2b");
   }
-  for (const char* picture : {sample::kTitleBackdrop, sample::kTitleLogo}) {
-    add(files, std::string(kTextures) + picture + ".dds", makeUiPanelDds(16, 16).bytes(), SampleUse::kLate);
-  }
+  add(files, std::string(kTextures) + sample::kTitleBackdrop + ".dds", makeUiPanelDds(16, 16).bytes(),
+      SampleUse::kLate);
+  add(files, std::string(kTextures) + sample::kTitleLogo + ".dds", titleLogoPicture().bytes(), SampleUse::kLate);
   add(files, database + "event/theater_event_data.bin", theaterFile());
   // The event configuration the event manager reads at start-up: the
   // heroes' walks (the first with its head and result camera), and one

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sound_synth.h"
@@ -54,6 +55,21 @@ constexpr std::uint16_t kGlyphCell = 24;
 constexpr std::uint16_t kGlyphPixel = 2;
 // Installed by fonts-dejavu-core (scripts/install-deps.sh).
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A boot logo of our own: the gradient over the whole screen (16:9) with
+// its name in large letters and a line under it.
+DdsFile logo(std::uint32_t from, std::uint32_t to, const char* name, const char* line) {
+  DdsFile file = gradient(320, 180, from, to);
+  static constexpr std::uint8_t kInk[4] = {250, 250, 250, 255};
+  const std::uint32_t big = 4;
+  const std::uint32_t small = 2;
+  const auto centred = [](std::string_view text, std::uint32_t pixel) {
+    return static_cast<std::int32_t>((320 - static_cast<std::int32_t>(pixelTextWidth(text, pixel))) / 2);
+  };
+  stampPixelText(file, centred(name, big), 22, big, name, kInk);
+  stampPixelText(file, centred(line, small), 134, small, line, kInk);
+  return file;
+}
 
 // A file of the system, whole; empty when it cannot be read.
 std::vector<std::uint8_t> systemFile(const char* path) {
@@ -285,10 +301,13 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/fontglyph/DejaVuSans.ttf", systemFile(kDejaVuSans), SampleUse::kLenient, fontConfig);
 
   const std::string texture = "resource/target/win/texture/";
-  add(files, texture + "logo_delv.dds", gradient(64, 32, 0x203060, 0x60A0E0).bytes());
-  add(files, texture + "logo_pondo.dds", gradient(64, 32, 0x204020, 0x80D080).bytes(), SampleUse::kLate);
-  add(files, texture + "logo_teyo.dds", gradient(64, 32, 0x402020, 0xE09060).bytes(), SampleUse::kLate);
-  add(files, texture + "logo_cri.dds", gradient(64, 32, 0x303030, 0xD0D0D0).bytes(), SampleUse::kLate);
+  // The four boot logos, each naming a part of this project.
+  add(files, texture + "logo_delv.dds", logo(0x203060, 0x60A0E0, "VASK", "a game of our own").bytes());
+  add(files, texture + "logo_pondo.dds", logo(0x204020, 0x80D080, "OVN", "the engine").bytes(), SampleUse::kLate);
+  add(files, texture + "logo_teyo.dds", logo(0x402020, 0xE09060, "JUX", "the middle library").bytes(),
+      SampleUse::kLate);
+  add(files, texture + "logo_cri.dds", logo(0x303030, 0x909090, "SAMPLE TREE", "data of our own").bytes(),
+      SampleUse::kLate);
   add(files, texture + "haze.dds", hazeField(32).bytes());
   add(files, texture + "sys_white.dds", solid(4, 0xFF).bytes());
   add(files, texture + "sys_black.dds", solid(4, 0x00).bytes());
