@@ -157,7 +157,7 @@ TEST_F(ViewerKindsBoot, EachOtherKindOfTheSampleConfigurationRunsAsItsView) {
   const std::int32_t kind = 0;
   const ovn::RenderCamera* screen = ovn::RenderManager::getInstance()->getCamera(kind, 0);
   ASSERT_NE(screen, nullptr);
-  EXPECT_NEAR(screen->eye_.z, -6.0f, 1e-4f);
+  EXPECT_NEAR(screen->eye_.z, -9.0f, 1e-4f);  // the tree's camera animation
   EXPECT_FALSE(ovn::RenderConfig::getInstance()->flustumCulling);
   ASSERT_NE(ovn::ViewUI::getInstance(), nullptr);
   EXPECT_TRUE(ovn::ViewUI::getInstance()->errorLines().empty());

@@ -7,6 +7,7 @@
 
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/chr_writer.h"
+#include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/effect_file_writer.h"
@@ -86,13 +87,32 @@ std::string viewerConfiguration() {
   return text;
 }
 
+// The model of the other kinds' views as it draws: a dark plinth with a
+// teal column and a white cap on it, about 1.3 units from its origin up, so
+// that the model, utility model and map views show what they opened.
+std::vector<std::uint8_t> viewerFigure() {
+  const auto at = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
+  ColouredMesh mesh;
+  mesh.addBox(at(0.0f, 0.1f, 0.0f), at(0.45f, 0.1f, 0.45f), rgba(60, 60, 70));
+  mesh.addBox(at(0.0f, 0.65f, 0.0f), at(0.2f, 0.45f, 0.2f), rgba(40, 170, 160));
+  mesh.addBox(at(0.0f, 1.2f, 0.0f), at(0.28f, 0.1f, 0.28f), rgba(235, 235, 235));
+  return colouredMeshResources("tri", mesh);
+}
+
+// The texture view's picture, at the size its panel reports (256 x 128).
+DdsFile viewerTexturePicture() {
+  static constexpr std::uint8_t kFill[4] = {70, 40, 20, 230};
+  static constexpr std::uint8_t kInk[4] = {255, 236, 200, 255};
+  return makeCaptionDds(256, 128, {"Texture view", "viewer_sample.dds"}, 2, kFill, kInk);
+}
+
 // One entry of each other kind, as the viewer's own save writes them: the
 // model with its skeleton and motions first, the package following it.
 std::string viewerViewsConfiguration() {
   std::string text = "<?xml version=\"1.0\" encoding=\"Shift-JIS\"?>\r\n";
   text += "<Viewer>\r\n";
   text += "\t<Model value=\"" + std::string(sample::kViewerModel) + "\">\r\n";
-  text += "\t\t<position x=\"0\" y=\"0\" z=\"0\"/>\r\n";
+  text += "\t\t<position x=\"-1.8\" y=\"0\" z=\"0\"/>\r\n";
   text += "\t\t<rotation x=\"0\" y=\"0\" z=\"0\"/>\r\n";
   text += "\t\t<skeleton value=\"" + std::string(sample::kViewerSkeleton) + "\"/>\r\n";
   text += "\t\t<motionList>\r\n";
@@ -124,8 +144,8 @@ void addViewerViewsFiles(SampleFiles& files) {
   const std::string config = sample::kViewerViewsConfiguration;
   add(files, config, textBytes(viewerViewsConfiguration()), SampleUse::kNamed);
   const std::vector<std::string> joints(std::begin(sample::kViewerModelJoints), std::end(sample::kViewerModelJoints));
-  add(files, sample::kViewerModel, chainModelPack(onePrimitiveScene("viewer_sample_00"), joints, 0.6f),
-      SampleUse::kNamed, config);
+  add(files, sample::kViewerModel,
+      chainModelPack(onePrimitiveScene("viewer_sample_00"), joints, 0.6f, viewerFigure()), SampleUse::kNamed, config);
   add(files, std::string("resource/common/skeleton/") + sample::kViewerSkeleton, chainAnimationSkeleton(joints, 0.6f),
       SampleUse::kNamed, config);
   std::int32_t frames = 30;
@@ -146,12 +166,16 @@ void addViewerViewsFiles(SampleFiles& files) {
   add(files, sample::kViewerMap,
       textBytes(writeTabLines({{"; the viewer's map"}, {"MODEL", "viewer_sample_00.mdl"}, {"POSITION", "3", "0", "0"}})),
       SampleUse::kNamed, config);
-  add(files, sample::kViewerTexture, makeDds2D(256, 128, 1, 87).bytes(), SampleUse::kNamed, config);
+  add(files, sample::kViewerTexture, viewerTexturePicture().bytes(), SampleUse::kNamed, config);
   CameraAnimationSpec camera;
   camera.name = "viewer_sample";
+  // Rising behind the figures and looking at their middle, so that all
+  // three stand in the picture.
   camera.curves[0].keys = {{0.0f, 45.0f}};
   camera.curves[2].keys = {{0.0f, 1.5f}, {100.0f, 3.0f}};
-  camera.curves[3].keys = {{0.0f, -6.0f}};
+  camera.curves[3].keys = {{0.0f, -9.0f}};
+  camera.curves[7].keys = {{0.0f, 0.6f}};
+  camera.curves[8].keys = {{0.0f, 1.0f}};
   add(files, sample::kViewerCameraAnimation, writeCameraAnimationFile({camera}, false), SampleUse::kNamed, config);
 }
 
