@@ -2905,7 +2905,8 @@ TEST_F(SampleTreeBattle, TheNetworkMonitorPausesAndEndsABattleWhoseContactIsLost
   EXPECT_TRUE(runUntil(boot, [] { return PauseTask::getInstance()->isPausedBy(NetMonitorTask::kPauseBit); }, 300));
   ASSERT_TRUE(runUntil(boot, [&] { return monitor->isFinished(); }, 900));
   const std::vector<std::string> notices = boot.notices();
-  EXPECT_NE(std::find(notices.begin(), notices.end(), "DUMMY TEXT"), notices.end());
+  // The notice of a player gone offline, the sample tree's text.
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "You are offline."), notices.end());
   EXPECT_TRUE(runUntil(boot, [] { return ActionPartTask::getInstance() == nullptr; }, 3000)) << "the battle did not end";
   monitor->kill();
   boot.runFrames(5);

@@ -76,6 +76,7 @@
 #include "tests/support/expected_image.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
+#include "tests/support/sample_screen_texts.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -527,7 +528,8 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kPrologueLines) + std::size(sample::kTalkTexts) +
                                         std::size(sample::kTutorialTexts) + std::size(sample::kGenderSelectTexts) +
                                         std::size(sample::kNameInputTexts) + std::size(sample::kCutSceneTexts) +
-                                        std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) + 1 +
+                                        std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) +
+                                        std::size(sample::kMenuScreenTexts) + std::size(sample::kCommonScreenTexts) + 1 +
                                         std::size(sample::kPrologueChoices) + 1 /* the licence */ +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
                                         2 * std::size(sample::kGallerySkills));

@@ -22,6 +22,7 @@
 #include "tests/support/pixel_font_writer.h"
 #include "tests/support/sound_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/sample_screen_texts.h"
 #include "tests/support/text_database_writer.h"
 #include "tests/support/vibration_table_writer.h"
 
@@ -210,6 +211,8 @@ void addTextFiles(SampleFiles& files) {
   for (const sample::StartupText& t : sample::kNameInputTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kOptionTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kMenuScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kCommonScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::TheaterLine& l : sample::kPrologueLines) {
     TextDbEntry entry{.key = l.key, .text = l.text, .charaId = l.speaker};
     for (int i = 0; i < 3; ++i) {
