@@ -1,5 +1,6 @@
 #include "game/flow/pause_menu_pages.h"
 
+#include "engine/core/name_id.h"
 #include "game/flow/ingame_pause_side_mission.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
@@ -63,6 +64,19 @@ PauseMenuPages::~PauseMenuPages() {
 void PauseMenuPages::changePage(std::int32_t pageId) {
   if (pageId != kNoPage && pageId != kLeaveLevel && !findPage(pageId) && pageId != kTopPage) pageId = kTopPage;
   MenuTaskBase::changePage(pageId);
+}
+
+PauseMenuPages::TopTexts PauseMenuPages::topTexts(std::uint32_t returnTextId) const {
+  TopTexts texts;
+  if (returnTextId == ovn::crc32Constant("SYS_COMMON_return_mainmenu")) {
+    texts.info = menu_.kind() == PauseMenuTask::kKindBattle ? ovn::crc32Constant("SYS_MENU_3-1_INFO_6-1")
+                                                            : ovn::crc32Constant("SYS_MENU_2-2_INFO_8-1");
+    texts.dialog = ovn::crc32Constant("SYS_MENU_3-1_dialog_01-1");
+  } else if (returnTextId == ovn::crc32Constant("SYS_MENU_2-2_button_8")) {
+    texts.info = ovn::crc32Constant("SYS_MENU_3-1_INFO_6-2");
+    texts.dialog = ovn::crc32Constant("SYS_MENU_3-1_dialog_01-2");
+  }
+  return texts;
 }
 
 void PauseMenuPages::createPages() {

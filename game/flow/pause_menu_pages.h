@@ -40,6 +40,15 @@ public:
   static PauseMenuPages* getInstance();
   ~PauseMenuPages() override;
 
+  // The top page's texts for its return button (text id returnTextId):
+  // its help text, and the question the battle's top page asks before it
+  // leaves; both 0 for a return text without them.
+  struct TopTexts {
+    std::uint32_t info = 0;
+    std::uint32_t dialog = 0;
+  };
+  TopTexts topTexts(std::uint32_t returnTextId) const;
+
   PauseMenuTask& menu() const { return menu_; }
   // The pause menu reads false while it is closed.
   bool isMenuActive() const override { return menu_.isOpen(); }

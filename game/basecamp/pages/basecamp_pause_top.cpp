@@ -72,7 +72,8 @@ void BasecampPauseTop::setupButtons() {
   }
   if (returnTextId_ != 0) {
     menuView_.setButtonTextId(kReturnButton, returnTextId_);
-    menuView_.setButtonInfoTextId(kReturnButton, infoTextId_);
+    // Without an info text of its own the button keeps its menu's.
+    if (infoTextId_ != 0) menuView_.setButtonInfoTextId(kReturnButton, infoTextId_);
   }
   menuView_.setCountAndCursor(kButtonCount, menuView_.getCursor());
 }
@@ -172,7 +173,7 @@ void BasecampPauseTop::onStartClose() { suspendBacklog(false); }
 
 void addBasecampPausePages(PauseMenuPages& host) {
   const std::uint32_t returnText = host.menu().returnTextId();
-  host.addPage(new ("BasecampPauseTop") BasecampPauseTop(&host, returnText, 0));
+  host.addPage(new ("BasecampPauseTop") BasecampPauseTop(&host, returnText, host.topTexts(returnText).info));
   host.addPage(new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(&host, kPauseTopTutorialListLayer, 1));
 }
 

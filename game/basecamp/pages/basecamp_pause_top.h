@@ -33,7 +33,7 @@ public:
   static constexpr std::int32_t kAreaPages[kButtonCount] = {21, 31, 35, 62, 40, 52, 53, 19, 0};
 
   // returnTextId: the return button's label (0: its own); infoTextId its
-  // info line. Task name and tag "BasecampPauseTop".
+  // info line (0: its own). Task name and tag "BasecampPauseTop".
   BasecampPauseTop(ovn::TaskBase* parent, std::uint32_t returnTextId, std::uint32_t infoTextId);
 
   std::int32_t cursorPage() const { return cursorPage_; }

@@ -504,7 +504,9 @@ void D2aSaveLoadList::select(std::int32_t row, const SaveSlotSummary& summary, s
     std::snprintf(key, sizeof key, "SYS_COMMON_days_%d", static_cast<int>(summary.day));
     saveLoadListTextOf(key, text);
     setPanelText("m_msg_day_00", chars(text));
-    saveLoadListTextOf(summary.nameDataHash, text);
+    // A save without a name text (hash 0) shows none.
+    text.assign(nullptr, 0);
+    if (summary.nameDataHash != 0) saveLoadListTextOf(summary.nameDataHash, text);
     setPanelText("m_msg_name_data_00", chars(text));
   }
   ovn::D2aTask* texts = detailTexts();

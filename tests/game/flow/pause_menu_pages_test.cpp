@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/root_task.h"
+#include "engine/core/name_id.h"
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -167,6 +168,30 @@ TEST_F(PauseMenuPagesTest, AForcedCloseGoesThroughTheCurrentPage) {
   for (const message::messageData& m : system) closes += m.code == PauseMenuTask::kCodeClosedToField ? 1 : 0;
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(PauseMenuPages::getInstance()->pageCount(), 0);
+}
+
+// The battle's top page asks its own question before it leaves, by the
+// return button's text: to the main menu, to the stage select, none.
+TEST_F(PauseMenuPagesTest, TheReturnButtonsHelpAndQuestionFollowItsText) {
+  PauseMenuPages* host = PauseMenuPages::of(*menu_);
+  ASSERT_NE(host, nullptr);
+  const struct Case {
+    std::uint32_t returnText;
+    std::uint32_t info;
+    std::uint32_t dialog;
+  } cases[] = {
+      {ovn::crc32String("SYS_COMMON_return_mainmenu"), ovn::crc32String("SYS_MENU_3-1_INFO_6-1"),
+       ovn::crc32String("SYS_MENU_3-1_dialog_01-1")},
+      {ovn::crc32String("SYS_MENU_2-2_button_8"), ovn::crc32String("SYS_MENU_3-1_INFO_6-2"),
+       ovn::crc32String("SYS_MENU_3-1_dialog_01-2")},
+      {ovn::crc32String("SYS_MENU_3-1_button_7"), 0u, 0u},
+      {0u, 0u, 0u},
+  };
+  for (const Case& c : cases) {
+    const PauseMenuPages::TopTexts texts = host->topTexts(c.returnText);
+    EXPECT_EQ(texts.info, c.info) << std::hex << c.returnText;
+    EXPECT_EQ(texts.dialog, c.dialog) << std::hex << c.returnText;
+  }
 }
 
 TEST_F(PauseMenuPagesTest, WithoutATopPageTheMenuIsItsOwnTop) {

@@ -47,7 +47,8 @@ void BattlePausePage::handleInput() {
 void IngamePausePages::add(PauseMenuPages& host) {
   const IngamePauseMenuTask* menu = IngamePauseMenuTask::getInstance();
   const std::uint32_t returnText = menu ? menu->quitTextId() : 0;
-  auto* top = new ("IngamePauseTop") IngamePauseTop(&host, returnText, 0u, 0u);
+  const PauseMenuPages::TopTexts texts = host.topTexts(returnText);
+  auto* top = new ("IngamePauseTop") IngamePauseTop(&host, returnText, texts.info, texts.dialog);
   if (menu) {
     top->setSupportHeroes(menu->supportId(0), menu->supportId(1));
     top->receiveSnapshot(menu->playerSnapshot());

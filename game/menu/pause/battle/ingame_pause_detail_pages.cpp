@@ -279,7 +279,8 @@ D2aSectorDetailInfo::D2aSectorDetailInfo() : layout_(kLayoutFile), pointer_(kPoi
   }
   sector_.owner = 0;
   sector_.inBattle = 1;
-  sector_.name = pauseText("A");
+  // The default name is the letter itself, not a text key.
+  sector_.name.assignCStr(u"A");
 }
 
 D2aSectorDetailInfo::~D2aSectorDetailInfo() {

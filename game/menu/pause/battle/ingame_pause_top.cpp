@@ -283,7 +283,8 @@ void IngamePauseTop::setupButtons() {
   }
   if (returnTextId_ != 0) {
     menuView_.setButtonTextId(kReturnButton, returnTextId_);
-    menuView_.setButtonInfoTextId(kReturnButton, infoTextId_);
+    // Without an info text of its own the button keeps its menu's.
+    if (infoTextId_ != 0) menuView_.setButtonInfoTextId(kReturnButton, infoTextId_);
   }
   menuView_.setCountAndCursor(kButtons, 0);
 }
