@@ -98,21 +98,44 @@ std::vector<TheaterLayoutFile> selectionLayoutFiles() {
     files.push_back({name + ".d2b", writeD2b(layout), parent.empty() ? parent : parent + ".d2b"});
   };
   const std::string button = "event_g_btn_select_00";
+  // The button stands on its centre: its text centred on it in 36-unit
+  // glyphs, over its highlight.
+  D2bObject text = d2bKeyed(1, 1, "m_msg_00_anim", 0.0f, -24.0f, 36.0f, 36.0f, kEventLogLayoutWriterLength);
+  text.align = 1;
+  text.window[0] = 760.0f;
+  text.window[1] = 48.0f;
   add(button,
       eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"out", 10, 20}},
-                                   {eventLogLayoutWriterMessage(1, "m_msg_00_anim", -300, -20, 0),
-                                    eventLogLayoutWriterReference(2, "event_p_btn_select_00"),
+                                   {eventLogLayoutWriterReference(2, "event_p_btn_select_00"), text,
                                     eventLogLayoutWriterReference(3, "com_g_eff_cyber_00"),
                                     eventLogLayoutWriterReference(4, "com_g_eff_cyber_00")}),
       "");
+  // The highlight: a dark plate while passive, a light blue one with a
+  // bright edge from "to_active" to the end of the press (no label ends on
+  // a frame another shows otherwise).
+  D2bObject plate = eventLogLayoutWriterTexture(1, "t_btn_select_00", -400, -44, 800, 88);
+  plate.flags = 0x400;
+  const float passive[3] = {22.0f, 30.0f, 60.0f};
+  const float active[3] = {60.0f, 100.0f, 190.0f};
+  for (int c = 0; c < 3; ++c) {
+    plate.color[c + 1].keys = {{0, passive[c], 0},  {5, active[c], 0},  {15, active[c], 0}, {18, 160.0f, 0},
+                               {25, active[c], 0}, {30, passive[c], 0}, {40, passive[c], 0}};
+  }
+  plate.color[0] = d2bValue(225.0f);
+  D2bObject edge = eventLogLayoutWriterTexture(2, "t_cursor_00", -400, -44, 10, 88);
+  edge.flags = 0x400;
+  edge.color[1] = d2bValue(255.0f);
+  edge.color[2] = d2bValue(224.0f);
+  edge.color[3] = d2bValue(128.0f);
+  edge.color[0].keys = {{0, 0.0f, 0}, {5, 255.0f, 0}, {25, 255.0f, 0}, {30, 0.0f, 0}, {40, 0.0f, 0}};
   add("event_p_btn_select_00",
       eventLogLayoutWriterLayoutOf({{"to_active", 0, 5},
                                     {"loop_active", 5, 15},
-                                    {"to_passive", 15, 20},
-                                    {"loop_passive", 20, 30},
-                                    {"exe_active_btndown", 30, 35},
-                                    {"exe_active_btnup", 35, 40}},
-                                   {eventLogLayoutWriterTexture(1, "t_btn_select_00", -400, -50, 800, 100)}),
+                                    {"exe_active_btndown", 15, 20},
+                                    {"exe_active_btnup", 20, 25},
+                                    {"to_passive", 25, 30},
+                                    {"loop_passive", 30, 40}},
+                                   {plate, edge}),
       button);
   add("com_g_eff_cyber_00",
       eventLogLayoutWriterLayoutOf({{"loop", 0, 10}}, {eventLogLayoutWriterReference(1, "com_p_eff_cyber_00"),

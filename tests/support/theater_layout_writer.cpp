@@ -40,6 +40,31 @@ D2bObject actAnim(float x, float y, float alphaFrom, float alphaTo) {
   return o;
 }
 
+// An untextured panel of one colour (alpha, red, green, blue).
+D2bObject theaterLayoutWriterPanel(std::uint16_t id, const char* name, const float box[4], const float argb[4]) {
+  D2bObject o = d2bKeyed(0, id, name, box[0], box[1], box[2], box[3], 60.0f);
+  o.flags = 0x400;
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(argb[c]);
+  return o;
+}
+
+// A frame of size x size at the origin that only places: it draws nothing
+// (alpha 0).
+D2bObject clearFrame(std::uint16_t id, const char* name, float size) {
+  D2bObject o = d2bKeyed(2, id, name, 0.0f, 0.0f, size, size, 60.0f);
+  o.color[0] = d2bValue(0.0f);
+  return o;
+}
+
+// A message at (x, y) in glyphs of size, its lines broken within width x
+// height.
+D2bObject theaterLayoutWriterText(const char* name, float x, float y, float size, float width, float height) {
+  D2bObject o = d2bKeyed(1, 1, name, x, y, size, size, 60.0f);
+  o.window[0] = width;
+  o.window[1] = height;
+  return o;
+}
+
 }  // namespace
 
 std::vector<TheaterLayoutFile> theaterLayoutFiles() {
@@ -48,28 +73,44 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   auto add = [&files, &parent](const std::string& name, const D2bLayout& layout) {
     files.push_back({name + ".d2b", writeD2b(layout), parent});
   };
+  // The talk window stands at the foot of the 1920 x 1080 screen: its
+  // background, the speaker's name plate on its top edge, the words inside
+  // it and the page cursor at its lower right.
   add("event_g_talk_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
                                                      {theaterLayoutWriterReference(1, "event_p_msg_words_00"),
                                                       theaterLayoutWriterReference(2, "event_p_cursor_00"),
                                                       theaterLayoutWriterReference(3, "event_p_baloon_00"),
                                                       theaterLayoutWriterReference(4, "event_p_baloon_00")}));
   parent = "event_g_talk_00.d2b";
-  add("event_p_msg_words_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
-                                                          {d2bKeyed(1, 1, "m_text_00_mtag", 0, 0, 600, 80, 60)}));
-  add("event_p_cursor_00",
-      theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {d2bKeyed(2, 1, "t_cursor_00", 0, 0, 16, 16, 60),
-                                                                  d2bKeyed(2, 2, "n_all", 0, 0, 1, 1, 60)}));
-  add("event_p_baloon_00",
-      theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {d2bKeyed(2, 1, "t_baloon_00", 0, 0, 16, 16, 60)}));
+  D2bObject words = theaterLayoutWriterText("m_text_00_mtag", kTheaterWordsX, kTheaterWordsY, kTheaterWordsSize,
+                                            kTheaterWindowWidth - 2.0f * (kTheaterWordsX - kTheaterWindowX), 150.0f);
+  words.lineSpace = 10.0f;
+  add("event_p_msg_words_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {words}));
+  const float cursor[4] = {kTheaterWindowX + kTheaterWindowWidth - 48.0f, kTheaterWindowY + kTheaterWindowHeight - 40.0f,
+                           18.0f, 18.0f};
+  const float cursorColour[4] = {255.0f, 255.0f, 224.0f, 128.0f};
+  D2bObject all = d2bKeyed(2, 2, "n_all", 0, 0, 1, 1, 60);
+  all.color[0] = d2bValue(0.0f);
+  add("event_p_cursor_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
+                                                       {theaterLayoutWriterPanel(1, "t_cursor_00", cursor, cursorColour), all}));
+  // The balloons' tails draw nothing of their own.
+  add("event_p_baloon_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {clearFrame(1, "t_baloon_00", 16.0f)}));
   parent.clear();
-  add("event_p_bg_msg_00",
-      theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {d2bKeyed(2, 1, "t_bg_msg_00", 0, 0, 1280, 200, 60)}));
+  const float window[4] = {kTheaterWindowX, kTheaterWindowY, kTheaterWindowWidth, kTheaterWindowHeight};
+  const float windowColour[4] = {225.0f, 16.0f, 24.0f, 52.0f};
+  add("event_p_bg_msg_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
+                                                       {theaterLayoutWriterPanel(1, "t_bg_msg_00", window, windowColour)}));
   add("event_g_chname_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
                                                        {theaterLayoutWriterReference(1, "event_p_chname_00")}));
   parent = "event_g_chname_00.d2b";
+  const float plate[4] = {kTheaterWindowX + 24.0f, kTheaterWindowY - 30.0f, 420.0f, 52.0f};
+  const float plateColour[4] = {240.0f, 56.0f, 84.0f, 160.0f};
+  D2bObject name = theaterLayoutWriterText("m_text_00_mtag_anim", kTheaterWindowX + 44.0f, kTheaterWindowY - 24.0f,
+                                           kTheaterNameSize, 380.0f, 44.0f);
+  name.uniqueId = 2;
   add("event_p_chname_00",
       theaterLayoutWriterLayoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}, {"change", 30, 40}},
-                                  {d2bKeyed(1, 1, "m_text_00_mtag_anim", 0, 0, 200, 30, 60)}));
+                                  {theaterLayoutWriterPanel(1, "t_bg_chname_00", plate, plateColour), name}));
   parent.clear();
   D2bObject attach = d2bKeyed(2, 1, "n_ch_attach_81.5%", 0.0f, kTheaterAttachY, kTheaterAttachScaleX,
                               kTheaterAttachScaleY, 60.0f);
@@ -91,12 +132,16 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
 std::vector<TheaterLayoutFile> togakiLayoutFiles() {
   std::vector<TheaterLayoutFile> files;
   const char* const textParts[2] = {"event_p_novel_msg_white_00", "event_p_novel_msg_black_00"};
+  // The window's base: a dark panel under the white text, a pale one under
+  // the black.
+  const float togakiBase[4] = {kTogakiBaseX, kTogakiBaseY, 1200.0f, 200.0f};
+  const float togakiColours[2][4] = {{225.0f, 16.0f, 24.0f, 52.0f}, {235.0f, 235.0f, 230.0f, 215.0f}};
   for (int slot = 0; slot < 2; ++slot) {
     const std::string window = std::string("event_l_novel_msgwindow_0") + static_cast<char>('0' + slot);
     files.push_back(
         {window + ".d2b",
          writeD2b(theaterLayoutWriterLayoutOf(
-             kTheaterLayoutWriterInLoopOut, {d2bKeyed(2, 1, "t_base_middle", kTogakiBaseX, kTogakiBaseY, 1200, 200, 60),
+             kTheaterLayoutWriterInLoopOut, {theaterLayoutWriterPanel(1, "t_base_middle", togakiBase, togakiColours[slot]),
                                              theaterLayoutWriterReference(2, "event_p_novel_buble_00"),
                                              theaterLayoutWriterReference(3, textParts[slot])})),
          ""});
@@ -104,7 +149,7 @@ std::vector<TheaterLayoutFile> togakiLayoutFiles() {
     if (slot == 0) {
       files.push_back(
           {"event_p_novel_buble_00.d2b",
-           writeD2b(theaterLayoutWriterLayoutOf({{"loop", 0, 10}}, {d2bKeyed(2, 1, "t_buble_00", 0, 0, 32, 32, 60)})),
+           writeD2b(theaterLayoutWriterLayoutOf({{"loop", 0, 10}}, {clearFrame(1, "t_buble_00", 32.0f)})),
            window + ".d2b"});
     }
     D2bObject text =

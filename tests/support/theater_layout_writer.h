@@ -31,6 +31,17 @@ inline constexpr float kTheaterAttachScaleY = 0.75f;
 inline constexpr float kTheaterActX = 30.0f;
 inline constexpr float kTheaterActY = -6.0f;
 
+// The talk window's place on the 1920 x 1080 screen (its background), the
+// words' corner and glyph size, and the name plate's glyph size.
+inline constexpr float kTheaterWindowX = 260.0f;
+inline constexpr float kTheaterWindowY = 790.0f;
+inline constexpr float kTheaterWindowWidth = 1400.0f;
+inline constexpr float kTheaterWindowHeight = 230.0f;
+inline constexpr float kTheaterWordsX = kTheaterWindowX + 60.0f;
+inline constexpr float kTheaterWordsY = kTheaterWindowY + 48.0f;
+inline constexpr float kTheaterWordsSize = 36.0f;
+inline constexpr float kTheaterNameSize = 32.0f;
+
 // Window: "in" 0-10, "loop" 10-20, "out" 20-30, references
 // "event_p_msg_words_00" (the message "m_text_00_mtag"), "event_p_cursor_00"
 // (the nodes "t_cursor_00" and "n_all") and twice "event_p_baloon_00", each part "in" 0-10, "loop" 10-20,
@@ -48,11 +59,11 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles();
 // stands at (base x, base y).
 inline constexpr float kTogakiTextX = 100.0f;
 inline constexpr float kTogakiTextY = 60.0f;
-inline constexpr float kTogakiTextSize = 20.0f;
-inline constexpr float kTogakiTextHeight = 16.0f;
-inline constexpr float kTogakiBoxWidth = 600.0f;
-inline constexpr float kTogakiBoxHeight = 120.0f;
-inline constexpr float kTogakiLineSpace = 4.0f;
+inline constexpr float kTogakiTextSize = 32.0f;
+inline constexpr float kTogakiTextHeight = 32.0f;
+inline constexpr float kTogakiBoxWidth = 1100.0f;
+inline constexpr float kTogakiBoxHeight = 140.0f;
+inline constexpr float kTogakiLineSpace = 8.0f;
 inline constexpr float kTogakiBaseX = 40.0f;
 inline constexpr float kTogakiBaseY = 20.0f;
 

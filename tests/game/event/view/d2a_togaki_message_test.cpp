@@ -90,6 +90,8 @@ TEST_F(D2aTogakiMessageTest, SlotsOutsideTheTableHaveNoWindowAndADestroyedWindow
 
 TEST_F(D2aTogakiMessageTest, TheCursorStandsBehindTheRunOfTheCharacter) {
   const float lineStep = kTogakiLineSpace + kTogakiTextHeight;
+  // A Latin character advances half the glyph size.
+  const float advance = ovn::test::kTogakiTextSize / 2.0f;
   struct Case {
     std::int32_t n;
     const char16_t* text;
@@ -98,14 +100,14 @@ TEST_F(D2aTogakiMessageTest, TheCursorStandsBehindTheRunOfTheCharacter) {
   };
   const Case cases[] = {
       // Behind the whole run holding the character, not in its middle.
-      {3, u"Hello", 50.0f, 0.0f},
-      {5, u"Hello", 50.0f, 0.0f},
-      {6, u"Hello\nWorld!", 60.0f, lineStep},
-      {4, u"Ab\n\nCd", 20.0f, 2.0f * lineStep},
+      {3, u"Hello", 5.0f * advance, 0.0f},
+      {5, u"Hello", 5.0f * advance, 0.0f},
+      {6, u"Hello\nWorld!", 6.0f * advance, lineStep},
+      {4, u"Ab\n\nCd", 2.0f * advance, 2.0f * lineStep},
       // Past the text: x 0 below every line.
       {40, u"Ab\nCd", 0.0f, lineStep},
       // A centred line: (line width + box width) / 2.
-      {2, u"<center>Ab</center>", (20.0f + ovn::test::kTogakiBoxWidth) / 2.0f, 0.0f},
+      {2, u"<center>Ab</center>", (2.0f * advance + ovn::test::kTogakiBoxWidth) / 2.0f, 0.0f},
   };
   for (const Case& c : cases) {
     const auto [x, y] = cursorAt(c.n, c.text);
