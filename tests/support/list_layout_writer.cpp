@@ -87,7 +87,17 @@ std::vector<std::uint8_t> listCursorContentLayout() {
   D2bLayout layout;
   layout.sections = {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25},
                      {"disable_to_active", 25, 30}};
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_cursor", {0, 0, 600, 40}, 30.0f)};
+  // A clear blue bar over the row with a bright edge at its left: the row
+  // and its text show through it.
+  D2bObject bar = listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_cursor", {0, 0, 600, 40}, 30.0f);
+  const float barColour[4] = {170.0f, 170.0f, 200.0f, 255.0f};
+  D2bObject edge = listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_cursor_edge", {0, 0, 6, 40}, 30.0f);
+  const float edgeColour[4] = {255.0f, 250.0f, 225.0f, 150.0f};
+  for (int c = 0; c < 4; ++c) {
+    bar.color[c] = d2bValue(barColour[c]);
+    edge.color[c] = d2bValue(edgeColour[c]);
+  }
+  layout.objects = {bar, edge};
   return writeD2b(layout);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/gender_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/stage_widget_layout_writer.h"
+#include "tests/support/ui_layout_parts.h"
 
 namespace ovn::test {
 namespace {
@@ -22,17 +23,6 @@ D2bObject nameInputLayoutWriterReference(std::uint16_t id, const std::string& fi
   return o;
 }
 
-D2bObject nameInputLayoutWriterFrame(std::uint16_t id, const std::string& name, float x, float y) {
-  return d2bKeyed(2, id, name, x, y, 1.0f, 1.0f, kNameInputLayoutWriterLength);
-}
-
-D2bObject nameInputLayoutWriterMessage(std::uint16_t id, const std::string& name, float w, float h) {
-  D2bObject o = d2bKeyed(1, id, name, 0.0f, 0.0f, w, h, kNameInputLayoutWriterLength);
-  o.window[0] = w;
-  o.window[1] = h;
-  return o;
-}
-
 D2bLayout nameInputLayoutWriterLayoutOf(std::vector<D2bSection> sections, std::vector<D2bObject> objects) {
   D2bLayout layout;
   layout.sections = std::move(sections);
@@ -41,7 +31,7 @@ D2bLayout nameInputLayoutWriterLayoutOf(std::vector<D2bSection> sections, std::v
 }
 
 std::vector<std::uint8_t> nameInputLayoutWriterTextBox(const std::string& cell, int perRow) {
-  std::vector<D2bObject> objects = {nameInputLayoutWriterFrame(1, "_root_", 0, 0)};
+  std::vector<D2bObject> objects = {uiAnchor(1, "_root_", 0, 0, kNameInputLayoutWriterLength)};
   std::uint16_t id = 2;
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < perRow; ++i) {
@@ -49,9 +39,15 @@ std::vector<std::uint8_t> nameInputLayoutWriterTextBox(const std::string& cell, 
                                                        kNameRowStep * static_cast<float>(row)));
     }
   }
-  for (int row = 0; row < 2; ++row)
-    objects.push_back(
-        nameInputLayoutWriterReference(id++, "com_g_cursor_00", 0, kNameRowStep * static_cast<float>(row)));
+  // Each field's frame: the shared cursor (a 600 x 40 bar) over the row's
+  // cells, shown while the field is the one chosen.
+  for (int row = 0; row < 2; ++row) {
+    D2bObject frame =
+        nameInputLayoutWriterReference(id++, "com_g_cursor_00", -4, kNameRowStep * static_cast<float>(row) - 2);
+    frame.pos[2] = d2bValue((kNameCellStep * static_cast<float>(perRow) + 4) / 600.0f);
+    frame.pos[3] = d2bValue(64.0f / 40.0f);
+    objects.push_back(frame);
+  }
   return writeD2b(nameInputLayoutWriterLayoutOf(kNameInputLayoutWriterInLoopOut, objects));
 }
 
@@ -65,22 +61,29 @@ std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone) {
   const char* groups[2] = {"story_g_name_m_00", "story_g_name_f_00"};
   const char* boards[2] = {"story_l_name_m_00", "story_l_name_f_00"};
   for (std::int32_t gender = 0; gender < 2; ++gender) {
+    // The header and the instruction at the top, the master's figure on the
+    // left and the two name fields on a plate to its right.
     add(boards[gender],
         writeD2b(nameInputLayoutWriterLayoutOf(
             kNameInputLayoutWriterInLoopOut,
-            {nameInputLayoutWriterFrame(1, "n_attach_parts_00", kNameAttachX, kNameAttachY),
-             nameInputLayoutWriterMessage(2, "m_name_input_00", 600, 40),
-             nameInputLayoutWriterMessage(3, "m_caption_00", 600, 40),
+            {uiAnchor(1, "n_attach_parts_00", kNameAttachX, kNameAttachY, kNameInputLayoutWriterLength),
+             uiText(2, "m_name_input_00", 124, 218, 32, 1680, kNameInputLayoutWriterLength),
+             uiText(3, "m_caption_00", 120, 150, 52, 1680, kNameInputLayoutWriterLength),
              nameInputLayoutWriterReference(4, "com_g_deco_delta_00", 0, 0),
-             nameInputLayoutWriterReference(5, groups[gender], 0, 0)})),
+             nameInputLayoutWriterReference(5, groups[gender], kNameGroupX, kGenderGroupY),
+             uiPicture(6, "t_bg_name_00", "ui_story_plate_gender_00_00", kNameAttachX - 60, kNameAttachY - 50,
+                       kNameCellStep * 12 + 120, kNameRowStep + 160, kNameInputLayoutWriterLength, 20.0f)})),
         "");
     add(groups[gender], masterGroupLayout(gender), boards[gender]);
   }
   add("story_g_name_short_00", nameInputLayoutWriterTextBox("com_p_input_msg_wide_00", 4), "");
   add("story_g_name_long_00", nameInputLayoutWriterTextBox("com_p_input_msg_narrow_00", 12), "");
+  // The caret: a bar at the left edge of its cell that blinks.
+  D2bObject caret = uiBar(2, "t_caret_00", 2, 4, 4, 52, {255, 240, 220, 120}, kNameInputLayoutWriterLength);
+  uiAlphaKeys(caret, {{0, 255.0f}, {10, 255.0f}, {11, 0.0f}, {20, 0.0f}});
   add("com_p_caret_00",
-      writeD2b(nameInputLayoutWriterLayoutOf({{"loop", 0, 20}}, {nameInputLayoutWriterFrame(1, "_root_", 0, 0),
-                                                                 nameInputLayoutWriterFrame(2, "t_caret_00", 0, 0)})),
+      writeD2b(nameInputLayoutWriterLayoutOf(
+          {{"loop", 0, 20}}, {uiAnchor(1, "_root_", 0, 0, kNameInputLayoutWriterLength), caret})),
       "");
   if (!standalone) return files;
   // What the board shares with other screens of the tree.

@@ -1,26 +1,31 @@
 #pragma once
 // The D2a layouts of the master's name entry board, in the binary form: the
 // boards "story_l_name_m_00.d2b" and "story_l_name_f_00.d2b" ("in" 0-10,
-// "loop" 10-40, "out" 40-50) with the attach point "n_attach_parts_00" at
-// (kNameAttachX, kNameAttachY), the texts "m_name_input_00" and
-// "m_caption_00", the decoration "com_g_deco_delta_00" and the master's
-// figure group ("story_g_name_m_00" or "story_g_name_f_00", the gender
-// writer's group of that gender); the text boxes "story_g_name_short_00.d2b"
-// (8 cells "com_p_input_msg_wide_00") and "story_g_name_long_00.d2b" (24
-// cells "com_p_input_msg_narrow_00"), each with two field frames
-// "com_g_cursor_00" in its rows; the caret "com_p_caret_00.d2b" ("loop").
+// "loop" 10-40, "out" 40-50) with the clear attach point
+// "n_attach_parts_00" at (kNameAttachX, kNameAttachY) on a plate, the
+// instruction "m_name_input_00" and the header "m_caption_00" at the top,
+// the decoration "com_g_deco_delta_00" and the master's figure group
+// ("story_g_name_m_00" or "story_g_name_f_00", the gender writer's group of
+// that gender) at (kNameGroupX, kGenderGroupY); the text boxes
+// "story_g_name_short_00.d2b" (8 cells "com_p_input_msg_wide_00") and
+// "story_g_name_long_00.d2b" (24 cells "com_p_input_msg_narrow_00"), each
+// with two field frames "com_g_cursor_00" over its rows;
+// the caret "com_p_caret_00.d2b" ("loop": a bar that blinks).
 // The files the board shares with other screens (the decoration, the
 // group's parts, the stand pictures and effects, the cells, the field
 // frames and the text input box's own layout) come with standalone only.
 
 #include <vector>
 
+#include "tests/support/gender_layout_writer.h"
 #include "tests/support/theater_layout_writer.h"
 
 namespace ovn::test {
 
-inline constexpr float kNameAttachX = 960.0f;
-inline constexpr float kNameAttachY = 400.0f;
+inline constexpr float kNameAttachX = 880.0f;
+inline constexpr float kNameAttachY = 500.0f;
+// Where the board places the master's figure group (kGenderGroupY down).
+inline constexpr float kNameGroupX = 400.0f;
 // Horizontal step between two cells of a row; the lower row is kNameRowStep
 // below the upper.
 inline constexpr float kNameCellStep = 48.0f;

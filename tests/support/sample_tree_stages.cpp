@@ -647,6 +647,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
+  for (ovn::test::TheaterLayoutFile& picture : ovn::test::masterPictureFiles()) {
+    add(files, "resource/target/win/texture/" + picture.name, std::move(picture.bytes), SampleUse::kNamed);
+  }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.
   add(files, layouts + "com_l_skip_00.d2b", writeSkipPromptLayout(), SampleUse::kNamed);

@@ -167,18 +167,28 @@ std::vector<StageWidgetLayoutFile> textInputLayoutFiles() {
                                                  {"n_input_wide_01", 140.0f, 50.0f},
                                                  {"n_input_narrow_00", 100.0f, 50.0f},
                                                  {"n_input_narrow_01", 130.0f, 50.0f},
-                                                 "t_underline_00",
+                                                 stageWidgetLayoutWriterPanel("t_underline_00", 0.0f, 60.0f, 100.0f,
+                                                                              3.0f, 200.0f, 215.0f, 240.0f),
                                                  "com_p_input_msg_wide_00",
                                                  "com_p_input_msg_wide_00",
                                                  "com_p_input_msg_narrow_00",
-                                                 "com_p_input_msg_narrow_00"}));
+                                                 "com_p_input_msg_narrow_00"},
+                                                true));
+  // A cell: its character in 40-unit glyphs over an underline, on a dark
+  // ground (the background part) a little narrower than the 48-unit step.
   for (const char *size : {"wide", "narrow"}) {
     const std::string bg = std::string("com_p_input_bg_") + size + "_00";
-    files.push_back(
-        stageWidgetLayoutWriterLayout(std::string("com_p_input_msg_") + size + "_00",
-                                      fiveFrames({"loop_passive", "to_active", "loop_active", "to_passive"}),
-                                      {"_root_", "m_msg_00", "t_underline_00", stageWidgetLayoutWriterRef(bg)}));
-    files.push_back(stageWidgetLayoutWriterLayout(bg, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 90}}, {"n_bg"}));
+    Obj character = stageWidgetLayoutWriterText("m_msg_00", 4.0f, 8.0f, 40.0f);
+    character.window[0] = 44.0f;
+    files.push_back(stageWidgetLayoutWriterLayout(
+        std::string("com_p_input_msg_") + size + "_00",
+        fiveFrames({"loop_passive", "to_active", "loop_active", "to_passive"}),
+        {"_root_", character, stageWidgetLayoutWriterPanel("t_underline_00", 2.0f, 54.0f, 40.0f, 3.0f, 200.0f, 215.0f, 240.0f),
+         stageWidgetLayoutWriterRef(bg)},
+        true));
+    files.push_back(stageWidgetLayoutWriterLayout(
+        bg, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 90}},
+        {stageWidgetLayoutWriterPanel("n_bg", 0.0f, 0.0f, 44.0f, 60.0f, 30.0f, 40.0f, 80.0f, 200.0f)}));
   }
   return files;
 }

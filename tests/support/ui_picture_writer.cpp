@@ -1,0 +1,148 @@
+#include "tests/support/ui_picture_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ovn::test {
+namespace {
+
+// A clear picture of the size, texels written by put.
+struct Canvas {
+  DdsFile file;
+  std::uint32_t width;
+  std::uint32_t height;
+
+  Canvas(std::uint32_t w, std::uint32_t h) : file(makeDds2D(w, h, 1, 28)), width(w), height(h) {
+    std::fill(file.pixels.begin(), file.pixels.end(), std::uint8_t{0});
+  }
+  void put(std::int64_t x, std::int64_t y, UiColour c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    std::uint8_t* texel = file.pixels.data() + 4 * (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x));
+    texel[0] = c.r;
+    texel[1] = c.g;
+    texel[2] = c.b;
+    texel[3] = c.a;
+  }
+  void fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, UiColour c) {
+    for (std::int64_t y = y0; y < y1; ++y) {
+      for (std::int64_t x = x0; x < x1; ++x) put(x, y, c);
+    }
+  }
+  // Texels whose centre lies within radius r of (cx, cy) (a ring between
+  // inner and r when inner > 0).
+  void disc(double cx, double cy, double r, double inner, UiColour c) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        if (d <= r && d >= inner) put(x, y, c);
+      }
+    }
+  }
+  // A line of the thickness from (x0, y0) to (x1, y1).
+  void line(double x0, double y0, double x1, double y1, double thickness, UiColour c) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double length2 = dx * dx + dy * dy;
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const double px = x + 0.5 - x0, py = y + 0.5 - y0;
+        const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+        if (std::hypot(px - t * dx, py - t * dy) <= thickness * 0.5) put(x, y, c);
+      }
+    }
+  }
+};
+
+UiColour scaled(UiColour c, double factor, std::uint8_t alpha) {
+  const auto channel = [factor](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v * factor), 0L, 255L));
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), alpha};
+}
+
+}  // namespace
+
+DdsFile makeUiPlateDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour border) {
+  if (height == 0) height = std::max<std::uint32_t>(width / 2, 1);
+  Canvas canvas(width, height);
+  canvas.fill(0, 0, width, height, border);
+  canvas.fill(2, 2, static_cast<std::int64_t>(width) - 2, static_cast<std::int64_t>(height) - 2, fill);
+  canvas.fill(2, 2, static_cast<std::int64_t>(width) - 2, 4, scaled(fill, 1.6, fill.a));
+  return canvas.file;
+}
+
+DdsFile makeUiSelectionFrameDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const std::int64_t s = size;
+  canvas.fill(0, 0, s, s, scaled(colour, 1.0, 40));
+  canvas.fill(0, 0, s, 3, colour);
+  canvas.fill(0, s - 3, s, s, colour);
+  canvas.fill(0, 0, 3, s, colour);
+  canvas.fill(s - 3, 0, s, s, colour);
+  return canvas.file;
+}
+
+DdsFile makeUiPointerDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  for (std::uint32_t y = 0; y < size; ++y) {
+    // The right edge of the triangle at this row: the tip at the middle row.
+    const double half = size / 2.0;
+    const double reach = (half - std::fabs(y + 0.5 - half)) / half * size;
+    for (std::uint32_t x = 0; x < size; ++x) {
+      if (x + 0.5 <= reach) canvas.put(x, y, colour);
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiFigureDds(std::uint32_t width, UiColour colour) {
+  const std::uint32_t height = 2 * width;
+  Canvas canvas(width, height);
+  const double w = width;
+  const UiColour outline = scaled(colour, 0.45, 255);
+  // Outline first, then the figure one texel inside it.
+  canvas.disc(w / 2, w * 0.32, w * 0.22 + 1.5, 0.0, outline);
+  canvas.fill(std::lround(w * 0.22) - 2, std::lround(w * 0.56) - 2, std::lround(w * 0.78) + 2, std::lround(w * 1.3) + 2,
+              outline);
+  canvas.fill(std::lround(w * 0.28) - 2, std::lround(w * 1.3), std::lround(w * 0.72) + 2, std::lround(w * 1.95) + 2,
+              outline);
+  canvas.disc(w / 2, w * 0.32, w * 0.22, 0.0, scaled(colour, 1.15, 255));
+  canvas.fill(std::lround(w * 0.22), std::lround(w * 0.56), std::lround(w * 0.78), std::lround(w * 1.3), colour);
+  canvas.fill(std::lround(w * 0.28), std::lround(w * 1.3), std::lround(w * 0.47), std::lround(w * 1.95),
+              scaled(colour, 0.75, 255));
+  canvas.fill(std::lround(w * 0.53), std::lround(w * 1.3), std::lround(w * 0.72), std::lround(w * 1.95),
+              scaled(colour, 0.75, 255));
+  return canvas.file;
+}
+
+DdsFile makeUiGenderMarkDds(std::uint32_t size, std::int32_t gender, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  const double thickness = std::max(2.0, s * 0.09);
+  if (gender == 1) {
+    canvas.disc(s * 0.5, s * 0.36, s * 0.26, s * 0.26 - thickness, colour);
+    canvas.line(s * 0.5, s * 0.62, s * 0.5, s * 0.95, thickness, colour);
+    canvas.line(s * 0.34, s * 0.8, s * 0.66, s * 0.8, thickness, colour);
+  } else {
+    canvas.disc(s * 0.4, s * 0.6, s * 0.26, s * 0.26 - thickness, colour);
+    canvas.line(s * 0.58, s * 0.42, s * 0.9, s * 0.1, thickness, colour);
+    canvas.line(s * 0.64, s * 0.1, s * 0.9, s * 0.1, thickness, colour);
+    canvas.line(s * 0.9, s * 0.1, s * 0.9, s * 0.36, thickness, colour);
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
+  Canvas canvas(width, height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const double v = 1.0 - std::fabs((y + 0.5) / height * 2.0 - 1.0);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const double u = 1.0 - std::fabs((x + 0.5) / width * 2.0 - 1.0);
+      const double a = std::min(1.0, u * 3.0) * v * v;
+      canvas.put(x, y, {colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(colour.a * a))});
+    }
+  }
+  return canvas.file;
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,40 @@
+#pragma once
+// Pictures of our own for the sample tree's screens, in format 28 (RGBA8,
+// one level, the DDS form of dds_writer.h), drawn so that a person reads a
+// screen made of them: a button plate with a lit edge, a selection frame,
+// a pointer, a caret, a standing figure, the two gender marks and a thin
+// decoration line. Each picture stays legible when a layout stretches it.
+
+#include <cstdint>
+
+#include "tests/support/dds_writer.h"
+
+namespace ovn::test {
+
+// Red, green, blue and alpha of a texel.
+struct UiColour {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  std::uint8_t a = 255;
+};
+
+// A plate: fill inside a border two texels wide, its top edge lighter
+// (size x size / 2 when height is 0).
+DdsFile makeUiPlateDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour border);
+// A selection frame: a bright border three texels wide around a clear
+// middle, a faint glow inside it.
+DdsFile makeUiSelectionFrameDds(std::uint32_t size, UiColour colour);
+// A pointer: a filled triangle pointing right, on a clear ground.
+DdsFile makeUiPointerDds(std::uint32_t size, UiColour colour);
+// A standing figure: head, body and legs in the colour, an outline darker,
+// on a clear ground (width x 2 width).
+DdsFile makeUiFigureDds(std::uint32_t width, UiColour colour);
+// The gender marks on a clear ground: 0 a ring with an arrow to the upper
+// right, 1 a ring with a cross below.
+DdsFile makeUiGenderMarkDds(std::uint32_t size, std::int32_t gender, UiColour colour);
+// A soft horizontal light: opaque in the middle row, fading to clear at
+// the top and bottom and at both ends.
+DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour);
+
+}  // namespace ovn::test
