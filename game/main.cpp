@@ -20,6 +20,7 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
 #include "engine/app/frame_loop.h"
+#include "engine/core/draw_error.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
 #include "engine/render/device/graphics_device.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr const char* kLoadErrorPrefix = "LoadError: ";
+constexpr const char* kDrawErrorPrefix = "DrawError: ";
 
 constexpr long long kMaxSeed = 32767;
 
@@ -100,10 +102,12 @@ void onFrameStart(std::uint64_t frame) {
 }
 
 // Each notice of the error list once on standard error (the list shows its
-// notices again every frame while they live). Load errors are printed when
-// they are reported (printLoadError), also those the list never holds.
+// notices again every frame while they live). Load and draw errors are
+// printed when they are reported (printLoadError), also those the list
+// never holds, and a draw error again in each scene that meets it.
 void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
   if (std::strncmp(text, kLoadErrorPrefix, std::strlen(kLoadErrorPrefix)) == 0) return;
+  if (std::strncmp(text, kDrawErrorPrefix, std::strlen(kDrawErrorPrefix)) == 0) return;
   static std::size_t printed[256] = {};
   static std::size_t next = 0;
   const std::size_t hash = std::hash<std::string>{}(text);
@@ -212,6 +216,7 @@ int main(int argc, char** argv) {
   vask::installGameStart();
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
+  ovn::setDrawErrorEcho(&printLoadError);
   vask::setStepEcho(&printFlowStep);
   // The debug tools sit above the game: the program gives the game's debug
   // listings their printer.

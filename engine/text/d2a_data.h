@@ -123,6 +123,14 @@ public:
   float LoopStart = 0.0f;
   float LoopEnd = -1.0f;
   D2aReference root;
+  // The layout file the data is built from, as its task was asked to load
+  // it (empty for data built otherwise): what a draw error names.
+  SimpleString sourcePath;
+  // Set by the task for each draw: the layout's frame rests (it does not
+  // play, or has played to its end without a loop), so a part's place is
+  // where the layout puts it, not a step of a move onto the screen; a part
+  // drawn wholly off the screen then is a draw error.
+  bool checkPlacement = false;
   SimpleArray<D2aKey<std::int32_t>> intKeys;
   SimpleArray<D2aKey<float>> floatKeys;
   SimpleArray<D2aKey<SimpleStringWide>> stringKeys;

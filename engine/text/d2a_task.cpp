@@ -44,6 +44,7 @@ float D2aTask::frameTime() { return gFrameTime.load(std::memory_order_relaxed); 
 
 void D2aTask::load(const char* path) {
   state_ = kStateLoading;
+  data_.sourcePath.assignCStr(path ? path : "");
   if (!path) {
     file_.release(false);  // nothing to read: the load fails
     return;
@@ -254,6 +255,7 @@ void D2aTask::drawObjects() {
   if (!(flags_ & kFlagDataReady)) return;
   applyCurrentFrame();
   const float dt = frameTime();
+  data_.checkPlacement = !(flags_ & kFlagPlaying) || (!(flags_ & kFlagLoop) && isAnimeEnd());
   data_.drawMessageTags(dt);
   for (std::uint32_t i = 0; i < data_.objects.count(); ++i) {
     data_.drawObject(static_cast<std::int32_t>(i), dt);

@@ -1,9 +1,12 @@
 #include "engine/text/d2a_texture.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "engine/core/draw_error.h"
 #include "engine/core/matrix.h"
 #include "engine/core/value_packing.h"
+#include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_box_objects.h"
 #include "engine/text/d2a_data.h"
@@ -217,6 +220,42 @@ Placement placementOf(const D2aCommon& object, const D2aObjectState& state) {
   return p;
 }
 
+// The slot holds the white texture loadTextureSlot loads for an empty name.
+bool showsFallbackWhite(const Texture& slot) {
+  const char* path = slot.handle_.getPath();
+  if (!path) return false;
+  const std::size_t length = std::strlen(path);
+  constexpr std::size_t kLength = sizeof "sys_white.dds" - 1;
+  return length >= kLength && std::strcmp(path + length - kLength, "sys_white.dds") == 0 &&
+         (length == kLength || path[length - kLength - 1] == '/' || path[length - kLength - 1] == '\\');
+}
+
+const char* layoutName(const D2aCommon& object) {
+  return object.owner && !object.owner->sourcePath.empty() ? object.owner->sourcePath.c_str() : "(no file)";
+}
+
+// The quad's bounds lie wholly outside the 2D screen (with its letterbox
+// margins); a turned quad is taken by the circle about its pivot that holds
+// it at any angle. False without a context or for an empty quad.
+bool whollyOffScreen(const Placement& p) {
+  const GraphicsContext* context = GraphicsContext::getInstance();
+  if (!context || context->width2D_ == 0 || context->height2D_ == 0 || !(p.w > 0.0f) || !(p.h > 0.0f)) return false;
+  float cx = p.x;
+  float cy = p.y;
+  float ex = p.w * 0.5f;
+  float ey = p.h * 0.5f;
+  if (p.angle != 0.0f) {
+    cx += p.px;
+    cy += p.py;
+    ex = ey = std::sqrt(p.px * p.px + p.py * p.py) + std::sqrt(ex * ex + ey * ey);
+  }
+  const float left = -context->letterboxX_;
+  const float top = -context->letterboxY_;
+  const float right = static_cast<float>(context->width2D_) + context->letterboxX_;
+  const float bottom = static_cast<float>(context->height2D_) + context->letterboxY_;
+  return cx + ex <= left || cx - ex >= right || cy + ey <= top || cy - ey >= bottom;
+}
+
 }  // namespace
 
 void D2aTexture::draw(float deltaSeconds) {
@@ -240,6 +279,27 @@ void D2aTexture::draw(float deltaSeconds) {
   if ((color >> 24) == 0) return;
   const std::uint32_t shadowColor = texturePacked(shadowTint);
   const Placement p = placementOf(*this, state);
+  const bool masked = (flags & kFlagMask) != 0;
+  const bool untextured = (flags & kFlagUntextured) != 0;
+  // The quad still draws (a picture that is not there shows the white
+  // texture): the report names what is missing.
+  if (!untextured) {
+    if (!currentTexture_->isReady()) {
+      reportDrawError("layout %s part %u: texture \"%s\" not loaded", layoutName(*this), uniqueId, texName.c_str());
+    } else if (texName.empty() && showsFallbackWhite(*currentTexture_)) {
+      // A picture part whose layout names no picture loads the white
+      // texture (loadTextureSlot): a white block where an image belongs.
+      // One that names "sys_white" asks for the white.
+      reportDrawError("layout %s part %u: no texture named (drawn white)", layoutName(*this), uniqueId);
+    }
+  }
+  if (masked && !currentMask_->isReady()) {
+    reportDrawError("layout %s part %u: mask texture \"%s\" not loaded", layoutName(*this), uniqueId,
+                                  maskName.c_str());
+  }
+  if (owner && owner->checkPlacement && whollyOffScreen(p)) {
+    reportDrawError("layout %s part %u: placed wholly off the screen", layoutName(*this), uniqueId);
+  }
   const bool clamp = (flags & kFlagClamp) != 0;
   setAddressMode(*currentTexture_, clamp);
   setAddressMode(*currentMask_, clamp);
@@ -266,8 +326,6 @@ void D2aTexture::draw(float deltaSeconds) {
     }
   }
 
-  const bool masked = (flags & kFlagMask) != 0;
-  const bool untextured = (flags & kFlagUntextured) != 0;
   const std::int32_t mode = state.blendMode;
   if (masked && untextured && mode < 0) return;
   const std::uint32_t blend = mode >= 0 ? static_cast<std::uint32_t>(mode) : kBlendOff;

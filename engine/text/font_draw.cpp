@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/draw_error.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/resource/texture.h"
 #include "engine/text/font.h"
@@ -651,6 +652,21 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
                      run.depth, (run.flags & 0x20) != 0, options, run.clip);
 }
 
+namespace {
+
+// A character the font has no glyph for draws as the fallback (a bitmap
+// font's box or star, an outline font's star) or as a gap.
+void reportMissingGlyph(const FontPack& font, char16_t code, const GlyphRef& found, std::int32_t added) {
+  if (code == u'\n' || code == u'\r') return;
+  const bool missing = font.outline ? !found.pack && added == OutlineFont::kNoGlyph
+                                    : !found.pack || found.record.code != code;
+  if (!missing) return;
+  reportDrawError("font %s (%d) has no glyph U+%04X", font.name.empty() ? "(unnamed)" : font.name.c_str(), font.id,
+                  static_cast<unsigned>(code));
+}
+
+}  // namespace
+
 void Font::drawTextW(float x, float y, float depth, float size, float height, const char16_t* text,
                      std::uint32_t color, std::uint32_t flags, std::int32_t fontId, float spacing,
                      std::int32_t effectKind, float dx, float dy, std::uint32_t effectColor, float rotation,
@@ -676,9 +692,11 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   for (std::uint32_t i = 0; i < length; ++i) {
     const GlyphRef* cached = entry.dirty.load(std::memory_order_acquire) ? nullptr : entry.readMap.find(text[i]);
     if (!cached) {
-      self->getGlyph(text[i], fontId, size, lookups[i], nullptr);
+      std::int32_t added = 0;
+      self->getGlyph(text[i], fontId, size, lookups[i], &added);
       cached = &lookups[i];
       mapped = false;
+      reportMissingGlyph(*font, text[i], *cached, added);
     }
     refs[i] = cached;
     if (cached->pack) usedSets |= cached->set >= 0 && cached->set < FontPack::kSetCount ? 1u << cached->set : ~0u;

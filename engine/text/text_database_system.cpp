@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/delimited_text.h"
+#include "engine/core/draw_error.h"
 #include "engine/core/error_message.h"
 #include "engine/core/json.h"
 #include "engine/core/keyed_table.h"
@@ -561,10 +562,25 @@ bool TextDatabaseSystem::getTextRecord(TextRecord& record, std::uint32_t keyId) 
 }
 
 bool TextDatabaseSystem::bindTextRecord(TextRecord& record, std::uint32_t keyId) const {
+  return bindRecord(record, keyId, nullptr, true);
+}
+
+void TextDatabaseSystem::reportMissingText(std::uint32_t keyId, const char* keyName) const {
+  // While files still load a text may be missing only for now.
+  if (!isLoaded() || files_.count() == 0) return;
+  if (keyName) {
+    reportDrawError("text %s has no entry", keyName);
+  } else {
+    reportDrawError("text 0x%08X has no entry", keyId);
+  }
+}
+
+bool TextDatabaseSystem::bindRecord(TextRecord& record, std::uint32_t keyId, const char* keyName, bool report) const {
   std::int32_t fileIndex = -1;
   std::int32_t entryIndex = -1;
   if (!findEntry(keyId, fileIndex, entryIndex)) {
     record.setDummy(keyId);
+    if (report) reportMissingText(keyId, keyName);
     return false;
   }
   const TextDbFile& file = files_[static_cast<std::uint32_t>(fileIndex)];
@@ -582,7 +598,9 @@ bool TextDatabaseSystem::getTextRecordF(TextRecord& record, std::uint32_t keyId)
   char key[128];
   const int written = std::snprintf(key, sizeof key, "%s_f", file.keyOf(file.entry(static_cast<std::uint32_t>(entryIndex))));
   if (written < 0 || written >= static_cast<int>(sizeof key)) return false;
-  return getTextRecord(record, crc32String(key));
+  if (!bindRecord(record, crc32String(key), key, true)) return false;
+  record.process(nullptr);
+  return true;
 }
 
 bool TextDatabaseSystem::hasText(std::uint32_t keyId) const {
@@ -649,7 +667,9 @@ void TextDatabaseSystem::getString(std::uint32_t keyId, SimpleStringWide& out, b
 void TextDatabaseSystem::getRawString(std::uint32_t keyId, SimpleStringWide& out) const {
   out.assign(nullptr, 0);
   TextRecord record;
-  if (getTextRecord(record, keyId)) out = record.getRawText();
+  if (!bindRecord(record, keyId, nullptr, false)) return;
+  record.process(nullptr);
+  out = record.getRawText();
 }
 
 void TextDatabaseSystem::getTextCopy(std::uint32_t keyId, SimpleStringWide& out) const { getString(keyId, out, true); }
@@ -660,7 +680,13 @@ void TextDatabaseSystem::getByFormat(SimpleStringWide& out, bool plain, bool emp
   std::snprintf(key, sizeof key, format, value);
   if (emptyWhenMissing) out.assign(nullptr, 0);
   TextRecord record;
-  if (!getTextRecord(record, crc32String(key)) && emptyWhenMissing) return;
+  // Only the placeholder that shows is a draw error; an empty text is what
+  // the caller asked for.
+  if (bindRecord(record, crc32String(key), key, !emptyWhenMissing)) {
+    record.process(nullptr);
+  } else if (emptyWhenMissing) {
+    return;
+  }
   copyText(record, out, plain);
 }
 
@@ -685,7 +711,9 @@ bool TextDatabaseSystem::charaNameHasPlayerName(std::int32_t charaId) const {
   char key[64];
   formatCharaNameKey(charaId, key, sizeof key);
   TextRecord record;
-  return getTextRecord(record, crc32String(key)) && record.hasPlayerName();
+  if (!bindRecord(record, crc32String(key), key, false)) return false;
+  record.process(nullptr);
+  return record.hasPlayerName();
 }
 
 void TextDatabaseSystem::getDayText(std::int32_t day, SimpleStringWide& out) const {

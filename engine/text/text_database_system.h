@@ -151,7 +151,9 @@ public:
   // are -1 when nothing is found.
   bool findEntry(std::uint32_t keyId, std::int32_t& fileIndex, std::int32_t& entryIndex) const;
   // Binds and processes record for keyId and answers true; when no file
-  // holds the key, makes it the dummy record and answers false.
+  // holds the key, makes it the dummy record and answers false, and once
+  // the files have loaded that is a draw error ("DrawError: text 0x<id> has
+  // no entry", draw_error.h).
   bool getTextRecord(TextRecord& record, std::uint32_t keyId) const;
   // The same without processing: the record reads its entry (source text,
   // values, key and voice names) and its processed texts stay empty.
@@ -286,6 +288,10 @@ private:
   static void bumpEntriesChangeCounter();
   // getString's wrap rule over a processed record.
   static void copyText(const TextRecord& record, SimpleStringWide& out, bool plain);
+  // bindTextRecord; with report, a missing key is a draw error named by
+  // keyName when it is given, by its id otherwise.
+  bool bindRecord(TextRecord& record, std::uint32_t keyId, const char* keyName, bool report) const;
+  void reportMissingText(std::uint32_t keyId, const char* keyName) const;
   void getByFormat(SimpleStringWide& out, bool plain, bool emptyWhenMissing, const char* format,
                    std::int32_t value) const;
 

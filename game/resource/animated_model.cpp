@@ -8,6 +8,7 @@
 #include "engine/animation/base_ik.h"
 #include "engine/animation/skeleton.h"
 #include "engine/app/config.h"
+#include "engine/core/draw_error.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/tagged_object.h"
@@ -357,7 +358,14 @@ void AnimatedModel::updateAndDraw(float dt, float priority) {
 }
 
 void AnimatedModel::draw(float sortKey) {
-  if (!model_.sceneGraph_ || !model_.material_) return;
+  if (!model_.sceneGraph_ || !model_.material_) {
+    // Set up without a scene graph: the pack never came.
+    if (model_.setupState() == 3 && !model_.sceneGraph_) {
+      const char* path = model_.handle_.getPath();
+      ovn::reportDrawError("model %s not loaded", path && path[0] ? path : "(no file)");
+    }
+    return;
+  }
   model_.draw(sortKey);
 }
 

@@ -184,6 +184,10 @@ public:
   void setAnimationSpeed(float speed);
 
   bool hasMotion(std::int32_t id) const;
+  // A layer asked for motion id, which the model does not hold: a draw
+  // error naming the model (nothing for a negative id or a motion still
+  // loading).
+  void reportMissingMotion(std::int32_t id) const;
   jux::animation::MotionSlot* getMotion(std::int32_t id) const;
   // The slot, made empty when absent (null for a negative id).
   jux::animation::MotionSlot* motionSlot(std::int32_t id);

@@ -4,6 +4,7 @@
 
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/base_ik.h"
+#include "engine/core/draw_error.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/diag/profiler.h"
@@ -22,6 +23,7 @@ void AnimatedModel::startLayer(std::int32_t layer, std::int32_t id, float weight
   if (!force && controller_->getLayerMotionId(layer) == id) return;
   MotionSlot* slot = getMotion(id);
   if (!slot) {
+    reportMissingMotion(id);
     controller_->clearLayer(layer);
     return;
   }
@@ -158,6 +160,20 @@ void AnimatedModel::setAnimationSpeed(float speed) {
 // ---- Motion slots ----
 
 bool AnimatedModel::hasMotion(std::int32_t id) const { return getMotion(id) != nullptr; }
+
+void AnimatedModel::reportMissingMotion(std::int32_t id) const {
+  // A negative id asks for no motion; a motion still loading comes later.
+  if (id < 0) return;
+  const auto it = motionSlots_.find(id);
+  if (it != motionSlots_.end() && it->second.isLoading()) return;
+  const char* path = model_.handle_.getPath();
+  if (it != motionSlots_.end() && it->second.name[0] != '\0') {
+    ovn::reportDrawError("model %s: motion %d (%s) not loaded", path && path[0] ? path : "(no file)", id,
+                         it->second.name);
+  } else {
+    ovn::reportDrawError("model %s has no motion %d", path && path[0] ? path : "(no file)", id);
+  }
+}
 
 MotionSlot* AnimatedModel::getMotion(std::int32_t id) const {
   const auto it = motionSlots_.find(id);

@@ -21,6 +21,7 @@
 
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
+#include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 
@@ -74,9 +75,11 @@ std::string text(const std::vector<ChildProcess::Line>& lines) {
 }
 
 // What a machine without sound or saved encyclopedia prints on standard
-// error, and nothing else.
+// error, and what the sample tree's screens cannot draw today, and nothing
+// else.
 bool isKnownNotice(const std::string& line) {
-  return line.rfind("audio: no audio ", 0) == 0 || line == "[D2ANowLoading] encyclopedia open count 0";
+  return line.rfind("audio: no audio ", 0) == 0 || line == "[D2ANowLoading] encyclopedia open count 0" ||
+         vask::test::isKnownDrawError(line);
 }
 
 struct Player {

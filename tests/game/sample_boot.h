@@ -86,7 +86,10 @@ public:
   // Every notice the error list showed so far, each once, in order.
   std::vector<std::string> notices() const;
   // The notices that none of the known start-up traces (parts still to
-  // come that note themselves once over any data) accounts for.
+  // come that note themselves once over any data) accounts for. Draw
+  // errors ("DrawError: ...") are left out: what the sample tree's screens
+  // cannot draw is checked where the real program plays them
+  // (tests/game/known_notices.cmake).
   std::vector<std::string> unexpectedNotices() const;
   // Every load error as it was reported, repeats kept, in order.
   std::vector<std::string> loadErrors() const;

@@ -18,6 +18,7 @@
 
 #include "engine/text/text_database_system.h"
 #include "platform/store/user.h"
+#include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
@@ -202,9 +203,9 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   const std::string& last = game.output().back().text;
   ASSERT_TRUE(isStatusLine(last)) << last;
   EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
-  // No notice but the sound device's.
+  // No notice but the sound device's and the known draw errors.
   for (const ChildProcess::Line& line : game.errors()) {
-    if (line.text != kNoSoundDevice) ADD_FAILURE() << line.text;
+    if (line.text != kNoSoundDevice && !vask::test::isKnownDrawError(line.text)) ADD_FAILURE() << line.text;
   }
 }
 

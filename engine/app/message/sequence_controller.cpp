@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/app/message/message_system.h"
+#include "engine/core/draw_error.h"
 #include "engine/core/memory.h"
 #include "engine/core/thread.h"
 
@@ -207,6 +208,9 @@ void SequenceController::launchUnit(SequenceUnit* unit) {
   if (!task) return;
   current_ = task;
   currentUnitName_ = unit->name();
+  // What the last scene could not draw is reported again when this one
+  // meets it.
+  resetDrawErrors();
   if (sequenceControllerInstance == this) publishRunningName(currentUnitName_.c_str());
   onUnitLaunched(task);
   task->onLaunched();

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_box_objects.h"
 #include "engine/text/d2a_data.h"
 #include "engine/text/d2a_texture.h"
 #include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/draw_error_log.h"
 
 namespace ovn {
 namespace {
@@ -222,6 +226,35 @@ TEST_F(D2aTextureDrawTest, AClipTextureShowsThroughTheMask) {
   // Placed by this object's box; the source's alpha times this object's.
   expectBounds(boundsOf(v, 0, 4), 0.0f, 0.0f, 40.0f, 20.0f, "projected");
   EXPECT_EQ(v[0].color >> 24, 0x80u);
+}
+
+// A picture part without its picture still draws (the white texture shows)
+// and says so, naming its layout and part; so does a part placed wholly off
+// the screen while the layout rests, and no other.
+TEST_F(D2aTextureDrawTest, APartThatCannotShowItsPictureIsADrawError) {
+  test::DrawErrorLog log;
+  data_.sourcePath.assignCStr("title_l_top_00.d2b");
+  const float width = static_cast<float>(GraphicsContext::getInstance()->width2D_);
+  D2aTexture* missing = texture();  // id 1: its slot holds no picture
+  place(*missing, 10.0f, 20.0f, 100.0f, 50.0f, 1.0f);
+  missing->texName.assignCStr("ui_logo");
+  D2aTexture* plain = texture();  // id 2: untextured, off the screen
+  place(*plain, width + 10.0f, 20.0f, 100.0f, 50.0f, 1.0f);
+  plain->flags = D2aCommon::kFlagUntextured;
+  D2aTexture* edge = texture();  // id 3: untextured, partly on the screen
+  place(*edge, -50.0f, 20.0f, 100.0f, 50.0f, 1.0f);
+  edge->flags = D2aCommon::kFlagUntextured;
+  drawAll();
+  drawAll();
+  const std::vector<std::string> whileMoving = {
+      "DrawError: layout title_l_top_00.d2b part 1: texture \"ui_logo\" not loaded"};
+  EXPECT_EQ(log.lines(), whileMoving);
+  data_.checkPlacement = true;
+  drawAll();
+  drawAll();
+  const std::vector<std::string> atRest = {
+      whileMoving[0], "DrawError: layout title_l_top_00.d2b part 2: placed wholly off the screen"};
+  EXPECT_EQ(log.lines(), atRest);
 }
 
 }  // namespace

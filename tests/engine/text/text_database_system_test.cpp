@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/text/text_record.h"
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
+#include "tests/support/draw_error_log.h"
 #include "tests/support/text_database_writer.h"
 
 namespace ovn {
@@ -293,6 +295,31 @@ TEST_F(TextFiles, GettersFormTheirKeysAndWrapPlayerNames) {
   EXPECT_EQ(db_->getKeyByIndex(-1), nullptr);
   EXPECT_EQ(db_->getKeyByIndex(static_cast<std::int32_t>(db_->getEntryCount())), nullptr);
   EXPECT_TRUE(db_->loadDlcText(nullptr, 1));  // no package table: nothing to load
+}
+
+// The placeholder that shows for a missing text is a draw error once the
+// files are in: named by the key a getter formed, by its id otherwise; a
+// getter that answers empty for a missing text, and a probe, report none.
+TEST_F(TextFiles, AMissingTextThatShowsThePlaceholderIsADrawError) {
+  test::DrawErrorLog log;
+  SimpleStringWide out;
+  TextRecord record;
+  db_->getString(crc32String("SYS_MENU_title"), out, false);  // no file held yet
+  EXPECT_TRUE(log.lines().empty());
+  ASSERT_TRUE(add(test::writeTextDatabase({{.key = "NAMED", .text = u"hi"}})));
+  db_->getString(crc32String("SYS_MENU_title"), out, false);
+  db_->getTextRecord(record, crc32String("SYS_MENU_title"));
+  db_->getMapName(6, out);
+  db_->getTextRecordF(record, crc32String("NAMED"));
+  db_->getCharaNameShort(5, out);
+  db_->getRawString(crc32String("SYS_MENU_quiet"), out);
+  EXPECT_FALSE(db_->hasText(crc32String("SYS_MENU_probe")));
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%08X", crc32String("SYS_MENU_title"));
+  const std::vector<std::string> expected = {"DrawError: text " + std::string(id) + " has no entry",
+                                             "DrawError: text SYS_COMMON_map_name_7 has no entry",
+                                             "DrawError: text NAMED_f has no entry"};
+  EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(TextFiles, AFormedKeyThatDoesNotFitIsRefused) {

@@ -18,6 +18,7 @@
 #include "engine/text/text_animation.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/engine/text/glyph_font_fixture.h"
+#include "tests/support/draw_error_log.h"
 #include "tests/support/glyph_file_writer.h"
 
 namespace ovn {
@@ -65,6 +66,18 @@ protected:
   static constexpr std::uint32_t kNoRounding = 0x80;
   Font* font_ = nullptr;
 };
+
+// A character without a glyph draws as a gap (no fallback glyph in this
+// font) and is a draw error naming the font and the character, once;
+// newlines are no characters to draw.
+TEST_F(TextDraw, ACharacterWithoutAGlyphIsADrawError) {
+  test::DrawErrorLog log;
+  font_->findFont(0)->name.assignCStr("sample");
+  for (int frame = 0; frame < 2; ++frame) Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"A\u00E9\nB", 0xFFFFFFFFu);
+  EXPECT_EQ(test::textOf(test::drawnGlyphs(0)), u"ABAB");
+  const std::vector<std::string> expected = {"DrawError: font sample (0) has no glyph U+00E9"};
+  EXPECT_EQ(log.lines(), expected);
+}
 
 // What reaches the font commands: nothing without a font or a text; UTF-8
 // text through the Unicode helper; the debug form in font 0 over its

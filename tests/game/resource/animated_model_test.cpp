@@ -22,6 +22,7 @@
 #include "tests/game/resource/animated_model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/draw_error_log.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/scene_stream_writer.h"
@@ -277,6 +278,23 @@ TEST_F(AnimatedModelTest, ChangeMotionStartsRestartsAndClears) {
   EXPECT_TRUE(m.isMotionLoop(9));
   EXPECT_EQ(m.getMotionSpeed(9), 0.0f);
   EXPECT_TRUE(m.isMotionEnd(9));
+}
+
+// A layer asked for a motion the model does not hold plays none, and says
+// so once, naming the model; a motion still loading comes later.
+TEST_F(AnimatedModelTest, AMotionTheModelLacksIsADrawError) {
+  AnimatedModel& m = hero();
+  ovn::test::DrawErrorLog log;
+  m.loadMotion(2, "m2.mtb", false);
+  m.changeMotion(0, 2, 1.0f, true, false);
+  m.changeMotion(0, -1, 1.0f, true, false);
+  EXPECT_TRUE(log.lines().empty());
+  for (int i = 0; i < 2; ++i) m.changeMotion(1, 5, 1.0f, true, true);
+  EXPECT_EQ(m.getMotionId(1), -1);
+  const std::vector<std::string> lines = log.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("DrawError: model ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" has no motion 5"), std::string::npos) << lines[0];
 }
 
 TEST_F(AnimatedModelTest, LayerZeroChangesCrossFadeAndThePoseFollowsTheMotion) {
