@@ -296,7 +296,6 @@ set(known_draw_errors
     "DrawError: text 0x84CD76B4 has no entry"  # SYS_MES_vs_info_end_game
     "DrawError: text 0x858FD47F has no entry"  # SYS_COMMON_index_ccast
     "DrawError: text 0x868E1BD1 has no entry"  # SYS_charmskill_ui_text_00001
-    "DrawError: text 0x86F66B5A has no entry"  # SYS_MENU_9-2_preview_mes_11_2
     "DrawError: text 0x8788CCD4 has no entry"  # SYS_MENU_2-2_dialog_mes_1
     "DrawError: text 0x87EFA76F has no entry"  # SYS_MENU_3-6-1_preview_mes_02
     "DrawError: text 0x895C9C6F has no entry"  # SYS_COMMON_net_connecting
@@ -304,6 +303,7 @@ set(known_draw_errors
     "DrawError: text 0x8A5B2AAC has no entry"  # SYS_MENU_8-1_preview_title2
     "DrawError: text 0x8A6DE104 has no entry"  # SYS_MENU_9-2_preview_mes_10_1
     "DrawError: text 0x8AAC81B6 has no entry"  # SYS_MENU_3-6-1_preview_mes_01
+    "DrawError: text 0x8BB54D83 has no entry"  # SYS_MENU_9-2_preview_mes_11_1
     "DrawError: text 0x8D1A7695 has no entry"
     "DrawError: text 0x8D5B659F has no entry"  # SYS_COMMON_index_hidden
     "DrawError: text 0x8E9CF190 has no entry"  # SYS_MES_acquisition_item_rare_install_skill
