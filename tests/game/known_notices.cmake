@@ -90,11 +90,11 @@ set(known_draw_errors
     "DrawError: layout result_p_rank_sectors_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout startup_p_detail_dataselect_00.d2b part 18: no texture named (drawn white)"
     "DrawError: layout startup_p_detail_dataselect_00.d2b part 19: no texture named (drawn white)"
-    "DrawError: layout story_g_stage_locator_00.d2b part 3: no texture named (drawn white)"
     "DrawError: layout tutorial_g_main.d2b part 2: no texture named (drawn white)"
     # Layout parts placed wholly off the screen.
     "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
     "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"
+    "DrawError: layout story_p_stage_thumb_00.d2b part 1: placed wholly off the screen"
     # Characters the font has no glyph for.
     "DrawError: font sample (0) has no glyph U+00D7"
     "DrawError: font sample (0) has no glyph U+25CB"
