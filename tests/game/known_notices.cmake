@@ -165,6 +165,7 @@ set(known_draw_errors
     "DrawError: text 0x0739723E has no entry"
     "DrawError: text 0x0802E19B has no entry"  # SYS_MES_info_game_over
     "DrawError: text 0x093981AB has no entry"  # SYS_MES_acquisition_item_speed
+    "DrawError: text 0x0A595A29 has no entry"  # SYS_COMMON_rank_c
     "DrawError: text 0x0A7A54E7 has no entry"
     "DrawError: text 0x0B114EC2 has no entry"  # SYS_MENU_2-3_button_3
     "DrawError: text 0x0E05BEDD has no entry"  # SYS_COMMON_net_info_connecting
