@@ -248,7 +248,15 @@ void ActorSimpleModel::setMovementActive(bool on) {
 
 void ActorSimpleModel::postUpdate(float dt) {
   const CharaMoveCollision* body = getMoveCollision();
-  if (body && body->isActive() && getControllerKind() != CON_NETWORK) position_ = *body->getResolvedPosition();
+  const bool networkDriven = getControllerKind() == CON_NETWORK;
+  const bool bodyMoves = body && body->isActive() && !networkDriven;
+  if (bodyMoves) position_ = *body->getResolvedPosition();
+  // The damage shapes stand where the body ended its frame, so that the
+  // attacks of the next physics step meet them there.
+  CharaDamageCollision* damage = getDamageCollision();
+  if (damage && body && damage->isActive() && !(flags2_ & kKeepDamageCollision)) {
+    damage->update(bodyMoves ? *body->getResolvedPosition() : position_);
+  }
   hook161();
   if (AnimatedModel* model = getModel(-1)) {
     lastMotionFrame_ = model->getMotionFrame(0);

@@ -62,6 +62,9 @@ constexpr std::int32_t kCodeCharaRequest = 160027;
 constexpr std::int32_t kCodeCharaAnswer = 160028;
 // Category 1: the HUD manager stops drawing its elements.
 constexpr std::int32_t kCodeHudStop = 3;
+// Category 0x800: the game-over screen is asked for (the player's last hero
+// down, or a stage rule's game-over effect).
+constexpr std::int32_t kCodeGameOverEffect = 220118;
 
 static_assert(ItemSlotTable::kSlotCount == UserSlotData::kItemSlotCount, "the item table is copied slot by slot");
 
@@ -487,6 +490,11 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
     case 160034:
       if (!clearConfirmed_) echoStep("stage: clear %s", getStageLabel());
       clearConfirmed_ = true;
+      break;
+    case kCodeGameOverEffect:
+      // The game-over screen starts once a battle, however many ask for it.
+      if (!gameOverShown_) echoStep("stage: game over %s", getStageLabel());
+      gameOverShown_ = true;
       break;
     case 180033: pickUpItem(data.intsB.at(0)); break;
     case 180037:

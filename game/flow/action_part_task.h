@@ -294,6 +294,8 @@ private:
   CostumeUnlockList newCostumes_;
   bool endWithFlag_ = false;
   bool clearConfirmed_ = false;
+  // "stage: game over" was told (once a battle).
+  bool gameOverShown_ = false;
   bool resultRequested_ = false;
   std::int32_t sortieCount_ = 0;
   std::int32_t money_ = 0;

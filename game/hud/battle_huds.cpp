@@ -67,7 +67,7 @@ void D2APlayerInfoHUD::execute(float dt) {
 void D2APlayerInfoHUD::onMessage(const message::messageData& message) {
   if (message.code != kCodeDefeated) return;
   for (D2AGameOver* screen : screens_) {
-    if (screen == D2AGameOver::getInstance()) screen->start();
+    if (screen == D2AGameOver::getInstance()) screen->start(message.data.tag);
   }
 }
 

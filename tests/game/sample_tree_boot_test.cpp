@@ -219,11 +219,12 @@ void checkStages() {
   EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount + 1));
   const ResultDB* results = ResultDB::getInstance();
   ASSERT_NE(results, nullptr);
-  // Every stage's row, and the first play's first stage's and the meadow's
-  // under their set names too.
-  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount + 2));
+  // Every stage's row, and the first play's first stage's, the meadow's and
+  // the harbor's under their set names too.
+  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount + 3));
   EXPECT_TRUE(results->hasStage(idOf(sample::kOpeningStage.setName)));
   EXPECT_TRUE(results->hasStage(idOf(sample::kStages[0].setName)));
+  EXPECT_TRUE(results->hasStage(idOf(sample::kStages[1].setName)));
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
   ASSERT_NE(difficulty, nullptr);
   EXPECT_EQ(difficulty->rowCount(), sample::kDifficultyRows);

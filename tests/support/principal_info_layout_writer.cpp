@@ -9,6 +9,11 @@ namespace {
 // Objects show for the whole timeline, which ends with "out".
 constexpr float kPrincipalInfoLayoutWriterTimelineEnd = 50.0f;
 
+// The game over's band (x, y, width, height) and text (x, y, size), on the
+// layouts' 1920 x 1080 screen.
+constexpr float kGameOverBand[4] = {0.0f, 465.0f, 1920.0f, 150.0f};
+constexpr float kGameOverText[3] = {778.0f, 505.0f, 64.0f};
+
 const std::vector<D2bSection> kBannerSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 D2bObject shown(D2bObject object) {
@@ -22,6 +27,24 @@ struct PrincipalInfoLayoutWriterBuilder {
   explicit PrincipalInfoLayoutWriterBuilder(const std::vector<D2bSection>& sections) { layout.sections = sections; }
   PrincipalInfoLayoutWriterBuilder& text(const char* name) {
     layout.objects.push_back(shown(hudLayoutMessage(id++, name, 0.0f, 0.0f, u"")));
+    return *this;
+  }
+  // A text at (x, y) of the given size, its colour grey (0 black, 255
+  // white).
+  PrincipalInfoLayoutWriterBuilder& text(const char* name, float x, float y, float size, float grey) {
+    D2bObject message = hudLayoutMessage(id++, name, x, y, u"");
+    message.pos[2] = d2bValue(size);
+    message.pos[3] = d2bValue(size);
+    for (std::size_t c = 1; c < 4; ++c) message.color[c] = d2bValue(grey);
+    layout.objects.push_back(shown(message));
+    return *this;
+  }
+  // A translucent black band (x, y, width, height).
+  PrincipalInfoLayoutWriterBuilder& band(const char* name, const float (&box)[4]) {
+    D2bObject band = d2bTexture(id++, name, "sys_white", box[0], box[1], box[2], box[3]);
+    band.color[0] = d2bValue(170.0f);
+    for (std::size_t c = 1; c < 4; ++c) band.color[c] = d2bValue(0.0f);
+    layout.objects.push_back(shown(band));
     return *this;
   }
   PrincipalInfoLayoutWriterBuilder& target(const char* name) {
@@ -65,8 +88,12 @@ std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
   victory.child("hud_p_principal_info_eff_square_00").child("hud_p_principal_info_eff_square_00");
   files.push_back(victory.file("hud_l_victory_00"));
 
+  // The game over: a dark band across the middle of the screen under its
+  // text, large and centred (the shadow a little below and right of it).
   PrincipalInfoLayoutWriterBuilder gameOver(kBannerSections);
-  gameOver.text("m_info_shadow_00_anim").text("m_info_00_anim");
+  gameOver.band("t_bg_00_anim", kGameOverBand);
+  gameOver.text("m_info_shadow_00_anim", kGameOverText[0] + 3.0f, kGameOverText[1] + 3.0f, kGameOverText[2], 0.0f)
+      .text("m_info_00_anim", kGameOverText[0], kGameOverText[1], kGameOverText[2], 255.0f);
   gameOver.child("hud_p_principal_info_eff_square_01").child("hud_p_principal_info_eff_square_01");
   files.push_back(gameOver.file("hud_l_gameover_00"));
 

@@ -148,6 +148,10 @@ inline constexpr const char* kHeroCommandLists[] = {"STAY",  "STAY_B", "WALK",  
 inline constexpr const char* kHeroAttackLists[] = {"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
 // The power of every combo step (its attack value A).
 inline constexpr float kHeroAttackPower = 40.0f;
+// An attack without a direction turns the player's hero to the nearest
+// opponent within this many degrees of its facing and this far away.
+inline constexpr float kHeroAimAngle = 90.0f;
+inline constexpr float kHeroAimRange = 5.0f;
 inline constexpr std::int32_t kBondLevels = 30;
 inline constexpr std::int32_t kBondPointsPerLevel = 100;
 inline constexpr std::int32_t kSharedAiRows = 10;
@@ -209,11 +213,17 @@ inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
 // stage is cleared by defeating its soldiers and lost when the hero falls.
 inline constexpr const char* kStagePurposeText = "SYS_MES_stage_purpose_soldiers";
 inline constexpr const char* kStageDefeatText = "SYS_MES_stage_defeat_hero";
+// The harbor (kStages[1]) is held against the clock: its starting mission
+// "M_harbor" shows its summary with a countdown of kHarborTimeLimit
+// seconds, and the countdown's end clears the stage.
+inline constexpr const char* kHarborSummary = "SYS_MES_summary_harbor";
+inline constexpr std::int32_t kHarborTimeLimit = 60;
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 // The another-battle menu's extra battle: a stage of the stage list without
-// a story chapter, over the meadow's battle set, with its own stage-select
-// row (after the story's) on the first field's map and thumbnail.
+// a story chapter, over the harbor's battle set (so against its clock),
+// with its own stage-select row (after the story's) on the first field's
+// map and thumbnail.
 inline constexpr const char* kAnotherBattleStage = "ex101";
 inline constexpr std::int32_t kAnotherBattleLevel = 12;
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];
@@ -874,11 +884,16 @@ inline constexpr StartupText kScreenTexts[] = {
     {kMeadowSummary, u"Take the far meadow", u"Take the far meadow"},
     {kStagePurposeText, u"Defeat every soldier", u"Defeat every soldier"},
     {kStageDefeatText, u"Your hero falls", u"Your hero falls"},
+    {kHarborSummary, u"Hold the harbor until the time runs out", u"Hold the harbor until the time runs out"},
     {"SYS_COMMON_index_k_lv", u"Bond", u"Bond"},
     {"SYS_COMMON_index_defeatinfo", u"Defeat condition", u"Defeat condition"},
     {"SYS_COMMON_index_wininfo", u"Victory condition", u"Victory condition"},
     {"SYS_COMMON_index_none_trigger", u"None", u"None"},
     {"SYS_MES_info_stg_clear", u"Stage clear", u"Stage clear"},
+    // The command spells' question when the player declines to revive a
+    // downed hero.
+    {"SYS_MENU_3-8_dialog_mes_1", u"Give up the revival and end the battle?",
+     u"Give up the revival and end the battle?"},
     {"SYS_MES_combo_info_count", u"Hits", u"Hits"},
     // The battle's earnings panel: defeats, QP and the hero's level.
     {"SYS_MES_profit_info_ko", u"KO", u"KO"},

@@ -44,7 +44,9 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // (area role 3) and gives the lead a line for its defeat; its second
 // control starts once the player stands in its first area and makes the
 // ally (role 1) an escort target (job type 511); its third clears the stage
-// once the player has defeated as many soldiers as its squads hold.
+// once the player has defeated as many soldiers as its squads hold. The
+// harbor starts "M_harbor": it is held against a countdown, whose end
+// clears it.
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -84,11 +86,24 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    std::to_string(soldiers) + ", 0)\n"
                                                    "  AddCommandGameClearEffect('M_main', 'clear')\n"
                                                    "  SetStartingMissionName('M_main')\n";
+  // The harbor's starting mission: its summary with the countdown, and
+  // the clear once the countdown has run out (the harbor is held to the
+  // end of its time, however many soldiers fall).
+  const std::string timed = set != "field_harbor" ? std::string()
+                                                  : "  CreateNewMission('M_harbor')\n"
+                                                    "  CreateNewControl('M_harbor', 'texts', '', 0, 0, 0)\n"
+                                                    "  AddCommandShowSummry('M_harbor', 'texts', '" +
+                                                    std::string(sample::kHarborSummary) + "', " +
+                                                    std::to_string(sample::kHarborTimeLimit) + ", 0)\n"
+                                                    "  CreateNewControl('M_harbor', 'clear', '', 0, 0, 2)\n"
+                                                    "  AddTriggerReachTimeLimit('M_harbor', 'clear')\n"
+                                                    "  AddCommandGameClearEffect('M_harbor', 'clear')\n"
+                                                    "  SetStartingMissionName('M_harbor')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
                              "  registeredMissionScript = nil\n"
                              "  coroutine.yield()\n" +
-                             defeat + main +
+                             defeat + main + timed +
                              "  registeredMissionScript = '" + set + "'\n"
                              "end\n";
   const std::string chunk = compileLuaChunk(source, ("=" + set).c_str());
@@ -128,8 +143,9 @@ std::vector<std::uint8_t> stageListFile() {
     if (&stage == &kStages[0] || stage.opening) row.i32(80, 1);
     rows.push_back(row);
   }
-  // No chapter: the extra battle is listed by the another-battle menu only.
-  rows.push_back(DbRecord(288).text(0, sample::kAnotherBattleStage).text(40, kStages[0].setName).i32(184, 1).i32(188, 1));
+  // No chapter: the extra battle is listed by the another-battle menu only;
+  // it is fought on the harbor's set, against its clock.
+  rows.push_back(DbRecord(288).text(0, sample::kAnotherBattleStage).text(40, kStages[1].setName).i32(184, 1).i32(188, 1));
   return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
 }
 
@@ -326,12 +342,13 @@ std::vector<std::uint8_t> resultFile() {
   const char* const ko[4][2] = {{"300", ""}, {"200", "299"}, {"100", "199"}, {"0", "99"}};
   const char* const combo[4][2] = {{"150", ""}, {"100", "149"}, {"50", "99"}, {"0", "49"}};
   // The stage rules look a stage's set name up (a row there gives its clear
-  // the victory event and the result screen): the first play's first stage
-  // and the meadow have one.
+  // the victory event and the result screen): the first play's first
+  // stage, the meadow and the harbor have one.
   std::vector<std::string> ids;
   for (const Stage& stage : kStages) ids.push_back(stage.id);
   ids.push_back(sample::kOpeningStage.setName);
   ids.push_back(kStages[0].setName);
+  ids.push_back(kStages[1].setName);
   for (const std::string& id : ids) {
     for (int rank = 0; rank < 4; ++rank) {
       rows.push_back({rank == 0 ? s(id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),

@@ -27,6 +27,7 @@
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/vibration_control_task.h"
 
 namespace vask {
@@ -524,7 +525,14 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   if (auto* ai = dynamic_cast<HeroAiControl*>(aiController())) ai->cancelHold();
 
   if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
+  const float hpBefore = status_.getHp();
   const std::int32_t status = status_.applyDamage(amount, kind);
+  // The player's hero tells each hit that took hit points as a step of the
+  // flow: what it took and what is left (whole points, rounded).
+  if (isPlayerHero() && status_.getHp() < hpBefore) {
+    echoStep("hero: damaged %d, hp %d of %d", static_cast<int>(std::lround(hpBefore - status_.getHp())),
+             static_cast<int>(std::lround(status_.getHp())), static_cast<int>(std::lround(maxHp)));
+  }
   // A hit that took hit points may start a rush with the player's hero.
   std::int32_t outcome = 0;
   if (status == CharaStatus::kAlive && amount > 0.0f && !(flags5_ & kWarpSequence) &&

@@ -97,6 +97,13 @@ bool Hero::stepModelChange() {
       return false;
     case kChangeFinishing: {
       if (areCueSheetsLoading()) return false;
+      // The bodies take the model's extent: its definition's radius and
+      // height at the slot's scale.
+      if (const ModelSetupRecord* record = setupRecord(modelChangeSlot_)) {
+        const ovn::math::Vector4& scale = slot(modelChangeSlot_).scale;
+        collisionRadius_ = record->radius * std::min(scale.x, scale.z);
+        collisionHeight_ = record->height * scale.y;
+      }
       createCollisions();
       flags5_ |= kCollisionsBuilt;
       modelChangeStep_ = 0;

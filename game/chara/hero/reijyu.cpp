@@ -17,6 +17,7 @@
 #include "game/sound/sound_stream.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -174,6 +175,7 @@ void Reijyu::open(std::int32_t kind) {
   }
   if (const VoiceDataDB* voices = VoiceDataDB::getInstance()) playVoice(voices->masterLine(owner->isMasterMale() ? 0 : 1, 0));
   menuState_ = kOpening;
+  echoStep("command spells: open, %d left", static_cast<int>(spellsLeft_));
   if (menu_) {
     for (std::int32_t i = 0; i < kOptions; ++i) menu_->setCommandEnabled(i, optionAvailable_[i] != 0);
     if (optionAvailable_[kOptionRecover]) {
@@ -335,6 +337,7 @@ void Reijyu::update(float dt) {
       close();
       break;
     case kDecline:
+      echoStep("command spells: declined");
       postSpell(kCodeDownSpell, 0, *owner);
       close();
       break;

@@ -16,6 +16,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace math = ovn::math;
@@ -118,6 +119,19 @@ Vector4 bodyPosition(const Actor_EnemyBase& e) {
 
 ovn::EffectManager* effects() { return ovn::EffectManager::getInstance(); }
 
+// An attack that starts is a step of the flow: "enemy: <unit> attacks,
+// <command>" (the unit's name, "-" without one; the command's name, "-"
+// when the enemy's sets no longer hold it).
+void echoAttack(const Actor_EnemyBase& e) {
+  const char* command = "-";
+  for (const AttackCommand* candidate : e.currentAttackCommands()) {
+    if (candidate && candidate->id == e.getCurrentAttackId()) command = candidate->name;
+  }
+  const EnemyUnitBase* unit = e.getUnit();
+  const char* name = unit && unit->getName() && unit->getName()[0] ? unit->getName() : "-";
+  echoStep("enemy: %s attacks, %s", name, command);
+}
+
 }  // namespace
 
 // ---- 14: attack -------------------------------------------------------------------------------------
@@ -128,7 +142,11 @@ State_EnemyBase_Attack::State_EnemyBase_Attack(Actor_EnemyBase* owner)
 void State_EnemyBase_Attack::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
   e.setActionMode(kEnemyClassAttacking);
-  if (!hasTarget(e) || !playId(runtime(), e.getCurrentAttackId())) e.returnToIdle();
+  if (!hasTarget(e) || !playId(runtime(), e.getCurrentAttackId())) {
+    e.returnToIdle();
+    return;
+  }
+  echoAttack(e);
 }
 
 void State_EnemyBase_Attack::update(float) {
@@ -173,7 +191,11 @@ void State_EnemyBase_JumpAttack::enter(std::int32_t) {
   velocity_ = Vector4{forward.x * advance, e.getAttackFloatParam(key("UP_SPEED")), forward.z * advance, 0.0f};
   // The fall pulls along the actor's gravity, straight down.
   fall_ = Vector4{0.0f, -e.getFallGravity(), 0.0f, 0.0f};
-  if (!playId(runtime(), e.getCurrentAttackId())) e.returnToIdle();
+  if (!playId(runtime(), e.getCurrentAttackId())) {
+    e.returnToIdle();
+    return;
+  }
+  echoAttack(e);
 }
 
 bool State_EnemyBase_JumpAttack::playNext(const char* name) {
@@ -232,7 +254,11 @@ void State_EnemyBase_HomingAttack::enter(std::int32_t) {
   phase_ = 0;
   moveTime_ = 0.0f;
   direction_ = e.getForward();
-  if (!hasTarget(e) || !playId(runtime(), e.getCurrentAttackId())) e.returnToIdle();
+  if (!hasTarget(e) || !playId(runtime(), e.getCurrentAttackId())) {
+    e.returnToIdle();
+    return;
+  }
+  echoAttack(e);
 }
 
 void State_EnemyBase_HomingAttack::update(float dt) {

@@ -81,8 +81,9 @@ bool D2AGameOver::query() {
   return true;
 }
 
-void D2AGameOver::start() {
+void D2AGameOver::start(std::int32_t answerTag) {
   if (started_ != 0) return;
+  answerTag_ = answerTag;
   begin();
   started_ = 1;
 }
@@ -164,6 +165,9 @@ void D2AGameOver::executePaused(float dt) {
     case kFade:
       if (timer_ > kFadeSeconds) {
         if (PauseTask* pause = PauseTask::getInstance()) pause->requestResume(kPauseBit);
+        // The stage rule that asked for the effect (220118) hears its end,
+        // then the battle ends.
+        message::sendMessageData({0x800, kAnswerCode, answerTag_});
         message::sendMessageWithBool({1, kEndCode, -1}, message::ROUTE_LOCAL, false, true);
         active_ = false;
         step_ = kDone;

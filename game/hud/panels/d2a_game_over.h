@@ -6,7 +6,9 @@
 // render layer 30 with the text "SYS_MES_info_game_over": "in", "loop"
 // until menu key 2 or 5 s after the loop began, "out"; then a 1 s black
 // fade on fade channel 1, and 1 s after the fade's start it releases the
-// freeze and posts message 10 (category 1, local, bools [1]) once. Steps:
+// freeze, answers the effect's request (220119, category 0x800, with the
+// request's target) and posts
+// message 10 (category 1, local, bools [1]) once. Steps:
 // -1 idle, 0 start, 1 in, 2 loop reached, 3 waiting, 4 out, 5 fade, 6 done.
 // It shows once a battle: a second start does nothing until cancel.
 //
@@ -33,6 +35,9 @@ public:
   static constexpr float kFadeSeconds = 1.0f;
   static constexpr std::int32_t kFadeChannel = 1;
   static constexpr std::int32_t kEndCode = 10;
+  // The answer to the game-over effect's request (220118), sent with the
+  // end.
+  static constexpr std::int32_t kAnswerCode = 220119;
   static constexpr std::int32_t kMenuKey = 2;
 
   // The instance; without one and with a parent a new screen (tag
@@ -42,8 +47,10 @@ public:
   // Clears the instance and frees the layout.
   ~D2AGameOver() override;
 
-  // Nothing once started; otherwise the sequence begins.
-  void start();
+  // Nothing once started; otherwise the sequence begins. answerTag: the
+  // target of the request that asked for it (220118), which its answer
+  // carries back.
+  void start(std::int32_t answerTag = -1);
   // Nothing while inactive (false); otherwise releases the freeze, hides
   // the pause filter and stops drawing (true); the screen may start again.
   bool cancel() override;
@@ -74,6 +81,7 @@ private:
   float timer_ = 0.0f;
   float autoOutTime_ = kAutoOutSeconds;
   float filterAlpha_ = 180.0f / 255.0f;
+  std::int32_t answerTag_ = -1;
 };
 
 }  // namespace vask

@@ -8,6 +8,7 @@
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -142,7 +143,7 @@ void MissionSummaryHud::handle(const message::messageData& message) {
 }
 
 void MissionSummaryHud::sendLocal(std::int32_t code) {
-  message::sendMessageData({kSendCategory, code, -1}, message::ROUTE_LOCAL, false);
+  message::sendMessageData({kSendCategory, code, kSendTarget}, message::ROUTE_LOCAL, false);
 }
 
 // ---- requests ---------------------------------------------------------------
@@ -210,6 +211,7 @@ void MissionSummaryHud::show(std::uint32_t textKey, std::int32_t seconds, std::i
   if (withCountdown) {
     countdownShown_ = 1;
     if (seconds != 0) setCountdownSeconds(seconds < 0 ? 0u : static_cast<std::uint32_t>(seconds));
+    echoStep("mission summary: countdown %u s", static_cast<unsigned>(countdownSeconds_));
   } else {
     countdownShown_ = 0;
     setCountdownSeconds(0);
@@ -271,7 +273,7 @@ void MissionSummaryHud::stopCountdown() {
   restart(countdownTimer_, kMissionSummaryThird);
   countdownState_ = 3;
   countdownShown_ = 0;
-  message::sendMessageWithBool({kSendCategory, 220077, -1},
+  message::sendMessageWithBool({kSendCategory, 220077, kSendTarget},
                                message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST, false, true);
 }
 
@@ -449,9 +451,10 @@ void MissionSummaryHud::tickCountdown(float dt) {
     --countdownSeconds_;
     secondAccumulator_ -= 1.0f;
     const auto seconds = static_cast<std::int32_t>(countdownSeconds_ > 0x7FFFFFFFu ? 0x7FFFFFFFu : countdownSeconds_);
-    message::sendMessageWithInt({kSendCategory, 220076, -1}, message::ROUTE_LOCAL, false, seconds);
+    message::sendMessageWithInt({kSendCategory, 220076, kSendTarget}, message::ROUTE_LOCAL, false, seconds);
     if (countdownSeconds_ == 0) {
-      message::sendMessageWithBool({kSendCategory, 220077, -1},
+      echoStep("mission summary: time up");
+      message::sendMessageWithBool({kSendCategory, 220077, kSendTarget},
                                    message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST, false,
                                    true);
     }

@@ -41,6 +41,9 @@ public:
   static constexpr std::uint32_t kKind = 0x1;
   static constexpr std::int32_t kCategoryMask = 0x923;
   static constexpr std::int32_t kSendCategory = 0x800;
+  // The target the panel's own messages carry: 0, the key of a stage rule's
+  // unkeyed step (the time limit's listening trigger hears 220077 by it).
+  static constexpr std::int32_t kSendTarget = 0;
   static constexpr const char* kWindowTexture = "ui_hud_summary_00_00.dds";
   static constexpr const char* kFlashTexture = "test_ui_com_square_frame_00.dds";
   static constexpr const char* kIconTexture = "ui_hud_icon_battle_00_00.dds";

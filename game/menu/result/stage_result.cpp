@@ -284,6 +284,7 @@ void StageResult::execute(float dt) {
     closeTold_ = false;
     view_.open();
     echoStep("result: overall rank %s", kRankNames[shownRank(overallRank_)]);
+    echoStep("result: damage taken %d%%", static_cast<int>(damagePercent(scores_.totalDamage, scores_.maxHp)));
     if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) {
       bar->clearMessage();
       bar->setCaptionPath(kMenuPath[0], kMenuPath[1], -1, -1);

@@ -204,6 +204,11 @@ void State_ATTACK::enter(std::int32_t) {
       ovn::math::Vector4 rotation = hero_.getRotation();
       rotation.y = heading.y;
       hero_.setRotation(rotation);
+      hero_.releaseAimTarget();
+    } else if (hero_.isPlayerHero()) {
+      // Without a direction the player's hero turns to the nearest
+      // opponent in front (the common table's aim angle and range).
+      hero_.acquireAimTarget(0, true, 0, 0.0f, 0.0f);
     }
   }
   hero_.setRequestedCommand(0);

@@ -14,6 +14,7 @@
 #include "game/net/net_task.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/team_information.h"
 
 namespace vask::hero {
@@ -100,6 +101,8 @@ void State_DOWN::enter(std::int32_t) {
   }
   step_ = 0;
   withdrawPending_ = 0;
+  // The player's hero knocked out is a step of the flow.
+  if (hero_.isPlayerHero() && hero_.hasActorFlag(ActorBase::kActorDefeated)) echoStep("hero: downed");
   if (!hero_.isPlayerHero() && mode_ == kNormal && !isDead(hero_)) {
     step_ = 1;
     withdrawPending_ = 1;

@@ -4,6 +4,7 @@
 // on, the buffer, combo and cancel windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/name_id.h"
@@ -336,6 +337,28 @@ TEST_F(HeroAttackTest, LeavingAnAttackLetsTheAimTargetGoUnlessAJumpCancelKeepsIt
   frame(0, {6, 16});
   ASSERT_EQ(hero_->getCurrentStateId(), Hero::kStateJump);
   EXPECT_EQ(hero_->getAimTarget(), foe);
+}
+
+TEST_F(HeroAttackTest, WithoutADirectionThePlayersHeroTurnsToTheNearestOpponent) {
+  auto* near = new ("Hero") Hero(&root_, "NEAR", 1, 0, 1, SpawnDescription{});
+  auto* far = new ("Hero") Hero(&root_, "FAR", 1, 0, 1, SpawnDescription{});
+  for (Hero* foe : {near, far}) {
+    foe->setActive(true);
+    foe->setPresent(true);
+    foe->setControllable(true);
+  }
+  near->setPosition(ovn::math::Vector4{2.0f, 0.0f, 1.0f, 0.0f});
+  far->setPosition(ovn::math::Vector4{-4.0f, 0.0f, 4.0f, 0.0f});
+  // Another hero's attack keeps its facing.
+  startLight();
+  EXPECT_FLOAT_EQ(hero_->getRotation().y, 0.0f);
+  EXPECT_EQ(hero_->getAimTarget(), nullptr);
+  hero_->changeState(0, false, 0);
+  // The player's turns to the nearest (the table gives no angle or range).
+  hero_->addActorFlags(ActorBase::kActorPlayer);
+  startLight();
+  EXPECT_EQ(hero_->getAimTarget(), near);
+  EXPECT_NEAR(hero_->getRotation().y, std::atan2(2.0f, 1.0f), 1e-5f);
 }
 
 }  // namespace

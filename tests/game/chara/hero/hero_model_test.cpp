@@ -163,6 +163,48 @@ TEST_F(HeroModelTest, TheNewModelTakesTheScaleOfItsOwnRecord) {
   EXPECT_EQ(hero->slot(0).scale.y, 3.0f);
 }
 
+TEST_F(HeroModelTest, TheBodiesTakeTheRecordsExtentAtTheSlotsScale) {
+  ovn::test::ModelSetupSpec spec;
+  spec.radius = 0.4f;
+  spec.height = 1.7f;
+  spec.scale[0] = 2.0f;
+  spec.scale[1] = 3.0f;
+  spec.scale[2] = 1.5f;
+  addFile("wide.msr", ovn::test::writeModelSetup(spec));
+  auto* hero = new ("Hero") Hero(&root_, "E", 0, 0, 1, SpawnDescription{});
+  hero->setModelFile("wide.msr", 0);
+  hero->requestModelFile(0);
+  settle();
+  ASSERT_TRUE(change(*hero, 1));
+  // The radius at the smaller of the ground scales, the height at the
+  // vertical one: a body of no size meets no attack.
+  EXPECT_FLOAT_EQ(hero->getMoveCollision()->getRadius(), 0.4f * 1.5f);
+  EXPECT_FLOAT_EQ(hero->getMoveCollision()->getHeight(), 1.7f * 3.0f);
+  ovn::math::Vector4 centre;
+  hero->getDamageCollision()->firstObject()->getPosition(centre);
+  EXPECT_FLOAT_EQ(centre.y, hero->getPosition().y + 0.25f + 1.7f * 3.0f * 0.5f);
+}
+
+TEST_F(HeroModelTest, TheDamageCapsuleFollowsTheBodyWhereItEndsTheFrame) {
+  auto* hero = new ("Hero") Hero(&root_, "F", 0, 0, 1, SpawnDescription{});
+  ASSERT_TRUE(change(*hero, 1));
+  hero->setActive(true);
+  hero->setCollisionEnabled(true);
+  const ovn::math::Vector4 there{4.0f, 0.0f, -3.0f, 0.0f};
+  hero->getMoveCollision()->warp(there, true);
+  hero->postUpdate(1.0f / 30.0f);
+  ovn::math::Vector4 centre;
+  hero->getDamageCollision()->firstObject()->getPosition(centre);
+  EXPECT_FLOAT_EQ(centre.x, there.x);
+  EXPECT_FLOAT_EQ(centre.z, there.z);
+  // Switched off, the capsule stays where it was.
+  hero->setCollisionEnabled(false);
+  hero->getMoveCollision()->warp(ovn::math::Vector4{-6.0f, 0.0f, 2.0f, 0.0f}, true);
+  hero->postUpdate(1.0f / 30.0f);
+  hero->getDamageCollision()->firstObject()->getPosition(centre);
+  EXPECT_FLOAT_EQ(centre.x, there.x);
+}
+
 TEST_F(HeroModelTest, AWithdrawnModelGoesOnTheSixthCountedFrameOrAtOnceWhenForced) {
   auto* hero = new ("Hero") Hero(&root_, "W", 0, 0, 1, SpawnDescription{});
   ASSERT_TRUE(change(*hero, 3));

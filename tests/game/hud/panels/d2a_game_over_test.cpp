@@ -37,6 +37,7 @@ namespace vask {
 namespace {
 
 constexpr float kOverFrame = 1.0f / 30.0f;
+constexpr std::int32_t kRequestTag = 41;
 
 class D2AGameOverTest : public ::testing::Test {
 protected:
@@ -68,10 +69,14 @@ protected:
     ends_ = std::make_unique<message::MessageSubscription>(1, [this](const message::messageData& m) {
       if (m.code == D2AGameOver::kEndCode) ends_seen_.push_back(m.data.bools.at(0) != 0);
     });
+    answers_ = std::make_unique<message::MessageSubscription>(0x800, [this](const message::messageData& m) {
+      if (m.code == D2AGameOver::kAnswerCode) answer_tags_.push_back(m.data.tag);
+    });
     messages_->dispatchMain(0.0f);
   }
   void TearDown() override {
     ends_.reset();
+    answers_.reset();
     root_->destroyNow();
     EXPECT_EQ(D2AGameOver::getInstance(), nullptr);
     EXPECT_EQ(D2APlayerInfoHUD::getInstance(), nullptr);
@@ -83,8 +88,9 @@ protected:
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
   }
+  // The request of a stage rule's game-over effect, keyed 41.
   void defeat() {
-    message::sendMessageData({0x800, D2APlayerInfoHUD::kCodeDefeated, -1});
+    message::sendMessageData({0x800, D2APlayerInfoHUD::kCodeDefeated, kRequestTag});
     messages_->dispatchMain(0.0f);
   }
   // One frame: the owner's update in the normal phase, the screen's paused
@@ -120,6 +126,8 @@ protected:
   D2AGameOver* screen_ = nullptr;
   std::unique_ptr<message::MessageSubscription> ends_;
   std::vector<bool> ends_seen_;
+  std::unique_ptr<message::MessageSubscription> answers_;
+  std::vector<std::int32_t> answer_tags_;
 };
 
 TEST_F(D2AGameOverTest, ADefeatRunsTheScreenOnceToItsEndMessage) {
@@ -157,12 +165,16 @@ TEST_F(D2AGameOverTest, ADefeatRunsTheScreenOnceToItsEndMessage) {
   EXPECT_GE(faded, 30);
   EXPECT_LE(faded, 32);
   EXPECT_EQ(ends_seen_, std::vector<bool>{true});
+  // The stage rule's game-over effect hears its end with the battle's, by
+  // its own key.
+  EXPECT_EQ(answer_tags_, std::vector<std::int32_t>{kRequestTag});
   EXPECT_TRUE(pause_->isResumeRequested(D2AGameOver::kPauseBit));
   EXPECT_FALSE(screen_->isScreenActive());
   // Ended, it neither freezes the battle again nor posts again.
   for (int i = 0; i < 10; ++i) frame(true);
   EXPECT_FALSE(screen_->isScreenActive());
   EXPECT_EQ(ends_seen_.size(), 1u);
+  EXPECT_EQ(answer_tags_.size(), 1u);
   defeat();
   EXPECT_EQ(screen_->step(), 6);
 }

@@ -149,6 +149,8 @@ TEST_F(MissionSummaryHudTest, TheCountdownReportsEverySecondItsEndAndAnswersItsR
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].data.bools.at(0), 1);
   EXPECT_EQ(ends[0].data.routing, message::ROUTE_LOCAL);
+  // Target 0: the key of the stage rule's unkeyed time-limit trigger.
+  EXPECT_EQ(ends[0].data.tag, 0);
   const std::vector<messageData> answers = take(220080);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0].data.tag, 72);  // 20 at the first drop
