@@ -125,8 +125,10 @@ void D2aBattleTest::drawSafeArea() const {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
   if (!helper || !graphics) return;
-  const std::uint32_t w = graphics->renderWidth_.load(std::memory_order_relaxed);
-  const std::uint32_t h = graphics->renderHeight_.load(std::memory_order_relaxed);
+  // The frame is drawn in the 2D coordinates the HUD places itself in, which
+  // span the screen at any render size (1920 x 1080 by default).
+  const std::uint32_t w = graphics->width2D_;
+  const std::uint32_t h = graphics->height2D_;
   const SafeArea area = safeArea(w, h);
   const auto left = static_cast<float>(area.left);
   const auto top = static_cast<float>(area.top);

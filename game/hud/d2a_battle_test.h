@@ -5,10 +5,11 @@
 // whether it starts shown. The view hides or shows the nodes by the table,
 // puts them back at the positions and scales recorded when the layout
 // loaded, and draws the layout and a safe-area frame (the centred 90 % of
-// the render size and its two centre lines) when asked to.
+// the 2D coordinate space, which spans the screen, and its two centre
+// lines) when asked to.
 //
-// Created by its owner (a test, a debug tool) under a parent task; a
-// single instance.
+// A single instance: the debug task's HUD test page (--debug) makes it
+// under the task and binds its switches, actions and table to the page.
 //
 // Threads: the task tree's serial phases; draw may run on a distribution
 // thread and only reads.
@@ -75,7 +76,7 @@ public:
   const ovn::SimpleVector<BattleTestEntry>& entries() const { return entries_; }
   ovn::SimpleVector<BattleTestEntry>& entries() { return entries_; }
 
-  // The safe-area frame of a render size: the rectangle's left, top, width
+  // The safe-area frame of a screen size: the rectangle's left, top, width
   // and height in pixels.
   struct SafeArea {
     std::int32_t left = 0;

@@ -123,10 +123,11 @@ TEST_F(D2aBattleTestView, TogglingTheUiSwitchNeedsTheSwitchTable) {
   EXPECT_TRUE(ovn::Config::isSwitchOn(ovn::Config::kDrawUI));
 }
 
-// On a 1920 x 1080 target: the closed line round 1728 x 972 at (96, 54)
-// and the two centre lines, blue at depth -5000; nothing while the frame
-// is off.
-TEST_F(D2aBattleTestView, DrawsTheSafeAreaFrameOfTheRenderSize) {
+// In the 1920 x 1080 2D space, whatever the render size (here 1600 x 900,
+// the default window's): the closed line round 1728 x 972 at (96, 54) and
+// the two centre lines, blue at depth -5000, so the frame spans the screen;
+// nothing while the frame is off.
+TEST_F(D2aBattleTestView, DrawsTheSafeAreaFrameOfTheScreen) {
   struct Case {
     std::uint32_t w, h;
     D2aBattleTest::SafeArea area;
@@ -145,8 +146,11 @@ TEST_F(D2aBattleTestView, DrawsTheSafeAreaFrameOfTheRenderSize) {
   setDepthMode(false);  // keys as given
   const std::uint32_t savedWidth = graphics_->renderWidth_.load();
   const std::uint32_t savedHeight = graphics_->renderHeight_.load();
-  graphics_->renderWidth_.store(1920);
-  graphics_->renderHeight_.store(1080);
+  const std::uint32_t saved2D[2] = {graphics_->width2D_, graphics_->height2D_};
+  graphics_->renderWidth_.store(1600);
+  graphics_->renderHeight_.store(900);
+  graphics_->width2D_ = 1920;
+  graphics_->height2D_ = 1080;
   view->draw(0.0f);
   helper_->flush(-1);
   EXPECT_TRUE(commands<ovn::DrawHelper::ComDrawLine>().empty());
@@ -155,6 +159,8 @@ TEST_F(D2aBattleTestView, DrawsTheSafeAreaFrameOfTheRenderSize) {
   helper_->flush(-1);
   graphics_->renderWidth_.store(savedWidth);
   graphics_->renderHeight_.store(savedHeight);
+  graphics_->width2D_ = saved2D[0];
+  graphics_->height2D_ = saved2D[1];
 
   for (const ovn::RenderCommand* entry : entries()) EXPECT_EQ(entry->key, -5000.0f);
   std::vector<std::vector<float>> segments;

@@ -6,6 +6,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/diag/mindows.h"
 #include "engine/render/device/vram_allocator.h"
+#include "game/hud/d2a_battle_test.h"
 #include "game/stage/game_task.h"
 #include "tools/debug/capture/cubemap_creator.h"
 #include "tools/debug/capture/frame_capture.h"
@@ -58,6 +59,37 @@ bool playerPosition(math::Vector4& out) {
 
 vask::message::MessageHeader flowMessage(std::int32_t code) { return vask::message::MessageHeader{1, code, -1}; }
 
+// The HUD test page's switches: each writes the view's flag; the actions are
+// one-shot, as the dumps are.
+void hudTestDrawLayout(void*, void* value) {
+  const bool* on = value ? *static_cast<bool* const*>(value) : nullptr;
+  if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance(); view && on) view->setDrawLayout(*on);
+}
+void hudTestDrawFrame(void*, void* value) {
+  const bool* on = value ? *static_cast<bool* const*>(value) : nullptr;
+  if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance(); view && on) view->setDrawFrame(*on);
+}
+void hudTestApplyVisibility(void*, void* value) {
+  oneShot(value, [] {
+    if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance()) view->applyVisibility();
+  });
+}
+void hudTestApplyPositions(void*, void* value) {
+  oneShot(value, [] {
+    if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance()) view->applyPositions();
+  });
+}
+void hudTestToggleDrawUi(void*, void* value) {
+  oneShot(value, [] {
+    if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance()) view->toggleDrawUi();
+  });
+}
+// A node's switch shows or hides it at once; its place waits for
+// "ApplyPositions".
+void hudTestNodeShown(void*, void*) {
+  if (vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance()) view->applyVisibility();
+}
+
 }  // namespace
 
 DebugTask* DebugTask::create(TaskBase* parent) {
@@ -85,6 +117,7 @@ DebugTask::DebugTask(TaskBase* parent) : TaskBase(parent, "DebugTask", 0, 0), sh
   saves->addBool("[Vask]TusUploadTest", &uploadTest);
   saves->addBool("[Vask]TusUploadIgnoreConflict", &uploadIgnoreConflict);
   saves->addBool("[Vask]TusDownloadTest", &downloadTest);
+  registerHudTest();
 }
 
 DebugTask::~DebugTask() {
@@ -97,6 +130,26 @@ DebugTask::~DebugTask() {
   shBall_.release();
   if (folder_ && Mindows::getInstance()) Mindows::deleteItem(folder_);
   folder_ = nullptr;
+}
+
+void DebugTask::registerHudTest() {
+  vask::D2aBattleTest* view = vask::D2aBattleTest::createInstance(this);
+  if (!view || !folder_) return;
+  MindowsFolder* page = folder_->addFolder("[Vask]HudTest");
+  page->addBool("DrawLayout", &hudTestLayout, &hudTestDrawLayout);
+  page->addBool("DrawFrame", &hudTestFrame, &hudTestDrawFrame);
+  page->addBool("ApplyVisibility", &hudTestVisibility, &hudTestApplyVisibility);
+  page->addBool("ApplyPositions", &hudTestPositions, &hudTestApplyPositions);
+  page->addBool("ToggleDrawUI", &hudTestDrawUi, &hudTestToggleDrawUi);
+  MindowsFolder* nodes = page->addFolder("Nodes");
+  // The entries never move: the table is filled once, at its full size.
+  for (vask::BattleTestEntry& entry : view->entries()) {
+    MindowsFolder* node = nodes->addFolder(entry.label.c_str());
+    node->addBool("Visible", &entry.visible, &hudTestNodeShown);
+    node->addFloat("X", &entry.x, -1920.0f, 1920.0f, 4.0f);
+    node->addFloat("Y", &entry.y, -1080.0f, 1080.0f, 4.0f);
+    node->addFloat("Scale", &entry.scale, 0.0f, 4.0f, 0.05f);
+  }
 }
 
 void DebugTask::registerItems() {

@@ -5,7 +5,8 @@
 // values only: switching them draws nothing here), the ground grid around
 // the player ("DrawPCGrid"), a test model that follows the player
 // ("DrawSHBALL", "test_shball.mdl"), the capture tools' folders and the
-// save, load, upload and download requests of "[Vask]SaveLoadTest".
+// save, load, upload and download requests of "[Vask]SaveLoadTest" and the
+// battle HUD's test page ("[Vask]HudTest").
 //
 // The task stays in its query until the test model has loaded (a missing
 // model keeps it there). Execute fires the save and load requests,
@@ -80,10 +81,16 @@ public:
   bool drawSHBall = false;
   bool saveTest = false, loadTest = false, uploadTest = false, uploadIgnoreConflict = false, downloadTest = false;
   std::int32_t selectSlot = -1;
+  bool hudTestLayout = false, hudTestFrame = false, hudTestVisibility = false, hudTestPositions = false,
+       hudTestDrawUi = false;
 
 private:
   explicit DebugTask(TaskBase* parent);
   void registerItems();
+  // The HUD test page ("[Vask]HudTest"): the battle HUD's test layout
+  // (D2aBattleTest, a child of this task) with its layout and safe-area
+  // switches, its actions and each node's visibility, place and scale.
+  void registerHudTest();
   void runSaveTests();
   void drawGrid();
   void drawBall(float dt);
