@@ -340,6 +340,16 @@ const vask::DialogServices kDialogServices = [] {
       bar->hidePart(1);
     }
   };
+  // The difficulty dialog's levels: the recommended level of the stage's
+  // battle set at each difficulty (0 without its set record).
+  services.stageRecommendedLevel = [](std::uint32_t stageId, std::int32_t difficulty) {
+    const vask::StageList* list = vask::StageList::getInstance();
+    const vask::StageRecord* stage = list ? list->findById(stageId) : nullptr;
+    if (!stage) return -1;
+    const vask::Set* sets = vask::Set::getInstance();
+    const vask::StageData* set = sets ? sets->findStageData(stage->battleSetName) : nullptr;
+    return set ? set->recommendedLevel(difficulty) : 0;
+  };
   services.optionPageItems = [](std::int32_t page, vask::DialogOptionItem* out, std::int32_t capacity) {
     const vask::OptionListItemData* table = vask::OptionListItemData::getInstance();
     std::int32_t count = 0;

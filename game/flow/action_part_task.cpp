@@ -24,6 +24,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/rules/mission/challenge_mission_manager.h"
 #include "game/rules/mission/mission_observer.h"
@@ -140,6 +141,7 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
     : StageSequenceBase(parent, name, param), battleState_(*this, kBattleStateServices), answers_(kAnswerCategory) {
   actionPartTaskInstance = this;
   BattleState::setInstance(&battleState_);
+  battleState_.setHpGaugeOption(OptionHpGaugeDisplay::isOn());
   if (!ovn::isCharaViewerOpen()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
   answers_.setDeferredReply(kCodeKillCountRequest, kCodeKillCountAnswer);

@@ -10,6 +10,7 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/flow/save_load_menu_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_page_values.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -208,6 +209,7 @@ void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record)
   option_values::importOptions(options, optionRecord_);
   option_values::importSlotProfile(record, optionRecord_.currentProfile);
   optionRecordEdited_ = false;
+  OptionHpGaugeDisplay::set(optionRecord_.gameChoice);
   if (GameTask* game = GameTask::getInstance()) game->applyUserData(options, record);
   if (SoundManager* sound = SoundManager::getInstance()) sound->setMasterVoice(options.voiceSwitch() != 0);
   recordClock_ = PlayTime{};

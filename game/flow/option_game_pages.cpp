@@ -6,6 +6,7 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
+#include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_page_values.h"
 #include "game/flow/save_load_menu_task.h"
 #include "game/save/user_camera_options.h"
@@ -82,6 +83,11 @@ void OptionGame::storeValues(OptionSettingData& record) {
       battle->setGameOption(2, record.gameSwitch3 != 0);
     }
     if (SaveLoadMenuTask* saves = SaveLoadMenuTask::getInstance()) saves->setAutosave(record.autosave != 0);
+  }
+  // Game item 4 is the HP-gauge display: 0 hides the gauges' frame and bar.
+  OptionHpGaugeDisplay::set(record.gameChoice);
+  if (ActionPartTask* battle = ActionPartTask::getInstance()) {
+    battle->battleState().setHpGaugeOption(OptionHpGaugeDisplay::isOn());
   }
   if (GameTask* game = GameTask::getInstance()) {
     game->optionInt_ = record.gameChoice;

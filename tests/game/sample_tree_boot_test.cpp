@@ -69,6 +69,7 @@
 #include "game/sound/bgm_names.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/ui/dialog_services.h"
 #include "game/ui/vibration_control_task.h"
 #include "platform/audio/audio.h"
 #include "platform/d3d11/raster.h"
@@ -241,6 +242,9 @@ void checkStages() {
     EXPECT_EQ(set->charaCount(), 2u);
     EXPECT_EQ(select->findByKeyId(idOf(stage.id)).nameText.nameId, idOf((std::string("STAGE_NAME_") + stage.id).c_str()));
     EXPECT_TRUE(results->hasStage(idOf(stage.id)));
+    // The difficulty dialog's levels come from the stage's battle set.
+    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 1), set->recommendedLevel(1));
+    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 3), stage.group + 20);
     // Easy, normal and hard rows of the stage, each with its enemy row: a new
     // game's difficulty 0 finds its stage without a "Not Found" notice.
     const std::int32_t easy = difficulty->findBattleStageRow(0, stage.id);
@@ -255,6 +259,7 @@ void checkStages() {
     // The first stage plays its normal row on every difficulty.
     EXPECT_EQ(getEnemyAtkUnit(hard), &stage == &sample::kOpeningStage ? 4 : 6);
   }
+  EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf("no_such_stage"), 0), -1);
   EXPECT_NE(sets->findStageData(sample::kRuleStage), nullptr);
   EXPECT_NE(sets->findStageData(sample::kEventMapSet), nullptr);
   EXPECT_NE(sets->findStageData(sample::kBasecampScene), nullptr);

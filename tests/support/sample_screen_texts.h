@@ -72,10 +72,11 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-2_INFO_8-1", u"Return to the main menu.", u"Return to the main menu."},
     {"SYS_MENU_2-2_INFO_9", u"Start the stage.", u"Start the stage."},
     {"SYS_MENU_2-2_dialog_mes_1", u"Choose the difficulty.", u"Choose the difficulty."},
-    {"SYS_MENU_2-2_DIALOG_BUTTON_1", u"Easy", u"Easy"},
-    {"SYS_MENU_2-2_DIALOG_BUTTON_2", u"Normal", u"Normal"},
-    {"SYS_MENU_2-2_DIALOG_BUTTON_3", u"Hard", u"Hard"},
-    {"SYS_MENU_2-2_DIALOG_BUTTON_4", u"Expert", u"Expert"},
+    // The difficulty dialog's buttons with the stage's recommended levels.
+    {"SYS_MENU_2-2_DIALOG_BUTTON_1", u"Easy  (Lv [lv_easy])", u"Easy  (Lv [lv_easy])"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_2", u"Normal  (Lv [lv_normal])", u"Normal  (Lv [lv_normal])"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_3", u"Hard  (Lv [lv_hard])", u"Hard  (Lv [lv_hard])"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_4", u"Expert  (Lv [lv_veryhard])", u"Expert  (Lv [lv_veryhard])"},
     {"BC_BRIEF_ST201", u"The meadow: soldiers hold the east and the west. Clear both squads.",
      u"The meadow: soldiers hold the east and the west. Clear both squads."},
     // The side missions of the briefing and of the pause (2-2-3, 3-5).
@@ -171,8 +172,12 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-2_preview_mes_2_2", u"Off", u"Off"},
     {"SYS_MENU_9-2_preview_mes_3_1", u"On", u"On"},
     {"SYS_MENU_9-2_preview_mes_3_2", u"Off", u"Off"},
-    {"SYS_MENU_9-2_preview_mes_6_1", u"Always", u"Always"},
-    {"SYS_MENU_9-2_preview_mes_6_2", u"In battle", u"In battle"},
+    // Game item 4, the HP-gauge display: 0 hides the gauges, any other
+    // value shows them.
+    {"SYS_MENU_9-2_preview_mes_6_1", u"Off", u"Off"},
+    {"SYS_MENU_9-2_preview_mes_6_2", u"On", u"On"},
+    {"SYS_MENU_9-2_preview_mes_6_3", u"On 2", u"On 2"},
+    {"SYS_MENU_9-2_preview_mes_6_4", u"On 3", u"On 3"},
     {"SYS_MENU_9-2_preview_mes_7_1", u"On", u"On"},
     {"SYS_MENU_9-2_preview_mes_7_2", u"Off", u"Off"},
     {"SYS_MENU_9-2_preview_mes_8_1", u"Show", u"Show"},

@@ -1,7 +1,9 @@
 #pragma once
-// OptionHpGaugeDisplay: the HP-gauge display option, the setting an option
-// page writes into the game's options: 0 hides the frame and bar of the HP
-// gauges over models, any other value shows them (1 at start).
+// OptionHpGaugeDisplay: the HP-gauge display option, game item 4 (the
+// options block's i32 at +20): 0 hides the frame and bar of the HP gauges
+// over models, any other value shows them (1 at start). The game page
+// writes it when it stores its values, the scene that applies the save
+// data when it does.
 //
 // Threads: written by the option pages on the task tree's thread, read by
 // the gauges' draw on a distribution thread (atomic).
