@@ -12,6 +12,7 @@
 #include "engine/input/controller.h"
 #include "game/camera/camera_controller.h"
 #include "game/flow/d2a_tutorial_list_screen.h"
+#include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
@@ -174,6 +175,21 @@ TEST_F(OptionGamePagesTest, ItemNineOnlyOutsideLanguageZeroAndTheGameTaskTakesIt
   valueOfItem(*page, 9) = 0;
   page->storeValues(record);
   EXPECT_EQ(record.gameSwitch9, 1);
+}
+
+// Item 4 is the HP-gauge display: 0 hides the gauges over the characters
+// (the gauges' own switch and the battle's option), any other choice shows
+// them.
+TEST_F(OptionGamePagesTest, ItemFourSwitchesTheHpGaugesOfTheBattle) {
+  OptionSettingData record;
+  auto* page = open<OptionGame>(record);
+  for (const std::uint32_t choice : {0u, 2u, 0u, 1u}) {
+    SCOPED_TRACE(choice);
+    valueOfItem(*page, 4) = choice;
+    page->storeValues(record);
+    EXPECT_EQ(OptionHpGaugeDisplay::get(), static_cast<std::int32_t>(choice));
+    EXPECT_EQ(OptionHpGaugeDisplay::isOn(), choice != 0);
+  }
 }
 
 TEST_F(OptionGamePagesTest, CameraBarsReachTheCameraControllersSpeeds) {
