@@ -5,7 +5,8 @@
 // three frames after the switch, a continuous one a file a frame from its
 // third frame on and none after it stopped; the cube map's six faces read
 // back and written as a cube map and a panorama (a second start refused
-// meanwhile); the minimap running, exported and stopped.
+// meanwhile); the minimap running, exported and stopped; the HUD test page
+// switching the battle HUD's test layout.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@
 
 #include "engine/app/boot_task.h"
 #include "engine/diag/mindows.h"
+#include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/text/d2a_common.h"
+#include "engine/text/d2a_task.h"
+#include "game/hud/d2a_battle_test.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/mindows_reads.h"
 #include "tools/debug/capture/cubemap_creator.h"
@@ -65,7 +70,7 @@ TEST_F(DebugTaskBoot, TheDebugFolderHoldsTheToolsAndTheFrameCaptureWritesItsFram
   for (ovn::MindowsCommon* item = debug->getHead(); item; item = item->getNext()) names.emplace_back(item->name());
   const std::vector<std::string> expected = {"Memory", "DebugFont", "Collision", "DrawPCGrid", "DrawSHBALL",
                                              "MinimapCreator", "CubemapCreator", "FrameCapture",
-                                             "[Vask]SaveLoadTest"};
+                                             "[Vask]SaveLoadTest", "[Vask]HudTest"};
   EXPECT_EQ(names, expected);
 
   ovn::FrameCapture* capture = task->frameCapture();
@@ -95,6 +100,49 @@ TEST_F(DebugTaskBoot, TheDebugFolderHoldsTheToolsAndTheFrameCaptureWritesItsFram
   }
   // Each text once: FRAME0.tga (twice), FRAME1.tga .. FRAME6.tga.
   EXPECT_EQ(saved.size(), 7u);
+}
+
+// The page's switches reach the view the task made under itself: its
+// layout and frame, and a node's visibility, which shows at once.
+TEST_F(DebugTaskBoot, TheHudTestPageSwitchesTheBattleHudsTestLayout) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil(
+      [] { return vask::D2aBattleTest::getInstance() && vask::D2aBattleTest::getInstance()->isActive(); }, 3000));
+  vask::D2aBattleTest* view = vask::D2aBattleTest::getInstance();
+  EXPECT_EQ(view->parent(), ovn::DebugTask::getInstance());
+  ovn::MindowsFolder* debug = ovn::test::folderNamed(ovn::Mindows::getInstance()->getRootFolder(), "Debug");
+  ovn::MindowsFolder* page = ovn::test::folderNamed(debug, "[Vask]HudTest");
+  ASSERT_NE(page, nullptr);
+  std::vector<std::string> names;
+  for (ovn::MindowsCommon* item = page->getHead(); item; item = item->getNext()) names.emplace_back(item->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"DrawLayout", "DrawFrame", "ApplyVisibility", "ApplyPositions",
+                                             "ToggleDrawUI", "Nodes"}));
+  EXPECT_FALSE(view->drawLayout());
+  ovn::test::childNamed(page, "DrawLayout")->activate();
+  ovn::test::childNamed(page, "DrawFrame")->activate();
+  EXPECT_TRUE(view->drawLayout());
+  EXPECT_TRUE(view->drawFrame());
+  ovn::test::childNamed(page, "DrawLayout")->activate();
+  EXPECT_FALSE(view->drawLayout());
+
+  const auto shown = [view](const char* node) {
+    const ovn::D2aCommon* object = view->layout()->data().findObjectByHashNth(ovn::crc32String(node), 0);
+    return object && (object->flags & ovn::D2aCommon::kFlagHidden) == 0;
+  };
+  ovn::MindowsFolder* nodes = ovn::test::folderNamed(page, "Nodes");
+  ovn::MindowsFolder* second = ovn::test::folderNamed(nodes, "Player HUD02");
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(shown("n_pc_02"));
+  ovn::test::childNamed(second, "Visible")->activate();
+  EXPECT_TRUE(view->entries()[1].visible);
+  EXPECT_TRUE(shown("n_pc_02"));
+  // An action runs once and its switch falls back.
+  view->layout()->setObjectVisible("n_pc_02", false);
+  ovn::MindowsCommon* apply = ovn::test::childNamed(page, "ApplyVisibility");
+  apply->activate();
+  EXPECT_TRUE(shown("n_pc_02"));
+  EXPECT_FALSE(ovn::DebugTask::getInstance()->hudTestVisibility);
 }
 
 TEST_F(DebugTaskBoot, TheCubeMapAndTheMinimapWriteTheirFiles) {
