@@ -130,7 +130,13 @@ MenuTaskBase::~MenuTaskBase() {
 
 void MenuTaskBase::resetHelpBar(bool hide) {
   D2AScrollInfo* help = D2AScrollInfo::getInstance();
-  if (help && hide) help->hideAll();
+  if (!help || !hide) return;
+  // Hidden with its texts: the scene that opens the bar next (a story
+  // scene's key help) shows none of this menu's message or key help.
+  help->clearSavedState();
+  help->clearMessage();
+  help->clearKeyHelp();
+  help->hideAll();
 }
 
 bool MenuTaskBase::isReady() {

@@ -122,7 +122,8 @@ public:
   std::int32_t currentCursor() const;
   std::int32_t currentNextPageId() const;
   void clearPageDecided(std::int32_t pageId);
-  // The help bar's start-up values on layers 27 and 30; hidden when hide.
+  // The help bar's start-up values on layers 27 and 30; when hide, hidden
+  // with its message, key help and saved texts cleared.
   static void resetHelpBar(bool hide);
 
   std::int32_t currentPageId() const { return currentPageId_; }

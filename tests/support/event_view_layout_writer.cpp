@@ -8,8 +8,9 @@
 namespace ovn::test {
 namespace {
 
-// A frame object (type 2) of that name, white, at depth 0 and blend 1,
-// shown for 60 frames.
+// A frame object (type 2) of that name, clear (the sample tree's screen
+// frame has no picture to show), at depth 0 and blend 1, shown for 60
+// frames.
 D2bObject partObject(std::uint16_t id, const std::string& name) {
   D2bObject o;
   o.type = 2;
@@ -18,7 +19,7 @@ D2bObject partObject(std::uint16_t id, const std::string& name) {
   o.dispEnd = 60.0f;
   const float box[5] = {0.0f, 0.0f, 16.0f, 16.0f, 0.0f};
   for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
-  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(c == 0 ? 0.0f : 255.0f);
   o.blend = d2bValue(1.0f);
   return o;
 }

@@ -16,7 +16,7 @@ std::vector<std::uint8_t> writeTheaterFrameLayout();
 // "loop" 0-30; the frame objects "t_frame_00", "t_frame_add_00" to
 // "t_frame_add_05", "t_num_0N_right_anim" and "t_num_0N_left_anim" (N 0 to
 // 2) and the masks "t_mask_num_0N_right" and "t_mask_num_0N_left", each
-// with a depth key and a blend key 1 at frame 0.
+// clear, with a depth key and a blend key 1 at frame 0.
 std::vector<std::uint8_t> writeTheaterFramePartLayout();
 // "in" 0-10, "loop" 10-20, "out" 20-30; the message object textName (an
 // empty text) shown for 40 frames.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/ui_layout_parts.h"
 #include "tests/support/ui_picture_writer.h"
 
@@ -85,18 +86,17 @@ std::vector<TheaterLayoutFile> masterPartLayoutFiles(std::int32_t gender, const 
                                              gender == 1 ? u"Female" : u"Male"),
                                       uiAnchor(3, "n_icon", 0, 0, kLength)});
   icon.objects[1].pos[4] = d2bValue(-2.0f);
-  // The plate: its ground, the figure, the stand picture's layout and the
-  // frame that marks the chosen plate.
+  // The plate: its ground, the stand picture's layout (its figure at half
+  // its size, 200 x 400 from (60, 110)) and the frame that marks the chosen
+  // plate.
   D2bObject frame = uiPicture(2, "t_active_00", "ui_story_select_gender_00_00", -6, -6, kMasterPlateWidth + 12,
                               kMasterPlateHeight + 12, kLength, -1.0f);
   uiAlphaKeys(frame, kActiveAlpha);
-  D2bLayout plateLayout =
-      layoutOf(kButton, {uiPicture(1, "t_plate_00", "ui_story_plate_gender_00_00", 0, 0, kMasterPlateWidth,
-                                   kMasterPlateHeight, kLength, 2.0f),
-                         frame,
-                         uiPicture(3, "t_figure_00", part("ui_story_figure_gender_%s_00_00", gender), 60, 110, 200, 400,
-                                   kLength, 1.0f),
-                         uiAnchor(4, "n_plate", 0, 0, kLength), uiRef(5, standOf(gender), 60, 110, kLength)});
+  D2bObject stand = uiRef(4, standOf(gender), 60.0f - kStandBodyX / 2, 110.0f - kStandBodyY / 2, kLength);
+  stand.pos[2] = stand.pos[3] = d2bValue(0.5f);
+  D2bLayout plateLayout = layoutOf(kButton, {uiPicture(1, "t_plate_00", "ui_story_plate_gender_00_00", 0, 0,
+                                                       kMasterPlateWidth, kMasterPlateHeight, kLength, 2.0f),
+                                             frame, uiAnchor(3, "n_plate", 0, 0, kLength), stand});
   // The side light under the chosen figure.
   D2bObject light = uiPicture(1, "t_light_00", "ui_story_glow_gender_00_00", 20, kMasterPlateHeight - 70, 280, 48,
                               kLength, 0.5f);
@@ -168,12 +168,10 @@ std::vector<TheaterLayoutFile> masterPictureFiles() {
       {"ui_story_plate_gender_00_00.dds", makeUiPlateDds(128, 256, {22, 30, 58, 215}, {120, 150, 210, 255}).bytes(), ""},
       {"ui_story_select_gender_00_00.dds", makeUiSelectionFrameDds(128, gold).bytes(), ""},
       {"ui_story_glow_gender_00_00.dds", makeUiGlowDds(64, 16, gold).bytes(), ""}};
-  const UiColour figure[2] = {{90, 140, 220, 255}, {220, 110, 140, 255}};
+  const UiColour mark[2] = {{90, 140, 220, 255}, {220, 110, 140, 255}};
   for (std::int32_t gender : {0, 1}) {
-    files.push_back({part("ui_story_figure_gender_%s_00_00", gender) + ".dds",
-                     makeUiFigureDds(64, figure[gender]).bytes(), ""});
     files.push_back({part("ui_story_icon_gender_%s_00_00", gender) + ".dds",
-                     makeUiGenderMarkDds(64, gender, figure[gender]).bytes(), ""});
+                     makeUiGenderMarkDds(64, gender, mark[gender]).bytes(), ""});
   }
   return files;
 }

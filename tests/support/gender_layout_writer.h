@@ -11,9 +11,9 @@
 // and its name), the stand plate "story_p_standpic_gender_m_00" (the
 // button labels "to_active" 0-5, "loop_active" 5-15, "to_passive" 15-20,
 // "loop_passive" 20-30, "exe_active_btndown" 30-35, "exe_active_btnup"
-// 35-40; a plate kMasterPlateWidth x kMasterPlateHeight with the figure,
-// the stand picture "charapic_g_stand_ch301_m01_00" or "_ch302_" and a
-// gold frame lit while the plate is active), and the side light
+// 35-40; a plate kMasterPlateWidth x kMasterPlateHeight with the stand
+// picture "charapic_g_stand_ch301_m01_00" or "_ch302_" at half its size and
+// a gold frame lit while the plate is active), and the side light
 // "story_p_eff_sidelight_00" ("to_active" 0-5, "loop_active" 5-15,
 // "to_passive" 15-20, "loop_passive" 20-30, a glow under the active
 // figure).
@@ -53,7 +53,7 @@ std::vector<TheaterLayoutFile> decoDeltaLayoutFiles(const std::string& parent);
 // The board, both groups with their parts and the decoration.
 std::vector<TheaterLayoutFile> genderSelectLayoutFiles();
 // The pictures the groups show (".dds" names, no parent): the plate, its
-// frame, the side light, and each gender's figure and mark.
+// frame, the side light and each gender's mark.
 std::vector<TheaterLayoutFile> masterPictureFiles();
 
 }  // namespace ovn::test

@@ -35,6 +35,9 @@ struct Part {
   float lineWidth = 200.0f;  // a message's line width
   // Alpha keys (frame, value) in place of the one at frame 0.
   std::vector<std::pair<std::int32_t, float>> alphaKeys;
+  // A texture's picture of the tree (its bare name), clamped at its edges;
+  // empty: none (drawn white, tinted by the colour).
+  std::string picture;
 };
 
 Part at(const char* name, float x, float y, float w = 100.0f, float h = 20.0f) {
@@ -82,6 +85,10 @@ struct Builder {
         o.type = kMenuLayoutWriterTexture;
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
+        if (!part.picture.empty()) {
+          o.texName = part.picture;
+          o.flags |= 0x10;
+        }
       } else {
         o.type = kMenuLayoutWriterFrame;
       }
@@ -250,13 +257,42 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
                                          {"loop_passive", 80, 90},  {"to_active", 90, 95},    {"loop_active", 95, 110},
                                          {"exe_active_btndown", 110, 115}, {"to_passive", 115, 120}};
   for (std::int32_t kind : kinds) {
-    // The flash and the face's parts show pictures the sample tree has
-    // not: they draw nothing.
-    add(standName(kind), {stand, {anchorAt("t_charapic_flash_00"), anchorAt("n_body"), refTo(blinkLipName(kind))}});
-    add(blinkLipName(kind), {{{"loop", 0, 30}, {"A_to_B", 30, 40}},
-                             {anchorAt("t_blink_A"), anchorAt("t_blink_B"), anchorAt("t_lip_A"), anchorAt("t_lip_B")}});
+    // The figure standing in the picture's box (kStandBodyX, kStandBodyY,
+    // kStandBodyWidth x 2 kStandBodyWidth); the flash shows a picture the
+    // sample tree has not and the body node only places: both have no size,
+    // so that they draw nothing whatever colour a screen gives the picture.
+    Part body = at("t_stand_body_00", kStandBodyX, kStandBodyY, kStandBodyWidth, 2.0f * kStandBodyWidth);
+    body.picture = standBodyPicture(kind);
+    body.depth = 1.0f;
+    Part flash = anchorAt("t_charapic_flash_00");
+    Part node = anchorAt("n_body");
+    flash.w = flash.h = node.w = node.h = 0.0f;
+    add(standName(kind), {stand, {flash, node, body, refTo(blinkLipName(kind))}});
+    // The eyes and the mouth on the figure's head: the kind's open eyes and
+    // mouth until the face animation gives them others; the "B" pair fades
+    // in over "A_to_B".
+    auto face = [kind](const char* name, float x, float y, float w, float h, bool second) {
+      Part part = at(name, kStandBodyX + x * kStandBodyWidth, kStandBodyY + y * kStandBodyWidth, w * kStandBodyWidth,
+                     h * kStandBodyWidth);
+      char picture[64];
+      std::snprintf(picture, sizeof(picture), "ui_ch%03d_m01_000_%s_00", kind, name[2] == 'b' ? "blink_01" : "lip_01");
+      part.picture = picture;
+      part.alphaKeys = second ? std::vector<std::pair<std::int32_t, float>>{{0, 0.0f}, {30, 0.0f}, {40, 255.0f}}
+                              : std::vector<std::pair<std::int32_t, float>>{{0, 255.0f}, {30, 255.0f}, {40, 0.0f}};
+      return part;
+    };
+    add(blinkLipName(kind),
+        {{{"loop", 0, 30}, {"A_to_B", 30, 40}},
+         {face("t_blink_A", 0.36f, 0.26f, 0.28f, 0.08f, false), face("t_blink_B", 0.36f, 0.26f, 0.28f, 0.08f, true),
+          face("t_lip_A", 0.42f, 0.41f, 0.16f, 0.05f, false), face("t_lip_B", 0.42f, 0.41f, 0.16f, 0.05f, true)}});
   }
   return files;
+}
+
+std::string standBodyPicture(std::int32_t kind) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "ui_charapic_body_ch%03d_00_00", kind);
+  return name;
 }
 
 

@@ -39,7 +39,16 @@ struct MenuLayoutOptions {
   std::vector<std::int32_t> standKinds;
 };
 
+// A stand picture shows its kind's figure (standBodyPicture) in the box at
+// (kStandBodyX, kStandBodyY), kStandBodyWidth wide and twice as tall, and
+// its face layer the eyes and mouth on the figure's head.
+inline constexpr float kStandBodyX = 60.0f;
+inline constexpr float kStandBodyY = 60.0f;
+inline constexpr float kStandBodyWidth = 400.0f;
+
 std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
+// The bare name of the figure picture a kind's stand picture shows.
+std::string standBodyPicture(std::int32_t kind);
 
 // The main menu's button "mainmenu_g_btn_00" (the common button's labels),
 // holding its face "mainmenu_p_btn_00" (the common face with its "new"

@@ -1,6 +1,7 @@
 #include "tests/support/overlay_layout_writer.h"
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -24,12 +25,19 @@ D2bObject overlayLayoutWriterReference(std::uint16_t id, const char* name, float
   return o;
 }
 
+// The group the dots follow: it places them and draws nothing.
+D2bObject savingDots() {
+  D2bObject o = d2bKeyed(2, 3, "n_saving", kSavingDotsX, 980.0f, 1.0f, 1.0f, kOverlayLayoutWriterLength);
+  o.color[0] = d2bValue(0.0f);
+  return o;
+}
+
 std::vector<std::uint8_t> savingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
   layout.objects = {overlayLayoutWriterReference(1, "com_p_circle_cyber_00", 1660.0f, 980.0f),
                     overlayLayoutWriterMessage(2, "m_saving_00", 1700.0f, 980.0f, kSavingWordSize),
-                    d2bKeyed(2, 3, "n_saving", kSavingDotsX, 980.0f, 1.0f, 1.0f, kOverlayLayoutWriterLength),
+                    savingDots(),
                     overlayLayoutWriterMessage(4, "m_dot_saving_00", 1820.0f, 980.0f, kSavingWordSize),
                     overlayLayoutWriterMessage(5, "m_dot_saving_01", 1820.0f, 980.0f, kSavingWordSize),
                     overlayLayoutWriterMessage(6, "m_dot_saving_02", 1820.0f, 980.0f, kSavingWordSize)};
@@ -39,21 +47,40 @@ std::vector<std::uint8_t> savingLayout() {
 std::vector<std::uint8_t> circleLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 20}};
-  layout.objects = {d2bKeyed(2, 1, "n_circle", 0.0f, 0.0f, 32.0f, 32.0f, 30.0f)};
+  // The busy ring turns once over the loop about its centre.
+  D2bObject ring = d2bTexture(1, "t_circle_00", kSavingRingPicture, 0.0f, 0.0f, 32.0f, 32.0f);
+  ring.dispEnd = 30.0f;
+  ring.flags |= 0x10;
+  ring.rotation.keys = {{0, 0.0f, 0}, {20, 360.0f, 0}};
+  layout.objects = {ring};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> unlockLayout() {
   D2bLayout layout;
-  layout.objects = {overlayLayoutWriterReference(1, "com_p_unlock_00", 760.0f, 120.0f)};
+  layout.objects = {overlayLayoutWriterReference(1, "com_p_unlock_00", kUnlockNoticeX, 120.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> unlockPartLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
-  layout.objects = {d2bKeyed(2, 1, "n_unlock_back", 0.0f, 0.0f, 400.0f, 48.0f, kOverlayLayoutWriterLength),
-                    overlayLayoutWriterMessage(2, "m_unlock_00", 16.0f, 8.0f, 32.0f)};
+  // A dark band with a light rule along its top, the notice in white on it;
+  // both fade in over "in" and out over "out".
+  D2bObject back = d2bKeyed(2, 1, "n_unlock_back", 0.0f, 0.0f, kUnlockNoticeWidth, 56.0f, kOverlayLayoutWriterLength);
+  const float backColour[4] = {225.0f, 18.0f, 28.0f, 56.0f};
+  D2bObject rule = d2bKeyed(2, 3, "n_unlock_rule", 0.0f, 0.0f, kUnlockNoticeWidth, 3.0f, kOverlayLayoutWriterLength);
+  const float ruleColour[4] = {255.0f, 150.0f, 185.0f, 240.0f};
+  for (int c = 0; c < 4; ++c) {
+    back.color[c] = d2bValue(backColour[c]);
+    rule.color[c] = d2bValue(ruleColour[c]);
+  }
+  D2bObject text = overlayLayoutWriterMessage(2, "m_unlock_00", 24.0f, 11.0f, 34.0f);
+  text.window[0] = kUnlockNoticeWidth - 48.0f;
+  text.window[1] = 48.0f;
+  for (D2bObject* o : {&back, &rule, &text}) o->color[0].keys = {{0, 0.0f, 0}, {10, o->color[0].keys[0].value, 0},
+                                                                  {20, o->color[0].keys[0].value, 0}, {30, 0.0f, 0}};
+  layout.objects = {back, text, rule};
   return writeD2b(layout);
 }
 
@@ -61,6 +88,10 @@ std::vector<std::uint8_t> unlockPartLayout() {
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> savingLayoutFiles() {
   return {{"startup_g_msg_saving_00.d2b", savingLayout()}, {"com_p_circle_cyber_00.d2b", circleLayout()}};
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> savingPictureFiles() {
+  return {{std::string(kSavingRingPicture) + ".dds", makeUiRingDds(32, {200, 220, 255, 255}).bytes()}};
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> unlockLayoutFiles() {

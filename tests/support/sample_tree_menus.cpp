@@ -25,6 +25,7 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/ui_picture_writer.h"
 #include "tests/support/pixel_font_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/dormitory_layout_writer.h"
@@ -418,6 +419,17 @@ void addMessageTagFiles(SampleFiles& files) {
       "resource/common/parameter/ui/icon_tag_config.csv");
 }
 
+// A kind's colour for its figure: the two masters blue and rose, the heroes
+// by turns in six others.
+ovn::test::UiColour standColour(std::int32_t kind) {
+  if (kind == 301) return {90, 140, 220, 255};
+  if (kind == 302) return {220, 110, 140, 255};
+  static constexpr ovn::test::UiColour kHeroColours[6] = {{200, 70, 60, 255},  {230, 180, 70, 255},
+                                                         {80, 170, 110, 255}, {150, 100, 200, 255},
+                                                         {70, 160, 190, 255}, {200, 130, 80, 255}};
+  return kHeroColours[static_cast<std::size_t>(kind) % 6];
+}
+
 }  // namespace
 
 // The common menu every menu page builds when it loads: its layouts, the
@@ -431,11 +443,17 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : menuLayoutFiles(options)) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
-  for (std::int32_t kind : kinds) {
+  // Each kind's figure, and its face's pictures: the eyes open, half open
+  // and shut, and the mouth.
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const std::int32_t kind = kinds[i];
+    add(files, std::string(kTextures) + standBodyPicture(kind) + ".dds", makeUiFigureDds(64, standColour(kind)).bytes(),
+        SampleUse::kNamed);
     char path[96];
-    for (const char* part : {"blink_01", "blink_02", "blink_03", "lip_01"}) {
-      std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_000_%s_00.dds", kTextures, kind, part);
-      add(files, path, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+    const char* parts[4] = {"blink_01", "blink_02", "blink_03", "lip_01"};
+    for (int p = 0; p < 4; ++p) {
+      std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_000_%s_00.dds", kTextures, kind, parts[p]);
+      add(files, path, (p == 3 ? makeUiMouthDds(32) : makeUiEyesDds(64, 1.0 - 0.5 * p)).bytes(), SampleUse::kNamed);
     }
   }
   // The character icon, the marks of its frames and the icon texture of each
@@ -581,6 +599,10 @@ void addMenuFiles(SampleFiles& files) {
         add(files, layouts + parts[i].first, parts[i].second, SampleUse::kChecked, layouts + parts[0].first);
       }
     }
+  }
+  // The ring's picture, read once the indicator first shows.
+  for (auto& [name, bytes] : savingPictureFiles()) {
+    add(files, std::string(kTextures) + name, std::move(bytes), SampleUse::kNamed, layouts + "com_p_circle_cyber_00.d2b");
   }
   addStageSelectFiles(files);
   const std::string database = "resource/common/database/";

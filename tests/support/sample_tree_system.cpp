@@ -16,6 +16,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/event_texture_script_writer.h"
+#include "tests/support/ui_picture_writer.h"
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
@@ -325,11 +326,17 @@ void addSystemFiles(SampleFiles& files) {
   add(files, pictures, textBytes(eventPictureScript()));
   // The event pictures the script names, with their eyes and mouths: the
   // theater scene's portraits and a talk's face tags show them.
+  // The eyes and mouths are drawn (open, half, shut), the bodies and faces
+  // plain.
+  const std::vector<std::uint8_t> faceParts[6] = {
+      makeUiEyesDds(64, 1.0).bytes(),   makeUiEyesDds(64, 0.5).bytes(),   makeUiEyesDds(64, 0.0).bytes(),
+      makeUiMouthDds(32, 1.0).bytes(), makeUiMouthDds(32, 0.5).bytes(), makeUiMouthDds(32, 0.0).bytes()};
   for (const sample::Hero& hero : sample::kHeroes) {
     for (const char* picture : {"body", sample::kTheaterFace, "face_angry"}) {
-      for (const char* part : {"", "_eye_open", "_eye_half", "_eye_close", "_lip_open", "_lip_half", "_lip_close"}) {
-        add(files, texture + "ev2d_" + hero.code + "_" + picture + part + ".dds", solid(4, 0xC0).bytes(),
-            SampleUse::kNamed, pictures);
+      const char* const parts[7] = {"", "_eye_open", "_eye_half", "_eye_close", "_lip_open", "_lip_half", "_lip_close"};
+      for (int p = 0; p < 7; ++p) {
+        add(files, texture + "ev2d_" + hero.code + "_" + picture + parts[p] + ".dds",
+            p == 0 ? solid(4, 0xC0).bytes() : faceParts[p - 1], SampleUse::kNamed, pictures);
       }
     }
   }

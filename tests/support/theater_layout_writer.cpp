@@ -76,11 +76,18 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   // The talk window stands at the foot of the 1920 x 1080 screen: its
   // background, the speaker's name plate on its top edge, the words inside
   // it and the page cursor at its lower right.
+  // The window's panel is the window's own, so that the speakers' pictures
+  // stand behind it and its words.
+  const float window[4] = {kTheaterWindowX, kTheaterWindowY, kTheaterWindowWidth, kTheaterWindowHeight};
+  const float windowColour[4] = {225.0f, 16.0f, 24.0f, 52.0f};
+  D2bObject panel = theaterLayoutWriterPanel(5, "t_window_00", window, windowColour);
+  panel.pos[4] = d2bValue(3.0f);
+  panel.color[0].keys = {{0, 0.0f, 0}, {10, windowColour[0], 0}, {20, windowColour[0], 0}, {30, 0.0f, 0}};
   add("event_g_talk_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
                                                      {theaterLayoutWriterReference(1, "event_p_msg_words_00"),
                                                       theaterLayoutWriterReference(2, "event_p_cursor_00"),
                                                       theaterLayoutWriterReference(3, "event_p_baloon_00"),
-                                                      theaterLayoutWriterReference(4, "event_p_baloon_00")}));
+                                                      theaterLayoutWriterReference(4, "event_p_baloon_00"), panel}));
   parent = "event_g_talk_00.d2b";
   D2bObject words = theaterLayoutWriterText("m_text_00_mtag", kTheaterWordsX, kTheaterWordsY, kTheaterWordsSize,
                                             kTheaterWindowWidth - 2.0f * (kTheaterWordsX - kTheaterWindowX), 150.0f);
@@ -96,16 +103,18 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   // The balloons' tails draw nothing of their own.
   add("event_p_baloon_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut, {clearFrame(1, "t_baloon_00", 16.0f)}));
   parent.clear();
-  const float window[4] = {kTheaterWindowX, kTheaterWindowY, kTheaterWindowWidth, kTheaterWindowHeight};
-  const float windowColour[4] = {225.0f, 16.0f, 24.0f, 52.0f};
+  // The background behind the speakers: the scene dimmed under the window.
+  const float shade[4] = {0.0f, kTheaterWindowY - 40.0f, 1920.0f, 1080.0f - kTheaterWindowY + 40.0f};
+  const float shadeColour[4] = {110.0f, 0.0f, 0.0f, 8.0f};
   add("event_p_bg_msg_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
-                                                       {theaterLayoutWriterPanel(1, "t_bg_msg_00", window, windowColour)}));
+                                                       {theaterLayoutWriterPanel(1, "t_bg_msg_00", shade, shadeColour)}));
   add("event_g_chname_00", theaterLayoutWriterLayoutOf(kTheaterLayoutWriterInLoopOut,
                                                        {theaterLayoutWriterReference(1, "event_p_chname_00")}));
   parent = "event_g_chname_00.d2b";
-  const float plate[4] = {kTheaterWindowX + 24.0f, kTheaterWindowY - 30.0f, 420.0f, 52.0f};
+  // The plate sits on the window's top edge, above its panel.
+  const float plate[4] = {kTheaterWindowX + 24.0f, kTheaterWindowY - 54.0f, 420.0f, 52.0f};
   const float plateColour[4] = {240.0f, 56.0f, 84.0f, 160.0f};
-  D2bObject name = theaterLayoutWriterText("m_text_00_mtag_anim", kTheaterWindowX + 44.0f, kTheaterWindowY - 24.0f,
+  D2bObject name = theaterLayoutWriterText("m_text_00_mtag_anim", kTheaterWindowX + 44.0f, kTheaterWindowY - 48.0f,
                                            kTheaterNameSize, 380.0f, 44.0f);
   name.uniqueId = 2;
   add("event_p_chname_00",

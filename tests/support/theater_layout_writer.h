@@ -23,7 +23,7 @@ struct TheaterLayoutFile {
 // The attach object "n_ch_attach_81.5%" of the reference layout: y and the
 // two scales at frame 0.
 inline constexpr float kTheaterAttachY = 12.0f;
-inline constexpr float kTheaterAttachScaleX = 0.5f;
+inline constexpr float kTheaterAttachScaleX = 0.75f;
 inline constexpr float kTheaterAttachScaleY = 0.75f;
 // The act part "theater_p_act_in_00": label "in" 0-10 whose
 // "n_top_act_anim" goes from (0, 0) alpha 0 to (kTheaterActX, kTheaterActY)

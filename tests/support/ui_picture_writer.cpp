@@ -145,4 +145,64 @@ DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour
   return canvas.file;
 }
 
+DdsFile makeUiEyesDds(std::uint32_t width, double openness) {
+  const std::uint32_t height = std::max<std::uint32_t>(width / 4, 2);
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const UiColour eye = {30, 30, 45, 255};
+  for (const double cx : {w * 0.25, w * 0.75}) {
+    const double rx = w * 0.1, ry = std::max(h * 0.45 * openness, 0.8);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - h / 2) / ry;
+        if (dx * dx + dy * dy <= 1.0) canvas.put(x, y, eye);
+      }
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiMouthDds(std::uint32_t width, double openness) {
+  const std::uint32_t height = std::max<std::uint32_t>(width / 4, 2);
+  Canvas canvas(width, height);
+  const double w = width, h = height;
+  const double thickness = std::max(1.5, h * 0.3);
+  if (openness > 0.0) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const double dx = (x + 0.5 - w / 2) / (w * 0.25), dy = (y + 0.5 - h * 0.55) / (h * 0.45 * openness);
+        if (dx * dx + dy * dy <= 1.0 && y + 0.5 >= h * 0.55) canvas.put(x, y, {70, 20, 30, 255});
+      }
+    }
+  }
+  canvas.line(w * 0.2, h * 0.55, w * 0.8, h * 0.55, thickness, {120, 40, 50, 255});
+  canvas.line(w * 0.05, h * 0.25, w * 0.2, h * 0.55, thickness, {120, 40, 50, 255});
+  canvas.line(w * 0.8, h * 0.55, w * 0.95, h * 0.25, thickness, {120, 40, 50, 255});
+  return canvas.file;
+}
+
+DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
+  Canvas canvas(width, height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 1.0;
+    const UiColour texel = {colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(colour.a * v * (2.0 - v)))};
+    for (std::uint32_t x = 0; x < width; ++x) canvas.put(x, y, texel);
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiRingDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double dx = x + 0.5 - s / 2, dy = y + 0.5 - s / 2;
+      const double d = std::hypot(dx, dy);
+      // The quarter between the top and the right is left out.
+      if (d <= s * 0.45 && d >= s * 0.45 - s / 8 && !(dx > 0 && dy < 0)) canvas.put(x, y, colour);
+    }
+  }
+  return canvas.file;
+}
+
 }  // namespace ovn::test

@@ -36,5 +36,16 @@ DdsFile makeUiGenderMarkDds(std::uint32_t size, std::int32_t gender, UiColour co
 // A soft horizontal light: opaque in the middle row, fading to clear at
 // the top and bottom and at both ends.
 DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour);
+// A pair of eyes (width x width / 4) on a clear ground, open as far as
+// openness says (1 open, 0 shut: a line).
+DdsFile makeUiEyesDds(std::uint32_t width, double openness);
+// A mouth (width x width / 4): a dark line, curved up at its ends, open
+// below it as far as openness says (0 shut, 1 wide).
+DdsFile makeUiMouthDds(std::uint32_t width, double openness = 0.0);
+// A shade: clear at the top row, the colour at the bottom one.
+DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colour);
+// A ring an eighth of its size thick with a quarter of it left out (a
+// busy mark that turns), on a clear ground.
+DdsFile makeUiRingDds(std::uint32_t size, UiColour colour);
 
 }  // namespace ovn::test

@@ -30,6 +30,7 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -260,6 +261,23 @@ TEST_F(MenuTaskTest, APageOpeningAfterACoveringCloseUncoversTheScreen) {
   }
   EXPECT_EQ(second->state(), MenuPageBase::kStateActive);
   EXPECT_EQ(fades->channel(1).cover, 0.0f);
+}
+
+// A menu that ends hides the help bar with its texts: the scene after it
+// (a story scene, which opens the bar for its key help) shows no stale
+// message of the menu's last page.
+TEST_F(MenuTaskTest, AMenuThatEndsLeavesTheHelpBarHiddenWithoutItsTexts) {
+  D2AScrollInfo* help = D2AScrollInfo::createInstance(&root_);
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  menu->add(20, -1);
+  activate(*menu, 20);
+  help->setAllPartsVisible(true);
+  help->setMessageText(ovn::SimpleStringWide(u"Enter the master's name"));
+  ASSERT_FALSE(help->message().empty());
+  menu->destroyNow();
+  EXPECT_FALSE(help->areAllPartsVisible());
+  EXPECT_TRUE(help->message().empty());
+  EXPECT_TRUE(help->isKeyHelpEmpty());
 }
 
 TEST_F(MenuTaskTest, LeavingTheLevelFlipsTheBackgroundAndClearsThePage) {
