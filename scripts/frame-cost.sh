@@ -2,7 +2,7 @@
 # What a frame of the running game costs: CPU milliseconds (user + system,
 # every thread) per frame of its default run, headless and without capture.
 #
-#   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]
+#   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]
 #   scripts/frame-cost.sh --drawn [--frames N] [--threads T] [BUILD_DIR]
 #
 # Runs the built game (BUILD_DIR/game/vask, default build/default) R times
@@ -18,6 +18,11 @@
 # in every run: a B that the replay's battle has begun by measures its
 # battle frames, e.g.
 #   scripts/frame-cost.sh --replay tests/data/replays/first-play.replay --base 1500 --frames 3000
+# With --users, each run's scratch user folder is what "PROGRAM FOLDER"
+# writes there first (the save data the replay starts from), e.g. the
+# hundred enemies of the horde replay over save_record's record:
+#   scripts/frame-cost.sh --users build/default/tests/support/save_record \
+#     --replay tests/data/replays/horde.replay --base 1560 --frames 400
 #
 # With --drawn the game draws every frame as it does on a display (its draws
 # executed by the graphics stand-in, each presented frame made the window's
@@ -35,7 +40,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]" >&2
+  echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]" >&2
   echo "       $0 --drawn [--frames N] [--threads T] [BUILD_DIR]" >&2
   exit 2
 }
@@ -47,6 +52,7 @@ seed=1
 build=build/default
 drawn=0
 threads=""
+users_program=""
 frames_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -55,6 +61,7 @@ while [ $# -gt 0 ]; do
     --base) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; base="$2"; shift 2 ;;
     --replay) [ $# -ge 2 ] && [ -f "$2" ] || usage; replay=(--replay "$(realpath "$2")"); shift 2 ;;
     --seed) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; seed="$2"; shift 2 ;;
+    --users) [ $# -ge 2 ] && [ -x "$2" ] || usage; users_program="$(realpath "$2")"; shift 2 ;;
     --drawn) drawn=1; shift ;;
     --threads) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]?$ ]] || usage; threads="$2"; shift 2 ;;
     -*) usage ;;
@@ -64,11 +71,13 @@ done
 game="$build/game/vask"
 [ -x "$game" ] || { echo "no game at $game: build it first (cmake --build --preset default)" >&2; exit 2; }
 # Every run starts as a first boot: its save data goes to a scratch user
-# folder, emptied before each run (the replays answer a first boot's notices).
+# folder, emptied before each run (the replays answer a first boot's
+# notices), or holding only what --users wrote into it.
 users="${TMPDIR:-/tmp}/vask-frame-cost-users.$$"
 fresh_users() {
   rm -rf "$users"
   mkdir -p "$users"
+  [ -z "$users_program" ] || "$users_program" "$users" >/dev/null
   export OVN_USER_DATA_DIR="$users"
 }
 trap 'rm -rf "$users"' EXIT

@@ -218,6 +218,12 @@ inline constexpr const char* kStageDefeatText = "SYS_MES_stage_defeat_hero";
 // seconds, and the countdown's end clears the stage.
 inline constexpr const char* kHarborSummary = "SYS_MES_summary_harbor";
 inline constexpr std::int32_t kHarborTimeLimit = 60;
+// The harbor's second area holds a horde of kHordeUnits x kHordeMembers
+// soldiers on the ground of its west squad (kEnemySquads[1]): a battle of
+// a hundred enemies.
+inline constexpr const Stage& kHordeStage = kStages[1];
+inline constexpr std::int32_t kHordeUnits = 10;
+inline constexpr std::int32_t kHordeMembers = 10;
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 // The another-battle menu's extra battle: a stage of the stage list without

@@ -203,6 +203,19 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
     rows.push_back(watch);
     rows.push_back(reserve);
   }
+  // The harbor's second area holds a horde: kHordeUnits units of
+  // kHordeMembers soldiers on its west squad's ground, which appear when a
+  // hero comes near.
+  if (&stage == &sample::kHordeStage) {
+    const sample::EnemySquad& ground = sample::kEnemySquads[1];
+    MinionSectorRow horde;
+    horde.text("setting_id", "default").text("sector_id", secondArea(stage)).integer("subarea", ground.subArea);
+    horde.integer("unit_kind", 1).text("unit_name", secondArea(stage) + "_horde");
+    for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) horde.integer(column, 1);
+    horde.integer("unit_count", sample::kHordeUnits).integer("minion_count", sample::kHordeMembers);
+    horde.text("spawn_points", ground.spawnPoint);
+    rows.push_back(horde);
+  }
   return writeMinionSectorFile(rows).bytes;
 }
 

@@ -538,7 +538,9 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
     const auto squads = static_cast<std::int32_t>(std::size(ovn::test::sample::kEnemySquads));
     const std::int32_t ruled = stage.opening ? 0 : 1;  // the watch (and the reserve)
-    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads);
+    // The horde stands in the second area: a row of the table, no unit here.
+    const std::int32_t horde = &stage == &ovn::test::sample::kHordeStage ? 1 : 0;
+    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
