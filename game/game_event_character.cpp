@@ -49,6 +49,11 @@ const EventCharacterServices kEventCharacterServices = [] {
     if (player) player->setMoveEnabled(enabled);
     return player != nullptr;
   };
+  services.isPlayerMoveEnabled = [](bool* out) {
+    const ActorBase* player = activePlayer();
+    if (player && out) *out = player->isMoveEnabled();
+    return player != nullptr;
+  };
   services.territoryExists = [] { return TerritoryManager::instance() != nullptr; };
   services.isListedInArea = [](std::uint32_t nameId, bool presentOnly, std::int32_t owner) {
     const TerritoryManager* territory = TerritoryManager::instance();

@@ -793,6 +793,9 @@ const vask::EventServices kEventServices = [] {
     const vask::AreaInfo* area = areas ? areas->findArea(nameId) : nullptr;
     return area && area->loaded;
   };
+  services.releaseAreaEventHolds = [] {
+    if (vask::AreaLoader* areas = vask::AreaLoader::instance()) areas->releaseAllExtraResources();
+  };
   services.gameTaskExists = [] { return vask::GameTask::getInstance() != nullptr; };
   services.setGameFlag = [](std::int32_t n) {
     if (vask::GameTask* game = vask::GameTask::getInstance()) game->setHoldBit(n);

@@ -20,6 +20,7 @@
 #include "game/database/shot_parameter_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/stage_list.h"
+#include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
@@ -266,13 +267,14 @@ bool ActionPartTask::stepLoad() {
       if (EventManager* events = EventManager::getInstance()) {
         ovn::SimpleVector<ovn::SimpleString> lists;
         const ovn::SimpleVector<ovn::SimpleString> scripts;
-        if (const StageData* set = getSetRecord()) {
+        const StageData* set = getSetRecord();
+        if (set) {
           for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
             const char* list = set->eventGroupAt(i);
             if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
           }
         }
-        events->prepareStage(lists, scripts, 0);
+        events->prepareStage(set, lists, scripts, 0);
       }
       loadStep_ = 1;
       return false;
@@ -398,7 +400,7 @@ void ActionPartTask::updateBattle(float dt) {
   message::appendData clock;
   clock.floats.push(getSceneSeconds());
   message::sendMessage({2048, 220056, 0}, message::ROUTE_LOCAL, false, clock);
-  if (resultShown_ && isResultFinished()) {
+  if (resultShown_ && isResultFinished() && !waitsForCharaEvent()) {
     send(1, 52);
     resultShown_ = false;
   }
@@ -690,6 +692,25 @@ void ActionPartTask::showResult() {
 }
 
 bool ActionPartTask::isResultFinished() const { return !stageResult_ || stageResult_->isFinished(); }
+
+bool ActionPartTask::waitsForCharaEvent() {
+  if (isOnline()) return false;
+  EventManager* events = EventManager::getInstance();
+  if (!events) return false;
+  if (!charaEventAsked_) {
+    charaEventAsked_ = true;
+    charaEventRequest_ = events->charaEventRequests();
+    // The player's character event (100032 of kind 3), for the player's
+    // stage event entry.
+    message::appendData data;
+    data.pushInt(static_cast<std::int32_t>(events->stageEventConfig().id));
+    data.pushInt(EventInvoker::kCharaEventKind);
+    data.intsB.push(getPlayerCharaId());
+    message::sendMessage({32, EventManager::kCodePlay3dEvent, 0}, message::ROUTE_LOCAL, true, data);
+  }
+  // Until the manager has taken the request, then while the event plays.
+  return events->charaEventRequests() == charaEventRequest_ || events->isCharaEventPlaying();
+}
 
 // ---- Scene end ---------------------------------------------------------------------------
 

@@ -12,7 +12,8 @@
 // keeps the player's score (the score receiver mirrors the hero's status
 // record), bond points, money, picked-up items and stock counters, answers
 // the messages that steer the battle (below), ends the battle on message 10,
-// builds the result on 50 and shows it on 51, and at its end writes the
+// builds the result on 50 and shows it on 51, plays the player's character
+// event once the result has closed (offline), and at its end writes the
 // outcome into the user record.
 //
 // What it creates above the flow (the stage rules, HUDs, actor and
@@ -259,7 +260,9 @@ public:
 protected:
   // The online battle passes its own parameter and task name.
   ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name = "ActionPartTask");
-  // A result is shown: {1, 52} follows once isResultFinished answers true.
+  // A result is shown: {1, 52} follows once isResultFinished answers true
+  // and, offline, the player's character event that the closed result
+  // asked for (100032 of kind 3) has played.
   void markResultShown() { resultShown_ = true; }
 
 private:
@@ -277,6 +280,9 @@ private:
   // item database.
   void addChallengeRewards(InstallSkillGainList& out);
   void trackBond();
+  // Once the result has finished: asks (once) for the player's character
+  // event, and answers whether it still plays. Never online.
+  bool waitsForCharaEvent();
 
   BattleState battleState_;
   std::int32_t loadStep_ = 0;
@@ -285,6 +291,8 @@ private:
   std::int32_t resultRank_ = -1;
   StageResult* stageResult_ = nullptr;
   bool resultShown_ = false;
+  bool charaEventAsked_ = false;
+  std::uint32_t charaEventRequest_ = 0;
   ItemSlotTable inventory_;
   ovn::SimpleVector<ItemPair> pickedItems_;
   std::int32_t stockAtStart_[3] = {};

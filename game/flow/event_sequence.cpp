@@ -42,7 +42,7 @@ bool EventSequence::stepLoad() {
         ovn::SimpleVector<ovn::SimpleString> lists;
         ovn::SimpleVector<ovn::SimpleString> scripts;
         collectEventNames(lists, scripts);
-        events->prepareStage(lists, scripts, 0);
+        events->prepareStage(getSetRecord(), lists, scripts, 0);
       }
       eventLoadState_ = 2;
       return false;

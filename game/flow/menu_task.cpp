@@ -107,13 +107,14 @@ bool MenuTask::query() {
         if (const Set* sets = Set::getInstance()) {
           ovn::SimpleVector<ovn::SimpleString> lists;
           const ovn::SimpleVector<ovn::SimpleString> scripts;
-          if (const StageData* set = sets->findStageData("")) {
+          const StageData* set = sets->findStageData("");
+          if (set) {
             for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
               const char* list = set->eventGroupAt(i);
               if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
             }
           }
-          events->prepareStage(lists, scripts, 0);
+          events->prepareStage(set, lists, scripts, 0);
         }
       }
       loadState_ = 2;

@@ -5,9 +5,9 @@
 # lines skipped) do not come in that order among the lines the run prints,
 # and when the two runs print different lines.
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>]
-#         [-DSEQUENCE=<debug scene>] [-DUSERS=<program>] -P play_replay.cmake
-# With USERS, each run's scratch user folder is what "<program> <folder>"
-# writes there first (the save data the run starts from).
+#         [-DSEQUENCE=<debug scene>] [-DUSERS=<program>] [-DUSERS_ARGS=<options>] -P play_replay.cmake
+# With USERS, each run's scratch user folder is what "<program> <options>
+# <folder>" writes there first (the save data the run starts from).
 # With SAME_FRAMES=<first>-<last>, each run also draws and captures those
 # frames (OVN_CAPTURE_FRAMES), and the two runs' pictures must be the same
 # bytes: deterministic frames draw the same, whatever the threads' timing.
@@ -38,7 +38,7 @@ foreach(run 1 2)
   set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-${replayName}-${run}")
   file(REMOVE_RECURSE "${users}")
   if(DEFINED USERS)
-    execute_process(COMMAND "${USERS}" "${users}" RESULT_VARIABLE written ERROR_VARIABLE why)
+    execute_process(COMMAND "${USERS}" ${USERS_ARGS} "${users}" RESULT_VARIABLE written ERROR_VARIABLE why)
     if(NOT written STREQUAL "0")
       message(FATAL_ERROR "run ${run}: ${USERS} wrote no user folder: ${why}")
     endif()

@@ -19,6 +19,12 @@ struct FlashBackFiles {
 
 // A layout with "fls1" to "fls<flsLabels>" (0 to 10).
 FlashBackFiles writeFlashBackFiles(std::int32_t flsLabels = 10);
+// The game's scene of pictures pictures (1 to 10): "in" (frames 0-15), one
+// "fls" label of 30 frames a picture, "out" (15 frames); over a shade that
+// darkens the screen through "in" and clears through "out", picture n
+// stands in the middle of the 1920 x 1080 screen (1120 x 630) during its
+// "fls" label only, its "_eff" slot over it faintly.
+FlashBackFiles writeFlashBackScene(std::int32_t pictures);
 
 // The names joined by separator (a blank or a tab), as an event gives them.
 std::string flashBackList(const std::vector<std::string>& names, char separator = ' ');

@@ -378,6 +378,22 @@ inline constexpr const char* kMeadowEvents[] = {"st201_ev_arrival", "st201_ev_re
 // The battle unit of the meadow's first squad: "<area>_<squad>".
 inline constexpr const char* kMeadowSquadUnit = "area_meadow_a_squad_east";
 inline constexpr const char* kMeadowEventAlias = "ST201_ARRIVAL";
+// The first hero's character event: its hero record's event of kind 3 (the
+// form-1 row's kind-2 column), "script/ev_ch001_after.luac", which the
+// opening stage's own event list declares: a battle asks for the player's
+// character event once its result has closed, so it plays after
+// kOpeningStage's result when the first hero fights it (a record that
+// selects it: save_record --event-road). The event (seamless) has the
+// player's character (kind 14) take its stay motion, shows its voiced
+// battle message (the speaker's face and name, its line kCharaEventLine,
+// its voice the hero's greeting: the character talks while the voice
+// plays) in the seamless message window, then plays a flash-back of the
+// two pictures kFlashBackPictures (texture/<name>.dds).
+inline constexpr const Hero& kCharaEventHero = kHeroes[0];
+inline constexpr const char* kCharaEventScript = "ev_ch001_after";
+inline constexpr const char* kCharaEventLine = "EV_CH001_AFTER_000";
+inline constexpr const char16_t* kCharaEventText = u"We held the field. Remember the road here?";
+inline constexpr const char* kFlashBackPictures[] = {"ev_fb_outset_01", "ev_fb_outset_02"};
 inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;
@@ -842,8 +858,8 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_dialog_text_5", u"That name cannot be used.", u"That name cannot be used."},
 };
 // The cut scenes' texts: the skip prompt's, the caption of the sample
-// scene's character 4 (its name split by a middle dot) and the subtitle of
-// the scene's voice line (hero 1's greeting).
+// scene's character 4 (its name split by a middle dot), the subtitle of
+// the scene's voice line (hero 1's greeting) and the heroes' short names.
 inline constexpr StartupText kCutSceneTexts[] = {
     {"SYS_MENU_event_effects_00", u"Skip", u"Skip"},
     {"SYS_PN_class_name_char_s_0004", u"Lancer", u"Lancer"},
@@ -851,6 +867,10 @@ inline constexpr StartupText kCutSceneTexts[] = {
     {"SYS_PN_char_name_encount_0004", u"Ada\u30FBRune", u"Ada\u30FBRune"},
     {"SYS_PN_char_name_encount_sub_0004", u"of the ridge", u"of the ridge"},
     {"SYS_NPSUBTITLE_ch_001_greet", u"Hold the bridge!", u"Hold the bridge!"},
+    // The heroes' short names: the message windows' name plates.
+    {"SYS_PN_char_name_short_0001", u"Kai", u"Kai"},
+    {"SYS_PN_char_name_short_0002", u"Lio", u"Lio"},
+    {"SYS_PN_char_name_short_0024", u"Mira", u"Mira"},
 };
 // The texts the main menu's and the battle pause's buttons, the pause's
 // summary, the common hero detail, the result screen's rows, the stage

@@ -43,6 +43,9 @@ constexpr std::uint32_t kMotionCommandFile = 616;
 // The event file of the hero entry's field 0: the hero's special-attack
 // scene, which a stage loads ahead for each character made at it.
 constexpr std::uint32_t kSpecialAttackEvent = 680;
+// The kind-2 event column; in the form-1 row it is the hero's event of
+// kind 3, its character event.
+constexpr std::uint32_t kKind2Event = 712;
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -85,6 +88,9 @@ std::vector<std::uint8_t> heroParameterFile() {
     paths.push_back(path);
     DbRecord secondPath(760);
     if (hero.secondForm) secondPath.text(0, code + "_f");
+    if (&hero == &sample::kCharaEventHero) {
+      secondPath.text(kKind2Event, std::string(sample::kCharaEventScript) + ".luac");
+    }
     paths.push_back(secondPath);
 
     // Combos of both forms (flags 0): buttons and the motions they play.

@@ -14,6 +14,8 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/event_log_layout_writer.h"
+#include "tests/support/flash_back_writer.h"
+#include "tests/support/seamless_message_layout_writer.h"
 #include "tests/support/gender_layout_writer.h"
 #include "tests/support/tutorial_layout_writer.h"
 #include "tests/support/theater_layout_writer.h"
@@ -465,6 +467,33 @@ std::vector<std::uint8_t> tutorialFile() {
 
 }  // namespace
 
+// An event of seamless coroutine mode: it never takes the stage.
+std::string seamlessEvent(const std::string& id, const std::string& body = "") {
+  return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\nfunction " + id + "()\n" + body +
+         "end\n";
+}
+
+// A flash-back picture: a sky of the colour over a dark field, a pale
+// road running into the distance between them.
+DdsFile flashBackPicture(std::uint32_t sky) {
+  constexpr std::uint32_t kWidth = 160;
+  constexpr std::uint32_t kHeight = 90;
+  DdsFile file = makeDds2D(kWidth, kHeight, 1, 28);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      std::uint8_t* texel = file.pixels.data() + 4 * (y * kWidth + x);
+      const bool ground = y > kHeight / 2;
+      // The road narrows towards the horizon.
+      const std::uint32_t half = ground ? 4 + (y - kHeight / 2) : 0;
+      const bool road = ground && x + half >= kWidth / 2 && x <= kWidth / 2 + half;
+      const std::uint32_t colour = road ? 0xC8C0B0 : ground ? 0x304828 : sky;
+      for (std::uint32_t c = 0; c < 3; ++c) texel[c] = static_cast<std::uint8_t>((colour >> (8 * (2 - c))) & 0xFF);
+      texel[3] = 0xFF;
+    }
+  }
+  return file;
+}
+
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event takes the stage (blocking: the event mode
@@ -474,11 +503,12 @@ std::vector<std::uint8_t> tutorialFile() {
 // the event waits for its temporary character's model), and its theater
 // scene waits for the player's keys.
 // Every stage's
-// events also declare the event that plays 3D cut scenes: it plays the 3D
-// event its argument names (the victory's, for the hero's clear), here
-// none, so it ends as soon as its play has answered; beside it the player's
-// character is turned by nothing (it keeps its facing), its movement is
-// stopped, its hero's overdrive lock restarted and its movement freed.
+// events also declare the event that plays 3D cut scenes (blocking: a
+// scene it plays waits for the event mode): it plays the 3D event its
+// argument names (the victory's, for the hero's clear), here none, so it
+// ends as soon as its play has answered; beside it the player's character
+// is turned by nothing (it keeps its facing), its movement is stopped, its
+// hero's overdrive lock restarted and its movement freed.
 std::vector<std::uint8_t> chunkBytes(const std::string& source, const std::string& name) {
   const std::string chunk = compileLuaChunk(source, ("=" + name).c_str());
   return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
@@ -603,7 +633,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, std::string(sample::kStaffRollShort), roll.bytes(), SampleUse::kNamed);
   }
   const std::string play3d = "sys_play3devt_000000";
-  const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +
+  const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n" +
                                    "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
                                    "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
                                    "  character_setRotation('PLAYER', {0, 0, 0}, 0, true)\n"
@@ -676,14 +706,47 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
       layouts + "com_l_skip_00.d2b");
   // The voices' subtitle view, which the 3D event manager makes at its start.
   add(files, layouts + "ultimate_l_subtitle.d2b", writeMessageWindowLayout("m_subtitle_00"), SampleUse::kNamed);
+  // The seamless message's battle message window, which the event manager
+  // makes with the stage's events: its layouts and pictures (".gxt" asks
+  // read the texture folder's ".dds"), and the effect that plays over the
+  // window while it is open.
+  const std::string textures = "resource/target/win/texture/";
+  for (ovn::test::SeamlessMessageFile& file : ovn::test::seamlessMessageSceneFiles()) {
+    const bool picture = file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".dds") == 0;
+    add(files, (picture ? textures : layouts) + file.name, std::move(file.bytes), SampleUse::kNamed);
+  }
+  add(files, layouts + "hud_message_CH_eff_01.d2b", ovn::test::seamlessOverlaySceneLayout(), SampleUse::kNamed);
+  // The first hero's character event (seamless), which its hero record names,
+  // the opening stage's list declares and a battle asks for after its
+  // result: the player's stay motion,
+  // the voiced battle message, then the flash-back, each after the one
+  // before.
+  const std::string charaEvent = sample::kCharaEventScript;
+  std::string pictures;
+  for (const char* picture : sample::kFlashBackPictures) pictures += (pictures.empty() ? "" : " ") + std::string(picture);
+  add(files, folder + charaEvent + ".luac",
+      chunkBytes(seamlessEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
+                                               "  setCommand_SetSeamlessMessageEvent('" +
+                                               std::string(sample::kCharaEventLine) + "', 0, 0)\n" + at(1) +
+                                               "  common_setCommandHoldFlag()\n"
+                                               "  setCommand_PlayFlashBack('" + pictures + "', 1.0)\n" + at(2) +
+                                               "  common_setCommandHoldFlag()\n"),
+                 charaEvent),
+      SampleUse::kNamed, folder + sample::kOpeningStage.id + "_events.luac");
+  // The flash-back's scene of those pictures: two views of the road.
+  const ovn::test::FlashBackFiles flashBack = ovn::test::writeFlashBackScene(
+      static_cast<std::int32_t>(std::size(sample::kFlashBackPictures)));
+  add(files, layouts + "he_flashback_10times.d2b", flashBack.layout, SampleUse::kNamed, folder + charaEvent + ".luac");
+  add(files, layouts + "he_flashback_10.d2b", flashBack.subLayout, SampleUse::kNamed,
+      layouts + "he_flashback_10times.d2b");
+  const std::uint32_t skies[] = {0xD0A070, 0x705040};
+  for (std::size_t n = 0; n < std::size(sample::kFlashBackPictures); ++n) {
+    add(files, textures + sample::kFlashBackPictures[n] + ".dds", flashBackPicture(skies[n]).bytes(), SampleUse::kNamed,
+        folder + charaEvent + ".luac");
+  }
 }
 
 constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";
-
-std::string seamlessEvent(const std::string& id, const std::string& body = "") {
-  return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\nfunction " + id + "()\n" + body +
-         "end\n";
-}
 
 std::string meadowEventList() {
   std::string source = "-- The meadow's events.\nfunction loadEventScriptList()\n";
@@ -717,10 +780,17 @@ void addStageFiles(SampleFiles& files) {
         SampleUse::kNamed, set);
     // The battle loads the set's event lists: its own and the group the set
     // reader names after the set; only the meadow's own list declares events.
+    // The opening stage's own list declares the first hero's character
+    // event.
     for (const std::string& list : {std::string(stage.id) + "_events", std::string(stage.setName) + "_event_group"}) {
       const bool meadow = list == std::string(sample::kStages[0].id) + "_events";
-      add(files, folder + list + ".luac", chunkBytes(meadow ? meadowEventList() : emptyEventList, list),
-          SampleUse::kNamed, set);
+      const bool opening = list == std::string(sample::kOpeningStage.id) + "_events";
+      const std::string source = meadow    ? meadowEventList()
+                                 : opening ? "-- The opening stage's events.\nfunction loadEventScriptList()\n"
+                                             "  loadEventScript('" + std::string(sample::kCharaEventScript) +
+                                                 ".luac')\nend\n"
+                                           : std::string(emptyEventList);
+      add(files, folder + list + ".luac", chunkBytes(source, list), SampleUse::kNamed, set);
     }
     if (&stage == &sample::kStages[0]) {
       const std::string unit = std::string("'") + sample::kMeadowSquadUnit + "'";

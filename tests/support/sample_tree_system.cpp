@@ -183,10 +183,15 @@ std::string eventPictureScript() {
   std::vector<vask::test::EventPictureCharacter> characters;
   for (const sample::Hero& hero : sample::kHeroes) {
     const std::string code = hero.code;
+    // The faces of the default body (body 0): the message windows' faces
+    // (type 0), after one of type 1, which the default body's portrait
+    // model stays.
     characters.push_back({hero.chara,
                           {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_body")},
                           {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_" + sample::kTheaterFace),
-                           vask::test::eventPicture(hero.costumeId, 2, "ev2d_" + code + "_face_angry")}});
+                           vask::test::eventPicture(hero.costumeId, 2, "ev2d_" + code + "_face_angry"),
+                           vask::test::eventPicture("", 1, "ev2d_" + code + "_" + sample::kTheaterFace),
+                           vask::test::eventPicture("", 0, "ev2d_" + code + "_" + sample::kTheaterFace)}});
   }
   return "-- Event pictures of the sample characters.\n" + vask::test::eventTextureScript(characters);
 }
@@ -226,6 +231,12 @@ void addTextFiles(SampleFiles& files) {
     texts.push_back(entry);
   }
   texts.push_back({.key = sample::kPrologueNarrationKey, .text = sample::kPrologueNarration});
+  // The first hero's character event: its battle message, voiced with the
+  // hero's greeting.
+  texts.push_back({.key = sample::kCharaEventLine,
+                   .text = sample::kCharaEventText,
+                   .charaId = static_cast<std::int16_t>(sample::kCharaEventHero.chara),
+                   .voice = sample::kCharaEventHero.firstVoiceCue});
   for (std::size_t i = 0; i < std::size(sample::kPrologueChoices); ++i) {
     texts.push_back({.key = sample::kPrologueChoices[i], .text = sample::kPrologueChoiceTexts[i]});
   }

@@ -116,6 +116,100 @@ std::vector<SeamlessMessageFile> seamlessMessageFiles(bool withSubWindow) {
   return files;
 }
 
+namespace {
+
+// A reference placed at (x, y), scale 1.
+D2bObject scenePart(std::uint16_t id, const std::string& name, float x, float y, float length) {
+  D2bObject reference = seamlessPart(id, name, length);
+  reference.pos[0] = d2bValue(x);
+  reference.pos[1] = d2bValue(y);
+  return reference;
+}
+
+D2bObject sceneText(std::uint16_t id, const std::string& name, float x, float y, float size, float width,
+                    float height, float length) {
+  D2bObject text = d2bKeyed(1, id, name, x, y, size, size * 0.85f, length);
+  text.window[0] = width;
+  text.window[1] = height;
+  text.lineSpace = 8.0f;
+  return text;
+}
+
+// A place the code reads or moves: a frame of alpha 0, which draws nothing.
+D2bObject sceneMarker(std::uint16_t id, const std::string& name, float x, float y, float w, float h, float length) {
+  D2bObject marker = d2bKeyed(2, id, name, x, y, w, h, length);
+  marker.color[0] = d2bValue(0.0f);
+  return marker;
+}
+
+// A filled frame of colour 0xRRGGBB at alpha.
+D2bObject scenePanel(std::uint16_t id, float x, float y, float w, float h, std::uint32_t colour, float alpha,
+                     float length) {
+  D2bObject panel = d2bKeyed(2, id, "t_panel_" + std::to_string(id), x, y, w, h, length);
+  panel.color[0] = d2bValue(alpha);
+  for (int c = 1; c < 4; ++c) panel.color[c] = d2bValue(static_cast<float>((colour >> (8 * (3 - c))) & 0xFF));
+  return panel;
+}
+
+}  // namespace
+
+std::vector<SeamlessMessageFile> seamlessMessageSceneFiles() {
+  D2bLayout window;
+  window.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
+  window.objects = {scenePanel(5, 400.0f, 850.0f, 1120.0f, 150.0f, 0x101828, 170.0f, 40.0f),
+                    scenePart(1, "hud_message_name", 420.0f, 875.0f, 40.0f),
+                    sceneMarker(2, "n_message_01", 546.0f, 920.0f, 1.0f, 1.0f, 40.0f),
+                    sceneMarker(3, "n_anim_msg", 546.0f, 920.0f, 8.0f, 8.0f, 40.0f),
+                    sceneText(4, "m_message_base_01", 546.0f, 920.0f, 30.0f, 950.0f, 80.0f, 40.0f)};
+  D2bLayout name;
+  name.sections = seamlessSections({"player_", "enemy_"}, {"in", "loop", "out"});
+  name.objects = {sceneText(1, "m_message_name", 126.0f, 0.0f, 26.0f, 400.0f, 30.0f, 70.0f),
+                  scenePart(2, "hud_message_chara", 0.0f, 0.0f, 70.0f)};
+  D2bLayout face;
+  face.sections = seamlessSections({"player_", "enemy_"}, {"loop", "lose_loop"});
+  std::uint16_t id = 1;
+  for (const char* marker : {"t_chara_base_02", "t_chara_waku", "t_chara_bg"}) {
+    face.objects.push_back(sceneMarker(id++, marker, 0.0f, 0.0f, 100.0f, 100.0f, 50.0f));
+  }
+  face.objects.push_back(d2bKeyed(0, id, "t_chara", 0.0f, 0.0f, 100.0f, 100.0f, 50.0f));
+  D2bLayout caption;
+  caption.sections = {{"loop", 0, 10}};
+  caption.objects = {scenePart(1, "hud_btl_msg_chara_sub", 0.0f, 0.0f, 100.0f)};
+  // The caption's root is drawn at twice its units: half the screen's.
+  D2bLayout sub;
+  sub.sections = seamlessSections({"good_s_", "bad_s_", "_s_"}, {"in", "loop", "out"});
+  sub.objects = {sceneText(1, "m_text", 273.0f, 400.0f, 12.0f, 470.0f, 16.0f, 100.0f),
+                 sceneMarker(2, "n_01", 273.0f, 400.0f, 4.0f, 4.0f, 100.0f),
+                 scenePart(3, "hud_msg_chara_sub_ico", 210.0f, 390.0f, 100.0f)};
+  D2bLayout icon;
+  icon.sections = seamlessSections({"player_", "enemy_"}, {"in", "loop", "out"});
+  id = 1;
+  for (const char* line : {"t_line_01", "t_line_02", "t_line_03", "t_line_04"}) {
+    icon.objects.push_back(sceneMarker(id++, line, 0.0f, 0.0f, 1.0f, 1.0f, 70.0f));
+  }
+  icon.objects.push_back(scenePart(id, "hud_message_chara", 0.0f, 0.0f, 70.0f));
+  std::vector<SeamlessMessageFile> files = {
+      {"hud_btl_msg_chara.d2b", writeD2b(window)}, {"hud_message_name.d2b", writeD2b(name)},
+      {"hud_message_chara.d2b", writeD2b(face)},   {"hud_btl_caption.d2b", writeD2b(caption)},
+      {"hud_btl_msg_chara_sub.d2b", writeD2b(sub)}, {"hud_msg_chara_sub_ico.d2b", writeD2b(icon)},
+  };
+  for (const char* picture : {"hud_fm_icon_99.dds", "hud_cube.dds", "hud_btl_msg01_waku.dds", "hud_arrowicon_2.dds"}) {
+    files.push_back({picture, makeUiPanelDds(32, 32).bytes()});
+  }
+  return files;
+}
+
+std::vector<std::uint8_t> seamlessOverlaySceneLayout() {
+  // A glow behind the message that swells and fades once a pass of "loop";
+  // the effect draws its root at twice its units.
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  D2bObject glow = scenePanel(1, 196.0f, 422.0f, 568.0f, 79.0f, 0x60A0FF, 0.0f, 40.0f);
+  glow.color[0].keys = {{0, 0.0f, 0}, {15, 70.0f, 0}, {30, 0.0f, 0}};
+  layout.objects = {glow};
+  return writeD2b(layout);
+}
+
 void addSeamlessMessageMemoryFiles(bool withSubWindow) {
   for (const SeamlessMessageFile& f : seamlessMessageFiles(withSubWindow)) {
     platform::file::addMemoryFile(f.name.c_str(), f.bytes.data(), f.bytes.size());

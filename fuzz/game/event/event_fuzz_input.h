@@ -96,7 +96,7 @@ void prepareInputEvent(EventManager& manager, const std::string& body, std::uint
   if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
   ovn::SimpleVector<ovn::SimpleString> events;
   events.push(ovn::SimpleString("fz_ev.luac"));
-  manager.prepareStage({}, events, flag);
+  manager.prepareStage(nullptr, {}, events, flag);
   EventInvoker* invoker = EventInvoker::getInstance();
   for (int i = 0; i < 40 && invoker && invoker->listLoadResult() != 1; ++i) frame(0.0f);
 }

@@ -25,6 +25,7 @@
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/battle_state.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -520,11 +521,17 @@ void EventActorSimpleModel::setWeaponVisibleByIndex(std::int32_t weapon, bool vi
 }
 
 void EventActorSimpleModel::startTalk(std::uint8_t flag, std::int32_t value) {
-  if (ActorSimpleModel* character = getCharacter()) character->startTalk(character->getModelSlot(), flag != 0, value);
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  character->startTalk(character->getModelSlot(), flag != 0, value);
+  if (!talking_) echoStep("event character: %s talks", name().c_str());
+  talking_ = true;
 }
 
 void EventActorSimpleModel::stopTalk() {
   if (ActorSimpleModel* character = getCharacter()) character->stopMouth();
+  if (talking_) echoStep("event character: %s stops talking", name().c_str());
+  talking_ = false;
 }
 
 void EventActorSimpleModel::setModelOption(bool on) {

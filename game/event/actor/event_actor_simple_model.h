@@ -73,9 +73,12 @@ public:
   void sightControlOff(float blend) override;
   ovn::WeakHandle getTargetHandle() const override;
   // The character's talk (its face's mouth) in the current slot: flag
-  // counts the talk time, value is the mouth mode.
+  // counts the talk time, value is the mouth mode. A talk's start and end
+  // are echoed once each ("event character: <name> talks" and "... stops
+  // talking").
   void startTalk(std::uint8_t flag, std::int32_t value) override;
   void stopTalk() override;
+  bool isTalking() const { return talking_; }
   // The model option of the current slot's model: 1 for true, 0 for false.
   void setModelOption(bool on) override;
   // An effect on the character: the effect's name id, the first int as
@@ -183,6 +186,7 @@ private:
   void correctEventIdle();
 
   ovn::SimpleString currentMotion_;
+  bool talking_ = false;
   ovn::SimpleString idleMotion_{kIdleMotion};
   std::int32_t spawnCharaId_ = -1;
   std::uint8_t spawned_ = 0;

@@ -722,6 +722,7 @@ const CommandBinding k2dBindings[] = {
     bindCommand("setCommand_CloseTogaki", &EventCommand2dEvent_CloseTogaki::CreateCommand),
     bindCommand("setCommand_SetAllHighLight", &EventCommand2dEvent_SetAllSpeakerHighLight::CreateCommand),
     bindCommand("setCommand_EnableTheaterFrame", &EventCommand2dEvent_EnableTheaterFrame::CreateCommand),
+    bindCommand("setCommand_PlayFlashBack", &EventCommand2dEvent_PlayFlashBack::CreateCommand),
 };
 const CommandBinding k2dLateBindings[] = {
     bindCommand("setCommand_SetWarSituationInfomation", &EventCommand2dWarSituationInfomation::CreateCommand),

@@ -1,13 +1,17 @@
 #include "game/event/command/event_command_2d_staging.h"
 
+#include <cmath>
+
 #include "engine/core/name_id.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/flash_back.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -293,6 +297,51 @@ void EventCommand2dEvent_EnableTheaterFrame::start() {
   if (!frame) return;
   frame->setEnabled(enable_);
   if (!enable_ && frame->isActive()) frame->playOut();
+}
+
+// ---- Flash-back ----
+
+EventCommand2dEvent_PlayFlashBack::EventCommand2dEvent_PlayFlashBack(const char* list, float speed)
+    : list_(list ? list : ""), speed_(std::isfinite(speed) && speed > 0.0f ? speed : 1.0f) {}
+
+EventCommand2dEvent_PlayFlashBack::~EventCommand2dEvent_PlayFlashBack() { end(); }
+
+void EventCommand2dEvent_PlayFlashBack::CreateCommand(const char* list, float speed) {
+  pushStaging<EventCommand2dEvent_PlayFlashBack>("EventCommand2dEvent_PlayFlashBack", list, speed);
+}
+
+void EventCommand2dEvent_PlayFlashBack::start() {
+  if (flashBackId_ != 0) return;
+  FlashBack* flash = FlashBack::create(EventManager::getInstance(), list_.c_str(), speed_);
+  if (!flash) return;
+  static std::uint64_t lastId = 0;
+  flashBackId_ = ++lastId;
+  flash->setId(flashBackId_);
+  flash->start();
+  echoStep("event 2d: flash-back of %d pictures", static_cast<int>(flash->pictureCount()));
+}
+
+FlashBack* EventCommand2dEvent_PlayFlashBack::flashBack() const {
+  return FlashBack::find(EventManager::getInstance(), flashBackId_);
+}
+
+bool EventCommand2dEvent_PlayFlashBack::update(float) {
+  const FlashBack* flash = flashBack();
+  // A flash-back the tree ended counts as played.
+  if (flash && !flash->isFinished()) return false;
+  if (flashBackId_ != 0) echoStep("event 2d: flash-back ended");
+  end();
+  return true;
+}
+
+bool EventCommand2dEvent_PlayFlashBack::onSkip() {
+  end();
+  return true;
+}
+
+void EventCommand2dEvent_PlayFlashBack::end() {
+  if (FlashBack* flash = flashBack()) flash->kill();
+  flashBackId_ = 0;
 }
 
 }  // namespace vask

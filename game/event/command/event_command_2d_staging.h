@@ -24,6 +24,8 @@
 
 namespace vask {
 
+class FlashBack;
+
 class EventCommand2dStagingBase : public EventCommandBase {
 public:
   EventCommand2dStagingBase() : EventCommandBase(kCategory2dEvent) {}
@@ -151,6 +153,35 @@ public:
   static void CreateCommand(bool enable);
   void start() override;
   bool enable_;
+};
+
+// "setCommand_PlayFlashBack" (picture list, speed): a flash-back of up to
+// ten pictures (FlashBack) over the scene. Its start makes the flash-back
+// under the event manager's task and starts it; the command is done once
+// it has played to its end (or its layout failed), and a skip ends it at
+// once. The flash-back goes with the command. It is echoed when it starts
+// ("event 2d: flash-back of <n> pictures") and when it has played ("event
+// 2d: flash-back ended"). A speed that is not a positive finite number
+// plays at 1.
+class EventCommand2dEvent_PlayFlashBack final : public EventCommand2dStagingBase {
+public:
+  static constexpr std::int32_t kKind = 2;
+  EventCommand2dEvent_PlayFlashBack(const char* list, float speed);
+  ~EventCommand2dEvent_PlayFlashBack() override;
+  static void CreateCommand(const char* list, float speed);
+  std::int32_t getCommandKind() const override { return kKind; }
+  void start() override;
+  bool update(float dt) override;
+  bool onSkip() override;
+  // The command's flash-back, or null (none made, or gone with the tree).
+  FlashBack* flashBack() const;
+  ovn::SimpleString list_;
+  float speed_;
+
+private:
+  void end();
+  // The flash-back's task id under the event manager; 0 for none.
+  std::uint64_t flashBackId_ = 0;
 };
 
 }  // namespace vask

@@ -27,6 +27,9 @@ struct EventCharacterServices {
   // An active player actor may move (false: its movement input is
   // ignored); false without one.
   bool (*setPlayerMoveEnabled)(bool enabled) = nullptr;
+  // Whether an active player actor may move, into out; false (out
+  // untouched) without one.
+  bool (*isPlayerMoveEnabled)(bool* out) = nullptr;
   // ---- The territory manager ----
   bool (*territoryExists)() = nullptr;
   // The character of that name id is listed in a main area; with

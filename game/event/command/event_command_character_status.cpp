@@ -422,8 +422,27 @@ void EventCommandCharacter_StopPlayerMove::CreateCommand(bool stop) {
 }
 
 void EventCommandCharacter_StopPlayerMove::start() {
+  auto read = eventCharacterService(&EventCharacterServices::isPlayerMoveEnabled);
+  bool before = true;
+  const bool known = read && read(&before);
   auto enable = eventCharacterService(&EventCharacterServices::setPlayerMoveEnabled);
-  if (enable && enable(!flag_)) echoStep("event character: player movement %s", flag_ ? "stopped" : "freed");
+  if (enable && enable(!flag_)) {
+    echoStep("event character: player movement %s", flag_ ? "stopped" : "freed");
+    changed_ = known;
+    before_ = before;
+  }
+}
+
+void EventCommandCharacter_StopPlayerMove::onRelease() {
+  const EventTask* task = currentTask();
+  if (!changed_ || !flag_ || !task || task->state() != EventTask::kStateStopping) return;
+  changed_ = false;
+  // Only a stop still in force is undone: a later command of the event may
+  // have given the movement back already.
+  auto read = eventCharacterService(&EventCharacterServices::isPlayerMoveEnabled);
+  bool now = true;
+  if (!read || !read(&now) || now) return;
+  if (auto enable = eventCharacterService(&EventCharacterServices::setPlayerMoveEnabled)) enable(before_);
 }
 
 }  // namespace vask

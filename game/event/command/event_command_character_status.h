@@ -250,8 +250,8 @@ public:
 // The stage switches: one game message each (blood-temple sky 20006 show /
 // 20005 hide on mask 2, then 40023 [21] {flag} on mask 4 for the gadgets of
 // kind 21; jamming 200059 on / 200060 off on mask 1024; sky cube 20009
-// show / 20008 hide on mask 2). "character_StopPlayerMove" (stop) is
-// accepted and changes nothing here.
+// show / 20008 hide on mask 2). "character_StopPlayerMove" (stop) shares
+// the base and switches the player's movement instead.
 class EventCommandCharacter_SwitchBase : public EventCommandBase {
 public:
   EventCommandCharacter_SwitchBase(std::int32_t kind, bool flag)
@@ -291,8 +291,18 @@ public:
   static constexpr std::int32_t kKind = 47;
   explicit EventCommandCharacter_StopPlayerMove(bool stop) : EventCommandCharacter_SwitchBase(kKind, stop) {}
   static void CreateCommand(bool stop);
-  // An active player actor's movement off (stop) or on again.
+  // An active player actor's movement off (stop) or on again; the byte it
+  // had is kept.
   void start() override;
+  // When the event is aborted (stopped) while this stop is still in force
+  // (the player's movement is off), the player gets back the byte this
+  // command found: an event cut short between its stop and its own release
+  // of the movement does not leave the player unable to move.
+  void onRelease() override;
+
+private:
+  bool changed_ = false;
+  bool before_ = true;
 };
 
 // "enemy_addEventEnemy" (two texts): accepted, no effect.

@@ -19,6 +19,7 @@
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/stage/scene_effect_area.h"
 
 namespace vask {
@@ -166,6 +167,7 @@ void Event2DManager::skip() {
   }
   if (EventManager* events = EventManager::getInstance()) events->setBacklogAvailable(false);
   phase_ = kAfterSkip;
+  echoStep("event 2d: talk skipped");
 }
 
 void Event2DManager::execute(float dt) {
@@ -192,6 +194,7 @@ bool Event2DManager::updateTalk(float dt) {
   Event2DTalkRequest& talk = requests_[0];
   switch (phase_) {
     case kBegin:
+      echoStep("event 2d: talk of %u lines", talk.lines.count());
       talkBegun_ = true;
       closingDone_ = false;
       event_services::saveHelpBarState();
@@ -266,6 +269,7 @@ bool Event2DManager::updateTalk(float dt) {
       requests_.eraseAt(0);
       phase_ = kBegin;
       runEndSteps();
+      echoStep("event 2d: talk ended");
       return true;
   }
 }

@@ -11,7 +11,9 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_seamless_message.h"
+#include "game/event/view/d2a_theater_effect.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -98,6 +100,18 @@ void Event2DMessage::closeWindow() {
   if (D2aMessageBase* view = window()) view->close();
   setMixState(kCaptionMixState, false);
   setMixState(kTextMixState, false);
+  if (overlay_) overlay_->stop();
+  if (windowOpen_) echoStep("event 2d: message window closed");
+  windowOpen_ = false;
+}
+
+void Event2DMessage::openWindow(D2aSeamlessMessage& view) {
+  setupWindow();
+  view.shown_ = true;
+  view.open();
+  if (overlay_) overlay_->play();
+  if (!windowOpen_) echoStep("event 2d: message window opened");
+  windowOpen_ = true;
 }
 
 // ---- A line ----------------------------------------------------------------------------------------
@@ -111,9 +125,7 @@ bool Event2DMessage::updateOpening(float /*dt*/) {
       const std::int32_t speaker = EventManager::isEventCharaId(speaker_) ? speaker_ : -1;
       const std::int32_t face = face_;
       if (showState_ == kShowToOpen) {
-        setupWindow();
-        view->shown_ = true;
-        view->open();
+        openWindow(*view);
       } else if (speaker != shownSpeaker_) {
         closeWindow();
         showState_ = kShowReopening;

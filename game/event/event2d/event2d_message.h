@@ -30,8 +30,13 @@
 // character] when the message names a character, else [2]; L0 [the name
 // id of the line's key].
 //
-// One instance. The event manager makes none (it has no branch for kind
-// 2); destroyInstance ends it with the manager's sub-tasks.
+// The window's opening and its closing are echoed ("event 2d: message
+// window opened" / "... closed"); an overlay given by setOverlay plays
+// while the window is open.
+//
+// One instance: the event manager makes it, on its window, with the
+// sub-tasks of kind 2, and destroyInstance ends it with the manager's
+// sub-tasks.
 //
 // Threads: the task tree's thread (the event manager's update).
 
@@ -43,6 +48,7 @@
 namespace vask {
 
 class D2aSeamlessMessage;
+class D2aTheaterEffectBase;
 
 // The parameters of one message, filled by the message command. The
 // fields this event does not read are carried for the command.
@@ -131,6 +137,8 @@ public:
   bool canCloseWhileOpen() override;
   // The window's default face; the held speaker face given back.
   void clearSpeakers() override;
+  // The line's speaker (setInfo's).
+  std::int32_t talkingChara() const override { return speaker_; }
 
   // The message's parameters; the speaker is its own or the current line's
   // character, the face 0.
@@ -139,6 +147,11 @@ public:
   void setWindowShown(bool shown);
   // The window's message text.
   void setText(ovn::SimpleStringWide text);
+  // The effect that plays over the window while it is open (not owned: a
+  // task under the event manager; null: none).
+  void setOverlay(D2aTheaterEffectBase* overlay) { overlay_ = overlay; }
+  D2aTheaterEffectBase* overlay() const { return overlay_; }
+  bool isWindowOpen() const { return windowOpen_; }
 
   std::int32_t showState() const { return showState_; }
   std::int32_t waitMode() const { return waitMode_; }
@@ -160,6 +173,8 @@ private:
   void releaseSubFace();
   // The window closes and both mix states are let go.
   void closeWindow();
+  // The window filled, shown and opened.
+  void openWindow(D2aSeamlessMessage& view);
 
   std::int32_t showState_ = kShowWaiting;
   float waitTime_ = kInitialWait;
@@ -175,6 +190,8 @@ private:
   // The speaker whose line the open window shows: a following line of the
   // same speaker keeps the window open.
   std::int32_t shownSpeaker_ = -1;
+  D2aTheaterEffectBase* overlay_ = nullptr;
+  bool windowOpen_ = false;
 };
 
 }  // namespace vask

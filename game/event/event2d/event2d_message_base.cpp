@@ -45,6 +45,8 @@ Event2DMessageBase::Event2DMessageBase(D2aMessageBase* window) : window_(window)
 }
 
 Event2DMessageBase::~Event2DMessageBase() {
+  // The characters that talk for this event's voice stop with it.
+  postTalkEnd();
   for (Event2DMessageBase** link = &liveHead; *link; link = &(*link)->nextLive_) {
     if (*link == this) {
       *link = nextLive_;
@@ -221,6 +223,7 @@ void Event2DMessageBase::stopVoice() {
     stream->stopGroup(kSecondVoiceGroup, 0.0f);
   }
   voiceState_ = kVoiceNone;
+  postTalkEnd();
 }
 
 void Event2DMessageBase::updateVoice(float dt) {
@@ -229,6 +232,7 @@ void Event2DMessageBase::updateVoice(float dt) {
     if (stream && stream->isGroupReady(kVoiceGroup)) {
       stream->startPrepared(kVoiceGroup);
       voiceState_ = kVoicePlaying;
+      postTalkStart();
     } else {
       voiceTimeout_ -= dt;
       if (voiceTimeout_ <= 0.0f) voiceState_ = kVoiceNone;
@@ -237,7 +241,24 @@ void Event2DMessageBase::updateVoice(float dt) {
   }
   if (voiceState_ == kVoicePlaying && !(stream && stream->isGroupPlaying(kVoiceGroup, nullptr, 0))) {
     voiceState_ = kVoiceNone;
+    postTalkEnd();
   }
+}
+
+void Event2DMessageBase::postTalkStart() {
+  message::appendData data;
+  data.intsB.push(talkingChara());
+  data.intsB.push(kTalkValue);
+  data.intsB.push(0);
+  data.pushBool(false);
+  message::sendMessage({kTalkCategory, kCodeTalkStart, -1}, message::ROUTE_LOCAL, false, data);
+  talkPosted_ = true;
+}
+
+void Event2DMessageBase::postTalkEnd() {
+  if (!talkPosted_) return;
+  talkPosted_ = false;
+  message::sendMessageData({kTalkCategory, kCodeTalkEnd, -1}, message::ROUTE_LOCAL, false);
 }
 
 // ---- Auto advance and key help -----------------------------------------------------------------

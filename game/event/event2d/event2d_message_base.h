@@ -160,6 +160,20 @@ public:
   bool playVoice(const char* cueName);
   // States 1 and 2: groups 2 and 3 stop without a fade; state 0.
   void stopVoice();
+  // The character a voiced line makes talk: the line's character (the
+  // parameter id of its text record) unless a derived event knows better.
+  virtual std::int32_t talkingChara() const { return request_.text.getParamId(); }
+  // While a line's voice plays its character talks: when the voice starts
+  // the event posts kCodeTalkStart (category 0x20, L1 [talkingChara,
+  // kTalkValue, name id 0], B [0]), and when that voice ends or stops,
+  // kCodeTalkEnd; the event actors and 3D scene actors of the character
+  // move their mouths meanwhile (EventManager).
+  static constexpr std::int32_t kCodeTalkStart = 100010;
+  static constexpr std::int32_t kCodeTalkEnd = 100011;
+  static constexpr std::int32_t kTalkCategory = 0x20;
+  // The talk mode the characters take (a mode above 0 moves the mouth).
+  static constexpr std::int32_t kTalkValue = 1;
+  bool isTalkPosted() const { return talkPosted_; }
   bool isVoiceIdle() const { return voiceState_ == kVoiceNone; }
   bool isVoicePlaying() const { return voiceState_ == kVoicePlaying; }
   std::int32_t voiceState() const { return voiceState_; }
@@ -237,8 +251,12 @@ private:
   MessageRequest request_;
   // The current request's requester: the id outlives the requester.
   std::uint32_t requesterId_ = 0;
+  void postTalkStart();
+  void postTalkEnd();
+
   std::int32_t voiceState_ = kVoiceNone;
   float voiceTimeout_ = 0.0f;
+  bool talkPosted_ = false;
   ProgressTimer autoTimer_{kAutoWaitShort};
   Event2DMessageBase* nextLive_ = nullptr;
 };

@@ -7,12 +7,18 @@
 #include "engine/text/d2a_task.h"
 #include "game/stage/game_task.h"
 #include "game/ui/chara_picture_services.h"
+#include "game/ui/d2a_tree.h"
+#include "game/ui/ui_depth.h"
 
 namespace vask {
 namespace {
 
 constexpr const char* kLayoutFile = "he_flashback_10times.d2b";
 constexpr const char* kSubLayout = "he_flashback_10";
+// The theater's layer, just behind the message windows (UI depth 11): a
+// line shown during the flash-back stays readable over it.
+constexpr std::int32_t kFlashBackLayer = 30;
+constexpr float kFlashBackDepth = getUiDepth(12);
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -31,6 +37,15 @@ struct FlashBackRemains {
 
 FlashBack* FlashBack::create(ovn::TaskBase* parent, const char* list, float speed) {
   return parent ? new ("FlashBack") FlashBack(parent, list, speed) : nullptr;
+}
+
+FlashBack* FlashBack::find(ovn::TaskBase* parent, std::uint64_t id) {
+  if (!parent || id == 0) return nullptr;
+  for (ovn::TaskBase* child = parent->firstChild(); child; child = child->nextSibling()) {
+    auto* flash = dynamic_cast<FlashBack*>(child);
+    if (flash && flash->id() == id && !flash->isDead()) return flash;
+  }
+  return nullptr;
 }
 
 FlashBack::FlashBack(ovn::TaskBase* parent, const char* list, float speed)
@@ -126,6 +141,7 @@ bool FlashBack::prepare() {
     }
   }
   sub_->setFrame(sub_->getLabelStart("in"));
+  setD2aTreeLayerAndDepth(layout_, kFlashBackLayer, kFlashBackDepth);
   return true;
 }
 

@@ -17,6 +17,8 @@
 // answers true, so that the waiting event goes on. A picture that fails
 // leaves its two objects hidden.
 //
+// It draws on the theater's layer (30) just behind the message windows.
+//
 // Destruction hands the layout and the textures to the delayed delete: the
 // draws of this frame may still read them.
 //
@@ -45,6 +47,9 @@ public:
   // layout and the pictures of list (null: none) and keeps speed as the
   // factor of the layout's frame time. Null without a parent.
   static FlashBack* create(ovn::TaskBase* parent, const char* list, float speed);
+  // The live flash-back child of parent whose task id is id (the creator
+  // sets it, TaskBase::setId), or null: the tree may have ended it.
+  static FlashBack* find(ovn::TaskBase* parent, std::uint64_t id);
   ~FlashBack() override;
 
   // From idle, plays "in" once the task is ready.

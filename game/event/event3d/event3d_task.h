@@ -80,6 +80,9 @@ public:
   static constexpr std::int32_t kStateContinuing = 12;
   static constexpr std::int32_t kStateStopping = 13;
   // Scene kinds (given by the loader).
+  // The kind of the event actor that stands for any existing character:
+  // the one of the main actor plays its motion again at the scene's end.
+  static constexpr std::int32_t kMainEventActorKind = 14;
   static constexpr std::int32_t kKindCharacter = 1;   // played for the main actor
   static constexpr std::int32_t kKindEnemiesOff = 2;  // also switches every enemy off
   static constexpr std::int32_t kKindAbsolute = 3;    // placed where the request says

@@ -17,8 +17,10 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
 #include "game/event/event3d/event3d_task.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/subtask/event_system.h"
 #include "game/resource/effect_pool.h"
 #include "game/stage/scene_effect_area.h"
@@ -648,15 +650,29 @@ void Event3dTask::onPlayEnd() {
   if (heroSwitchSaved_ && event3dHas(&Event3dServices::setHeroEventSwitch))
     event3dServices()->setHeroEventSwitch(savedHeroSwitch_);
   heroSwitchSaved_ = false;
-  if (ovn::Timer* timer = ovn::Timer::getInstance()) {
+  ovn::Timer* timer = ovn::Timer::getInstance();
+  Vector4 position{};
+  Vector4 rotation{};
+  const bool mainActorAlive = getMainActorPose(position, rotation);
+  // The 2D event's actor of the main character (kind 14) plays its motion
+  // again: the scene moved the character under it.
+  if (mainActorAlive && event3dHas(&Event3dServices::getActorNameId)) {
+    const EventInvoker* invoker = EventInvoker::getInstance();
+    EventActor* actor =
+        invoker ? invoker->findActorByHash(kMainEventActorKind, event3dServices()->getActorNameId(mainActor_), -1)
+                : nullptr;
+    if (actor && (actor->kind() == kMainEventActorKind || actor->kind() <= 2)) {
+      const char* motion = actor->currentMotionName();
+      if (motion && motion[0] != '\0') actor->playMotion(motion);
+    }
+  }
+  if (timer) {
     timer->slowDownActive_ = savedSlowMotion_;
     timer->slowDownFloor_ = savedTimeScaleFloor_;
     timer->timeScale_ = savedTimeScaleFloor_;
     timer->slowDownTimeLeft_ = -1.0f;
   }
-  Vector4 position{};
-  Vector4 rotation{};
-  if (getMainActorPose(position, rotation) && event3dHas(&Event3dServices::setActorPose))
+  if (mainActorAlive && event3dHas(&Event3dServices::setActorPose))
     event3dServices()->setActorPose(mainActor_, savedActorPosition_, savedActorRotation_);
   std::uint8_t enemyFlag = 0;
   if (event3dHas(&Event3dServices::getEnemyEventFlag) && event3dServices()->getEnemyEventFlag(&enemyFlag) &&
@@ -666,6 +682,10 @@ void Event3dTask::onPlayEnd() {
                                        kind_ == kKindEnemiesOff && enemiesTaken_);
   }
   enemiesTaken_ = false;
+  // The events' music memory starts over.
+  eventBgmMayPlay = 1;
+  eventBgmElapsed = 0.0f;
+  eventBgmCueName.assign(nullptr, 0);
   if (message::MessageSystem::getInstance())
     message::sendMessageData({kCategory, kCodeSceneEnd, 0}, message::ROUTE_LOCAL, false);
 }

@@ -618,7 +618,17 @@ void EventInvoker::stopAllEvents(bool pausedOnly) {
 
 void EventInvoker::stopEvent(const char* name) {
   EventTask* task = findTask(name);
-  if (task && task->isActive()) task->pushRequestByKind(task->interruptKind());
+  if (task && task->isActive()) {
+    // A task still waiting (starting, or paused behind a higher event) is
+    // ended: a pause, the interrupt of kind 0, would leave a blocking one
+    // holding the event mode for ever.
+    const bool waiting = task->state() == EventTask::kStateStarting || task->state() == EventTask::kStatePaused;
+    if (waiting) {
+      task->pushRequestStop();
+    } else {
+      task->pushRequestByKind(task->interruptKind());
+    }
+  }
   if (stack_) stack_->clear();
 }
 
@@ -794,6 +804,8 @@ void EventInvoker::leaveEventMode() {
     timer->slowDownTimeLeft_ = -1.0f;
     timer->slowDownFloor_ = timer->defaultSlowDownFloor_;
   }
+  // The map resources the event's scenes added drop the hold they took.
+  event_services::releaseAreaEventHolds();
   if (SceneEffectArea* scene = SceneEffectArea::getInstance()) scene->clearOverride(kAllSceneEffectGroups);
   // The reversal's switch ends with the event mode; its weight stays.
   if (ovn::RenderConfig* config = ovn::RenderConfig::getInstance()) config->negaPosiEnable = false;
@@ -966,6 +978,30 @@ bool EventInvoker::startSpecialEvent(std::uint32_t nameId, std::int32_t variatio
   specialHold_.active = true;
   specialHold_.waitForActor = true;
   return true;
+}
+
+bool EventInvoker::startCharaEvent(std::int32_t chara, std::uint32_t nameId, std::int32_t costume) {
+  charaEventId_ = 0;
+  const char* script = heroEntryName(chara, static_cast<std::uint32_t>(costume), kCharaEventKind);
+  const ovn::SimpleString scriptName(script ? script : "");
+  const ovn::SimpleString bare = ovn::removeExtension(scriptName);
+  const std::string extension = ovn::getExtension(std::string(scriptName.c_str()));
+  CommandValueList values;
+  values.addInt(kCharaEventTrigger);
+  values.addInt(static_cast<std::int32_t>(nameId));
+  CommandArgumentList arguments;
+  if (extension == "luac") {
+    values.addString("");
+    arguments.add(10, 11, values);
+    if (!findTaskByHash(ovn::crc32String(bare.c_str()))) return false;
+    charaEventId_ = ovn::crc32String(bare.c_str());
+    return startEventWithArguments(bare.c_str(), arguments, kCharaEventTrigger, false, 0);
+  }
+  if (extension != "event") return false;
+  values.addString(bare.c_str());
+  arguments.add(10, 11, values);
+  charaEventId_ = ovn::crc32String(kPlay3dEventName);
+  return startEventWithArguments(kPlay3dEventName, arguments, kCharaEventTrigger, false, 0);
 }
 
 void EventInvoker::startScreenFade(float firstTime, float secondTime, std::uint32_t colour) {

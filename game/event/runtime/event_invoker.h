@@ -25,7 +25,8 @@
 // then for the defeat camera and the event camera's setup), 2 active
 // (100046 and 100017 posted, the enemies' event stop on), 3 leaving (100005
 // posted, a pending 100027 answered with 100028, the start gate set until
-// 100006; waits for the screen fade and the camera's hand-back), then 0.
+// 100006, the area loader's added resources each drop one hold; waits for
+// the screen fade and the camera's hand-back), then 0.
 // Messages (every category): 100002-100004 the acknowledgements, 100006
 // opens the start gate, 100018 a special event (100019 when it is not for
 // this machine or has no actor), 100023 allows skipping again, 100038 the
@@ -160,6 +161,8 @@ public:
 
   // ---- Stopping (the event stack is emptied) ----
   void stopAllEvents(bool pausedOnly);
+  // The task, when active, gets its interrupt request; one still waiting
+  // (starting, or paused) gets a stop and ends.
   void stopEvent(const char* name);
   // Withdraws the stacked starts of that tag; 0 withdraws nothing.
   void cancelStackedEvent(std::uint32_t stackTag);
@@ -227,6 +230,21 @@ public:
   void onEventRequest(const message::messageData& message);
   // The special event of the actor nameId (see 100018): true when started.
   bool startSpecialEvent(std::uint32_t nameId, std::int32_t variation, bool flag);
+  // The character event of chara for the stage event nameId (100032 of
+  // kind 3): the hero record's event of kind 3 for that costume. An event
+  // script (".luac") starts as the event of its name, a 3D event (".event")
+  // through kPlay3dEventName; either gets the argument (10, 11) {ints 13,
+  // nameId; string: the 3D event to play, "" for a script} and trigger kind
+  // kCharaEventTrigger. Only an event the stage's lists declared plays: a
+  // stage names the character events it has. False (nothing started) when
+  // the character has no such event, its name has another extension, no
+  // list declared it or its task does not start.
+  bool startCharaEvent(std::int32_t chara, std::uint32_t nameId, std::int32_t costume);
+  // The event the last startCharaEvent started or declared (its name id; 0
+  // before any).
+  std::uint32_t charaEventId() const { return charaEventId_; }
+  static constexpr std::int32_t kCharaEventKind = 3;
+  static constexpr std::int32_t kCharaEventTrigger = 13;
   // colour: ARGB, 8 bits each. A first time of at least 0 covers channel 1
   // of the colour fade over it; when it has run out (a negative one at the
   // next update with a positive dt) the second time uncovers (when at least
@@ -355,6 +373,7 @@ private:
   // The last 100018's tag, which its 100019 carries.
   std::int32_t specialTag_ = 0;
   bool answerNewestOnly_ = false;
+  std::uint32_t charaEventId_ = 0;
   ovn::math::Matrix4 eventWorldMatrix_ = ovn::math::matrixIdentity();
   message::MessageSubscription subscription_;
   MessageAnswer requestAnswer_;

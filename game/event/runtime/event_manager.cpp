@@ -9,8 +9,10 @@
 #include "engine/effect/effect_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_data.h"
+#include "game/database/stage_data.h"
 #include "game/event/command/event_command_registration.h"
 #include "game/event/event2d/event2d_backlog.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/event2d/event2d_message.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -28,6 +30,8 @@
 #include "game/event/subtask/event_sub_task.h"
 #include "game/event/event2d/event2d_adventure.h"
 #include "game/event/event2d/event2d_togaki.h"
+#include "game/event/view/d2a_seamless_message.h"
+#include "game/event/view/d2a_theater_effect.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/event/view/d2a_togaki_message.h"
@@ -81,9 +85,18 @@ const EventConfigCharacter* EventManager::findCharaConfig(std::int32_t charaId, 
 
 void EventManager::onMessage(const message::messageData& message) {
   const message::appendData& data = message.data;
-  if (message.code == kCodeTalkStart || message.code == kCodeTalkEnd) {
-    // The 3D events' and the event actors' characters: this form of them
-    // plays no lip motion.
+  if (message.code == kCodeTalkStart) {
+    const std::int32_t chara = data.intsB.at(0);
+    const std::int32_t value = data.intsB.at(1);
+    const auto nameId = static_cast<std::uint32_t>(data.intsB.at(2));
+    const std::uint8_t flag = data.bools.at(0);
+    if (Event3dManager* events = Event3dManager::getInstance()) events->setCharaSwitch(chara, flag != 0, value);
+    if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->notifyTalkStart(chara, flag, value, nameId);
+    return;
+  }
+  if (message.code == kCodeTalkEnd) {
+    if (Event3dManager* events = Event3dManager::getInstance()) events->resetCharaSwitches();
+    if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->notifyTalkEnd();
     return;
   }
   if (message.code != kCodePlay3dEvent) return;
@@ -109,8 +122,15 @@ void EventManager::onMessage(const message::messageData& message) {
       name.assignCStr(text);
       break;
     }
-    case 3:
+    case 3: {
+      EventInvoker* invoker = EventInvoker::getInstance();
+      ++charaEventRequests_;
+      charaEventId_ = 0;
+      if (invoker && invoker->startCharaEvent(chara, nameId, getStageEventValue(nameId))) {
+        charaEventId_ = invoker->charaEventId();
+      }
       return;
+    }
     case 4: {
       const Event3dManager* events = Event3dManager::getInstance();
       const char* loaded = events ? events->getEventName(static_cast<std::uint32_t>(eventId)) : nullptr;
@@ -149,6 +169,12 @@ std::int32_t EventManager::getStageEventValue(std::uint32_t key) const {
     if (entry.nameHash != 0 && entry.nameHash == key) return entry.charaValue;
   }
   return 0;
+}
+
+bool EventManager::isCharaEventPlaying() const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  const EventTask* task = invoker && charaEventId_ != 0 ? invoker->findTaskByHash(charaEventId_) : nullptr;
+  return task && !task->hasLoadFailed() && (task->isActive() || task->isStartPending());
 }
 
 bool EventManager::isEventModeReleased() const {
@@ -222,6 +248,7 @@ bool EventManager::canSkipEvent() const {
   if (!skipAllowed_ || isBacklogOpen()) return false;
   const Event3dManager* events3d = Event3dManager::getInstance();
   if (events3d && events3d->isLoading(nullptr)) return false;
+  if (Event2DManager::isTalking()) return true;
   const EventInvoker* invoker = EventInvoker::getInstance();
   return invoker && invoker->isSkippableEventRunning();
 }
@@ -268,10 +295,16 @@ bool EventManager::isIdMarked(std::uint32_t id) const {
   return false;
 }
 
-std::uint8_t EventManager::prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
+std::uint8_t EventManager::prepareStage(const StageData* stageData,
+                                        const ovn::SimpleVector<ovn::SimpleString>& listNames,
                                         const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag) {
   setTask(0xffff);
   if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->setScriptList(listNames, eventNames);
+  if (stageData) {
+    for (std::uint32_t i = 0; i < stageData->charaCount(); ++i) {
+      if (const CharaData* chara = stageData->charaAt(i)) addCharaSpawn(chara->charaName, chara->charaListIndex_);
+    }
+  }
   stageFlag_ = flag;
   stageState_ = 1;
   return flag;
@@ -301,6 +334,22 @@ void EventManager::setTask(std::uint32_t flags) {
   if (flags & 0x1) {
     listSubTask(Event2DAdventure::setTask(D2aTheaterMessage::createInstance(this)));
     D2aTheaterFrameManager::createInstance(this);
+  }
+  if (flags & 0x2) {
+    // The seamless message on its battle message window, with the effect
+    // that plays over the window: the window and the effect are made once
+    // and kept until the manager ends; the event goes with clearTasks.
+    D2aSeamlessMessage* window = D2aSeamlessMessage::create(this);
+    Event2DMessage* message = Event2DMessage::setTask(window);
+    if (message) {
+      if (!messageOverlay_) {
+        messageOverlay_ = new ("D2aTheaterEffectLoop") D2aTheaterEffectLoop(this);
+        // The tree may end the effect before the manager: it says so.
+        if (messageOverlay_) setOwner(messageOverlay_);
+      }
+      message->setOverlay(messageOverlay_);
+    }
+    listSubTask(message);
   }
   if (flags & 0x4) {
     for (std::int32_t slot = 0; slot < Event2DTogaki::kSlotCount; ++slot) {
@@ -338,6 +387,12 @@ void EventManager::clearTasks() {
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
   if (inputManager_) inputManager_->reset();
+}
+
+void EventManager::onOwnedTaskDeleted(ovn::TaskBase* task) {
+  if (!task || task != messageOverlay_) return;
+  messageOverlay_ = nullptr;
+  if (Event2DMessage* message = Event2DMessage::getInstance()) message->setOverlay(nullptr);
 }
 
 void EventManager::setBacklogAvailable(bool available) {
@@ -589,6 +644,7 @@ void EventManager::resetStage() {
   stageEvents_.clear();
   charaSpawns_.clear();
   flaggedIds_.clear();
+  charaEventId_ = 0;
   areaLoadEnabled_ = true;
   stageState_ = 0;
   stageFlag_ = 0;

@@ -11,19 +11,23 @@
 // rotating and random texts, and the stage reset.
 //
 // Messages (category mask 0x21): 100010 a talk starts (L1 [character,
-// value, name id], B [flag]) and 100011 every talk ends: taken here and
-// answered by no one (the talk motions are the 3D events' and the event
-// actors' characters' own); 100032 plays a 3D event for a character: it
-// reads L1[0] (the character c) and L0 [key, kind, extra, event id]
-// (absent items 0). The name id is that of getStageEventName (key); the
-// event is, by kind, 0 and 1 the character's hero entry of the costume
-// getStageEventValue (name id), field 2 for kind 0 and 1 for kind 1,
-// without its extension; 2 "de_ch%03d" of c; 4 the loaded 3D event of
-// that file-name id; 3 (a character event of the invoker) starts nothing.
-// The values {ints 13, name id, extra; string: the event} go as argument
-// (10, 11) to kPlay3dEventName, started with trigger kind 13. A kind with
-// no event to play starts it too, with an empty name: its play ends at once
-// and answers the wait of whoever asked (a victory would wait for ever).
+// value, name id], B [flag]; posted by the 2D message views): the playing
+// 3D events' actors of the character take their talk switch (character,
+// flag, value) and the event actors of the character (and of the name id
+// unless it is 0) start talking (flag, value); 100011 every talk ends: the
+// 3D events' switches are reset and every event actor stops talking.
+// 100032 plays an event for a character: it reads L1[0] (the character c)
+// and L0 [key, kind, extra, event id] (absent items 0). The name id is that
+// of getStageEventName (key); the event is, by kind, 0 and 1 the
+// character's hero entry of the costume getStageEventValue (name id), field
+// 2 for kind 0 and 1 for kind 1, without its extension; 2 "de_ch%03d" of
+// c; 4 the loaded 3D event of that file-name id; 3 the invoker's character
+// event of c (EventInvoker::startCharaEvent), and nothing more. For the
+// other kinds the values {ints 13, name id, extra; string: the event} go as
+// argument (10, 11) to kPlay3dEventName, started with trigger kind 13. A
+// kind with no event to play starts it too, with an empty name: its play
+// ends at once and answers the wait of whoever asked (a victory would wait
+// for ever).
 //
 // Threads: the task tree's thread.
 
@@ -45,6 +49,8 @@ class EventSubTask;
 class EventInputManager;
 class Event2dMessageBackLog;
 class Event2DMessageBase;
+class StageData;
+class D2aTheaterEffectLoop;
 
 class EventManager final : public ovn::TaskBase {
 public:
@@ -91,7 +97,8 @@ public:
   // set). Recomputed by each execute, with isEventModeIdle.
   bool isHudAllowed() const { return hudAllowed_; }
   bool isEventModeIdle() const { return eventModeIdle_; }
-  // The player may skip: skipping is allowed, no 3D event loads and the
+  // The player may skip: skipping is allowed, the backlog is closed, no 3D
+  // event loads, and the talk sequencer plays or holds a talk or the
   // invoker runs a skippable event.
   bool canSkipEvent() const;
   // Cleared by a special event a peer started, set again by message 100023
@@ -145,21 +152,26 @@ public:
   bool isIdMarked(std::uint32_t id) const;
 
   // The stage's events: the invoker loads the list scripts listNames
-  // (without extension) and declares eventNames (with extension); flag is
-  // kept as the stage flag and returned; every sub-task is set up. isStageReady
-  // is true before any prepareStage; after one, false until the invoker has
-  // loaded every list and event script and every sub-task has started.
-  std::uint8_t prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
+  // (without extension) and declares eventNames (with extension); the
+  // character spawns of stageData (null: none) join the spawn list, each as
+  // its name and slot (charaListIndex_); flag is kept as the stage flag and
+  // returned; every sub-task is set up. isStageReady is true before any
+  // prepareStage; after one, false until the invoker has loaded every list
+  // and event script and every sub-task has started.
+  std::uint8_t prepareStage(const StageData* stageData, const ovn::SimpleVector<ovn::SimpleString>& listNames,
                             const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
   bool isStageReady();
   // Creates the sub-tasks of the bits of flags (0x10 EventEffect, 0x20
   // EventEnemy, 0x100 EventSystem, 0x200 EventUI, 0x400 EventRenderPostFx,
-  // 0x800 EventRenderMaterial, 0x1000 EventTransition) and, for the theater family (0x1), the theater's
-  // screen frame as a child task (once, kept until the manager ends); for
-  // the stage-direction family (0x4) the two stage-direction windows as
-  // child tasks and their controllers, slots 0 and 1; lists
-  // each sub-task once: a sub-task already listed is not
-  // appended again (it would be stepped twice a frame).
+  // 0x800 EventRenderMaterial, 0x1000 EventTransition) and, for the theater
+  // family (0x1), the theater's screen frame as a child task (once, kept
+  // until the manager ends); for the seamless message (0x2) Event2DMessage
+  // on the battle message window with the effect that plays over it (the
+  // window and the effect child tasks made once and kept until the manager
+  // ends); for the stage-direction family (0x4) the two stage-direction
+  // windows as child tasks and their controllers, slots 0 and 1; lists each
+  // sub-task once: a sub-task already listed is not appended again (it
+  // would be stepped twice a frame).
   void setTask(std::uint32_t flags);
   // Finishes every listed sub-task, then deletes them; the list empties.
   void clearTasks();
@@ -177,6 +189,9 @@ public:
   static constexpr std::int32_t kCodeTalkStart = 100010;
   static constexpr std::int32_t kCodeTalkEnd = 100011;
   void draw(float dt) override;
+  // The seamless message's overlay effect, a child task the manager owns,
+  // ended by the tree: the message event lets it go.
+  void onOwnedTaskDeleted(ovn::TaskBase* task) override;
 
   // Set by the script command that waits for a button, cleared when the
   // event mode starts.
@@ -258,6 +273,13 @@ public:
   bool areConfigListsLoading() const;
   bool pickRandomTextId(char* out, const char* format) const;
   static constexpr std::int32_t kCodePlay3dEvent = 100032;
+  // The character event the last 100032 of kind 3 started still plays, or
+  // waits to load or start; false once it has ended, failed, or when that
+  // request started none (resetStage forgets it).
+  bool isCharaEventPlaying() const;
+  // How many requests of kind 3 the manager has taken (an asker waits for
+  // this to change before it asks isCharaEventPlaying).
+  std::uint32_t charaEventRequests() const { return charaEventRequests_; }
   // The end of a stage's (or a menu's) events: the sub-tasks and every
   // event task go (a held event mode is handed back at once), the 3D event
   // loaders are released, the backlog closes and becomes unavailable, all
@@ -309,6 +331,8 @@ private:
   float savedEffectDistance_[2] = {};
   // Playing events that hold the distances overridden.
   std::int32_t distanceOverrides_ = 0;
+  std::uint32_t charaEventId_ = 0;
+  std::uint32_t charaEventRequests_ = 0;
   std::int32_t lastToggleId_ = -1;
   std::uint8_t toggleState_ = 0;
   bool hudAllowed_ = false;
@@ -320,6 +344,8 @@ private:
   bool backlogApplied_ = false;
   bool backlogLoaded_ = false;
   Event2dMessageBackLog* backlog_ = nullptr;
+  // The seamless message's overlay (a child task).
+  D2aTheaterEffectLoop* messageOverlay_ = nullptr;
   std::uint8_t stageFlag_ = 0;
   // 0 before any preparation, 1 preparing, 2 ready.
   std::int32_t stageState_ = 0;

@@ -25,6 +25,9 @@ bool areaLoaderExists() {
 bool isAreaReady(std::uint32_t nameId) {
   return servicesInstalled && servicesInstalled->isAreaReady && servicesInstalled->isAreaReady(nameId);
 }
+void releaseAreaEventHolds() {
+  if (servicesInstalled && servicesInstalled->releaseAreaEventHolds) servicesInstalled->releaseAreaEventHolds();
+}
 bool gameTaskExists() {
   return servicesInstalled && servicesInstalled->gameTaskExists && servicesInstalled->gameTaskExists();
 }

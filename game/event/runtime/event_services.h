@@ -24,6 +24,10 @@ struct EventServices {
   bool (*areaLoaderExists)() = nullptr;
   // The area of that name id is loaded and ready.
   bool (*isAreaReady)(std::uint32_t nameId) = nullptr;
+  // The event has ended: every resource the area loader added at run time
+  // (the scenes' maps, stage events' gadgets) that is not on its way out
+  // drops one hold.
+  void (*releaseAreaEventHolds)() = nullptr;
   // The game task exists; sets or clears bit n of its flag mask.
   bool (*gameTaskExists)() = nullptr;
   void (*setGameFlag)(std::int32_t n) = nullptr;
@@ -119,6 +123,7 @@ bool isPausedBy(std::uint32_t mask);        // false
 void pingWait();
 bool areaLoaderExists();                     // false
 bool isAreaReady(std::uint32_t nameId);      // false
+void releaseAreaEventHolds();
 bool gameTaskExists();                       // false
 void setGameFlag(std::int32_t n);
 void clearGameFlag(std::int32_t n);

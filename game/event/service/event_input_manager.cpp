@@ -1,5 +1,6 @@
 #include "game/event/service/event_input_manager.h"
 
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_skip_manager.h"
@@ -23,7 +24,13 @@ EventInputManager::~EventInputManager() {
 bool EventInputManager::isReady() const { return !skipView_ || !skipView_->isLoading(); }
 
 void EventInputManager::update(float dt) {
-  if (event_services::isMenuTaskPresent()) return;
+  if (event_services::isMenuTaskPresent()) {
+    // Over the menus only the talk sequencer's talks play: the skip key
+    // skips them (a skip that has begun runs its fades to their end).
+    EventSkipManager* skip = EventSkipManager::getInstance();
+    if (Event2DManager::isTalking() || (skip && skip->state() != EventSkipManager::kIdle)) updateSkip(dt);
+    return;
+  }
   updateFastForward(dt);
   updateSkip(dt);
 }

@@ -8,7 +8,10 @@
 // forward is in force and no skip runs, the skip prompt (kind 0) while the
 // skip manager is in its states 1 to 3.
 //
-// Nothing of it runs while a main-menu task exists.
+// While a main-menu task exists only the skip runs, and only while the talk
+// sequencer plays or holds a talk (or a skip of one still fades): the
+// menus' talks are skipped as event scenes are; enable and reset do
+// nothing then.
 //
 // Threads: the task tree's thread.
 

@@ -197,6 +197,16 @@ ovn::SimpleVector<ovn::SimpleString> listed(Collect collect) {
 
 }  // namespace
 
+namespace {
+
+// The message pictures (kind 4) are the characters' faces: the texture
+// database lists them as its face kind.
+std::int32_t databaseKind(std::int32_t kind) {
+  return kind == EventResourceStore::kMessageKind ? EventResourceStore::kFaceKind : kind;
+}
+
+}  // namespace
+
 void EventResourceStore::addCharaResources(std::int32_t chara, std::int32_t variant) {
   if (!EventManager::isEventCharaId(chara)) return;
   addTextures(listed([chara](const EventTextureDatabase& db, auto& out) { db.collectByChara(chara, out); }), chara,
@@ -213,12 +223,14 @@ void EventResourceStore::releaseCharaResources(std::int32_t chara, std::int32_t 
 
 void EventResourceStore::addCharaKindTextures(std::int32_t chara, std::int32_t kind) {
   if (!EventManager::isEventCharaId(chara)) return;
+  kind = databaseKind(kind);
   addTextures(listed([=](const EventTextureDatabase& db, auto& out) { db.collectByCharaKind(chara, out, kind); }),
               chara, true);
 }
 
 void EventResourceStore::releaseCharaKindTextures(std::int32_t chara, std::int32_t kind) {
   if (!EventManager::isEventCharaId(chara)) return;
+  kind = databaseKind(kind);
   addTextures(listed([=](const EventTextureDatabase& db, auto& out) { db.collectByCharaKind(chara, out, kind); }),
               chara, false);
 }
@@ -308,7 +320,7 @@ EventTextureKey messageKey(std::int32_t chara, std::int32_t type) {
   key.bodyId = 0;
   key.typeId = type;
   key.matchTypeId = type;
-  key.kind = 4;
+  key.kind = databaseKind(EventResourceStore::kMessageKind);
   key.textureKind = 0;
   key.state = 255;
   return key;

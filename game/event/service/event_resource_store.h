@@ -96,6 +96,11 @@ public:
   // does), so that the caller gives back exactly what it took.
   // The message form: body 0, kind 4, selector 0, no variant.
   ovn::Texture* acquireTexture(std::int32_t chara, std::int32_t type);
+  // The kinds a caller names: the message pictures (kind 4, the seamless
+  // message's faces and icons) are looked up, added and released as the
+  // texture database's faces (kind 1), which is all it lists of them.
+  static constexpr std::int32_t kMessageKind = 4;
+  static constexpr std::int32_t kFaceKind = 1;
   // The full form (kind 1).
   ovn::Texture* acquireTexture(std::int32_t chara, std::uint32_t body, std::int32_t type, std::int32_t variantIndex,
                                std::int32_t selector, bool* used = nullptr);

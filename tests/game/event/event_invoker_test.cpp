@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/text/text_database_system.h"
+#include "game/database/stage_data.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
@@ -192,6 +193,23 @@ TEST_F(EventInvokerTest, StageEventEntriesAnswerByNameIdAndSpawnId) {
   EXPECT_EQ(manager_->getStageEventName(boss), nullptr);
   EXPECT_EQ(manager_->findSpawnName(0), nullptr);
   EXPECT_EQ(manager_->stageEventConfig().charaId, -1);
+}
+
+TEST_F(EventInvokerTest, AStagesPreparationListsItsCharacterSpawnsBySlot) {
+  StageData set;
+  for (const std::int32_t slot : {0, 10, 52}) {
+    CharaData& chara = set.charas[set.charaCount_++];
+    chara.charaListIndex_ = slot;
+    std::snprintf(chara.charaName, sizeof chara.charaName, "chara_ch%03d_idx%03d", 1, static_cast<int>(slot));
+  }
+  manager_->prepareStage(&set, {}, {}, 0);
+  EXPECT_STREQ(manager_->findSpawnName(10), "chara_ch001_idx010");
+  EXPECT_STREQ(manager_->findSpawnName(52), "chara_ch001_idx052");
+  EXPECT_EQ(manager_->findSpawnName(1), nullptr);
+  manager_->resetStage();
+  EXPECT_EQ(manager_->findSpawnName(10), nullptr);
+  manager_->prepareStage(nullptr, {}, {}, 0);  // no stage data: no spawns
+  EXPECT_EQ(manager_->findSpawnName(0), nullptr);
 }
 
 TEST_F(EventInvokerTest, RotatingTextsWrapAfterTheLast) {

@@ -9,8 +9,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/diag/crash_info.h"
+#include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_effect.h"
 #include "game/net/net_matching.h"
@@ -145,6 +147,90 @@ TEST_F(EventModeTest, ABlockingEventTakesTheStageAndHandsItBack) {
   frame(kDt);
   EXPECT_FALSE(invoker_->isStartGateSet());
   EXPECT_EQ(task("ev_after")->state(), EventTask::kStateRunning);
+}
+
+TEST_F(EventModeTest, StoppingABlockingEventStillWaitingForTheStageEndsIt) {
+  deadCamera_ = false;
+  addEvent("ev_block", "test_pushCommand(0, 0, 0, 5, 0)", "setCoroutineNormalFlag()");
+  addEvent("ev_low", "test_pushCommand(0, 0, 0, 5, 0)", "setCoroutineNormalFlag()");
+  loadEvents({"ev_block", "ev_low"});
+  // Unacknowledged, the entry waits: the event stays in its start.
+  ASSERT_TRUE(invoker_->startEvent("ev_block", 0, false, 0));
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  ASSERT_EQ(task("ev_block")->state(), EventTask::kStateStarting);
+  invoker_->stopEvent("ev_block");
+  frame(kDt);
+  EXPECT_FALSE(task("ev_block")->isActive());
+  EXPECT_TRUE(invoker_->isEventDone("ev_block"));
+  // A running one still takes its interrupt (a pause for kind 0), and a
+  // paused one then ends too.
+  acknowledge();
+  ASSERT_TRUE(invoker_->startEvent("ev_low", 0, false, 0));
+  for (int i = 0; i < 10 && task("ev_low")->state() != EventTask::kStateRunning; ++i) frame(kDt);
+  ASSERT_EQ(task("ev_low")->state(), EventTask::kStateRunning);
+  invoker_->stopEvent("ev_low");
+  frame(kDt);
+  EXPECT_EQ(task("ev_low")->state(), EventTask::kStatePaused);
+  invoker_->stopEvent("ev_low");
+  frame(kDt);
+  EXPECT_FALSE(task("ev_low")->isActive());
+}
+
+TEST_F(EventModeTest, TheModesEndDropsTheAreaLoadersEventHolds) {
+  static int released = 0;
+  released = 0;
+  services_.releaseAreaEventHolds = [] { ++released; };
+  addEvent("ev_block", "test_pushCommand(0, 0, 0, 0.2, 0)", "setCoroutineNormalFlag()");
+  loadEvents({"ev_block"});
+  enterMode("ev_block");
+  EXPECT_EQ(released, 0);
+  ASSERT_TRUE(runUntilMode(0, 20));
+  EXPECT_EQ(released, 1);
+}
+
+TEST_F(EventModeTest, TalksReachTheEventActorsOfTheirCharacter) {
+  struct Talk {
+    std::int32_t chara;
+    std::uint8_t flag;
+    std::int32_t value;
+    std::uint32_t nameId;
+  };
+  static std::vector<Talk> starts;
+  static int ends = 0;
+  starts.clear();
+  ends = 0;
+  EventActorSide side;
+  side.createFactory = [] { return reinterpret_cast<EventActorFactory*>(&starts); };
+  side.destroyFactory = [](EventActorFactory*) {};
+  side.notifyTalkStart = [](EventActorFactory*, std::int32_t chara, std::uint8_t flag, std::int32_t value,
+                            std::uint32_t nameId) {
+    starts.push_back({chara, flag, value, nameId});
+    return 1;
+  };
+  side.notifyTalkEnd = [](EventActorFactory*) { ++ends; };
+  // The invoker makes its factory with the table installed when it first
+  // needs one: a fresh manager.
+  root_.destroyChildren();
+  setEventActorSide(&side);
+  manager_ = EventManager::createInstance(&root_);
+  invoker_ = EventInvoker::getInstance();
+  message::appendData talk;
+  for (std::int32_t v : {7, 2, 99}) talk.intsB.push(v);
+  talk.pushBool(true);
+  post(EventManager::kCodeTalkStart, talk);
+  post(EventManager::kCodeTalkStart);  // absent items read 0
+  post(EventManager::kCodeTalkEnd);
+  frame(kDt);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].chara, 7);
+  EXPECT_EQ(starts[0].flag, 1);
+  EXPECT_EQ(starts[0].value, 2);
+  EXPECT_EQ(starts[0].nameId, 99u);
+  EXPECT_EQ(starts[1].chara, 0);
+  EXPECT_EQ(starts[1].flag, 0);
+  EXPECT_EQ(ends, 1);
+  root_.destroyChildren();
+  setEventActorSide(nullptr);
 }
 
 TEST_F(EventModeTest, WithoutAcknowledgementsTheEntryGoesOnAfterItsTimeoutAndRecordsThePlayingEvents) {

@@ -6,6 +6,7 @@
 
 #include "engine/app/task_base.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/event/event2d/event2d_message.h"
 #include "game/event/runtime/event_manager.h"
 #include "engine/render/config/render_config.h"
 #include "game/event/subtask/event_effect.h"
@@ -78,11 +79,15 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   EventSubTaskServices services;
   services.isEnemyManagerActive = [] { return enemiesActive; };
   setEventSubTaskServices(&services);
-  manager->prepareStage({}, {}, 0);
+  manager->prepareStage(nullptr, {}, {}, 0);
   manager->setTask(0x200);  // already listed by the preparation
-  // The six stage sub-tasks, the UI, the theater scene and the two
-  // stage-direction slots.
-  EXPECT_EQ(manager->subTaskCount(), 10u);
+  // The six stage sub-tasks, the UI, the theater scene, the seamless
+  // message and the two stage-direction slots.
+  EXPECT_EQ(manager->subTaskCount(), 11u);
+  // The seamless message, on its window, with the effect over it.
+  ASSERT_NE(Event2DMessage::getInstance(), nullptr);
+  EXPECT_NE(Event2DMessage::getInstance()->window(), nullptr);
+  EXPECT_NE(Event2DMessage::getInstance()->overlay(), nullptr);
   EXPECT_FALSE(manager->isStageReady());  // the list loader has not run
   // The enemy sub-task waits for a running enemy manager, the render ones
   // for the render settings.

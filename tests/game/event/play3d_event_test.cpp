@@ -7,11 +7,19 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
 #include "game/event/command/event_command_system.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/subtask/event_system.h"
+#include "platform/file/file.h"
 #include "tests/game/event/event_fixture.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace play3d_event_test {
@@ -139,6 +147,87 @@ TEST_F(Play3dEventTest, TheCommandTakesTheArgumentOverTheScript) {
   EXPECT_EQ(command()->gadgetId(), 2);
   EXPECT_FLOAT_EQ(command()->position().y, 5.0f);
   EXPECT_FLOAT_EQ(command()->rotation().y, 0.5f);
+}
+
+// Heroes 5, 7 and 8 with an event of kind 3 (the form-1 row's kind-2
+// column) and hero 6 without one.
+class CharaEventTest : public Play3dEventTest {
+protected:
+  void SetUp() override {
+    Play3dEventTest::SetUp();
+    using ovn::test::DbRecord;
+    std::vector<DbRecord> parameters;
+    std::vector<DbRecord> paths;
+    const std::pair<const char*, const char*> heroes[] = {
+        {"ch005", "ev_ch005_after.luac"}, {"ch006", ""}, {"ch007", "ev_ch007_after.luac"}, {"ch008", "sc_ch008.event"}};
+    for (const auto& [code, event] : heroes) {
+      parameters.push_back(DbRecord(256).text(0, code));
+      parameters.push_back(DbRecord(256));
+      paths.push_back(DbRecord(760).text(0, code).text(32, std::string(code) + ".chr").text(112, "c00"));
+      DbRecord second(760);
+      if (event[0]) second.text(712, event);
+      paths.push_back(second);
+    }
+    const auto file = ovn::test::writeKeyedRecordFile(
+        10, {ovn::test::heroParameterTable(parameters), ovn::test::heroComboTable({}), ovn::test::heroPathTable(paths)});
+    platform::file::addMemoryFile(HeroDB::kParameterPath, file.bytes.data(), file.bytes.size());
+    startDatabaseLoad();
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int i = 0; i < 1000 && loadHeroDatabases(); ++i) {
+      for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    ASSERT_STREQ(heroEntryName(5, 0, EventInvoker::kCharaEventKind), "ev_ch005_after.luac");
+  }
+  void TearDown() override {
+    destroyHeroData();
+    Play3dEventTest::TearDown();
+  }
+  // Asks the character event of chara; whether the manager took it.
+  bool askCharaEvent(std::int32_t chara) {
+    const std::uint32_t before = manager_->charaEventRequests();
+    ask({0, EventInvoker::kCharaEventKind, 40}, chara);
+    frame(kDt);
+    return manager_->charaEventRequests() == before + 1;
+  }
+};
+
+TEST_F(CharaEventTest, AKind3RequestPlaysTheCharactersDeclaredEvent) {
+  addEvent("ev_ch005_after", "test_pushCommand(0, 0, 0, 1, 0)");
+  // Hero 7's event is not declared by the stage's lists.
+  addEvent(kPlay3d, "test_pushCommand(0, 0, 0, 1, 0)");
+  loadEvents({"ev_ch005_after", kPlay3d});
+  ASSERT_TRUE(askCharaEvent(5));
+  EventTask* event = task("ev_ch005_after");
+  ASSERT_NE(event, nullptr);
+  EXPECT_TRUE(event->isPlaying());
+  EXPECT_EQ(event->triggerKind(), EventInvoker::kCharaEventTrigger);
+  const CommandValueList* values = event->findArgument(10, 11);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->getInt(0), EventInvoker::kCharaEventTrigger);
+  EXPECT_EQ(values->getInt(1), 0);  // no stage event entry of key 0
+  EXPECT_STREQ(values->getString(0), "");
+  EXPECT_FALSE(task(kPlay3d)->isActive());
+  EXPECT_TRUE(manager_->isCharaEventPlaying());
+  for (int i = 0; i < 10 && event->isActive(); ++i) frame(kDt);
+  EXPECT_FALSE(manager_->isCharaEventPlaying());
+
+  // Nothing plays for a character without one or with an undeclared one,
+  // and nothing waits: the asker goes on.
+  for (const std::int32_t chara : {6, 7, 99}) {
+    SCOPED_TRACE(chara);
+    ASSERT_TRUE(askCharaEvent(chara));
+    EXPECT_FALSE(manager_->isCharaEventPlaying());
+    EXPECT_FALSE(task(kPlay3d)->isActive());
+  }
+  // A 3D event of kind 3 plays through the event that plays 3D events.
+  ASSERT_TRUE(askCharaEvent(8));
+  EXPECT_TRUE(task(kPlay3d)->isPlaying());
+  const CommandValueList* scene = task(kPlay3d)->findArgument(10, 11);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_STREQ(scene->getString(0), "sc_ch008");
+  EXPECT_TRUE(manager_->isCharaEventPlaying());
+  manager_->resetStage();
+  EXPECT_FALSE(manager_->isCharaEventPlaying());
 }
 
 TEST(Play3dEventAngles, DegreesWrapIntoMinusPiToPi) {

@@ -1,16 +1,18 @@
 // save_record: writes a save file into a user data folder, as the game's
 // program finds it at its start-up load (platform/store/remote_storage.h).
 //
-//   save_record FOLDER
+//   save_record [--event-road] FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
 // a new game's record with its profile entered (the default names), a
 // minute of play, the gallery and another-battle flags (extra kinds 0 and
 // 5, as the first stage's clear sets them by the sample tree's unlock
 // rules), the sample tree's first hero playable and its another-battle
-// stage unlocked. The options are the constructed ones. Exit code 0 on
-// success, 1 on a failure (with a message on standard error), 2 on a bad
-// command line.
+// stage unlocked. With --event-road the record has also chosen that hero
+// (the story's first stages are then its) and opened its first bond talk
+// (the gallery lists it). The options are the constructed ones. Exit code
+// 0 on success, 1 on a failure (with a message on standard error), 2 on a
+// bad command line.
 
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +44,7 @@ std::int32_t sampleStageIndex(std::uint32_t stageId) {
   return ovn::crc32String(ovn::test::sample::kAnotherBattleStage) == stageId ? index : -1;
 }
 
-void prepareRecord(vask::UserSlotData& record) {
+void prepareRecord(vask::UserSlotData& record, bool eventRoad) {
   record.resetForNewGame();
   record.setDefaultNames();
   record.setProfileRegistered(true);
@@ -53,28 +55,34 @@ void prepareRecord(vask::UserSlotData& record) {
   record.setFlagAt(kAnotherBattleFlag, 1);
   record.hero(ovn::test::sample::kHeroes[0].chara).playable.unlock();
   record.unlockStage(ovn::crc32String(ovn::test::sample::kAnotherBattleStage));
+  if (eventRoad) {
+    record.selectHero(ovn::test::sample::kHeroes[0].chara);
+    record.talkFlag(ovn::test::sample::kHeroes[0].chara, 0).unlock();
+  }
   record.stampTime();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !*argv[1]) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  const bool eventRoad = argc == 3 && std::string(argv[1]) == "--event-road";
+  if ((argc != 2 && !eventRoad) || !*argv[argc - 1]) {
+    std::fprintf(stderr, "usage: %s [--event-road] FOLDER\n", argv[0]);
     return 2;
   }
+  const char* folder = argv[argc - 1];
   vask::UserDataHooks hooks;
   hooks.stageIndex = &sampleStageIndex;
   vask::registerUserDataHooks(hooks, nullptr);
-  platform::store::setUserDataDirectory(argv[1]);
+  platform::store::setUserDataDirectory(folder);
   const std::string path = platform::store::remotePath(kSaveFile);
   if (path.empty()) {
-    std::fprintf(stderr, "save_record: no user folder under %s\n", argv[1]);
+    std::fprintf(stderr, "save_record: no user folder under %s\n", folder);
     return 1;
   }
   // 2 MB: not on the stack.
   auto image = std::make_unique<vask::VaskUserData>();
-  prepareRecord(image->currentSlot());
+  prepareRecord(image->currentSlot(), eventRoad);
   image->storeSlot(0);
   image->finalize();
 

@@ -3,7 +3,8 @@
 // queued or timed out without a voice, lips waiting for their delay and
 // the character, name plates and their "DEFAULT", black-outs and their
 // skip, the master staged for the player's gender, the keys a theater
-// line takes and gives back, a skipped line, and narration pages.
+// line takes and gives back, a skipped line, narration pages, and the
+// flash-back.
 #include "game/event/command/event_command_2d_staging.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,13 @@
 #include "engine/text/text_database_system.h"
 #include "game/event/command/event_command_2d.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/flash_back.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/stage/game_task.h"
 #include "tests/game/event/event_fixture.h"
+#include "platform/file/file.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/flash_back_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test {
@@ -198,6 +203,67 @@ TEST_F(StagingCommandTest, NarrationPagesKeepANonNegativeIntervalAndNeedTheirSlo
   EventCommand2dEvent_CloseTogaki close;
   close.start();
   EXPECT_TRUE(close.update(0.1f));
+}
+
+// The flash-back command plays its pictures under the event manager's
+// task: done once the flash-back has played "out", at once when skipped or
+// when the tree ended it; the flash-back goes with the command.
+TEST_F(StagingCommandTest, AFlashBackPlaysToItsEndAndGoesWithItsCommand) {
+  const ovn::test::FlashBackFiles files = ovn::test::writeFlashBackScene(2);
+  platform::file::addMemoryFile("he_flashback_10times.d2b", files.layout.data(), files.layout.size());
+  platform::file::addMemoryFile("he_flashback_10.d2b", files.subLayout.data(), files.subLayout.size());
+  const std::vector<std::uint8_t> picture = ovn::test::makeDds2D(8, 8, 1, 28).bytes();
+  for (const char* name : {"pic_a.dds", "pic_b.dds"}) {
+    platform::file::addMemoryFile(name, picture.data(), picture.size());
+  }
+  const auto tree = [this](float dt) {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+    root_.queryChildren();
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseExecute, dt);
+    root_.deleteDeadChildren();
+  };
+  {
+    EventCommand2dEvent_PlayFlashBack command("pic_a pic_b", 2.0f);
+    command.start();
+    FlashBack* flash = command.flashBack();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->parent(), manager_);
+    EXPECT_EQ(flash->pictureCount(), 2);
+    EXPECT_EQ(flash->playState(), FlashBack::kIn);
+    // In, two pictures of 30 frames and out, at twice the speed.
+    bool done = false;
+    for (int frame = 0; frame < 200 && !done; ++frame) {
+      tree(1.0f / 30.0f);
+      done = command.update(1.0f / 30.0f);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(command.flashBack(), nullptr);
+  }
+  {
+    // A skip ends it at once; a flash-back the tree ended counts as played.
+    EventCommand2dEvent_PlayFlashBack skipped("pic_a", 0.0f);  // speed 1
+    EXPECT_FLOAT_EQ(skipped.speed_, 1.0f);
+    skipped.start();
+    ASSERT_NE(skipped.flashBack(), nullptr);
+    EXPECT_TRUE(skipped.onSkip());
+    EXPECT_EQ(skipped.flashBack(), nullptr);
+    EXPECT_TRUE(skipped.update(0.1f));
+    EventCommand2dEvent_PlayFlashBack ended("pic_a", 1.0f);
+    ended.start();
+    ASSERT_NE(ended.flashBack(), nullptr);
+    ended.flashBack()->kill();
+    for (int frame = 0; frame < 10; ++frame) tree(0.0f);
+    EXPECT_EQ(ended.flashBack(), nullptr);
+    EXPECT_TRUE(ended.update(0.1f));
+  }
+  // Gone with its command while it played.
+  auto* playing = new ("EventCommand2dEvent_PlayFlashBack") EventCommand2dEvent_PlayFlashBack("pic_a", 1.0f);
+  playing->start();
+  FlashBack* flash = playing->flashBack();
+  ASSERT_NE(flash, nullptr);
+  delete playing;
+  EXPECT_TRUE(flash->isDead());
 }
 
 }  // namespace

@@ -222,6 +222,50 @@ TEST_F(CharacterStatusTest, StopPlayerMoveSwitchesThePlayersMovementOffAndOn) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"move off", "move on"}));
 }
 
+TEST_F(CharacterStatusTest, AnEventStoppedWhileThePlayerCannotMoveGivesTheMovementBack) {
+  static bool moveEnabled = true;
+  characters_.setPlayerMoveEnabled = [](bool on) {
+    moveEnabled = on;
+    return true;
+  };
+  characters_.isPlayerMoveEnabled = [](bool* out) {
+    *out = moveEnabled;
+    return true;
+  };
+  struct Case {
+    const char* what;
+    const char* release;  // the event's own release of the movement
+    bool stop;            // stopped while it holds, else it runs out
+    bool movesBefore;     // before the stop or the end
+    bool movesAfter;
+  };
+  const Case cases[] = {
+      {"stopped before its own release", "character_StopPlayerMove(false)", true, false, true},
+      {"stopped after its own release", "character_StopPlayerMove(false)", true, true, true},
+      {"stopped without a release of its own", "", true, false, true},
+      {"run to its end without a release", "", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    moveEnabled = true;
+    // The release comes at once, or after the stop (at 5 s).
+    const std::string release = c.release[0] ? c.release + at(2, c.movesBefore ? 0.0f : 5.0f) : "";
+    addEvent("ev_move", "character_StopPlayerMove(true)" + at(1) + release + (c.stop ? kHold : ""));
+    loadEvents({"ev_move"});
+    ASSERT_TRUE(invoker_->startEvent("ev_move", 0, false, 0));
+    frame(kDt);
+    if (c.stop) {
+      frame(kDt);
+      EXPECT_EQ(moveEnabled, c.movesBefore);
+      task("ev_move")->pushRequestStop();
+    }
+    for (int i = 0; i < 4 && task("ev_move")->isActive(); ++i) frame(kDt);
+    EXPECT_FALSE(task("ev_move")->isActive());
+    EXPECT_EQ(moveEnabled, c.movesAfter);
+    invoker_->clearAll();
+  }
+}
+
 TEST_F(CharacterStatusTest, APowerUpWithoutAnEnemyManagerPostsNothing) {
   gEnemyManager = false;
   play("character_SetSVTPowerUpRender('U', false, 0, true, false, false)" + at(1));

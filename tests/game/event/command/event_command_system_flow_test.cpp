@@ -45,7 +45,7 @@ protected:
     addEvent("ev_sys", body);
     ovn::SimpleVector<ovn::SimpleString> events;
     events.push(ovn::SimpleString("ev_sys.luac"));
-    manager_->prepareStage({}, events, flag);
+    manager_->prepareStage(nullptr, {}, events, flag);
     for (int i = 0; i < 20 && invoker_->listLoadResult() != 1; ++i) frame(0.0f);
     ASSERT_EQ(invoker_->listLoadResult(), 1);
     ASSERT_NE(EventSystem::getInstance(), nullptr);

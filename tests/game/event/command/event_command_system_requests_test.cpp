@@ -36,7 +36,7 @@ protected:
     addEvent("ev_req", body);
     ovn::SimpleVector<ovn::SimpleString> events;
     events.push(ovn::SimpleString("ev_req.luac"));
-    manager_->prepareStage({}, events, 0);
+    manager_->prepareStage(nullptr, {}, events, 0);
     for (int i = 0; i < 20 && invoker_->listLoadResult() != 1; ++i) frame(0.0f);
     ASSERT_EQ(invoker_->listLoadResult(), 1);
     manager_->addStageEvent("CH_SEVEN", "actor", 107, 0, 7, 0);

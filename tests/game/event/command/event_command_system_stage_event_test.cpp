@@ -99,7 +99,7 @@ protected:
     addEvent("stev_plain", "test_pushCommand(0, 0, 0, 5, 0)");
     ovn::SimpleVector<ovn::SimpleString> events;
     for (const char* id : {"ev_caller.luac", "stev_gadgets.luac", "stev_plain.luac"}) events.push(ovn::SimpleString(id));
-    manager_->prepareStage({}, events, 0);
+    manager_->prepareStage(nullptr, {}, events, 0);
     for (int i = 0; i < 20 && invoker_->listLoadResult() != 1; ++i) frame(0.0f);
     ASSERT_EQ(invoker_->listLoadResult(), 1);
     ASSERT_NE(EventSystem::getInstance(), nullptr);

@@ -78,7 +78,7 @@ protected:
     addEvent("ev_stage", timed);
     ovn::SimpleVector<ovn::SimpleString> events;
     events.push(ovn::SimpleString("ev_stage.luac"));
-    manager_->prepareStage({}, events, 0);
+    manager_->prepareStage(nullptr, {}, events, 0);
     for (int i = 0; i < 20 && invoker_->listLoadResult() != 1; ++i) frame(0.0f);
     ASSERT_EQ(invoker_->listLoadResult(), 1);
     ASSERT_NE(EventSystem::getInstance(), nullptr);

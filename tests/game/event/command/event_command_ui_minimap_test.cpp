@@ -27,7 +27,7 @@ protected:
     addEvent("ev_map", body);
     ovn::SimpleVector<ovn::SimpleString> events;
     events.push(ovn::SimpleString("ev_map.luac"));
-    manager_->prepareStage({}, events, 0);
+    manager_->prepareStage(nullptr, {}, events, 0);
     for (int i = 0; i < 20 && invoker_->listLoadResult() != 1; ++i) frame(0.0f);
     ASSERT_EQ(invoker_->listLoadResult(), 1);
     // Character number n: the stage's event entry "CH_n" of character id

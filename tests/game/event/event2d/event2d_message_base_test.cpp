@@ -2,14 +2,17 @@
 // message events, the choices and the tutorial; the statuses requesters
 // poll, kept by requester id and dropped with the requester; the voice of
 // a line on the sound stream's voice group (recorded by the audio kit
-// stand-in); auto-advance, the fade tag's speed and text, the key help and
-// the character name.
+// stand-in) and the talk of its character while it plays; auto-advance, the
+// fade tag's speed and text, the key help and the character name.
 #include "game/event/event2d/event2d_message_base.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
+#include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_system.h"
 #include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
@@ -447,6 +450,53 @@ TEST_F(Event2DMessageVoiceTest, ALineVoiceIsPreparedThenStartedAndEnds) {
   manager_->streams().stopGroup(2, 0.0f, true);
   step(theater);
   EXPECT_TRUE(theater.isVoiceIdle());
+}
+
+TEST_F(Event2DMessageVoiceTest, ItsCharacterTalksWhileTheLinesVoicePlays) {
+  message::MessageSystem* messages = message::MessageSystem::create(nullptr);
+  ASSERT_NE(messages, nullptr);
+  std::vector<message::messageData> talks;
+  message::MessageSubscription listener(Event2DMessageBase::kTalkCategory, [&talks](const message::messageData& m) {
+    if (m.code == Event2DMessageBase::kCodeTalkStart || m.code == Event2DMessageBase::kCodeTalkEnd) talks.push_back(m);
+  });
+  const auto deliver = [messages] {
+    messages->dispatchImmediate(0.0f);
+    messages->dispatchMain(0.0f);
+  };
+  // A line whose text names character 5 as its speaker.
+  struct SpeakerEvent final : LineEvent {
+    SpeakerEvent() : LineEvent(1) {}
+    std::int32_t talkingChara() const override { return 5; }
+  } theater;
+  ASSERT_TRUE(theater.playVoice("CH_001_AV_X"));
+  step(theater);
+  deliver();
+  EXPECT_TRUE(talks.empty());  // prepared, not yet playing
+  untilPlaying(theater);
+  deliver();
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].code, Event2DMessageBase::kCodeTalkStart);
+  EXPECT_EQ(talks[0].data.intsB.at(0), 5);
+  EXPECT_EQ(talks[0].data.intsB.at(1), Event2DMessageBase::kTalkValue);
+  EXPECT_EQ(talks[0].data.intsB.at(2), 0);
+  manager_->streams().stopGroup(2, 0.0f, true);
+  step(theater);
+  step(theater);
+  deliver();
+  ASSERT_EQ(talks.size(), 2u);
+  EXPECT_EQ(talks[1].code, Event2DMessageBase::kCodeTalkEnd);
+  // A voice cut short ends the talk too, once; a voice that never started
+  // starts none.
+  ASSERT_TRUE(theater.playVoice("CH_001_AV_X"));
+  untilPlaying(theater);
+  theater.stopVoice();
+  theater.stopVoice();
+  ASSERT_TRUE(theater.playVoice("CH_009_AV_NONE"));
+  theater.stopVoice();
+  deliver();
+  ASSERT_EQ(talks.size(), 4u);
+  EXPECT_EQ(talks[3].code, Event2DMessageBase::kCodeTalkEnd);
+  messages->destroyNow();
 }
 
 TEST_F(Event2DMessageVoiceTest, AMasterCueIsSilentWhileTheVoiceSwitchIsOff) {

@@ -1,7 +1,8 @@
 // The 3D cut scene played from its document's bytes: the action and cut
 // windows, the update order and time scale of a cut, the section filters,
 // the markers, the task's states and clock, and what a scene takes over
-// and gives back. Models, motions and fades are the stand-ins'.
+// and gives back (the main character's event actor its motion). Models,
+// motions and fades are the stand-ins'.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,10 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
 #include "game/event/event3d/event3d_task.h"
+#include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_actor_side.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/subtask/event_system.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/support/event3d_document_writer.h"
@@ -610,6 +615,51 @@ TEST_F(Event3dTaskTest, TheSceneGivesBackWhatItTookAlsoWhenStoppedWhileWaiting) 
     log_.clear();
   }
   EventSystem::destroyInstance();
+}
+
+// The 2D event's actor of the main character (kind 14, or the kind of
+// what it found, 0 to 2) plays its motion again when the scene ends, and
+// the events' music memory starts over.
+TEST_F(Event3dTaskTest, AtItsEndTheMainCharactersEventActorPlaysItsMotionAgain) {
+  struct Character final : EventActor {
+    explicit Character(std::int32_t kind) : EventActor(kind, "hero", -1) {}
+    void playMotion(const char* name) override { played.emplace_back(name); }
+    const char* currentMotionName() const override { return "EVT_IDLE1"; }
+    std::vector<std::string> played;
+  };
+  static Character* found = nullptr;
+  EventActorSide side;
+  side.createFactory = [] { return reinterpret_cast<EventActorFactory*>(&found); };
+  side.destroyFactory = [](EventActorFactory*) {};
+  side.find = [](EventActorFactory*, std::int32_t kind, std::uint32_t nameId, std::int32_t) -> EventActor* {
+    return kind == Event3dTask::kMainEventActorKind && nameId == ovn::crc32String("hero") ? found : nullptr;
+  };
+  setEventActorSide(&side);
+  EventInvoker::createInstance();
+  services_.getActorNameId = [](const ovn::WeakHandle&) { return ovn::crc32String("hero"); };
+  world_.hasMainActor = true;
+  for (const std::int32_t kind : {14, 0, 5}) {
+    SCOPED_TRACE(kind);
+    Character character(kind);
+    found = &character;
+    eventBgmCueName.assignCStr("BGM_SCENE");
+    eventBgmElapsed = 4.0f;
+    eventBgmMayPlay = 0;
+    Event3dXmlDocument doc;
+    doc.cuts.push_back(oneSequenceCut("c0", 0, 3));
+    load(doc, 3);
+    playNow();
+    for (int i = 0; i < 10 && task_->getState() != Event3dTask::kStatePrepared; ++i) frame();
+    ASSERT_EQ(task_->getState(), Event3dTask::kStatePrepared);
+    EXPECT_EQ(character.played, kind == 5 ? std::vector<std::string>{} : std::vector<std::string>{"EVT_IDLE1"});
+    EXPECT_TRUE(eventBgmCueName.empty());
+    EXPECT_EQ(eventBgmElapsed, 0.0f);
+    EXPECT_EQ(eventBgmMayPlay, 1);
+    task_.reset();
+  }
+  found = nullptr;
+  EventInvoker::destroyInstance();
+  setEventActorSide(nullptr);
 }
 
 TEST_F(Event3dTaskTest, TheSectionFiltersFollowTheGlobalPatternAndSwitches) {

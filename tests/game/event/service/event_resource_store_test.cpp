@@ -169,5 +169,32 @@ TEST_F(EventResourceStoreTest, ACharactersTexturesComeFromTheDatabase) {
   EXPECT_EQ(updatesUntilEmpty(), 5);
 }
 
+TEST_F(EventResourceStoreTest, TheMessagePicturesAreTheCharactersFaces) {
+  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
+  const std::string script =
+      eventTextureScript({{5, {eventPicture("0", 1, "b05")}, {eventPicture("0", 0, "f05"), eventPicture("0", 3, "g05")}}});
+  platform::file::addMemoryFile(EventTextureDatabase::kPath, script.data(), script.size());
+  EventTextureDatabase* database = EventTextureDatabase::createInstance();
+  ASSERT_NE(database, nullptr);
+  for (int frame = 0; frame < 1000 && !database->updateLoading(); ++frame) loaderPasses();
+  ASSERT_EQ(database->state(), EventTextureDatabase::kStateReady);
+  addFile("f05.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+
+  // The seamless message's pictures (kind 4): the same textures as the
+  // faces, and its face 0 is the face of type 0.
+  store_->addCharaKindTextures(5, EventResourceStore::kMessageKind);
+  EXPECT_EQ(store_->count(), 14u);
+  settle();
+  EXPECT_NE(store_->acquireTexture(5, 0), nullptr);
+  const std::int32_t face = store_->findIndex("f05.dds", 0);
+  ASSERT_GE(face, 0);
+  EXPECT_EQ(store_->entry(static_cast<std::uint32_t>(face)).useCount, 1);
+  EXPECT_EQ(store_->acquireTexture(5, 1), nullptr);  // no face of type 1
+  store_->releaseTexture(5, 0);
+  EXPECT_EQ(store_->entry(static_cast<std::uint32_t>(face)).useCount, 0);
+  store_->releaseCharaKindTextures(5, EventResourceStore::kMessageKind);
+  EXPECT_EQ(updatesUntilEmpty(), 5);
+}
+
 }  // namespace
 }  // namespace vask::test

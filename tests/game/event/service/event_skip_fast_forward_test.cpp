@@ -2,7 +2,8 @@
 // held one second runs the game five times faster (the music's layer 4
 // held back and resumed where it would be), the skip button shows the
 // prompt and a second press skips every event behind a black fade; the
-// remote skips of an online match, the permission messages and the mends
+// remote skips of an online match, a talk skipped over the menus, the
+// permission messages and the mends
 // (a reset during fast forward gives the time scale back, a skip without
 // an invoker ends at once, members who left count no more).
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/event2d/event2d_selection.h"
+#include "game/event/runtime/event_services.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_input_manager.h"
 #include "game/event/service/event_skip_manager.h"
@@ -305,6 +307,47 @@ TEST_F(EventSkipFastForwardTest, TheSecondPressWhileThePromptIsUpSkipsBehindABla
   for (int i = 0; i < 10; ++i) step();
   EXPECT_FALSE(fade_->isFadeOut(EventSkipManager::kFadeChannel));
   EXPECT_FALSE(mixState3());
+}
+
+// Over the menus (a main-menu task exists) only the talk sequencer's
+// talks play: the skip key shows its prompt while one plays, and not
+// otherwise (event-road.replay skips such a talk to its end).
+TEST_F(EventSkipFastForwardTest, OverTheMenusTheSkipKeyPromptsForATalkAndNothingElse) {
+  EventServices services;
+  services.isMenuTaskPresent = [] { return true; };
+  setEventServices(&services);
+  ovn::TextDatabaseSystem::createInstance();
+  Event2DManager* talks = Event2DManager::createInstance(&root_);
+  ASSERT_NE(talks, nullptr);
+  const auto run = [&](std::uint64_t pressed = 0) {
+    step(pressed);
+    talks->execute(kFrame);
+  };
+  // Without a talk the key does nothing, even with a blocking event.
+  enterEvent();
+  for (int i = 0; i < 6; ++i) run();
+  EXPECT_FALSE(manager_->canSkipEvent() && Event2DManager::isTalking());
+  run(kSkip);
+  run(kSkip);
+  EXPECT_EQ(skip_->state(), EventSkipManager::kIdle);
+  invoker_->clearAll();
+
+  // The talk's line goes to the theater scene, which holds it.
+  manager_->setTask(0x1);
+  message::appendData talk;
+  talk.pushId(ovn::crc32String("TALK"));
+  message::sendMessageCopy({Event2DManager::kMessageCategory, Event2DManager::kCodeTalk, -1}, talk);
+  // The talk begins and arms the skip, which takes half a second.
+  for (int i = 0; i < 20 && skip_->armTime() < EventSkipManager::kArmSeconds; ++i) run();
+  ASSERT_TRUE(Event2DManager::isTalking());
+  ASSERT_GE(skip_->armTime(), EventSkipManager::kArmSeconds);
+  EXPECT_TRUE(manager_->canSkipEvent());
+  step(kSkip);
+  EXPECT_EQ(skip_->state(), EventSkipManager::kPrompt);
+  EXPECT_EQ(manager_->inputManager()->display(), EventInputManager::kDisplaySkip);
+  root_.destroyChildren();
+  ovn::TextDatabaseSystem::destroyInstance();
+  setEventServices(nullptr);
 }
 
 TEST_F(EventSkipFastForwardTest, ARemoteSkipStartsEvenWhileThisPlayerCannotSkip) {
