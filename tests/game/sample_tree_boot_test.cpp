@@ -388,8 +388,9 @@ void checkMenusAndEvents() {
   const EventTextureDatabase* pictures = EventTextureDatabase::getInstance();
   ASSERT_NE(pictures, nullptr);
   EXPECT_EQ(pictures->state(), EventTextureDatabase::kStateReady);
-  // Three pictures of each hero's costume from the script.
-  EXPECT_EQ(pictures->entryCount(), 3u * sample::kHeroCount);
+  // Three pictures of each hero's costume and two faces of its default
+  // body from the script.
+  EXPECT_EQ(pictures->entryCount(), 5u * sample::kHeroCount);
   // The tree's scripts (the common script, the event pictures' data) stay
   // far inside a run's budget, so the budget never ends the game's own.
   const ovn::ScriptSystem* scripts = ovn::ScriptSystem::getInstance();
@@ -537,6 +538,7 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) +
                                         std::size(sample::kMenuScreenTexts) + std::size(sample::kCommonScreenTexts) + 1 +
                                         std::size(sample::kPrologueChoices) + 1 /* the licence */ +
+                                        1 /* the character event's line */ +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
                                         2 * std::size(sample::kGallerySkills));
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));

@@ -151,20 +151,30 @@ D2bObject scenePanel(std::uint16_t id, float x, float y, float w, float h, std::
   return panel;
 }
 
+// Shown only while the window plays: clear at rest (frame 0 and past "out"),
+// in over "in" (0-10), whole over "loop", out over "out" (20-30).
+D2bObject sceneWhileOpen(D2bObject object, float alpha = 255.0f) {
+  object.color[0].keys = {{0, 0.0f, 0}, {10, alpha, 0}, {20, alpha, 0}, {30, 0.0f, 0}};
+  return object;
+}
+
 }  // namespace
 
 std::vector<SeamlessMessageFile> seamlessMessageSceneFiles() {
   D2bLayout window;
   window.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
-  window.objects = {scenePanel(5, 400.0f, 850.0f, 1120.0f, 150.0f, 0x101828, 170.0f, 40.0f),
+  window.objects = {sceneWhileOpen(scenePanel(5, 400.0f, 850.0f, 1120.0f, 150.0f, 0x101828, 170.0f, 40.0f), 170.0f),
                     scenePart(1, "hud_message_name", 420.0f, 875.0f, 40.0f),
                     sceneMarker(2, "n_message_01", 546.0f, 920.0f, 1.0f, 1.0f, 40.0f),
                     sceneMarker(3, "n_anim_msg", 546.0f, 920.0f, 8.0f, 8.0f, 40.0f),
-                    sceneText(4, "m_message_base_01", 546.0f, 920.0f, 30.0f, 950.0f, 80.0f, 40.0f)};
+                    sceneWhileOpen(sceneText(4, "m_message_base_01", 546.0f, 920.0f, 30.0f, 950.0f, 80.0f, 40.0f))};
   D2bLayout name;
   name.sections = seamlessSections({"player_", "enemy_"}, {"in", "loop", "out"});
-  name.objects = {sceneText(1, "m_message_name", 126.0f, 0.0f, 26.0f, 400.0f, 30.0f, 70.0f),
-                  scenePart(2, "hud_message_chara", 0.0f, 0.0f, 70.0f)};
+  // The name in over either side's "in", out over its "out".
+  D2bObject plate = sceneText(1, "m_message_name", 126.0f, 0.0f, 26.0f, 400.0f, 30.0f, 70.0f);
+  plate.color[0].keys = {{0, 0.0f, 0},   {10, 255.0f, 0}, {20, 255.0f, 0}, {30, 0.0f, 0},
+                         {40, 255.0f, 0}, {50, 255.0f, 0}, {60, 0.0f, 0}};
+  name.objects = {plate, scenePart(2, "hud_message_chara", 0.0f, 0.0f, 70.0f)};
   D2bLayout face;
   face.sections = seamlessSections({"player_", "enemy_"}, {"loop", "lose_loop"});
   std::uint16_t id = 1;
@@ -172,28 +182,20 @@ std::vector<SeamlessMessageFile> seamlessMessageSceneFiles() {
     face.objects.push_back(sceneMarker(id++, marker, 0.0f, 0.0f, 100.0f, 100.0f, 50.0f));
   }
   face.objects.push_back(d2bKeyed(0, id, "t_chara", 0.0f, 0.0f, 100.0f, 100.0f, 50.0f));
+  // The caption without its sub-window: the sample's messages have no sub
+  // text or icon.
   D2bLayout caption;
   caption.sections = {{"loop", 0, 10}};
-  caption.objects = {scenePart(1, "hud_btl_msg_chara_sub", 0.0f, 0.0f, 100.0f)};
-  // The caption's root is drawn at twice its units: half the screen's.
-  D2bLayout sub;
-  sub.sections = seamlessSections({"good_s_", "bad_s_", "_s_"}, {"in", "loop", "out"});
-  sub.objects = {sceneText(1, "m_text", 273.0f, 400.0f, 12.0f, 470.0f, 16.0f, 100.0f),
-                 sceneMarker(2, "n_01", 273.0f, 400.0f, 4.0f, 4.0f, 100.0f),
-                 scenePart(3, "hud_msg_chara_sub_ico", 210.0f, 390.0f, 100.0f)};
-  D2bLayout icon;
-  icon.sections = seamlessSections({"player_", "enemy_"}, {"in", "loop", "out"});
-  id = 1;
-  for (const char* line : {"t_line_01", "t_line_02", "t_line_03", "t_line_04"}) {
-    icon.objects.push_back(sceneMarker(id++, line, 0.0f, 0.0f, 1.0f, 1.0f, 70.0f));
-  }
-  icon.objects.push_back(scenePart(id, "hud_message_chara", 0.0f, 0.0f, 70.0f));
+  caption.objects = {sceneMarker(1, "n_caption", 0.0f, 0.0f, 8.0f, 8.0f, 100.0f)};
   std::vector<SeamlessMessageFile> files = {
-      {"hud_btl_msg_chara.d2b", writeD2b(window)}, {"hud_message_name.d2b", writeD2b(name)},
-      {"hud_message_chara.d2b", writeD2b(face)},   {"hud_btl_caption.d2b", writeD2b(caption)},
-      {"hud_btl_msg_chara_sub.d2b", writeD2b(sub)}, {"hud_msg_chara_sub_ico.d2b", writeD2b(icon)},
+      {"hud_btl_msg_chara.d2b", writeD2b(window)},
+      {"hud_message_name.d2b", writeD2b(name)},
+      {"hud_message_chara.d2b", writeD2b(face)},
+      {"hud_btl_caption.d2b", writeD2b(caption)},
   };
-  for (const char* picture : {"hud_fm_icon_99.dds", "hud_cube.dds", "hud_btl_msg01_waku.dds", "hud_arrowicon_2.dds"}) {
+  // The default face is clear: the face area shows a speaker's face only.
+  files.push_back({"hud_fm_icon_99.dds", makeDds2D(8, 8, 1, kSeamlessDdsFormat).bytes()});
+  for (const char* picture : {"hud_cube.dds", "hud_btl_msg01_waku.dds", "hud_arrowicon_2.dds"}) {
     files.push_back({picture, makeUiPanelDds(32, 32).bytes()});
   }
   return files;

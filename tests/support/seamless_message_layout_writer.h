@@ -39,9 +39,11 @@ void addSeamlessMessageMemoryFiles(bool withSubWindow = true);
 // The same files as the game's sample shows them on the 1920 x 1080 screen
 // of the message layouts: on a dark panel along the bottom, the speaker's
 // face (100 x 100) and name plate at (420, 875), the message (30-unit
-// characters, wrapped at 950 units) beside the face from (546, 920); the
-// anchors, markers and lines these layouts only place draw nothing, and the
-// pictures are framed panels.
+// characters, wrapped at 950 units) beside the face from (546, 920), all of
+// it clear at rest and shown over "in" to "out"; the caption has no
+// sub-window (the sample's messages have no sub text or icon); the anchors
+// and markers these layouts only place draw nothing, the default face is
+// clear and the strips' pictures are framed panels.
 std::vector<SeamlessMessageFile> seamlessMessageSceneFiles();
 // The effect over the window ("hud_message_CH_eff_01.d2b"): a glow behind
 // the panel that swells and fades once a pass of its label "loop" (frames

@@ -89,7 +89,9 @@ void Event2DMessage::setInfo(const SeamlessMessageInfo& info) {
 }
 
 void Event2DMessage::setWindowShown(bool shown) {
-  if (D2aSeamlessMessage* view = seamless()) view->shown_ = shown;
+  // Shown again only while a line's window is open: a closed window drawn
+  // would show its rest frame over the game.
+  if (D2aSeamlessMessage* view = seamless()) view->shown_ = shown && windowOpen_;
 }
 
 void Event2DMessage::setText(ovn::SimpleStringWide text) {

@@ -143,7 +143,8 @@ public:
   // The message's parameters; the speaker is its own or the current line's
   // character, the face 0.
   void setInfo(const SeamlessMessageInfo& info);
-  // The window's shown_ flag (the pause menu hides the message).
+  // The window's shown_ flag (the pause menu hides the message and shows
+  // it again): true only while a line's window is open.
   void setWindowShown(bool shown);
   // The window's message text.
   void setText(ovn::SimpleStringWide text);
