@@ -1,9 +1,11 @@
 #include "tests/support/event_view_layout_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/dds_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -104,8 +106,37 @@ std::vector<std::uint8_t> writeSkipPromptPartLayout() {
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout() {
   D2bLayout layout;
   layout.sections = kPromptSections;
-  layout.objects = {d2bKeyed(0, 1, "t_arrow_00", 0.0f, 0.0f, 16.0f, 16.0f, 40.0f)};
+  // Right of the skip prompt's key and text, which may show with it.
+  D2bObject arrow = d2bKeyed(0, 1, "t_arrow_00", 40.0f, 8.0f, 16.0f, 16.0f, 40.0f);
+  arrow.texName = kFastForwardArrowTexture;
+  const float firstCell[4] = {0.0f, 0.0f, 0.5f, 0.5f};  // until the game picks a cell
+  for (int c = 0; c < 4; ++c) arrow.uv[c] = d2bValue(firstCell[c]);
+  layout.objects = {arrow};
   return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> writeFastForwardArrowPicture() {
+  constexpr std::uint32_t kSize = 32;
+  constexpr std::uint32_t kCell = 16;
+  DdsFile file = makeDds2D(kSize, kSize, 1, 28);
+  std::fill(file.pixels.begin(), file.pixels.end(), std::uint8_t{0});
+  for (std::uint32_t cell = 0; cell < 3; ++cell) {
+    const std::uint32_t left = (cell % 2) * kCell;
+    const std::uint32_t top = (cell / 2) * kCell;
+    for (std::uint32_t y = 0; y < kCell; ++y) {
+      // Distance from the cell's middle row: each head narrows to its tip.
+      const std::uint32_t off = y < kCell / 2 ? kCell / 2 - 1 - y : y - kCell / 2;
+      for (std::uint32_t x = 0; x < kCell; ++x) {
+        const bool first = y >= 2 && y < kCell - 2 && x >= 1 && x < 7 && x - 1 + off < 7;
+        const std::uint32_t reach = 3 + 2 * cell;  // the second head grows
+        const bool second = y >= 2 && y < kCell - 2 && x >= 8 && x < 8 + reach && x - 8 + off < reach;
+        if (!first && !second) continue;
+        std::uint8_t* texel = file.pixels.data() + 4 * ((top + y) * kSize + left + x);
+        texel[0] = texel[1] = texel[2] = texel[3] = 0xFF;
+      }
+    }
+  }
+  return file.bytes();
 }
 
 std::vector<std::uint8_t> writeEncounterCaptionLayout() {

@@ -26,11 +26,18 @@ std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName);
 // "com_p_skip_auto_00" shown over the whole timeline.
 std::vector<std::uint8_t> writeSkipPromptLayout();
 // The skip prompt "com_p_skip_00.d2b" (the text "m_skip_00", the key picture
-// "t_key_00") and the fast-forward prompt "com_p_skip_auto_00.d2b" (the
-// arrow picture "t_arrow_00"), each "in" 0-10, "loop" 10-20, "out" 20-30;
-// the pictures are texture objects without a file of their own.
+// "t_key_00", a texture object without a file: the game gives it the
+// key-help sheet) and the fast-forward prompt "com_p_skip_auto_00.d2b" (the
+// arrow picture "t_arrow_00" right of them, showing
+// kFastForwardArrowTexture), each "in"
+// 0-10, "loop" 10-20, "out" 20-30.
 std::vector<std::uint8_t> writeSkipPromptPartLayout();
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout();
+inline constexpr const char* kFastForwardArrowTexture = "com_skip_arrow_00";
+// The fast-forward arrow's sheet (".dds", 32 x 32 RGBA): 2 x 2 cells of
+// 16 x 16, the first three a white double arrow pointing right whose second
+// head grows from cell to cell, the fourth clear.
+std::vector<std::uint8_t> writeFastForwardArrowPicture();
 // The boss-appearance caption "hud_btl_chara_appear_00.d2b": "in" 0-10,
 // "in_stay" 10-20, "fix_loop" 20-50; its message objects (the class,
 // nickname, warning, name, boss name and sub-line texts and their shadows)

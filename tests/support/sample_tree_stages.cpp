@@ -704,6 +704,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
       layouts + "com_l_skip_00.d2b");
   add(files, layouts + "com_p_skip_auto_00.d2b", writeFastForwardPromptPartLayout(), SampleUse::kNamed,
       layouts + "com_l_skip_00.d2b");
+  add(files, std::string("resource/target/win/texture/") + kFastForwardArrowTexture + ".dds",
+      writeFastForwardArrowPicture(), SampleUse::kNamed, layouts + "com_p_skip_auto_00.d2b");
   // The voices' subtitle view, which the 3D event manager makes at its start.
   add(files, layouts + "ultimate_l_subtitle.d2b", writeMessageWindowLayout("m_subtitle_00"), SampleUse::kNamed);
   // The seamless message's battle message window, which the event manager
