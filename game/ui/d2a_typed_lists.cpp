@@ -211,6 +211,8 @@ const std::uint32_t kTypedListsVertical0Id = ovn::crc32String("n_vertical_00");
 const std::uint32_t kTypedListsVertical1Id = ovn::crc32String("n_vertical_01");
 const std::uint32_t kDateTextId = ovn::crc32String("m_date_00_anim");
 constexpr float kDressWindowSpareValue = 808.0f;
+// The first row's offset below "n_vertical_00", as the list window's.
+constexpr float kDressListOffsetY = 74.0f;
 
 }  // namespace
 
@@ -249,10 +251,18 @@ bool D2aDressListMenu::isBuildingList() {
 void D2aDressListMenu::readWindowLayout() {
   D2aFlexibleListMenu::readWindowLayout();
   if (!list_) return;
+  // No origin given: the rows start where the window's layout puts its
+  // first row, as in the list window, not at the screen's corner.
+  float ox = listOrigin_[0];
+  float oy = listOrigin_[1];
+  if (ox == 0.0f && oy == 0.0f) {
+    ox = rootX_ + d2aPosKey(layout_, kTypedListsVertical0Id, 0) * scale_[0];
+    oy = rootY_ + d2aPosKey(layout_, kTypedListsVertical0Id, 1) + kDressListOffsetY;
+  }
   list_->clearColumnX();
-  list_->addColumnX(listOrigin_[0]);
-  list_->setFirstRowY(listOrigin_[1]);
-  const float top = listOrigin_[1] - list_->itemHeight() / 2.0f;
+  list_->addColumnX(ox);
+  list_->setFirstRowY(oy);
+  const float top = oy - list_->itemHeight() / 2.0f;
   list_->setViewRange(top, top + static_cast<float>(rows_) * list_->itemHeight());
 }
 

@@ -95,7 +95,8 @@ private:
 };
 
 // The save and load screen's list window over a D2aDressListScroll: 10
-// rows of 1 column by default, the list placed at listOrigin as given,
+// rows of 1 column by default, the list placed at listOrigin (without one,
+// where the window's layout puts its first row, as in the list window),
 // the scroll bar by rows, pages of rows - 1 rows, and no new marks
 // cleared. Left and right page only when the list's page keys are on.
 class D2aDressListMenu : public D2aFlexibleListScrollMenu {
@@ -114,7 +115,7 @@ public:
   // "n_vertical_00" to "n_vertical_01", the layout and the item width; the
   // list is not clipped.
   bool isBuildingList() override;
-  // The list at listOrigin (also (0, 0)).
+  // The list at listOrigin; (0, 0): at the window layout's first row.
   void readWindowLayout() override;
   void updateWindow(float dt) override;
   void onAction(std::int32_t kind) override;

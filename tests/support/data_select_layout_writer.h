@@ -5,12 +5,14 @@
 // "startup_g_list_dataselect_00" ("n_pos_vertical" at (kDataSelectListX,
 // kDataSelectListY), "n_list_dataselect_anim", two row groups
 // "list_g_dataselect_vertical_00", each with a caption "m_caption_00" and
-// a row "list_g_item_vertical_00" of the list window) and its detail panel
+// a row "list_g_item_vertical_00" of the list window, the first's row at
+// (kDataSelectAutoRowX, kDataSelectAutoRowY)) and its detail panel
 // "startup_g_detail_dataselect_00" (the caption "m_caption_data_00" and
 // the text part "startup_p_detail_dataselect_00": the day, the name data,
 // the four labels "m_msg_list_data_%02d_left_00", the values
-// "m_msg_list_data_%02d_right_%02d", the gender icon "t_icon_gender_00",
-// the hero icon "t_charaicon_00" and the resources
+// "m_msg_list_data_%02d_right_%02d", the gender icon "t_icon_gender_00"
+// (kDataSelectGenderPicture), the hero icon "t_charaicon_00" and the
+// resources
 // "com_p_resource_player_00" with "m_qp_00", "m_qp_number_00",
 // "m_resource_number_00" to "_02" and "m_resource_x_00" to "_02"; "in",
 // "loop", "out", "loop_short").
@@ -23,8 +25,18 @@
 
 namespace ovn::test {
 
-inline constexpr float kDataSelectListX = 300.0f;
-inline constexpr float kDataSelectListY = 180.0f;
+// The slots' window ("n_pos_vertical") under the auto-save row, whose
+// icon the page places at (139, 232): the row's icon anchor there.
+inline constexpr float kDataSelectListX = 82.0f;
+inline constexpr float kDataSelectListY = 300.0f;
+inline constexpr float kDataSelectAutoRowX = 123.0f;
+inline constexpr float kDataSelectAutoRowY = 228.0f;
+inline constexpr float kDataSelectDetailWidth = 660.0f;
+// The gender mark's picture: the male mark on its left half, the female one
+// on its right.
+inline constexpr const char* kDataSelectGenderPicture = "ui_icon_gender_00_00";
+// The hero icon's picture until the page gives it the save's hero's.
+inline constexpr const char* kDataSelectBlankIconPicture = "ui_com_charaicon_blank_00_00";
 
 std::vector<MenuLayoutFile> dataSelectLayoutFiles();
 

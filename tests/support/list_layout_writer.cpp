@@ -35,6 +35,40 @@ D2bChannel fade(float from, float to, std::int32_t start, std::int32_t end) {
   return channel;
 }
 
+// A frame that only places what hangs on it: it draws nothing.
+D2bObject listLayoutWriterAnchor(std::uint16_t id, const char* name, Box box, float length) {
+  D2bObject o = listLayoutWriterKeyed(kListLayoutWriterFrame, id, name, box, length);
+  o.color[0] = d2bValue(0.0f);
+  return o;
+}
+
+// A frame of one colour (alpha, red, green, blue).
+D2bObject listLayoutWriterPanel(std::uint16_t id, const char* name, Box box, float length, const float argb[4]) {
+  D2bObject o = listLayoutWriterKeyed(kListLayoutWriterFrame, id, name, box, length);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(argb[c]);
+  return o;
+}
+
+// A message at (x, y) in glyphs of size, its line width wide.
+D2bObject listLayoutWriterText(std::uint16_t id, const char* name, float x, float y, float size, float width,
+                               float length) {
+  D2bObject o = listLayoutWriterKeyed(kListLayoutWriterMessage, id, name, {x, y, size, size}, length);
+  o.window[0] = width;
+  o.window[1] = size * 1.4f;
+  return o;
+}
+
+// A row's ground, its press flash and its texts' colours: a dark plate, a
+// light flash over the press only.
+constexpr float kRowPlate[4] = {190.0f, 26.0f, 36.0f, 70.0f};
+constexpr float kRowFlash[4] = {0.0f, 230.0f, 240.0f, 255.0f};
+
+D2bObject rowFlash(std::uint16_t id, Box box, float length) {
+  D2bObject o = listLayoutWriterPanel(id, "t_flash_00", box, length, kRowFlash);
+  o.color[0].keys = {{0, 0.0f, 0}, {30, 0.0f, 0}, {32, 120.0f, 0}, {40, 0.0f, 0}};
+  return o;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> listItemLayout() {
@@ -44,22 +78,26 @@ std::vector<std::uint8_t> listItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
+  // A 600 x 40 row: its plate, the icon (a save slot's mark) and the
+  // number at its left, the name, the date and the amount in glyphs of 28
+  // and 24 units.
   layout.objects = {
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_bg", {0, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_disable_anim", {0, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_attach_icon", {20, 4, 32, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_name_00_anim", {60, 4, 400, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 6, "m_date_00_anim", {460, 4, 100, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "t_flash_00", {0, 0, 600, 40}, kLength),
+      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate),
+      listLayoutWriterAnchor(2, "n_bg", {0, 0, 1, 1}, kLength),
+      listLayoutWriterAnchor(3, "n_disable_anim", {0, 0, 1, 1}, kLength),
+      // The icon hangs here at the anchor's scale (1: its own size).
+      listLayoutWriterAnchor(4, "n_attach_icon", {16, 4, 1, 1}, kLength),
+      listLayoutWriterText(5, "m_name_00_anim", 96, 6, 28, 320, kLength),
+      listLayoutWriterText(6, "m_date_00_anim", 420, 8, 24, 170, kLength),
+      rowFlash(7, {0, 0, 600, 40}, kLength),
       listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 9, "m_num_00_anim_a", {20, 4, 32, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 10, "n_icon", {-356, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 11, "n_msg_name", {60, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 12, "n_msg_qp", {480, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 13, "m_qp_number_00_anim", {480, 4, 80, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 15, "n_class_icon", {540, 4, 1, 1}, kLength)};
+      listLayoutWriterText(9, "m_num_00_anim_a", 50, 8, 24, 40, kLength),
+      listLayoutWriterAnchor(10, "n_icon", {-356, 0, 1, 1}, kLength),
+      listLayoutWriterAnchor(11, "n_msg_name", {60, 0, 1, 1}, kLength),
+      listLayoutWriterAnchor(12, "n_msg_qp", {480, 0, 1, 1}, kLength),
+      listLayoutWriterText(13, "m_qp_number_00_anim", 480, 8, 24, 80, kLength),
+      listLayoutWriterText(14, "m_qp_00_anim", 560, 8, 24, 40, kLength),
+      listLayoutWriterAnchor(15, "n_class_icon", {540, 4, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
@@ -68,7 +106,14 @@ std::vector<std::uint8_t> saveSlotIconLayout() {
   layout.sections = {{"in", 0, 10},         {"loop_num", 10, 20},    {"loop_autosave", 20, 30},
                      {"loop_network", 30, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_slot", {0, 0, 32, 32}, 60.0f)};
+  // The slot's mark: a small square, amber for the auto-save row's and the
+  // network row's labels, blue for a numbered slot's.
+  const float mark[4] = {220.0f, 90.0f, 130.0f, 210.0f};
+  D2bObject slot = listLayoutWriterPanel(1, "n_slot", {2, 4, 24, 24}, 60.0f, mark);
+  slot.color[1].keys = {{0, 90.0f, 0}, {19, 90.0f, 0}, {20, 230.0f, 0}, {40, 230.0f, 0}, {41, 90.0f, 0}};
+  slot.color[2].keys = {{0, 130.0f, 0}, {19, 130.0f, 0}, {20, 170.0f, 0}, {40, 170.0f, 0}, {41, 130.0f, 0}};
+  slot.color[3].keys = {{0, 210.0f, 0}, {19, 210.0f, 0}, {20, 70.0f, 0}, {40, 70.0f, 0}, {41, 210.0f, 0}};
+  layout.objects = {slot};
   return writeD2b(layout);
 }
 
@@ -105,48 +150,54 @@ std::vector<std::uint8_t> listWindowLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   constexpr float kLength = 50.0f;
-  D2bObject opening = listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_list_window_anim", {0, 0, 866, 600}, kLength);
-  opening.color[0] = fade(0.0f, 255.0f, 0, 10);
-  D2bObject closing = listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_frame_anim", {0, 0, 866, 600}, kLength);
+  // The window: a dark ground that fades in over "in" and a light rule
+  // along its top that fades out over "out".
+  const float ground[4] = {0.0f, 14.0f, 20.0f, 44.0f};
+  D2bObject opening = listLayoutWriterPanel(1, "n_list_window_anim", {0, 0, 866, 600}, kLength, ground);
+  opening.color[0] = fade(0.0f, 200.0f, 0, 10);
+  const float rule[4] = {0.0f, 140.0f, 170.0f, 225.0f};
+  D2bObject closing = listLayoutWriterPanel(2, "n_frame_anim", {0, 0, 866, 3}, kLength, rule);
   closing.color[0] = fade(255.0f, 0.0f, 40, 50);
   layout.objects = {
       opening,
       closing,
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_caption", {100, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_keyhelp", {700, 0, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_caption_00", {100, 8, 600, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 6, "n_vertical_00", {40, 60, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "n_vertical_01", {40, 100, 1, 1}, kLength),
+      listLayoutWriterAnchor(3, "n_caption", {100, 0, 1, 1}, kLength),
+      listLayoutWriterAnchor(4, "n_keyhelp", {700, 0, 1, 1}, kLength),
+      listLayoutWriterText(5, "m_caption_00", 100, 10, 30, 600, kLength),
+      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60, 1, 1}, kLength),
+      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100, 1, 1}, kLength),
       listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
       listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
       listLayoutWriterReference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
       listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 12, "n_grid_00", {40, 60, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 13, "n_grid_01", {200, 60, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 14, "n_grid_02", {40, 160, 1, 1}, kLength)};
+      listLayoutWriterAnchor(12, "n_grid_00", {40, 60, 1, 1}, kLength),
+      listLayoutWriterAnchor(13, "n_grid_01", {200, 60, 1, 1}, kLength),
+      listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listKeyHelpLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}, {"disable", 20, 30}};
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_msg_00", {0, 0, 40, 32}, 30.0f)};
+  layout.objects = {listLayoutWriterText(1, "m_msg_00", 0, 8, 24, 200, 30.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listCaptionLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 30}};
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "t_bg_00", {0, 0, 674, 48}, 30.0f),
-                    listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "t_line_00", {0, 46, 674, 2}, 30.0f),
-                    listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_caption_00", {16, 8, 600, 32}, 30.0f)};
+  const float band[4] = {230.0f, 40.0f, 60.0f, 110.0f};
+  const float line[4] = {230.0f, 150.0f, 180.0f, 235.0f};
+  layout.objects = {listLayoutWriterPanel(1, "t_bg_00", {0, 0, 674, 48}, 30.0f, band),
+                    listLayoutWriterPanel(2, "t_line_00", {0, 46, 674, 2}, 30.0f, line),
+                    listLayoutWriterText(3, "m_caption_00", 16, 8, 30, 640, 30.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> scrollBarLayout() {
   D2bLayout layout;
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "n_all", {0, 0, 1, 1}, 100.0f),
-                    listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
+  layout.objects = {listLayoutWriterAnchor(1, "n_all", {0, 0, 1, 1}, 100.0f),
+                    listLayoutWriterAnchor(2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
   return writeD2b(layout);
 }
 
@@ -157,14 +208,15 @@ std::vector<std::uint8_t> multiRoomItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
+  const float lock[4] = {230.0f, 230.0f, 170.0f, 70.0f};
   layout.objects = {
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_icon_rock", {540, 4, 24, 24}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_name_00_anim", {60, 4, 200, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 4, "m_room_id_00_anim", {0, 4, 60, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 5, "m_comment_00_anim", {260, 4, 200, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 6, "m_participant_00_anim", {460, 4, 80, 32}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
+      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate),
+      listLayoutWriterPanel(2, "n_icon_rock", {540, 8, 24, 24}, kLength, lock),
+      listLayoutWriterText(3, "m_name_00_anim", 60, 8, 24, 200, kLength),
+      listLayoutWriterText(4, "m_room_id_00_anim", 8, 8, 24, 60, kLength),
+      listLayoutWriterText(5, "m_comment_00_anim", 260, 8, 24, 200, kLength),
+      listLayoutWriterText(6, "m_participant_00_anim", 460, 8, 24, 80, kLength),
+      listLayoutWriterAnchor(7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
       listLayoutWriterReference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, 4, 1, 1}, kLength),
       listLayoutWriterReference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
   return writeD2b(layout);
@@ -184,8 +236,10 @@ std::vector<std::uint8_t> listIconPartLayout() {
   layout.sections = {{"to_passive", 0, 5},    {"loop_passive", 5, 15},  {"to_active", 15, 20},
                      {"loop_active", 20, 30}, {"to_disable", 30, 35},   {"loop_disable", 35, 45},
                      {"disable_to_passive", 45, 50}};
-  D2bObject icon = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_00", {0, 0, 32, 32}, 50.0f);
-  icon.flags = 0x400;  // untextured: it reads no picture
+  D2bObject icon = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_00", {4, 4, 24, 24}, 50.0f);
+  icon.flags = 0x400;  // untextured: it reads no picture, a gold mark
+  const float gold[4] = {255.0f, 240.0f, 200.0f, 90.0f};
+  for (int c = 0; c < 4; ++c) icon.color[c] = d2bValue(gold[c]);
   layout.objects = {icon};
   return writeD2b(layout);
 }
@@ -208,9 +262,9 @@ std::vector<std::uint8_t> gridItemLayout() {
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
   layout.objects = {
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 1, "c_btn_00", {0, 0, 160, 100}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterFrame, 2, "n_attach_icon", {20, 4, 1, 1}, kLength),
-      listLayoutWriterKeyed(kListLayoutWriterMessage, 3, "m_name_00_anim", {0, 70, 160, 24}, kLength),
+      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 160, 100}, kLength, kRowPlate),
+      listLayoutWriterAnchor(2, "n_attach_icon", {20, 4, 1, 1}, kLength),
+      listLayoutWriterText(3, "m_name_00_anim", 6, 72, 20, 150, kLength),
       listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
       listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
   return writeD2b(layout);
@@ -236,11 +290,15 @@ std::vector<std::uint8_t> skillSlotLayout() {
   D2bObject icons[2] = {
       listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_iskill_00_anim", {0, 0, 64, 64}, kLength),
       listLayoutWriterKeyed(kListLayoutWriterTexture, 2, "t_icon_iskill_01_anim", {0, 0, 64, 64}, kLength)};
-  for (D2bObject& icon : icons) icon.flags = 0x400;  // untextured: it reads no picture
-  layout.objects = {icons[0], icons[1],
-                    listLayoutWriterKeyed(kListLayoutWriterFrame, 3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
-                    listLayoutWriterKeyed(kListLayoutWriterFrame, 4, "n_eff_shin", {0, 0, 1, 1}, kLength),
-                    listLayoutWriterKeyed(kListLayoutWriterFrame, 5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
+  // Untextured: they read no picture; a blue square each.
+  const float slotColour[4] = {255.0f, 80.0f, 120.0f, 200.0f};
+  for (D2bObject& icon : icons) {
+    icon.flags = 0x400;
+    for (int c = 0; c < 4; ++c) icon.color[c] = d2bValue(slotColour[c]);
+  }
+  layout.objects = {icons[0], icons[1], listLayoutWriterAnchor(3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
+                    listLayoutWriterAnchor(4, "n_eff_shin", {0, 0, 1, 1}, kLength),
+                    listLayoutWriterAnchor(5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
   return writeD2b(layout);
 }
 
@@ -258,7 +316,9 @@ std::vector<std::uint8_t> itemCodeLayout() {
   layout.sections = {{"in", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30},
                      {"disable_to_active", 30, 35}};
   D2bObject code = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_mcode_00_anim", {0, 0, 32, 32}, 35.0f);
-  code.flags = 0x400;  // untextured: it reads no picture
+  code.flags = 0x400;  // untextured: it reads no picture, a teal mark
+  const float teal[4] = {255.0f, 70.0f, 180.0f, 170.0f};
+  for (int c = 0; c < 4; ++c) code.color[c] = d2bValue(teal[c]);
   layout.objects = {code};
   return writeD2b(layout);
 }

@@ -265,6 +265,7 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
     body.picture = standBodyPicture(kind);
     body.depth = 1.0f;
     Part flash = anchorAt("t_charapic_flash_00");
+    flash.picture = "sys_white";  // a white flash, clear until a screen flashes it
     Part node = anchorAt("n_body");
     flash.w = flash.h = node.w = node.h = 0.0f;
     add(standName(kind), {stand, {flash, node, body, refTo(blinkLipName(kind))}});

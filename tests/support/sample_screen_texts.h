@@ -194,10 +194,12 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_0-2-1_auto_save_title", u"Auto save", u"Auto save"},
     {"SYS_MENU_0-2-1_preview_title_01", u"Slot 1", u"Slot 1"},
     {"SYS_MENU_0-2-1_preview_title_99", u"No data", u"No data"},
-    {"SYS_MENU_0-2-1_preview_mes_1", u"Saved on", u"Saved on"},
-    {"SYS_MENU_0-2-1_preview_mes_2", u"Play time", u"Play time"},
-    {"SYS_MENU_0-2-1_preview_mes_3", u"Story", u"Story"},
-    {"SYS_MENU_0-2-1_preview_mes_4", u"Master", u"Master"},
+    // The detail's four lines, in the order of their values: the master's
+    // name, the hero and level, the save's date, the play time.
+    {"SYS_MENU_0-2-1_preview_mes_1", u"Master", u"Master"},
+    {"SYS_MENU_0-2-1_preview_mes_2", u"Hero", u"Hero"},
+    {"SYS_MENU_0-2-1_preview_mes_3", u"Saved on", u"Saved on"},
+    {"SYS_MENU_0-2-1_preview_mes_4", u"Play time", u"Play time"},
     {"SYS_COMMON_date", u"[year]-[month]-[day]", u"[year]-[month]-[day]"},
     {"SYS_COMMON_days_0", u"Day 0", u"Day 0"},
     // The another battle's list (4-1), the gallery's top (8-1) and hero

@@ -492,7 +492,7 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (std::int32_t kind : kinds) {
     char path[96];
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
-    add(files, path, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+    add(files, path, makeUiCharacterIconDds(64, standColour(kind)).bytes(), SampleUse::kNamed);
   }
   // The stage result's dialogs (active skills, install skills, side
   // missions) and their parts, read when a cleared stage shows its result.
@@ -682,6 +682,10 @@ void addMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : dataSelectLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  add(files, std::string(kTextures) + kDataSelectGenderPicture + ".dds",
+      makeUiGenderPairDds(64, {90, 140, 220, 255}, {220, 110, 140, 255}).bytes(), SampleUse::kNamed);
+  add(files, std::string(kTextures) + kDataSelectBlankIconPicture + ".dds",
+      makeUiPlateDds(32, 32, {30, 40, 70, 200}, {110, 130, 180, 255}).bytes(), SampleUse::kNamed);
   // The list window and the layouts its items and parts load, read when a
   // menu page opens a list window.
   for (auto& [name, bytes] : listLayoutFiles()) {

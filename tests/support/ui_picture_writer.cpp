@@ -132,6 +132,33 @@ DdsFile makeUiGenderMarkDds(std::uint32_t size, std::int32_t gender, UiColour co
   return canvas.file;
 }
 
+DdsFile makeUiGenderPairDds(std::uint32_t size, UiColour male, UiColour female) {
+  const DdsFile marks[2] = {makeUiGenderMarkDds(size, 0, male), makeUiGenderMarkDds(size, 1, female)};
+  Canvas canvas(2 * size, size);
+  for (std::uint32_t half = 0; half < 2; ++half) {
+    for (std::uint32_t y = 0; y < size; ++y) {
+      const std::uint8_t* row = marks[half].pixels.data() + 4 * static_cast<std::size_t>(y) * size;
+      std::copy(row, row + 4 * size, canvas.file.pixels.begin() + 4 * (static_cast<std::size_t>(y) * 2 * size + half * size));
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiCharacterIconDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  canvas.fill(0, 0, size, size, scaled(colour, 0.35, 255));
+  canvas.fill(1, 1, static_cast<std::int64_t>(size) - 1, static_cast<std::int64_t>(size) - 1, scaled(colour, 0.22, 255));
+  canvas.disc(s / 2, s * 0.38, s * 0.2, 0.0, scaled(colour, 1.15, 255));
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double dx = (x + 0.5 - s / 2) / (s * 0.36), dy = (y + 0.5 - s) / (s * 0.36);
+      if (dx * dx + dy * dy <= 1.0) canvas.put(x, y, colour);
+    }
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
   Canvas canvas(width, height);
   for (std::uint32_t y = 0; y < height; ++y) {

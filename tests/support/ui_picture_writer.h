@@ -33,6 +33,12 @@ DdsFile makeUiFigureDds(std::uint32_t width, UiColour colour);
 // The gender marks on a clear ground: 0 a ring with an arrow to the upper
 // right, 1 a ring with a cross below.
 DdsFile makeUiGenderMarkDds(std::uint32_t size, std::int32_t gender, UiColour colour);
+// Both gender marks side by side (2 size x size): male on the left half,
+// female on the right.
+DdsFile makeUiGenderPairDds(std::uint32_t size, UiColour male, UiColour female);
+// A character's icon (size x size): a plate of the colour, darker, with a
+// head and shoulders in the colour on it.
+DdsFile makeUiCharacterIconDds(std::uint32_t size, UiColour colour);
 // A soft horizontal light: opaque in the middle row, fading to clear at
 // the top and bottom and at both ends.
 DdsFile makeUiGlowDds(std::uint32_t width, std::uint32_t height, UiColour colour);

@@ -176,8 +176,13 @@ bool D2aSaveLoadList::resetToLoaded() {
 void D2aSaveLoadList::placeList() {
   ovn::D2aTask* part = findD2aChild(d2aSaveLoad_, kListPart, 0);
   if (!list_ || !part) return;
-  list_->setRootPos(d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 0), 0);
-  list_->setRootPos(d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 1), 1);
+  // The window's position, before the window lays itself out: a root moved
+  // afterwards would leave the rows where the window stood at first.
+  FlexibleListMenuParams params;
+  params.rows = D2aDressListMenu::kDefaultRows;
+  params.position[0] = d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 0);
+  params.position[1] = d2aPosKey(part, saveLoadListIdOf("n_pos_vertical"), 1);
+  list_->setParams(params);
 }
 
 void D2aSaveLoadList::setup() {

@@ -137,7 +137,7 @@ TEST_F(TypedListsTest, SaveListAnchorsFollowTheWidthFactor) {
   EXPECT_FLOAT_EQ(d2aPosKey(layout, ovn::crc32String("n_icon"), 0), -151.0f);
   EXPECT_NEAR(d2aPosKey(layout, ovn::crc32String("n_msg_qp"), 0), 480.0f * 151.0f / 356.0f, 1e-3);
   // The slot mark takes the attach object's scale less 0.03.
-  EXPECT_FLOAT_EQ(d2aPosKey(list->icon(0), kRoot, 2), 32.0f - 0.03f);
+  EXPECT_FLOAT_EQ(d2aPosKey(list->icon(0), kRoot, 2), 1.0f - 0.03f);
 }
 
 TEST_F(TypedListsTest, SaveListWithoutATargetFocusesNoSlot) {
@@ -326,7 +326,7 @@ TEST_F(TypedListsTest, DisassembleEntriesShowTheSkillIconForInstallSkills) {
     EXPECT_FLOAT_EQ(d2aPosKey(icon, kRoot, 2), 0.28f);
     EXPECT_FLOAT_EQ(d2aPosKey(icon, kRoot, 3), 0.28f);
   }
-  EXPECT_FLOAT_EQ(d2aPosKey(list->icon(1 - skillPool), kRoot, 2), 32.0f);  // "n_attach_icon"'s width
+  EXPECT_FLOAT_EQ(d2aPosKey(list->icon(1 - skillPool), kRoot, 2), 1.0f);  // "n_attach_icon"'s width
   EXPECT_TRUE(skill->skillIcon().frame().isDisplayed());
   EXPECT_FALSE(item->skillIcon().frame().isDisplayed());
   // The same item id again changes nothing, even when its kind would.
@@ -363,7 +363,7 @@ TEST_F(TypedListsTest, AMarkedDressItemKeepsItsIconStateWhenFocused) {
   EXPECT_EQ(item->icon().codeKind(), 1);
   list->setItemWidthScale(1.0f);
   EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_icon"), 0), -356.0f);
-  EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_attach_icon"), 0), 20.0f);  // q is 1
+  EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_attach_icon"), 0), 16.0f);  // q is 1
 }
 
 TEST_F(TypedListsTest, TheListWindowsListIsPricedAndTheDisassemblyWindowsShowsSkills) {

@@ -11,6 +11,7 @@
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/d2a_typed_lists.h"
 #include "game/ui/menu_input.h"
@@ -116,6 +117,22 @@ TEST_F(SaveLoadListTest, AnEmptySlotShowsTheEmptyTitleAndAClearedPanel) {
   EXPECT_FALSE(objectVisible(list_->detailTexts(), "t_charaicon_00"));
   EXPECT_FALSE(objectVisible(list_->detailTexts(), "t_icon_gender_00"));
   EXPECT_EQ(list_->iconIndex(), -1);
+}
+
+// The slots' window stands where the screen's "n_pos_vertical" puts it and
+// the slots in it, from the window's first row: not at the default place,
+// nor at the screen's corner.
+TEST_F(SaveLoadListTest, TheSlotsStandInTheirWindowWhereTheScreenPlacesIt) {
+  const std::uint32_t root = ovn::crc32String("_root_");
+  ovn::D2aTask* window = list_->list()->layout();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(d2aPosKey(window, root, 0), ovn::test::kDataSelectListX);
+  EXPECT_FLOAT_EQ(d2aPosKey(window, root, 1), ovn::test::kDataSelectListY);
+  ovn::D2aTask* first = list_->list()->list()->itemLayout(0);
+  ASSERT_NE(first, nullptr);
+  const float rowX = ovn::test::kDataSelectListX + d2aPosKey(window, ovn::crc32String("n_vertical_00"), 0);
+  EXPECT_FLOAT_EQ(d2aPosKey(first, root, 0), rowX);
+  EXPECT_GT(d2aPosKey(first, root, 1), ovn::test::kDataSelectListY + d2aPosKey(window, ovn::crc32String("n_vertical_00"), 1));
 }
 
 TEST_F(SaveLoadListTest, DateTimeAndPlayTimeInTwoDigits) {
