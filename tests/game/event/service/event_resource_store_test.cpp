@@ -49,6 +49,19 @@ protected:
     }
     return -1;
   }
+  // The texture database with character 5's body "b05" (type 1) and its
+  // faces "f05" (type 0) and "g05" (type 3); only "f05.dds" is on disk.
+  void loadCharacter5sTextures() {
+    ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
+    const std::string script = eventTextureScript(
+        {{5, {eventPicture("0", 1, "b05")}, {eventPicture("0", 0, "f05"), eventPicture("0", 3, "g05")}}});
+    platform::file::addMemoryFile(EventTextureDatabase::kPath, script.data(), script.size());
+    EventTextureDatabase* database = EventTextureDatabase::createInstance();
+    ASSERT_NE(database, nullptr);
+    for (int frame = 0; frame < 1000 && !database->updateLoading(); ++frame) loaderPasses();
+    ASSERT_EQ(database->state(), EventTextureDatabase::kStateReady);
+    addFile("f05.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+  }
   static std::string portrait(std::int32_t chara, std::uint32_t body) {
     char name[EventResourceStore::kPortraitNameCapacity];
     EventResourceStore::portraitName(chara, body, name);
@@ -142,15 +155,7 @@ TEST_F(EventResourceStoreTest, AnAcquireWhileLoadingCountsNoUseAndAFailedPortrai
 }
 
 TEST_F(EventResourceStoreTest, ACharactersTexturesComeFromTheDatabase) {
-  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-  const std::string script =
-      eventTextureScript({{5, {eventPicture("0", 1, "b05")}, {eventPicture("0", 0, "f05"), eventPicture("0", 3, "g05")}}});
-  platform::file::addMemoryFile(EventTextureDatabase::kPath, script.data(), script.size());
-  EventTextureDatabase* database = EventTextureDatabase::createInstance();
-  ASSERT_NE(database, nullptr);
-  for (int frame = 0; frame < 1000 && !database->updateLoading(); ++frame) loaderPasses();
-  ASSERT_EQ(database->state(), EventTextureDatabase::kStateReady);
-  addFile("f05.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+  ASSERT_NO_FATAL_FAILURE(loadCharacter5sTextures());
 
   store_->addCharaKindTextures(5, 1);  // the two faces and their eyes and lips
   EXPECT_EQ(store_->count(), 14u);
@@ -170,15 +175,7 @@ TEST_F(EventResourceStoreTest, ACharactersTexturesComeFromTheDatabase) {
 }
 
 TEST_F(EventResourceStoreTest, TheMessagePicturesAreTheCharactersFaces) {
-  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-  const std::string script =
-      eventTextureScript({{5, {eventPicture("0", 1, "b05")}, {eventPicture("0", 0, "f05"), eventPicture("0", 3, "g05")}}});
-  platform::file::addMemoryFile(EventTextureDatabase::kPath, script.data(), script.size());
-  EventTextureDatabase* database = EventTextureDatabase::createInstance();
-  ASSERT_NE(database, nullptr);
-  for (int frame = 0; frame < 1000 && !database->updateLoading(); ++frame) loaderPasses();
-  ASSERT_EQ(database->state(), EventTextureDatabase::kStateReady);
-  addFile("f05.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+  ASSERT_NO_FATAL_FAILURE(loadCharacter5sTextures());
 
   // The seamless message's pictures (kind 4): the same textures as the
   // faces, and its face 0 is the face of type 0.
