@@ -5,7 +5,8 @@
 // use of one stroke: the full-screen effect "xe_common_evt_130_00.efp" and
 // its sound at once, then, half a second later, the tag's "use", after
 // which it shows "after". One instance at a time (createInstance); its
-// owner calls the operations below; it reads no input.
+// owner (the command spells' counter view) calls the operations below; it
+// reads no input.
 //
 // step_: 0 after construction; 4 after open and after a use; 1 from
 // playUse until useDelay_ has passed while visible; 2 while the tag plays
@@ -18,6 +19,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/effect/effect_handle.h"
+#include "game/chara/hero/reijyu_views.h"
 #include "game/ui/d2a_obj_base.h"
 
 namespace ovn {
@@ -46,7 +48,9 @@ public:
 // loaded with data.
 void playReijuUseEffect(const ovn::EfpHandle& effect, const void* owner);
 
-class D2aReiju final : public ovn::TaskBase {
+// The hero's command spells (Reijyu) show their stroke counter on it: the
+// HUD's view maker makes it beside the menu, under the player's hero.
+class D2aReiju final : public ovn::TaskBase, public ReijuCounterView {
 public:
   static constexpr const char* kTag = "D2aReiju::instance_";
   static constexpr const char* kLayoutTag = "D2aReiju::d2anime_";
@@ -71,14 +75,14 @@ public:
 
   // Shows the HUD with n fresh tags (the last n); n outside 0 to 3 does
   // nothing.
-  void open(std::int32_t n);
-  void close();
+  void open(std::int32_t n) override;
+  void close() override;
   // The use of tag index (0 to 2; another index plays the effect and the
   // sound only); nothing at all before the effect has loaded.
   void playUse(std::int32_t index);
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible) override { visible_ = visible; }
   bool isOpen() const { return root_.state() == 1 && root_.isPlaying(); }
-  bool isClosed() const { return root_.state() == 2 && !root_.isPlaying(); }
+  bool isClosed() const override { return root_.state() == 2 && !root_.isPlaying(); }
   bool isIdle() const { return step_ == 4; }
   bool isUseFinished() const;
 

@@ -2,6 +2,7 @@
 
 #include "game/actor/battle_hud_side.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/d2a_reiju.h"
 #include "game/hud/d2a_reiju_menu.h"
 #include "game/hud/d2a_reiju_warp.h"
 #include "game/hud/player_info_hud.h"
@@ -34,6 +35,7 @@ ReijuViews makeReijuViews(ovn::TaskBase* parent) {
   ReijuViews views;
   views.menu = new (D2aReijuMenu::kTag) D2aReijuMenu(parent, 0);
   views.warp = new (D2aReijuWarp::kTag) D2aReijuWarp(parent, 0);
+  views.counter = D2aReiju::createInstance(parent);
   return views;
 }
 

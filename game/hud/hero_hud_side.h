@@ -15,9 +15,10 @@ struct BattleHudSide;
 struct ReijuViews;
 
 const BattleHudSide& heroHudSide();
-// The command-spell views of a hero (the menu D2aReijuMenu and the warp
-// list D2aReijuWarp, children of parent): the maker installed with
-// Reijyu::setViewMaker.
+// The command-spell views of a hero (the menu D2aReijuMenu, the warp list
+// D2aReijuWarp and the stroke counter D2aReiju, children of parent): the
+// maker installed with Reijyu::setViewMaker. The counter is one instance:
+// a second hero gets the first one's while it lives.
 ReijuViews makeReijuViews(ovn::TaskBase* parent);
 
 }  // namespace vask

@@ -1,5 +1,7 @@
 #include "tests/support/reiju_layout_writer.h"
 
+#include <string>
+
 #include "tests/support/d2b_writer.h"
 
 namespace ovn::test {
@@ -131,9 +133,57 @@ std::vector<std::uint8_t> loopOnly() {
   return b.bytes();
 }
 
+// A stroke of the command-spell HUD: a red stroke while fresh ("before"),
+// which fades to a grey one over "use" and stays grey ("after").
 std::vector<std::uint8_t> hudTag() {
   ReijuLayoutWriterBuilder b;
   for (const char* name : {"before", "use", "after"}) b.label(name);
+  constexpr float kUseStart = kReijuLabelFrames;
+  constexpr float kUseEnd = 2.0f * kReijuLabelFrames;
+  D2bObject fresh = d2bTexture(b.id++, "t_reiju_before_00", "sys_white", 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
+  const float red[4] = {255.0f, 220.0f, 40.0f, 60.0f};
+  for (int c = 0; c < 4; ++c) fresh.color[c] = d2bValue(red[c]);
+  fresh.color[0].keys = {{0, 255.0f, 0}, {static_cast<std::int32_t>(kUseStart), 255.0f, 0},
+                         {static_cast<std::int32_t>(kUseEnd), 0.0f, 0}};
+  fresh.dispEnd = kUseEnd;
+  b.layout.objects.push_back(fresh);
+  D2bObject used = d2bTexture(b.id++, "t_reiju_after_00", "sys_white", 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
+  const float grey[4] = {200.0f, 90.0f, 90.0f, 100.0f};
+  for (int c = 0; c < 4; ++c) used.color[c] = d2bValue(grey[c]);
+  used.color[0].keys = {{static_cast<std::int32_t>(kUseStart), 0.0f, 0}, {static_cast<std::int32_t>(kUseEnd), 200.0f, 0}};
+  used.dispStart = kUseStart;
+  used.dispEnd = static_cast<float>(b.end + 10);
+  b.layout.objects.push_back(used);
+  return b.bytes();
+}
+
+// The command-spell HUD, authored in 960 x 544 (the HUD scales its root to
+// the screen): under the group "_root_" a caption and the three strokes in
+// a row across the middle.
+std::vector<std::uint8_t> hud() {
+  ReijuLayoutWriterBuilder b;
+  for (const char* name : {"in", "loop", "out"}) b.label(name);
+  const std::uint16_t root = b.id++;
+  const std::uint16_t caption = b.id++;
+  D2bObject group = d2bKeyed(5, root, "_root_", 0.0f, 0.0f, 1.0f, 1.0f, 1000.0f);
+  group.refType = 0;
+  group.children.push_back(caption);
+  D2bObject text = d2bKeyed(1, caption, "m_reiju_caption_00", 404.0f, 196.0f, 16.0f, 16.0f, 1000.0f);
+  text.text = {{0, u"Command spells", 0}};
+  std::vector<D2bObject> strokes;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "hud_reiju_tag_0" + std::to_string(i + 1);
+    D2bObject stroke = d2bReference(b.id++, name, name);
+    stroke.dispEnd = 1000.0f;
+    const float place[5] = {390.0f + 66.0f * static_cast<float>(i), 226.0f, 1.0f, 1.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) stroke.pos[c] = d2bValue(place[c]);
+    for (D2bChannel& channel : stroke.color) channel = d2bValue(255.0f);
+    group.children.push_back(stroke.uniqueId);
+    strokes.push_back(stroke);
+  }
+  b.layout.objects.push_back(group);
+  b.layout.objects.push_back(text);
+  for (const D2bObject& stroke : strokes) b.layout.objects.push_back(stroke);
   return b.bytes();
 }
 
@@ -150,8 +200,7 @@ NamedLayouts writeReijuWarpLayouts() {
 
 NamedLayouts writeReijuHudLayouts() {
   return {
-      {"hud_reiju.d2b",
-       reijuLayoutWriterInLoopOut({"_root_"}, {"hud_reiju_tag_01", "hud_reiju_tag_02", "hud_reiju_tag_03"})},
+      {"hud_reiju.d2b", hud()},
       {"hud_reiju_tag_01.d2b", hudTag()},
       {"hud_reiju_tag_02.d2b", hudTag()},
       {"hud_reiju_tag_03.d2b", hudTag()},

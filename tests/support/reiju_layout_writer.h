@@ -38,9 +38,12 @@ NamedLayouts writeReijuMenuLayouts();
 // "pause_p_map_pointer_00.d2b" ("in", "loop", "out"; "_root_").
 NamedLayouts writeReijuWarpLayouts();
 
-// The command-spell HUD "hud_reiju.d2b" ("in", "loop", "out"; "_root_" and
-// three references "hud_reiju_tag_01" to "_03") and its tag layouts
-// ("before", "use", "after").
+// The command-spell HUD "hud_reiju.d2b" ("in", "loop", "out"; in 960 x 544
+// units the group "_root_" holding the caption "Command spells" and three
+// references "hud_reiju_tag_01" to "_03" in a row) and its tag layouts
+// ("before", "use", "after": a red stroke of kReijuHudStroke units while
+// fresh, fading to grey over "use").
+inline constexpr float kReijuHudStroke = 56.0f;
 NamedLayouts writeReijuHudLayouts();
 
 }  // namespace ovn::test

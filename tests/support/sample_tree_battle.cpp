@@ -827,6 +827,10 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   add(files, "resource/common/efp/xe_common_evt_130_00.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
+  // The stroke counter, made beside the menu.
+  for (const auto& [name, bytes] : writeReijuHudLayouts()) {
+    add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
+  }
   // The mission timer's window and digits, read when a battle scene starts,
   // and the textures of the profit panel (its bar is the square above) and
   // the challenge-mission panel.

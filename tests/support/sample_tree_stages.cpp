@@ -45,7 +45,8 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // area a target to take, names its first area a magic base on the minimap
 // (area role 3) and gives the lead a line for its defeat; its second
 // control starts once the player stands in its first area and makes the
-// ally (role 1) an escort target (job type 511); its third clears the stage
+// ally (role 1) an escort target (job type 511) and hands the player the
+// command spells, whose counter shows; its third clears the stage
 // once the player has defeated as many soldiers as its squads hold. The
 // harbor starts "M_harbor": it is held against a countdown, whose end
 // clears it.
@@ -83,6 +84,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "GetCharaUniqueNameFromRoleId(-1), 'area_meadow_a')\n"
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
+                                                   "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n"
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"

@@ -211,6 +211,7 @@ void Hero::receiveMessage(const message::messageData& message) {
       if (!isPlayerHero() || !reijyu_) return;
       if (data.bools.at(0) != 0) {
         reijyu_->clearLockBits(Reijyu::kLockMessage);
+        reijyu_->showCounter();
       } else {
         reijyu_->close();
         reijyu_->setLockBits(Reijyu::kLockMessage);

@@ -113,6 +113,7 @@ Reijyu::Reijyu(Hero* owner) : TaskBase(owner, kTag, 0, 0), owner_(owner) {
     const ReijuViews views = viewMaker(owner);
     menu_ = views.menu;
     warpView_ = views.warp;
+    counter_ = views.counter;
   }
 }
 
@@ -174,6 +175,7 @@ void Reijyu::open(std::int32_t kind) {
     if (!online()) pause->requestPause(kPauseMenu);
   }
   if (const VoiceDataDB* voices = VoiceDataDB::getInstance()) playVoice(voices->masterLine(owner->isMasterMale() ? 0 : 1, 0));
+  hideCounter();
   menuState_ = kOpening;
   echoStep("command spells: open, %d left", static_cast<int>(spellsLeft_));
   if (menu_) {
@@ -236,9 +238,36 @@ void Reijyu::playCue(std::int32_t group) const {
   playVoice(voices->masterClassLine(owner->isMasterMale() ? 0 : 1, owner->getCharaId(), group));
 }
 
+void Reijyu::showCounter() {
+  if (!counter_ || !commandSpellsAllowed() || menuState_ != kClosed) return;
+  counter_->open(spellsLeft_);
+  counterStep_ = 1;
+  counterTimer_ = 0.0f;
+}
+
+void Reijyu::hideCounter() {
+  if (counter_ && counterStep_ != 0) counter_->setVisible(false);
+  counterStep_ = 0;
+}
+
+void Reijyu::updateCounter(float dt) {
+  if (counterStep_ == 0) return;
+  counterTimer_ += dt;
+  // Frame deltas summed in floats fall short of whole seconds by a little.
+  constexpr float kSlack = 1.0e-4f;
+  if (counterStep_ == 1 && counterTimer_ + kSlack >= kCounterSeconds) {
+    counter_->close();
+    counterStep_ = 2;
+    counterTimer_ = 0.0f;
+  } else if (counterStep_ == 2 && (counter_->isClosed() || counterTimer_ + kSlack >= kCounterCloseLimit)) {
+    hideCounter();
+  }
+}
+
 void Reijyu::update(float dt) {
   cursorAngle_ += kCursorTurnRate * dt;
   while (cursorAngle_ > std::numbers::pi_v<float>) cursorAngle_ -= 2.0f * std::numbers::pi_v<float>;
+  updateCounter(dt);
 
   Hero* owner = hero();
   if (!owner) return;

@@ -7,7 +7,8 @@
 //
 // The task runs the command-spell menu: opening (open), the machine over the
 // two views (the menu and the warp list of reijyu_views.h, both children
-// of the hero) in its post-execute step (update), the menu and list
+// of the hero) in its post-execute step (update), the stroke counter shown
+// when the stage hands the player the spells (showCounter), the menu and list
 // input, the yes/no dialog of a decline, and the messages that carry the
 // choice to the hero (180056 restore with [strength, hero name id], 180057
 // decline with [0, hero name id], both category 512). The effects of a
@@ -72,6 +73,11 @@ public:
   static constexpr std::uint32_t kMaxHeroFlags = 32;
   // Radians per second of the cursor angle.
   static constexpr float kCursorTurnRate = 6.0f;
+  // Seconds the stroke counter stays open, and the longest its close may
+  // take before it is hidden anyway (a counter without its layout never
+  // reports its close).
+  static constexpr float kCounterSeconds = 2.0f;
+  static constexpr float kCounterCloseLimit = 2.0f;
   // The pad action that declines (or leaves the warp list).
   static constexpr std::uint32_t kPadActionDecline = 27;
   static constexpr const char* kDeclineDialogText = "SYS_MENU_3-8_dialog_mes_1";
@@ -104,6 +110,14 @@ public:
   void setLockBits(std::int32_t bits) { lockBits_ |= bits; }
   void clearLockBits(std::int32_t bits) { lockBits_ &= ~bits; }
   std::int32_t getLockBits() const { return lockBits_; }
+  // The stage hands the player the command spells (message 180094 with
+  // true): the counter shows the strokes left for kCounterSeconds, then
+  // closes and hides; nothing while the spells are blocked. The menu's
+  // opening hides it at once.
+  void showCounter();
+  // 0 hidden, 1 shown, 2 closing.
+  std::int32_t getCounterStep() const { return counterStep_; }
+  ReijuCounterView* getCounter() const { return counter_; }
   // Set while the hero closes the menu from outside (message 5).
   void setClosing(bool on) { closing_ = on ? 1 : 0; }
   std::uint8_t isClosing() const { return closing_; }
@@ -147,6 +161,8 @@ private:
   void openMenu();
   bool menuClosed() const;
   bool warpListClosed() const;
+  void updateCounter(float dt);
+  void hideCounter();
 
   // The hero this task is a child of: the task lives no longer than it
   // (the hero's self handle is bound only after its construction).
@@ -168,6 +184,9 @@ private:
   ovn::SimpleVector<std::uint8_t> menuFlags_;
   ReijuMenuView* menu_ = nullptr;
   ReijuWarpView* warpView_ = nullptr;
+  ReijuCounterView* counter_ = nullptr;
+  std::int32_t counterStep_ = 0;
+  float counterTimer_ = 0.0f;
   std::uint8_t closing_ = 0;
 };
 

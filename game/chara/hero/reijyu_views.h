@@ -1,6 +1,7 @@
 #pragma once
 // The views that the hero's command-spell task (Reijyu) drives: the menu of
-// its three options and the list of warp destinations. They are HUD tasks,
+// its three options, the list of warp destinations and the counter of the
+// strokes left. They are HUD tasks,
 // above the characters, children of the hero (the task tree deletes them
 // with it); the HUD's maker, which the game's start-up installs with
 // Reijyu::setViewMaker, makes them. Without a maker the task runs without
@@ -79,10 +80,31 @@ protected:
   ReijuWarpView& operator=(const ReijuWarpView&) = default;
 };
 
-// The two views of a hero (parent), either null when it cannot be made.
+// The counter of the strokes left: the three strokes, fresh or used, over
+// the darkened screen. The controller opens it with the strokes left when
+// the stage hands the player the command spells, closes it a moment later
+// and hides it once it has closed (or the menu opens).
+class ReijuCounterView {
+public:
+  // Shows the strokes left (0 to 3).
+  virtual void open(std::int32_t strokes) = 0;
+  // Plays its close; it stays drawn until hidden.
+  virtual void close() = 0;
+  virtual bool isClosed() const = 0;
+  virtual void setVisible(bool visible) = 0;
+
+protected:
+  ReijuCounterView() = default;
+  ~ReijuCounterView() = default;
+  ReijuCounterView(const ReijuCounterView&) = default;
+  ReijuCounterView& operator=(const ReijuCounterView&) = default;
+};
+
+// The views of a hero (parent), each null when it cannot be made.
 struct ReijuViews {
   ReijuMenuView* menu = nullptr;
   ReijuWarpView* warp = nullptr;
+  ReijuCounterView* counter = nullptr;
 };
 
 }  // namespace vask

@@ -15,6 +15,7 @@
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
+#include "game/hud/d2a_reiju.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "tests/game/chara/hero/master_voice_tables.h"
@@ -133,6 +134,54 @@ TEST_F(ReijyuTest, OpeningIsRefusedWhileAnEventHoldsTheHeroOrTheMenuIsLocked) {
     frames(1);
     EXPECT_NE(reijyu_->getMenuState(), 0);  // the button opens it (restore all with three strokes)
   }
+}
+
+// Message 180094 with true hands the player the spells: the counter shows
+// the strokes left (the used ones first) for two seconds, then closes and
+// is hidden; the menu's opening hides it at once, and a blocked scene
+// shows nothing.
+TEST_F(ReijyuTest, TheStageHandingTheSpellsShowsTheStrokesLeftForAMoment) {
+  const auto handOver = [this] {
+    message::messageData m{};
+    m.category = 0x200;
+    m.code = 180094;  // the stage's command-spell switch
+    m.data.pushBool(true);
+    hero_->receiveMessage(m);
+  };
+  D2aReiju* counter = D2aReiju::getInstance();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(static_cast<ReijuCounterView*>(counter), reijyu_->getCounter());
+  reijyu_->useStrokes(1);
+  handOver();
+  EXPECT_EQ(reijyu_->getCounterStep(), 1);
+  EXPECT_TRUE(counter->visible());
+  EXPECT_TRUE(counter->isIdle());
+  frames(59);
+  EXPECT_EQ(reijyu_->getCounterStep(), 1);
+  frames(1);
+  EXPECT_EQ(reijyu_->getCounterStep(), 2);
+  EXPECT_TRUE(counter->visible());
+  // Without its layout the counter never reports its close: the limit ends
+  // it.
+  frames(60);
+  EXPECT_EQ(reijyu_->getCounterStep(), 0);
+  EXPECT_FALSE(counter->visible());
+
+  handOver();
+  ASSERT_TRUE(counter->visible());
+  knockDown();
+  reijyu_->open(Reijyu::kOpenDown);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  EXPECT_EQ(reijyu_->getCounterStep(), 0);
+  EXPECT_FALSE(counter->visible());
+  reijyu_->close();
+  for (int i = 0; i < 60 && reijyu_->getMenuState() != 0; ++i) frames(1);
+
+  withStage({{"area_a", 1}});
+  ActionPartTask::getInstance()->battleState().setCommandSpellBlock(true);
+  handOver();
+  EXPECT_EQ(reijyu_->getCounterStep(), 0);
+  EXPECT_FALSE(counter->visible());
 }
 
 TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
