@@ -133,6 +133,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
+#include "game/flow/team_point_manager.h"
 #include "game/flow/menu_task.h"
 #include "game/hud/d2a_command_list.h"
 #include "game/hud/panels/tactical_info_hud.h"
@@ -2158,6 +2159,11 @@ void installGameStart() {
   // capturer and health.
   CapturePacketReceiver::install(&Gimmick_CapturePoint::applyCapturePacket);
   HealthPacketReceiver::install(&GimmickGadgetBase::applyHealthPacket);
+  // The capture point's capturer is the team that holds the area point,
+  // which the match clock keeps for the area gauge.
+  Gimmick_CapturePoint::setHolderSink([](std::int32_t team) {
+    if (TeamPointManager* clock = TeamPointManager::getInstance()) clock->setHolderTeam(team);
+  });
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
@@ -2337,6 +2343,7 @@ void uninstallGameStart() {
   AreaGadgetLink::install(nullptr);
   installRulesGadgetLink(nullptr);
   CapturePacketReceiver::install(nullptr);
+  Gimmick_CapturePoint::setHolderSink(nullptr);
   HealthPacketReceiver::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);

@@ -31,6 +31,8 @@ const char* capturePointRecordText(const std::uint8_t* record, std::uint32_t off
   return text ? text : "";
 }
 
+Gimmick_CapturePoint::HolderSink holderSink = nullptr;
+
 }  // namespace
 
 Gimmick_CapturePoint::Gimmick_CapturePoint(ovn::TaskBase* parent, const char* name, std::int32_t category,
@@ -178,7 +180,7 @@ void Gimmick_CapturePoint::measure(float dt) {
     message::sendMessage({1, kCodeOccupants, 0}, message::ROUTE_LOCAL, false, data);
   }
   if (capturing != capturer_) {
-    capturer_ = capturing;
+    setCapturer(capturing);
     areaEffectShown_ = 0;
   }
   syncTimer_ += dt;
@@ -217,7 +219,7 @@ void Gimmick_CapturePoint::stopCapture() {
   sendReport(true);
   ready_ = 0;
   enabled_ = 0;
-  capturer_ = -1;
+  setCapturer(-1);
   std::fill(std::begin(progress_), std::end(progress_), 0.0f);
   stopAllEffects();
   captureEnabled_ = 0;
@@ -248,8 +250,16 @@ void Gimmick_CapturePoint::draw(float dt) {
 void Gimmick_CapturePoint::applyCaptureState(const CaptureState& state) {
   if (!NetTask::isOnlineActive() || message::isHostOrOffline()) return;
   if (state.capturer != capturer_) areaEffectShown_ = 0;
-  capturer_ = state.capturer;
+  setCapturer(state.capturer);
   std::copy(std::begin(state.progress), std::end(state.progress), progress_);
+}
+
+void Gimmick_CapturePoint::setHolderSink(HolderSink sink) { holderSink = sink; }
+
+void Gimmick_CapturePoint::setCapturer(std::int32_t team) {
+  if (team == capturer_) return;
+  capturer_ = team;
+  if (holderSink) holderSink(team);
 }
 
 void Gimmick_CapturePoint::applyCapturePacket(std::uint32_t nameId, std::int32_t capturer) {
@@ -282,7 +292,7 @@ void Gimmick_CapturePoint::onMessage(const message::messageData& message) {
       const bool reset = data.bools.size() == 0 || data.bools.at(0) != 0;
       requiredTime_ = data.floats.size() > 0 ? data.floats.at(0) : captureTime_;
       if (reset) {
-        capturer_ = -1;
+        setCapturer(-1);
         std::fill(std::begin(progress_), std::end(progress_), 0.0f);
       }
       ready_ = 1;

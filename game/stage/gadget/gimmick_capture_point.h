@@ -86,6 +86,13 @@ public:
   // points here): the capture point of the actor name id takes
   // {capturer, 0, 0, 0}.
   static void applyCapturePacket(std::uint32_t nameId, std::int32_t capturer);
+  // Told the team that holds the area point whenever a point's capturer
+  // changes (-1: nobody holds it, or the point stopped), on the host as it
+  // measures and on the others as they take the host's capturer. The
+  // game's start-up installs the match clock's holder team here (the area
+  // gauge of a machine that does not host reads it); null: nobody is told.
+  using HolderSink = void (*)(std::int32_t team);
+  static void setHolderSink(HolderSink sink);
 
   void onMessage(const message::messageData& message);
 
@@ -102,6 +109,8 @@ private:
   void setUpCapturePlacement();
   void measure(float dt);
   void stopCapture();
+  // capturer_ = team, told to the holder sink when it changes.
+  void setCapturer(std::int32_t team);
   // 40048 (and, online, the capture packet).
   void sendProgress();
   void sendReport(bool finished) const;

@@ -501,5 +501,31 @@ TEST_F(CapturePointTest, OnlineTheHostMeasuresAndSendsTheCapturerAndOthersTakeIt
   EXPECT_EQ(point->capturer(), 0);
 }
 
+// The holder of the area point is told each change of capturer, on the
+// host as it measures and on another machine as it takes the host's, and
+// -1 when the point stops.
+TEST_F(CapturePointTest, EachChangeOfCapturerTellsTheHolderOfTheAreaPoint) {
+  static std::vector<std::int32_t> told;
+  told.clear();
+  Gimmick_CapturePoint::setHolderSink([](std::int32_t team) { told.push_back(team); });
+  goOnline(true);
+  Gimmick_CapturePoint* point = addPoint(Placement());
+  start(*point);
+  ActorBase* hero = addHero(2, {0.0f, 0.0f, 0.0f, 1.0f});
+  frames(4);
+  addHero(1, {0.2f, 0.0f, 0.0f, 1.0f});  // contested: nobody holds it
+  frames(2);
+  hero->setPosition({9.0f, 0.0f, 0.0f, 1.0f});
+  frames(2);
+  EXPECT_EQ(told, (std::vector<std::int32_t>{2, -1, 1}));
+  NetTask::getInstance()->setHostFlag(false);
+  Gimmick_CapturePoint::applyCapturePacket(point->getNameHash(), 0);
+  Gimmick_CapturePoint::applyCapturePacket(point->getNameHash(), 0);  // no change: not told again
+  post(Gimmick_CapturePoint::kCodeStop);
+  frame();
+  EXPECT_EQ(told, (std::vector<std::int32_t>{2, -1, 1, 0, -1}));
+  Gimmick_CapturePoint::setHolderSink(nullptr);
+}
+
 }  // namespace
 }  // namespace vask::test
