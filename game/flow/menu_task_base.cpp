@@ -571,7 +571,8 @@ void MenuPageBase::applyMenuCamera() const {
   if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->setMenuCamera(pageId_);
 }
 
-void MenuPageBase::resetMenuCamera() {
+void MenuPageBase::resetMenuCamera(std::int32_t mode) const {
+  if (mode == 1 && Menu3dBackGroundManager::findMenuCamera(nextPageId_)) return;
   if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->clearMenuCamera();
 }
 

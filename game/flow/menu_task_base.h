@@ -274,8 +274,11 @@ public:
   // The 3D menu background takes the camera settings of the page's id (a
   // page without settings clears them); open does it for every page.
   void applyMenuCamera() const;
-  // The 3D menu background's camera is its own again.
-  static void resetMenuCamera();
+  // The 3D menu background's camera is its own again. Mode 1, a page's
+  // close for the page change: nothing when the next page (nextPageId_)
+  // keeps the background's camera, having settings of its own, which its
+  // open applies; any other mode clears at once.
+  void resetMenuCamera(std::int32_t mode = 0) const;
   // Whether the menu that runs has shown the tutorial: true without a 2D
   // tutorial; else the battle's pause menu, the home base, the online room
   // or the main menu answers, the first that exists (false when none does).

@@ -143,6 +143,7 @@ void PausePageBase::stepWaitClose(float dt) {
 void PausePageBase::close() {
   const std::int32_t next = nextPageId_;
   MenuPageBase::close();
+  resetMenuCamera(1);
   if (next == kLeaveLevel || next == -1 || next == 0 || next == 2) showVignet(false);
   if (next == kLeaveLevel) message::sendMessageData({1, kCodeClosedToField, 0});
 }

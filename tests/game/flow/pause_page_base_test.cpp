@@ -1,7 +1,8 @@
 // The pause pages' base: the cancel key leaves to the parent page, the
 // pause key to the back page while the pause menu is open, a cancel in the
 // same frame winning; leaving for the field leaves the pause and posts 39
-// once as the page closes.
+// once as the page closes; a page's close gives the 3D menu background its
+// own camera back unless the next page has camera settings of its own.
 
 #include "game/flow/pause_page_base.h"
 
@@ -14,6 +15,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "engine/input/controller.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/ui/menu_input.h"
 
@@ -117,6 +119,26 @@ TEST_F(PausePageTest, LeavingForTheFieldLeavesThePauseAndPosts39OnceOnClosing) {
   deliver();
   EXPECT_EQ(closes_, 0);
   EXPECT_EQ(releases, 1);
+}
+
+TEST_F(PausePageTest, ClosingKeepsTheMenuCameraOnlyForANextPageWithSettingsOfItsOwn) {
+  Menu3dBackGroundManager* back = Menu3dBackGroundManager::create(&root_);
+  ASSERT_NE(back, nullptr);
+  struct Case {
+    std::int32_t next;
+    std::int32_t held;
+  };
+  // Page 5 has camera settings (the gallery's), 55 none.
+  for (const Case& c : {Case{5, 5}, Case{55, -1}, Case{-2, -1}}) {
+    PausePageBase* page = make(56);  // its open clears the settings: 56 has none
+    back->setMenuCamera(5);
+    ASSERT_EQ(back->menuCameraPage(), 5);
+    page->setNextPageId(c.next);
+    page->setState(MenuPageBase::kStateClosing);
+    page->setState(MenuPageBase::kStateClosed);
+    EXPECT_EQ(back->menuCameraPage(), c.held) << c.next;
+    page->destroyNow();
+  }
 }
 
 }  // namespace
