@@ -26,6 +26,7 @@
 #include "game/stage/step_echo.h"
 #include "game/flow/flow_services.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_confirm_dialog.h"
 
 namespace vask {
 namespace {
@@ -49,8 +50,6 @@ const std::uint32_t kTextMaking = networkRoomTaskId("SYS_COMMON_net_making");
 const std::uint32_t kTextAccessingRanking = networkRoomTaskId("SYS_COMMON_net_accessing_ranking");
 const std::uint32_t kTextFailedRanking = networkRoomTaskId("SYS_COMMON_net_failed_ranking");
 const std::uint32_t kTextEmptyRanking = networkRoomTaskId("SYS_COMMON_net_empty_ranking");
-const std::uint32_t kTextMultiRule = networkRoomTaskId("SYS_COMMON_net_multirule_dialog_mes");
-const std::uint32_t kButtonMultiRule = networkRoomTaskId("SYS_COMMON_net_multirule_dialog_button");
 const std::uint32_t kButtonDecision = networkRoomTaskId("SYS_MENU_DIALOG_BUTTON_DECISION");
 const std::uint32_t kNetworkRoomTaskButtonReturn = networkRoomTaskId("SYS_MENU_DIALOG_BUTTON_RETURN");
 
@@ -539,11 +538,16 @@ bool NetworkRoomTask::runState(float dt) {
         if (result == 0) setState(kRoomTopMenu);
         else if (result == 1) {
           // The rule-preset dialog: the room is made with the preset shown.
-          openWithText(kTextMultiRule);
-          addDialogRuleRow(kNetworkRoomTaskDefaultDialog);
-          ovn::SimpleStringWide button;
-          setDialogButton(buttonText(kButtonMultiRule, button), kNetworkRoomTaskDefaultDialog);
-          openDialog(true, 0, false, kNetworkRoomTaskDefaultDialog, true);
+          const RulePresetEntry& preset = setupData_.selectedRulePreset();
+          RoomRuleRecord rules;
+          rules.ruleName = preset.name.c_str();
+          rules.choice38 = preset.values[0];
+          rules.choice39 = preset.values[1];
+          rules.choice41 = preset.values[2];
+          rules.choice42 = preset.values[3];
+          rules.extraText = preset.password.c_str();
+          setDialogRuleData(rules, kNetworkRoomTaskDefaultDialog);
+          openMultiRuleDialog(true, false, kNetworkRoomTaskDefaultDialog);
           customMenuStep_ = 2;
         } else if (result == 2) {
           startCustomSearch();

@@ -10,6 +10,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "game/ui/d2a_rule_detail_panel.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/menu_input.h"
 
@@ -466,12 +467,18 @@ void addDialogRuleRow(std::int32_t index) {
   if (CommonFrexibleDialog* dialog = withView(index)) dialog->addRow(CommonFrexibleDialog::kRowRule, 1);
 }
 
-void addDialogDressColumn(const DressInstance& dress, bool levelUnknown, std::int32_t index) {
+void setDialogCustomBlock(const DressInstance& dress, bool levelUnknown, std::int32_t index) {
   CommonFrexibleDialog* dialog = withView(index);
   if (!dialog) return;
   dialog->getView()->setDressData(dress, levelUnknown);
   dialog->getView()->setDressShown(true);
   dialog->addRow(CommonFrexibleDialog::kRowCustom, 1);
+}
+
+void setDialogRuleData(const RoomRuleRecord& record, std::int32_t index) {
+  CommonFrexibleDialog* dialog = withView(index);
+  D2aRuleDetailPanel* block = dialog ? dialog->getView()->ruleDetail() : nullptr;
+  if (block) block->setRuleRecord(record, nullptr);
 }
 
 void addDialogBottomSpacer(std::int32_t index) {
@@ -566,6 +573,17 @@ void openYesNoDialog(std::uint32_t textId, bool cancelAllowed, std::int32_t curs
   setDialogMessageId(textId, index);
   setDialogButtonsYesNo(index);
   openBuilt(index, true, cancelAllowed, cursor, immediate);
+}
+
+void openMultiRuleDialog(bool cancelAllowed, bool immediate, std::int32_t index) {
+  CommonFrexibleDialog* dialog = withView(index);
+  if (!dialog) return;
+  resetDialog(index);
+  setDialogMessageId(ovn::crc32String("SYS_COMMON_net_multirule_dialog_mes"), index);
+  addDialogRuleRow(index);
+  dialog->getView()->setRuleShown(true);
+  setButtonKeys(index, {"SYS_COMMON_net_multirule_dialog_button"});
+  openBuilt(index, true, cancelAllowed, 0, immediate);
 }
 
 namespace {

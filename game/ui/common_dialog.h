@@ -29,6 +29,8 @@
 
 namespace vask {
 
+struct RoomRuleRecord;
+
 class CommonFrexibleDialog : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kInstanceCount = 3;
@@ -186,10 +188,14 @@ void setDialogButtonsDecisionCancel(std::int32_t index);
 // "SYS_MENU_DIALOG_BUTTON_YES" (result 1), "SYS_MENU_DIALOG_BUTTON_NO" (2).
 void setDialogButtonsYesNo(std::int32_t index);
 void addDialogRuleRow(std::int32_t index);
-// A row of the dress panel showing dress (levelUnknown: the unknown text in
-// place of the install skills' levels); the panel is shown when the dialog
-// opens.
-void addDialogDressColumn(const DressInstance& dress, bool levelUnknown, std::int32_t index);
+// The custom block's row, showing the item record dress (levelUnknown: the
+// unknown text in place of the install skills' levels); the block is shown
+// when the dialog opens.
+void setDialogCustomBlock(const DressInstance& dress, bool levelUnknown, std::int32_t index);
+// The multi-play rule record into the view's rule block (the record's
+// texts must outlive the call only); an index above 2, a missing instance
+// or a missing rule block does nothing.
+void setDialogRuleData(const RoomRuleRecord& record, std::int32_t index);
 // A spacer of 90 units; the window stands 530 units above the screen's
 // lower edge.
 void addDialogBottomSpacer(std::int32_t index);
@@ -197,6 +203,11 @@ void addDialogBottomSpacer(std::int32_t index);
 void resetDialog(std::int32_t index);
 
 // ---- Opening (each skips an index without an instance or view).
+// The multi-play rule dialog: the message "SYS_COMMON_net_multirule_dialog_mes",
+// the rule block shown with the record setDialogRuleData gave, and one
+// button "SYS_COMMON_net_multirule_dialog_button"; cursor 0, decide allowed,
+// local input on.
+void openMultiRuleDialog(bool cancelAllowed, bool immediate, std::int32_t index);
 // The common open; decide allowed and local input both follow localInput.
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput);
 // Composite opens: reset, build, open with local input on.

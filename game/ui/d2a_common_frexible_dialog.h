@@ -197,6 +197,7 @@ public:
   void setNoteShown(bool on) { noteShown_ = on; }
   void setItemStatusShown(bool on) { itemStatusShown_ = on; }
   void setRuleShown(bool on) { ruleShown_ = on; }
+  bool isRuleShown() const { return ruleShown_; }
   D2aRuleDetailPanel* ruleDetail() const { return ruleDetail_; }
   void setDressShown(bool on) { dressShown_ = on; }
   void setSelectMenuSound(bool on) { selectMenuSound_ = on; }

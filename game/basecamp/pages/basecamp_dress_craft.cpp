@@ -476,7 +476,7 @@ void BasecampDressCraft::openCraftedDialog() {
       replaced(textOfId(static_cast<std::uint32_t>(dialogTextIdOfKind(kCrafted))), u"[item_name]", name);
   resetDialog(kDialogIndex);
   openDialogMessage(dressCraftChars(message), kDialogIndex);
-  addDialogDressColumn(*dress, false, kDialogIndex);
+  setDialogCustomBlock(*dress, false, kDialogIndex);
   setDialogButtonsYesNo(kDialogIndex);
   openDialog(false, 0, false, kDialogIndex, true);
 }

@@ -20,6 +20,9 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
+#include "game/ui/d2a_confirm_dialog.h"
+#include "game/ui/d2a_rule_detail_panel.h"
+#include "game/ui/dialog_services.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/dialog_layout_writer.h"
@@ -474,14 +477,14 @@ TEST_F(CommonDialogTest, ADressColumnIsARowOfTheDressPanelShownWithTheDialog) {
   const DressInstance dress;
   const D2aObjMcodeCustom& panel = dialog_->getView()->dressPart();
   resetDialog(0);
-  addDialogDressColumn(dress, false, 0);
+  setDialogCustomBlock(dress, false, 0);
   openQuestion(false);
   EXPECT_FALSE(panel.isDisplayed());
   closeDialog(true, 0);
 
   resetDialog(0);
   setDialogMessageId(7, 0);
-  addDialogDressColumn(dress, false, 0);
+  setDialogCustomBlock(dress, false, 0);
   setDialogButtonsYesNo(0);
   openDialog(false, 0, false, 0, true);
   ASSERT_EQ(dialog_->rowCount(), 3u);
@@ -504,6 +507,41 @@ TEST_F(CommonDialogTest, ADressColumnIsARowOfTheDressPanelShownWithTheDialog) {
 
 // Decision and cancel make one row of two buttons; closing all dialogs
 // closes every instance at once and keeps the rows.
+// The multi-play rule dialog: the message, the rule block and one button,
+// the block showing the rule record given before (here its name row, the
+// one rule item the option table answers).
+TEST_F(CommonDialogTest, TheMultiRuleDialogShowsTheRuleRecordGivenBefore) {
+  static const std::uint32_t kNoChoices[1] = {0};
+  static DialogServices services;
+  services.optionPageItems = [](std::int32_t page, DialogOptionItem* out, std::int32_t capacity) {
+    if (page != 77 || capacity < 1) return 0;
+    out[0] = {ovn::crc32String("rule name"), 37, kNoChoices, 0};
+    return 1;
+  };
+  setDialogServices(&services);
+  ASSERT_TRUE(ready());
+  D2aRuleDetailPanel* block = dialog_->getView()->ruleDetail();
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(block->dialog(), nullptr);
+  RoomRuleRecord rules;
+  rules.ruleName = u"Arena rules";
+  setDialogRuleData(rules, 0);
+  setDialogRuleData(rules, 3);  // no such slot: nothing
+  ASSERT_EQ(block->dialog()->rows().count(), 1u);
+  EXPECT_EQ(block->dialog()->rows()[0].titleId, ovn::crc32String("rule name"));
+  EXPECT_EQ(std::u16string(block->dialog()->rows()[0].text.c_str()), u"Arena rules");
+
+  openMultiRuleDialog(true, true, 0);
+  ASSERT_EQ(dialog_->rowCount(), 3u);
+  EXPECT_EQ(dialog_->rows()[0].kind, CommonFrexibleDialog::kRowMessage);
+  EXPECT_EQ(dialog_->rows()[1].kind, CommonFrexibleDialog::kRowRule);
+  EXPECT_EQ(dialog_->rows()[2].kind, CommonFrexibleDialog::kRowButtons);
+  EXPECT_EQ(dialog_->rows()[2].count, 1u);
+  EXPECT_TRUE(dialog_->getView()->isRuleShown());
+  EXPECT_EQ(getDialogCursor(0), 0);
+  EXPECT_TRUE(isDialogOpen(0));
+}
+
 TEST_F(CommonDialogTest, DecisionCancelRowAndClosingAll) {
   CommonFrexibleDialog* extra = CommonFrexibleDialog::createInstance(root_, 1);
   ASSERT_TRUE(ready());
