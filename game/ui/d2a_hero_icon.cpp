@@ -276,8 +276,11 @@ void D2aHeroIcon::setIcon(std::int32_t command, std::int32_t look, bool keepIcon
 
 void D2aHeroIcon::update(float dt) {
   if (ownsTask_ && task_) task_->update(dt);
-  if (task_) {
-    if (iconState_ != 0 && running(task_, iconLabelName(iconState_))) {
+  // An icon of state 0 (loaded, or reset) stays hidden until setIcon gives
+  // it a state: a list's update would otherwise show every icon of the
+  // list in its loop.
+  if (task_ && iconState_ != 0) {
+    if (running(task_, iconLabelName(iconState_))) {
       // The label still runs.
     } else if (iconState_ == 10) {
       playIcon(11, false, true);

@@ -130,6 +130,23 @@ TEST_F(HeroIconTest, ListsLoadTogetherAndFindByKind) {
   EXPECT_EQ(list.findByKind(21), list.at(18));
   EXPECT_EQ(list.findByKind(19), nullptr);
 
+  // A list's update leaves the icons no one has given a state hidden and
+  // still; the one given a look plays it, and a reset one stays rewound.
+  D2aHeroIcon* shown = list.findByKind(5);
+  shown->setIcon(D2aHeroIcon::kLoop, D2aHeroIcon::kActive, false, false);
+  for (int i = 0; i < 3; ++i) list.update(1.0f / 30.0f);
+  EXPECT_TRUE(shown->task()->flags_ & D2aTask::kFlagDisplay);
+  EXPECT_TRUE(shown->task()->isPlayingLabel("loop_active"));
+  for (std::uint32_t i = 0; i < list.count(); ++i) {
+    if (list.at(i) == shown) continue;
+    EXPECT_FALSE(list.at(i)->task()->flags_ & D2aTask::kFlagDisplay) << i;
+    EXPECT_EQ(list.at(i)->iconState(), 0) << i;
+  }
+  shown->setIcon(D2aHeroIcon::kReset, D2aHeroIcon::kActive, false, false);
+  list.update(1.0f / 30.0f);
+  EXPECT_EQ(shown->iconState(), 0);
+  EXPECT_EQ(shown->task()->frame(), 0.0f);
+
   D2aHeroIconList single(7);
   EXPECT_EQ(single.count(), 1u);
   EXPECT_EQ(single.findByKind(7), single.at(0));
