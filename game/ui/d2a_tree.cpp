@@ -97,7 +97,12 @@ float gapWidth(float spacing, std::uint64_t characters) {
 }  // namespace
 
 bool isD2aLabelEndPassed(const ovn::D2aTask* task, const char* label) {
-  return task && task->frame() > task->getLabelEnd(label);
+  if (!task) return false;
+  const float end = task->getLabelEnd(label);
+  if (task->frame() > end) return true;
+  // A label played without its loop flag holds its frame on its end, which
+  // the frame can never pass: standing there it has played out.
+  return (task->flags_ & ovn::D2aTask::kFlagLoop) == 0 && task->isPlayingLabel(label) && task->frame() >= end;
 }
 
 bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label) {

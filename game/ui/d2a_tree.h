@@ -28,7 +28,8 @@ namespace vask {
 
 // ---- Label tests: the task's current frame against a label's start or
 // end frame (a missing label starts and ends at 0); false for null.
-// Greater than the end.
+// Greater than the end; or, for the label the task plays without its loop
+// flag, at the end, where its frame is held.
 bool isD2aLabelEndPassed(const ovn::D2aTask* task, const char* label);
 // At or past the end.
 bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label);

@@ -74,6 +74,14 @@ TEST_F(D2aTreeTest, LabelTestsAtTheEdgesOfALabel) {
     EXPECT_EQ(isAtOrBeforeD2aLabelStart(task, "loop"), c.atOrBeforeStart) << c.frame;
   }
   EXPECT_FALSE(isD2aLabelEndReached(nullptr, "in"));
+  // Played without its loop, the label holds its last frame: it counts as
+  // passed there, as nothing can pass it.
+  task->playLabel("in", false, false, 1.0f, true);
+  task->flags_ |= ovn::D2aTask::kFlagPlaying;
+  for (int i = 0; i < 20; ++i) task->advanceFrame(1.0f / 30.0f);
+  EXPECT_EQ(task->frame(), 10.0f);
+  EXPECT_TRUE(isD2aLabelEndPassed(task, "in"));
+  EXPECT_FALSE(isD2aLabelEndPassed(task, "loop"));
   playD2aFromLabelStart(task, "loop");
   EXPECT_EQ(task->frame(), 10.0f);
   EXPECT_TRUE(task->flags_ & ovn::D2aTask::kFlagPlaying);
