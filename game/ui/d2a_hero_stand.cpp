@@ -118,24 +118,31 @@ D2aHeroStand::D2aHeroStand(std::int32_t kind, D2aTask* layout) {
 }
 
 namespace {
-// What a stand leaves to the delayed delete: its textures, which a render
-// thread may still bind this frame.
+// What a stand leaves to the delayed delete: its textures and its own
+// layout (with the layout's pictures), which a render thread may still bind
+// this frame.
 struct StandTextures {
   ovn::Texture textures[6];
+  D2aTask* layout = nullptr;
 };
 }  // namespace
 
 D2aHeroStand::~D2aHeroStand() {
-  if (ownsLayout_) ovn::memory::destroyTagged(layout_);
+  D2aTask* ownLayout = ownsLayout_ ? layout_ : nullptr;
   layout_ = nullptr;
   ovn::Texture* own[6] = {&blink_[0], &blink_[1], &blink_[2], &lip_, &alternateBlink_, &alternateLip_};
   if (auto* held = ovn::memory::createTagged<StandTextures>("D2aHeroStand::textures", ovn::memory::getHeap(0))) {
     for (int i = 0; i < 6; ++i) held->textures[i] = *own[i];
+    held->layout = ownLayout;
+    ownLayout = nullptr;
     chara_picture::deleteLater(held, [](void* t) {
-      auto* textures = static_cast<StandTextures*>(t);
-      ovn::memory::destroyTagged(textures);
+      auto* left = static_cast<StandTextures*>(t);
+      ovn::memory::destroyTagged(left->layout);
+      ovn::memory::destroyTagged(left);
     });
   }
+  // Without memory for the hand-over the layout goes at once.
+  ovn::memory::destroyTagged(ownLayout);
   for (ovn::Texture* texture : own) texture->release();
 }
 

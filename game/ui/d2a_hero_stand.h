@@ -18,8 +18,8 @@
 // characters that have stand pictures; a singleton.
 //
 // Ownership: a stand owns its layout (unless given one) and its textures;
-// on destruction its textures go to the delayed delete (the render thread
-// may still draw them this frame).
+// on destruction its textures and its own layout go to the delayed delete
+// (the render thread may still draw them this frame).
 //
 // Threads: the owning menu's task thread.
 

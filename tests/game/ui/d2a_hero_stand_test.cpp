@@ -151,9 +151,30 @@ TEST_F(HeroStandTest, APressEndsInTheActiveLoopAndDepthIsSetOnce) {
   EXPECT_EQ(body->varPos.channels[4].keyAt(0)->value, 3.0f);
 }
 
-TEST_F(HeroStandTest, TheTexturesGoToTheDelayedDelete) {
+// The textures and the stand's own layout outlive the stand until the
+// delayed delete runs: a render thread may still draw them this frame.
+TEST_F(HeroStandTest, TheTexturesAndTheLayoutGoToTheDelayedDelete) {
   { D2aHeroStand stand(5); }
   EXPECT_EQ(gAnswers.delayed, 1);
+
+  static void* held = nullptr;
+  static void (*heldDeleter)(void*) = nullptr;
+  services_.deleteLater = [](void* object, void (*deleter)(void*)) {
+    held = object;
+    heldDeleter = deleter;
+    return true;
+  };
+  ovn::D2aTask* layout = nullptr;
+  {
+    D2aHeroStand stand(5);
+    loadWhole(stand);
+    layout = stand.layout();
+    ASSERT_NE(layout, nullptr);
+  }
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(layout->state(), ovn::D2aTask::kStateReady);  // still there
+  heldDeleter(held);
+  held = nullptr;
 }
 
 TEST(FaceAnimTimer, ADoubleClosingIsFollowedByAnOrdinaryWait) {
