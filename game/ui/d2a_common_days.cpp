@@ -105,7 +105,13 @@ D2aCommonDays::D2aCommonDays(D2aTask* task, std::int32_t day) : task_(task), day
   if (!task_) return;
   commonDaysRewind(task_);
   const ovn::TextDatabaseSystem* db = texts();
-  if (!db) return;
+  if (!db) {
+    // Without texts the part still rests and is the days' own to step and
+    // draw: left enabled, its layout would step and draw it a second time.
+    rest();
+    disable(task_);
+    return;
+  }
   ovn::SimpleStringWide caption;
   if (ownDayCaption())
     db->getDayText(day, caption);

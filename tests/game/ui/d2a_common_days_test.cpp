@@ -218,6 +218,9 @@ TEST_F(D2aCommonDaysTest, ARecordSkipsMissingRowsAndWritesNothingWithoutTexts) {
   ovn::D2aTask* dayTask = loadFile("days.d2b");
   D2aCommonDays days(dayTask, 3);
   EXPECT_EQ(slot(dayTask, 0), u"");
+  // Without texts the part still rests, left to the days alone to step.
+  EXPECT_EQ(days.countState(), 1);
+  EXPECT_FALSE(dayTask->flags_ & ovn::D2aTask::kFlagActive);
   D2aCommonDifficulityRecord none(nullptr, 1);
   none.setMode(2);
   none.update(0.1f);
