@@ -1,7 +1,7 @@
 // save_record: writes a save file into a user data folder, as the game's
 // program finds it at its start-up load (platform/store/remote_storage.h).
 //
-//   save_record [--event-road] FOLDER
+//   save_record [--event-road] [--open STAGE]... FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
 // a new game's record with its profile entered (the default names), a
@@ -10,7 +10,10 @@
 // rules), the sample tree's first hero playable and its another-battle
 // stage unlocked. With --event-road the record has also chosen that hero
 // (the story's first stages are then its) and opened its first bond talk
-// (the gallery lists it). The options are the constructed ones. Exit code
+// (the gallery lists it). Each --open STAGE (a stage id such as "st201")
+// unlocks that stage too, and the first play's stages count as done, so
+// that the main menu's story goes to the stage select. The options are the
+// constructed ones. Exit code
 // 0 on success, 1 on a failure (with a message on standard error), 2 on a
 // bad command line.
 
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "game/save/user_data_hooks.h"
@@ -44,7 +48,7 @@ std::int32_t sampleStageIndex(std::uint32_t stageId) {
   return ovn::crc32String(ovn::test::sample::kAnotherBattleStage) == stageId ? index : -1;
 }
 
-void prepareRecord(vask::UserSlotData& record, bool eventRoad) {
+void prepareRecord(vask::UserSlotData& record, bool eventRoad, const std::vector<std::string>& stages) {
   record.resetForNewGame();
   record.setDefaultNames();
   record.setProfileRegistered(true);
@@ -59,15 +63,29 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad) {
     record.selectHero(ovn::test::sample::kHeroes[0].chara);
     record.talkFlag(ovn::test::sample::kHeroes[0].chara, 0).unlock();
   }
+  for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
+  if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
   record.stampTime();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool eventRoad = argc == 3 && std::string(argv[1]) == "--event-road";
-  if ((argc != 2 && !eventRoad) || !*argv[argc - 1]) {
-    std::fprintf(stderr, "usage: %s [--event-road] FOLDER\n", argv[0]);
+  bool eventRoad = false;
+  std::vector<std::string> stages;
+  bool bad = argc < 2 || !*argv[argc - 1];
+  for (int i = 1; i + 1 < argc && !bad; ++i) {
+    const std::string option = argv[i];
+    if (option == "--event-road") {
+      eventRoad = true;
+    } else if (option == "--open" && i + 2 < argc && *argv[i + 1]) {
+      stages.emplace_back(argv[++i]);
+    } else {
+      bad = true;
+    }
+  }
+  if (bad) {
+    std::fprintf(stderr, "usage: %s [--event-road] [--open STAGE]... FOLDER\n", argv[0]);
     return 2;
   }
   const char* folder = argv[argc - 1];
@@ -82,7 +100,7 @@ int main(int argc, char** argv) {
   }
   // 2 MB: not on the stack.
   auto image = std::make_unique<vask::VaskUserData>();
-  prepareRecord(image->currentSlot(), eventRoad);
+  prepareRecord(image->currentSlot(), eventRoad, stages);
   image->storeSlot(0);
   image->finalize();
 
