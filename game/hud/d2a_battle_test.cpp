@@ -92,6 +92,8 @@ void D2aBattleTest::toggleDrawUi() {
 bool D2aBattleTest::query() {
   if (!d2anime_) return true;
   if (!isD2aTreeLoaded(d2anime_)) return false;
+  // Over the battle HUD (layer 27), so that every placeholder reads whole.
+  setD2aTreeLayer(d2anime_, kLayer);
   d2anime_->applyCurrentFrame();
   applyVisibility();
   for (BattleTestEntry& entry : entries_) {

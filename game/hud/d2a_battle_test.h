@@ -45,6 +45,8 @@ public:
   // The safe-area frame's colour (0xAARRGGBB: opaque blue) and depth.
   static constexpr std::uint32_t kFrameColor = 0xFF0000FFu;
   static constexpr float kFrameDepth = -5000.0f;
+  // The layout's draw layer: the top 2D layer, above the battle HUD's.
+  static constexpr std::int32_t kLayer = 30;
 
   // The instance; a new one under parent when none exists and parent is
   // not null.
