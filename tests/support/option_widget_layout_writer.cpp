@@ -9,6 +9,8 @@ namespace ovn::test {
 namespace {
 
 constexpr float kOptionWidgetLayoutWriterLength = 80.0f;
+// A message object's width and height channels are its characters' size.
+constexpr float kOptionWidgetText = 28.0f;
 
 D2bObject optionWidgetLayoutWriterRef(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
   D2bObject o = d2bReference(id, file, file);
@@ -44,7 +46,7 @@ std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection>
 std::vector<std::uint8_t> button(const char* text) {
   return optionWidgetLayoutWriterLayout(
       buttonLabels(),
-      {d2bKeyed(1, 0, text, 0, 0, 200, 40, kOptionWidgetLayoutWriterLength),
+      {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
        optionWidgetLayoutWriterRef(1, "com_g_cursor_00"), optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
 }
 
@@ -107,13 +109,13 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
                                        {"loop_disable", 30, 35},
                                        {"disable_to_passive", 35, 40},
                                        {"none", 40, 45}},
-                                      {d2bKeyed(1, 0, "m_num_00", 0, 0, 80, 40, kOptionWidgetLayoutWriterLength)})});
+                                      {d2bKeyed(1, 0, "m_num_00", 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength)})});
 
   files.push_back({"list_g_option_side_00.d2b", host("list_p_option_side_00", 1)});
   files.push_back(
       {"list_p_option_side_00.d2b",
        optionWidgetLayoutWriterLayout(buttonLabels(),
-                                      {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, 300, 40, kOptionWidgetLayoutWriterLength),
+                                      {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
                                        optionWidgetLayoutWriterRef(1, "com_p_cursor_side_00", -40.0f),
                                        optionWidgetLayoutWriterRef(2, "com_p_cursor_side_00", 340.0f)})});
   files.push_back(
@@ -157,7 +159,7 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
               {d2bKeyed(2, 0, "t_line", 0, 0, 1, 1, 80.0f)})},
       {"option_g_list_caption_00.d2b",
        simple({{"loop", 0, 10}, {"loop_disable", 10, 20}},
-              {d2bKeyed(1, 0, "m_left_text_00", 0, 0, 600, 40, 80.0f), refTo(1, "option_p_list_caption_icon_00")})},
+              {d2bKeyed(1, 0, "m_left_text_00", 0, 0, kOptionWidgetText, kOptionWidgetText, 80.0f), refTo(1, "option_p_list_caption_icon_00")})},
       {"option_p_list_caption_icon_00.d2b",
        simple({{"loop_blue", 0, 10}, {"loop_blue_grayout", 10, 20}, {"loop_yellow", 20, 30}, {"loop_yellow_grayout", 30, 40}},
               {d2bKeyed(2, 0, "t_icon", 0, 0, 1, 1, 80.0f)})},
@@ -170,7 +172,12 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> optionListLayoutFiles() {
-  D2bObject bg = d2bKeyed(2, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kOptionWidgetLayoutWriterLength);
+  // A dark panel behind the rows (its height the list's), over what the
+  // page opens on.
+  D2bObject bg = d2bKeyed(0, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kOptionWidgetLayoutWriterLength);
+  bg.texName = "sys_white";
+  const float panel[4] = {235.0f, 16.0f, 22.0f, 44.0f};  // a, r, g, b
+  for (int c = 0; c < 4; ++c) bg.color[c] = d2bValue(panel[c]);
   bg.pos[3].keys = {{0, 0.0f, 0},
                     {25, kOptionBgScale, 0},
                     {340, kOptionBgScale, 0},
@@ -179,7 +186,9 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
   D2bObject window = optionWidgetLayoutWriterRef(2, "list_g_window_checkbox_00");
   window.dispEnd = 400.0f;
   return {
-      {"option_l_com_00.d2b", optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"out", 10, 20}}, {bg, window})},
+      // "in" ends as the background has grown to its height, "out" begins
+      // as it drops: the list stands at its full height between them.
+      {"option_l_com_00.d2b", optionWidgetLayoutWriterLayout({{"in", 0, 25}, {"out", 340, 350}}, {bg, window})},
       {"list_g_window_checkbox_00.d2b",
        optionWidgetLayoutWriterLayout(
            {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
@@ -205,7 +214,7 @@ std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
   for (int i = 0; i < 8; ++i)
     objects.push_back(
         optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));
-  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, 600, 40, kOptionWidgetLayoutWriterLength));
+  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength));
   objects.push_back(d2bKeyed(2, 9, "t_key_00", 640, -80, 1, 1, kOptionWidgetLayoutWriterLength));
   const std::vector<std::uint8_t> popup =
       optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects);
@@ -277,7 +286,7 @@ std::vector<MenuLayoutFile> padDiagramLayoutFiles() {
   files.push_back(
       {"list_g_item_option_controller_00.d2b",
        optionWidgetLayoutWriterLayout(
-           buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 60, 0, 300, 40, kOptionWidgetLayoutWriterLength),
+           buttonLabels(), {d2bKeyed(1, 0, "m_name_00_anim", 60, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
                             d2bKeyed(0, 1, "t_icon_00", 0, 0, 40, 40, kOptionWidgetLayoutWriterLength),
                             optionWidgetLayoutWriterRef(2, "com_g_cursor_00")})});
   return files;

@@ -40,8 +40,9 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles();
 inline constexpr float kOptionRowPatternX = 900.0f;
 std::vector<MenuLayoutFile> optionRowLayoutFiles();
 
-// The option list view "option_l_com_00" ("in" 0-10, "out" 10-20) with
-// its background "t_bg_00_anim" (vertical scale kOptionBgScale at frames
+// The option list view "option_l_com_00" ("in" 0-25, "out" 340-350) with
+// its background "t_bg_00_anim" (a dark panel of "sys_white", vertical
+// scale kOptionBgScale at frames
 // 25 and 340, kOptionBgScale - kOptionBgDrop at 342) and its window
 // "list_g_window_checkbox_00" ("in", "loop", "out"; "n_attach_item_vertical"
 // at (0, 0), rows kOptionRowPitch apart from "n_vertical_00" to

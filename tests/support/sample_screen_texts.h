@@ -174,6 +174,8 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-2_preview_mes_3_2", u"Off", u"Off"},
     // Game item 4, the HP-gauge display: 0 hides the gauges, any other
     // value shows them.
+    {"SYS_MENU_9-2_INFO_6", u"Shows or hides the HP gauges over the characters.",
+     u"Shows or hides the HP gauges over the characters."},
     {"SYS_MENU_9-2_preview_mes_6_1", u"Off", u"Off"},
     {"SYS_MENU_9-2_preview_mes_6_2", u"On", u"On"},
     {"SYS_MENU_9-2_preview_mes_6_3", u"On 2", u"On 2"},
