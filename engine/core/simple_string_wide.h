@@ -2,8 +2,12 @@
 // SimpleStringWide: an owned UTF-16 text, the wide form of SimpleString.
 //
 // Same rules as SimpleString, counted in char16_t units: the empty text is a
-// null pointer and reads as one shared static empty text; the buffer holds
-// exactly length + 1 units (tag "SimpleString"); the length is not stored.
+// null pointer and reads as one shared static empty text (tag
+// "SimpleString"). Unlike SimpleString it keeps its length and spare room:
+// length() costs nothing, and a text built by appends one unit at a time
+// reallocates only when its buffer is full, each time to twice its room, so
+// n appends cost O(n). The buffer holds at least length + 1 units and is
+// kept by assignments that fit; an empty text releases it.
 // Not thread-safe.
 
 #include <cstdint>
@@ -37,7 +41,9 @@ public:
   SimpleStringWide assignCopy(const char16_t* text);
 
   const char16_t* c_str() const;
-  std::uint64_t length() const;
+  std::uint64_t length() const { return length_; }
+  // Units the buffer holds without reallocating (0 while empty).
+  std::uint64_t capacity() const { return capacity_; }
   bool empty() const { return data_ == nullptr; }
   // Same length and same units; text must not be null.
   bool equals(const char16_t* text) const;
@@ -54,6 +60,8 @@ private:
 
   char16_t* data_ = nullptr;
   memory::MemoryAllocatorVirtual* allocator_ = nullptr;
+  std::uint64_t length_ = 0;
+  std::uint64_t capacity_ = 0;
 };
 
 }  // namespace ovn

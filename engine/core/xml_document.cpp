@@ -90,13 +90,21 @@ void destroyWherever(T* node, bool inArena) {
   }
 }
 
+// A document is written in the two-byte code page, where every byte of
+// 0x80 or above starts a two-byte character: its second byte is never an
+// escape's nor an entity's, whatever its value.
+inline bool startsTwoByteCharacter(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
 // "&lt;" and "&gt;" become '<' and '>' in place in the length bytes at
 // text; every other '&' stays as it is. Returns the new length.
 std::uint32_t decodeInPlace(char* text, std::uint32_t length) {
   std::uint32_t out = 0;
   std::uint32_t i = 0;
   while (i < length) {
-    if (text[i] == '&' && length - i >= 4 && text[i + 2] == 't' && text[i + 3] == ';' &&
+    if (startsTwoByteCharacter(text[i]) && length - i >= 2) {
+      text[out++] = text[i++];
+      text[out++] = text[i++];
+    } else if (text[i] == '&' && length - i >= 4 && text[i + 2] == 't' && text[i + 3] == ';' &&
         (text[i + 1] == 'l' || text[i + 1] == 'g')) {
       text[out++] = text[i + 1] == 'l' ? '<' : '>';
       i += 4;
@@ -121,8 +129,12 @@ void writeAttribute(TextWriter& w, const XmlAttribute& attribute) {
   out += name.size();
   *out++ = '=';
   *out++ = '"';
-  for (const char c : value) {
-    if (xmlDocumentByteClass(c) & kBracket) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (startsTwoByteCharacter(c) && i + 1 < value.size()) {
+      *out++ = c;
+      *out++ = value[++i];
+    } else if (xmlDocumentByteClass(c) & kBracket) {
       std::memcpy(out, c == '<' ? "&lt;" : "&gt;", 4);
       out += 4;
     } else {

@@ -1,5 +1,6 @@
 #include "engine/core/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -34,12 +35,27 @@ std::uint32_t findCandidate(const char* text, std::uint32_t p, std::uint32_t len
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// "&lt;" and "&gt;" become '<' and '>' in place; every other '&' stays.
-void xmlReaderDecodeInPlace(std::string& s) {
+// The bytes of the character that lead starts in encoding.
+std::uint32_t xmlReaderCharSize(std::int32_t encoding, unsigned char lead) {
+  if (encoding == XmlReader::kCodePage) return lead >= 0x80 ? 2 : 1;
+  if (encoding != XmlReader::kUtf8) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xF8 && lead <= 0xFB) return 5;
+  if (lead >= 0xFC && lead <= 0xFD) return 6;
+  return 1;
+}
+
+// "&lt;" and "&gt;" become '<' and '>' in place; every other '&' stays, and
+// so does every byte inside a multi-byte character of encoding.
+void xmlReaderDecodeInPlace(std::string& s, std::int32_t encoding) {
   std::size_t out = 0;
   std::size_t i = 0;
   while (i < s.size()) {
-    if (s[i] == '&' && s.size() - i >= 4 && s[i + 2] == 't' && s[i + 3] == ';' && (s[i + 1] == 'l' || s[i + 1] == 'g')) {
+    if (const std::size_t size = xmlReaderCharSize(encoding, static_cast<unsigned char>(s[i])); size > 1) {
+      for (std::size_t end = std::min(s.size(), i + size); i < end;) s[out++] = s[i++];
+    } else if (s[i] == '&' && s.size() - i >= 4 && s[i + 2] == 't' && s[i + 3] == ';' && (s[i + 1] == 'l' || s[i + 1] == 'g')) {
       s[out++] = s[i + 1] == 'l' ? '<' : '>';
       i += 4;
     } else {
@@ -58,23 +74,7 @@ XmlReader::XmlReader(const char* text, std::uint32_t length, std::int32_t encodi
 }
 
 std::uint32_t XmlReader::multiByteCharEnd(std::uint32_t position) const {
-  const auto lead = static_cast<unsigned char>(text_[position]);
-  std::uint32_t size = 1;
-  if (encoding_ == kCodePage) {
-    if (lead >= 0x80) size = 2;
-  } else if (encoding_ == kUtf8) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      size = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      size = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      size = 4;
-    } else if (lead >= 0xF8 && lead <= 0xFB) {
-      size = 5;
-    } else if (lead >= 0xFC && lead <= 0xFD) {
-      size = 6;
-    }
-  }
+  const std::uint32_t size = xmlReaderCharSize(encoding_, static_cast<unsigned char>(text_[position]));
   // A character cut off by the end of the text ends with it.
   return length_ - position > size ? position + size : length_;
 }
@@ -344,7 +344,7 @@ void XmlReader::spanName(const AttributeSpan& span, std::string& out) const {
       p = end;
     }
   }
-  if (span.escapes & kNameEscape) xmlReaderDecodeInPlace(out);
+  if (span.escapes & kNameEscape) xmlReaderDecodeInPlace(out, encoding_);
 }
 
 bool XmlReader::spanNameIs(const AttributeSpan& span, std::string_view name, std::string& scratch) const {
@@ -363,7 +363,7 @@ bool XmlReader::attributeNameIs(std::int32_t i, std::string_view name) {
 
 void XmlReader::spanValue(const AttributeSpan& span, std::string& out) const {
   out.assign(text_ + span.valueBegin, span.valueEnd - span.valueBegin);
-  if (span.escapes & kValueEscape) xmlReaderDecodeInPlace(out);
+  if (span.escapes & kValueEscape) xmlReaderDecodeInPlace(out, encoding_);
 }
 
 const std::string& XmlReader::attributeName(std::int32_t i) {

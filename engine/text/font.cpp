@@ -128,7 +128,8 @@ void Font::drawText(float x, float y, float sizeX, float sizeY, const char* text
 
 void Font::drawText(float x, float y, float depth, float size, float height, const char* text, std::uint32_t color,
                     std::uint32_t flags, std::int32_t fontId, float spacing, std::int32_t effectKind, float dx,
-                    float dy, std::uint32_t effectColor, float rotation) {
+                    float dy, std::uint32_t effectColor, float rotation, const Draw2DOptions* options,
+                    const ClipRect* clip, const TextAlphaList* alpha) {
   const UnicodeHelper* unicode = UnicodeHelper::instance_;
   if (!instance || !unicode || !text) return;
   std::u16string wide;
@@ -136,7 +137,7 @@ void Font::drawText(float x, float y, float depth, float size, float height, con
   if (!(flags & 0x40)) size *= instance->widthRate_;
   static constexpr float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   drawTextW(x, y, depth, size, height, wide.c_str(), color, flags, fontId, spacing, effectKind, dx, dy, effectColor,
-            rotation, nullptr, nullptr, nullptr, nullptr, kOpaqueBlack);
+            rotation, nullptr, options, clip, alpha, kOpaqueBlack);
 }
 
 void Font::drawTextCodeTable(float x, float y, float depth, float size, float height, const char* text,

@@ -229,11 +229,13 @@ public:
                         const TextAlphaList* alpha = nullptr, const float* glowColor = nullptr);
   static constexpr std::uint32_t kMaxRunQuads = 1024;
   // drawTextW with UTF-8 text, converted while the engine's Unicode helper
-  // exists (without it nothing is drawn).
+  // exists (without it nothing is drawn): no animation, the draw options,
+  // clip rectangle and per-character alpha passed on, an opaque black glow.
   static void drawText(float x, float y, float depth, float size, float height, const char* text,
                        std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0, float spacing = 0.0f,
                        std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
-                       float rotation = 0.0f);
+                       float rotation = 0.0f, const Draw2DOptions* options = nullptr,
+                       const ClipRect* clip = nullptr, const TextAlphaList* alpha = nullptr);
 
   // drawTextW with text in code page 932 (the engine's two-byte code form),
   // at most 2,047 units after conversion; nothing is drawn without the

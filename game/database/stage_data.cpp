@@ -200,10 +200,15 @@ void readJamming(const ovn::DbBinaryFile& file, StageData& out) {
   }
   const SetTable t(file, "JammingGroupData");
   if (!t.present()) return;
-  out.jammingGroupCount_ = static_cast<std::uint32_t>(t.rows());
+  // The count is of the groups kept: a reader of the count finds each of
+  // them, and no more, in the ten places there are.
+  const std::int32_t rows = t.rows() < 0 ? 0 : t.rows();
+  out.jammingGroupCount_ = rows < static_cast<std::int32_t>(StageData::kMaxJammingGroups)
+                               ? static_cast<std::uint32_t>(rows)
+                               : StageData::kMaxJammingGroups;
   std::int32_t sectors[JammingGroupData::kMaxSectors];
   const std::int32_t sectorColumns = numberedColumns(t, "jammingSector%d", JammingGroupData::kMaxSectors, sectors);
-  for (std::int32_t i = 0; i < t.rows() && i < static_cast<std::int32_t>(StageData::kMaxJammingGroups); ++i) {
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(out.jammingGroupCount_); ++i) {
     JammingGroupData& group = out.jammingGroups[i];
     group.jammingGroupName_ = t.text("jammingGroupName_", i);
     group.nameId = ovn::crc32String(group.jammingGroupName_);

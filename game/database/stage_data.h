@@ -10,7 +10,8 @@
 // keeps loaded, or at a constant empty text; they are never null unless the
 // field says so. The fixed arrays' counts hold their table's row count, which
 // may pass the array: read entries through the accessors, which never reach
-// past an array (a zeroed entry or null instead).
+// past an array (a zeroed entry or null instead). The jamming groups' count
+// and the character attributes' count stop at their arrays' sizes.
 //
 // Threads: built on the main thread during start-up, then read-only.
 

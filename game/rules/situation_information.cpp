@@ -81,13 +81,44 @@ SituationReport SituationReport::read(const appendData& data) {
 
 namespace {
 
+// Whether snprintf may take format with one int: any "%%" and at most one
+// integer conversion (flags, width and precision, then d or i). Anything
+// else ("%s", "%n", a second number, '*') would read or write arguments
+// that were never passed.
+bool takesOneNumber(const char* format) {
+  bool converted = false;
+  for (const char* at = format; *at; ++at) {
+    if (*at != '%') continue;
+    ++at;
+    if (*at == '%') continue;
+    if (converted) return false;
+    while (*at == '-' || *at == '+' || *at == ' ' || *at == '#' || *at == '0') ++at;
+    while (*at >= '0' && *at <= '9') ++at;
+    if (*at == '.') {
+      ++at;
+      while (*at >= '0' && *at <= '9') ++at;
+    }
+    if (*at != 'd' && *at != 'i') return false;
+    converted = true;
+  }
+  return true;
+}
+
 // snprintf(out, kKeyCapacity, format, number) for a format whose only
 // conversions are one %d or %i (with a '0' flag and a width of at most two
 // digits) and any "%%": the length written, or -1 when the text does not fit.
-// Other formats go to snprintf. The chatter asks for its keyed lines every
-// time it picks one, and printf's machinery was most of the cost.
+// Other formats of one integer conversion go to snprintf; a format that
+// snprintf could not take with one number is its own key, as text. The
+// chatter asks for its keyed lines every time it picks one, and printf's
+// machinery was most of the cost.
 int formatKey(char (&out)[situation::kKeyCapacity], const char* format, std::int32_t number) {
-  const auto viaPrintf = [&] { return std::snprintf(out, sizeof out, format, number); };
+  const auto viaPrintf = [&] {
+    if (takesOneNumber(format)) return std::snprintf(out, sizeof out, format, number);
+    const std::size_t length = std::strlen(format);
+    if (length >= sizeof out) return -1;
+    std::memcpy(out, format, length + 1);
+    return static_cast<int>(length);
+  };
   std::size_t length = 0;
   bool converted = false;
   const auto put = [&](char c) {

@@ -14,8 +14,9 @@ using message::messageData;
 
 constexpr std::int32_t kSituationPlant = 605;
 
-// A line of a fixed key (no character in it).
-std::int32_t line(KeyFormat key) { return textIdFor(key, 0); }
+// A line of a fixed key (no character in it): the key is looked up as it
+// is written, never read as a format.
+std::int32_t line(KeyFormat key) { return textIdForKey(key.text()); }
 
 ChatterEntry spoken(KeyFormat format, std::int32_t chara, std::int32_t actor) {
   ChatterEntry entry;

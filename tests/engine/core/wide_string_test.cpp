@@ -225,5 +225,37 @@ TEST(WideString, SimpleStringWideOwnsItsText) {
   EXPECT_TRUE(text.substr(5, SimpleStringWide::npos).equals(u"el"));
 }
 
+TEST(WideString, SimpleStringWideGrowsByDoublingAndKeepsItsLength) {
+  // 10,000 appends of one unit reallocate about log2(10,000) times, each
+  // buffer twice the last; the kept length matches the text throughout.
+  SimpleStringWide text;
+  std::uint32_t reallocations = 0;
+  const char16_t* buffer = nullptr;
+  for (std::uint32_t i = 0; i < 10000; ++i) {
+    const char16_t unit = static_cast<char16_t>(u'a' + i % 26);
+    text.append(&unit, 1);
+    if (text.c_str() != buffer) ++reallocations;
+    buffer = text.c_str();
+    ASSERT_EQ(text.length(), i + 1);
+    ASSERT_GE(text.capacity(), text.length());
+  }
+  EXPECT_LE(reallocations, 15u);
+  EXPECT_EQ(text.c_str()[10000], 0);
+  EXPECT_EQ(text.c_str()[9999], u'a' + 9999 % 26);
+
+  // Its own text appended across a reallocation, and assigned into itself.
+  SimpleStringWide own(u"abc");
+  own.append(own.c_str(), own.length());
+  own.append(own.c_str() + 1, 4);
+  EXPECT_TRUE(own.equals(u"abcabcbcab"));
+  own.assign(own.c_str() + 6, 3);
+  EXPECT_TRUE(own.equals(u"bca"));
+  EXPECT_EQ(own.length(), 3u);
+  own.assignCStr(u"");
+  EXPECT_TRUE(own.empty());
+  EXPECT_EQ(own.capacity(), 0u);
+  EXPECT_EQ(own.length(), 0u);
+}
+
 }  // namespace
 }  // namespace ovn

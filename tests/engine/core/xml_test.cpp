@@ -378,6 +378,10 @@ TEST(XmlDocument, SavedDocumentReadsBackThroughBothReaders) {
   XmlElement* item = XmlElement::create("item");
   item->appendAttribute(XmlAttribute::create("expr", "a<b && c>d"));
   item->appendAttribute(XmlAttribute::create("label", "\x82\xa0=\x82\xa2"));
+  // Two-byte characters whose second bytes are a bracket and an '&' of an
+  // entity's text, then a bracket of its own: the characters are written
+  // and read back whole, the bracket escaped and decoded.
+  item->appendAttribute(XmlAttribute::create("pair", "\x81<\x9f>\x81&lt;<"));
   root->appendChild(item);
   root->appendChild(XmlComment::create(" note "));
   XmlElement* named = XmlElement::create("name");
@@ -391,7 +395,8 @@ TEST(XmlDocument, SavedDocumentReadsBackThroughBothReaders) {
 
   XmlDomReader reader;
   ASSERT_TRUE(reader.parse(saved.data(), size32(saved), false));
-  EXPECT_EQ(dump(reader.root()), "root[version=2](item[expr=a<b && c>d,label=\x82\xa0=\x82\xa2],! note ,name)");
+  EXPECT_EQ(dump(reader.root()),
+            "root[version=2](item[expr=a<b && c>d,label=\x82\xa0=\x82\xa2,pair=\x81<\x9f>\x81&lt;<],! note ,name)");
   ASSERT_TRUE(reader.parse(saved.data(), size32(saved), true));
   EXPECT_EQ(reader.root()->childElementByName("name")->text(), "text");
 
@@ -401,10 +406,11 @@ TEST(XmlDocument, SavedDocumentReadsBackThroughBothReaders) {
     if (pull.kind() == XmlReader::kStartTag && pull.name() == "item") {
       seen.push_back(pull.attribute("expr"));
       seen.push_back(pull.attribute("label"));
+      seen.push_back(pull.attribute("pair"));
     }
     pull.next();
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"a<b && c>d", "\x82\xa0=\x82\xa2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a<b && c>d", "\x82\xa0=\x82\xa2", "\x81<\x9f>\x81&lt;<"}));
   delete root;
 }
 

@@ -308,6 +308,19 @@ TEST_F(TextDraw, CodeTableTextIsConvertedAndScaledByTheWidthRateTwice) {
   UnicodeHelper::destroy();
 }
 
+TEST_F(TextDraw, Utf8TextPassesItsPerCharacterAlphaOn) {
+  const float halves[2] = {1.0f, 0.5f};
+  const TextAlphaList alpha{halves, 2, 0};
+  UnicodeHelper::create();
+  Font::drawText(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, "AB", 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 0, 0.0f, 0.0f, 0,
+                 0.0f, nullptr, nullptr, &alpha);
+  const std::vector<const ColorTexVertex*> drawn = quads();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0][0].color, 0xFFFFFFFFu);
+  EXPECT_EQ(drawn[1][0].color, 0x80FFFFFFu);  // the second character's alpha halved
+  UnicodeHelper::destroy();
+}
+
 // The profiler overlay's canvas draws its text through the font manager:
 // font 0, outlined four ways in the outline colour, while the manager
 // exists (and the UTF-8 text converts).

@@ -242,7 +242,7 @@ TEST_F(StageDataTest, JammingGroupsStopAtTenAndTheirSectorsAtTheFirstGap) {
                                          {"jammingGroupName_", "jammingTexture_", "jammingSector0", "jammingSector1",
                                           "jammingSector2", "jammingSector3"},
                                          rows)});
-  EXPECT_EQ(r.jammingGroupCount(), 12u);
+  EXPECT_EQ(r.jammingGroupCount(), 10u);  // the groups kept, not the rows
   EXPECT_EQ(r.jammingGroupAt(9)->nameId, ovn::crc32String("jg9"));
   EXPECT_EQ(r.jammingGroupAt(10)->nameId, 0u);
   EXPECT_EQ(r.jammingGroupAt(0)->sectorCount, 2u);

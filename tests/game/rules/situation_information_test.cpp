@@ -196,6 +196,22 @@ TEST_F(SituationTest, KeyedLinesFormTheirKeysAsPrintfDoes) {
   EXPECT_EQ(textIdForKey(longerKey.c_str()), 0);
 }
 
+TEST_F(SituationTest, AFormatPrintfCannotTakeWithOneNumberIsItsOwnKey) {
+  // A text key, never handed to printf with the one number it would lack:
+  // the database's key of that very text answers.
+  const char* keys[] = {"%s%n", "K%d_%s", "K%d_%d", "K%*d", "K%x", "%"};
+  std::vector<TextDbEntry> entries;
+  for (const char* key : keys) entries.push_back({.key = key});
+  texts(entries);
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%s", key);  // not a literal: the text form
+    EXPECT_EQ(textIdFor(buffer, 7), id(key));
+    EXPECT_EQ(textIdForKey(key), id(key));
+  }
+}
+
 TEST_F(SituationTest, NumberedVariantsStopAtTheFirstGap) {
   EXPECT_EQ(textIdFor("BTS_CH%03d_fri_defeated", 5), 0);  // no text database
   texts({{.key = "BTS_CH005_fri_defeated_0"}, {.key = "BTS_CH005_fri_defeated_2"},
