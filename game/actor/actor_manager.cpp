@@ -721,30 +721,21 @@ void ActorManager::disableContainers() {
 
 // ---- Character settings -------------------------------------------------------------------------
 
-void ActorManager::loadCharaSettings(const UserSlotData& userData) {
-  charaSettings_.clear();
-  for (std::int32_t id = 1; id <= 302; ++id) {
-    if (!isHeroCharaId(id) && !isMasterCharaId(id)) continue;
-    charaSettings_.push(CharaSetting{id, 0, userData.heroCostume(id)});
-  }
-}
+void ActorManager::loadCharaSettings(const UserSlotData& userData) { buildHeroSummary(charaSettings_, userData); }
 
-const ActorManager::CharaSetting* ActorManager::findCharaSetting(std::int32_t charaId) const {
-  for (const CharaSetting& setting : charaSettings_) {
+const HeroSummaryEntry* ActorManager::findCharaSetting(std::int32_t charaId) const {
+  for (const HeroSummaryEntry& setting : charaSettings_) {
     if (setting.charaId == charaId) return &setting;
   }
   return nullptr;
 }
 
 std::int32_t ActorManager::getCharaSetting(std::int32_t charaId) const {
-  const CharaSetting* setting = findCharaSetting(charaId);
-  return setting ? setting->setting : 0;
+  const HeroSummaryEntry* setting = findCharaSetting(charaId);
+  return setting ? setting->bondLevel : 0;
 }
 
-std::int32_t ActorManager::getCharaCostume(std::int32_t charaId) const {
-  const CharaSetting* setting = findCharaSetting(charaId);
-  return setting ? setting->costume : 0;
-}
+std::int32_t ActorManager::getCharaCostume(std::int32_t charaId) const { return summaryCostume(charaSettings_, charaId); }
 
 bool ActorManager::isCharaCounterFull(std::int32_t index) const {
   return index >= 0 && index < kCharaCounterCount && charaCounters_[index] >= kCharaCounterFull;

@@ -50,6 +50,7 @@
 #include "game/actor/defeat_watch.h"
 #include "game/actor/send_state_manager.h"
 #include "game/actor/spawn_description.h"
+#include "game/save/hero_summary.h"
 
 namespace vask {
 
@@ -282,10 +283,12 @@ public:
   ovn::TaskBase* shotContainer() const { return containers_[kShotContainer]; }
 
   // ---- Character settings (from the user data) -------------------------------------
-  // One record per playable character (heroes and masters) with the costume
-  // the user data stores for it; the list is emptied first.
+  // The hero summary of the user data (buildHeroSummary): one record per
+  // playable character with its bond level and the costume it wears; the
+  // list is emptied first. The battle scene loads it whenever it applies
+  // the save's record.
   void loadCharaSettings(const UserSlotData& userData);
-  // The record's setting; 0 without a record.
+  // The record's setting (its bond level); 0 without a record.
   std::int32_t getCharaSetting(std::int32_t charaId) const;
   // The record's costume; 0 without a record.
   std::int32_t getCharaCostume(std::int32_t charaId) const;
@@ -601,18 +604,12 @@ private:
     StrongRecord* record;
   };
   using List = ovn::SimpleVector<Held>;
-  struct CharaSetting {
-    std::int32_t charaId;
-    std::int32_t setting;
-    std::int32_t costume;
-  };
-
   explicit ActorManager(ovn::TaskBase* parent);
   static void setContainerEnabled(ovn::TaskBase* container, bool enabled);
   static bool isLookupCategory(std::int32_t category) { return category >= 1 && category < kCategoryCount; }
   // Steps 2 and 3 of a removal: the reference dropped, the record gone.
   void releaseAt(List& list, std::uint32_t index);
-  const CharaSetting* findCharaSetting(std::int32_t charaId) const;
+  const HeroSummaryEntry* findCharaSetting(std::int32_t charaId) const;
   // The costume createHero ends with (see there).
   std::int32_t chooseCostume(std::int32_t charaId, std::int32_t costume, bool keepZero) const;
 
@@ -669,7 +666,7 @@ private:
   float areaJumpTuning_[kAreaJumpTuningCount] = {};
   std::int32_t value20007_ = 0;
   std::uint8_t endOfBattleSwitch_ = 0;
-  ovn::SimpleVector<CharaSetting> charaSettings_;
+  ovn::SimpleVector<HeroSummaryEntry> charaSettings_;
   std::int32_t charaCounters_[kCharaCounterCount] = {};
   ActorBase* currentDecoy_ = nullptr;
   float timeFactor_ = 0.87f;

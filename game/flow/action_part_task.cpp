@@ -10,6 +10,7 @@
 #include "engine/diag/chara_viewer_state.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/text_database_system.h"
+#include "game/actor/actor_manager.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -731,6 +732,9 @@ void ActionPartTask::onFinish(std::int32_t exitCode) {
 
 void ActionPartTask::readUserRecord(UserSlotData& record) {
   if (auto read = services().readCharaValues) read(record);
+  // The costumes and bond levels the heroes and other characters are made
+  // with follow the record as it is now.
+  if (ActorManager* actors = ActorManager::getInstance()) actors->loadCharaSettings(record);
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) bondByPlayable_[i] = record.bondPoints(playableCharaIdAt(i));
   // The offline game and online play keep item tables of their own.
   const UserSlotData::ItemTable& items = record.itemSlotTable(isOnline() ? 1 : 0);

@@ -398,7 +398,7 @@ TEST_F(ActorManagerTest, CostumesComeFromTheSettingsOrTheDefault) {
   user.setHeroCostume(9, static_cast<std::int32_t>(costumeId(3, 1)));  // another character's costume
   manager_->loadCharaSettings(user);
   EXPECT_EQ(manager_->getCharaCostume(3), static_cast<std::int32_t>(costumeId(3, 1)));
-  EXPECT_EQ(manager_->getCharaSetting(3), 0);
+  EXPECT_EQ(manager_->getCharaSetting(3), user.bondLevel(3));  // the hero summary's bond level
   EXPECT_EQ(manager_->getCharaCostume(600), 0);
   EXPECT_FALSE(manager_->isCharaCounterFull(0));
   EXPECT_FALSE(manager_->isCharaCounterFull(7));
