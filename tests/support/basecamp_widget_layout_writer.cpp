@@ -57,9 +57,9 @@ BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
   char name[32];
   for (int n = 0; n < 4; ++n) {
     std::snprintf(name, sizeof name, "m_name_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {0.0f, 40.0f * n, 300.0f, 30.0f}));
+    setList.push_back(D2bWidgetObject(name, {0.0f, 40.0f * n, 26.0f, 26.0f}));
     std::snprintf(name, sizeof name, "m_number_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {320.0f, 40.0f * n, 80.0f, 30.0f}));
+    setList.push_back(D2bWidgetObject(name, {320.0f, 40.0f * n, 26.0f, 26.0f}));
   }
   for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {-40.0f, 40.0f * n}));
   for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_mcode_custom_iskill_00", {0.0f, 200.0f + 40.0f * n}));

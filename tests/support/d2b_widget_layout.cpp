@@ -26,8 +26,12 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
   std::uint16_t id = 1;
   for (const D2bWidgetObject& o : objects) {
     const bool reference = !o.file.empty();
+    const bool message = !reference && o.name.rfind("m_", 0) == 0;
     std::vector<float> box = o.box;
-    const float defaults[5] = {0.0f, 0.0f, reference ? 1.0f : 100.0f, reference ? 1.0f : 20.0f, 0.0f};
+    // A message's w and h are its glyphs' size.
+    const float width = reference ? 1.0f : message ? kD2bWidgetTextSize : 100.0f;
+    const float height = reference ? 1.0f : message ? kD2bWidgetTextSize : 20.0f;
+    const float defaults[5] = {0.0f, 0.0f, width, height, 0.0f};
     for (std::size_t c = box.size(); c < 5; ++c) box.push_back(defaults[c]);
     D2bObject k;
     if (reference) {

@@ -4,7 +4,8 @@
 // names a file (named for it, no start section), else its kind comes from
 // its name's prefix ("m_" a message with a 400 x 40 text window, "t_" a
 // texture, anything else a frame). Its box (x, y, w, h, depth; missing
-// values 0, 0, 100, 20, 0, for a reference 0, 0, 1, 1, 0) and colour
+// values 0, 0, 100, 20, 0, for a message's glyphs kD2bWidgetTextSize x
+// kD2bWidgetTextSize, for a reference 0, 0, 1, 1, 0) and colour
 // (a, r, g, b) are keyed at frame 0, and every object shows until 10
 // frames past the last section.
 
@@ -16,6 +17,8 @@
 #include "tests/support/d2b_writer.h"
 
 namespace ovn::test {
+
+inline constexpr float kD2bWidgetTextSize = 28.0f;
 
 struct D2bWidgetObject {
   D2bWidgetObject(const char* n) : name(n) {}

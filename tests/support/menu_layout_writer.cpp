@@ -16,6 +16,9 @@ constexpr std::uint16_t kMenuLayoutWriterMessage = 1;
 constexpr std::uint16_t kMenuLayoutWriterFrame = 2;
 constexpr std::uint16_t kMenuLayoutWriterReference = 5;
 
+// An object's size when none is given.
+constexpr float kDefaultBox[2] = {100.0f, 20.0f};
+
 // One object by its name: "m_" a message, "t_" a texture, anything else a
 // frame; a reference when file is set.
 struct Part {
@@ -27,8 +30,8 @@ struct Part {
   float y = 0.0f;
   // A reference's w and h scale the layout it shows: 1 x 1 draws it at
   // its own size.
-  float w = 100.0f;
-  float h = 20.0f;
+  float w = kDefaultBox[0];
+  float h = kDefaultBox[1];
   float depth = 0.0f;
   float colour[4] = {255.0f, 255.0f, 255.0f, 255.0f};  // a, r, g, b
   std::u16string text;  // a message's fixed text
@@ -40,7 +43,7 @@ struct Part {
   std::string picture;
 };
 
-Part at(const char* name, float x, float y, float w = 100.0f, float h = 20.0f) {
+Part at(const char* name, float x, float y, float w = kDefaultBox[0], float h = kDefaultBox[1]) {
   Part part(name);
   part.x = x;
   part.y = y;
@@ -81,6 +84,12 @@ struct Builder {
         o.text = {{0, part.text, 0}};
         o.window[0] = part.lineWidth;
         o.window[1] = 20.0f;
+        // A message's w and h are its glyphs' size: one left at the
+        // default box takes glyphs of 28 units.
+        if (part.w == kDefaultBox[0] && part.h == kDefaultBox[1]) {
+          o.pos[2] = o.pos[3] = d2bValue(28.0f);
+          o.window[1] = 40.0f;
+        }
       } else if (part.name.rfind("t_", 0) == 0) {
         o.type = kMenuLayoutWriterTexture;
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};

@@ -80,7 +80,10 @@ std::vector<std::uint8_t> seamlessCaptionLayout(bool withSubWindow) {
 std::vector<std::uint8_t> seamlessSubWindowLayout() {
   D2bLayout layout;
   layout.sections = seamlessSections({"good_s_", "bad_s_", "_s_"}, {"in", "loop", "out"});
-  layout.objects = {d2bKeyed(1, 1, "m_text", 0.0f, 0.0f, 300.0f, 30.0f, 100.0f),
+  D2bObject text = d2bKeyed(1, 1, "m_text", 0.0f, 0.0f, 26.0f, 26.0f, 100.0f);
+  text.window[0] = 300.0f;
+  text.window[1] = 40.0f;
+  layout.objects = {text,
                     d2bKeyed(2, 2, "n_01", 0.0f, 0.0f, 8.0f, 8.0f, 100.0f), seamlessPart(3, "hud_msg_chara_sub_ico", 100.0f)};
   return writeD2b(layout);
 }

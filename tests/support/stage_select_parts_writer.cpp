@@ -9,7 +9,15 @@ std::vector<std::uint8_t> messages(const std::vector<const char*>& names, float 
   D2bLayout layout;
   layout.sections = {{"loop", 0, static_cast<std::uint32_t>(length)}};
   std::uint16_t id = 1;
-  for (const char* name : names) layout.objects.push_back(d2bKeyed(1, id++, name, 0.0f, 0.0f, 200.0f, 24.0f, length));
+  // Texts in 26-unit glyphs, side by side within 200 units each.
+  float x = 0.0f;
+  for (const char* name : names) {
+    D2bObject text = d2bKeyed(1, id++, name, x, 0.0f, 26.0f, 26.0f, length);
+    text.window[0] = 200.0f;
+    text.window[1] = 36.0f;
+    layout.objects.push_back(text);
+    x += 220.0f;
+  }
   return writeD2b(layout);
 }
 

@@ -30,6 +30,9 @@ struct Obj {
   float pri = 0.0f;  // drawn behind what has a smaller one
   float scale[2] = {1.0f, 1.0f};  // a reference's
   float window[2] = {200.0f, 20.0f};
+  // A text's glyph size was given (stageWidgetLayoutWriterText); else a
+  // text's glyphs are 28 units.
+  bool sized = false;
   // A group (a reference without a file, drawing nothing of its own) over
   // these objects (their places in the list, from 0), which it places.
   std::vector<std::size_t> children;
@@ -60,6 +63,7 @@ Obj stageWidgetLayoutWriterPanel(const char* name, float x, float y, float w, fl
 Obj stageWidgetLayoutWriterText(std::string name, float x, float y, float size) {
   Obj o(std::move(name), x, y);
   o.w = o.h = size;
+  o.sized = true;
   o.window[0] = 600.0f;
   o.window[1] = size * 1.5f;
   return o;
@@ -138,6 +142,11 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
     if (type == 1) {
       k.window[0] = o.window[0];
       k.window[1] = o.window[1];
+      if (!o.sized) {
+        k.pos[2] = k.pos[3] = d2bValue(28.0f);
+        k.window[0] = 400.0f;
+        k.window[1] = 40.0f;
+      }
     }
     l.objects.push_back(k);
   }
