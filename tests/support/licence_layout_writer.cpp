@@ -10,8 +10,8 @@ constexpr float kLicenceLayoutWriterLength = 60.0f;
 std::vector<std::uint8_t> textBox() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"out", 10, 20}};
-  D2bObject contents = d2bKeyed(1, 0, "m_contents_00", 200.0f, kLicenceContentsTop, kLicenceContentsWidth,
-                                kLicenceContentsHeight, kLicenceLayoutWriterLength);
+  D2bObject contents = d2bKeyed(1, 0, "m_contents_00", 200.0f, kLicenceContentsTop, kLicenceTextSize,
+                                kLicenceTextSize, kLicenceLayoutWriterLength);
   contents.flags = 0x20;  // shrinks into its window until the view lets it scroll
   contents.window[0] = kLicenceContentsWidth;
   contents.window[1] = kLicenceContentsHeight;

@@ -96,7 +96,7 @@ TEST_F(LicenceTest, TheTextIsWrittenUnshrunkAndClippedBelowItsTop) {
   const ovn::D2aCommon* contents = box->data().findObjectByHash(ovn::crc32String("m_contents_00"));
   ASSERT_NE(contents, nullptr);
   EXPECT_EQ(contents->flags & ovn::D2aCommon::kFlagWindowFix, 0u);
-  EXPECT_FLOAT_EQ(d2aPosKey(box, ovn::crc32String("m_contents_00"), 2), ovn::test::kLicenceContentsWidth);
+  EXPECT_FLOAT_EQ(d2aPosKey(box, ovn::crc32String("m_contents_00"), 2), ovn::test::kLicenceTextSize);
   // Without a text entry nothing is written and nothing scrolls; a gauge
   // over no lines stands at (1, 1).
   ovn::TextDatabaseSystem::destroyInstance();
@@ -116,7 +116,7 @@ TEST_F(LicenceTest, LanguageFourteenHasTallerLinesAndWiderContents) {
   EXPECT_FLOAT_EQ(view.lineHeight(), LicenceTextView::kWideLineHeight);
   load(view);
   EXPECT_FLOAT_EQ(d2aPosKey(view.textBox(), ovn::crc32String("m_contents_00"), 2),
-                  ovn::test::kLicenceContentsWidth + 5.0f);
+                  ovn::test::kLicenceTextSize + 5.0f);
   press(view, ovn::PAD_KEY_DOWN);
   press(view, ovn::PAD_KEY_DOWN);
   EXPECT_FLOAT_EQ(contentsY(view), 2.0f * LicenceTextView::kWideLineHeight);
