@@ -76,7 +76,6 @@ set(known_draw_errors
     "DrawError: layout result_p_rank_damage_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout result_p_rank_ko_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout result_p_rank_sectors_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout tutorial_g_main.d2b part 2: no texture named (drawn white)"
     # Layout parts placed wholly off the screen.
     "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
     "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"

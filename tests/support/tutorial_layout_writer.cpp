@@ -90,7 +90,9 @@ std::vector<TheaterLayoutFile> tutorialLayoutFiles() {
   const float wy = kTutorialWindowY;
   const float windowColour[4] = {235.0f, 16.0f, 28.0f, 60.0f};
   const float ruleColour[4] = {255.0f, 110.0f, 150.0f, 230.0f};
+  // The stand-in picture of a page without one (the game's dummy picture).
   D2bObject picture = tutorialLayoutWriterTexture(2, "t_image", kTutorialPictureWidth, kTutorialPictureHeight);
+  picture.texName = "test_ui_com_dummy_00_00";
   D2bObject image = tutorialLayoutWriterTexture(3, "t_img_00", kTutorialPictureWidth, kTutorialPictureHeight);
   for (D2bObject* o : {&picture, &image}) {
     o->pos[0] = d2bValue(wx + 40.0f);
