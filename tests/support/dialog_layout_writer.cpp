@@ -111,7 +111,7 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     background.color[2] = d2bValue(40.0f);
     background.color[3] = d2bValue(84.0f);
     // Faded out by the end of "out", as the closed window stays on it.
-    background.color[0].keys = {{0, 235.0f, 0}, {36, 235.0f, 0}, {42, 0.0f, 0}};
+    background.color[0].keys = {{0, 250.0f, 0}, {36, 250.0f, 0}, {42, 0.0f, 0}};
     // The note and the item status: each part under its place, its text
     // window centred across the screen.
     D2bObject note = dialogLayoutWriterKeyed(5, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length);
