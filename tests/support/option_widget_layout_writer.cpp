@@ -42,12 +42,16 @@ std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection>
   return writeD2b(l);
 }
 
-// A button: the label text, the cursor and the check mark.
+// A button: the label text, the cursor and the check mark. The shared
+// cursor is a list row's width: scaled to the button's, it marks the one
+// chosen choice of a row.
 std::vector<std::uint8_t> button(const char* text) {
+  D2bObject cursor = optionWidgetLayoutWriterRef(1, "com_g_cursor_00");
+  cursor.pos[2] = d2bValue(0.3f);
   return optionWidgetLayoutWriterLayout(
       buttonLabels(),
-      {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
-       optionWidgetLayoutWriterRef(1, "com_g_cursor_00"), optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
+      {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength), cursor,
+       optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
 }
 
 std::vector<std::uint8_t> host(const std::string& child, int count) {

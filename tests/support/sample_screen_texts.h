@@ -172,6 +172,16 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-2_preview_mes_2_2", u"Off", u"Off"},
     {"SYS_MENU_9-2_preview_mes_3_1", u"On", u"On"},
     {"SYS_MENU_9-2_preview_mes_3_2", u"Off", u"Off"},
+    // The game page's help lines, one an item (by its text number).
+    {"SYS_MENU_9-2_INFO_1", u"How strong the enemies of the stages are.", u"How strong the enemies of the stages are."},
+    {"SYS_MENU_9-2_INFO_2", u"Saves the game at the end of each chain.", u"Saves the game at the end of each chain."},
+    {"SYS_MENU_9-2_INFO_3", u"Shakes the pad when the hero is hit.", u"Shakes the pad when the hero is hit."},
+    {"SYS_MENU_9-2_INFO_7", u"Shows the words of the story scenes.", u"Shows the words of the story scenes."},
+    {"SYS_MENU_9-2_INFO_8", u"Shows the tutorials as they come.", u"Shows the tutorials as they come."},
+    {"SYS_MENU_9-2_INFO_9", u"Holds the lock-on or switches it with each press.",
+     u"Holds the lock-on or switches it with each press."},
+    {"SYS_MENU_9-2_INFO_10", u"Shows the damage dealt as numbers.", u"Shows the damage dealt as numbers."},
+    {"SYS_MENU_9-2_INFO_11", u"Shows the battle's news at the screen's side.", u"Shows the battle's news at the screen's side."},
     // Game item 4, the HP-gauge display: 0 hides the gauges, any other
     // value shows them.
     {"SYS_MENU_9-2_INFO_6", u"Shows or hides the HP gauges over the characters.",

@@ -243,6 +243,7 @@ void Reijyu::showCounter() {
   counter_->open(spellsLeft_);
   counterStep_ = 1;
   counterTimer_ = 0.0f;
+  echoStep("command spells: counter, %d left", static_cast<int>(spellsLeft_));
 }
 
 void Reijyu::hideCounter() {
