@@ -553,7 +553,9 @@ void ActionPartTask::reportDefeat(const messageData& message) {
 
 void ActionPartTask::pickUpItem(std::int32_t itemId) {
   const ItemData* items = ItemData::getInstance();
-  if (items && items->findItem(itemId)) {
+  // The player's item table holds install skills: those join the result's
+  // pickups. The hero uses the other items it is handed.
+  if (items && items->isInstallSkill(itemId)) {
     pickedItems_.push(ItemPair{itemId, 0});
     sendIntValue(1, 73, 0, 5);
     return;

@@ -22,6 +22,7 @@
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -309,6 +310,7 @@ void ItemDropManager::giveDirect(const Vector4& position, std::int32_t kind, std
   data.intsB.push(param);
   data.pushVector(position);
   message::sendMessage({512, kGiveItem, -1}, message::ROUTE_LOCAL, false, data);
+  echoStep("item: picked up %d", kind);
 }
 
 bool ItemDropManager::removeBox(std::int32_t boxId) {
@@ -486,11 +488,13 @@ void ItemDropManager::pickUp(ItemBox& box, ActorBase& player, bool autoCollected
     return;
   }
   appendData data;
-  data.intsB.push(box.param_ > 0 ? box.param_ : box.kind_);
+  const std::int32_t item = box.param_ > 0 ? box.param_ : box.kind_;
+  data.intsB.push(item);
   data.intsB.push(box.amount_);
   data.pushVector(player.getPosition());
   data.pushBool(autoCollected);
   message::sendMessage({512, kGiveItem, -1}, message::ROUTE_LOCAL, false, data);
+  echoStep("item: picked up %d", item);
   box.state_ = autoCollected ? kVanishing : kPicked;
 }
 

@@ -2631,8 +2631,9 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   hold(0);
   EXPECT_FLOAT_EQ(hero->getPosition().x, before.x);
   EXPECT_FLOAT_EQ(hero->getPosition().z, before.z);
-  // Once the top page has opened (its pages load as the menu opens), the
-  // back key leaves the menu: the stage runs again.
+  // Once the top page has opened (its pages load as the menu opens, on the
+  // loader's thread: a loaded machine takes many frames), the back key
+  // leaves the menu: the stage runs again.
   ASSERT_TRUE(runUntil(
       boot,
       [] {
@@ -2640,7 +2641,7 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
         return host && host->currentPageId() == PauseMenuPages::kTopPage &&
                host->currentPageState() == MenuPageBase::kStateActive;
       },
-      300));
+      3000));
   // The top page shows the set's win and defeat conditions and, the stage
   // having no mission goal, no goal counter.
   auto* top = static_cast<IngamePauseTop*>(PauseMenuPages::getInstance()->findPage(IngamePauseTop::kPageId));

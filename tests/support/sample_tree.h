@@ -398,6 +398,8 @@ inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;
 
+// The items; 18 is what a defeated soldier leaves: the sample has no heal
+// to drop (items 12 and 13), so its gold piece is handed over at once.
 struct Item {
   std::int32_t id;
   const char* nameKey;
@@ -408,6 +410,7 @@ inline constexpr Item kItems[] = {
     {2, "ITEM_NAME_COIN", 1},
     {3, "ITEM_NAME_TONIC", 7},
     {4, "ITEM_NAME_CHARM", 11},
+    {18, "ITEM_NAME_GOLD_PIECE", 1},
 };
 // The dress sampleItemFile (true) adds (a rank C, "DRESS_NAME_SAMPLE",
 // charm skill kCraftCharmSkill at level 2 in its first slot, no install

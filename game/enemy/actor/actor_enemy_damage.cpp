@@ -97,6 +97,9 @@ std::int32_t Actor_EnemyBase::applyDamage(const HitInfo& hit, std::uint16_t& /*r
   if (answer != CharaStatus::kDied || !(d > 0.0f)) return 0;
 
   if (!(hit.attackFlags & kRequestQuiet)) {
+    // A killing hit earns the drops the defeat leaves; a forced kill and a
+    // quiet hit earn none.
+    addLifeFlags(kLifeDropsItems);
     setLastAttackerId(0);
     clearLifeFlags(kLifeLargeResidue);
     if (attacker && attacker->getParameterForm() != 0) addLifeFlags(kLifeLargeResidue);

@@ -203,6 +203,7 @@ protected:
     addRecordFile(ItemData::kPath,
                   {ovn::test::itemRecordTable("ITEM", {ovn::test::itemTableRecord("ITEM").i32(0, 1),
                                                        ovn::test::itemTableRecord("ITEM").i32(0, 2)}),
+                   ovn::test::itemRecordTable("ABCODE", {ovn::test::itemTableRecord("ABCODE").i32(0, 3)}),
                    ovn::test::itemRecordTable("DRESS", dresses)});
     ItemData* items = ItemData::createInstance();
     for (int i = 0; i < 1000 && items->isLoading(); ++i) settle();
@@ -424,12 +425,15 @@ TEST_F(BattleSceneTest, MessagesSteerTheBattle) {
   EXPECT_EQ(asked.keyhelpY, 0.0f);  // no screen here; the ratio is clamped to 1
   EXPECT_EQ(battle->modeCodes.size(), 2u);
 
-  // Pick-ups: a known item is listed; 31 raises its counter up to 999
-  // over its start value, and is still announced; an unknown item is not.
+  // Pick-ups: an install skill is listed; an item the hero uses at once
+  // (2) is not; 31 raises its counter up to 999 over its start value, and is
+  // still announced; an unknown item is not.
   system.clear();
   post(512, 180033, ints({}, {2}));
+  EXPECT_EQ(battle->pickedItems().count(), 0u);
+  post(512, 180033, ints({}, {3}));
   ASSERT_EQ(battle->pickedItems().count(), 1u);
-  EXPECT_EQ(battle->pickedItems()[0].key, 2);
+  EXPECT_EQ(battle->pickedItems()[0].key, 3);
   for (int i = 0; i < 1000; ++i) post(512, 180033, ints({}, {31}));
   EXPECT_EQ(battle->stock(1), 5 + 999);
   EXPECT_EQ(battle->getStockGained(1), 999);

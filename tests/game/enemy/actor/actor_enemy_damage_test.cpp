@@ -143,6 +143,7 @@ TEST_F(EnemyDamageTest, AForcedKillIsNoPlayersHitAndLeavesThePlayerHitFlagAsItWa
     EXPECT_EQ(enemy->armedAtDeath, (std::vector<bool>{false})) << armed;
     EXPECT_EQ(battle->battleState().isDeadCameraArmed(), armed);
     EXPECT_FALSE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+    EXPECT_FALSE(enemy->hasLifeFlag(Actor_EnemyBase::kLifeDropsItems)) << armed;  // nobody's hit: no drops
   }
 
   // Asked while spawning, the kill waits and then removes the drained enemy.
@@ -189,10 +190,14 @@ TEST_F(EnemyDamageTest, AKillingHitMarksTheResidueItLeaves) {
     std::uint16_t result = 0;
     EXPECT_EQ(enemy->applyDamage(hit, result, -1.0f), 1) << c.flags;
     EXPECT_EQ(enemy->getLifeFlags() & kAllMarks, c.marks) << c.flags;
+    // The killing hit earns the drops, unless it is a quiet one.
+    EXPECT_EQ(enemy->hasLifeFlag(Actor_EnemyBase::kLifeDropsItems), !(c.flags & Actor_EnemyBase::kRequestQuiet))
+        << c.flags;
     // A hit that leaves the enemy standing marks nothing.
     HitEnemy* standing = make(501, 100.0f);
     standing->applyDamage(hit, result, -1.0f);
     EXPECT_EQ(standing->getLifeFlags() & kAllMarks, 0u) << c.flags;
+    EXPECT_FALSE(standing->hasLifeFlag(Actor_EnemyBase::kLifeDropsItems)) << c.flags;
   }
 }
 
