@@ -65,8 +65,11 @@ void fillUniforms(ShaderObject* shader, std::vector<UniformEntry>& uniforms, boo
   d3d::ShaderInputBindDesc bind;
   for (std::uint32_t i = 0; d3d::succeeded(reflection->getResourceBindingDesc(i, &bind)); ++i) {
     if (bind.type != d3d::kInputTexture && bind.type != d3d::kInputSampler) continue;
-    uniforms.push_back(uniformEntry(ShaderVariableInfo{bind.name, ShaderObject::kKindDataBuffer, bind.bindPoint,
-                                                       bind.bindCount, d3d::kVariableUsed}));
+    // A data buffer (a joint table) takes all its provider holds, as far as
+    // the region its draw registers reaches; the write clips to both.
+    const std::uint32_t size = bind.dimension == d3d::kSrvDimensionBuffer ? 0xFFFFFFFFu : bind.bindCount;
+    uniforms.push_back(uniformEntry(
+        ShaderVariableInfo{bind.name, ShaderObject::kKindDataBuffer, bind.bindPoint, size, d3d::kVariableUsed}));
   }
 }
 

@@ -52,21 +52,28 @@ TEST_F(GalleryViewerBoot, TheViewerSpawnsPlacesAndTurnsTheSampleHeroOverTheMenuB
   EXPECT_STREQ(hero->getName(), "ViewerHero");
   EXPECT_EQ(hero->getModelFlags() & GalleryViewerController::kSpawnFlags, GalleryViewerController::kSpawnFlags);
   EXPECT_EQ(hero->getCharaId(), 1);
-  // The sample hero's head (a chain of joints 0.3 apart) is well below 1.3.
-  EXPECT_GT(viewer->headHeight(), 0.0f);
-  EXPECT_LE(viewer->headHeight(), 1.3f);
-  EXPECT_FLOAT_EQ(viewer->nearestDepth(), -3.0f);
-  EXPECT_FLOAT_EQ(viewer->farthestDepth(), 3.2f);
-  EXPECT_FLOAT_EQ(viewer->highestHeight(), -0.1f);
-  EXPECT_FLOAT_EQ(viewer->lowestHeight(), -0.1f - viewer->headHeight());
+  // The sample hero's head (its figure's Head joint, about 1.5 above its
+  // feet) is a little past the small head (1.3), short of the large one
+  // (3.0): its size factor moves the limits a little from their bases.
+  const float head = viewer->headHeight();
+  EXPECT_GT(head, 1.3f);
+  EXPECT_LT(head, 3.0f);
+  const float size = GalleryViewerController::sizeFactorOf(head);
+  EXPECT_FLOAT_EQ(size, 1.0f - (3.0f - head) / 1.7f);
+  EXPECT_FLOAT_EQ(viewer->nearestDepth(), -2.0f * size - 3.0f);
+  EXPECT_FLOAT_EQ(viewer->farthestDepth(), -2.0f * size + 3.2f);
+  EXPECT_FLOAT_EQ(viewer->highestHeight(), -0.2f * size - 0.1f);
+  EXPECT_FLOAT_EQ(viewer->lowestHeight(), -0.2f * size - 0.1f - head);
   // Shown (the draw flag on, a frame after the placing), active, at depth 0.
   EXPECT_TRUE(hero->isActorActive());
   EXPECT_TRUE(hero->isPresent());
   EXPECT_NE(hero->getModel(-1), nullptr);
   const ovn::math::Vector4 placed = hero->getPosition();
-  EXPECT_FLOAT_EQ(placed.z, 0.0f);
+  const float depth = -2.0f * size;
+  EXPECT_FLOAT_EQ(placed.z, depth);
   const ovn::math::Vector4 eye = Menu3dBackGroundManager::getInstance()->getCameraEye();
-  const float expectedY = std::fabs(eye.z) < 1.1920929e-7f ? -0.83f : 0.47f - viewer->headHeight();
+  const float expectedY =
+      std::fabs(eye.z) < 1.1920929e-7f ? -0.83f : (eye.z - depth) * 0.47f / eye.z - viewer->headHeight();
   EXPECT_NEAR(placed.y, expectedY, 1e-4f);
 
   // A motion index outside the (empty) list changes nothing.

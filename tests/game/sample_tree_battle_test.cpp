@@ -1924,11 +1924,23 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   ASSERT_TRUE(runUntil(boot, [crate, full] { return crate->getStatus()->getHp() < full; }, 30));
   ASSERT_TRUE(runUntil(boot, [&attacks, shape] { return !attacks.hasAttack(shape); }, 30));
   ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
-  for (int presses = 0; presses < 10 && crate->objectState() == GimmickDestructableObject::kActive; ++presses) {
-    press(boot, platform::input::kXInputX);
-    runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60);
-  }
-  EXPECT_EQ(crate->objectState(), GimmickDestructableObject::kFallen);
+  // The strong attack starts the combo row of its button with the strong
+  // blow, whose shape breaks the crate.
+  press(boot, platform::input::kXInputY);
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateAttack; }, 10));
+  EXPECT_TRUE(hero->getMotionCommand()->isPlayingList(sample::kHeroAttackLists[2]));
+  EXPECT_TRUE(runUntil(boot, [crate] { return crate->objectState() == GimmickDestructableObject::kFallen; }, 40));
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
+
+  // The attack in the air, once the jump falls: its row in the air plays
+  // the strike from above, whose attack shape stands in its window.
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->isAirborne() && (hero->getFlags3() & Hero::kMoveFalling); }, 60));
+  press(boot, platform::input::kXInputX);
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateAttack; }, 10));
+  EXPECT_TRUE(hero->getMotionCommand()->isPlayingList(sample::kHeroAttackLists[3]));
+  EXPECT_TRUE(runUntil(boot, [&attacks] { return attacks.slot(0).attackId >= 0; }, 20));
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 90));
 
   // The stick held walks it away; let go, it stops and stands.
   const ovn::math::Vector4 start = hero->getPosition();

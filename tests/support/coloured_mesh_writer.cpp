@@ -18,10 +18,15 @@ namespace d3d = platform::d3d11;
 // (the colour input as it is).
 constexpr std::uint32_t kTransformKernel = builtin_shaders::kVertexKernelBase + 3;
 constexpr std::uint32_t kVertexColourKernel = builtin_shaders::kPixelKernelBase + 4;
+// Vertex shader 18: the position skinned by the joint rows at t0 (indices
+// in register 2, weights in register 3), times the matrix at offset 0;
+// register 1 passed on.
+constexpr std::uint32_t kSkinKernel = builtin_shaders::kVertexKernelBase + 18;
 
 // DXGI formats and the topology of the stream.
 constexpr std::uint32_t kFloat3 = 6;
 constexpr std::uint32_t kUnorm4 = 28;
+constexpr std::uint32_t kUint4 = 30;
 constexpr std::uint32_t kIndex16 = 57;
 constexpr std::uint32_t kTriangleList = 4;
 
@@ -59,6 +64,27 @@ std::vector<std::uint8_t> boundsRecord(const ColouredMesh& mesh) {
   return bytes;
 }
 
+// The effect "skin"'s shaders.
+std::vector<std::uint8_t> skinVertexShader() {
+  static constexpr d3d::SignatureDecl kVertexIn[] = {
+      d3d::parameter("POSITION", 0, 0), d3d::parameter("COLOR", 0, 1),
+      d3d::parameter("BLENDINDICES", 0, 2, d3d::kSystemValueUndefined, 0xF, d3d::kComponentUint32),
+      d3d::parameter("BLENDWEIGHT", 0, 3)};
+  static constexpr d3d::SignatureDecl kVertexOut[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition),
+                                                      d3d::parameter("COLOR", 0, 1)};
+  static constexpr d3d::VariableDecl kPlacement[] = {d3d::variable("wvp", 0, 64)};
+  static constexpr d3d::ConstantBufferDecl kGlobals[] = {d3d::constantBuffer("$Globals", 64, 0, kPlacement)};
+  static constexpr d3d::BindingDecl kJoints[] = {d3d::typedBuffer("jointTable", 0)};
+  return d3d::writeShaderBlob(
+      d3d::graphicsShader(d3d::kStageVertex, kSkinKernel, kVertexIn, kVertexOut, kGlobals, kJoints));
+}
+std::vector<std::uint8_t> skinPixelShader() {
+  static constexpr d3d::SignatureDecl kPixelIn[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition),
+                                                    d3d::parameter("COLOR", 0, 1)};
+  static constexpr d3d::SignatureDecl kTarget[] = {d3d::parameter("SV_Target", 0, 0, d3d::kSystemValueTarget)};
+  return d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStagePixel, kVertexColourKernel, kPixelIn, kTarget));
+}
+
 }  // namespace
 
 ColouredMesh& ColouredMesh::addQuad(const math::Vector4& a, const math::Vector4& b, const math::Vector4& c,
@@ -89,6 +115,14 @@ ColouredMesh& ColouredMesh::addBox(const math::Vector4& centre, const math::Vect
   return *this;
 }
 
+ColouredMesh& ColouredMesh::addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour,
+                                   std::uint8_t joint) {
+  joints.resize(vertices.size(), 0);
+  addBox(centre, half, colour);
+  joints.resize(vertices.size(), joint);
+  return *this;
+}
+
 std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, const ColouredMesh& mesh) {
   std::vector<std::uint8_t> vertices(mesh.vertices.size() * sizeof(ColouredVertex));
   if (!vertices.empty()) std::memcpy(vertices.data(), mesh.vertices.data(), vertices.size());
@@ -102,6 +136,39 @@ std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, c
                  w.indexBuffer(indices, kIndex16), {{list, buffer}});
   w.opaque("VXBO", streamName.c_str(), boundsRecord(mesh));
   return w.bytes();
+}
+
+std::vector<std::uint8_t> skinnedMeshResources(const std::string& streamName, const ColouredMesh& mesh) {
+  // POSITION, COLOR, BLENDINDICES (the joint, then three zeros) and
+  // BLENDWEIGHT (255, 0, 0, 0): 24 bytes a vertex.
+  constexpr std::size_t kStride = 24;
+  std::vector<std::uint8_t> vertices(mesh.vertices.size() * kStride, 0);
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    std::uint8_t* at = vertices.data() + i * kStride;
+    std::memcpy(at, &mesh.vertices[i], sizeof(ColouredVertex));
+    at[16] = i < mesh.joints.size() ? mesh.joints[i] : 0;
+    at[20] = 255;
+  }
+  std::vector<std::uint8_t> indices(mesh.indices.size() * sizeof(std::uint16_t));
+  if (!indices.empty()) std::memcpy(indices.data(), mesh.indices.data(), indices.size());
+  GpuResourceWriter w;
+  const std::uint32_t list =
+      w.elementList({{0, 0, 12, kFloat3}, {12, 0, 4, kUnorm4}, {16, 0, 4, kUint4}, {20, 0, 4, kUnorm4}});
+  const std::uint32_t buffer = w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), kStride);
+  w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
+                 w.indexBuffer(indices, kIndex16), {{list, buffer}});
+  w.opaque("VXBO", streamName.c_str(), boundsRecord(mesh));
+  // The effect's own shader records, which its shader pack's first pair
+  // takes the place of.
+  w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", skinVertexShader()), kGpuNoOffset, kGpuNoOffset);
+  w.shaderBinding("PXSB", "ps", w.shaderCode("PXSH", "ps_code", skinPixelShader()), kGpuNoOffset, kGpuNoOffset);
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> skinShaderPack() {
+  const std::vector<std::uint8_t> vs = skinVertexShader();
+  const std::vector<std::uint8_t> ps = skinPixelShader();
+  return writePackBlocks({vs, ps, vs, ps, vs, ps});
 }
 
 std::vector<std::uint8_t> litShaderPack() {

@@ -5,10 +5,16 @@
 // block of a model pack (block 1) under the vertex stream's name a scene's
 // primitive names ("tri" for onePrimitiveScene).
 //
+// A mesh whose vertices are each bound whole to a joint is written with
+// BLENDINDICES (four bytes, the joint first) and BLENDWEIGHT (RGBA8, the
+// first weight 1) after them: a skinned stream.
+//
 // litShaderPack is the compiled shader pack the sample tree's effect "lit"
 // loads: three pairs of a vertex shader that places POSITION through "wvp"
-// and passes COLOR on, and a pixel shader that writes that colour. They run
-// as the renderer's built-in kernels of those computations
+// and passes COLOR on, and a pixel shader that writes that colour;
+// skinShaderPack is the effect "skin"'s, whose vertex shader first skins
+// POSITION by its joints' rows of "jointTable". They run as the renderer's
+// built-in kernels of those computations
 // (engine/render/resource/builtin_shaders.h), which the program registers.
 //
 // Faces are counter-clockwise seen from their front; the models' pass
@@ -35,6 +41,8 @@ struct ColouredVertex {
 struct ColouredMesh {
   std::vector<ColouredVertex> vertices;
   std::vector<std::uint16_t> indices;
+  // The joint of each vertex of a skinned mesh; empty for an unskinned one.
+  std::vector<std::uint8_t> joints;
 
   // The quad a, b, c, d (counter-clockwise seen from its front) as two
   // triangles, each corner its colour.
@@ -44,12 +52,20 @@ struct ColouredMesh {
   // An axis-aligned box around centre with half sizes half, its faces facing
   // out: the top in colour, the sides and the bottom darker.
   ColouredMesh& addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour);
+  // The same box, its vertices bound to joint.
+  ColouredMesh& addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour,
+                       std::uint8_t joint);
 };
 
 // The GPU resource block holding mesh as the vertex stream streamName.
 std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, const ColouredMesh& mesh);
 
-// The shader pack of the effect "lit" (".csp").
+// The GPU resource block holding the skinned mesh (its joints one per
+// vertex) as the vertex stream streamName.
+std::vector<std::uint8_t> skinnedMeshResources(const std::string& streamName, const ColouredMesh& mesh);
+
+// The shader packs of the effects "lit" and "skin" (".csp").
 std::vector<std::uint8_t> litShaderPack();
+std::vector<std::uint8_t> skinShaderPack();
 
 }  // namespace ovn::test

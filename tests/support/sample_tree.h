@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovn::test {
@@ -95,7 +96,7 @@ struct Hero {
   const char* costumeId;
   const char* chrPath;   // the character definition its costume names
   bool secondForm;
-  std::int32_t combos;   // combo list rows of form 0
+  std::int32_t combos;   // combo list rows of form 0 (from the third in the air)
   float jumpGravity;
   std::int32_t menuPosition;
   const char* firstVoiceCue;  // voiceTable column 1
@@ -107,10 +108,10 @@ inline constexpr const char* kMasterVoiceStream = "ch000";
 // The third is the hero a fresh record plays (its selected hero, 24, until
 // the player chooses another).
 inline constexpr Hero kHeroes[] = {
-    {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 2, 9.5f, 0, "ch_001_greet"},
-    {2, "ch002", "cs_ch002", "ch002_c00", "resource/common/character/ch002_c00.chr", false, 1, 11.0f, 1,
+    {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 4, 9.5f, 0, "ch_001_greet"},
+    {2, "ch002", "cs_ch002", "ch002_c00", "resource/common/character/ch002_c00.chr", false, 4, 11.0f, 1,
      "ch_002_greet"},
-    {24, "ch024", "cs_ch024", "ch024_c00", "resource/common/character/ch024_c00.chr", false, 1, 10.0f, 2,
+    {24, "ch024", "cs_ch024", "ch024_c00", "resource/common/character/ch024_c00.chr", false, 4, 10.0f, 2,
      "ch_024_greet"},
 };
 inline constexpr std::int32_t kHeroCount = 3;
@@ -127,25 +128,50 @@ inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
 // code): its support row's active-skill key and its "TriggerSkill" row's
 // first side name it.
 inline constexpr std::int32_t kHeroSupportSkillGroup = 5;
-// Each hero's body, named by its character definition: a model pack
-// (model/<code>.mdl) over a chain of these joints, each kHeroJointRise above
-// the one before, the animation skeleton of that chain
+// The characters' bodies (heroes, masters and soldiers): a skinned figure
+// (a body, head, arms and legs, a weapon in the right hand) over these
+// joints, a tree from the first (Spine, RightLeg and LeftLeg under Hips;
+// Head and both arms under Spine; each hand under its arm, each shin under
+// its leg), and a motion of each of kFigureMotions, its limbs turning as
+// it plays.
+// The hips' height above the feet in the figures' bind pose.
+inline constexpr float kFigureHipsHeight = 0.95f;
+inline constexpr const char* kFigureJoints[] = {"Reference", "Hips",     "Spine",     "Head",
+                                                "RightArm",  "RightHand", "LeftArm",  "LeftHand",
+                                                "RightLeg",  "RightShin", "LeftLeg",  "LeftShin"};
+// The tunics (body and arms) of the figures, red, green and blue: the
+// soldiers' and the heroes' by their menu position (the first play's hero
+// wears the third).
+inline constexpr std::uint8_t kSoldierTunic[3] = {150, 62, 48};
+inline constexpr std::uint8_t kHeroTunics[3][3] = {{60, 110, 220}, {60, 160, 90}, {230, 190, 50}};
+inline constexpr const char* kFigureMotions[] = {"IDLE",  "WALK",  "RUN",    "JUMP", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1",
+                                                 "JUMP_ATTACK", "GUARD", "DAMAGE", "DOWN", "GETUP", "DEATH"};
+// Each hero's body, named by its character definition: its figure
+// (model/<code>.mdl), the animation skeleton of its joints
 // (skeleton/<code>.skl), a motion of each of kHeroMotions
 // (motion/<code>_<motion>.mtb, the motion named as in the motion list), and
 // the motion-command file its path row names
 // (database/hero/<code>_command.bin) with the lists kHeroCommandLists.
-inline constexpr const char* kHeroJoints[] = {"Reference", "Hips", "Spine", "Head", "RightArm", "RightHand"};
-inline constexpr float kHeroJointRise = 0.3f;
-// The joint the heroes' attacks stand on.
-inline constexpr const char* kHeroAttackJoint = "RightHand";
-inline constexpr const char* kHeroMotions[] = {"IDLE", "WALK", "RUN", "JUMP", "ATTACK_A1", "ATTACK_A2",
-                                               "ATTACK_B1", "GUARD", "DAMAGE"};
-// Standing, walking, jumping, falling and landing, and the three attacks
-// the combo rows play (each starts an attack shape on the attack joint).
-inline constexpr const char* kHeroCommandLists[] = {"STAY",  "STAY_B", "WALK",      "WALK_END",  "JUMP_START",
-                                                    "JUMP",  "JUMP2",  "FALL",      "LANDING",   "CANCEL_JUMP_START",
-                                                    "CANCEL_JUMP", "GUARD", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
-inline constexpr const char* kHeroAttackLists[] = {"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
+inline constexpr const char* kHeroMotions[] = {"IDLE",  "WALK",   "RUN",    "JUMP", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1",
+                                               "JUMP_ATTACK", "GUARD", "DAMAGE", "DOWN", "GETUP"};
+// Their lengths: standing 2 s, walking and running 1 s, the others 0.6 s
+// (the command lists that wait for a motion's end wait that long).
+constexpr float heroMotionSeconds(std::string_view motion) {
+  return motion == "IDLE" ? 2.0f : motion == "WALK" || motion == "RUN" ? 1.0f : 0.6f;
+}
+// The joint the heroes' attack shapes stand on, the figure's root, and
+// their place from it (x, y, z, the hero facing +z): ahead of the hero at
+// chest height, whatever pose the attack's motion takes.
+inline constexpr const char* kHeroAttackJoint = "Reference";
+inline constexpr float kHeroAttackPlace[3] = {0.0f, 1.3f, 0.7f};
+// Standing, walking, jumping, falling and landing, the four attacks the
+// combo rows play (each starts an attack shape on the attack joint), going
+// down and getting up.
+inline constexpr const char* kHeroCommandLists[] = {
+    "STAY",      "STAY_B",      "WALK",  "WALK_END", "JUMP_START", "JUMP",      "JUMP2",     "FALL",
+    "LANDING",   "CANCEL_JUMP_START", "CANCEL_JUMP", "GUARD", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1",
+    "JUMP_ATTACK", "DOWN",      "DOWN_UD", "GETUP"};
+inline constexpr const char* kHeroAttackLists[] = {"ATTACK_A1", "ATTACK_A2", "ATTACK_B1", "JUMP_ATTACK"};
 // The power of every combo step (its attack value A).
 inline constexpr float kHeroAttackPower = 40.0f;
 // An attack without a direction turns the player's hero to the nearest
@@ -509,21 +535,27 @@ inline constexpr BossRoboFiles kBossRoboFiles = {
     "resource/common/character/robo_command.json", "resource/common/character/robo_damage.json",
     "resource/common/character/robo_move.json"};
 // The soldier (kind 501, minion type 1 at level 1; model row 1, collision
-// row 2): its files, its model's joints (a chain from the first; its damage
-// and move shapes stand on "Hips", its attack on "RightHand"), its motions
-// (the motion table's names, each a file "soldier_<name>.mtb" of frames at
-// 30 a second) and the motion-command lists its states play.
+// row 2): its files, its figure (kFigureJoints; its shapes below), its
+// motions (the motion
+// table's names of kFigureMotions, each a file "soldier_<name>.mtb" of
+// frames at 30 a second) and the motion-command lists its states play.
 inline constexpr BossRoboFiles kSoldierFiles = {
     "resource/common/character/soldier.chr", "resource/target/win/model/soldier.mdl",
     "resource/common/character/soldier_command.json", "resource/common/character/soldier_damage.json",
     "resource/common/character/soldier_move.json"};
-inline constexpr const char* kSoldierJoints[] = {"Reference", "Hips", "Spine", "Head", "RightHand"};
 struct SoldierMotion {
-  const char* name;  // of kMotions
+  const char* name;  // of kMotions and kFigureMotions
   std::int32_t frames;
 };
-inline constexpr SoldierMotion kSoldierMotions[] = {
-    {"IDLE", 30}, {"WALK", 30}, {"RUN", 20}, {"ATTACK_A1", 30}, {"DAMAGE", 15}};
+inline constexpr SoldierMotion kSoldierMotions[] = {{"IDLE", 30},   {"WALK", 30}, {"RUN", 20},   {"ATTACK_A1", 30},
+                                                    {"DAMAGE", 15}, {"DOWN", 15}, {"GETUP", 15}, {"DEATH", 15}};
+// Its damage and move shapes stand on its hips (kFigureHipsHeight above
+// its feet), their centre lowered to kSoldierBodyHeight; its attack shape
+// on its root joint, kSoldierAttackHeight above it.
+inline constexpr const char* kSoldierBodyJoint = "Hips";
+inline constexpr float kSoldierBodyHeight = 0.45f;
+inline constexpr const char* kSoldierAttackJoint = "Reference";
+inline constexpr float kSoldierAttackHeight = 1.8f;
 // Its attack: the attack shape of ATTACK_A1 from frame 8 to 18, radius 0.8,
 // hitting with the damage reaction "DAMAGE_NORMAL" and power 2.
 inline constexpr float kSoldierAttackStart = 8.0f;
@@ -542,7 +574,9 @@ inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};
 inline constexpr std::int32_t kDifficultyRows = 3 * kStageCount + 1;
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
                                            "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
-                                           "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
+                                           "DAMAGE",     "DOWN",           "GETUP",     "DEATH",
+                                           "JUMP_ATTACK",
+                                           "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
 inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE"};
 inline constexpr std::int32_t kGalleryBgms = 2;
 // The menus' common look "resource/common/sa/COMMON.sa", which the gallery

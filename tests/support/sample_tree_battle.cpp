@@ -310,20 +310,24 @@ std::string soldierCommands() {
   }
   lists.push_back(motionList("RUN", "RUN", true));
   for (const char* name : {"TURN_LEFT_1", "TURN_RIGHT_1", "THREAT"}) lists.push_back(motionList(name, "IDLE", false));
-  for (const char* name : {"NORMAL_DAMAGER", "NORMAL_DAMAGEL", "NORMAL_DAMAGEB", "SMASHDAMAGE", "REPELLED", "DOWN",
-                           "DEATH", "FALLDOWN_ST", "FALLDOWN_ED", "FLOATDAMAGE_START", "FLOATDAMAGE_DOWN_START",
-                           "FLOATDAMAGE_T_START", "FLOATDAMAGE_T_DOWN_START", "FLOATDAMAGE_P_START",
-                           "FLOATDAMAGE_P_DOWN_START", "FLOATDAMAGE_LANDING"}) {
+  for (const char* name : {"NORMAL_DAMAGER", "NORMAL_DAMAGEL", "NORMAL_DAMAGEB", "SMASHDAMAGE", "REPELLED",
+                           "FLOATDAMAGE_START", "FLOATDAMAGE_DOWN_START", "FLOATDAMAGE_T_START",
+                           "FLOATDAMAGE_T_DOWN_START", "FLOATDAMAGE_P_START", "FLOATDAMAGE_P_DOWN_START",
+                           "FLOATDAMAGE_LANDING"}) {
     lists.push_back(motionList(name, "DAMAGE", false));
   }
+  for (const char* name : {"DOWN", "FALLDOWN_ST"}) lists.push_back(motionList(name, "DOWN", false));
+  lists.push_back(motionList("FALLDOWN_ED", "GETUP", false));
+  lists.push_back(motionList("DEATH", "DEATH", false));
   // ATK_START: slot, time, joint, the reactions, attribute, then its reals
-  // (the radius the second, the power the fourth) and the attack-id slot;
-  // the rest 0.
-  JsonCommand attack = {"ATK_START", "0", std::to_string(sample::kSoldierAttackStart), jsonQuoted("RightHand"),
-                        jsonQuoted("DAMAGE_NORMAL"), jsonQuoted("DAMAGE_NORMAL"), jsonQuoted(""), "0", "0",
-                        std::to_string(sample::kSoldierAttackRadius)};
+  // (the radius the second, the power the fourth), the attack-id slot and
+  // the shape's place from the joint; the rest 0.
+  JsonCommand attack = {"ATK_START", "0", std::to_string(sample::kSoldierAttackStart),
+                        jsonQuoted(sample::kSoldierAttackJoint), jsonQuoted("DAMAGE_NORMAL"), jsonQuoted("DAMAGE_NORMAL"),
+                        jsonQuoted(""), "0", "0", std::to_string(sample::kSoldierAttackRadius)};
   while (attack.size() < 33) attack.push_back("0");
   attack[11] = std::to_string(sample::kSoldierAttackPower);
+  attack[14] = std::to_string(sample::kSoldierAttackHeight);
   lists.push_back({"ATTACK_1",
                    {{"MOTION", jsonQuoted("ATTACK_A1"), "false", "0", "-1"},
                     attack,
@@ -368,23 +372,28 @@ std::vector<KeyedCell> soldierParameters() {
 // shapes.
 void addSoldierFiles(SampleFiles& files, const std::string& namedBy) {
   add(files, sample::kSoldierFiles.chr, textBytes(soldierCharacter()), SampleUse::kNamed, namedBy);
-  const std::vector<std::string> joints(std::begin(sample::kSoldierJoints), std::end(sample::kSoldierJoints));
-  add(files, sample::kSoldierFiles.model, chainModelPack(onePrimitiveScene("soldier"), joints, 0.45f),
-      SampleUse::kNamed, sample::kSoldierFiles.chr);
+  // A soldier in a rust-red tunic under iron, helmeted, with a spear of
+  // the tunic's red.
+  const std::uint8_t* tunic = sample::kSoldierTunic;
+  const Figure figure = sampleFigure({rgba(tunic[0], tunic[1], tunic[2]), rgba(112, 114, 124), rgba(222, 182, 150),
+                                      rgba(60, 40, 30), rgba(72, 58, 48), rgba(205, 205, 215), true, true});
+  add(files, sample::kSoldierFiles.model, figureModelPack("soldier", figure), SampleUse::kNamed,
+      sample::kSoldierFiles.chr);
   for (const sample::SoldierMotion& motion : sample::kSoldierMotions) {
     add(files, std::string("resource/target/win/motion/soldier_") + motion.name + ".mtb",
-        standingMotion(motion.frames), SampleUse::kNamed, sample::kSoldierFiles.chr);
+        sampleFigureMotion(figure, motion.name, static_cast<float>(motion.frames) / 30.0f), SampleUse::kNamed,
+        sample::kSoldierFiles.chr);
   }
   add(files, sample::kSoldierFiles.motionCommands, textBytes(soldierCommands()), SampleUse::kNamed, namedBy);
-  add(files, sample::kSoldierFiles.damageCollision, textBytes(R"([
-  {"node_name": "Hips", "radius": 0.6, "height": 1.6, "damage_lv": 0, "mark": 0}
-]
-)"),
+  // The body's shapes on its hips, their centre lowered to kSoldierBodyHeight.
+  const float drop = sample::kSoldierBodyHeight - sample::kFigureHipsHeight;
+  const std::string joint = std::string("\"node_name\": \"") + sample::kSoldierBodyJoint + "\", ";
+  const std::string place = ", \"offset\": [0, " + std::to_string(drop) + ", 0]";
+  add(files, sample::kSoldierFiles.damageCollision,
+      textBytes("[\n  {" + joint + "\"radius\": 0.6, \"height\": 1.6, \"damage_lv\": 0, \"mark\": 0" + place + "}\n]\n"),
       SampleUse::kNamed, namedBy);
-  add(files, sample::kSoldierFiles.moveCollision, textBytes(R"([
-  {"node_name": "Hips", "radius": 0.5, "height": 1.8, "tag": 0}
-]
-)"),
+  add(files, sample::kSoldierFiles.moveCollision,
+      textBytes("[\n  {" + joint + "\"radius\": 0.5, \"height\": 1.8, \"tag\": 0" + place + "}\n]\n"),
       SampleUse::kNamed, namedBy);
 }
 

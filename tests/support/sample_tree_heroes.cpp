@@ -93,14 +93,19 @@ std::vector<std::uint8_t> heroParameterFile() {
     }
     paths.push_back(secondPath);
 
-    // Combos of both forms (flags 0): buttons and the motions they play.
-    const char* const buttons[][3] = {{"A", "A", "B"}, {"B", "B", "A"}};
-    const char* const motions[][3] = {{"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"}, {"ATTACK_B1", "ATTACK_A1", "ATTACK_A2"}};
+    // Combos of both forms: buttons and the motions they play. The first
+    // two on the ground (flags 0), started by the attack and the strong
+    // attack; the other two in the air (flags 1), one strike each.
+    const char* const buttons[][3] = {{"A", "A", "B"}, {"B", "B", "A"}, {"A", nullptr, nullptr}, {"B", nullptr, nullptr}};
+    const char* const motions[][3] = {{"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"},
+                                      {"ATTACK_B1", "ATTACK_A1", "ATTACK_A2"},
+                                      {"JUMP_ATTACK", nullptr, nullptr},
+                                      {"JUMP_ATTACK", nullptr, nullptr}};
     for (std::int32_t c = 0; c < hero.combos; ++c) {
       DbRecord combo(376);
-      combo.i32(0, hero.chara * 100 + c).text(8, code).i32(20, c + 1).i8(26, 99);
+      combo.i32(0, hero.chara * 100 + c).text(8, code).i32(20, c + 1).i8(24, c >= 2 ? 1 : 0).i8(26, 99);
       // Each step hits with attack value A (its power).
-      for (std::uint32_t step = 0; step < 3; ++step) {
+      for (std::uint32_t step = 0; step < 3 && buttons[c][step]; ++step) {
         combo.text(32 + 8 * step, buttons[c][step]).text(296 + 8 * step, motions[c][step]);
         combo.f32(164 + 4 * step, sample::kHeroAttackPower);
       }
@@ -392,23 +397,14 @@ std::string heroCharacterText(const Hero& hero, float radius, float height) {
   return writeTabLines(lines);
 }
 
-std::vector<std::string> heroJoints() { return {std::begin(sample::kHeroJoints), std::end(sample::kHeroJoints)}; }
-
-// A motion of the hero's chain: the hips at their rest height, raised a
-// little through the motion for every motion but the standing one (so a
-// walk shows as a bob); attacks lift the right hand forward.
-std::vector<std::uint8_t> heroMotion(const char* name) {
-  const std::string motion = name;
-  MotionSpec spec;
-  spec.duration = motion == "IDLE" ? 2.0f : motion == "WALK" || motion == "RUN" ? 1.0f : 0.6f;
-  const float hips = sample::kHeroJointRise;
-  spec.constants[kMotionTranslation] = {{1, {0.0f, hips, 0.0f, 1.0f}}};
-  if (motion.rfind("ATTACK", 0) == 0) {
-    spec.constants[kMotionTranslation].push_back({5, {0.0f, 0.1f, sample::kHeroJointRise, 1.0f}});
-  } else if (motion != "IDLE") {
-    spec.constants[kMotionTranslation][0].value[1] = hips + 0.05f;
-  }
-  return writeMotion(spec).bytes;
+// A hero's figure in colours of its own: its tunic by its menu position,
+// a blade in its hand.
+Figure heroFigure(const Hero& hero) {
+  const std::uint32_t hair[] = {rgba(50, 35, 25), rgba(240, 220, 150), rgba(30, 30, 40)};
+  const auto look = static_cast<std::uint32_t>(hero.menuPosition) % 3;
+  const std::uint8_t* tunic = sample::kHeroTunics[look];
+  return sampleFigure({rgba(tunic[0], tunic[1], tunic[2]), rgba(235, 225, 200), rgba(240, 210, 180), hair[look],
+                       rgba(70, 70, 85), rgba(215, 225, 235)});
 }
 
 // A list of one track: its motion, looped or played once, then what the
@@ -421,13 +417,13 @@ McomEntry commandList(const std::string& name, const char* motion, bool loop, st
 }
 
 // ATTACK_START: from frame `from` an attack shape of radius on the attack
-// joint in slot 0, group 0, reaching a little ahead, with the plain flinch;
+// joint in slot 0, group 0, at its place ahead, with the plain flinch;
 // ATTACK_END at frame `to`; then the list waits for its motion's end.
 std::vector<McomCommand> attackSteps(float from, float to, float radius) {
   std::vector<McomWord> words(22, McomWord(0));
   words[0] = mcomReal(from);
   words[4] = McomWord(sample::kHeroAttackJoint);
-  words[7] = mcomReal(0.4f);
+  for (std::size_t axis = 0; axis < 3; ++axis) words[5 + axis] = mcomReal(sample::kHeroAttackPlace[axis]);
   words[8] = mcomReal(radius);
   words[9] = mcomReal(100.0f);
   words[10] = static_cast<std::int32_t>(crc32String("DAMAGE_NORMAL"));
@@ -455,37 +451,26 @@ std::vector<std::uint8_t> heroCommandFile() {
                   commandList("GUARD", "GUARD", true),
                   commandList("ATTACK_A1", "ATTACK_A1", false, attackSteps(3.0f, 10.0f, 0.8f)),
                   commandList("ATTACK_A2", "ATTACK_A2", false, attackSteps(3.0f, 10.0f, 0.8f)),
-                  commandList("ATTACK_B1", "ATTACK_B1", false, attackSteps(4.0f, 12.0f, 1.2f))};
+                  commandList("ATTACK_B1", "ATTACK_B1", false, attackSteps(4.0f, 12.0f, 1.2f)),
+                  commandList("JUMP_ATTACK", "JUMP_ATTACK", false, attackSteps(2.0f, 10.0f, 1.0f)),
+                  // Going down and getting up.
+                  commandList("DOWN", "DOWN", false, {mcomWait()}),
+                  commandList("DOWN_UD", "DOWN", false, {mcomWait()}),
+                  commandList("GETUP", "GETUP", false, {mcomWait()})};
   return writeMotionCommandFile(spec);
 }
 
-// A hero's figure as its model draws it: legs, body and head stacked from
-// its feet (the model's origin) to about 1.7 units, facing +z, in a colour
-// of its own.
-std::vector<std::uint8_t> heroFigure(const Hero& hero) {
-  const std::uint32_t colours[] = {rgba(60, 110, 220), rgba(210, 70, 60), rgba(230, 190, 50)};
-  const std::uint32_t colour = colours[static_cast<std::uint32_t>(hero.menuPosition) % 3];
-  const auto at = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
-  ColouredMesh mesh;
-  mesh.addBox(at(0.0f, 0.4f, 0.0f), at(0.22f, 0.4f, 0.14f), rgba(70, 70, 80));
-  mesh.addBox(at(0.0f, 1.1f, 0.0f), at(0.3f, 0.32f, 0.18f), colour);
-  mesh.addBox(at(0.0f, 1.58f, 0.02f), at(0.15f, 0.15f, 0.15f), rgba(240, 210, 180));
-  return colouredMeshResources("tri", mesh);
-}
-
-// A hero's body files (sample::kHeroJoints), named by its definition.
+// A hero's body files (its figure), named by its definition.
 void addHeroBody(SampleFiles& files, const Hero& hero) {
   const std::string code = hero.code;
   const std::string chr = hero.chrPath;
-  const std::vector<std::string> joints = heroJoints();
-  add(files, "resource/target/win/model/" + code + ".mdl",
-      chainModelPack(onePrimitiveScene(code.c_str()), joints, sample::kHeroJointRise, heroFigure(hero)),
-      SampleUse::kNamed, chr);
-  add(files, "resource/common/skeleton/" + code + ".skl", chainAnimationSkeleton(joints, sample::kHeroJointRise),
-      SampleUse::kNamed, chr);
+  const Figure figure = heroFigure(hero);
+  add(files, "resource/target/win/model/" + code + ".mdl", figureModelPack(code.c_str(), figure), SampleUse::kNamed,
+      chr);
+  add(files, "resource/common/skeleton/" + code + ".skl", figureAnimationSkeleton(figure), SampleUse::kNamed, chr);
   for (const char* motion : sample::kHeroMotions) {
-    add(files, "resource/target/win/motion/" + heroMotionFile(hero, motion), heroMotion(motion), SampleUse::kNamed,
-        chr);
+    add(files, "resource/target/win/motion/" + heroMotionFile(hero, motion),
+        sampleFigureMotion(figure, motion, sample::heroMotionSeconds(motion)), SampleUse::kNamed, chr);
   }
   add(files, "resource/common/database/hero/" + code + "_command.bin", heroCommandFile(), SampleUse::kNamed,
       "resource/common/database/hero/hero_parameter.bin");

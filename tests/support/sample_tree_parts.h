@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/figure_writer.h"
 #include "tests/support/keyed_table_writer.h"
 #include "tests/support/sample_tree.h"
 
@@ -26,6 +27,21 @@ std::vector<std::uint8_t> onePackage(const char* nodeEffect);
 // A motion of frames at 30 a second that keeps the root track where it
 // stands.
 std::vector<std::uint8_t> standingMotion(std::int32_t frames);
+
+// The colours of a character's figure (sample_tree_figures.cpp): its body
+// and trim (shoulders, belt, guard, helmet), skin, hair, legs and weapon,
+// with a helmet for hair and a spear for the blade.
+struct FigureLook {
+  std::uint32_t body, trim, skin, hair, legs, weapon;
+  bool helmet = false;
+  bool spear = false;
+};
+// The characters' figure (the joints sample::kFigureJoints) in look.
+Figure sampleFigure(const FigureLook& look);
+// Its motion of that name (one of sample::kFigureMotions), in duration
+// seconds (0: the motion's own; a motion stretched or shortened keeps its
+// poses in proportion).
+std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration = 0.0f);
 
 // Start-up configuration, textures, boot script, font configuration, the
 // motion list and the event picture script.

@@ -98,6 +98,8 @@ void addSceneFiles(SampleFiles& files) {
   add(files, "resource/target/win/model/gim_blood.mdl", writePackBlocks({onePrimitiveScene("gim_blood")}),
       SampleUse::kLate);
   add(files, "resource/target/win/shader/lit.csp", litShaderPack(), SampleUse::kLate);
+  // The characters' figures' effect, loaded with the first figure.
+  add(files, "resource/target/win/shader/skin.csp", skinShaderPack(), SampleUse::kNamed);
   // The menus' 3D backgrounds and the main menu's effect, loaded when a
   // menu shows its background.
   const std::pair<const char*, std::uint32_t> backgrounds[] = {{"ui_3dbg_mainmenu_00_00", rgba(230, 160, 40)},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -463,6 +464,40 @@ TEST_F(ModelPackDrawTest, AShadowCasterOnAPackLoadedWithoutShadowBuffersBuildsTh
   const std::unique_ptr<Model> later = setUpPacked(true);
   EXPECT_TRUE(later->castsShadow_);
   EXPECT_EQ(later->sceneGraph_->shadowBuffers, buffers);
+}
+
+// A pack program that reads a joint table: the model's update buffer of
+// that name reaches it filled with the whole table its material provides
+// (every joint's three rows), not cut to the resource's one binding.
+TEST_F(ModelPackDrawTest, APackProgramsJointTableHoldsTheMaterialsWholeTable) {
+  const std::vector<std::uint8_t> vs =
+      test::vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)},
+                             {d3d::variable("gTint", 0, 16)}, 100, {d3d::typedBuffer("jointTable", 0)});
+  const std::vector<std::uint8_t> ps = test::pixelShaderBlob({d3d::variable("gColour", 0, 16)});
+  addFile("lit.csp", test::writePackBlocks({vs, ps, vs, ps, vs, ps}));
+  addFile("hero.mdl", test::writePackBlocks({test::drawScene({"body"}, {0}), test::drawResources(vs, ps)}));
+  model_ = setUpPacked(false);
+  ASSERT_NE(model_->sceneGraph_, nullptr);
+  // The tint, and two joints' rows, each float its own number.
+  material_.params.push_back({crc32String("gTint"), 16, 0, 0});
+  std::array<float, 24> table;
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<float>(i + 1);
+  material_.params.push_back(
+      {crc32String("jointTable"), static_cast<std::uint32_t>(sizeof table), 1, reinterpret_cast<std::uint64_t>(table.data())});
+  model_->jointCount_ = 2;
+  model_->setMaterial(&material_);
+  ASSERT_EQ(material_.updateBuffers.size(), 1u);
+  const DataBufferParam& joints = *material_.updateBuffers[0];
+  model_->draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> draws = drawsUnder(d3d::drawLog(immediate_), u"ComDrawMesh Cluster");
+  ASSERT_FALSE(draws.empty());
+  ASSERT_FALSE(draws[0].vs.resources.empty());
+  EXPECT_EQ(draws[0].vs.resources[0].second.resourceId, d3d::objectId(joints.buffer_.buffer_));
+  const std::vector<std::uint8_t> rows = d3d::readSubresource(joints.buffer_.buffer_, 0);
+  ASSERT_EQ(rows.size(), sizeof table);
+  for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(floatAt(rows, 4 * i), table[i]) << i;
 }
 
 }  // namespace

@@ -55,19 +55,21 @@ std::vector<std::uint8_t> bytesOf(const std::vector<T>& values) {
   return out;
 }
 
-// A vertex shader blob with these inputs (registers as given) and, when
-// constants are given, one "$Globals" buffer holding them.
+// A vertex shader blob with these inputs (registers as given), when
+// constants are given one "$Globals" buffer holding them, and the bindings.
 inline std::vector<std::uint8_t> vertexShaderBlob(std::initializer_list<d3d::SignatureDecl> inputs,
                                                   std::initializer_list<d3d::VariableDecl> constants = {},
-                                                  std::uint32_t kernel = 100) {
+                                                  std::uint32_t kernel = 100,
+                                                  std::initializer_list<d3d::BindingDecl> bindings = {}) {
   static constexpr d3d::SignatureDecl kOutputs[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition)};
   std::vector<d3d::SignatureDecl> in(inputs);
   std::vector<d3d::VariableDecl> variables(constants);
+  std::vector<d3d::BindingDecl> binds(bindings);
   std::uint32_t size = 16;
   for (const d3d::VariableDecl& v : variables) size = std::max(size, (v.offset + v.size + 15) / 16 * 16);
   std::vector<d3d::ConstantBufferDecl> buffers;
   if (!variables.empty()) buffers.push_back(d3d::constantBuffer("$Globals", size, 0, variables));
-  return d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStageVertex, kernel, in, kOutputs, buffers));
+  return d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStageVertex, kernel, in, kOutputs, buffers, binds));
 }
 
 // A pixel shader blob with one "$Globals" buffer of constants (when given)
