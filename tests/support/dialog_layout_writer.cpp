@@ -79,8 +79,12 @@ D2bLayout ruleLayout(const DialogLayoutMeasures& m) {
                   dialogLayoutWriterKeyed(2, 7, "n_vertical_01", 0.0f, 0.0f, 1.0f, 1.0f, 30.0f),
                   dialogLayoutWriterKeyed(2, 8, "n_list_vertical", m.listOrigin[0], m.listOrigin[1], 1.0f,
                                           12.0f * m.rowPitch, 30.0f)};
+  // Untextured, so that it reads no picture: a dark panel behind the rows.
   D2bObject background = dialogLayoutWriterKeyed(0, 9, "t_bg_00", 0.0f, 0.0f, 700.0f, m.confirmBackground, 30.0f);
   background.flags = 0x400;
+  const float panel[4] = {220.0f, 18.0f, 26.0f, 54.0f};
+  for (int c = 0; c < 4; ++c) background.color[c] = d2bValue(panel[c]);
+  background.pos[4] = d2bValue(10.0f);
   rule.objects.push_back(background);
   return rule;
 }
@@ -210,28 +214,52 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
   {
     D2bLayout layout;
     layout.sections = window;
+    // The rows stand at the anchor's height plus the list's place: the
+    // overlay hangs at the anchor's height, its panel (the rule part's
+    // background) at the list's place, so that the panel is behind them.
+    D2bObject overlayRef = dialogLayoutWriterReference(3, "multi_g_detail_rule_overlay_00", length);
+    overlayRef.pos[1] = d2bValue(m.anchorY);
     layout.objects = {dialogLayoutWriterKeyed(2, 1, "n_confirm_rule_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      dialogLayoutWriterKeyed(2, 2, "n_rule", 0.0f, m.anchorY, 1.0f, 1.0f, length),
-                      dialogLayoutWriterReference(3, "multi_g_detail_rule_overlay_00", length)};
+                      dialogLayoutWriterKeyed(2, 2, "n_rule", 0.0f, m.anchorY, 1.0f, 1.0f, length), overlayRef};
     files.push_back(file("multi_l_confirm_rule_00", layout));
     D2bLayout overlay;
     overlay.sections = window;
-    overlay.objects = {dialogLayoutWriterMessage(1, "m_caption_page_00", 42.0f, 0.0f, length),
+    D2bObject caption = dialogLayoutWriterMessage(1, "m_caption_page_00", 42.0f, 0.0f, length);
+    caption.pos[0] = d2bValue(m.listAt[0] + 20.0f);
+    caption.pos[1] = d2bValue(m.listAt[1] + 20.0f);
+    D2bObject rulePart = dialogLayoutWriterReference(4, "multi_g_dialog_rule", length);
+    rulePart.pos[0] = d2bValue(m.listAt[0]);
+    rulePart.pos[1] = d2bValue(m.listAt[1]);
+    overlay.objects = {caption,
                        dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
                        dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0], m.listAt[1], 1.0f, 1.0f, length),
-                       dialogLayoutWriterReference(4, "multi_g_dialog_rule", length)};
+                       rulePart};
     files.push_back(file("multi_g_detail_rule_overlay_00", overlay, "multi_l_confirm_rule_00"));
     files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "multi_g_detail_rule_overlay_00"));
   }
   {
     D2bLayout item;
     item.sections = {{"loop", 0, 10}};
-    item.objects = {dialogLayoutWriterMessage(1, "m_item_00", 42.0f, 0.0f, 10.0f),
-                    dialogLayoutWriterMessage(2, "m_setting_00", 42.0f, 0.0f, 10.0f),
-                    dialogLayoutWriterReference(3, "list_p_item_multi_rule_line_00", 10.0f)};
+    // A row: the setting's title on the left, its value on the right, in
+    // 26-unit glyphs, over a line blue or, highlighted, yellow.
+    D2bObject title = dialogLayoutWriterMessage(1, "m_item_00", 42.0f, 0.0f, 10.0f);
+    D2bObject value = dialogLayoutWriterMessage(2, "m_setting_00", 42.0f, 0.0f, 10.0f);
+    for (D2bObject* text : {&title, &value}) {
+      text->pos[2] = text->pos[3] = d2bValue(26.0f);
+      text->window[0] = 330.0f;
+    }
+    title.pos[1] = value.pos[1] = d2bValue(-16.0f);
+    value.pos[0] = d2bValue(340.0f);
+    item.objects = {title, value, dialogLayoutWriterReference(3, "list_p_item_multi_rule_line_00", 10.0f)};
     files.push_back(file("list_g_item_multi_rule_00", item));
     D2bLayout line;
     line.sections = {{"loop_blue", 0, 10}, {"loop_yellow", 10, 20}};
+    D2bObject rule = dialogLayoutWriterKeyed(2, 1, "n_line", 0.0f, 16.0f, 660.0f, 2.0f, 20.0f);
+    rule.color[0] = d2bValue(200.0f);
+    rule.color[1].keys = {{0, 110.0f, 0}, {9, 110.0f, 0}, {10, 240.0f, 0}, {20, 240.0f, 0}};
+    rule.color[2].keys = {{0, 140.0f, 0}, {9, 140.0f, 0}, {10, 200.0f, 0}, {20, 200.0f, 0}};
+    rule.color[3].keys = {{0, 210.0f, 0}, {9, 210.0f, 0}, {10, 80.0f, 0}, {20, 80.0f, 0}};
+    line.objects = {rule};
     files.push_back(file("list_p_item_multi_rule_line_00", line, "list_g_item_multi_rule_00"));
   }
   return files;

@@ -210,7 +210,7 @@ std::vector<MenuLayoutFile> optionTopLayoutFiles() {
        optionWidgetLayoutWriterLayout(
            {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
            {alpha, d2bKeyed(2, 2, "n_bace_00", kOptionPreviewX, kOptionPreviewY, 1, 1, kOptionWidgetLayoutWriterLength),
-            optionWidgetLayoutWriterRef(3, "multi_g_detail_rule_overlay_00")})}};
+            optionWidgetLayoutWriterRef(3, "multi_g_detail_rule_overlay_00", 0.0f, kOptionPreviewY)})}};
 }
 
 std::vector<MenuLayoutFile> optionAssignLayoutFiles() {

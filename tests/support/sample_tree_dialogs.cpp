@@ -15,6 +15,9 @@ void addDialogFiles(SampleFiles& files) {
   measures.buttonEffects = false;
   // The dress panel's files are the dress screens' (sample_tree_menus.cpp).
   measures.dressPanel = true;
+  // The confirm window's rows right of the options' button column (to
+  // x 600), where the options' preview shows them too.
+  measures.listAt[0] = 640.0f;
   for (DialogLayoutFile& layout : dialogLayoutFiles(measures)) {
     const std::string folder = "resource/common/d2anime/";
     add(files, folder + layout.name, std::move(layout.bytes), SampleUse::kChecked,
