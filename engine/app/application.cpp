@@ -41,6 +41,7 @@
 #include "engine/online/system_services.h"
 #include "engine/online/user_service.h"
 #include "engine/online/user_service_manager.h"
+#include "engine/online/word_filter.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -230,6 +231,7 @@ Application::Application(std::int32_t seed) {
   trace("LiveStreaming");
   jux::SystemService::createInstance();
   jux::SharePlay::createInstance();
+  jux::network::WordFilter::createInstance();
   // 12-13: region and language (the store client's; 16 and above leave the
   // index), and the text-entry switches.
   if (boot && boot->region() < kRegionCount) setRegion(boot->region());
@@ -356,6 +358,7 @@ Application::~Application() {
   trace("databases");
   // 6: the system services and the user services; a save still in flight
   // ends first.
+  jux::network::WordFilter::destroyInstance();
   jux::SharePlay::destroyInstance();
   jux::SystemService::destroyInstance();
   if (jux::userservice::UserService* users = jux::userservice::UserService::getInstance()) users->onShutdown();

@@ -1,10 +1,14 @@
 #pragma once
 // WordFilter: the network word filter of online texts. This system has no
-// filter service: the instance is a stand-in that a caller creates when it
-// wants online texts checked (none exists by default, and users then go on
-// as they do without a filter). The stand-in checks a text against its own
-// list of NG words (empty until setNgWords) and answers at once; with
+// filter service: the instance is a stand-in, which the application makes
+// at start-up beside the other system services and destroys at the end, so
+// that the online name inputs have their texts checked. The stand-in checks
+// a text against its own list of NG words and answers at once; with
 // holdAnswers set it never answers, as a service that does not reply.
+// Its list is the environment's OVN_WORD_FILTER_NG_WORDS when the instance
+// is made: words separated by commas, in UTF-8 (empty words, and words that
+// are not UTF-8 of the basic plane, are left out); without it the list is
+// empty and every text passes.
 //
 // Threads: MainThread only.
 
@@ -16,9 +20,13 @@ namespace jux::network {
 
 class WordFilter {
 public:
+  static constexpr const char* kNgWordsVariable = "OVN_WORD_FILTER_NG_WORDS";
+
   // Makes the instance (tag "WordFilter", current allocator) unless one
-  // exists.
+  // exists, its NG words read from kNgWordsVariable.
   static void createInstance();
+  // The NG words of a list as kNgWordsVariable holds it (null: none).
+  static std::vector<std::u16string> parseNgWords(const char* list);
   static void destroyInstance();
   // Null while none exists.
   static WordFilter* getInstance();

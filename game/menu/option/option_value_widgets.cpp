@@ -665,15 +665,12 @@ std::int32_t OptionTextBox::input(bool sound) {
   if (!isMenuKeyTriggered(kMenuKeyDecide)) return 0;
   if (sound) playUiSound(kOptionValueWidgetsSoundSelect);
   if (NameInputWindow* window = NameInputWindow::getInstance()) {
-    // The profile's name row: no box here; the window raises its flag and
-    // the page hands over to the name page.
-    if (index_ == NameInputWindow::kPresetFlagOnly) {
-      window->openPreset(optionValueWidgetsOrEmpty(text_), NameInputWindow::kPresetFlagOnly);
-      return 0;
-    }
-    const NameInputWindow::Preset& name = NameInputWindow::kPresets[3];
-    window->open(0, optionValueWidgetsOrEmpty(text_), index_, name.maxLength);
-    waitingInput_ = 1;
+    // The row's integer is the window's preset: the rule comment's is the
+    // online one (word-checked), the password's a four-digit code. The
+    // profile's name row opens no box: the window raises its flag and the
+    // page hands over to the name page.
+    window->openPreset(optionValueWidgetsOrEmpty(text_), index_);
+    if (index_ != NameInputWindow::kPresetFlagOnly) waitingInput_ = 1;
   }
   return 0;
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/online/ime_dialog.h"
 #include "engine/online/web_api.h"
 #include "engine/online/word_filter.h"
@@ -102,6 +105,27 @@ TEST(SystemServices, EachIsMadeOnceAndAnswersItsFixedValues) {
   EXPECT_FALSE(jux::QdrCes::exists());
   EXPECT_EQ(QdrSystem::getInstance(), nullptr);
   EXPECT_EQ(jux::SharePlay::getInstance(), nullptr);
+}
+
+TEST(WordFilter, ItsListIsCommaSeparatedUtf8AndSpoiltWordsAreLeftOut) {
+  using jux::network::WordFilter;
+  struct Case {
+    const char* list;
+    std::vector<std::u16string> words;
+  } cases[] = {
+      {nullptr, {}},
+      {"", {}},
+      {"bad,,worse,", {u"bad", u"worse"}},
+      // Two- and three-byte characters.
+      {"\xC3\xA9t\xC3\xA9,\xE3\x81\x82", {u"\u00E9t\u00E9", u"\u3042"}},
+      // A cut sequence, a stray continuation byte, an overlong form, a
+      // surrogate and a four-byte character spoil only their own word.
+      {"ok,\xC3,\x80x,\xE0\x81\x81,\xED\xA0\x80,\xF0\x9F\x98\x80,end", {u"ok", u"end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list ? c.list : "(null)");
+    EXPECT_EQ(WordFilter::parseNgWords(c.list), c.words);
+  }
 }
 
 }  // namespace
