@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -27,6 +28,33 @@ std::atomic<platform::store::SteamAPICall> registeredWrite{platform::store::kInv
 std::string cloudPath(const char* name) {
   if (!name || std::strlen(name) > UserServiceWin32::kMaxFileNameLength) return {};
   return std::string(kFolder) + "/" + name;
+}
+
+// Moves the file at path (a remote name) to "<stem>-damaged-<local date and
+// time><extension>" in its folder; the new name, or empty when it could not
+// be moved.
+std::string keepAside(const std::string& path) {
+  namespace store = platform::store;
+  if (!store::FileExists(path.c_str())) return {};
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot) : std::string();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char date[32] = "unknown-date";
+  if (localtime_r(&now, &local)) std::strftime(date, sizeof(date), "%Y%m%d-%H%M%S", &local);
+  for (int copy = 1; copy < 100; ++copy) {
+    std::string name = stem + "-damaged-" + date;
+    if (copy > 1) name += "-" + std::to_string(copy);
+    name += extension;
+    if (store::FileExists(name.c_str())) continue;
+    if (store::FileRename(path.c_str(), name.c_str())) return name;
+    // The move failed for another reason than a name taken: it will again.
+    if (!store::FileExists(name.c_str())) return {};
+  }
+  return {};
 }
 
 // The worker thread object, allocated under the tag "SaveThread".
@@ -146,6 +174,7 @@ void UserServiceWin32::record(std::int32_t operation, std::int32_t size, void* b
   subtitle_.assignCStr(subtitle);
   detail_.assignCStr(detail);
   requestFlag_ = flag;
+  if (operation == kOpDelete) keptFileName_.clear();
   writeComplete_.store(0, std::memory_order_release);
   workerState_.store(kRecorded, std::memory_order_release);
 }
@@ -298,6 +327,11 @@ void UserServiceWin32::runStorage() {
       return;
     }
     case kOpDelete: {
+      if (requestFlag_ & kDeleteKeepsCopy) {
+        keptFileName_ = keepAside(path);
+        status_.store(keptFileName_.empty() ? kStatusFailure : kStatusSuccess, std::memory_order_release);
+        return;
+      }
       const bool ok = store::FileDelete(path.c_str()) || !store::FileExists(path.c_str());
       status_.store(ok ? kStatusSuccess : kStatusFailure, std::memory_order_release);
       return;

@@ -18,6 +18,10 @@
 // only when the file holds exactly size bytes and all of them were read (the
 // buffer is untouched when the file is missing or of another size). A delete
 // succeeds when the file is gone afterwards (deleted, or there was none).
+// A delete whose flag holds kDeleteKeepsCopy moves the file aside instead:
+// it becomes "<name>-damaged-YYYYMMDD-HHMMSS<extension>" (local time, "-2",
+// "-3", ... after it when that exists) beside the new one, keptFileName
+// names it, and the request fails (the file stays) when it cannot be moved.
 // The file name is used as given (never as a format), at most
 // kMaxFileNameLength characters; a longer one fails.
 //
@@ -29,6 +33,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/simple_string.h"
 
@@ -44,6 +49,8 @@ public:
   static constexpr std::int32_t kStatusUnknown = 0;
   static constexpr std::int32_t kStatusSuccess = 1;
   static constexpr std::int32_t kStatusFailure = 2;
+  // A requestDelete flag bit: keep the file under a dated name.
+  static constexpr std::uint8_t kDeleteKeepsCopy = 2;
 
   virtual ~UserService();
 
@@ -70,6 +77,9 @@ public:
   virtual std::int32_t requestDelete(std::int32_t size, void* buffer, const char* fileName, std::uint8_t flag);
   bool isDone() const { return done_.load(std::memory_order_acquire) != 0; }
   std::int32_t lastStatus() const { return status_.load(std::memory_order_acquire); }
+  // The remote name the last delete request moved its file to (empty when
+  // it did not keep one); read once isDone.
+  const std::string& keptFileName() const { return keptFileName_; }
   virtual void onShutdown();
 
   // Lockstep (deterministic frames: replays, tests), where a request must
@@ -90,6 +100,8 @@ protected:
   std::int32_t userIndex_ = -1;
   std::atomic<std::uint8_t> done_{0};
   std::atomic<std::int32_t> status_{kStatusUnknown};
+  // Written by the worker before done_ is raised.
+  std::string keptFileName_;
 };
 
 class UserServiceWin32 final : public UserService {

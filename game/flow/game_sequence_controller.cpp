@@ -41,6 +41,10 @@ GameSequenceController* sequenceControllerInstance = nullptr;
 constexpr std::int32_t kSequenceControllerCategoryFlow = 1;
 constexpr std::int32_t kSequenceControllerCategoryInfo = 2048;
 constexpr std::int32_t kCodeUnlockNotice = 220117;
+// Our own notice after the damaged-data one: where the damaged file went.
+constexpr const char* kBrokenDataKeptKey = "SYS_MENU_save_load_broken_kept";
+// The save page's "not saved" text, which a failed autosave shows too.
+constexpr const char* kSaveFailedKey = "SYS_MENU_0-2-1_dialog_mes_14";
 
 // The default master names, in the order the save data takes them.
 constexpr const char* kDefaultNameKeys[4] = {"SYS_PN_master_name_0012", "SYS_PN_master_name_0011",
@@ -324,8 +328,10 @@ bool GameSequenceController::isReady() {
           next = 1;
           break;
         case 4:
+          // The damaged file is moved aside, not lost: a second notice says so.
           key = "SYS_MENU_save_load_broken_data";
           deletePending_ = true;
+          next = 4;
           break;
         default:
           break;
@@ -351,6 +357,11 @@ bool GameSequenceController::isReady() {
     case 2:
       if (isAnyDialogOpen()) return false;
       startCheckState_ = 3;
+      return false;
+    case 4:
+      if (isAnyDialogOpen()) return false;
+      if (!sequenceControllerTextOf(kBrokenDataKeptKey).empty()) showStartDialog(ovn::crc32String(kBrokenDataKeptKey));
+      startCheckState_ = 2;
       return false;
     default:
       nextInfo_.setNextCode(0);
@@ -419,6 +430,13 @@ void GameSequenceController::onUnitLaunched(ovn::SequenceTask* task) {
 // ---- While a scene runs: saves, loads, resets -----------------------------------------
 
 void GameSequenceController::updateUnit(float, ovn::SequenceTask* task) {
+  if (saveFailedNoticePending_ && startCheckState_ == 3 && !isAnyDialogOpen()) {
+    saveFailedNoticePending_ = false;
+    if (!sequenceControllerTextOf(kSaveFailedKey).empty()) {
+      echoStep("save data: the save failed; notice shown");
+      showStartDialog(ovn::crc32String(kSaveFailedKey));
+    }
+  }
   if (!saveLoadProcess_ || saveLoadProcess_->isBusy()) return;
   if (applyPendingSaveLoad(asScene(task))) return;
   if (deletePending_) {
@@ -458,6 +476,8 @@ bool GameSequenceController::applyPendingSaveLoad(GameSequenceBase* scene) {
       saveLoadProcess_->stampSlot(saveSlot_);
     }
     saveLoadProcess_->requestSave();
+    // The save page answers its own slot saves; the others are the game's.
+    gameSaveRunning_ = saveSlot_ < 0;
     if (scene) {
       if (saveSlot_ < 0) {
         giveUserData(*scene);
@@ -594,11 +614,18 @@ void GameSequenceController::onMessage(const message::messageData& message) {
       uploadRequested_ = false;
       break;
     }
-    case SaveLoadProcess::kCodeRequestFinished:
+    case SaveLoadProcess::kCodeRequestFinished: {
       // The outcome of a save (or an upload) as the output shows it: 1 the
       // file was written, 0 it was not.
-      echoStep("save data: save result %d", data.bools.size() > 0 && data.bools.at(0) != 0 ? 1 : 0);
+      const bool saved = data.bools.size() > 0 && data.bools.at(0) != 0;
+      echoStep("save data: save result %d", saved ? 1 : 0);
+      // A save the game made by itself that failed is told to the player
+      // (the file stays the last good one); updateUnit shows it once no
+      // other dialog is open.
+      if (!saved && gameSaveRunning_) saveFailedNoticePending_ = true;
+      gameSaveRunning_ = false;
       break;
+    }
     case kCodeUpload:
       savePending_ = true;
       uploadArgument_ = data.bools.at(0);

@@ -194,7 +194,8 @@ public:
   // The current record of the save process; null without one.
   UserSlotData* currentRecord() const;
 
-  // 0 -> (1 ->) (2 ->) 3 once at start-up.
+  // 0 -> (1 | 4 ->) (2 ->) 3 once at start-up (4: the damaged save's
+  // second notice).
   std::int32_t startCheckState() const { return startCheckState_; }
   // 1 -> (2 ->) 3 -> 4 -> 5 after a scene's end; 0 while a scene runs.
   std::int32_t endState() const { return endState_; }
@@ -236,6 +237,10 @@ private:
   bool uploadRequested_ = false;
   std::uint8_t uploadArgument_ = 0;
   bool savePending_ = false;
+  // A save of the game's own (not the save page's slot save) is running /
+  // failed and its notice waits for the dialogs to be free.
+  bool gameSaveRunning_ = false;
+  bool saveFailedNoticePending_ = false;
   std::int32_t loadSlot_ = -1;
   std::int32_t exitCodeAfterLoad_ = 0;
   bool downloadRequested_ = false;

@@ -1,5 +1,7 @@
 #include "game/save/save_process.h"
 
+#include <cstdio>
+
 #include "engine/app/message/message_system.h"
 #include "engine/online/user_service.h"
 #include "game/save/save_load_process.h"
@@ -57,7 +59,7 @@ std::int32_t SaveDataProcess::checkResult(const VaskUserData& buffer) const {
   const UserService* service = UserService::getInstance();
   if (!service || service->lastStatus() != UserService::kStatusSuccess) return kResultServiceFailed;
   // A file of another magic is not a save, whatever its checksum says.
-  if (!buffer.isChecksumValid() || !buffer.hasMagic()) return kResultBadChecksum;
+  if (!buffer.isIntact() || !buffer.hasMagic()) return kResultBadChecksum;
   if (!buffer.isVersion(VaskUserData::currentVersion())) return kResultOtherVersion;
   return kResultSuccess;
 }
@@ -192,7 +194,16 @@ void DeleteProcess::request(VaskUserData& buffer, const char* fileName, const ch
   buffer.resetAll();
   buffer.finalize();
   if (UserService* service = UserService::getInstance()) {
-    service->requestDelete(kImageBytes, buffer.bytes(), fileName, 1);
+    service->requestDelete(kImageBytes, buffer.bytes(), fileName, 1 | UserService::kDeleteKeepsCopy);
+  }
+}
+
+void DeleteProcess::onResult(std::int32_t result, VaskUserData&) {
+  const UserService* service = UserService::getInstance();
+  if (result == kResultSuccess && service && !service->keptFileName().empty()) {
+    std::fprintf(stderr, "SaveNotice: the damaged save data is kept as %s\n", service->keptFileName().c_str());
+  } else {
+    std::fprintf(stderr, "SaveNotice: the damaged save data could not be moved aside; it stays as it is\n");
   }
 }
 

@@ -124,8 +124,11 @@ public:
   void apply(VaskUserData& target, const VaskUserData& buffer) override;
 
 protected:
+  // The damaged file is moved aside under a dated name, not removed.
   void request(VaskUserData& buffer, const char* fileName, const char* title, const char* subtitle,
                const char* detail) override;
+  // Says on standard error where the damaged file was kept.
+  void onResult(std::int32_t result, VaskUserData& buffer) override;
 
 private:
   explicit DeleteProcess(SaveLoadProcess* parent);

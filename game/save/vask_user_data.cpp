@@ -89,9 +89,17 @@ bool VaskUserData::hasMagic() const { return std::memcmp(magic_, "vaskSD\0\0", s
 
 std::uint32_t VaskUserData::computeChecksum() const { return ovn::crc32Buffer(bytes(), kChecksumOffset); }
 
+bool VaskUserData::isIntact() const {
+  for (const std::uint8_t byte : tailPadding_) {
+    if (byte != 0) return false;
+  }
+  return isChecksumValid();
+}
+
 void VaskUserData::finalize() {
   version_ = kCurrentVersion;
   std::memset(reserved_, 0, sizeof(reserved_));
+  std::memset(tailPadding_, 0, sizeof(tailPadding_));
   writeTimeStamp(timeStamp_);
   checksum_ = computeChecksum();
 }

@@ -79,11 +79,15 @@ public:
   // The CRC-32 (the name ids' CRC) of every byte before the checksum.
   std::uint32_t computeChecksum() const;
   bool isChecksumValid() const { return computeChecksum() == checksum_; }
+  // A whole save: its checksum verifies and the four bytes after it, which
+  // every writer leaves zero, are zero, so that no byte of the file can
+  // change unseen.
+  bool isIntact() const;
   // True when the first 8 bytes are "vaskSD" and two zero bytes: a file of
   // another kind may carry a checksum of its own that verifies.
   bool hasMagic() const;
   // Ready for writing: version 2 (bytes 9 to 11 zero), the time stamp, the
-  // checksum.
+  // checksum, the tail zero.
   void finalize();
 
   // The image's bytes (kImageSize of them).
@@ -101,8 +105,8 @@ private:
   UserOptions options_;
   SaveTimeStamp timeStamp_;
   std::uint32_t checksum_;
-  // Outside the checksum; no meaning.
-  [[maybe_unused]] std::uint8_t tailPadding_[4] = {};
+  // Outside the checksum; zero in every file written (isIntact).
+  std::uint8_t tailPadding_[4] = {};
 };
 
 static_assert(sizeof(VaskUserData) == VaskUserData::kImageSize);

@@ -333,6 +333,24 @@ bool FileDelete(const char* name) {
   return true;
 }
 
+bool FileRename(const char* from, const char* to) {
+  if (!isRemoteStorageAvailable()) return false;
+  const std::string source = remotePath(from);
+  const std::string target = remotePath(to);
+  if (source.empty() || target.empty() || source == target) return false;
+  struct stat info;
+  if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // A kept file is never replaced: link fails where the target exists.
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  if (::unlink(source.c_str()) != 0) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  syncFolder(folderOf(target));
+  if (folderOf(target) != folderOf(source)) syncFolder(folderOf(source));
+  return true;
+}
+
 void removeStaleTemporaries() {
   const std::string folder = userFolder();
   if (!folder.empty()) removeTemporariesIn(folder, 0);

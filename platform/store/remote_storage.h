@@ -75,6 +75,10 @@ std::int32_t GetFileSize(const char* name);
 std::int32_t FileRead(const char* name, void* data, std::int32_t size);
 // True when the file existed and is gone.
 bool FileDelete(const char* name);
+// Moves the user's file from to the name to (same folder or another of the
+// user's); false when from is not a regular file, to exists already, either
+// name names no file, or the move fails (from is then as it was).
+bool FileRename(const char* from, const char* to);
 // Removes every ".*.tmp" file a killed write left in the user's folders.
 void removeStaleTemporaries();
 

@@ -244,6 +244,59 @@ TEST_F(VaskProgram, SecondRunLoadsTheSaveTheFirstRunWrote) {
   EXPECT_EQ(code, 0);
 }
 
+// A save with one changed bit anywhere (here its very last byte, outside the
+// checksum's range) is found damaged; the player is told, and once the two
+// notices are answered the damaged file is kept beside the fresh save under
+// a dated name (standard error names it).
+TEST_F(VaskProgram, ADamagedSaveIsKeptBesideTheNewOne) {
+  const std::string folder = dir_.join("user/" + std::to_string(platform::store::kDefaultUserId) + "/savedata");
+  const std::string saveFile = folder + "/VASKSAVEDATA.bin";
+  {
+    ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForOutput("save data: save result 1", 60s)) << "the first run saved nothing";
+    ASSERT_TRUE(game.signal(SIGINT));
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(10s, &code));
+  }
+  std::string bytes;
+  {
+    std::ifstream in(saveFile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(bytes.size(), 2001680u);
+  bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+  {
+    std::ofstream out(saveFile, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the run over the damaged save did not reach its title";
+  EXPECT_TRUE(hasLine(game.output(), "save data: load result 4"));
+  ASSERT_TRUE(hasLine(game.output(), "save data: save result 1") || game.waitForOutput("save data: save result 1", 30s))
+      << "no fresh save was written";
+  ASSERT_TRUE(game.signal(SIGINT));
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(10s, &code));
+  EXPECT_EQ(code, 0);
+  std::string kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("VASKSAVEDATA-damaged-", 0) == 0) kept = entry.path().string();
+  }
+  ASSERT_FALSE(kept.empty()) << "no damaged copy beside the save";
+  std::ifstream in(kept, std::ios::binary);
+  const std::string copy{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(copy == bytes) << "the kept copy is not the damaged file";
+  EXPECT_EQ(std::filesystem::file_size(saveFile), 2001680u);
+  bool named = false;
+  for (const ChildProcess::Line& line : game.errors()) {
+    named = named || line.text.find("SaveNotice: the damaged save data is kept as savedata/VASKSAVEDATA-damaged-") == 0;
+  }
+  EXPECT_TRUE(named);
+}
+
 // A replay is read before anything starts: a bad one ends the program with
 // exit code 2 and a line naming the file and the fault; a good one plays.
 TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {

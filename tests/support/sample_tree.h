@@ -608,8 +608,10 @@ inline constexpr StartupText kStartupTexts[] = {
      u"No save data was found.\nA new file will be made."},
     {"SYS_MENU_save_load_boot2", u"The game saves <color/red>here</color>.", u"The game saves here."},
     {"SYS_MENU_save_load_unknown_error", u"The save data could not be read.", u"The save data could not be read."},
-    {"SYS_MENU_save_load_broken_data", u"The save data is damaged<wait_return> and will be deleted.",
-     u"The save data is damaged and will be deleted."},
+    {"SYS_MENU_save_load_broken_data", u"The save data is damaged<wait_return> and will be replaced by a new file.",
+     u"The save data is damaged and will be replaced by a new file."},
+    {"SYS_MENU_save_load_broken_kept", u"A copy of the damaged data is kept beside the new save data.",
+     u"A copy of the damaged data is kept beside the new save data."},
     // The encyclopedia entries' terms and texts (the loading screen's tips).
     {"ENCY_TERM_0", u"Soul swords", u"Soul swords"},
     {"ENCY_TEXT_0", u"A blade that remembers every hand.", u"A blade that remembers every hand."},

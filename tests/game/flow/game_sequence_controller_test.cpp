@@ -125,21 +125,67 @@ TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneR
   EXPECT_EQ(getGameMode(), kGameModeTitle);
 }
 
-TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticeAndIsDeleted) {
+// A damaged save is replaced by a fresh one, but never lost: the damaged
+// file is moved aside under a dated name, and a second notice says so.
+TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticesAndIsKeptBesideTheNewSave) {
   saveFile(4, PlayTime{3, 0, 0.0f});
+  std::vector<std::uint8_t> damaged(VaskUserData::kImageSize);
+  ASSERT_EQ(platform::store::FileRead(kSaveFilePath, damaged.data(), VaskUserData::kImageSize),
+            static_cast<std::int32_t>(VaskUserData::kImageSize));
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
   controller_ = GameSequenceController::createInstance(&root_);
   ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_broken_data"));
   EXPECT_TRUE(controller_->isDeletePending());
   closeDialog(true, 0);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0) || controller_->isActive(); }));
+  if (isDialogOpen(0)) {
+    EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_broken_kept"));
+    closeDialog(true, 0);
+  }
   ASSERT_TRUE(runUntil([&] { return controller_->isActive(); }));
   ASSERT_TRUE(runToTitle());
   ASSERT_TRUE(runUntil([&] { return saveIdle() && !controller_->isDeletePending(); }));
-  // The file was replaced by a fresh image.
+  // The file was replaced by a fresh image...
   VaskUserData file;
   ASSERT_TRUE(readSaveFile(file));
   EXPECT_EQ(file.currentSlot().playTime().hours, 0);
+  // ...and the damaged one is beside it, byte for byte.
+  const std::string& kept = jux::userservice::UserService::getInstance()->keptFileName();
+  ASSERT_EQ(kept.rfind("savedata/VASKSAVEDATA-damaged-", 0), 0u) << kept;
+  EXPECT_EQ(kept.substr(kept.size() - 4), ".bin");
+  std::vector<std::uint8_t> copy(VaskUserData::kImageSize);
+  ASSERT_EQ(platform::store::FileRead(kept.c_str(), copy.data(), VaskUserData::kImageSize),
+            static_cast<std::int32_t>(VaskUserData::kImageSize));
+  EXPECT_EQ(copy, damaged);
+}
+
+// A save the game makes by itself that fails tells the player (the save
+// page's "not saved" text); a slot save from the save page is its own to
+// answer.
+TEST_F(GameSequenceControllerTest, AFailedSaveOfTheGamesOwnShowsTheFailureNotice) {
+  saveFile(1);
+  CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  ASSERT_TRUE(runUntil([&] { return saveIdle(); }));
+  platform::store::setFailWrite(true);
+  requestSaveSlot(5);
+  ASSERT_TRUE(runUntil([&] { return saveIdle() && std::count(steps.begin(), steps.end(), "save data: save result 0") == 1; }));
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_FALSE(isDialogOpen(0));
+
+  requestSaveSlot(-1);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_0-2-1_dialog_mes_14"));
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "save data: the save failed; notice shown"), 1);
+  closeDialog(true, 0);
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_FALSE(isDialogOpen(0));
+  // The file is the last good one.
+  platform::store::setFailWrite(false);
+  VaskUserData file;
+  EXPECT_TRUE(readSaveFile(file));
 }
 
 TEST_F(GameSequenceControllerTest, GoodLoadStartsTheLaunchSilently) {

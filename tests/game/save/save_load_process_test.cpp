@@ -110,8 +110,10 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
          std::memcpy(image.bytes() + VaskUserData::kChecksumOffset, &crc, 4);
        },
        VaskUserData::kImageSize, 4},
+      // The last word is outside the checksum, but every writer leaves it
+      // zero: a change there is damage too.
       {"tail padding changed", true, true, [](VaskUserData& image) { image.bytes()[VaskUserData::kImageSize - 1] = 7; },
-       VaskUserData::kImageSize, 1},
+       VaskUserData::kImageSize, 4},
       {"1,000 bytes", true, true, [](VaskUserData&) {}, 1000, 4},
       {"empty", true, true, [](VaskUserData&) {}, 0, 4},
   };

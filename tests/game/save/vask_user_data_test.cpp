@@ -39,17 +39,26 @@ TEST(VaskUserData, FinalisedHeaderAndChecksum) {
   EXPECT_TRUE(image->isChecksumValid());
 
   // Every byte before the checksum counts (the padding after the current
-  // slot too); the last padding word does not.
+  // slot too); the last padding word is outside the checksum, but a save
+  // whose last word is not zero is not whole.
   for (std::uint32_t at : {0u, 8u, 11u, 12u, 180419u, 1804091u, 1804092u, 1984500u, 1984503u, 1984504u, 2001655u,
                            2001656u, 2001671u}) {
     image->bytes()[at] ^= 0x40;
     EXPECT_FALSE(image->isChecksumValid()) << at;
+    EXPECT_FALSE(image->isIntact()) << at;
     image->bytes()[at] ^= 0x40;
   }
+  EXPECT_TRUE(image->isIntact());
   for (std::uint32_t at = 2001676; at < VaskUserData::kImageSize; ++at) {
-    image->bytes()[at] ^= 0x40;
+    image->bytes()[at] ^= 0x01;
     EXPECT_TRUE(image->isChecksumValid()) << at;
+    EXPECT_FALSE(image->isIntact()) << at;
+    image->bytes()[at] ^= 0x01;
   }
+  // finalize leaves the tail zero whatever it held.
+  image->bytes()[VaskUserData::kImageSize - 1] = 0xFF;
+  image->finalize();
+  EXPECT_TRUE(image->isIntact());
 }
 
 // Every byte of a fresh image is the constructor's: made over any bytes,
