@@ -142,6 +142,27 @@ TEST_F(RemoteStorage, FailuresKeepTheOldFile) {
   EXPECT_FALSE(FileDelete("folder"));
 }
 
+// A move keeps the bytes under the new name and never replaces a file.
+TEST_F(RemoteStorage, RenameMovesAFileButNeverOverAnother) {
+  const std::vector<std::uint8_t> first = pattern(300, 4);
+  const std::vector<std::uint8_t> second = pattern(200, 5);
+  ASSERT_EQ(write("savedata/a.bin", first), kResultOK);
+  ASSERT_EQ(write("savedata/b.bin", second), kResultOK);
+  EXPECT_FALSE(FileRename("savedata/a.bin", "savedata/b.bin"));
+  EXPECT_EQ(read("savedata/a.bin"), first);
+  EXPECT_EQ(read("savedata/b.bin"), second);
+  EXPECT_TRUE(FileRename("savedata/a.bin", "savedata/a-kept.bin"));
+  EXPECT_FALSE(FileExists("savedata/a.bin"));
+  EXPECT_EQ(read("savedata/a-kept.bin"), first);
+  // No source, a name outside the folder, the same name: nothing moves.
+  EXPECT_FALSE(FileRename("savedata/a.bin", "savedata/c.bin"));
+  EXPECT_FALSE(FileRename("savedata/b.bin", "../b.bin"));
+  EXPECT_FALSE(FileRename("savedata/b.bin", "savedata/b.bin"));
+  EXPECT_FALSE(FileRename(nullptr, "savedata/c.bin"));
+  EXPECT_EQ(read("savedata/b.bin"), second);
+  EXPECT_FALSE(FileExists("savedata/c.bin"));
+}
+
 TEST_F(RemoteStorage, CompletionsCanBeDropped) {
   setDropWriteCompletions(true);
   EXPECT_EQ(write("f", pattern(10, 0)), 0);
