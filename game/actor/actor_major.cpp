@@ -8,6 +8,7 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
+#include "game/database/hero_db.h"
 #include "game/net/net_task.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/pause_task.h"
@@ -464,10 +465,16 @@ void ActorMajor::stepSpin(float dt) {
 // ---- Damage record helpers -------------------------------------------------------------------------
 
 float ActorMajor::getAttackBonus() const {
-  constexpr float kCap = 2.0f;
-  const float bonus = getExtraAttackBonus();
-  if (!(bonus > 0.0f)) return 0.0f;
-  return bonus < kCap ? bonus : kCap;
+  // The hero table holds the caps, offline and online; 2 without it.
+  constexpr std::int32_t kOfflineCapRow = 53;
+  constexpr std::int32_t kOnlineCapRow = 54;
+  const HeroDB* db = HeroDB::getInstance();
+  const float cap = db ? db->heroTableInt(NetTask::isOnlineActive() ? kOnlineCapRow : kOfflineCapRow) : 2.0f;
+  // The block's query only reads; the accessor is not const for its writers.
+  const StatusEffectBlock* block = const_cast<ActorMajor*>(this)->getStatusEffectBlock();
+  float bonus = (block ? block->attackBonus() : 0.0f) + getExtraAttackBonus();
+  if (bonus > cap) bonus = cap;
+  return bonus > 0.0f ? bonus : 0.0f;
 }
 
 bool ActorMajor::protectFromLethalDamage(const ActorBase* attacker, float& damage) {

@@ -322,9 +322,10 @@ public:
   // The float spin about the roll.
   void startSpin();
   void stepSpin(float dt);
-  // The bonus attack starts and shots add to their sizes: the extra bonus,
-  // never below 0, capped at 2 (the status-effect block's share and the
-  // hero table's caps join with those parts).
+  // The bonus attack starts and shots add to their sizes: the
+  // status-effect block's bonus plus the extra bonus, capped by the hero
+  // table's cap for offline or online play (2 without the table), never
+  // below 0.
   float getAttackBonus() const;
   // Lowers damage so that the hit leaves one hit point, when the actor is
   // protected from attacker: never online, without an attacker or against

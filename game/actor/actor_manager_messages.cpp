@@ -278,9 +278,9 @@ void ActorManager::onMessage(const messageData& m) {
     case 180064:
     case 180065:
     case 180082:
-      // The player's hero takes the gauge settings itself (its rates live
-      // in its player work, above the actors); the setting word and the
-      // status's value entries are left alone.
+      // The heroes take these themselves: the player's hero its gauge
+      // settings (its rates live in its player work, above the actors),
+      // the hero the message names its rampage level.
       break;
     case 180012:
       appearHeroInArea(m);

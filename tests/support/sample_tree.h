@@ -178,6 +178,10 @@ inline constexpr float kHeroAttackPower = 40.0f;
 // opponent within this many degrees of its facing and this far away.
 inline constexpr float kHeroAimAngle = 90.0f;
 inline constexpr float kHeroAimRange = 5.0f;
+// The most the heroes' attack bonus widens their attacks and shots by,
+// offline and online (the hero table's rows 53 and 54).
+inline constexpr float kHeroAttackBonusCap = 1.5f;
+inline constexpr float kHeroAttackBonusCapOnline = 1.0f;
 inline constexpr std::int32_t kBondLevels = 30;
 inline constexpr std::int32_t kBondPointsPerLevel = 100;
 inline constexpr std::int32_t kSharedAiRows = 10;

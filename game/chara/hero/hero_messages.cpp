@@ -59,6 +59,7 @@ constexpr std::int32_t kDriveDecreaseRate = 180063;
 constexpr std::int32_t kFillSpecial = 180064;
 constexpr std::int32_t kFillDrive = 180065;
 constexpr std::int32_t kMimicBlock = 180076;
+constexpr std::int32_t kRampageLevel = 180082;
 constexpr std::int32_t kMimicUnblock = 180077;
 constexpr std::int32_t kFollowTargetsOn = 180078;
 constexpr std::int32_t kFollowTargetsOff = 180079;
@@ -245,6 +246,13 @@ void Hero::receiveMessage(const message::messageData& message) {
     case kMimicUnblock:
       flags5_ &= ~kMimicChoiceBlocked;
       return;
+    case kRampageLevel: {
+      // The level travels unsigned: a large one is the highest.
+      if (!isAddressedBy(data.intsA.at(0))) return;
+      const auto level = static_cast<std::uint32_t>(data.intsA.at(1));
+      setStrengthRank(level > 3u ? 3 : static_cast<std::int32_t>(level));
+      return;
+    }
     case kFollowTargetsOn:
       if (isAddressedBy(data.intsA.at(0))) flags5_ |= kFollowTargets;
       return;

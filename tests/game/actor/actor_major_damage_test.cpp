@@ -56,6 +56,7 @@ public:
   void registerStates() override { ActorMajor::registerStates(); }
   CharaStatus* getStatus() override { return &status; }
   StatusEffectBlock* getStatusEffectBlock() override { return block; }
+  float getExtraAttackBonus() const override { return extraBonus; }
   void onDamage(const HitInfo& hit, HitResult& /*result*/) override { hits.push_back(hit); }
   void setClassBits(std::uint32_t bits) { classBits_ = bits; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
@@ -67,7 +68,16 @@ public:
   using ActorMajor::timeFactor_;
   CharaStatus status{this};
   StatusEffectBlock* block = nullptr;
+  float extraBonus = 0.0f;
   std::vector<HitInfo> hits;
+};
+
+// A block whose running slots add a fixed attack bonus.
+class BonusBlock final : public StatusEffectBlock {
+public:
+  BonusBlock() : StatusEffectBlock(nullptr, nullptr, nullptr) {}
+  float attackBonus() const override { return bonus; }
+  float bonus = 0.0f;
 };
 
 // The reaction rows of the tests: id 1 a full cone, 2 no cone, 3 a cone of
@@ -368,6 +378,27 @@ TEST_F(ActorMajorDamageTest, SpawnValuesTheBlocksStepAndTheSharedFakeFloatState)
 
 namespace vask {
 namespace {
+
+// The attack bonus sums the block's share and the actor's own, within 0 and
+// the cap (2 without the hero table).
+TEST_F(ActorMajorDamageTest, TheAttackBonusAddsTheBlocksShareWithinItsCap) {
+  DamageMajor* actor = major();
+  BonusBlock block;
+  struct Case {
+    bool withBlock;
+    float blockBonus;
+    float extra;
+    float expected;
+  };
+  for (const Case& c : {Case{false, 0.0f, 0.0f, 0.0f}, Case{true, 0.75f, 0.0f, 0.75f}, Case{true, 0.5f, 0.25f, 0.75f},
+                        Case{true, 1.5f, 1.0f, 2.0f}, Case{true, -1.0f, 0.5f, 0.0f}, Case{false, 0.0f, 0.5f, 0.5f}}) {
+    block.bonus = c.blockBonus;
+    actor->block = c.withBlock ? &block : nullptr;
+    actor->extraBonus = c.extra;
+    EXPECT_FLOAT_EQ(actor->getAttackBonus(), c.expected) << c.blockBonus << " + " << c.extra;
+  }
+  actor->block = nullptr;
+}
 
 TEST_F(ActorMajorDamageTest, HeroesAndNamedUnitsReportTheirMarkers) {
   message::MessageSystem* system = message::MessageSystem::create(root_);

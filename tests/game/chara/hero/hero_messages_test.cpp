@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/app/message/message_system.h"
 #include "game/chara/control/controller_base.h"
@@ -67,6 +68,19 @@ TEST_F(HeroMessagesTest, AMessageNamingAnotherHeroChangesNothing) {
   EXPECT_EQ(hero_->getPosition().x, start.x);
   EXPECT_FALSE(hero_->hasSavedPosition());
   EXPECT_TRUE(other_->hasSavedPosition());
+}
+
+// 180082 gives the hero it names its rampage level, clamped to 0 to 3 (an
+// unsigned level beyond the range is the highest).
+TEST_F(HeroMessagesTest, TheRampageLevelGoesToTheNamedHeroWithinItsRange) {
+  for (const auto& [level, expected] : {std::pair{2, 2}, std::pair{7, 3}, std::pair{-1, 3}, std::pair{0, 0}}) {
+    appendData data = forHero(hero_);
+    data.pushInt(level);
+    send(180082, data);
+    EXPECT_EQ(hero_->getStrengthRank(), expected) << level;
+    EXPECT_EQ(hero_->effectiveStrengthRank(), expected) << level;
+  }
+  EXPECT_EQ(other_->getStrengthRank(), 0);
 }
 
 // A read past a list gives 0: 180112 without a byte clears the flag, 180020
