@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -186,30 +187,56 @@ std::uint32_t OutlineFont::pendingCount() const {
   return pending_.count();
 }
 
+OutlineFont::PendingGlyph OutlineFont::pendingGlyph(std::uint32_t index) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (index >= pending_.count()) return PendingGlyph{};
+  PendingGlyph copy = pending_[index];
+  copy.bitmap = nullptr;
+  return copy;
+}
+
 std::int32_t OutlineFont::allocateCell(GlyphRecord& glyph, std::uint32_t h, bool resident) {
   if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
+  const std::uint32_t step = h + h / 3;
+  const std::uint32_t need = glyph.height > step ? glyph.height : step;
+  // A glyph no page can hold would end on the next one or past the page's
+  // edge.
+  if (glyph.width + 2u > atlasSize_ || need > atlasSize_) return kNoBitmap;
   std::uint32_t x = cursorX_;
   std::uint32_t y = cursorY_;
   cursorX_ += glyph.width + 2u;
+  bool newPage = false;
   if (cursorX_ > atlasSize_) {
     cursorX_ = glyph.width + 2u;
-    const std::uint32_t step = h + h / 3;
-    cursorY_ += step;
+    // The row left behind is as tall as its tallest glyph.
+    cursorY_ += rowHeight_ > step ? rowHeight_ : step;
+    rowHeight_ = 0;
     x = 0;
     y = cursorY_;
-    if (cursorY_ + step > atlasSize_) {
-      ++page_;
-      if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
-      cursorY_ = 0;
-      y = 0;
-    }
+    newPage = cursorY_ + step > atlasSize_;
   }
+  // A glyph taller than the row's step grows its row, which must still end
+  // on the page.
+  if (!newPage && y + need > atlasSize_) {
+    newPage = true;
+    cursorX_ = glyph.width + 2u;
+    x = 0;
+  }
+  if (newPage) {
+    ++page_;
+    if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
+    cursorY_ = 0;
+    rowHeight_ = 0;
+    y = 0;
+  }
+  if (need > rowHeight_) rowHeight_ = need;
   glyph.x = static_cast<std::uint16_t>(x);
   glyph.y = static_cast<std::uint16_t>(y);
   if (resident) {
     residentX_ = cursorX_;
     residentY_ = cursorY_;
     residentPage_ = page_;
+    residentRowHeight_ = rowHeight_;
   }
   return kDone;
 }
@@ -237,8 +264,16 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
   const float advance = slot->metrics.horiAdvance / 64.0f;
   GlyphRecord record;
   record.code = code;
-  record.width = static_cast<std::uint16_t>(std::ceil(metricWidth + 0.5f));
-  record.height = static_cast<std::uint16_t>(std::ceil(metricHeight + 0.5f));
+  // The record's rectangle is what draws sample from the page: it covers the
+  // whole bitmap, which may be a pixel wider or taller than the metrics say.
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const std::uint32_t width = bitmap.width;
+  const std::uint32_t rows = bitmap.rows;
+  const float boxWidth = std::max(std::ceil(metricWidth + 0.5f), static_cast<float>(width));
+  const float boxHeight = std::max(std::ceil(metricHeight + 0.5f), static_cast<float>(rows));
+  if (!(boxWidth <= 0xFFFDu && boxHeight <= 0xFFFFu)) return kNoBitmap;
+  record.width = static_cast<std::uint16_t>(boxWidth);
+  record.height = static_cast<std::uint16_t>(boxHeight);
   record.bearing = floatToHalf(bearingX);
   record.advanceWidth = floatToHalf(metricWidth);
   record.rightBearing = floatToHalf(advance - bearingX - metricWidth);
@@ -262,9 +297,6 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
   glyph.code = code;
 
   // Rasterize the coverage.
-  const FT_Bitmap& bitmap = slot->bitmap;
-  const std::uint32_t width = bitmap.width;
-  const std::uint32_t rows = bitmap.rows;
   if (width == 0 || rows == 0 || !bitmap.buffer) return kNoBitmap;
   auto* coverage = static_cast<std::uint8_t*>(
       memory::allocateFrom(std::uint64_t{width} * rows, "FontInfoBitmap", memory::getCurrentAllocator()));
@@ -306,11 +338,17 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
   }
   glyph.texture = texture;
 
-  // Baseline at 7/8 of the cell.
+  // Baseline at 7/8 of the cell: yOffset places the ink on the line (ink
+  // rising above the cell's top gives a negative one). In the page the
+  // bitmap moves by the same offset, but no further than its cell's top or
+  // bottom: a tall glyph's ink would reach into the row above or below.
   const std::int32_t offset = static_cast<std::int32_t>(cellHeight) - glyph.top;
-  record.yOffset = static_cast<std::uint16_t>(offset);
-  record.y = static_cast<std::uint16_t>(record.y + offset);
-  glyph.y = static_cast<std::uint16_t>(glyph.y + offset);
+  const std::int32_t step = static_cast<std::int32_t>(cellHeight + cellHeight / 3);
+  const std::int32_t room = std::max(step, static_cast<std::int32_t>(record.height)) - record.height;
+  const std::int32_t placed = std::clamp(offset, 0, room);
+  record.yOffset = static_cast<std::uint16_t>(static_cast<std::int16_t>(offset));
+  record.y = static_cast<std::uint16_t>(record.y + placed);
+  glyph.y = static_cast<std::uint16_t>(glyph.y + placed);
 
   // Insert in code order; a record of an equal code goes after those there.
   GlyphSet& set = pack.sets[page];
@@ -440,7 +478,9 @@ bool OutlineFont::clearPage(std::uint32_t page) {
     sortKey_ -= 1.0f;
   }
   x = 0.0f;
-  y = static_cast<float>(residentY_ + static_cast<std::uint32_t>(pixelSize_ > 0 ? pixelSize_ : 0));
+  // Below the resident row: as tall as its tallest glyph, which the
+  // cells' ink never passes.
+  y = static_cast<float>(residentY_ + residentRowHeight_);
   w = size;
   h = size - y;
   if (h > 0.0f) {
@@ -454,6 +494,7 @@ bool OutlineFont::reset() {
   cursorX_ = residentX_;
   cursorY_ = residentY_;
   page_ = residentPage_;
+  rowHeight_ = residentRowHeight_;
   bool queued = true;
   for (std::uint32_t page = residentPage_; page < static_cast<std::uint32_t>(pageCount_); ++page) {
     if (!clearPage(page)) queued = false;

@@ -8,8 +8,10 @@
 // for good; later (dynamic) glyphs are dropped together by a reset, asked
 // for when an atlas runs full or by Font::requestOutlineCache.
 //
-// Packing: shelves of cell height h stepping h + h / 3, a 2-pixel gap after
-// each glyph; the glyph sits with its baseline at 7/8 of the cell.
+// Packing: shelves of cell height h stepping h + h / 3 (a row holding a
+// taller bitmap is as tall as it), a 2-pixel gap after each glyph; the glyph
+// is drawn with its baseline at 7/8 of the cell, while its bitmap stays
+// inside its cell on the page.
 //
 // Rendered glyphs reach their page on the render thread: the draw step
 // queues, into the outline-font layer (LayerManager::kOutlineFont), a
@@ -126,8 +128,9 @@ public:
   // Renders code and stores its record in the set of the current page of
   // pack. The caller holds the font manager's outline lock.
   std::int32_t addCharacter(char16_t code, FontPack& pack, bool resident);
-  // Shelf packing of glyph (its width) at cell height h: writes its x and y.
-  // kDone or kAtlasFull.
+  // Shelf packing of glyph (its width and height) at cell height h: writes
+  // the top left of its cell, which spans width + 2 by the row's height.
+  // kDone, kAtlasFull, or kNoBitmap for a glyph wider or taller than a page.
   std::int32_t allocateCell(GlyphRecord& glyph, std::uint32_t h, bool resident);
 
   // Page index, or null from the page count on.
@@ -189,7 +192,13 @@ public:
     cursorX_ = x;
     cursorY_ = y;
     page_ = page;
+    rowHeight_ = 0;
   }
+  // Height of the row at the cursor so far (0 before its first glyph).
+  std::uint32_t rowHeight() const { return rowHeight_; }
+  // A copy of pending glyph index (its bitmap pointer null), or an empty
+  // glyph past the list's end.
+  PendingGlyph pendingGlyph(std::uint32_t index) const;
 
 private:
   // Results of setRenderTarget.
@@ -215,6 +224,7 @@ private:
   Texture pages_[kMaxPages];
   std::uint32_t cursorX_ = 0, cursorY_ = 0, page_ = 0;
   std::uint32_t residentX_ = 0, residentY_ = 0, residentPage_ = 0;
+  std::uint32_t rowHeight_ = 0, residentRowHeight_ = 0;
   std::int32_t fontId_ = 0;
   std::int32_t pageCount_ = 0;
   std::int32_t pixelSize_ = 0;

@@ -142,7 +142,7 @@ protected:
     if (ownsLoader_) Loader::create();
     Font::create();
     font_ = Font::getInstance();
-    const std::string rows = "h\r\nFont,0,main,1,DejaVuSans.ttf\r\nOutlineFontOption,0,24,256,2,0\r\n";
+    const std::string rows = "h\r\nFont,0,main,1,DejaVuSans.ttf\r\nOutlineFontOption,0,24," + std::string(pages()) + ",0\r\n";
     font_->loadFonts(rows.data(), static_cast<std::uint32_t>(rows.size()));
     outline_ = font_->getOutlineFont(0);
     ASSERT_NE(outline_, nullptr);
@@ -154,6 +154,8 @@ protected:
     platform::file::clearMemoryFiles();
     DrawTest::TearDown();
   }
+  // Atlas size and page count of the face's option row.
+  virtual const char* pages() const { return "256,2"; }
   std::vector<char> face_;
   bool ownsLoader_ = false;
   Font* font_ = nullptr;
@@ -216,6 +218,101 @@ TEST_F(OutlineGlyphs, ShelfPackingMovesToRowsAndPages) {
   outline_->setCursor(250, 256 - 40, 1);
   EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
   EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
+
+  // A bitmap taller than the step grows its row: the next row starts below
+  // it; one that cannot grow its row on this page goes to the next page.
+  outline_->setCursor(0, 0, 0);
+  glyph.height = 40;
+  ASSERT_EQ(outline_->allocateCell(glyph, 24, false), 0);
+  EXPECT_EQ(outline_->rowHeight(), 40u);
+  glyph.height = 10;
+  for (int i = 0; i < 11; ++i) ASSERT_EQ(outline_->allocateCell(glyph, 24, false), 0);
+  EXPECT_EQ(glyph.y, 40);
+  EXPECT_EQ(outline_->rowHeight(), 32u);
+  outline_->setCursor(0, 256 - 32, 0);
+  glyph.height = 40;
+  ASSERT_EQ(outline_->allocateCell(glyph, 24, false), 0);
+  EXPECT_EQ(outline_->page(), 1u);
+  EXPECT_EQ(glyph.x, 0);
+  EXPECT_EQ(glyph.y, 0);
+  // No page holds it: refused, the cursor where it was.
+  glyph.width = 255;
+  EXPECT_EQ(outline_->allocateCell(glyph, 24, false), OutlineFont::kNoBitmap);
+  glyph.width = 20;
+  glyph.height = 257;
+  EXPECT_EQ(outline_->allocateCell(glyph, 24, false), OutlineFont::kNoBitmap);
+  EXPECT_EQ(outline_->page(), 1u);
+}
+
+// Every glyph of the face at 24 px, each on its own: its bitmap and the
+// rectangle its record samples lie inside its cell (the gap after it
+// included, down to the row's end), the rectangle covers the bitmap, and no
+// two rectangles of a page meet. Accented capitals rise above the cell's
+// top and still sit on the baseline.
+class WholeFace : public OutlineGlyphs {
+protected:
+  const char* pages() const override { return "1024,4"; }
+};
+
+TEST_F(WholeFace, EveryGlyphLiesInsideItsPageCell) {
+  FontPack* pack = font_->findFont(0);
+  struct Placed {
+    std::uint32_t page;
+    GlyphRecord record;
+  };
+  std::vector<Placed> placed;
+  std::uint32_t pending = 0;
+  for (std::uint32_t code = 0x21; code <= 0xFFFF; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    const char16_t c = static_cast<char16_t>(code);
+    if (!font_->faceHasCharacter(c, 0)) continue;
+    const std::int32_t result = outline_->addCharacter(c, *pack, false);
+    if (result == OutlineFont::kNoGlyph) continue;  // no ink (marks of zero size)
+    ASSERT_EQ(result, OutlineFont::kDone) << std::hex << code;
+    const OutlineFont::PendingGlyph glyph = outline_->pendingGlyph(pending++);
+    const GlyphSet& set = pack->sets[glyph.page];
+    const auto at = std::find_if(set.glyphs.begin(), set.glyphs.end(),
+                                 [c](const GlyphRecord& r) { return r.code == c; });
+    ASSERT_NE(at, set.glyphs.end()) << std::hex << code;
+    const GlyphRecord& r = *at;
+    ASSERT_EQ(glyph.page, outline_->page());
+    const std::uint32_t cellX = outline_->cursorX() - r.width - 2u;
+    const std::uint32_t cellY = outline_->cursorY();
+    const std::uint32_t cellBottom = cellY + outline_->rowHeight();
+    SCOPED_TRACE(testing::Message() << std::hex << "U+" << code << std::dec << " cell " << cellX << "," << cellY);
+    EXPECT_EQ(glyph.x, r.x);
+    EXPECT_EQ(glyph.y, r.y);
+    EXPECT_GE(r.x, cellX);
+    EXPECT_GE(r.y, cellY);
+    EXPECT_LE(r.x + r.width + 2u, 1024u);
+    EXPECT_LE(r.y + r.height, cellBottom);
+    EXPECT_LE(cellBottom, 1024u);
+    EXPECT_LE(glyph.bitmapWidth, r.width);
+    EXPECT_LE(glyph.bitmapRows, r.height);
+    placed.push_back({glyph.page, r});
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(placed.size(), 5000u);
+  EXPECT_GT(outline_->page(), 0u);  // the packing went on to later pages
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const GlyphRecord& a = placed[i].record;
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      const GlyphRecord& b = placed[j].record;
+      if (placed[j].page != placed[i].page) continue;
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      ASSERT_TRUE(apart) << std::hex << "U+" << a.code << " meets U+" << b.code;
+    }
+  }
+  // On the line: 'A' and the accented capitals end on one baseline, the
+  // accents' ink above the cell's top (a negative yOffset).
+  GlyphRef plain, ring, acute;
+  ASSERT_TRUE(font_->findGlyph(u'A', 0, plain));
+  ASSERT_TRUE(font_->findGlyph(u'\u00C5', 0, ring));
+  ASSERT_TRUE(font_->findGlyph(u'\u00C9', 0, acute));
+  const auto bottom = [](const GlyphRecord& r) { return static_cast<std::int16_t>(r.yOffset) + r.height; };
+  EXPECT_LT(static_cast<std::int16_t>(ring.record.yOffset), 0);
+  EXPECT_NEAR(bottom(ring.record), bottom(plain.record), 1);
+  EXPECT_NEAR(bottom(acute.record), bottom(plain.record), 1);
 }
 
 // Frames in the frame loop's order: the draw step, the swap step, then the
@@ -311,6 +408,33 @@ TEST_F(OutlinePages, MeasuredGlyphsLandOnTheirPagesAndComeBackAfterAReset) {
   EXPECT_EQ(outline_->pendingCount(), 2u);
   step();
   EXPECT_GT(inkOfMeasuredPair(), 255u * 20);
+}
+
+// A reset clears what follows the resident glyphs, never their own cells:
+// the descenders of a resident row keep their ink.
+TEST_F(OutlinePages, ResetKeepsTheResidentGlyphsWhole) {
+  platform::d3d11::setExecution(GraphicsContext::currentDevice(), true, 2);
+  step();
+  ASSERT_TRUE(outline_->pagesCleared());
+  ASSERT_EQ(font_->cacheCharacters(u"gjy", 0, true), 0);
+  GlyphRef dynamic;
+  ASSERT_TRUE(font_->getGlyph(u'x', 0, 24.0f, dynamic));
+  for (int i = 0; i < 8 && outline_->pendingCount() > 0; ++i) step();
+  ASSERT_EQ(outline_->pendingCount(), 0u);
+  auto inkOf = [this](char16_t c) {
+    GlyphRef ref;
+    EXPECT_TRUE(font_->findGlyph(c, 0, ref));
+    return inkIn(0, ref.record.x, ref.record.y, ref.record.width, ref.record.height);
+  };
+  const std::uint32_t before[3] = {inkOf(u'g'), inkOf(u'j'), inkOf(u'y')};
+  EXPECT_GT(inkOf(u'x'), 255u * 20);
+  font_->requestOutlineCache(0);
+  step();
+  ASSERT_FALSE(outline_->isResetPending());
+  EXPECT_EQ(inkIn(0, dynamic.record.x, dynamic.record.y, dynamic.record.width, dynamic.record.height), 0u);
+  EXPECT_EQ(inkOf(u'g'), before[0]);
+  EXPECT_EQ(inkOf(u'j'), before[1]);
+  EXPECT_EQ(inkOf(u'y'), before[2]);
 }
 
 // A frame holds at most 100 commands a font: a reset whose page clears find
