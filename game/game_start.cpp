@@ -140,6 +140,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/magic_base_buff_info_hud.h"
 #include "game/hud/d2a_charm_skill.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/hero_hud_side.h"
@@ -1408,7 +1409,15 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
     case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
     case BattleTask::kLockonArrow: vask::createLockonArrow(parent); break;
     case BattleTask::kIngameHud:
-      vask::D2AIngameHUD::createInstance(parent);
+      if (vask::D2AIngameHUD* root = vask::D2AIngameHUD::createInstance(parent)) {
+        // The magic bases' buff bar is the root's own element, out of the
+        // HUD manager's list: the pause menu leaves it drawn (it pulses
+        // there). It starts hidden until the rules name a buff (180085).
+        if (vask::MagicBaseBuffInfoHud* bar = vask::MagicBaseBuffInfoHud::create(root)) {
+          bar->isReady();
+          root->addHud(bar);
+        }
+      }
       // With the HUD root: a stage rule's start-timer command (220048) is
       // answered on every stage.
       vask::D2AMissionTime::createInstance(parent);

@@ -2,7 +2,9 @@
 // MagicBaseBuffInfoHud (kind 0x10000, task name "MagicBaseBuffInfoHud"): a
 // 512 x 64 bar on the right of the screen naming the buff that a captured
 // magic base gives the player's team, with a highlight pulsing 0 -> 0.5 -> 0
-// once a second. Not a singleton: create makes one under a parent.
+// once a second. Not a singleton: create makes one under a parent; the
+// battle's HUD set-up makes one under the in-game HUD root and lists it
+// there (the HUD manager's list does not hold it).
 //
 // Messages (category 0x200): 180085, second int list [team, kind] (a
 // missing value reads 0): stored; when the player's actor is of that team

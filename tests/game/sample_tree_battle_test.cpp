@@ -102,6 +102,7 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/ui/common_dialog.h"
+#include "game/hud/magic_base_buff_info_hud.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/chain_combo_counter.h"
 #include "game/hud/cinematic_message_hud.h"
@@ -668,7 +669,13 @@ TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
   ASSERT_GE(root->huds().count(), 2u);
   std::int32_t drawing = 0;
   bool allyDrawn = false;
+  std::int32_t buffBars = 0;
   for (HudBase* hud : root->huds()) {
+    // Besides the gauges the root holds the magic bases' buff bar.
+    if (dynamic_cast<const MagicBaseBuffInfoHud*>(hud)) {
+      ++buffBars;
+      continue;
+    }
     const auto* gauge = dynamic_cast<const MdlEnemyHP*>(hud);
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->getLoadStep(), 3);
@@ -682,6 +689,7 @@ TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
   }
   EXPECT_GE(drawing, 2);
   EXPECT_TRUE(allyDrawn);
+  EXPECT_EQ(buffBars, 1);
   // The chain-combo HUD made its counters over its layouts from the tree.
   ChainComboHud* combo = ChainComboHud::getInstance();
   ASSERT_NE(combo, nullptr);
@@ -695,6 +703,48 @@ TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
       dynamic_cast<const ovn::D2aMessage*>(combo->comboCounter()->layout()->data().findObject(ComboCounter::kUnitText));
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(std::u16string(unit->currentText().c_str()), u"Hits");
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The battle's buff bar: hidden at the start, it names the buff the rules
+// give the player's team (180085) and hides on its end (180086); another
+// team's buff shows nothing.
+TEST_F(SampleTreeBattle, TheBuffBarNamesThePlayersTeamsMagicBaseBuff) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  runUntil(boot, [] { return false; }, 60);
+  const D2AIngameHUD* root = D2AIngameHUD::getInstance();
+  ASSERT_NE(root, nullptr);
+  MagicBaseBuffInfoHud* bar = nullptr;
+  for (HudBase* hud : root->huds()) {
+    if (auto* found = dynamic_cast<MagicBaseBuffInfoHud*>(hud)) bar = found;
+  }
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isActive());
+  EXPECT_FALSE(bar->isVisible());
+  ActorBase* player = static_cast<ActorBase*>(GameTask::getInstance()->getPlayer());
+  ASSERT_NE(player, nullptr);
+  const auto post = [](std::int32_t code, std::int32_t team, std::int32_t kind) {
+    message::appendData data;
+    data.intsB.push(team);
+    data.intsB.push(kind);
+    message::sendMessage({0x200, code, 0}, message::ROUTE_LOCAL, false, data);
+  };
+  post(180085, player->getTeam() + 1, 20);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(bar->isVisible());
+  post(180085, player->getTeam(), 10);
+  runUntil(boot, [] { return false; }, 30);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(std::u16string(bar->text().c_str()), u"Attack power up");
+  EXPECT_GT(bar->drawnFrames(), 0);
+  post(180086, 0, 0);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

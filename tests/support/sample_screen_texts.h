@@ -339,6 +339,13 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_COMMON_net_communication_status_4", u"Waiting [num] / [max_num]", u"Waiting [num] / [max_num]"},
     {"SYS_COMMON_net_multirule_dialog_mes", u"Play by these rules?", u"Play by these rules?"},
     {"SYS_COMMON_net_multirule_dialog_button", u"Play", u"Play"},
+    // The buffs a captured magic base gives its team, as its bar names them.
+    {"SYS_MES_magic_base_buff_info_attack_power", u"Attack power up", u"Attack power up"},
+    {"SYS_MES_magic_base_buff_info_defence", u"Defence up", u"Defence up"},
+    {"SYS_MES_magic_base_buff_info_attack_speed", u"Attack speed up", u"Attack speed up"},
+    {"SYS_MES_magic_base_buff_info_gauge_boost", u"Gauges fill faster", u"Gauges fill faster"},
+    {"SYS_MES_magic_base_buff_info_cool_down_haste", u"Skills ready sooner", u"Skills ready sooner"},
+    {"SYS_MES_magic_base_buff_info_regene", u"Hit points recover", u"Hit points recover"},
     // The room rules' items (37 to 42), which the rule-preset question's
     // rule block lists.
     {"SYS_MENU_6-6-1_preview_title_2", u"Rules", u"Rules"},

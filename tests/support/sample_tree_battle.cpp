@@ -812,8 +812,9 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The mission summary panel's window, flash frame, battle icon and
   // countdown plate.
+  // The magic bases' buff bar (read as every battle starts) is a panel too.
   for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
-                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds"}) {
+                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds", "ui_hud_bg_summary_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The tactical information panel's three frames, the sector-rank
