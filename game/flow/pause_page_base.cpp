@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/menu_input.h"
@@ -144,6 +145,9 @@ void PausePageBase::close() {
   const std::int32_t next = nextPageId_;
   MenuPageBase::close();
   resetMenuCamera(1);
+  // The help bar goes with the page: the next page opens it again with its
+  // own texts, and a close back to the field leaves no bar over the battle.
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->close();
   if (next == kLeaveLevel || next == -1 || next == 0 || next == 2) showVignet(false);
   if (next == kLeaveLevel) message::sendMessageData({1, kCodeClosedToField, 0});
 }

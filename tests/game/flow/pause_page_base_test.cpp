@@ -1,8 +1,9 @@
 // The pause pages' base: the cancel key leaves to the parent page, the
 // pause key to the back page while the pause menu is open, a cancel in the
-// same frame winning; leaving for the field leaves the pause and posts 39
-// once as the page closes; a page's close gives the 3D menu background its
-// own camera back unless the next page has camera settings of its own.
+// same frame winning; leaving for the field leaves the pause, closes the
+// help bar and posts 39 once as the page closes; a page's close gives the
+// 3D menu background its own camera back unless the next page has camera
+// settings of its own.
 
 #include "game/flow/pause_page_base.h"
 
@@ -16,6 +17,7 @@
 #include "engine/app/task_base.h"
 #include "engine/input/controller.h"
 #include "game/flow/menu_3d_background.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/ui/menu_input.h"
 
@@ -100,7 +102,12 @@ TEST_F(PausePageTest, CancelGoesToTheParentPageAndWinsOverThePauseKey) {
 }
 
 TEST_F(PausePageTest, LeavingForTheFieldLeavesThePauseAndPosts39OnceOnClosing) {
+  D2AScrollInfo* help = D2AScrollInfo::createInstance(&root_);
+  ASSERT_NE(help, nullptr);
   PausePageBase* page = make(55);
+  // The page's open opened the help bar; its close to the field leaves
+  // none of it over the battle.
+  ASSERT_TRUE(help->isPartVisible(0) || help->isPartVisible(1));
   press(*page, {PausePageBase::kPauseKey});
   ASSERT_EQ(page->nextPageId(), -2);
   page->setState(MenuPageBase::kStateClosing);
@@ -110,6 +117,8 @@ TEST_F(PausePageTest, LeavingForTheFieldLeavesThePauseAndPosts39OnceOnClosing) {
   page->setState(MenuPageBase::kStateClosed);
   deliver();
   EXPECT_EQ(closes_, 1);
+  EXPECT_FALSE(help->isPartVisible(0));
+  EXPECT_FALSE(help->isPartVisible(1));
   // A page leaving for another page posts nothing.
   closes_ = 0;
   PausePageBase* detail = make(56);
