@@ -7,6 +7,7 @@
 
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/list_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -238,8 +239,10 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   const std::vector<D2bSection> button = {{"to_active", 0, 5},           {"loop_active", 5, 20},
                                           {"to_passive", 20, 25},        {"loop_passive", 25, 40},
                                           {"exe_active_btndown", 40, 45}, {"exe_active_btnup", 45, 50}};
-  add("com_g_cursor_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}}, {refTo("com_p_cursor_00")}});
-  add("com_p_cursor_00", {{{"active", 0, 10}, {"disable", 10, 20}}, {"n_cursor"}});
+  // The rows' cursor is the list cursor (its in/out group and its
+  // active/disable bar): one file every page shares.
+  files.push_back({"com_g_cursor_00.d2b", listCursorLayout()});
+  files.push_back({"com_p_cursor_00.d2b", listCursorContentLayout()});
   add("list_g_item_setting_player_00",
       {button, {"m_caption_00", "m_setting_name_00_anim", refTo("com_g_cursor_00")}});
   add("multi_p_setting_rule_00", {button, {"m_caption_00", "m_setting_name_00", refTo("com_g_cursor_00")}});
