@@ -533,7 +533,7 @@ const vask::SidemissionServices kSidemissionServices = [] {
   };
   services.basecampCurrentStage = [] {
     const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
-    return camp && camp->getStageRecord() ? 1 : 0;
+    return camp ? camp->getStageValue() : 0;
   };
   services.favoriteSlot = [](std::int32_t slot) {
     const vask::BasecampTask* camp = vask::BasecampTask::getInstance();

@@ -353,6 +353,10 @@ public:
   // The base fades the screen in itself, in its intro.
   bool skipsFadeIn() const override { return true; }
   bool wantsAutoSave() const override { return true; }
+  // The stage record's name id (the home base's current stage); 0 without
+  // a record. The side-mission screen lists the base's offers only when it
+  // is not 0.
+  std::int32_t getStageValue() const override { return static_cast<std::int32_t>(getStageId()); }
   // The copy of the record for the stage's name, the free selection, and
   // while the intro has not begun the check of the selections; then the
   // unlocked tutorials (those the record marks, in the tutorial list's
