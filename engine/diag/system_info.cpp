@@ -1,5 +1,7 @@
 #include "engine/diag/system_info.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 
@@ -22,12 +24,24 @@ void sampleBytes(std::uint64_t total, std::uint64_t free, SystemInfo::MemoryFigu
   if (used > figures.peakUsed) figures.peakUsed = used;
 }
 
-void sample(memory::MemoryAllocator* allocator, SystemInfo::MemoryFigures& figures) {
-  if (allocator) {
-    sampleBytes(allocator->getTotalSize(), allocator->getFreeSize(), figures);
-  } else {
+// Every heap and the default allocator hand out the C runtime's memory and
+// keep no free figure of their own (their free-size query reads 0), so
+// their figures are the machine's: its physical memory and what of it is
+// free now, as POSIX's sysconf gives them (0 where it does not).
+void sampleMachine(SystemInfo::MemoryFigures& figures) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long freePages = sysconf(_SC_AVPHYS_PAGES);
+  if (pageSize <= 0 || pages <= 0) {
     sampleBytes(0, 0, figures);
+    return;
   }
+  const auto bytes = [pageSize](long count) {
+    return count > 0 ? static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(pageSize) : 0;
+  };
+  const std::uint64_t total = bytes(pages);
+  const std::uint64_t free = bytes(freePages);
+  sampleBytes(total, free < total ? free : total, figures);
 }
 
 constexpr const char* kHeapLines[] = {
@@ -89,12 +103,9 @@ void SystemInfo::update() {
   swapSeconds_ = seconds(swapDuration_);
   spareSeconds_ = seconds(spareDuration_);
 
-  const std::uint32_t heapCount = memory::heapCount();
-  for (std::int32_t i = 0; i < kHeapCount; ++i) {
-    sample(static_cast<std::uint32_t>(i) < heapCount ? memory::getHeap(i) : nullptr, heaps_[i]);
-  }
+  for (MemoryFigures& heap : heaps_) sampleMachine(heap);
   sampleBytes(vramTotalBytes_, vramFreeBytes_, vram_);
-  sample(memory::getDefaultAllocator(), defaultAllocator_);
+  sampleMachine(defaultAllocator_);
 }
 
 }  // namespace ovn

@@ -60,8 +60,9 @@ public:
   void stampRenderEnd() { stampEnd(renderStart_, renderEnd_, renderDuration_); }
 
   // End of every frame-loop iteration: the six durations in seconds, then the
-  // figures of heaps 0 to 4, of the VRAM (as last reported) and of the
-  // default allocator (a heap that does not exist reads 0). Peaks only grow.
+  // figures of heaps 0 to 4 and of the default allocator, which are the
+  // machine's physical and free memory (every heap draws on it), and of the
+  // VRAM (as last reported). Peaks only grow.
   void update();
   // The VRAM administration's total and its allocator's free bytes, which the
   // frame loop reports before update (the renderer sits above this record).

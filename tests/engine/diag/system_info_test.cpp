@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/clock/clock.h"
 
@@ -72,6 +73,23 @@ TEST_F(SystemInfoTest, EachPartOfTheFrameGetsItsDuration) {
   // Without an allocator (no VRAM yet) the figures read 0.
   EXPECT_EQ(info_->vram().total, 0.0f);
   EXPECT_GE(info_->defaultAllocator().peakUsed, 0.0f);
+}
+
+// The heaps hand out the machine's memory: their lines show its free and
+// total memory, never the 0 free of an allocator that keeps no figure.
+TEST_F(SystemInfoTest, HeapLinesShowTheMachinesFreeAndTotalMemory) {
+  info_->update();
+  const SystemInfo::MemoryFigures& global = info_->heap(0);
+  EXPECT_GT(global.total, 0.0f);
+  EXPECT_GT(global.free, 0.0f);
+  EXPECT_LE(global.free, global.total);
+  EXPECT_FLOAT_EQ(global.peakUsed, global.total - global.free);
+  for (std::int32_t i = 1; i < SystemInfo::kHeapCount; ++i) EXPECT_EQ(info_->heap(i).total, global.total);
+  EXPECT_EQ(info_->defaultAllocator().total, global.total);
+  char line[64];
+  info_->formatLine(2, nullptr, line, sizeof line);
+  EXPECT_EQ(std::string(line).rfind("MEM_GLOBAL:    ", 0), 0u) << line;
+  EXPECT_EQ(std::string(line).find("  0.00/"), std::string::npos) << line;
 }
 
 }  // namespace
