@@ -146,8 +146,17 @@ std::int32_t resolveResourcePath(char* output, std::uint64_t outputSize, const c
     if (settings->getLowQualityModelInEffect()) folder = lowQualityModelFolder(folder);
     if (settings->getLowQualityTextureInEffect()) folder = lowQualityTextureFolder(folder);
   }
-  if (!builder.append(entry.platform ? "resource/target/win/" : "resource/common/") || !builder.append(folder) ||
-      !builder.append(name, nameLength)) {
+  const char* base = entry.platform ? "resource/target/win/" : "resource/common/";
+  const std::uint64_t baseLength = std::strlen(base);
+  const std::uint64_t folderLength = std::strlen(folder);
+  // A path already in its place (a resolved one, or one a file walk found
+  // in a folder of that place) is kept whole with the folders below it.
+  const bool placed = std::strncmp(rest, base, baseLength) == 0 &&
+                      std::strncmp(rest + baseLength, folder, folderLength) == 0;
+  if (placed) {
+    if (!builder.append(rest)) return fail(output, outputSize);
+  } else if (!builder.append(base, baseLength) || !builder.append(folder, folderLength) ||
+             !builder.append(name, nameLength)) {
     return fail(output, outputSize);
   }
   extensionTable().useCounts[index].fetch_add(1, std::memory_order_relaxed);

@@ -4,7 +4,10 @@
 // "resource/common/<sub-folder>/<file name>" or
 // "resource/target/win/<sub-folder>/<file name>", chosen by the file's
 // extension from a fixed table of 58 extensions. Directories written in the
-// name are dropped; the sub-folder comes from the table. Names whose
+// name are dropped; the sub-folder comes from the table. A name that already
+// begins with its real place (platform folder and the sub-folder in effect)
+// is kept whole, with any folders below the sub-folder, so that resolving
+// twice changes nothing and files found in a sub-folder load. Names whose
 // extension is not in the table (or that have none) stay as they are and
 // are found relative to the loader's root.
 //

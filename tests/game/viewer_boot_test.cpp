@@ -146,14 +146,20 @@ TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedChar
   EXPECT_EQ(viewer->views()[1]->drawOrder(), 0.0f);
   // The light switcher lists the tree's light files; triangle held with
   // left pressed picks the next one, which becomes the light five frames
-  // later and loads without a notice.
+  // later and loads without a notice: each viewer light, the one in a
+  // sub-folder too, in whatever order the folder walk found them.
   ovn::ViewCharaLight* light = viewer->charaLight();
   ASSERT_EQ(light->files().count(), 3);  // the scene's light and the viewer's two
-  ovn::Controller::getInstance()->inject(ovn::PAD_TRIANGLE | ovn::PAD_KEY_LEFT);
-  boot.runFrames(1);
-  EXPECT_EQ(light->selected(), 1);
-  EXPECT_EQ(light->fileName(), sample::kViewerLights[0]);
-  ASSERT_TRUE(boot.runUntil([light] { return light->settled() && light->light() && light->light()->isActive(); }, 600));
+  for (const char* wanted : sample::kViewerLights) {
+    SCOPED_TRACE(wanted);
+    for (std::int32_t step = 0; step < 3 && light->fileName() != wanted; ++step) {
+      ovn::Controller::getInstance()->inject(ovn::PAD_TRIANGLE | ovn::PAD_KEY_LEFT);
+      boot.runFrames(2);  // pressed, then let go, so the next step is a press again
+      ASSERT_TRUE(boot.runUntil([light] { return light->settled(); }, 600));
+    }
+    ASSERT_EQ(light->fileName(), wanted);
+    ASSERT_TRUE(boot.runUntil([light] { return light->settled() && light->light() && light->light()->isActive(); }, 600));
+  }
 
   drop("resource/common/character/README.txt");  // no such kind: nothing
   drop(sample::kViewerDropCharacter);

@@ -1093,13 +1093,13 @@ inline constexpr const char* kCameraAnimations[] = {"xc_common_land_00"};
 // it): the first hero's character, the camera, then a layout of its own
 // (sections "in", "loop", "out"; the file picks "loop"). A character that a
 // test drops on the window, and the character lights of the viewer's light
-// switcher (directly under resource/common/shdata/: the path resolver keeps
-// only a light's file name).
+// switcher (under resource/common/shdata/, the second in a folder of its
+// own).
 inline constexpr const char* kViewerConfiguration = "resource/common/viewer/sample.viewer";
 inline constexpr const char* kViewerCharacter = "resource/common/character/ch001_c00.chr";
 inline constexpr const char* kViewerLayout = "resource/common/d2anime/viewer_sample_00.d2b";
 inline constexpr const char* kViewerDropCharacter = "resource/common/character/ch002_c00.chr";
-inline constexpr const char* kViewerLights[] = {"viewer_light_00.shlt", "viewer_light_01.shlt"};
+inline constexpr const char* kViewerLights[] = {"viewer_light_00.shlt", "viewer/viewer_light_01.shlt"};
 // A second configuration that opens one view of each other kind: a model
 // with its skeleton and three motions, a plain effect, an effect package
 // following the model, a utility model, a map, a texture (256 x 128) and a

@@ -97,6 +97,13 @@ TEST(ResourcePathResolver, NamesGetTheirPlatformFolders) {
       {"opening.mp4", "resource/target/win/video/opening.mp4"},
       {"face.mds", "resource/target/win/mdltex/face.mds"},
       {"body.mdl", "resource/target/win/model/body.mdl"},
+      // Already in its place: kept whole, folders below the sub-folder too;
+      // a place of another kind or platform is dropped as any directory.
+      {"resource/common/shdata/room/a.shlt", "resource/common/shdata/room/a.shlt"},
+      {"/resource/target/win/texture/ui/b.dds", "resource/target/win/texture/ui/b.dds"},
+      {"resource/common/character/x/c.shlt", "resource/common/shdata/c.shlt"},
+      {"resource/common/texture/d.dds", "resource/target/win/texture/d.dds"},
+      {"resource/common/shdatax/e.shlt", "resource/common/shdata/e.shlt"},
       {"config.ini", "config.ini"},  // outside the table: unchanged
       {"/common/data.bin", "/common/data.bin"},
       {"noextension", "noextension"},

@@ -550,7 +550,10 @@ bool ViewCharaLight::pollLight() {
     return true;
   }
   if (countdown_-- < 0) {
-    light_ = new ("MapPartsSHLight") vask::MapPartsSHLight(this, vask::MAP_PART_SHLIGHT, fileName_.c_str());
+    // The whole path: a light in a sub-folder of the directory is found
+    // there.
+    const std::string path = std::string(kDirectory) + "/" + fileName_;
+    light_ = new ("MapPartsSHLight") vask::MapPartsSHLight(this, vask::MAP_PART_SHLIGHT, path.c_str());
     return false;
   }
   return true;
