@@ -1,6 +1,7 @@
 #include "game/hud/minimap/minimap_outer_info_column.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <new>
 #include <set>
@@ -305,7 +306,10 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoGadget(const I
   if (!player) return nullptr;
   const std::int32_t side = entry.team;
   const bool playerSide = side != -1 && side == player->getPlayerTeam();
-  const std::int32_t classNumber = entry.kind;
+  // The class number (0 to 7) a magic base exports in the third word of
+  // the record's extra bytes; the record's kind is the gadget kind.
+  std::int32_t classNumber = 0;
+  std::memcpy(&classNumber, entry.extra + 8, sizeof classNumber);
   return createPanel<MinimapOuterInfoMagicBaseKind>(
       tag, target, [&](void* block, const float place[2], std::int32_t line) {
         return new (block) MinimapOuterInfoMagicBaseKind(place, target, line, handle, side, playerSide, classNumber);

@@ -233,6 +233,9 @@ public:
   virtual std::int32_t getGadgetState() const { return 0; }
   // Fills the 16 extra bytes of the registry record (nothing here).
   virtual void exportGadgetState(std::uint8_t* /*out*/) const {}
+  // The progress value the registry records (0 here; 100 marks what a kind
+  // counts as complete).
+  virtual std::int32_t getGadgetProgress() const { return 0; }
 
   // The gadget is still setting up: its task is not active yet.
   bool isSettingUp() const { return !ovn::TaskBase::isActive(); }

@@ -338,6 +338,7 @@ void GadgetManager::fillGadgetState(GadgetStateRecord& record, const GadgetBase&
   record.flag = flag;
   record.state = gadget.getGadgetState();
   record.team = gadget.getTeam();
+  record.progress = gadget.getGadgetProgress();
   gadget.exportGadgetState(record.extra);
 }
 

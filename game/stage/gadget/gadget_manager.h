@@ -66,7 +66,8 @@ struct GadgetStateRecord {
   std::int32_t state = 0;
   std::int32_t team = -1;
   // The gadget's own progress value (100: complete), as the minimap's
-  // magic-base panel reads it.
+  // magic-base panel reads it; written with the other fields at each
+  // registration and update.
   std::int32_t progress = 0;
   std::uint8_t extra[16] = {};
   // The name id of the sector the gadget stands in; 0 for none.

@@ -81,6 +81,9 @@ public:
   std::int32_t getGadgetState() const override { return baseState_; }
   // Words 2 and 3 of the registry's extra bytes: class code and buff kind.
   void exportGadgetState(std::uint8_t* out) const override;
+  // The buff kind: 100, a base that stays neutral when it falls, is the
+  // complete one the minimap shows green.
+  std::int32_t getGadgetProgress() const override { return buffKind_; }
 
   void activate(bool on, bool force, bool notify);
   // -1 releases an active base (it falls); another team takes a base that

@@ -159,6 +159,17 @@ TEST_F(MagicBaseTest, AHiddenOfflineBaseWaitsForTheRulesStart) {
   std::memcpy(words, extra, sizeof words);
   EXPECT_EQ(words[2], 5);
   EXPECT_EQ(words[3], 7);
+  // The registry's record, refreshed each frame, has them, the buff kind
+  // also as the base's progress.
+  const GadgetStateRecord* record = nullptr;
+  for (const GadgetStateRecord& each : manager_->gadgetStates()) {
+    if (each.actorId == base->getNameHash()) record = &each;
+  }
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->progress, 7);
+  EXPECT_EQ(record->state, Gimmick_MagicBase::kActive);
+  std::memcpy(words, record->extra, sizeof words);
+  EXPECT_EQ(words[2], 5);
 }
 
 TEST_F(MagicBaseTest, AnOfflineBaseFallsWithItsAreaAndOneStartedFriendlyFallsAtOnce) {
