@@ -30,6 +30,7 @@
 #include "platform/store/user.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
+#include "platform/window/message.h"
 #include "platform/window/window.h"
 #include "tools/debug/capture/debug_task.h"
 #include "tools/debug/debug_font.h"
@@ -93,6 +94,15 @@ void playReplay(std::uint64_t frame) {
     }
   }
   replay.apply(frame);
+}
+
+// A character the replay types reaches the game's window as a keyboard's
+// text does.
+void typeIntoWindow(char character) {
+  if (ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance(); device && device->window_) {
+    platform::window::postMessage(device->window_, platform::window::kWmChar,
+                                  static_cast<platform::window::WParam>(static_cast<unsigned char>(character)), 1);
+  }
 }
 
 // Each frame start: the replay's keys, then what the debug menu did.
@@ -202,6 +212,7 @@ int main(int argc, char** argv) {
     }
     options.fixedStep = true;
     options.frameStart = &playReplay;
+    replay.setCharacterSink(&typeIntoWindow);
     replaying = true;
   }
 

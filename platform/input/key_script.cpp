@@ -163,6 +163,18 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
     if (frame < lastFrame) return fail("the frame goes back (" + std::to_string(frame) + " after " + std::to_string(lastFrame) + ")");
     lastFrame = frame;
     const auto wait = static_cast<std::uint32_t>(waits.size());
+    if (sameName(fields[1], "type")) {
+      if (count != 3) return fail("too many fields");
+      if (fields[2].size() > kMaxEvents - events.size()) return fail("more than " + std::to_string(kMaxEvents) + " events");
+      for (const char character : fields[2]) {
+        if (static_cast<unsigned char>(character) >= 0x80) return fail("types a character outside printable ASCII");
+      }
+      for (const char character : fields[2]) {
+        events.push_back(Event{static_cast<std::uint32_t>(frame), Target::kCharacter,
+                               static_cast<std::uint8_t>(character), true, wait});
+      }
+      continue;
+    }
     KeyName key;
     if (!keyOfName(fields[1].data(), fields[1].size(), &key)) return fail("no key is named \"" + std::string(fields[1]) + "\"");
 
@@ -281,13 +293,20 @@ void KeyScript::apply(std::uint64_t frame) {
     const std::uint32_t count = heads_.back().count;
     heads_.pop_back();
     const Event& event = events_[next_[count]++];
-    if (event.target == Target::kMouseButton) {
+    if (event.target == Target::kCharacter) {
+      if (characterSink_) characterSink_(static_cast<char>(event.code));
+    } else if (event.target == Target::kMouseButton) {
       board::setMouseButton(event.code, event.down);
     } else {
       board::setKey(event.code, event.down);
     }
     pushHead(count);
   }
+}
+
+void KeyScript::setCharacterSink(CharacterSink sink) {
+  std::lock_guard<std::mutex> guard(lock_);
+  characterSink_ = sink;
 }
 
 void KeyScript::notePrinted(std::string_view line, std::uint64_t frame) {

@@ -11,6 +11,11 @@
 //   FRAME KEY press [N [E]]   N presses (1 by default), one every E frames
 //                             (2 by default, at least 2): down at
 //                             FRAME + i x E, up one frame later
+//   FRAME type TEXT           the characters of TEXT (printable ASCII, no
+//                             blank or '#') are typed at the start of frame
+//                             FRAME, in order, through the character sink
+//                             (the text a keyboard's keys would type; the
+//                             board's keys do not move)
 //   wait STEP                 the lines below count their frames from the
 //                             frame after the one on which the program
 //                             printed the line STEP (the rest of the line
@@ -52,8 +57,13 @@ public:
   static constexpr std::size_t kMaxEvents = 1u << 20;
   static constexpr std::uint32_t kMaxFrame = 0x7FFFFFFF;
 
-  // What an event sets: a keyboard key by scan code, or mouse button 0..7.
-  enum class Target : std::uint8_t { kKey, kMouseButton };
+  // What an event sets: a keyboard key by scan code, or mouse button 0..7;
+  // or a character typed (its code), which goes to the character sink.
+  enum class Target : std::uint8_t { kKey, kMouseButton, kCharacter };
+  // Where typed characters go (the program posts them to its window as a
+  // keyboard's text); without one they are dropped. Called by apply, under
+  // the script's lock: it must not call back into the script.
+  using CharacterSink = void (*)(char character);
   struct Event {
     std::uint32_t frame = 0;
     Target target = Target::kKey;
@@ -78,6 +88,7 @@ public:
   // Applies every event of the frames up to and including frame not
   // applied yet, in order, to the board; the events of waits not met stay.
   void apply(std::uint64_t frame);
+  void setCharacterSink(CharacterSink sink);
   // The program printed line on frame: the next wait not met yet is met
   // when line is its step.
   void notePrinted(std::string_view line, std::uint64_t frame);
@@ -117,6 +128,7 @@ private:
   // Where each count's events begin in events_ (and, last, the end).
   std::vector<std::size_t> countStart_;
   mutable std::mutex lock_;
+  CharacterSink characterSink_ = nullptr;
   // The frames that printed the steps of the waits met, in order.
   std::vector<std::uint64_t> metOn_;
   // Each count's next event, and a heap of the heads of the counts begun

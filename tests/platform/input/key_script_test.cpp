@@ -52,6 +52,9 @@ TEST(KeyScriptReader, BadScriptsAreRefusedWholeWithTheirLine) {
       {"10 Enter down\nwait \t # no step", "line 2: wants wait STEP"},
       {"wait title: movie\n20 Enter down\n10 Enter up", "line 3: the frame goes back (10 after 20)"},
       {"waiting 10 Enter down", "line 1: the frame is not a number from 0 to 2147483647"},
+      {"10 type", "line 1: wants FRAME KEY STATE"},
+      {"10 type ab cd", "line 1: too many fields"},
+      {"10 type a\xC3\xA9", "line 1: types a character outside printable ASCII"},
   };
   for (const Case& c : cases) {
     KeyScript script;
@@ -131,6 +134,32 @@ TEST(KeyScriptReader, AWaitStartsItsOwnFrameCountForTheLinesBelowIt) {
       {5, Target::kKey, kW, true, 2},       {5, Target::kKey, kW, false, 2},
   };
   EXPECT_EQ(script.events(), expected);
+}
+
+// Typed characters, in their order, where the sink sends them.
+std::string typedText;
+void typeInto(char character) { typedText.push_back(character); }
+
+TEST(KeyScriptReader, ATypedTextGoesToTheSinkOnItsFrameAfterItsWait) {
+  const std::string text = "2 TYPE Room-1!\n4 A down\nwait menu: open\n1 type ok\n";
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), &error)) << error;
+  ASSERT_EQ(script.events().size(), 10u);
+  EXPECT_EQ(script.events()[0], (Event{2, Target::kCharacter, 'R', true, 0}));
+  EXPECT_EQ(script.events()[9], (Event{1, Target::kCharacter, 'k', true, 1}));
+  typedText.clear();
+  script.apply(1);  // no sink yet, and nothing due
+  script.setCharacterSink(&typeInto);
+  script.apply(3);
+  EXPECT_EQ(typedText, "Room-1!");
+  script.notePrinted("menu: open", 5);
+  script.apply(6);
+  EXPECT_EQ(typedText, "Room-1!");
+  script.apply(7);
+  EXPECT_EQ(typedText, "Room-1!ok");
+  script.setCharacterSink(nullptr);
+  board::releaseAllKeys();
 }
 
 TEST(KeyScriptReader, NamesGiveTheDisplaysScanCodes) {
