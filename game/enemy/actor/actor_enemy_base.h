@@ -770,6 +770,10 @@ public:
   // One of the enemy's attacks landed (the attack set's report): the hit
   // stop and, guarded, the repel (state 12) unless the enemy is big.
   bool onHit(const DamageInfo& damage, HitResult& result) override;
+  // One of the enemy's attacks struck a decoy (hit resolution's decoy
+  // path): the clash the hit makes, at its point, of its impact sound row,
+  // its flags and the struck actor's flags.
+  bool onImpact(const DamageInfo& damage, HitResult& result) override;
   virtual bool onAttackClashed(const AttackClash& clash, HitResult& result);
   // The knock and separation pushes and the motion move of the frame
   // (the actor's per-frame movement; the execute runs it after the update).

@@ -150,6 +150,16 @@ bool Actor_EnemyBase::onHit(const DamageInfo& damage, HitResult& result) {
   return true;
 }
 
+bool Actor_EnemyBase::onImpact(const DamageInfo& damage, HitResult& result) {
+  AttackClash clash;
+  clash.point = damage.hitPoint;
+  clash.value = static_cast<std::uint16_t>(damage.hitShort1);
+  clash.attackerFlags = damage.attackFlags;
+  const ActorBase* struck = damage.target.isAlive() ? damage.target.get<ActorBase>() : nullptr;
+  clash.defenderFlags = struck ? struck->getActorFlags() : 0u;
+  return onAttackClashed(clash, result);
+}
+
 bool Actor_EnemyBase::onAttackClashed(const AttackClash& clash, HitResult& result) {
   if (SoundManager* sound = SoundManager::getInstance()) {
     sound->playCueByName(SoundManager::kActionSheet, "ACT_IMP_SLASH_S", &clash.point.x, 0, 1.0f);

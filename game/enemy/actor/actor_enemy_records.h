@@ -41,7 +41,8 @@ struct ActorEnemyRecords {
   };
 
   // Two attacks clashed: where, the clash's own value (the impact sound
-  // row), the first attacker's hit flags and the first defender's flags.
+  // row), the first attacker's hit flags and the first defender's flags
+  // (bit 0x1000000: the player's, whose sounds the spark plays).
   struct AttackClash {
     ovn::math::Vector4 point;
     std::uint16_t value = 0;

@@ -1,6 +1,7 @@
 // An enemy struck by hits: the per-frame damage cap, the boss that falls
 // only to the player, the counter that damage builds up, the forced kill
-// and the player-hit flag around it, and the hit reaction: the big
+// and the player-hit flag around it, the clash of an attack on a decoy, and
+// the hit reaction: the big
 // enemies' own knockbacks, the untouchable enemy and the hit stop.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/online/packet_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
 #include "tests/support/loaded_damage_reactions.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
@@ -215,6 +217,26 @@ TEST_F(EnemyDamageTest, AGuardedAttackRepelsAnEnemyThatIsNotBig) {
     EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.1f);
     EXPECT_TRUE(enemy->hasLandedHit());
   }
+}
+
+// Hit resolution hands an attack that struck a decoy back through the
+// decoy slot: for an enemy that is the clash, whose slash impact plays at
+// the hit's point on the action sheet.
+TEST_F(EnemyDamageTest, AnAttackOnADecoyClashesWithTheSlashImpactAtItsPoint) {
+  SoundManager* sound = SoundManager::createInstance(root_);
+  ASSERT_NE(sound, nullptr);
+  HitEnemy* enemy = make(501, 100.0f);
+  DamageInfo damage;
+  damage.hitPoint = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+  HitResult result;
+  ActorBase& slots = *enemy;
+  const std::uint32_t before = sound->requestCount();
+  EXPECT_TRUE(slots.onImpact(damage, result));
+  EXPECT_EQ(sound->requestCount(), before + 1);
+  EXPECT_STREQ(sound->lastRequest().name, "ACT_IMP_SLASH_S");
+  EXPECT_EQ(sound->lastRequest().sheet, SoundManager::kActionSheet);
+  ASSERT_TRUE(sound->lastRequest().hasPosition);
+  EXPECT_FLOAT_EQ(sound->lastRequest().position[2], 3.0f);
 }
 
 TEST_F(EnemyDamageTest, TheMovementAddsTheKnockAndTheSeparationPushes) {
