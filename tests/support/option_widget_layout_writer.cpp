@@ -177,8 +177,9 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
 
 std::vector<MenuLayoutFile> optionListLayoutFiles() {
   // A dark panel behind the rows (its height the list's), over what the
-  // page opens on.
-  D2bObject bg = d2bKeyed(0, 1, "t_bg_00_anim", 0, kOptionBgY, 1600, 1, kOptionWidgetLayoutWriterLength);
+  // page opens on: the screen's whole width, so the menu's hero panel at
+  // the right shows through no row.
+  D2bObject bg = d2bKeyed(0, 1, "t_bg_00_anim", 0, kOptionBgY, 1920, 1, kOptionWidgetLayoutWriterLength);
   bg.texName = "sys_white";
   const float panel[4] = {235.0f, 16.0f, 22.0f, 44.0f};  // a, r, g, b
   for (int c = 0; c < 4; ++c) bg.color[c] = d2bValue(panel[c]);

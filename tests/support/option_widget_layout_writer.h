@@ -47,8 +47,8 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles();
 // "list_g_window_checkbox_00" ("in", "loop", "out"; "n_attach_item_vertical"
 // at (0, 0), rows kOptionRowPitch apart from "n_vertical_00" to
 // "n_vertical_01", the list window's scroll bar "com_p_scrollbar_00").
-inline constexpr float kOptionBgScale = 800.0f;
-inline constexpr float kOptionBgDrop = 700.0f;
+inline constexpr float kOptionBgScale = 925.0f;
+inline constexpr float kOptionBgDrop = 825.0f;
 inline constexpr float kOptionBgY = 100.0f;
 inline constexpr float kOptionRowPitch = 92.0f;
 std::vector<MenuLayoutFile> optionListLayoutFiles();
