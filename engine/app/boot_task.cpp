@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/app/boot_pools.h"
 #include "engine/app/color_fade_task.h"
@@ -11,6 +12,7 @@
 #include "engine/app/root_task.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/app/video_player.h"
+#include "engine/core/error_message.h"
 #include "engine/core/localisation.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
@@ -178,7 +180,11 @@ bool BootTask::pollFonts(BootTask& task) {
   // The files the rows name load over the next frames.
   if (!task.fontsRequested_) {
     task.fontsRequested_ = true;
-    if (task.fontConfig_.isReady()) font->requestFonts(task.fontConfig_.getData(), task.fontConfig_.getSize());
+    if (task.fontConfig_.isReady() && !font->requestFonts(task.fontConfig_.getData(), task.fontConfig_.getSize())) {
+      const char* path = task.fontConfig_.getPath();
+      const std::string text = std::string(path ? path : kFontConfigPath) + " (a row cut short, or no text)";
+      ErrorMessage::reportLoadError(text.c_str());
+    }
   }
   return !font->updateFontLoading();
 }

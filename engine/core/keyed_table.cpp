@@ -209,6 +209,9 @@ bool DbBinaryCore::relocate() {
   const std::int32_t tableCount = readI32(bytes + 8);
   const std::int32_t directory = readI32(bytes + 12);
   if (tableCount < 0) return false;
+  // The directory follows the header, even of a file without tables: a file
+  // of zeros (directory at 0) is no database, though it reads as an empty one.
+  if (directory < static_cast<std::int32_t>(kFileHeaderSize)) return false;
   if (tableCount == 0) return true;
   const std::uint64_t tables = static_cast<std::uint64_t>(tableCount);
   if (directory < 0 || static_cast<std::uint64_t>(directory) + 4 * tables > size) return false;

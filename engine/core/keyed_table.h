@@ -7,7 +7,8 @@
 // File (little-endian, offsets from the start of the file, no magic):
 //   header, 16 bytes: bytes 0-5 and 7 unused, byte 6 the signed layout
 //     version, i32 table count T at 8, i32 offset of the table directory at
-//     12; the directory is T i32 offsets of table headers.
+//     12 (16 or more: a file of zeros is none); the directory is T i32
+//     offsets of table headers.
 //   cell layout (versions 9 and below): a table is a grid of 8-byte typed
 //     cells {i32 type; value} under column and row keys. Header: name
 //     record offset (u16 below version 6, else u32) at 0, i32 columns C at 4,

@@ -146,6 +146,8 @@ private:
 
 bool D2bReader::read() {
   ctx_.version = cursor_.i32();
+  // Every layout names the version of its form: a file of zeros is none.
+  if (ctx_.version <= 0) return false;
   std::uint64_t total = 0;
   for (std::int32_t& count : counts_) {
     count = cursor_.i32();

@@ -14,7 +14,8 @@
 // are 64-bit, each count is checked against the bytes that its records need
 // at least, a channel's keys must lie inside its pool, a formula slot inside
 // the byte code, a string holds 0 to 1023 units, and an object record must
-// fit its class's count. A file that breaks any of these is refused whole:
+// fit its class's count, and the version is above 0 (a file of zeros is no
+// layout). A file that breaks any of these is refused whole:
 // the answer is false and the data is left empty (its root alone).
 //
 // A reference's child that names no object, the root or the reference

@@ -196,7 +196,10 @@ public:
   // once a frame, takes each file in as it arrives (glyph files, textures,
   // outline font files and their setup) and answers true while any is still
   // loading; the outline proportions follow the last.
-  void requestFonts(const void* data, std::uint32_t size);
+  // False when the text is no configuration (NUL bytes) or a row of a
+  // known kind lacks a field it needs (a file cut inside a row): the rows
+  // that are whole are used all the same, and the caller reports the file.
+  bool requestFonts(const void* data, std::uint32_t size);
   bool updateFontLoading();
   // Drops the dynamic glyphs of outline font id (records without the
   // resident flag leave its sets) and asks its atlas for a reset; nothing
@@ -268,7 +271,7 @@ private:
   // The "FontType<id>" folders with their sets' "WRate" items, once the
   // configuration's files are in.
   void addWidthRateItems();
-  void readFontRows(const void* data, std::uint32_t size);
+  bool readFontRows(const void* data, std::uint32_t size);
 
   // Files of the configuration still loading.
   struct PendingGlyphSet;

@@ -121,9 +121,10 @@ bool Font::updateFontLoading() {
   return false;
 }
 
-void Font::requestFonts(const void* data, std::uint32_t size) {
-  readFontRows(data, size);
+bool Font::requestFonts(const void* data, std::uint32_t size) {
+  const bool whole = readFontRows(data, size);
   proportionsPending_ = true;
+  return whole;
 }
 
 bool Font::loadFonts(const void* data, std::uint32_t size) {
@@ -137,17 +138,22 @@ bool Font::loadFonts(const void* data, std::uint32_t size) {
   return true;
 }
 
-void Font::readFontRows(const void* data, std::uint32_t size) {
-  if (!data || size == 0) return;
+bool Font::readFontRows(const void* data, std::uint32_t size) {
+  if (!data || size == 0) return false;
+  if (std::memchr(data, 0, size)) return false;
+  bool whole = true;
   Csv csv(static_cast<const char*>(data), static_cast<std::int32_t>(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
   bool more = csv.nextLine();  // the header line, whatever it holds
   for (; more; more = csv.nextLine()) {
     const std::string keyword = csv.nextField();
     if (startsComment(keyword.c_str())) continue;
     if (keyword == "Font") {
-      const std::int32_t id = indexField(csv.nextField(), kMaxFonts);
+      const std::string idField = csv.nextField();
+      const std::int32_t id = indexField(idField.c_str(), kMaxFonts);
       const std::string name = csv.nextField();
-      const bool outline = parseInt(csv.nextField()) != 0;
+      const std::string outlineField = csv.nextField();
+      const bool outline = parseInt(outlineField.c_str()) != 0;
+      if (idField.empty() || outlineField.empty()) whole = false;
       if (id < 0) continue;
       for (std::int32_t set = 0; set < FontPack::kSetCount; ++set) {
         const std::string setName = csv.nextField();
@@ -170,7 +176,9 @@ void Font::readFontRows(const void* data, std::uint32_t size) {
       const std::int32_t pixelSize = parseInt(csv.nextField());
       const std::int32_t atlasSize = parseInt(csv.nextField());
       const std::int32_t pageCount = parseInt(csv.nextField());
-      const std::int32_t faceIndex = parseInt(csv.nextField());
+      const std::string faceField = csv.nextField();
+      const std::int32_t faceIndex = parseInt(faceField.c_str());
+      if (faceField.empty()) whole = false;
       FontPack* font = id >= 0 ? findFont(id) : nullptr;
       OutlineFont* outline = id >= 0 ? outlineFonts_[id] : nullptr;
       if (!font || !font->outline || !outline || pageCount < 0 || pageCount > OutlineFont::kMaxPages) continue;
@@ -182,6 +190,7 @@ void Font::readFontRows(const void* data, std::uint32_t size) {
       }
     }
   }
+  return whole;
 }
 
 void Font::applyOutlineProportions() {

@@ -91,8 +91,10 @@ bool allStringsEnd(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t*
 bool checkFile(const TextDbFile& file) {
   if (!file.bytes || file.size < TextDbFile::kHeaderSize) return false;
   if (file.entryCount() > 0x7FFFFFFFu) return false;
+  // The entry table and the pools follow the header: a file of zeros (every
+  // offset 0) is no text database, though it would read as an empty one.
   for (std::uint32_t h = 2; h < 7; ++h) {
-    if (!poolInside(file, h)) return false;
+    if (!poolInside(file, h) || file.header[h] < TextDbFile::kHeaderSize) return false;
   }
   const std::uint64_t table = file.header[2];
   const std::uint64_t n = file.entryCount();

@@ -91,7 +91,8 @@ bool EventTextureDatabase::readScript() {
   }
   if (!script) notice("[EventTextureDatabase]%s", "TEXTURE_DATABASE.lua: no script object");
   tooMany_ = false;
-  bool read = ran && script->callProtected(&EventTextureDatabase::readTables, this) == 0 && !tooMany_;
+  tableFound_ = false;
+  bool read = ran && script->callProtected(&EventTextureDatabase::readTables, this) == 0 && !tooMany_ && tableFound_;
   if (ran && !read) notice("[EventTextureDatabase]%s", "TEXTURE_DATABASE.lua: tables could not be read");
   script_.releaseScript();
   script_.release(false);
@@ -109,6 +110,7 @@ void EventTextureDatabase::readTables(ovn::ScriptObject& script, void* database)
   // leaves this frame without running destructors.
   auto* db = static_cast<EventTextureDatabase*>(database);
   if (!script.openTable("EVENT_TEXTURE_DATABASE")) return;
+  db->tableFound_ = true;
   for (std::int32_t chara : kCharaNumbers) {
     char name[16];
     std::snprintf(name, sizeof(name), "CH%03d", chara);

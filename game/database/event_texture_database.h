@@ -128,6 +128,9 @@ private:
   // which a Lua error leaves without running destructors.
   EventTextureInfo reading_;
   bool tooMany_ = false;
+  // The script defined its EVENT_TEXTURE_DATABASE table (one without it,
+  // such as a file of zeros, holds no database).
+  bool tableFound_ = false;
 };
 
 }  // namespace vask

@@ -1,6 +1,7 @@
 // The game booted over damaged copies of the sample resource tree: every
-// file that the boot reads is cut to half its size, cut to zero bytes, and
-// has 64 random bytes flipped (a fixed seed). Each boot must run its steps
+// file that the boot reads is cut to half its size, cut to zero bytes, has
+// every byte made zero (its size kept), and has 64 random bytes flipped (a
+// fixed seed). Each boot must run its steps
 // to the end and at least 300 frames, shut down cleanly, and report every
 // cut file its steps read ("LoadError" or a notice naming it); a flipped
 // file may still be valid (a texel, a text), so it must only not break the
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -36,12 +38,13 @@ namespace {
 using ovn::test::SampleFile;
 using ovn::test::SampleUse;
 
-enum class Damage { kHalf, kEmpty, kFlip };
+enum class Damage { kHalf, kEmpty, kZeros, kFlip };
 
 const char* nameOf(Damage damage) {
   switch (damage) {
     case Damage::kHalf: return "cut to half";
     case Damage::kEmpty: return "cut to zero bytes";
+    case Damage::kZeros: return "every byte zero";
     default: return "64 bytes flipped";
   }
 }
@@ -51,6 +54,7 @@ std::vector<std::uint8_t> damaged(const SampleFile& file, Damage damage, std::mt
   switch (damage) {
     case Damage::kHalf: bytes.resize(bytes.size() / 2); break;
     case Damage::kEmpty: bytes.clear(); break;
+    case Damage::kZeros: std::fill(bytes.begin(), bytes.end(), std::uint8_t{0}); break;
     case Damage::kFlip:
       for (int i = 0; i < 64 && !bytes.empty(); ++i) {
         const std::size_t at = random() % bytes.size();
@@ -147,9 +151,15 @@ TEST_P(SampleTreeDamage, EveryBootEndsCleanlyAndReportsItsCutFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, SampleTreeDamage, ::testing::Values(Damage::kHalf, Damage::kEmpty, Damage::kFlip),
+INSTANTIATE_TEST_SUITE_P(Damages, SampleTreeDamage,
+                         ::testing::Values(Damage::kHalf, Damage::kEmpty, Damage::kZeros, Damage::kFlip),
                          [](const ::testing::TestParamInfo<Damage>& info) {
-                           return info.param == Damage::kHalf ? "Half" : info.param == Damage::kEmpty ? "Empty" : "Flip";
+                           switch (info.param) {
+                             case Damage::kHalf: return "Half";
+                             case Damage::kEmpty: return "Empty";
+                             case Damage::kZeros: return "Zeros";
+                             default: return "Flip";
+                           }
                          });
 
 // ---- Files larger than their kind can be ----

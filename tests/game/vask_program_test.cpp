@@ -297,6 +297,55 @@ TEST_F(VaskProgram, ADamagedSaveIsKeptBesideTheNewOne) {
   EXPECT_TRUE(named);
 }
 
+// Files made all zeros, each in a run of its own along the road that loads
+// it: each is named on standard error ("LoadError: " and its path), and the
+// game goes on. Without its text database the first play still reaches its
+// first battle (the texts show as missing; nothing waits for them).
+TEST_F(VaskProgram, ZeroedFilesAlongTheRoadAreNamedAndTheGameGoesOn) {
+  const std::string replays = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/";
+  struct Case {
+    const char* file;
+    const char* replay;
+    std::int32_t frames;
+  } cases[] = {
+      {"resource/common/database/text/jp/TarvisTextDB.bin", "first-play.replay", 1500},
+      {"resource/common/d2anime/hud_l_victory_00.d2b", "first-play.replay", 3000},
+      {"resource/common/d2anime/story_p_stage_locator_00.d2b", "first-play.replay", 3000},
+      {"resource/common/event/de_ch301.event", "whole-road.replay", 9522},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = data(c.file);
+    std::string original;
+    {
+      std::ifstream in(path, std::ios::binary);
+      original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(original.empty());
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      const std::string zeros(original.size(), '\0');
+      out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    std::filesystem::remove_all(dir_.join("user"));
+    ChildProcess game(program_,
+                      {"--quiet", "--replay", replays + c.replay, "--seed", "1", "--frames", std::to_string(c.frames)},
+                      dir_.join("data"));
+    ASSERT_TRUE(game.started());
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(300s, &code));
+    EXPECT_EQ(code, 0);
+    bool named = false;
+    for (const ChildProcess::Line& line : game.errors()) {
+      named = named || (line.text.rfind("LoadError: ", 0) == 0 && line.text.find(c.file) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << "no notice names the file";
+    EXPECT_TRUE(hasLine(game.output(), "stage: start st000"));
+    std::ofstream restore(path, std::ios::binary | std::ios::trunc);
+    restore.write(original.data(), static_cast<std::streamsize>(original.size()));
+  }
+}
+
 // A replay is read before anything starts: a bad one ends the program with
 // exit code 2 and a line naming the file and the fault; a good one plays.
 TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {

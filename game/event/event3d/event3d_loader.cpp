@@ -41,6 +41,11 @@ ovn::LoadState Event3dLoaderCore::process() {
   auto* task = new ("Event3dTask") Event3dTask(reinterpret_cast<const char*>(data()), size(), fileName, kind_,
                                                prepareAtOnce_, mainActorId_);
   if (!task) return fail("no memory for its scene");
+  if (!task->isWholeDocument()) {
+    delete task;
+    freeData();
+    return fail("no whole event document");
+  }
   // Published before the state word: a thread that sees READY sees the task.
   task_.store(task, std::memory_order_release);
   freeData();

@@ -172,6 +172,9 @@ public:
   std::uint32_t getNameId() const { return nameId_; }
   // The root's "version" and "id", clamped to 32 bits.
   std::int32_t getVersion() const { return version_; }
+  // False when the document held no event element or ended inside it (the
+  // scene then holds no cut): its loader fails the load with a notice.
+  bool isWholeDocument() const { return wholeDocument_; }
   std::int32_t getId() const { return id_; }
   std::int32_t getState() const { return state_; }
   std::int32_t getKind() const { return kind_; }
@@ -234,6 +237,7 @@ private:
   char name_[kNameCapacity] = {};
   std::uint32_t nameId_ = 0;
   std::int32_t version_ = 0;
+  bool wholeDocument_ = false;
   std::int32_t id_ = 0;
   std::int32_t state_ = 0;
   std::int32_t prepareAtOnce_;

@@ -122,10 +122,12 @@ void Event3dTask::readEventElement(XmlReader& reader) {
 void Event3dTask::readCuts(XmlReader& reader) {
   while (reader.kind() != XmlReader::kNone) {
     if (isStartTag(reader, "event")) {
+      wholeDocument_ = true;
       while (nextUntilEnd(reader, "event")) {
         if (isStartTag(reader, "cut")) readCut(reader);
       }
       if (reader.kind() == XmlReader::kNone) {
+        wholeDocument_ = false;
         // The text ends inside the element: a scene cut short plays nothing
         // rather than the part of it that was read.
         for (Event3dCut* cut : cuts_) delete cut;

@@ -80,6 +80,9 @@ TEST(D2bReader, RefusesFilesThatBreakTheForm) {
     cases.push_back({what, layout});
   };
   add("a count past the end", [](D2bLayout& l) { l.counts = {0, 0, 0x7FFFFFF, 0, 0, 0, 0, 0}; });
+  // A file of zeros reads as version 0 with nothing in it: no layout.
+  add("version 0", [](D2bLayout& l) { l.version = 0; });
+  add("a negative version", [](D2bLayout& l) { l.version = -1400; });
   add("a negative count", [](D2bLayout& l) { l.counts = {-1, 0, 1, 0, 0, 0, 0, 0}; });
   add("keys past the pool", [](D2bLayout& l) {
     l.objects[0].pos[0] = test::d2bValue(1.0f);
@@ -114,6 +117,11 @@ TEST(D2bReader, RefusesFilesThatBreakTheForm) {
     D2aData data;
     EXPECT_FALSE(load(test::writeD2b(c.layout), data)) << c.what;
     expectEmpty(data, c.what);
+  }
+  {
+    D2aData data;
+    EXPECT_FALSE(load(std::vector<std::uint8_t>(full.size(), 0), data)) << "zeros";
+    expectEmpty(data, "zeros");
   }
   // The longest string of the form is read.
   D2bLayout longest;

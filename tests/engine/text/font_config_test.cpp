@@ -73,6 +73,31 @@ TEST_F(FontConfig, HeaderAndCommentLinesAreSkipped) {
   EXPECT_EQ(five->sets[0].glyphs.count(), 95u);
 }
 
+// A file cut inside a row, or one of zeros, is no whole configuration: the
+// boot names it. The rows that are whole still count.
+TEST_F(FontConfig, ARowCutShortOrATextOfZerosIsNotWhole) {
+  addGlyphs("a", test::asciiGlyphFont(16));
+  struct Case {
+    const char* what;
+    std::string text;
+    bool whole;
+  } cases[] = {
+      {"whole rows", "Kind,Id\r\nFont,0,main,0,a\r\nFontWRate,0,0,0.5\r\n", true},
+      {"no line end after the last row", "Kind,Id\r\nFont,0,main,0,a", true},
+      {"cut inside a font row", "Kind,Id\r\nFont,0,main,0,a\r\nFont,7,la", false},
+      {"cut inside an outline option", "Kind,Id\r\nFont,0,main,0,a\r\nOutlineFontOption,0,24,512", false},
+      {"zeros", std::string(64, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(font_->requestFonts(c.text.data(), static_cast<std::uint32_t>(c.text.size())), c.whole) << c.what;
+    while (font_->updateFontLoading()) Loader::getInstance()->update();
+    if (c.text[0] == 'K') {
+      EXPECT_NE(font_->findFont(0), nullptr) << c.what;
+    }
+  }
+  EXPECT_EQ(font_->findFont(7), nullptr);
+}
+
 TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
   addGlyphs("s0", sized(20, 20, 24));
   addGlyphs("s2", sized(30, 30, 36));

@@ -113,6 +113,10 @@ TEST_F(TextFiles, DamagedFilesAreRefusedWhole) {
       {"key string past the end", patched(28, static_cast<std::uint32_t>(good.size()))},
       {"text string past the end", patched(28 + 12, 0x7FFFFFF0u)},
       {"cut inside the key pool", std::vector<std::uint8_t>(good.begin(), good.begin() + keysAt + 3)},
+      // Zeros read as an empty table at offset 0, which is no text database.
+      {"a file of zeros", std::vector<std::uint8_t>(good.size(), 0)},
+      {"entry table over the header", patched(8, 0)},
+      {"pool inside the header", patched(20, 4)},
   };
   for (const Case& c : cases) EXPECT_FALSE(add(c.bytes)) << c.what;
   EXPECT_FALSE(db_->addLoadedFile(nullptr, 100));

@@ -84,6 +84,9 @@ TEST_F(EventTextureDatabaseTest, ScriptsThatFailEndInStateThreeAndMiss) {
        "tables could not be read"},
       {"a heap beyond its limit", "local t = {} for i = 1, 1e7 do t[i] = i end", "not enough memory"},
       {"missing file", "", "LoadError"},
+      // A script without the database's table holds none: a file of zeros.
+      {"no database table", "local x = 1", "tables could not be read"},
+      {"zeros", std::string(64, '\0'), "TEXTURE_DATABASE.lua"},
   };
   auto hasNotice = [](const char* part) {
     ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;

@@ -76,6 +76,15 @@ TEST(Event3dDocument, HostileTextsReadWithoutOverreadAndWithoutCuts) {
     std::memcpy(bytes.get(), whole.data(), size);
     Event3dTask task(bytes.get(), static_cast<std::uint32_t>(size), "ev", 1, 1, 0);
     ASSERT_EQ(task.getCutCount(), size >= complete ? 2u : 0u) << size;
+    // Only a whole document is one: its loader names any other.
+    ASSERT_EQ(task.isWholeDocument(), size >= complete) << size;
+  }
+  {
+    const std::string zeros(whole.size(), '\0');
+    Event3dTask task(zeros.data(), static_cast<std::uint32_t>(zeros.size()), "ev", 1, 1, 0);
+    EXPECT_FALSE(task.isWholeDocument());
+    Event3dTask sound(whole.data(), static_cast<std::uint32_t>(whole.size()), "ev", 1, 1, 0);
+    EXPECT_TRUE(sound.isWholeDocument());
   }
   for (const std::string& text : {std::string(), std::string("<cut name=\"a\" enable=\"true\"/>"),
                                   std::string("<events><cut enable=\"true\"/></events>"), std::string("\x81"),
