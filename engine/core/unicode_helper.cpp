@@ -13,6 +13,26 @@ namespace {
 
 constexpr std::uint64_t kStdBufferSize = 2048;
 
+// Code page 932's single-byte half-width katakana: bytes 0xA1 to 0xDF are
+// U+FF61 to U+FF9F.
+constexpr std::uint8_t kKanaFirstByte = 0xA1;
+constexpr std::uint8_t kKanaLastByte = 0xDF;
+constexpr char16_t kKanaFirstUnit = 0xFF61;
+constexpr char16_t kKanaLastUnit = 0xFF9F;
+
+// Characters 932 writes under a code that reads back as another unit: the
+// JIS forms of the wave dash, the em dash, the minus, the double vertical
+// line and the cent, pound and not signs, which texts written elsewhere
+// hold. Their codes read back as the units of the list (U+FF5E, U+2015,
+// U+FF0D, U+2225, U+FFE0, U+FFE1, U+FFE2).
+constexpr detail::Cp932Pair kWrittenOnly[] = {
+    {0x8160, 0x301C}, {0x815C, 0x2014}, {0x817C, 0x2212}, {0x8161, 0x2016},
+    {0x8191, 0x00A2}, {0x8192, 0x00A3}, {0x81CA, 0x00AC},
+};
+
+bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
 // Sequence length of a UTF-8 lead byte, 0 for a byte that is skipped alone
 // (stray continuation byte, 0xFE, 0xFF).
 std::uint32_t sequenceLength(std::uint8_t b) {
@@ -56,6 +76,9 @@ void UnicodeHelper::fillTables() {
     if (pair.code >= 0x8000) codeToUnicode_[pair.code - 0x8000] = pair.unit;
     unicodeToCode_[pair.unit] = pair.code;  // later (higher) codes overwrite
   }
+  for (const detail::Cp932Pair& pair : kWrittenOnly) {
+    if (unicodeToCode_[pair.unit] == 0) unicodeToCode_[pair.unit] = pair.code;
+  }
 }
 
 std::uint64_t UnicodeHelper::multiByteToWide(char16_t* dst, const char* src, std::uint64_t capacity) const {
@@ -67,6 +90,11 @@ std::uint64_t UnicodeHelper::multiByteToWide(char16_t* dst, const char* src, std
     std::uint8_t lead = s[0];
     if (lead < 0x80) {
       dst[n++] = lead;
+      ++s;
+      continue;
+    }
+    if (lead >= kKanaFirstByte && lead <= kKanaLastByte) {
+      dst[n++] = static_cast<char16_t>(kKanaFirstUnit + (lead - kKanaFirstByte));
       ++s;
       continue;
     }
@@ -97,6 +125,10 @@ std::uint64_t UnicodeHelper::wideToMultiByte(char* dst, const char16_t* src, std
     char16_t unit = *src;
     if (unit < 0x80) {
       dst[n++] = static_cast<char>(unit);
+      continue;
+    }
+    if (unit >= kKanaFirstUnit && unit <= kKanaLastUnit) {
+      dst[n++] = static_cast<char>(kKanaFirstByte + (unit - kKanaFirstUnit));
       continue;
     }
     if (limit - n < 2) break;
@@ -218,10 +250,16 @@ std::uint64_t UnicodeHelper::wideToUtf8(char* dst, const char16_t* src, std::uin
       dst[n++] = static_cast<char>(0x80u | ((u >> 6) & 0x3Fu));
       dst[n++] = static_cast<char>(0x80u | (u & 0x3Fu));
     } else {
-      // A surrogate is read with the unit after it; one cut off by the
-      // terminator ends the text.
+      // A high surrogate is read with the low one after it. One cut off by
+      // the terminator ends the text; any other lone surrogate is dropped,
+      // and the unit after it is read on its own.
       std::uint32_t next = src[1];
-      if (!next || room < 4) break;
+      if (isHighSurrogate(u) && !next) break;
+      if (!isHighSurrogate(u) || !isLowSurrogate(next)) {
+        ++src;
+        continue;
+      }
+      if (room < 4) break;
       std::uint32_t c = (((u & 0x3FFu) + 0x40u) << 10) | (next & 0x3FFu);
       dst[n++] = static_cast<char>(0xF0u | (c >> 18));
       dst[n++] = static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));

@@ -54,15 +54,19 @@ public:
   UnicodeHelper(const UnicodeHelper&) = delete;
   UnicodeHelper& operator=(const UnicodeHelper&) = delete;
 
-  // Code page 932 to UTF-16. A byte below 0x80 is one unit; any other byte
-  // is a lead byte read together with the byte after it.
+  // Code page 932 to UTF-16. A byte below 0x80 is one unit, and so is a
+  // half-width katakana byte (0xA1 to 0xDF: U+FF61 to U+FF9F); any other
+  // byte is a lead byte read together with the byte after it.
   std::uint64_t multiByteToWide(char16_t* dst, const char* src, std::uint64_t capacity) const;
   // Through a buffer of 2,048 units: the result holds at most 2,047 units.
   // A null source gives an empty text and 0.
   std::uint64_t multiByteToWideStd(std::u16string& dst, const char* src) const;
 
-  // UTF-16 to code page 932. A unit below 0x80 is one byte; any other unit
-  // is the two bytes of its code, lead byte first.
+  // UTF-16 to code page 932. A unit below 0x80 is one byte, and so is a
+  // half-width katakana (U+FF61 to U+FF9F); any other unit is the two bytes
+  // of its code, lead byte first. The JIS forms of a few characters (the
+  // wave dash U+301C, the em dash U+2014, the minus U+2212, ...) take the
+  // code of the character 932 has for them.
   std::uint64_t wideToMultiByte(char* dst, const char16_t* src, std::uint64_t capacity) const;
   // Through a buffer of 2,048 bytes: the result holds at most 2,047 bytes.
   std::uint64_t wideToMultiByteStd(std::string& dst, const char16_t* src) const;
@@ -77,8 +81,9 @@ public:
   // Through a heap buffer tagged "convertStrBuff", freed afterwards.
   std::uint64_t convertStrBuff(SimpleStringWide& dst, const char* src) const;
 
-  // UTF-16 to UTF-8. A surrogate unit (0xD800 to 0xDFFF) is read together
-  // with the unit after it as a pair and written as four bytes.
+  // UTF-16 to UTF-8. A high surrogate followed by a low one is a pair,
+  // written as four bytes; a lone surrogate is dropped (one right before
+  // the terminator ends the text).
   std::uint64_t wideToUtf8(char* dst, const char16_t* src, std::uint64_t capacity) const;
   // Whole texts (a buffer of 3 × length + 1 bytes always suffices). A null
   // source gives an empty text and 0.
@@ -93,7 +98,8 @@ private:
   // (lead byte - 0x80) × 256 + trail byte -> UTF-16 unit, 0 for none.
   std::uint16_t codeToUnicode_[32768];
   // UTF-16 unit -> code (lead byte high), 0 for none; where several codes
-  // share a unit the highest one wins.
+  // share a unit the highest one wins. Half-width katakana are not in
+  // either table.
   std::uint16_t unicodeToCode_[65536];
 };
 

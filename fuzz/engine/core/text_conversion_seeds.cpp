@@ -27,5 +27,8 @@ OVN_FUZZ_SEEDS(text_conversion) {
       wide({u'a', 0x3042, 0x2252, 0x00E9, 0xD83D, 0xDE00}),             // every unit width
       wide({u'a', 0xD83D}),                                             // surrogate at the end
       wide({0xDC00, 0xD800, 0xFFFF, 0x0080, 0x07FF, 0x0800}),
+      narrow("\xB1\xB2\x82\xA0\xDF\xA1\xA5z\xDE"),                     // half-width katakana among codes
+      wide({0xFF71, 0x301C, 0x2014, 0x2212, 0xFF65, 0xFF9F, u'z'}),    // kana and the JIS forms
+      wide({u'a', 0xD83D, u'b', 0xDE00, 0xD83D, 0xD83D, 0xDE00}),      // lone surrogates among a pair
   };
 }

@@ -218,6 +218,65 @@ TEST_F(UnicodeHelperTest, EveryCodeOfTheListConvertsBothWays) {
   }
 }
 
+// Texts written elsewhere: half-width katakana are single bytes, the JIS
+// forms of a few characters take the codes 932 has for them, and a lone
+// surrogate is dropped without the unit after it.
+TEST_F(UnicodeHelperTest, HalfWidthKanaJisFormsAndLoneSurrogates) {
+  for (unsigned byte = 0xA1; byte <= 0xDF; ++byte) {
+    const std::string bytes = std::string("a") + static_cast<char>(byte) + "\x82\xA0z";
+    const std::u16string wide = std::u16string(u"a") + static_cast<char16_t>(0xFF61 + (byte - 0xA1)) + u"\x3042z";
+    char16_t toWide[16];
+    EXPECT_EQ(helper().multiByteToWide(toWide, bytes.c_str(), 16), wide.size() + 1) << std::hex << byte;
+    EXPECT_EQ(std::u16string(toWide), wide) << std::hex << byte;
+    char toNarrow[16];
+    EXPECT_EQ(helper().wideToMultiByte(toNarrow, wide.c_str(), 16), bytes.size() + 1) << std::hex << byte;
+    EXPECT_EQ(std::string(toNarrow), bytes) << std::hex << byte;
+  }
+  // A kana takes one byte of room.
+  char room[3] = {'#', '#', '#'};
+  EXPECT_EQ(helper().wideToMultiByte(room, u"a\xFF71", 3), 3u);
+  EXPECT_STREQ(room, "a\xB1");
+
+  struct Form {
+    char16_t unit;
+    std::string code;
+    char16_t readBack;  // the unit of the code in the list
+  } forms[] = {
+      {0x301C, "\x81\x60", 0xFF5E},  // wave dash
+      {0x2014, "\x81\x5C", 0x2015},  // em dash
+      {0x2212, "\x81\x7C", 0xFF0D},  // minus
+      {0xFF65, "\xA5", 0xFF65},       // half-width middle dot
+  };
+  for (const Form& f : forms) {
+    const std::u16string wide = std::u16string(u"x") + f.unit + u"z";
+    char narrow[16];
+    helper().wideToMultiByte(narrow, wide.c_str(), 16);
+    EXPECT_EQ(std::string(narrow), "x" + f.code + "z") << std::hex << static_cast<unsigned>(f.unit);
+    char16_t back[16];
+    helper().multiByteToWide(back, narrow, 16);
+    EXPECT_EQ(std::u16string(back), std::u16string(u"x") + f.readBack + u"z") << std::hex << static_cast<unsigned>(f.unit);
+    char again[16];
+    helper().wideToMultiByte(again, back, 16);
+    EXPECT_STREQ(again, narrow) << std::hex << static_cast<unsigned>(f.unit);
+  }
+
+  struct Lone {
+    const char* name;
+    std::u16string wide;
+    std::string utf8;
+  } lones[] = {
+      {"high before a letter", {u'a', 0xD83D, u'b'}, "ab"},
+      {"low alone", {u'a', 0xDE00, u'b'}, "ab"},
+      {"high before a pair", {u'a', 0xD83D, 0xD83D, 0xDE00, u'b'}, "a\xF0\x9F\x98\x80" "b"},
+      {"high before a kana", {0xD800, 0xFF71}, "\xEF\xBD\xB1"},
+  };
+  for (const Lone& c : lones) {
+    char out[16];
+    EXPECT_EQ(helper().wideToUtf8(out, c.wide.c_str(), 16), c.utf8.size() + 1) << c.name;
+    EXPECT_EQ(std::string(out), c.utf8) << c.name;
+  }
+}
+
 // ------------------------------------------------------------ scenarios
 
 TEST_F(UnicodeHelperTest, StringFormsConvertWholeTexts) {
