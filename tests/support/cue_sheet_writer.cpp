@@ -17,7 +17,7 @@ void appendPage(const ogg_page& page, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples, std::int32_t channels,
-                                       std::int32_t rate) {
+                                       std::int32_t rate, std::uint32_t serial) {
   std::vector<std::uint8_t> out;
   if (channels < 1 || channels > 2) return out;
   vorbis_info info;
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples,
   vorbis_block block;
   vorbis_block_init(&dsp, &block);
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 0x5641434B);  // a fixed serial number: the same bytes every build
+  ogg_stream_init(&stream, static_cast<int>(serial));  // a fixed serial number: the same bytes every build
   ogg_packet header;
   ogg_packet commentPacket;
   ogg_packet codebooks;
@@ -104,7 +104,16 @@ std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool s
     }
     const auto channels = static_cast<std::uint32_t>(wave.channels > 0 ? wave.channels : 1);
     if (wave.vorbis) {
-      const std::vector<std::uint8_t> stream = encodeVorbis(wave.samples, static_cast<std::int32_t>(channels), wave.rate);
+      std::vector<std::uint8_t> stream;
+      if (wave.chained) {
+        const auto half = wave.samples.begin() + static_cast<std::ptrdiff_t>(wave.samples.size() / channels / 2 * channels);
+        stream = encodeVorbis({wave.samples.begin(), half}, static_cast<std::int32_t>(channels), wave.rate, 1);
+        const std::vector<std::uint8_t> second =
+            encodeVorbis({half, wave.samples.end()}, static_cast<std::int32_t>(channels), wave.rate, 2);
+        stream.insert(stream.end(), second.begin(), second.end());
+      } else {
+        stream = encodeVorbis(wave.samples, static_cast<std::int32_t>(channels), wave.rate);
+      }
       out.u8(platform::audio::kSoundVorbis).u32(static_cast<std::uint32_t>(stream.size()));
       out.raw(stream.data(), stream.size());
       continue;

@@ -19,7 +19,8 @@ struct CueSpec {
 
 // A cue's sound: interleaved 16-bit samples of channels at rate (no
 // samples: silent) and its category (0xFF: none); written as PCM, or with
-// vorbis as an Ogg Vorbis stream of them.
+// vorbis as an Ogg Vorbis stream of them (with chained, a chain of two
+// streams, each of half the frames).
 struct CueSound {
   std::vector<std::int16_t> samples;
   std::int32_t channels = 1;
@@ -27,12 +28,14 @@ struct CueSound {
   std::uint8_t category = 0xFF;
   bool vorbis = false;
   std::uint8_t bus = 0;  // the DSP bus; a sheet with any not 0 is written in the bus version
+  bool chained = false;
 };
 
 // An Ogg Vorbis stream of interleaved samples (1 or 2 channels), the same
-// bytes every time for the same samples.
+// bytes every time for the same samples. Streams of other serial numbers
+// written one after another make a chained stream.
 std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples, std::int32_t channels,
-                                       std::int32_t rate);
+                                       std::int32_t rate, std::uint32_t serial = 0x5641434B);
 
 // A cue sheet of cues; streamed sets the flag that makes it play from an AWB.
 // With sounds (one for each cue) the sheet is written in the sound version.

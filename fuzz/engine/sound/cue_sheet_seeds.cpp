@@ -13,6 +13,9 @@ OVN_FUZZ_SEEDS(cue_sheet) {
           writeSoundCueSheet("BGM_SYNTH", {0, 1000, -1000, 32767, -32768, 0}, 22050, 1),
           writeCueSheet({{1, "SE_HIT", 50, 0, 0, {}}, {2, "SE_NONE", 50, 0, 0, {}}}, false,
                         {CueSound{{100, -100, 2000, -2000}, 2, 48000, 2}, CueSound{}}),
-          // and one whose sound is an Ogg Vorbis stream.
-          writeSoundCueSheet("BGM_VORBIS", std::vector<std::int16_t>(2048, 3000), 22050, 1, true)};
+          // and one whose sound is an Ogg Vorbis stream, or a chain of two.
+          writeSoundCueSheet("BGM_VORBIS", std::vector<std::int16_t>(2048, 3000), 22050, 1, true),
+          writeCueSheet({{1, "SE_CHAIN", 50, 0, 0, {}}}, false,
+                        {CueSound{.samples = std::vector<std::int16_t>(4096, -2500), .category = 2, .vorbis = true,
+                                  .chained = true}})};
 }

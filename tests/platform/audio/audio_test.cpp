@@ -10,6 +10,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
+#include "platform/audio/vorbis.h"
 
 namespace platform::audio {
 namespace {
@@ -347,6 +348,58 @@ TEST_F(AudioKit, DamagedVorbisCuesAreRefused) {
       {"empty", sheetOf({}, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(load(c.sheet), nullptr) << c.what;
+}
+
+// Two streams of one layout written one after another: the sound plays the
+// first, then the second, whole. A chain of two layouts, or with a page of
+// its second stream damaged, is refused.
+TEST(VorbisChains, AChainedStreamPlaysBothParts) {
+  const std::vector<std::int16_t> first = tone(9600, 1, false);
+  std::vector<std::int16_t> second(4800);
+  for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<std::int16_t>(i % 96 < 48 ? 8000 : -8000);
+  auto chain = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::uint8_t> firstStream = ovn::test::encodeVorbis(first, 1, 48000, 1);
+  const std::vector<std::uint8_t> secondStream = ovn::test::encodeVorbis(second, 1, 48000, 2);
+  const std::vector<std::uint8_t> both = chain(firstStream, secondStream);
+  const char* reason = nullptr;
+  const std::shared_ptr<const Wave> wave = decodeVorbis(both.data(), both.size(), 1u << 20, &reason);
+  ASSERT_NE(wave, nullptr) << reason;
+  EXPECT_EQ(wave->channels, 1);
+  EXPECT_EQ(wave->rate, 48000);
+  ASSERT_EQ(wave->frames, 9600u + 4800u);
+  // Each part near its own samples (lossy): the tone, then the square wave.
+  auto error = [&](std::size_t from, const std::vector<std::int16_t>& want) {
+    double e = 0.0, level = 0.0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const double d = wave->samples[from + i] - want[i];
+      e += d * d;
+      level += static_cast<double>(want[i]) * want[i];
+    }
+    return e / level;
+  };
+  EXPECT_LT(error(0, first), 0.05);
+  EXPECT_LT(error(9600, second), 0.1);
+  // One stream alone still decodes to its own length.
+  const std::shared_ptr<const Wave> alone = decodeVorbis(secondStream.data(), secondStream.size(), 1u << 20, &reason);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->frames, 4800u);
+
+  const std::vector<std::uint8_t> damaged = [&] {
+    std::vector<std::uint8_t> bytes = both;
+    bytes[firstStream.size() + (secondStream.size() * 9) / 10] ^= 0x55;
+    return bytes;
+  }();
+  const std::vector<std::uint8_t> stereo = chain(firstStream, ovn::test::encodeVorbis(tone(4800, 2, true), 2, 48000, 2));
+  const std::vector<std::uint8_t> otherRate = chain(firstStream, ovn::test::encodeVorbis(second, 1, 44100, 2));
+  for (const std::vector<std::uint8_t>* bytes : {&damaged, &stereo, &otherRate}) {
+    EXPECT_EQ(decodeVorbis(bytes->data(), bytes->size(), 1u << 20, &reason), nullptr);
+    EXPECT_STREQ(reason, "bad cue sound");
+  }
+  // Past maxFrames over the two parts.
+  EXPECT_EQ(decodeVorbis(both.data(), both.size(), 9600 + 4799, &reason), nullptr);
 }
 
 // Frame by frame, the mix the fast runs must give: linear between source
