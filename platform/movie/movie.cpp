@@ -118,6 +118,10 @@ bool openStream(Player& player, std::uint32_t skip) {
   for (std::uint32_t i = 0; i < skip; ++i) {
     if (!player.decoder->next()) break;
   }
+  if (!player.decoder->error().empty()) {
+    fail(player, player.decoder->error());
+    return false;
+  }
   return true;
 }
 

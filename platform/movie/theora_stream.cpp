@@ -37,14 +37,28 @@ namespace {
 constexpr std::size_t kFeed = 4096;
 }
 
-// The next packet of the first logical stream; false when the bytes end.
+// The next packet of the first logical stream; false when the bytes end,
+// or, with error() set, once the stream has begun, at bytes that are not a
+// page (one whose checksum fails) or a page missing from the stream's run:
+// the frames after them would decode from pictures never seen.
 bool TheoraStream::nextPacket(void* out) {
   auto* packet = static_cast<ogg_packet*>(out);
   State& s = *state_;
   for (;;) {
-    if (s.streamOpen && ogg_stream_packetout(&s.stream, packet) == 1) return true;
+    if (s.streamOpen) {
+      const int result = ogg_stream_packetout(&s.stream, packet);
+      if (result == 1) return true;
+      if (result < 0) {
+        error_ = "Theora page missing";
+        return false;
+      }
+    }
     ogg_page page;
     const int got = ogg_sync_pageout(&s.sync, &page);
+    if (got < 0 && s.streamOpen) {
+      error_ = "damaged Theora page";
+      return false;
+    }
     if (got == 1) {
       if (!s.streamOpen) {
         if (!ogg_page_bos(&page)) continue;
@@ -107,7 +121,9 @@ std::uint8_t clamp(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 :
 }  // namespace
 
 bool TheoraStream::next() {
-  if (!state_ || !state_->decoder) return false;
+  // A damaged stream stays damaged: the frames after the damage are never
+  // the movie's.
+  if (!state_ || !state_->decoder || !error_.empty()) return false;
   State& s = *state_;
   ogg_packet packet;
   if (!nextPacket(&packet)) return false;

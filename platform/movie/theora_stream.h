@@ -23,7 +23,8 @@ class TheoraStream {
   // another size than width x height.
   bool open(const std::uint8_t* bytes, std::size_t size, std::uint32_t width, std::uint32_t height);
   // Decodes the next frame into pixels() (width * height * 4 bytes); false
-  // at the stream's end or when a packet is damaged (error() then says so).
+  // at the stream's end or when a packet or a page is damaged or a page is
+  // missing (error() then says so).
   bool next();
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   const std::string& error() const { return error_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/movie_writer.h"
@@ -77,6 +78,50 @@ TEST_F(MovieKit, DamagedStreamsEndInTheErrorStatus) {
     EXPECT_EQ(open(c.bytes), kStatusError) << c.what;
     destroyPlayer(player_);
     player_ = nullptr;
+  }
+}
+
+// A page lost to its checksum, or missing from the stream, ends the play in
+// the error status: the frames after it are never shown as the movie's.
+TEST_F(MovieKit, ALostPageEndsInTheErrorStatus) {
+  constexpr std::uint32_t kFrames = 50;
+  const std::vector<std::uint8_t> good = ovn::test::writeTheoraMovie(64, 48, kFrames);
+  std::vector<std::size_t> pages;
+  for (std::size_t i = kMovieHeaderSize; i + 4 <= good.size(); ++i) {
+    if (good[i] == 'O' && good[i + 1] == 'g' && good[i + 2] == 'g' && good[i + 3] == 'S') pages.push_back(i);
+  }
+  // Two pages of headers, then the frames': one of those before the last.
+  ASSERT_GE(pages.size(), 5u);
+  const std::size_t page = pages.size() - 2;
+  // Played to its end: the frames played and the status.
+  auto play = [this](const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t shown = 0;
+    if (open(bytes) != kStatusReady) return std::pair<std::uint32_t, Status>{0, getStatus(player_)};
+    start(player_);
+    for (std::uint32_t i = 0; i < kFrames + 5 && getStatus(player_) == kStatusPlaying; ++i) {
+      executeMain();
+      FrameInfo info;
+      if (getFrame(player_, &info)) {
+        ++shown;
+        releaseFrame(player_);
+      }
+    }
+    const Status status = getStatus(player_);
+    destroyPlayer(player_);
+    player_ = nullptr;
+    return std::pair<std::uint32_t, Status>{shown, status};
+  };
+  EXPECT_EQ(play(good), (std::pair<std::uint32_t, Status>{kFrames, kStatusPlayEnd}));
+
+  std::vector<std::uint8_t> checksum = good;
+  checksum[pages[page] + 40] ^= 0x5A;  // in the page's body
+  std::vector<std::uint8_t> missing = good;
+  missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(pages[page]),
+                missing.begin() + static_cast<std::ptrdiff_t>(pages[page + 1]));
+  for (const std::vector<std::uint8_t>* bytes : {&checksum, &missing}) {
+    const auto [shown, status] = play(*bytes);
+    EXPECT_EQ(status, kStatusError) << (bytes == &checksum ? "checksum" : "missing");
+    EXPECT_LT(shown, kFrames);
   }
 }
 
