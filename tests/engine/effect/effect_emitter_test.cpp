@@ -746,6 +746,51 @@ TEST_F(EmitterTest, ADetachFrameOfZeroDetachesInTheFirstStep) {
 
 // ---- Particles ----
 
+// Light particles of a long life, stepped a frame at a time, stay to their
+// life: each burst adds to what the earlier ones left, whether the record's
+// image has textures or none (a light alone keeps its particles going), and
+// an emission that ends keeps what it made.
+TEST_F(EmitterTest, ParticlesLiveTheirLifeFrames) {
+  for (const bool textured : {true, false}) {
+    SCOPED_TRACE(textured ? "textured" : "no textures");
+    EffectFileWriter w = withImage();
+    const std::uint64_t light = bit(effect::kFlag1Light);
+    addEmitter(w, light)
+        .i32(offsetof(NB_EPM, startFrame), 10)
+        .i32(offsetof(NB_EPM, emitInterval), 5)
+        .i32(offsetof(NB_EPM, emitCount), 2)
+        .i32(offsetof(NB_EPM, lifeFrames), 1000)
+        .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f});
+    addEmitter(w, light)
+        .i32(offsetof(NB_EPM, startFrame), 10)
+        .i32(offsetof(NB_EPM, emitInterval), 5)
+        .i32(offsetof(NB_EPM, emitCount), 2)
+        .i32(offsetof(NB_EPM, emitFrames), 30)
+        .i32(offsetof(NB_EPM, lifeFrames), 1000)
+        .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f});
+    EffectData& effect = const_cast<EffectData&>(build(w));
+    if (!textured) effect.imageSlots[0].textures = nullptr;
+    for (const std::int32_t record : {0, 1}) {
+      start(effect, record);
+      std::vector<std::uint32_t> counts;
+      for (int i = 0; i < 41; ++i) {
+        frame(1.0f);
+        if (i >= 10 && i <= 20) counts.push_back(particleCount(first()));
+        if (i == 30) counts.push_back(particleCount(first()));
+        if (i == 40) counts.push_back(particleCount(first()));
+      }
+      if (record == 0) {
+        EXPECT_EQ(counts, (std::vector<std::uint32_t>{2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 10, 14}));
+      } else {
+        // Bursts every 5 frames of its 30 from the start frame, then none.
+        EXPECT_EQ(counts, (std::vector<std::uint32_t>{2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 10, 12}));
+      }
+      system_.finishAll();
+      system_.retireAndCount();
+    }
+  }
+}
+
 TEST_F(EmitterTest, AParticleDiesOfBlackNotOfTransparency) {
   EffectFileWriter w = withImage();
   // Colour from graphs: white to black over the life; alpha 0 throughout.

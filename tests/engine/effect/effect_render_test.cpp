@@ -161,5 +161,45 @@ TEST_F(EffectRenderTest, SpeedZeroIsDrawnNotAgedAndAfterDrawWaitsForADraw) {
   EXPECT_EQ(waiting->ageFrames, waitingAge + 2.0f);
 }
 
+// Light particles in the game's frames, the light manager there (each
+// particle holds a light): each burst's particles stay to their life, 1,000
+// frames, so the bursts add up.
+TEST_F(EffectRenderTest, LightParticlesLiveTheirLifeFrames) {
+  test::EffectFileWriter w;
+  w.addImage();
+  test::addPlayableEpm(w, std::uint64_t{1} << 3)
+      .i32(offsetof(NB_EPM, startFrame), 10)
+      .i32(offsetof(NB_EPM, emitInterval), 5)
+      .i32(offsetof(NB_EPM, emitCount), 2)
+      .i32(offsetof(NB_EPM, lifeFrames), 1000);
+  const std::vector<std::uint8_t> bytes = w.bytes();
+  platform::file::addMemoryFile("fx/lights.eff", bytes.data(), bytes.size());
+  EffectHandle lights;
+  lights.load("fx/lights.eff");
+  for (int pass = 0; pass < 1000 && lights.isLoading(); ++pass) Loader::getInstance()->update();
+  ASSERT_NE(lights.data(), nullptr);
+  ASSERT_NE(effects_->playEffect(&lights, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, this, 1, 0, 0, -1), 0u);
+  const EffectEmitter* emitter = effects_->emitterSystem().liveEmitters();
+  ASSERT_NE(emitter, nullptr);
+  std::vector<std::uint32_t> counts;
+  std::uint32_t lit = 0;
+  for (int frame = 0; frame <= 20; ++frame) {
+    effectFrame();
+    if (frame < 10) continue;
+    std::uint32_t n = 0;
+    for (const EffectParticle* p = emitter->particles; p; p = p->next) {
+      ++n;
+      if (p->state & EffectParticle::kLight) ++lit;
+    }
+    counts.push_back(n);
+  }
+  EXPECT_EQ(counts, (std::vector<std::uint32_t>{2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6}));
+  EXPECT_EQ(lit, 2u * 5 + 4u * 5 + 6u);
+  effects_->stopEffectFile(&lights);
+  effectFrame();
+  manager_->waitForRenderIdle();
+  lights.release();
+}
+
 }  // namespace
 }  // namespace ovn
