@@ -85,10 +85,12 @@ protected:
   std::int32_t value_ = 0;
 };
 
-// The Windows answers: kind 2.
+// The Windows answers: kind 3, both the local network and the internet,
+// so that the multiplayer menus offer the local network's session beside
+// the internet's.
 class QdrSystemWin final : public QdrSystem {
 public:
-  bool isKind2() const override { return true; }
+  bool isKind3() const override { return true; }
 };
 
 }  // namespace jux::userservice

@@ -139,6 +139,11 @@ set(known_draw_errors
     "DrawError: font sample (0) has no glyph U+7537"
     "DrawError: font sample (0) has no glyph U+9078"
     "DrawError: font sample (0) has no glyph U+958B"
+    # The rule presets' default password, full-width zeros, and their
+    # digits: DejaVu Sans has no full-width forms.
+    "DrawError: font outline (1) has no glyph U+FF10"
+    "DrawError: font outline (1) has no glyph U+FF11"
+    "DrawError: font outline (1) has no glyph U+FF12"
     # Texts without an entry (the placeholder shows).
     "DrawError: text 0x00000000 has no entry"  # the empty key
     )

@@ -347,8 +347,18 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_MES_magic_base_buff_info_gauge_boost", u"Gauges fill faster", u"Gauges fill faster"},
     {"SYS_MES_magic_base_buff_info_cool_down_haste", u"Skills ready sooner", u"Skills ready sooner"},
     {"SYS_MES_magic_base_buff_info_regene", u"Hit points recover", u"Hit points recover"},
+    // The name input window's prompts and its refusals.
+    {"SYS_MENU_5-4-1_dialog_text_1", u"Enter the four-digit code.", u"Enter the four-digit code."},
+    {"SYS_MENU_6-6-3_dialog_text_1", u"Enter the room's comment.", u"Enter the room's comment."},
+    {"SYS_MENU_6-6-4_dialog_text_1", u"Enter the four-digit password.", u"Enter the four-digit password."},
+    {"SYS_MENU_6-7_dialog_text_1", u"Enter a name.", u"Enter a name."},
+    {"SYS_COMMON_dialog_ng_word_mes", u"This text holds a word that cannot be used.",
+     u"This text holds a word that cannot be used."},
+    {"SYS_COMMON_dialog_not_enough_number_mes", u"Enter all four digits.", u"Enter all four digits."},
+    {"SYS_COMMON_dialog_included_not_number", u"Enter digits only.", u"Enter digits only."},
     // The room rules' items (37 to 42), which the rule-preset question's
     // rule block lists.
+    {"SYS_MENU_6-6-1_INFO_2", u"The comment others see beside the room.", u"The comment others see beside the room."},
     {"SYS_MENU_6-6-1_preview_title_2", u"Rules", u"Rules"},
     {"SYS_MENU_6-6-1_preview_title_4", u"Battle", u"Battle"},
     {"SYS_MENU_6-6-1_preview_mes_4_2", u"Defeat the others", u"Defeat the others"},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
@@ -10,6 +11,7 @@
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/select_controller.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/d2a_tree.h"
@@ -683,6 +685,17 @@ void OptionTextBox::update(float dt) {
   if (const NameInputWindow* window = NameInputWindow::getInstance()) {
     text_ = window->text();
     button_.setText(optionValueWidgetsOrEmpty(text_));
+    // The step: refused, or the text the row took (its ASCII; '?' for
+    // any other character).
+    if (window->state() == NameInputWindow::kRefused) {
+      echoStep("option text: refused");
+    } else {
+      std::string shown;
+      for (const char16_t* at = optionValueWidgetsOrEmpty(text_); *at; ++at) {
+        shown.push_back(*at >= 0x20 && *at < 0x7F ? static_cast<char>(*at) : '?');
+      }
+      echoStep("option text: took \"%s\"", shown.c_str());
+    }
   }
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance(); help && index_ == 1) {
     ovn::SimpleStringWide message;

@@ -186,7 +186,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_NE(jux::SharePlay::getInstance(), nullptr);
   EXPECT_NE(jux::SystemService::getInstance(), nullptr);
   ASSERT_NE(jux::userservice::QdrSystem::getInstance(), nullptr);
-  EXPECT_TRUE(jux::userservice::QdrSystem::getInstance()->isKind2());
+  EXPECT_TRUE(jux::userservice::QdrSystem::getInstance()->isKind3());
   Application::setModelDrawLimit(true);
   EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 64);
   Application::setModelDrawLimit(false);

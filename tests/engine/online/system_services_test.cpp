@@ -79,7 +79,7 @@ TEST(SystemServices, EachIsMadeOnceAndAnswersItsFixedValues) {
   share->setMode(2);
   service->tick();
   EXPECT_EQ(service->query(), -1);
-  EXPECT_EQ(platformKind(*system), 2);
+  EXPECT_EQ(platformKind(*system), 3);
   EXPECT_FALSE(system->queryA());
   EXPECT_FALSE(system->queryB());
   EXPECT_EQ(jux::network::WordFilter::getInstance(), nullptr);

@@ -84,7 +84,7 @@ protected:
     room_.emplace(0, 0, std::initializer_list<std::int32_t>{0});
     NetworkRoomTask* task = launch();
     EXPECT_TRUE(runUntil([] { return isDialogOpen(0); }));
-    answer(1);
+    answer(2);  // the internet, the second of the two kinds
     frame();
     EXPECT_EQ(task->phase(), 2);
     room_->setConnected(true);
@@ -101,17 +101,16 @@ protected:
   std::optional<ovn::test::MatchingStub> room_;
 };
 
-TEST_F(NetworkRoomTaskTest, KindTwoOffersOnlyTheInternetAndItsCancelLeavesForTheMainMenuAsHost) {
+TEST_F(NetworkRoomTaskTest, KindThreeOffersTheLocalNetworkAndTheInternetAndItsCancelLeavesForTheMainMenuAsHost) {
   auto& ends = listen(1);
   net_->setHostFlag(false);
   NetworkRoomTask* task = launch();
-  EXPECT_EQ(task->networkKind(), 2);
+  EXPECT_EQ(task->networkKind(), 3);
   EXPECT_EQ(task->phase(), 0);
   ASSERT_TRUE(runUntil([] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog_->messageId(), nameId("SYS_COMMON_net_mode_select"));
   ASSERT_NE(dialog_->getView(), nullptr);
-  EXPECT_EQ(dialog_->getView()->columnCount(), 1);
-  EXPECT_EQ(task->online(), 1);
+  EXPECT_EQ(dialog_->getView()->columnCount(), 2);
   EXPECT_EQ(task->phase(), 1);
   answer(0);
   frame();
@@ -125,6 +124,17 @@ TEST_F(NetworkRoomTaskTest, KindTwoOffersOnlyTheInternetAndItsCancelLeavesForThe
   ASSERT_EQ(info.count(), 1);
   EXPECT_EQ(info.at(0)->kind(), kSequenceMainMenu);
   EXPECT_TRUE(net_->hostFlag());
+}
+
+TEST_F(NetworkRoomTaskTest, TheLocalNetworkIsTheFirstKindAndStartsASessionOfItsOwn) {
+  NetworkRoomTask* task = launch();
+  ASSERT_TRUE(runUntil([] { return isDialogOpen(0); }));
+  answer(1);
+  frame();
+  EXPECT_EQ(task->online(), 0);
+  EXPECT_EQ(task->phase(), 2);
+  frame();
+  EXPECT_EQ(net_->mode(), NetTask::kModeLan);
 }
 
 TEST_F(NetworkRoomTaskTest, TheInternetStartsTheSessionAndTheTopPageTakesInputOnlyInTheTopStates) {
