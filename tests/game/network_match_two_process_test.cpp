@@ -28,6 +28,7 @@
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
@@ -104,7 +105,7 @@ private:
 
 // The record opens the multiplayer item and has seen the online menu's
 // first tutorials; the main menu's third entry starts the room sequence,
-// whose network-kind dialog the boot answers; the top page opens.
+// whose network-kind dialog takes the internet; the top page opens.
 bool reachTopPage(Machine& m) {
   GameSequenceController* controller = nullptr;
   if (!m.runUntil(
@@ -127,8 +128,24 @@ bool reachTopPage(Machine& m) {
                   120)) {
     return false;
   }
+  // The network-kind question answered here rather than by the boot: the
+  // internet, its second choice.
+  m.boot().setAnswerDialogs(false);
   m.tap(kDown);
   m.tap(kEnter);
+  const bool asked = m.runUntil(
+      [] {
+        const NetworkRoomTask* room = NetworkRoomTask::getInstance();
+        const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+        return room && room->phase() == 1 && dialog && dialog->state() == 2 && dialog->localInput();
+      },
+      120);
+  if (asked) {
+    m.tap(kDown);
+    m.tap(kEnter);
+  }
+  m.boot().setAnswerDialogs(true);
+  if (!asked) return false;
   const bool reached = m.runUntil(
       [] {
         const NetworkRoomTask* room = NetworkRoomTask::getInstance();

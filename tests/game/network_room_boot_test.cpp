@@ -53,9 +53,9 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
   tap(boot, kEnter);
   // The sequence change waits for the loader's threads, which a busy machine
   // slows against the frames: the limit only bounds a failure.
-  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));
+  // The network-kind question: the internet, its second choice.
+  ASSERT_TRUE(boot.chooseInternet(3000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
-  // The kind dialog offers the internet; the boot answers it with Enter.
   ASSERT_TRUE(boot.runUntil(
       [room] {
         const ovn::Matching* session = ovn::Matching::getInstance();

@@ -112,7 +112,8 @@ TEST_F(NetworkRoomSelectBoot, TheCustomSearchListsTheRoomOnTheRoomSelectPage) {
   ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames, openMultiplayer));
   tap(boot, kDown);
   tap(boot, kEnter);
-  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));
+  // The network-kind question: the internet, its second choice.
+  ASSERT_TRUE(boot.chooseInternet(3000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   NetworkMenuTask* menu = nullptr;
   ASSERT_TRUE(boot.runUntil(

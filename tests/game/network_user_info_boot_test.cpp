@@ -51,7 +51,8 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
   tap(boot, kInfoBootDown);
   tap(boot, kInfoBootEnter);
   // The sequence change waits on the loader's threads: frames enough for a busy machine.
-  ASSERT_TRUE(boot.runUntil([] { return NetworkRoomTask::getInstance() != nullptr; }, 3000));
+  // The network-kind question: the internet, its second choice.
+  ASSERT_TRUE(boot.chooseInternet(3000));
   NetworkRoomTask* room = NetworkRoomTask::getInstance();
   ASSERT_TRUE(boot.runUntil(
       [room] {

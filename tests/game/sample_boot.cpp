@@ -18,6 +18,7 @@
 #include "game/event/runtime/event_invoker.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
+#include "game/flow/network_room_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/pause_task.h"
@@ -145,6 +146,29 @@ void SampleBoot::frame() {
   }
   ovn::runFrame();
   ++frames_;
+}
+
+bool SampleBoot::chooseInternet(std::int32_t limit) {
+  const bool answering = answerDialogs_;
+  answerDialogs_ = false;
+  const bool asked = runUntil(
+      [] {
+        const NetworkRoomTask* room = NetworkRoomTask::getInstance();
+        const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+        return room && room->phase() == 1 && dialog && dialog->state() == 2 && dialog->localInput();
+      },
+      limit);
+  if (asked) {
+    constexpr std::uint8_t kKeys[] = {0xD0, 0x1C};  // Down, Enter
+    for (const std::uint8_t key : kKeys) {
+      platform::input::board::setKey(key, true);
+      runUntil([] { return false; }, 3);
+      platform::input::board::setKey(key, false);
+      runUntil([] { return false; }, 3);
+    }
+  }
+  answerDialogs_ = answering;
+  return asked;
 }
 
 bool SampleBoot::answerDialogs(const std::function<void(bool)>& holdDecide, std::int32_t count, std::int32_t limit) {

@@ -78,6 +78,11 @@ public:
   void setAnswerDialogs(bool on) { answerDialogs_ = on; }
   bool answerDialogs(const std::function<void(bool)>& holdDecide, std::int32_t count, std::int32_t limit);
   std::int32_t dialogsAnswered() const { return dialogsAnswered_; }
+  // The multiplayer room sequence's network-kind question answered with its
+  // second choice, the internet (Down, then Enter), where the dialogs' own
+  // answer would take the first, the local network: call it before the
+  // question opens; whether it was asked within limit frames.
+  bool chooseInternet(std::int32_t limit);
   // While on (off by default), an event's theater scene is answered from
   // the keyboard: Enter every 20 frames of the event mode for its lines,
   // pages and choices, Escape for a tutorial it shows.
