@@ -102,7 +102,14 @@ std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
   out.objects.push_back(icon);
   out.objects.push_back(tinted(4, "t_drive_bg_00", 40.0f, 1000.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
   out.objects.push_back(tinted(5, "t_ultimate_bg_00", 40.0f, 1016.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
-  out.objects.push_back(playerPanelLayoutWriterReference(6, "hud_p_player_gauge_hp_00"));
+  // The HP gauge shows at the panel's own scale, opaque (its parts' alpha
+  // is the reference's times their own); the drive and ultimate gauges
+  // draw nothing of their own yet (scale and alpha 0).
+  D2bObject hp = playerPanelLayoutWriterReference(6, "hud_p_player_gauge_hp_00");
+  const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+  for (std::int32_t c = 0; c < 5; ++c) hp.pos[c] = d2bValue(place[c]);
+  for (std::int32_t c = 0; c < 4; ++c) hp.color[c] = d2bValue(255.0f);
+  out.objects.push_back(hp);
   out.objects.push_back(playerPanelLayoutWriterReference(7, "hud_p_player_gauge_drive_00"));
   out.objects.push_back(playerPanelLayoutWriterReference(8, "hud_p_player_gauge_ultimate_00"));
   return writeD2b(out);
@@ -117,17 +124,49 @@ void barEnds(D2bLayout& out, std::int32_t startFrame, std::int32_t endFrame) {
   out.objects.push_back(end);
 }
 
+// The HP gauge at the panel's foot, above the drive and ultimate bars: a
+// dark track, the bar's picture seen through the track's window and the
+// end cap the full bar shows. The picture hangs from "n_pos_percent_anim_x", which
+// the gauge moves by the shown ratio (a single key at frame 120, so that
+// its value holds on every frame); it never draws itself: the window, a
+// masked part that draws nothing of its own (blend -1), shows it through
+// its mask where it overlaps the track, and the picture's clear border
+// ends it there (clamped coordinates).
 std::vector<std::uint8_t> hpGauge() {
   D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_hp"));
-  barEnds(out, 140, 140);
-  D2bObject bar = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
-  bar.pos[0] = keysAt(120, 0.0f);
+  const float* bar = kPlayerPanelHpBar;
+  D2bObject start = playerPanelLayoutWriterFrame(20, "n_frame_start_anim_a", bar[0], bar[1]);
+  // The ends' colours, like the bar's place, are single keys at the frame
+  // the gauge writes.
+  const D2bChannel written = {{{140, 255.0f, 3}}};
+  for (std::int32_t c = 0; c < 4; ++c) start.color[c] = written;
+  D2bObject track = tinted(25, "t_bg_hp_00", bar[0] - 2.0f, bar[1] - 2.0f, bar[2] + 4.0f, bar[3] + 4.0f,
+                           {230, 14, 20, 30});
+  D2bObject window = playerPanelLayoutWriterTexture(26, "t_window_hp_00", bar[0], bar[1], bar[2], bar[3]);
+  window.flags = 0x8 | 0x400;  // masked, untextured
+  window.texName.clear();
+  window.maskName = "sys_white";
+  window.blend = d2bValue(-1.0f);
+  window.clipId = 28;
+  D2bObject moving = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  moving.type = 5;
+  moving.pos[0].keys = {{120, 0.0f, 3}};
+  moving.pos[2] = d2bValue(1.0f);
+  moving.pos[3] = d2bValue(1.0f);
+  for (std::int32_t c = 0; c < 4; ++c) moving.color[c] = d2bValue(255.0f);
+  moving.children = {28};
+  D2bObject picture = d2bTexture(28, "t_gauge_hp_00", kPlayerPanelHpFill, bar[0], bar[1], bar[2], bar[3]);
+  picture.flags = 0x10 | 0x80;  // clamped, never shown by itself
+  picture.dispEnd = 400.0f;
+  D2bObject end = playerPanelLayoutWriterTexture(21, "t_frame_end_00_anim_a", bar[0] + bar[2] - 4.0f, bar[1], 4.0f,
+                                                 bar[3]);
+  for (std::int32_t c = 0; c < 4; ++c) end.color[c] = written;
   D2bObject damage = playerPanelLayoutWriterFrame(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f);
   damage.pos[0] = keysAt(110, 0.0f);
   damage.pos[1] = keysAt(110, 0.0f);
   D2bObject mask = playerPanelLayoutWriterFrame(24, "n_mask_damage_anim_h", 0.0f, 0.0f);
   mask.pos[3] = keysAt(135, 0.0f);
-  out.objects.insert(out.objects.end(), {bar, damage, mask});
+  out.objects.insert(out.objects.end(), {start, track, window, moving, picture, end, damage, mask});
   return writeD2b(out);
 }
 

@@ -13,6 +13,10 @@
 namespace ovn::test {
 
 inline constexpr float kPlayerPanelOrigin[2] = {180.0f, 880.0f};
+// The HP gauge's track (x, y, w, h) and its bar's picture, a plate whose
+// clear border ends the bar.
+inline constexpr float kPlayerPanelHpBar[4] = {40.0f, 978.0f, 282.0f, 16.0f};
+inline constexpr const char* kPlayerPanelHpFill = "ui_hud_player_gauge_hp_00";
 // The class icon's UVs in the layout.
 inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.125f, 0.125f};
 

@@ -31,6 +31,7 @@
 #include "game/hud/minimap/icon_long_range_bombing.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/ui_picture_writer.h"
 #include "tests/support/minimap_data_writer.h"
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/motion_writer.h"
@@ -732,6 +733,8 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/texture/") + texture, makeUiPanelDds(16, 16).bytes(),
         SampleUse::kNamed);
   }
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelHpFill + ".dds",
+      makeUiPlateDds(64, 16, {70, 200, 110, 255}, {70, 200, 110, 0}).bytes(), SampleUse::kNamed);
   // The player's bust-up picture, model 1 of every hero.
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
