@@ -229,9 +229,6 @@ int main(int argc, char** argv) {
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
   ovn::setDrawErrorEcho(&printLoadError);
   vask::setStepEcho(&printFlowStep);
-  // The debug tools sit above the game: the program gives the game's debug
-  // listings their printer.
-  ovn::setDebugPrintSink(&ovn::DebugFont::print);
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   // The debug scenes are units of the flow under either debug option.
   if (debugMenu || debugSequence) ovn::installDebugSequences();
@@ -243,8 +240,11 @@ int main(int argc, char** argv) {
   }
   // Before the application: the systems it makes register their folders.
   if (debugMenu) {
-    // The debug displays the menu switches on show their text.
+    // The debug displays the menu switches on show their text. The debug
+    // tools sit above the game: the program gives the game's debug listings
+    // their printer, and without it their panels are not drawn either.
     ovn::DebugFont::showText(true);
+    ovn::setDebugPrintSink(&ovn::DebugFont::print);
     ovn::DebugMenuHost::install();
     ovn::DebugMenuHost::setEcho(&printFlowStep);
     debugTask = true;

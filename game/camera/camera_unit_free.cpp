@@ -243,6 +243,9 @@ void CameraUnitFREE::update(float dt) {
   }
   if (!distanceReset) move(dt, in);
   warpSelected(in);
+  // The overlays' text goes to the debug listings' printer: without one (a
+  // program run without its debug tools) they would be bare panels.
+  if (!ovn::hasDebugPrintSink()) return;
   drawHelp();
   if (mode_ != 0) drawList();
 }

@@ -19,7 +19,7 @@
 // the middle button raises, the wheel zooms; a drag starting within the top
 // 10 pixels of the client area, or while the debug UI wants the mouse, does
 // not start. The help and list overlays go to the debug font while the unit
-// runs.
+// runs, and are not drawn while the debug listings have no printer.
 //
 // The characters and gadgets live above the camera library: the game
 // installs a World that lists and works them (none: empty lists).
