@@ -88,26 +88,26 @@ std::vector<std::uint8_t> writeSkipPromptLayout() {
   return writeD2b(layout);
 }
 
+// The prompts stand at the screen's top right (1920 x 1080): the skip
+// prompt's dark plate with the skip key's cap (its cell of the key-help
+// sheet, which the prompt sets) and the text at its right.
 std::vector<std::uint8_t> writeSkipPromptPartLayout() {
   D2bLayout layout;
   layout.sections = kPromptSections;
-  D2bObject text;
-  text.type = 1;
-  text.uniqueId = 1;
-  text.nameId = crc32String("m_skip_00");
-  text.dispEnd = 40.0f;
-  for (auto& channel : text.pos) channel = d2bValue(10.0f);
-  for (auto& channel : text.color) channel = d2bValue(255.0f);
-  text.text.push_back({0, u"", 0});
-  layout.objects = {text, d2bKeyed(0, 2, "t_key_00", 0.0f, 0.0f, 16.0f, 16.0f, 40.0f)};
+  D2bObject plate = d2bTexture(3, "t_bg_skip_00", "sys_white", 1640.0f, 40.0f, 240.0f, 60.0f);
+  plate.dispEnd = 40.0f;
+  const float dark[4] = {210.0f, 16.0f, 22.0f, 40.0f};
+  for (int c = 0; c < 4; ++c) plate.color[c] = d2bValue(dark[c]);
+  D2bObject text = d2bKeyed(1, 1, "m_skip_00", 1712.0f, 54.0f, 32.0f, 32.0f, 40.0f);
+  layout.objects = {plate, d2bKeyed(0, 2, "t_key_00", 1652.0f, 46.0f, 48.0f, 48.0f, 40.0f), text};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout() {
   D2bLayout layout;
   layout.sections = kPromptSections;
-  // Right of the skip prompt's key and text, which may show with it.
-  D2bObject arrow = d2bKeyed(0, 1, "t_arrow_00", 40.0f, 8.0f, 16.0f, 16.0f, 40.0f);
+  // Right of the skip prompt's plate, which may show with it.
+  D2bObject arrow = d2bKeyed(0, 1, "t_arrow_00", 1820.0f, 46.0f, 48.0f, 48.0f, 40.0f);
   arrow.texName = kFastForwardArrowTexture;
   const float firstCell[4] = {0.0f, 0.0f, 0.5f, 0.5f};  // until the game picks a cell
   for (int c = 0; c < 4; ++c) arrow.uv[c] = d2bValue(firstCell[c]);

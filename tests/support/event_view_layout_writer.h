@@ -25,11 +25,11 @@ std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName);
 // 20-30, with references to its two prompts "com_p_skip_00" and
 // "com_p_skip_auto_00" shown over the whole timeline.
 std::vector<std::uint8_t> writeSkipPromptLayout();
-// The skip prompt "com_p_skip_00.d2b" (the text "m_skip_00", the key picture
-// "t_key_00", a texture object without a file: the game gives it the
-// key-help sheet) and the fast-forward prompt "com_p_skip_auto_00.d2b" (the
-// arrow picture "t_arrow_00" right of them, showing
-// kFastForwardArrowTexture), each "in"
+// The skip prompt "com_p_skip_00.d2b" at the screen's top right (a dark
+// plate, the key picture "t_key_00", a texture object without a file: the
+// game gives it the key-help sheet, and the text "m_skip_00" right of it)
+// and the fast-forward prompt "com_p_skip_auto_00.d2b" (the arrow picture
+// "t_arrow_00" right of them, showing kFastForwardArrowTexture), each "in"
 // 0-10, "loop" 10-20, "out" 20-30.
 std::vector<std::uint8_t> writeSkipPromptPartLayout();
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout();

@@ -18,6 +18,7 @@
 #include "tests/support/event_texture_script_writer.h"
 #include "tests/support/ui_picture_writer.h"
 #include "tests/support/glyph_file_writer.h"
+#include "tests/support/key_help_sheet_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
 #include "tests/support/pixel_font_writer.h"
@@ -263,7 +264,7 @@ void addTextFiles(SampleFiles& files) {
   for (const auto& row : sample::kTagConversions) table.line(row[0], row[1]);
   add(files, "resource/common/parameter/text/tag_conversion_table.csv", table.bytes(), SampleUse::kLenient);
   const std::string texture = "resource/target/win/texture/";
-  add(files, texture + "ui_com_keyhelp_win_00_00.dds", gradient(32, 32, 0x202020, 0xE0E0E0).bytes());
+  add(files, texture + "ui_com_keyhelp_win_00_00.dds", makeKeyHelpSheetDds().bytes());
   add(files, texture + "ui_com_circle_cyber_00_00.dds", gradient(32, 32, 0x004040, 0x40E0E0).bytes());
 }
 

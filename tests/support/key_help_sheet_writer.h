@@ -1,0 +1,25 @@
+#pragma once
+// The sample tree's key-help picture ("ui_com_keyhelp_win_00_00.dds", the
+// text database's button sheet): 16 x 16 cells of kKeyHelpCellTexels
+// texels. Each cell a key glyph names (game/ui/key_help_glyphs.cpp: the
+// keyboard's scan codes, the mouse buttons, the pads' buttons and
+// directions, the two sticks, the cell shown for a key without a glyph)
+// holds a light key cap with the key's name stamped on it in the pixel
+// font, so that a key help reads which key to press; every other cell is
+// clear.
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/dds_writer.h"
+
+namespace ovn::test {
+
+inline constexpr std::uint32_t kKeyHelpCells = 16;
+inline constexpr std::uint32_t kKeyHelpCellTexels = 48;
+
+// The name on the cap of cell (column, row); empty for a clear cell.
+std::string keyHelpCellLabel(std::uint32_t column, std::uint32_t row);
+DdsFile makeKeyHelpSheetDds();
+
+}  // namespace ovn::test
