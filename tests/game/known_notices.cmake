@@ -26,7 +26,6 @@ set(known_notices
 set(known_draw_errors
     # Layout parts without their picture (a white block where an image belongs).
     "DrawError: layout askill_p_icon_class_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout basecamp_g_briefing_top_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout basecamp_p_select_card_00.d2b part 3: no texture named (drawn white)"
     "DrawError: layout com_g_detail_svnt_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout com_g_detail_svnt_00.d2b part 7: no texture named (drawn white)"
@@ -37,7 +36,6 @@ set(known_draw_errors
     "DrawError: layout com_p_detail_svnt_gauge_00.d2b part 3: no texture named (drawn white)"
     "DrawError: layout com_p_detail_svnt_gauge_00.d2b part 4: no texture named (drawn white)"
     "DrawError: layout com_p_icon_bondlv_00.d2b part 3: no texture named (drawn white)"
-    "DrawError: layout com_p_icon_chara_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout com_p_icon_new_number_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout gallery_l_top_00.d2b part 5: no texture named (drawn white)"
     "DrawError: layout gallery_p_percent_00.d2b part 1: no texture named (drawn white)"
@@ -66,7 +64,6 @@ set(known_draw_errors
     "DrawError: layout pause_p_list_icon_vertical_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout pause_p_map_large_00.d2b part 2: no texture named (drawn white)"
     "DrawError: layout result_p_bg_left_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout result_p_eff_sidemis_complete_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout result_p_get_craft_item_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout result_p_get_iskill_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout result_p_get_lv_00.d2b part 1: no texture named (drawn white)"

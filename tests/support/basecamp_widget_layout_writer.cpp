@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/stage_select_parts_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -66,7 +67,7 @@ BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
   files.emplace_back("com_g_mcode_custom_setlist_00.d2b", writeD2bWidgetLayout({{"loop", 0, 20}}, setList));
   files.emplace_back("com_g_mcode_custom_iskill_00.d2b",
                      writeD2bWidgetLayout(kLoop, {"m_name_00", d2bWidgetRef("com_g_icon_iskill_00")}));
-  files.emplace_back("com_p_detail_header_00.d2b", writeD2bWidgetLayout(kLoop, {"m_header_00"}));
+  files.emplace_back("com_p_detail_header_00.d2b", detailHeaderLayout());
   addCcastIcon(files);
   return files;
 }

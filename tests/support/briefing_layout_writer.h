@@ -2,8 +2,9 @@
 // The home base's briefing screen in the binary D2a form (.d2b), the files
 // it adds to those of the other writers: the screen
 // "basecamp_g_briefing_top_00" ("in" 0-10, "loop" 10-40, "out" 40-50; the
-// map picture "t_bg_stage_00", the map anchor "n_attach_map" at (1200,
-// 300) and references to its parts), the stage panel
+// map picture "t_bg_stage_00" in kBriefingMapBox, the clear map anchor
+// "n_attach_map" in its top left corner, two dark grounds and references to
+// its parts, right of the page's button column), the stage panel
 // "basecamp_p_briefing_stage_00" (title, difficulty, recommended level and
 // the two record captions), the character panel
 // "basecamp_g_briefing_chara_00" (the large icon
@@ -27,6 +28,13 @@
 
 namespace ovn::test {
 
+// The map's box (x, y, w, h) on the 1920 x 1080 screen, and the large
+// icon's picture until the page gives it the hero's.
+inline constexpr float kBriefingMapBox[4] = {640.0f, 580.0f, 500.0f, 380.0f};
+inline constexpr const char* kBriefingIconPicture = "ui_com_icon_chara_large_blank_00_00";
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> briefingLayoutFiles();
+// The pictures (".dds" names) the screen shows of its own.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> briefingPictureFiles();
 
 }  // namespace ovn::test

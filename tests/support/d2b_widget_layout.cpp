@@ -47,6 +47,14 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
     }
     for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
     for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(o.colour[static_cast<std::size_t>(c)]);
+    if (!o.alphaKeys.empty()) {
+      k.color[0].keys.clear();
+      for (const auto& [frame, value] : o.alphaKeys) k.color[0].keys.push_back({frame, value, 0});
+    }
+    if (k.type == 0 && !o.texture.empty()) {
+      k.texName = o.texture;
+      k.flags |= 0x10;  // clamped at its edges
+    }
     l.objects.push_back(k);
   }
   return writeD2b(l);

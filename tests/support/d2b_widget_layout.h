@@ -27,6 +27,10 @@ struct D2bWidgetObject {
   std::vector<float> box;
   std::vector<float> colour = {255.0f, 255.0f, 255.0f, 255.0f};
   std::string file;
+  // A texture's picture of the tree (bare name; empty: none, drawn white)
+  // and alpha keys (frame, value) in place of the colour's alpha.
+  std::string texture;
+  std::vector<std::pair<std::int32_t, float>> alphaKeys;
 };
 
 D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour);

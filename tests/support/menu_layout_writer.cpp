@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/list_layout_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -133,6 +134,13 @@ Part menuLayoutWriterText(const char* name, float x, float y, float size,
                           std::initializer_list<float> argb = {255, 255, 255, 255}, std::u16string fixed = u"") {
   Part part = panel(name, x, y, size, size, argb);
   part.text = std::move(fixed);
+  return part;
+}
+// A texture showing a picture of the tree at (x, y), w x h, at depth.
+Part iconPicture(const char* name, const char* picture, float x, float y, float w, float h, float depth) {
+  Part part = at(name, x, y, w, h);
+  part.picture = picture;
+  part.depth = depth;
   return part;
 }
 // A frame that groups or anchors and draws nothing (alpha 0), at its
@@ -316,11 +324,13 @@ std::vector<MenuLayoutFile> heroIconLayoutFiles() {
       {{{"in", 0, 10}, {"to_active", 10, 15}, {"to_passive", 15, 20}, {"to_disable", 20, 25},
         {"unknown_to_passive", 25, 30}, {"loop_active", 30, 40}, {"loop_passive", 40, 50}, {"loop_disable", 50, 60},
         {"loop_unknown", 60, 70}, {"exe_active_btndown", 70, 75}, {"exe_active_btnup", 75, 80}},
-       {"t_bg_00_anim", refTo("com_p_icon_chara_pattern_00")}});
+       {iconPicture("t_bg_00_anim", kHeroIconGroundPicture, 0, 0, kHeroIconSize, kHeroIconSize, 1.0f),
+        refTo("com_p_icon_chara_pattern_00")}});
+  // The hero's picture over the icon's ground (its texture is the hero's).
   add("com_p_icon_chara_pattern_00",
       {{{"in_passive", 0, 40}, {"loop_passive", 40, 50}, {"loop_active", 50, 60}, {"loop_disable", 60, 70},
         {"loop_blank", 70, 80}},
-       {"t_icon_chara_00"}});
+       {at("t_icon_chara_00", 4, 4, kHeroIconSize - 8, kHeroIconSize - 8)}});
   // The marks of the common hero icon (the new badge is the list's).
   add("com_p_icon_checkbox_00",
       {{{"to_active", 0, 5}, {"to_passive", 5, 10}, {"to_disable", 10, 15}, {"loop_passive", 15, 25},
@@ -338,11 +348,27 @@ std::vector<MenuLayoutFile> heroIconLayoutFiles() {
 }
 
 std::vector<std::uint8_t> heroIconFrameLayout() {
-  const Builder frame{{{"in", 0, 10}, {"loop", 10, 40}},
-                      {"com_p_icon_chara_00", "m_lv_00", "m_lv_number_00", "m_bondlv_number_00", "t_icon_heart_00",
-                       "t_icon_lv_00", refTo("com_p_icon_new_00"), refTo("com_p_icon_checkbox_00"),
-                       refTo("com_p_icon_favorite_00"), refTo("com_p_icon_friend_00")}};
+  // The icon stands at the placeholder, whose w and h scale it (1: its own
+  // kHeroIconSize); the level on a band along its foot, the bond level by
+  // a heart at its top right.
+  Part placeholder = at("com_p_icon_chara_00", 0, 0, 1, 1);
+  const Builder frame{
+      {{"in", 0, 10}, {"loop", 10, 40}},
+      {placeholder, menuLayoutWriterText("m_lv_00", 4, kHeroIconSize - 20, 16),
+       menuLayoutWriterText("m_lv_number_00", 26, kHeroIconSize - 20, 16),
+       menuLayoutWriterText("m_bondlv_number_00", kHeroIconSize - 16, 3, 14),
+       iconPicture("t_icon_heart_00", kHeroIconHeartPicture, kHeroIconSize - 34, 2, 16, 16, -1.0f),
+       iconPicture("t_icon_lv_00", kHeroIconBandPicture, 0, kHeroIconSize - 22, kHeroIconSize, 22, 0.5f),
+       refTo("com_p_icon_new_00"), refTo("com_p_icon_checkbox_00"), refTo("com_p_icon_favorite_00"),
+       refTo("com_p_icon_friend_00")}};
   return frame.write();
+}
+
+std::vector<MenuLayoutFile> heroIconPictureFiles() {
+  return {{std::string(kHeroIconGroundPicture) + ".dds",
+           makeUiPlateDds(32, 32, {24, 32, 64, 230}, {120, 150, 210, 255}).bytes()},
+          {std::string(kHeroIconHeartPicture) + ".dds", makeUiGlowDds(16, 16, {240, 110, 150, 255}).bytes()},
+          {std::string(kHeroIconBandPicture) + ".dds", makeUiShadeDds(4, 16, {10, 14, 30, 220}).bytes()}};
 }
 
 std::vector<MenuLayoutFile> sidemissionLayoutFiles() {

@@ -64,6 +64,14 @@ std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles();
 // Also the marks "com_p_icon_checkbox_00", "com_p_icon_favorite_00" and
 // "com_p_icon_friend_00" (their state labels of 5 or 10 frames each).
 std::vector<MenuLayoutFile> heroIconLayoutFiles();
+// The common hero icon's size (its ground and picture) and the pictures its
+// ground, bond heart and level band show (heroIconPictureFiles, ".dds"
+// names).
+inline constexpr float kHeroIconSize = 64.0f;
+inline constexpr const char* kHeroIconGroundPicture = "ui_com_icon_chara_ground_00_00";
+inline constexpr const char* kHeroIconHeartPicture = "ui_com_icon_heart_00_00";
+inline constexpr const char* kHeroIconBandPicture = "ui_com_icon_lv_band_00_00";
+std::vector<MenuLayoutFile> heroIconPictureFiles();
 // A frame of the common hero icon: "in" 0-10, "loop" 10-40, the
 // placeholder "com_p_icon_chara_00", the level and bond-level objects and
 // the four marks (the new badge "com_p_icon_new_00" is not written here).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/ui_picture_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 
@@ -47,18 +48,28 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
   add("result_l_dialog_sidemis_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}},
                                                          {"m_caption_00", d2bWidgetRef("sidemis_g_received_order_00"),
                                                           d2bWidgetRef("sidemis_g_list_vertical_00")}));
-  std::vector<D2bWidgetObject> order = {"m_header_00"};
+  // The received orders: a caption, then five hero icons in a row, each
+  // with its completion effect and, under it, the progress message's place.
+  std::vector<D2bWidgetObject> order = {{"m_header_00", {8.0f, 4.0f, 28.0f, 28.0f}}};
   for (int i = 0; i < 5; ++i) {
-    const float y = 60.0f + 50.0f * static_cast<float>(i);
-    order.push_back(d2bWidgetRef("com_g_icon_chara_00", {0.0f, y}));
-    order.push_back(d2bWidgetRef("result_p_eff_sidemis_complete_00", {0.0f, y}));
-    order.push_back({"result_p_msg_sidemis_progress_00", {40.0f, y}});
+    const float x = 84.0f * static_cast<float>(i);
+    order.push_back(d2bWidgetRef("com_g_icon_chara_00", {x, 44.0f}));
+    order.push_back(d2bWidgetRef("result_p_eff_sidemis_complete_00", {x, 44.0f}));
+    order.push_back(d2bWidgetColoured("result_p_msg_sidemis_progress_00", {x, 112.0f, 1.0f, 1.0f}, {0, 255, 255, 255}));
   }
   add("sidemis_g_received_order_00", writeD2bWidgetLayout({{"loop", 0, 30}}, order));
-  add("result_p_eff_sidemis_complete_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}}, {"t_eff_00"}));
+  // The completion: a gold glow over the icon that flares over "in".
+  D2bWidgetObject glow("t_eff_00", {0.0f, 0.0f, 64.0f, 64.0f});
+  glow.texture = kSidemissionGlowPicture;
+  glow.alphaKeys = {{0, 0.0f}, {5, 220.0f}, {10, 0.0f}, {30, 0.0f}};
+  add("result_p_eff_sidemis_complete_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}}, {glow}));
   add("result_p_msg_sidemis_progress_00",
       writeD2bWidgetLayout({{"in", 0, 8}, {"loop", 8, 20}}, {"m_complete_00", "m_failure_00", "t_icon_00"}));
   return files;
+}
+
+std::vector<ResultDialogLayoutFile> resultDialogPictureFiles() {
+  return {{std::string(kSidemissionGlowPicture) + ".dds", makeUiGlowDds(32, 32, {240, 200, 90, 255}).bytes()}};
 }
 
 std::vector<ResultDialogLayoutFile> resultDialogFilesWithParts() {

@@ -44,6 +44,9 @@ struct ResultDialogLayoutFile {
 };
 
 std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles();
+// The received orders' completion glow and its picture (".dds" name).
+inline constexpr const char* kSidemissionGlowPicture = "ui_sidemis_eff_complete_00_00";
+std::vector<ResultDialogLayoutFile> resultDialogPictureFiles();
 // The dialogs' layouts and every layout they load of the menu and list
 // writers (the parts named above, the hero icons and their frame), for the
 // tests and the fuzz target that load the dialogs from memory files.

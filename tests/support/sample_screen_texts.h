@@ -304,6 +304,7 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_COMMON_index_sector_num_d", u"Sector D", u"Sector D"},
     {"SYS_COMMON_index_sector_num_e", u"Sector E", u"Sector E"},
     {"SYS_COMMON_index_sector_num_f", u"Sector F", u"Sector F"},
+    {"SYS_COMMON_index_smission", u"Received orders", u"Received orders"},
     {"SYS_COMMON_rank_b", u"B", u"B"},
     {"SYS_COMMON_rank_c", u"C", u"C"},
     {"SYS_COMMON_symbol_chat_key_help", u"Chat", u"Chat"},

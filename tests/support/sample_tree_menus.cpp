@@ -461,6 +461,9 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : heroIconLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  for (MenuLayoutFile& picture : heroIconPictureFiles()) {
+    add(files, std::string(kTextures) + picture.name, std::move(picture.bytes), SampleUse::kNamed);
+  }
   // The side-mission screen of the home base and the pause, and the
   // active-skill panels and lists.
   for (MenuLayoutFile& layout : sidemissionLayoutFiles()) {
@@ -499,6 +502,9 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (ResultDialogLayoutFile& layout : resultDialogLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  for (ResultDialogLayoutFile& picture : resultDialogPictureFiles()) {
+    add(files, std::string(kTextures) + picture.name, std::move(picture.bytes), SampleUse::kNamed);
+  }
   // The online room's player buttons, team columns and room information.
   for (MenuLayoutFile& layout : roomLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
@@ -534,6 +540,9 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : briefingLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
+  for (auto& [name, bytes] : briefingPictureFiles()) {
+    add(files, std::string(kTextures) + name, std::move(bytes), SampleUse::kNamed);
+  }
   // The hero select screen of the home base's hero select and team setting,
   // its carousel, card and marks (the parts other screens share are written
   // once), and the class pictures of its cards.
@@ -550,20 +559,24 @@ void addCommonMenuFiles(SampleFiles& files) {
   // The briefing room's background picture and the stage maps behind the
   // briefing screen (the stage select's background name and map number of
   // each stage).
-  add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The rooms' backdrops: a dusk blue for the briefing room, others their own tint.
+  add(files, std::string(kTextures) + "ui_bg_briefingroom_00_00.dds",
+      makeUiBackdropDds(64, 64, {30, 40, 72, 255}, {12, 16, 30, 255}).bytes(), SampleUse::kNamed);
   // The backgrounds of the player's room, the dormitory's floor and room
   // pages and its private rooms, and each sample hero's room picture drawn
   // on the private room's.
   for (const char* picture : {"ui_bg_myroom_00_00.dds", "ui_bg_dormitory_00_00.dds", "ui_bg_privateroom_00_00.dds",
                               "ui_bg_privateroom_00_01.dds"}) {
-    add(files, std::string(kTextures) + picture, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+    add(files, std::string(kTextures) + picture,
+        makeUiBackdropDds(64, 64, {56, 44, 64, 255}, {20, 16, 26, 255}).bytes(), SampleUse::kNamed);
   }
   for (const Hero& hero : kHeroes) {
-    add(files, std::string(kTextures) + "ui_bg_privateroom_" + hero.code + "_00_00.dds", makeUiPanelDds(8, 8).bytes(),
-        SampleUse::kNamed);
+    add(files, std::string(kTextures) + "ui_bg_privateroom_" + hero.code + "_00_00.dds",
+        makeUiBackdropDds(64, 64, {48, 56, 44, 255}, {16, 20, 14, 255}).bytes(), SampleUse::kNamed);
   }
+  // The stages' maps the briefing shows: a field with its grid in a frame.
   for (const char* map : {"ui_basecamp_bg_map_bg01_01.dds", "ui_basecamp_bg_map_bg02_01.dds"}) {
-    add(files, std::string(kTextures) + map, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+    add(files, std::string(kTextures) + map, makeMapCornerDds(128, 1.0f, 1.0f).bytes(), SampleUse::kNamed);
   }
   // The dormitory's room select: its room, shift and floor layouts and their
   // parts (the button area, picture holder, detail panel, icon frames and

@@ -1,27 +1,42 @@
 #include "tests/support/stage_select_parts_writer.h"
 
+#include <utility>
+
 #include "tests/support/d2b_writer.h"
 
 namespace ovn::test {
 namespace {
 
-std::vector<std::uint8_t> messages(const std::vector<const char*>& names, float length) {
+// Messages in 26-unit glyphs, each at its x.
+std::vector<std::uint8_t> placedMessages(const std::vector<std::pair<const char*, float>>& names, float length) {
   D2bLayout layout;
   layout.sections = {{"loop", 0, static_cast<std::uint32_t>(length)}};
   std::uint16_t id = 1;
-  // Texts in 26-unit glyphs, side by side within 200 units each.
-  float x = 0.0f;
-  for (const char* name : names) {
-    D2bObject text = d2bKeyed(1, id++, name, x, 0.0f, 26.0f, 26.0f, length);
-    text.window[0] = 200.0f;
+  for (const auto& [name, x] : names) {
+    D2bObject text = d2bKeyed(1, id++, name, x, 6.0f, 26.0f, 26.0f, length);
+    text.window[0] = 260.0f;
     text.window[1] = 36.0f;
     layout.objects.push_back(text);
-    x += 220.0f;
   }
   return writeD2b(layout);
 }
 
 }  // namespace
+
+// A caption on a band, its text in 28-unit glyphs.
+std::vector<std::uint8_t> detailHeaderLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  D2bObject band = d2bKeyed(2, 2, "n_header_band_00", 0.0f, 0.0f, 420.0f, 44.0f, 30.0f);
+  const float bandColour[4] = {230.0f, 40.0f, 60.0f, 110.0f};
+  for (int c = 0; c < 4; ++c) band.color[c] = d2bValue(bandColour[c]);
+  band.pos[4] = d2bValue(1.0f);
+  D2bObject text = d2bKeyed(1, 1, "m_header_00", 16.0f, 8.0f, 28.0f, 28.0f, 30.0f);
+  text.window[0] = 400.0f;
+  text.window[1] = 40.0f;
+  layout.objects = {text, band};
+  return writeD2b(layout);
+}
 
 std::vector<std::uint8_t> commonDaysLayout() {
   D2bLayout layout;
@@ -41,12 +56,18 @@ std::vector<StageSelectPartFile> difficultyRecordFiles(const std::string& name, 
   layout.sections = {{"loop", 0, 30}};
   std::uint16_t id = 1;
   layout.objects.push_back(d2bReference(id++, "com_p_detail_header_00", "com_p_detail_header_00"));
-  for (std::int32_t row = 0; row < rows; ++row)
-    layout.objects.push_back(d2bReference(id++, "com_p_info_difficulty_00", "com_p_info_difficulty_00"));
+  // The rows under the header, one a difficulty: its name and best rank.
+  for (std::int32_t row = 0; row < rows; ++row) {
+    D2bObject line = d2bReference(id++, "com_p_info_difficulty_00", "com_p_info_difficulty_00");
+    const float place[5] = {0.0f, 52.0f + 36.0f * static_cast<float>(row), 1.0f, 1.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) line.pos[c] = d2bValue(place[c]);
+    for (D2bChannel& channel : line.color) channel = d2bValue(255.0f);
+    layout.objects.push_back(line);
+  }
   for (D2bObject& object : layout.objects) object.dispEnd = 30.0f;
   return {{name, writeD2b(layout)},
-          {"com_p_detail_header_00.d2b", messages({"m_header_00"}, 30.0f)},
-          {"com_p_info_difficulty_00.d2b", messages({"m_difficulty_00", "m_rank_00"}, 30.0f)}};
+          {"com_p_detail_header_00.d2b", detailHeaderLayout()},
+          {"com_p_info_difficulty_00.d2b", placedMessages({{"m_difficulty_00", 16.0f}, {"m_rank_00", 300.0f}}, 30.0f)}};
 }
 
 }  // namespace ovn::test

@@ -7,7 +7,11 @@
 //
 // The difficulty record: a layout (its file named by the caller) with one
 // reference to "com_p_detail_header_00" ("m_header_00") and rows references
-// to "com_p_info_difficulty_00" ("m_difficulty_00", "m_rank_00").
+// to "com_p_info_difficulty_00" ("m_difficulty_00", "m_rank_00"), one under
+// the other below the header.
+//
+// The caption "com_p_detail_header_00" the screens share: "m_header_00" in
+// 28-unit glyphs on a band ("n_header_band_00", 420 x 44).
 
 #include <cstdint>
 #include <string>
@@ -21,6 +25,7 @@ struct StageSelectPartFile {
 };
 
 std::vector<std::uint8_t> commonDaysLayout();
+std::vector<std::uint8_t> detailHeaderLayout();
 // The record file first, then its two child layouts.
 std::vector<StageSelectPartFile> difficultyRecordFiles(const std::string& name, std::int32_t rows = 4);
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/d2b_writer.h"
 #include "tests/support/menu_layout_writer.h"
+#include "tests/support/stage_select_parts_writer.h"
 
 namespace ovn::test {
 
@@ -12,12 +13,9 @@ std::vector<SupportHeroLayoutFile> supportHeroLayoutFiles(const std::string& nam
   if (withHeader) panel.objects.push_back(d2bReference(id++, "com_p_detail_header_00", "com_p_detail_header_00"));
   for (int i = 0; i < 2; ++i) panel.objects.push_back(d2bReference(id++, "com_g_icon_chara_00", "com_g_icon_chara_00"));
   for (D2bObject& object : panel.objects) object.dispEnd = 30.0f;
-  D2bLayout header;
-  header.sections = {{"loop", 0, 30}};
-  header.objects.push_back(d2bKeyed(1, 1, "m_header_00", 0.0f, 0.0f, 200.0f, 24.0f, 30.0f));
   std::vector<SupportHeroLayoutFile> files = {{name, writeD2b(panel)},
                                               {"com_g_icon_chara_00.d2b", heroIconFrameLayout()}};
-  if (withHeader) files.push_back({"com_p_detail_header_00.d2b", writeD2b(header)});
+  if (withHeader) files.push_back({"com_p_detail_header_00.d2b", detailHeaderLayout()});
   return files;
 }
 

@@ -208,6 +208,21 @@ DdsFile makeUiMouthDds(std::uint32_t width, double openness) {
   return canvas.file;
 }
 
+DdsFile makeUiBackdropDds(std::uint32_t width, std::uint32_t height, UiColour top, UiColour bottom) {
+  Canvas canvas(width, height);
+  const auto mix = [](std::uint8_t a, std::uint8_t b, double t) {
+    return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+  };
+  const std::uint32_t floor = height * 2 / 3;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0.0;
+    UiColour c = {mix(top.r, bottom.r, t), mix(top.g, bottom.g, t), mix(top.b, bottom.b, t), mix(top.a, bottom.a, t)};
+    if (y == floor) c = scaled(c, 1.5, c.a);
+    for (std::uint32_t x = 0; x < width; ++x) canvas.put(x, y, c);
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
   Canvas canvas(width, height);
   for (std::uint32_t y = 0; y < height; ++y) {

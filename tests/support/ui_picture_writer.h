@@ -48,6 +48,9 @@ DdsFile makeUiEyesDds(std::uint32_t width, double openness);
 // A mouth (width x width / 4): a dark line, curved up at its ends, open
 // below it as far as openness says (0 shut, 1 wide).
 DdsFile makeUiMouthDds(std::uint32_t width, double openness = 0.0);
+// A room's backdrop (width x height): the top colour fading to the bottom
+// one, a lighter floor line two thirds down.
+DdsFile makeUiBackdropDds(std::uint32_t width, std::uint32_t height, UiColour top, UiColour bottom);
 // A shade: clear at the top row, the colour at the bottom one.
 DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colour);
 // A ring an eighth of its size thick with a quarter of it left out (a

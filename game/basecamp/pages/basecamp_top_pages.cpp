@@ -213,7 +213,9 @@ bool BasecampBriefingTop::isLoaded() {
 void BasecampBriefingTop::setupTexts() {
   const StageRecord* stage = getCurrentStageRecord();
   const Set* sets = Set::getInstance();
-  const StageData* data = stage && sets ? sets->findStageData(stage->name) : nullptr;
+  // The stage's battle data (its title and map), as the stage select shows
+  // them: the stage record's own name names no stage data.
+  const StageData* data = stage && sets ? sets->findStageData(stage->battleSetName) : nullptr;
   if (!d2aBriefingTop_ || !data || !texts()) return;
   ovn::SimpleStringWide title;
   texts()->getString(data->nameHash(), title, false);

@@ -81,8 +81,9 @@ TEST_F(BriefingScreenTest, TheScreenLoadsItsPartsAndPlaysInLoopAndOut) {
   EXPECT_FALSE(view->isPlaying());
   float anchor[2];
   view->getMapAnchor(anchor);
-  EXPECT_FLOAT_EQ(anchor[0], 1200.0f);
-  EXPECT_FLOAT_EQ(anchor[1], 300.0f);
+  // The anchor in the map's top left corner (briefing_layout_writer.h).
+  EXPECT_FLOAT_EQ(anchor[0], ovn::test::kBriefingMapBox[0] + 20.0f);
+  EXPECT_FLOAT_EQ(anchor[1], ovn::test::kBriefingMapBox[1] + 20.0f);
 
   view->setDisplayState(D2aBrefingTop::kDisplayIn);
   EXPECT_TRUE(view->isPlayingLabel("in"));
