@@ -22,8 +22,6 @@ const char* const kKnownTwice[] = {
     "resource/common/d2anime/basecamp_g_circuit_00.d2b",
     // The options' side cursor, then the home base widgets' (twice).
     "resource/common/d2anime/com_p_cursor_side_00.d2b",
-    // The home base widgets' detail header, then the stage widgets'.
-    "resource/common/d2anime/com_p_detail_header_00.d2b",
     // The command spells' filter, then the scene's.
     "resource/common/d2anime/com_p_filter_00.d2b",
     // The menu writer's room lock, then the network views'.

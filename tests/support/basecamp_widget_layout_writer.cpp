@@ -139,7 +139,12 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
 
 namespace {
 
-std::vector<std::uint8_t> carouselLayout() {
+// The carousel: five anchors each side of the front, the check boxes'
+// anchors by them, the back anchors and the front. On the screen
+// (onScreen) the front stands at the screen's middle at nine tenths of its
+// size and the others smaller, one behind the other to either side; else
+// at the small places the card tests measure.
+std::vector<std::uint8_t> carouselLayout(bool onScreen) {
   std::vector<D2bWidgetObject> carousel;
   char name[48];
   for (int side = 0; side < 2; ++side) {
@@ -147,17 +152,25 @@ std::vector<std::uint8_t> carouselLayout() {
     const float sign = side == 0 ? -1.0f : 1.0f;
     for (int i = 0; i < 5; ++i) {
       const float alpha = side == 0 ? (i == 0 ? 128.0f : 200.0f) : 255.0f;
+      const float step = static_cast<float>(i);
       std::snprintf(name, sizeof name, "n_attach_%s_%02d", which, i);
-      carousel.push_back(d2bWidgetColoured(
-          name, {sign * 100.0f * static_cast<float>(i + 1), 10.0f * static_cast<float>(i), 0.5f, 0.6f},
-          {alpha, 255.0f, 255.0f, 255.0f}));
+      if (onScreen) {
+        const float x = side == 0 ? -200.0f - 150.0f * step : 380.0f + 150.0f * step;
+        carousel.push_back(d2bWidgetColoured(name, {x, 60.0f + 20.0f * step, 0.55f, 0.55f},
+                                             {200.0f - 20.0f * step, 255.0f, 255.0f, 255.0f}));
+      } else {
+        carousel.push_back(d2bWidgetColoured(name, {sign * 100.0f * (step + 1.0f), 10.0f * step, 0.5f, 0.6f},
+                                             {alpha, 255.0f, 255.0f, 255.0f}));
+      }
       std::snprintf(name, sizeof name, "n_attach_chackbox_%s_%02d", which, i);
       carousel.emplace_back(name, std::vector<float>{4.0f, 6.0f});
     }
   }
-  carousel.emplace_back("n_back_left_anim", std::vector<float>{-1000.0f, 50.0f});
-  carousel.emplace_back("n_back_right_anim", std::vector<float>{1000.0f, 50.0f});
-  carousel.emplace_back("n_front_anim", std::vector<float>{0.0f, 30.0f});
+  const std::vector<float> front = onScreen ? std::vector<float>{kHeroSelectFront[0], kHeroSelectFront[1]}
+                                            : std::vector<float>{0.0f, 30.0f};
+  carousel.emplace_back("n_back_left_anim", onScreen ? front : std::vector<float>{-1000.0f, 50.0f});
+  carousel.emplace_back("n_back_right_anim", onScreen ? front : std::vector<float>{1000.0f, 50.0f});
+  carousel.emplace_back("n_front_anim", front);
   carousel.emplace_back("n_attach_chackbox_center_00", std::vector<float>{0.0f, 80.0f, 1.5f, 1.5f});
   carousel.push_back(d2bWidgetRef("com_p_bg_shadow_lower_00"));
   carousel.push_back(d2bWidgetRef("basecamp_g_select_chara_00"));
@@ -168,11 +181,13 @@ std::vector<std::uint8_t> carouselLayout() {
 
 // The carousel's parts but the carousel itself: its shadow, effect view,
 // effects and the card.
-void addCarouselParts(BasecampWidgetLayoutFiles& files) {
+void addCarouselParts(BasecampWidgetLayoutFiles& files, bool onScreen) {
   files.emplace_back("com_p_bg_shadow_lower_00.d2b", writeD2bWidgetLayout({{"loop", 0, 30}}, {"n_shadow"}));
   std::vector<D2bWidgetObject> view = {
-      {"n_chara_anim", {200.0f, 300.0f, 2.0f, 3.0f}},
-      d2bWidgetColoured("n_attach_charapic", {10.0f, 20.0f}, {102.0f, 51.0f, 255.0f, 255.0f}),
+      {"n_chara_anim", onScreen ? std::vector<float>{0.0f, 0.0f, 0.9f, 0.9f} : std::vector<float>{200.0f, 300.0f, 2.0f, 3.0f}},
+      // On the screen the anchor has no size: a frame draws its box in its colour.
+      d2bWidgetColoured("n_attach_charapic", onScreen ? std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f} : std::vector<float>{10.0f, 20.0f},
+                        {onScreen ? 255.0f : 102.0f, 51.0f, 255.0f, 255.0f}),
       d2bWidgetRef("basecamp_p_eff_select_chara_00")};
   for (int n = 0; n < 8; ++n)
     view.push_back(d2bWidgetRef("com_g_eff_cyber_00", {0.0f, 0.0f, n < 6 ? 1.0f : -1.0f, 1.0f}));
@@ -195,8 +210,8 @@ void addCarouselParts(BasecampWidgetLayoutFiles& files) {
 
 BasecampWidgetLayoutFiles cardViewLayoutFiles() {
   BasecampWidgetLayoutFiles files;
-  files.emplace_back("test_card_carousel_00.d2b", carouselLayout());
-  addCarouselParts(files);
+  files.emplace_back("test_card_carousel_00.d2b", carouselLayout(false));
+  addCarouselParts(files, false);
   files.emplace_back("test_hero_list_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
                                           {"list_p_caption_00",
@@ -219,7 +234,7 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
                                                       d2bWidgetRef("com_g_cursor_side_00", {-800.0f, 0.0f}),
                                                       d2bWidgetRef("com_g_cursor_side_00", {800.0f, 0.0f}),
                                                       d2bWidgetRef("basecamp_xy_select_chara_00"),
-                                                      d2bWidgetRef("com_g_detail_svnt_00"),
+                                                      d2bWidgetRef("com_g_detail_svnt_00", {1220.0f, 700.0f}),
                                                       d2bWidgetRef("basecamp_g_support_chara_00"),
                                                       d2bWidgetRef("list_g_window_support_00", {600.0f, 100.0f})}));
   files.emplace_back("com_p_bg_shadow_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}}, {"n_shadow"}));
@@ -231,8 +246,8 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
                                            {"loop_disable", 15, 25},
                                            {"disable_to_active", 25, 30}},
                                           {"n_cursor"}));
-  files.emplace_back("basecamp_xy_select_chara_00.d2b", carouselLayout());
-  addCarouselParts(files);
+  files.emplace_back("basecamp_xy_select_chara_00.d2b", carouselLayout(true));
+  addCarouselParts(files, true);
   files.emplace_back("list_g_window_support_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
                                           {"list_p_caption_00", {"m_name_00", {10.0f, 20.0f}},

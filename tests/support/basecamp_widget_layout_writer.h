@@ -80,12 +80,15 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles();
 // 10-40, "out" 40-50; "n_pos_support" at (600, 100)) with its side shadow
 // "com_p_bg_shadow_side_00" ("in", "loop"), two side cursors
 // "com_g_cursor_side_00" ("in", "out"; the part "com_p_cursor_side_00"), the
-// carousel "basecamp_xy_select_chara_00" (the test carousel's content, with
-// its parts and the card), the support window "list_g_window_support_00"
+// carousel "basecamp_xy_select_chara_00" (the test carousel's anchors and
+// parts, placed on the screen: the front at kHeroSelectFront at scale 0.9,
+// the sides at scale 0.55 150 apart to its left and right), the detail
+// panel at (1220, 700), the support window "list_g_window_support_00"
 // ("in", "loop"; "m_name_00", "m_detail_00", "t_icon_00") and the new mark
 // "basecamp_p_icon_new_select_chara_00" ("in", "loop", "out"; "m_new"). Its
 // detail panel, support panel and check box are the menu, briefing and
 // hero icon writers'.
+inline constexpr float kHeroSelectFront[2] = {726.0f, 150.0f};
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles();
 // The detail screens' rows.
 BasecampWidgetLayoutFiles detailRowLayoutFiles();

@@ -7,6 +7,7 @@ namespace ovn::test {
 D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour) {
   D2bWidgetObject o(std::move(name), std::move(box));
   o.colour = std::move(colour);
+  o.coloured = true;
   return o;
 }
 
@@ -47,6 +48,9 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
     }
     for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
     for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(o.colour[static_cast<std::size_t>(c)]);
+    // A frame draws its box in its colour: one given no colour only places
+    // or groups, clear.
+    if (k.type == 2 && !o.coloured && o.name != "_root_") k.color[0] = d2bValue(0.0f);
     if (!o.alphaKeys.empty()) {
       k.color[0].keys.clear();
       for (const auto& [frame, value] : o.alphaKeys) k.color[0].keys.push_back({frame, value, 0});
@@ -55,6 +59,7 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
       k.texName = o.texture;
       k.flags |= 0x10;  // clamped at its edges
     }
+    if (k.type == 0 && o.texture.empty() && o.untextured) k.flags |= 0x400;
     l.objects.push_back(k);
   }
   return writeD2b(l);

@@ -3,7 +3,7 @@
 // the widget layout writers build them: an object is a reference when it
 // names a file (named for it, no start section), else its kind comes from
 // its name's prefix ("m_" a message with a 400 x 40 text window, "t_" a
-// texture, anything else a frame). Its box (x, y, w, h, depth; missing
+// texture, anything else a frame, clear unless given a colour). Its box (x, y, w, h, depth; missing
 // values 0, 0, 100, 20, 0, for a message's glyphs kD2bWidgetTextSize x
 // kD2bWidgetTextSize, for a reference 0, 0, 1, 1, 0) and colour
 // (a, r, g, b) are keyed at frame 0, and every object shows until 10
@@ -31,6 +31,10 @@ struct D2bWidgetObject {
   // and alpha keys (frame, value) in place of the colour's alpha.
   std::string texture;
   std::vector<std::pair<std::int32_t, float>> alphaKeys;
+  // A texture that shows its colour alone (a panel): it asks for no picture.
+  bool untextured = false;
+  // The colour was given (d2bWidgetColoured): a frame without one is clear.
+  bool coloured = false;
 };
 
 D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour);

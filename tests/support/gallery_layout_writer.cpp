@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -23,17 +24,21 @@ void galleryLayoutWriterAdd(std::vector<MenuLayoutFile>& files, const std::strin
 }
 
 void addTopLayouts(std::vector<MenuLayoutFile>& files) {
+  // The badge: a plate behind its number and caption.
+  D2bWidgetObject badge("t_bg_00", {0, 0, kGalleryBadgeWidth, 40, 1});
+  badge.texture = kGalleryBadgePicture;
   galleryLayoutWriterAdd(files, "gallery_p_percent_00", kGalleryLayoutWriterInLoopOut,
-                         {D2bWidgetObject("t_bg_00", {0, 0, kGalleryBadgeWidth, 40}),
-                          D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 0, 28, 28}),
-                          D2bWidgetObject("m_number_00", {20, 0, 28, 28})});
+                         {badge, D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 6, 28, 28}),
+                          D2bWidgetObject("m_number_00", {20, 6, 28, 28})});
   galleryLayoutWriterAdd(files, "gallery_p_cube_00", kGalleryLayoutWriterInLoopOut, {"n_cube_anim"});
+  // The gradient darkens the menu's background towards the screen's foot.
+  D2bWidgetObject gradation("t_bg_gradation_00", {0, 0, 1920, 1080});
+  gradation.texture = kGalleryGradationPicture;
   galleryLayoutWriterAdd(files, "gallery_l_top_00", kGalleryLayoutWriterInLoopOut,
-                         {"n_bg_anim", "n_cube", "n_fade_anim", "com_l_btn_menu_00",
-                          D2bWidgetObject("t_bg_gradation_00", {0, 0, 1920, 1080}), d2bWidgetRef("gallery_p_cube_00"),
-                          d2bWidgetRef("gallery_p_percent_00")});
+                         {"n_bg_anim", "n_cube", "n_fade_anim", "com_l_btn_menu_00", gradation,
+                          d2bWidgetRef("gallery_p_cube_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_g_percent_00", kGalleryLayoutWriterInLoopOut,
-                         {d2bWidgetRef("gallery_p_percent_00")});
+                         {d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
 }
 
 void addListLayouts(std::vector<MenuLayoutFile>& files) {
@@ -41,20 +46,20 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
                          {{"in", 0, 10}, {"loop", 10, 40}, {"change", 40, 50}, {"out", 50, 60}},
                          {"m_title_00", "m_title_ruby_00", "m_contents_00"});
   galleryLayoutWriterAdd(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
-                         {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00")});
+                         {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
-                         {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00")});
+                         {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(
       files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
       {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"), d2bWidgetRef("com_g_mcode_custom_00")});
   galleryLayoutWriterAdd(
       files, "gallery_l_mcode_00", kGalleryLayoutWriterInLoopOut,
-      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00")});
+      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
                          {"m_caption_00", "m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")});
   galleryLayoutWriterAdd(files, "gallery_l_iskill_00", kGalleryLayoutWriterInLoopOut,
                          {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_iskill_result_00"),
-                          d2bWidgetRef("gallery_p_percent_00")});
+                          d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
 }
 
 void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {
@@ -126,6 +131,12 @@ std::vector<MenuLayoutFile> galleryLayoutFiles() {
   addSoundLayouts(files);
   addHeroMenuLayouts(files);
   return files;
+}
+
+std::vector<MenuLayoutFile> galleryPictureFiles() {
+  return {{std::string(kGalleryBadgePicture) + ".dds",
+           makeUiPlateDds(32, 16, {24, 32, 64, 230}, {120, 150, 210, 255}).bytes()},
+          {std::string(kGalleryGradationPicture) + ".dds", makeUiShadeDds(4, 64, {8, 10, 28, 150}).bytes()}};
 }
 
 }  // namespace ovn::test

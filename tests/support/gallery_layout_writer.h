@@ -49,7 +49,15 @@ namespace ovn::test {
 
 inline constexpr float kGalleryBadgeWidth = 240.0f;
 inline constexpr float kGalleryBadgeCaptionX = 180.0f;
+// Where the top view and the hero select show the badge: under the
+// screen's header at its right.
+inline constexpr float kGalleryBadgePlace[2] = {1500.0f, 110.0f};
 
 std::vector<MenuLayoutFile> galleryLayoutFiles();
+// The pictures (".dds" names) of the badge's plate and the top view's
+// gradient.
+inline constexpr const char* kGalleryBadgePicture = "ui_gallery_percent_bg_00_00";
+inline constexpr const char* kGalleryGradationPicture = "ui_gallery_bg_gradation_00_00";
+std::vector<MenuLayoutFile> galleryPictureFiles();
 
 }  // namespace ovn::test

@@ -43,6 +43,9 @@ struct Part {
   // A texture's picture of the tree (its bare name), clamped at its edges;
   // empty: none (drawn white, tinted by the colour).
   std::string picture;
+  // A texture that shows no picture but its colour (a panel): it asks for
+  // none, so that no picture is missing.
+  bool untextured = false;
 };
 
 Part at(const char* name, float x, float y, float w = kDefaultBox[0], float h = kDefaultBox[1]) {
@@ -99,6 +102,8 @@ struct Builder {
         if (!part.picture.empty()) {
           o.texName = part.picture;
           o.flags |= 0x10;
+        } else if (part.untextured) {
+          o.flags |= 0x400;
         }
       } else {
         o.type = kMenuLayoutWriterFrame;
@@ -122,11 +127,12 @@ Part refAt(const std::string& file, float x, float y) {
   part.y = y;
   return part;
 }
-// A panel of one colour (a texture without a picture draws white, tinted).
+// A panel of one colour (a texture drawn untextured, its colour alone).
 Part panel(const char* name, float x, float y, float w, float h, std::initializer_list<float> argb, float depth = 0.0f) {
   Part part = at(name, x, y, w, h);
   std::copy(argb.begin(), argb.end(), part.colour);
   part.depth = depth;
+  part.untextured = true;
   return part;
 }
 // A message whose glyphs are size units tall (its w and h scale the text).
@@ -396,11 +402,20 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> roomLayoutFiles() {
+  constexpr float kRoomSlotWidth = kMenuLayoutWriterRoomSlot[0];
+  constexpr float kRoomSlotHeight = kMenuLayoutWriterRoomSlot[1];
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  Builder button{{}, {"n_account", "n_icon", "t_flash_00", refTo("multi_p_player_account_00"),
-                      refTo("multi_p_icon_baloon_00"), refTo("multi_p_icon_host_00"), refTo("com_g_cursor_00"),
-                      refTo("com_g_icon_chara_00")}};
+  // A player's button (kRoomSlotWidth x kRoomSlotHeight): the hero's icon
+  // at its left, the account plate right of it with the host mark and the
+  // readiness balloon at its right end; the flash lights the button while
+  // the cursor is on it.
+  Part flash = panel("t_flash_00", 0, 0, kRoomSlotWidth, kRoomSlotHeight, {0, 120, 170, 255}, 3);
+  flash.alphaKeys = {{0, 0}, {5, 0}, {10, 90}, {25, 90}, {30, 0}, {50, 0}};
+  Builder button{{}, {anchorAt("n_account", 84, 0), anchorAt("n_icon", 10, 16), flash,
+                      refAt("multi_p_player_account_00", 84, 0), refAt("multi_p_icon_baloon_00", kRoomSlotWidth - 150, 28),
+                      refAt("multi_p_icon_host_00", kRoomSlotWidth - 240, 30), refTo("com_g_cursor_00"),
+                      refAt("com_g_icon_chara_00", 10, 16)}};
   const char* labels[] = {"loop_passive", "to_active",    "loop_active",        "exe_active_btndown", "exe_active_btnup",
                           "to_passive",   "to_disable",   "loop_disable",       "disable_to_passive", "loop_blank"};
   std::uint32_t start = 0;
@@ -409,20 +424,52 @@ std::vector<MenuLayoutFile> roomLayoutFiles() {
     start += 5;
   }
   add("multi_g_btn_player_00", button);
-  add("multi_p_player_account_00",
-      {{{"loop_account", 0, 10}, {"loop_other", 10, 20}}, {"m_psn_id_00", "m_title_00", "m_other_00", "t_bg_00"}});
+  // The plate: the name over the title, or the other text (an open or
+  // computer slot) alone; its picture's left half is the own player's.
+  Part name = menuLayoutWriterText("m_psn_id_00", 16, 12, 30);
+  Part title = menuLayoutWriterText("m_title_00", 16, 56, 22, {255, 200, 210, 235});
+  Part other = menuLayoutWriterText("m_other_00", 16, 32, 28, {255, 200, 210, 235});
+  for (Part* text : {&name, &title, &other}) text->lineWidth = kRoomSlotWidth - 340;
+  name.alphaKeys = title.alphaKeys = {{0, 255}, {9, 255}, {10, 0}, {20, 0}};
+  other.alphaKeys = {{0, 0}, {9, 0}, {10, 255}, {20, 255}};
+  Part plate = panel("t_bg_00", 0, 0, kRoomSlotWidth - 84, kRoomSlotHeight, {225, 26, 36, 76}, 2);
+  add("multi_p_player_account_00", {{{"loop_account", 0, 10}, {"loop_other", 10, 20}}, {name, title, other, plate}});
+  // The balloon: "..." while the player chooses, the decision once ready.
+  Part progress = menuLayoutWriterText("m_progress_00", 20, 6, 26);
+  Part readiness = menuLayoutWriterText("m_readiness_00", 20, 6, 26, {255, 255, 230, 140});
+  progress.alphaKeys = {{0, 255}, {15, 255}, {16, 0}, {35, 0}};
+  readiness.alphaKeys = {{0, 0}, {15, 0}, {16, 255}, {35, 255}};
+  for (Part* text : {&progress, &readiness}) text->lineWidth = 120;
   add("multi_p_icon_baloon_00",
       {{{"in", 0, 5}, {"loop_progress", 5, 15}, {"to_readiness", 15, 20}, {"loop_readiness", 20, 30}, {"out", 30, 35}},
-       {"m_progress_00", "m_readiness_00"}});
-  add("multi_p_icon_host_00", {kMenuLayoutWriterInLoopOut, {"n_host"}});
-  add("multi_p_icon_rock_00", {kMenuLayoutWriterInLoopOut, {"n_rock"}});
+       {progress, readiness, panel("t_bg_00", 0, 0, 130, 40, {200, 30, 44, 90}, 1)}});
+  add("multi_p_icon_host_00", {kMenuLayoutWriterInLoopOut,
+                               {anchorAt("n_host"), menuLayoutWriterText("m_host_00", 10, 8, 22, {255, 40, 30, 10}, u"HOST"),
+                                panel("t_icon_00", 0, 0, 80, 40, {255, 235, 200, 90}, 1)}});
+  add("multi_p_icon_rock_00", {kMenuLayoutWriterInLoopOut, {anchorAt("n_rock")}});
+  // A team's column: four buttons one under the other.
   Builder team{{{"loop", 0, 30}}, {}};
-  for (int i = 0; i < 4; ++i) team.parts.push_back(refTo("multi_g_btn_player_00"));
+  for (int i = 0; i < 4; ++i) team.parts.push_back(refAt("multi_g_btn_player_00", 0, i * (kRoomSlotHeight + 14.0f)));
   add("multi_g_room_team_blue_00", team);
   add("multi_g_room_team_red_00", team);
+  // The room's name (and, with a number, its id) on a band whose width
+  // follows the name's from the clear boxes' widths.
+  Part roomName = menuLayoutWriterText("m_room_00", 20, 12, 30);
+  Part roomName2 = menuLayoutWriterText("m_room_01", 20, 12, 30);
+  roomName.alphaKeys = {{0, 255}, {9, 255}, {10, 0}, {20, 0}};
+  roomName2.alphaKeys = {{0, 0}, {9, 0}, {10, 255}, {20, 255}};
+  Part roomId = menuLayoutWriterText("m_room_id_00", 420, 14, 26, {255, 200, 210, 235});
+  roomId.alphaKeys = roomName.alphaKeys;
+  Part band = panel("t_bg_00", 0, 0, 560, 56, {220, 30, 44, 90}, 2);
+  Part band2 = panel("t_bg_01", 0, 0, 560, 56, {220, 30, 44, 90}, 2);
+  band.alphaKeys = roomName.alphaKeys;
+  band2.alphaKeys = roomName2.alphaKeys;
+  Part box = anchorAt("n_msg_room_00");
+  box.w = 560;
+  Part box2 = anchorAt("n_msg_room_01");
+  box2.w = 560;
   add("multi_g_room_info_00", {{{"loop_id_key", 0, 10}, {"loop_key", 10, 20}},
-                               {"m_room_00", "m_room_01", "m_room_id_00", "t_bg_00", "t_bg_01", "n_msg_room_00",
-                                "n_msg_room_01", refTo("multi_p_icon_rock_00")}});
+                               {roomName, roomName2, roomId, band, band2, box, box2, refTo("multi_p_icon_rock_00")}});
   return files;
 }
 

@@ -126,7 +126,11 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles();
 // lock marks ("in" 0-10, "loop" 10-40, "out" 40-50), the team columns
 // "multi_g_room_team_blue_00" and "_red_00" (four buttons each) and the
 // room information "multi_g_room_info_00" ("loop_id_key" 0-10, "loop_key"
-// 10-20; "n_msg_room_00" and "_01" 100 wide).
+// 10-20; "n_msg_room_00" and "_01" 560 wide, as their bands). A button is
+// kMenuLayoutWriterRoomSlot wide and high: the hero's icon, the name over
+// the title on the plate, the host mark and the balloon at its right end;
+// a team's buttons stand one under the other.
+inline constexpr float kMenuLayoutWriterRoomSlot[2] = {800.0f, 96.0f};
 std::vector<MenuLayoutFile> roomLayoutFiles();
 // A room "test_g_room_00" (in, loop, out; both teams and the room
 // information) and the stage introduction's "test_g_both_teams_00" (both

@@ -23,19 +23,31 @@ std::vector<MenuLayoutFile> networkStatusLayoutFiles() {
                {"loop_count", 50, 80},
                {"out_count", 80, 90},
                {"out", 90, 100}},
-              {"m_status_network_00", "m_status_network_01", d2bWidgetRef("multi_p_status_count_00")}),
+              // The status at the right of the screen's header, over its
+              // shadow, and the room's clock under it.
+              {D2bWidgetObject("m_status_network_00", {1380.0f, 28.0f, 28.0f, 28.0f, -1.0f}),
+               d2bWidgetColoured("m_status_network_01", {1382.0f, 30.0f, 28.0f, 28.0f}, {160.0f, 0.0f, 0.0f, 0.0f}),
+               d2bWidgetRef("multi_p_status_count_00", {1700.0f, 110.0f})}),
           networkViewLayoutWriterFile("multi_p_status_count_00", {{"loop", 0, 30}},
-                                      {"n_pos_num", "m_num_min_00", "m_num_colon_00", "m_num_sec_00"})};
+                                      {d2bWidgetColoured("n_pos_num", {}, {0.0f, 255.0f, 255.0f, 255.0f}), "m_num_min_00",
+                                       D2bWidgetObject("m_num_colon_00", {30.0f, 0.0f}),
+                                       D2bWidgetObject("m_num_sec_00", {44.0f, 0.0f})})};
 }
 
 std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
-  const std::vector<D2bWidgetObject> view = {"m_caption_00", "com_l_btn_menu_00", "multi_g_setting_00",
+  // The caption under the screen's header; the room's name on its band
+  // under it, then the blue team's column at the left and the red team's
+  // at the right (each kMenuLayoutWriterRoomSlot wide).
+  const std::vector<D2bWidgetObject> view = {D2bWidgetObject("m_caption_00", {120.0f, 112.0f, 34.0f, 34.0f}),
+                                             "com_l_btn_menu_00", "multi_g_setting_00",
                                              d2bWidgetRef("multi_g_room_00")};
+  const float right = 1920.0f - 120.0f - kMenuLayoutWriterRoomSlot[0];
   return {networkViewLayoutWriterFile("multi_l_room_match_00", kNetworkViewLayoutWriterInLoopOut, view),
           networkViewLayoutWriterFile("multi_l_dialog_setting_team_00", kNetworkViewLayoutWriterInLoopOut, view),
           networkViewLayoutWriterFile("multi_g_room_00", kNetworkViewLayoutWriterInLoopOut,
-                                      {d2bWidgetRef("multi_g_room_info_00"), d2bWidgetRef("multi_g_room_team_blue_00"),
-                                       d2bWidgetRef("multi_g_room_team_red_00")})};
+                                      {d2bWidgetRef("multi_g_room_info_00", {120.0f, 170.0f}),
+                                       d2bWidgetRef("multi_g_room_team_blue_00", {120.0f, 260.0f}),
+                                       d2bWidgetRef("multi_g_room_team_red_00", {right, 260.0f})})};
 }
 
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {

@@ -239,7 +239,14 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_8-2-1_INFO_1", u"The hero's profile and levels.", u"The hero's profile and levels."},
     {"SYS_MENU_8-2-1_INFO_2", u"Listen to the hero's lines.", u"Listen to the hero's lines."},
     {"SYS_MENU_8-2-1_INFO_3", u"Watch the hero's moves.", u"Watch the hero's moves."},
+    {"SYS_MENU_8-2-3_list_title", u"Voices", u"Voices"},
     {"SYS_MENU_8-2-4_list_title", u"Actions", u"Actions"},
+    // The gallery's voice and action rows (the sample gallery's one voice
+    // line of each hero, its one action).
+    {"VOICE_TITLE_ch001", u"Greeting", u"Greeting"},
+    {"VOICE_TITLE_ch002", u"Greeting", u"Greeting"},
+    {"VOICE_TITLE_ch024", u"Greeting", u"Greeting"},
+    {"ACTION_TITLE_RUN", u"Run", u"Run"},
     // The network menus (5-1, 5-4, 5-5, 5-5-1, 6-3, 6-4).
     {"SYS_MENU_5-1_button_1", u"Quick match", u"Quick match"},
     {"SYS_MENU_5-1_button_2", u"Custom room", u"Custom room"},

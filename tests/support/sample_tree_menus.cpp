@@ -677,6 +677,9 @@ void addMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : galleryLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  for (MenuLayoutFile& picture : galleryPictureFiles()) {
+    add(files, std::string(kTextures) + picture.name, std::move(picture.bytes), SampleUse::kNamed);
+  }
   // The options' licence page: its window and text box (the scroll bar is
   // the list window's below).
   for (MenuLayoutFile& layout : licenceLayoutFiles()) {
