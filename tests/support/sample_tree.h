@@ -248,6 +248,8 @@ inline constexpr const char* kStageDefeatText = "SYS_MES_stage_defeat_hero";
 // seconds, and the countdown's end clears the stage.
 inline constexpr const char* kHarborSummary = "SYS_MES_summary_harbor";
 inline constexpr std::int32_t kHarborTimeLimit = 60;
+// Its opening control raises the ally (role 1) to this rampage level.
+inline constexpr std::int32_t kHarborAllyRampageLevel = 2;
 // The harbor's second area holds a horde of kHordeUnits x kHordeMembers
 // soldiers on the ground of its west squad (kEnemySquads[1]): a battle of
 // a hundred enemies.

@@ -49,7 +49,7 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // command spells, whose counter shows; its third clears the stage
 // once the player has defeated as many soldiers as its squads hold. The
 // harbor starts "M_harbor": it is held against a countdown, whose end
-// clears it.
+// clears it, and its ally fights at a rampage level.
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -99,6 +99,9 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                     "  AddCommandShowSummry('M_harbor', 'texts', '" +
                                                     std::string(sample::kHarborSummary) + "', " +
                                                     std::to_string(sample::kHarborTimeLimit) + ", 0)\n"
+                                                    "  AddCommandSetCharaRampageLevel('M_harbor', 'texts', "
+                                                    "GetCharaUniqueNameFromRoleId(1), " +
+                                                    std::to_string(sample::kHarborAllyRampageLevel) + ")\n"
                                                     "  CreateNewControl('M_harbor', 'clear', '', 0, 0, 2)\n"
                                                     "  AddTriggerReachTimeLimit('M_harbor', 'clear')\n"
                                                     "  AddCommandGameClearEffect('M_harbor', 'clear')\n"

@@ -25,6 +25,7 @@
 #include "game/rules/values/message_observable.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
@@ -251,6 +252,8 @@ void Hero::receiveMessage(const message::messageData& message) {
       if (!isAddressedBy(data.intsA.at(0))) return;
       const auto level = static_cast<std::uint32_t>(data.intsA.at(1));
       setStrengthRank(level > 3u ? 3 : static_cast<std::int32_t>(level));
+      // A step of the flow: which hero took which level.
+      echoStep("hero %d: rampage level %d", static_cast<int>(charaId_), static_cast<int>(strengthRank_));
       return;
     }
     case kFollowTargetsOn:
