@@ -7,10 +7,14 @@
 # make the file 18 + w x h x 4 + 26 bytes, ending in the TGA footer. The
 # only notice allowed beyond the known ones is the writer's own
 # "save %VASK_ROOT%/work/temp/FRAME0.tga".
-#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n> -P debug_capture.cmake
+# With RUN_CHECK, every 60th frame is drawn too and checked as a run
+# (frame_shots.cmake).
+#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n>
+#         [-DRUN_CHECK=<frame_run_check> [-DKNOWN_FRAMES=<frame>,...]] -P debug_capture.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/frame_shots.cmake)
 list(APPEND known_notices "^save %VASK_ROOT%/work/temp/FRAME0\\.tga$")
 
 get_filename_component(gameDir "${GAME}" DIRECTORY)
@@ -24,6 +28,14 @@ set(failed "")
 set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-debug-capture")
 file(REMOVE_RECURSE "${users}")
 set(ENV{OVN_USER_DATA_DIR} "${users}")
+set(pictures "${CMAKE_CURRENT_BINARY_DIR}/frames-debug-capture")
+file(REMOVE_RECURSE "${pictures}")
+if(RUN_CHECK)
+  capture_list("" ${FRAMES} "" captures)
+  file(MAKE_DIRECTORY "${pictures}")
+  set(ENV{OVN_CAPTURE_DIR} "${pictures}")
+  set(ENV{OVN_CAPTURE_FRAMES} "${captures}")
+endif()
 execute_process(COMMAND "${GAME}" --debug --quiet --replay "${REPLAY}" --seed 1 --frames ${FRAMES}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1200)
 file(REMOVE_RECURSE "${users}")
@@ -68,6 +80,13 @@ else()
     string(APPEND failed "FRAME0.tga: footer ${footer}\n")
   endif()
   file(REMOVE "${frame}")
+endif()
+if(RUN_CHECK)
+  set(before "${failed}")
+  check_run("${pictures}" "${RUN_CHECK}" "${KNOWN_FRAMES}" "" failed)
+  if(failed STREQUAL before)
+    file(REMOVE_RECURSE "${pictures}")
+  endif()
 endif()
 if(failed)
   message(FATAL_ERROR "${failed}--- standard output:\n${out}\n--- standard error:\n${err}")

@@ -6,7 +6,8 @@
 # removes the settings file again whatever the outcome, so that other runs
 # start from the defaults. Tests that touch the file share the lock
 # "viewer_settings".
-#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> -DARGS=<options> -P viewer_chara.cmake
+#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> -DARGS=<options>
+#         [-DRUN_CHECK=<frame_run_check> [-DKNOWN_FRAMES=<frame>,...]] -P viewer_chara.cmake
 
 get_filename_component(gameDir "${GAME}" DIRECTORY)
 file(READ "${gameDir}/configuration.winpath" root)
@@ -15,7 +16,8 @@ set(settings "${root}/imgui_config.ini")
 string(ASCII 9 tab)
 file(WRITE "${settings}" "ViewerMode${tab}1\r\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" -DGAME=${GAME} -DREPLAY=${REPLAY} -DLINES=${LINES} -DSEED=${SEED}
-                        -DFRAMES=${FRAMES} "-DARGS=${ARGS}" -P ${CMAKE_CURRENT_LIST_DIR}/play_replay.cmake
+                        -DFRAMES=${FRAMES} "-DARGS=${ARGS}" "-DRUN_CHECK=${RUN_CHECK}" "-DKNOWN_FRAMES=${KNOWN_FRAMES}"
+                        -P ${CMAKE_CURRENT_LIST_DIR}/play_replay.cmake
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE "${settings}")
 if(NOT code STREQUAL "0")

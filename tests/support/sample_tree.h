@@ -85,6 +85,13 @@ std::vector<std::uint8_t> sampleItemFile(bool withCraftDress);
 // (sample::kGalleryDresses, sample::kGallerySkills) added, for the tests
 // that show the gallery's charm-skill and install-skill pages.
 std::vector<std::uint8_t> sampleGalleryItemFile();
+// The tree's text database "resource/common/database/text/jp/TarvisTextDB.bin"
+// and its font 0's glyph file "resource/common/fontglyph/font_sample_00.gly",
+// each without the entry of withoutKey or the glyph of withoutCode (an
+// empty key and code 0 leave out none), for the test that removes a text
+// and a glyph the game draws and expects it to report them.
+std::vector<std::uint8_t> sampleTextFile(const std::string& withoutKey);
+std::vector<std::uint8_t> sampleGlyphFile(std::uint16_t withoutCode);
 
 // ---- What the tree holds, for the tests that read it back ----
 namespace sample {

@@ -199,10 +199,10 @@ std::string eventPictureScript() {
 
 }  // namespace
 
-// The text database's files: the main text file, the NG word list (JSON)
-// and the tag conversion table (comma text; both read as their defaults when
-// missing or damaged), and the two pictures its tags draw.
-void addTextFiles(SampleFiles& files) {
+namespace {
+
+// The main text file's entries, in the file's order.
+std::vector<TextDbEntry> textEntries() {
   std::vector<TextDbEntry> texts;
   for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored, .charaId = t.chara});
   for (const sample::StartupText& t : sample::kStageSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
@@ -255,8 +255,29 @@ void addTextFiles(SampleFiles& files) {
     }
     texts.push_back({.key = sample::kLicenceKey, .text = licence});
   }
+  return texts;
+}
+
+std::vector<std::uint8_t> textFile(const std::string& withoutKey) {
+  std::vector<TextDbEntry> texts = textEntries();
+  std::erase_if(texts, [&](const TextDbEntry& entry) { return !withoutKey.empty() && entry.key == withoutKey; });
+  return writeTextDatabase(texts);
+}
+
+std::vector<std::uint8_t> glyphFile(std::uint16_t withoutCode) {
+  GlyFile font = pixelGlyphFont(kGlyphCell, kGlyphPixel);
+  std::erase_if(font.records, [&](const GlyFileRecord& record) { return withoutCode != 0 && record.words[0] == withoutCode; });
+  return writeGly(font);
+}
+
+}  // namespace
+
+// The text database's files: the main text file, the NG word list (JSON)
+// and the tag conversion table (comma text; both read as their defaults when
+// missing or damaged), and the two pictures its tags draw.
+void addTextFiles(SampleFiles& files) {
   const std::string folder = "resource/common/database/text/jp/";
-  add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
+  add(files, folder + "TarvisTextDB.bin", textFile({}));
   std::string words = "[";
   for (const char* word : sample::kNgWords) words += std::string(words.size() > 1 ? ", " : "") + "\"" + word + "\"";
   add(files, folder + "NGWordList.json", textBytes(words + "]\n"), SampleUse::kLenient);
@@ -310,7 +331,7 @@ void addSystemFiles(SampleFiles& files) {
                 "OutlineFontOption,16,24,512,2,0\r\n"),
       SampleUse::kLenient);
   const std::string fontConfig = "resource/common/font/font_config_jp.csv";
-  add(files, "resource/common/fontglyph/font_sample_00.gly", writeGly(pixelGlyphFont(kGlyphCell, kGlyphPixel)),
+  add(files, "resource/common/fontglyph/font_sample_00.gly", glyphFile(0),
       SampleUse::kChecked, fontConfig);
   add(files, "resource/target/win/texture/font_sample_00.dds", pixelGlyphSheet(kGlyphCell, kGlyphPixel).bytes(),
       SampleUse::kChecked, fontConfig);
@@ -355,3 +376,10 @@ void addSystemFiles(SampleFiles& files) {
 }
 
 }  // namespace ovn::test::detail
+
+namespace ovn::test {
+
+std::vector<std::uint8_t> sampleTextFile(const std::string& withoutKey) { return detail::textFile(withoutKey); }
+std::vector<std::uint8_t> sampleGlyphFile(std::uint16_t withoutCode) { return detail::glyphFile(withoutCode); }
+
+}  // namespace ovn::test
