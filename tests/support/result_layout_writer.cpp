@@ -34,11 +34,12 @@ struct ResultLayoutWriterBuilder {
     layout.objects.back().window[0] = 600.0f;
     layout.objects.back().window[1] = size * 1.5f;
   }
-  // A panel of one colour (a texture object without a picture), behind the
-  // texts at depth 5.
+  // A panel of one colour (a texture object without a picture, untextured
+  // so that it asks for none), behind the texts at depth 5.
   void panel(const char* name, float x, float y, float w, float h, std::initializer_list<float> argb) {
     layout.objects.push_back(d2bKeyed(0, id++, name, x, y, w, h, length + 10.0f));
     D2bObject& o = layout.objects.back();
+    o.flags |= 0x400;
     o.pos[4] = d2bValue(5.0f);
     int c = 0;
     for (float v : argb) o.color[c++] = d2bValue(v);
