@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_object.h"
@@ -151,7 +154,13 @@ std::int32_t OutlineFont::setup(std::int32_t fontId, std::int32_t pageCount, std
   fontId_ = fontId;
   // A file already asked for (requestFile) is not asked for again.
   if (!file_.core() || file_.isLoading()) file_.loadSync(path_.c_str(), 0);
-  if (file_.isReady() && loadFace(file_.getData(), file_.getSize(), faceIndex) != kDone) return kNoFace;
+  if (file_.isReady() && loadFace(file_.getData(), file_.getSize(), faceIndex) != kDone) {
+    // The file was read but is no font FreeType takes: every text of this
+    // font would vanish unseen without a word.
+    const std::string text = std::string(path_.c_str()) + " (not a font: its face does not open)";
+    ErrorMessage::reportLoadError(text.c_str());
+    return kNoFace;
+  }
   pixelSize_ = pixelSize;
   if (!hasFace() || pixelSize <= 0 || FT_Set_Pixel_Sizes(holder_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
     return kBadPixelSize;
@@ -253,9 +262,15 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
   const FT_UInt index = FT_Get_Char_Index(face, code);
   const FT_Int32 flags = (code == 0x5F || code == 0xFF3F) ? FT_LOAD_NO_BITMAP
                                                           : (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT);
-  if (index == 0 || FT_Load_Glyph(face, index, flags) != 0 ||
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+  if (index == 0) return kNoGlyph;
+  if (FT_Load_Glyph(face, index, flags) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    if (!glyphFailureReported_.exchange(true)) {
+      char text[320];
+      std::snprintf(text, sizeof text, "%s (glyph U+%04X does not load)", path_.c_str(), static_cast<unsigned>(code));
+      ErrorMessage::reportLoadError(text);
+    }
     return kNoGlyph;
+  }
   const FT_GlyphSlot slot = face->glyph;
   const float metricWidth = slot->metrics.width / 64.0f;
   const float metricHeight = slot->metrics.height / 64.0f;

@@ -234,6 +234,9 @@ private:
   std::atomic<bool> resetPending_{false};
   bool dynamicAdded_ = false;
   std::atomic<bool> pagesCleared_{false};
+  // A glyph the face holds but FreeType cannot load or render is named once
+  // per font (the drawing threads may meet it at once).
+  std::atomic<bool> glyphFailureReported_{false};
   float sortKey_ = 0.0f;
   SimpleVector<FontBitmapTexture*> retired_;
   SimpleVector<PendingGlyph> pending_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
 #include "engine/diag/mindows.h"
@@ -96,6 +97,27 @@ TEST_F(FontConfig, ARowCutShortOrATextOfZerosIsNotWhole) {
     }
   }
   EXPECT_EQ(font_->findFont(7), nullptr);
+}
+
+// An outline font file FreeType refuses (here all zeros) is named with its
+// path: its texts would otherwise vanish without a word.
+TEST_F(FontConfig, AnOutlineFileThatIsNoFontIsNamed) {
+  const bool ownsErrors = ErrorMessage::instance_ == nullptr;
+  if (ownsErrors) ErrorMessage::create();
+  const std::vector<std::uint8_t> zeros(4096, 0);
+  platform::file::addMemoryFile("resource/common/fontglyph/zero.ttf", zeros.data(), zeros.size());
+  load("h\r\nFont,3,zero,1,zero.ttf\r\nOutlineFontOption,3,24,256,1,0\r\n");
+  OutlineFont* outline = font_->getOutlineFont(3);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_FALSE(outline->hasFace());
+  bool named = false;
+  for (std::uint64_t i = 0; i < ErrorMessage::instance_->count(); ++i) {
+    const std::string text = ErrorMessage::instance_->entry(i)->text;
+    named = named || (text.find("LoadError: resource/common/fontglyph/zero.ttf") == 0 &&
+                      text.find("not a font") != std::string::npos);
+  }
+  EXPECT_TRUE(named);
+  if (ownsErrors) ErrorMessage::destroy();
 }
 
 TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
