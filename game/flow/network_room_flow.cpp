@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/online/matching.h"
+#include "engine/online/matching_adhoc.h"
 #include "engine/online/matching_internet.h"
 #include "engine/online/matching_steam.h"
 #include "engine/online/msg_dialog.h"
@@ -1518,6 +1519,7 @@ void NetworkRoomTask::stepRoomList(float dt) {
   if (searchPending_ && s->getClientState() == 3) {
     if (!quickMatch()) {
       m->refreshRoomList();
+      localRoomsShown_ = m->getRoomCount();
       // A search again over the room select page lists its rooms anew.
       if (pages && pages->isRoomListOpen()) {
         pages->refreshRoomList();
@@ -1568,7 +1570,17 @@ void NetworkRoomTask::stepRoomList(float dt) {
     setState(kRoomTopMenu);
     return;
   }
-  if (searchPending_ || !pages->isRoomListOpen() || isAnyDialogOpen()) return;
+  if (searchPending_ || !pages->isRoomListOpen()) return;
+  // On the local network a search ends at once and the rooms come with
+  // their hosts' hellos, once a second: the open list follows them.
+  if (ovn::MatchingAdhoc::getAdhocInstance() && m->getRoomCount() != localRoomsShown_) {
+    localRoomsShown_ = m->getRoomCount();
+    m->refreshRoomList();
+    pages->refreshRoomList();
+    echoStep("online room select: %d rooms, room %d", static_cast<int>(pages->getRoomCount()),
+             static_cast<int>(pages->getRoomUnderCursor()));
+  }
+  if (isAnyDialogOpen()) return;
   if (isMenuKeyTriggered(kMenuKeyDecide) && pages->getRoomCount() >= 1) {
     const std::int32_t under = pages->getRoomUnderCursor();
     if (under < 0) return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/online/matching.h"
+#include "engine/online/matching_adhoc.h"
 #include "game/flow/network_menu_task.h"
 #include "game/flow/room_setup_data.h"
 #include "game/net/net_matching.h"
@@ -54,7 +55,10 @@ NetworkRoomSelect::NetworkRoomSelect(ovn::TaskBase* parent) : NetworkPageBase(pa
 
 bool NetworkRoomSelect::makeRoomItem(const RoomEntry& entry, MultiRoomRecord& item) {
   item = MultiRoomRecord();
-  if (!holdsMember(entry)) return false;
+  // A lobby lists its members; a room on the local network only counts
+  // them.
+  const bool localRoom = ovn::MatchingAdhoc::getAdhocInstance() && entry.roomListIndex >= 0 && entry.memberCount > 0;
+  if (!holdsMember(entry) && !localRoom) return false;
   item.entry.icon = kIconKind;
   item.entry.value1 = entry.roomListIndex;
   item.roomNumber = entry.roomNumber;

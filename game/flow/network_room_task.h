@@ -332,6 +332,8 @@ private:
   bool hostCreatesRoom_ = false;
   bool joinRequested_ = false;
   bool searchPending_ = false;
+  // The local network's rooms the open room list was last given.
+  std::int32_t localRoomsShown_ = -1;
   bool friendsOnly_ = false;
   bool startCountdownRunning_ = false;
   float returnDelay_ = 0.0f;

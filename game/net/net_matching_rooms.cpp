@@ -127,6 +127,13 @@ void NetMatching::refreshRoomList() {
       entry.friendsOnly = block.friendsOnly != 0 ? 1 : 0;
       fillRoomEntryMembers(block, platform::store::HasFriend, entry);
       entry.roomListIndex = c;
+    } else {
+      // A room on the local network carries no attributes: it is named by
+      // its host's name and listed by its member count.
+      char host[sizeof room->hostMember.name + 1] = {};
+      std::memcpy(host, room->hostMember.name, sizeof room->hostMember.name);
+      utf8ToUnits(host, entry.name, RoomEntry::kNameUnits);
+      entry.roomListIndex = c;
     }
     if (block.friendsOnly == 0) entry.password = room->passwordFlag != 0 ? 1 : 0;
     entry.memberCount = room->memberCount;

@@ -3,13 +3,16 @@
 // menu: one quick match played to the battle's result
 // (tests/data/replays/online-host.replay and online-guest.replay), and one
 // custom room whose host fills a slot with an AI hero and swaps the guest's
-// side (custom-room-host.replay and custom-room-guest.replay). Each runs
+// side (custom-room-host.replay and custom-room-guest.replay); and two meet
+// in a room on the local network, over loopback (lan-room-host.replay and
+// lan-room-guest.replay). Each runs
 // over the build's sample tree with a user folder and a store user of its
 // own; once both have shown what is checked, both are asked to close and
 // exit 0.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -119,20 +122,22 @@ private:
 // deadline.
 std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scratch, const HubRun& hub,
                                                      const std::string& prefix, const char* frames,
-                                                     std::chrono::steady_clock::time_point deadline) {
+                                                     std::chrono::steady_clock::time_point deadline,
+                                                     const std::vector<std::string>& moreEnvironment = {}) {
   std::vector<std::unique_ptr<ChildProcess>> games;
   for (const Player& player : kPlayers) {
     const std::string role = player.role;
     EXPECT_TRUE(scratch.makeDirectory("users-" + role));
+    std::vector<std::string> environment{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
+                                         "OVN_STORE_USER_ID=" + std::string(player.user),
+                                         "OVN_STORE_PERSONA=" + std::string(player.persona),
+                                         "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="};
+    environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     games.push_back(std::make_unique<ChildProcess>(
         VASK_PROGRAM,
         std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
                                  kReplays + prefix + role + ".replay", "--seed", "1", "--frames", frames},
-        scratch.path(),
-        std::vector<std::string>{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
-                                 "OVN_STORE_USER_ID=" + std::string(player.user),
-                                 "OVN_STORE_PERSONA=" + std::string(player.persona),
-                                 "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="}));
+        scratch.path(), environment));
     ChildProcess& game = *games.back();
     if (!game.started()) return {};
     if (&player == &kPlayers[0]) {
@@ -240,6 +245,37 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   endGames(games);
   checkLines(games, "custom-room-");
   EXPECT_EQ(hostSlots, swapped);
+  EXPECT_EQ(guestSlots, hostSlots);
+}
+
+// The local network: the host makes a room of its rule preset; the guest
+// hears its hellos over loopback, picks it on the room select page and
+// joins; both get ready. Neither needs the hub for it. The ports are this
+// test's own, so that other tests' sessions on the machine do not meet it.
+TEST(OnlineReplayProgram, TwoProgramsShareARoomOverTheLocalNetwork) {
+  constexpr const char* kLanFrameLimit = "60000";
+  constexpr auto kRoomLimit = 150s;
+  const std::string bothReady = "online room: ready 0 1";
+  const std::string portBase = std::to_string(30000 + ::getpid() % 20000);
+  const std::vector<std::string> lan = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_OWN_ADDRESS=127.0.0.1",
+                                        "OVN_LAN_PORT_BASE=" + portBase};
+  test::TempDirectory scratch;
+  HubRun hub(scratch);
+  ASSERT_TRUE(hub.listening());
+  const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+  const std::vector<std::unique_ptr<ChildProcess>> games =
+      startGames(scratch, hub, "lan-room-", kLanFrameLimit, deadline, lan);
+  ASSERT_EQ(games.size(), 2u);
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    EXPECT_TRUE(games[i]->waitForOutput(bothReady, left > 0ms ? left : 1ms))
+        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
+  }
+  const std::string hostSlots = lastLineWith(games[0]->output(), "online room: slots ");
+  const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
+  endGames(games);
+  checkLines(games, "lan-room-");
+  EXPECT_EQ(hostSlots, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-");
   EXPECT_EQ(guestSlots, hostSlots);
 }
 
