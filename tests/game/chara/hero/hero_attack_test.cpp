@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
@@ -13,6 +14,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
@@ -27,6 +29,8 @@ using ovn::test::DbRecord;
 
 constexpr float kAttackFrame = 1.0f / 30.0f;
 constexpr float kAttackJumpCountMax = 2.0f;
+// The hero table's offline cap of the attack bonus (row 53; row 54 online).
+constexpr float kAttackBonusCap = 1.25f;
 
 std::uint32_t id(const std::string& name) { return ovn::crc32String(name.c_str()); }
 
@@ -57,8 +61,10 @@ protected:
     step(air, 0, "A", "air0");
     DbRecord high = comboRow(5, 0, 50, 99);
     step(high, 0, "A", "lv0");
-    std::vector<DbRecord> common(10, DbRecord(4));
+    std::vector<DbRecord> common(55, DbRecord(4));
     common[9].f32(0, kAttackJumpCountMax);
+    common[53].f32(0, kAttackBonusCap);
+    common[54].f32(0, 0.5f);
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}),
                    ovn::test::heroComboTable({light, heavy, dash, air, high}),
@@ -104,6 +110,23 @@ protected:
   Hero* hero_ = nullptr;
   FakeMotionRuntime* motion_ = nullptr;
 };
+
+// The hero's attack bonus is its status-effect block's bonus (the strength
+// slot's value) up to the hero table's offline cap.
+TEST_F(HeroAttackTest, TheAttackBonusIsTheStrengthSlotsValueUpToTheTablesCap) {
+  EXPECT_FLOAT_EQ(hero_->getAttackBonus(), 0.0f);
+  StatusEffectBlock* block = hero_->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  for (const auto& [value, expected] : {std::pair{0.5f, 0.5f}, std::pair{3.0f, kAttackBonusCap}}) {
+    block->clear(11, false);
+    StatusEffectRequest strength;
+    strength.slot = 11;
+    strength.duration = 10.0f;
+    strength.values[0] = value;
+    ASSERT_TRUE(block->apply(strength, 0));
+    EXPECT_FLOAT_EQ(hero_->getAttackBonus(), expected) << value;
+  }
+}
 
 TEST_F(HeroAttackTest, RowsAreChosenByLevelAirCommandAndDash) {
   struct Case {
