@@ -125,10 +125,18 @@ void NetworkMenuTop::startOpen() {
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->setBackground(kBackgroundPicture);
 }
 
+// The page's buttons play in as it opens and out as it closes: no other
+// part of the online menu shows them.
 void NetworkMenuTop::open() {
   setupItems();
   NetworkPageBase::open();
+  menuView_.showIn();
   menuView_.setCursor(cursorForPage(previousPageId_));
+}
+
+void NetworkMenuTop::startClose() {
+  NetworkPageBase::startClose();
+  menuView_.showOut();
 }
 
 std::int32_t NetworkMenuTop::cursorForPage(std::int32_t cameFrom) const {

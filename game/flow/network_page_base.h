@@ -92,6 +92,7 @@ public:
 
   void startOpen() override;
   void open() override;
+  void startClose() override;
   void activate() override;
   void setupItems() override;
   void handleInput() override;

@@ -201,9 +201,12 @@ void addCarouselParts(BasecampWidgetLayoutFiles& files, bool onScreen) {
   files.emplace_back("com_g_eff_cyber_00.d2b",
                      writeD2bWidgetLayout({{"to_active", 0, 10}}, {"n_cyber", d2bWidgetRef("com_p_eff_cyber_00")}));
   files.emplace_back("com_p_eff_cyber_00.d2b", writeD2bWidgetLayout({{"to_active", 0, 10}}, {"n_cyber"}));
+  // The card: the stand shows the hero, so the card's ground and class
+  // picture have no size.
   files.emplace_back("basecamp_p_select_card_00.d2b",
                      writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
-                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, "t_bg_00", "t_card_00"}));
+                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, D2bWidgetObject("t_bg_00", {0.0f, 0.0f, 0.0f, 0.0f}),
+                                           D2bWidgetObject("t_card_00", {0.0f, 0.0f, 0.0f, 0.0f})}));
 }
 
 }  // namespace

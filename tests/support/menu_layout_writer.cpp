@@ -257,21 +257,35 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   // active/disable bar): one file every page shares.
   files.push_back({"com_g_cursor_00.d2b", listCursorLayout()});
   files.push_back({"com_p_cursor_00.d2b", listCursorContentLayout()});
+  // The player's settings beside the online menu's buttons: the account
+  // (name and title under their captions), the rule preset and a row per
+  // setting, each its caption and value, on a dark panel.
   add("list_g_item_setting_player_00",
-      {button, {"m_caption_00", "m_setting_name_00_anim", refTo("com_g_cursor_00")}});
-  add("multi_p_setting_rule_00", {button, {"m_caption_00", "m_setting_name_00", refTo("com_g_cursor_00")}});
+      {button, {menuLayoutWriterText("m_caption_00", 0, 0, 24, {255, 200, 210, 235}),
+                menuLayoutWriterText("m_setting_name_00_anim", 320, 0, 24), refTo("com_g_cursor_00")}});
+  add("multi_p_setting_rule_00", {button, {menuLayoutWriterText("m_caption_00", 0, 0, 24, {255, 200, 210, 235}),
+                                           menuLayoutWriterText("m_setting_name_00", 320, 0, 24),
+                                           refTo("com_g_cursor_00")}});
   add("multi_p_detail_account_00", {{{"loop", 0, 30}},
-                                    {"m_psn_id_00", "m_title_00", "m_caption_00", "m_caption_01",
-                                     "m_colon_00", "m_colon_01"}});
+                                    {menuLayoutWriterText("m_psn_id_00", 320, 0, 30),
+                                     menuLayoutWriterText("m_title_00", 320, 50, 24),
+                                     menuLayoutWriterText("m_caption_00", 0, 4, 24, {255, 200, 210, 235}),
+                                     menuLayoutWriterText("m_caption_01", 0, 52, 24, {255, 200, 210, 235}),
+                                     menuLayoutWriterText("m_colon_00", 290, 4, 24),
+                                     menuLayoutWriterText("m_colon_01", 290, 52, 24)}});
   Builder rows{{{"loop", 0, 30}}, {}};
-  for (std::int32_t i = 0; i < options.settingRows; ++i) rows.parts.push_back(refTo("list_g_item_setting_player_00"));
+  for (std::int32_t i = 0; i < options.settingRows; ++i) {
+    rows.parts.push_back(refAt("list_g_item_setting_player_00", 0, static_cast<float>(i) * 48.0f));
+  }
   add("multi_g_setting_player_00", rows);
   add("multi_g_setting_00", {kMenuLayoutWriterInLoopOut,
-                             {{"multi_p_detail_account_00", "multi_p_detail_account_00"},
-                              {"multi_p_setting_rule_00", "multi_p_setting_rule_00"},
-                              {"multi_g_setting_player_00", "multi_g_setting_player_00"}}});
+                             {refAt("multi_p_detail_account_00", 30, 24), refAt("multi_p_setting_rule_00", 30, 140),
+                              refAt("multi_g_setting_player_00", 30, 200),
+                              panel("t_bg_00", 0, 0, 900, 220 + 48.0f * static_cast<float>(options.settingRows),
+                                    {220, 20, 28, 58}, 5)}});
   add("multi_l_top_00", {kMenuLayoutWriterInLoopOut,
-                         {refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"), refTo("multi_g_setting_00")}});
+                         {refAt("com_l_btn_menu_00", 80, 190), refAt("com_g_charapic_menu_00", 1300, 0),
+                          refAt("multi_g_setting_00", 660, 190)}});
 
   // Stand pictures.
   std::vector<std::int32_t> kinds = {1, 3};
