@@ -1,6 +1,6 @@
 // vask: the game's program. Installs the game's parts of the engine's
 // start-up (game_start.h), reads the command line and runs the game until its window is
-// closed (SIGINT and SIGTERM ask the window to close) or the requested
+// closed, a SIGINT or SIGTERM ends it (in any scene) or the requested
 // number of frames has run. A replay (a key script, platform/input/key_script.h)
 // plays into the keyboard from the first frame, with deterministic frames.
 
@@ -140,7 +140,7 @@ void printFlowStep(const char* line) {
   if (line) platform::window::noteStep(line, ovn::currentFrame());
 }
 
-void onSignal(int) { ovn::requestClose(); }
+void onSignal(int) { ovn::requestEnd(); }
 
 bool debugTask = false;
 

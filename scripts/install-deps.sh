@@ -23,7 +23,7 @@ packages=(
   libopencv-dev
   libboost-dev libsigc++-3.0-dev libluabind-dev
   libicu-dev
-  libx11-dev libxtst-dev xvfb
+  libx11-dev libxrandr-dev libxtst-dev xvfb
   libsdl2-dev libogg-dev libvorbis-dev libtheora-dev
 )
 

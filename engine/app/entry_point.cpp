@@ -35,11 +35,10 @@ namespace win = platform::window;
 std::atomic<bool> quitFlag{false};
 std::atomic<bool> closeAllowed{false};
 std::atomic<LoadingScreenQuery> loadingScreenQuery{nullptr};
-std::atomic<int> closeRequests{0};
+std::atomic<bool> endRequested{false};
 
 constexpr std::uint32_t kAppRunStack = 0x40000;
 constexpr std::int32_t kPriorityHighest = 2;
-constexpr int kRequestsThatDestroy = 3;
 
 void appRunThreadMain(void*) {
   frameLoop();
@@ -139,12 +138,12 @@ bool isCloseAllowed() { return closeAllowed.load(); }
 
 void setLoadingScreenQuery(LoadingScreenQuery query) { loadingScreenQuery.store(query); }
 
-void requestClose() { closeRequests.fetch_add(1); }
+void requestEnd() { endRequested.store(true); }
 
 int runGame(const RunOptions& options) {
   quitFlag.store(false);
   closeAllowed.store(false);
-  closeRequests.store(0);
+  endRequested.store(false);
   // 1: set by the caller (setWorkingDirectoryFromFile) before the options
   // are read. 2: the store client.
   if (!platform::store::start()) {
@@ -197,17 +196,16 @@ int runGame(const RunOptions& options) {
     if (window && win::foregroundWindow() != window && CPAD::getInstance()) {
       if (Controller* controller = Controller::getInstance()) controller->stopVibration();
     }
-    const int requests = closeRequests.load();
-    if (window && !destroySent && requests >= kRequestsThatDestroy) {
+    if (!destroySent && endRequested.load()) {
       // The game ends whatever it is doing; should a thread not stop, the
       // watchdog ends the process.
       watchdog.start();
-      win::sendMessage(window, win::kWmDestroy, 0, 0);
+      if (window) {
+        win::sendMessage(window, win::kWmDestroy, 0, 0);
+      } else if (device) {
+        device->quitRequested_.store(1);
+      }
       destroySent = true;
-    } else if (window && !destroySent && requests > 0 && closeAllowed.load() && !device->quitRequested_.load()) {
-      // A request made while closing was not allowed (the boot, a loading
-      // screen) is kept until it is, then honoured.
-      win::sendMessage(window, win::kWmClose, 0, 0);
     }
     const bool framesUsed = options.frames >= 0 && device && submittedFrameCount.load() >= options.frames;
     if (framesUsed) device->quitRequested_.store(1);

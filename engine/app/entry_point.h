@@ -11,8 +11,8 @@
 //
 // Threads: runGame and everything it calls run on the first thread, except
 // the frame loop on AppRunThread; the quit flag (written once by
-// AppRunThread) and the close-permission flag are atomics. requestClose
-// may be called from a signal handler.
+// AppRunThread), the close-permission flag and the end request are atomics.
+// requestEnd may be called from a signal handler.
 
 #include <cstdint>
 
@@ -59,13 +59,13 @@ bool isCloseAllowed();
 using LoadingScreenQuery = bool (*)();
 void setLoadingScreenQuery(LoadingScreenQuery query);
 
-// Asks the main window to close (signal-safe). The pump keeps the request
-// until closing is allowed (the boot has finished and no loading screen
-// shows), then sends the window its close request. A third request destroys
-// the window, which ends the frame loop whether or not closing is allowed,
-// and starts the shutdown watchdog (shutdown_watchdog.h): a thread that does
-// not stop then ends the process with a non-zero exit code.
-void requestClose();
+// Ends the game in whatever scene it is (signal-safe: SIGINT and SIGTERM
+// ask it). The pump then destroys the main window, which ends the frame loop
+// whether or not closing is allowed, also while the boot's notices wait for
+// their answer, and starts the shutdown watchdog (shutdown_watchdog.h): a
+// thread that does not stop within its time ends the process with a non-zero
+// exit code. The window's own close request keeps the close permission.
+void requestEnd();
 
 // The whole program; returns the exit code: 0 in every case (also when the
 // store client cannot start). Only the shutdown watchdog ends the process

@@ -28,6 +28,7 @@
 #include "engine/text/font.h"
 #include "platform/audio/audio.h"
 #include "platform/store/store.h"
+#include "platform/window/window.h"
 
 namespace ovn {
 namespace {
@@ -191,6 +192,9 @@ void runFrame() {
 void frameLoop() {
   if (loopOptions.fixedStep) {
     if (Timer* timer = Timer::getInstance(); timer && timer->fpsTimer_) timer->fpsTimer_->fixedStepMode_ = true;
+    // Deterministic frames run as fast as they are made, also in a window
+    // on the display.
+    if (GraphicsDevice* device = GraphicsDevice::getInstance(); device && device->window_) device->window_->setPacing(false);
     if (Loader* loader = Loader::getInstance()) loader->setLockstep(true);
   }
   const bool limited = loopOptions.fixedStep && loopOptions.frames >= 0;

@@ -29,7 +29,8 @@ struct FrameLoopOptions {
   // period whatever the clock measured (FPSTimer::fixedStepMode_), the
   // loader works in lockstep with the frames (Loader::setLockstep: what
   // one frame asked for is loaded between it and the next, Loader::settle),
-  // and frameLoop ends by itself after `frames` frames (negative: never).
+  // presents wait for no display refresh (Window::setPacing), and frameLoop
+  // ends by itself after `frames` frames (negative: never).
   bool fixedStep = false;
   std::int64_t frames = -1;
   // Called on the frame loop's thread at the start of every frame, after

@@ -132,6 +132,14 @@ public:
   }
 
   Result present(std::uint32_t syncInterval, std::uint32_t flags) override {
+    const Result result = presentFrame(syncInterval, flags);
+    // Outside the device's lock: the wait for the refresh holds up no other
+    // caller of the device.
+    if (!failed(result) && (flags & kPresentTest) == 0) window_->awaitRefresh(syncInterval);
+    return result;
+  }
+
+  Result presentFrame(std::uint32_t syncInterval, std::uint32_t flags) {
     std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
     Result result = kOk;
     bool capture = false;

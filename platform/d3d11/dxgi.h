@@ -153,7 +153,9 @@ public:
   static constexpr InterfaceId kInterfaceId = InterfaceId::SwapChain;
 
   // syncInterval 0-4; logged with the flags. kDxgiInvalidCall for an
-  // interval above 4 or unknown flags.
+  // interval above 4 or unknown flags. A successful present (not a test)
+  // then waits for the window's refresh (Window::awaitRefresh: the display's
+  // Nth refresh for interval N on a window on the display, else nothing).
   virtual Result present(std::uint32_t syncInterval, std::uint32_t flags) = 0;
   // Buffer 0 only (the back buffer), with an added reference.
   virtual Result getBuffer(std::uint32_t index, Texture2D** out) = 0;

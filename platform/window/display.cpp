@@ -22,6 +22,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace platform::window {
 namespace {
@@ -139,6 +140,9 @@ struct Action {
 struct DisplayState {
   std::mutex mutex;
   std::atomic<bool> connected{false};
+  // The screen's refresh rate as RandR reported it at the connection, 0
+  // for none.
+  std::atomic<std::int32_t> refreshHz{0};
   ::Display* x = nullptr;
   bool lost = false;  // the connection broke: no X call any more
   bool reportedUnreachable = false;
@@ -158,6 +162,10 @@ struct DisplayState {
   // The keyboard: each slot by scan code, and what each X key code pressed.
   std::uint8_t keys[256] = {};
   KeyCodes pressedBy[256] = {};
+  // The keys and buttons pressed since the keyboard state or the mouse was
+  // last read: a tap shorter than a frame still counts once.
+  std::uint8_t pressedSinceRead[256] = {};
+  std::uint8_t buttonsSinceRead[8] = {};
   DisplayMouse mouse;
   // An empty pointer shape, and whether the windows show it.
   Cursor hiddenPointer = 0;
@@ -338,8 +346,10 @@ void typed(std::vector<Action>& actions, Window* window, KeySym symbol, const ch
 
 void releaseEverything(DisplayState& d) {
   std::memset(d.keys, 0, sizeof d.keys);
+  std::memset(d.pressedSinceRead, 0, sizeof d.pressedSinceRead);
   std::fill(std::begin(d.pressedBy), std::end(d.pressedBy), KeyCodes{});
   std::memset(d.mouse.buttons, 0, sizeof d.mouse.buttons);
+  std::memset(d.buttonsSinceRead, 0, sizeof d.buttonsSinceRead);
 }
 
 void setMinimized(std::vector<Action>& actions, Window* window, Shown& s, bool minimized) {
@@ -391,6 +401,7 @@ void button(DisplayState& d, std::vector<Action>& actions, Window* window, const
   for (const Button& b : kButtons) {
     if (b.x != e.button) continue;
     d.mouse.buttons[b.index] = down ? 0x80 : 0;
+    if (down) d.buttonsSinceRead[b.index] = 0x80;
     if (b.downMessage == 0) return;
     // The state X reports is the one before the event.
     const std::uint32_t keys = down ? (mouseKeys(e.state) | b.keyBit) : (mouseKeys(e.state) & ~b.keyBit);
@@ -440,6 +451,7 @@ void translate(DisplayState& d, XEvent& event, std::vector<Action>& actions) {
       if (codes.scanCode != 0) {
         const bool wasDown = (d.keys[codes.scanCode] & 0x80) != 0;
         d.keys[codes.scanCode] = 0x80;
+        d.pressedSinceRead[codes.scanCode] = 0x80;
         d.pressedBy[key.keycode & 0xFF] = codes;
         lParam = keyLParam(codes.scanCode, wasDown, false);
         post(actions, window, kWmKeyDown, codes.virtualKey, lParam);
@@ -644,6 +656,15 @@ bool connectDisplay() {
     d.reportedVisual = true;
   }
   d.swapBytes = (ImageByteOrder(x) == MSBFirst) != (std::endian::native == std::endian::big);
+  d.refreshHz.store(0, std::memory_order_relaxed);
+  int randrEvents = 0;
+  int randrErrors = 0;
+  if (XRRQueryExtension(x, &randrEvents, &randrErrors)) {
+    if (XRRScreenConfiguration* config = XRRGetScreenInfo(x, RootWindow(x, d.screen))) {
+      d.refreshHz.store(XRRConfigCurrentRate(config), std::memory_order_relaxed);
+      XRRFreeScreenConfigInfo(config);
+    }
+  }
   d.screenWidth = DisplayWidth(x, d.screen);
   d.screenHeight = DisplayHeight(x, d.screen);
   d.wmProtocols = XInternAtom(x, "WM_PROTOCOLS", False);
@@ -670,6 +691,12 @@ bool connectDisplay() {
 }
 
 bool isDisplayConnected() { return state().connected.load(std::memory_order_acquire); }
+
+std::int32_t refreshRateHz() {
+  const DisplayState& d = state();
+  const std::int32_t hz = d.connected.load(std::memory_order_acquire) ? d.refreshHz.load(std::memory_order_relaxed) : 0;
+  return hz > 0 ? hz : kDefaultRefreshHz;
+}
 
 void disconnectDisplay() {
   DisplayState& d = state();
@@ -752,14 +779,17 @@ void readDisplayKeys(std::uint8_t* keys) {
   DisplayState& d = state();
   if (!keys || !d.connected.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(d.mutex);
-  for (int i = 0; i < 256; ++i) keys[i] |= d.keys[i];
+  for (int i = 0; i < 256; ++i) keys[i] |= d.keys[i] | d.pressedSinceRead[i];
+  std::memset(d.pressedSinceRead, 0, sizeof d.pressedSinceRead);
 }
 
 DisplayMouse takeDisplayMouse() {
   DisplayState& d = state();
   if (!d.connected.load(std::memory_order_acquire)) return DisplayMouse{};
   std::lock_guard<std::mutex> lock(d.mutex);
-  const DisplayMouse taken = d.mouse;
+  DisplayMouse taken = d.mouse;
+  for (int n = 0; n < 8; ++n) taken.buttons[n] |= d.buttonsSinceRead[n];
+  std::memset(d.buttonsSinceRead, 0, sizeof d.buttonsSinceRead);
   d.mouse.dx = d.mouse.dy = d.mouse.wheel = 0;
   return taken;
 }

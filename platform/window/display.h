@@ -74,6 +74,12 @@ bool isDisplayConnected();
 // connectDisplay reads DISPLAY again. Windows stay, headless.
 void disconnectDisplay();
 
+// The display's refresh rate in Hz: the X screen's as RandR reports it, or
+// kDefaultRefreshHz where it reports none (no display, no RandR, a rate of
+// 0).
+inline constexpr std::int32_t kDefaultRefreshHz = 60;
+std::int32_t refreshRateHz();
+
 // Gives window an X window (connecting first); false without a display.
 bool showOnDisplay(Window* window);
 // The X window of a window on the display (for tests: screenshots and
@@ -91,10 +97,12 @@ struct DisplayedFrames {
 DisplayedFrames displayedFrames(const Window* window);
 
 // The display's keyboard state: ORs 0x80 into the slot (256 of them, by
-// scan code) of every key held in a window on the display.
+// scan code) of every key held in a window on the display, and of every
+// key pressed there since the last call (a press and release between two
+// reads is read once as held).
 void readDisplayKeys(std::uint8_t* keys);
 // The display's mouse: movement and wheel since the last call, buttons as
-// they are now (0x80 = down).
+// they are now or pressed since the last call (0x80 = down).
 struct DisplayMouse {
   std::int32_t dx = 0;
   std::int32_t dy = 0;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "platform/clock/clock.h"
 #include "platform/window/desktop.h"
 #include "platform/window/display.h"
 
@@ -443,6 +444,23 @@ bool Window::visibleFrame(Picture* out) const {
 std::uint64_t Window::shownFrames() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return shown_;
+}
+
+void Window::awaitRefresh(std::uint32_t syncInterval) {
+  if (syncInterval == 0 || !pacing() || !onDisplay()) return;
+  const std::int64_t period = 1000000000 / std::max<std::int32_t>(refreshRateHz(), 1);
+  const std::int64_t now = clock::nowNs();
+  std::int64_t origin = refreshOrigin_.load(std::memory_order_relaxed);
+  if (origin == 0) {
+    // The first paced present meets a refresh: it starts the count.
+    refreshOrigin_.store(now == 0 ? 1 : now, std::memory_order_relaxed);
+    return;
+  }
+  // The refresh that shows the frame: the Nth after now; a present on a
+  // refresh waits for the next one.
+  const std::int64_t passed = (now - origin) / period;
+  const std::int64_t at = origin + (passed + syncInterval) * period;
+  clock::sleepNs(at - now);
 }
 
 Rect Window::frameOf(std::uint32_t style) {

@@ -41,6 +41,14 @@
 // on standard error, naming the entry at fault. Kept frames or the display
 // want every frame drawn, whatever the list.
 //
+// Paced presents: a window on the display waits, after a present with a
+// sync interval N from 1, for the display's Nth refresh from then
+// (awaitRefresh), as a swap chain's vertical sync does, so a game draws at
+// the display's rate. The refreshes are every 1/R s of the platform clock
+// (R the display's rate, refreshRateHz in display.h), counted from the
+// window's first paced present. A headless window, an interval of 0 or a
+// window whose pacing is off (setPacing: deterministic frames) never waits.
+//
 // Threads: every member may be called from any thread; each call is atomic.
 // The owner destroys the window after every user has stopped.
 
@@ -200,6 +208,13 @@ public:
   // presented frame: those skipped count too).
   std::uint64_t shownFrames() const;
 
+  // Waits, after a present with syncInterval (0 to 4), for the refresh
+  // that shows it (see above); returns at once when nothing is paced.
+  void awaitRefresh(std::uint32_t syncInterval);
+  // Paced presents on (the default) or off.
+  void setPacing(bool on) { pacing_.store(on, std::memory_order_relaxed); }
+  bool pacing() const { return pacing_.load(std::memory_order_relaxed); }
+
 private:
   friend void detail::setOnDisplay(Window& window, bool on);
   // Shows the change on the display when the window is there.
@@ -213,6 +228,10 @@ private:
   bool chosenFrame(std::uint64_t n) const;
 
   std::atomic<bool> onDisplay_{false};
+  std::atomic<bool> pacing_{true};
+  // The platform clock's reading at the first paced present (the first
+  // refresh counted), 0 before it; written by the presenting thread.
+  std::atomic<std::int64_t> refreshOrigin_{0};
   mutable std::mutex mutex_;
   const std::uint32_t threadId_;
   std::uint32_t style_ = 0;

@@ -82,7 +82,7 @@ protected:
 // A pipe at every file the boot reads (and at the window settings), a
 // folder and a device at two of them: nothing holds the game up, the files
 // of each kind the loader reads during the boot's steps are load errors, and
-// three close requests end it.
+// one SIGTERM ends it.
 TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
   test::StuckPipes pipes(120s);  // the bounded waits below decide
   const std::string folder = "resource/common/database/gallery/gallery.bin";
@@ -111,42 +111,32 @@ TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.waitForOutput("boot: steps done", 60s));
   for (const std::string& path : reported) EXPECT_TRUE(hasLine(game.errors(), "LoadError: " + path)) << path;
-  // One request a status line: signals sent at once may merge into one.
   ASSERT_TRUE(game.signal(SIGTERM));
-  for (int request = 1; request < 3; ++request) {
-    ASSERT_TRUE(game.waitForOutput("frame ", 10s));
-    ASSERT_TRUE(game.signal(SIGTERM));
-  }
   int code = -1;
   ASSERT_TRUE(game.waitForExit(10s, &code));
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(pipes.rescued());
 }
 
-// A close request while the game waits for the first boot's notices (the
-// loading screen shows) is kept until the boot has finished and no loading
-// screen shows, then honoured: the flow goes on to its title and the game
-// ends within 2 s of the loading screen's close. The player answers the
-// first notice at frame 6000 of the replay (seconds of the machine's time,
-// the frames unpaced) and the second 30 frames later (the second
-// notice takes keys 26 frames after the first answer).
-TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
-  ASSERT_TRUE(dir_.writeFile("late-answers.replay", "6000 Enter press\n6030 Enter press\n"));
-  ChildProcess game(program_, {"--replay", dir_.join("late-answers.replay"), "--seed", "1"}, dir_.join("data"));
-  ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("frame ", 10s));
-  ASSERT_TRUE(game.signal(SIGINT));
-  ASSERT_FALSE(hasLine(game.output(), "sequence: Lounch")) << "the notices were answered before the request";
-  int code = -1;
-  ASSERT_TRUE(game.waitForExit(60s, &code));
-  EXPECT_EQ(code, 0);
-  ChildProcess::Clock::time_point closed{};
-  for (const ChildProcess::Line& line : game.output()) {
-    if (line.text == "loading screen: closed") closed = line.at;
+// One SIGINT or SIGTERM ends the game in any scene, also while the first
+// boot's two notices wait under the loading screen for an answer nobody
+// gives (no replay, no window): within 5 s, with exit code 0, before the
+// flow's first scene.
+TEST_F(VaskProgram, OneSignalEndsTheGameWhileTheFirstBootsNoticesWait) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    ChildProcess game(program_, {}, dir_.join("data"));
+    ASSERT_TRUE(game.started());
+    // The first notice shows as the load result is printed.
+    ASSERT_TRUE(game.waitForOutput("save data: load result 2", 60s));
+    ASSERT_TRUE(game.signal(signal));
+    const ChildProcess::Clock::time_point sent = ChildProcess::Clock::now();
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(10s, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_LE(game.endedAt() - sent, 5s);
+    EXPECT_FALSE(hasLine(game.output(), "sequence: Lounch")) << "the notices were answered";
   }
-  ASSERT_TRUE(hasLine(game.output(), "sequence: Title")) << "the flow did not go on after the request";
-  ASSERT_NE(closed, ChildProcess::Clock::time_point{}) << "the loading screen never closed";
-  EXPECT_LE(game.endedAt() - closed, 3s);
 }
 
 // Without a request the game runs through its boot into its flow of scenes

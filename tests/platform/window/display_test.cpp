@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/window/desktop.h"
 #include "platform/window/display.h"
 #include "platform/window/message.h"
@@ -340,6 +341,14 @@ TEST_F(DisplayTest, KeysBecomeKeyMessagesTextAndKeyboardState) {
   EXPECT_EQ(held()[0x9D], 0x80);
   EXPECT_EQ(take(kWmKeyDown)[0].lParam, 0x011D0001);
 
+  // A tap between two reads (a press shorter than a frame) is read once as
+  // held.
+  shownReceived.clear();
+  client_->tap(XK_a);
+  ASSERT_TRUE(pumpUntil(kWmKeyUp));
+  EXPECT_EQ(held()[0x1E], 0x80);
+  EXPECT_EQ(held()[0x1E], 0);
+
   // Losing the focus lets go of every key.
   shownReceived.clear();
   client_->unmap(id);
@@ -383,6 +392,14 @@ TEST_F(DisplayTest, TheMouseBecomesMouseMessagesCursorAndMouseState) {
   ASSERT_TRUE(pumpUntil(kWmLButtonUp));
   EXPECT_EQ(take(kWmLButtonUp)[0].wParam, 0u);
   EXPECT_EQ(takeDisplayMouse().buttons[0], 0);
+
+  // A click between two reads is read once as down.
+  shownReceived.clear();
+  client_->button(1, true);
+  client_->button(1, false);
+  ASSERT_TRUE(pumpUntil(kWmLButtonUp));
+  EXPECT_EQ(takeDisplayMouse().buttons[0], 0x80);
+  EXPECT_EQ(takeDisplayMouse().buttons[0], 0);
 }
 
 // The X server goes away under the window: no exit of the process, the
@@ -404,6 +421,42 @@ TEST_F(DisplayTest, ADisplayThatGoesAwayClosesItsWindows) {
   EXPECT_FALSE(window_->onDisplay());
   EXPECT_FALSE(isDisplayConnected());
   window_->showFrame(picture(2, 2, 0));  // headless again: nothing to draw on
+}
+
+// Presents on the display wait for its refreshes, counted on the platform
+// clock (held by hand here) from the first paced present: interval 1
+// returns at the next refresh, also from a present that falls on one, 2 at
+// the one after, and a late frame meets the refresh after it; interval 0, a
+// window with pacing off and a headless window return at once. Without a
+// display the rate is 60 Hz.
+TEST_F(DisplayTest, PresentsWaitForTheDisplaysRefreshes) {
+  show();
+  const std::int64_t period = 1000000000 / refreshRateHz();
+  Window headless(0, 0, 8, 6, kStylePopup);
+  struct ManualClock {
+    ManualClock() { clock::setManual(true); }
+    ~ManualClock() { clock::setManual(false); }
+  } manual;
+  const auto waited = [](Window& window, std::uint32_t interval) {
+    const std::int64_t before = clock::nowNs();
+    window.awaitRefresh(interval);
+    return clock::nowNs() - before;
+  };
+  EXPECT_EQ(waited(*window_, 1), 0);
+  clock::advanceNs(period / 4);
+  EXPECT_EQ(waited(*window_, 1), period - period / 4);
+  EXPECT_EQ(waited(*window_, 1), period);
+  EXPECT_EQ(waited(*window_, 2), 2 * period);
+  clock::advanceNs(3 * period + 5);
+  EXPECT_EQ(waited(*window_, 1), period - 5);
+  EXPECT_EQ(waited(*window_, 0), 0);
+  window_->setPacing(false);
+  EXPECT_EQ(waited(*window_, 1), 0);
+  window_->setPacing(true);
+  EXPECT_EQ(waited(headless, 1), 0);
+  disconnectDisplay();
+  EXPECT_EQ(refreshRateHz(), kDefaultRefreshHz);
+  EXPECT_EQ(waited(*window_, 1), 0);
 }
 
 }  // namespace
