@@ -1,6 +1,7 @@
 #include "engine/online/packet_manager.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -771,12 +772,31 @@ void PacketManager::watchStalls(float dt) {
   }
 }
 
+void PacketManager::countJunk(Matching* session, std::int32_t member) {
+  ++datagramsDropped_;
+  if (member < 0 || member >= Matching::kMemberSlots) return;
+  if (++junk_[member] != kJunkPerSecond + 1) return;
+  MemberSlot* slot = session->getMember(member);
+  if (!slot) return;
+  // Past the longest wait any member index gets (timeout + 3 to 6 s).
+  const float gone = session->silenceTimeout() + 7.0f;
+  if (slot->silence < gone) slot->silence = gone;
+  report("*** PacketManager::binaryReceiveCallback *** a member's datagrams keep failing their check: it is dropped.\n");
+  std::fprintf(stderr, "online: member %d dropped: more than %u of its datagrams failed their check in a second\n",
+               static_cast<int>(member), static_cast<unsigned>(kJunkPerSecond));
+}
+
 void PacketManager::update(float dt) {
   if (clearRequest_) {
     lock();
     clearQueues();
     clearRequest_ = false;
     unlock();
+  }
+  junkWindow_ += dt;
+  if (junkWindow_ >= 1.0f) {
+    junkWindow_ = 0.0f;
+    std::memset(junk_, 0, sizeof junk_);
   }
   Matching* session = Matching::getInstance();
   if (!session || !session->isInRoom()) return;
@@ -822,11 +842,12 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
   const bool fromMember =
       viewPresent(session, member) || (member == Matching::kAllMembers && viewBroadcast(session));
   if (!fromMember) {
+    ++datagramsDropped_;
     unlock();
     return;
   }
   if (size < kMinDatagram || size > kMaxDatagram) {
-    ++datagramsDropped_;
+    countJunk(session, member);
     unlock();
     return;
   }
@@ -834,7 +855,7 @@ void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, s
   const std::uint8_t* trailer = datagram + body;
   const std::uint16_t sum = packet_record::byteSum(datagram, body);
   if (packet_record::type(trailer) != body || packet_record::sequence(trailer) != sum) {
-    ++datagramsDropped_;
+    countJunk(session, member);
     unlock();
     return;
   }

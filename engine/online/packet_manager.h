@@ -277,6 +277,15 @@ public:
   const LogEntry* receivedLog() const { return receivedLog_; }
   const LogEntry* deliveredLog() const { return deliveredLog_; }
   std::uint64_t datagramsDropped() const { return datagramsDropped_; }
+  // A member more than this many of whose datagrams fail their check within
+  // one second of updates is taken as gone: its silence is set past the
+  // session's timeout, so that the session's next time-out pass drops it
+  // (the host) or ends the room (a guest, for the host) as for a lost
+  // contact. The counts start again every second.
+  static constexpr std::uint32_t kJunkPerSecond = 256;
+  std::uint32_t junkThisSecond(std::int32_t member) const {
+    return member >= 0 && member < kChannels ? junk_[member] : 0;
+  }
   // Bytes of every datagram handed to the session since construction,
   // trailers included.
   std::uint64_t bytesSent() const { return bytesSent_.load(std::memory_order_relaxed); }
@@ -479,6 +488,7 @@ private:
   void receiveSync(std::int32_t sender, const std::uint8_t* record);
   void ageQueue(float dt);
   void watchStalls(float dt);
+  void countJunk(Matching* session, std::int32_t member);
   // Logs record unless it is empty or a keep-alive, with the session's time
   // (0 without a session), or with time, asked by a caller that holds the
   // session.
@@ -542,6 +552,8 @@ private:
   std::uint32_t receivedIndex_ = 0;
   std::uint32_t deliveredIndex_ = 0;
   std::uint64_t datagramsDropped_ = 0;
+  std::uint32_t junk_[kChannels] = {};
+  float junkWindow_ = 0.0f;
   std::atomic<std::uint64_t> bytesSent_{0};
 };
 

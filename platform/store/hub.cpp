@@ -28,6 +28,12 @@ const std::string* findData(const std::vector<std::pair<std::string, std::string
   return nullptr;
 }
 
+// A queued message's kind is its first two bytes.
+bool isDatagram(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 2 &&
+         (bytes[0] | bytes[1] << 8) == static_cast<int>(HubKind::kP2PPacket);
+}
+
 // A lobby value as a number: decimal text, optionally signed; false for
 // anything else, or a value outside 32 bits.
 bool numberOf(const std::string& text, std::int64_t* out) {
@@ -201,7 +207,10 @@ void Hub::send(Connection* c, const HubMessage& m) {
   if (c == nullptr) return;
   std::vector<std::uint8_t> bytes;
   if (!writeHubMessage(m, &bytes)) return;
-  if (c->out.size() >= kMaxQueuedMessages) return;  // a peer that stopped reading loses news
+  const bool datagram = m.kind == HubKind::kP2PPacket;
+  const std::size_t queued = datagram ? c->queuedDatagrams : c->out.size() - c->queuedDatagrams;
+  if (queued >= kMaxQueuedMessages) return;  // a peer that stopped reading loses them
+  if (datagram) ++c->queuedDatagrams;
   c->out.push_back(std::move(bytes));
   flush(c);
 }
@@ -211,6 +220,7 @@ void Hub::flush(Connection* c) {
     const auto& bytes = c->out.front();
     ssize_t n = ::send(c->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0) return;  // full (or gone: its hang-up comes through receive)
+    if (isDatagram(bytes)) --c->queuedDatagrams;
     c->out.pop_front();
   }
 }

@@ -27,7 +27,11 @@ class Hub {
  public:
   static constexpr std::size_t kMaxLobbies = 1024;
   static constexpr std::int32_t kMaxLobbyMembers = 250;
-  static constexpr std::size_t kMaxQueuedMessages = 4096;  // per connection
+  // Messages queued for one connection that does not read, at most: its
+  // datagrams and the rest (lobby news, answers) each up to this many, so
+  // that a flood of datagrams to a process cannot cost it the news of a
+  // member that left.
+  static constexpr std::size_t kMaxQueuedMessages = 4096;
   // Leaderboards: boards by name (made by their first find), entries of one
   // user each, ranked by score (higher first, earlier upload first among
   // equal scores) from 1.
@@ -67,6 +71,7 @@ class Hub {
     std::uint64_t user = 0;  // 0 until hello
     std::string name;
     std::deque<std::vector<std::uint8_t>> out;
+    std::size_t queuedDatagrams = 0;  // of out
   };
   struct Lobby {
     std::uint64_t owner = 0;

@@ -57,7 +57,11 @@ struct State {
   std::deque<Delivery> pending;
   std::deque<ChatEntry> chat;
   std::uint32_t nextChatId = 1;
-  std::deque<Packet> packets;  // from users with a session
+  // From users with a session, one queue per channel; packetCount counts
+  // them all.
+  std::map<std::int32_t, std::deque<Packet>> packets;
+  std::size_t packetCount = 0;
+  std::uint64_t packetsDropped = 0;
   std::deque<Packet> held;     // from others
   std::set<std::uint64_t> sessions;
   std::set<std::uint64_t> requested;  // a session request was raised
@@ -201,6 +205,26 @@ void take(State& s, HubMessage&& m) {
   }
 }
 
+// Queues a datagram of a session. The queues together hold at most
+// HubClient::kMaxQueued: when they are full, the longest queue loses its
+// oldest datagram, so that a channel nobody reads, or a sender flooding
+// one, cannot crowd the datagrams of the channels that are read out.
+void queuePacket(State& s, Packet&& p) {
+  if (s.packetCount >= HubClient::kMaxQueued) {
+    auto longest = s.packets.end();
+    for (auto it = s.packets.begin(); it != s.packets.end(); ++it) {
+      if (longest == s.packets.end() || it->second.size() > longest->second.size()) longest = it;
+    }
+    if (longest == s.packets.end()) return;
+    ++s.packetsDropped;
+    longest->second.pop_front();
+    if (longest->second.empty()) s.packets.erase(longest);
+    --s.packetCount;
+  }
+  s.packets[p.channel].push_back(std::move(p));
+  ++s.packetCount;
+}
+
 // Reads what the hub sent: events into the pending deliveries, datagrams
 // into the session queues.
 void drain(State& s) {
@@ -211,7 +235,7 @@ void drain(State& s) {
   while (s.client.nextPacket(&m)) {
     Packet p{m.user, m.a, std::move(m.data)};
     if (s.sessions.count(p.from) > 0) {
-      if (s.packets.size() < HubClient::kMaxQueued) s.packets.push_back(std::move(p));
+      queuePacket(s, std::move(p));
       continue;
     }
     if (s.held.size() >= kMaxHeldPackets) continue;
@@ -258,6 +282,7 @@ void disconnectHub() {
   s.pending.clear();
   s.chat.clear();
   s.packets.clear();
+  s.packetCount = 0;
   s.held.clear();
   s.sessions.clear();
   s.requested.clear();
@@ -418,13 +443,10 @@ bool IsP2PPacketAvailable(std::uint32_t* size, std::int32_t channel) {
   State& s = state();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   drain(s);
-  for (const Packet& p : s.packets) {
-    if (p.channel == channel) {
-      if (size != nullptr) *size = static_cast<std::uint32_t>(p.data.size());
-      return true;
-    }
-  }
-  return false;
+  auto queue = s.packets.find(channel);
+  if (queue == s.packets.end() || queue->second.empty()) return false;
+  if (size != nullptr) *size = static_cast<std::uint32_t>(queue->second.front().data.size());
+  return true;
 }
 
 bool ReadP2PPacket(void* data, std::uint32_t capacity, std::uint32_t* size, std::uint64_t* remote,
@@ -432,16 +454,23 @@ bool ReadP2PPacket(void* data, std::uint32_t capacity, std::uint32_t* size, std:
   State& s = state();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   drain(s);
-  for (auto it = s.packets.begin(); it != s.packets.end(); ++it) {
-    if (it->channel != channel) continue;
-    std::size_t n = std::min<std::size_t>(capacity, it->data.size());
-    if (n > 0 && data != nullptr) std::memcpy(data, it->data.data(), n);
-    if (size != nullptr) *size = static_cast<std::uint32_t>(n);
-    if (remote != nullptr) *remote = it->from;
-    s.packets.erase(it);
-    return true;
-  }
-  return false;
+  auto queue = s.packets.find(channel);
+  if (queue == s.packets.end() || queue->second.empty()) return false;
+  const Packet& p = queue->second.front();
+  std::size_t n = std::min<std::size_t>(capacity, p.data.size());
+  if (n > 0 && data != nullptr) std::memcpy(data, p.data.data(), n);
+  if (size != nullptr) *size = static_cast<std::uint32_t>(n);
+  if (remote != nullptr) *remote = p.from;
+  queue->second.pop_front();
+  if (queue->second.empty()) s.packets.erase(queue);
+  --s.packetCount;
+  return true;
+}
+
+std::uint64_t p2pPacketsDropped() {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.packetsDropped;
 }
 
 bool AcceptP2PSessionWithUser(std::uint64_t remote) {
@@ -452,7 +481,7 @@ bool AcceptP2PSessionWithUser(std::uint64_t remote) {
   s.requested.erase(remote);
   for (auto it = s.held.begin(); it != s.held.end();) {
     if (it->from == remote) {
-      if (s.packets.size() < HubClient::kMaxQueued) s.packets.push_back(std::move(*it));
+      queuePacket(s, std::move(*it));
       it = s.held.erase(it);
     } else {
       ++it;
@@ -468,7 +497,13 @@ bool CloseP2PSessionWithUser(std::uint64_t remote) {
   s.requested.erase(remote);
   auto from = [remote](const Packet& p) { return p.from == remote; };
   s.held.erase(std::remove_if(s.held.begin(), s.held.end(), from), s.held.end());
-  s.packets.erase(std::remove_if(s.packets.begin(), s.packets.end(), from), s.packets.end());
+  for (auto it = s.packets.begin(); it != s.packets.end();) {
+    std::deque<Packet>& queue = it->second;
+    const std::size_t before = queue.size();
+    queue.erase(std::remove_if(queue.begin(), queue.end(), from), queue.end());
+    s.packetCount -= before - queue.size();
+    it = queue.empty() ? s.packets.erase(it) : std::next(it);
+  }
   return had;
 }
 

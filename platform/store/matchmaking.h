@@ -155,6 +155,9 @@ bool IsP2PPacketAvailable(std::uint32_t* size, std::int32_t channel);
 // capacity bytes are copied (the rest is lost); false when none.
 bool ReadP2PPacket(void* data, std::uint32_t capacity, std::uint32_t* size, std::uint64_t* remote,
                    std::int32_t channel);
+// Datagrams of sessions dropped since the start because the queues were
+// full (each time the oldest of the longest channel's queue).
+std::uint64_t p2pPacketsDropped();
 bool AcceptP2PSessionWithUser(std::uint64_t remote);
 bool CloseP2PSessionWithUser(std::uint64_t remote);
 

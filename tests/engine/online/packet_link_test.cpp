@@ -28,6 +28,7 @@ public:
   void addMember(std::int32_t index, const MemberInfo*) override { added.push_back(index); }
   std::vector<std::int32_t> added;
   void setRegistered(bool on) { selfRegistered_ = on; }
+  std::int32_t pendingKick() const { return pendingKick_; }
 };
 
 struct Got {
@@ -340,6 +341,39 @@ TEST_F(PacketLinkTest, HeldRecordsThatStallMakeTheirSenderSilent) {
   stall(40);
   EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
   EXPECT_EQ(session_->getMember(2)->silence, 0.0f);
+}
+
+// Datagrams that fail their check (too short, too long, a trailer that
+// does not seal them) are dropped and counted; a member with more than the
+// bound of them within a second is made silent past the session's timeout,
+// once, while another member's count and sound datagrams are not touched.
+TEST_F(PacketLinkTest, AMemberWhoseDatagramsKeepFailingTheirCheckIsDropped) {
+  const float gone = session_->silenceTimeout() + 7.0f;
+  std::vector<std::uint8_t> unsealed = Datagram::build({event(0x8001, 1)});
+  unsealed.back() ^= 1;
+  const std::vector<std::vector<std::uint8_t>> junk = {
+      std::vector<std::uint8_t>(1, 0), std::vector<std::uint8_t>(PacketManager::kMaxDatagram + 1, 7), unsealed};
+  const std::uint64_t dropped = manager_->datagramsDropped();
+  // Just below the bound in each of two seconds: nobody is dropped.
+  for (int second = 0; second < 2; ++second) {
+    for (std::uint32_t i = 0; i < PacketManager::kJunkPerSecond; ++i) feed(1, junk[i % junk.size()]);
+    feed(2, junk[0]);
+    EXPECT_EQ(manager_->junkThisSecond(1), PacketManager::kJunkPerSecond);
+    manager_->update(1.0f);
+    EXPECT_EQ(manager_->junkThisSecond(1), 0u);
+  }
+  EXPECT_EQ(manager_->datagramsDropped(), dropped + 2 * (PacketManager::kJunkPerSecond + 1));
+  EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
+  // A sound datagram among the junk is still taken.
+  feed(1, Datagram::build({event(0x8001, 1)}));
+  EXPECT_EQ(got.size(), 1u);
+  // One past the bound: member 1 goes silent for good, member 2 stays.
+  for (std::uint32_t i = 0; i <= PacketManager::kJunkPerSecond; ++i) feed(1, junk[i % junk.size()]);
+  EXPECT_EQ(session_->getMember(1)->silence, gone);
+  EXPECT_EQ(session_->getMember(2)->silence, 0.0f);
+  // The session's time-out pass takes it as gone: the host drops it.
+  session_->updateTimeouts(0.016f);
+  EXPECT_EQ(session_->pendingKick(), 1);
 }
 
 // Small entries share slabs: a burst takes a few, and once its entries are

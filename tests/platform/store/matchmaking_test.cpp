@@ -172,6 +172,69 @@ TEST_F(MatchmakingTest, LobbyChatAndHeldDatagramsThroughTheCallbackPump) {
   EXPECT_EQ(store::GetNumLobbyMembers(lobby), 1);
 }
 
+// A peer's datagrams on a channel this process never reads fill the queues;
+// the queues drop that channel's oldest, and the datagrams of the channel
+// that is read keep coming.
+TEST_F(MatchmakingTest, DatagramsOnAnUnreadChannelDoNotCrowdOutTheReadOne) {
+  ASSERT_TRUE(store::isHubRunning());
+  ASSERT_TRUE(peer_.connect(kPeer, "Peer", path_));
+  ASSERT_TRUE(store::SendP2PPacket(kPeer, "s", 1, 0, 0));  // the session
+  const std::uint64_t droppedBefore = store::p2pPacketsDropped();
+  constexpr int kJunk = 5000;
+  constexpr int kBatch = 500;
+  std::uint8_t buffer[16] = {};
+  std::uint32_t size = 0;
+  std::uint64_t remote = 0;
+  for (int batch = 0; batch < kJunk / kBatch; ++batch) {
+    for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i) {
+      const std::uint8_t junk[2] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
+      ASSERT_TRUE(peer_.sendP2P(kOwn, junk, sizeof junk, 3));
+    }
+    const std::uint8_t mark = static_cast<std::uint8_t>(batch);
+    ASSERT_TRUE(peer_.sendP2P(kOwn, &mark, 1, 0));
+    ASSERT_TRUE(ovn::test::eventually([&] { return store::ReadP2PPacket(buffer, sizeof buffer, &size, &remote, 0); }))
+        << "the read channel's datagram after " << (batch + 1) * kBatch << " unread ones";
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(buffer[0], mark);
+    EXPECT_EQ(remote, kPeer);
+  }
+  // The unread channel lost its oldest datagrams (a few more than the
+  // queues' room: each mark came in while they were full), and kept the
+  // others.
+  const std::uint64_t dropped = store::p2pPacketsDropped() - droppedBefore;
+  EXPECT_GE(dropped, static_cast<std::uint64_t>(kJunk) - store::HubClient::kMaxQueued);
+  EXPECT_LE(dropped, static_cast<std::uint64_t>(kJunk) - store::HubClient::kMaxQueued + 2);
+  ASSERT_TRUE(store::ReadP2PPacket(buffer, sizeof buffer, &size, &remote, 3));
+  EXPECT_EQ(buffer[0] | buffer[1] << 8, static_cast<int>(dropped));
+}
+
+// A flood of datagrams to a process that does not read meanwhile costs it
+// datagrams only: the lobby's news after the flood still comes.
+TEST_F(MatchmakingTest, AFloodOfDatagramsDoesNotCostTheLobbyNews) {
+  store::SteamAPICall call = store::CreateLobby(store::kLobbyTypePublic, 4);
+  ASSERT_NE(call, store::kInvalidAPICall);
+  ASSERT_TRUE(until([&] { return !recorder_.created.empty(); }));
+  const std::uint64_t lobby = recorder_.created[0].lobby;
+  ASSERT_TRUE(peer_.connect(kPeer, "Peer", path_));
+  peer_.joinLobby(lobby);
+  ASSERT_TRUE(until([&] { return !recorder_.updates.empty(); }));
+  ASSERT_TRUE(store::SendP2PPacket(kPeer, "s", 1, 0, 0));
+  // More datagrams than the hub queues for a process, each large enough
+  // that the socket's buffer holds only a few hundred of them.
+  const std::vector<std::uint8_t> big(store::kHubMaxData, 0xAB);
+  for (std::size_t i = 0; i < store::Hub::kMaxQueuedMessages + 1000; ++i) {
+    ASSERT_TRUE(peer_.sendP2P(kOwn, big.data(), big.size(), 0));
+  }
+  peer_.leaveLobby(lobby);
+  ASSERT_TRUE(until([&] {
+    std::uint32_t size = 0;
+    while (store::IsP2PPacketAvailable(&size, 0)) store::ReadP2PPacket(nullptr, 0, &size, nullptr, 0);
+    return recorder_.updates.size() >= 2;
+  }));
+  EXPECT_EQ(recorder_.updates[1].userChanged, kPeer);
+  EXPECT_EQ(recorder_.updates[1].change, store::kChatMemberLeft);
+}
+
 TEST(MatchmakingWithoutHub, CallsDoNothing) {
   ::setenv(store::kHubSocketVariable, "/nonexistent/hub.sock", 1);
   store::disconnectHub();
