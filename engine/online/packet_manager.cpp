@@ -776,11 +776,19 @@ void PacketManager::countJunk(Matching* session, std::int32_t member) {
   ++datagramsDropped_;
   if (member < 0 || member >= Matching::kMemberSlots) return;
   if (++junk_[member] != kJunkPerSecond + 1) return;
+  junkedMask_ |= packetManagerBitOf(member);
   MemberSlot* slot = session->getMember(member);
   if (!slot) return;
   // Past the longest wait any member index gets (timeout + 3 to 6 s).
   const float gone = session->silenceTimeout() + 7.0f;
   if (slot->silence < gone) slot->silence = gone;
+  // A session whose transport keeps no time-outs of its own is asked
+  // directly: the host drops the member, a guest loses its host.
+  if (session->isHost()) {
+    session->kickMember(member);
+  } else if (session->isHostIndex(member)) {
+    session->raiseError(Matching::kErrorContactLost);
+  }
   report("*** PacketManager::binaryReceiveCallback *** a member's datagrams keep failing their check: it is dropped.\n");
   std::fprintf(stderr, "online: member %d dropped: more than %u of its datagrams failed their check in a second\n",
                static_cast<int>(member), static_cast<unsigned>(kJunkPerSecond));
@@ -1125,7 +1133,7 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
         const bool stalled = session->isTimeoutEnabled() && channel.stallTime >= timeout &&
                              (session->isHost() || session->isHostIndex(sender) ||
                               channel.stallTime - static_cast<float>((sender & 3) + 3) >= timeout);
-        if (!stalled) slot->silence = 0.0f;
+        if (!stalled && (junkedMask_ & packetManagerBitOf(sender)) == 0) slot->silence = 0.0f;
       }
       if (fromHost) session->setHostPlaying(type == SYS_KEEP_ALIVE_PLAYING);
       return true;
@@ -1283,6 +1291,8 @@ void PacketManager::resetMember(std::int32_t member) {
     channel.lastDelivered[c] = kStartLast[c];
   }
   if (member < 16) externalAccepted_ = static_cast<std::uint16_t>(externalAccepted_ & ~(1u << member));
+  junkedMask_ &= ~packetManagerBitOf(member);
+  junk_[member] = 0;
   const Matching* session = Matching::getInstance();
   if (welcomeReserved_ && session && session->isHost()) {
     channel.nextSend[kReliable] = advance(channel.nextSend[kReliable]);

@@ -553,6 +553,7 @@ private:
   std::uint32_t deliveredIndex_ = 0;
   std::uint64_t datagramsDropped_ = 0;
   std::uint32_t junk_[kChannels] = {};
+  std::uint32_t junkedMask_ = 0;  // dropped for their junk: no keep-alive brings them back
   float junkWindow_ = 0.0f;
   std::atomic<std::uint64_t> bytesSent_{0};
 };

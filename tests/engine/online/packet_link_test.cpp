@@ -364,13 +364,22 @@ TEST_F(PacketLinkTest, AMemberWhoseDatagramsKeepFailingTheirCheckIsDropped) {
   }
   EXPECT_EQ(manager_->datagramsDropped(), dropped + 2 * (PacketManager::kJunkPerSecond + 1));
   EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
-  // A sound datagram among the junk is still taken.
+  // A sound datagram among the junk is still taken, a keep-alive too.
   feed(1, Datagram::build({event(0x8001, 1)}));
   EXPECT_EQ(got.size(), 1u);
+  const auto keepAlive = [](std::uint16_t sequence) {
+    return Datagram::build({{.sequence = sequence, .kind = KIND_SYSTEM, .sender = 1, .type = PacketManager::SYS_KEEP_ALIVE, .payload = {0}}});
+  };
+  session_->getMember(1)->silence = 5.0f;
+  feed(1, keepAlive(0x4001));
+  EXPECT_EQ(session_->getMember(1)->silence, 0.0f);
   // One past the bound: member 1 goes silent for good, member 2 stays.
   for (std::uint32_t i = 0; i <= PacketManager::kJunkPerSecond; ++i) feed(1, junk[i % junk.size()]);
   EXPECT_EQ(session_->getMember(1)->silence, gone);
   EXPECT_EQ(session_->getMember(2)->silence, 0.0f);
+  // Its keep-alives do not bring it back.
+  feed(1, keepAlive(0x4002));
+  EXPECT_EQ(session_->getMember(1)->silence, gone);
   // The session's time-out pass takes it as gone: the host drops it.
   session_->updateTimeouts(0.016f);
   EXPECT_EQ(session_->pendingKick(), 1);

@@ -1,0 +1,311 @@
+// The quick match of two processes of the game's program over the store
+// stand-in's hub (online-host.replay and online-guest.replay), with a proxy
+// of the test's own between the guest and the hub: it relays every message
+// both ways and, from the host's stage start on, adds junk datagrams to the
+// host under the guest's name: random ones (1 to 8,192 bytes, channels 0 to
+// 7, three for each datagram the guest sends), one-byte zeros on channel 0,
+// or a flood of 100,000 small ones sent all at once. Before the store's
+// queues kept the channels apart, the random junk's unread channels filled
+// them and the host took the guest for gone. Whatever the junk, both games
+// end the match within its time, and agree: one won where the other lost,
+// or the host dropped the guest for its junk and won, and the guest shows
+// the lost connection.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/store/hub.h"
+#include "platform/store/hub_message.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_directory.h"
+
+namespace ovn {
+namespace online_junk_test {
+
+using namespace std::chrono_literals;
+using test::ChildProcess;
+namespace store = platform::store;
+
+const std::string kReplays = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/";
+constexpr const char* kFrameLimit = "90000";
+// From the host's stage start to both results: the battle's time limit
+// (600 s of game time) at the unpaced frames of a replay, with room to
+// spare.
+constexpr auto kMatchLimit = 240s;
+constexpr auto kRoomLimit = 120s;
+// The notice (on standard error) of a guest whose host went away
+// mid-battle.
+const std::string kLost = "The connection to the other players was lost.";
+
+enum class JunkMode { kRandom, kZero, kFlood };
+
+int listenAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int connectTo(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool sendWhole(int fd, const std::vector<std::uint8_t>& bytes) {
+  while (true) {
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// The proxy: one thread, every connection it accepts relayed to a
+// connection of its own to the hub. Armed, it adds its junk (count
+// datagrams in all) behind the datagrams its clients send.
+class JunkProxy {
+public:
+  JunkProxy(const std::string& path, const std::string& hub, JunkMode mode, std::size_t count)
+      : hub_(hub), mode_(mode), count_(count), listen_(listenAt(path)) {
+    if (listen_ >= 0) thread_ = std::thread([this] { run(); });
+  }
+  ~JunkProxy() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (const Link& link : links_) {
+      ::close(link.game);
+      ::close(link.hub);
+    }
+    if (listen_ >= 0) ::close(listen_);
+  }
+  bool listening() const { return listen_ >= 0; }
+  void arm() { armed_ = true; }
+  std::size_t sent() const { return sent_; }
+
+private:
+  struct Link {
+    int game;
+    int hub;
+  };
+
+  void run() {
+    std::vector<std::uint8_t> buffer(store::kHubMaxMessage + 1);
+    while (!stop_) {
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+      for (const Link& link : links_) {
+        fds.push_back({link.game, POLLIN, 0});
+        fds.push_back({link.hub, POLLIN, 0});
+      }
+      if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      if ((fds[0].revents & POLLIN) != 0) {
+        const int game = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int hub = game >= 0 ? connectTo(hub_) : -1;
+        if (hub >= 0) {
+          links_.push_back({game, hub});
+        } else if (game >= 0) {
+          ::close(game);
+        }
+        continue;
+      }
+      for (std::size_t i = 0; i < links_.size(); ++i) {
+        for (int side = 0; side < 2; ++side) {
+          if ((fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+          const int from = side == 0 ? links_[i].game : links_[i].hub;
+          const int to = side == 0 ? links_[i].hub : links_[i].game;
+          const ssize_t n = ::recv(from, buffer.data(), buffer.size(), MSG_DONTWAIT);
+          if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+          if (n <= 0) {
+            // One end went: the other is ended too, as the hub ends it.
+            ::shutdown(to, SHUT_RDWR);
+            ::shutdown(from, SHUT_RDWR);
+            continue;
+          }
+          const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
+          sendWhole(to, bytes);
+          store::HubMessage m;
+          if (side == 0 && armed_ && store::readHubMessage(bytes.data(), bytes.size(), &m) &&
+              m.kind == store::HubKind::kSendP2P) {
+            addJunk(to, m.user);
+          }
+        }
+      }
+    }
+  }
+
+  void addJunk(int hub, std::uint64_t to) {
+    const std::size_t batch = mode_ == JunkMode::kFlood ? count_ : 3;
+    store::HubMessage junk;
+    junk.kind = store::HubKind::kSendP2P;
+    junk.user = to;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < batch && sent_ < count_; ++i) {
+      if (mode_ == JunkMode::kZero) {
+        junk.a = 0;
+        junk.data.assign(1, 0);
+      } else {
+        const std::size_t size = mode_ == JunkMode::kFlood ? 1 + random_() % 64 : 1 + random_() % store::kHubMaxData;
+        junk.a = static_cast<std::int32_t>(random_() % 8);
+        junk.data.resize(size);
+        for (std::uint8_t& b : junk.data) b = static_cast<std::uint8_t>(random_());
+      }
+      bytes.clear();
+      if (!store::writeHubMessage(junk, &bytes) || !sendWhole(hub, bytes)) return;
+      sent_ = sent_ + 1;
+    }
+  }
+
+  std::string hub_;
+  JunkMode mode_;
+  std::size_t count_;
+  int listen_ = -1;
+  std::vector<Link> links_;
+  std::mt19937 random_{1};
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> sent_{0};
+  std::thread thread_;
+};
+
+std::string text(const std::vector<ChildProcess::Line>& lines) {
+  std::string all;
+  for (const ChildProcess::Line& line : lines) all += line.text + "\n";
+  return all;
+}
+
+std::string lineWith(const std::vector<ChildProcess::Line>& printed, const std::string& prefix) {
+  for (const ChildProcess::Line& line : printed) {
+    if (line.text.compare(0, prefix.size(), prefix) == 0) return line.text;
+  }
+  return "";
+}
+
+struct Player {
+  const char* role;
+  const char* user;
+  const char* persona;
+};
+const Player kPlayers[2] = {{"host", "76561198000000411", "Hosting"}, {"guest", "76561198000000412", "Guest"}};
+
+struct JunkCase {
+  const char* name;
+  JunkMode mode;
+  std::size_t count;
+};
+
+class OnlineJunkProgram : public ::testing::TestWithParam<JunkCase> {};
+
+TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
+  const JunkCase& junk = GetParam();
+  test::TempDirectory scratch;
+  store::Hub hub;
+  const std::string hubPath = scratch.join("hub.sock");
+  ASSERT_TRUE(hub.listen(hubPath));
+  std::thread server([&hub] { hub.serve(); });
+  struct Stop {
+    store::Hub& hub;
+    std::thread& server;
+    ~Stop() {
+      hub.stop();
+      server.join();
+    }
+  } stop{hub, server};
+  JunkProxy proxy(scratch.join("proxy.sock"), hubPath, junk.mode, junk.count);
+  ASSERT_TRUE(proxy.listening());
+
+  std::vector<std::unique_ptr<ChildProcess>> games;
+  for (const Player& player : kPlayers) {
+    const std::string role = player.role;
+    ASSERT_TRUE(scratch.makeDirectory("users-" + role));
+    const std::string socket = &player == &kPlayers[0] ? hubPath : scratch.join("proxy.sock");
+    games.push_back(std::make_unique<ChildProcess>(
+        VASK_PROGRAM,
+        std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
+                                 kReplays + "online-" + role + ".replay", "--seed", "1", "--frames", kFrameLimit},
+        scratch.path(),
+        std::vector<std::string>{std::string(store::kHubSocketVariable) + "=" + socket,
+                                 "OVN_STORE_USER_ID=" + std::string(player.user),
+                                 "OVN_STORE_PERSONA=" + std::string(player.persona),
+                                 "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="}));
+    ASSERT_TRUE(games.back()->started());
+    // The guest starts once the host shows its room, so that its search
+    // finds it.
+    if (&player == &kPlayers[0]) {
+      ASSERT_TRUE(games[0]->waitForOutput("online room: slots ", kRoomLimit)) << text(games[0]->output());
+    }
+  }
+  ChildProcess& host = *games[0];
+  ChildProcess& guest = *games[1];
+  ASSERT_TRUE(host.waitForOutput("stage: start ", kRoomLimit)) << text(host.output()) << text(guest.output());
+  proxy.arm();
+  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  // Each ends with its result, or with the notice of the other's
+  // disconnection.
+  for (ChildProcess* game : {&host, &guest}) {
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      game->waitForOutput("result: online ", 100ms);
+      game->waitForError(kLost, 100ms);
+      ended = !lineWith(game->output(), "result: online ").empty() || !lineWith(game->errors(), kLost).empty();
+    }
+    EXPECT_TRUE(ended) << (game == &host ? "host" : "guest") << " after " << proxy.sent() << " junk datagrams:\n"
+                       << text(game->output()) << text(game->errors());
+  }
+  for (ChildProcess* game : {&host, &guest}) {
+    game->signal(SIGTERM);
+    int code = -1;
+    EXPECT_TRUE(game->waitForExit(60s, &code));
+    EXPECT_EQ(code, 0) << (game == &host ? "host" : "guest");
+  }
+  const std::string hostResult = lineWith(host.output(), "result: online ");
+  const std::string guestResult = lineWith(guest.output(), "result: online ");
+  std::printf("%s: %zu junk datagrams\nhost %s\nguest %s\n", junk.name, proxy.sent(), hostResult.c_str(),
+              guestResult.c_str());
+  for (const ChildProcess::Line& line : host.errors()) {
+    if (line.text.rfind("online: ", 0) == 0) std::printf("host: %s\n", line.text.c_str());
+  }
+  const auto won = [](const std::string& line) { return line.rfind("result: online won, ", 0) == 0; };
+  const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
+  // Dropped for its junk, the guest shows the lost connection and no result,
+  // while the host wins as over a guest that went away.
+  const bool guestDropped = !lineWith(guest.errors(), kLost).empty() && guestResult.empty();
+  EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)) ||
+              (won(hostResult) && guestDropped))
+      << hostResult << "\n" << guestResult << "\nhost:\n" << text(host.output()) << text(host.errors())
+      << "\nguest:\n" << text(guest.output()) << text(guest.errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Junk, OnlineJunkProgram,
+                         ::testing::Values(JunkCase{"Random", JunkMode::kRandom, 5000},
+                                           JunkCase{"Zero", JunkMode::kZero, 5000},
+                                           JunkCase{"Flood", JunkMode::kFlood, 100000}),
+                         [](const ::testing::TestParamInfo<JunkCase>& info) { return std::string(info.param.name); });
+
+}  // namespace online_junk_test
+}  // namespace ovn
