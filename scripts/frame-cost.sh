@@ -22,7 +22,7 @@
 # writes there first (the save data the replay starts from), e.g. the
 # hundred enemies of the horde replay over save_record's record:
 #   scripts/frame-cost.sh --users build/default/tests/support/save_record \
-#     --replay tests/data/replays/horde.replay --base 1560 --frames 400
+#     --replay tests/data/replays/horde.replay --base 1820 --frames 400
 #
 # With --drawn the game draws every frame as it does on a display (its draws
 # executed by the graphics stand-in, each presented frame made the window's

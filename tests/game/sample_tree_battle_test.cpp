@@ -2588,10 +2588,11 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
   // The frames are the final composite's: gamma-corrected and passed
   // through the stage's colour settings, so the colours are paler than the
   // meshes' own. The hero's body yellow in any of its box's shades (bright,
-  // green at least three quarters of red, blue under half of it): not the
-  // ground's greens nor the crate's darker brown.
+  // green at least three quarters of red, blue under three fifths of it,
+  // as its shaded side has): not the ground's greens, the skin nor the
+  // crate's darker brown.
   const auto isHero = [](const std::uint8_t* p) {
-    return p[0] > 140 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 2 * p[2] < p[0];
+    return p[0] > 140 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 5 * p[2] < 3 * p[0];
   };
   const auto look = [&isHero](const platform::window::Picture& frame) {
     Look out;

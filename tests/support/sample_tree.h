@@ -185,6 +185,9 @@ inline constexpr float kHeroAttackPower = 40.0f;
 // opponent within this many degrees of its facing and this far away.
 inline constexpr float kHeroAimAngle = 90.0f;
 inline constexpr float kHeroAimRange = 5.0f;
+// The least stick a walk takes (the hero table's row 3): a light touch
+// walks at this part of the full stick's speed, 9 units a second.
+inline constexpr float kHeroWalkStickMin = 0.3f;
 // The most the heroes' attack bonus widens their attacks and shots by,
 // offline and online (the hero table's rows 53 and 54).
 inline constexpr float kHeroAttackBonusCap = 1.5f;

@@ -126,6 +126,8 @@ std::vector<std::uint8_t> heroParameterFile() {
   }
   std::vector<DbRecord> common;
   for (int row = 0; row < 48; ++row) common.push_back(DbRecord(4).f32(0, 1.0f + 0.5f * static_cast<float>(row)));
+  // The least stick a walk takes (row 3).
+  common[3] = DbRecord(4).f32(0, sample::kHeroWalkStickMin);
   // An attack without a direction turns to the nearest opponent within 90
   // degrees of the facing and 5 away (rows 10 and 11).
   common[10] = DbRecord(4).f32(0, sample::kHeroAimAngle);
