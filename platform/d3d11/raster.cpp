@@ -1506,10 +1506,15 @@ bool planTiles(const DrawJob& job, const KernelTraits& traits, const SourceTiles
     }
     if (sameRect(shaded, tile)) return;
     const codec::TexelPattern* base = before != nullptr ? &before->pattern : nullptr;
-    bool same = last.valid && (base == nullptr) == (last.base == nullptr) && (base == nullptr || samePattern(*base, *last.base));
+    // The last run is this tile's only where its patterns are the same texels
+    // with the same known bytes: a pattern of equal values but another mask
+    // may have no value at all (the tile is then shaded whole), so taking
+    // the last run for it would make a tile's step depend on which tile its
+    // thread planned before.
+    bool same = last.valid && (base == nullptr) == (last.base == nullptr) && (base == nullptr || sameTexel(*base, *last.base));
     for (std::uint32_t slot = 0; slot < kMaxTextures && same; ++slot) {
       if ((refs[slot] == nullptr) != (last.refs[slot] == nullptr)) same = false;
-      if (same && refs[slot] != nullptr && !samePattern(*refs[slot], *last.refs[slot])) same = false;
+      if (same && refs[slot] != nullptr && !sameTexel(*refs[slot], *last.refs[slot])) same = false;
     }
     if (!same) {
       UniformSources textures;
