@@ -23,6 +23,7 @@
 #include "engine/core/draw_error.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
+#include "engine/input/keyboard.h"
 #include "engine/render/device/graphics_device.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
@@ -48,10 +49,13 @@ constexpr long long kMaxSeed = 32767;
 
 void printUsage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--debug] [--debug-sequence NAME] [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
-               "          [--viewer FILE]\n"
+               "usage: %s [--debug] [--debug-input] [--debug-sequence NAME] [--frames N] [--quiet] [--replay FILE]\n"
+               "          [--seed N] [--viewer FILE]\n"
                "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
                "                 and, once the boot is done, the debug task (its \"Debug\" folder)\n"
+               "  --debug-input  print the frame of each key or mouse button press (\"input: frame F press KEY\"),\n"
+               "                 of each step of the flow (\"input: frame F step LINE\") and of each\n"
+               "                 answer of a menu that is no step (\"input: frame F answer LINE\")\n"
                "  --debug-sequence NAME\n"
                "                 start the game's flow at the debug scene NAME in place of the title\n"
                "                 (%s)\n"
@@ -130,12 +134,34 @@ void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
 
 void printLoadError(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
+bool debugInput = false;
+
+// The input listing (--debug-input): each press, step and answer with the
+// frame it came in.
+void printInputLine(const char* kind, const char* text) {
+  std::printf("input: frame %llu %s %s\n", static_cast<unsigned long long>(ovn::currentFrame()), kind, text);
+  std::fflush(stdout);
+}
+
+void printPress(std::uint8_t slot) {
+  using platform::input::KeyScript;
+  const KeyScript::KeyName key = slot >= 0xF0 ? KeyScript::KeyName{KeyScript::Target::kMouseButton,
+                                                                   static_cast<std::uint8_t>(slot - 0xF0)}
+                                              : KeyScript::KeyName{KeyScript::Target::kKey, slot};
+  printInputLine("press", KeyScript::nameOfKey(key).c_str());
+}
+
+void printAnswer(const char* line) {
+  if (line) printInputLine("answer", line);
+}
+
 // Each step of the game's flow (the save data's start-up result, every scene
 // started) as a line on standard output; the replay's waits and the
 // capture list's step entries see it.
 void printFlowStep(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
+  if (debugInput && line) printInputLine("step", line);
   if (replaying && line) replay.notePrinted(line, replayFrame.load());
   if (line) platform::window::noteStep(line, ovn::currentFrame());
 }
@@ -187,6 +213,8 @@ int main(int argc, char** argv) {
       options.statusLine = false;
     } else if (std::strcmp(argv[i], "--debug") == 0) {
       debugMenu = true;
+    } else if (std::strcmp(argv[i], "--debug-input") == 0) {
+      debugInput = true;
     } else if (std::strcmp(argv[i], "--debug-sequence") == 0 && i + 1 < argc && ovn::isDebugSequenceName(argv[i + 1])) {
       debugSequence = argv[++i];
     } else if (std::strcmp(argv[i], "--viewer") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
@@ -229,6 +257,10 @@ int main(int argc, char** argv) {
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
   ovn::setDrawErrorEcho(&printLoadError);
   vask::setStepEcho(&printFlowStep);
+  if (debugInput) {
+    ovn::Keyboard::setPressEcho(&printPress);
+    vask::setAnswerEcho(&printAnswer);
+  }
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   // The debug scenes are units of the flow under either debug option.
   if (debugMenu || debugSequence) ovn::installDebugSequences();

@@ -11,6 +11,7 @@ namespace ovn {
 namespace {
 
 std::atomic<Keyboard*> keyboardInstance{nullptr};
+Keyboard::PressEcho pressEcho = nullptr;
 
 // Scan codes of the letters 'A' to 'Z' in alphabetical order.
 constexpr std::uint8_t kLetterScanCodes[26] = {
@@ -67,6 +68,8 @@ void Keyboard::setMouseButton(std::int32_t n, bool down) {
   if (n >= 0 && n < 8) mouseButtons_[n] = down ? 1 : 0;
 }
 
+void Keyboard::setPressEcho(PressEcho echo) { pressEcho = echo; }
+
 void Keyboard::poll(float dt) {
   std::memset(pressed_, 0, sizeof pressed_);
   std::memset(released_, 0, sizeof released_);
@@ -84,6 +87,7 @@ void Keyboard::poll(float dt) {
     const std::uint8_t now = raw_[s];
     if (now & 0x80) {
       if (!before) {
+        if (pressEcho && !isHeldAlias(raw_, static_cast<std::uint8_t>(s))) pressEcho(static_cast<std::uint8_t>(s));
         pressed_[s] = now;
         repeat_[s] = now;
         timers_[s] = repeatDelay_;

@@ -56,6 +56,12 @@ public:
   // it is down: one key, not a second held key.
   static bool isHeldAlias(const std::uint8_t* raw, std::uint8_t s);
 
+  // Told, during each poll, of every slot that went down in it (a key's
+  // scan code, 0xF0 + n for mouse button n), a layout alias's second slot
+  // left out; null for none.
+  using PressEcho = void (*)(std::uint8_t slot);
+  static void setPressEcho(PressEcho echo);
+
   // Stores mouse button n (0..7) for the next poll.
   void setMouseButton(std::int32_t n, bool down);
   // One frame: dt in seconds.

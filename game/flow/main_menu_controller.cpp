@@ -3,6 +3,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/flow/d2a_common_menu_view.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -182,6 +183,7 @@ void MainMenuController::move(std::int32_t step) {
   if (view_) view_->playEntryState(start, kEntryLeave);
   playUiSound(kMainMenuControllerSoundCursor);
   list_.setCursor(target);
+  echoAnswer("main menu: cursor %d", static_cast<int>(target));
   setButtonStates(false);
   if (holding_) {
     enterPending_ = true;

@@ -5,6 +5,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -121,7 +122,14 @@ void PausePageBase::open() {
   onOpen();
 }
 
+bool PausePageBase::takeCancel() {
+  PauseMenuTask* menu = PauseMenuTask::getInstance();
+  const bool kept = pageId_ == kTopPage && menu && menu->takeKeptCancel();
+  return kept || isMenuKeyTriggered(kCancelKey);
+}
+
 void PausePageBase::startClose() {
+  echoAnswer("pause page: %d closing", static_cast<int>(pageId_));
   MenuPageBase::startClose();
   if (hasButtons()) {
     menuView_.showOut();
@@ -155,7 +163,7 @@ void PausePageBase::close() {
 void PausePageBase::handleInput() {
   if (const EventManager* events = EventManager::getInstance(); events && events->isBacklogOpen()) return;
   if (!inputEnabled_) return;
-  if (isMenuKeyTriggered(kCancelKey)) {
+  if (takeCancel()) {
     playUiSound(kPausePageBaseSoundCancel);
     nextPageId_ = getParentPage();
     leftByCancel_ = true;

@@ -96,6 +96,9 @@ public:
 protected:
   // The page step and the view: shared by execute and executePaused.
   void step(float dt, bool paused);
+  // Whether the cancel key was pressed this frame or, on the top page, kept
+  // for it by the menu (PauseMenuTask::takeKeptCancel).
+  bool takeCancel();
 
 private:
   static constexpr std::int32_t kLeaveLevel = MenuTaskBase::kLeaveLevel;

@@ -379,6 +379,7 @@ void TitleTask::updateMenu() {
       cursor_ = moved;
       idleTimer_ = 0.0f;
       playUiSound(kUiSoundCursor);
+      echoAnswer("title: cursor %d", static_cast<int>(cursor_));
       return;
     }
     if (isMenuKeyTriggered(kMenuKeyDecide)) {

@@ -7,19 +7,33 @@ namespace vask {
 namespace {
 
 StepEcho stepEcho = nullptr;
+StepEcho answerEcho = nullptr;
+
+void echoThrough(StepEcho echo, const char* format, va_list arguments) {
+  char line[160];
+  std::vsnprintf(line, sizeof line, format, arguments);
+  echo(line);
+}
 
 }  // namespace
 
 void setStepEcho(StepEcho echo) { stepEcho = echo; }
+void setAnswerEcho(StepEcho echo) { answerEcho = echo; }
 
 void echoStep(const char* format, ...) {
   if (!stepEcho) return;
-  char line[160];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(line, sizeof line, format, arguments);
+  echoThrough(stepEcho, format, arguments);
   va_end(arguments);
-  stepEcho(line);
+}
+
+void echoAnswer(const char* format, ...) {
+  if (!answerEcho) return;
+  va_list arguments;
+  va_start(arguments, format);
+  echoThrough(answerEcho, format, arguments);
+  va_end(arguments);
 }
 
 }  // namespace vask

@@ -15,4 +15,10 @@ void setStepEcho(StepEcho echo);
 // One line through the echo, cut to 159 characters (nothing without one).
 void echoStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The answer echo: a line for each answer of a scene to a key that is no
+// step of the flow (a menu cursor that moved), told to the echo the program
+// installs for its input listing (--debug-input); without one nothing.
+void setAnswerEcho(StepEcho echo);
+void echoAnswer(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace vask

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -98,6 +99,24 @@ bool KeyScript::keyOfName(const char* name, std::size_t length, KeyName* out) {
   if (keysym == 0 || codes.scanCode == 0) return false;
   *out = KeyName{Target::kKey, codes.scanCode};
   return true;
+}
+
+std::string KeyScript::nameOfKey(const KeyName& key) {
+  if (key.target == Target::kMouseButton) {
+    for (const NamedButton& named : kNamedButtons) {
+      if (named.button == key.code) return named.name;
+    }
+    return "MouseButton" + std::to_string(key.code);
+  }
+  for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+    if (platform::window::keyOfSymbol(static_cast<std::uint32_t>(c)).scanCode == key.code) return std::string(1, c);
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (platform::window::keyOfSymbol(named.keysym).scanCode == key.code) return named.name;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "key 0x%02X", static_cast<unsigned>(key.code));
+  return text;
 }
 
 bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {

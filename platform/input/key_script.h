@@ -109,6 +109,9 @@ public:
   // Keypad0..Keypad9, KeypadEnter, MouseLeft, MouseRight, MouseMiddle),
   // case ignored; false for any other name.
   static bool keyOfName(const char* name, std::size_t length, KeyName* out);
+  // The name keyOfName takes for a key, "key 0xNN" (its scan code) or
+  // "MouseButtonN" for one without a name.
+  static std::string nameOfKey(const KeyName& key);
 
 private:
   // The next event of a count (0: the run's, n: the n-th wait's) that has

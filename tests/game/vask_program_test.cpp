@@ -421,5 +421,60 @@ TEST_F(VaskProgram, TheFirstPlaysMixIsTheSameEachRunAndTheTitleIsHeard) {
   EXPECT_GT(loudest, 0.01);
 }
 
+// The input listing's frame of a line "input: frame F TEXT" whose TEXT
+// begins with what; -1 for any other line.
+long long inputFrameOf(const std::string& line, const std::string& what) {
+  const std::string head = "input: frame ";
+  if (line.rfind(head, 0) != 0) return -1;
+  std::size_t end = head.size();
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == head.size() || line.compare(end, 1, " ") != 0 || line.compare(end + 1, what.size(), what) != 0) return -1;
+  return std::stoll(line.substr(head.size(), end - head.size()));
+}
+
+// The keys-answer replay (played in CI as well) with the input listing: each
+// press of the table is answered within 2 frames of the frame it was read
+// on, in the scene it was meant for: the title's and the main menu's
+// cursors move, Tab in battle opens the pause menu and Escape on its top
+// page starts its close. An Escape pressed while the top page still loads
+// and opens is kept: the page closes once it has opened.
+TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
+  const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/keys-answer.replay";
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "1900"},
+                    dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(900s, &code));
+  EXPECT_EQ(code, 0);
+  struct Answer {
+    const char* press;
+    const char* answer;
+  };
+  const Answer answers[] = {{"press Down", "answer title: cursor "},     {"press Up", "answer title: cursor "},
+                            {"press Down", "answer main menu: cursor "}, {"press Up", "answer main menu: cursor "},
+                            {"press Tab", "step pause menu: open"},      {"press Escape", "answer pause page: 55 closing"}};
+  const std::vector<ChildProcess::Line>& lines = game.output();
+  std::size_t at = 0;
+  for (const Answer& expected : answers) {
+    SCOPED_TRACE(std::string(expected.press) + ", " + expected.answer);
+    long long pressed = -1;
+    for (; at < lines.size() && pressed < 0; ++at) pressed = inputFrameOf(lines[at].text, expected.press);
+    ASSERT_GE(pressed, 0) << "the press was not read";
+    long long answered = -1;
+    for (std::size_t i = at; i < lines.size() && answered < 0; ++i) answered = inputFrameOf(lines[i].text, expected.answer);
+    ASSERT_GE(answered, 0) << "no answer";
+    EXPECT_LE(answered - pressed, 2);
+  }
+  long long escape = -1;
+  long long opened = -1;
+  long long closing = -1;
+  for (; at < lines.size() && escape < 0; ++at) escape = inputFrameOf(lines[at].text, "press Escape");
+  for (; at < lines.size() && opened < 0; ++at) opened = inputFrameOf(lines[at].text, "step pause page: 55");
+  for (; at < lines.size() && closing < 0; ++at) closing = inputFrameOf(lines[at].text, "answer pause page: 55 closing");
+  ASSERT_GE(opened, 0) << "the second opening did not come";
+  EXPECT_LT(escape, opened);
+  EXPECT_GE(closing, opened) << "the Escape pressed while the top page opened was dropped";
+}
+
 }  // namespace
 }  // namespace ovn

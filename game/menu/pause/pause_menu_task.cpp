@@ -107,6 +107,8 @@ void PauseMenuTask::open() {
   message::sendMessageData({kPauseTaskCategorySystem, kCodeOpened, 0});
   echoStep("pause menu: open");
   open_ = true;
+  keptCancel_ = false;
+  topTookKeys_ = false;
   genderAtOpen_ = optionSettings_.currentProfile.gender;
   basecampHeroAtOpen_ = -1;
   if (kind_ == kKindBattle) {
@@ -206,7 +208,15 @@ void PauseMenuTask::forceClose() {
   if (!pageCloses) message::sendMessageData({kPauseTaskCategorySystem, kCodeClosedToField, 0});
 }
 
+bool PauseMenuTask::takeKeptCancel() {
+  const bool kept = keptCancel_;
+  keptCancel_ = false;
+  topTookKeys_ = true;
+  return kept;
+}
+
 void PauseMenuTask::update(float) {
+  if (open_ && !ownTop_ && !topTookKeys_ && isMenuKeyTriggered(kPageCancelKey)) keptCancel_ = true;
   // The menu's own top while it has no top page: cancel leaves it.
   if (open_ && ownTop_ && isMenuKeyTriggered(kMenuKeyCancel)) {
     leavePause();

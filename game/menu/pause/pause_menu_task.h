@@ -105,6 +105,13 @@ public:
   std::uint32_t returnTextId() const { return returnTextId_; }
   bool isOutsideList() const { return outsideList_; }
   bool isOpen() const { return open_; }
+  // A cancel (the pages' cancel key, kPageCancelKey) pressed after the menu
+  // opened and before its top page first took keys is kept for that page:
+  // it opens after its pages have loaded.
+  static constexpr std::int32_t kPageCancelKey = 4;
+  // The top page takes keys: true once when a cancel was kept for it, and
+  // the menu keeps no more.
+  bool takeKeptCancel();
   bool isLocked() const { return locked_; }
   bool isBusy() const { return busy_; }
   bool isDisabled() const { return disabled_; }
@@ -184,6 +191,8 @@ private:
   bool disabled_ = false;
   bool busy_ = false;
   bool open_ = false;
+  bool keptCancel_ = false;
+  bool topTookKeys_ = false;
   bool locked_ = false;
   bool ownTop_ = false;
   bool backdropOn_ = false;

@@ -26,7 +26,7 @@ void BattlePausePage::open() {
 void BattlePausePage::handleInput() {
   if (const EventManager* events = EventManager::getInstance(); events && events->isBacklogOpen()) return;
   if (!isInputEnabled()) return;
-  if (isMenuKeyTriggered(kCancelKey)) {
+  if (takeCancel()) {
     playUiSound(kSoundCancel);
     nextPageId_ = getParentPage();
     leftByCancel_ = true;
