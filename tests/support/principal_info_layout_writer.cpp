@@ -83,8 +83,19 @@ std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
   target.child("hud_p_battle_icon_00");
   files.push_back(target.file("hud_g_principal_info_target_00"));
 
+  // The victory as the game over: the band and its text centred on it,
+  // the shadow below and right of it, the two flash copies clear.
   PrincipalInfoLayoutWriterBuilder victory(kBannerSections);
-  victory.text("m_info_flash_00").text("m_info_flash_01").text("m_info_shadow_00").text("m_info_00");
+  victory.band("t_bg_00_anim", kGameOverBand);
+  for (const char* flash : {"m_info_flash_00", "m_info_flash_01"}) {
+    victory.text(flash, 960.0f, kGameOverText[1], kGameOverText[2], 255.0f);
+    victory.layout.objects.back().color[0] = d2bValue(0.0f);
+  }
+  victory.text("m_info_shadow_00", 963.0f, kGameOverText[1] + 3.0f, kGameOverText[2], 0.0f)
+      .text("m_info_00", 960.0f, kGameOverText[1], kGameOverText[2], 255.0f);
+  for (std::size_t i = victory.layout.objects.size() - 4; i < victory.layout.objects.size(); ++i) {
+    victory.layout.objects[i].align = 1;
+  }
   victory.child("hud_p_principal_info_eff_square_00").child("hud_p_principal_info_eff_square_00");
   files.push_back(victory.file("hud_l_victory_00"));
 

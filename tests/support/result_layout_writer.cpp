@@ -155,11 +155,27 @@ std::vector<std::uint8_t> levelRow(bool withPadded, int n) {
   ResultLayoutWriterBuilder b(kGainSections);
   rowBackdrop(b, at);
   b.text("m_result_title_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
-  b.text("m_number_before_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
-  b.text("m_number_after_00", at.x + 500.0f, at.y + 18.0f, 32.0f);
   if (withPadded) {
-    b.object(1, "m_number_before_01");
-    b.object(1, "m_number_after_01");
+    // The level's numbers padded to three digits, dim, under the plain
+    // ones: both end at the same right edge, so the plain digits cover the
+    // padded number's last ones and its leading zeros show dim.
+    const float right[2] = {at.x + 440.0f, at.x + 560.0f};
+    const char* padded[2] = {"m_number_before_01", "m_number_after_01"};
+    const char* plain[2] = {"m_number_before_00", "m_number_after_00"};
+    for (int i = 0; i < 2; ++i) {
+      b.text(padded[i], right[i], at.y + 18.0f, 32.0f);
+      b.layout.objects.back().window[0] = -1.0f;  // no window: aligned at the place
+      b.layout.objects.back().align = 2;
+      b.layout.objects.back().color[0] = d2bValue(90.0f);
+    }
+    for (int i = 0; i < 2; ++i) {
+      b.text(plain[i], right[i], at.y + 18.0f, 32.0f);
+      b.layout.objects.back().window[0] = -1.0f;
+      b.layout.objects.back().align = 2;
+    }
+  } else {
+    b.text("m_number_before_00", at.x + 380.0f, at.y + 18.0f, 32.0f);
+    b.text("m_number_after_00", at.x + 500.0f, at.y + 18.0f, 32.0f);
   }
   b.object(2, "n_attach_eff_get", kResultIconX, kResultIconY);
   return b.bytes();
