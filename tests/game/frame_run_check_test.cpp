@@ -95,5 +95,29 @@ TEST(FrameRunCheck, RunsThatFailAndKnownFrames) {
   EXPECT_NE(faults[0].find("825, 885 and 945"), std::string::npos) << faults[0];
 }
 
+TEST(FrameRunCheck, ScreensSpanFromTheStepThatOpensThemToTheOneThatClosesThem) {
+  using Spans = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  const ScreenSteps dialog{"dialog: open", "dialog: closed"};
+  struct Case {
+    const char* name;
+    std::vector<PrintedStep> printed;
+    Spans spans;
+  };
+  const Case cases[] = {
+      {"opened and closed, as presented frames", {{99, "dialog: open 3"}, {200, "other"}, {299, "dialog: closed"}},
+       {{100, 300}}},
+      {"a close before any open counts for nothing", {{10, "dialog: closed"}, {99, "dialog: open"}, {199, "dialog: closed"}},
+       {{100, 200}}},
+      {"an open while shown keeps the first", {{99, "dialog: open"}, {149, "dialog: open"}, {199, "dialog: closed"}},
+       {{100, 200}}},
+      {"opened and closed in one frame", {{99, "dialog: open"}, {99, "dialog: closed"}}, {{100, 100}}},
+      {"shown twice", {{9, "dialog: open"}, {19, "dialog: closed"}, {29, "dialog: open"}, {39, "dialog: closed"}},
+       {{10, 20}, {30, 40}}},
+      {"never closed: to the run's end", {{99, "dialog: open"}}, {{100, 5000}}},
+      {"a line only holding the step elsewhere", {{99, "note: dialog: open"}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(framesOfScreen(c.printed, dialog, 5000), c.spans) << c.name;
+}
+
 }  // namespace
 }  // namespace ovn::test

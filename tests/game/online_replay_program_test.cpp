@@ -8,15 +8,22 @@
 // lan-room-guest.replay). Each runs
 // over the build's sample tree with a user folder and a store user of its
 // own; once both have shown what is checked, both are asked to close and
-// exit 0.
+// exit 0. Each draws every 60th frame of its run at the default 1600 x 900,
+// and the frames must hold as a run (tests/support/frame_run_check.h) but
+// on the screens still being mended, named by their steps.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,8 +31,10 @@
 
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
+#include "platform/window/png.h"
 #include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
+#include "tests/support/frame_run_check.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -85,6 +94,23 @@ bool isKnownNotice(const std::string& line) {
          vask::test::isKnownDrawError(line);
 }
 
+// Every frameStep-th frame of a run is drawn and checked.
+constexpr std::uint64_t kFrameStep = 60;
+
+// The screens the online pairs pass that are still being mended, which
+// fail the run check today, each named by the step that brings it up and
+// the step that takes it away (the frames of a step differ between the
+// two programs and between runs): each goes when its screen is mended, and
+// the goal is none. A run prints "the screen ... looks right now" for each
+// one met whose frames all pass: take it off the list.
+const test::ScreenSteps kScreensBeingMended[] = {
+    // The custom room's AI hero choice: its dialog's picture slot has no
+    // texture and draws white.
+    {"online custom room: phase 6", "online custom room: phase 2"},
+    // The online result and the way back to the online menu: black.
+    {"result: online ", "loading screen: closed"},
+};
+
 struct Player {
   const char* role;
   const char* user;
@@ -115,6 +141,17 @@ private:
   std::thread server_;
 };
 
+// Every kFrameStep-th frame up to frames.
+std::string captureList(const char* frames) {
+  const std::uint64_t last = std::strtoull(frames, nullptr, 10);
+  std::string list;
+  for (std::uint64_t frame = kFrameStep; frame <= last; frame += kFrameStep) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(frame);
+  }
+  return list;
+}
+
 // The host's and the guest's game, each on replay prefix + role, a user
 // folder and a store user of its own. The guest starts once the host has
 // shown its room (its first slots line), so that the guest's search finds
@@ -131,11 +168,14 @@ std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scrat
     std::vector<std::string> environment{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
                                          "OVN_STORE_USER_ID=" + std::string(player.user),
                                          "OVN_STORE_PERSONA=" + std::string(player.persona),
-                                         "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="};
+                                         "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY=",
+                                         "OVN_CAPTURE_DIR=" + scratch.join("frames-" + role),
+                                         "OVN_CAPTURE_FRAMES=" + captureList(frames)};
+    EXPECT_TRUE(scratch.makeDirectory("frames-" + role));
     environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     games.push_back(std::make_unique<ChildProcess>(
         VASK_PROGRAM,
-        std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
+        std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--debug-input", "--replay",
                                  kReplays + prefix + role + ".replay", "--seed", "1", "--frames", frames},
         scratch.path(), environment));
     ChildProcess& game = *games.back();
@@ -173,6 +213,61 @@ void checkLines(const std::vector<std::unique_ptr<ChildProcess>>& games, const s
   }
 }
 
+// The steps a game printed, from its input listing ("input: frame F step
+// LINE").
+std::vector<test::PrintedStep> printedSteps(const ChildProcess& game) {
+  const std::string head = "input: frame ";
+  std::vector<test::PrintedStep> steps;
+  for (const ChildProcess::Line& line : game.output()) {
+    if (line.text.compare(0, head.size(), head) != 0) continue;
+    char* end = nullptr;
+    const std::uint64_t frame = std::strtoull(line.text.c_str() + head.size(), &end, 10);
+    const std::string rest = end;
+    if (rest.compare(0, 6, " step ") == 0) steps.push_back({frame, rest.substr(6)});
+  }
+  return steps;
+}
+
+// Each game's frames (in scratch's frames-<role>) hold as a run, the
+// frames of the screens being mended exempt.
+void checkFrames(const std::vector<std::unique_ptr<ChildProcess>>& games, const test::TempDirectory& scratch) {
+  namespace fs = std::filesystem;
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const std::string role = kPlayers[i].role;
+    std::vector<test::FrameLook> looks;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.join("frames-" + role), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.compare(0, 6, "frame_") != 0) continue;
+      platform::window::Picture picture;
+      ASSERT_TRUE(platform::window::readPng(entry.path().string(), &picture)) << name;
+      looks.push_back(test::lookAtFrame(std::strtoull(name.c_str() + 6, nullptr, 10), picture));
+    }
+    std::sort(looks.begin(), looks.end(),
+              [](const test::FrameLook& a, const test::FrameLook& b) { return a.frame < b.frame; });
+    EXPECT_GT(looks.size(), 10u) << role << " drew too few frames";
+    const std::vector<test::PrintedStep> steps = printedSteps(*games[i]);
+    std::set<std::uint64_t> known;
+    for (const test::ScreenSteps& screen : kScreensBeingMended) {
+      bool met = false;
+      bool right = true;
+      for (const auto& [first, last] : test::framesOfScreen(steps, screen, UINT64_MAX)) {
+        for (const test::FrameLook& look : looks) {
+          if (look.frame < first || look.frame > last) continue;
+          met = true;
+          right = right && !look.blank() && !look.white();
+          known.insert(look.frame);
+        }
+      }
+      if (met && right) {
+        std::printf("%s: the screen from \"%s\" to \"%s\" looks right now\n", role.c_str(), screen.opens.c_str(),
+                    screen.closes.c_str());
+      }
+    }
+    for (const std::string& fault : test::frameRunFaults(looks, known, nullptr)) ADD_FAILURE() << role << ": " << fault;
+  }
+}
+
 // The last printed line that begins with prefix, or "".
 std::string lastLineWith(const std::vector<ChildProcess::Line>& printed, const std::string& prefix) {
   std::string last;
@@ -200,6 +295,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   }
   endGames(games);
   checkLines(games, "online-");
+  checkFrames(games, scratch);
   // Both loaded the same stage, and agree on the winner: one machine's
   // result is won where the other's is lost.
   const std::string hostStart = lineWith(host.output(), "stage: start ");
@@ -244,6 +340,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
   endGames(games);
   checkLines(games, "custom-room-");
+  checkFrames(games, scratch);
   EXPECT_EQ(hostSlots, swapped);
   EXPECT_EQ(guestSlots, hostSlots);
 }
@@ -275,6 +372,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareARoomOverTheLocalNetwork) {
   const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
   endGames(games);
   checkLines(games, "lan-room-");
+  checkFrames(games, scratch);
   EXPECT_EQ(hostSlots, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-");
   EXPECT_EQ(guestSlots, hostSlots);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/frame_run_check.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ovn::test {
@@ -86,6 +87,28 @@ std::vector<std::string> frameRunFaults(const std::vector<FrameLook>& frames, co
     whiteBefore = white ? &look : nullptr;
   }
   return faults;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> framesOfScreen(const std::vector<PrintedStep>& printed,
+                                                                    const ScreenSteps& screen, std::uint64_t lastFrame) {
+  const auto begins = [](const std::string& line, const std::string& prefix) {
+    return !prefix.empty() && line.compare(0, prefix.size(), prefix) == 0;
+  };
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  bool shown = false;
+  std::uint64_t first = 0;
+  for (const PrintedStep& step : printed) {
+    const std::uint64_t presented = step.frame + 1;
+    if (shown && begins(step.line, screen.closes)) {
+      spans.emplace_back(first, std::max(first, presented));
+      shown = false;
+    } else if (!shown && begins(step.line, screen.opens)) {
+      shown = true;
+      first = presented;
+    }
+  }
+  if (shown) spans.emplace_back(first, std::max(first, lastFrame));
+  return spans;
 }
 
 }  // namespace ovn::test

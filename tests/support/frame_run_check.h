@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/png.h"
@@ -35,5 +36,29 @@ FrameLook lookAtFrame(std::uint64_t frame, const platform::window::Picture& pict
 // in notes, so that the list can shrink.
 std::vector<std::string> frameRunFaults(const std::vector<FrameLook>& frames, const std::set<std::uint64_t>& known,
                                         std::vector<std::string>* notes);
+
+// A screen named by the steps a run prints: the line that brings it up and
+// the line that takes it away, each matched as a line's beginning. Where
+// the frames of a step differ from run to run (two programs that wait on
+// each other), a screen still being mended is exempt by these, not by its
+// frame numbers.
+struct ScreenSteps {
+  std::string opens;
+  std::string closes;
+};
+
+// A line the run printed during frame (counted from 0, as the program's
+// input listing counts it: the frame is presented as frame + 1).
+struct PrintedStep {
+  std::uint64_t frame = 0;
+  std::string line;
+};
+
+// The presented frames the screen shows in, as ranges [first, last] in
+// print order: from the presented frame of each print that opens it (while
+// it is not shown already) to that of the first print after it that closes
+// it, or to lastFrame when none does.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> framesOfScreen(const std::vector<PrintedStep>& printed,
+                                                                    const ScreenSteps& screen, std::uint64_t lastFrame);
 
 }  // namespace ovn::test
