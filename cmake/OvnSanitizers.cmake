@@ -23,3 +23,16 @@ if(OVN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link -ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections -Wl,-z,start-stop-gc)
 endif()
+
+# The coverage build (scripts/game-reach.sh) counts, in .gcda files beside
+# the objects, which functions and lines the programs ran. The counters are
+# plain adds, not atomic ones (which -pthread would choose): the loader, the
+# rasteriser and the sound server run the same code on several threads, and
+# atomic counters made the replays ten times slower. Two threads racing on
+# a counter may lose an add, never turn a count that ran into zero, and
+# whether a function or line ran is all the report reads.
+option(OVN_COVERAGE "Build with gcc's coverage counters" OFF)
+if(OVN_COVERAGE)
+  add_compile_options(--coverage -fprofile-update=single)
+  add_link_options(--coverage)
+endif()

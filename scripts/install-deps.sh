@@ -25,6 +25,7 @@ packages=(
   libicu-dev
   libx11-dev libxrandr-dev libxtst-dev xvfb
   libsdl2-dev libogg-dev libvorbis-dev libtheora-dev
+  gcovr
 )
 
 missing=()
