@@ -359,6 +359,9 @@ void ActionPartTask::spawnSupports() {
 
 void ActionPartTask::startBattle() {
   onBattleStarted();
+  // The pause menu's pages load while the battle runs, so that the pause
+  // key shows them at once.
+  if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance(); pause && !isOnline()) pause->preparePages();
   if (!isOnline()) message::sendMessageWithInt({1, 81, 0}, message::ROUTE_LOCAL, false, 3);
 }
 

@@ -151,10 +151,10 @@ void MainMenuController::createView(ovn::TaskBase* parent) {
   if (!view_ && parent) view_ = new ("MainMenu") MainMenu(parent);
 }
 
-void MainMenuController::update() {
+void MainMenuController::update(std::int32_t keptStep) {
   if (list_.itemCount() == 0 || locked_) return;
-  const bool up = isMenuUp(kMenuRepeat);
-  const bool down = isMenuDown(kMenuRepeat);
+  const bool up = isMenuUp(kMenuRepeat) || keptStep < 0;
+  const bool down = isMenuDown(kMenuRepeat) || keptStep > 0;
   if (up || down) {
     move(up ? -1 : 1);
     return;

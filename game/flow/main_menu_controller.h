@@ -176,8 +176,10 @@ public:
   MainMenu* view() const { return view_; }
 
   // One frame of the keys: up and down move the cursor over the enabled
-  // buttons (wrapping). Nothing without buttons or while locked.
-  void update();
+  // buttons (wrapping); a kept step (-1 up, 1 down: a press the page kept
+  // while it did not take keys) moves it as a press would. Nothing without
+  // buttons or while locked.
+  void update(std::int32_t keptStep = 0);
   void setLocked(bool locked) { locked_ = locked; }
   // The page took the decision: the list is decided, the cursor button
   // plays its decide animation (7).

@@ -156,7 +156,8 @@ void MenuMain::showBadges() {
 
 void MenuMain::handleInput() {
   if (isAnyDialogOpen() || nextPageId_ != -1) return;
-  controller_.update();
+  MenuTask* menu = MenuTask::getInstance();
+  controller_.update(menu ? menu->takeKeptMove() : 0);
   if (isDecidePressed() && isCursorItemEnabled()) {
     std::int32_t target = getCurrentId();
     if (target == kStoryPage) target = storyTarget(hasProfile_);

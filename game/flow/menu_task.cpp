@@ -1,6 +1,7 @@
 #include "game/flow/menu_task.h"
 
 #include "engine/app/color_fade_task.h"
+#include "engine/app/frame_loop.h"
 #include "game/database/stage_set.h"
 #include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_manager.h"
@@ -21,12 +22,14 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/menu_name_input_window.h"
+#include "game/flow/now_loading_task.h"
 #include "game/flow/option_copyright.h"
 #include "game/flow/option_save_load.h"
 #include "game/flow/option_top.h"
 #include "game/flow/scroll_background.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/option/option_list_item_data.h"
+#include "game/ui/menu_input.h"
 #include "game/ui/name_input_window.h"
 #include "game/menu/option/option_d2a_delay_delete.h"
 #include "game/menu/option/option_list_item_data.h"
@@ -95,7 +98,32 @@ MenuTask::~MenuTask() {
   instance = nullptr;
 }
 
+void MenuTask::keepMoves() {
+  const std::uint64_t frame = ovn::currentFrame();
+  if (frame == keptFrame_) return;
+  keptFrame_ = frame;
+  const MenuPageBase* current = currentPage();
+  const bool topComing = pendingPageId_ == kTopPage || (pendingPageId_ == kNoPage && !current) ||
+                         (current && current->getPageId() == kTopPage && current->state() < MenuPageBase::kStateActive);
+  if (current && current->getPageId() != kTopPage && current->state() >= MenuPageBase::kStateActive) keptCount_ = 0;
+  if (!topComing || !NowLoadingTask::isLoadingScreenIdle() || keptCount_ >= kKeptMoves) return;
+  if (isMenuUp(kMenuPressed)) {
+    keptMoves_[keptCount_++] = -1;
+  } else if (isMenuDown(kMenuPressed)) {
+    keptMoves_[keptCount_++] = 1;
+  }
+}
+
+std::int32_t MenuTask::takeKeptMove() {
+  if (keptCount_ == 0) return 0;
+  const std::int32_t step = keptMoves_[0];
+  for (std::int32_t i = 1; i < keptCount_; ++i) keptMoves_[i - 1] = keptMoves_[i];
+  --keptCount_;
+  return step;
+}
+
 bool MenuTask::query() {
+  keepMoves();
   switch (loadState_) {
     case 0:
       loadState_ = 1;
@@ -204,6 +232,7 @@ void MenuTask::changePage(std::int32_t pageId) {
 }
 
 void MenuTask::execute(float dt) {
+  keepMoves();
   applyRequestedPage();
   if (pendingPageId_ != kNoPage) {
     MenuPageBase* page = findPage(pendingPageId_);

@@ -96,6 +96,15 @@ public:
   std::int32_t galleryHero() const { return galleryHero_.heroKind; }
   void setGalleryHero(std::int32_t hero);
 
+  // Up and down pressed while the top page is on its way and does not take
+  // keys yet (once the loading screen has gone, the menu still loading, the
+  // page loading, waiting for a fade or playing itself in) are kept, in
+  // order, up to kKeptMoves; the top page takes them one a frame once it
+  // takes keys (-1 up, 1 down, 0 none left). Another page taking keys
+  // drops them.
+  static constexpr std::int32_t kKeptMoves = 4;
+  std::int32_t takeKeptMove();
+
   std::int32_t pendingPageId() const { return pendingPageId_; }
   std::int32_t galleryEventValue() const { return galleryEventValue_; }
   std::int32_t loadState() const { return loadState_; }
@@ -111,6 +120,11 @@ private:
   // made opens on the replayed event.
   bool replayReturnPending_ = false;
   GalleryCurrentHero galleryHero_;
+  // Asked by the query and the execute of each frame: once a frame.
+  void keepMoves();
+  std::int8_t keptMoves_[kKeptMoves] = {};
+  std::int32_t keptCount_ = 0;
+  std::uint64_t keptFrame_ = ~std::uint64_t{0};
 };
 
 }  // namespace vask

@@ -21,6 +21,9 @@ const PauseMenuTask::Pages kTable = [] {
   pages.create = [](PauseMenuTask& menu) {
     if (PauseMenuPages* host = PauseMenuPages::of(menu)) host->createPages();
   };
+  pages.prepare = [](PauseMenuTask& menu) {
+    if (PauseMenuPages* host = PauseMenuPages::of(menu); host && host->pageCount() == 0) host->createPages();
+  };
   pages.remove = [](PauseMenuTask& menu) {
     if (PauseMenuPages* host = PauseMenuPages::of(menu)) host->removePages();
   };
@@ -80,7 +83,12 @@ PauseMenuPages::TopTexts PauseMenuPages::topTexts(std::uint32_t returnTextId) co
 }
 
 void PauseMenuPages::createPages() {
-  if (pages_.count() > 0) return;
+  // Pages made ahead take the options as the opening finds them: a page of
+  // an earlier opening may have written them back.
+  if (pages_.count() > 0) {
+    refreshOptionTop();
+    return;
+  }
   if (installedMakers) {
     void (*make)(PauseMenuPages&) =
         menu_.kind() == PauseMenuTask::kKindBasecamp ? installedMakers->basecamp : installedMakers->battle;
@@ -120,6 +128,15 @@ void PauseMenuPages::addOptionTop() {
   auto* top = new ("OptionTop") OptionTop(this, kTopPage, currentPageId_, mode);
   top->loadValues(menu_.optionSettings());
   addPage(top);
+}
+
+void PauseMenuPages::refreshOptionTop() {
+  auto* top = static_cast<OptionTop*>(findPage(OptionTop::kPageId));
+  if (!top) return;
+  if (const GameSequenceBase* scene = GameSequenceBase::userDataScene()) {
+    menu_.importOptionSettings(scene->optionRecord());
+  }
+  top->loadValues(menu_.optionSettings());
 }
 
 void PauseMenuPages::removePages() {

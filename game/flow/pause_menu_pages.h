@@ -2,10 +2,11 @@
 // PauseMenuPages: the pause menu's pages and the task that switches them.
 // The pause menu (game/menu/pause) is a plain task that lives with its
 // scene; its page table (pageTable, installed by the game's start-up)
-// hangs this page host under it when it first opens. Each opening makes
-// the pages of the menu's kind through the page makers the start-up
-// installs (the home base's pages sit above the flow), the top page (55)
-// among them, and each close kills them again.
+// hangs this page host under it when it first opens or first prepares its
+// pages. Each opening makes the pages of the menu's kind through the page
+// makers the start-up installs (the home base's pages sit above the flow),
+// the top page (55) among them, unless the menu had them made ahead while
+// it was closed (PauseMenuTask::preparePages); each close kills them again.
 //
 // The host is a menu task of its own kind: made and ended over a scene
 // that runs on, it leaves the actors, the pause task, the music and the
@@ -56,7 +57,7 @@ public:
   void changePage(std::int32_t pageId) override;
 
   // The pages of the menu's kind made and added, and the options (page 40);
-  // the top page requested.
+  // pages made ahead only take the options record again.
   void createPages();
   // Every page killed and out of the list; no current page.
   void removePages();
@@ -70,6 +71,8 @@ private:
   explicit PauseMenuPages(PauseMenuTask& menu);
   void addOptionTop();
   void addSaveLoad();
+  // The options page takes the scene's options record again.
+  void refreshOptionTop();
 
   PauseMenuTask& menu_;
 };

@@ -2657,8 +2657,10 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
 // each press of the attack button.
 // The pause key pauses st000 under the battle's pause menu: the actors and
 // the camera stand still (the hero does not move with the stick held), the
-// top, side-mission and tutorial pages are made, and the back key on the
-// top page resumes them and the battle goes on.
+// top page, made and loaded with the side-mission and tutorial pages while
+// the battle ran, opens on the next frames, and the back key on the top
+// page resumes them and the battle goes on; the next opening's pages are
+// made again.
 TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -2679,11 +2681,34 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
                !(fades && fades->isScreenCovered());
       },
       300));
+  // The pages load on the loader's thread: a loaded machine takes many
+  // frames.
+  const auto loadedPage = [](std::int32_t id) {
+    const PauseMenuPages* host = PauseMenuPages::getInstance();
+    const MenuPageBase* page = host ? host->findPage(id) : nullptr;
+    return page && page->hasFlags(ovn::TaskBase::kFlagActive);
+  };
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const PauseMenuPages* host = PauseMenuPages::getInstance();
+        return host && host->pageCount() > 0 && host->hasFlags(ovn::TaskBase::kFlagActive);
+      },
+      3000));
+  EXPECT_TRUE(loadedPage(PauseMenuPages::kTopPage));
+  EXPECT_TRUE(loadedPage(IngamePauseSideMission::kPageId));
+  EXPECT_TRUE(loadedPage(IngamePauseTutorialSelect::kPageId));
+  EXPECT_FALSE(menu->isOpen());
   press(boot, platform::input::kXInputStart);
   ASSERT_TRUE(runUntil(boot, [&] { return menu->isOpen() && pause->isPausedBy(PauseMenuTask::kPauseBit); }, 120));
-  ASSERT_NE(PauseMenuPages::getInstance(), nullptr);
-  EXPECT_NE(PauseMenuPages::getInstance()->findPage(IngamePauseSideMission::kPageId), nullptr);
-  EXPECT_NE(PauseMenuPages::getInstance()->findPage(IngamePauseTutorialSelect::kPageId), nullptr);
+  EXPECT_TRUE(runUntil(
+      boot,
+      [] {
+        const PauseMenuPages* host = PauseMenuPages::getInstance();
+        return host->currentPageId() == PauseMenuPages::kTopPage &&
+               host->currentPageState() >= MenuPageBase::kStateOpening;
+      },
+      2));
   runUntil(boot, [] { return false; }, 2);
   EXPECT_TRUE(ActorManager::getInstance()->isPaused());
   ASSERT_NE(CameraController::getInstance(), nullptr);
@@ -2694,9 +2719,8 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   hold(0);
   EXPECT_FLOAT_EQ(hero->getPosition().x, before.x);
   EXPECT_FLOAT_EQ(hero->getPosition().z, before.z);
-  // Once the top page has opened (its pages load as the menu opens, on the
-  // loader's thread: a loaded machine takes many frames), the back key
-  // leaves the menu: the stage runs again.
+  // Once the top page has opened, the back key leaves the menu: the stage
+  // runs again.
   ASSERT_TRUE(runUntil(
       boot,
       [] {
@@ -2717,7 +2741,9 @@ TEST_F(FirstPlayBattle, ThePauseKeyStopsTheStageAndTheBackKeyResumesIt) {
   runUntil(boot, [] { return false; }, 2);
   EXPECT_FALSE(ActorManager::getInstance()->isPaused());
   EXPECT_FALSE(CameraController::getInstance()->isPaused());
-  EXPECT_EQ(PauseMenuPages::getInstance()->pageCount(), 0);
+  const MenuPageBase* nextTop = PauseMenuPages::getInstance()->findPage(PauseMenuPages::kTopPage);
+  EXPECT_NE(nextTop, nullptr);
+  EXPECT_FALSE(nextTop && nextTop->isRunning());
   // The battle goes on: the hero walks with the stick again.
   hold(0, 30000);
   EXPECT_TRUE(runUntil(boot, [&] { return std::fabs(hero->getPosition().x - before.x) > 0.5f; }, 60));

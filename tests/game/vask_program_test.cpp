@@ -435,9 +435,12 @@ long long inputFrameOf(const std::string& line, const std::string& what) {
 // The keys-answer replay (played in CI as well) with the input listing: each
 // press of the table is answered within 2 frames of the frame it was read
 // on, in the scene it was meant for: the title's and the main menu's
-// cursors move, Tab in battle opens the pause menu and Escape on its top
-// page starts its close. An Escape pressed while the top page still loads
-// and opens is kept: the page closes once it has opened.
+// cursors move, Tab in battle opens the pause menu and shows its top page
+// (its pages loaded while the battle ran) and Escape on that page starts
+// its close. A press that comes while a page shows but does not take keys
+// yet is kept: the main menu's Down while the page fades in moves its
+// cursor as it takes keys, an Escape while the pause menu's top page plays
+// itself in closes it once it has opened.
 TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
   const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/keys-answer.replay";
   ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "1900"},
@@ -446,34 +449,49 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
   int code = -1;
   ASSERT_TRUE(game.waitForExit(900s, &code));
   EXPECT_EQ(code, 0);
+  // A null press: another answer to the press before. The main menu's Down
+  // comes while its page still fades in and plays itself in: kept, it
+  // moves the cursor as the page takes keys (dropped, the first answer
+  // would be the Up's, 45 frames on).
   struct Answer {
     const char* press;
     const char* answer;
+    long long within = 2;
   };
-  const Answer answers[] = {{"press Down", "answer title: cursor "},     {"press Up", "answer title: cursor "},
-                            {"press Down", "answer main menu: cursor "}, {"press Up", "answer main menu: cursor "},
-                            {"press Tab", "step pause menu: open"},      {"press Escape", "answer pause page: 55 closing"}};
+  const Answer answers[] = {{"press Down", "answer title: cursor "},
+                            {"press Up", "answer title: cursor "},
+                            {"press Down", "answer main menu: cursor 4", 20},
+                            {"press Up", "answer main menu: cursor 0"},
+                            {"press Tab", "step pause menu: open"},
+                            {nullptr, "step pause page: 55"},
+                            {"press Escape", "answer pause page: 55 closing"}};
   const std::vector<ChildProcess::Line>& lines = game.output();
   std::size_t at = 0;
+  long long pressed = -1;
   for (const Answer& expected : answers) {
-    SCOPED_TRACE(std::string(expected.press) + ", " + expected.answer);
-    long long pressed = -1;
-    for (; at < lines.size() && pressed < 0; ++at) pressed = inputFrameOf(lines[at].text, expected.press);
+    SCOPED_TRACE(std::string(expected.press ? expected.press : "(the same press)") + ", " + expected.answer);
+    if (expected.press) {
+      pressed = -1;
+      for (; at < lines.size() && pressed < 0; ++at) pressed = inputFrameOf(lines[at].text, expected.press);
+    }
     ASSERT_GE(pressed, 0) << "the press was not read";
     long long answered = -1;
     for (std::size_t i = at; i < lines.size() && answered < 0; ++i) answered = inputFrameOf(lines[i].text, expected.answer);
     ASSERT_GE(answered, 0) << "no answer";
-    EXPECT_LE(answered - pressed, 2);
+    EXPECT_LE(answered - pressed, expected.within);
   }
   long long escape = -1;
   long long opened = -1;
   long long closing = -1;
-  for (; at < lines.size() && escape < 0; ++at) escape = inputFrameOf(lines[at].text, "press Escape");
   for (; at < lines.size() && opened < 0; ++at) opened = inputFrameOf(lines[at].text, "step pause page: 55");
+  for (; at < lines.size() && escape < 0; ++at) escape = inputFrameOf(lines[at].text, "press Escape");
   for (; at < lines.size() && closing < 0; ++at) closing = inputFrameOf(lines[at].text, "answer pause page: 55 closing");
   ASSERT_GE(opened, 0) << "the second opening did not come";
-  EXPECT_LT(escape, opened);
-  EXPECT_GE(closing, opened) << "the Escape pressed while the top page opened was dropped";
+  ASSERT_GE(closing, 0) << "the Escape pressed while the top page opened was dropped";
+  // Pressed while the page plays itself in (about 10 frames), answered as
+  // soon as it takes keys.
+  EXPECT_GE(escape, opened);
+  EXPECT_LT(closing - opened, 15);
 }
 
 }  // namespace

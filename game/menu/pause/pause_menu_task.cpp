@@ -216,6 +216,7 @@ bool PauseMenuTask::takeKeptCancel() {
 }
 
 void PauseMenuTask::update(float) {
+  if (preparingPages_ && !open_ && installedPages && installedPages->prepare) installedPages->prepare(*this);
   if (open_ && !ownTop_ && !topTookKeys_ && isMenuKeyTriggered(kPageCancelKey)) keptCancel_ = true;
   // The menu's own top while it has no top page: cancel leaves it.
   if (open_ && ownTop_ && isMenuKeyTriggered(kMenuKeyCancel)) {

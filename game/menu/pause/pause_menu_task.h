@@ -74,8 +74,12 @@ public:
 
   // The menu's pages (the flow's): each operation gets the menu.
   struct Pages {
-    // The pages made on each opening (createPages) and removed on close.
+    // The pages of an opening: made as it opens unless they were made
+    // ahead (prepare), and removed on close.
     void (*create)(PauseMenuTask& menu) = nullptr;
+    // The pages of the next opening made while the menu is closed, so that
+    // they have loaded when it opens; nothing while they exist.
+    void (*prepare)(PauseMenuTask& menu) = nullptr;
     void (*remove)(PauseMenuTask& menu) = nullptr;
     // The page change to the top page; false when there is no top page.
     bool (*showTop)(PauseMenuTask& menu) = nullptr;
@@ -112,6 +116,10 @@ public:
   // The top page takes keys: true once when a cancel was kept for it, and
   // the menu keeps no more.
   bool takeKeptCancel();
+  // From now on, while the menu is closed, the pages of its next opening
+  // are made and load (Pages::prepare): the battle asks for it as it
+  // starts, once its loading has handed the menu what the pages show.
+  void preparePages() { preparingPages_ = true; }
   bool isLocked() const { return locked_; }
   bool isBusy() const { return busy_; }
   bool isDisabled() const { return disabled_; }
@@ -191,6 +199,7 @@ private:
   bool disabled_ = false;
   bool busy_ = false;
   bool open_ = false;
+  bool preparingPages_ = false;
   bool keptCancel_ = false;
   bool topTookKeys_ = false;
   bool locked_ = false;

@@ -176,12 +176,6 @@ IngamePauseTop::IngamePauseTop(ovn::TaskBase* parent, std::uint32_t returnTextId
   view_ = ovn::memory::createTagged<D2aPauseTop>("D2aPauseTop", ovn::memory::getHeap(0));
   conditions_.winText = pauseText("SYS_COMMON_index_none_trigger");
   conditions_.defeatText = conditions_.winText;
-  if (const MinimapHud* hud = MinimapHud::getInstance()) {
-    minimapSaved_ = 1;
-    savedPosition_[0] = hud->getMapPosition()[0];
-    savedPosition_[1] = hud->getMapPosition()[1];
-    savedScale_ = hud->getMapScale();
-  }
 }
 
 IngamePauseTop::~IngamePauseTop() {
@@ -345,6 +339,14 @@ void suspendBacklog(bool on) {
 }  // namespace
 
 void IngamePauseTop::onOpen() {
+  // The page may have been made long before the menu opened: the HUD
+  // minimap's place is taken as the pause finds it.
+  if (const MinimapHud* hud = MinimapHud::getInstance(); hud && !minimapSaved_) {
+    minimapSaved_ = 1;
+    savedPosition_[0] = hud->getMapPosition()[0];
+    savedPosition_[1] = hud->getMapPosition()[1];
+    savedScale_ = hud->getMapScale();
+  }
   setInputEnabled(true);
   readRecord();
   minimapHidden_ = 0;
