@@ -172,7 +172,10 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
       listLayoutWriterAnchor(12, "n_grid_00", {40, 60, 1, 1}, kLength),
       listLayoutWriterAnchor(13, "n_grid_01", {200, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength)};
+      listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength),
+      // The pitch of the tall rows (the battle details' sectors).
+      listLayoutWriterAnchor(15, "n_vertical_02", {40, 60, 1, 1}, kLength),
+      listLayoutWriterAnchor(16, "n_vertical_03", {40, 150, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 

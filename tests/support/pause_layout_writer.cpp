@@ -1,7 +1,9 @@
 #include "tests/support/pause_layout_writer.h"
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/d2b_writer.h"
 #include "tests/support/support_hero_layout_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -9,8 +11,102 @@ namespace {
 const std::vector<D2bSection> kPauseLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 const std::vector<D2bSection> kColoured = {
     {"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_blue", 50, 60}, {"loop_red", 60, 70}};
+constexpr float kPauseLength = 60.0f;
+
+// The objects of a layout written object by object (groups whose children
+// move with them), each keyed at frame 0 and shown all of kPauseLength.
+struct PauseObjects {
+  std::vector<D2bObject> objects;
+  std::uint16_t next = 1;
+
+  std::uint16_t keyed(std::uint16_t type, const char* name, float x, float y, float w, float h) {
+    objects.push_back(d2bKeyed(type, next, name, x, y, w, h, kPauseLength));
+    return next++;
+  }
+  // A group at (x, y) of the objects whose ids it is given later.
+  std::uint16_t group(const char* name, float x, float y) {
+    const std::uint16_t id = keyed(5, name, x, y, 1.0f, 1.0f);
+    objects.back().refType = 0;
+    return id;
+  }
+  void adopt(std::uint16_t group, std::vector<std::uint16_t> children) {
+    for (D2bObject& o : objects) {
+      if (o.uniqueId == group) o.children = std::move(children);
+    }
+  }
+  // A picture of the tree, tinted (a, r, g, b).
+  std::uint16_t picture(const char* name, const char* texture, float x, float y, float w, float h,
+                        std::vector<float> argb = {255, 255, 255, 255}) {
+    const std::uint16_t id = keyed(0, name, x, y, w, h);
+    objects.back().texName = texture;
+    objects.back().flags |= 0x10;  // clamped at its edges
+    for (int c = 0; c < 4; ++c) objects.back().color[c] = d2bValue(argb[static_cast<std::size_t>(c)]);
+    return id;
+  }
+  // A panel of one colour (a, r, g, b): it asks for no picture.
+  std::uint16_t panel(const char* name, float x, float y, float w, float h, std::vector<float> argb) {
+    const std::uint16_t id = keyed(0, name, x, y, w, h);
+    objects.back().flags |= 0x400;
+    for (int c = 0; c < 4; ++c) objects.back().color[c] = d2bValue(argb[static_cast<std::size_t>(c)]);
+    return id;
+  }
+  std::uint16_t text(const char* name, float x, float y, float size, float width) {
+    const std::uint16_t id = keyed(1, name, x, y, size, size);
+    objects.back().window[0] = width;
+    objects.back().window[1] = size * 1.4f;
+    return id;
+  }
+  std::vector<std::uint8_t> write(const std::vector<D2bSection>& sections) const {
+    D2bLayout l;
+    l.sections = sections;
+    l.objects = objects;
+    return writeD2b(l);
+  }
+};
+
+// A sector row of the battle details, 720 x 86 from its top-left corner:
+// the plate the row's colour tints, the sector's letter and rank on the
+// first line with its statuses and its objective mark, the characters'
+// icons below (placed by the list).
+std::vector<std::uint8_t> sectorRowLayout() {
+  PauseObjects o;
+  o.picture("t_bg_00", kPausePlatePicture, 0, 0, 720, 86);
+  // The letter's text names the sector whole ("Sector A"): the word the
+  // row is also given stays clear.
+  o.text("m_sector_00", 16, 6, 24, 100);
+  o.objects.back().color[0] = d2bValue(0.0f);
+  o.text("m_stage_no_00", 16, 6, 26, 180);
+  const std::uint16_t rank = o.group("com_p_rank_sector_00", 200, 6);
+  o.adopt(rank, {o.text("m_rank_00", 0, 0, 24, 70), o.text("m_rank_num_00_anim", 76, 0, 24, 40)});
+  const std::uint16_t status = o.group("pause_p_msg_status_00", 330, 6);
+  o.adopt(status, {o.text("m_status_00", 0, 0, 24, 200)});
+  const std::uint16_t mark = o.group("pause_p_frame_accent_small_00", 540, 4);
+  o.adopt(mark, {o.picture("t_frame_square_00", kPauseFramePicture, 0, 0, 164, 30),
+                 o.text("m_accent_00", 10, 2, 22, 150)});
+  o.group("n_icon_00", 16, 36);
+  o.group("n_icon_04", 376, 36);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// A character icon of the battle details: the face and its frame (a cell
+// of the frame atlas), both hung under "n_icon", which the list places.
+std::vector<std::uint8_t> sectorIconLayout() {
+  PauseObjects o;
+  const std::uint16_t node = o.group("n_icon", 0, 0);
+  o.adopt(node, {o.picture("t_icon_00", "", 0, 0, 48, 48),
+                 o.picture("t_bg_icon_00", kPauseIconFramePicture, 0, 0, 48, 48)});
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles() {
+  return {
+      {std::string(kPausePlatePicture) + ".dds", makeUiPlateDds(256, 32, {120, 120, 120, 210}, {235, 235, 235, 255}).bytes()},
+      {std::string(kPauseFramePicture) + ".dds", makeUiSelectionFrameDds(32, {255, 255, 255, 255}).bytes()},
+      {std::string(kPauseIconFramePicture) + ".dds", makeUiFrameAtlasDds(32, 4, 8, {235, 235, 235, 255}).bytes()},
+  };
+}
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles() {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
@@ -28,8 +124,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
     return D2bWidgetObject(name, {x, y, size, size});
   };
   auto anchor = [](const char* name, float x, float y) { return D2bWidgetObject(name, {x, y, 0, 0}); };
+  D2bWidgetObject summaryPanel = d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62});
+  summaryPanel.untextured = true;
   add("pause_g_top_00", kPauseLayoutWriterInLoopOut,
-      {d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62}),
+      {summaryPanel,
        anchor("n_attach_map", 1640, 330),
        text("m_stage_title_00", 670, 140, 40),
        text("m_difficulty_00", 670, 200),
@@ -60,13 +158,13 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
        text("m_caption_00", 670, 760),
        text("m_defeat_00", 670, 810),
        d2bWidgetRef("basecamp_g_support_chara_00", {670, 870, 1, 1})});
-  add("pause_l_battle_detail_top_00", kPauseLayoutWriterInLoopOut, {"pause_g_top_00", "t_bg_00"});
+  // The battle details: a shade over the battle behind the list window.
+  D2bWidgetObject detailsShade = d2bWidgetColoured("t_bg_00", {0, 0, 1920, 1080, 20}, {110, 0, 6, 16});
+  detailsShade.untextured = true;
+  add("pause_l_battle_detail_top_00", kPauseLayoutWriterInLoopOut, {"pause_g_top_00", detailsShade});
   add("pause_p_map_pointer_00", kPauseLayoutWriterInLoopOut, {"n_top_pointer"});
-  add("pause_g_list_sector_vertical_00", kPauseLayoutWriterInLoopOut,
-      {"m_stage_no_00", "m_sector_00", "com_p_rank_sector_00", "m_rank_num_00_anim", "m_rank_00",
-       "pause_p_msg_status_00", "m_status_00", "pause_p_frame_accent_small_00", "m_accent_00", "t_frame_square_00",
-       "t_bg_00", "n_icon_00", "n_icon_04"});
-  add("pause_p_icon_margin_info_00", kPauseLayoutWriterInLoopOut, {"n_icon", "t_icon_00", "t_bg_icon_00"});
+  files.emplace_back("pause_g_list_sector_vertical_00.d2b", sectorRowLayout());
+  files.emplace_back("pause_p_icon_margin_info_00.d2b", sectorIconLayout());
   add("pause_p_map_large_00", kPauseLayoutWriterInLoopOut,
       {{"n_attach_map", {1000, 500}}, {"t_bg_map_00", {900, 450}}});
   add("pause_l_battle_detail_icon_00", kPauseLayoutWriterInLoopOut, {"t_bg_00", d2bWidgetRef("pause_p_map_large_00")});

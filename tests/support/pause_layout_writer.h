@@ -37,4 +37,12 @@ namespace ovn::test {
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles();
 
+// The pictures of our own the pause layouts name (file names with ".dds"):
+// the sector rows' plate, the objective mark's frame and the frame atlas
+// of the character icons.
+inline constexpr const char* kPausePlatePicture = "ui_pause_plate_sector_00_00";
+inline constexpr const char* kPauseFramePicture = "ui_pause_frame_square_00_00";
+inline constexpr const char* kPauseIconFramePicture = "ui_pause_icon_frame_00_00";
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles();
+
 }  // namespace ovn::test

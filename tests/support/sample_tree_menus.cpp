@@ -713,6 +713,9 @@ void addMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : pauseLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
+  for (auto& [name, bytes] : pausePictureFiles()) {
+    add(files, std::string(kTextures) + name, std::move(bytes), SampleUse::kNamed);
+  }
   // The home base's dress screens (customise, craft and the detail window)
   // with the dress panel, whose full form replaces the plain panel other
   // screens' writers give; parts already in the tree are theirs.

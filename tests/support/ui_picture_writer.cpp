@@ -248,3 +248,24 @@ DdsFile makeUiRingDds(std::uint32_t size, UiColour colour) {
 }
 
 }  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiFrameAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, UiColour colour) {
+  Canvas canvas(cell * columns, cell * rows);
+  const std::int64_t s = cell;
+  const std::int64_t edge = std::max<std::int64_t>(s / 10, 2);
+  for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t c = 0; c < columns; ++c) {
+      const std::int64_t x = c * s;
+      const std::int64_t y = r * s;
+      canvas.fill(x, y, x + s, y + edge, colour);
+      canvas.fill(x, y + s - edge, x + s, y + s, colour);
+      canvas.fill(x, y, x + edge, y + s, colour);
+      canvas.fill(x + s - edge, y, x + s, y + s, colour);
+    }
+  }
+  return canvas.file;
+}
+
+}  // namespace ovn::test

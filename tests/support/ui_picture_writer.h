@@ -56,5 +56,9 @@ DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colou
 // A ring an eighth of its size thick with a quarter of it left out (a
 // busy mark that turns), on a clear ground.
 DdsFile makeUiRingDds(std::uint32_t size, UiColour colour);
+// An atlas of columns x rows cells of cell x cell texels, each a frame of
+// the colour (a tenth of the cell thick, two texels at least) around a
+// clear middle: a part that shows any one cell shows a frame.
+DdsFile makeUiFrameAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, UiColour colour);
 
 }  // namespace ovn::test

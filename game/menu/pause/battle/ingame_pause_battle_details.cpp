@@ -5,6 +5,7 @@
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
+#include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -14,8 +15,15 @@ constexpr std::int32_t kSoundPage = 5;
 constexpr std::int32_t kKeyIconDetail = 3;
 constexpr std::int32_t kKeyZocDetail = 10;
 constexpr float kRowPitch = 100.0f;
+// Where a row's two icon runs start (the side at the row's start and the
+// other), from the row's top-left corner.
+constexpr float kIconRunX[2] = {16.0f, 376.0f};
+constexpr float kIconRunY = 36.0f;
 constexpr std::uint32_t kIconNodeId = ovn::crc32Constant("n_icon");
 constexpr std::uint32_t kRootId = ovn::crc32Constant("_root_");
+constexpr std::uint32_t kVertical0Id = ovn::crc32Constant("n_vertical_00");
+constexpr std::uint32_t kVertical2Id = ovn::crc32Constant("n_vertical_02");
+constexpr std::uint32_t kVertical3Id = ovn::crc32Constant("n_vertical_03");
 
 PauseLayout* newLayout(const char* file) {
   return ovn::memory::createTagged<PauseLayout>("d2anime_", ovn::memory::getHeap(0), file);
@@ -191,7 +199,19 @@ const pauseBattle::SectorIconLook* D2aSectorDetailList::iconLook(std::int32_t en
 
 bool D2aSectorDetailList::iconsShown(std::int32_t entry) const { return entry >= first_ && entry <= first_ + kRows; }
 
+void D2aSectorDetailList::rowPlacement(float origin[2], float& pitch) const {
+  // The rows hang in the window from its first row anchor down, one pitch
+  // (the window's third and fourth row anchors apart) each.
+  origin[0] = d2aPosKey(layout_, kRootId, 0) + d2aPosKey(layout_, kVertical0Id, 0);
+  origin[1] = d2aPosKey(layout_, kRootId, 1) + d2aPosKey(layout_, kVertical0Id, 1);
+  pitch = d2aPosKey(layout_, kVertical3Id, 1) - d2aPosKey(layout_, kVertical2Id, 1);
+  if (!(pitch > 0.0f)) pitch = kRowPitch;
+}
+
 void D2aSectorDetailList::refreshRows() {
+  float origin[2];
+  float pitch = kRowPitch;
+  rowPlacement(origin, pitch);
   for (std::uint32_t i = 0; i < rowLayouts_.count(); ++i) {
     PauseLayout* row = rowLayouts_[i];
     if (!row || !row->isReady()) continue;
@@ -217,8 +237,13 @@ void D2aSectorDetailList::refreshRows() {
       row->setColour("t_frame_square_00", look.markColour);
     }
     row->setColour("t_bg_00", look.rowColour);
-    row->setPos("_root_", static_cast<float>(i) * kRowPitch, 1);
+    row->setPos("_root_", origin[0], 0);
+    row->setPos("_root_", origin[1] + static_cast<float>(i) * pitch, 1);
   }
+  applyIconLooks();
+}
+
+void D2aSectorDetailList::applyIconLooks() {
   // The icons' pictures are fixed by the snapshot: each layout takes its
   // look once it has loaded.
   for (EntryIcons& e : icons_) {
@@ -237,6 +262,8 @@ void D2aSectorDetailList::update(float dt) {
   for (PauseLayout* row : rowLayouts_) {
     if (row) row->update(dt);
   }
+  // Icon layouts that loaded after the rows were last filled.
+  applyIconLooks();
   for (EntryIcons& e : icons_) {
     for (IconTask& t : e.enemies) {
       if (t.layout && t.layout->isLoaded()) t.layout->update(dt);
@@ -254,16 +281,22 @@ void D2aSectorDetailList::draw() {
   }
   if (entries_.count() == 0) return;
   const float alpha = getOpenRate() * 255.0f;
+  float origin[2];
+  float pitch = kRowPitch;
+  rowPlacement(origin, pitch);
   for (std::uint32_t e = 0; e < icons_.count(); ++e) {
     if (!iconsShown(static_cast<std::int32_t>(e))) continue;
+    // Rows past the six shown have none to stand in.
+    if (static_cast<std::int32_t>(e) - first_ >= kRows) continue;
     const bool own = entries_[e].owner == 1;
-    const float rowY = static_cast<float>(static_cast<std::int32_t>(e) - first_) * kRowPitch;
+    const float rowY = origin[1] + static_cast<float>(static_cast<std::int32_t>(e) - first_) * pitch + kIconRunY;
     auto place = [&](ovn::SimpleVector<IconTask>& list, bool atStart) {
       for (std::uint32_t k = 0; k < list.count(); ++k) {
         IconTask& t = list[k];
-        ovn::D2aTask* task = t.layout && t.layout->isReady() ? t.layout->task() : nullptr;
+        ovn::D2aTask* task = t.layout && t.layout->isReady() && t.lookApplied ? t.layout->task() : nullptr;
         if (!task) continue;
-        const float at[3] = {(atStart ? 0.0f : 300.0f) + kIconStep * static_cast<float>(k), rowY, kIconDepth};
+        const float at[3] = {origin[0] + kIconRunX[atStart ? 0 : 1] + kIconStep * static_cast<float>(k), rowY,
+                             kIconDepth};
         for (std::int32_t c = 0; c < 3; ++c) {
           if (t.placed[c] == at[c]) continue;
           task->setObjectPosByHash(kIconNodeId, at[c], c == 2 ? 4 : c, 0);

@@ -273,6 +273,10 @@ private:
     ovn::SimpleVector<IconTask> allies;
   };
   void destroyIcons();
+  // Each loaded icon layout not yet given its look gets it.
+  void applyIconLooks();
+  // The first row's top-left corner on the screen and the rows' pitch.
+  void rowPlacement(float origin[2], float& pitch) const;
 
   ovn::SimpleVector<SectorDetailEntry> entries_;
   ovn::SimpleVector<pauseBattle::SectorRowLook> looks_;
