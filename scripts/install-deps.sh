@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
-  zlib1g-dev libdeflate-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev fonts-dejavu-core libstb-dev
+  zlib1g-dev libdeflate-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev fonts-dejavu-core fonts-droid-fallback libstb-dev
   clang libclang-rt-dev
   libpugixml-dev libtinyxml2-dev libmuparser-dev librlottie-dev
   libimath-dev

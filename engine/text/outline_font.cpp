@@ -122,7 +122,30 @@ OutlineFont::~OutlineFont() {
 
 bool OutlineFont::hasFace() const { return holder_ && holder_->face; }
 
-bool OutlineFont::hasCharacter(char16_t code) const { return hasFace() && FT_Get_Char_Index(holder_->face, code) != 0; }
+namespace {
+
+// The full-width forms U+FF01 to U+FF5E stand for U+0021 to U+007E.
+constexpr char16_t kFirstFullWidth = 0xFF01;
+constexpr char16_t kLastFullWidth = 0xFF5E;
+constexpr char16_t kFullWidthOffset = 0xFEE0;
+
+// The face's glyph index for code; a full-width form the face lacks takes
+// its ASCII character's glyph (composed is then set), which addCharacter
+// centres in a full-width cell.
+FT_UInt glyphIndexOf(FT_Face face, char16_t code, bool* composed) {
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (composed) *composed = false;
+  if (index != 0 || code < kFirstFullWidth || code > kLastFullWidth) return index;
+  const FT_UInt ascii = FT_Get_Char_Index(face, static_cast<FT_ULong>(code - kFullWidthOffset));
+  if (composed) *composed = ascii != 0;
+  return ascii;
+}
+
+}  // namespace
+
+bool OutlineFont::hasCharacter(char16_t code) const {
+  return hasFace() && glyphIndexOf(holder_->face, code, nullptr) != 0;
+}
 
 void OutlineFont::closeFace() {
   if (!holder_ || !holder_->face) return;
@@ -259,7 +282,8 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
 
   // Render.
   FT_Face face = holder_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, code);
+  bool composed = false;
+  const FT_UInt index = glyphIndexOf(face, code, &composed);
   const FT_Int32 flags = (code == 0x5F || code == 0xFF3F) ? FT_LOAD_NO_BITMAP
                                                           : (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT);
   if (index == 0) return kNoGlyph;
@@ -275,8 +299,11 @@ std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resid
   const float metricWidth = slot->metrics.width / 64.0f;
   const float metricHeight = slot->metrics.height / 64.0f;
   if (slot->metrics.width == 0 || slot->metrics.height == 0) return kNoGlyph;
-  const float bearingX = slot->metrics.horiBearingX / 64.0f;
-  const float advance = slot->metrics.horiAdvance / 64.0f;
+  // A composed full-width form is its ASCII ink centred in a cell one em
+  // (the pixel size) wide, or as wide as the ink where that is wider.
+  const float fullWidth = std::max(static_cast<float>(pixelSize_), metricWidth);
+  const float bearingX = composed ? (fullWidth - metricWidth) * 0.5f : slot->metrics.horiBearingX / 64.0f;
+  const float advance = composed ? fullWidth : slot->metrics.horiAdvance / 64.0f;
   GlyphRecord record;
   record.code = code;
   // The record's rectangle is what draws sample from the page: it covers the

@@ -126,7 +126,9 @@ public:
   std::int32_t setup(std::int32_t fontId, std::int32_t pageCount, std::int32_t atlasSize, std::int32_t pixelSize,
                      std::int32_t faceIndex);
   // Renders code and stores its record in the set of the current page of
-  // pack. The caller holds the font manager's outline lock.
+  // pack; a full-width form (U+FF01 to U+FF5E) the face lacks is composed
+  // from its ASCII character's glyph, centred in a cell one em wide. The
+  // caller holds the font manager's outline lock.
   std::int32_t addCharacter(char16_t code, FontPack& pack, bool resident);
   // Shelf packing of glyph (its width and height) at cell height h: writes
   // the top left of its cell, which spans width + 2 by the row's height.
@@ -172,7 +174,8 @@ public:
   bool reset();
 
   bool hasFace() const;
-  // The face holds a glyph for code (false without a face); renders
+  // The face holds a glyph for code, or for the ASCII character of a
+  // full-width form that addCharacter composes (false without a face); renders
   // nothing, so it answers also while a reset is pending.
   bool hasCharacter(char16_t code) const;
   std::int32_t fontId() const { return fontId_; }

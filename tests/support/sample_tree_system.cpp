@@ -16,6 +16,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/event_texture_script_writer.h"
+#include "tests/support/face_glyph_writer.h"
 #include "tests/support/ui_picture_writer.h"
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/key_help_sheet_writer.h"
@@ -58,6 +59,11 @@ constexpr std::uint16_t kGlyphCell = 24;
 constexpr std::uint16_t kGlyphPixel = 2;
 // Installed by fonts-dejavu-core (scripts/install-deps.sh).
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Installed by fonts-droid-fallback: kana, kanji and the full-width forms.
+constexpr const char* kDroidSansFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// Font 0's second page: cells of 36 texels, glyphs of 32 pixels.
+constexpr std::uint16_t kFaceGlyphCell = 36;
+constexpr std::uint16_t kFaceGlyphPixels = 32;
 
 // A boot logo of our own: the gradient over the whole screen (16:9) with
 // its name in large letters and a line under it.
@@ -264,6 +270,25 @@ std::vector<std::uint8_t> textFile(const std::string& withoutKey) {
   return writeTextDatabase(texts);
 }
 
+// What font 0 holds beyond ASCII: the CJK symbols and punctuation, the
+// kana and the full-width forms whole; the symbols and kanji the game's and
+// the debug tools' own texts use (the debug menus, the stage test, the
+// sound tester's hints, the viewers); and U+25A1, the box a character
+// without a glyph of its own draws as.
+std::u16string faceGlyphCodes() {
+  std::u16string codes = u"\u00D7\u25A0\u25A1\u25B3\u25CB";
+  for (char16_t code = 0x3000; code <= 0x30FF; ++code) codes.push_back(code);
+  for (char16_t code = 0xFF01; code <= 0xFF5E; ++code) codes.push_back(code);
+  codes += u"一上下中了他以位作信停全具再切利削加動勝単原右合名回固在地報場変大失女始存定宝寸対左常幅床度情戦"
+           u"戻択指操敗数旧時暴更替検止無現生用男画発登直矢確示移空索終緒置行表見角解設認護走起距転軸辺追送通速"
+           u"選避開限除離非駐高";
+  return codes;
+}
+
+FaceGlyphPage faceGlyphs() {
+  return faceGlyphPage({kDroidSansFallback, kDejaVuSans}, faceGlyphCodes(), kFaceGlyphCell, kFaceGlyphPixels);
+}
+
 std::vector<std::uint8_t> glyphFile(std::uint16_t withoutCode) {
   GlyFile font = pixelGlyphFont(kGlyphCell, kGlyphPixel);
   std::erase_if(font.records, [&](const GlyFileRecord& record) { return withoutCode != 0 && record.words[0] == withoutCode; });
@@ -316,13 +341,14 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/database/system/vibration.bin", writeVibrationTable(sampleVibrationRows()));
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our pixel
-  // font's glyph file and sheet); font 1: the outline font over DejaVu
+  // font's glyph file and sheet) and a second page of the kana, kanji and
+  // symbols its texts draw (faceGlyphCodes); font 1: the outline font over DejaVu
   // Sans; font 7, the HUD's labels and names: an outline font over the same
   // face, and the other outline fonts' reference for their proportions;
   // font 16, the battle HUD's numbers: another outline font over that face.
   add(files, "resource/common/font/font_config_jp.csv",
       textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
-                "Font,0,sample,0,font_sample_00\r\n"
+                "Font,0,sample,0,font_sample_00,font_sample_01\r\n"
                 "Font,1,outline,1,DejaVuSans.ttf\r\n"
                 "OutlineFontOption,1,24,512,2,0\r\n"
                 "Font,7,labels,1,DejaVuSans.ttf\r\n"
@@ -335,6 +361,9 @@ void addSystemFiles(SampleFiles& files) {
       SampleUse::kChecked, fontConfig);
   add(files, "resource/target/win/texture/font_sample_00.dds", pixelGlyphSheet(kGlyphCell, kGlyphPixel).bytes(),
       SampleUse::kChecked, fontConfig);
+  const FaceGlyphPage faces = faceGlyphs();
+  add(files, "resource/common/fontglyph/font_sample_01.gly", writeGly(faces.glyphs), SampleUse::kChecked, fontConfig);
+  add(files, "resource/target/win/texture/font_sample_01.dds", faces.sheet.bytes(), SampleUse::kChecked, fontConfig);
   add(files, "resource/common/fontglyph/DejaVuSans.ttf", systemFile(kDejaVuSans), SampleUse::kLenient, fontConfig);
 
   const std::string texture = "resource/target/win/texture/";

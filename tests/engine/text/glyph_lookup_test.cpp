@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/load/loader.h"
@@ -199,6 +200,39 @@ TEST_F(OutlineGlyphs, CharactersRenderOnFirstUse) {
   font_->update(1.0f / 30.0f);
   font_->swap();
   EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), 0);
+}
+
+// DejaVu has no full-width forms: U+FF01 to U+FF5E take their ASCII glyph's
+// ink centred in a cell one em (the pixel size, 24) wide; the block's
+// neighbours are still missing.
+TEST_F(OutlineGlyphs, FullWidthFormsAreComposedFromTheirAsciiGlyphs) {
+  for (const auto& [fullWidth, ascii] : {std::pair{char16_t(0xFF10), u'0'}, std::pair{char16_t(0xFF01), u'!'},
+                                        std::pair{char16_t(0xFF5E), u'~'}}) {
+    SCOPED_TRACE(static_cast<int>(fullWidth));
+    EXPECT_TRUE(font_->faceHasCharacter(fullWidth, 0));
+    GlyphRef wide;
+    GlyphRef narrow;
+    ASSERT_TRUE(font_->getGlyph(fullWidth, 0, 24.0f, wide, nullptr));
+    ASSERT_TRUE(font_->getGlyph(ascii, 0, 24.0f, narrow, nullptr));
+    EXPECT_EQ(wide.record.code, fullWidth);
+    GlyphMetrics w;
+    GlyphMetrics n;
+    unpackGlyphMetrics(w, wide.record, true);
+    unpackGlyphMetrics(n, narrow.record, true);
+    EXPECT_EQ(w.width, n.width);
+    EXPECT_EQ(w.height, n.height);
+    EXPECT_EQ(w.advanceWidth, n.advanceWidth);  // the same ink
+    EXPECT_NEAR(w.bearing + w.advanceWidth + w.rightBearing, 24.0f, 0.05f);
+    EXPECT_NEAR(w.bearing, w.rightBearing, 0.05f);
+    EXPECT_GT(w.bearing, n.bearing);
+  }
+  for (char16_t outside : {char16_t(0xFF00), char16_t(0xFF5F)}) {
+    EXPECT_FALSE(font_->faceHasCharacter(outside, 0));
+    GlyphRef ref;
+    std::int32_t result = -1;
+    EXPECT_FALSE(font_->getGlyph(outside, 0, 24.0f, ref, &result));
+    EXPECT_EQ(result, OutlineFont::kNoGlyph);
+  }
 }
 
 TEST_F(OutlineGlyphs, ShelfPackingMovesToRowsAndPages) {
