@@ -1773,6 +1773,10 @@ const vask::StageSelectViewServices kStageSelectViewServices = [] {
     const vask::StageSelectTask* scene = vask::StageSelectTask::getInstance();
     return scene ? scene->selectionScreenAnchor() : ovn::math::Vector4{};
   };
+  services.isStagePositionDrawn = [] {
+    const vask::StageSelectTask* scene = vask::StageSelectTask::getInstance();
+    return scene && scene->hasSelectionLocator();
+  };
   services.showMenuBackground = [](std::int32_t mode, float depth, std::int32_t layer) {
     if (vask::D2aScrollBackground* background = vask::D2aScrollBackground::getInstance()) {
       background->setKind(mode, depth, layer);

@@ -58,6 +58,9 @@ public:
   // angles the ball holds once the turn is done) plus the model's rotation
   // offset, about y, then x, then z, from the ball's position.
   Vector4 selectionScreenAnchor() const;
+  // The area the ball turns to is one of its model's locators: the anchor
+  // is a point of the drawn ball, not the zero vector's stand-in.
+  bool hasSelectionLocator() const { return findLocator(areaEffectAreaId_) != nullptr; }
   // The ball settles in the middle and spins 2 degrees a second.
   void updateSmallMapBall(float dt);
   // 4 pi a second while the small map still rules, else the turn (and the

@@ -76,6 +76,7 @@ public:
   std::int32_t difficultyValue() const { return userData_.difficulty(); }
   bool isTurnNearlyDone() const { return ball_.isTurnNearlyDone(); }
   ovn::math::Vector4 selectionScreenAnchor() const { return ball_.selectionScreenAnchor(); }
+  bool hasSelectionLocator() const { return ball_.hasSelectionLocator(); }
   const StageSelectSkyBall& skyBall() const { return ball_; }
   StageSelectSkyBall& skyBall() { return ball_; }
 

@@ -45,7 +45,6 @@ set(known_draw_errors
     # Layout parts placed wholly off the screen.
     "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
     "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"
-    "DrawError: layout story_p_stage_thumb_00.d2b part 1: placed wholly off the screen"
     # Texts without an entry (the placeholder shows).
     "DrawError: text 0x00000000 has no entry"  # the empty key
     )

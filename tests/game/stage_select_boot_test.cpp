@@ -227,7 +227,10 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_TRUE(
       boot.runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }, SampleBoot::kLoadFrames))
       << view->viewState();
-  EXPECT_TRUE(view->locator()->isDisplayed());
+  // The scene's globe carries no locators, so the stage's place is no
+  // point of a drawn globe: no locator line, the thumbnail beside the panel.
+  EXPECT_FALSE(view->locator()->isDisplayed());
+  EXPECT_FLOAT_EQ(view->thumbnailPlace()[0], D2aStageSelectExpansion::kUnpointedThumbnailPlace[0]);
   EXPECT_TRUE(view->panel(0)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FALSE(view->panel(1)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FLOAT_EQ(view->locatorStart()[1], -142.0f);

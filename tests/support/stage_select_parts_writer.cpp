@@ -55,7 +55,13 @@ std::vector<StageSelectPartFile> difficultyRecordFiles(const std::string& name, 
   D2bLayout layout;
   layout.sections = {{"loop", 0, 30}};
   std::uint16_t id = 1;
-  layout.objects.push_back(d2bReference(id++, "com_p_detail_header_00", "com_p_detail_header_00"));
+  // The header at the record's top, at its own scale and opaque, as the
+  // rows are (a reference's parts take its scale and alpha).
+  D2bObject header = d2bReference(id++, "com_p_detail_header_00", "com_p_detail_header_00");
+  const float headerPlace[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) header.pos[c] = d2bValue(headerPlace[c]);
+  for (D2bChannel& channel : header.color) channel = d2bValue(255.0f);
+  layout.objects.push_back(header);
   // The rows under the header, one a difficulty: its name and best rank.
   for (std::int32_t row = 0; row < rows; ++row) {
     D2bObject line = d2bReference(id++, "com_p_info_difficulty_00", "com_p_info_difficulty_00");

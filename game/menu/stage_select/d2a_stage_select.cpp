@@ -952,8 +952,19 @@ void D2aStageSelectExpansion::fillPanel() {
   if (D2aObjInActivePassiveOut* mark = panel.newMark()) mark->setDisplay(false);
 }
 
+namespace {
+
+// The chosen stage's position is a point of the globe the scene draws (a
+// scene that cannot say is taken to draw it).
+bool isStagePositionDrawn() {
+  return !stageSelectServices || !stageSelectServices->isStagePositionDrawn ||
+         stageSelectServices->isStagePositionDrawn();
+}
+
+}  // namespace
+
 void D2aStageSelectExpansion::showLocator() {
-  if (locator_) {
+  if (locator_ && isStagePositionDrawn()) {
     locator_->setDisplay(true);
     locator_->setInDuration(1.0f);
     locator_->playLocator(D2aObjSimpleInLoopOut2::kIn);
@@ -965,7 +976,8 @@ void D2aStageSelectExpansion::showLocator() {
 }
 
 bool D2aStageSelectExpansion::isLocatorReady() const {
-  const bool locatorDone = !locator_ || locator_->isLocatorStateDone(D2aObjSimpleInLoopOut2::kIn);
+  const bool locatorDone =
+      !locator_ || !locator_->isDisplayed() || locator_->isLocatorStateDone(D2aObjSimpleInLoopOut2::kIn);
   const bool thumbnailDone =
       !thumbnail_ || !thumbnail_->isState(D2aObjStageThumbnail::kInArrow) || thumbnail_->finished_;
   return locatorDone && thumbnailDone;
@@ -979,7 +991,15 @@ void D2aStageSelectExpansion::placeLocator() {
   locator_->setLocatorLeft(locatorStart_[0], locatorStart_[1]);
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
   ovn::math::Vector4 screen{};
-  if (stageSelectServices && stageSelectServices->stagePosition && render &&
+  if (!isStagePositionDrawn()) {
+    locator_->setDisplay(false);
+    thumbnailPlace_[0] = kUnpointedThumbnailPlace[0];
+    thumbnailPlace_[1] = kUnpointedThumbnailPlace[1];
+    if (layout_) {
+      layout_->setObjectPosByHash(kThumbnailChild, thumbnailPlace_[0], 0, 0);
+      layout_->setObjectPosByHash(kThumbnailChild, thumbnailPlace_[1], 1, 0);
+    }
+  } else if (stageSelectServices && stageSelectServices->stagePosition && render &&
       render->worldToScreen(screen, stageSelectServices->stagePosition(), false, 0)) {
     locatorEnd_[0] = screen.x - kEndOffset[0];
     locatorEnd_[1] = screen.y - kEndOffset[1];

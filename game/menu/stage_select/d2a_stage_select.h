@@ -66,6 +66,9 @@ struct StageSelectViewServices {
   bool (*isCameraSettled)() = nullptr;
   // World position of the chosen stage on the globe.
   ovn::math::Vector4 (*stagePosition)() = nullptr;
+  // That position is a point of the drawn globe (one of its locators);
+  // without this entry it is taken to be.
+  bool (*isStagePositionDrawn)() = nullptr;
   // The menu background in mode at depth on a render layer, or taken out.
   void (*showMenuBackground)(std::int32_t mode, float depth, std::int32_t layer) = nullptr;
   void (*hideMenuBackground)() = nullptr;
@@ -236,6 +239,10 @@ public:
   // there to the thumbnail.
   static constexpr float kEndOffset[2] = {944.0f, 450.0f};
   static constexpr float kThumbnailOffset[2] = {140.0f, -140.0f};
+  // The thumbnail's place, beside the chosen stage's panel, while the
+  // stage's position is no point of a drawn globe: the locator, whose line
+  // would point at nothing, stays hidden then.
+  static constexpr float kUnpointedThumbnailPlace[2] = {236.0f, -260.0f};
   static constexpr float kStartY = -142.0f;
 
   explicit D2aStageSelectExpansion(ovn::TaskBase* parent);

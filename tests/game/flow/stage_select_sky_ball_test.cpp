@@ -121,12 +121,14 @@ TEST(StageSelectSkyBall, AnchorTurnsTheLocatorAboutYThenXThenZ) {
   ball.addLocator(7, Vector4{0.0f, 2.0f, 0.0f, 0.0f});
   ball.setPose(Vector4{1.0f, 2.0f, 3.0f, 0.0f}, Vector4{});
   ball.setTurnTarget(7);
+  EXPECT_TRUE(ball.hasSelectionLocator());
   const Vector4 anchor = ball.selectionScreenAnchor();
   const float up = 2.0f * std::cos(10.0f * kDegree);
   EXPECT_NEAR(anchor.x, 1.0f + up * std::sin(30.0f * kDegree), 1e-4f);
   EXPECT_NEAR(anchor.y, 2.0f + up * std::cos(30.0f * kDegree), 1e-4f);
   EXPECT_NEAR(anchor.z, 3.0f - 2.0f * std::sin(10.0f * kDegree), 1e-4f);
   ball.setTurnTarget(99);
+  EXPECT_FALSE(ball.hasSelectionLocator());
   const Vector4 none = ball.selectionScreenAnchor();
   EXPECT_FLOAT_EQ(none.x, 1.0f);
   EXPECT_FLOAT_EQ(none.y, 2.0f);

@@ -47,6 +47,7 @@ std::string stageName(int n) {
 // Answers of the scene for the large view: the camera settles when told.
 struct StageMapScene {
   static inline bool settled = true;
+  static inline bool drawn = true;
   static inline ovn::math::Vector4 position{};
 };
 const StageSelectViewServices kStageMapSceneServices = [] {
@@ -54,6 +55,7 @@ const StageSelectViewServices kStageMapSceneServices = [] {
   services.hasScene = [] { return true; };
   services.isCameraSettled = [] { return StageMapScene::settled; };
   services.stagePosition = [] { return StageMapScene::position; };
+  services.isStagePositionDrawn = [] { return StageMapScene::drawn; };
   return services;
 }();
 
@@ -114,6 +116,7 @@ protected:
     const std::vector<std::uint8_t> textFile = ovn::test::writeTextDatabase(texts);
     ASSERT_TRUE(ovn::TextDatabaseSystem::createInstance()->addLoadedFile(textFile.data(), textFile.size()));
     StageMapScene::settled = true;
+    StageMapScene::drawn = true;
     setStageSelectViewServices(&kStageMapSceneServices);
   }
   void TearDown() override {
@@ -488,6 +491,21 @@ TEST_F(StageLargeViewTest, TheLocatorRunsFromThePanelToTheStagesPlace) {
   EXPECT_FLOAT_EQ(view->locatorStart()[1], -142.0f);
   // Without a screen to project through the end keeps its last place.
   EXPECT_EQ(view->locatorEnd()[0], 0.0f);
+}
+
+// A stage whose place is no point of a drawn globe gets no locator (its
+// line would point at nothing): the view still holds and shows, and the
+// thumbnail stands beside the panel.
+TEST_F(StageLargeViewTest, APlaceNotDrawnHidesTheLocatorAndPlacesTheThumbnail) {
+  open({"st000"});
+  StageMapScene::drawn = false;
+  D2aStageSelectExpansion* view = openView("st000");
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kHolding; }));
+  EXPECT_FALSE(view->locator()->isDisplayed());
+  EXPECT_FLOAT_EQ(view->thumbnailPlace()[0], D2aStageSelectExpansion::kUnpointedThumbnailPlace[0]);
+  EXPECT_FLOAT_EQ(view->thumbnailPlace()[1], D2aStageSelectExpansion::kUnpointedThumbnailPlace[1]);
+  ASSERT_TRUE(runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kShown; }));
+  EXPECT_FALSE(view->locator()->isDisplayed());
 }
 
 // The locator names the chosen stage's place when the place changes and on
