@@ -120,6 +120,11 @@ bool SSLRShader::setUp() {
   march.add("g_stencilThreshold", 1, &g_stencilThreshold);
   pixelLists_[kComposite].add("ExpFogColor", 3, ExpFogColor);
   pixelLists_[kComposite].add("MaxMipCount", 1, &MaxMipCount);
+  for (const Pass surface : {kSurfaceNormalDepth, kSurfaceWeight}) {
+    pixelLists_[surface].add("g_cameraParams", 4, g_cameraParams);
+    pixelLists_[surface].add("g_frustumCorner", 2, g_frustumCorner);
+    pixelLists_[surface].add("g_depthTexel", 2, g_depthTexel);
+  }
   if (!createShaders() || !createTargets() || !create()) return false;
   ready_ = true;
   return true;
@@ -136,7 +141,9 @@ bool SSLRShader::createShaders() {
                                             reflection(shaders::ReflectionShader::NormalDepthPs),
                                             reflection(shaders::ReflectionShader::DepthMaxPs),
                                             reflection(shaders::ReflectionShader::RayMarchPs),
-                                            reflection(shaders::ReflectionShader::CompositePs)};
+                                            reflection(shaders::ReflectionShader::CompositePs),
+                                            reflection(shaders::ReflectionShader::SurfaceNormalDepthPs),
+                                            reflection(shaders::ReflectionShader::SurfaceWeightPs)};
   for (std::uint32_t i = 0; i < kPassCount; ++i) {
     if (!postfx::createPair(pairs_[i], kShaderTag, heap, common, pixel[i])) return false;
   }
@@ -157,7 +164,9 @@ bool SSLRShader::createTargets() {
       !halfNormalDepth_.createRenderTarget(halfWidth, halfHeight, kNormalFormat, 1) ||
       !reflection_.createRenderTarget(halfWidth, halfHeight, kColorFormat, 1) ||
       !halfStencil_.createRenderTarget(halfWidth, halfHeight, kStencilFormat, 1) ||
-      !depthPyramid_.createRenderTarget(halfWidth, halfHeight, kDepthFormat, kPyramidLevels)) {
+      !depthPyramid_.createRenderTarget(halfWidth, halfHeight, kDepthFormat, kPyramidLevels) ||
+      !sceneNormalDepth_.createRenderTarget(width_, height_, kNormalFormat, 1) ||
+      !surfaceWeights_.createRenderTarget(halfWidth, halfHeight, kWeightFormat, 1)) {
     return false;
   }
   // The march reads the stencil, which no pass writes.
@@ -191,6 +200,8 @@ void SSLRShader::releaseTargets() {
   reflection_.release();
   halfStencil_.release();
   depthPyramid_.release();
+  sceneNormalDepth_.release();
+  surfaceWeights_.release();
 }
 
 bool SSLRShader::recreateTargets() {
@@ -221,6 +232,8 @@ void SSLRShader::computeCamera(const RenderCamera* camera, const SSLRSettings& s
   g_screenParam[1] = static_cast<float>(height_);
   g_screenParam[2] = static_cast<float>(width_) * 0.125f;
   g_screenParam[3] = static_cast<float>(height_) * 0.125f;
+  g_depthTexel[0] = width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f;
+  g_depthTexel[1] = height_ > 0 ? 1.0f / static_cast<float>(height_) : 0.0f;
   const float t = std::tan(fov * 0.5f);
   g_frustumCorner[0] = t * aspect;
   g_frustumCorner[1] = t;
@@ -250,15 +263,23 @@ void SSLRShader::render(RenderContext& context, d3d::ShaderResourceView* input, 
   const std::uint32_t pointLinear[] = {kPointClamp, kLinearClamp};
   const std::uint32_t march[] = {kPointClamp, kLinearClamp, kPointClamp};
   const std::uint32_t composite[] = {kLinearClamp, kPointClamp, kLinearClamp, kLinearClamp};
+  computeFrame(camera, settings);
+  // The scene's normals and view depths from its depth.
+  runPass(context, *this, pairs_[kSurfaceNormalDepth], sceneNormalDepth_.renderTargetView_,
+          vertexLists_[kSurfaceNormalDepth], pixelLists_[kSurfaceNormalDepth], {&depth, 1}, point, 1);
   // A: the scene and its mip chain.
   runPass(context, *this, pairs_[kCopy], colorMips_.renderTargetView_, vertexLists_[kCopy], pixelLists_[kCopy],
           {&input, 1}, point, 1);
   if (colorMipLevels_ > 1 && colorMips_.shaderResourceView_) {
     context.getContext()->generateMips(colorMips_.shaderResourceView_);
   }
-  // B: the half normal-depth from what the copy read.
+  // B: the half normal-depth from the scene's, then the surfaces' weights.
+  d3d::ShaderResourceView* normalInputs[2] = {sceneNormalDepth_.shaderResourceView_,
+                                              halfStencil_.shaderResourceView_};
   runPass(context, *this, pairs_[kNormalDepth], halfNormalDepth_.renderTargetView_, vertexLists_[kNormalDepth],
-          pixelLists_[kNormalDepth], {&input, 1}, pointLinear, 2);
+          pixelLists_[kNormalDepth], normalInputs, pointLinear, 2);
+  runPass(context, *this, pairs_[kSurfaceWeight], surfaceWeights_.renderTargetView_, vertexLists_[kSurfaceWeight],
+          pixelLists_[kSurfaceWeight], {&halfNormalDepth_.shaderResourceView_, 1}, point, 1);
   // C: the three pyramid levels, each a quad of its own size in the render
   // size's projection (the viewport stays level 0's).
   for (std::uint32_t level = 0; level < kPyramidLevels; ++level) {
@@ -269,7 +290,6 @@ void SSLRShader::render(RenderContext& context, d3d::ShaderResourceView* input, 
   }
   wvp_ = quadIn(projection_, w, h);
   // D: the march into the cleared result.
-  computeFrame(camera, settings);
   d3d::ShaderResourceView* marchInputs[3] = {halfNormalDepth_.shaderResourceView_, halfStencil_.shaderResourceView_,
                                              coarseDepthView_};
   runPass(context, *this, pairs_[kRayMarch], reflection_.renderTargetView_, vertexLists_[kRayMarch],
@@ -278,7 +298,8 @@ void SSLRShader::render(RenderContext& context, d3d::ShaderResourceView* input, 
   context.setBlendEnable(true);
   context.setBlendFunc(d3d::kBlendSrcAlpha, d3d::kBlendOne, d3d::kBlendOpAdd);
   context.setBlendFuncAlpha(d3d::kBlendZero, d3d::kBlendOne, d3d::kBlendOpAdd);
-  d3d::ShaderResourceView* compositeInputs[2] = {colorMips_.shaderResourceView_, reflection_.shaderResourceView_};
+  d3d::ShaderResourceView* compositeInputs[3] = {colorMips_.shaderResourceView_, reflection_.shaderResourceView_,
+                                                 surfaceWeights_.shaderResourceView_};
   runPass(context, *this, pairs_[kComposite], target, vertexLists_[kComposite], pixelLists_[kComposite],
           compositeInputs, composite, d3d::kShaderResourceSlots);
   context.setBlendEnable(false);

@@ -15,10 +15,16 @@
 // R32_FLOAT with 3 levels, a render-target view per level. They are made
 // again on every render-size change (recreateTargets).
 //
-// The surfaces the passes read for the normals and depths and for the
-// composite's weights are open: the normal-depth pass reads the scene
-// colour (what the copy pass had bound), and the composite's weight map is
-// unbound, so that it adds nothing to sub-buffer 4 while the passes run.
+// The surfaces the march and the composite read are made here from the
+// screen's depth, before the copy: the scene's normal-depth (W x H,
+// R16G16B16A16_FLOAT: the view normal of the depth's own planes in xyz,
+// the view z in w), which the normal-depth pass reduces; and after that
+// pass the surface weights (half size, R8G8B8A8_UNORM: a dielectric's
+// reflectance at the view angle in rgb, 1 on a surface and 0 where the
+// depth holds none in a), the composite's "BrdfFogMap". The scene draws
+// no height fog, so a surface's coverage is whole. No surface in the
+// scene carries a roughness: "RoughnessMaskMap" stays unbound and reads
+// 0, a smooth surface, whose level the composite's top level is.
 //
 // Threads: construction on the thread that owns the chain; prepareFrame in
 // the swap step; Render on the render side, reading the copy prepareFrame
@@ -58,15 +64,25 @@ public:
   static constexpr std::uint32_t kNormalFormat = 10;  // R16G16B16A16_FLOAT
   static constexpr std::uint32_t kStencilFormat = 61; // R8_UNORM
   static constexpr std::uint32_t kDepthFormat = 41;   // R32_FLOAT
+  static constexpr std::uint32_t kWeightFormat = 28;  // R8G8B8A8_UNORM
   static constexpr std::uint32_t kPyramidLevels = 3;
-  enum Pass : std::uint32_t { kCopy, kNormalDepth, kDepthMax, kRayMarch, kComposite, kPassCount };
+  enum Pass : std::uint32_t {
+    kCopy,
+    kNormalDepth,
+    kDepthMax,
+    kRayMarch,
+    kComposite,
+    kSurfaceNormalDepth,
+    kSurfaceWeight,
+    kPassCount
+  };
 
   // Targets for a width x height render (0: the graphics context's render
   // size when they are made); nothing on the device.
   explicit SSLRShader(std::uint32_t width = 0, std::uint32_t height = 0);
   ~SSLRShader() override;
 
-  // True at once when ready; otherwise the lists, the five pairs (false at
+  // True at once when ready; otherwise the lists, the seven pairs (false at
   // once without the graphics heap), the targets and the quad, ready only
   // when all succeed.
   bool setUp();
@@ -78,9 +94,9 @@ public:
   // near 1, far 10000, a 30-degree square view) and the settings; a camera
   // whose numbers give constants that are not finite counts as null.
   void computeFrame(const RenderCamera* camera, const SSLRSettings& settings);
-  // The five passes from input onto target (sub-buffer 4), depth the
-  // screen's depth texture; the passes of a missing pair set and unbind
-  // their targets only; nothing while not ready.
+  // The passes from input onto target (sub-buffer 4), depth the screen's
+  // depth texture (hardware depth: 0 near, 1 far); the passes of a missing
+  // pair set and unbind their targets only; nothing while not ready.
   void render(RenderContext& context, platform::d3d11::ShaderResourceView* input,
               platform::d3d11::ShaderResourceView* depth, const RenderCamera* camera, const SSLRSettings& settings,
               platform::d3d11::RenderTargetView* target);
@@ -94,6 +110,8 @@ public:
   const TextureSurface& reflection() const { return reflection_; }
   const TextureSurface& halfStencil() const { return halfStencil_; }
   const TextureSurface& depthPyramid() const { return depthPyramid_; }
+  const TextureSurface& sceneNormalDepth() const { return sceneNormalDepth_; }
+  const TextureSurface& surfaceWeights() const { return surfaceWeights_; }
   platform::d3d11::RenderTargetView* pyramidLevel(std::uint32_t level) const {
     return level < kPyramidLevels ? pyramidTargets_[level] : nullptr;
   }
@@ -111,6 +129,8 @@ public:
   float g_stencilThreshold = 0.4f;
   float ExpFogColor[3] = {0.0f, 0.0f, 0.0f};
   float MaxMipCount = 16.0f;
+  // One texel of the screen's depth, for the scene's normal-depth.
+  float g_depthTexel[2] = {0.0f, 0.0f};
   math::Matrix4 projection_;
   math::Matrix4 wvp_;
 
@@ -132,6 +152,8 @@ private:
   TextureSurface reflection_;
   TextureSurface halfStencil_;
   TextureSurface depthPyramid_;
+  TextureSurface sceneNormalDepth_;
+  TextureSurface surfaceWeights_;
   platform::d3d11::RenderTargetView* pyramidTargets_[kPyramidLevels] = {};
   // Level 2 alone: the march's coarse steps read it.
   platform::d3d11::ShaderResourceView* coarseDepthView_ = nullptr;

@@ -104,8 +104,10 @@ const EffectPasses kEffects[] = {
     {"sslr", u"PostFxSSLR", [](ovn::RenderConfig& c) { ovn::writeSetting(c.sslrEnable, true); },
      [](ovn::PostEffect& p, ovn::Screen& screen) {
        const ovn::SSLRShader& s = *p.sslr_.shader();
-       return std::vector<d3d::RenderTargetView*>{s.colorMips().renderTargetView_,
+       return std::vector<d3d::RenderTargetView*>{s.sceneNormalDepth().renderTargetView_,
+                                                  s.colorMips().renderTargetView_,
                                                   s.halfNormalDepth().renderTargetView_,
+                                                  s.surfaceWeights().renderTargetView_,
                                                   s.pyramidLevel(0),
                                                   s.pyramidLevel(1),
                                                   s.pyramidLevel(2),

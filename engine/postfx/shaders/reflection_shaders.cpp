@@ -49,6 +49,13 @@ constexpr d3d::VariableDecl kMarchVars[] = {
 constexpr d3d::ConstantBufferDecl kMarchCb[] = {d3d::constantBuffer("$Globals", kRayConstantBytes, 0, kMarchVars)};
 constexpr d3d::VariableDecl kCompositeVars[] = {d3d::variable("ExpFogColor", 0, 12), d3d::variable("MaxMipCount", 12, 4)};
 constexpr d3d::ConstantBufferDecl kCompositeCb[] = {d3d::constantBuffer("$Globals", 16, 0, kCompositeVars)};
+constexpr d3d::BindingDecl kSurfaceDepth[] = {d3d::sampler("sampPoint", 0), d3d::texture("gDepth", 0)};
+constexpr d3d::BindingDecl kSurfaceNormals[] = {d3d::sampler("sampPoint", 0), d3d::texture("gNormalDepth", 0)};
+constexpr d3d::VariableDecl kSurfaceVars[] = {d3d::variable("g_cameraParams", kSurfaceCameraParams, 16),
+                                              d3d::variable("g_frustumCorner", kSurfaceFrustumCorner, 8),
+                                              d3d::variable("g_depthTexel", kSurfaceDepthTexel, 8)};
+constexpr d3d::ConstantBufferDecl kSurfaceCb[] = {
+    d3d::constantBuffer("$Globals", kSurfaceConstantBytes, 0, kSurfaceVars)};
 
 constexpr d3d::ShaderDecl kNormalDepthPs =
     reflectionShadersPixel(ReflectionShader::NormalDepthPs, kTwoTargets, {}, kNormalStencil);
@@ -58,8 +65,14 @@ constexpr d3d::ShaderDecl kRayMarchPs =
 constexpr d3d::ShaderDecl kCompositePs =
     reflectionShadersPixel(ReflectionShader::CompositePs, decl::kTarget, kCompositeCb, kCompositeInputs);
 
-constexpr ShaderBytecode kReflectionShadersBlobs[] = {decl::blob<kNormalDepthPs>(), decl::blob<kDepthMaxPs>(),
-                                                      decl::blob<kRayMarchPs>(), decl::blob<kCompositePs>()};
+constexpr d3d::ShaderDecl kSurfaceNormalDepthPs =
+    reflectionShadersPixel(ReflectionShader::SurfaceNormalDepthPs, decl::kTarget, kSurfaceCb, kSurfaceDepth);
+constexpr d3d::ShaderDecl kSurfaceWeightPs =
+    reflectionShadersPixel(ReflectionShader::SurfaceWeightPs, decl::kTarget, kSurfaceCb, kSurfaceNormals);
+
+constexpr ShaderBytecode kReflectionShadersBlobs[] = {
+    decl::blob<kNormalDepthPs>(), decl::blob<kDepthMaxPs>(),           decl::blob<kRayMarchPs>(),
+    decl::blob<kCompositePs>(),   decl::blob<kSurfaceNormalDepthPs>(), decl::blob<kSurfaceWeightPs>()};
 static_assert(std::size(kReflectionShadersBlobs) == static_cast<std::size_t>(ReflectionShader::Count),
               "one blob per shader");
 
@@ -284,13 +297,122 @@ bool compositePixel(KernelIo& io) {
   return true;
 }
 
-constexpr d3d::ShaderKernel kReflectionShadersKernels[] = {&normalDepthPixel, &depthMaxPixel, &rayMarchPixel,
-                                                           &compositePixel};
+// The camera of the surface passes.
+struct SurfaceParams {
+  F4 camera;
+  float fcx = 0.0f;
+  float fcy = 0.0f;
+  float texelU = 0.0f;
+  float texelV = 0.0f;
+
+  explicit SurfaceParams(std::span<const std::uint8_t> k)
+      : camera(constant4(k, kSurfaceCameraParams)),
+        fcx(constant(k, kSurfaceFrustumCorner)),
+        fcy(constant(k, kSurfaceFrustumCorner + 4)),
+        texelU(constant(k, kSurfaceDepthTexel)),
+        texelV(constant(k, kSurfaceDepthTexel + 4)) {}
+
+  // View z of a hardware depth (0 near, 1 far), as the march's coarse
+  // steps read the pyramid.
+  float viewZ(float h) const { return -(camera.z / (camera.y - h * camera.w)); }
+  F4 viewPosition(float u, float v, float z) const {
+    return F4{(u * 2.0f - 1.0f) * -z * fcx, (v * -2.0f + 1.0f) * -z * fcy, z, 0.0f};
+  }
+  // The far plane, where the depth holds no surface.
+  bool isSky(float z) const { return !(z > -camera.y * 0.999f); }
+};
+
+F4 sub3(const F4& a, const F4& b) { return F4{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+F4 cross3(const F4& a, const F4& b) {
+  return F4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+// The scene's view normal and view z from its depth: the normal of the
+// plane through the pixel's view position and its nearer neighbour across
+// and down (the one on the pixel's own side of an edge), turned to face
+// the camera. Where the depth holds no surface the normal runs along the
+// view ray, which the march mirrors back towards the camera and so ends
+// at once.
+template <class Taps>
+F4 surfaceNormalDepthAt(const Taps& taps, const SurfaceParams& s, const F4& uv) {
+  const auto zAt = [&](float u, float v) { return s.viewZ(taps(0, u, v).x); };
+  const float z0 = zAt(uv.x, uv.y);
+  const F4 p0 = s.viewPosition(uv.x, uv.y, z0);
+  if (!std::isfinite(z0) || s.isSky(z0)) {
+    const float far = -s.camera.y;
+    const F4 n = normalized(s.viewPosition(uv.x, uv.y, std::isfinite(far) ? far : -1.0f));
+    return F4{n.x, n.y, n.z, std::isfinite(far) ? far : -1.0f};
+  }
+  const float right = zAt(uv.x + s.texelU, uv.y);
+  const float left = zAt(uv.x - s.texelU, uv.y);
+  const float down = zAt(uv.x, uv.y + s.texelV);
+  const float up = zAt(uv.x, uv.y - s.texelV);
+  const F4 across = std::fabs(right - z0) <= std::fabs(z0 - left)
+                        ? sub3(s.viewPosition(uv.x + s.texelU, uv.y, right), p0)
+                        : sub3(p0, s.viewPosition(uv.x - s.texelU, uv.y, left));
+  const F4 along = std::fabs(down - z0) <= std::fabs(z0 - up)
+                       ? sub3(s.viewPosition(uv.x, uv.y + s.texelV, down), p0)
+                       : sub3(p0, s.viewPosition(uv.x, uv.y - s.texelV, up));
+  F4 n = normalized(cross3(across, along));
+  if (!(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) || dot3(n, n) == 0.0f) {
+    n = normalized(F4{-p0.x, -p0.y, -p0.z, 0.0f});
+  } else if (dot3(n, p0) > 0.0f) {
+    n = F4{-n.x, -n.y, -n.z, 0.0f};
+  }
+  return F4{n.x, n.y, n.z, z0};
+}
+
+bool surfaceNormalDepthPixel(KernelIo& io) {
+  output(io, 0, surfaceNormalDepthAt(PixelTaps{io}, SurfaceParams(io.constants), input(io, 1)));
+  return true;
+}
+
+void surfaceNormalDepthSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const SurfaceParams params(io.constants);
+  const SpanTaps taps{io};
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = surfaceNormalDepthAt(taps, params, uv[i]);
+}
+
+// How much of the scene a surface mirrors: Schlick's reflectance of a
+// dielectric at the angle between its normal and the view ray, in rgb;
+// its coverage (1 on a surface, 0 where none is) in a.
+template <class Taps>
+F4 surfaceWeightAt(const Taps& taps, const SurfaceParams& s, const F4& uv) {
+  const F4 nd = taps(0, uv.x, uv.y);
+  if (s.isSky(nd.w)) return F4{};
+  const F4 n = normalized(nd);
+  const F4 p = s.viewPosition(uv.x, uv.y, nd.w);
+  const float c = saturate(dot3(n, normalized(F4{-p.x, -p.y, -p.z, 0.0f})));
+  const float m = 1.0f - c;
+  const float r = kSurfaceReflectance + (1.0f - kSurfaceReflectance) * (m * m * m * m * m);
+  return F4{r, r, r, 1.0f};
+}
+
+bool surfaceWeightPixel(KernelIo& io) {
+  output(io, 0, surfaceWeightAt(PixelTaps{io}, SurfaceParams(io.constants), input(io, 1)));
+  return true;
+}
+
+void surfaceWeightSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const SurfaceParams params(io.constants);
+  const SpanTaps taps{io};
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = surfaceWeightAt(taps, params, uv[i]);
+}
+
+constexpr d3d::ShaderKernel kReflectionShadersKernels[] = {&normalDepthPixel, &depthMaxPixel,
+                                                           &rayMarchPixel,    &compositePixel,
+                                                           &surfaceNormalDepthPixel, &surfaceWeightPixel};
 static_assert(std::size(kReflectionShadersKernels) == std::size(kReflectionShadersBlobs), "one kernel per shader");
 // The composite reads the colour mips at levels from each quad's
 // differences: no span kernel.
-constexpr d3d::ShaderSpanKernel kReflectionShadersSpanKernels[] = {&normalDepthSpan, &depthMaxSpan, &rayMarchSpan,
-                                                                   nullptr};
+constexpr d3d::ShaderSpanKernel kReflectionShadersSpanKernels[] = {
+    &normalDepthSpan, &depthMaxSpan, &rayMarchSpan, nullptr, &surfaceNormalDepthSpan, &surfaceWeightSpan};
 static_assert(std::size(kReflectionShadersSpanKernels) == std::size(kReflectionShadersBlobs),
               "one span kernel entry per shader");
 

@@ -23,6 +23,8 @@ enum class ReflectionShader : std::uint32_t {
   DepthMaxPs,     // "gDepth": the largest of the 2 x 2 depths
   RayMarchPs,     // the "$Globals" of 80 bytes below; "gNormalDepth", "gStencil", "gHiZBuffer"
   CompositePs,    // { float3 ExpFogColor; float MaxMipCount; } "ColorMap", "ReflectMap", "BrdfFogMap", "RoughnessMaskMap"
+  SurfaceNormalDepthPs,  // the "$Globals" of 32 bytes below; "gDepth": view normal in xyz, view z in w
+  SurfaceWeightPs,       // the "$Globals" of 32 bytes below; "gNormalDepth": reflectance in rgb, coverage in a
   Count,
 };
 
@@ -41,6 +43,19 @@ enum RayMarchConstant : std::uint32_t {
   kRayStencilThreshold = 76,
   kRayConstantBytes = 80,
 };
+
+// The surface passes' constants ("$Globals", byte offsets), from the
+// render camera as the march's.
+enum SurfaceConstant : std::uint32_t {
+  kSurfaceCameraParams = 0,    // 2 near far, far, near far, far - near
+  kSurfaceFrustumCorner = 16,  // tan(fov / 2) x aspect, tan(fov / 2)
+  kSurfaceDepthTexel = 24,     // one texel of "gDepth": 1 / width, 1 / height
+  kSurfaceConstantBytes = 32,
+};
+
+// Reflectance of a surface seen head-on (a dielectric's): the surface
+// weights rise from it to 1 at grazing angles.
+inline constexpr float kSurfaceReflectance = 0.04f;
 
 ShaderBytecode reflectionShaderBytecode(ReflectionShader shader);
 void registerReflectionKernels();

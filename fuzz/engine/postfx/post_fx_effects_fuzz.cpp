@@ -189,8 +189,10 @@ struct Services : ovn::test::PostEffectRenderer {
         },
         [this] {
           const ovn::SSLRShader& s = *chain->sslr_.shader();
-          return std::vector<d3d::RenderTargetView*>{s.colorMips().renderTargetView_,
+          return std::vector<d3d::RenderTargetView*>{s.sceneNormalDepth().renderTargetView_,
+                                                     s.colorMips().renderTargetView_,
                                                      s.halfNormalDepth().renderTargetView_,
+                                                     s.surfaceWeights().renderTargetView_,
                                                      s.pyramidLevel(0),
                                                      s.pyramidLevel(1),
                                                      s.pyramidLevel(2),
@@ -202,7 +204,8 @@ struct Services : ovn::test::PostEffectRenderer {
           return finite({s.g_cameraParams[0], s.g_cameraParams[1], s.g_cameraParams[2], s.g_cameraParams[3],
                          s.g_screenParam[0], s.g_screenParam[1], s.g_mtxProjScale[0], s.g_mtxProjScale[1],
                          s.g_frustumCorner[0], s.g_frustumCorner[1], s.g_rlrDepthThreshold, s.g_rlrMaxSamples,
-                         s.ExpFogColor[0], s.ExpFogColor[1], s.ExpFogColor[2], s.MaxMipCount});
+                         s.ExpFogColor[0], s.ExpFogColor[1], s.ExpFogColor[2], s.MaxMipCount, s.g_depthTexel[0],
+                         s.g_depthTexel[1]});
         },
         {&c.sslrMaxSamples}});
     effects.push_back(Effect{

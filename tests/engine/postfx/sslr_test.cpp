@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -131,8 +132,11 @@ TEST_F(SSLRTest, TargetsFollowTheRenderSize) {
   EXPECT_EQ(shader.colorMipLevels(), 9u);
   EXPECT_EQ(shader.MaxMipCount, 8.0f);
   EXPECT_EQ(shader.colorMips().getWidth(), 1600u);
+  EXPECT_EQ(shader.sceneNormalDepth().getWidth(), 1600u);
+  EXPECT_EQ(shader.sceneNormalDepth().getHeight(), 900u);
   for (const TextureSurface* half :
-       {&shader.halfNormalDepth(), &shader.reflection(), &shader.halfStencil(), &shader.depthPyramid()}) {
+       {&shader.halfNormalDepth(), &shader.reflection(), &shader.halfStencil(), &shader.depthPyramid(),
+        &shader.surfaceWeights()}) {
     EXPECT_EQ(half->getWidth(), 800u);
     EXPECT_EQ(half->getHeight(), 450u);
   }
@@ -177,27 +181,101 @@ TEST_F(SSLRTest, TheSwapStepHoldsTheSettingsToTheirRangesAndTheThresholdScalesWi
   }
 }
 
-// Without a weight map the composite adds nothing: the target keeps its
-// bytes while every pass runs.
-TEST_F(SSLRTest, TheCompositeLeavesItsTargetByteIdenticalWithoutAWeightMap) {
+// A half float's value (normal numbers and zero).
+float halfValue(std::uint16_t h) {
+  const int exponent = (h >> 10) & 0x1F;
+  const float mantissa = static_cast<float>(h & 0x3FF) / 1024.0f;
+  const float value = exponent == 0 ? std::ldexp(mantissa, -14) : std::ldexp(1.0f + mantissa, exponent - 15);
+  return (h & 0x8000) ? -value : value;
+}
+
+// A camera of a 90-degree square view, near 1 and far 1000, whose
+// projection scales x and y by 1.
+RenderCamera squareCamera() {
+  RenderCamera camera;
+  camera.near_ = 1.0f;
+  camera.far_ = 1000.0f;
+  camera.fov_ = 1.5707964f;
+  camera.aspect_ = 1.0f;
+  return camera;
+}
+
+// The hardware depth (0 near, 1 far) of squareCamera's view of a floor one
+// unit below the eye before a wall facing it at distance 8 (without the
+// floor: the wall alone).
+std::vector<float> floorAndWall(std::uint32_t w, std::uint32_t h, bool floor) {
+  std::vector<float> depth(static_cast<std::size_t>(w) * h);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const float dirY = 1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+      float distance = 8.0f;
+      if (floor && dirY < 0.0f) distance = std::min(distance, 1.0f / -dirY);
+      depth[static_cast<std::size_t>(y) * w + x] = (1000.0f - 1000.0f / distance) / 999.0f;
+    }
+  }
+  return depth;
+}
+
+// The scene's normals, weights and reflections come from its depth: a
+// floor mirrors the bright wall behind it, at a weight that rises towards
+// the horizon, while a wall facing the camera adds nothing at all.
+TEST_F(SSLRTest, AFloorInTheDepthMirrorsTheWallAndAFacingWallAddsNothing) {
+  constexpr std::uint32_t kSize = 64;
   d3d::setExecution(device_, true, 2);
-  TextureSurface source;
-  TextureSurface target;
-  ASSERT_TRUE(source.createRenderTarget(64, 36, SSLRShader::kNormalFormat, 1));
-  ASSERT_TRUE(target.createRenderTarget(64, 36, SSLRShader::kNormalFormat, 1));
-  std::vector<std::uint16_t> halves(64 * 36 * 4);
-  for (std::size_t i = 0; i < halves.size(); ++i) halves[i] = math::floatToHalf(static_cast<float>(i % 7) * 0.125f - 0.25f);
-  immediate_->updateSubresource(source.resource_, 0, nullptr, halves.data(), 64 * 8, 0);
-  immediate_->updateSubresource(target.resource_, 0, nullptr, halves.data(), 64 * 8, 0);
-  const std::vector<std::uint8_t> before = d3d::readSubresource(target.resource_, 0);
-  SSLRShader shader(64, 36);
-  ASSERT_TRUE(shader.setUp());
-  RenderContext context(immediate_, nullptr);
-  context.reset();
-  shader.render(context, source.shaderResourceView_, nullptr, nullptr, SSLRSettings{}, target.renderTargetView_);
-  EXPECT_EQ(d3d::readSubresource(target.resource_, 0), before);
-  source.release();
-  target.release();
+  const RenderCamera camera = squareCamera();
+  for (const bool floor : {true, false}) {
+    TextureSurface source;
+    TextureSurface target;
+    TextureSurface depth;
+    ASSERT_TRUE(source.createRenderTarget(kSize, kSize, SSLRShader::kNormalFormat, 1));
+    ASSERT_TRUE(target.createRenderTarget(kSize, kSize, SSLRShader::kNormalFormat, 1));
+    ASSERT_TRUE(depth.createRenderTarget(kSize, kSize, SSLRShader::kDepthFormat, 1));
+    const std::vector<float> depths = floorAndWall(kSize, kSize, floor);
+    // The wall white, the floor dark.
+    std::vector<std::uint16_t> halves(kSize * kSize * 4);
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+      const bool wall = depths[i / 4] > 0.874f;
+      halves[i] = math::floatToHalf(i % 4 == 3 ? 1.0f : wall ? 1.0f : 0.1f);
+    }
+    immediate_->updateSubresource(depth.resource_, 0, nullptr, depths.data(), kSize * 4, 0);
+    immediate_->updateSubresource(source.resource_, 0, nullptr, halves.data(), kSize * 8, 0);
+    immediate_->updateSubresource(target.resource_, 0, nullptr, halves.data(), kSize * 8, 0);
+    SSLRShader shader(kSize, kSize);
+    ASSERT_TRUE(shader.setUp());
+    RenderContext context(immediate_, nullptr);
+    context.reset();
+    shader.render(context, source.shaderResourceView_, depth.shaderResourceView_, &camera, SSLRSettings{},
+                  target.renderTargetView_);
+    const std::vector<std::uint8_t> after = d3d::readSubresource(target.resource_, 0);
+    const std::vector<std::uint8_t> weights = d3d::readSubresource(shader.surfaceWeights().resource_, 0);
+    const auto red = [&](std::uint32_t x, std::uint32_t y) {
+      std::uint16_t half = 0;
+      std::memcpy(&half, after.data() + (static_cast<std::size_t>(y) * kSize + x) * 8, 2);
+      return halfValue(half);
+    };
+    if (!floor) {
+      EXPECT_TRUE(std::equal(after.begin(), after.end(), reinterpret_cast<const std::uint8_t*>(halves.data())));
+      // Seen head-on, the wall weighs the least a surface weighs.
+      EXPECT_NEAR(weights[(16 * 32 + 16) * 4] / 255.0f, shaders::kSurfaceReflectance, 1.0f / 255.0f);
+      EXPECT_EQ(weights[(16 * 32 + 16) * 4 + 3], 255);
+    } else {
+      // Every wall pixel keeps its colour; the floor just below the wall's
+      // foot gains some of the wall's, more than the floor at the bottom.
+      for (std::uint32_t y = 0; y < kSize; ++y) {
+        if (depths[y * kSize] > 0.874f) {
+          EXPECT_EQ(red(kSize / 2, y), 1.0f) << y;
+        }
+      }
+      const std::uint32_t foot = 38;  // the floor begins at row 36
+      EXPECT_GT(red(kSize / 2, foot), 0.15f);
+      EXPECT_LT(red(kSize / 2, foot), 1.0f);
+      const std::size_t halfRow = kSize / 2;
+      EXPECT_GT(weights[((foot / 2) * halfRow + 16) * 4], weights[((kSize / 2 - 1) * halfRow + 16) * 4]);
+    }
+    source.release();
+    target.release();
+    depth.release();
+  }
   d3d::setExecution(device_, false);
 }
 
@@ -220,19 +298,27 @@ TEST_F(SSLRTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     halves[i] = math::floatToHalf(i % 4 == 3 ? -(2.0f + std::fmod(x * 3.0f + y * 5.0f, 11.0f) * 0.5f) : normal[i % 4]);
   }
   immediate_->updateSubresource(source.resource_, 0, nullptr, halves.data(), kW * 8, 0);
+  TextureSurface depth;
+  ASSERT_TRUE(depth.createRenderTarget(kW, kH, SSLRShader::kDepthFormat, 1));
+  const std::vector<float> depths = floorAndWall(kW, kH, true);
+  immediate_->updateSubresource(depth.resource_, 0, nullptr, depths.data(), kW * 4, 0);
+  const RenderCamera camera = squareCamera();
   const ReflectionShader withSpans[] = {ReflectionShader::NormalDepthPs, ReflectionShader::DepthMaxPs,
-                                        ReflectionShader::RayMarchPs};
+                                        ReflectionShader::RayMarchPs, ReflectionShader::SurfaceNormalDepthPs,
+                                        ReflectionShader::SurfaceWeightPs};
   const auto draw = [&] {
     immediate_->updateSubresource(target.resource_, 0, nullptr, halves.data(), kW * 8, 0);
     SSLRShader shader(kW, kH);
     EXPECT_TRUE(shader.setUp());
     RenderContext context(immediate_, nullptr);
     context.reset();
-    shader.render(context, source.shaderResourceView_, source.shaderResourceView_, nullptr, SSLRSettings{},
+    shader.render(context, source.shaderResourceView_, depth.shaderResourceView_, &camera, SSLRSettings{},
                   target.renderTargetView_);
     return std::vector<std::vector<std::uint8_t>>{d3d::readSubresource(shader.halfNormalDepth().resource_, 0),
                                                   d3d::readSubresource(shader.reflection().resource_, 0),
-                                                  d3d::readSubresource(target.resource_, 0)};
+                                                  d3d::readSubresource(target.resource_, 0),
+                                                  d3d::readSubresource(shader.sceneNormalDepth().resource_, 0),
+                                                  d3d::readSubresource(shader.surfaceWeights().resource_, 0)};
   };
   const std::vector<std::vector<std::uint8_t>> spans = draw();
   std::vector<d3d::ShaderSpanKernel> kept;
@@ -250,6 +336,7 @@ TEST_F(SSLRTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   EXPECT_NE(std::count(spans[1].begin(), spans[1].end(), std::uint8_t{0}), static_cast<std::ptrdiff_t>(spans[1].size()));
   source.release();
   target.release();
+  depth.release();
   d3d::setExecution(device_, false);
 }
 
@@ -268,8 +355,10 @@ TEST_F(SSLRTest, TheChainRunsItsPassesAndBlendsOntoSubBufferFour) {
   frame();
   const std::vector<d3d::DrawRecord> passes = d3d::drawsInMarker(immediate_, u"PostFxSSLR");
   const SSLRShader& shader = *chain_->sslr_.shader();
-  const std::vector<d3d::RenderTargetView*> targets = {shader.colorMips().renderTargetView_,
+  const std::vector<d3d::RenderTargetView*> targets = {shader.sceneNormalDepth().renderTargetView_,
+                                                       shader.colorMips().renderTargetView_,
                                                        shader.halfNormalDepth().renderTargetView_,
+                                                       shader.surfaceWeights().renderTargetView_,
                                                        shader.pyramidLevel(0),
                                                        shader.pyramidLevel(1),
                                                        shader.pyramidLevel(2),
