@@ -1946,8 +1946,12 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::EventSequenceDB::createInstance();
     vask::BlinkLipDB::createInstance();
   };
+  // Then the additional content: its packages register with the costume
+  // manager, which loads their texts.
   steps.parts[BootTask::kStepEventDatabases].isDone = [] {
-    return isDatabaseReady<vask::EventSequenceDB>() && isDatabaseReady<vask::BlinkLipDB>();
+    if (!isDatabaseReady<vask::EventSequenceDB>() || !isDatabaseReady<vask::BlinkLipDB>()) return false;
+    vask::CostumeManager* costumes = vask::CostumeManager::getInstance();
+    return !costumes || !costumes->registerContents();
   };
   steps.parts[BootTask::kStepMotionTable].start = [](ovn::TaskBase*) { vask::MotionTable::request(); };
   steps.parts[BootTask::kStepMotionTable].isDone = [] { return !vask::MotionTable::updateLoading(); };

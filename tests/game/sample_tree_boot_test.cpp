@@ -530,7 +530,8 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   ASSERT_NE(texts, nullptr);
   EXPECT_TRUE(texts->isLoaded());
-  EXPECT_EQ(texts->fileCount(), 1u);
+  // The main file and, in front of it, the additional-content package's.
+  EXPECT_EQ(texts->fileCount(), 2u);
   EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts) + std::size(sample::kStageSelectTexts) +
                                         std::size(sample::kPrologueLines) + std::size(sample::kTalkTexts) +
                                         std::size(sample::kTutorialTexts) + std::size(sample::kGenderSelectTexts) +
@@ -540,12 +541,13 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kPrologueChoices) + 1 /* the licence */ +
                                         1 /* the character event's line */ +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
-                                        2 * std::size(sample::kGallerySkills));
+                                        2 * std::size(sample::kGallerySkills) + 1 /* the package's */);
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
   for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),
                                                     std::span<const sample::StartupText>(sample::kStageSelectTexts),
-                                                    std::span<const sample::StartupText>(sample::kScreenTexts)}) {
+                                                    std::span<const sample::StartupText>(sample::kScreenTexts),
+                                                    std::span<const sample::StartupText>(&sample::kPackageText, 1)}) {
     for (const sample::StartupText& t : list) {
       ovn::SimpleStringWide out;
       texts->getString(ovn::crc32String(t.key), out, false);

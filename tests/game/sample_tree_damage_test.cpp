@@ -96,23 +96,37 @@ std::vector<const SampleFile*> readByTheBoot(const std::vector<SampleFile>& file
 }
 
 // The files the boot's steps read, in batches of about size: round-robin
-// over the files, moving a file named by another file of its batch to the
-// next batch.
+// over the files, moving a file named by another file of its batch, or by
+// a file that one names in turn, to the next batch (to a batch of its own
+// where every batch holds one).
 std::vector<std::vector<const SampleFile*>> batches(const std::vector<SampleFile>& files, std::size_t size) {
   const std::vector<const SampleFile*> read = readByTheBoot(files);
   const std::size_t count = (read.size() + size - 1) / size;
   std::vector<std::vector<const SampleFile*>> out(count);
-  // Whether the batch holds the file that names file, or a file it names.
-  auto conflicts = [](const std::vector<const SampleFile*>& batch, const SampleFile& file) {
+  // Whether ancestor names file, or names a file that names it.
+  auto names = [&files](const SampleFile& ancestor, const SampleFile& file) {
+    std::string by = file.namedBy;
+    for (std::size_t depth = 0; !by.empty() && depth < files.size(); ++depth) {
+      if (by == ancestor.path) return true;
+      const auto parent = std::find_if(files.begin(), files.end(), [&by](const SampleFile& f) { return f.path == by; });
+      by = parent == files.end() ? std::string() : parent->namedBy;
+    }
+    return false;
+  };
+  auto conflicts = [&names](const std::vector<const SampleFile*>& batch, const SampleFile& file) {
     for (const SampleFile* other : batch) {
-      if (!file.namedBy.empty() && other->path == file.namedBy) return true;
-      if (other->namedBy == file.path) return true;
+      if (names(*other, file) || names(file, *other)) return true;
     }
     return false;
   };
   for (std::size_t i = 0; i < read.size(); ++i) {
     std::size_t b = i % count;
     for (std::size_t tries = 0; tries < count && conflicts(out[b], *read[i]); ++tries) b = (b + 1) % count;
+    // A chain of names longer than the batches are many gets a batch more.
+    if (conflicts(out[b], *read[i])) {
+      b = out.size();
+      out.emplace_back();
+    }
     out[b].push_back(read[i]);
   }
   return out;
@@ -206,8 +220,9 @@ std::uint64_t bootOverOversized(const std::vector<SampleFile>& files, const std:
 // Every file the boot reads, 64 MiB large: each loader refuses its file
 // before reading it, with one load error giving both sizes, and the boot
 // ends its steps. Reading any one of them whole would add 64 MiB to the
-// process's peak, which stays below twice a normal boot's. Two boots, as a
-// file named by another (a stage's set) is read only when that one is sound.
+// process's peak, which stays below twice a normal boot's. Two boots (a
+// third for a chain of three names), as a file named by another (a stage's
+// set) is read only when that one is sound.
 TEST(SampleTreeOversize, EveryFileIsRefusedUnreadWithOneNotice) {
   const std::vector<SampleFile> files = ovn::test::buildSampleTree();
   const std::uint64_t normalPeak = bootOverOversized(files, {}, nullptr);

@@ -819,6 +819,11 @@ inline constexpr StartupText kGallerySkillTexts[] = {
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};
 inline constexpr const char* kTagConversions[][2] = {{"<BR>", "<br>"}};
+// The one additional-content package: its folder under "resource/common/
+// dlc/", its number (its value in the content list) and the text it brings.
+inline constexpr const char* kPackageFolder = "pack01";
+inline constexpr std::int32_t kPackageNumber = 1;
+inline constexpr StartupText kPackageText = {"DLC_PACK01_TITLE", u"Sample pack", u"Sample pack"};
 inline constexpr const char* kTitleBackdrop = "ui_startup_title_bg_00_00";
 inline constexpr const char* kTitleLogo = "ui_startup_title_logo_00_00";
 inline constexpr std::int32_t kTitleLoopPictures = 3;

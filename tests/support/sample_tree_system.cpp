@@ -5,6 +5,7 @@
 // picture script.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -339,7 +340,20 @@ void addSystemFiles(SampleFiles& files) {
   }
   // The pads' vibration patterns, loaded at boot.
   add(files, "resource/common/database/system/vibration.bin", writeVibrationTable(sampleVibrationRows()));
-  add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
+  // The additional content: one package, whose table says it has texts.
+  add(files, "resource/common/dlc/content_config.bin",
+      cellFile({{"DLCConfig",
+                 {"folder", "value"},
+                 {sample::kPackageFolder},
+                 {KeyedCell::string(sample::kPackageFolder), KeyedCell::integer(sample::kPackageNumber)}}}));
+  const std::string packageTable = std::string("resource/common/dlc/") + sample::kPackageFolder + "/chara_table.bin";
+  add(files, packageTable, cellFile({{"DATA", {"PARAMETER"}, {"TEXT_EXIST"}, {KeyedCell::string("1")}}}),
+      SampleUse::kChecked, "resource/common/dlc/content_config.bin");
+  char packageText[32];
+  std::snprintf(packageText, sizeof packageText, "dlc%04d_text.bin", sample::kPackageNumber);
+  add(files, "resource/common/database/text/jp/" + std::string(packageText),
+      writeTextDatabase({TextDbEntry{sample::kPackageText.key, sample::kPackageText.stored}}), SampleUse::kChecked,
+      packageTable);
   // Font 0: a bitmap font of the printable ASCII characters (our pixel
   // font's glyph file and sheet) and a second page of the kana, kanji and
   // symbols its texts draw (faceGlyphCodes); font 1: the outline font over DejaVu

@@ -8,6 +8,8 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/text/text_database_system.h"
+#include "game/resource/add_content_manager.h"
 #include "game/resource/chr_loader.h"
 
 namespace vask {
@@ -75,6 +77,83 @@ CostumeManager::~CostumeManager() {
     chrHandle_->~LH_Chr();
     ovn::memory::release(chrHandle_);
   }
+}
+
+bool CostumeManager::registerPackage(const char* folder, std::int32_t number) {
+  if (!folder || number < 0) return false;
+  Package package;
+  const int written = std::snprintf(package.table, sizeof package.table, "%s/%s", folder, kPackageTable);
+  // A cut path would name another file.
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof package.table) return false;
+  package.number = number;
+  packages_.push(package);
+  return true;
+}
+
+std::int32_t CostumeManager::getPackageNumberAt(std::int32_t index) const {
+  return index >= 0 && index < getPackageCount() ? packages_[static_cast<std::uint32_t>(index)].number : -1;
+}
+
+bool CostumeManager::stepPackageLoad() {
+  if (packageIndex_ >= getPackageCount()) return false;
+  const Package& package = packages_[static_cast<std::uint32_t>(packageIndex_)];
+  switch (packageStep_) {
+    case 0:
+      packageTable_.load(package.table);
+      packageStep_ = 1;
+      return true;
+    case 1:
+      if (!packageTable_.isLoading()) packageStep_ = 2;
+      return true;
+    default: {
+      ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+      if (texts && !texts->loadDlcText(&packageTable_, package.number)) return true;
+      packageTable_.release(false);
+      packageStep_ = 0;
+      ++packageIndex_;
+      return packageIndex_ < getPackageCount();
+    }
+  }
+}
+
+bool CostumeManager::registerContents() {
+  if (contentState_ == 0) {
+    AddContentManager* contents = AddContentManager::getInstance();
+    if (!contents) {
+      contentState_ = 2;
+      return false;
+    }
+    if (contents->isLoading()) return true;
+    contents->parse();
+    const std::int32_t firstOfKindOne = AddContentManager::getFirstIndexOfKind(1);
+    for (std::int32_t i = 0; i < contents->getContentCount(); ++i) {
+      contents->refresh(i);
+      char folder[256];
+      if (!contents->isAvailable(i) || !contents->getPath(i, folder, sizeof folder)) continue;
+      std::int32_t number = i - firstOfKindOne;
+      if (i < firstOfKindOne) {
+        // The value is the content's 8-byte cell: an integer cell holds
+        // its type in the low word and the number in the high one.
+        const auto cell = static_cast<std::uint64_t>(contents->getValue(i));
+        if (static_cast<std::int32_t>(cell & 0xFFFFFFFFu) != ovn::kDbCellInt) {
+          if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
+            errors->addFormat("[CostumeManager]content %d (%.64s): its value is no package number", i, folder);
+          }
+          continue;
+        }
+        number = static_cast<std::int32_t>(cell >> 32);
+      }
+      if (!registerPackage(folder, number) && ovn::ErrorMessage::instance_) {
+        ovn::ErrorMessage::instance_->addFormat("[CostumeManager]content %d (%.64s): package %d not registered", i,
+                                                folder, number);
+      }
+    }
+    contentState_ = 1;
+    return true;
+  }
+  if (contentState_ == 1 && stepPackageLoad()) return true;
+  contentState_ = 2;
+  return false;
 }
 
 void CostumeManager::setVoiceCueSource(VoiceCueSource source) { voiceCueSource = source; }

@@ -8,6 +8,13 @@
 // cut to the field, with a notice. A model file name keeps at most 63
 // characters (longer ones are cut, with a notice).
 //
+// Packages (additional content) register with the manager and then load
+// one after the other, once per frame: each package's table
+// (kPackageTable in its folder, a keyed table file) is read, then the text
+// database loads the package's texts by the table and the package's number
+// (TextDatabaseSystem::loadDlcText). A package whose table is missing or
+// damaged loads no texts.
+//
 // The voice cues come from the voice tables, which sit above this library:
 // they install their lookup (setVoiceCueSource); without it the voice cue
 // lookups miss.
@@ -17,6 +24,7 @@
 #include <cstdint>
 
 #include "engine/core/id_index.h"
+#include "engine/core/keyed_table.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 
@@ -96,6 +104,24 @@ public:
   // Appends {modelId, name, its name id} to costume id's model names;
   // nothing for the id 0, an unknown id or a null name.
   void addModelName(std::uint32_t id, std::int32_t modelId, const char* name);
+
+  // Additional content. registerContents, called once a frame by the boot
+  // until it answers false: waits for the additional-content list
+  // (AddContentManager), parses it, marks every content available and
+  // registers each available one as a package, then runs stepPackageLoad.
+  // A content of kind 0 registers its value as the package number (a value
+  // that is no integer registers nothing, with a notice), a later one its
+  // index minus the first index of kind 1. False at once without the list.
+  bool registerContents();
+  // Queues a package: its folder (its table is kPackageTable in it) and
+  // number. False, queueing nothing, for a negative number or a folder whose
+  // table path does not fit.
+  bool registerPackage(const char* folder, std::int32_t number);
+  // One step of the package loader; true while a package is loading.
+  bool stepPackageLoad();
+  std::int32_t getPackageCount() const { return static_cast<std::int32_t>(packages_.count()); }
+  std::int32_t getPackageNumberAt(std::int32_t index) const;
+  static constexpr const char* kPackageTable = "chara_table.bin";
 
   // Lookups by costume id answer null, -1 or 0 for the id 0 and an id that
   // is not registered.
@@ -192,6 +218,18 @@ private:
   std::uint32_t scanId_ = 0;
   LH_Chr* chrHandle_ = nullptr;
   std::int32_t scanIndex_ = 0;
+  // The packages and their loader: step 0 asks for the next package's
+  // table, 1 waits for it, 2 loads its texts.
+  struct Package {
+    char table[256] = {};
+    std::int32_t number = 0;
+  };
+  ovn::SimpleVector<Package> packages_;
+  std::int32_t packageIndex_ = 0;
+  std::int32_t packageStep_ = 0;
+  ovn::DbBinaryFile packageTable_;
+  // registerContents: 0 waits for the list, 1 runs the loader, 2 done.
+  std::int32_t contentState_ = 0;
 };
 
 }  // namespace vask

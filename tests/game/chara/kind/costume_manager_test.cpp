@@ -1,6 +1,7 @@
 // The costume registry: ids from the id text, duplicates ignored, lookups by
 // id, index and character, the model-name scan over character definitions,
-// the model-name map, and the event pictures the 2D event scenes read.
+// the model-name map, the event pictures the 2D event scenes read, and the
+// additional-content packages' registration and texts.
 
 #include "game/chara/kind/costume_manager.h"
 
@@ -15,10 +16,16 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/resource/add_content_manager.h"
 #include "platform/file/file.h"
 #include "tests/support/chr_writer.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/keyed_table_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -282,6 +289,121 @@ TEST_F(CostumeManagerTest, LookupsByCharacterAndId) {
     EXPECT_TRUE(std::strcmp(cue, "V1") == 0 || std::strcmp(cue, "V3") == 0) << cue;
   }
   EXPECT_EQ(manager_->getCostumeVoiceCue(c01, 0), nullptr);  // no voice numbers
+}
+
+// The additional content: the boot's registration of the content list's
+// packages and the loader that reads each package's table and hands it to
+// the text database, whose texts then hold the package's.
+class CostumePackageTest : public CostumeManagerTest {
+protected:
+  void SetUp() override {
+    CostumeManagerTest::SetUp();
+    ovn::UnicodeHelper::create();
+    ovn::TextTagHelper::createInstance()->registerSystemSupportTag();
+    texts_ = ovn::TextDatabaseSystem::createInstance();
+  }
+  void TearDown() override {
+    AddContentManager::destroyInstance();
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::TextTagHelper::destroyInstance();
+    ovn::UnicodeHelper::destroy();
+    CostumeManagerTest::TearDown();
+  }
+  void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    held_.push_back(bytes);
+    platform::file::addMemoryFile(path.c_str(), held_.back().data(), held_.back().size());
+  }
+  static void pump() {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  // Calls step once a frame until it answers false; the frames it took.
+  template <class Step>
+  static int run(Step step) {
+    for (int frame = 1; frame < 500; ++frame) {
+      if (!step()) return frame;
+      pump();
+    }
+    return -1;
+  }
+  std::u16string text(const char* key) const {
+    ovn::SimpleStringWide out;
+    texts_->getString(ovn::crc32String(key), out, true);
+    return std::u16string(out.c_str(), out.length());
+  }
+  static std::vector<std::uint8_t> packageTable(const char* exist) {
+    return ovn::test::writeKeyedCellFile(
+               9, {{"DATA", {"PARAMETER"}, {"TEXT_EXIST"}, {ovn::test::KeyedCell::string(exist)}}})
+        .bytes;
+  }
+  ovn::TextDatabaseSystem* texts_ = nullptr;
+  std::vector<std::vector<std::uint8_t>> held_;
+};
+
+TEST_F(CostumePackageTest, TheContentListRegistersItsPackagesAndTheirTextsLoad) {
+  const std::string texts = "resource/common/database/text/jp/";
+  addFile(texts + "TarvisTextDB.bin", ovn::test::writeTextDatabase({{.key = "SHARED", .text = u"main"}}));
+  texts_->requestLoad();
+  ASSERT_GT(run([&] {
+              texts_->updateLoading();
+              return !texts_->isLoaded();
+            }),
+            0);
+  // Content 0 has texts, content 1 a table that says it has none, content
+  // 2 no table at all, content 3 a value that is no number.
+  using Cell = ovn::test::KeyedCell;
+  addFile(AddContentManager::kConfigPath,
+          ovn::test::writeKeyedCellFile(9, {{"DLCConfig",
+                                             {"folder", "value"},
+                                             {"a", "b", "c", "d"},
+                                             {Cell::string("a"), Cell::integer(7), Cell::string("b"), Cell::integer(8),
+                                              Cell::string("c"), Cell::integer(9), Cell::string("d"),
+                                              Cell::string("x")}}})
+              .bytes);
+  addFile("resource/common/dlc/a/chara_table.bin", packageTable("1"));
+  addFile("resource/common/dlc/b/chara_table.bin", packageTable("0"));
+  addFile(texts + "dlc0007_text.bin",
+          ovn::test::writeTextDatabase({{.key = "SHARED", .text = u"package"}, {.key = "NEW", .text = u"new"}}));
+  addFile(texts + "dlc0008_text.bin", ovn::test::writeTextDatabase({{.key = "NEW", .text = u"never"}}));
+  ASSERT_NE(AddContentManager::createInstance(), nullptr);
+  EXPECT_GT(run([&] { return manager_->registerContents(); }), 0);
+  EXPECT_FALSE(manager_->registerContents());
+  ASSERT_EQ(manager_->getPackageCount(), 3);
+  EXPECT_EQ(manager_->getPackageNumberAt(0), 7);
+  EXPECT_EQ(manager_->getPackageNumberAt(2), 9);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[CostumeManager]content 3 (resource/common/dlc/d): its value is no package number"));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("LoadError: resource/common/dlc/c/chara_table.bin"));
+  EXPECT_EQ(texts_->fileCount(), 2u);
+  EXPECT_EQ(text("SHARED"), u"package");
+  EXPECT_EQ(text("NEW"), u"new");
+}
+
+// Contents from the first of kind 1 on register their index less it; a
+// package whose table path does not fit, or a negative number, is refused.
+TEST_F(CostumePackageTest, LaterContentsTakeTheirIndexAndBadPackagesAreRefused) {
+  std::vector<std::string> rows;
+  std::vector<ovn::test::KeyedCell> cells;
+  for (int i = 0; i < 82; ++i) {
+    rows.push_back("r" + std::to_string(i));
+    cells.push_back(ovn::test::KeyedCell::string("p" + std::to_string(i)));
+    cells.push_back(ovn::test::KeyedCell::integer(1000 + i));
+  }
+  addFile(AddContentManager::kConfigPath,
+          ovn::test::writeKeyedCellFile(9, {{"DLCConfig", {"folder", "value"}, rows, cells}}).bytes);
+  ASSERT_NE(AddContentManager::createInstance(), nullptr);
+  // No text database: a package's texts are not asked for.
+  ovn::TextDatabaseSystem::destroyInstance();
+  texts_ = nullptr;
+  EXPECT_GT(run([&] { return manager_->registerContents(); }), 0);
+  ASSERT_EQ(manager_->getPackageCount(), 82);
+  EXPECT_EQ(manager_->getPackageNumberAt(79), 1079);
+  EXPECT_EQ(manager_->getPackageNumberAt(80), 0);
+  EXPECT_EQ(manager_->getPackageNumberAt(81), 1);
+  EXPECT_EQ(manager_->getPackageNumberAt(82), -1);
+  EXPECT_FALSE(manager_->registerPackage("folder", -1));
+  EXPECT_FALSE(manager_->registerPackage(std::string(250, 'f').c_str(), 1));
+  EXPECT_FALSE(manager_->registerPackage(nullptr, 1));
+  EXPECT_EQ(manager_->getPackageCount(), 82);
 }
 
 TEST(CharaKindIds, InternalNames) {
