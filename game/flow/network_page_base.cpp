@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/online/np_basic.h"
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/item_data.h"
@@ -12,8 +13,10 @@
 #include "game/flow/room_setup_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/d2a_network_status.h"
+#include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/name_input_window.h"
+#include "game/ui/network_view_services.h"
 
 namespace vask {
 namespace {
@@ -64,6 +67,9 @@ std::u16string costumeNameText(std::int32_t costumeId) {
 
 void PlayerCardTexts::build(const RoomSetupData& data) {
   const std::int32_t hero = data.selectedHero();
+  ovn::SimpleStringWide title;
+  network_view::titleText(data.titleId(0), data.titleId(1), title);
+  userTitle = title.c_str() ? title.c_str() : u"";
   rulePresetName = data.selectedRulePreset().name;
   activePresetName = data.activeSkillPreset(hero).name;
   installPresetName = data.installSkillPreset(hero).name;
@@ -132,6 +138,21 @@ void NetworkMenuTop::open() {
   NetworkPageBase::open();
   menuView_.showIn();
   menuView_.setCursor(cursorForPage(previousPageId_));
+  showHeader();
+}
+
+void NetworkMenuTop::showHeader() {
+  const ovn::NpBasic* user = ovn::NpBasic::getInstance();
+  D2aObjMultiSetting* header = menuView_.multiSetting();
+  if (!header || !user || !user->userName() || user->userName()[0] == '\0') return;
+  header->setAccountName(user->userName());
+  header->setTitle(cardTexts_.userTitle.c_str());
+  header->setRuleName(cardTexts_.rulePresetName.c_str());
+  header->setPlayerHero(heroId_);
+  header->setActiveSkillSet(cardTexts_.activePresetName.c_str());
+  header->setInstallSkillSet(cardTexts_.installPresetName.c_str());
+  header->setTalisman(cardTexts_.dressName.c_str());
+  header->setCostume(cardTexts_.costumeName.c_str());
 }
 
 void NetworkMenuTop::startClose() {

@@ -25,6 +25,7 @@ class RoomSetupData;
 
 // The header texts of the player's card.
 struct PlayerCardTexts {
+  std::u16string userTitle;
   std::u16string rulePresetName;
   std::u16string activePresetName;
   std::u16string installPresetName;
@@ -106,6 +107,10 @@ public:
   const PlayerCardTexts& cardTexts() const { return cardTexts_; }
 
 private:
+  // The header's card: the player's name, title, hero and the card texts,
+  // once the player's name is known.
+  void showHeader();
+
   PlayerCardTexts cardTexts_;
 };
 

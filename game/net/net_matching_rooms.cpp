@@ -129,10 +129,12 @@ void NetMatching::refreshRoomList() {
       entry.roomListIndex = c;
     } else {
       // A room on the local network carries no attributes: it is named by
-      // its host's name and listed by its member count.
+      // its host's name and listed by its member count, and its attributes
+      // read as zeros (room number 0), as the entry of an empty list's is -1.
       char host[sizeof room->hostMember.name + 1] = {};
       std::memcpy(host, room->hostMember.name, sizeof room->hostMember.name);
       utf8ToUnits(host, entry.name, RoomEntry::kNameUnits);
+      entry.roomNumber = 0;
       entry.roomListIndex = c;
     }
     if (block.friendsOnly == 0) entry.password = room->passwordFlag != 0 ? 1 : 0;

@@ -582,6 +582,7 @@ void openMultiRuleDialog(bool cancelAllowed, bool immediate, std::int32_t index)
   setDialogMessageId(ovn::crc32String("SYS_COMMON_net_multirule_dialog_mes"), index);
   addDialogRuleRow(index);
   dialog->getView()->setRuleShown(true);
+  if (D2aRuleDetailPanel* block = dialog->getView()->ruleDetail()) block->refresh();
   setButtonKeys(index, {"SYS_COMMON_net_multirule_dialog_button"});
   openBuilt(index, true, cancelAllowed, 0, immediate);
 }

@@ -10,6 +10,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
+#include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_rule_detail_panel.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
@@ -242,6 +243,8 @@ bool D2aCommonFrexibleDialog::updateLoading() {
       if (d2anime_) {
         ruleDetail_ = ovn::memory::createTagged<D2aRuleDetailPanel>(
             "D2aCommonFrexibleDialog::d2anime_", ovn::memory::getHeap(0), childOfReference(d2anime_, kRulePart));
+        // The rows stand before the window and its parts, on its layer.
+        if (ruleDetail_ && ruleDetail_->dialog()) ruleDetail_->dialog()->list().setLayerAndDepth(kLayer, getUiDepth(3));
       }
       loadState_ = 4;
       [[fallthrough]];

@@ -45,6 +45,10 @@ void D2aRuleDetailPanel::fade(float alpha) {
   if (dialog_) dialog_->moveTo(kX, alpha);
 }
 
+void D2aRuleDetailPanel::refresh() {
+  if (dialog_ && loadState_ >= 2) dialog_->refresh();
+}
+
 void D2aRuleDetailPanel::setRuleRecord(const RoomRuleRecord& record, const char16_t* caption) {
   if (dialog_) dialog_->setRuleRecord(record, caption);
 }

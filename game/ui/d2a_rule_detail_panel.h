@@ -36,6 +36,8 @@ public:
   // The dialog moved to x 960 with alpha (0 to 1).
   void fade(float alpha);
   void setRuleRecord(const RoomRuleRecord& record, const char16_t* caption);
+  // The rows show the record last given (once loaded).
+  void refresh();
   D2aConfirmDialog* dialog() const { return dialog_; }
 
 private:

@@ -79,12 +79,15 @@ D2bLayout ruleLayout(const DialogLayoutMeasures& m) {
                   dialogLayoutWriterKeyed(2, 7, "n_vertical_01", 0.0f, 0.0f, 1.0f, 1.0f, 30.0f),
                   dialogLayoutWriterKeyed(2, 8, "n_list_vertical", m.listOrigin[0], m.listOrigin[1], 1.0f,
                                           12.0f * m.rowPitch, 30.0f)};
+  // The places are marks, drawn clear.
+  for (std::size_t i : {0u, 1u, 5u, 6u, 7u}) rule.objects[i].color[0] = d2bValue(0.0f);
   // Untextured, so that it reads no picture: a dark panel behind the rows.
-  D2bObject background = dialogLayoutWriterKeyed(0, 9, "t_bg_00", 0.0f, 0.0f, 700.0f, m.confirmBackground, 30.0f);
+  D2bObject background = dialogLayoutWriterKeyed(0, 9, "t_bg_00", m.ruleBackgroundAt[0], m.ruleBackgroundAt[1], 700.0f,
+                                                 m.confirmBackground, 30.0f);
   background.flags = 0x400;
   const float panel[4] = {220.0f, 18.0f, 26.0f, 54.0f};
   for (int c = 0; c < 4; ++c) background.color[c] = d2bValue(panel[c]);
-  background.pos[4] = d2bValue(10.0f);
+  background.pos[4] = d2bValue(5.0f);
   rule.objects.push_back(background);
   return rule;
 }
@@ -128,6 +131,8 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
       layout.objects.push_back(dialogLayoutWriterReference(id++, part, length));
     }
     for (D2bObject* part : {&layout.objects[3], &layout.objects[4]}) part->pos[0] = d2bValue(-300.0f);
+    layout.objects[5].pos[0] = d2bValue(m.dialogRuleAt[0]);
+    layout.objects[5].pos[1] = d2bValue(m.dialogRuleAt[1]);
     note.children = {10};
     item.children = {11};
     // The dress part is placed relative to the middle too.
@@ -228,11 +233,12 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
     caption.pos[0] = d2bValue(m.listAt[0] + 20.0f);
     caption.pos[1] = d2bValue(m.listAt[1] + 20.0f);
     D2bObject rulePart = dialogLayoutWriterReference(4, "multi_g_dialog_rule", length);
-    rulePart.pos[0] = d2bValue(m.listAt[0]);
-    rulePart.pos[1] = d2bValue(m.listAt[1]);
+    rulePart.pos[0] = d2bValue(m.listAt[0] - m.ruleBackgroundAt[0]);
+    rulePart.pos[1] = d2bValue(m.listAt[1] - m.ruleBackgroundAt[1]);
     overlay.objects = {caption,
                        dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
-                       dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0], m.listAt[1], 1.0f, 1.0f, length),
+                       dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0] - m.rowLeft,
+                                               m.listAt[1] - m.ruleBackgroundAt[1], 1.0f, 1.0f, length),
                        rulePart};
     files.push_back(file("multi_g_detail_rule_overlay_00", overlay, "multi_l_confirm_rule_00"));
     files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "multi_g_detail_rule_overlay_00"));
@@ -249,8 +255,11 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
       text->window[0] = 330.0f;
     }
     title.pos[1] = value.pos[1] = d2bValue(-16.0f);
-    value.pos[0] = d2bValue(340.0f);
-    item.objects = {title, value, dialogLayoutWriterReference(3, "list_p_item_multi_rule_line_00", 10.0f)};
+    title.pos[0] = d2bValue(m.rowLeft);
+    value.pos[0] = d2bValue(m.rowLeft + 340.0f);
+    D2bObject lineRef = dialogLayoutWriterReference(3, "list_p_item_multi_rule_line_00", 10.0f);
+    lineRef.pos[0] = d2bValue(m.rowLeft);
+    item.objects = {title, value, lineRef};
     files.push_back(file("list_g_item_multi_rule_00", item));
     D2bLayout line;
     line.sections = {{"loop_blue", 0, 10}, {"loop_yellow", 10, 20}};

@@ -56,6 +56,16 @@ struct DialogLayoutMeasures {
   float anchorY = 200.0f;
   float listAt[2] = {300.0f, 50.0f};
   float ruleAnimX = 10.0f;
+  // The rule part's background's place within the part; the confirm
+  // window places the part so that its background stands at listAt, and
+  // its rows keep their place against it.
+  float ruleBackgroundAt[2] = {0.0f, 0.0f};
+  // The x of a row's title against the row's place (its value 340 right of
+  // it): the confirm window's list stands that much right of the part.
+  float rowLeft = 0.0f;
+  // The rule part's place in the dialog window (the dialog's rule block
+  // lays its rows out at 960, 550 whatever the part's place).
+  float dialogRuleAt[2] = {0.0f, 0.0f};
 };
 
 // Every file of the window and its column, the window first.

@@ -18,6 +18,16 @@ void addDialogFiles(SampleFiles& files) {
   // The confirm window's rows right of the options' button column (to
   // x 600), where the options' preview shows them too.
   measures.listAt[0] = 640.0f;
+  // The dialog's rule block: its six rows at 960, 550 + half the list's
+  // origin (the block's page of six scales it), 425 to 625, centred on
+  // the screen, inside the part's background (700 x 320) standing at 610,
+  // 365 in the rule row of a dialog with a one-line message and a button.
+  measures.listOrigin[1] = -250.0f;
+  measures.ruleBackgroundAt[1] = -350.0f;
+  measures.rowLeft = -335.0f;
+  measures.dialogRuleAt[0] = 610.0f;
+  measures.dialogRuleAt[1] = 715.0f;
+  measures.ruleMargins[2] = 330.0f;
   for (DialogLayoutFile& layout : dialogLayoutFiles(measures)) {
     const std::string folder = "resource/common/d2anime/";
     add(files, folder + layout.name, std::move(layout.bytes), SampleUse::kChecked,

@@ -182,6 +182,12 @@ TEST_F(RoomSelectPageTest, TheRoomUnderTheCursorIsHandedOutOnlyBelowTheSessionsR
   // A new search lists the session manager's entries again (none of them
   // names a member here), and the page keeps nothing of the old list.
   menu->refreshRoomList();
+  // Rooms outside the store's session carry no attributes: their numbers
+  // read as 0; an entry past the list's end keeps -1.
+  NetMatching::getInstance()->refreshRoomList();
+  EXPECT_EQ(NetMatching::getInstance()->getRoomEntry(0).roomNumber, 0);
+  EXPECT_EQ(NetMatching::getInstance()->getRoomEntry(1).roomNumber, 0);
+  EXPECT_EQ(NetMatching::getInstance()->getRoomEntry(2).roomNumber, -1);
   EXPECT_EQ(menu->getRoomCount(), 0);
   EXPECT_EQ(menu->getRoomUnderCursor(), -1);
   page->roomList().setRooms(records({2}));

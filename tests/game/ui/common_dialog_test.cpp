@@ -540,6 +540,12 @@ TEST_F(CommonDialogTest, TheMultiRuleDialogShowsTheRuleRecordGivenBefore) {
   EXPECT_TRUE(dialog_->getView()->isRuleShown());
   EXPECT_EQ(getDialogCursor(0), 0);
   EXPECT_TRUE(isDialogOpen(0));
+  // The block's rows show the record: its one row displayed, the others not.
+  const D2aConfirmDialogList& list = block->dialog()->list();
+  ASSERT_GT(list.itemCount(), 1);
+  std::int32_t shown = 0;
+  for (std::int32_t i = 0; i < list.itemCount(); ++i) shown += list.getItem(i) && list.getItem(i)->isDisplayed() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CommonDialogTest, DecisionCancelRowAndClosingAll) {
