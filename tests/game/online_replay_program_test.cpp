@@ -10,7 +10,10 @@
 // own; once both have shown what is checked, both are asked to close and
 // exit 0. Each draws every 60th frame of its run at the default 1600 x 900,
 // and the frames must hold as a run (tests/support/frame_run_check.h) but
-// on the screens still being mended, named by their steps.
+// on the screens still being mended, named by their steps; the screens a
+// test stores (its Shot list) are each compared with their picture in
+// tests/images as tests/support/expected_image.h compares (OVN_UPDATE_IMAGES=1
+// rewrites them: look at each before committing it).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,6 +37,7 @@
 #include "platform/window/png.h"
 #include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
+#include "tests/support/expected_image.h"
 #include "tests/support/frame_run_check.h"
 #include "tests/support/temp_directory.h"
 
@@ -111,6 +115,16 @@ const test::ScreenSteps kScreensBeingMended[] = {
     {"result: online ", "loading screen: closed"},
 };
 
+// A stored picture: player's (0 the host, 1 the guest) frame of a capture
+// list step entry (STEP+N: N frames after the program printed STEP, so that
+// the picture stays on its screen whatever the two paces), compared with
+// tests/images/<image>.png.
+struct Shot {
+  std::size_t player;
+  const char* step;
+  const char* image;
+};
+
 struct Player {
   const char* role;
   const char* user;
@@ -141,10 +155,16 @@ private:
   std::thread server_;
 };
 
-// Every kFrameStep-th frame up to frames.
-std::string captureList(const char* frames) {
+// The step entries of player's shots, in their order (so that the K-th is
+// captured as shot_KK.png), then every kFrameStep-th frame up to frames.
+std::string captureList(const char* frames, const std::vector<Shot>& shots, std::ptrdiff_t player) {
   const std::uint64_t last = std::strtoull(frames, nullptr, 10);
   std::string list;
+  for (const Shot& shot : shots) {
+    if (static_cast<std::ptrdiff_t>(shot.player) != player) continue;
+    if (!list.empty()) list += ',';
+    list += shot.step;
+  }
   for (std::uint64_t frame = kFrameStep; frame <= last; frame += kFrameStep) {
     if (!list.empty()) list += ',';
     list += std::to_string(frame);
@@ -160,7 +180,8 @@ std::string captureList(const char* frames) {
 std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scratch, const HubRun& hub,
                                                      const std::string& prefix, const char* frames,
                                                      std::chrono::steady_clock::time_point deadline,
-                                                     const std::vector<std::string>& moreEnvironment = {}) {
+                                                     const std::vector<std::string>& moreEnvironment = {},
+                                                     const std::vector<Shot>& shots = {}) {
   std::vector<std::unique_ptr<ChildProcess>> games;
   for (const Player& player : kPlayers) {
     const std::string role = player.role;
@@ -170,7 +191,7 @@ std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scrat
                                          "OVN_STORE_PERSONA=" + std::string(player.persona),
                                          "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY=",
                                          "OVN_CAPTURE_DIR=" + scratch.join("frames-" + role),
-                                         "OVN_CAPTURE_FRAMES=" + captureList(frames)};
+                                         "OVN_CAPTURE_FRAMES=" + captureList(frames, shots, &player - kPlayers)};
     EXPECT_TRUE(scratch.makeDirectory("frames-" + role));
     environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     games.push_back(std::make_unique<ChildProcess>(
@@ -268,6 +289,24 @@ void checkFrames(const std::vector<std::unique_ptr<ChildProcess>>& games, const 
   }
 }
 
+// Each shot's frame shows more than its background and matches its stored
+// picture.
+void checkShots(const std::vector<Shot>& shots, const test::TempDirectory& scratch) {
+  std::size_t places[2] = {0, 0};
+  for (const Shot& shot : shots) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot_%02zu.png", ++places[shot.player]);
+    const std::string path = scratch.join("frames-" + std::string(kPlayers[shot.player].role) + "/" + name);
+    platform::window::Picture picture;
+    if (!platform::window::readPng(path, &picture)) {
+      ADD_FAILURE() << "no frame for " << shot.image << " (its step " << shot.step << " never printed?)";
+      continue;
+    }
+    EXPECT_GT(test::offBackgroundShare(picture), 0.02) << shot.image;
+    EXPECT_TRUE(test::matchesExpectedImage(shot.image, picture));
+  }
+}
+
 // The last printed line that begins with prefix, or "".
 std::string lastLineWith(const std::vector<ChildProcess::Line>& printed, const std::string& prefix) {
   std::string last;
@@ -321,12 +360,18 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   constexpr const char* kCustomFrameLimit = "60000";
   constexpr auto kRoomLimit = 150s;
   const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
+  // The network-kind question as the online part starts (its second
+  // loading screen closed), the cursor on the local network; the room as
+  // the guest first sees it with both members, neither ready yet.
+  const std::vector<Shot> shots = {
+      {0, "loading screen: closed#2+45", "online_network_question_frame"},
+      {1, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
   const std::vector<std::unique_ptr<ChildProcess>> games =
-      startGames(scratch, hub, "custom-room-", kCustomFrameLimit, deadline);
+      startGames(scratch, hub, "custom-room-", kCustomFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
   for (std::size_t i = 0; i < games.size(); ++i) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -341,6 +386,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   endGames(games);
   checkLines(games, "custom-room-");
   checkFrames(games, scratch);
+  checkShots(shots, scratch);
   EXPECT_EQ(hostSlots, swapped);
   EXPECT_EQ(guestSlots, hostSlots);
 }

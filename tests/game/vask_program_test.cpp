@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,10 @@
 
 #include "engine/text/text_database_system.h"
 #include "platform/store/user.h"
+#include "platform/window/png.h"
 #include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
+#include "tests/support/frame_run_check.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
@@ -146,9 +149,15 @@ TEST_F(VaskProgram, OneSignalEndsTheGameWhileTheFirstBootsNoticesWait) {
 // data (2: a fresh tree has no save file), then each scene it starts, the
 // launch scene and the title, where it waits, and each movie the title
 // plays; the status line names the running scene and the title's states.
-// The frame limit lies far beyond the run.
+// The frame limit lies far beyond the run. Every 60th frame is drawn at the
+// default 1600 x 900, and the frames hold as a run (no three blank frames in
+// a row, no white block held over two: tests/support/frame_run_check.h).
 TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
-  ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
+  ASSERT_TRUE(dir_.makeDirectory("frames"));
+  std::string every60th;
+  for (int frame = 60; frame <= 6000; frame += 60) every60th += (every60th.empty() ? "" : ",") + std::to_string(frame);
+  ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"),
+                    {"OVN_CAPTURE_DIR=" + dir_.join("frames"), "OVN_CAPTURE_FRAMES=" + every60th});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.waitForOutput("title: movie title_op", 60s))
       << "the game ended or stalled before its title's opening movie";
@@ -197,6 +206,16 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   for (const ChildProcess::Line& line : game.errors()) {
     if (line.text != kNoSoundDevice && !vask::test::isKnownDrawError(line.text)) ADD_FAILURE() << line.text;
   }
+  std::vector<test::FrameLook> looks;
+  for (int frame = 60; frame <= 6000; frame += 60) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame_%06d.png", frame);
+    platform::window::Picture picture;
+    if (platform::window::readPng(dir_.join(name), &picture)) looks.push_back(test::lookAtFrame(frame, picture));
+  }
+  // The notices and the title's first movie at least.
+  EXPECT_GE(looks.size(), 8u);
+  for (const std::string& fault : test::frameRunFaults(looks, {}, nullptr)) ADD_FAILURE() << fault;
 }
 
 // The save data lives in the store's remote storage, in the user's folder:
