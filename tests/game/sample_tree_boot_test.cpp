@@ -315,9 +315,15 @@ void checkBattle() {
   EXPECT_EQ(gadgets->count(), std::size(sample::kGadgets));
   EXPECT_NE(gadgets->findByName(sample::kGadgets[1]), nullptr);
   const ShotParameterDB& shots = ShotParameterDB::instance();
-  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots)));
+  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots) + std::size(sample::kHeroShots)));
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
   EXPECT_EQ(shotParameterByName(sample::kShots[0]).count(), 1);  // rows that fly
+  // The heroes' hand shots follow, each of its kind and count.
+  for (const sample::HeroShot& hand : sample::kHeroShots) {
+    const ShotData row = shotParameterByName(hand.name);
+    EXPECT_EQ(row.kind(), hand.kind) << hand.name;
+    EXPECT_EQ(row.count(), hand.count) << hand.name;
+  }
   std::uint32_t color[4] = {};
   AlignmentColorTable::getColor(color, 3);
   EXPECT_EQ(color[2], 2u);

@@ -534,6 +534,36 @@ inline constexpr const char* kItemBoxEffects[] = {"xg_com_213_00", "xg_com_213_0
 // The last four are the robot boss's strikes and barrage.
 inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb", "CH701_0",
                                          "CH701_7_1",  "CH701_8_1",  "CH701_8_2"};
+// The heroes' strong attack (ATTACK_B1, the strong attack button) throws
+// from the right hand, frame by frame of its strike, one shot of each kind
+// a hand can throw: a fan of three straight ones, a burst of three fired
+// one after another, a homing one, an arc, a spear, a boomerang, a screw,
+// a crawling one, a ray, a ground wave, a follower and a lightning; each
+// flies in the item box's near effect and strikes the enemies it meets.
+struct HeroShot {
+  const char* name;
+  std::int8_t kind;   // the shot table's kind code
+  float frame;        // of the strike
+  std::int8_t count;
+  float spread;       // degrees between the fan's shots
+  float burstInterval;
+  float kindParams[5];
+};
+inline constexpr HeroShot kHeroShots[] = {
+    {"hero_shot_fan", 0, 4.0f, 3, 15.0f, 0.0f, {}},
+    {"hero_shot_burst", 0, 5.0f, 3, 0.0f, 0.1f, {}},
+    {"hero_shot_homing", 1, 6.0f, 1, 0.0f, 0.0f, {}},
+    {"hero_shot_arc", 3, 6.0f, 1, 0.0f, 0.0f, {9.8f}},
+    {"hero_shot_spear", 8, 7.0f, 1, 0.0f, 0.0f, {0.2f, 6.0f, 0.0f, 1.0f, 0.3f}},
+    {"hero_shot_boomerang", 9, 7.0f, 1, 0.0f, 0.0f, {6.0f, 0.5f, 3.0f, 1.0f, 0.0f}},
+    {"hero_shot_screw", 15, 8.0f, 1, 0.0f, 0.0f, {0.5f, 4.0f}},
+    {"hero_shot_crawling", 16, 8.0f, 1, 0.0f, 0.0f, {0.0f, 1.0f, 0.2f}},
+    {"hero_shot_ray", 18, 9.0f, 1, 0.0f, 0.0f, {8.0f, 0.1f, 0.5f, 0.5f}},
+    {"hero_shot_ground", 19, 9.0f, 1, 0.0f, 0.0f, {}},
+    {"hero_shot_follow", 2, 10.0f, 1, 0.0f, 0.0f, {}},
+    {"hero_shot_lightning", 7, 10.0f, 1, 0.0f, 0.0f, {1.0f, 0.3f, 0.3f, 0.3f}},
+};
+inline constexpr const char* kHeroShotJoint = "RightHand";
 // The robot boss (kind 701, minion type 12): its two forms' minion rows
 // name these files on model row 2 and collision row 1 (the character
 // definition and the model where the resource path resolver puts them by

@@ -232,6 +232,22 @@ std::vector<std::uint8_t> shotFile() {
   for (const char* name : sample::kShots) {
     rows.push_back(shotRow(ShotRowFields{.name = name, .reaction = "DAMAGE_NORMAL"}));
   }
+  for (const sample::HeroShot& shot : sample::kHeroShots) {
+    ShotRowFields row{.name = shot.name,
+                      .kind = shot.kind,
+                      .count = shot.count,
+                      .spread = shot.spread,
+                      .burstInterval = shot.burstInterval,
+                      .speed = 12.0f,
+                      .homingDelay = shot.kind == 1 ? 0.1f : 0.0f,
+                      .homingTime = shot.kind == 1 ? 0.8f : 0.0f,
+                      .homingPitchRate = shot.kind == 1 ? 90.0f : 0.0f,
+                      .homingYawRate = shot.kind == 1 ? 180.0f : 0.0f,
+                      .flightEffect = sample::kItemBoxEffects[1],
+                      .reaction = "DAMAGE_NORMAL"};
+    for (std::size_t p = 0; p < std::size(shot.kindParams); ++p) row.kindParams[p] = shot.kindParams[p];
+    rows.push_back(shotRow(row));
+  }
   return recordFile({shotTable(rows)});
 }
 

@@ -439,6 +439,19 @@ std::vector<McomCommand> attackSteps(float from, float to, float radius) {
   return {mcomCommand(11, words), mcomCommand(12, {mcomReal(to), 0}), mcomWait()};
 }
 
+// The strong attack's strike: attackSteps' shape, and between its start
+// and end a SHOT of each of kHeroShots from the right hand at its frame.
+std::vector<McomCommand> strongAttackSteps(float from, float to, float radius) {
+  std::vector<McomCommand> steps = attackSteps(from, to, radius);
+  std::vector<McomCommand> shots;
+  for (const sample::HeroShot& shot : sample::kHeroShots) {
+    shots.push_back(mcomCommand(43, {mcomReal(shot.frame), 0, McomWord(sample::kHeroShotJoint),
+                                     static_cast<std::int32_t>(crc32String(shot.name)), 0, 0}));
+  }
+  steps.insert(steps.begin() + 1, shots.begin(), shots.end());
+  return steps;
+}
+
 std::vector<std::uint8_t> heroCommandFile() {
   McomFileSpec spec;
   spec.entries = {commandList("STAY", "IDLE", true),
@@ -457,7 +470,7 @@ std::vector<std::uint8_t> heroCommandFile() {
                   commandList("GUARD", "GUARD", true),
                   commandList("ATTACK_A1", "ATTACK_A1", false, attackSteps(3.0f, 10.0f, 0.8f)),
                   commandList("ATTACK_A2", "ATTACK_A2", false, attackSteps(3.0f, 10.0f, 0.8f)),
-                  commandList("ATTACK_B1", "ATTACK_B1", false, attackSteps(4.0f, 12.0f, 1.2f)),
+                  commandList("ATTACK_B1", "ATTACK_B1", false, strongAttackSteps(4.0f, 12.0f, 1.2f)),
                   commandList("JUMP_ATTACK", "JUMP_ATTACK", false, attackSteps(2.0f, 10.0f, 1.0f)),
                   // Going down and getting up.
                   commandList("DOWN", "DOWN", false, {mcomWait()}),

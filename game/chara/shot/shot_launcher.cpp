@@ -26,6 +26,7 @@
 #include "game/chara/shot/shot_toss_laser.h"
 #include "game/chara/shot/shot_uruvan.h"
 #include "game/database/shot_parameter_db.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -161,8 +162,12 @@ ShotBase* launchShot(const ShotLaunchParam& request) {
   ShotLaunchParam volley = request;
   if (volley.hitSerial == 0) volley.hitSerial = nextHitSerial();
   const std::int32_t count = data.count();
+  // Each volley is a step of the flow: the row fired and how many of it.
+  const char* name = shotName(request.shotId);
+  if (!name) name = "?";
   if (count > 1 && data.burstInterval() > 0.0f) {
     new ("ShotLauncher") ShotLauncher(manager->shotContainer(), "ShotLauncher", volley);
+    echoStep("shot: %s, a burst of %d", name, static_cast<int>(count));
     return nullptr;
   }
   const float spread = data.spread();
@@ -186,6 +191,7 @@ ShotBase* launchShot(const ShotLaunchParam& request) {
     fan.advance();
     line.advance();
   }
+  if (last) echoStep("shot: %s, %d fired", name, static_cast<int>(count));
   return last;
 }
 
