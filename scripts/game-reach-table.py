@@ -9,7 +9,8 @@ A folder is the directory of its sources (game/chara/shot holds
 game/chara/shot/*.cpp and *.h). A function counts once per source and name
 however many objects compiled it (a header's inline function, a unity
 file's source); it ran when any of them ran it. A line counts when gcov
-found code on it, and ran when its count is above zero.
+found code on it, and ran when its count is not zero (threads racing on a
+plain counter can leave a count that ran negative).
 """
 import html
 import json
@@ -61,7 +62,7 @@ def read(path):
                 functions[key] = (count, line)
         for key, (count, line) in functions.items():
             reach.functions += 1
-            if count > 0:
+            if count != 0:
                 reach.functions_run += 1
             else:
                 never_run[folder][name].append((line, key))
@@ -72,7 +73,7 @@ def read(path):
             number = ln.get("line_number", 0)
             lines[number] = lines.get(number, 0) + (ln.get("count", 0) or 0)
         reach.lines += len(lines)
-        reach.lines_run += sum(1 for count in lines.values() if count > 0)
+        reach.lines_run += sum(1 for count in lines.values() if count != 0)
     return folders, never_run
 
 

@@ -50,8 +50,11 @@ fi
 
 mkdir -p "$out"
 # One JSON of every source's line and function counts, the gcov runs spread
-# over the cores; only the game's and the engine's sources.
-gcovr --root "$root" --object-directory "$root/$build" -j "$jobs" \
+# over the cores; only the game's and the engine's sources. The counters are
+# plain adds (cmake/OvnSanitizers.cmake): a branch count that threads raced
+# on can read negative, which gcovr's parser refuses; the lines and
+# functions it reads are whole.
+gcovr --root "$root" --object-directory "$root/$build" -j "$jobs" --gcov-ignore-parse-errors \
   --filter "$root/game/" --filter "$root/engine/" \
   --json "$out/reach.json" "$root/$build" >"$out/gcovr.log" 2>&1 || {
   echo "game-reach: gcovr failed (see $out/gcovr.log)"; exit 1; }
