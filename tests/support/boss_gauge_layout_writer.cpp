@@ -71,16 +71,35 @@ std::vector<std::uint8_t> bar() {
 }
 
 // The single boss gauge's and the team gauges' layout: the fill is the
-// frame (30 full, 130 empty), the in ends at 15 and the out starts at 155.
+// frame (the bar 400 wide at 30 and before, none at 130 and after), the in
+// ends at 15 and the out starts at 155, over a dark plate. It stands where
+// both screens' roots show it: the boss gauge's (0, 0) at scale 2 x 1.985
+// puts it across the bottom of the screen (x 560 to 1360, y 973), the team
+// gauges' (-160, -940) and (-160, -890) at scale 0.8 x 2 in the top-left
+// corner (x 64 to 384, y 40 and 90).
 std::vector<std::uint8_t> enemyHpGauge() {
+  constexpr float kX = 280.0f;
+  constexpr float kY = 490.0f;
+  constexpr float kWidth = 400.0f;
+  constexpr float kHeight = 16.0f;
   D2bLayout layout;
   layout.sections = {{"in", 0, 15}, {"loop", 15, 155}, {"out", 155, 170}};
-  D2bObject hp = d2bTexture(1, "t_hp", "sys_white", 0.0f, 0.0f, 400.0f, 16.0f);
+  D2bObject plate = d2bTexture(3, "t_hp_bg", "", kX, kY, kWidth, kHeight);
+  plate.flags = 0x400;  // untextured
+  const float shade[3] = {50.0f, 60.0f, 85.0f};
+  for (int c = 1; c < 4; ++c) plate.color[c] = d2bValue(shade[c - 1]);
+  plate.color[0] = d2bValue(220.0f);
+  plate.dispEnd = 170.0f;
+  layout.objects.push_back(plate);
+  D2bObject hp = d2bTexture(1, "t_hp", "sys_white", kX, kY, kWidth, kHeight);
+  hp.pos[2].keys = {{0, kWidth, 0}, {30, kWidth, 0}, {130, 0.0f, 0}, {170, 0.0f, 0}};
   hp.dispEnd = 170.0f;
   layout.objects.push_back(hp);
   D2bObject name = node(2, "m_name", kBossGaugeNameSize);
   name.type = 1;
   name.dispEnd = 170.0f;
+  name.pos[0] = d2bValue(kX);
+  name.pos[1] = d2bValue(kY - 20.0f);
   name.text.push_back({0, u"", 0});
   layout.objects.push_back(name);
   return writeD2b(layout);

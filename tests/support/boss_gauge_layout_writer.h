@@ -7,8 +7,8 @@
 // and the bar "hud_p_boss_gauge_00.d2b" ("in", "in_flash", "loop_flash",
 // "out_flash", "stop") with the bar, damage band and frame-end objects.
 // Every label is 10 frames long. And "hud_enemy_gage_hp.d2b", the single
-// boss gauge's and the team gauges' layout ("t_hp", "m_name"; "in" to frame
-// 15, "loop" to 155, "out" to 170).
+// boss gauge's and the team gauges' layout ("t_hp" over the plate "t_hp_bg",
+// "m_name"; "in" to frame 15, "loop" to 155, "out" to 170).
 
 #include <cstdint>
 #include <string>

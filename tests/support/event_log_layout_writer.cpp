@@ -99,17 +99,17 @@ std::vector<TheaterLayoutFile> selectionLayoutFiles() {
   };
   const std::string button = "event_g_btn_select_00";
   // The button stands on its centre: its text centred on it in 36-unit
-  // glyphs, over its highlight.
+  // glyphs, over its highlight. It fades in over "in" and out over "out":
+  // at frame 0, where a view without a choice rests, nothing of it shows.
   D2bObject text = d2bKeyed(1, 1, "m_msg_00_anim", 0.0f, -24.0f, 36.0f, 36.0f, kEventLogLayoutWriterLength);
   text.align = 1;
   text.window[0] = 760.0f;
   text.window[1] = 48.0f;
-  add(button,
-      eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"out", 10, 20}},
-                                   {eventLogLayoutWriterReference(2, "event_p_btn_select_00"), text,
-                                    eventLogLayoutWriterReference(3, "com_g_eff_cyber_00"),
-                                    eventLogLayoutWriterReference(4, "com_g_eff_cyber_00")}),
-      "");
+  std::vector<D2bObject> parts = {eventLogLayoutWriterReference(2, "event_p_btn_select_00"), text,
+                                  eventLogLayoutWriterReference(3, "com_g_eff_cyber_00"),
+                                  eventLogLayoutWriterReference(4, "com_g_eff_cyber_00")};
+  for (D2bObject& part : parts) part.color[0].keys = {{0, 0.0f, 0}, {6, 255.0f, 0}, {12, 255.0f, 0}, {20, 0.0f, 0}};
+  add(button, eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"out", 10, 20}}, parts), "");
   // The highlight: a dark plate while passive, a light blue one with a
   // bright edge from "to_active" to the end of the press (no label ends on
   // a frame another shows otherwise).

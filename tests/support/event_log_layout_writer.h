@@ -9,7 +9,8 @@
 // mark, texts, names and bars, its highlight "event_p_backlog_msg_00" (the
 // four active/passive labels) and its cursor "com_g_cursor_01" with the part
 // "com_p_cursor_01". The choices: the button "event_g_btn_select_00.d2b"
-// ("in" 0-10, "out" 10-20) with its text "m_msg_00_anim", its highlight
+// ("in" 0-10, "out" 10-20; clear at frame 0 and at the end of "out",
+// opaque from frame 6 to 12) with its text "m_msg_00_anim", its highlight
 // "event_p_btn_select_00" (the six active/passive/press labels) and two
 // effects "com_g_eff_cyber_00" with their layers "com_p_eff_cyber_00" and
 // "_01". The sample tree and the tests use them.
