@@ -52,13 +52,15 @@ protected:
 };
 
 TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIsLogged) {
-  // The prologue's event with room for a line and a choice in its mode.
+  // The prologue's event with room for a line and a choice in its mode: 20
+  // seconds of the event, 600 frames, beyond the 300 the pictures may take
+  // to load under load (an event that ends first closes the choice).
   const std::string prologue = sample::kStoryEvents[0];
   const std::string main = prologue + "_main";
   const std::string source = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                              "function " + main + "()\n"
                              "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
-                             "  EventCommandBase_SetCommonParameter(0, 0.0, 6.0)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 20.0)\n"
                              "  common_attachPosition(4, '', '', '', false)\n"
                              "  common_setCommandHoldFlag()\n"
                              "end\n";
