@@ -243,11 +243,18 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   files.emplace_back("com_p_bg_shadow_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}}, {"n_shadow"}));
   files.emplace_back("com_g_cursor_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
                                                                        {d2bWidgetRef("com_p_cursor_side_00")}));
+  // The common side arrows: the carousel's states, then the option rows'.
   files.emplace_back("com_p_cursor_side_00.d2b",
                      writeD2bWidgetLayout({{"loop_active", 0, 10},
                                            {"to_disable", 10, 15},
                                            {"loop_disable", 15, 25},
-                                           {"disable_to_active", 25, 30}},
+                                           {"disable_to_active", 25, 30},
+                                           {"loop", 30, 40},
+                                           {"loop_passive", 40, 50},
+                                           {"to_loop", 50, 55},
+                                           {"to_passive", 55, 60},
+                                           {"active", 60, 65},
+                                           {"active_1", 65, 70}},
                                           {"n_cursor"}));
   files.emplace_back("basecamp_xy_select_chara_00.d2b", carouselLayout(true));
   addCarouselParts(files, true);

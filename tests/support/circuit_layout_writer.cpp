@@ -129,7 +129,10 @@ LayoutFiles circuitLayoutFiles(int slots) {
   files.emplace_back("basecamp_g_eff_cyber_00.d2b",
                      layoutOf({{"to_active", 0, 10}}, {"n_cyber"}, {"basecamp_p_eff_cyber_00"}));
   files.emplace_back("basecamp_p_eff_cyber_00.d2b", layoutOf({{"to_active", 0, 10}}, {"n_cyber"}));
-  files.emplace_back("basecamp_g_circuit_00.d2b", layoutOf({{"loop", 0, 60}}, {"n_board"}, references));
+  // "in" and "out" after the loop: the pause page's player detail plays
+  // them.
+  files.emplace_back("basecamp_g_circuit_00.d2b",
+                     layoutOf({{"loop", 0, 60}, {"in", 60, 65}, {"out", 65, 70}}, {"n_board"}, references));
   return files;
 }
 

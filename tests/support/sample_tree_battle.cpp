@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/core/name_id.h"
 #include "tests/support/animation_skeleton_writer.h"
@@ -477,7 +478,10 @@ void addMinimapFiles(SampleFiles& files) {
   std::vector<std::string> names = {MinimapResourcePool::kDefaultTextureName, "ui_com_square_alpha_00_00.dds",
                                     "ui_hud_noise_00_00.dds", std::string(sample::kMeadowJamming.allMask) + ".dds",
                                     std::string(sample::kMeadowJamming.mask) + ".dds"};
-  names.insert(names.end(), std::begin(MinimapResourcePool::kBaseIconNames), std::end(MinimapResourcePool::kBaseIconNames));
+  // The install-skill screen's pointer is the stage widgets' picture.
+  for (const char* name : MinimapResourcePool::kBaseIconNames) {
+    if (std::string_view(name) != "ui_com_eff_pointer_00_00.dds") names.push_back(name);
+  }
   // The minimap's frame (the plain square is base icon 14) and each battle
   // stage's map.
   names.push_back("ui_com_square_line_00_00.dds");
@@ -487,7 +491,9 @@ void addMinimapFiles(SampleFiles& files) {
       for (int variant = 0; variant < 3; ++variant) names.push_back(sample::sectorTextureName(area, variant) + ".dds");
     }
   }
+  // The masters' icons are the stage widgets' pictures.
   for (const std::int32_t chara : MinimapResourcePool::kCharaIds) {
+    if (chara == 301 || chara == 302) continue;
     char name[64];
     std::snprintf(name, sizeof name, MinimapResourcePool::kCharaIconPattern, chara);
     names.push_back(name);
@@ -788,14 +794,7 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);
-  // The members' character icons (the stage widgets hold those of 301 and 302).
-  for (std::int32_t kind : kSampleHudHeroes) {
-    if (kind == 301 || kind == 302) continue;
-    char name[64];
-    std::snprintf(name, sizeof(name), "ui_ch%03d_m01_charaicon_00_10.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
-        SampleUse::kNamed);
-  }
+  // The members' character icons are the minimap pool's (addMinimapFiles).
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
   // The HUD test layout's placeholder nodes, read when a developer opens
@@ -845,14 +844,16 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
-  // The contact window's frame and plates, the square behind its face and
-  // its caption (which the cinematic messages time their lines by).
+  // The contact window's frame and plates and its caption (which the
+  // cinematic messages time their lines by); the square behind its face is
+  // the minimap pool's plain square (addMinimapFiles).
   add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
-  add(files, "resource/target/win/texture/ui_com_square_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   add(files, "resource/common/d2anime/hud_p_contact_caption_00.d2b", writeContactCaptionLayout(), SampleUse::kNamed);
   // The command-spell menu (made with the player's hero) and the effect of
   // a used stroke; its cursor is the list windows'.
+  // Its background filter is the scene's (addSceneFiles).
   for (const auto& [name, bytes] : writeReijuMenuLayouts()) {
+    if (name == "com_p_filter_00.d2b") continue;
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   add(files, "resource/common/efp/xe_common_evt_130_00.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
@@ -890,8 +891,9 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The command-spell warp list (made with the menu); its window is the
-  // list windows'.
+  // list windows', its map pointer the pause pages' (addMenuFiles).
   for (const auto& [name, bytes] : writeReijuWarpLayouts()) {
+    if (name == "pause_p_map_pointer_00.d2b") continue;
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   // The war-situation alert's two marks and band (network play).

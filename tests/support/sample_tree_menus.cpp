@@ -505,8 +505,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (ResultDialogLayoutFile& picture : resultDialogPictureFiles()) {
     add(files, std::string(kTextures) + picture.name, std::move(picture.bytes), SampleUse::kNamed);
   }
-  // The online room's player buttons, team columns and room information.
+  // The online room's player buttons, team columns and room information;
+  // its lock icon is the network views' (with its picture).
   for (MenuLayoutFile& layout : roomLayoutFiles()) {
+    if (layout.name == "multi_p_icon_rock_00.d2b") continue;
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The online menu's status view, the room view's two layouts (their room
@@ -691,6 +693,9 @@ void addMenuFiles(SampleFiles& files) {
   for (auto* files_of : {&optionListLayoutFiles, &optionRowLayoutFiles, &optionWidgetLayoutFiles, &optionAssignLayoutFiles,
                          &padDiagramLayoutFiles, &optionTopLayoutFiles}) {
     for (MenuLayoutFile& layout : (*files_of)()) {
+      // The side arrows are the home base widgets' common part, which
+      // holds the option rows' labels too.
+      if (layout.name == "com_p_cursor_side_00.d2b") continue;
       add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
     }
   }
@@ -710,7 +715,10 @@ void addMenuFiles(SampleFiles& files) {
   // The battle pause menu's pages: the summary, the battle details with
   // their rows and icons, the legend, the sector details, the zone of
   // control and the player detail, read when the pause menu opens a page.
+  // The player detail's circuit is the install-skill circuit
+  // (circuitLayoutFiles).
   for (auto& [name, bytes] : pauseLayoutFiles()) {
+    if (name == "basecamp_g_circuit_00.d2b") continue;
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
   for (auto& [name, bytes] : pausePictureFiles()) {
