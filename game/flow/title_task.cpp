@@ -15,6 +15,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/save_load_menu_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
@@ -52,6 +53,22 @@ constexpr const char* kLayoutFile = "startup_l_title_00.d2b";
 constexpr std::int32_t kTitleTaskCategoryFlow = 1;
 constexpr std::int32_t kMovieMixState = 3;
 constexpr float kThemeFadeSeconds = 1.0f;
+// The keys of the title's menu, on the help bar's underbar.
+constexpr const char* kMenuKeyHelp = "SYS_MENU_0-4_KEYHELP";
+
+// The help bar names the menu's keys while the menu takes them (its
+// questions show their own over it); it goes as the menu leaves.
+void showMenuKeyHelp(bool shown) {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  if (!shown) {
+    help->close();
+    return;
+  }
+  help->clearMessage();
+  help->setKeyHelpByName(kMenuKeyHelp);
+  help->show(false, true);
+}
 
 ovn::ColorFadeTask* fades() { return ovn::ColorFadeTask::getInstance(); }
 
@@ -368,6 +385,7 @@ void TitleTask::returnToMenu(std::int32_t rootState) {
   decided_ = -1;
   idleTimer_ = 0.0f;
   titleState_ = kTitleMenu;
+  showMenuKeyHelp(true);
 }
 
 void TitleTask::updateMenu() {
@@ -404,6 +422,7 @@ void TitleTask::updateMenu() {
       newGameState_ = 0;
       break;
     case kButtonLoad:
+      showMenuKeyHelp(false);
       titleTaskFade(1, false, kScreenFadeSeconds);
       loadMenuState_ = 1;
       break;
@@ -537,6 +556,7 @@ void TitleTask::updateScene(float dt) {
       if (root_.state() == D2aObjSimpleInLoopOut2::kIn) break;
       titleState_ = kTitleMenu;
       idleTimer_ = 0.0f;
+      showMenuKeyHelp(true);
       playTitleTheme(theme_);
       if (SoundManager* sound = SoundManager::getInstance()) sound->releaseMixState(kMovieMixState);
       break;
@@ -544,6 +564,7 @@ void TitleTask::updateScene(float dt) {
       updateMovie(dt);
       idleTimer_ += dt;
       if (idleTimer_ >= kIdleToMovieSeconds) {
+        showMenuKeyHelp(false);
         titleTaskFade(1, false, kScreenFadeSeconds);
         movieState_ = 8;
         titleState_ = kTitleMovie;
@@ -565,6 +586,7 @@ void TitleTask::updateScene(float dt) {
       updateExit();
       break;
     case kTitleLeave:
+      showMenuKeyHelp(false);
       titleTaskFade(1, false, kLeaveFadeSeconds);
       theme_.stop(kThemeFadeSeconds, false);
       titleState_ = kTitleLeaving;

@@ -103,7 +103,8 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
   EXPECT_EQ(bar->captionPath()[0], 0);
   EXPECT_EQ(bar->captionPath()[1], 5);
   EXPECT_EQ(caption(bar), u"Main menu");
-  EXPECT_EQ(keyHelp(bar), u"Decide / Back");
+  EXPECT_EQ(keyHelp(bar),
+            u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back");
   EXPECT_EQ(bar->keyHelpId(), ovn::crc32String("SYS_MENU_0-5_KEYHELP"));
   EXPECT_GT(bar->keyHelpWidth(), 0.0f);
 
@@ -112,7 +113,8 @@ TEST_F(HelpBarBoot, TheMainMenuAndTheStageSelectShowTheirTexts) {
       [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
   EXPECT_TRUE(bar->areAllPartsVisible());
   EXPECT_EQ(caption(bar), u"Story");
-  EXPECT_EQ(keyHelp(bar), u"Select / Decide / Back");
+  EXPECT_EQ(keyHelp(bar), u"<emoticon/KEY_UP><emoticon/KEY_DOWN><emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Select  "
+                          u"<emoticon/CIRCLE> Decide  <emoticon/CROSS> Back");
   EXPECT_EQ(std::u16string(bar->message().c_str()), ovn::test::sample::kStageSelectInfo);
   // Wider than a third of the screen: it waits at the window's left edge,
   // then runs left.

@@ -699,15 +699,24 @@ inline constexpr StartupText kStartupTexts[] = {
     // The help bar's caption, key help and message of the main menu (menu
     // 0-5) and of the story stage select (1-3-1), whose message is long
     // enough to run as a marquee; the common dialog's four key helps.
+    {"SYS_MENU_0-4_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide",
+     u" Select   Decide"},
     {"SYS_MENU_0-5_HEADER", u"Main menu", u"Main menu"},
-    {"SYS_MENU_0-5_KEYHELP", u"Decide / Back", u"Decide / Back"},
-    {"SYS_MENU_0-5_INFO", u"Choose where to go.", u"Choose where to go."},
+    {"SYS_MENU_0-5_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_0-5_INFO", u"Choose where to go. A greyed entry opens as the story goes on.",
+     u"Choose where to go. A greyed entry opens as the story goes on."},
     {"SYS_MENU_1-3-1_HEADER", u"Story", u"Story"},
-    {"SYS_MENU_1-3-1_KEYHELP", u"Select / Decide / Back", u"Select / Decide / Back"},
+    {"SYS_MENU_1-3-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN><emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Select  "
+     u"<emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
     {"SYS_MENU_1-3-1_INFO", kStageSelectInfo, kStageSelectInfo},
-    {"SYS_MENU_DIALOG_keyhelp_00", u"Decide / Back", u"Decide / Back"},
-    {"SYS_MENU_DIALOG_keyhelp_01", u"Back", u"Back"},
-    {"SYS_MENU_DIALOG_keyhelp_02", u"Decide", u"Decide"},
+    {"SYS_MENU_DIALOG_keyhelp_00", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_DIALOG_keyhelp_01", u"<emoticon/CROSS> Back", u" Back"},
+    {"SYS_MENU_DIALOG_keyhelp_02", u"<emoticon/CIRCLE> Decide", u" Decide"},
     {"SYS_MENU_DIALOG_keyhelp_03", u"Decide / Back / Details", u"Decide / Back / Details"},
     // The minimap's side panels: the meadow's magic base (its mission's
     // area role) and the ally's escort target (its job type).
@@ -871,9 +880,18 @@ inline constexpr StartupText kTutorialTexts[] = {
     {"SYS_tutorial_069_body_02", u"Read its hints", u"Read its hints"},
     {"SYS_tutorial_051_title", u"Home base", u"Home base"},
     {"SYS_tutorial_051_body_01", u"Talk to the heroes", u"Talk to the heroes"},
-    {"SYS_MENU_3-6_KEYHELP_1", u"Close", u"Close"},
-    {"SYS_MENU_3-6_KEYHELP_2", u"Next page", u"Next page"},
-    {"SYS_MENU_3-6_KEYHELP_3", u"Close only", u"Close only"},
+    {"SYS_MENU_3-6_KEYHELP_1", u"<emoticon/KEY_LEFT> Page  <emoticon/CROSS> Close", u" Page   Close"},
+    {"SYS_MENU_3-6_KEYHELP_2", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CROSS> Close",
+     u" Page   Close"},
+    {"SYS_MENU_3-6_KEYHELP_3", u"<emoticon/CROSS> Close", u" Close"},
+    {"SYS_MENU_3-6_KEYHELP_4", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/KEY_LEFT> Page  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Page   Back"},
+    {"SYS_MENU_3-6_KEYHELP_5", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  "
+     u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CROSS> Back",
+     u" Select   Page   Back"},
+    {"SYS_MENU_3-6_KEYHELP_6", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CROSS> Back",
+     u" Select   Back"},
     {"SYS_delimiter_003", u"/", u"/"},
 };
 // The gender selection board's header and instruction.
@@ -888,7 +906,9 @@ inline constexpr StartupText kGenderSelectTexts[] = {
 // page's size format and its restart notice.
 inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-1_HEADER", u"Options", u"Options"},
-    {"SYS_MENU_9-1_KEYHELP", u"Choose a page", u"Choose a page"},
+    {"SYS_MENU_9-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
     {"SYS_MENU_9-1_button_1", u"Game", u"Game"},
     {"SYS_MENU_9-1_button_2", u"Camera", u"Camera"},
     {"SYS_MENU_9-1_button_3", u"Controller", u"Controller"},
@@ -936,10 +956,20 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_dialog_text_1", u"Choose a field", u"Choose a field"},
     {"SYS_MENU_1-2_dialog_text_2", u"Enter the first name", u"Enter the first name"},
     {"SYS_MENU_1-2_dialog_text_3", u"Enter the last name", u"Enter the last name"},
-    {"SYS_MENU_1-2_KEYHELP_1", u"Enter", u"Enter"},
-    {"SYS_MENU_1-2_KEYHELP_2", u"Enter / Confirm", u"Enter / Confirm"},
-    {"SYS_MENU_1-2_KEYHELP_3", u"Enter / Back", u"Enter / Back"},
-    {"SYS_MENU_1-2_KEYHELP_4", u"Enter / Confirm / Back", u"Enter / Confirm / Back"},
+    {"SYS_MENU_1-2_KEYHELP_1", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Field  <emoticon/CIRCLE> Type",
+     u" Field   Type"},
+    {"SYS_MENU_1-2_KEYHELP_2", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Field  <emoticon/CIRCLE> Type  "
+     u"<emoticon/START> Confirm",
+     u" Field   Type   Confirm"},
+    {"SYS_MENU_1-2_KEYHELP_3", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Field  <emoticon/CIRCLE> Type  "
+     u"<emoticon/CROSS> Back",
+     u" Field   Type   Back"},
+    {"SYS_MENU_1-2-1_KEYHELP", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_1-2_KEYHELP_4", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Field  <emoticon/CIRCLE> Type  "
+     u"<emoticon/START> Confirm  <emoticon/CROSS> Back",
+     u" Field   Type   Confirm   Back"},
     {"SYS_PN_master_name_0001", u"Kai", u"Kai"},
     {"SYS_PN_master_name_0002", u"Orin", u"Orin"},
     // The name page's question and its notice for a name with an NG word.
@@ -977,6 +1007,27 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_0-5_INFO_3", u"Play with others over the network.", u"Play with others over the network."},
     {"SYS_MENU_0-5_INFO_4", u"See what you have collected.", u"See what you have collected."},
     {"SYS_MENU_0-5_INFO_5", u"Change the game's settings.", u"Change the game's settings."},
+    {"SYS_MENU_3-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_3-3_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  "
+     u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Page   Decide   Back"},
+    {"SYS_MENU_3-3-1_KEYHELP", u"<emoticon/CROSS> Back", u" Back"},
+    {"SYS_MENU_3-3-2_KEYHELP", u"<emoticon/CROSS> Back", u" Back"},
+    {"SYS_MENU_3-3-3_KEYHELP", u"<emoticon/CROSS> Back", u" Back"},
+    {"SYS_MENU_3-4_KEYHELP", u"<emoticon/CROSS> Back", u" Back"},
+    {"SYS_MENU_3-5_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CROSS> Back", u" Select   Back"},
+    {"SYS_MENU_0-2-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_2-2_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_event_KEYHELP", u"<emoticon/CIRCLE> Next / Decide  <emoticon/KEY_UP><emoticon/KEY_DOWN> Choose",
+     u" Next / Decide   Choose"},
+    {"SYS_MENU_event_KEYHELP_AUTO", u"<emoticon/CIRCLE> Next / Decide  <emoticon/KEY_UP><emoticon/KEY_DOWN> Choose",
+     u" Next / Decide   Choose"},
     {"SYS_MENU_3-1_button_1", u"Battle details", u"Battle details"},
     {"SYS_MENU_3-1_button_2", u"Player", u"Player"},
     {"SYS_MENU_3-1_button_3", u"Side missions", u"Side missions"},
