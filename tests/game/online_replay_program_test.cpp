@@ -361,10 +361,12 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   constexpr auto kRoomLimit = 150s;
   const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
   // The network-kind question as the online part starts (its second
-  // loading screen closed), the cursor on the local network; the room as
-  // the guest first sees it with both members, neither ready yet.
+  // loading screen closed), the cursor on the local network; the online
+  // menu's top page with the player's card; the room as the guest first
+  // sees it with both members, neither ready yet.
   const std::vector<Shot> shots = {
       {0, "loading screen: closed#2+45", "online_network_question_frame"},
+      {0, "online room: state 3+150", "online_top_page_frame"},
       {1, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;
   HubRun hub(scratch);

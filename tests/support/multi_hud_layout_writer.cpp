@@ -31,6 +31,14 @@ std::vector<std::uint8_t> countDown() {
   addText(layout, 2, "m_num_count_start_00", 760.0f, 500.0f);
   addText(layout, 3, "m_num_count_end_00", 760.0f, 500.0f);
   addText(layout, 4, "m_num_count_extra_00", 760.0f, 500.0f);
+  // Each text shows only through its own three labels (the number through
+  // its two), so that the end message never stands over the start's.
+  const float label = static_cast<float>(kMultiHudLabelFrames);
+  const float spans[4][2] = {{0.0f, 2.0f}, {2.0f, 5.0f}, {5.0f, 8.0f}, {8.0f, 11.0f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    layout.objects[i].dispStart = spans[i][0] * label;
+    layout.objects[i].dispEnd = spans[i][1] * label;
+  }
   return writeD2b(layout);
 }
 

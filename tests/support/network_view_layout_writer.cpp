@@ -30,8 +30,8 @@ std::vector<MenuLayoutFile> networkStatusLayoutFiles() {
                d2bWidgetRef("multi_p_status_count_00", {1700.0f, 110.0f})}),
           networkViewLayoutWriterFile("multi_p_status_count_00", {{"loop", 0, 30}},
                                       {d2bWidgetColoured("n_pos_num", {}, {0.0f, 255.0f, 255.0f, 255.0f}), "m_num_min_00",
-                                       D2bWidgetObject("m_num_colon_00", {30.0f, 0.0f}),
-                                       D2bWidgetObject("m_num_sec_00", {44.0f, 0.0f})})};
+                                       D2bWidgetObject("m_num_colon_00", {20.0f, 0.0f}),
+                                       D2bWidgetObject("m_num_sec_00", {32.0f, 0.0f})})};
 }
 
 std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
