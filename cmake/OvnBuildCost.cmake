@@ -12,6 +12,16 @@ if(OVN_LEAN_BUILD)
   add_compile_options(-g1)
 endif()
 
+# Debug sections are compressed (zlib) in every program the build links, and
+# in the objects too where they carry full debug information (the sanitizer
+# and fuzz presets): gdb, addr2line and the sanitizers' symbolizer read them
+# as they are, and a tree of some 450 programs keeps every file and line at a
+# fraction of the disk.
+add_link_options(-gz)
+if(NOT OVN_LEAN_BUILD)
+  add_compile_options(-gz)
+endif()
+
 # Test programs, the fixture writers and the seed generator are built as
 # unity files (several sources per compile), so each batch reads GoogleTest
 # and the engine headers once. So are the libraries (OVN_LIBRARY_UNITY below).
