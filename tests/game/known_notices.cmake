@@ -34,14 +34,11 @@ set(known_draw_errors
     "DrawError: layout multi_l_result_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout multi_l_result_00.d2b part 2: no texture named (drawn white)"
     "DrawError: layout multi_l_result_00.d2b part 3: no texture named (drawn white)"
-    "DrawError: layout pause_g_detail_chara_left_00.d2b part 2: no texture named (drawn white)"
-    "DrawError: layout pause_g_zoc_liner_00.d2b part 2: no texture named (drawn white)"
-    "DrawError: layout pause_g_zoc_liner_00.d2b part 3: no texture named (drawn white)"
-    "DrawError: layout pause_l_battle_detail_icon_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout pause_l_zoc_detail_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout pause_p_icon_margin_info_00.d2b part 2: no texture named (drawn white)"
-    "DrawError: layout pause_p_list_icon_vertical_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout pause_p_map_large_00.d2b part 2: no texture named (drawn white)"
+    # Layout parts placed wholly off the screen.
+    "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
+    "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"
+    # Texts without an entry (the placeholder shows).
+    "DrawError: text 0x00000000 has no entry"  # the empty key
     )
 
 function(known_notice line out)

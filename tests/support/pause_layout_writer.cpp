@@ -24,8 +24,8 @@ struct PauseObjects {
     return next++;
   }
   // A group at (x, y) of the objects whose ids it is given later.
-  std::uint16_t group(const char* name, float x, float y) {
-    const std::uint16_t id = keyed(5, name, x, y, 1.0f, 1.0f);
+  std::uint16_t group(const char* name, float x, float y, float scale = 1.0f) {
+    const std::uint16_t id = keyed(5, name, x, y, scale, scale);
     objects.back().refType = 0;
     return id;
   }
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> sectorRowLayout() {
   // row is also given stays clear.
   o.text("m_sector_00", 16, 6, 24, 100);
   o.objects.back().color[0] = d2bValue(0.0f);
-  o.text("m_stage_no_00", 16, 6, 26, 180);
+  o.text("m_stage_no_00", 16, 4, 24, 180);
   const std::uint16_t rank = o.group("com_p_rank_sector_00", 200, 6);
   o.adopt(rank, {o.text("m_rank_00", 0, 0, 24, 70), o.text("m_rank_num_00_anim", 76, 0, 24, 40)});
   const std::uint16_t status = o.group("pause_p_msg_status_00", 330, 6);
@@ -98,6 +98,90 @@ std::vector<std::uint8_t> sectorIconLayout() {
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 
+// A row of the map legend, 720 x 40 from its top-left corner: the mark
+// (two marks, side by side, for a pair) from the legend's atlas, each in
+// a group at a third of the code's sizes, and its name.
+std::vector<std::uint8_t> legendRowLayout() {
+  PauseObjects o;
+  const std::uint16_t first = o.group("n_icon_00", 20, 2, 0.36f);
+  o.adopt(first, {o.picture("t_icon_00", kPauseLegendPicture, 0, 0, 104, 104)});
+  const std::uint16_t second = o.group("n_icon_01", 40, 2, 0.36f);
+  o.adopt(second, {o.picture("t_icon_01", kPauseLegendPicture, 0, 0, 104, 104)});
+  o.text("m_name_00", 72, 6, 26, 600);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// The enlarged map's frame: a dark plate under the map, which grows by 1.5
+// about the plate's corner so that its middle comes to the plate's.
+std::vector<std::uint8_t> largeMapLayout() {
+  PauseObjects o;
+  o.group("n_attach_map", 1080.0f + 320.0f / 1.5f, 300.0f + 240.0f / 1.5f);
+  o.picture("t_bg_map_00", kPauseMapFramePicture, 1080, 300, 640, 480);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// The sector details over the battle: a dark ground at the left, the
+// sector's name, the two runs of character icons and the place-holders of
+// the two columns of character panels (the owner's side on the left).
+std::vector<std::uint8_t> sectorDetailsLayout() {
+  PauseObjects o;
+  o.panel("t_bg_00", 80, 110, 980, 950, {210, 14, 20, 44});
+  o.text("m_sector_00", 120, 130, 36, 200);
+  o.objects.back().color[0] = d2bValue(0.0f);  // the name says "Sector A" whole
+  o.text("m_stage_no_00", 120, 130, 36, 400);
+  for (const char* holder : {"com_p_rank_sector_00", "pause_g_top_00", "com_p_caption_00", "com_g_underbar_00",
+                             "n_detail_anim"}) {
+    o.group(holder, 0, 0);
+  }
+  o.group("n_icon_00", 120, 196);
+  o.group("n_icon_04", 600, 196);
+  o.group("pause_g_detail_chara_left_00", 120, 290);
+  o.group("pause_g_detail_chara_right_00", 600, 290);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// A character panel of the sector details, 440 x 100: the plate its side's
+// colour tints and the character's name.
+std::vector<std::uint8_t> characterPanelLayout() {
+  PauseObjects o;
+  o.text("m_name_00", 24, 32, 30, 400);
+  o.picture("t_bg_00", kPausePlatePicture, 0, 0, 440, 100);
+  o.objects.back().pos[4] = d2bValue(10.0f);  // under the name
+  o.group("n_detail_anim", 0, 0);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// The zone of control's rank badge, hung on "n_zoc_rank" (the sector's
+// middle on the map): a plate blue in "loop_blue", red in "loop_red", and
+// the rank.
+std::vector<std::uint8_t> zocBadgeLayout() {
+  PauseObjects o;
+  const std::uint16_t node = o.group("n_zoc_rank", 0, 0);
+  const std::uint16_t plate = o.panel("com_p_rank_sector_00", -22, -18, 44, 36, {230, 200, 40, 30});
+  D2bObject& p = o.objects.back();
+  p.color[1].keys = {{0, 200.0f, 0}, {49, 200.0f, 0}, {50, 30.0f, 0}, {59, 30.0f, 0}, {60, 200.0f, 0}};
+  p.color[2].keys = {{0, 40.0f, 0}, {49, 40.0f, 0}, {50, 110.0f, 0}, {59, 110.0f, 0}, {60, 40.0f, 0}};
+  p.color[3].keys = {{0, 30.0f, 0}, {49, 30.0f, 0}, {50, 210.0f, 0}, {59, 210.0f, 0}, {60, 30.0f, 0}};
+  const std::uint16_t rank = o.text("m_rank_num_00_anim", -8, -14, 26, 40);
+  o.adopt(node, {plate, rank});
+  return o.write(kColoured);
+}
+
+// A line of the zone of control from one sector's middle to another's:
+// "n_top_line" stands at the first and turns towards the second, the lines
+// as long as the code makes them; the red one shows in "loop_red", the
+// blue one in "loop_blue".
+std::vector<std::uint8_t> zocLineLayout() {
+  PauseObjects o;
+  const std::uint16_t node = o.group("n_top_line", 0, 0);
+  const std::uint16_t red = o.picture("t_line_red_00", kPauseLinePicture, 0, -4, 100, 8, {255, 255, 70, 50});
+  o.objects.back().color[0].keys = {{0, 0.0f, 0}, {59, 0.0f, 0}, {60, 255.0f, 0}, {70, 255.0f, 0}};
+  const std::uint16_t blue = o.picture("t_line_blue_00", kPauseLinePicture, 0, -4, 100, 8, {255, 60, 170, 255});
+  o.objects.back().color[0].keys = {{0, 0.0f, 0}, {49, 0.0f, 0}, {50, 255.0f, 0}, {59, 255.0f, 0}, {60, 0.0f, 0}};
+  o.adopt(node, {red, blue});
+  return o.write(kColoured);
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles() {
@@ -105,6 +189,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles
       {std::string(kPausePlatePicture) + ".dds", makeUiPlateDds(256, 32, {120, 120, 120, 210}, {235, 235, 235, 255}).bytes()},
       {std::string(kPauseFramePicture) + ".dds", makeUiSelectionFrameDds(32, {255, 255, 255, 255}).bytes()},
       {std::string(kPauseIconFramePicture) + ".dds", makeUiFrameAtlasDds(32, 4, 8, {235, 235, 235, 255}).bytes()},
+      {std::string(kPauseLegendPicture) + ".dds", makeUiMarkAtlasDds(32, 4, 8).bytes()},
+      {std::string(kPauseMapFramePicture) + ".dds", makeUiPlateDds(128, 96, {12, 20, 40, 200}, {150, 180, 230, 255}).bytes()},
+      {std::string(kPauseLinePicture) + ".dds", makeUiGlowDds(32, 8, {255, 255, 255, 255}).bytes()},
   };
 }
 
@@ -165,18 +252,21 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   add("pause_p_map_pointer_00", kPauseLayoutWriterInLoopOut, {"n_top_pointer"});
   files.emplace_back("pause_g_list_sector_vertical_00.d2b", sectorRowLayout());
   files.emplace_back("pause_p_icon_margin_info_00.d2b", sectorIconLayout());
-  add("pause_p_map_large_00", kPauseLayoutWriterInLoopOut,
-      {{"n_attach_map", {1000, 500}}, {"t_bg_map_00", {900, 450}}});
-  add("pause_l_battle_detail_icon_00", kPauseLayoutWriterInLoopOut, {"t_bg_00", d2bWidgetRef("pause_p_map_large_00")});
-  add("pause_p_list_icon_vertical_00", kPauseLayoutWriterInLoopOut, {"t_icon_00", "t_icon_01", "m_name_00"});
-  add("pause_l_battle_detail_sector_00", kPauseLayoutWriterInLoopOut,
-      {"m_stage_no_00", "m_sector_00", "com_p_rank_sector_00", "pause_g_top_00", "com_p_caption_00",
-       "com_g_underbar_00", "n_detail_anim"});
-  add("pause_g_detail_chara_left_00", kPauseLayoutWriterInLoopOut, {"m_name_00", "t_bg_00", "n_detail_anim"});
-  add("pause_g_detail_chara_right_00", kPauseLayoutWriterInLoopOut, {"m_name_00", "t_bg_00", "n_detail_anim"});
-  add("pause_l_zoc_detail_00", kPauseLayoutWriterInLoopOut, {"t_filter_bk_00", d2bWidgetRef("pause_p_map_large_00")});
-  add("pause_g_zoc_rank_sector_00", kColoured, {"n_zoc_rank", "com_p_rank_sector_00", "m_rank_num_00_anim"});
-  add("pause_g_zoc_liner_00", kColoured, {"n_top_line", "t_line_red_00", "t_line_blue_00"});
+  files.emplace_back("pause_p_map_large_00.d2b", largeMapLayout());
+  // The legend and the zone of control: a shade over the battle, beside
+  // the list window or under the map's badges and lines.
+  D2bWidgetObject legendShade = d2bWidgetColoured("t_bg_00", {0, 0, 1920, 1080, 20}, {110, 0, 6, 16});
+  legendShade.untextured = true;
+  add("pause_l_battle_detail_icon_00", kPauseLayoutWriterInLoopOut, {legendShade, d2bWidgetRef("pause_p_map_large_00")});
+  files.emplace_back("pause_p_list_icon_vertical_00.d2b", legendRowLayout());
+  files.emplace_back("pause_l_battle_detail_sector_00.d2b", sectorDetailsLayout());
+  files.emplace_back("pause_g_detail_chara_left_00.d2b", characterPanelLayout());
+  files.emplace_back("pause_g_detail_chara_right_00.d2b", characterPanelLayout());
+  D2bWidgetObject zocShade = d2bWidgetColoured("t_filter_bk_00", {0, 0, 1920, 1080}, {140, 0, 4, 12});
+  zocShade.untextured = true;
+  add("pause_l_zoc_detail_00", kPauseLayoutWriterInLoopOut, {zocShade, d2bWidgetRef("pause_p_map_large_00")});
+  files.emplace_back("pause_g_zoc_rank_sector_00.d2b", zocBadgeLayout());
+  files.emplace_back("pause_g_zoc_liner_00.d2b", zocLineLayout());
   add("pause_l_info_player_00", kPauseLayoutWriterInLoopOut,
       {"m_name_caption_00", "m_lv_caption_00", "m_bond_caption_00", "m_name_00", "m_lv_num_00", "m_bond_number_00",
        "m_caption_00", "m_caption_01", "m_caption_02", "m_askill_name_00", "m_askill_name_01", "m_askill_name_02",

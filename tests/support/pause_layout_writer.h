@@ -38,11 +38,15 @@ namespace ovn::test {
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles();
 
 // The pictures of our own the pause layouts name (file names with ".dds"):
-// the sector rows' plate, the objective mark's frame and the frame atlas
-// of the character icons.
+// the sector rows' and panels' plate, the objective mark's frame, the
+// frame atlas of the character icons, the legend's marks, the enlarged
+// map's plate and the zone of control's line.
 inline constexpr const char* kPausePlatePicture = "ui_pause_plate_sector_00_00";
 inline constexpr const char* kPauseFramePicture = "ui_pause_frame_square_00_00";
 inline constexpr const char* kPauseIconFramePicture = "ui_pause_icon_frame_00_00";
+inline constexpr const char* kPauseLegendPicture = "ui_pause_icon_legend_00_00";
+inline constexpr const char* kPauseMapFramePicture = "ui_pause_frame_map_00_00";
+inline constexpr const char* kPauseLinePicture = "ui_pause_line_zoc_00_00";
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles();
 
 }  // namespace ovn::test

@@ -470,6 +470,15 @@ void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
 // 16 base icons, 29 face icons and default texture, the jamming layer's
 // two textures, the meadow's jamming masks, the frame, the stages' maps,
 // their areas' sector textures and the sector icons' bombing layout.
+// A character's face icon (the minimap's outer info and the pause pages'
+// sector icons): a head and shoulders in a colour of the character's own.
+std::vector<std::uint8_t> faceIcon(std::int32_t kind) {
+  const UiColour colours[] = {{90, 160, 235, 255}, {235, 120, 90, 255}, {120, 210, 120, 255}, {225, 200, 90, 255},
+                              {190, 120, 225, 255}, {90, 210, 205, 255}, {230, 130, 180, 255}};
+  const std::size_t n = static_cast<std::size_t>(kind < 0 ? -kind : kind) % std::size(colours);
+  return makeUiCharacterIconDds(32, colours[n]).bytes();
+}
+
 void addMinimapFiles(SampleFiles& files) {
   add(files, "resource/common/database/minimap/minimap_data.bin", writeMinimapDataFile(9, sampleMinimapRows()),
       SampleUse::kNamed);
@@ -491,15 +500,16 @@ void addMinimapFiles(SampleFiles& files) {
       for (int variant = 0; variant < 3; ++variant) names.push_back(sample::sectorTextureName(area, variant) + ".dds");
     }
   }
-  // The masters' icons are the stage widgets' pictures.
+  for (const std::string& name : names) {
+    add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  // The characters' face icons; the masters' are the stage widgets'
+  // pictures.
   for (const std::int32_t chara : MinimapResourcePool::kCharaIds) {
     if (chara == 301 || chara == 302) continue;
     char name[64];
     std::snprintf(name, sizeof name, MinimapResourcePool::kCharaIconPattern, chara);
-    names.push_back(name);
-  }
-  for (const std::string& name : names) {
-    add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    add(files, textures + name, faceIcon(chara), SampleUse::kNamed);
   }
   // Each battle stage's map: the minimap draws a square of 512 m (1024 m
   // past 512) whose top-right part is the stage's field, so only that part

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace ovn::test {
 namespace {
@@ -264,6 +265,88 @@ DdsFile makeUiFrameAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint
       canvas.fill(x, y, x + edge, y + s, colour);
       canvas.fill(x + s - edge, y, x + s, y + s, colour);
     }
+  }
+  return canvas.file;
+}
+
+}  // namespace ovn::test
+
+namespace ovn::test {
+namespace {
+
+// A mark of kind (0 to 7) in white, centred in the cell at (x, y) of size
+// s: a disc, a ring, a square, a diamond, a triangle up, a triangle down,
+// a cross and a bar.
+void drawMark(Canvas& canvas, std::int64_t x, std::int64_t y, std::int64_t s, std::int32_t kind) {
+  const UiColour white{255, 255, 255, 255};
+  const double cx = x + s / 2.0;
+  const double cy = y + s / 2.0;
+  const double r = s * 0.36;
+  switch (kind % 8) {
+    case 0:
+      canvas.disc(cx, cy, r, 0.0, white);
+      break;
+    case 1:
+      canvas.disc(cx, cy, r, r * 0.55, white);
+      break;
+    case 2:
+      canvas.fill(static_cast<std::int64_t>(cx - r * 0.85), static_cast<std::int64_t>(cy - r * 0.85),
+                  static_cast<std::int64_t>(cx + r * 0.85), static_cast<std::int64_t>(cy + r * 0.85), white);
+      break;
+    case 3:
+      for (std::int64_t py = y; py < y + s; ++py) {
+        for (std::int64_t px = x; px < x + s; ++px) {
+          if (std::fabs(px + 0.5 - cx) + std::fabs(py + 0.5 - cy) <= r) canvas.put(px, py, white);
+        }
+      }
+      break;
+    case 4:
+    case 5:
+      for (std::int64_t py = y; py < y + s; ++py) {
+        // Down from the tip (up) or up from it (down), widening as it goes.
+        const double along = kind % 8 == 4 ? (py + 0.5 - (cy - r)) : ((cy + r) - (py + 0.5));
+        if (along < 0.0 || along > 2.0 * r) continue;
+        for (std::int64_t px = x; px < x + s; ++px) {
+          if (std::fabs(px + 0.5 - cx) <= along * 0.55) canvas.put(px, py, white);
+        }
+      }
+      break;
+    case 6:
+      canvas.line(cx - r, cy - r, cx + r, cy + r, s * 0.16, white);
+      canvas.line(cx - r, cy + r, cx + r, cy - r, s * 0.16, white);
+      break;
+    default:
+      canvas.fill(static_cast<std::int64_t>(cx - r), static_cast<std::int64_t>(cy - r * 0.3),
+                  static_cast<std::int64_t>(cx + r), static_cast<std::int64_t>(cy + r * 0.3), white);
+      break;
+  }
+}
+
+}  // namespace
+
+DdsFile makeUiMarkAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows) {
+  Canvas canvas(cell * columns, cell * rows);
+  for (std::uint32_t n = 0; n < columns * rows; ++n) {
+    drawMark(canvas, static_cast<std::int64_t>((n % columns) * cell), static_cast<std::int64_t>((n / columns) * cell),
+             cell, static_cast<std::int32_t>(n));
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiBadgeAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows,
+                            const std::vector<UiColour>& grounds) {
+  Canvas canvas(cell * columns, cell * rows);
+  const double s = cell;
+  for (std::uint32_t n = 0; n < columns * rows; ++n) {
+    const double x = (n % columns) * s;
+    const double y = (n / columns) * s;
+    const UiColour ground = grounds.empty() ? UiColour{90, 90, 90, 255} : grounds[n % grounds.size()];
+    canvas.disc(x + s / 2, y + s / 2, s * 0.47, 0.0, scaled(ground, 0.45, 255));
+    canvas.disc(x + s / 2, y + s / 2, s * 0.42, 0.0, ground);
+  }
+  for (std::uint32_t n = 0; n < columns * rows; ++n) {
+    drawMark(canvas, static_cast<std::int64_t>((n % columns) * cell + cell / 6),
+             static_cast<std::int64_t>((n / columns) * cell + cell / 6), cell - cell / 3, static_cast<std::int32_t>(n));
   }
   return canvas.file;
 }

@@ -6,6 +6,7 @@
 // decoration line. Each picture stays legible when a layout stretches it.
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/support/dds_writer.h"
 
@@ -60,5 +61,14 @@ DdsFile makeUiRingDds(std::uint32_t size, UiColour colour);
 // the colour (a tenth of the cell thick, two texels at least) around a
 // clear middle: a part that shows any one cell shows a frame.
 DdsFile makeUiFrameAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, UiColour colour);
+// An atlas of columns x rows cells of cell x cell texels on a clear
+// ground, cell n holding white mark n % 8 (a disc, a ring, a square, a
+// diamond, a triangle up, a triangle down, a cross, a bar): a part that
+// shows one cell tinted shows that mark in its colour.
+DdsFile makeUiMarkAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows);
+// An atlas of round badges: cell n a disc of grounds[n % size] with a
+// darker rim and white mark n % 8 of makeUiMarkAtlasDds on it.
+DdsFile makeUiBadgeAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows,
+                            const std::vector<UiColour>& grounds);
 
 }  // namespace ovn::test

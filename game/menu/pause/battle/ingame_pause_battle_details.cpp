@@ -34,7 +34,9 @@ void destroyLayout(PauseLayout*& layout) {
   layout = nullptr;
 }
 
-void applyIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look, bool enemy) {
+}  // namespace
+
+void applySectorIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look, bool enemy) {
   ovn::D2aTask* task = layout.task();
   if (!task || !layout.isReady() || look.unchanged) return;
   const MinimapHud* hud = MinimapHud::getInstance();
@@ -60,8 +62,6 @@ void applyIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look,
     if (enemy) layout.setColour("t_bg_icon_00", 0xFFC80000u);
   }
 }
-
-}  // namespace
 
 // ---- D2aSectorDetailList ----
 
@@ -250,7 +250,7 @@ void D2aSectorDetailList::applyIconLooks() {
     for (std::int32_t side = 0; side < 2; ++side) {
       for (IconTask& t : side == 0 ? e.enemies : e.allies) {
         if (t.lookApplied || !t.layout || !t.layout->isReady()) continue;
-        applyIconLook(*t.layout, t.look, side == 0);
+        applySectorIconLook(*t.layout, t.look, side == 0);
         t.lookApplied = 1;
       }
     }

@@ -10,6 +10,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/battle/ingame_pause_pages.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/ui/d2a_list_scroll_base.h"
 #include "game/ui/d2a_tree.h"
 #include "game/actor/actor_base.h"
 #include "game/chara/hero/spawn_dress.h"
@@ -97,6 +98,15 @@ void D2aIconDetailList::setLegend(const ovn::SimpleVector<pauseBattle::IconLegen
 }
 
 void D2aIconDetailList::onAction(std::int32_t) {
+  // The rows hang in the window from its first row anchor, one pitch (its
+  // first two row anchors apart) each.
+  const std::uint32_t root = ovn::crc32Constant("_root_");
+  const std::uint32_t first = ovn::crc32Constant("n_vertical_00");
+  const std::uint32_t second = ovn::crc32Constant("n_vertical_01");
+  const float origin[2] = {d2aPosKey(layout_, root, 0) + d2aPosKey(layout_, first, 0),
+                           d2aPosKey(layout_, root, 1) + d2aPosKey(layout_, first, 1)};
+  float pitch = d2aPosKey(layout_, second, 1) - d2aPosKey(layout_, first, 1);
+  if (!(pitch > 0.0f)) pitch = kRowPitch;
   for (std::uint32_t i = 0; i < rowLayouts_.count(); ++i) {
     PauseLayout* row = rowLayouts_[i];
     if (!row || !row->isLoaded()) continue;
@@ -116,7 +126,8 @@ void D2aIconDetailList::onAction(std::int32_t) {
     row->setPos("t_icon_01", -5.0f, 0);
     row->setVisible("t_icon_01", e.pair != 0);
     row->setText("m_name_00", e.name);
-    row->setPos("_root_", static_cast<float>(i) * 60.0f, 1);
+    row->setPos("_root_", origin[0], 0);
+    row->setPos("_root_", origin[1] + static_cast<float>(i) * pitch, 1);
     row->setDisplay(true);
   }
 }
@@ -307,6 +318,19 @@ bool D2aSectorDetailInfo::isReady() {
   if (!ready) return false;
   pointer_.setPos("n_top_pointer", -5005.0f, 4);
   pointer_.setLayerAndDepth(30, 0.0f);
+  // Each column's seven panels stand from its place-holder down, 110 units
+  // apart; the place-holder itself is not drawn.
+  for (std::int32_t side = 0; side < 2; ++side) {
+    const char* holder = side == 0 ? "pause_g_detail_chara_left_00" : "pause_g_detail_chara_right_00";
+    float at[2] = {0.0f, 0.0f};
+    layout_.objectPosition(holder, at);
+    layout_.setVisible(holder, false);
+    for (std::int32_t k = 0; k < kPanels; ++k) {
+      SectorCharaPanel& p = side == 0 ? left_[k] : right_[k];
+      p.position[0] = at[0];
+      p.position[1] = at[1] + kPanelPitch * static_cast<float>(k);
+    }
+  }
   for (const char* o : {"pause_g_top_00", "com_p_caption_00", "com_g_underbar_00"}) layout_.setVisible(o, false);
   for (PauseLayout* icon : iconRows_[0]) {
     if (icon) icon->setColour("t_bg_icon_00", 0xFFC80000u);
@@ -401,7 +425,10 @@ void D2aSectorDetailInfo::refresh(bool withPanels) {
       look = k < n ? (enemyRow ? pauseBattle::enemyIconLook(list[k].kind, 64.0f, 128.0f)
                                : pauseBattle::allyIconLook(list[k].kind, 64.0f, true))
                    : pauseBattle::SectorIconLook();
-      if (iconRows_[side][k]) iconRows_[side][k]->setDisplay(k < n);
+      if (PauseLayout* icon = iconRows_[side][k]) {
+        icon->setDisplay(k < n);
+        if (k < n && icon->isReady()) applySectorIconLook(*icon, look, enemyRow);
+      }
     }
   }
 }
@@ -432,15 +459,28 @@ void D2aSectorDetailInfo::update(float dt) {
 
 void D2aSectorDetailInfo::draw(float) {
   layout_.draw();
+  float detail[2] = {0.0f, 0.0f};
+  layout_.objectPosition("n_detail_anim", detail);
   for (std::int32_t k = 0; k < kPanels; ++k) {
-    if (left_[k].shown && left_[k].layout) left_[k].layout->draw();
-    if (right_[k].shown && right_[k].layout) right_[k].layout->draw();
+    for (SectorCharaPanel* p : {&left_[k], &right_[k]}) {
+      if (!p->shown || !p->layout) continue;
+      p->layout->setPos("_root_", detail[0] + p->position[0], 0);
+      p->layout->setPos("_root_", detail[1] + p->position[1], 1);
+      p->layout->draw();
+    }
   }
   if (pointerShown_) pointer_.draw();
+  // The owner's side runs from the sector row's "n_icon_00", the other
+  // from its "n_icon_04" (an unowned sector's allies from the first).
   for (std::int32_t side = 0; side < 2; ++side) {
+    const bool enemyRow = side == 0;
+    const bool second = enemyRow ? sector_.owner == 1 : sector_.owner == 2;
+    float at[2] = {0.0f, 0.0f};
+    layout_.objectPosition(second ? "n_icon_04" : "n_icon_00", at);
     for (std::int32_t k = 0; k < shown_[side]; ++k) {
       if (PauseLayout* icon = iconRows_[side][k]) {
-        icon->setPos("n_icon", 48.0f * static_cast<float>(k), 0);
+        icon->setPos("n_icon", at[0] + kIconStep * static_cast<float>(k), 0);
+        icon->setPos("n_icon", at[1], 1);
         icon->draw();
       }
     }
@@ -654,9 +694,23 @@ void D2aZocDetail::setState(std::int32_t state) {
 void D2aZocDetail::update(float dt) {
   layout_.update(dt);
   MinimapHud* hud = MinimapHud::getInstance();
+  // The badges and lines stand where the map draws each sector's middle on
+  // the screen, and are drawn while the map shows enlarged; a sector whose
+  // middle lies outside the map's window (the map shows it only as a mark
+  // at its edge, or has no icon) gets neither drawn.
+  onMap_.resize(records_.count());
   for (std::uint32_t j = 0; j < records_.count(); ++j) {
     pauseBattle::ZocSectorRecord& r = records_[j];
-    if (hud) hud->getSectorMapCentre(r.sectorId, r.mapPosition);
+    onMap_[j] = enlarged_ && layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut ? 1 : 0;
+    if (hud) {
+      hud->getSectorIconPosition(r.sectorId, r.mapPosition);
+      const float* centre = hud->getMapPosition();
+      const float scale = hud->getMapScale();
+      for (std::int32_t c = 0; c < 2; ++c) {
+        const float half = MinimapHud::kWindowSize[c] * scale * 0.5f;
+        if (std::fabs(r.mapPosition[c] - centre[c]) > half) onMap_[j] = 0;
+      }
+    }
     if (j >= badges_.count() || !badges_[j]) continue;
     badges_[j]->update(dt);
     badges_[j]->setDisplay(r.visible != 0);
@@ -705,11 +759,15 @@ void D2aZocDetail::update(float dt) {
 void D2aZocDetail::draw(float) {
   layout_.draw();
   if (!layout_.isClosed() && layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut) placeEnlarged(layout_, minimap_);
-  for (PauseLayout* badge : badges_) {
-    if (badge) badge->draw();
+  for (std::uint32_t j = 0; j < badges_.count(); ++j) {
+    const bool shown = j < records_.count() && records_[j].visible && j < onMap_.count() && onMap_[j];
+    if (badges_[j] && shown) badges_[j]->draw();
   }
   for (ZocLine& line : lines_) {
-    if (line.layout && line.shown) line.layout->draw();
+    const bool onMap = static_cast<std::uint32_t>(line.first) < onMap_.count() &&
+                       static_cast<std::uint32_t>(line.second) < onMap_.count() && onMap_[line.first] &&
+                       onMap_[line.second];
+    if (line.layout && line.shown && onMap) line.layout->draw();
   }
 }
 

@@ -209,6 +209,12 @@ private:
 
 // ---- Battle details ----
 
+// A character icon layout ("pause_p_icon_margin_info_00") shows the look:
+// the minimap's character or base icon on "t_icon_00" at the look's size
+// and cell, the frame cell on "t_bg_icon_00" (red on the enemy side);
+// nothing for a layout not ready or a look that keeps what it shows.
+void applySectorIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look, bool enemy);
+
 // The rows and character icons of the battle details (6 rows shown).
 class D2aSectorDetailList final : public D2aFlexibleListMenu {
 public:
@@ -363,6 +369,7 @@ public:
   static constexpr const char* kRowFile = "pause_p_list_icon_vertical_00.d2b";
   static constexpr float kPairSize = 34.666668f;
   static constexpr float kSingleSize = 104.0f;
+  static constexpr float kRowPitch = 60.0f;
 
   D2aIconDetailList();
   ~D2aIconDetailList() override;
@@ -447,6 +454,8 @@ private:
 // One character panel of the sector details.
 struct SectorCharaPanel {
   std::uint8_t right = 0;
+  // Where the panel stands, from the view's "n_detail_anim".
+  float position[2] = {0.0f, 0.0f};
   std::uint8_t shown = 0;
   std::int32_t kind = 0;
   std::int32_t iconFlags = 0;
@@ -464,6 +473,8 @@ public:
   static constexpr const char* kPointerFile = "pause_p_map_pointer_00.d2b";
   static constexpr std::int32_t kPanels = 7;
   static constexpr std::int32_t kRowIcons = 6;
+  static constexpr float kPanelPitch = 110.0f;
+  static constexpr float kIconStep = 48.0f;
 
   D2aSectorDetailInfo();
   ~D2aSectorDetailInfo();
@@ -575,6 +586,8 @@ private:
   ovn::SimpleVector<PauseLayout*> badges_;
   ovn::SimpleVector<ZocLine> lines_;
   ovn::SimpleVector<pauseBattle::ZocSectorRecord> records_;
+  // Per record: its middle lies inside the map's window.
+  ovn::SimpleVector<std::uint8_t> onMap_;
   std::uint8_t enlarged_ = 0;
   float savedScale_ = 0.0f;
 };
