@@ -781,7 +781,11 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
       break;
     }
     case 220063: {
-      const bool won = data.intsB.at(0) == team_;
+      // Once the host has declared its winner, the banner agrees with it, as
+      // the result the player sees next does (createResult): the end
+      // screen's team is the last capture point's leader, which a tied or
+      // uncaptured point leaves to the second team.
+      const bool won = (winnerDeclared_ ? winnerTeam_ : data.intsB.at(0)) == team_;
       message::appendData text;
       text.pushId(ovn::crc32String(won ? "SYS_MES_info_win" : "SYS_MES_info_lose"));
       post(2048, won ? 220095 : 220097, message::ROUTE_LOCAL, text);

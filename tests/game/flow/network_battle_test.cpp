@@ -259,7 +259,12 @@ TEST_F(NetworkBattleTest, RemindersNeedAPositiveInterval) {
 }
 
 TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
-  NetworkActionPartTask* scene = makeScene(1);  // a client
+  NetworkActionPartTask* scene = makeScene(1);  // a client, on team 0
+  // Before a winner is declared, the end screen's team names it.
+  auto& hud = listen(2048);
+  scene->onModeMessage(modeMessage(220063, {}, {0}));
+  deliver();
+  EXPECT_EQ(withCode(hud, 220095).size(), 1u);
   const std::int32_t team = 1;
   EventPacketManager::dispatch(12, 2, &team, 4);  // not the host
   EXPECT_EQ(scene->winnerTeam(), 0);
@@ -285,10 +290,9 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   scene->storeComboAt(8, 1);
   scene->storeComboAt(-1, 1);
 
-  // The winner is announced from this team's side.
-  auto& hud = listen(2048);
+  // Once the host has declared team 1 the winner, the banner agrees with
+  // it whatever the end screen's team: this side lost.
   scene->onModeMessage(modeMessage(220063, {}, {0}));
-  scene->onModeMessage(modeMessage(220063, {}, {1}));
   deliver();
   EXPECT_EQ(withCode(hud, 220095).size(), 1u);
   EXPECT_EQ(withCode(hud, 220097).size(), 1u);
