@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/app/application.h"
@@ -23,10 +24,12 @@
 #include "engine/core/draw_error.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/debug_print.h"
+#include "engine/input/controller.h"
 #include "engine/input/keyboard.h"
 #include "engine/render/device/graphics_device.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
+#include "game/ui/menu_input.h"
 #include "game/stage/step_echo.h"
 #include "platform/store/user.h"
 #include "platform/input/key_script.h"
@@ -53,9 +56,10 @@ void printUsage(const char* program) {
                "          [--seed N] [--viewer FILE]\n"
                "  --debug        make the debug menu (SELECT pressed while R is held opens it)\n"
                "                 and, once the boot is done, the debug task (its \"Debug\" folder)\n"
-               "  --debug-input  print the frame of each key or mouse button press (\"input: frame F press KEY\"),\n"
-               "                 of each step of the flow (\"input: frame F step LINE\") and of each\n"
-               "                 answer of a menu that is no step (\"input: frame F answer LINE\")\n"
+               "  --debug-input  print the frame of each key, mouse button or pad button press (\"input: frame F\n"
+               "                 press KEY\", \"... press pad N BUTTON\"), of each step of the flow (\"input: frame F\n"
+               "                 step LINE\"), of each answer of a menu that is no step (\"input: frame F answer\n"
+               "                 LINE\") and of each interface sound (\"input: frame F sound CUE\")\n"
                "  --debug-sequence NAME\n"
                "                 start the game's flow at the debug scene NAME in place of the title\n"
                "                 (%s)\n"
@@ -150,6 +154,28 @@ void printPress(std::uint8_t slot) {
                                               : KeyScript::KeyName{KeyScript::Target::kKey, slot};
   printInputLine("press", KeyScript::nameOfKey(key).c_str());
 }
+
+// The pad's name of a button bit of a device pad's word.
+const char* padButtonName(std::uint64_t button) {
+  static constexpr const char* kNames[] = {
+      "Select",  "Start",   "Up",      "Down",    "Left",     "Right",    "L",        "R",
+      "Triangle", "Cross",  "Square",  "Circle",  "L2",       "R2",       "L3",       "R3",
+      "",        "",        "",        "",        "",         "",         "",         "",
+      "LeftStickUp", "LeftStickDown", "LeftStickLeft", "LeftStickRight",
+      "RightStickUp", "RightStickDown", "RightStickLeft", "RightStickRight"};
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (button == std::uint64_t{1} << i && kNames[i][0] != '\0') return kNames[i];
+  }
+  return "button";
+}
+
+void printPadPress(std::uint32_t slot, std::uint64_t button) {
+  char text[64];
+  std::snprintf(text, sizeof text, "pad %u %s", static_cast<unsigned>(slot), padButtonName(button));
+  printInputLine("press", text);
+}
+
+void printUiSound(const char* cue) { printInputLine("sound", cue); }
 
 void printAnswer(const char* line) {
   if (line) printInputLine("answer", line);
@@ -259,7 +285,9 @@ int main(int argc, char** argv) {
   vask::setStepEcho(&printFlowStep);
   if (debugInput) {
     ovn::Keyboard::setPressEcho(&printPress);
+    ovn::Controller::setPadPressEcho(&printPadPress);
     vask::setAnswerEcho(&printAnswer);
+    vask::setUiSoundEcho(&printUiSound);
   }
   ovn::BootTask::setDebugFontCreator(&ovn::DebugFont::createInstance);
   // The debug scenes are units of the flow under either debug option.

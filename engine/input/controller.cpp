@@ -17,6 +17,7 @@ namespace ovn {
 namespace {
 
 Controller* instance = nullptr;
+Controller::PadPressEcho padPressEcho = nullptr;
 
 constexpr std::uint64_t kBindingBits[Controller::kKeyBindingCount] = {
     PAD_SQUARE,     PAD_CROSS,       PAD_CIRCLE,        PAD_TRIANGLE,    PAD_L,          PAD_R,
@@ -226,6 +227,8 @@ std::int16_t Controller::calibrateAxis(std::int16_t raw, const PadAxis& axis) {
   return static_cast<std::int16_t>(std::max<std::int64_t>(1, std::min<std::int64_t>(r, 32767)));
 }
 
+void Controller::setPadPressEcho(PadPressEcho echo) { padPressEcho = echo; }
+
 void Controller::update(float dt) {
   Mouse* mouse = Mouse::getInstance();
   if (mouse) mouse->update();
@@ -259,6 +262,17 @@ void Controller::updateSlot(PadSlot& s, float dt, bool current) {
   if (values[2] > t) word |= PAD_RS_RIGHT;
   if (values[3] > t) word |= PAD_RS_UP;
   if (values[3] < -t) word |= PAD_RS_DOWN;
+  const auto slotIndex = static_cast<std::uint32_t>(&s - slots_);
+  if (padPressEcho && slotIndex >= 1 && slotIndex < kSlotCount) {
+    // The EX directions and the MENU buttons are twins of the d-pad's and
+    // the face buttons' bits.
+    constexpr std::uint64_t kTwins = PAD_EX_LEFT | PAD_EX_RIGHT | PAD_EX_DOWN | PAD_EX_UP | PAD_MENU_CIRCLE |
+                                     PAD_MENU_CROSS | PAD_MENU_TRIANGLE | PAD_MENU_SQUARE;
+    const std::uint64_t down = word & ~s.buttons & ~kTwins;
+    for (std::int32_t b = 0; b < 64; ++b) {
+      if (down >> b & 1u) padPressEcho(slotIndex, std::uint64_t{1} << b);
+    }
+  }
   s.buttons = word;
 
   // The d-pad and the left stick stand in for each other in modes 2 and 3.

@@ -115,6 +115,12 @@ public:
 
   // One frame, dt in seconds of scaled game time.
   void update(float dt);
+  // Told, during each update, of every button of a device pad (slots 1 and
+  // up) that went down in it: the slot and the button's bit of the pad's
+  // own word (pad_buttons.h, the stick directions included, the EX and MENU
+  // twins left out) before the slot's remapping; null for none.
+  using PadPressEcho = void (*)(std::uint32_t slot, std::uint64_t button);
+  static void setPadPressEcho(PadPressEcho echo);
 
   // ---- per pad (pad 0..4; the forms without an index act on currentPad_)
   const PadSlot& slot(std::int32_t pad) const { return slots_[validPad(pad) ? pad : 0]; }

@@ -53,20 +53,23 @@ constexpr const char* kLayoutFile = "startup_l_title_00.d2b";
 constexpr std::int32_t kTitleTaskCategoryFlow = 1;
 constexpr std::int32_t kMovieMixState = 3;
 constexpr float kThemeFadeSeconds = 1.0f;
-// The keys of the title's menu, on the help bar's underbar.
+// The keys of the title's menu and of its opening movie, on the help bar's
+// underbar.
 constexpr const char* kMenuKeyHelp = "SYS_MENU_0-4_KEYHELP";
+constexpr const char* kMovieKeyHelp = "SYS_MENU_0-4_KEYHELP_MOVIE";
 
-// The help bar names the menu's keys while the menu takes them (its
-// questions show their own over it); it goes as the menu leaves.
-void showMenuKeyHelp(bool shown) {
+// The help bar names the keys of what takes them: the menu (its questions
+// show their own over it) or the opening movie while it may be skipped;
+// null takes the bar away.
+void showTitleKeyHelp(const char* key) {
   D2AScrollInfo* help = D2AScrollInfo::getInstance();
   if (!help) return;
-  if (!shown) {
+  if (!key) {
     help->close();
     return;
   }
   help->clearMessage();
-  help->setKeyHelpByName(kMenuKeyHelp);
+  help->setKeyHelpByName(key);
   help->show(false, true);
 }
 
@@ -321,7 +324,10 @@ void TitleTask::updateMovie(float dt) {
         if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kMovieMixState, false);
       }
       player->start();
-      if (opening) startKeyState_ = 1;
+      if (opening) {
+        startKeyState_ = 1;
+        showTitleKeyHelp(kMovieKeyHelp);
+      }
       movieState_ = opening ? 3 : 6;
       break;
     }
@@ -354,6 +360,7 @@ void TitleTask::updateMovie(float dt) {
 }
 
 void TitleTask::enterMenuFromMovie() {
+  showTitleKeyHelp(nullptr);
   cutToBlack(0);
   movieState_ = 4;
   titleState_ = kTitleAppear;
@@ -364,6 +371,8 @@ void TitleTask::enterMenuFromMovie() {
 void TitleTask::updateSkip() {
   if (titleState_ != kTitleMovie || startKeyState_ == 0) return;
   if (startKeyState_ == 1 && (isMenuKeyTriggered(kSkipKey) || isMenuKeyTriggered(kMenuKeyDecide))) {
+    showTitleKeyHelp(nullptr);
+    echoAnswer("title: movie skipped");
     titleTaskFade(1, false, kScreenFadeSeconds);
     startKeyState_ = 2;
     return;
@@ -385,7 +394,7 @@ void TitleTask::returnToMenu(std::int32_t rootState) {
   decided_ = -1;
   idleTimer_ = 0.0f;
   titleState_ = kTitleMenu;
-  showMenuKeyHelp(true);
+  showTitleKeyHelp(kMenuKeyHelp);
 }
 
 void TitleTask::updateMenu() {
@@ -422,7 +431,7 @@ void TitleTask::updateMenu() {
       newGameState_ = 0;
       break;
     case kButtonLoad:
-      showMenuKeyHelp(false);
+      showTitleKeyHelp(nullptr);
       titleTaskFade(1, false, kScreenFadeSeconds);
       loadMenuState_ = 1;
       break;
@@ -556,7 +565,7 @@ void TitleTask::updateScene(float dt) {
       if (root_.state() == D2aObjSimpleInLoopOut2::kIn) break;
       titleState_ = kTitleMenu;
       idleTimer_ = 0.0f;
-      showMenuKeyHelp(true);
+      showTitleKeyHelp(kMenuKeyHelp);
       playTitleTheme(theme_);
       if (SoundManager* sound = SoundManager::getInstance()) sound->releaseMixState(kMovieMixState);
       break;
@@ -564,7 +573,7 @@ void TitleTask::updateScene(float dt) {
       updateMovie(dt);
       idleTimer_ += dt;
       if (idleTimer_ >= kIdleToMovieSeconds) {
-        showMenuKeyHelp(false);
+        showTitleKeyHelp(nullptr);
         titleTaskFade(1, false, kScreenFadeSeconds);
         movieState_ = 8;
         titleState_ = kTitleMovie;
@@ -586,7 +595,7 @@ void TitleTask::updateScene(float dt) {
       updateExit();
       break;
     case kTitleLeave:
-      showMenuKeyHelp(false);
+      showTitleKeyHelp(nullptr);
       titleTaskFade(1, false, kLeaveFadeSeconds);
       theme_.stop(kThemeFadeSeconds, false);
       titleState_ = kTitleLeaving;

@@ -184,8 +184,15 @@ const char* uiSoundName(std::int32_t index) {
   return UI_SOUND_CUES[index];
 }
 
+namespace {
+UiSoundEcho uiSoundEcho = nullptr;
+}  // namespace
+
+void setUiSoundEcho(UiSoundEcho echo) { uiSoundEcho = echo; }
+
 void playUiSound(std::int32_t index) {
   if (index <= 0 || index >= kUiSoundCount) return;
+  if (uiSoundEcho && *UI_SOUND_CUES[index]) uiSoundEcho(UI_SOUND_CUES[index]);
   // The empty last entry reaches the sound manager, which plays nothing
   // for it.
   if (SoundManager* sound = SoundManager::getInstance()) sound->playSystemSe(UI_SOUND_CUES[index]);

@@ -89,5 +89,9 @@ extern const char* const UI_SOUND_CUES[kUiSoundCount];
 void playUiSound(std::int32_t index);
 // The cue name of a sound index; null for the empty entries and outside.
 const char* uiSoundName(std::int32_t index);
+// Told the cue of every interface sound playUiSound plays (the program's
+// input listing); null for none.
+using UiSoundEcho = void (*)(const char* cue);
+void setUiSoundEcho(UiSoundEcho echo);
 
 }  // namespace vask

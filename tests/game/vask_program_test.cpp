@@ -453,8 +453,12 @@ long long inputFrameOf(const std::string& line, const std::string& what) {
 
 // The keys-answer replay (played in CI as well) with the input listing: each
 // press of the table is answered within 2 frames of the frame it was read
-// on, in the scene it was meant for: the title's and the main menu's
-// cursors move, Tab in battle opens the pause menu and shows its top page
+// on, in the scene it was meant for, by a step, an answer or the page's
+// sound: the notices close, Enter skips the title's movie, the title's and
+// the main menu's cursors move and Enter decides, the gender page takes
+// its choice, F1 asks the name page's question, Enter answers it, Enter
+// shows a talk's line whole, Escape closes the tutorial, Tab in battle
+// opens the pause menu and shows its top page
 // (its pages loaded while the battle ran) and Escape on that page starts
 // its close. A press that comes while a page shows but does not take keys
 // yet is kept: the main menu's Down while the page fades in moves its
@@ -477,10 +481,20 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
     const char* answer;
     long long within = 2;
   };
-  const Answer answers[] = {{"press Down", "answer title: cursor "},
+  const Answer answers[] = {{"press Enter", "sound SYS_SELECT"},  // the first boot's two notices
+                            {"press Enter", "sound SYS_SELECT"},
+                            {"press Enter", "answer title: movie skipped"},
+                            {"press Down", "answer title: cursor "},
                             {"press Up", "answer title: cursor "},
+                            {"press Enter", "sound SYS_SELECT"},
                             {"press Down", "answer main menu: cursor 4", 20},
                             {"press Up", "answer main menu: cursor 0"},
+                            {"press Enter", "sound SYS_SELECT_MENU"},
+                            {"press Enter", "step gender page: gender 0"},
+                            {"press F1", "step name page: question"},
+                            {"press Enter", "sound SYS_SELECT"},  // yes
+                            {"press Enter", "answer event 2d: line shown whole"},
+                            {"press Escape", "sound SYS_CANCEL"},  // the tutorial closes
                             {"press Tab", "step pause menu: open"},
                             {nullptr, "step pause page: 55"},
                             {"press Escape", "answer pause page: 55 closing"}};

@@ -701,6 +701,7 @@ inline constexpr StartupText kStartupTexts[] = {
     // enough to run as a marquee; the common dialog's four key helps.
     {"SYS_MENU_0-4_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide",
      u" Select   Decide"},
+    {"SYS_MENU_0-4_KEYHELP_MOVIE", u"<emoticon/CIRCLE> Skip", u" Skip"},
     {"SYS_MENU_0-5_HEADER", u"Main menu", u"Main menu"},
     {"SYS_MENU_0-5_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
      u"<emoticon/CROSS> Back",

@@ -1,4 +1,5 @@
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/stage/step_echo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -218,6 +219,7 @@ bool Event2DAdventure::typeAndAdvance(float dt) {
     if (advance || getMessageSpeedIndex() == 3) {
       view->openCursor();
       shownChars_ = total;
+      if (advance) echoAnswer("event 2d: line shown whole");
     }
     if (shownChars_ != prevShownChars_ && shownChars_ >= total) view->openCursor();
     return false;

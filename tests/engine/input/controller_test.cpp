@@ -3,6 +3,7 @@
 // modes, key and pad repeats, injected bits, device rescans.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/input/pad_buttons.h"
@@ -186,6 +187,32 @@ TEST_F(ControllerTest, KeyAndPadDeflectionAddUpToTheKeyAxisAtMost) {
   board::setGamepad(pad, g);
   c.update(0.0f);
   EXPECT_EQ(s.rawAxes[0], 32512);
+}
+
+// The input listing hears a device pad's button once as it goes down, with
+// the pad's slot and the button's own bit; a held button, a release and the
+// keyboard pad (slot 0) tell nothing.
+TEST_F(ControllerTest, APadButtonGoingDownIsToldOnceWithItsSlot) {
+  const board::PadId pad = board::plugXInputPad();
+  Controller& c = startController();
+  static std::vector<std::pair<std::uint32_t, std::uint64_t>> told;
+  told.clear();
+  Controller::setPadPressEcho([](std::uint32_t slot, std::uint64_t button) { told.emplace_back(slot, button); });
+  board::setKey(kKeyA, true);
+  in::XInputGamepad g;
+  g.buttons = in::kXInputA;
+  board::setGamepad(pad, g);
+  c.update(0.0f);
+  c.update(0.0f);
+  g.buttons = in::kXInputA | in::kXInputB;
+  board::setGamepad(pad, g);
+  c.update(0.0f);
+  board::setGamepad(pad, in::XInputGamepad{});
+  board::setKey(kKeyA, false);
+  c.update(0.0f);
+  Controller::setPadPressEcho(nullptr);
+  const std::vector<std::pair<std::uint32_t, std::uint64_t>> expected = {{1u, ovn::PAD_CROSS}, {1u, ovn::PAD_CIRCLE}};
+  EXPECT_EQ(told, expected);
 }
 
 TEST_F(ControllerTest, PadButtonsLandOnTheirBitsWithTheExAndMenuTwins) {
