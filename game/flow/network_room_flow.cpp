@@ -481,9 +481,17 @@ void NetworkRoomTask::refreshRoom() {
 
 std::int32_t NetworkRoomTask::memberCount() const {
   ovn::Matching* s = session();
-  if (!s) return 0;
-  // The present slots from one read of the session, within the seats.
-  return std::popcount(s->presentMembers() & ((1u << NetMatching::kPlayerSlots) - 1u));
+  const NetMatching* m = match();
+  if (!s || !m) return 0;
+  // The present slots from one read of the session, within the seats; a
+  // member of the session that has not introduced itself to the room is not
+  // one of the room's (it keeps the start waiting until the host drops it).
+  std::uint32_t present = s->presentMembers() & ((1u << NetMatching::kPlayerSlots) - 1u);
+  for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
+    const std::int32_t i = std::countr_zero(rest);
+    if (!m->isIntroduced(i)) present &= ~(1u << i);
+  }
+  return std::popcount(present);
 }
 
 // ---- The room timer ----

@@ -291,7 +291,7 @@ void NetMatching::update(float dt) {
         leaveRoomState();
       }
       break;
-    case kStateInRoom: stepInRoom(); break;
+    case kStateInRoom: stepInRoom(dt); break;
     case 9:
       if (session && session->isHost()) session->setJoinable(false, false);
       unmarkRequest_ = false;
@@ -331,6 +331,30 @@ void NetMatching::update(float dt) {
       state_ = kStateIdle;
       break;
     default: break;
+  }
+}
+
+bool NetMatching::isIntroduced(std::int32_t member) const {
+  if (!inRange(member)) return false;
+  return member == ownIndex() || memberRecords_[member].isFilled();
+}
+
+void NetMatching::dropUnintroducedMembers(ovn::Matching& session, float dt) {
+  // Only the host drops members, and only in the room: once the match
+  // runs, its own member records stand.
+  const bool watching = session.isHost() && session.isInRoom() && session.isStarted() && !session.isPlaying();
+  const std::int32_t own = ownIndex();
+  for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+    if (!watching || slot == own || !session.isMemberPresent(slot) || isIntroduced(slot)) {
+      unintroducedTime_[slot] = 0.0f;
+      continue;
+    }
+    // Long frames (loading) do not count, as for the session's silence.
+    if (dt > 0.0f && dt < kLongFrameSeconds) unintroducedTime_[slot] += dt;
+    if (unintroducedTime_[slot] < kRegisterTimeout) continue;
+    unintroducedTime_[slot] = 0.0f;
+    session.kickMember(slot);
+    std::fprintf(stderr, "online: member %d dropped: it never sent the room its member record\n", static_cast<int>(slot));
   }
 }
 
@@ -394,9 +418,10 @@ void NetMatching::stepGuest() {
   }
 }
 
-void NetMatching::stepInRoom() {
+void NetMatching::stepInRoom(float dt) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (!session) return;
+  dropUnintroducedMembers(*session, dt);
   const std::int32_t present = buildPresentMembers();
   if (present >= session->getMaxMembers()) roomFull_ = true;
   else roomFull_ = false;

@@ -32,6 +32,7 @@
 #include "game/net/room_attributes.h"
 
 namespace ovn {
+class Matching;
 struct RoomInfo;
 }
 
@@ -307,6 +308,11 @@ public:
   void setRecordLocalByte(std::int32_t slot, std::uint8_t value);
   void markRecordPending(std::int32_t slot);
   void clearRecordReady(std::int32_t slot);
+  // The member has introduced itself to the room: its record arrived
+  // ("Member"), or it is this machine's own member. A member the
+  // session lists without one is a member of the session only: neither
+  // counted in the room nor ready.
+  bool isIntroduced(std::int32_t member) const;
   // The member's name, its record's online id; "" for an empty record.
   const char* memberName(std::int32_t member) const;
   // The first title member 0 to 7 shows.
@@ -502,7 +508,11 @@ private:
   void stepStart();
   void stepHost(float dt);
   void stepGuest();
-  void stepInRoom();
+  void stepInRoom(float dt);
+  // The host drops a member that joined the session but has not sent the
+  // room its member record (the game's own hello) within kRegisterTimeout
+  // seconds of the room, as a member that fell silent is dropped.
+  void dropUnintroducedMembers(ovn::Matching& session, float dt);
   void leaveRoomState();
   // The own member index (the session's), -1 without one.
   std::int32_t ownIndex() const;
@@ -611,6 +621,9 @@ private:
   bool absent_[kPlayerSlots] = {};
   bool playerLoaded_[kPlayerSlots] = {};
   bool leaveFlags_[kPlayerSlots][2] = {};
+  // Seconds of the room each present member has spent without a record.
+  float unintroducedTime_[kPlayerSlots] = {};
+  static constexpr float kLongFrameSeconds = 0.1999f;
 };
 
 }  // namespace vask

@@ -10,6 +10,11 @@
 // end the match within its time, and agree: one won where the other lost,
 // or the host dropped the guest for its junk and won, and the guest shows
 // the lost connection.
+//
+// One more hostile peer: a program of the test's own that speaks only the
+// hub's protocol joins the host's room and says nothing else: the host
+// never starts a match with it, drops it, and then plays the match with a
+// real guest.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -213,6 +218,170 @@ struct Player {
 };
 const Player kPlayers[2] = {{"host", "76561198000000411", "Hosting"}, {"guest", "76561198000000412", "Guest"}};
 
+std::unique_ptr<ChildProcess> startGame(test::TempDirectory& scratch, const Player& player, const std::string& socket) {
+  const std::string role = player.role;
+  scratch.makeDirectory("users-" + role);
+  return std::make_unique<ChildProcess>(
+      VASK_PROGRAM,
+      std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
+                               kReplays + "online-" + role + ".replay", "--seed", "1", "--frames", kFrameLimit},
+      scratch.path(),
+      std::vector<std::string>{std::string(store::kHubSocketVariable) + "=" + socket,
+                               "OVN_STORE_USER_ID=" + std::string(player.user),
+                               "OVN_STORE_PERSONA=" + std::string(player.persona),
+                               "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="});
+}
+
+// A peer with no game: it says hello to the hub, joins the first lobby the
+// hub lists and then only reads what comes, noting a kick the lobby's chat
+// names it in. It never leaves the lobby on its own.
+class HubOnlyPeer {
+public:
+  HubOnlyPeer(const std::string& hub, std::uint64_t user) : user_(user), fd_(connectTo(hub)) {
+    if (fd_ >= 0) thread_ = std::thread([this] { run(); });
+  }
+  ~HubOnlyPeer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool joined() const { return joined_; }
+  bool kicked() const { return kicked_; }
+
+private:
+  bool send(store::HubMessage m) {
+    std::vector<std::uint8_t> bytes;
+    return store::writeHubMessage(m, &bytes) && sendWhole(fd_, bytes);
+  }
+
+  void run() {
+    store::HubMessage hello;
+    hello.kind = store::HubKind::kHello;
+    hello.user = user_;
+    hello.name = "NoGame";
+    if (!send(hello)) return;
+    std::vector<std::uint8_t> buffer(store::kHubMaxMessage + 1);
+    auto nextList = std::chrono::steady_clock::now();
+    std::uint32_t call = 1;
+    while (!stop_) {
+      if (!joined_ && !joining_ && std::chrono::steady_clock::now() >= nextList) {
+        store::HubMessage list;
+        list.kind = store::HubKind::kRequestLobbyList;
+        list.call = call++;
+        send(list);
+        nextList = std::chrono::steady_clock::now() + 200ms;
+      }
+      pollfd fd{fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 20) <= 0) continue;
+      const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (n <= 0) {
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        return;
+      }
+      store::HubMessage m;
+      if (!store::readHubMessage(buffer.data(), static_cast<std::size_t>(n), &m)) continue;
+      if (m.kind == store::HubKind::kLobbyList && !joined_ && !joining_ && !m.ids.empty()) {
+        store::HubMessage join;
+        join.kind = store::HubKind::kJoinLobby;
+        join.call = call++;
+        join.lobby = m.ids.front();
+        joining_ = send(join);
+      } else if (m.kind == store::HubKind::kLobbyEnter) {
+        joining_ = false;
+        joined_ = m.a == 1;
+      } else if (m.kind == store::HubKind::kChatMessage) {
+        const std::string chat(m.data.begin(), m.data.end());
+        if (chat.rfind("kick ", 0) == 0) kicked_ = true;
+      }
+    }
+  }
+
+  std::uint64_t user_;
+  int fd_ = -1;
+  bool joining_ = false;
+  std::atomic<bool> joined_{false};
+  std::atomic<bool> kicked_{false};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Serves a hub on a socket of scratch for the test's length.
+struct ServedHub {
+  explicit ServedHub(test::TempDirectory& scratch) : path(scratch.join("hub.sock")) {
+    listening = hub.listen(path);
+    if (listening) server = std::thread([this] { hub.serve(); });
+  }
+  ~ServedHub() {
+    if (!listening) return;
+    hub.stop();
+    server.join();
+  }
+  store::Hub hub;
+  std::string path;
+  bool listening = false;
+  std::thread server;
+};
+
+// Waits (at most until deadline) for game's result line or the notice of
+// the lost connection; true when one came.
+bool waitForEnd(ChildProcess& game, std::chrono::steady_clock::time_point deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    game.waitForOutput("result: online ", 100ms);
+    game.waitForError(kLost, 100ms);
+    if (!lineWith(game.output(), "result: online ").empty() || !lineWith(game.errors(), kLost).empty()) return true;
+  }
+  return false;
+}
+
+void endGames(ChildProcess& host, ChildProcess& guest) {
+  for (ChildProcess* game : {&host, &guest}) {
+    game->signal(SIGTERM);
+    int code = -1;
+    EXPECT_TRUE(game->waitForExit(60s, &code));
+    EXPECT_EQ(code, 0) << (game == &host ? "host" : "guest");
+  }
+}
+
+bool won(const std::string& line) { return line.rfind("result: online won, ", 0) == 0; }
+bool lost(const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; }
+
+TEST(OnlineHostileProgram, APeerThatSpeaksOnlyTheHubsProtocolNeverStartsAMatchAndARealGuestStillPlays) {
+  test::TempDirectory scratch;
+  ServedHub hub(scratch);
+  ASSERT_TRUE(hub.listening);
+  std::unique_ptr<ChildProcess> host = startGame(scratch, kPlayers[0], hub.path);
+  ASSERT_TRUE(host->started());
+  ASSERT_TRUE(host->waitForOutput("online room: slots ", kRoomLimit)) << text(host->output());
+  {
+    HubOnlyPeer peer(hub.path, 76561198000000499u);
+    // The host lists it, never takes it for ready, and drops it once it has
+    // been in the room 15 s of the host's game time without its record
+    // (before the session's silence time-out of 30 s would).
+    const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+    while (!peer.kicked() && std::chrono::steady_clock::now() < deadline) host->waitForOutput("online room: ", 100ms);
+    EXPECT_TRUE(peer.joined());
+    EXPECT_TRUE(peer.kicked()) << text(host->output()) << text(host->errors());
+    EXPECT_FALSE(lineWith(host->errors(), "online: member 1 dropped: it never sent the room its member record").empty())
+        << text(host->errors());
+    for (const char* never : {"online room: ready 1", "online room: ready 0 1", "stage: start "}) {
+      EXPECT_TRUE(lineWith(host->output(), never).empty()) << never << "\n" << text(host->output());
+    }
+  }
+  // A real guest joins the room the peer left a seat in and plays the match.
+  std::unique_ptr<ChildProcess> guest = startGame(scratch, kPlayers[1], hub.path);
+  ASSERT_TRUE(guest->started());
+  ASSERT_TRUE(host->waitForOutput("stage: start ", kRoomLimit)) << text(host->output()) << text(guest->output());
+  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  for (ChildProcess* game : {host.get(), guest.get()}) {
+    EXPECT_TRUE(waitForEnd(*game, deadline)) << text(game->output()) << text(game->errors());
+  }
+  endGames(*host, *guest);
+  const std::string hostResult = lineWith(host->output(), "result: online ");
+  const std::string guestResult = lineWith(guest->output(), "result: online ");
+  EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
+      << hostResult << "\n" << guestResult;
+}
+
 struct JunkCase {
   const char* name;
   JunkMode mode;
@@ -224,35 +393,15 @@ class OnlineJunkProgram : public ::testing::TestWithParam<JunkCase> {};
 TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
   const JunkCase& junk = GetParam();
   test::TempDirectory scratch;
-  store::Hub hub;
-  const std::string hubPath = scratch.join("hub.sock");
-  ASSERT_TRUE(hub.listen(hubPath));
-  std::thread server([&hub] { hub.serve(); });
-  struct Stop {
-    store::Hub& hub;
-    std::thread& server;
-    ~Stop() {
-      hub.stop();
-      server.join();
-    }
-  } stop{hub, server};
+  ServedHub hub(scratch);
+  ASSERT_TRUE(hub.listening);
+  const std::string& hubPath = hub.path;
   JunkProxy proxy(scratch.join("proxy.sock"), hubPath, junk.mode, junk.count);
   ASSERT_TRUE(proxy.listening());
 
   std::vector<std::unique_ptr<ChildProcess>> games;
   for (const Player& player : kPlayers) {
-    const std::string role = player.role;
-    ASSERT_TRUE(scratch.makeDirectory("users-" + role));
-    const std::string socket = &player == &kPlayers[0] ? hubPath : scratch.join("proxy.sock");
-    games.push_back(std::make_unique<ChildProcess>(
-        VASK_PROGRAM,
-        std::vector<std::string>{"--debug-sequence", "SequenceDebugMenu", "--quiet", "--replay",
-                                 kReplays + "online-" + role + ".replay", "--seed", "1", "--frames", kFrameLimit},
-        scratch.path(),
-        std::vector<std::string>{std::string(store::kHubSocketVariable) + "=" + socket,
-                                 "OVN_STORE_USER_ID=" + std::string(player.user),
-                                 "OVN_STORE_PERSONA=" + std::string(player.persona),
-                                 "OVN_USER_DATA_DIR=" + scratch.join("users-" + role), "DISPLAY="}));
+    games.push_back(startGame(scratch, player, &player == &kPlayers[0] ? hubPath : scratch.join("proxy.sock")));
     ASSERT_TRUE(games.back()->started());
     // The guest starts once the host shows its room, so that its search
     // finds it.
@@ -268,21 +417,10 @@ TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
   // Each ends with its result, or with the notice of the other's
   // disconnection.
   for (ChildProcess* game : {&host, &guest}) {
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-      game->waitForOutput("result: online ", 100ms);
-      game->waitForError(kLost, 100ms);
-      ended = !lineWith(game->output(), "result: online ").empty() || !lineWith(game->errors(), kLost).empty();
-    }
-    EXPECT_TRUE(ended) << (game == &host ? "host" : "guest") << " after " << proxy.sent() << " junk datagrams:\n"
-                       << text(game->output()) << text(game->errors());
+    EXPECT_TRUE(waitForEnd(*game, deadline)) << (game == &host ? "host" : "guest") << " after " << proxy.sent()
+                                             << " junk datagrams:\n" << text(game->output()) << text(game->errors());
   }
-  for (ChildProcess* game : {&host, &guest}) {
-    game->signal(SIGTERM);
-    int code = -1;
-    EXPECT_TRUE(game->waitForExit(60s, &code));
-    EXPECT_EQ(code, 0) << (game == &host ? "host" : "guest");
-  }
+  endGames(host, guest);
   const std::string hostResult = lineWith(host.output(), "result: online ");
   const std::string guestResult = lineWith(guest.output(), "result: online ");
   std::printf("%s: %zu junk datagrams\nhost %s\nguest %s\n", junk.name, proxy.sent(), hostResult.c_str(),
@@ -290,8 +428,6 @@ TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
   for (const ChildProcess::Line& line : host.errors()) {
     if (line.text.rfind("online: ", 0) == 0) std::printf("host: %s\n", line.text.c_str());
   }
-  const auto won = [](const std::string& line) { return line.rfind("result: online won, ", 0) == 0; };
-  const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
   // Dropped for its junk, the guest shows the lost connection and no result,
   // while the host wins as over a guest that went away.
   const bool guestDropped = !lineWith(guest.errors(), kLost).empty() && guestResult.empty();
