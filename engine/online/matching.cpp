@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -558,13 +559,22 @@ void Matching::updateTimeouts(float dt) {
     slot->silence += dt;
     if (!timeoutEnabled_ || slot->silence < silenceTimeout_) continue;
     if (host_) {
+      std::fprintf(stderr, "online: member %d dropped: nothing heard from it for %.0f s\n", static_cast<int>(i),
+                   static_cast<double>(slot->silence));
       slot->silence = 0.0f;
       kickMember(i);
     } else if (isHostIndex(i) || slot->silence - static_cast<float>((i & 3) + 3) >= silenceTimeout_) {
+      std::fprintf(stderr, "online: member %d silent for %.0f s: the connection is lost\n", static_cast<int>(i),
+                   static_cast<double>(slot->silence));
       slot->silence = 0.0f;
       raiseError(kErrorContactLost);
     }
   }
+  sendKeepAlive(dt);
+}
+
+void Matching::sendKeepAlive(float dt) {
+  if (dt > kLongFrame) dt = 0.0f;
   keepAliveTimer_ += dt;
   if (keepAliveTimer_ > keepAliveInterval_) {
     keepAliveTimer_ = 0.0f;

@@ -324,6 +324,9 @@ public:
   virtual void clearMember(std::int32_t index);
   // Silence time-outs and keep-alives of a session in a room.
   virtual void updateTimeouts(float dt);
+  // The keep-alive of updateTimeouts alone: every keepAliveInterval_ seconds
+  // of dt (a long frame counts as 0), one to all members.
+  void sendKeepAlive(float dt);
   // The transport sends everything queued on slot's send list.
   virtual void flushMember(MemberSlot* /*slot*/) {}
 

@@ -334,6 +334,7 @@ std::int32_t MatchingSteam::update(float dt) {
   }
   if (inRoom_) {
     receive();
+    watchSilence(dt);
     deliverAllReceived(dt);
     for (std::int32_t i = 0; i < kMemberSlots; ++i) {
       if (isMemberPresent(i) && !isOwnIndex(i)) flushMember(memberSlot(i));
@@ -658,8 +659,37 @@ void MatchingSteam::receive() {
     if (!store::ReadP2PPacket(buffer.data(), size, &read, &remote, 0)) break;
     const std::int32_t index = findMemberByPlatformId(remote);
     MemberSlot* slot = index >= 0 ? memberSlot(index) : nullptr;
-    if (slot && read > 0) queueReceived(slot, buffer.data(), read);
+    if (slot && read > 0) {
+      quiet_[index] = 0.0f;
+      queueReceived(slot, buffer.data(), read);
+    }
   }
+}
+
+void MatchingSteam::watchSilence(float dt) {
+  // As the session's own time-outs count: a long frame (a load) is none.
+  constexpr float kLongFrame = 0.1999f;
+  const float counted = dt > kLongFrame ? 0.0f : dt;
+  for (std::int32_t i = 0; i < kMemberSlots; ++i) {
+    if (i >= maxMembers_ || !isMemberPresent(i) || isOwnIndex(i)) {
+      quiet_[i] = 0.0f;
+      continue;
+    }
+    quiet_[i] += counted;
+    if (quiet_[i] < silenceTimeout_) continue;
+    const float heard = quiet_[i];
+    quiet_[i] = 0.0f;
+    if (host_) {
+      std::fprintf(stderr, "online: member %d dropped: nothing heard from it for %.0f s\n", static_cast<int>(i),
+                   static_cast<double>(heard));
+      kickMember(i);
+    } else if (isHostIndex(i)) {
+      std::fprintf(stderr, "online: member %d silent for %.0f s: the connection is lost\n", static_cast<int>(i),
+                   static_cast<double>(heard));
+      raiseError(kErrorContactLost);
+    }
+  }
+  sendKeepAlive(dt);
 }
 
 // ---- call results and callbacks ----

@@ -118,6 +118,12 @@ private:
   void resetFlow(bool asHost);
   void addSearchFilters();
   void receive();
+  // The hub reports a member gone only when its process is: a member none of
+  // whose datagrams came for silenceTimeout_ seconds of dt (a long frame
+  // counts as 0) is dropped as one whose contact was lost (the host drops
+  // it, a guest whose host it is loses the room); keep-alives go out so
+  // that a member with nothing else to say is heard.
+  void watchSilence(float dt);
   void writeLobbyData();
   RoomInfo describeLobby(std::uint64_t lobby) const;
   std::uint64_t currentLobby() const { return host_ ? ownRoom_.roomId : currentRoom_.roomId; }
@@ -128,6 +134,8 @@ private:
   bool signedIn() const;
 
   SimpleString password_;
+  // Seconds since a datagram of each member slot's member came.
+  float quiet_[kMemberSlots] = {};
   std::vector<std::pair<SimpleString, SimpleString>> extraLobbyData_;
   std::int32_t distanceFilter_ = 1;
   std::int32_t lobbyType_ = 2;

@@ -782,8 +782,8 @@ void PacketManager::countJunk(Matching* session, std::int32_t member) {
   // Past the longest wait any member index gets (timeout + 3 to 6 s).
   const float gone = session->silenceTimeout() + 7.0f;
   if (slot->silence < gone) slot->silence = gone;
-  // A session whose transport keeps no time-outs of its own is asked
-  // directly: the host drops the member, a guest loses its host.
+  // The session is asked directly, not at its next silence check: the host
+  // drops the member, a guest loses its host.
   if (session->isHost()) {
     session->kickMember(member);
   } else if (session->isHostIndex(member)) {

@@ -11,10 +11,13 @@
 // or the host dropped the guest for its junk and won, and the guest shows
 // the lost connection.
 //
-// One more hostile peer: a program of the test's own that speaks only the
-// hub's protocol joins the host's room and says nothing else: the host
+// Two more hostile peers: a program of the test's own that speaks only the
+// hub's protocol joins the host's room and says nothing else (the host
 // never starts a match with it, drops it, and then plays the match with a
-// real guest.
+// real guest); and a guest that stops mid-battle (SIGSTOP: its process and
+// its connection to the hub stay, its datagrams stop), which its host drops
+// by its silence and ends the match with its result, as for a guest that
+// went away.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -380,6 +383,38 @@ TEST(OnlineHostileProgram, APeerThatSpeaksOnlyTheHubsProtocolNeverStartsAMatchAn
   const std::string guestResult = lineWith(guest->output(), "result: online ");
   EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
       << hostResult << "\n" << guestResult;
+}
+
+TEST(OnlineHostileProgram, AGuestWhoseDatagramsStopIsDroppedAndBothEndTheMatch) {
+  test::TempDirectory scratch;
+  ServedHub hub(scratch);
+  ASSERT_TRUE(hub.listening);
+  std::unique_ptr<ChildProcess> host = startGame(scratch, kPlayers[0], hub.path);
+  ASSERT_TRUE(host->started());
+  ASSERT_TRUE(host->waitForOutput("online room: slots ", kRoomLimit)) << text(host->output());
+  std::unique_ptr<ChildProcess> guest = startGame(scratch, kPlayers[1], hub.path);
+  ASSERT_TRUE(guest->started());
+  ASSERT_TRUE(host->waitForOutput("stage: start ", kRoomLimit)) << text(host->output()) << text(guest->output());
+  ASSERT_TRUE(guest->waitForOutput("stage: start ", kRoomLimit)) << text(guest->output());
+  // The guest stops where it is: its connection to the hub stays open, so
+  // the hub reports nothing; only its silence tells.
+  ASSERT_TRUE(guest->signal(SIGSTOP));
+  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  const bool hostEnded = waitForEnd(*host, deadline);
+  guest->signal(SIGCONT);
+  EXPECT_TRUE(hostEnded) << text(host->output()) << text(host->errors());
+  // By the silence bound, not by the battle's time limit.
+  EXPECT_FALSE(lineWith(host->errors(), "online: member 1 dropped: nothing heard from it for ").empty())
+      << text(host->errors());
+  // Going on, the guest finds itself dropped: it ends too.
+  EXPECT_TRUE(waitForEnd(*guest, std::chrono::steady_clock::now() + kMatchLimit))
+      << text(guest->output()) << text(guest->errors());
+  endGames(*host, *guest);
+  // The host wins as over a guest that went away; the guest shows the lost
+  // connection (or, had its result come first, the loss).
+  EXPECT_TRUE(won(lineWith(host->output(), "result: online "))) << text(host->output());
+  const std::string guestResult = lineWith(guest->output(), "result: online ");
+  EXPECT_TRUE(!lineWith(guest->errors(), kLost).empty() || lost(guestResult)) << text(guest->output()) << text(guest->errors());
 }
 
 struct JunkCase {
