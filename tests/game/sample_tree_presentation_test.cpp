@@ -89,7 +89,7 @@ TEST_F(SampleTreePresentation, TheProloguesEventRunsTheStaffRollToItsEndThenItsM
       },
       600))
       << "the staff roll never ended";
-  EXPECT_EQ(rows, 2);  // the tree's file scrolled
+  EXPECT_EQ(rows, 13);  // the tree's file (its 13 rows) scrolled
   ASSERT_TRUE(boot.runUntil([] { return VideoPlayer::getInstance() && VideoPlayer::getInstance()->isPlaying(); }, 300))
       << "the movie never played";
   EXPECT_EQ(fastForward, std::vector<int>{0});

@@ -371,6 +371,8 @@ inline constexpr const char* kPrologueBgm = "BGM_EVENT_PROLOGUE";
 inline constexpr const char* kPrologueEffect = "ef_ev_prologue";
 inline constexpr const char* kPrologueLayout = "ev_prologue_title";
 inline constexpr const char* kStaffRollShort = "resource/common/parameter/staff_roll/staff_roll_short_jp.bin";
+// The picture the short staff roll shows beside its rows.
+inline constexpr const char* kStaffRollPicture = "ui_staff_roll_00";
 // The prologue's theater lines (the text database's entries): the first
 // hero speaks from the left with its smile (face 1) as the second comes in
 // on the right, both with the theater tables' IN (animation 1), the window

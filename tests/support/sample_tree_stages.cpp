@@ -23,6 +23,7 @@
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/sound_synth.h"
 #include "tests/support/staff_roll_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -627,15 +628,34 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
       SampleUse::kNamed, folder + main + ".luac");
   add(files, "resource/common/d2anime/" + std::string(sample::kPrologueLayout) + ".d2b",
       writeD2bLayout({{"in", 0, 10}, {"out", 10, 20}}), SampleUse::kNamed, folder + main + ".luac");
-  // The short staff roll (the language "jp" in place of "_xx"): two rows of
-  // credits over one second, its music at the start and its end after it.
+  // The short staff roll (the language "jp" in place of "_xx"): the
+  // credits' rows, each part's title over its names, scrolling up the left
+  // half over five seconds beside a picture that stays until the roll's
+  // end fades it, its music at the start and its end after the last row
+  // has gone.
   {
     ovn::test::StaffRollFileSpec roll;
-    roll.duration = 1;
-    roll.rows = {{ovn::test::StaffRollCell{24, 0xFFFFFF, 1, 1, u"STAFF"}},
-                 {ovn::test::StaffRollCell{20, 0xFFFFFF, 1, 1, u"The sample tree's writers"}}};
-    roll.events = {{0, 0.0f, sample::kPrologueBgm}, {3, 1.0f, ""}};
+    roll.duration = 5;
+    const auto title = [](const char16_t* text) { return ovn::test::StaffRollCell{40, 0xF0D890, 1, 1, text}; };
+    const auto name = [](const char16_t* text) { return ovn::test::StaffRollCell{34, 0xFFFFFF, 1, 1, text}; };
+    roll.rows = {{title(u"STAFF")},
+                 {},
+                 {title(u"Engine")},
+                 {name(u"The engine's writers")},
+                 {},
+                 {title(u"Game")},
+                 {name(u"The game's writers")},
+                 {name(u"The screens' writers")},
+                 {},
+                 {title(u"Sample tree")},
+                 {name(u"The sample tree's writers")},
+                 {},
+                 {title(u"Thank you for playing")}};
+    roll.events = {{0, 0.0f, sample::kPrologueBgm}, {1, 0.0f, sample::kStaffRollPicture}, {3, 5.0f, ""}};
     add(files, std::string(sample::kStaffRollShort), roll.bytes(), SampleUse::kNamed);
+    add(files, std::string("resource/target/win/texture/") + sample::kStaffRollPicture + ".dds",
+        makeUiBackdropDds(480, 270, {70, 110, 170, 255}, {60, 120, 70, 255}).bytes(), SampleUse::kNamed,
+        std::string(sample::kStaffRollShort));
   }
   const std::string play3d = "sys_play3devt_000000";
   const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n" +
