@@ -39,9 +39,11 @@ endfunction()
 
 # capture_list(<shots> <frames> <extra> <out>): OVN_CAPTURE_FRAMES for the
 # shots, the frames of extra (a list) and, with frames > 0, every 60th
-# frame up to frames.
+# frame up to frames. The shots come first: the program names a step's
+# picture by its entry's place in the whole list (shot_NN), which
+# check_shots takes to be the shot's place in its own list.
 function(capture_list shots frames extra out_var)
-  set(entries ${extra})
+  set(entries "")
   if(NOT shots STREQUAL "")
     string(REPLACE "/" ";" list "${shots}")
     foreach(shot IN LISTS list)
@@ -49,6 +51,7 @@ function(capture_list shots frames extra out_var)
       list(APPEND entries "${frame}")
     endforeach()
   endif()
+  list(APPEND entries ${extra})
   if(frames GREATER_EQUAL ${frame_step})
     foreach(frame RANGE ${frame_step} ${frames} ${frame_step})
       list(APPEND entries ${frame})
