@@ -100,17 +100,22 @@ std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
   D2bObject icon = tinted(3, "t_class_00", 24.0f, 664.0f, 48.0f, 48.0f, {255, 150, 190, 240});
   for (std::int32_t c = 0; c < 4; ++c) icon.uv[c] = d2bValue(kPlayerPanelClassUv[c]);
   out.objects.push_back(icon);
-  out.objects.push_back(tinted(4, "t_drive_bg_00", 40.0f, 1000.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
+  out.objects.push_back(tinted(4, "t_drive_bg_00", kPlayerPanelDriveBar[0], kPlayerPanelDriveBar[1],
+                               kPlayerPanelDriveBar[2], kPlayerPanelDriveBar[3], {200, 20, 30, 60}));
   out.objects.push_back(tinted(5, "t_ultimate_bg_00", 40.0f, 1016.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
   // The HP gauge shows at the panel's own scale, opaque (its parts' alpha
-  // is the reference's times their own); the drive and ultimate gauges
-  // draw nothing of their own yet (scale and alpha 0).
+  // is the reference's times their own).
   D2bObject hp = playerPanelLayoutWriterReference(6, "hud_p_player_gauge_hp_00");
   const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
   for (std::int32_t c = 0; c < 5; ++c) hp.pos[c] = d2bValue(place[c]);
   for (std::int32_t c = 0; c < 4; ++c) hp.color[c] = d2bValue(255.0f);
   out.objects.push_back(hp);
-  out.objects.push_back(playerPanelLayoutWriterReference(7, "hud_p_player_gauge_drive_00"));
+  // The drive gauge too; the ultimate gauge draws nothing of its own yet
+  // (scale and alpha 0).
+  D2bObject drive = playerPanelLayoutWriterReference(7, "hud_p_player_gauge_drive_00");
+  for (std::int32_t c = 0; c < 5; ++c) drive.pos[c] = d2bValue(place[c]);
+  for (std::int32_t c = 0; c < 4; ++c) drive.color[c] = d2bValue(255.0f);
+  out.objects.push_back(drive);
   out.objects.push_back(playerPanelLayoutWriterReference(8, "hud_p_player_gauge_ultimate_00"));
   return writeD2b(out);
 }
@@ -170,12 +175,37 @@ std::vector<std::uint8_t> hpGauge() {
   return writeD2b(out);
 }
 
+// The drive gauge over the panel's drive background: as the HP gauge, its
+// bar's picture seen through the track's window, moved by the shown ratio
+// (a single key at frame 110), a thin mark at its start while it holds
+// any drive and the end cap when it is full (the ends' colours single
+// keys at the frames the gauge writes, 11 and 110).
 std::vector<std::uint8_t> driveGauge() {
   D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_drive"));
-  barEnds(out, 11, 110);
-  D2bObject bar = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
-  bar.pos[0] = keysAt(110, 0.0f);
-  out.objects.push_back(bar);
+  const float* bar = kPlayerPanelDriveBar;
+  D2bObject start = playerPanelLayoutWriterTexture(20, "n_frame_start_anim_a", bar[0] - 3.0f, bar[1], 3.0f, bar[3]);
+  const D2bChannel startWritten = {{{11, 255.0f, 3}}};
+  for (std::int32_t c = 0; c < 4; ++c) start.color[c] = startWritten;
+  D2bObject window = playerPanelLayoutWriterTexture(26, "t_window_drive_00", bar[0], bar[1], bar[2], bar[3]);
+  window.flags = 0x8 | 0x400;  // masked, untextured
+  window.texName.clear();
+  window.maskName = "sys_white";
+  window.blend = d2bValue(-1.0f);
+  window.clipId = 28;
+  D2bObject moving = playerPanelLayoutWriterFrame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  moving.type = 5;
+  moving.pos[0].keys = {{110, 0.0f, 3}};
+  moving.pos[2] = d2bValue(1.0f);
+  moving.pos[3] = d2bValue(1.0f);
+  for (std::int32_t c = 0; c < 4; ++c) moving.color[c] = d2bValue(255.0f);
+  moving.children = {28};
+  D2bObject picture = d2bTexture(28, "t_gauge_drive_00", kPlayerPanelDriveFill, bar[0], bar[1], bar[2], bar[3]);
+  picture.flags = 0x10 | 0x80;  // clamped, never shown by itself
+  picture.dispEnd = 400.0f;
+  D2bObject end = playerPanelLayoutWriterTexture(21, "t_frame_end_00_anim_a", bar[0] + bar[2], bar[1], 3.0f, bar[3]);
+  const D2bChannel endWritten = {{{110, 255.0f, 3}}};
+  for (std::int32_t c = 0; c < 4; ++c) end.color[c] = endWritten;
+  out.objects.insert(out.objects.end(), {start, window, moving, picture, end});
   for (const char* name : {"n_pos_keyhelp_drive", "n_pos_keyhelp_noble"}) {
     D2bObject position =
         playerPanelLayoutWriterFrame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);

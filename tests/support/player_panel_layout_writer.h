@@ -17,6 +17,10 @@ inline constexpr float kPlayerPanelOrigin[2] = {180.0f, 880.0f};
 // clear border ends the bar.
 inline constexpr float kPlayerPanelHpBar[4] = {40.0f, 978.0f, 282.0f, 16.0f};
 inline constexpr const char* kPlayerPanelHpFill = "ui_hud_player_gauge_hp_00";
+// The drive gauge's track, over the panel's drive background (the gauge
+// moves its bar 200 units from empty to full), and its bar's picture.
+inline constexpr float kPlayerPanelDriveBar[4] = {40.0f, 1000.0f, 200.0f, 10.0f};
+inline constexpr const char* kPlayerPanelDriveFill = "ui_hud_player_gauge_drive_00";
 // The class icon's UVs in the layout.
 inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.125f, 0.125f};
 

@@ -767,6 +767,8 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelHpFill + ".dds",
       makeUiPlateDds(64, 16, {70, 200, 110, 255}, {70, 200, 110, 0}).bytes(), SampleUse::kNamed);
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelDriveFill + ".dds",
+      makeUiPlateDds(64, 16, {90, 170, 250, 255}, {90, 170, 250, 0}).bytes(), SampleUse::kNamed);
   // The player's bust-up picture, model 1 of every hero.
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
