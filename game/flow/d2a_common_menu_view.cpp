@@ -503,7 +503,13 @@ void D2aCommonMenuView::resetButtons() {
   if (!menu_) return;
   for (std::int32_t i = 0; i < kEntryCount; ++i) menu_->setButtonState(i, kIn, true);
   refreshButtons();
-  for (std::int32_t i = 0; i < kEntryCount; ++i) menu_->setButtonDisplay(i, entries_[i].isVisible != 0);
+  // The entries past the page's count hold no button of the page: their
+  // faces and cursor lines would stand empty under the page's buttons.
+  for (std::int32_t i = 0; i < kEntryCount; ++i) {
+    const bool onPage = i < itemCount_;
+    if (!onPage) menu_->setButtonState(i, kLoopPassive, true);
+    menu_->setButtonDisplay(i, entries_[i].isVisible != 0 && onPage);
+  }
   decidedIndex_ = -1;
 }
 
@@ -515,14 +521,14 @@ void D2aCommonMenuView::setAllButtonsOut() {
 void D2aCommonMenuView::showPanelsIn() {
   if (!menu_) return;
   if (CommonMenuHeroPicture* picture = menu_->heroPicture()) picture->setDisplayState(1);
-  if (D2aCommonDetail* panel = menu_->detail()) panel->setState(1);
+  if (D2aCommonDetail* panel = menu_->detail()) panel->setState(panelHasHero_ ? 1 : 0);
   if (D2aObjMultiSetting* setting = menu_->multiSetting()) setting->setState(0, false, true);
 }
 
 void D2aCommonMenuView::showPanelsOut() {
   if (!menu_) return;
   if (CommonMenuHeroPicture* picture = menu_->heroPicture()) picture->setDisplayState(3);
-  if (D2aCommonDetail* panel = menu_->detail()) panel->setState(3);
+  if (D2aCommonDetail* panel = menu_->detail(); panel && panel->state() != 0) panel->setState(3);
   if (D2aObjMultiSetting* setting = menu_->multiSetting()) setting->setState(2, false, true);
 }
 
@@ -575,7 +581,12 @@ void D2aCommonMenuView::setButtonNewCount(std::int32_t index, std::int32_t count
 
 void D2aCommonMenuView::setHeroPanel(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel,
                                      std::int32_t sorties) {
-  if (D2aCommonDetail* panel = detail()) panel->setAll(hero, experience, bondLevel, sorties);
+  D2aCommonDetail* panel = detail();
+  if (!panel) return;
+  panel->setAll(hero, experience, bondLevel, sorties);
+  panelHasHero_ = true;
+  const std::int32_t shown = menu_->displayState();
+  if (panel->state() == 0 && (shown == 1 || shown == 2)) panel->setState(1);
 }
 
 void D2aCommonMenuView::setShadowDisplay(bool on) {

@@ -228,7 +228,10 @@ public:
   // The number a button shows (new entries, unheard talks), kept 0 to 99.
   void setButtonNewCount(std::int32_t index, std::int32_t count);
   // The detail panel shows the hero with its record's experience, bond
-  // level and sorties; nothing without the panel.
+  // level and sorties; nothing without the panel. The panel shows only
+  // once it holds a hero: a page that names none (the options, the
+  // gallery's top) shows no empty panel. A hero given while the menu
+  // shows brings a hidden panel in.
   void setHeroPanel(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel, std::int32_t sorties);
   void resetButtons();
   void setAllButtonsOut();
@@ -245,6 +248,7 @@ public:
 
 private:
   D2aCommonMenu* menu_ = nullptr;
+  bool panelHasHero_ = false;
 };
 
 }  // namespace vask

@@ -247,7 +247,7 @@ void D2ANowLoading::execute(float dt) {
 void D2ANowLoading::draw(float) {
   if (mode_.load() == kClosed || !d2anime_) return;
   d2anime_->draw();
-  if (tipShown_) drawTipPanel();
+  if (isTipPanelShown()) drawTipPanel();
 }
 
 // The tip's backing panel, sized to its text.

@@ -125,6 +125,10 @@ public:
   std::int32_t lastTip() const { return lastTip_; }
   std::int32_t tipCharacter() const { return tipCharacter_; }
   bool isTipShown() const { return tipShown_; }
+  // The tip's backing panel is drawn: the tips show and a tip was ever
+  // chosen (a record with no entry open has none, and no empty panel
+  // shows between its stages).
+  bool isTipPanelShown() const { return tipShown_ && chosenTip_ >= 0; }
   const ovn::SimpleString& tipPicturePath() const { return tipPicturePath_; }
   const ovn::SimpleStringWide& tipTitle() const { return tipTitle_; }
   const ovn::SimpleStringWide& tipBody() const { return tipBody_; }

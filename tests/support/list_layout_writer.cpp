@@ -166,8 +166,10 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterText(5, "m_caption_00", 100, 10, 30, 600, kLength),
       listLayoutWriterAnchor(6, "n_vertical_00", {40, 60, 1, 1}, kLength),
       listLayoutWriterAnchor(7, "n_vertical_01", {40, 100, 1, 1}, kLength),
-      listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
-      listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
+      // The tab keys' helps side by side past the caption's end: the
+      // previous tab's key, then the next one's.
+      listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {790, 0, 1, 1}, kLength),
+      listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {830, 0, 1, 1}, kLength),
       listLayoutWriterReference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
       listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
       listLayoutWriterAnchor(12, "n_grid_00", {40, 60, 1, 1}, kLength),

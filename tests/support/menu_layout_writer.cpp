@@ -228,14 +228,21 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   add("com_l_btn_menu_00", area);
   add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
   add("com_g_charapic_menu_00", {kMenuLayoutWriterInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
-  add("com_g_detail_svnt_00",
-      {kMenuLayoutWriterInLoopOut,
-       {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5), menuLayoutWriterText("m_name_00", 24, 20, 36),
-        menuLayoutWriterText("m_lv_00", 24, 80, 26), menuLayoutWriterText("m_number_00", 80, 80, 26),
-        menuLayoutWriterText("m_item_sortie_00", 300, 80, 26), menuLayoutWriterText("m_number_sortie_00", 520, 80, 26),
-        panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3), refAt("com_p_icon_bondlv_00", 430, 20),
-        refAt("com_p_detail_svnt_gauge_00", 24, 140), refAt("com_p_detail_svnt_gauge_00", 24, 190),
-        refAt("com_p_detail_svnt_gauge_00", 24, 240)}});
+  // The detail panel fades in over "in" and out over "out": rewound (its
+  // hidden state) it draws nothing.
+  Builder detail{kMenuLayoutWriterInLoopOut,
+                 {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5),
+                  menuLayoutWriterText("m_name_00", 24, 20, 36), menuLayoutWriterText("m_lv_00", 24, 80, 26),
+                  menuLayoutWriterText("m_number_00", 80, 80, 26), menuLayoutWriterText("m_item_sortie_00", 300, 80, 26),
+                  menuLayoutWriterText("m_number_sortie_00", 520, 80, 26),
+                  panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3),
+                  refAt("com_p_icon_bondlv_00", 430, 20), refAt("com_p_detail_svnt_gauge_00", 24, 140),
+                  refAt("com_p_detail_svnt_gauge_00", 24, 190), refAt("com_p_detail_svnt_gauge_00", 24, 240)}};
+  for (Part& part : detail.parts) {
+    const float alpha = part.colour[0];
+    part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
+  }
+  add("com_g_detail_svnt_00", detail);
   add("com_p_icon_bondlv_00",
       {{{"in", 0, 10}, {"loop", 10, 40}},
        {menuLayoutWriterText("m_lv_00", 48, 6, 24), menuLayoutWriterText("m_number_00", 110, 6, 24),

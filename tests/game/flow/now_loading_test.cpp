@@ -189,6 +189,24 @@ TEST_F(NowLoadingTest, TheTipIsNeverTheSameTwiceRunningAndNeedsAnOpenShowableEnt
   EXPECT_TRUE(ovn::test::hasErrorNotice(D2ANowLoading::kNoTipNotice));
 }
 
+// A record with no entry open: the tips show without a tip, so without
+// their backing panel; once a tip is chosen the panel comes.
+TEST_F(NowLoadingTest, WithoutATipTheTipsShowNoPanel) {
+  gallery({-1, -1}, {false, false});
+  task_->show(2, 1, false);
+  frame();
+  EXPECT_TRUE(screen_->isTipShown());
+  EXPECT_EQ(screen_->chosenTip(), -1);
+  EXPECT_FALSE(screen_->isTipPanelShown());
+  task_->requestClose();
+  for (int i = 0; i < 100 && !screen_->isClosed(); ++i) frame();
+  gallery({-1, -1}, {true, false});
+  task_->show(2, 1, false);
+  frame();
+  EXPECT_EQ(screen_->chosenTip(), 0);
+  EXPECT_TRUE(screen_->isTipPanelShown());
+}
+
 TEST_F(NowLoadingTest, ASecondOpenInTheSameModeChangesNothingNotEvenTheTip) {
   gallery({-1, -1, -1}, {true, true, true});
   task_->show(2, 1, true);

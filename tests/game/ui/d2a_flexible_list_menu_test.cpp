@@ -86,7 +86,8 @@ TEST_F(D2aFlexibleListMenuTest, DefaultsShowFourteenRowsInAWindowAt82And110) {
   EXPECT_FLOAT_EQ(key(layout, "_root_", 1), 110.0f);
   // The key help follows the window's 866 and the caption background its
   // 866 - 192.
-  EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 1), 820.0f * (866.0f - 40.0f) / 820.0f);
+  EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 0), 790.0f * (866.0f - 40.0f) / 820.0f);
+  EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 1), 830.0f * (866.0f - 40.0f) / 820.0f);
   EXPECT_FLOAT_EQ(key(layout->findChild("list_p_caption_00", 0), "t_bg_00", 2), 674.0f);
   // Rows 40 apart from the window's first row, the band 14 rows high.
   EXPECT_FLOAT_EQ(menu.list()->itemHeight(), 40.0f);
