@@ -80,9 +80,12 @@ std::vector<std::uint8_t> listItemLayout() {
   constexpr float kLength = 70.0f;
   // A 600 x 40 row: its plate, the icon (a save slot's mark) and the
   // number at its left, the name, the date and the amount in glyphs of 28
-  // and 24 units.
+  // and 24 units. A blank row (a list's rows past its entries) shows no
+  // plate.
+  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate);
+  plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
   layout.objects = {
-      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate),
+      plate,
       listLayoutWriterAnchor(2, "n_bg", {0, 0, 1, 1}, kLength),
       listLayoutWriterAnchor(3, "n_disable_anim", {0, 0, 1, 1}, kLength),
       // The icon hangs here at the anchor's scale (1: its own size).
