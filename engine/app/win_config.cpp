@@ -136,10 +136,22 @@ bool writeWinConfig(const WinConfig& config, const char* path) {
   if (!path) return false;
   char text[WinConfig::kTextCapacity];
   const std::uint64_t length = config.format(text, sizeof text);
-  const int fd = platform::file::openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Written whole beside the file, then renamed over it: another run
+  // starting over the same tree, or the next start after a crash mid-write,
+  // finds the old file or the new one, never half of one.
+  // Something that is no regular file at the path (a pipe, a folder) is not
+  // replaced: it counts as a file that cannot be written.
+  struct stat existing {};
+  if (::lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
+  const std::string temporary = std::string(path) + ".tmp" + std::to_string(::getpid());
+  const int fd = platform::file::openRegular(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   const bool written = writeAll(fd, text, length);
-  return ::close(fd) == 0 && written;
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ovn

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/error_message.h"
@@ -179,6 +180,15 @@ TEST(WinConfig, WritesTheSevenLinesInFileOrder) {
   EXPECT_TRUE(back == config);
 
   EXPECT_FALSE(writeWinConfig(config, dir.join("missing/win_config.ini").c_str()));
+
+  // A second write replaces the file whole and leaves nothing beside it.
+  config.windowMode = 1;
+  ASSERT_TRUE(writeWinConfig(config, dir.join("win_config.ini").c_str()));
+  ASSERT_TRUE(readWinConfig(back, dir.join("win_config.ini").c_str()));
+  EXPECT_EQ(back.windowMode, 1);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST(WinConfig, FormatNeverWritesPastItsBuffer) {
