@@ -30,6 +30,9 @@ jobs=${JOBS:-$(nproc)}
 if [ "${1:-}" != "--report" ]; then
   bash scripts/install-deps.sh
   cmake --preset coverage "$@"
+  # Counters a changed object no longer matches would be merged into by the
+  # runs the build makes (the sample tree's writer, the test listing).
+  find "$build" -name '*.gcda' -delete
   cmake --build "$build" -j "$jobs" --target vask sample_data sample_tree save_record road_frame_check \
     fight_frame_check road_audio_check frame_run_check vask_program_tests
   # The build itself ran the sample tree's writer and listed the test
