@@ -25,15 +25,8 @@ set(known_notices
 # reads this list too.
 set(known_draw_errors
     # Layout parts without their picture (a white block where an image belongs).
-    "DrawError: layout askill_p_icon_class_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout basecamp_p_select_card_00.d2b part 3: no texture named (drawn white)"
-    "DrawError: layout com_g_mcode_custom_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout list_g_item_multi_chara_00.d2b part 1: no texture named (drawn white)"
     "DrawError: layout list_g_window_support_00.d2b part 4: no texture named (drawn white)"
-    "DrawError: layout multi_g_dialog_select_player_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout multi_l_result_00.d2b part 1: no texture named (drawn white)"
-    "DrawError: layout multi_l_result_00.d2b part 2: no texture named (drawn white)"
-    "DrawError: layout multi_l_result_00.d2b part 3: no texture named (drawn white)"
     # Layout parts placed wholly off the screen.
     "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
     "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"

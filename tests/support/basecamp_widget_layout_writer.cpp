@@ -50,8 +50,12 @@ void addCcastIcon(BasecampWidgetLayoutFiles& files) {
 
 BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
   BasecampWidgetLayoutFiles files;
+  // The panel's ground: a dark panel under the set list (it asks for no
+  // picture).
+  D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {-60.0f, -10.0f, 460.0f, 380.0f, 10.0f}, {200, 16, 24, 48});
+  ground.untextured = true;
   files.emplace_back("com_g_mcode_custom_00.d2b",
-                     writeD2bWidgetLayout({{"loop", 0, 30}}, {"t_bg_00", d2bWidgetRef("com_p_detail_header_00"),
+                     writeD2bWidgetLayout({{"loop", 0, 30}}, {ground, d2bWidgetRef("com_p_detail_header_00"),
                                                               d2bWidgetRef("com_g_mcode_custom_setlist_00"),
                                                               d2bWidgetRef("com_p_detail_header_00")}));
   std::vector<D2bWidgetObject> setList;

@@ -506,6 +506,28 @@ std::vector<MenuLayoutFile> roomTestLayoutFiles() {
   return files;
 }
 
+namespace {
+
+// The hero select item's press flash: a light panel, clear but over the
+// press (it asks for no picture).
+Part heroItemFlash() {
+  Part flash = at("t_flash_00", 0.0f, 0.0f, 200.0f, 200.0f);
+  flash.untextured = true;
+  flash.alphaKeys = {{0, 0.0f}, {30, 0.0f}, {32, 120.0f}, {40, 0.0f}};
+  return flash;
+}
+
+// The hero select dialog's ground: a dark panel.
+Part heroDialogGround() {
+  Part ground = at("t_bg_00", 0.0f, 0.0f, 1000.0f, 600.0f);
+  ground.untextured = true;
+  const float colour[4] = {215.0f, 14.0f, 20.0f, 44.0f};
+  for (int c = 0; c < 4; ++c) ground.colour[c] = colour[c];
+  return ground;
+}
+
+}  // namespace
+
 std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
@@ -513,10 +535,10 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {"t_flash_00", "m_name_00_anim", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00")}});
+       {heroItemFlash(), "m_name_00_anim", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00")}});
   add("multi_g_dialog_select_player_00",
       {{{"loop", 0, 30}},
-       {at("t_bg_00", 0.0f, 0.0f, 1000.0f, 600.0f), at("n_list_00", 100.0f, 50.0f), at("n_list_horizontal_00", 300.0f, 50.0f),
+       {heroDialogGround(), at("n_list_00", 100.0f, 50.0f), at("n_list_horizontal_00", 300.0f, 50.0f),
         at("n_list_vartical_00", 100.0f, 150.0f), "list_g_item_multi_chara_00"}});
   add("test_g_hero_select_00", {kMenuLayoutWriterInLoopOut,
                                 {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
@@ -558,8 +580,13 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   const std::vector<D2bSection> inActiveDisable = {{"in", 0, 10},         {"loop_active", 10, 20},
                                                    {"to_disable", 20, 25}, {"loop_disable", 25, 35},
                                                    {"disable_to_active", 35, 40}};
-  add("askill_p_icon_00", {inActiveDisable, {"t_icon_askill_00"}});
-  add("askill_p_icon_class_00", {inActiveDisable, {"t_icon"}});
+  add("askill_p_icon_00", {inActiveDisable, {at("t_icon_askill_00", 0.0f, 0.0f, 48.0f, 48.0f)}});
+  // The class mark: a cell of the class badges (the code picks the cell).
+  Part classMark = at("t_icon", 0.0f, 0.0f, 40.0f, 40.0f);
+  classMark.picture = kActiveSkillClassPicture;
+  // Shown while active, gone while disabled (a slot without a skill).
+  classMark.alphaKeys = {{0, 255.0f}, {20, 255.0f}, {25, 0.0f}, {35, 0.0f}, {40, 255.0f}};
+  add("askill_p_icon_class_00", {inActiveDisable, {classMark}});
   add("askill_p_param_00", {{{"loop_power", 0, 10}, {"loop_cooldown", 10, 20}},
                             {"m_askill_title_00", "m_num_00", "m_num_decimal_00", "t_askill_icon_00"}});
   add("askill_p_star_00",
@@ -576,17 +603,21 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
       {{{"loop_passive", 0, 10}, {"not_select", 10, 20}, {"to_active", 20, 25}, {"loop_active", 25, 35},
         {"exe_active_btndown", 35, 40}, {"exe_active_btnup", 40, 45}, {"to_passive", 45, 50}, {"to_disable", 50, 55},
         {"loop_disable", 55, 65}},
-       {"m_name_00_anim", refTo("com_g_cursor_00"), refTo("askill_p_icon_00"), refTo("askill_p_icon_class_00")}});
+       {at("m_name_00_anim", 120.0f, 14.0f), refTo("com_g_cursor_00"), refAt("askill_p_icon_00", 60.0f, 4.0f),
+        refAt("askill_p_icon_class_00", 500.0f, 8.0f)}});
   Builder slots{{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30},
                  {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
                  {"loop_disable", 45, 55}},
                 {}};
-  for (int i = 0; i < 4; ++i) slots.parts.push_back(refTo("askill_p_list_vertical_00"));
+  // Four slot rows, 64 units apart.
+  for (int i = 0; i < 4; ++i) slots.parts.push_back(refAt("askill_p_list_vertical_00", 0.0f, 64.0f * i));
   add("askill_g_list_vertical_00", slots);
   add("askill_p_ctrlkey_00",
-      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30}}, {"t_btn_00"}});
+      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30}},
+       {at("t_btn_00", 0.0f, 0.0f, 44.0f, 44.0f)}});
   Builder setList{{{"loop", 0, 30}}, {}};
-  for (int i = 0; i < 4; ++i) setList.parts.push_back(refTo("askill_p_ctrlkey_00"));
+  // Each slot's key at its row's left.
+  for (int i = 0; i < 4; ++i) setList.parts.push_back(refAt("askill_p_ctrlkey_00", -56.0f, 64.0f * i + 6.0f));
   setList.parts.push_back(refTo("askill_g_list_vertical_00"));
   add("askill_g_set_setlist_00", setList);
   add("askill_l_setlist_00", {{{"loop", 0, 30}}, {refTo("askill_g_set_setlist_00")}});

@@ -100,6 +100,9 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 // "askill_g_icon_00" ("in", "loop", "to_disable", "loop_disable",
 // "disable_to_active"; the icon, the equip and new marks).
 std::vector<MenuLayoutFile> activeSkillLayoutFiles();
+// The active skills' class badges: a 4 x 2 atlas, a badge of its own
+// colour and mark for each of the eight classes (bare name).
+inline constexpr const char* kActiveSkillClassPicture = "ui_askill_icon_class_00_00";
 // The online user info views: the record list "multi_l_info_user_00"
 // ("in", "loop", "out"; the menu buttons, the setting panel and its record
 // part "multi_g_info_user_00" with the row origin objects "n_pos_info",

@@ -35,8 +35,24 @@ struct MultiResultLayoutWriterLayout {
 
 MultiResultLayoutFile screen() {
   MultiResultLayoutWriterLayout l(kMultiResultLayoutWriterInLoopOut);
-  for (const char* texture : {"t_bg_header_00", "t_win_bg_00", "t_lose_bg_00", "t_win_font_00_anim",
-                              "t_win_font_01_anim", "t_lose_font_00_anim", "t_lose_font_01_anim"}) {
+  // The header band and the win and lose bands: panels of their colour
+  // (they ask for no picture), the band across the screen's middle under
+  // the banner.
+  struct Band {
+    const char* name;
+    float box[4];
+    float argb[4];
+  };
+  for (const Band& band : {Band{"t_bg_header_00", {0, 0, 1920, 110}, {220, 14, 20, 44}},
+                           Band{"t_win_bg_00", {0, 400, 1920, 220}, {170, 20, 70, 160}},
+                           Band{"t_lose_bg_00", {0, 400, 1920, 220}, {170, 140, 20, 30}}}) {
+    D2bObject& o = l.add(kMultiResultLayoutWriterTexture, band.name, band.box[0], band.box[1]);
+    o.pos[2] = d2bValue(band.box[2]);
+    o.pos[3] = d2bValue(band.box[3]);
+    for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(band.argb[c]);
+    o.flags |= 0x400;
+  }
+  for (const char* texture : {"t_win_font_00_anim", "t_win_font_01_anim", "t_lose_font_00_anim", "t_lose_font_01_anim"}) {
     l.add(kMultiResultLayoutWriterTexture, texture);
   }
   for (int n = 1; n <= 4; ++n) {

@@ -267,11 +267,34 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   add("pause_l_zoc_detail_00", kPauseLayoutWriterInLoopOut, {zocShade, d2bWidgetRef("pause_p_map_large_00")});
   files.emplace_back("pause_g_zoc_rank_sector_00.d2b", zocBadgeLayout());
   files.emplace_back("pause_g_zoc_liner_00.d2b", zocLineLayout());
-  add("pause_l_info_player_00", kPauseLayoutWriterInLoopOut,
-      {"m_name_caption_00", "m_lv_caption_00", "m_bond_caption_00", "m_name_00", "m_lv_num_00", "m_bond_number_00",
-       "m_caption_00", "m_caption_01", "m_caption_02", "m_askill_name_00", "m_askill_name_01", "m_askill_name_02",
-       "m_askill_name_03", d2bWidgetRef("com_p_resource_player_00"), d2bWidgetRef("com_g_mcode_custom_00"),
-       d2bWidgetRef("com_g_askill_custom_00"), d2bWidgetRef("com_p_iskill_custom_00", {40.0f, 60.0f})});
+  // The player detail on a dark ground: the name, level and bond level at
+  // the top, the active skills under their caption at the left, the dress
+  // panel below them, the install skills' circuit at the right and the
+  // resources at the top right. The active skills' names are the slots'
+  // own: the page's copies stay clear.
+  D2bWidgetObject playerGround = d2bWidgetColoured("t_bg_00", {80, 110, 1760, 860, 20}, {215, 14, 20, 44});
+  playerGround.untextured = true;
+  std::vector<D2bWidgetObject> player = {playerGround,
+                                         text("m_name_caption_00", 120, 144),
+                                         text("m_name_00", 320, 138, 34),
+                                         text("m_lv_caption_00", 120, 200),
+                                         text("m_lv_num_00", 220, 200),
+                                         text("m_bond_caption_00", 340, 200),
+                                         text("m_bond_number_00", 520, 200),
+                                         text("m_caption_00", 120, 270, 30),
+                                         text("m_caption_01", 120, 584, 30),
+                                         text("m_caption_02", 760, 270, 30)};
+  for (const char* name : {"m_askill_name_00", "m_askill_name_01", "m_askill_name_02", "m_askill_name_03"}) {
+    player.push_back(text(name, 0, 0));
+    player.back().colour[0] = 0.0f;
+  }
+  for (D2bWidgetObject o : {d2bWidgetRef("com_p_resource_player_00", {1420, 140}),
+                            d2bWidgetRef("com_g_mcode_custom_00", {200, 644}),
+                            d2bWidgetRef("com_g_askill_custom_00", {180, 320}),
+                            d2bWidgetRef("com_p_iskill_custom_00", {760, 320})}) {
+    player.push_back(o);
+  }
+  add("pause_l_info_player_00", kPauseLayoutWriterInLoopOut, player);
   add("basecamp_g_circuit_00", kPauseLayoutWriterInLoopOut, {"n_board"});
   // The summary's support panel; its caption bar and icon frames are the
   // common ones the other menus' writers give the tree.

@@ -472,6 +472,12 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : activeSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  add(files, std::string(kTextures) + kActiveSkillClassPicture + ".dds",
+      makeUiBadgeAtlasDds(32, 4, 2,
+                          {{200, 60, 50, 255}, {60, 120, 210, 255}, {70, 170, 80, 255}, {210, 170, 50, 255},
+                           {150, 80, 200, 255}, {60, 170, 180, 255}, {200, 90, 150, 255}, {140, 140, 150, 255}})
+          .bytes(),
+      SampleUse::kNamed);
   // The home base's skill and hero customise screens (their parts are the
   // ones above and the circuit's).
   for (auto layouts : {activeSkillCustomizeLayoutFiles(), installSkillCustomizeLayoutFiles(),
