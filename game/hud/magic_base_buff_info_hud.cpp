@@ -8,6 +8,7 @@
 #include "game/actor/actor_base.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask {
@@ -84,11 +85,13 @@ void MagicBaseBuffInfoHud::showBuff(std::int32_t team, std::int32_t kind) {
   if (!isPlayerTeam()) return;
   prepareText();
   applyVisible(true);
+  echoStep("buff bar: buff %d shown for team %d", static_cast<int>(kind), static_cast<int>(team));
 }
 
 void MagicBaseBuffInfoHud::hideBuff() {
   buffKind_ = 0;
   team_ = -1;
+  if (isVisible()) echoStep("buff bar: hidden");
   applyVisible(false);
 }
 

@@ -212,9 +212,11 @@ std::vector<std::unique_ptr<ChildProcess>> startGames(test::TempDirectory& scrat
   return games;
 }
 
-// Both asked to close; both exit 0.
-void endGames(const std::vector<std::unique_ptr<ChildProcess>>& games) {
-  for (std::size_t i = 0; i < games.size(); ++i) {
+// Both asked to close; both exit 0. In a battle the guest goes first: a
+// guest whose host has gone reports the lost connection.
+void endGames(const std::vector<std::unique_ptr<ChildProcess>>& games, bool guestFirst = false) {
+  for (std::size_t n = 0; n < games.size(); ++n) {
+    const std::size_t i = guestFirst ? games.size() - 1 - n : n;
     games[i]->signal(SIGTERM);
     int code = -1;
     EXPECT_TRUE(games[i]->waitForExit(60s, &code));
@@ -347,6 +349,39 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
   EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
       << hostResult << "\n" << guestResult;
+}
+
+// The arena's magic bases in a quick match: the rules' first wave starts
+// both as bases that stay neutral, which the minimap shows in green panels,
+// and stops them; the second starts them as bases of the attack-power buff
+// and the host's hero strikes the pair until the one of its class falls to
+// its team. The host relays the fall, and its buff bar names the buff;
+// the guest sees the base taken. Neither plays the match to its end.
+TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
+  constexpr const char* kBaseFrameLimit = "30000";
+  constexpr auto kBaseLimit = 200s;
+  test::TempDirectory scratch;
+  HubRun hub(scratch);
+  ASSERT_TRUE(hub.listening());
+  const auto deadline = std::chrono::steady_clock::now() + kBaseLimit;
+  const std::vector<std::unique_ptr<ChildProcess>> games =
+      startGames(scratch, hub, "magic-base-", kBaseFrameLimit, deadline);
+  ASSERT_EQ(games.size(), 2u);
+  const char* const shown[2] = {"buff bar: buff 10 shown for team ", " taken by team "};
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    EXPECT_TRUE(games[i]->waitForOutput(shown[i], left > 0ms ? left : 1ms))
+        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
+  }
+  endGames(games, true);
+  checkLines(games, "magic-base-");
+  // The guest learns the new owner from the host's relay: the team the
+  // host's buff bar names.
+  const std::string bar = lineWith(games[0]->output(), shown[0]);
+  ASSERT_NE(bar, "");
+  const std::string team = bar.substr(bar.rfind(' ') + 1);
+  EXPECT_NE(lastLineWith(games[1]->output(), "magic base: base_").find(" taken by team " + team), std::string::npos)
+      << text(games[1]->output());
 }
 
 // The custom room: the host makes it from its rule preset, the guest

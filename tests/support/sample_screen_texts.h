@@ -358,6 +358,41 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_MES_magic_base_buff_info_gauge_boost", u"Gauges fill faster", u"Gauges fill faster"},
     {"SYS_MES_magic_base_buff_info_cool_down_haste", u"Skills ready sooner", u"Skills ready sooner"},
     {"SYS_MES_magic_base_buff_info_regene", u"Hit points recover", u"Hit points recover"},
+    // A magic base's class names (classes 0 to 7), which its health bar
+    // shows while it is neutral, and the information feed's lines of its
+    // waves and of a team taking or losing one (by buff, else the plain
+    // pair).
+    {"SYS_PN_class_name_common_2000", u"Saber", u"Saber"},
+    {"SYS_PN_class_name_common_2001", u"Caster", u"Caster"},
+    {"SYS_PN_class_name_common_2002", u"Archer", u"Archer"},
+    {"SYS_PN_class_name_common_2003", u"Assassin", u"Assassin"},
+    {"SYS_PN_class_name_common_2004", u"Lancer", u"Lancer"},
+    {"SYS_PN_class_name_common_2005", u"Berserker", u"Berserker"},
+    {"SYS_PN_class_name_common_2006", u"Rider", u"Rider"},
+    {"SYS_PN_class_name_common_2007", u"Ruler", u"Ruler"},
+    {"SYS_MES_info_launch_magic_base", u"Magic bases are active", u"Magic bases are active"},
+    {"SYS_MES_info_stop_magic_base", u"Magic bases are quiet", u"Magic bases are quiet"},
+    {"SYS_MES_info_get_magic_base", u"Your side took a magic base", u"Your side took a magic base"},
+    {"SYS_MES_info_lose_magic_base", u"The other side took a magic base", u"The other side took a magic base"},
+    {"SYS_MES_info_get_magic_base_str", u"Your side took a magic base: attack up", u"Your side took a magic base: attack up"},
+    {"SYS_MES_info_lose_magic_base_str", u"The other side took a magic base: attack up", u"The other side took a magic base: attack up"},
+    {"SYS_MES_info_get_magic_base_def", u"Your side took a magic base: defence up", u"Your side took a magic base: defence up"},
+    {"SYS_MES_info_lose_magic_base_def", u"The other side took a magic base: defence up", u"The other side took a magic base: defence up"},
+    {"SYS_MES_info_get_magic_base_atkspd", u"Your side took a magic base: speed up", u"Your side took a magic base: speed up"},
+    {"SYS_MES_info_lose_magic_base_atkspd", u"The other side took a magic base: speed up", u"The other side took a magic base: speed up"},
+    {"SYS_MES_info_get_magic_base_npgauge", u"Your side took a magic base: gauges up", u"Your side took a magic base: gauges up"},
+    {"SYS_MES_info_lose_magic_base_npgauge", u"The other side took a magic base: gauges up", u"The other side took a magic base: gauges up"},
+    // The minimap's magic-base panel: its title by the base's class, and
+    // a held base's.
+    {"SYS_MES_outer_info_magic_base_saber", u"Saber base", u"Saber base"},
+    {"SYS_MES_outer_info_magic_base_caster", u"Caster base", u"Caster base"},
+    {"SYS_MES_outer_info_magic_base_archer", u"Archer base", u"Archer base"},
+    {"SYS_MES_outer_info_magic_base_assasin", u"Assassin base", u"Assassin base"},
+    {"SYS_MES_outer_info_magic_base_lancer", u"Lancer base", u"Lancer base"},
+    {"SYS_MES_outer_info_magic_base_berserker", u"Berserker base", u"Berserker base"},
+    {"SYS_MES_outer_info_magic_base_rider", u"Rider base", u"Rider base"},
+    {"SYS_MES_outer_info_magic_base_ruler", u"Ruler base", u"Ruler base"},
+    {"SYS_MES_outer_info_magic_base_active", u"Base held", u"Base held"},
     // The name input window's prompts and its refusals.
     {"SYS_MENU_5-4-1_dialog_text_1", u"Enter the four-digit code.", u"Enter the four-digit code."},
     {"SYS_MENU_6-6-3_dialog_text_1", u"Enter the room's comment.", u"Enter the room's comment."},

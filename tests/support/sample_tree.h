@@ -192,6 +192,9 @@ inline constexpr float kHeroWalkStickMin = 0.3f;
 // offline and online (the hero table's rows 53 and 54).
 inline constexpr float kHeroAttackBonusCap = 1.5f;
 inline constexpr float kHeroAttackBonusCapOnline = 1.0f;
+// The most an online hit takes (the hero table's row 51); with the online
+// level rate's rows absent every online hit takes 1.
+inline constexpr float kHeroOnlineHitCap = 500.0f;
 inline constexpr std::int32_t kBondLevels = 30;
 inline constexpr std::int32_t kBondPointsPerLevel = 100;
 inline constexpr std::int32_t kSharedAiRows = 10;
@@ -330,6 +333,36 @@ inline constexpr float kArenaGuardSearch = 8.0f;
 // when the battle's time is up.
 inline constexpr const char* kCapturePointGadget = "capture_point";
 inline constexpr const char* kArenaCapturePoint = "cp_a";
+// The arena's two magic bases (gadget/area_arena.gdt, gadgets of
+// kMagicBaseGadget), labelled as the game rules' magic-base list names them.
+// Both stand on one spot ahead of the heroes' start (+z, the way the camera
+// looks at the start), beyond where the quick match's walk ends: a wide
+// block that a hero walking straight ahead meets and strikes, each strike
+// reaching both, so that whichever class a wave gives either base, a hero
+// of its class strikes it. An online battle's waves (the game rules' two
+// phase rows) start both, first as bases that stay neutral (buff kind 100)
+// from kMagicBaseWaves[0] to its end, then as bases that give
+// kMagicBaseBuff to the side that takes them, from kMagicBaseWaves[1] to
+// the battle's end.
+inline constexpr const char* kMagicBaseGadget = "gd_magic_base";
+inline constexpr const char* kArenaMagicBases[] = {"base_north", "base_south"};
+inline constexpr float kArenaMagicBasePosition[3] = {2.0f, 0.0f, 18.0f};
+// A neutral base's health and a taken base's ("health" of its gadget row),
+// in online hits (each takes 1).
+inline constexpr float kMagicBaseHealth[2] = {6.0f, 12.0f};
+// The buff of the second wave (its name is the buff bar's attack-power
+// text) and how long a taken base holds it, seconds.
+inline constexpr std::int32_t kMagicBaseBuff = 10;
+inline constexpr float kMagicBaseBuffSeconds = 60.0f;
+struct MagicBaseWave {
+  const char* start;
+  const char* end;
+  const char* duration;
+  const char* interval;
+  std::int32_t buffKind;
+};
+inline constexpr MagicBaseWave kMagicBaseWaves[] = {{"0:03", "0:15", "10", "60", 100},
+                                                    {"0:20", "INFINITY", "600", "60", kMagicBaseBuff}};
 // The versus victory events of the rule stage, one a team (its game-rule
 // row names them), in the event group of the arena's set
 // (script/arena_ring_event_group.luac): each tells the stage rules that
@@ -515,9 +548,10 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // item box; the last, a standing wall (the minimap shows it), in the first
 // stage's first area only (the stages the first-play replay plays keep their
 // screens as they were); the sixth, the home base's markers
-// (kCampMarkerGadget); the eighth, the online arena's capture point.
+// (kCampMarkerGadget); the eighth, the online arena's capture point; the
+// ninth, its magic bases.
 inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker",
-                                            kCapturePointGadget};
+                                            kCapturePointGadget, kMagicBaseGadget};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";

@@ -150,6 +150,12 @@ std::vector<std::uint8_t> itemBoxFile() {
   });
 }
 
+// The magic base's block, 8 wide across the heroes' way, 2 deep: its
+// collision box and model.
+constexpr float kMagicBaseWidth = 8.0f;
+constexpr float kMagicBaseDepth = 2.0f;
+constexpr float kMagicBaseHeight = 2.5f;
+
 std::vector<std::uint8_t> gadgetFile() {
   std::vector<GadgetRow> rows;
   const char* const kinds[] = {"OBSTACLE", "DOOR"};
@@ -199,6 +205,20 @@ std::vector<std::uint8_t> gadgetFile() {
                   {{"name", KeyedCell::string(sample::kCapturePointGadget)},
                    {"type", KeyedCell::string("GIMMICK")},
                    {"kind", KeyedCell::string("CAPTURE_POINT")}}});
+  // The arena's magic bases: a block a hero's attacks reach, with the
+  // health of a neutral base and of a taken one (online only).
+  rows.push_back({sample::kMagicBaseGadget,
+                  {{"name", KeyedCell::string(sample::kMagicBaseGadget)},
+                   {"type", KeyedCell::string("GIMMICK")},
+                   {"kind", KeyedCell::string("MAGIC_BASE")},
+                   {"mdl_name", KeyedCell::string(sample::kMagicBaseGadget)},
+                   {"col_type", KeyedCell::string("BOX")},
+                   {"col_offset_y", KeyedCell::number(0.5f * kMagicBaseHeight)},
+                   {"col_size_x", KeyedCell::number(kMagicBaseWidth)},
+                   {"col_size_y", KeyedCell::number(kMagicBaseHeight)},
+                   {"col_size_z", KeyedCell::number(kMagicBaseDepth)},
+                   {"health", KeyedCell::string(std::to_string(static_cast<int>(sample::kMagicBaseHealth[0])) + "," +
+                                                std::to_string(static_cast<int>(sample::kMagicBaseHealth[1])))}}});
   // The home base's markers: a place, nothing to see or touch.
   rows.push_back({sample::kCampMarkerGadget,
                   {{"name", KeyedCell::string(sample::kCampMarkerGadget)},
@@ -654,7 +674,18 @@ std::vector<std::uint8_t> arenaGadgetBundle() {
   blob.recordSize = 96;
   blob.records = {point.bytes()};
   blob.texts = {sample::kCapturePointGadget, sample::kArenaCapturePoint, "BOX"};
-  return writeBundle({{"CAPTURE_POINT", writeGadgetBlob(blob)}});
+  // The magic bases: the common head, the second text empty, waiting for
+  // the rules' waves.
+  GadgetBlobSpec bases;
+  bases.recordSize = 128;
+  bases.tables = {Json2BinBlockSpec{}};
+  for (std::size_t i = 0; i < std::size(sample::kArenaMagicBases); ++i) {
+    GadgetRecordWriter base = placement(128, sample::kArenaMagicBasePosition);
+    base.u64(96, 1 + i).u64(120, 3);
+    bases.records.push_back(base.bytes());
+  }
+  bases.texts = {sample::kMagicBaseGadget, sample::kArenaMagicBases[0], sample::kArenaMagicBases[1], ""};
+  return writeBundle({{"CAPTURE_POINT", writeGadgetBlob(blob)}, {"MAGIC_BASE", writeGadgetBlob(bases)}});
 }
 
 std::vector<std::uint8_t> basecampMarkerBundle() {
@@ -691,14 +722,19 @@ void addBattleFiles(SampleFiles& files) {
   // Each is a coloured box of its collision's size standing on its origin.
   const struct {
     const char* name;
+    float width;
     float height;
+    float depth;
     std::uint32_t colour;
-  } gadgetModels[] = {{sample::kCrateGadget, 2.0f, rgba(150, 100, 50)},
-                      {sample::kItemBoxGadget, 0.8f, rgba(70, 120, 210)},
-                      {sample::kCampDoorGadget, 2.5f, rgba(120, 80, 160)}};
+  } gadgetModels[] = {{sample::kCrateGadget, 1.0f, 2.0f, 1.0f, rgba(150, 100, 50)},
+                      {sample::kItemBoxGadget, 1.0f, 0.8f, 1.0f, rgba(70, 120, 210)},
+                      {sample::kCampDoorGadget, 1.0f, 2.5f, 1.0f, rgba(120, 80, 160)},
+                      {sample::kMagicBaseGadget, kMagicBaseWidth, kMagicBaseHeight, kMagicBaseDepth,
+                       rgba(200, 170, 60)}};
   for (const auto& model : gadgetModels) {
     ColouredMesh mesh;
-    mesh.addBox({0.0f, 0.5f * model.height, 0.0f, 0.0f}, {0.5f, 0.5f * model.height, 0.5f, 0.0f}, model.colour);
+    mesh.addBox({0.0f, 0.5f * model.height, 0.0f, 0.0f},
+                {0.5f * model.width, 0.5f * model.height, 0.5f * model.depth, 0.0f}, model.colour);
     add(files, std::string("resource/target/win/model/") + model.name + ".mdl",
         writePackBlocks({onePrimitiveScene(model.name), colouredMeshResources("tri", mesh)}), SampleUse::kNamed,
         database + "gadget/gadget.bin");

@@ -132,8 +132,12 @@ std::vector<std::uint8_t> heroParameterFile() {
   // degrees of the facing and 5 away (rows 10 and 11).
   common[10] = DbRecord(4).f32(0, sample::kHeroAimAngle);
   common[11] = DbRecord(4).f32(0, sample::kHeroAimRange);
-  // Rows 48 to 52 read as absent (0); 53 and 54 cap the attack bonus.
+  // Rows 48 to 50 (the online level rate's bounds and difference) and 52
+  // read as absent (0), so that online every hit of positive power takes
+  // 1; row 51 caps an online hit (kHeroOnlineHitCap); 53 and 54 cap the
+  // attack bonus.
   for (int row = 48; row < 53; ++row) common.push_back(DbRecord(4).f32(0, 0.0f));
+  common[51] = DbRecord(4).f32(0, sample::kHeroOnlineHitCap);
   common.push_back(DbRecord(4).f32(0, sample::kHeroAttackBonusCap));
   common.push_back(DbRecord(4).f32(0, sample::kHeroAttackBonusCapOnline));
   return recordFile({

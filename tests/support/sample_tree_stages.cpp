@@ -264,12 +264,29 @@ DbRecord ruleStageRow() {
       .text(56, sample::kRuleStage);
 }
 
+// The magic-base waves: each row starts both arena bases with its buff kind.
+std::vector<DbRecord> magicBaseWaves() {
+  std::vector<DbRecord> rows;
+  for (const sample::MagicBaseWave& wave : sample::kMagicBaseWaves) {
+    rows.push_back(DbRecord(72)
+                       .text(0, wave.start)
+                       .text(8, wave.end)
+                       .text(16, wave.duration)
+                       .text(24, wave.interval)
+                       .i32(32, wave.buffKind)
+                       .i32(36, wave.buffKind));
+  }
+  return rows;
+}
+
 std::vector<std::uint8_t> gameRuleFile() {
   return recordFile({
-      dbRecordTable("bufList", 12, {}, {DbRecord(12).i32(0, 1).f32(4, 1.5f).f32(8, 10.0f), DbRecord(12).i32(0, 2).f32(4, 2.0f).f32(8, 5.0f)}),
-      dbRecordTable("magicBasePhase", 72, textRange(0, 24),
-                    {DbRecord(72).text(0, "1:00").text(8, "2:30").text(16, "INFINITY").text(24, "90").i32(32, 1).i32(36, 2)}),
-      dbRecordTable("magicBaseList", 8, {0}, {DbRecord(8).text(0, "base_north"), DbRecord(8).text(0, "base_south")}),
+      dbRecordTable("bufList", 12, {},
+                    {DbRecord(12).i32(0, 1).f32(4, 1.5f).f32(8, 10.0f), DbRecord(12).i32(0, 2).f32(4, 2.0f).f32(8, 5.0f),
+                     DbRecord(12).i32(0, sample::kMagicBaseBuff).f32(4, 1.2f).f32(8, sample::kMagicBaseBuffSeconds)}),
+      dbRecordTable("magicBasePhase", 72, textRange(0, 24), magicBaseWaves()),
+      dbRecordTable("magicBaseList", 8, {0},
+                    {DbRecord(8).text(0, sample::kArenaMagicBases[0]), DbRecord(8).text(0, sample::kArenaMagicBases[1])}),
       dbRecordTable("groupA", 8, {}, {DbRecord(8).i32(0, 10).f32(4, 1.0f), DbRecord(8).i32(0, 20).f32(4, 1.5f)}),
       dbRecordTable("groupB", 8, {}, {DbRecord(8).i32(0, 5).f32(4, 2.0f)}),
       // Five rows, as many as the online room's stage choice has: each

@@ -5,6 +5,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -197,6 +198,7 @@ void MinimapOuterInfoMagicBaseKind::updateOwnerColors() {
     return;
   }
   if (info->progress == 100) {
+    if (getScheme(0) != 3) echoStep("minimap: magic base panel green for class %d", static_cast<int>(classNumber_));
     setColorScheme(3);
     buildAccentQuads();
     buildFrameQuads();

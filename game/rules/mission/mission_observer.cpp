@@ -5,6 +5,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/net/net_task.h"
 #include "game/rules/mission/side_mission_work.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -192,6 +193,7 @@ void Imple::relayBase(const messageData& m) {
     return;
   }
   postBase(180085, team, kind);
+  echoStep("mission observer: magic base to team %d with buff %d", static_cast<int>(team), static_cast<int>(kind));
   if (!slot) {
     if (!hasRoom(static_cast<std::uint32_t>(slotCount_), kSlotCount, slotsNoticed_, "magic-base slots")) return;
     slot = &slots_[slotCount_++];

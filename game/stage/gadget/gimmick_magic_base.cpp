@@ -26,6 +26,7 @@
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
@@ -329,6 +330,7 @@ void Gimmick_MagicBase::activate(bool on, bool force, bool notify) {
     setMaxHealth(healthStart_);
     if (healthBar_) healthBar_->setName(findClassName());
     if (notify) send(kCodeStarted, true, 0);
+    echoStep("magic base: %s started with buff %d", label_.c_str(), static_cast<int>(buffKind_));
     return;
   }
   if (baseState_ == kWaiting) {
@@ -352,6 +354,7 @@ void Gimmick_MagicBase::activate(bool on, bool force, bool notify) {
     stateTimer_ = 0.0f;
     playCollapse(relation_);
     if (notify) send(kCodeFell, true, -1);
+    echoStep("magic base: %s stopped", label_.c_str());
   }
 }
 
@@ -367,6 +370,7 @@ void Gimmick_MagicBase::setTeam(std::int32_t team) {
       stateTimer_ = 0.0f;
       playCollapse(relation_);
       send(kCodeFell, true, -1);
+      echoStep("magic base: %s fell", label_.c_str());
     }
     send(kCodeReleased, false, -1);
     return;
@@ -387,6 +391,7 @@ void Gimmick_MagicBase::joinTeam(std::int32_t team) {
   // The next cycle shows the new side's held loop at once.
   wakeupEffectOn_ = 1;
   wakeupTimer_ = kWakeupTime;
+  echoStep("magic base: %s taken by team %d", label_.c_str(), static_cast<int>(team));
 }
 
 void Gimmick_MagicBase::setMaxHealth(float value) {
