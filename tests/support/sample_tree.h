@@ -1015,8 +1015,10 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_dialog_text_5", u"That name cannot be used.", u"That name cannot be used."},
 };
 // The cut scenes' texts: the skip prompt's, the caption of the sample
-// scene's character 4 (its name split by a middle dot), the subtitle of
-// the scene's voice line (hero 1's greeting) and the heroes' short names.
+// scene's character 4 (its name split by a middle dot) and the subtitle of
+// the scene's voice line (hero 1's greeting). The heroes' short names, the
+// message windows' name plates, are the screen texts' (one entry a key: of
+// two, which one a look-up finds would follow the table's order).
 inline constexpr StartupText kCutSceneTexts[] = {
     {"SYS_MENU_event_effects_00", u"Skip", u"Skip"},
     {"SYS_PN_class_name_char_s_0004", u"Lancer", u"Lancer"},
@@ -1024,10 +1026,6 @@ inline constexpr StartupText kCutSceneTexts[] = {
     {"SYS_PN_char_name_encount_0004", u"Ada\u30FBRune", u"Ada\u30FBRune"},
     {"SYS_PN_char_name_encount_sub_0004", u"of the ridge", u"of the ridge"},
     {"SYS_NPSUBTITLE_ch_001_greet", u"Hold the bridge!", u"Hold the bridge!"},
-    // The heroes' short names: the message windows' name plates.
-    {"SYS_PN_char_name_short_0001", u"Kai", u"Kai"},
-    {"SYS_PN_char_name_short_0002", u"Lio", u"Lio"},
-    {"SYS_PN_char_name_short_0024", u"Mira", u"Mira"},
 };
 // The texts the main menu's and the battle pause's buttons, the pause's
 // summary, the common hero detail, the result screen's rows, the stage

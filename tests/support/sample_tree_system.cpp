@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -261,6 +263,12 @@ std::vector<TextDbEntry> textEntries() {
       licence += std::u16string(text.begin(), text.end());
     }
     texts.push_back({.key = sample::kLicenceKey, .text = licence});
+  }
+  // One entry a key: of two, the one a look-up finds follows the file's
+  // order, so that a text added anywhere could change another screen.
+  std::set<std::string> keys;
+  for (const TextDbEntry& entry : texts) {
+    if (!keys.insert(entry.key).second) throw std::logic_error("the sample text \"" + entry.key + "\" is written twice");
   }
   return texts;
 }
