@@ -121,8 +121,10 @@ void Gimmick_MagicBase::readParameters() {
     record.getText(classNames_[classNameCount_].name);
     ++classNameCount_;
   }
+  // An empty parameter names no text (its id would be the empty key's).
+  const char* nameKey = getParamText("name_text_id");
   ovn::TextRecord record;
-  if (texts && texts->getTextRecord(record, ovn::crc32String(getParamText("name_text_id")))) record.getText(nameText_);
+  if (texts && nameKey[0] && texts->getTextRecord(record, ovn::crc32String(nameKey))) record.getText(nameText_);
 }
 
 void Gimmick_MagicBase::placementSetUp() {
