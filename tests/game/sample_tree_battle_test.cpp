@@ -257,7 +257,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<message::messageData> missionHeard;
   const std::int32_t missionListener = message::MessageSystem::getInstance()->subscribe(
       1 | 512 | 1024 | 2048, [&missionHeard, missionCue](const message::messageData& m) {
-        if (m.code == 17 || m.code == 200045 || m.code == 200122 || m.code == 200123 || m.code == 220009 ||
+        if (m.code == 17 || m.code == 200045 || m.code == 200046 || m.code == 200122 || m.code == 200123 || m.code == 220009 ||
             m.code == 180114 || m.code == 220070 || m.code == 200108 || (m.code == 63 && m.data.intsA.at(0) == missionCue)) {
           missionHeard.push_back(m);
         }
@@ -427,6 +427,23 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(assigned.data.intsA.at(0), 9);
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(1)), missions->leadCharaNameId());
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(3)), ovn::crc32String("SYS_MES_chara_defeated"));
+  // The watches' texts follow it: every situation of the ally gets its
+  // danger text, and the first area's protection, alert, danger and remote
+  // attack their alert text.
+  std::set<std::int32_t> allySituations;
+  std::set<std::int32_t> nearSituations;
+  for (const auto& m : missionHeard) {
+    if (m.data.intsA.size() < 4) continue;
+    const auto chara = static_cast<std::uint32_t>(m.data.intsA.at(1));
+    if (m.code == 200045 && chara == missions->charaRoster()[1].charaNameId &&
+        static_cast<std::uint32_t>(m.data.intsA.at(3)) == ovn::crc32String(sample::kMeadowTexts[3]))
+      allySituations.insert(m.data.intsA.at(0));
+    if (m.code == 200046 && chara == ovn::crc32String(sample::kStages[0].areaName) &&
+        static_cast<std::uint32_t>(m.data.intsA.at(2)) == ovn::crc32String(sample::kMeadowTexts[0]))
+      nearSituations.insert(m.data.intsA.at(0));
+  }
+  EXPECT_EQ(allySituations, (std::set<std::int32_t>{0, 1, 2, 6, 7, 10, 11, 13, 16, 17, 18, 19, 21}));
+  EXPECT_EQ(nearSituations, (std::set<std::int32_t>{2, 3, 4, 13}));
   // Its second control waits for the player in the first area: the
   // territory answers the mission's request, and the control makes the
   // ally an escort target on the minimap.

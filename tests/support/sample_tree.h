@@ -252,6 +252,12 @@ inline constexpr Jamming kMeadowJamming = {"ui_hud_jamming_meadow_all_00_00", "j
 // counter counts (the area to take).
 inline constexpr const char* kMeadowMissionBgm = "bgm_meadow_mission";
 inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
+// The texts of the meadow's watches (its mission's situations, the ally's
+// words): the first area under attack, lost, the far area taken, the ally
+// in danger, the ally's call and the battle's late turn.
+inline constexpr const char* kMeadowTexts[] = {"SYS_MES_meadow_alert", "SYS_MES_meadow_lost",
+                                               "SYS_MES_meadow_taken", "SYS_MES_meadow_ally_danger",
+                                               "SYS_MES_meadow_ally_talk", "SYS_MES_meadow_late"};
 // Every battle set's win and defeat conditions (the pause page's pair): its
 // stage is cleared by defeating its soldiers and lost when the hero falls.
 inline constexpr const char* kStagePurposeText = "SYS_MES_stage_purpose_soldiers";
@@ -1084,6 +1090,12 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_3-1_stage_rec_lv_left", u"(Rec. Lv", u"(Rec. Lv"},
     {"SYS_MENU_3-1_stage_rec_lv_right", u")", u")"},
     {kMeadowSummary, u"Take the far meadow", u"Take the far meadow"},
+    {kMeadowTexts[0], u"Soldiers close on the meadow", u"Soldiers close on the meadow"},
+    {kMeadowTexts[1], u"The near meadow has fallen", u"The near meadow has fallen"},
+    {kMeadowTexts[2], u"The far meadow is ours", u"The far meadow is ours"},
+    {kMeadowTexts[3], u"Your ally is in danger", u"Your ally is in danger"},
+    {kMeadowTexts[4], u"Hold on, I am coming!", u"Hold on, I am coming!"},
+    {kMeadowTexts[5], u"Fresh soldiers pour in: end it quickly", u"Fresh soldiers pour in: end it quickly"},
     {kStagePurposeText, u"Defeat every soldier", u"Defeat every soldier"},
     {kStageDefeatText, u"Your hero falls", u"Your hero falls"},
     {kHarborSummary, u"Hold the harbor until the time runs out", u"Hold the harbor until the time runs out"},

@@ -51,6 +51,168 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // once the player has defeated as many soldiers as its squads hold. The
 // harbor starts "M_harbor": it is held against a countdown, whose end
 // clears it, and its ally fights at a rampage level.
+// The meadow's watches over its battle, after the controls above (whose
+// triggers keep their numbers): the opening control also names the texts
+// the situations of its areas and of the ally show, its subtitles' rotation
+// and the ally's gauges; the ally's low HP, the loss of the first area, the
+// far area's taking, the player's ultimate and drive gauge and the stage's
+// late turn (a quarter of an hour in) each make their own control, which
+// tells the player of it on the HUD and in the ally's words.
+std::string meadowWatches(const Stage& stage) {
+  const std::string near = stage.areaName;
+  const std::string far = sample::secondAreaName(stage);
+  const std::string ruins = sample::kMeadowJamming.sector;
+  std::string lua =
+      "  local lead = GetCharaUniqueNameFromRoleId(-1)\n"
+      "  local ally = GetCharaUniqueNameFromRoleId(1)\n";
+  const auto call = [&lua](const std::string& name, const std::string& args) {
+    lua += "  " + name + "(" + args + ")\n";
+  };
+  const auto at = [](const char* control) { return std::string("'M_main', '") + control + "'"; };
+  const auto q = [](const std::string& text) { return "'" + text + "'"; };
+  const std::string alert = q(sample::kMeadowTexts[0]), lost = q(sample::kMeadowTexts[1]),
+                    taken = q(sample::kMeadowTexts[2]), danger = q(sample::kMeadowTexts[3]),
+                    talk = q(sample::kMeadowTexts[4]), late = q(sample::kMeadowTexts[5]);
+  // The opening control's situation texts: each area's and the ally's.
+  for (const char* name : {"AddAssignGetAreaSituationTextCommand", "AddAssignStartFightAreaSituationTextCommand"})
+    call(name, at("texts") + ", " + q(far) + ", " + taken + ", '', 0, 0");
+  for (const char* name : {"AddAssignProtectAreaSituationTextCommand", "AddAssignAlertAreaSituationTextCommand",
+                           "AddAssignDangerAreaSituationTextCommand"})
+    call(name, at("texts") + ", " + q(near) + ", " + alert + ", '', 0, 0");
+  call("AddAssignRemoteAttackAreaTextCommand", at("texts") + ", " + q(near) + ", " + alert + ", ''");
+  for (const char* name :
+       {"AddAssignCharaWarningTextCommand", "AddAssignCharaAlertTextCommand", "AddAssignCharaDangerTextCommand",
+        "AddAssignCharaTranslateTextCommand", "AddAssignCharaAppearTextCommand", "AddAssignCharaWithdrawTextCommand",
+        "AddAssignCharaTempWithdrawTextCommand", "AddAssignCharaMeetPlayerTextCommand",
+        "AddAssignCharaStartFightTextCommand", "AddAssignCharaAttackAreaTextCommand",
+        "AddAssignCharaReadyAttackAreaTextCommand", "AddAssignCharaEndAttackAreaTextCommand",
+        "AddAssignCharaLeaveTextCommand"})
+    call(name, at("texts") + ", ally, " + danger + ", '', 0, 0");
+  call("AddAssignCharaMeetsCharaTextCommand", at("texts") + ", ally, lead, " + talk + ", 0");
+  call("AddRegisterSubtitleRotationTextCommand", at("texts") + ", {" + talk + ", " + danger + "}, 'meadow_ally'");
+  call("AddCommandOverwriteSubtitleType", at("texts") + ", ally, 1");
+  call("AddCommandActorSetNpGaugeRaiseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetDriveGaugeRaiseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetNpGaugeDecreaseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetDriveGaugeDecreaseRate", at("texts") + ", 1.0");
+
+  // The ally at a third of its HP: the player is told to protect it.
+  lua += "  CreateNewControl('M_main', 'ally_low', '', 0, 0, 1)\n";
+  call("AddCharaHpLowerTrigger", at("ally_low") + ", ally, 0.3");
+  call("SetTriggerControlDelay", at("ally_low") + ", 0.5");
+  call("SetActionControlDisableAbortFlag", at("ally_low"));
+  call("AddCommandSetMissionProtectChara", at("ally_low") + ", ally");
+  call("AddCommandStartCharaEmphasis", at("ally_low") + ", ally");
+  call("AddCommandReplayCharaHighlight", at("ally_low") + ", ally");
+  call("AddCommandReplayCharaMinimapGoalEmphasis", at("ally_low") + ", ally");
+  call("AddCommandShowCharaGoalEmphasisManual", at("ally_low") + ", ally, true");
+  call("AddCommandWarSituationInfomationWithCharaName", at("ally_low") + ", " + danger + ", 0, ally, ''");
+  call("AddCommandSeamlessCharaTalkWithCharaName", at("ally_low") + ", " + talk + ", ally");
+  call("AddCommandSetCharaHpDecrementCoefficient", at("ally_low") + ", ally, 0.5");
+  call("AddCommandActorRequsetFillupNpGauge", at("ally_low"));
+  call("AddCommandSetCharaWithdrawMode", at("ally_low") + ", ally, 1, 0.1");
+  call("AddPlaySubtitleCommandRotation", at("ally_low") + ", 'meadow_ally'");
+
+  // The ally defeated or gone: the protection ends, the defeat text says so.
+  lua += "  CreateNewControl('M_main', 'ally_down', '', 0, 0, 1)\n";
+  call("AddDefeatCharaTrigger", at("ally_down") + ", ally, ''");
+  call("AddConditionOr", at("ally_down"));
+  call("AddLeaveCharaTrigger", at("ally_down") + ", ally");
+  call("AddCommandClearMissionProtectChara", at("ally_down") + ", ally");
+  call("AddCommandResetCharaHpDecrementCoefficient", at("ally_down") + ", ally");
+  call("AddCommandResetCharaWithdrawMode", at("ally_down") + ", ally");
+  call("AddCommandShowCharaGoalEmphasisManual", at("ally_down") + ", ally, false");
+  call("AddCommandWarSituationInfomationShortWithCharaName", at("ally_down") + ", " + danger + ", 0, ally, ''");
+  call("AddClearCharaAssingedTextCommand", at("ally_down") + ", 0, ally");
+  call("AddStopCharaAutoTextCommand", at("ally_down") + ", ally");
+
+  // The first area lost: the player is sent back to protect it.
+  lua += "  CreateNewControl('M_main', 'lost', '', 0, 0, 1)\n";
+  call("AddLoseAreaTrigger", at("lost") + ", " + q(near));
+  call("AddConditionAreaSide", at("lost") + ", " + q(near) + ", -1");
+  call("AddCommandWarSituationInfomation", at("lost") + ", " + lost + ", 0");
+  call("AddCommandUpdateSummry", at("lost") + ", " + lost + ", 0");
+  call("AddCommandSetMissionProtectArea", at("lost") + ", " + q(near));
+  call("AddCommandStartAreaEmphasis", at("lost") + ", " + q(near));
+  call("AddCommandReplayAreaHighlight", at("lost") + ", " + q(near));
+  call("AddCommandReplayAreaMinimapGoalEmphasis", at("lost") + ", " + q(near));
+  call("AddCommandShowAreaGoalEmphasisManual", at("lost") + ", " + q(near) + ", true");
+  call("AddCommandSeamlessCharaTalk", at("lost") + ", " + talk);
+  call("AddStopAreaAutoTextCommand", at("lost") + ", " + q(near));
+  call("AddClearAreaAssingedTextCommand", at("lost") + ", 0, " + q(near));
+
+  // The far area taken: the target is met and its warp opens.
+  lua += "  CreateNewControl('M_main', 'taken', '', 0, 0, 1)\n";
+  call("AddGetAreaTrigger", at("taken") + ", " + q(far) + ", lead");
+  call("AddConditionOr", at("taken"));
+  call("AddGetAreaTriggerWithSectorRank", at("taken") + ", " + q(far) + ", 0, lead");
+  call("SetTriggerContinuousLabel", at("taken") + ", 'lost'");
+  call("AddCommandResetMissionTarget", at("taken"));
+  call("AddCommandClearMissionProtectArea", at("taken") + ", " + q(near));
+  call("AddCommandShowAreaGoalEmphasisManual", at("taken") + ", " + q(near) + ", false");
+  call("AddCommandActivateAreaReijuWarp", at("taken") + ", " + q(far));
+  call("AddCommandMissionInfomation", at("taken") + ", " + taken + ", 0");
+  call("AddCommandUpdateStagePurpose", at("taken") + ", '" + std::string(sample::kStagePurposeText) + "'");
+  call("AddCommandReplayAllMinimapEmphasis", at("taken"));
+  call("AddClearStopAreaAutoTextCommand", at("taken"));
+  call("AddClearStopCharaAutoTextCommand", at("taken"));
+  call("AddClearAllAssingedAreaTextCommand", at("taken"));
+
+  // The player's ultimate and drive gauge: the ally cheers.
+  lua += "  CreateNewControl('M_main', 'power', '', 0, 0, 1)\n";
+  call("AddTriggerFireUltimate", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerFillDriveGauge", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerFireDriveUltimate", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerSpendDriveGauge", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerShiftOverdrive", at("power"));
+  call("SetActionControlEnableSkipFlag", at("power"));
+  call("AddCommandSeamlessCharaTalkRandom", at("power") + ", {" + talk + "}");
+  call("AddCommandGeneralPlayerCharaTalk", at("power") + ", 'ultimate', 0");
+  call("AddCommandInsertBreath", at("power"));
+
+  // A quarter of an hour in, the late turn: the ruins' jamming, fresh
+  // soldiers and the summary's countdown to the end of the battle.
+  lua += "  CreateNewControl('M_main', 'late', '', 0, 0, 1)\n";
+  call("AddTriggerTimeWait", at("late") + ", 900");
+  call("AddConditionMissionCleared", at("late") + ", 'M_main', 0");
+  call("AddConditionElse", at("late"));
+  call("AddConditionEndif", at("late"));
+  call("SetTriggerNeedClearCount", at("late") + ", 1");
+  call("SetTriggerConditionCount", at("late") + ", 1");
+  call("AddCommandStartJamming", at("late"));
+  call("AddCommandClearAreaJamming", at("late") + ", " + q(ruins));
+  call("AddCommandStopJamming", at("late"));
+  call("AddCommandWarSituationInfomationShort", at("late") + ", " + late + ", 0");
+  call("AddCommandUpdateSummryWithTimeLimit", at("late") + ", " + late + ", 0, 120");
+  call("AddCommandPauseSummryTimer", at("late") + ", false");
+  call("AddCommandSetMissionTargetDisplayMode", at("late") + ", 1");
+  call("AddCommandUpdateStageDefeated", at("late") + ", '" + std::string(sample::kStageDefeatText) + "'");
+  call("AddCommandUpdateStageDefeated2", at("late") + ", '" + std::string(sample::kStageDefeatText) + "', '" +
+                                             sample::kStageDefeatText + "'");
+  call("AddCommandUpdatePauseMenuStageDefeatedText", at("late") + ", '" + std::string(sample::kStageDefeatText) + "'");
+  call("SeparateCommandPhase", at("late"));
+  call("AddCommandSetCharaStrength", at("late") + ", ally, 1");
+  call("AddCommandSetCharaStalemate", at("late") + ", ally, 0.5");
+  call("AddCommandSetCharaBehaviorSentry", at("late") + ", ally, false");
+  call("AddCommandSetCharaWithminonFlag", at("late") + ", ally, true");
+  call("AddCommandSetIgnoreCharaForAreaAggressor", at("late") + ", ally");
+  call("AddCommandTranslateCharacter2", at("late") + ", ally, " + q(far) + ", 0, 0, 0");
+  call("AddCommandEscapeChara", at("late") + ", ally, 0, 0");
+  call("AddCommandHealCharasHpInMasterArea", at("late"));
+  call("AddCommandSetAreaHpDecrementCoefficient", at("late") + ", " + q(near) + ", 0.5");
+  call("AddCommandResetAreaHpDecrementCoefficient", at("late") + ", " + q(near));
+  call("AddCommandRegisterIgnoreArea", at("late") + ", " + q(ruins) + ", ''");
+  call("AddCommandClearIgnoreArea", at("late") + ", " + q(ruins));
+  call("AddCommandClearAreaRoleType", at("late") + ", " + q(near) + ", 3");
+  call("AddCommandSetShowAggressorGauge", at("late") + ", true");
+  call("AddCommandRevertStageBgm", at("late"));
+  return lua;
+}
+
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -89,8 +251,8 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
-                                                   "  AddCommandGameClearEffect('M_main', 'clear')\n"
-                                                   "  SetStartingMissionName('M_main')\n";
+                                                   "  AddCommandGameClearEffect('M_main', 'clear')\n" +
+                                                   meadowWatches(stage) + "  SetStartingMissionName('M_main')\n";
   // The harbor's starting mission: its summary with the countdown, and
   // the clear once the countdown has run out (the harbor is held to the
   // end of its time, however many soldiers fall).
