@@ -267,6 +267,10 @@ inline constexpr const char* kStageDefeatText = "SYS_MES_stage_defeat_hero";
 // seconds, and the countdown's end clears the stage.
 inline constexpr const char* kHarborSummary = "SYS_MES_summary_harbor";
 inline constexpr std::int32_t kHarborTimeLimit = 60;
+// The texts of its turns: the far quay under attack, the near quay held and
+// the ally's call.
+inline constexpr const char* kHarborTexts[] = {"SYS_MES_harbor_attack", "SYS_MES_harbor_held",
+                                               "SYS_MES_harbor_ally_talk"};
 // Its opening control raises the ally (role 1) to this rampage level.
 inline constexpr std::int32_t kHarborAllyRampageLevel = 2;
 // The harbor's second area holds a horde of kHordeUnits x kHordeMembers
@@ -1099,6 +1103,9 @@ inline constexpr StartupText kScreenTexts[] = {
     {kStagePurposeText, u"Defeat every soldier", u"Defeat every soldier"},
     {kStageDefeatText, u"Your hero falls", u"Your hero falls"},
     {kHarborSummary, u"Hold the harbor until the time runs out", u"Hold the harbor until the time runs out"},
+    {kHarborTexts[0], u"Soldiers storm the far quay", u"Soldiers storm the far quay"},
+    {kHarborTexts[1], u"The near quay holds", u"The near quay holds"},
+    {kHarborTexts[2], u"Keep them off the quay!", u"Keep them off the quay!"},
     {"SYS_COMMON_index_k_lv", u"Bond", u"Bond"},
     {"SYS_COMMON_index_defeatinfo", u"Defeat condition", u"Defeat condition"},
     {"SYS_COMMON_index_wininfo", u"Victory condition", u"Victory condition"},

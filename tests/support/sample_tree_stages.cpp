@@ -213,6 +213,49 @@ std::string meadowWatches(const Stage& stage) {
   return lua;
 }
 
+// The harbor's turns against its clock, after the controls above: its
+// opening control names the texts of its areas' situations; a third of the
+// way in the far quay is under attack (the war situation, its goal and
+// emphasis on the minimap, the ally's words), two thirds in the near quay
+// is held (its protection ends, the goals go).
+std::string harborTurns(const Stage& stage) {
+  const std::string near = "'" + std::string(stage.areaName) + "'";
+  const std::string far = "'" + sample::secondAreaName(stage) + "'";
+  const auto q = [](const char* text) { return "'" + std::string(text) + "'"; };
+  const std::string attack = q(sample::kHarborTexts[0]), held = q(sample::kHarborTexts[1]),
+                    talk = q(sample::kHarborTexts[2]);
+  std::string lua = "  local ally = GetCharaUniqueNameFromRoleId(1)\n";
+  const auto call = [&lua](const char* control, const std::string& name, const std::string& args) {
+    lua += "  " + name + "('M_harbor', '" + control + "'" + (args.empty() ? "" : ", " + args) + ")\n";
+  };
+  call("texts", "AddAssignAlertAreaSituationTextCommand", far + ", " + attack + ", '', 0, 0");
+  call("texts", "AddAssignProtectAreaSituationTextCommand", near + ", " + held + ", '', 0, 0");
+  call("texts", "AddAssignCharaStartFightTextCommand", "ally, " + talk + ", '', 0, 0");
+  const std::string third = std::to_string(sample::kHarborTimeLimit / 3);
+  lua += "  CreateNewControl('M_harbor', 'attack', '', 0, 0, 1)\n";
+  call("attack", "AddTriggerTimeWait", third);
+  call("attack", "AddCommandWarSituationInfomation", attack + ", 0");
+  call("attack", "AddCommandMissionInfomation", attack + ", 0");
+  call("attack", "AddCommandSetMissionProtectArea", near);
+  call("attack", "AddCommandStartAreaEmphasis", far);
+  call("attack", "AddCommandReplayAreaHighlight", far);
+  call("attack", "AddCommandReplayAreaMinimapGoalEmphasis", far);
+  call("attack", "AddCommandShowAreaGoalEmphasisManual", far + ", true");
+  call("attack", "AddCommandSeamlessCharaTalkWithCharaName", talk + ", ally");
+  call("attack", "AddCommandInsertBreath", "");
+  call("attack", "AddCommandSeamlessCharaTalk", talk);
+  lua += "  CreateNewControl('M_harbor', 'held', '', 0, 0, 1)\n";
+  call("held", "AddTriggerTimeWait", std::to_string(2 * sample::kHarborTimeLimit / 3));
+  call("held", "AddCommandWarSituationInfomationShort", held + ", 0");
+  call("held", "AddCommandWarSituationInfomationShortWithCharaName", held + ", 0, ally, ''");
+  call("held", "AddCommandClearMissionProtectArea", near);
+  call("held", "AddCommandShowAreaGoalEmphasisManual", far + ", false");
+  call("held", "AddCommandReplayAllMinimapEmphasis", "");
+  call("held", "AddCommandUpdateStagePurpose", q(sample::kStagePurposeText));
+  call("held", "AddCommandGeneralPlayerCharaTalk", "'held', 0");
+  return lua;
+}
+
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -267,8 +310,8 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                     std::to_string(sample::kHarborAllyRampageLevel) + ")\n"
                                                     "  CreateNewControl('M_harbor', 'clear', '', 0, 0, 2)\n"
                                                     "  AddTriggerReachTimeLimit('M_harbor', 'clear')\n"
-                                                    "  AddCommandGameClearEffect('M_harbor', 'clear')\n"
-                                                    "  SetStartingMissionName('M_harbor')\n";
+                                                    "  AddCommandGameClearEffect('M_harbor', 'clear')\n" +
+                                                    harborTurns(stage) + "  SetStartingMissionName('M_harbor')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
                              "  registeredMissionScript = nil\n"
@@ -757,6 +800,44 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)",
            24) +
       held("setCommand_SetTutorialMessageEvent(" + std::to_string(sample::kBasecampTutorial) + ")", 25);
+  // Before the branch the scene's look settles back, each at once: the
+  // bloom, the colour filter and matrix, the damage and hit-blur effects,
+  // the fog and height fog, the colour balance, the light, the depth of
+  // field, the shadows, the haze, the inversion, the radial and 2D blurs
+  // and the colour shift go to their defaults or off; the camera widens,
+  // shakes once; the event's effect pauses and stops.
+  std::string settle;
+  {
+    int id = 60;
+    const auto step = [&settle, &at, &id](const std::string& command) { settle += "  " + command + "\n" + at(id++); };
+    for (const char* command :
+         {"render_setBloomEnable(true, true)", "render_setBloomThreshold(0.8, 0, true)",
+          "render_setBloomScale(1.0, 0, true)", "render_setBloomWeight(1.0, 0, true)",
+          "render_setColorFilterEnable(true, true)", "render_setColorMtxEnable(false)",
+          "render_setColorMtxR2rgb({1, 0, 0, 0}, 0, 7)", "render_setColorMtxG2rgb({0, 1, 0, 0}, 0, 7)",
+          "render_setColorMtxB2rgb({0, 0, 1, 0}, 0, 7)", "render_setColorMtxAddColor({0, 0, 0, 0}, 0, 7)",
+          "render_setColorMtxMultYcbColor({1, 1, 1, 0}, 0, 7)", "render_setColorMtxAddYcbColor({0, 0, 0, 0}, 0, 7)",
+          "render_setDamageEnable(false, true)", "render_setDamageEffect(false, 0, {0, 0}, {1, 0, 0, 0}, 0, 0)",
+          "render_setDamageEffectWeight(0, 0)", "render_setDamageEffectParam({0, 0}, 0, 3)",
+          "render_setDamageEffectColor(0, {1, 0, 0, 0}, 0, 0, 0)", "render_setHitBlurEnable(false)",
+          "render_setHitBlurCenter({0.5, 0.5}, 0, 3)", "render_setHitBlurEndTime(0.2)",
+          "render_setHitBlurStartAlpha(0.5)", "render_setHitBlurEndAlpha(0)", "render_setHitBlurStartScale(1)",
+          "render_setHitBlurEndScale(1.1)", "render_setFogColor({0.6, 0.7, 0.8, 1}, 0, true)",
+          "render_setFogParameter(1, 0, true)", "render_setFogBias(0, 0, true)", "render_setFogNear(10, 0, true)",
+          "render_setHeightFogParameter({0, 0, 0, 0}, 0, true)",
+          "render_setHeightFogColor({0.6, 0.7, 0.8, 1}, 0, true)", "render_setColorBalanceWhiteness(0, 0, true)",
+          "render_setColorBalanceLuminance(1, 0, true)", "render_setColorBalanceBias(0, 0, true)",
+          "render_setColorBalanceBlend(0, 0)", "render_setLightPower(1, 0, true)",
+          "render_setDirectionalLightDirection({0, -1, 0, 0}, 0)",
+          "render_setDirectionalLightColor({1, 1, 1, 1}, 0, true)", "render_setLightLightSyncMode(0)",
+          "render_setEzDofEnable(false, false, false, 0, {0, 0}, {0, 0}, {0, 0})", "render_setEzDofPower(0, 0)",
+          "render_setShadowMapAperture(1)", "render_setHazeWeight(0)", "render_negaposiReversal(false)",
+          "render_setRadialBlur({0.5, 0.5, 0, 0}, 0, 0, 0, 0)", "render_2DBlur(false, 0, 0, 0, 0)",
+          "render_startColorShift()", "render_endColorShift(0)", "camera_setFov(50, 0, 0)",
+          "camera_setCameraPosition({0, 3, -9}, 0, 0)", "camera_shakeOneShot(0.2)",
+          "effect_pauseEffect('prologue', true)", "effect_stopEffect('prologue', true)"})
+      step(command);
+  }
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
                                "  system_startEvent3dTask('', {0, 0, 0}, 0)\n" + at(0) +
@@ -798,7 +879,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  enemy_spawn('" + sample::kPrologueSquadUnit + "')\n" + at(33) +
                                "  enemy_withdraw('" + sample::kPrologueSquadUnit + "')\n" + at(34) +
                                "  ui_playEventMinimapAreaGoalEmphasis('" + sample::kPrologueAreaTag + "', true)\n" +
-                               at(35) +
+                               at(35) + settle +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";
