@@ -20,6 +20,7 @@
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -182,6 +183,8 @@ void OptionTop::switchSubPage(std::int32_t pageId) {
   currentPage_ = pageId;
   next->loadValues(working_);
   next->start();
+  // Each option page that opens is a step of the flow.
+  echoStep("options: page %d", static_cast<int>(pageId));
 }
 
 // ---- The preview ----
