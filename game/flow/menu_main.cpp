@@ -171,6 +171,8 @@ void MenuMain::handleInput() {
     leftByDecide_ = true;
     return;
   }
+  // The entries stand in one column: Left and Right lead nowhere.
+  if (isMenuLeft(kMenuPressed) || isMenuRight(kMenuPressed)) playUiSound(kMenuMainSoundWarn);
   if (isCancelPressed()) {
     resetDialog(0);
     setDialogMessageId(kConfirmMessage, 0);

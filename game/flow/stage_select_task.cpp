@@ -675,6 +675,7 @@ void StageSelectTask::readReductionKeys() {
   }
   if (reductionView_) reductionView_->selectedStage = selectionId_;
   playUiSound(kStageSelectTaskSoundCursor);
+  echoAnswer("stage select: page %d, %s", static_cast<int>(page_), selectionId_ != 0 ? stageName(selectionId_) : "no stage");
 }
 
 // The cursor keeps its lane of the stage tree when it can: it looks for the

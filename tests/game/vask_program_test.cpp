@@ -451,6 +451,40 @@ long long inputFrameOf(const std::string& line, const std::string& what) {
   return std::stoll(line.substr(head.size(), end - head.size()));
 }
 
+// A press of the input listing and its answer: a null press is another
+// answer to the press before.
+struct KeyAnswer {
+  const char* press;
+  const char* answer;
+  long long within = 2;
+};
+
+// Each press in turn, from where the last left off, and the first line of
+// its answer after it, within its frames; where the listing was left.
+std::size_t expectAnswers(const std::vector<ChildProcess::Line>& lines, const std::vector<KeyAnswer>& answers) {
+  std::size_t at = 0;
+  long long pressed = -1;
+  for (const KeyAnswer& expected : answers) {
+    SCOPED_TRACE(std::string(expected.press ? expected.press : "(the same press)") + ", " + expected.answer);
+    if (expected.press) {
+      pressed = -1;
+      for (; at < lines.size() && pressed < 0; ++at) pressed = inputFrameOf(lines[at].text, expected.press);
+    }
+    if (pressed < 0) {
+      ADD_FAILURE() << "the press was not read";
+      return lines.size();
+    }
+    long long answered = -1;
+    for (std::size_t i = at; i < lines.size() && answered < 0; ++i) answered = inputFrameOf(lines[i].text, expected.answer);
+    if (answered < 0) {
+      ADD_FAILURE() << "no answer";
+      return lines.size();
+    }
+    EXPECT_LE(answered - pressed, expected.within);
+  }
+  return at;
+}
+
 // The keys-answer replay (played in CI as well) with the input listing: each
 // press of the table is answered within 2 frames of the frame it was read
 // on, in the scene it was meant for, by a step, an answer or the page's
@@ -460,8 +494,10 @@ long long inputFrameOf(const std::string& line, const std::string& what) {
 // shows a talk's line whole, Escape closes the tutorial, Tab in battle
 // opens the pause menu and shows its top page
 // (its pages loaded while the battle ran) and Escape on that page starts
-// its close. A press that comes while a page shows but does not take keys
-// yet is kept: the main menu's Down while the page fades in moves its
+// its close. A key a page does not take is refused with "SYS_WARN": the
+// main menu's Left, Enter while the narration's page types, Enter on the
+// tutorial's only page. A press that comes while a page shows but does not
+// take keys yet is kept (the tutorial's Enter): the main menu's Down while the page fades in moves its
 // cursor as it takes keys, an Escape while the pause menu's top page plays
 // itself in closes it once it has opened.
 TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
@@ -472,16 +508,10 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
   int code = -1;
   ASSERT_TRUE(game.waitForExit(900s, &code));
   EXPECT_EQ(code, 0);
-  // A null press: another answer to the press before. The main menu's Down
-  // comes while its page still fades in and plays itself in: kept, it
-  // moves the cursor as the page takes keys (dropped, the first answer
-  // would be the Up's, 45 frames on).
-  struct Answer {
-    const char* press;
-    const char* answer;
-    long long within = 2;
-  };
-  const Answer answers[] = {{"press Enter", "sound SYS_SELECT"},  // the first boot's two notices
+  // The main menu's Down comes while its page still fades in and plays
+  // itself in: kept, it moves the cursor as the page takes keys (dropped,
+  // the first answer would be the Up's, 45 frames on).
+  const std::vector<KeyAnswer> answers = {{"press Enter", "sound SYS_SELECT"},  // the first boot's two notices
                             {"press Enter", "sound SYS_SELECT"},
                             {"press Enter", "answer title: movie skipped"},
                             {"press Down", "answer title: cursor "},
@@ -489,30 +519,28 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
                             {"press Enter", "sound SYS_SELECT"},
                             {"press Down", "answer main menu: cursor 4", 20},
                             {"press Up", "answer main menu: cursor 0"},
+                            {"press Left", "sound SYS_WARN"},  // the entries stand in one column
                             {"press Enter", "sound SYS_SELECT_MENU"},
                             {"press Enter", "step gender page: gender 0"},
                             {"press F1", "step name page: question"},
                             {"press Enter", "sound SYS_SELECT"},  // yes
                             {"press Enter", "answer event 2d: line shown whole"},
+                            {"press Enter", "sound SYS_PAGE"},
+                            {"press Enter", "sound SYS_PAGE"},
+                            {"press Enter", "sound SYS_WARN"},  // the narration's page still types
+                            {"press Enter", "sound SYS_PAGE"},
+                            {"press Enter", "sound SYS_WARN"},
+                            {"press Enter", "sound SYS_PAGE"},
+                            {"press Enter", "sound SYS_SELECT"},  // the first answer
+                            // Kept while the tutorial plays in (about 7
+                            // frames), refused on its only page.
+                            {"press Enter", "sound SYS_WARN", 10},
                             {"press Escape", "sound SYS_CANCEL"},  // the tutorial closes
                             {"press Tab", "step pause menu: open"},
                             {nullptr, "step pause page: 55"},
                             {"press Escape", "answer pause page: 55 closing"}};
   const std::vector<ChildProcess::Line>& lines = game.output();
-  std::size_t at = 0;
-  long long pressed = -1;
-  for (const Answer& expected : answers) {
-    SCOPED_TRACE(std::string(expected.press ? expected.press : "(the same press)") + ", " + expected.answer);
-    if (expected.press) {
-      pressed = -1;
-      for (; at < lines.size() && pressed < 0; ++at) pressed = inputFrameOf(lines[at].text, expected.press);
-    }
-    ASSERT_GE(pressed, 0) << "the press was not read";
-    long long answered = -1;
-    for (std::size_t i = at; i < lines.size() && answered < 0; ++i) answered = inputFrameOf(lines[i].text, expected.answer);
-    ASSERT_GE(answered, 0) << "no answer";
-    EXPECT_LE(answered - pressed, expected.within);
-  }
+  std::size_t at = expectAnswers(lines, answers);
   long long escape = -1;
   long long opened = -1;
   long long closing = -1;
@@ -525,6 +553,57 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
   // soon as it takes keys.
   EXPECT_GE(escape, opened);
   EXPECT_LT(closing - opened, 15);
+}
+
+// The keys-answer-menus replay over a played record: the title's cursor,
+// the load page, the main menu (its Right refused), the options' top page
+// and a page's rows, the stage select's tutorial and its cursor over the
+// stages of two pages, and its question to go back.
+TEST_F(VaskProgram, EachMenuKeyIsAnsweredWithinTwoFrames) {
+  {
+    ChildProcess record(SAVE_RECORD_PROGRAM, {"--open", "st201", dir_.join("user")}, dir_.join("data"));
+    ASSERT_TRUE(record.started());
+    int code = -1;
+    ASSERT_TRUE(record.waitForExit(60s, &code));
+    ASSERT_EQ(code, 0);
+  }
+  const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/keys-answer-menus.replay";
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "2000"},
+                    dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(900s, &code));
+  EXPECT_EQ(code, 0);
+  const std::vector<KeyAnswer> answers = {{"press Enter", "answer title: movie skipped"},
+                                          {"press Up", "answer title: cursor 0"},  // from Load to New Game
+                                          {"press Down", "answer title: cursor 1"},
+                                          {"press Enter", "step save/load page: load, row 1", 30},  // the page slides in
+                                          {"press Enter", "sound SYS_SELECT"},
+                                          {"press Up", "answer main menu: cursor 4"},
+                                          {"press Right", "sound SYS_WARN"},
+                                          {"press Enter", "sound SYS_SELECT_MENU"},
+                                          {"press Down", "sound SYS_CURSOLE"},  // the options' top page
+                                          {"press Up", "sound SYS_CURSOLE"},
+                                          {"press Enter", "sound SYS_SELECT"},
+                                          {nullptr, "step options: page 41", 20},
+                                          {"press Down", "sound SYS_CURSOLE"},  // the game page's rows
+                                          {"press Right", "sound SYS_CURSOLE"},
+                                          {"press Left", "sound SYS_CURSOLE"},
+                                          {"press Escape", "sound SYS_CANCEL"},
+                                          {"press Escape", "sound SYS_CANCEL"},
+                                          {"press Down", "answer main menu: cursor 0"},
+                                          {"press Enter", "sound SYS_SELECT_MENU"},
+                                          {"press Right", "sound SYS_CURSOLE"},  // the tutorial's next page
+                                          {"press Escape", "sound SYS_CANCEL"},
+                                          {"press Right", "answer stage select: page 1, st201"},
+                                          {"press Left", "answer stage select: page 0, st000"},
+                                          {"press Down", "answer stage select: page 0, st001"},
+                                          {"press Up", "answer stage select: page 0, st000"},
+                                          {"press Right", "answer stage select: page 1, st201"},
+                                          {"press Escape", "sound SYS_CANCEL"},
+                                          {"press Enter", "sound SYS_SELECT"}};
+  expectAnswers(game.output(), answers);
+  EXPECT_TRUE(hasLine(game.output(), "sequence: Main Menu"));
 }
 
 }  // namespace

@@ -119,7 +119,12 @@ bool Event2DAdventure::updateOpening(float dt) {
       break;
     }
     case 1: {
-      if (isAnySlotAnimating()) break;
+      // The line was set up a frame or more after the decide key that
+      // ended the one before: a press now is refused until it shows.
+      if (isAnySlotAnimating()) {
+        refuseAdvanceKey();
+        break;
+      }
       const std::int32_t speaker = getTextRecord().getParamId();
       if (view->isOtherNameSpeaker(speaker)) view->clearSpeakerName();
       if (view->getAnimState() == D2aMessageBase::kAnimClosed) {
@@ -131,7 +136,10 @@ bool Event2DAdventure::updateOpening(float dt) {
       break;
     }
     case 2:
-      if (!view->isIdle()) break;
+      if (!view->isIdle()) {
+        refuseAdvanceKey();
+        break;
+      }
       updateNamePlate(getTextRecord().getParamId(), getTextRecord().getKeyName());
       showText();
       lineState_ = 3;
@@ -229,7 +237,10 @@ bool Event2DAdventure::typeAndAdvance(float dt) {
     if (EventManager* manager = EventManager::getInstance()) manager->setBacklogAvailable(true);
     lineLogged_ = true;
   }
-  if (windowShown_ != 1) return false;
+  if (windowShown_ != 1) {
+    if (advance) playUiSound(kRefusedSound);
+    return false;
+  }
   if (advance) {
     if (!eventFastForwardFlag) playUiSound(kPageSound);
     view->closeCursor();
@@ -277,7 +288,10 @@ bool Event2DAdventure::updateClosing(float /*dt*/) {
     return true;
   }
   if (lineState_ == 5) {
-    if (!view->isIdle() || isAnySlotAnimating()) return false;
+    if (!view->isIdle() || isAnySlotAnimating()) {
+      refuseAdvanceKey();
+      return false;
+    }
     view->setText(ovn::SimpleStringWide());
     tidyLeavingSlots();
     bool anyVisible = false;

@@ -6,7 +6,8 @@
 // advance, hide the window (the next-tab button held) or let auto mode end
 // the line, sends each line to the backlog once, and closes the window
 // after lines of window mode 1 (modes 0, 2 and 3 keep it open for the next
-// line).
+// line). The decide key while the window or its portraits play in or out,
+// or while the window is hidden, is refused (interface sound 8).
 //
 // Line steps inside the base's cycle (lineState_): 0 set up, 1 open the
 // window, 2 wait for it, 3 showing, 4 exits started, 5 window closing.

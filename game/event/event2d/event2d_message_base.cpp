@@ -360,6 +360,9 @@ void Event2DMessageBase::getCharaName(std::int32_t charaId, ovn::SimpleStringWid
 }
 
 bool Event2DMessageBase::isAdvanceKeyPressed() { return isMenuKeyTriggered(kMenuKeyDecide); }
+void Event2DMessageBase::refuseAdvanceKey() {
+  if (isAdvanceKeyPressed()) playUiSound(kRefusedSound);
+}
 bool Event2DMessageBase::isCursorUpPressed() { return isMenuUp(kMenuPressed); }
 bool Event2DMessageBase::isCursorDownPressed() { return isMenuDown(kMenuPressed); }
 

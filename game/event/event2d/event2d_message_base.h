@@ -82,6 +82,7 @@ public:
   static constexpr const char* kKeyHelp = "SYS_MENU_event_KEYHELP";
   static constexpr const char* kKeyHelpAuto = "SYS_MENU_event_KEYHELP_AUTO";
   static constexpr const char* kNoVoice = "NO_DATA";
+  static constexpr std::int32_t kRefusedSound = 8;
   // The pause bit under which the line goes on.
   static constexpr std::uint32_t kRunningPauseBit = 64;
   // announceWindowShown's messages.
@@ -214,6 +215,9 @@ public:
   static void getCharaName(std::int32_t charaId, ovn::SimpleStringWide& out);
   // The decide key, cursor up and cursor down, pressed this frame.
   static bool isAdvanceKeyPressed();
+  // The decide key pressed this frame while the line cannot turn (its
+  // window opens, types or is hidden) is refused with interface sound 8.
+  static void refuseAdvanceKey();
   static bool isCursorUpPressed();
   static bool isCursorDownPressed();
   // The pause task holds a pause other than exactly bit 64.

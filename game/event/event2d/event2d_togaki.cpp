@@ -214,7 +214,10 @@ bool Event2DTogaki::updateOpening(float /*dt*/) {
       return false;
     }
     case kStepOpening: {
-      if (!view->isIdle()) return false;
+      if (!view->isIdle()) {
+        refuseAdvanceKey();
+        return false;
+      }
       step_ = kStepShowing;
       pageNumber_ = 0;
       const ovn::TextRecord& record = getTextRecord();
@@ -258,7 +261,10 @@ bool Event2DTogaki::updateShowing(float dt) {
     setAutoWaitKind(kind());
     return false;
   }
-  if (before < pageEnd || windowShown_ != 1) return false;
+  if (before < pageEnd || windowShown_ != 1) {
+    refuseAdvanceKey();
+    return false;
+  }
   const bool decide = isAdvanceKeyPressed();
   if (decide) playUiSound(kPageSound);
   if (!decide && !eventFastForwardFlag && !updateAutoWait(dt)) return false;

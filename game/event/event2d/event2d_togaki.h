@@ -5,7 +5,8 @@
 // types out through the "fade" tag, the cursor stands behind its last
 // character once it is complete, and the decide key (with "SYS_PAGE"),
 // fast forward or auto mode (3.0 s once no page voice plays) turns to the
-// next page or ends the text. Each page plays the voice "<voice>_<page-1>"
+// next page or ends the text; the decide key while the window opens or a
+// page still types is refused (interface sound 8). Each page plays the voice "<voice>_<page-1>"
 // of the line's voice id and goes to the backlog when it completes (or,
 // for a skipped command, through logLine). Lines of window mode 1 and 3
 // close the window at their end; modes 0 and 2 keep it for the next line.

@@ -29,6 +29,7 @@ constexpr std::int32_t kFilterLayer = 30;
 constexpr float kCommandDepth = -10010.0f;
 constexpr std::int32_t kEvent2dTutorialSoundCursor = 3;
 constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kSoundRefused = 8;
 
 void pauseFilter(bool show) { dialog_services::startFilter(show, kFilterKind, getUiDepth(3), kFilterLayer); }
 
@@ -136,6 +137,7 @@ void Event2DTutorial::onUpdate(float dt) {
   switch (state_) {
     case kOpenRequested: beginOpen(); break;
     case kOpening:
+      if (const std::int32_t key = pressedKey(); key != kKeyNone) keptKey_ = key;
       if (view_ && !view_->isState(D2aTutorialMessage::kOpening)) state_ = kShown;
       if (!view_) state_ = kShown;
       break;
@@ -231,6 +233,7 @@ void Event2DTutorial::beginOpen() {
     view_->open();
   }
   state_ = kOpening;
+  keptKey_ = kKeyNone;
   if (comState_) comState_->setState(D2aObjTutorialBackdrop::kIn, false, true);
   pauseFilter(true);
   if (view_) view_->setKeyHelp(pageCount() == 1 ? kKeyHelpSingle : kKeyHelpMiddle);
@@ -266,9 +269,18 @@ void Event2DTutorial::showPage(std::int32_t page, bool noAnimation) {
   }
 }
 
+std::int32_t Event2DTutorial::pressedKey() {
+  if (isMenuKeyTriggered(kMenuKeyCancel)) return kKeyCancel;
+  if (isMenuLeft(kMenuPressed)) return kKeyBack;
+  if (isMenuRight(kMenuPressed) || isMenuKeyTriggered(kMenuKeyDialogDecide)) return kKeyForward;
+  return kKeyNone;
+}
+
 void Event2DTutorial::handleInput() {
   const bool forced = forceClose_;
-  if (forced || isMenuKeyTriggered(kMenuKeyCancel)) {
+  const std::int32_t kept = keptKey_;
+  keptKey_ = kKeyNone;
+  if (forced || kept == kKeyCancel || isMenuKeyTriggered(kMenuKeyCancel)) {
     if (!forced) playUiSound(kSoundCancel);
     if (view_) view_->close();
     if (comState_) comState_->setState(D2aObjTutorialBackdrop::kOut, false, true);
@@ -281,12 +293,25 @@ void Event2DTutorial::handleInput() {
     return;
   }
   std::int32_t target = page_;
-  if (isMenuLeft(kMenuRepeat)) {
+  bool pressed = kept != kKeyNone;
+  if (kept == kKeyBack) {
     target = page_ - 1;
+  } else if (kept == kKeyForward) {
+    target = page_ + 1;
+  } else if (isMenuLeft(kMenuRepeat)) {
+    target = page_ - 1;
+    pressed = isMenuLeft(kMenuPressed);
   } else if (isMenuRight(kMenuRepeat) || isMenuKeyTriggered(kMenuKeyDialogDecide)) {
     target = page_ + 1;
+    pressed = isMenuRight(kMenuPressed) || isMenuKeyTriggered(kMenuKeyDialogDecide);
   }
-  if (target == page_ || target < 0 || target >= pageCount()) return;
+  if (target == page_) return;
+  if (target < 0 || target >= pageCount()) {
+    // No page before the first or after the last: a fresh press is
+    // refused aloud, a held key's repeats are not.
+    if (pressed) playUiSound(kSoundRefused);
+    return;
+  }
   showPage(target, false);
   playUiSound(kEvent2dTutorialSoundCursor);
 }

@@ -5,7 +5,9 @@
 // entry of the tutorial database: pages of a picture, a title, a body and
 // up to three captions, shown by its page view (D2aTutorialMessage) over
 // the sliding backdrop "tutorial_l_com_00.d2b", leafed with left and right
-// (or decide) and closed with cancel.
+// (or decide) and closed with cancel. A key pressed while the page plays in
+// is kept and taken once it shows; a turn past the first or last page is
+// refused with interface sound 8.
 //
 // Requests: request (id, pauseWanted, alreadySeen) shows an entry at once
 // when idle, else queues it (an id already queued or on screen is not
@@ -124,6 +126,9 @@ private:
   void releaseTextures();
   void beginOpen();
   void showPage(std::int32_t page, bool noAnimation);
+  // The key pressed this frame, or kept from the opening.
+  enum Key : std::int32_t { kKeyNone = 0, kKeyCancel = 1, kKeyBack = 2, kKeyForward = 3 };
+  static std::int32_t pressedKey();
   void handleInput();
   void finishClosing();
   void setKeyHelp(const char* textKey);
@@ -147,6 +152,7 @@ private:
   ovn::SimpleVector<Queued> queue_;
   bool startRequested_ = false;
   bool forceClose_ = false;
+  std::int32_t keptKey_ = kKeyNone;
 };
 
 }  // namespace vask

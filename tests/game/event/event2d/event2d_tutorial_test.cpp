@@ -6,7 +6,8 @@
 // pause of the pause menu waited for (a missing pause task waits for
 // nothing); the pages' key help, arrows, turns and change animation, the
 // picture slots (a page without a picture shows the dummy) and the
-// keyboard's wording.
+// keyboard's wording; a turn past either end refused aloud, a key pressed
+// while the page plays in kept.
 #include "game/event/event2d/event2d_tutorial.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "game/database/tutorial.h"
 #include "game/event/view/d2a_tutorial_message.h"
 #include "game/stage/pause_task.h"
+#include "game/ui/menu_input.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/database_cell_writer.h"
@@ -44,6 +46,9 @@ using V = D2aTutorialMessage;
 using Cursor = D2aObjTutorialCursor;
 using ovn::test::KeyedCell;
 using test::messageText;
+
+std::vector<std::string> playedSounds;
+void notePlayed(const char* cue) { playedSounds.emplace_back(cue); }
 
 class Event2DTutorialTest : public test::DatabaseFixture {
 protected:
@@ -89,8 +94,11 @@ protected:
     ended_ = messages_->subscribe(32, [this](const message::messageData& m) {
       if (m.code == T::kCodeTutorialEnded) endedIds_.push_back(m.data.intsB.at(0));
     });
+    playedSounds.clear();
+    setUiSoundEcho(&notePlayed);
   }
   void TearDown() override {
+    setUiSoundEcho(nullptr);
     messages_->unsubscribe(ended_);
     T::destroyInstance();
     root_->destroyNow();
@@ -244,9 +252,11 @@ TEST_F(Event2DTutorialTest, PagesShowTheirKeyHelpAndTurnWithTheChangeAnimation) 
   EXPECT_STREQ(view()->keyHelp().c_str(), T::kKeyHelpMiddle);
   EXPECT_TRUE(view()->backCursor().isState(Cursor::kLoopPassive));
   EXPECT_NE(view()->nextCursor().task()->flags_ & ovn::D2aTask::kFlagDisplay, 0);
-  frame(ovn::PAD_KEY_LEFT);  // before the first page: nothing
+  playedSounds.clear();
+  frame(ovn::PAD_KEY_LEFT);  // before the first page: refused
   EXPECT_EQ(tutorial_->page(), 0);
   EXPECT_FALSE(view()->mainState().isState(D2aObjTutorialMain::kChangeBack));
+  EXPECT_EQ(playedSounds, std::vector<std::string>{"SYS_WARN"});
   frame(ovn::PAD_KEY_RIGHT);
   for (int n = 0; n < 40; ++n) frame();
   EXPECT_EQ(tutorial_->page(), 1);
@@ -270,9 +280,36 @@ TEST_F(Event2DTutorialTest, PagesShowTheirKeyHelpAndTurnWithTheChangeAnimation) 
   EXPECT_EQ(tutorial_->page(), 4);
   EXPECT_STREQ(view()->keyHelp().c_str(), T::kKeyHelpLast);
   EXPECT_TRUE(view()->nextCursor().isState(Cursor::kLoopPassive));
-  frame(ovn::PAD_KEY_RIGHT);  // past the last page: nothing
-  EXPECT_EQ(tutorial_->page(), 4);
-  EXPECT_TRUE(view()->mainState().isState(D2aObjTutorialMain::kLoop));
+  for (std::uint64_t key : {ovn::PAD_KEY_RIGHT, ovn::PAD_MENU_CIRCLE}) {
+    playedSounds.clear();
+    frame(key);  // past the last page: refused
+    EXPECT_EQ(tutorial_->page(), 4);
+    EXPECT_TRUE(view()->mainState().isState(D2aObjTutorialMain::kLoop));
+    EXPECT_EQ(playedSounds, std::vector<std::string>{"SYS_WARN"});
+  }
+}
+
+TEST_F(Event2DTutorialTest, AKeyPressedWhileThePagePlaysInIsTakenOnceItShows) {
+  ASSERT_EQ(tutorial_->request(2, false, false), 2);
+  untilState(T::kOpening);
+  frame(ovn::PAD_KEY_RIGHT);
+  ASSERT_TRUE(tutorial_->isState(T::kOpening));
+  EXPECT_EQ(tutorial_->page(), 0);
+  untilState(T::kShown);
+  frame();
+  EXPECT_EQ(tutorial_->page(), 1);
+  EXPECT_EQ(playedSounds, std::vector<std::string>{"SYS_CURSOLE"});
+  frame(ovn::PAD_MENU_CROSS);
+  untilState(T::kIdle);
+  for (int n = 0; n < 10; ++n) frame();
+  // The cancel key likewise: it closes the next one as it shows.
+  ASSERT_EQ(tutorial_->request(1, false, false), 1);
+  untilState(T::kOpening);
+  playedSounds.clear();
+  frame(ovn::PAD_MENU_CROSS);
+  EXPECT_TRUE(playedSounds.empty());
+  untilState(T::kClosing);
+  EXPECT_EQ(playedSounds, std::vector<std::string>{"SYS_CANCEL"});
 }
 
 TEST_F(Event2DTutorialTest, APageWithoutAPictureShowsTheDummyAndTheKeyboardChangesTheWording) {
