@@ -50,27 +50,34 @@ void addCcastIcon(BasecampWidgetLayoutFiles& files) {
 
 BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
   BasecampWidgetLayoutFiles files;
-  // The panel's ground: a dark panel under the set list (it asks for no
-  // picture).
-  D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {-60.0f, -10.0f, 460.0f, 380.0f, 10.0f}, {200, 16, 24, 48});
+  // The panel's ground: a dark panel under its two groups (it asks for no
+  // picture). Each group stands under its header: the charm skills (their
+  // icons at the left of the names, the numbers at the right) and, below,
+  // the install skills (a small icon and the name).
+  D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {-20.0f, -10.0f, 480.0f, 436.0f, 10.0f}, {200, 16, 24, 48});
   ground.untextured = true;
   files.emplace_back("com_g_mcode_custom_00.d2b",
-                     writeD2bWidgetLayout({{"loop", 0, 30}}, {ground, d2bWidgetRef("com_p_detail_header_00"),
-                                                              d2bWidgetRef("com_g_mcode_custom_setlist_00"),
-                                                              d2bWidgetRef("com_p_detail_header_00")}));
+                     writeD2bWidgetLayout({{"loop", 0, 30}},
+                                          {ground, d2bWidgetRef("com_p_detail_header_00", {0.0f, 0.0f}),
+                                           d2bWidgetRef("com_g_mcode_custom_setlist_00", {0.0f, 56.0f}),
+                                           d2bWidgetRef("com_p_detail_header_00", {0.0f, 216.0f})}));
   std::vector<D2bWidgetObject> setList;
   char name[32];
   for (int n = 0; n < 4; ++n) {
     std::snprintf(name, sizeof name, "m_name_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {0.0f, 40.0f * n, 26.0f, 26.0f}));
+    setList.push_back(D2bWidgetObject(name, {44.0f, 40.0f * n, 26.0f, 26.0f}));
     std::snprintf(name, sizeof name, "m_number_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {320.0f, 40.0f * n, 26.0f, 26.0f}));
+    setList.push_back(D2bWidgetObject(name, {380.0f, 40.0f * n, 26.0f, 26.0f}));
   }
-  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {-40.0f, 40.0f * n}));
-  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_mcode_custom_iskill_00", {0.0f, 200.0f + 40.0f * n}));
+  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {8.0f, 40.0f * n}));
+  for (int n = 0; n < 4; ++n) {
+    setList.push_back(d2bWidgetRef("com_g_mcode_custom_iskill_00", {8.0f, 216.0f + 40.0f * n}));
+  }
   files.emplace_back("com_g_mcode_custom_setlist_00.d2b", writeD2bWidgetLayout({{"loop", 0, 20}}, setList));
+  // The install skill's icon at half its size (32 units), the name beside.
   files.emplace_back("com_g_mcode_custom_iskill_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {"m_name_00", d2bWidgetRef("com_g_icon_iskill_00")}));
+                     writeD2bWidgetLayout(kLoop, {D2bWidgetObject("m_name_00", {36.0f, 2.0f, 26.0f, 26.0f}),
+                                                  d2bWidgetRef("com_g_icon_iskill_00", {0.0f, 0.0f, 0.5f, 0.5f})}));
   files.emplace_back("com_p_detail_header_00.d2b", detailHeaderLayout());
   addCcastIcon(files);
   return files;

@@ -99,7 +99,9 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles();
 // "com_g_mcode_custom_iskill_00" ("m_name_00" and the list writer's
 // "com_g_icon_iskill_00")). The charm-skill icon "com_g_icon_ccast_00" (its
 // four labels) holds its button "com_p_icon_ccast_00" (the eight button
-// labels; "t_icon_00_anim"), as in detailRowLayoutFiles.
+// labels; "t_icon_00_anim"), as in detailRowLayoutFiles. The first header
+// stands over the charm skills, the second between them and the install
+// skills, about 460 x 430 units in all.
 BasecampWidgetLayoutFiles dressPanelLayoutFiles();
 // The dress screens with their parts (the dress panel's files included):
 // the player's resources "com_p_resource_player_00" ("in", "loop", "out",

@@ -33,7 +33,10 @@ LayoutFiles decoWindowLayoutFiles();
 // (the list layouts' skill slot), "basecamp_p_keyhelp_00" ("t_key_mark_00",
 // "m_msg_00"), "basecamp_p_boost_00" ("t_number_00" to "_02", "n_up"),
 // "basecamp_p_detail_iskill_00" ("m_msg_00"), each "in" 0-10, "loop"
-// 10-40, "out" 40-50, and "com_g_cursor_00" (the list layouts' cursor).
+// 10-40, "out" 40-50, and "com_g_cursor_00" (the list layouts' cursor),
+// placed over a 96-unit socket: the icon in its middle, the name under
+// it, the boost and the key mark above it (both shown in their "loop"),
+// the cursor over it.
 LayoutFiles circuitSlotLayoutFiles();
 
 // The circuit "basecamp_g_circuit_00.d2b" ("loop" 0-60) with the slot
@@ -52,6 +55,10 @@ LayoutFiles circuitSlotLayoutFiles();
 // "t_connect_active_00", "t_active_00"); then the slots (slots fewer than
 // 8 leave the last ones out) and seven "basecamp_g_eff_cyber_00"
 // ("to_active" 0-10, with "basecamp_p_eff_cyber_00" of the same label).
+// The sockets stand in two rows of four (the second back from right to
+// left), each connection between its two sockets, in about 700 x 440
+// units; the parts are coloured boxes the widget tints, the flashes clear
+// at rest, a locked socket dark.
 LayoutFiles circuitLayoutFiles(int slots = 8);
 
 }  // namespace ovn::test

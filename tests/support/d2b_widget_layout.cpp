@@ -38,6 +38,9 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
     if (reference) {
       k = d2bReference(id++, o.name, o.file);
       k.dispEnd = length;
+    } else if (o.group) {
+      k = d2bKeyed(5, id++, o.name, box[0], box[1], box[2], box[3], length);
+      k.refType = 0;
     } else {
       const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
       k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);

@@ -35,6 +35,10 @@ struct D2bWidgetObject {
   bool untextured = false;
   // The colour was given (d2bWidgetColoured): a frame without one is clear.
   bool coloured = false;
+  // A group (a reference to no file): it draws nothing, its box places and
+  // scales what hangs in it, and its colour (opaque white unless given) is
+  // what code copies from it.
+  bool group = false;
 };
 
 D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour);

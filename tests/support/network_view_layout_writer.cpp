@@ -52,6 +52,9 @@ std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
 
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
   const std::vector<D2bSection> loop = {{"loop", 0, 30}};
+  // The circuit hangs in this group at its scale and colour.
+  D2bWidgetObject circuitAttach("n_attach_iskill", {40.0f, 60.0f, 1.0f, 1.0f});
+  circuitAttach.group = true;
   return {
       networkViewLayoutWriterFile(
           "multi_l_custom_svnt_00", kNetworkViewLayoutWriterInLoopOut,
@@ -69,7 +72,7 @@ std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
           "multi_g_detail_iskill_00", kNetworkViewLayoutWriterInLoopOut,
           {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
            d2bWidgetRef("com_p_iskill_custom_00")}),
-      networkViewLayoutWriterFile("com_p_iskill_custom_00", loop, {D2bWidgetObject("n_attach_iskill", {40.0f, 60.0f})}),
+      networkViewLayoutWriterFile("com_p_iskill_custom_00", loop, {circuitAttach}),
       networkViewLayoutWriterFile("multi_g_detail_mcode_00", kNetworkViewLayoutWriterInLoopOut,
                                   {"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00")}),
       networkViewLayoutWriterFile("com_g_mcode_custom_00", loop, {"t_bg_00"})};

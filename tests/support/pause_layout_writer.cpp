@@ -268,10 +268,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   files.emplace_back("pause_g_zoc_rank_sector_00.d2b", zocBadgeLayout());
   files.emplace_back("pause_g_zoc_liner_00.d2b", zocLineLayout());
   // The player detail on a dark ground: the name, level and bond level at
-  // the top, the active skills under their caption at the left, the dress
-  // panel below them, the install skills' circuit at the right and the
-  // resources at the top right. The active skills' names are the slots'
-  // own: the page's copies stay clear.
+  // the top, the resources at the top right, and three columns under their
+  // captions: the active skills, the dress panel and the install skills'
+  // circuit (about 650 x 440 units from its frame's attach point). The
+  // active skills' names are the slots' own: the page's copies stay clear.
   D2bWidgetObject playerGround = d2bWidgetColoured("t_bg_00", {80, 110, 1760, 860, 20}, {215, 14, 20, 44});
   playerGround.untextured = true;
   std::vector<D2bWidgetObject> player = {playerGround,
@@ -282,16 +282,16 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
                                          text("m_bond_caption_00", 340, 200),
                                          text("m_bond_number_00", 520, 200),
                                          text("m_caption_00", 120, 270, 30),
-                                         text("m_caption_01", 120, 584, 30),
-                                         text("m_caption_02", 760, 270, 30)};
+                                         text("m_caption_01", 620, 270, 30),
+                                         text("m_caption_02", 1140, 270, 30)};
   for (const char* name : {"m_askill_name_00", "m_askill_name_01", "m_askill_name_02", "m_askill_name_03"}) {
     player.push_back(text(name, 0, 0));
     player.back().colour[0] = 0.0f;
   }
   for (D2bWidgetObject o : {d2bWidgetRef("com_p_resource_player_00", {1420, 140}),
-                            d2bWidgetRef("com_g_mcode_custom_00", {200, 644}),
+                            d2bWidgetRef("com_g_mcode_custom_00", {640, 330}),
                             d2bWidgetRef("com_g_askill_custom_00", {180, 320}),
-                            d2bWidgetRef("com_p_iskill_custom_00", {760, 320})}) {
+                            d2bWidgetRef("com_p_iskill_custom_00", {1120, 320})}) {
     player.push_back(o);
   }
   add("pause_l_info_player_00", kPauseLayoutWriterInLoopOut, player);

@@ -25,7 +25,7 @@
 // - "pause_l_info_player_00" (its texts and the references of its widgets,
 //   written by their own writers: "com_p_resource_player_00",
 //   "com_g_mcode_custom_00", "com_g_askill_custom_00" and the circuit frame
-//   "com_p_iskill_custom_00" at (40, 60)) and a plain circuit
+//   "com_p_iskill_custom_00" at (1120, 320)) and a plain circuit
 //   "basecamp_g_circuit_00" ("n_board").
 
 #include <cstdint>

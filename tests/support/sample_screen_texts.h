@@ -360,7 +360,7 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_COMMON_index_askill", u"Active skills", u"Active skills"},
     {"SYS_COMMON_index_ccast", u"Charm skills", u"Charm skills"},
     {"SYS_COMMON_index_costume", u"Costume", u"Costume"},
-    {"SYS_COMMON_index_eq_cc", u"Charm skill", u"Charm skill"},
+    {"SYS_COMMON_index_eq_cc", u"Dress", u"Dress"},
     {"SYS_COMMON_index_eq_is", u"Install skills", u"Install skills"},
     {"SYS_COMMON_index_extra", u"Extra", u"Extra"},
     {"SYS_COMMON_index_hidden", u"???", u"???"},

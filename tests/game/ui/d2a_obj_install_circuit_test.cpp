@@ -195,8 +195,10 @@ TEST_F(InstallCircuitTest, TheSettledCircuit) {
   float transform[5];
   slot->applyCurrentFrame();
   circuit.getIconAttachTransform(4, transform);
-  EXPECT_EQ(transform[0], 4.0f);
-  EXPECT_EQ(transform[1], 8.0f);
+  // The slot's own (4, 8) from where the fifth slot stands in the circuit
+  // (550, 300), the first of the second row.
+  EXPECT_EQ(transform[0], 554.0f);
+  EXPECT_EQ(transform[1], 308.0f);
   float position[4];
   circuit.getIconAnimPosition(4, position);
   EXPECT_EQ(position[3], 40.0f);

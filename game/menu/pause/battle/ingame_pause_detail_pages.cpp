@@ -933,7 +933,12 @@ void D2aPausePlayerDetail::setCircuit(const ItemSlotTable& items, const PlayerCi
     circuitSlots_.slots[i].index = record.pairs[i].id;
     circuitSlots_.slots[i].serial = record.pairs[i].value;
   }
-  if (circuitWidget_) circuitWidget_->computeCircuit(circuitItems_, circuitSlots_, hero);
+  // The settled circuit: each slot open, holding or locked, the
+  // connections lit or dim, the chains' boosts.
+  if (!circuitWidget_) return;
+  circuitWidget_->refreshBoosts(circuitItems_, circuitSlots_, hero);
+  circuitWidget_->refreshSlots(circuitItems_, circuitSlots_);
+  circuitWidget_->refreshConnections(circuitItems_, circuitSlots_);
 }
 
 void D2aPausePlayerDetail::refresh() {
@@ -1022,8 +1027,9 @@ void D2aPausePlayerDetail::update(float dt) {
   if (skillList_) skillList_->update(dt);
   if (circuitWidget_) circuitWidget_->update(dt);
   placeCircuit();
+  // Drawn only from the panel's fifth frame on (draw); the circuit's parts
+  // keep the display each was given.
   circuitShown_ = layout_.anim().getFrame() >= 5.0f && layout_.anim().state() >= 0 ? 1 : 0;
-  circuit_.setDisplay(circuitShown_ != 0);
 }
 
 void D2aPausePlayerDetail::draw(float) {

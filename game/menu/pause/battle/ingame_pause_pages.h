@@ -661,7 +661,8 @@ public:
   void setResources(std::int32_t leading, const std::int32_t values[3]);
   void setDress(const std::int32_t values[kDressValues]);
   void setCostumeSlots(const std::int32_t values[4]);
-  // The circuit widget shows the loadout of record over items for hero.
+  // The circuit widget shows the loadout of record over items for hero,
+  // settled: every slot, connection and boost as they stand.
   void setCircuit(const ItemSlotTable& items, const PlayerCircuitRecord& record, std::int32_t hero);
 
   // Slot i shows skill (order 1, 0, 2, 3); 0 shows the hidden text,
