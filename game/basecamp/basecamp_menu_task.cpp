@@ -26,6 +26,7 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_gallery_hero_pages.h"
 #include "game/flow/scroll_background.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 
 namespace vask {
@@ -315,6 +316,12 @@ void BasecampMenuTask::applyRequestedPage() {
 void BasecampMenuTask::preparePage(std::int32_t pageId) {
   if (pageId < kFirstPage || pageId > kLastPage || findPage(pageId)) return;
   createPage(pageId);
+}
+
+void BasecampMenuTask::changePage(std::int32_t pageId) {
+  const std::int32_t before = currentPageId_;
+  MenuTaskBase::changePage(pageId);
+  if (currentPageId_ != before && currentPageId_ != kNoPage) echoStep("home base: page %d", static_cast<int>(currentPageId_));
 }
 
 void BasecampMenuTask::clearCurrentPage() {

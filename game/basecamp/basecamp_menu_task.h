@@ -127,6 +127,9 @@ public:
   void preparePage(std::int32_t pageId) override;
   // The top kind is forgotten with the page.
   void clearCurrentPage() override;
+  // The base's, then a page that became the current one is a step of the
+  // flow ("home base: page N").
+  void changePage(std::int32_t pageId) override;
 
 private:
   BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefingReturnTextId, std::int32_t startPage);

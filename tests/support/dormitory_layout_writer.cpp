@@ -1,6 +1,7 @@
 #include "tests/support/dormitory_layout_writer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tests/support/d2b_writer.h"
 
@@ -36,7 +37,12 @@ std::vector<std::uint8_t> dormitoryLayoutWriterLayout(const std::vector<D2bSecti
   float length = 0.0f;
   for (const D2bSection& s : sections) length = std::max(length, static_cast<float>(s.end));
   std::uint16_t id = 1;
-  for (const auto& [type, name] : objects) out.objects.push_back(d2bKeyed(type, id++, name, 0, 0, 64, 32, length));
+  for (const auto& [type, name] : objects) {
+    D2bObject object = d2bKeyed(type, id++, name, 0, 0, 64, 32, length);
+    // A node ("n_") only places what hangs from it: it shows nothing.
+    if (std::string_view(name).starts_with("n_")) object.color[0] = d2bValue(0.0f);
+    out.objects.push_back(object);
+  }
   for (const Child& child : children) {
     for (std::int32_t n = 0; n < child.count; ++n) {
       D2bObject reference = d2bReference(id++, child.file, child.file);

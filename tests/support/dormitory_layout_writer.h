@@ -6,7 +6,8 @@
 //
 // "basecamp_l_dormitory_room_00": "in" 0-10, "loop" 10-40, "out" 40-50;
 // the references "com_g_charapic_menu_00" and "com_g_detail_svnt_00".
-// "basecamp_g_dormitory_shift_00": "position" 0-20; "n_all" and the
+// "basecamp_g_dormitory_shift_00": "position" 0-20; "n_all" (a node, shown
+// at alpha 0: it places, it shows nothing) and the
 // floor panel "basecamp_g_dormitory_00" ("in" 0-10, "loop" 10-40, "out"
 // 40-50) with the floor "basecamp_g_dormitory_floor_00" ("m_floor_00",
 // "m_floor_f_00", the stair and floor pictures "t_stair_right_00",

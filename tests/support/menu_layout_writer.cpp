@@ -580,7 +580,8 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   const std::vector<D2bSection> inActiveDisable = {{"in", 0, 10},         {"loop_active", 10, 20},
                                                    {"to_disable", 20, 25}, {"loop_disable", 25, 35},
                                                    {"disable_to_active", 35, 40}};
-  add("askill_p_icon_00", {inActiveDisable, {at("t_icon_askill_00", 0.0f, 0.0f, 48.0f, 48.0f)}});
+  // The skill's icon: a blue tile (the tree holds no skill pictures).
+  add("askill_p_icon_00", {inActiveDisable, {panel("t_icon_askill_00", 0.0f, 0.0f, 48.0f, 48.0f, {255, 70, 120, 200})}});
   // The class mark: a cell of the class badges (the code picks the cell).
   Part classMark = at("t_icon", 0.0f, 0.0f, 40.0f, 40.0f);
   classMark.picture = kActiveSkillClassPicture;
@@ -588,7 +589,8 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   classMark.alphaKeys = {{0, 255.0f}, {20, 255.0f}, {25, 0.0f}, {35, 0.0f}, {40, 255.0f}};
   add("askill_p_icon_class_00", {inActiveDisable, {classMark}});
   add("askill_p_param_00", {{{"loop_power", 0, 10}, {"loop_cooldown", 10, 20}},
-                            {"m_askill_title_00", "m_num_00", "m_num_decimal_00", "t_askill_icon_00"}});
+                            {"m_askill_title_00", "m_num_00", "m_num_decimal_00",
+                             panel("t_askill_icon_00", 0.0f, 0.0f, 32.0f, 32.0f, {255, 200, 170, 60})}});
   add("askill_p_star_00",
       {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30}}, {"n_star"}});
   Builder stars{{{"loop", 0, 30}}, {}};
@@ -596,7 +598,8 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   add("askill_g_star_00", stars);
   add("askill_g_detail_00", {{{"loop", 0, 30}, {"loop_active", 30, 40}, {"to_passive", 40, 45},
                               {"loop_passive", 45, 55}, {"to_active", 55, 60}},
-                             {"n_all", "t_askill_title_bg_00", "m_askill_name_00", "m_askill_detail_00",
+                             {"n_all", panel("t_askill_title_bg_00", 0.0f, 0.0f, 560.0f, 48.0f, {220, 30, 44, 90}),
+                              "m_askill_name_00", "m_askill_detail_00",
                               refTo("askill_p_icon_00"),
                               refTo("askill_p_param_00"), refTo("askill_p_param_00"), refTo("askill_g_star_00")}});
   add("askill_p_list_vertical_00",

@@ -49,6 +49,19 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-1_INFO_4", u"Change your hero's dress.", u"Change your hero's dress."},
     {"SYS_MENU_2-1_INFO_5", u"Make items from materials.", u"Make items from materials."},
     {"SYS_MENU_2-1_INFO_6", u"Read the tutorials again.", u"Read the tutorials again."},
+    // The hero customise hub (2-1-1), its boost rows and the dress list (2-1-2).
+    {"SYS_MENU_2-1-1_button_1", u"Active skills", u"Active skills"},
+    {"SYS_MENU_2-1-1_button_2", u"Install skills", u"Install skills"},
+    {"SYS_MENU_2-1-1_button_3", u"Costumes", u"Costumes"},
+    {"SYS_MENU_2-1-1_button_4", u"Level up", u"Level up"},
+    {"SYS_MENU_2-1-1_button_5", u"Status", u"Status"},
+    {"SYS_MENU_2-1-1_INFO_1", u"Choose the skills your hero uses.", u"Choose the skills your hero uses."},
+    {"SYS_MENU_2-1-1_INFO_2", u"Install skills into your hero.", u"Install skills into your hero."},
+    {"SYS_MENU_2-1-1_INFO_3", u"Change your hero's costume.", u"Change your hero's costume."},
+    {"SYS_MENU_2-1-1_INFO_4", u"Raise your hero's level for QP.", u"Raise your hero's level for QP."},
+    {"SYS_MENU_2-1-1_INFO_5", u"See your hero's status.", u"See your hero's status."},
+    {"SYS_MENU_2-1-1-4_effects_1", u"Effects", u"Effects"},
+    {"SYS_MENU_2-1-2_list_title_1", u"Dresses", u"Dresses"},
     {"SYS_MENU_2-1-1-3_list_title", u"Costumes", u"Costumes"},
     {"SYS_MENU_2-1-1-3_preview_mes", u"Choose a costume.", u"Choose a costume."},
     // The briefing room (menu 2-2): its buttons, the difficulty question
@@ -103,6 +116,18 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-3_preview_mes_108", u"Room 8", u"Room 8"},
     {"SYS_MENU_2-3_preview_mes_109", u"Room 9", u"Room 9"},
     {"SYS_MENU_2-3_preview_mes_110", u"Room 10", u"Room 10"},
+    {"SYS_MENU_2-3_INFO", u"Choose a floor of the dormitory.", u"Choose a floor of the dormitory."},
+    {"SYS_MENU_2-3-1_INFO", u"Choose a room and visit its resident.", u"Choose a room and visit its resident."},
+    {"SYS_MENU_2-3-2_button_1", u"Talk", u"Talk"},
+    {"SYS_MENU_2-3-2_button_2", u"Status", u"Status"},
+    {"SYS_MENU_2-3-2_INFO_1", u"Talk with the resident.", u"Talk with the resident."},
+    {"SYS_MENU_2-3-2_INFO_2", u"See the resident's status.", u"See the resident's status."},
+    // What the base's field offers where the player stands: a talk, and the
+    // door of each room (zones 0 to 2).
+    {"SYS_MENU_basecamp_talk_keyhelp_00", u"<emoticon/CIRCLE> Talk", u" Talk"},
+    {"SYS_MENU_basecamp_room_keyhelp_00", u"<emoticon/CIRCLE> Enter your room", u" Enter your room"},
+    {"SYS_MENU_basecamp_room_keyhelp_01", u"<emoticon/CIRCLE> Enter the briefing room", u" Enter the briefing room"},
+    {"SYS_MENU_basecamp_room_keyhelp_02", u"<emoticon/CIRCLE> Enter the dormitory", u" Enter the dormitory"},
     // The battle pause: the return button's help texts and questions (to the
     // main menu, to the stage select), the give-up answers, the battle
     // details, the legend and the tutorial list.
@@ -593,6 +618,21 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SKILL_NAME_ch001", u"Bridge breaker", u"Bridge breaker"},
     {"SKILL_NAME_ch002", u"Warden's wall", u"Warden's wall"},
     {"SKILL_NAME_ch024", u"Arc storm", u"Arc storm"},
+    {"SKILL_INFO_ch001", u"A charge that breaks the enemy's line.", u"A charge that breaks the enemy's line."},
+    {"SKILL_INFO_ch002", u"A wall of shields that holds the ground.", u"A wall of shields that holds the ground."},
+    {"SKILL_INFO_ch024", u"Lightning that arcs between the enemies.", u"Lightning that arcs between the enemies."},
+    // The active-skill page (2-1-1-1): its list, the set skills and the
+    // detail's two parameters.
+    {"SYS_MENU_2-1-1-1_list_title_1", u"Active skills", u"Active skills"},
+    {"SYS_MENU_2-1-1-1_setting_title_1", u"Set skills", u"Set skills"},
+    {"SYS_MENU_2-1-1-1_detail_param_1", u"Power", u"Power"},
+    {"SYS_MENU_2-1-1-1_detail_param_2", u"Cool-down", u"Cool-down"},
+    {"SYS_MENU_2-1-1-1_INFO_1", u"Choose a skill to set.", u"Choose a skill to set."},
+    {"SYS_MENU_2-1-1-1_INFO_2", u"Choose the slot to set it in.", u"Choose the slot to set it in."},
+    {"SYS_MENU_2-1-1-1_KEYHELP_1", u"<emoticon/CIRCLE> Set  <emoticon/CROSS> Back", u" Set   Back"},
+    {"SYS_MENU_2-1-1-1_KEYHELP_2", u"<emoticon/CIRCLE> Change  <emoticon/CROSS> Back", u" Change   Back"},
+    {"SYS_MENU_2-1-1-1_KEYHELP_3", u"<emoticon/CIRCLE> Set here  <emoticon/CROSS> Back", u" Set here   Back"},
+    {"SYS_MENU_2-1-1-1_KEYHELP_4", u"<emoticon/CROSS> Back", u" Back"},
 };
 
 }  // namespace ovn::test::sample
