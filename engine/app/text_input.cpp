@@ -19,6 +19,8 @@ namespace win = platform::window;
 TextInput* textInputInstance = nullptr;
 constexpr win::LParam kTextInputReportCharSecond = 255;
 constexpr std::int32_t kOutlineFont = 1;
+// Font::drawTextW's flag: each character its own advance.
+constexpr std::uint32_t kProportional = 1;
 
 thread::Mutex& textMutex() {
   static thread::Mutex mutex;
@@ -174,6 +176,22 @@ float widthOf(const char16_t* text, std::size_t count, float size) {
   return width;
 }
 
+// Up to count units of text, each at the pen from (x, y) in the outline
+// font, the pen advancing by the unit's width; a surrogate pair is drawn as
+// one character.
+void drawUnits(const char16_t* text, std::size_t count, float x, float y, float depth, float size,
+               std::uint32_t color, float& pen) {
+  for (std::size_t i = 0; i < count && text[i] != 0; ++i) {
+    char16_t unit[3] = {text[i], 0, 0};
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    if (pair) unit[1] = text[i + 1];
+    Font::drawTextW(x + pen, y, depth, size, size, unit, color, kProportional, kOutlineFont);
+    pen += getCharSize(size, text[i], true, kOutlineFont);
+    if (pair) pen += getCharSize(size, text[++i], true, kOutlineFont);
+  }
+}
+
 }  // namespace
 
 // The box on layer 30: four border rectangles and the fill, the text with
@@ -202,9 +220,14 @@ void TextInput::draw(float dt) {
   rect(x_ + border_, y_ + border_, width_ - 2.0f * border_, h - 2.0f * border_, fillColor);
 
   const float beforeCaret = widthOf(text_.c_str(), caret_, fontSize_);
+  const float originX = x_ + border_;
+  const float originY = y_ + border_;
+  const std::size_t caret = caret_ < text_.size() ? caret_ : text_.size();
+  float pen = 0.0f;
+  drawUnits(text_.c_str(), caret, originX, originY, depth_, fontSize_, textColor, pen);
   const char16_t* composition = ImeInput::getCompositionString();
   if (composition[0] != 0) {
-    const float penX = x_ + border_ + beforeCaret;
+    const float penX = originX + pen;
     const std::int32_t cursor = ImeInput::getCompositionCursor();
     const std::size_t length = std::char_traits<char16_t>::length(composition);
     if (cursor >= 0 && static_cast<std::size_t>(cursor) <= length) compositionCaret_ = static_cast<std::uint32_t>(cursor);
@@ -220,7 +243,9 @@ void TextInput::draw(float dt) {
       const float thickness = start == compositionCaret_ ? 3.0f : 2.0f;
       if (clauseWidth > 2.0f) rect(left + 1.0f, baseline, clauseWidth - 2.0f, thickness, textColor);
     }
+    drawUnits(composition, length, originX, originY, depth_, fontSize_, textColor, pen);
   }
+  drawUnits(text_.c_str() + caret, text_.size() - caret, originX, originY, depth_, fontSize_, textColor, pen);
   if (flashPhase_ < 0.5f) rect(x_ + border_ + beforeCaret, y_ + border_ + 3.0f, 3.0f, h - 2.0f * border_ - 6.0f, 0xFFFFFFFFu);
   helper->setLayer(previous);
 }

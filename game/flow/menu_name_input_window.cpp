@@ -209,7 +209,7 @@ void NameInputWindow::enterMode(std::int32_t mode) {
       if (!view_) return;
       view_->setCaption(mode == kModeTypeFirst ? 1 : 2);
       view_->beginTextEntry();
-      if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setKeyHelpById(0);
+      view_->showTypingKeyHelp();
       break;
     case kModeConfirm:
       modeHandler_ = &NameInputWindow::confirmName;

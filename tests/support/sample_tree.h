@@ -1017,6 +1017,7 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_MENU_1-2_KEYHELP_4", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Field  <emoticon/CIRCLE> Type  "
      u"<emoticon/START> Confirm  <emoticon/CROSS> Back",
      u" Field   Type   Confirm   Back"},
+    {"SYS_MENU_1-2_KEYHELP_INPUT", u"<emoticon/CIRCLE> Done  <emoticon/CROSS> Cancel", u" Done   Cancel"},
     {"SYS_PN_master_name_0001", u"Kai", u"Kai"},
     {"SYS_PN_master_name_0002", u"Orin", u"Orin"},
     // The name page's question and its notice for a name with an NG word.

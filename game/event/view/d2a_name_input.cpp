@@ -500,6 +500,10 @@ void D2aNameInput::updateKeyHelp(bool flag) {
   event_services::setHelpBarKeyHelp(ovn::crc32String(key.c_str()));
 }
 
+void D2aNameInput::showTypingKeyHelp() {
+  if (event_services::helpBarExists()) event_services::setHelpBarKeyHelp(ovn::crc32String(kTypingKeyHelp));
+}
+
 void D2aNameInput::clearHelpMessage() {
   if (event_services::helpBarExists()) event_services::blankHelpBarMessage();
 }

@@ -109,6 +109,8 @@ public:
   static constexpr const char* kFieldFrame = "com_g_cursor_00";
   static constexpr const char* kFieldCursor = "com_p_cursor_00";
   static constexpr const char* kDeco = "com_g_deco_delta_00";
+  // The help bar's keys while a field is typed into.
+  static constexpr const char* kTypingKeyHelp = "SYS_MENU_1-2_KEYHELP_INPUT";
   static constexpr const char* kMaleGroup = "story_g_name_m_00";
   static constexpr const char* kFemaleGroup = "story_g_name_f_00";
   // The figure's mode when the board opens: it takes the selection.
@@ -168,6 +170,9 @@ public:
   // Caption index 0 to 2; others change nothing.
   void setCaption(std::int32_t index);
   void updateKeyHelp(bool flag);
+  // The keys that end the typing (kTypingKeyHelp) on the help bar; nothing
+  // without it.
+  void showTypingKeyHelp();
   void clearHelpMessage();
   void hideBackgrounds(std::int32_t kind);
   void hideAllBackgrounds();
