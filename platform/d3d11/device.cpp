@@ -335,7 +335,7 @@ bool ResourceCore::unshare(RasterPool* pool) {
   return true;
 }
 
-void ResourceCore::writePendingClear() {
+void ResourceCore::writePendingClear(RasterPool* pool) {
   clearPending_ = false;
   // Once written into the bytes, a clear is no longer taken for the
   // contents: the battle's result picture drew a held clear where its
@@ -348,9 +348,9 @@ void ResourceCore::writePendingClear() {
   // over shared bytes: their other owners are the ones to lose.
   bool whole = true;
   for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
-  if (!whole || !bytes_->shared() || !fresh(true)) unshare();
+  if (!whole || !bytes_->shared() || !fresh(true)) unshare(pool);
   for (const SubresourceLayout& l : layouts) {
-    codec::fill(bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
+    fillTexels(pool, bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
   }
 }
 
@@ -376,7 +376,7 @@ const std::uint8_t* ResourceCore::read() {
 
 std::uint8_t* ResourceCore::write(RasterPool* pool) {
   if (pending_) runPending();
-  if (clearPending_) writePendingClear();
+  if (clearPending_) writePendingClear(pool);
   unshare(pool);  // as in writePendingClear when memory is short
   ++version_;
   return bytes_->data();

@@ -132,6 +132,9 @@ class RasterPool;
 // threads when it has several and the bytes are many: one core copies a
 // whole target well below what the memory delivers. pool may be null.
 void copyBytes(RasterPool* pool, std::uint8_t* destination, const std::uint8_t* source, std::uint64_t count);
+// codec::fill of count texels, shared among the pool's threads as copyBytes
+// shares a copy. pool may be null.
+void fillTexels(RasterPool* pool, std::uint8_t* texels, std::uint64_t count, const codec::TexelPattern& pattern);
 
 class ObjectBase {
 public:
@@ -396,7 +399,8 @@ public:
   static constexpr std::uint64_t kHashedSignatureBytes = std::uint64_t{256} << 10;
 
 private:
-  void writePendingClear();
+  // The pending clear written into the bytes, shared among pool's threads.
+  void writePendingClear(RasterPool* pool = nullptr);
   void runPending();
   void dropPending();
 

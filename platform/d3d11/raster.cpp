@@ -355,6 +355,24 @@ void copyBytes(RasterPool* pool, std::uint8_t* destination, const std::uint8_t* 
   });
 }
 
+void fillTexels(RasterPool* pool, std::uint8_t* texels, std::uint64_t count, const codec::TexelPattern& pattern) {
+  // As copyBytes: below this the workers' wakes cost more than they share.
+  constexpr std::uint64_t kShared = std::uint64_t{1} << 20;
+  constexpr std::uint64_t kPiece = std::uint64_t{256} << 10;
+  const std::uint64_t bytes = count * pattern.bytes;
+  if (pool == nullptr || pool->size() < 2 || pattern.bytes == 0 || bytes < kShared) {
+    codec::fill(texels, count, pattern);
+    return;
+  }
+  // Whole texels a piece, so each starts on a texel of its own.
+  const std::uint64_t perPiece = std::max<std::uint64_t>(kPiece / pattern.bytes, 1);
+  const auto pieces = static_cast<std::uint32_t>((count + perPiece - 1) / perPiece);
+  pool->run(pieces, [&](std::uint32_t piece, std::uint32_t) {
+    const std::uint64_t first = static_cast<std::uint64_t>(piece) * perPiece;
+    codec::fill(texels + first * pattern.bytes, std::min(perPiece, count - first), pattern);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // The draw.
 
