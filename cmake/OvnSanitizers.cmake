@@ -1,9 +1,20 @@
 # OVN_SANITIZE selects one sanitizer set for the whole build.
+#
+# Debug information is line tables only (-g1, after the build type's -g):
+# a sanitizer's report names the file and line of each frame from them;
+# types and locals serve only a debugger and would be most of the debug
+# sections of every instrumented program.
+#
+# The address set's programs are linked as fixed-address executables
+# (-no-pie): UndefinedBehaviorSanitizer keeps a record of each check it
+# adds (its source location and types), millions in a program, and in a
+# position-independent one every pointer of them is a dynamic relocation,
+# about a third of each program's file.
 if(OVN_SANITIZE STREQUAL "asan")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
+  add_link_options(-fsanitize=address,undefined -no-pie)
 elseif(OVN_SANITIZE STREQUAL "tsan")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=thread)
 elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
   message(FATAL_ERROR "OVN_SANITIZE must be empty, asan or tsan (got '${OVN_SANITIZE}')")
