@@ -1,6 +1,8 @@
 #include "engine/online/packet_manager.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -703,7 +705,17 @@ void PacketManager::flushMember(std::int32_t member) {
     } else {
       const bool first = entry->transmissions_ == 0;
       if (first) awaitAcknowledgement(member, entry);
-      ++resendHistogram[entry->transmit(kLongestInterval)];
+      float wait = 0.0f;
+      if (entry->awaitMember_ == member) {
+        // A record sent again went unacknowledged for its wait: the
+        // member's records wait longer until a round trip is measured.
+        if (!first) {
+          const float backoff = static_cast<float>(1u << std::min(entry->transmissions_, 10));
+          channel.backoff = std::max(channel.backoff, backoff);
+        }
+        wait = resendWait(channel);
+      }
+      ++resendHistogram[entry->transmit(kLongestInterval, wait, clock_)];
       if (!first) ++resendCount_;
     }
   }
@@ -794,7 +806,30 @@ void PacketManager::countJunk(Matching* session, std::int32_t member) {
                static_cast<int>(member), static_cast<unsigned>(kJunkPerSecond));
 }
 
+float PacketManager::resendWait(const Channel& channel) const {
+  if (!channel.roundTripKnown) return 0.0f;
+  return (channel.roundTrip + std::max(frame_, 4.0f * channel.roundTripDeviation)) * channel.backoff;
+}
+
+void PacketManager::measureRoundTrip(Channel& channel, double sentAt) {
+  const float sample = static_cast<float>(std::max(0.0, clock_ - sentAt));
+  if (!channel.roundTripKnown) {
+    channel.roundTrip = sample;
+    channel.roundTripDeviation = sample / 2.0f;
+    channel.roundTripKnown = true;
+  } else {
+    channel.roundTripDeviation = 0.75f * channel.roundTripDeviation + 0.25f * std::fabs(channel.roundTrip - sample);
+    channel.roundTrip = 0.875f * channel.roundTrip + 0.125f * sample;
+  }
+  channel.backoff = 1.0f;
+}
+
 void PacketManager::update(float dt) {
+  // A frame's time that is not a positive number moves no clock.
+  if (dt > 0.0f && dt < 3600.0f) {
+    clock_ += dt;
+    frame_ = dt;
+  }
   if (clearRequest_) {
     lock();
     clearQueues();
@@ -977,7 +1012,11 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   if ((kind & KIND_ACK) != 0) {
     if (QueueEntry* entry = findAcknowledged(sender, header.sequence)) {
       entry->mask_ &= ~packetManagerBitOf(sender);
-      if (entry->awaitMember_ == sender) stopAwaiting(entry);
+      if (entry->awaitMember_ == sender) {
+        // Only a record sent once tells whose copy was acknowledged.
+        if (entry->transmissions_ == 1) measureRoundTrip(channels_[sender], entry->sentAt_);
+        stopAwaiting(entry);
+      }
     }
     return;
   }
@@ -1306,6 +1345,10 @@ void PacketManager::resetMember(std::int32_t member) {
   channel.stallTime = 0.0f;
   channel.reliableRing.clear();
   channel.externalRing.clear();
+  channel.roundTrip = 0.0f;
+  channel.roundTripDeviation = 0.0f;
+  channel.backoff = 1.0f;
+  channel.roundTripKnown = false;
   unlock();
 }
 

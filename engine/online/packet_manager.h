@@ -7,7 +7,10 @@
 // for each addressee. A datagram is a run of records and an 8-byte trailer
 // (size 0, 16-bit byte sum of what precedes it, 0x00, 0xFF, byte count).
 // Reliable records are acknowledged and resent (intervals 1, 2, ... 10 s)
-// until every addressee has acknowledged them or left; duplicates and stale
+// until every addressee has acknowledged them or left; once a member has
+// acknowledged a record sent to it once, its round trip is measured and a
+// record to it is sent again after that round trip instead (doubling while
+// the records stay unacknowledged, never later than the interval); duplicates and stale
 // records are dropped; reliable ordered records are delivered strictly in
 // sequence, later ones held until their turn.
 //
@@ -106,11 +109,13 @@ public:
     bool due() const { return !(resendTimer_ > 0.0f); }
     // Due and addressed to the member of bit: a flush for it sends it.
     bool dueFor(std::uint32_t bit) const { return due() && (mask_ & bit) != 0; }
-    // A reliable record's transmission: its timer starts at its interval,
+    // A reliable record's transmission at time now: its timer starts at
+    // its interval, or at wait when that is sooner (0: no wait measured),
     // the next interval is a second longer (at most longest) and the count
     // grows. Returns the resend counter of the interval it was sent at.
-    std::int32_t transmit(float longest) {
-      resendTimer_ = resendInterval_;
+    std::int32_t transmit(float longest, float wait, double now) {
+      resendTimer_ = wait > 0.0f && wait < resendInterval_ ? wait : resendInterval_;
+      sentAt_ = now;
       const std::int32_t counter = resendInterval_ >= 15.0f ? 15
                                    : resendInterval_ > 0.0f ? static_cast<std::int32_t>(resendInterval_)
                                                             : 0;
@@ -142,6 +147,7 @@ public:
     }
 
     QueueEntry* next_ = nullptr;
+    double sentAt_ = 0.0;  // the layer's clock at the last transmission
     // The entries that were due at the last ageing or queued since, in
     // queue order: a flush walks these, not the whole queue.
     QueueEntry* dueNext_ = nullptr;
@@ -352,8 +358,24 @@ private:
     // before its first transmission and keeps its number while it waits.
     QueueEntry* awaitHead[kAwaitBuckets] = {};
     QueueEntry* awaitTail[kAwaitBuckets] = {};
+    // The member's round trip (seconds), smoothed, and its mean deviation,
+    // from acknowledgements of records sent to it once; roundTripKnown
+    // once one has come. backoff (1, 2, 4, ...) multiplies the wait while
+    // records to the member go unacknowledged and are sent again; a
+    // measured round trip brings it back to 1.
+    float roundTrip = 0.0f;
+    float roundTripDeviation = 0.0f;
+    float backoff = 1.0f;
+    bool roundTripKnown = false;
     bool active = false;
   };
+  // The wait before a reliable record to channel is sent again: the round
+  // trip and four deviations (at least one frame of the last update), times
+  // the backoff; 0 while no round trip is measured.
+  float resendWait(const Channel& channel) const;
+  // An acknowledgement from channel's member of a record sent once, at
+  // sentAt: a measure of the round trip.
+  void measureRoundTrip(Channel& channel, double sentAt);
 
   // What the receive path (for each record), the logs, the flush and each
   // frame's ageing ask of the session, each asked once and kept while
@@ -555,6 +577,10 @@ private:
   std::uint32_t junk_[kChannels] = {};
   std::uint32_t junkedMask_ = 0;  // dropped for their junk: no keep-alive brings them back
   float junkWindow_ = 0.0f;
+  // The sum of the updates' dt: the time of transmissions and
+  // acknowledgements; frame_ is the last update's dt.
+  double clock_ = 0.0;
+  float frame_ = 0.0f;
   std::atomic<std::uint64_t> bytesSent_{0};
 };
 

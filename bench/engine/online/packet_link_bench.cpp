@@ -10,9 +10,14 @@
 // and seven client hosts in this process, each record one reliable packet on
 // channel 0. Both run 60 frames a second of a simulated clock (ENet's through
 // enet_time_set), so resends wait for their timers without the benchmark
-// sleeping; the figure is records delivered and acknowledged per second of
-// this thread's CPU time, and the counter ours/enet their ratio (goal: at
-// least 0.5, within 2x).
+// sleeping. Each iteration runs one exchange of ours and then one of ENet's,
+// each timed on this thread's CPU clock. ENet measures its peers' round trip
+// while it connects (without loss); ours exchanges one batch without loss
+// first, for the same. The figures: records delivered and acknowledged per
+// second of CPU time and their ratio ours/enet (goal: at least 0.5), the
+// frames an exchange takes until every record is delivered and acknowledged
+// (the latency; goal: frames ours/enet at most 2), and the bytes each sends
+// an exchange, acknowledgements and resends included.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -72,6 +77,8 @@ public:
     instance_ = nullptr;
   }
   OursLink(const OursLink&) = delete;
+  void setLoss(std::uint32_t percent) { loss_.percent = percent; }
+  std::uint64_t bytesSent() const { return packets_->bytesSent(); }
   OursLink& operator=(const OursLink&) = delete;
 
   // Sends records to every other member and runs frames until each is
@@ -167,6 +174,12 @@ public:
     enet_deinitialize();
   }
   EnetLink(const EnetLink&) = delete;
+  // Bytes of every datagram the hosts sent (UDP payloads).
+  std::uint64_t bytesSent() const {
+    std::uint64_t total = server_->totalSentData;
+    for (const ENetHost* client : clients_) total += client->totalSentData;
+    return total;
+  }
   EnetLink& operator=(const EnetLink&) = delete;
 
   int exchange(int records) {
@@ -222,30 +235,34 @@ private:
 void ReliableRecordsUnderLoss(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   const std::uint32_t percent = static_cast<std::uint32_t>(state.range(1));
-  double ours = 0;
-  double enet = 0;
-  int oursFrames = 0;
-  int enetFrames = 0;
-  {
-    OursLink link(percent);
-    for (auto _ : state) {
-      ours += ovn::bench::seconds([&] { oursFrames += link.exchange(records); });
-    }
-  }
+  OursLink link(0);
+  link.exchange(records);
+  link.setLoss(percent);
   enetLoss = Loss{};
   enetLoss.percent = 0;
   EnetLink enetLink;
   enetLoss.percent = percent;
-  for (std::int64_t i = 0; i < state.iterations(); ++i) {
+  double ours = 0;
+  double enet = 0;
+  int oursFrames = 0;
+  int enetFrames = 0;
+  const std::uint64_t oursBytesBefore = link.bytesSent();
+  const std::uint64_t enetBytesBefore = enetLink.bytesSent();
+  for (auto _ : state) {
+    ours += ovn::bench::seconds([&] { oursFrames += link.exchange(records); });
     enet += ovn::bench::seconds([&] { enetFrames += enetLink.exchange(records); });
   }
-  const double delivered = static_cast<double>(state.iterations()) * records * kPeers;
+  const auto iterations = static_cast<double>(state.iterations());
+  const double delivered = iterations * records * kPeers;
   state.counters["ours_records/s"] = delivered / ours;
   state.counters["enet_records/s"] = delivered / enet;
   state.counters["ours/enet"] = enet / ours;  // records a second, ours over ENet's
-  state.counters["ours_frames"] = static_cast<double>(oursFrames) / static_cast<double>(state.iterations());
-  state.counters["enet_frames"] = static_cast<double>(enetFrames) / static_cast<double>(state.iterations());
-  state.SetLabel("goal: ours/enet >= 0.5");
+  state.counters["ours_frames"] = oursFrames / iterations;
+  state.counters["enet_frames"] = enetFrames / iterations;
+  state.counters["frames_ours/enet"] = static_cast<double>(oursFrames) / enetFrames;
+  state.counters["ours_bytes"] = static_cast<double>(link.bytesSent() - oursBytesBefore) / iterations;
+  state.counters["enet_bytes"] = static_cast<double>(enetLink.bytesSent() - enetBytesBefore) / iterations;
+  state.SetLabel("goal: ours/enet >= 0.5, frames_ours/enet <= 2");
 }
 BENCHMARK(ReliableRecordsUnderLoss)->Args({64, 10})->Args({256, 10})->Args({64, 0})->Unit(benchmark::kMillisecond);
 

@@ -123,6 +123,82 @@ TEST_F(PacketLinkTest, AnUnacknowledgedReliableRecordBacksOffToTenSeconds) {
   EXPECT_EQ(manager_->queueHead(), nullptr);
 }
 
+// Once a member has acknowledged a record sent to it once, a record it
+// leaves unacknowledged goes again after that round trip (and its
+// deviation), the wait doubling at each resend until the interval's
+// schedule is sooner; an acknowledgement of a resent record measures
+// nothing. A member that never acknowledged keeps the 1 s interval.
+TEST_F(PacketLinkTest, ARecordIsSentAgainAfterTheMeasuredRoundTrip) {
+  constexpr float kFrame = 0.05f;
+  const std::uint8_t byte = 1;
+  const auto ack = [&](std::uint16_t sequence) {
+    feed(1, Datagram::build({{.sequence = sequence, .kind = KIND_ACK, .sender = 1, .type = 0, .payload = {}}}));
+  };
+  // Over frames updates, the frames (from 0) at which member's record of
+  // that number went.
+  const auto run = [&](int frames, std::int32_t member, std::uint16_t sequence) {
+    std::vector<int> at;
+    for (int f = 0; f < frames; ++f) {
+      manager_->update(kFrame);
+      for (const auto& s : session_->sent) {
+        for (const Datagram::Record& r : Datagram::parse(s.bytes).records) {
+          if (s.member == member && r.sequence == sequence) at.push_back(f);
+        }
+      }
+      session_->sent.clear();
+    }
+    return at;
+  };
+  const auto gaps = [](const std::vector<int>& at) {
+    std::vector<int> out;
+    for (std::size_t i = 1; i < at.size(); ++i) out.push_back(at[i] - at[i - 1]);
+    return out;
+  };
+  // Each gap is the wait in frames, or one more where the frames' sum
+  // falls a hair short of it.
+  const auto expectGaps = [&](const std::vector<int>& at, const std::vector<int>& waits) {
+    const std::vector<int> got = gaps(at);
+    ASSERT_EQ(got.size(), waits.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(got[i] == waits[i] || got[i] == waits[i] + 1) << i << ": " << got[i];
+    }
+  };
+
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);
+  ASSERT_EQ(run(2, 1, 0x8001).size(), 1u);
+  ack(0x8001);  // a frame's round trip, half a frame's deviation: a wait of 3 frames
+  // 0x8002 to member 1, member 2's first record 0x8001: member 1's copy
+  // goes 0.15, 0.3, 0.6, 1.2, 2.4 and 4.8 s apart (each sooner than the
+  // interval), member 2's 1, 2 and 3 s apart.
+  sendEventPacket(&byte, 8, 5, 1, 1.0f);
+  std::vector<int> one;
+  std::vector<int> two;
+  for (int f = 0; f < 200; ++f) {
+    manager_->update(kFrame);
+    for (const auto& s : session_->sent) {
+      for (const Datagram::Record& r : Datagram::parse(s.bytes).records) {
+        if (s.member == 1 && r.sequence == 0x8002) one.push_back(f);
+        if (s.member == 2 && r.sequence == 0x8001) two.push_back(f);
+      }
+    }
+    session_->sent.clear();
+  }
+  expectGaps(one, {3, 6, 12, 24, 48, 96});
+  expectGaps(two, {20, 40, 60});
+
+  // Sent 7 times, 0x8002's acknowledgement measures nothing: the wait stays
+  // 64 times the round trip (the 1 s interval is sooner) until a record
+  // sent once is acknowledged.
+  ack(0x8002);
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);  // 0x8003
+  expectGaps(run(25, 1, 0x8003), {20});
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);  // 0x8004
+  run(2, 1, 0x8004);
+  ack(0x8004);
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);  // 0x8005
+  expectGaps(run(12, 1, 0x8005), {3, 5});
+}
+
 // While every queued record waits on its timer a flush sends nothing; a
 // record queued meanwhile goes out at the next update, and the waiting one
 // when its timer runs out.
