@@ -1,5 +1,7 @@
 #include "game/actor/actor_effect.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -157,35 +159,6 @@ Vector4 cameraEye() {
   return camera ? camera->eye_ : Vector4{};
 }
 
-// Nearest first; a quicksort around the middle element, recursing into the
-// smaller side so that the depth stays logarithmic.
-template <class Candidate>
-void sortByDistance(Candidate* items, std::int32_t low, std::int32_t high) {
-  while (low < high) {
-    const float pivot = items[low + (high - low) / 2].distanceSq;
-    std::int32_t i = low;
-    std::int32_t j = high;
-    while (i <= j) {
-      while (items[i].distanceSq < pivot) ++i;
-      while (items[j].distanceSq > pivot) --j;
-      if (i <= j) {
-        const Candidate swap = items[i];
-        items[i] = items[j];
-        items[j] = swap;
-        ++i;
-        --j;
-      }
-    }
-    if (j - low < high - i) {
-      sortByDistance(items, low, j);
-      low = i;
-    } else {
-      sortByDistance(items, i, high);
-      high = j;
-    }
-  }
-}
-
 }  // namespace
 
 // ---- Life ------------------------------------------------------------------------------
@@ -200,6 +173,7 @@ ActorEffect* ActorEffect::getInstance() { return effectInstance; }
 ActorEffect::ActorEffect(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorEffect", 0, 0) {
   static_cast<void>(ids());
   entries_.resize(kEntryCount);
+  std::memset(freeEntries_, 0xFF, sizeof freeEntries_);
   candidates_.reserve(kEntryCount);
   footEvents_.reserve(kInitialFootEvents);
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorEffect, &parallelUpdate);
@@ -216,10 +190,7 @@ ActorEffect::~ActorEffect() {
 }
 
 void ActorEffect::reset() {
-  for (HitEffectEntry& entry : entries_) {
-    entry.state = HitEffectEntry::kFree;
-    entry.victim.release();
-  }
+  for (HitEffectEntry& entry : entries_) freeEntry(entry);
   footEventCount_ = 0;
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->stop(this, ovn::EffectManager::kAllIds, false);
@@ -234,10 +205,22 @@ std::uint32_t ActorEffect::busyEntryCount() const {
 
 // ---- Requests --------------------------------------------------------------------------
 
+void ActorEffect::freeEntry(HitEffectEntry& entry) {
+  entry.state = HitEffectEntry::kFree;
+  entry.victim.release();
+  const auto index = static_cast<std::uint32_t>(&entry - entries_.data());
+  freeEntries_[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
 void ActorEffect::addHitEffect(const HitEffectRequest& request) {
   if (!request.victim) return;
-  for (HitEffectEntry& entry : entries_) {
-    if (entry.state != HitEffectEntry::kFree) continue;
+  for (std::uint32_t word = 0; word < kEntryCount / 64 && word * 64 < entries_.count(); ++word) {
+    if (freeEntries_[word] == 0) continue;
+    const auto bit = static_cast<std::uint32_t>(std::countr_zero(freeEntries_[word]));
+    const std::uint32_t index = word * 64 + bit;
+    if (index >= entries_.count()) return;
+    freeEntries_[word] &= freeEntries_[word] - 1;
+    HitEffectEntry& entry = entries_[index];
     entry.state = HitEffectEntry::kWaiting;
     entry.delay = request.effectKind == 19 ? 0.0f : ovn::randomFloatMax(maxStartDelay_);
     entry.remaining = 0.0f;
@@ -322,26 +305,35 @@ void ActorEffect::cull(float dt) {
   }
   const std::int32_t excess = waiting + playing - hitBudget_;
   if (candidates_.count() == 0 || excess <= 0) return;
-  sortByDistance(candidates_.data(), 0, static_cast<std::int32_t>(candidates_.count()) - 1);
-  if (playing < excess) {
-    std::int32_t freed = 0;
-    for (const Candidate& c : candidates_) {
-      if (entries_[c.index].state == HitEffectEntry::kPlaying) stopEntry(entries_[c.index]);
-    }
-    for (std::int32_t k = static_cast<std::int32_t>(candidates_.count()) - 1; k >= 0 && freed < excess - playing; --k) {
-      HitEffectEntry& entry = entries_[candidates_[static_cast<std::uint32_t>(k)].index];
-      if (entry.state != HitEffectEntry::kWaiting) continue;
-      entry.state = HitEffectEntry::kFree;
-      entry.victim.release();
-      ++freed;
-    }
-  } else {
-    std::int32_t stopped = 0;
-    for (std::int32_t k = static_cast<std::int32_t>(candidates_.count()) - 1; k >= 0 && stopped < excess; --k) {
-      HitEffectEntry& entry = entries_[candidates_[static_cast<std::uint32_t>(k)].index];
-      if (entry.state != HitEffectEntry::kPlaying) continue;
+  // When there are fewer playing than the excess, every playing entry
+  // stops and the farthest waiting ones go; otherwise the farthest playing
+  // ones stop. Those of the other state are moved out of the way first, so
+  // that a selection of the farthest does not sort the whole list.
+  const bool stopAll = playing < excess;
+  const std::uint8_t culled = stopAll ? HitEffectEntry::kWaiting : HitEffectEntry::kPlaying;
+  Candidate* const first = candidates_.data();
+  Candidate* last = first;
+  for (Candidate* c = first; c != first + candidates_.count(); ++c) {
+    HitEffectEntry& entry = entries_[c->index];
+    if (entry.state == culled) {
+      *last++ = *c;
+    } else if (stopAll) {
       stopEntry(entry);
-      ++stopped;
+    }
+  }
+  const std::int32_t wanted = stopAll ? excess - playing : excess;
+  const auto count = static_cast<std::int32_t>(last - first);
+  const std::int32_t kept = count > wanted ? count - wanted : 0;
+  // Nearer first: by squared distance, then by entry index.
+  std::nth_element(first, first + kept, last, [](const Candidate& a, const Candidate& b) {
+    return a.distanceSq < b.distanceSq || (a.distanceSq == b.distanceSq && a.index < b.index);
+  });
+  for (Candidate* c = first + kept; c != last; ++c) {
+    HitEffectEntry& entry = entries_[c->index];
+    if (stopAll) {
+      freeEntry(entry);
+    } else {
+      stopEntry(entry);
     }
   }
 }
@@ -354,8 +346,7 @@ void ActorEffect::stopEntry(HitEffectEntry& entry) {
       }
     }
   }
-  entry.state = HitEffectEntry::kFree;
-  entry.victim.release();
+  freeEntry(entry);
 }
 
 void ActorEffect::step(float dt) {
@@ -367,10 +358,7 @@ void ActorEffect::step(float dt) {
       entry.state = HitEffectEntry::kPlaying;
     } else if (entry.state == HitEffectEntry::kPlaying) {
       entry.remaining -= dt;
-      if (entry.remaining <= 0.0f) {
-        entry.state = HitEffectEntry::kFree;
-        entry.victim.release();
-      }
+      if (entry.remaining <= 0.0f) freeEntry(entry);
     }
   }
 }

@@ -147,6 +147,9 @@ private:
   void playHitEffect(HitEffectEntry& entry);
   void playFootEvent(const FootEvent& event);
   void stopEntry(HitEffectEntry& entry);
+  // The entry's state becomes free (its victim released) and its bit in
+  // freeEntries_ is set.
+  void freeEntry(HitEffectEntry& entry);
 
   float maxStartDelay_ = kMaxStartDelay;
   std::int32_t hitBudget_ = kHitBudget;
@@ -159,6 +162,9 @@ private:
     std::uint32_t index;
   };
   ovn::SimpleVector<Candidate> candidates_;
+  // Bit i: entry i is free, so that a request takes the first free entry
+  // without walking the busy ones.
+  std::uint64_t freeEntries_[kEntryCount / 64] = {};
 };
 
 }  // namespace vask

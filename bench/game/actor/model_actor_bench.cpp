@@ -4,9 +4,13 @@
 //   looping root motion, on one thread beside the same actors split over two
 //   threads (the caller and a worker woken for each pass): wall time per
 //   pass;
-// - ActorEffect's update over 1,024 due hits (the farthest-first cull keeps
-//   20; the victim has no effects to play) beside std::nth_element picking
-//   the 20 nearest of the same (distance, index) pairs.
+// - ActorEffect filled with 1,024 due hits (addHitEffect each) and its
+//   update (the farthest-first cull keeps 20; the victim has no effects to
+//   play) beside the same requests copied into a flat array with their
+//   squared distances and a std::weak_ptr to the victim each (an entry
+//   holds its victim weakly until it plays; the culled ones let go), and
+//   std::nth_element picking the 20 nearest: both fill and cull inside the
+//   clock (the service's reset and the array's clearing outside).
 // The counters give the time per pass of both sides and their ratio.
 
 #include <benchmark/benchmark.h>
@@ -15,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -145,34 +150,48 @@ void BM_HitCullAgainstNthElement(benchmark::State& state) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f);
   std::vector<vask::HitEffectRequest> hits(vask::ActorEffect::kEntryCount);
-  std::vector<Pair> pairs(hits.size());
   for (std::uint32_t i = 0; i < hits.size(); ++i) {
     hits[i].victim = victim;
     hits[i].effectKind = 19;  // due at once
     hits[i].impactSoundKind = 30;
     hits[i].flags = vask::HitEffectRequest::kKeepPosition;
     hits[i].position = ovn::math::Vector4{coordinate(random), coordinate(random), coordinate(random), 0.0f};
-    const ovn::math::Vector4& p = hits[i].position;
-    pairs[i] = Pair{p.x * p.x + p.y * p.y + p.z * p.z, i};
   }
-  std::vector<Pair> work(pairs.size());
+  // The peer's victim, held weakly as the service holds its victims.
+  const auto peerVictim = std::make_shared<int>(0);
+  struct Kept {
+    vask::HitEffectRequest request;
+    std::weak_ptr<int> victim;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(hits.size());
+  std::vector<Pair> work;
+  work.reserve(hits.size());
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
-    state.PauseTiming();
     service->reset();
-    for (const vask::HitEffectRequest& hit : hits) service->addHitEffect(hit);
-    state.ResumeTiming();
-    seconds[0] += ovn::bench::seconds([&] { service->collisionParallelUpdate(kDt); });
+    seconds[0] += ovn::bench::seconds([&] {
+      for (const vask::HitEffectRequest& hit : hits) service->addHitEffect(hit);
+      service->collisionParallelUpdate(kDt);
+    });
+    kept.clear();
+    work.clear();
     seconds[1] += ovn::bench::seconds([&] {
-      work = pairs;
+      for (const vask::HitEffectRequest& hit : hits) {
+        const ovn::math::Vector4& p = hit.position;
+        work.push_back(Pair{p.x * p.x + p.y * p.y + p.z * p.z, static_cast<std::uint32_t>(kept.size())});
+        kept.push_back(Kept{hit, peerVictim});
+      }
       std::nth_element(work.begin(), work.begin() + vask::ActorEffect::kHitBudget, work.end(),
                        [](const Pair& a, const Pair& b) { return a.distanceSq < b.distanceSq; });
+      for (auto p = work.begin() + vask::ActorEffect::kHitBudget; p != work.end(); ++p) kept[p->index].victim.reset();
       benchmark::DoNotOptimize(work.data());
+      benchmark::DoNotOptimize(kept.data());
     });
   }
   const double passes = static_cast<double>(state.iterations());
-  state.counters["us per cull"] = seconds[0] * 1e6 / passes;
-  state.counters["nth_element us"] = seconds[1] * 1e6 / passes;
+  state.counters["us per fill and cull"] = seconds[0] * 1e6 / passes;
+  state.counters["peer us"] = seconds[1] * 1e6 / passes;
   state.counters["ours/peer"] = seconds[0] / seconds[1];
   root->destroyNow();
 }

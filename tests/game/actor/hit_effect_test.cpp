@@ -129,6 +129,16 @@ TEST_F(HitEffectTest, TwentyFiveHitsKeepTwentyAndDropTheFiveFarthest) {
   const ovn::EffectPlayRequest* request = played(victim_, ActorEffect::kHitKey);
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->speed, 1.5f);
+
+  // Three more, near, take the first free entries; with more playing than
+  // the excess the three farthest playing stop.
+  for (int i = 0; i < 3; ++i) service_->addHitEffect(hit(19, 30, Vector4{0, 0, 0.5f, 0}));
+  for (std::uint32_t i = 20; i < 23; ++i) EXPECT_EQ(service_->entry(i).state, HitEffectEntry::kWaiting) << i;
+  service_->collisionParallelUpdate(kDt);
+  for (std::uint32_t i = 0; i < 25; ++i) {
+    const bool playing = i < 17 || (i >= 20 && i < 23);
+    EXPECT_EQ(service_->entry(i).state, playing ? HitEffectEntry::kPlaying : HitEffectEntry::kFree) << i;
+  }
 }
 
 TEST_F(HitEffectTest, OtherKindsWaitAtMostAQuarterSecond) {
