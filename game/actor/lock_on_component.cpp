@@ -173,8 +173,8 @@ void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
   float bestScore = 1e8f;
   for (std::size_t i = 0; i < pointEntries_.size(); ++i) {
     const PointEntry& entry = pointEntries_[i];
-    const ActorBase* actor = aliveActor(entry.actor);
-    if (!actor || (entry.point == lockPoint_ && actor == target)) continue;
+    const ActorBase* actor = candidates_[entry.candidate];
+    if (entry.point == lockPoint_ && actor == target) continue;
     const Vector4& c = actor->getPosition();
     const float distanceSq = lockOnComponentHorizontalDistanceSq(owner->getPosition(), c);
     if (distanceSq > params_.candidateDistance * params_.candidateDistance) continue;
@@ -189,7 +189,7 @@ void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
   }
   if (pick >= 0) {
     const PointEntry chosen = pointEntries_[static_cast<std::size_t>(pick)];
-    setTarget(chosen.actor, chosen.point);
+    setTarget(candidates_[chosen.candidate]->getSelfHandle(), chosen.point);
   }
 }
 
@@ -263,11 +263,7 @@ void LockOnComponent::update(float) {
         continue;
       const float s = lineScore(origin, direction, p);
       if (s <= 0.0f) continue;
-      PointEntry entry;
-      entry.actor.assign(candidate->getSelfHandle());
-      entry.point = static_cast<std::int8_t>(j);
-      entry.score = s;
-      pointEntries_.push_back(entry);
+      pointEntries_.push_back(PointEntry{static_cast<std::uint32_t>(i), static_cast<std::int8_t>(j), s});
       if (s < best) {
         best = s;
         bestIndex = static_cast<std::int32_t>(i);

@@ -46,9 +46,10 @@ public:
   static constexpr std::uint8_t kRequestSwitch = 0x1;
   static constexpr std::uint8_t kRequestToggle = 0x2;
 
-  // A scored lock point of the last update.
+  // A scored lock point of the last update: its candidate is
+  // candidates()[candidate].
   struct PointEntry {
-    ovn::WeakHandle actor;
+    std::uint32_t candidate = 0;
     std::int8_t point = 0;
     float score = 0.0f;
   };
