@@ -314,6 +314,7 @@ void TerritoryManager::createAreas(const StageData* setRecord) {
     }
     mainAreas_.push(area);
   }
+  buildPathLinks();
 }
 
 void TerritoryManager::addUnplaced(SpCharaInfo* chara) {

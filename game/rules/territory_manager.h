@@ -404,7 +404,27 @@ private:
   void passToAreas(const messageData& message);
   std::int32_t countOwned(std::int32_t owner) const;
   std::int32_t countOwnedExceptBases(std::int32_t owner) const;
-  struct PathSearch;
+  // The main areas' links as flat arrays, made once the areas are: each
+  // area's neighbour indexes in list order, a bit set of them, the areas'
+  // ids, and the links from each area to each other with nothing excluded
+  // (kNoPath: none).
+  static constexpr std::uint8_t kNoPath = 0xFF;
+  struct PathLinks {
+    std::uint32_t count = 0;
+    std::uint32_t ids[kMaxAreas] = {};
+    std::uint8_t begin[kMaxAreas + 1] = {};
+    std::uint8_t targets[kMaxAreas * kMaxAreas] = {};
+    std::uint32_t linked[kMaxAreas] = {};
+    std::uint8_t hops[kMaxAreas][kMaxAreas] = {};  // [to][from]
+  };
+  void buildPathLinks();
+  // The bits of the areas whose id is in excluded.
+  std::uint32_t excludedAreas(const ovn::SimpleVector<std::int32_t>& excluded) const;
+  // out[i]: links from area i to area to over areas outside excluded (i
+  // itself may be in it), kNoPath when none; filled until from is reached.
+  void hopsTo(std::uint32_t to, std::uint32_t excluded, std::uint32_t from, std::uint8_t* out) const;
+  std::int32_t pathIndex(std::uint32_t areaId) const;
+  PathLinks pathLinks_;
   // The hand-over of a character between two areas' lists: a present one
   // vanishes from the first and arrives in the second.
   void moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, MainAreaInfo& to);

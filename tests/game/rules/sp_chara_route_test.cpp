@@ -106,6 +106,44 @@ TEST_F(SpCharaRouteTest, PathSearchFindsTheShortestPathOfTheOracle) {
   }
 }
 
+// Of the shortest paths the one through the first listed links; the
+// nearest of several areas the first by index on ties; excluded areas are
+// neither passed nor reached, the start excepted.
+TEST_F(SpCharaRouteTest, TiesGoToTheFirstListedLinkAndTheFirstArea) {
+  addArea("tie_0", 2, 0, {2, 1});
+  addArea("tie_1", 2, 0, {3});
+  addArea("tie_2", 2, 0, {3});
+  addArea("tie_3", 2, 0, {0});
+  addArea("tie_4", 2, 0, {0});
+  TerritoryManager* manager = start();
+  const auto id = [&](std::uint32_t index) { return manager->areaAt(index)->id(); };
+  const auto path = [&](std::uint32_t from, std::uint32_t to, const ovn::SimpleVector<std::int32_t>& avoided) {
+    TerritoryManager::AreaPath found;
+    manager->findPath(id(from), id(to), avoided, found);
+    return std::vector<std::uint32_t>(found.index, found.index + found.length);
+  };
+  const auto excluding = [&](std::initializer_list<std::uint32_t> indexes) {
+    ovn::SimpleVector<std::int32_t> out;
+    for (std::uint32_t i : indexes) out.push(static_cast<std::int32_t>(id(i)));
+    return out;
+  };
+  const ovn::SimpleVector<std::int32_t> none;
+  EXPECT_EQ(path(0, 3, none), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(path(0, 3, excluding({2})), (std::vector<std::uint32_t>{0, 1, 3}));
+  EXPECT_EQ(path(3, 1, none), (std::vector<std::uint32_t>{3, 0, 1}));
+  EXPECT_EQ(path(4, 3, excluding({4, 2})), (std::vector<std::uint32_t>{4, 0, 1, 3}));
+  EXPECT_TRUE(path(4, 3, excluding({1, 2})).empty());
+  EXPECT_TRUE(path(0, 4, none).empty());
+
+  EXPECT_EQ(manager->nearestArea(id(0), 0b00110, none), id(1));
+  EXPECT_EQ(manager->nearestArea(id(0), 0b00110, excluding({1})), id(2));
+  EXPECT_EQ(manager->nearestArea(id(0), 0b01001, none), id(0));
+  EXPECT_EQ(manager->nearestArea(id(0), 0b01001, excluding({0})), id(3));
+  EXPECT_EQ(manager->nearestArea(id(4), 0b01000, excluding({4, 1})), id(3));
+  EXPECT_EQ(manager->nearestArea(id(0), 0b10000, none), 0u);
+  EXPECT_EQ(manager->nearestArea(id(4), 0b01000, excluding({1, 2})), 0u);
+}
+
 TEST_F(SpCharaRouteTest, GoToTheCurrentAreaRestsAndTriesAgain) {
   addArea("area_a", 2, 0, {1});
   addArea("area_b", 2, 0, {0});
