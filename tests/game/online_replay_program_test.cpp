@@ -357,9 +357,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // and the host's hero strikes the pair until the one of its class falls to
 // its team. The host relays the fall, and its buff bar names the buff;
 // the guest sees the base taken. Neither plays the match to its end.
-// Disabled: the arena's guard now walks to the host's hero at the bases
-// and its blows break the hero's strikes, so the bases do not fall.
-TEST(OnlineReplayProgram, DISABLED_TwoProgramsShowTheMagicBasesOverTheHub) {
+TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   constexpr const char* kBaseFrameLimit = "30000";
   constexpr auto kBaseLimit = 200s;
   test::TempDirectory scratch;

@@ -333,10 +333,12 @@ inline constexpr const char* kRuleStage = "arena_ring";
 // soldier bound to its territory sector ("create_timing" 1), whose unit
 // character the territory makes of the same row, so the guard is one of an
 // online match's network enemies. It stands away from the heroes and looks
-// no further than kArenaGuardSearch.
+// no further than kArenaGuardSearch, in a corner of the arena away from
+// the heroes' start and the magic bases, so that it never meets a hero
+// that only walks to the bases.
 inline constexpr const char* kRuleStageArea = "area_arena";
 inline constexpr const char* kArenaGuard = "area_arena_guard";
-inline constexpr float kArenaGuardPosition[3] = {0.0f, 0.0f, 40.0f};
+inline constexpr float kArenaGuardPosition[3] = {-40.0f, 0.0f, 40.0f};
 inline constexpr float kArenaGuardSearch = 8.0f;
 // The arena's capture point (in its gadget bundle, gadget/area_arena.gdt):
 // the capture-point game of an online battle ends its capture cycle there
@@ -347,8 +349,11 @@ inline constexpr const char* kArenaCapturePoint = "cp_a";
 // kMagicBaseGadget), labelled as the game rules' magic-base list names them.
 // Both stand on one spot ahead of the heroes' start (+z, the way the camera
 // looks at the start), beyond where the quick match's walk ends: a wide
-// block that a hero walking straight ahead meets and strikes, each strike
-// reaching both, so that whichever class a wave gives either base, a hero
+// block that a hero walking straight ahead meets and strikes. The heroes
+// of a match all appear at the arena's centre and push each other apart
+// there, along +x by up to about 10 m, so the block reaches from a little
+// left of the centre to well past that. Each strike reaches
+// both, so that whichever class a wave gives either base, a hero
 // of its class strikes it. An online battle's waves (the game rules' two
 // phase rows) start both, first as bases that stay neutral (buff kind 100)
 // from kMagicBaseWaves[0] to its end, then as bases that give
@@ -356,7 +361,7 @@ inline constexpr const char* kArenaCapturePoint = "cp_a";
 // the battle's end.
 inline constexpr const char* kMagicBaseGadget = "gd_magic_base";
 inline constexpr const char* kArenaMagicBases[] = {"base_north", "base_south"};
-inline constexpr float kArenaMagicBasePosition[3] = {2.0f, 0.0f, 18.0f};
+inline constexpr float kArenaMagicBasePosition[3] = {7.0f, 0.0f, 18.0f};
 // A neutral base's health and a taken base's ("health" of its gadget row),
 // in online hits (each takes 1).
 inline constexpr float kMagicBaseHealth[2] = {6.0f, 12.0f};

@@ -150,9 +150,9 @@ std::vector<std::uint8_t> itemBoxFile() {
   });
 }
 
-// The magic base's block, 8 wide across the heroes' way, 2 deep: its
+// The magic base's block, 24 wide across the heroes' way, 2 deep: its
 // collision box and model.
-constexpr float kMagicBaseWidth = 8.0f;
+constexpr float kMagicBaseWidth = 24.0f;
 constexpr float kMagicBaseDepth = 2.0f;
 constexpr float kMagicBaseHeight = 2.5f;
 

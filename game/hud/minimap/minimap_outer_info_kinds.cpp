@@ -184,6 +184,9 @@ MinimapOuterInfoMagicBaseKind::MinimapOuterInfoMagicBaseKind(const float anchor[
 }
 
 void MinimapOuterInfoMagicBaseKind::updateOwnerColors() {
+  // The base colours every frame afresh; green is new only when the frame
+  // before was not green.
+  const bool wasGreen = getScheme(0) == 3;
   MinimapOuterInfoGadgetBase::updateOwnerColors();
   const GadgetStateRecord* info = gadgetInfo();
   if (!info) return;
@@ -198,7 +201,7 @@ void MinimapOuterInfoMagicBaseKind::updateOwnerColors() {
     return;
   }
   if (info->progress == 100) {
-    if (getScheme(0) != 3) echoStep("minimap: magic base panel green for class %d", static_cast<int>(classNumber_));
+    if (!wasGreen) echoStep("minimap: magic base panel green for class %d", static_cast<int>(classNumber_));
     setColorScheme(3);
     buildAccentQuads();
     buildFrameQuads();

@@ -279,6 +279,9 @@ void Gimmick_MagicBase::onDamage(const HitInfo& hit, HitResult&) {
   ActorBase* attacker = hit.attacker;
   if (!onlineMatch() || !collision_ || !isCollisionEnabled() || !attacker || baseState_ != kActive) return;
   if (!attacker->hasActorFlag(kActorPlayer)) return;
+  // Every machine sees every hero's blows; only the one that drives the
+  // attacker reports them, so the host hears each hit once.
+  if (attacker->isNetworkDriven()) return;
   if (getTeam() == -1) {
     if (heroTextRecordInt(attacker->getCharaId()) != classCode_) return;
   } else if (attacker->getTeam() == getTeam()) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/collision/physics/collision_manager.h"
+#include "game/chara/control/controller_base.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
@@ -31,6 +32,15 @@ public:
   void registerStates() override {}
   void execute(float) override {}
   std::int32_t getCharaId() const override { return 1; }
+  std::int32_t getNetIndex() const override { return netIndex; }
+  // Another machine's hero as this one mirrors it.
+  void driveFromNetwork() {
+    netIndex = 1;
+    addActorFlags(kActorNetworkSynced);
+    addController(new ("ControllerBase") ControllerBase(this, CON_NETWORK));
+    changeController(CON_NETWORK);
+  }
+  std::int32_t netIndex = -1;
 };
 
 class MagicBaseTest : public GimmickFixture {
@@ -247,6 +257,31 @@ TEST_F(MagicBaseTest, OnlineOnlyHeroesOfItsClassHurtANeutralBaseAndTheBeaterTake
   EXPECT_EQ(base->getStatus()->getHp(), 50.0f);
   base->setTeam(0);
   EXPECT_EQ(base->getTeam(), 1);
+}
+
+// Each machine sees every hero's blows, and only the one that drives the
+// attacker reports them: the host takes its own hero's hit, not a guest's
+// hero it mirrors (the guest reports that one), so each hit counts once.
+TEST_F(MagicBaseTest, OnlyTheMachineThatDrivesTheAttackerReportsItsHit) {
+  goOnline(true);
+  setPlayer(1, static_cast<std::int32_t>(group_->id()));
+  Base* base = addBase();
+  heroClass(0);
+  start(*base, true, 0);
+  ActorBase* own = hero(1, group_->id());
+  auto* mirrored = static_cast<Hero*>(hero(1, group_->id()));
+  mirrored->driveFromNetwork();
+  ASSERT_TRUE(mirrored->isNetworkDriven());
+  hit(*base, mirrored, 10.0f);
+  frame();
+  EXPECT_TRUE(postedOf(Gimmick_MagicBase::kCodeDamage).empty());
+  EXPECT_EQ(base->getStatus()->getHp(), 100.0f);
+  hit(*base, own, 10.0f);
+  frame();
+  const auto reports = postedOf(Gimmick_MagicBase::kCodeDamage);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(message::intToId(reports[0].data.intsA.at(1)), own->getNameHash());
+  EXPECT_LT(base->getStatus()->getHp(), 100.0f);
 }
 
 TEST_F(MagicBaseTest, ABeatenNeutralBaseOfBuffKind100FallsToNobody) {
