@@ -25,9 +25,13 @@ D2bObject overlayLayoutWriterReference(std::uint16_t id, const char* name, float
   return o;
 }
 
+// The indicator's line: above the help bar's underbar at the screen's
+// bottom, clear of its key help.
+constexpr float kSavingY = 950.0f;
+
 // The group the dots follow: it places them and draws nothing.
 D2bObject savingDots() {
-  D2bObject o = d2bKeyed(2, 3, "n_saving", kSavingDotsX, 980.0f, 1.0f, 1.0f, kOverlayLayoutWriterLength);
+  D2bObject o = d2bKeyed(2, 3, "n_saving", kSavingDotsX, kSavingY, 1.0f, 1.0f, kOverlayLayoutWriterLength);
   o.color[0] = d2bValue(0.0f);
   return o;
 }
@@ -35,12 +39,12 @@ D2bObject savingDots() {
 std::vector<std::uint8_t> savingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
-  layout.objects = {overlayLayoutWriterReference(1, "com_p_circle_cyber_00", 1660.0f, 980.0f),
-                    overlayLayoutWriterMessage(2, "m_saving_00", 1700.0f, 980.0f, kSavingWordSize),
+  layout.objects = {overlayLayoutWriterReference(1, "com_p_circle_cyber_00", 1660.0f, kSavingY),
+                    overlayLayoutWriterMessage(2, "m_saving_00", 1700.0f, kSavingY, kSavingWordSize),
                     savingDots(),
-                    overlayLayoutWriterMessage(4, "m_dot_saving_00", 1820.0f, 980.0f, kSavingWordSize),
-                    overlayLayoutWriterMessage(5, "m_dot_saving_01", 1820.0f, 980.0f, kSavingWordSize),
-                    overlayLayoutWriterMessage(6, "m_dot_saving_02", 1820.0f, 980.0f, kSavingWordSize)};
+                    overlayLayoutWriterMessage(4, "m_dot_saving_00", 1820.0f, kSavingY, kSavingWordSize),
+                    overlayLayoutWriterMessage(5, "m_dot_saving_01", 1820.0f, kSavingY, kSavingWordSize),
+                    overlayLayoutWriterMessage(6, "m_dot_saving_02", 1820.0f, kSavingY, kSavingWordSize)};
   return writeD2b(layout);
 }
 

@@ -369,7 +369,8 @@ void addLoadingScreenFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_loading_00.d2b", loadingLayout());
   add(files, "resource/common/d2anime/startup_p_msg_tips_00.d2b", loadingTipTextLayout(), SampleUse::kChecked,
       "resource/common/d2anime/startup_l_loading_00.d2b");
-  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeUiPanelDds(16, 16).bytes());
+  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeUiPanelDds(16, 16).bytes(),
+      SampleUse::kChecked, "resource/common/d2anime/startup_l_loading_00.d2b");
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
     addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
@@ -601,7 +602,20 @@ void addMenuFiles(SampleFiles& files) {
   // The help bar's parts, read when the game task creates the bar (the key
   // help's once the underbar has loaded).
   const std::string layouts = "resource/common/d2anime/";
-  for (const HelpBarLayoutFile& file : helpBarLayoutFiles(sample::kLoadingPicture)) {
+  // The bars' picture: one dark, nearly opaque colour (stretched to any
+  // width alike), that the help bar's near-white texts read on over any
+  // screen, under a blue line along its top.
+  constexpr const char* kUnderbarPicture = "ui_com_underbar_00_00";
+  DdsFile underbar = makeDds2D(16, 64, 1, 28);
+  for (std::size_t texel = 0; texel + 4 <= underbar.pixels.size(); texel += 4) {
+    const std::uint8_t band[4] = {14, 18, 38, 232};
+    const std::uint8_t line[4] = {70, 110, 170, 255};
+    const std::uint8_t* colour = texel < 2 * 16 * 4 ? line : band;
+    std::copy(colour, colour + 4, underbar.pixels.begin() + static_cast<std::ptrdiff_t>(texel));
+  }
+  add(files, std::string(kTextures) + kUnderbarPicture + ".dds", underbar.bytes(), SampleUse::kChecked,
+      layouts + "com_g_underbar_00.d2b");
+  for (const HelpBarLayoutFile& file : helpBarLayoutFiles(kUnderbarPicture)) {
     if (std::string(file.name) == "com_p_keyhelp_underbar_00.d2b") {
       add(files, layouts + file.name, file.bytes, SampleUse::kChecked, layouts + "com_g_underbar_00.d2b");
     } else {
