@@ -118,11 +118,14 @@ const test::ScreenSteps kScreensBeingMended[] = {
 // A stored picture: player's (0 the host, 1 the guest) frame of a capture
 // list step entry (STEP+N: N frames after the program printed STEP, so that
 // the picture stays on its screen whatever the two paces), compared with
-// tests/images/<image>.png.
+// tests/images/<image>.png. A shot with a kept rectangle {x, y, width,
+// height} is compared with all but that part made black (the part stands
+// over a scene that the heroes' start, which varies, moves).
 struct Shot {
   std::size_t player;
   const char* step;
   const char* image;
+  std::uint32_t keep[4] = {0, 0, 0, 0};
 };
 
 struct Player {
@@ -304,7 +307,20 @@ void checkShots(const std::vector<Shot>& shots, const test::TempDirectory& scrat
       ADD_FAILURE() << "no frame for " << shot.image << " (its step " << shot.step << " never printed?)";
       continue;
     }
-    EXPECT_GT(test::offBackgroundShare(picture), 0.02) << shot.image;
+    if (shot.keep[2] != 0) {
+      for (std::uint32_t y = 0; y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+          const bool kept = x >= shot.keep[0] && x - shot.keep[0] < shot.keep[2] && y >= shot.keep[1] &&
+                            y - shot.keep[1] < shot.keep[3];
+          if (kept) continue;
+          std::uint8_t* pixel = picture.rgba.data() + 4 * (std::size_t{y} * picture.width + x);
+          pixel[0] = pixel[1] = pixel[2] = 0;
+          pixel[3] = 255;
+        }
+      }
+    } else {
+      EXPECT_GT(test::offBackgroundShare(picture), 0.02) << shot.image;
+    }
     EXPECT_TRUE(test::matchesExpectedImage(shot.image, picture));
   }
 }
@@ -364,17 +380,26 @@ TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kBaseLimit;
+  // The host's buff bar on the right edge, a second after it shows.
+  const std::vector<Shot> shots = {
+      {0, "buff bar: buff 10 shown for team 0#1+30", "online_buff_bar_frame", {1160, 562, 430, 50}}};
   const std::vector<std::unique_ptr<ChildProcess>> games =
-      startGames(scratch, hub, "magic-base-", kBaseFrameLimit, deadline);
+      startGames(scratch, hub, "magic-base-", kBaseFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
-  const char* const shown[2] = {"buff bar: buff 10 shown for team ", " taken by team "};
+  // The guest hears each base's fall in its own relay: it waits for the
+  // one its lines name.
+  const char* const shown[2] = {"buff bar: buff 10 shown for team ", "magic base: base_north taken by team "};
   for (std::size_t i = 0; i < games.size(); ++i) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     EXPECT_TRUE(games[i]->waitForOutput(shown[i], left > 0ms ? left : 1ms))
         << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
   }
+  // The host's mark after its buff bar's picture.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  EXPECT_TRUE(games[0]->waitForOutput(" press Keypad9", left > 0ms ? left : 1ms)) << text(games[0]->output());
   endGames(games, true);
   checkLines(games, "magic-base-");
+  checkShots(shots, scratch);
   // The guest learns the new owner from the host's relay: the team the
   // host's buff bar names.
   const std::string bar = lineWith(games[0]->output(), shown[0]);

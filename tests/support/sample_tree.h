@@ -337,6 +337,10 @@ inline constexpr const char* kRuleStage = "arena_ring";
 // the heroes' start and the magic bases, so that it never meets a hero
 // that only walks to the bases.
 inline constexpr const char* kRuleStageArea = "area_arena";
+// The arena's minimap texture (its set's "minimapTextureName_"; the file
+// adds ".dds"); its one area's sector texture is sectorTextureName's.
+inline constexpr const char* kRuleStageMinimapTexture = "ui_hud_map_arena_ring";
+inline constexpr float kRuleStageMeters = 120.0f;
 inline constexpr const char* kArenaGuard = "area_arena_guard";
 inline constexpr float kArenaGuardPosition[3] = {-40.0f, 0.0f, 40.0f};
 inline constexpr float kArenaGuardSearch = 8.0f;

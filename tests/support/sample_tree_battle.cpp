@@ -539,6 +539,15 @@ void addMinimapFiles(SampleFiles& files) {
     add(files, textures + sample::minimapTextureName(stage) + ".dds",
         makeMapCornerDds(64, stage.meterWidth / square, stage.meterWidth * 0.75f / square).bytes(), SampleUse::kNamed);
   }
+  // The online arena's one sector, which no side holds: a faint panel in
+  // a light frame, and its map.
+  for (int variant = 0; variant < 3; ++variant) {
+    add(files, textures + sample::sectorTextureName(sample::kRuleStageArea, variant) + ".dds",
+        makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
+  }
+  const float arena = sample::kRuleStageMeters / 512.0f;
+  add(files, textures + sample::kRuleStageMinimapTexture + ".dds", makeMapCornerDds(64, arena, arena).bytes(),
+      SampleUse::kNamed);
   // Each sector icon's long-range bombing alert: a layout of four bursts.
   const std::string burst = vask::IconLongRangeBombing::kBurstLayoutName;
   add(files, std::string("resource/common/d2anime/") + vask::IconLongRangeBombing::kLayoutName,
@@ -663,12 +672,13 @@ std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool
   return writeBundle(entries);
 }
 
-// The arena's capture point: a box area of 10 x 10 at the arena's centre,
-// shown from the start.
+// The arena's capture point: a box area at the arena's centre, shown from
+// the start, at scale 1 (the minimap draws its icon 64 pixels a unit of
+// scale, so a larger one would cover the minimap and more).
 std::vector<std::uint8_t> arenaGadgetBundle() {
   GadgetRecordWriter point(96);
   point.u64(0, 0).f32(16, 0.0f).f32(20, 0.0f).f32(24, 0.0f).f32(28, 1.0f);
-  point.f32(32, 10.0f).f32(36, 1.0f).f32(40, 10.0f).u64(64, 1).u64(80, 2);
+  point.f32(32, 1.0f).f32(36, 1.0f).f32(40, 1.0f).u64(64, 1).u64(80, 2);
   // Its kind's records hold no table.
   GadgetBlobSpec blob;
   blob.recordSize = 96;

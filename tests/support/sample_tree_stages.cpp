@@ -412,12 +412,15 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
 // description it names.
 std::vector<std::uint8_t> ruleSetFile() {
   return cellFile({
-      dbCellTable("CommonBaseData", {"stageNameId_", "bgmFileName_", "laFileName_"},
-                  {{s("STAGE_NAME_ARENA"), s("bgm_arena"), s(std::string(sample::kRuleStage) + ".la")}}),
+      dbCellTable("CommonBaseData", {"stageNameId_", "bgmFileName_", "laFileName_", "minimapTextureName_"},
+                  {{s("STAGE_NAME_ARENA"), s("bgm_arena"), s(std::string(sample::kRuleStage) + ".la"),
+                    s(sample::kRuleStageMinimapTexture)}}),
       dbCellTable("CharaData", {"charaId_", "charaListIndex_"}, {{i(1), i(0)}, {i(2), i(40)}}),
-      dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(120.0f), f(120.0f)}}),
-      dbCellTable("StageMapData", {"resourceName_", "areaSide_", "width_", "height_"},
-                  {{s(sample::kRuleStageArea), i(0), f(120.0f), f(120.0f)}}),
+      dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"},
+                  {{f(sample::kRuleStageMeters), f(sample::kRuleStageMeters)}}),
+      dbCellTable("StageMapData", {"resourceName_", "areaSide_", "width_", "height_", "textureName_"},
+                  {{s(sample::kRuleStageArea), i(0), f(sample::kRuleStageMeters), f(sample::kRuleStageMeters),
+                    s(sample::sectorTextureName(sample::kRuleStageArea))}}),
   });
 }
 
