@@ -597,6 +597,27 @@ template <TexelKind K>
   }
 }
 
+// saturate on two pixels: NaN to 0, else clamped to [0, 1].
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 saturatePair(__m256 s) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(_mm256_setzero_ps(), s)));
+}
+
+// toUnorm8 on two pixels' blended results (each 128-bit half one pixel's
+// channels in RGBA order): the two texels' bytes, the low eight.
+template <TexelKind K>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m128i unorm8BytesPair(__m256 result) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
+  __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+  code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
+  const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
+  code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
+  return _mm_packus_epi16(words, words);
+}
+
 // writeBlended8 on two pixels side by side at p (each 128-bit half of s
 // one pixel's four channels, with writeBlended8's operations lane by lane).
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
@@ -604,24 +625,13 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
 // Returns the two texels' bytes (the low eight), from their bytes before.
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m128i blendPair8ByAvx2(__m128i bytes, __m256 s, __m256 k) {
   const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 one = _mm256_set1_ps(1.0f);
-  // saturate: NaN to 0, else clamped to [0, 1].
-  s = _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(zero, s)));
+  s = saturatePair(s);
   __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), _mm256_set1_ps(1.0f / 255.0f));
   if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
   const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, s, d, k, alpha), blendFactor2(SrcA, s, d, k, alpha), alpha);
   const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, s, d, k, alpha), blendFactor2(DstA, s, d, k, alpha), alpha);
   const __m256 colour = blendOp2(Op, s, fs, d, fd);
-  __m256 result = OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha);
-  if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
-  // toUnorm8 on both pixels.
-  __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
-  code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
-  const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
-  code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
-  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
-  return _mm_packus_epi16(words, words);
+  return unorm8BytesPair<K>(OpA == Op ? colour : _mm256_blendv_ps(colour, blendOp2(OpA, s, fs, d, fd), alpha));
 }
 
 // Two pixels' colours, each loaded by itself: a kernel stores each output
@@ -675,8 +685,24 @@ constexpr bool kKeepsUnderClearSource =
     ((SrcA == kBlendZero && DstA == kBlendOne) || (SrcA == kBlendSrcAlpha && DstA == kBlendInvSrcAlpha) ||
      (SrcA == kBlendOne && DstA == kBlendInvSrcAlpha));
 
+// Whether a blend writes an 8-bit texel under a source whose alpha
+// saturates to 1 as that saturated source: colour weighed by the source's
+// alpha (1) and the texel's by one less (0), alpha by one or the source's
+// alpha (1) and the texel's by zero or one less than the source's alpha
+// (0), all added. The source's share is itself (times 1), the texel's its
+// value times 0, which is 0 for every code (a code reads as code / 255),
+// and their sum the saturated source (a zero's sign apart, which gives code
+// 0 either way).
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+constexpr bool kOpaqueSourceReplaces = Src == kBlendSrcAlpha && Dst == kBlendInvSrcAlpha && Op == kBlendOpAdd &&
+                                       OpA == kBlendOpAdd && (SrcA == kBlendOne || SrcA == kBlendSrcAlpha) &&
+                                       (DstA == kBlendZero || DstA == kBlendInvSrcAlpha);
+
 // writeBlended8 over a row two pixels at a time; under such a blend, pairs
-// whose sources' alphas are not above 0 (NaN included) keep their texels.
+// whose sources' alphas are not above 0 (NaN included) keep their texels,
+// and under an opaque source's, pairs whose sources' alphas are 1 or more
+// take their sources' codes without reading the texels.
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
 [[gnu::target("avx2")]] void writeBlended8SpanByAvx2(const DrawJob& job, std::uint8_t* p, const F4* src,
@@ -686,6 +712,12 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   for (; i + 2 <= count; i += 2, p += 8) {
     if constexpr (kKeepsUnderClearSource<Src, Dst, Op, SrcA, DstA, OpA>) {
       if (!(src[i].w > 0.0f) && !(src[i + 1].w > 0.0f)) continue;
+    }
+    if constexpr (kOpaqueSourceReplaces<Src, Dst, Op, SrcA, DstA, OpA>) {
+      if (src[i].w >= 1.0f && src[i + 1].w >= 1.0f) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), unorm8BytesPair<K>(saturatePair(_mm256_loadu_ps(&src[i].x))));
+        continue;
+      }
     }
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p),

@@ -821,6 +821,7 @@ TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
       {kFormatR8G8B8A8Unorm, kBlendSrcAlpha, kBlendOne, kBlendOne, kBlendInvSrcAlpha},
       {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha, true},
       {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendZero, true},
+      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendSrcAlpha, kBlendInvSrcAlpha},
   };
   constexpr std::uint32_t kW = 131;
   constexpr std::uint32_t kH = 71;
