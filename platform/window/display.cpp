@@ -859,6 +859,29 @@ void detail::showFrame(Window* window, const Picture& picture) {
   }
   const auto fitWidth = static_cast<std::uint32_t>(fit.width);
   const auto fitHeight = static_cast<std::uint32_t>(fit.height);
+  // The common case, a picture shown at its own size on a visual of eight
+  // bits a channel in 0x00RRGGBB: each texel's bytes moved into place,
+  // a row at a time (the general loop below writes the same words).
+  const bool ownSize = fitWidth == picture.width && fitHeight == picture.height;
+  const bool rgb888 = d.red.shift == 16 && d.red.bits == 8 && d.green.shift == 8 && d.green.bits == 8 &&
+                      d.blue.shift == 0 && d.blue.bits == 8 && !d.swapBytes &&
+                      std::endian::native == std::endian::little;
+  if (ownSize && rgb888) {
+    for (std::uint32_t y = 0; y < fitHeight; ++y) {
+      const std::uint8_t* row = picture.rgba.data() + std::size_t{y} * picture.width * 4;
+      std::uint32_t* out = s.pixels.data() + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
+                           static_cast<std::size_t>(fit.x);
+      for (std::uint32_t x = 0; x < fitWidth; ++x) {
+        std::uint32_t texel;
+        std::memcpy(&texel, row + std::size_t{x} * 4, sizeof texel);
+        // Little-endian bytes R G B A: red to bits 16-23, blue to 0-7.
+        out[x] = (texel & 0xFFu) << 16 | (texel & 0xFF00u) | (texel >> 16 & 0xFFu);
+      }
+    }
+    if (draw(d, s)) XSync(d.x, False);
+    s.drawn = s.begun;
+    return;
+  }
   std::vector<std::uint32_t> columns(fitWidth);
   for (std::uint32_t x = 0; x < fitWidth; ++x) {
     columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / fitWidth);

@@ -180,6 +180,8 @@ TEST_F(DisplayTest, FramesFillAnXWindowSizedOtherwiseWithTheirAspectKept) {
     int x, y, shown, tall;    // where the frame lands, and its size there
   };
   const Case cases[] = {
+      {8, 6, 0, 0, 8, 6},      // its own size: texel for pixel
+      {12, 6, 2, 0, 8, 6},     // its own size, bars beside it
       {16, 12, 0, 0, 16, 12},  // twice the size: edge to edge
       {24, 12, 4, 0, 16, 12},  // wider: bars beside it
       {16, 20, 0, 4, 16, 12},  // taller: bars above and below it
