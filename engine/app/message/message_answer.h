@@ -42,6 +42,28 @@ public:
     messageData request;
   };
 
+private:
+  // A place in the pending list: the request's reply code beside it, so
+  // that a walk for one code reads the list alone.
+  struct Slot {
+    std::int32_t replyCode = -1;
+    PendingRequest* request = nullptr;
+  };
+
+public:
+  // The pending requests in their order (a view of the answerer's list,
+  // good until its next change).
+  class PendingList {
+  public:
+    std::uint32_t count() const { return slots_->count(); }
+    const PendingRequest& operator[](std::uint32_t index) const { return *(*slots_)[index].request; }
+
+  private:
+    friend class MessageAnswer;
+    explicit PendingList(const ovn::SimpleVector<Slot>* slots) : slots_(slots) {}
+    const ovn::SimpleVector<Slot>* slots_;
+  };
+
   // Requests waiting for one reply code; beyond it the oldest is dropped
   // (with a notice), so that askers that never get answered cannot grow the
   // list without end.
@@ -49,6 +71,8 @@ public:
 
   explicit MessageAnswer(std::int32_t category);
   ~MessageAnswer() override;
+  MessageAnswer(const MessageAnswer&) = delete;
+  MessageAnswer& operator=(const MessageAnswer&) = delete;
 
   // Maps a request code to a reply code, replacing an earlier entry.
   void setImmediateReply(std::int32_t requestCode, std::int32_t replyCode) { immediateCodes_[requestCode] = replyCode; }
@@ -65,7 +89,7 @@ public:
   // The subscription's handler.
   void onMessage(const messageData& message);
 
-  const ovn::SimpleVector<PendingRequest>& pending() const { return pending_; }
+  PendingList pending() const { return PendingList(&pending_); }
 
 private:
   ImmediateReply immediateReply_;
@@ -74,7 +98,11 @@ private:
   ReplyFill replyFill_;
   std::map<std::int32_t, std::int32_t> immediateCodes_;
   std::map<std::int32_t, std::int32_t> deferredCodes_;
-  ovn::SimpleVector<PendingRequest> pending_;
+  // The requests live in blocks of their own, kept for the next request
+  // once answered (spare_), so that answering one moves only its slot.
+  PendingRequest* takeRequest();
+  ovn::SimpleVector<Slot> pending_;
+  ovn::SimpleVector<PendingRequest*> spare_;
 };
 
 }  // namespace vask
