@@ -210,12 +210,16 @@ void ActorEffect::freeEntry(HitEffectEntry& entry) {
   entry.victim.release();
   const auto index = static_cast<std::uint32_t>(&entry - entries_.data());
   freeEntries_[index / 64] |= std::uint64_t{1} << (index % 64);
+  if (index / 64 < firstFreeWord_) firstFreeWord_ = index / 64;
 }
 
 void ActorEffect::addHitEffect(const HitEffectRequest& request) {
   if (!request.victim) return;
-  for (std::uint32_t word = 0; word < kEntryCount / 64 && word * 64 < entries_.count(); ++word) {
-    if (freeEntries_[word] == 0) continue;
+  for (std::uint32_t word = firstFreeWord_; word < kEntryCount / 64 && word * 64 < entries_.count(); ++word) {
+    if (freeEntries_[word] == 0) {
+      firstFreeWord_ = word + 1;
+      continue;
+    }
     const auto bit = static_cast<std::uint32_t>(std::countr_zero(freeEntries_[word]));
     const std::uint32_t index = word * 64 + bit;
     if (index >= entries_.count()) return;
@@ -281,27 +285,33 @@ void ActorEffect::collisionParallelUpdate(float dt) {
 }
 
 void ActorEffect::cull(float dt) {
-  candidates_.clear();
+  // The list keeps its room from frame to frame.
+  candidates_.truncate(0);
   std::int32_t waiting = 0;
   std::int32_t playing = 0;
   const Vector4 eye = cameraEye();
-  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
-    HitEffectEntry& entry = entries_[i];
-    if (entry.state == HitEffectEntry::kWaiting) {
-      ++waiting;
-      entry.delay -= dt;
-      if (entry.delay < 0.0f) entry.delay = 0.0f;
-      if (entry.delay > 0.0f) continue;
-    } else if (entry.state == HitEffectEntry::kPlaying) {
-      ++playing;
-    } else {
-      continue;
+  // Only the busy entries, in index order.
+  for (std::uint32_t word = 0; word * 64 < entries_.count(); ++word) {
+    for (std::uint64_t busy = ~freeEntries_[word]; busy != 0; busy &= busy - 1) {
+      const std::uint32_t i = word * 64 + static_cast<std::uint32_t>(std::countr_zero(busy));
+      if (i >= entries_.count()) break;
+      HitEffectEntry& entry = entries_[i];
+      if (entry.state == HitEffectEntry::kWaiting) {
+        ++waiting;
+        entry.delay -= dt;
+        if (entry.delay < 0.0f) entry.delay = 0.0f;
+        if (entry.delay > 0.0f) continue;
+      } else if (entry.state == HitEffectEntry::kPlaying) {
+        ++playing;
+      } else {
+        continue;
+      }
+      const Vector4 d = ovn::math::clearW(ovn::math::subtract(entry.position, eye));
+      float distanceSq = ovn::math::dot3Scalar(d, d);
+      // A position that is not a number counts as the farthest.
+      if (!(distanceSq == distanceSq)) distanceSq = std::numeric_limits<float>::infinity();
+      candidates_.push(Candidate{distanceSq, i, entry.state});
     }
-    const Vector4 d = ovn::math::clearW(ovn::math::subtract(entry.position, eye));
-    float distanceSq = ovn::math::dot3Scalar(d, d);
-    // A position that is not a number counts as the farthest.
-    if (!(distanceSq == distanceSq)) distanceSq = std::numeric_limits<float>::infinity();
-    candidates_.push(Candidate{distanceSq, i});
   }
   const std::int32_t excess = waiting + playing - hitBudget_;
   if (candidates_.count() == 0 || excess <= 0) return;
@@ -314,11 +324,10 @@ void ActorEffect::cull(float dt) {
   Candidate* const first = candidates_.data();
   Candidate* last = first;
   for (Candidate* c = first; c != first + candidates_.count(); ++c) {
-    HitEffectEntry& entry = entries_[c->index];
-    if (entry.state == culled) {
+    if (c->state == culled) {
       *last++ = *c;
     } else if (stopAll) {
-      stopEntry(entry);
+      stopEntry(entries_[c->index]);
     }
   }
   const std::int32_t wanted = stopAll ? excess - playing : excess;
@@ -350,15 +359,20 @@ void ActorEffect::stopEntry(HitEffectEntry& entry) {
 }
 
 void ActorEffect::step(float dt) {
-  for (HitEffectEntry& entry : entries_) {
-    if (entry.state == HitEffectEntry::kWaiting) {
-      if (entry.delay > 0.0f) continue;
-      entry.delay = 0.0f;
-      playHitEffect(entry);
-      entry.state = HitEffectEntry::kPlaying;
-    } else if (entry.state == HitEffectEntry::kPlaying) {
-      entry.remaining -= dt;
-      if (entry.remaining <= 0.0f) freeEntry(entry);
+  for (std::uint32_t word = 0; word * 64 < entries_.count(); ++word) {
+    for (std::uint64_t busy = ~freeEntries_[word]; busy != 0; busy &= busy - 1) {
+      const std::uint32_t i = word * 64 + static_cast<std::uint32_t>(std::countr_zero(busy));
+      if (i >= entries_.count()) break;
+      HitEffectEntry& entry = entries_[i];
+      if (entry.state == HitEffectEntry::kWaiting) {
+        if (entry.delay > 0.0f) continue;
+        entry.delay = 0.0f;
+        playHitEffect(entry);
+        entry.state = HitEffectEntry::kPlaying;
+      } else if (entry.state == HitEffectEntry::kPlaying) {
+        entry.remaining -= dt;
+        if (entry.remaining <= 0.0f) freeEntry(entry);
+      }
     }
   }
 }

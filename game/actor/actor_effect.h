@@ -156,15 +156,18 @@ private:
   ovn::SimpleVector<HitEffectEntry> entries_;
   ovn::SimpleVector<FootEvent> footEvents_;
   std::int32_t footEventCount_ = 0;
-  // The cull's candidates: squared distance and entry index.
+  // The cull's candidates: squared distance, entry index and state.
   struct Candidate {
     float distanceSq;
     std::uint32_t index;
+    std::uint8_t state;
   };
   ovn::SimpleVector<Candidate> candidates_;
   // Bit i: entry i is free, so that a request takes the first free entry
   // without walking the busy ones.
   std::uint64_t freeEntries_[kEntryCount / 64] = {};
+  // Every word of freeEntries_ before this one is 0.
+  std::uint32_t firstFreeWord_ = 0;
 };
 
 }  // namespace vask
