@@ -20,15 +20,24 @@ bool isKnownCommand(std::int32_t id) { return id >= 0 && id < MotionCommandConta
 
 // Words from position 0 to the end of the stream's END (an unknown id counts
 // as END), checking every command against the words available; 0 when a
-// command does not fit or has a negative count, or no END comes.
-std::int64_t measureStream(const std::int32_t* stream, std::int64_t available) {
+// command does not fit or has a negative count, or no END comes. The label
+// rule's positions are written to labels on the way (the same commands the
+// rule reads over the stream's length).
+std::int64_t measureStream(const std::int32_t* stream, std::int64_t available, std::int32_t labels[8]) {
   std::int64_t p = 0;
   while (p + 2 <= available) {
     const std::int32_t id = stream[p];
     const std::int32_t n = stream[p + 1];
     if (n < 0 || p + 2 + n > available) return 0;
-    p += 2 + static_cast<std::int64_t>(n);
-    if (!isKnownCommand(id) || id == MotionCommandContainer::kCommandEnd) return p;
+    const std::int64_t next = p + 2 + static_cast<std::int64_t>(n);
+    if (!isKnownCommand(id) || id == MotionCommandContainer::kCommandEnd) return next;
+    if ((id == MotionCommandContainer::kCommandLabel || id == MotionCommandContainer::kCommandComboLoopStart ||
+         id == MotionCommandContainer::kCommandLoopLabel) &&
+        n >= 1) {
+      const std::int32_t label = stream[p + 2];
+      if (label >= 0 && label < 8) labels[label] = static_cast<std::int32_t>(next);
+    }
+    p = next;
   }
   return 0;
 }
@@ -52,12 +61,16 @@ void scanMotionCommandLabels(const std::int32_t* stream, std::int64_t words, std
   }
 }
 
-MotionCommandContainer::MotionCommandContainer() { entries_.setGrowth(2.0f); }
+MotionCommandContainer::MotionCommandContainer() {
+  entries_.setGrowth(2.0f);
+  tracks_.setGrowth(2.0f);
+}
 
 MotionCommandContainer::~MotionCommandContainer() { release(); }
 
 void MotionCommandContainer::forget() {
-  entries_.clear();
+  entries_.truncate(0);
+  tracks_.truncate(0);
   trackCount_ = 0;
   nameTable_ = 0;
 }
@@ -83,6 +96,8 @@ bool MotionCommandContainer::isLoading() {
 
 void MotionCommandContainer::release() {
   forget();
+  entries_.clear();
+  tracks_.clear();
   file_.release(false);
   state_ = kIdle;
 }
@@ -103,10 +118,12 @@ bool MotionCommandContainer::index() {
   trackCount_ = trackCount;
   nameTable_ = nameTable;
   entries_.reserve(static_cast<std::uint32_t>(entryCount));
+  tracks_.reserve(static_cast<std::uint32_t>(entryCount) * static_cast<std::uint32_t>(trackCount));
   for (std::int32_t r = 0; r < entryCount; ++r) {
     const std::uint64_t row = kHeaderSize + static_cast<std::uint64_t>(r) * rowWords * 4;
     Entry entry;
-    entry.tracks.resize(static_cast<std::uint32_t>(trackCount));
+    entry.firstTrack = tracks_.count();
+    for (std::int32_t t = 0; t < trackCount; ++t) tracks_.push(Track{});
     if (nameTable_ != 0) {
       entry.name = getName(readWord(data, row));
       if (!entry.name) return false;
@@ -120,12 +137,11 @@ bool MotionCommandContainer::index() {
       }
       if (offset % 4 != 0 || offset >= size) return false;
       const auto* stream = reinterpret_cast<const std::int32_t*>(data + offset);
-      const std::int64_t length = measureStream(stream, static_cast<std::int64_t>((size - offset) / 4));
+      Track& track = tracks_[entry.firstTrack + static_cast<std::uint32_t>(t)];
+      const std::int64_t length = measureStream(stream, static_cast<std::int64_t>((size - offset) / 4), track.labels);
       if (length == 0) return false;
-      Track& track = entry.tracks[static_cast<std::uint32_t>(t)];
       track.stream = stream;
       track.length = static_cast<std::int32_t>(length);
-      scanMotionCommandLabels(stream, length, track.labels);
     }
     entries_.push(entry);
   }
@@ -138,8 +154,8 @@ const MotionCommandContainer::Entry* MotionCommandContainer::entryAt(std::int32_
 
 const MotionCommandContainer::Track* MotionCommandContainer::trackAt(std::int32_t entry, std::int32_t track) const {
   const Entry* e = entryAt(entry);
-  if (!e || track < 0 || static_cast<std::uint32_t>(track) >= e->tracks.count()) return nullptr;
-  return &e->tracks[static_cast<std::uint32_t>(track)];
+  if (!e || track < 0 || track >= trackCount_) return nullptr;
+  return &tracks_[e->firstTrack + static_cast<std::uint32_t>(track)];
 }
 
 std::int32_t MotionCommandContainer::findIndex(std::uint32_t nameId) const {

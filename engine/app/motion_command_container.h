@@ -71,10 +71,11 @@ public:
     std::int32_t length = 0;
     std::int32_t labels[kLabelCount] = {};
   };
+  // An entry's tracks are the track count of tracks_ from firstTrack.
   struct Entry {
     const char* name = nullptr;
     std::uint32_t nameId = 0;
-    SimpleVector<Track> tracks;  // exactly the track count
+    std::uint32_t firstTrack = 0;
   };
 
   MotionCommandContainer();
@@ -123,7 +124,9 @@ private:
   std::int32_t trackCount_ = 0;
   // Byte offset of the name table in the file; 0 none.
   std::uint32_t nameTable_ = 0;
+  // Their arrays are kept from one load to the next (release frees them).
   SimpleVector<Entry> entries_;
+  SimpleVector<Track> tracks_;
 };
 
 }  // namespace ovn

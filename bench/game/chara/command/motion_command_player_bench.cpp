@@ -6,7 +6,9 @@
 //   track) that wait by yielding until a C function reports the frame and
 //   then call a C function for each command reached;
 // - indexing a file of 100 entries x 3 tracks x 20 commands (the container
-//   takes the loaded file) beside a memcpy of the same bytes.
+//   takes the loaded file) beside a floor: a memcpy of the same bytes, which
+//   leaves out reading each command, the checks of every row, name and
+//   stream, and the label tables.
 // - one frame of 200 fighting characters whose lists start an attack, queue
 //   an effect and end the attack every frame (LABEL, ATTACK_START, EFFECT,
 //   ATTACK_END, BREAK, GOTO), beside the same lists with those three
@@ -165,7 +167,7 @@ void BM_StepAgainstLuaCoroutines(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAgainstLuaCoroutines)->Unit(benchmark::kMicrosecond);
 
-void BM_IndexAgainstMemcpy(benchmark::State& state) {
+void BM_IndexAgainstFloor(benchmark::State& state) {
   ovn::Loader* loader = vask::fuzz::startLoader();
   const std::vector<std::uint8_t> bytes = timelineFile(kFiles);
   platform::file::addMemoryFile("index.mcb", bytes.data(), bytes.size());
@@ -197,7 +199,7 @@ void BM_IndexAgainstMemcpy(benchmark::State& state) {
   held.release(true);
   loader->collect(true);
 }
-BENCHMARK(BM_IndexAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexAgainstFloor)->Unit(benchmark::kMicrosecond);
 
 class BenchMajor final : public vask::ActorMajor {
 public:
