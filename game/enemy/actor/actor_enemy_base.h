@@ -1315,6 +1315,10 @@ private:
   EnemyPlacement placement_;
   bool hasPlacement_ = false;
   MessageSpawn messageSpawn_;
+  // The enemy manager's additions of this enemy to its list less its
+  // removals that found it: never fewer than the times the list holds it.
+  friend class EnemyManager;
+  std::uint32_t listings_ = 0;
 };
 
 }  // namespace vask

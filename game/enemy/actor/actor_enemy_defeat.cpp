@@ -303,7 +303,7 @@ void Actor_EnemyBase::leaveUnit(bool pool) {
   status_.reset();
   setCollisionEnabled(false);
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies) enemies->removeEnemy(this);
+  if (enemies) enemies->removeLiveEnemy(*this);
   if (hasLifeFlag(kLifeStayInPlace)) return;
   // A pool bucket's enemy stays in its bucket; handed to a free list as
   // well, one actor would serve two members.

@@ -241,6 +241,9 @@ public:
   bool addEnemy(Actor_EnemyBase* enemy);
   // Removes the first occurrence, the others keeping their order.
   bool removeEnemy(Actor_EnemyBase* enemy);
+  // removeEnemy for an enemy that lives, without walking the list where the
+  // enemy's count tells the answer: not listed, or listed once and last.
+  bool removeLiveEnemy(Actor_EnemyBase& enemy);
   // A destroyed enemy leaves the list, the pool and the free lists.
   void forgetEnemy(Actor_EnemyBase* enemy);
   std::int32_t getEnemyCount() const { return static_cast<std::int32_t>(enemies_.count()); }
@@ -1168,6 +1171,8 @@ private:
   std::int32_t countQueuedMembers(std::int32_t area, std::int32_t unit) const;
   void placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit, std::int32_t level,
                          const SpawnPlacement& placement);
+  // removeLiveEnemy then addEnemy: the enemy goes to the end of the list.
+  void relist(Actor_EnemyBase& enemy);
   void runEngageTimers(float dt);
   // The gradual pass of the model-variant switch (each frame while one is
   // pending).

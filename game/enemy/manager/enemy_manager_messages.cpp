@@ -334,8 +334,7 @@ void EnemyManager::spawnMembersAt(EnemyUnitBase& unit, const ovn::math::Vector4&
       enemy->messageSpawn().intValue = intValue;
       enemy->reloadMotionCommands();
       enemy->prepareSpawn(false, true);
-      removeEnemy(enemy);
-      addEnemy(enemy);
+      relist(*enemy);
     } else {
       for (std::int32_t i = 0; i < unit.getMemberCount() && !enemy; ++i) {
         Actor_EnemyBase* member = managerMessagesAsEnemy(unit.getMember(i));

@@ -121,17 +121,35 @@ bool gadgetStands(const EnemyUnitBase& unit) {
 bool EnemyManager::addEnemy(Actor_EnemyBase* enemy) {
   if (!enemy) return false;
   enemies_.push(enemy);
+  ++enemy->listings_;
   return true;
 }
 
 bool EnemyManager::removeEnemy(Actor_EnemyBase* enemy) {
   for (std::uint32_t i = 0; i < enemies_.count(); ++i) {
     if (enemies_[i] == enemy) {
+      // Listed, so alive (a destroyed enemy leaves the list).
+      if (enemy->listings_ > 0) --enemy->listings_;
       enemies_.eraseAt(i);
       return true;
     }
   }
   return false;
+}
+
+bool EnemyManager::removeLiveEnemy(Actor_EnemyBase& enemy) {
+  if (enemy.listings_ == 0) return false;
+  if (enemy.listings_ == 1 && enemies_.count() > 0 && enemies_[enemies_.count() - 1] == &enemy) {
+    enemies_.truncate(enemies_.count() - 1);
+    enemy.listings_ = 0;
+    return true;
+  }
+  return removeEnemy(&enemy);
+}
+
+void EnemyManager::relist(Actor_EnemyBase& enemy) {
+  removeLiveEnemy(enemy);
+  addEnemy(&enemy);
 }
 
 void EnemyManager::forgetEnemy(Actor_EnemyBase* enemy) {
@@ -339,8 +357,7 @@ void EnemyManager::placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, 
   enemy.setSpawnPair(packSpawnPair(placement));
   // An enemy is listed once, though its first spawn may come after it was
   // listed as it was made.
-  removeEnemy(&enemy);
-  addEnemy(&enemy);
+  relist(enemy);
   enemy.prepareSpawn(false, true);
 }
 

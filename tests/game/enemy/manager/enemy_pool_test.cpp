@@ -194,6 +194,43 @@ TEST_F(EnemyPoolTest, BucketWhoseEnemiesAreInUseGivesNullAndCreatesNothing) {
   EXPECT_EQ(manager->countEnemiesOfUnit(2, -1), 0);
 }
 
+// A pooled enemy taken for a member is listed once, at the end of the
+// list: moved there, left there when it is last, added when its defeat
+// took it off, and listed once again when it was listed twice.
+TEST_F(EnemyPoolTest, ATakenPooledEnemyIsListedOnceAtTheEnd) {
+  const EnemyManager::SpawnPlacement placement;
+  unit(1, 4);
+  manager->preparePool(501, 3, 3);
+  ASSERT_EQ(manager->getEnemyCount(), 3);
+  Actor_EnemyBase* made[3] = {manager->getEnemy(0), manager->getEnemy(1), manager->getEnemy(2)};
+  const auto list = [&] {
+    std::vector<Actor_EnemyBase*> out;
+    for (std::int32_t i = 0; i < manager->getEnemyCount(); ++i) out.push_back(manager->getEnemy(i));
+    return out;
+  };
+  const auto putBack = [](Actor_EnemyBase* enemy) {
+    enemy->removeFlags4(EnemyManager::kEnemyInUse);
+    enemy->suspend();
+  };
+  ASSERT_EQ(manager->spawnEnemy(1, 4, 501, 3, placement, true), made[0]);
+  EXPECT_EQ(list(), (std::vector<Actor_EnemyBase*>{made[1], made[2], made[0]}));
+  putBack(made[0]);
+  ASSERT_EQ(manager->spawnEnemy(1, 4, 501, 3, placement, true), made[0]);
+  EXPECT_EQ(list(), (std::vector<Actor_EnemyBase*>{made[1], made[2], made[0]}));
+  ASSERT_EQ(manager->spawnEnemy(1, 4, 501, 3, placement, true), made[1]);
+  EXPECT_EQ(list(), (std::vector<Actor_EnemyBase*>{made[2], made[0], made[1]}));
+  // Off the list (as a defeat takes it), then taken again.
+  ASSERT_TRUE(manager->removeEnemy(made[2]));
+  ASSERT_EQ(manager->spawnEnemy(1, 4, 501, 3, placement, true), made[2]);
+  EXPECT_EQ(list(), (std::vector<Actor_EnemyBase*>{made[0], made[1], made[2]}));
+  // Listed twice (the second time last): leaving its unit takes off the
+  // first listing, and the spawn moves the other to the end.
+  ASSERT_TRUE(manager->addEnemy(made[0]));
+  putBack(made[0]);
+  ASSERT_EQ(manager->spawnEnemy(1, 4, 501, 3, placement, true), made[0]);
+  EXPECT_EQ(list(), (std::vector<Actor_EnemyBase*>{made[1], made[2], made[0]}));
+}
+
 TEST_F(EnemyPoolTest, OrdinaryKindsAreMadeForMembersAndBossKindsAsBosses) {
   const EnemyManager::SpawnPlacement placement;
   unit(1, 0);
