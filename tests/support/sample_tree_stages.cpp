@@ -841,6 +841,54 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "effect_pauseEffect('prologue', true)", "effect_stopEffect('prologue', true)"})
       step(command);
   }
+  // Then, each at once and leaving the scene as it stands: the guest's
+  // status (invincible, gravity and collision on, blended motions, blinking,
+  // its physics running, its scale and opacity kept), its head and eyes
+  // look and stop looking, an upper-body motion played and cleared, its
+  // accepted no-ops (a motion call, an alignment, an event switch, a class
+  // change, a reset that only a skip applies); the withdrawn squad's
+  // rampage, damage lock, power-up look, held-back heroes and pursuit; the
+  // sound effects of the event (played, stopped, a system one, one and a
+  // voice at a point), the BGM kept at full volume and the BGM boxes of
+  // the wall's group on; the theater's lip movement, frame and speaker
+  // highlight, a master's name plate left to the default; the wall woken
+  // and its curl and pillar gimmicks turned through no angle.
+  std::string families;
+  {
+    int id = 130;
+    const auto step = [&families, &at, &id](const std::string& command) {
+      families += "  " + command + "\n" + at(id++);
+    };
+    const std::string guest = std::string("'") + sample::kPrologueGuest + "'";
+    const std::string unit = std::string("'") + sample::kPrologueSquadUnit + "'";
+    const std::string wall = std::string("'") + sample::kPrologueWall + "'";
+    const std::string bgm = std::string("'") + sample::kPrologueBgm + "'";
+    const std::string voice = std::string("'") + sample::kHeroes[0].firstVoiceCue + "'";
+    const std::vector<std::string> commands = {
+          "character_setInvincible(" + guest + ", true)", "character_setGravity(" + guest + ", true)",
+          "character_SetEnableCollision(" + guest + ", true)",
+          "character_SetEnableMotionInterpolate(" + guest + ", true)", "character_SetAutoBlink(" + guest + ", true)",
+          "character_setPhysics(" + guest + ", true, false)", "character_setScale(" + guest + ", {1, 1, 1}, 0)",
+          "character_setTransparency(" + guest + ", 0, 1, 1)",
+          "character_sightcontrolon2(" + guest + ", 0, {0, 1.5, 0}, 0, 0)", "character_sightcontroloff(" + guest + ", 0)",
+          "character_eyeaimcontrolon2(" + guest + ", 0, {0, 1.5, 0}, 0)", "character_eyeaimcontroloff(" + guest + ", 0)",
+          "character_playAdditionalMotion(" + guest + ", 'EVT_IDLE1', 0, 0)",
+          "character_stopAdditionalMotion(" + guest + ", -1)", "character_MotionCommandCall(" + guest + ", 'EVT_IDLE1')",
+          "character_setAlignmentMode(" + guest + ", '', 0, 0, '', 0, 0)",
+          "character_setEventSwitch(" + guest + ", 0, '')", "character_startClassChange(" + guest + ")",
+          "character_setRampageLevel(" + unit + ", 0, false)", "character_setDamageLockHpPercent(" + unit + ", 0)",
+          "character_SetSVTPowerUpRender(" + unit + ", false, 0, false, false, false)",
+          "character_callNoLoadHero(" + unit + ")", "character_startPursue(" + unit + ")",
+          "sound_playSe(" + bgm + ")", "sound_stopSe(" + bgm + ")", "sound_playSystemSe(" + bgm + ")",
+          "sound_playPosSe(" + bgm + ", {0, 0, 2})", "sound_playPosVoice(" + voice + ", {0, 0, 2})",
+          "sound_changeVolumeBgm(" + bgm + ", 100, 0)", "sound_restoreBgm(0)",
+          "sound_setBgmBoxEnable(" + wall + ", 0, true)", "setCommand_EnableLipping(0, " + hero1 + ", true)",
+          "setCommand_EnableTheaterFrame(true)", "setCommand_SetAllHighLight(false, false)",
+          "setCommand_ChangeCharaNamePlate(" + hero1 + ", '')", "gadget_wakeUp(" + wall + ")",
+          "gadget_controlCurlGimmick(" + wall + ", 0, 0, 0)", "gadget_controlPillarGimmick(" + wall + ", 0, 0, 0)",
+          "character_skipReset(" + guest + ", {2, 0, 1}, {0, 90, 0}, {0, 0, 0}, '', 0)"};
+    for (const std::string& command : commands) step(command);
+  }
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
                                "  system_startEvent3dTask('', {0, 0, 0}, 0)\n" + at(0) +
@@ -882,7 +930,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  enemy_spawn('" + sample::kPrologueSquadUnit + "')\n" + at(33) +
                                "  enemy_withdraw('" + sample::kPrologueSquadUnit + "')\n" + at(34) +
                                "  ui_playEventMinimapAreaGoalEmphasis('" + sample::kPrologueAreaTag + "', true)\n" +
-                               at(35) + settle +
+                               at(35) + settle + families +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";

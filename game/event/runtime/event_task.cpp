@@ -9,6 +9,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
 #include "game/event/runtime/event_services.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -266,6 +267,7 @@ void EventTask::handEndCamera() const {
 }
 
 void EventTask::endTask() {
+  const std::uint32_t ran = commands_.count();
   {
     message::appendData data;
     data.pushId(eventIdNameId_);
@@ -291,6 +293,9 @@ void EventTask::endTask() {
     return;
   }
   state_ = allCommandsValid_ ? kStateFinished : kStateFailed;
+  // An event that ends is a step of the flow, with the commands it ran
+  // (those of the events it called inline among them).
+  echoStep("event: %s %s, %u commands", scriptName_.c_str(), state_ == kStateFinished ? "finished" : "failed", ran);
   replaceTexts_.clear();
   delete arguments_;
   arguments_ = nullptr;

@@ -1,7 +1,7 @@
 // save_record: writes a save file into a user data folder, as the game's
 // program finds it at its start-up load (platform/store/remote_storage.h).
 //
-//   save_record [--event-road] [--open STAGE]... FOLDER
+//   save_record [--event-road] [--camp] [--open STAGE]... FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
 // a new game's record with its profile entered (the default names), a
@@ -12,7 +12,10 @@
 // (the story's first stages are then its) and opened its first bond talk
 // (the gallery lists it). Each --open STAGE (a stage id such as "st201")
 // unlocks that stage too, and the first play's stages count as done, so
-// that the main menu's story goes to the stage select. The options are the
+// that the main menu's story goes to the stage select. With --camp the
+// home base's crafting is open (the record's flags 3 and 9: the item craft
+// and its install-skill craft, the residents of the dormitory) and the
+// record holds 20,000 QP. The options are the
 // constructed ones. Exit code
 // 0 on success, 1 on a failure (with a message on standard error), 2 on a
 // bad command line.
@@ -35,6 +38,9 @@ namespace {
 constexpr const char* kSaveFile = "savedata/VASKSAVEDATA.bin";
 constexpr std::int32_t kGalleryFlag = 0;
 constexpr std::int32_t kAnotherBattleFlag = 5;
+constexpr std::int32_t kInstallSkillCraftFlag = 3;
+constexpr std::int32_t kItemCraftFlag = 9;
+constexpr std::int32_t kCampMoney = 20000;
 
 // A stage's index in the sample tree's stage list, which the record's stage
 // table follows: the story stages in their order, then the another-battle
@@ -48,7 +54,7 @@ std::int32_t sampleStageIndex(std::uint32_t stageId) {
   return ovn::crc32String(ovn::test::sample::kAnotherBattleStage) == stageId ? index : -1;
 }
 
-void prepareRecord(vask::UserSlotData& record, bool eventRoad, const std::vector<std::string>& stages) {
+void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const std::vector<std::string>& stages) {
   record.resetForNewGame();
   record.setDefaultNames();
   record.setProfileRegistered(true);
@@ -63,6 +69,11 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, const std::vector
     record.selectHero(ovn::test::sample::kHeroes[0].chara);
     record.talkFlag(ovn::test::sample::kHeroes[0].chara, 0).unlock();
   }
+  if (camp) {
+    record.setFlagAt(kInstallSkillCraftFlag, 1);
+    record.setFlagAt(kItemCraftFlag, 1);
+    record.setMoney(kCampMoney);
+  }
   for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
   if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
   record.stampTime();
@@ -72,12 +83,15 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, const std::vector
 
 int main(int argc, char** argv) {
   bool eventRoad = false;
+  bool camp = false;
   std::vector<std::string> stages;
   bool bad = argc < 2 || !*argv[argc - 1];
   for (int i = 1; i + 1 < argc && !bad; ++i) {
     const std::string option = argv[i];
     if (option == "--event-road") {
       eventRoad = true;
+    } else if (option == "--camp") {
+      camp = true;
     } else if (option == "--open" && i + 2 < argc && *argv[i + 1]) {
       stages.emplace_back(argv[++i]);
     } else {
@@ -85,7 +99,7 @@ int main(int argc, char** argv) {
     }
   }
   if (bad) {
-    std::fprintf(stderr, "usage: %s [--event-road] [--open STAGE]... FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--event-road] [--camp] [--open STAGE]... FOLDER\n", argv[0]);
     return 2;
   }
   const char* folder = argv[argc - 1];
@@ -100,7 +114,7 @@ int main(int argc, char** argv) {
   }
   // 2 MB: not on the stack.
   auto image = std::make_unique<vask::VaskUserData>();
-  prepareRecord(image->currentSlot(), eventRoad, stages);
+  prepareRecord(image->currentSlot(), eventRoad, camp, stages);
   image->storeSlot(0);
   image->finalize();
 
