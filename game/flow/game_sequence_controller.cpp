@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
@@ -380,9 +381,13 @@ void GameSequenceController::onStart() {
 void GameSequenceController::onIdle() {
   std::int32_t code = 0;
   if (ISequenceParam* entry = nextInfo_.at(nextInfo_.current())) {
-    UserSlotData fallback;
-    UserSlotData* record = currentRecord();
-    entry->prepare(record ? *record : fallback);
+    if (UserSlotData* record = currentRecord()) {
+      entry->prepare(*record);
+    } else {
+      // On the heap: a record is 180 KB, the task tree's thread has 256 KB.
+      const auto fallback = std::make_unique<UserSlotData>();
+      entry->prepare(*fallback);
+    }
     code = entry->kind();
     entry->push(*this);
   } else {
@@ -414,9 +419,9 @@ void GameSequenceController::onUnitLaunched(ovn::SequenceTask* task) {
       giveUserData(*scene);
       giveSlots(*scene);
     } else {
-      UserOptions options;
-      UserSlotData record;
-      scene->applyUserData(options, record);
+      const auto options = std::make_unique<UserOptions>();
+      const auto record = std::make_unique<UserSlotData>();
+      scene->applyUserData(*options, *record);
     }
     nextInfo_.handSequenceDataTo(*scene);
   }

@@ -110,6 +110,11 @@ void writeTimeStamp(SaveTimeStamp& stamp) {
 
 UserSlotData::UserSlotData() : UserSlotData(constructed()) { languageIndex_ = ovn::getLanguageIndex(); }
 
+void UserSlotData::reset() {
+  *this = constructed();
+  languageIndex_ = ovn::getLanguageIndex();
+}
+
 const UserSlotData& UserSlotData::constructed() {
   static const UserSlotData record{Built{}};
   return record;

@@ -116,6 +116,10 @@ public:
   // once: the build writes its 180 KB field by field (an image holds eleven
   // records), a copy moves the same bytes at once.
   UserSlotData();
+  // Makes this record the constructed one in place: what assigning
+  // UserSlotData() does, without a temporary of 180 KB on the caller's
+  // stack (the game's threads have stacks of 256 KB).
+  void reset();
 
   // ---- Selections ----
   // The additional character is kept in its own field, the older field

@@ -54,14 +54,14 @@ void VaskUserData::storeSlot(std::int32_t i) {
 }
 
 void VaskUserData::resetCurrentSlot() {
-  current_ = UserSlotData();
+  current_.reset();
   current_.resetForNewGame();
 }
 
 void VaskUserData::resetAll() {
   version_ = kCurrentVersion;
-  for (UserSlotData& record : slots_) record = UserSlotData();
-  current_ = UserSlotData();
+  for (UserSlotData& record : slots_) record.reset();
+  current_.reset();
   options_ = UserOptions();
   timeStamp_ = SaveTimeStamp();
   checksum_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "engine/core/thread.h"
 #include "game/save/user_data_hooks.h"
 #include "tests/game/save/save_files.h"
 
@@ -138,6 +139,32 @@ TEST(VaskUserData, ResetAllKeepsTheMagicAndClearsTheRest) {
   image->options().uploadValue = 9;
   image->resetOptions();
   EXPECT_EQ(image->uploadValue(), 1u);
+}
+
+// The game resets its records on the task tree's thread, whose stack (256
+// KB) holds about one record (180 KB): a reset must build nothing of a
+// record's size on the stack. Here on a thread of 64 KB.
+TEST(VaskUserData, ResetsRunOnAStackSmallerThanARecord) {
+  static_assert(sizeof(UserSlotData) > 64 * 1024);
+  auto image = std::make_unique<VaskUserData>();
+  image->currentSlot().setMoney(5);
+  image->slot(3).setMoney(6);
+  struct Run {
+    static void entry(void* argument) {
+      auto* data = static_cast<VaskUserData*>(argument);
+      data->resetAll();
+      data->resetCurrentSlot();
+    }
+  };
+  ovn::thread::ThreadDescription description;
+  description.entry = &Run::entry;
+  description.argument = image.get();
+  description.stackSize = 64 * 1024;
+  ovn::thread::Thread thread("SmallStackReset", description);
+  ASSERT_TRUE(thread.isCreated());
+  thread.join();
+  EXPECT_EQ(image->slot(3).money(), 0);
+  EXPECT_TRUE(image->currentSlot().isInitialised());
 }
 
 // After a load: names end inside their fields and the options reach
