@@ -10,9 +10,12 @@
 
 namespace ovn::sound {
 
+// Never destroyed: a handle may be released by the destructor of an object
+// of static storage (a scene's sound manager held by one) after a mutex of
+// static storage made later would be gone.
 thread::Mutex& soundMutex() {
-  static thread::Mutex mutex("Sound");
-  return mutex;
+  static thread::Mutex* const mutex = new thread::Mutex("Sound");
+  return *mutex;
 }
 
 // ---- ValueRamp ----

@@ -132,13 +132,16 @@ void removeScratch() {
 // The store's folder for the process's life, in memory (/dev/shm) where
 // there is one and TMPDIR names none: every save waits for its file to be
 // on disk, which on a disk took most of a run. It goes at exit.
+// Kept for the process's life and reachable to the leak checker through
+// saveFolder (a static only its initialiser writes may be optimised away).
+[[gnu::used]] vask::test::SaveFolder* saveFolder = nullptr;
 vask::test::SaveFolder* makeSaveFolder() {
   const char* base = std::getenv("TMPDIR");
   if (!(base && *base) && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-  auto* folder = new vask::test::SaveFolder();
-  scratch = folder->dir().path();
+  saveFolder = new vask::test::SaveFolder();
+  scratch = saveFolder->dir().path();
   std::atexit(&removeScratch);
-  return folder;
+  return saveFolder;
 }
 
 // The save file as the last input's start left it: which start file, and
