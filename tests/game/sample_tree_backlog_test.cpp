@@ -52,15 +52,17 @@ protected:
 };
 
 TEST_F(SampleTreeBacklog, ALineGoesToTheLogTheBacklogKeyShowsItAndATakenChoiceIsLogged) {
-  // The prologue's event with room for a line and a choice in its mode: 20
-  // seconds of the event, 600 frames, beyond the 300 the pictures may take
-  // to load under load (an event that ends first closes the choice).
+  // The prologue's event with room for a line and a choice in its mode: 60
+  // seconds of the event, 1,800 frames, beyond all the frames the waits
+  // below may take together (some 1,000, most of them the pictures' and the
+  // backlog's loads, which a loaded machine stretches). An event that ended
+  // first would take its theater scene, backlog and choices with it.
   const std::string prologue = sample::kStoryEvents[0];
   const std::string main = prologue + "_main";
   const std::string source = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                              "function " + main + "()\n"
                              "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
-                             "  EventCommandBase_SetCommonParameter(0, 0.0, 20.0)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 60.0)\n"
                              "  common_attachPosition(4, '', '', '', false)\n"
                              "  common_setCommandHoldFlag()\n"
                              "end\n";
