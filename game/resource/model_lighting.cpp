@@ -406,18 +406,21 @@ void ModelLighting::applyObjectPart(std::uint8_t* block, const ovn::Model* model
                                     const Matrix4* jointMatrices, const ovn::RenderCamera* camera) {
   putFloat(block, kTime, committedTime_);
   putMatrix(block, kWorld, world);
-  // Each model writes its own table; the shared one stays zero.
+  // Each model writes its own table; the shared one stays zero. A model's
+  // shadow and its colour draw record on two layer threads at once, and
+  // each reads the one table as it binds its parameters: the first draw of
+  // a frame fills it under the lock, the second finds the same joints there
+  // and writes nothing, so no draw reads a row while another writes it.
   if ((features & 4) && jointMatrices && model && ownsJointTable()) {
+    ovn::thread::ScopedLock lock(drawMutex_);
     const std::uint32_t n = std::min(model->jointCount_, jointCount_);
     auto* out = reinterpret_cast<float*>(jointTable_);
     for (std::uint32_t i = 0; i < n; ++i) {
       const Matrix4& j = jointMatrices[i];
       for (int c = 0; c < 3; ++c) {
+        const float values[4] = {(&j.row[0].x)[c], (&j.row[1].x)[c], (&j.row[2].x)[c], (&j.row[3].x)[c]};
         float* row = out + (3 * i + c) * 4;
-        row[0] = (&j.row[0].x)[c];
-        row[1] = (&j.row[1].x)[c];
-        row[2] = (&j.row[2].x)[c];
-        row[3] = (&j.row[3].x)[c];
+        if (std::memcmp(row, values, sizeof values) != 0) std::memcpy(row, values, sizeof values);
       }
     }
   }
