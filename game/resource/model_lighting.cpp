@@ -6,6 +6,7 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/model/model.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
@@ -308,6 +309,17 @@ void ModelLighting::endMeshDraw(ovn::RenderContext& context, const ovn::Material
   bindResources(context);
 }
 
+namespace {
+
+// The render settings' colour (scaled, its w given), read as the scene's
+// look may write it on the game's thread while the layer threads draw.
+Vector4 colorSetting(const float (&color)[4], float scale, float w) {
+  return Vector4{ovn::readSetting(color[0]) * scale, ovn::readSetting(color[1]) * scale,
+                 ovn::readSetting(color[2]) * scale, w};
+}
+
+}  // namespace
+
 void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, const Matrix4& world,
                           const Matrix4* jointMatrices, const ovn::RenderCamera* camera,
                           const Vector4* externalPosition) {
@@ -318,7 +330,7 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
   const ovn::RenderConfig& p = *config;
   const SceneEffectArea* area = SceneEffectArea::getInstance();
 
-  putFloat(block, kShadowDarkness, p.shadowDarkness);
+  putFloat(block, kShadowDarkness, ovn::readSetting(p.shadowDarkness));
 
   if (SHLightLoader::useProbeBuffer()) {
     ovn::SharedRef found;
@@ -358,7 +370,7 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
   putFloat(block, kIblIntensity, intensity * m);
   putFloat(block, kSkinLightIntensity, area ? area->publishedLightIntensities_[3] : 0.4f);
   putVector(block, kLightDir, area ? area->publishedLightDirection_ : Vector4{0.0f, -1.0f, 0.0f, 0.0f});
-  putFloat(block, kLightMapIntensity, p.lightMapIntensity);
+  putFloat(block, kLightMapIntensity, ovn::readSetting(p.lightMapIntensity));
   putFloat(block, kLight0ShadowBias, 0.01f);
 
   if (features & 1) {
@@ -373,22 +385,22 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
       if (!textureSpace) lightViewPrj = ovn::math::matrixMultiply(lightViewPrj, bias);
       putMatrix(block, kLightViewPrj0 + 64 * i, lightViewPrj);
     }
-    putVector(block, kShadowColor, Vector4{p.shadowColor[0], p.shadowColor[1], p.shadowColor[2], 0.0f});
+    putVector(block, kShadowColor, colorSetting(p.shadowColor, 1.0f, 0.0f));
   }
 
   putInt(block, kFogEnabled, 1);
   putInt(block, kFogMode, 2);
-  putVector(block, kFogColor, Vector4{p.fogColor[0], p.fogColor[1], p.fogColor[2], 1.0f});
-  putFloat(block, kFogDensity, p.fogDensity + kEpsilon);
+  putVector(block, kFogColor, colorSetting(p.fogColor, 1.0f, 1.0f));
+  putFloat(block, kFogDensity, ovn::readSetting(p.fogDensity) + kEpsilon);
 
   const float sky = std::max(m, 0.5f);
-  putVector(block, kSkyColor, Vector4{p.skyColor[0] * sky, p.skyColor[1] * sky, p.skyColor[2] * sky, 0.0f});
-  putFloat(block, kSkyFogDensity, 1.0f / (p.skyColorFogBias + kEpsilon));
+  putVector(block, kSkyColor, colorSetting(p.skyColor, sky, 0.0f));
+  putFloat(block, kSkyFogDensity, 1.0f / (ovn::readSetting(p.skyColorFogBias) + kEpsilon));
 
   const ovn::Screen* screen = context.getScreen();
   const float s = screen ? screen->exposure_.load(std::memory_order_relaxed) : 1.0f;
-  const float a = p.exposure;
-  const float b = p.maxLuminance;
+  const float a = ovn::readSetting(p.exposure);
+  const float b = ovn::readSetting(p.maxLuminance);
   putVector(block, kExposure, Vector4{a / s, a / (s * b * b), 0.0f, 0.0f});
 
   applyObjectPart(block, model, world, jointMatrices, camera);
