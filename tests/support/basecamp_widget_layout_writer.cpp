@@ -190,6 +190,16 @@ std::vector<std::uint8_t> carouselLayout(bool onScreen) {
       carousel);
 }
 
+// The card's ground: it has no size (the stand shows the hero), a dark
+// panel of its colour alone, so the card waits for no picture but its
+// class's.
+D2bWidgetObject cardGround() {
+  D2bWidgetObject ground("t_bg_00", {0.0f, 0.0f, 0.0f, 0.0f});
+  ground.colour = {235.0f, 24.0f, 32.0f, 60.0f};
+  ground.untextured = true;
+  return ground;
+}
+
 // The carousel's parts but the carousel itself: its shadow, effect view,
 // effects and the card.
 void addCarouselParts(BasecampWidgetLayoutFiles& files, bool onScreen) {
@@ -216,7 +226,7 @@ void addCarouselParts(BasecampWidgetLayoutFiles& files, bool onScreen) {
   // picture have no size.
   files.emplace_back("basecamp_p_select_card_00.d2b",
                      writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
-                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, D2bWidgetObject("t_bg_00", {0.0f, 0.0f, 0.0f, 0.0f}),
+                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, cardGround(),
                                            D2bWidgetObject("t_card_00", {0.0f, 0.0f, 0.0f, 0.0f})}));
 }
 
@@ -238,6 +248,19 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
                                            d2bWidgetColoured("n_item_anime_a", {}, {64.0f, 255.0f, 128.0f, 0.0f})}));
   return files;
 }
+
+namespace {
+
+// The support window's mark beside the support hero's name: a gold square,
+// the white picture in its colour.
+D2bWidgetObject supportMark() {
+  D2bWidgetObject mark("t_icon_00", {-24.0f, 28.0f, 16.0f, 16.0f});
+  mark.colour = {255.0f, 240.0f, 196.0f, 70.0f};
+  mark.texture = "sys_white";
+  return mark;
+}
+
+}  // namespace
 
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   BasecampWidgetLayoutFiles files;
@@ -272,7 +295,7 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   files.emplace_back("list_g_window_support_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
                                           {"list_p_caption_00", {"m_name_00", {10.0f, 20.0f}},
-                                           {"m_detail_00", {10.0f, 60.0f}}, "t_icon_00"}));
+                                           {"m_detail_00", {10.0f, 60.0f}}, supportMark()}));
   files.emplace_back("basecamp_p_icon_new_select_chara_00.d2b", writeD2bWidgetLayout(inLoopOut, {"m_new"}));
   return files;
 }

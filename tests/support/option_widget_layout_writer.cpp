@@ -43,11 +43,11 @@ std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection>
 }
 
 // A button: the label text, the cursor and the check mark. The shared
-// cursor is a list row's width: scaled to the button's, it marks the one
-// chosen choice of a row.
-std::vector<std::uint8_t> button(const char* text) {
+// cursor is a list row's width: scaled to the button's (cursorScale of the
+// row's width), it marks the one chosen choice of a row.
+std::vector<std::uint8_t> button(const char* text, float cursorScale = 0.3f) {
   D2bObject cursor = optionWidgetLayoutWriterRef(1, "com_g_cursor_00");
-  cursor.pos[2] = d2bValue(0.3f);
+  cursor.pos[2] = d2bValue(cursorScale);
   return optionWidgetLayoutWriterLayout(
       buttonLabels(),
       {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength), cursor,
@@ -71,16 +71,23 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
     files.push_back({std::string("list_g_option_") + sizes[i] + "_00.d2b", host(part, i + 1)});
     files.push_back({part + ".d2b", button("m_name_00_anim")});
   }
-  files.push_back({"option_p_checkbox_00.d2b",
-                   optionWidgetLayoutWriterLayout(
-                       buttonLabels(), {d2bKeyed(2, 0, "n_check", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
+  // The check mark of the chosen choice: a gold square before its text,
+  // seen while the check part is active (it grows in over "to_active" and
+  // goes over "to_passive"), clear in its other states.
+  D2bObject check = d2bKeyed(0, 0, "t_check", -20, 14, 12, 12, kOptionWidgetLayoutWriterLength);
+  check.texName = "sys_white";
+  const float gold[3] = {240.0f, 196.0f, 70.0f};
+  for (int c = 0; c < 3; ++c) check.color[c + 1] = d2bValue(gold[c]);
+  check.color[0].keys = {{0, 0.0f, 0}, {5, 0.0f, 0}, {10, 255.0f, 0}, {25, 255.0f, 0}, {30, 0.0f, 0}};
+  files.push_back({"option_p_checkbox_00.d2b", optionWidgetLayoutWriterLayout(buttonLabels(), {check})});
 
   std::vector<D2bObject> bar;
   for (int i = 0; i < 11; ++i)
     bar.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), "option_g_checkbar_num_00", 50.0f * i));
   bar.push_back(optionWidgetLayoutWriterRef(11, "option_p_checkbar_grayout_00"));
   files.push_back({"option_g_checkbar_00.d2b", optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, bar)});
-  files.push_back({"option_g_checkbar_num_00.d2b", button("m_num_00")});
+  // A cell's cursor spans its number alone (the cells stand 50 apart).
+  files.push_back({"option_g_checkbar_num_00.d2b", button("m_num_00", 0.06f)});
   files.push_back(
       {"option_p_checkbar_grayout_00.d2b",
        optionWidgetLayoutWriterLayout({{"loop_disable", 0, 10}},

@@ -132,6 +132,17 @@ void D2aIconDetailList::onAction(std::int32_t) {
   }
 }
 
+void D2aIconDetailList::layoutWindow() {
+  D2aFlexibleListMenu::layoutWindow();
+  if (!layout_) return;
+  if (ovn::D2aTask* caption = frame_.caption().task()) {
+    for (const char* part : {"t_bg_00", "t_line_00", "m_caption_00"}) caption->setObjectVisible(part, false);
+  }
+  const std::uint32_t keyHelp = ovn::crc32Constant("list_p_btn_keyhelp_00");
+  for (std::int32_t n = 0; n < 2; ++n) layout_->setObjectVisibleByHash(keyHelp, false, n);
+  layout_->setObjectPosByHash(ovn::crc32Constant("com_p_scrollbar_00"), 580.0f, 0, 0);
+}
+
 void D2aIconDetailList::update(float dt) {
   D2aFlexibleListMenu::update(dt);
   for (PauseLayout* row : rowLayouts_) {

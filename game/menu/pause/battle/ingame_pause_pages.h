@@ -381,6 +381,9 @@ public:
   void onAction(std::int32_t kind) override;
   std::int32_t getCurrentId() const override { return 0; }
   void applyItemWidth() override {}
+  // The legend's window is a display: no caption (its band, line and text
+  // hidden), no tab keys, the scroll bar at x 580.
+  void layoutWindow() override;
   void update(float dt) override;
   void draw() override;
   void setLegend(const ovn::SimpleVector<pauseBattle::IconLegendEntry>& legend);
