@@ -195,6 +195,8 @@ public:
   void setObjectShadowColorChannelByHash(std::uint32_t nameId, float value, std::int32_t channel);
   void setObjectShadowColorChannelAllKeys(const char* name, float value, std::int32_t channel);
   void setObjectShadowColorChannelAllKeysByHash(std::uint32_t nameId, float value, std::int32_t channel);
+  // The shadow's offset (both axes) at the key.
+  void setObjectShadowOffsetByHash(std::uint32_t nameId, float value, std::int32_t key);
   // Shadow red, green and blue as given (unscaled).
   void setObjectShadowColorRGB(const char* name, const float rgb[3]);
   void setObjectShadowColorRGBByHash(std::uint32_t nameId, const float rgb[3]);

@@ -246,6 +246,11 @@ void D2aTask::setObjectShadowColorRGBByHash(std::uint32_t nameId, const float rg
   for (std::int32_t c = 0; c < 3; ++c) setObjectShadowColorChannelByHash(nameId, rgb[c], c + 1);
 }
 
+void D2aTask::setObjectShadowOffsetByHash(std::uint32_t nameId, float value, std::int32_t key) {
+  D2aCommon* object = data_.findObjectByHash(nameId);
+  if (object) setChannel(object->varSdwOfs, value, 0, key);
+}
+
 void D2aTask::setObjectShadowColorRGBAllKeysByHash(std::uint32_t nameId, const float rgb[3]) {
   for (std::int32_t c = 0; c < 3; ++c) setObjectShadowColorChannelAllKeysByHash(nameId, rgb[c], c + 1);
 }

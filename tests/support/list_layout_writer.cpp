@@ -180,7 +180,7 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength),
       // The pitch of the tall rows (the battle details' sectors).
       listLayoutWriterAnchor(15, "n_vertical_02", {40, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(16, "n_vertical_03", {40, 150, 1, 1}, kLength)};
+      listLayoutWriterAnchor(16, "n_vertical_03", {40, 156, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 

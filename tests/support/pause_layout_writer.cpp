@@ -50,6 +50,16 @@ struct PauseObjects {
     for (int c = 0; c < 4; ++c) objects.back().color[c] = d2bValue(argb[static_cast<std::size_t>(c)]);
     return id;
   }
+  // The layout file named (without ".d2b") at (x, y), scaled (sx, sy).
+  std::uint16_t ref(const char* file, float x, float y, float sx = 1.0f, float sy = 1.0f) {
+    D2bObject r = d2bReference(next, file, file);
+    const float box[5] = {x, y, sx, sy, 0.0f};
+    for (int c = 0; c < 5; ++c) r.pos[c] = d2bValue(box[c]);
+    for (int c = 0; c < 4; ++c) r.color[c] = d2bValue(255.0f);
+    r.dispEnd = kPauseLength;
+    objects.push_back(r);
+    return next++;
+  }
   std::uint16_t text(const char* name, float x, float y, float size, float width) {
     const std::uint16_t id = keyed(1, name, x, y, size, size);
     objects.back().window[0] = width;
@@ -64,27 +74,69 @@ struct PauseObjects {
   }
 };
 
-// A sector row of the battle details, 720 x 86 from its top-left corner:
-// the plate the row's colour tints, the sector's letter and rank on the
-// first line with its statuses and its objective mark, the characters'
-// icons below (placed by the list).
+// A sector row of the battle details, 720 x 92 from its top-left corner:
+// the plate the row's colour tints, the sector's letter, its rank, the two
+// sides' statuses and its objective mark on the first line, the
+// characters' icons below (placed by the list) and the strength gauges
+// along its foot (the two sides' while it is fought over, the whole
+// row's otherwise). The rank, statuses, mark and gauges are layouts of
+// their own.
 std::vector<std::uint8_t> sectorRowLayout() {
   PauseObjects o;
-  o.picture("t_bg_00", kPausePlatePicture, 0, 0, 720, 86);
+  o.picture("t_bg_00", kPausePlatePicture, 0, 0, 720, 92);
   // The letter's text names the sector whole ("Sector A"): the word the
   // row is also given stays clear.
   o.text("m_sector_00", 16, 6, 24, 100);
   o.objects.back().color[0] = d2bValue(0.0f);
-  o.text("m_stage_no_00", 16, 4, 24, 180);
-  const std::uint16_t rank = o.group("com_p_rank_sector_00", 200, 6);
-  o.adopt(rank, {o.text("m_rank_00", 0, 0, 24, 70), o.text("m_rank_num_00_anim", 76, 0, 24, 40)});
-  const std::uint16_t status = o.group("pause_p_msg_status_00", 330, 6);
-  o.adopt(status, {o.text("m_status_00", 0, 0, 24, 200)});
-  const std::uint16_t mark = o.group("pause_p_frame_accent_small_00", 540, 4);
-  o.adopt(mark, {o.picture("t_frame_square_00", kPauseFramePicture, 0, 0, 164, 30),
-                 o.text("m_accent_00", 10, 2, 22, 150)});
-  o.group("n_icon_00", 16, 36);
-  o.group("n_icon_04", 376, 36);
+  o.text("m_stage_no_00", 16, 2, 22, 160);
+  o.ref("com_p_rank_sector_00", 176, 6);
+  o.ref("pause_p_msg_status_00", 300, 6);
+  o.ref("pause_p_msg_status_00", 430, 6);
+  o.ref("pause_p_frame_accent_small_00", 552, 4);
+  o.group("n_icon_00", 16, 32);
+  o.group("n_icon_04", 376, 32);
+  o.ref("pause_p_gauge_sector_00", 16, 82, 0.5f, 1.0f);
+  o.ref("pause_p_gauge_sector_00", 368, 82, 0.5f, 1.0f);
+  o.ref("pause_p_gauge_sector_00", 16, 82);
+  return o.write(kPauseLayoutWriterInLoopOut);
+}
+
+// A strength gauge, 688 x 4 (the panels' 300 x 8): a dark track the code
+// tints in the side's colour (its picture darkens it) and the bar in that
+// colour, as long as the frame the code holds: empty at 25, full at 30.
+std::vector<std::uint8_t> gaugeLayout(const char* track, float width, float height) {
+  PauseObjects o;
+  o.picture(track, kPauseTrackPicture, 0, 0, width, height);
+  o.panel("t_gauge_00", 0, 0, width, height, {255, 255, 255, 255});
+  o.objects.back().pos[2].keys = {{0, 0.0f, 3}, {25, 0.0f, 0}, {30, width, 3}};
+  o.objects.back().pos[4] = d2bValue(-1.0f);
+  return o.write({{"loop", 0, 40}});
+}
+
+// A status line: its text in the colours the code gives, over a shadow.
+std::vector<std::uint8_t> statusLayout() {
+  PauseObjects o;
+  o.text("m_status_00", 0, 0, 22, 150);
+  D2bObject& t = o.objects.back();
+  t.sdwType = 1;
+  for (int c = 0; c < 4; ++c) t.sdwColor[c] = d2bValue(c == 0 ? 1.0f : 0.0f);
+  t.sdwOffset = d2bValue(1.5f);
+  return o.write({{"loop", 0, 40}});
+}
+
+// The rank block: the word and the number.
+std::vector<std::uint8_t> rankLayout() {
+  PauseObjects o;
+  o.text("m_rank_00", 0, 0, 24, 70);
+  o.text("m_rank_num_00_anim", 76, 0, 24, 40);
+  return o.write({{"loop_red_rank", 0, 40}});
+}
+
+// The objective mark: its frame and word (the code tints both).
+std::vector<std::uint8_t> accentLayout(float width, float height, float size) {
+  PauseObjects o;
+  o.picture("t_frame_square_00", kPauseFramePicture, 0, 0, width, height);
+  o.text("m_accent_00", 10, (height - size) * 0.5f, size, width - 20);
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 
@@ -126,28 +178,29 @@ std::vector<std::uint8_t> largeMapLayout() {
 std::vector<std::uint8_t> sectorDetailsLayout() {
   PauseObjects o;
   o.panel("t_bg_00", 80, 110, 980, 950, {210, 14, 20, 44});
-  o.text("m_sector_00", 120, 130, 36, 200);
-  o.objects.back().color[0] = d2bValue(0.0f);  // the name says "Sector A" whole
-  o.text("m_stage_no_00", 120, 130, 36, 400);
-  for (const char* holder : {"com_p_rank_sector_00", "pause_g_top_00", "com_p_caption_00", "com_g_underbar_00",
-                             "n_detail_anim"}) {
+  for (const char* holder : {"pause_g_top_00", "com_p_caption_00", "com_g_underbar_00", "n_detail_anim"}) {
     o.group(holder, 0, 0);
   }
-  o.group("n_icon_00", 120, 196);
-  o.group("n_icon_04", 600, 196);
-  o.group("pause_g_detail_chara_left_00", 120, 290);
-  o.group("pause_g_detail_chara_right_00", 600, 290);
+  // The sector's own row, as the battle details list it, then the two
+  // columns of character panels under it.
+  o.ref("pause_g_list_sector_vertical_00", 120, 130, 1.25f, 1.35f);
+  o.group("pause_g_detail_chara_left_00", 120, 270);
+  o.group("pause_g_detail_chara_right_00", 600, 270);
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 
 // A character panel of the sector details, 440 x 100: the plate its side's
-// colour tints and the character's name.
-std::vector<std::uint8_t> characterPanelLayout() {
+// colour tints, the character's name, its life gauge under the name (the
+// status line the view hangs beside it) and the objective mark at the
+// right.
+std::vector<std::uint8_t> characterPanelLayout(const char* gauge) {
   PauseObjects o;
-  o.text("m_name_00", 24, 32, 30, 400);
+  o.text("m_name_00", 24, 10, 30, 260);
   o.picture("t_bg_00", kPausePlatePicture, 0, 0, 440, 100);
   o.objects.back().pos[4] = d2bValue(10.0f);  // under the name
   o.group("n_detail_anim", 0, 0);
+  o.ref(gauge, 24, 52);
+  o.ref("pause_p_frame_accent_large_00", 296, 10);
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 
@@ -192,6 +245,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles
       {std::string(kPauseLegendPicture) + ".dds", makeUiMarkAtlasDds(32, 4, 8).bytes()},
       {std::string(kPauseMapFramePicture) + ".dds", makeUiPlateDds(128, 96, {12, 20, 40, 200}, {150, 180, 230, 255}).bytes()},
       {std::string(kPauseLinePicture) + ".dds", makeUiGlowDds(32, 8, {255, 255, 255, 255}).bytes()},
+      {std::string(kPauseTrackPicture) + ".dds", makeUiPlateDds(64, 8, {60, 60, 60, 170}, {110, 110, 110, 220}).bytes()},
   };
 }
 
@@ -260,8 +314,15 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
   add("pause_l_battle_detail_icon_00", kPauseLayoutWriterInLoopOut, {legendShade, d2bWidgetRef("pause_p_map_large_00")});
   files.emplace_back("pause_p_list_icon_vertical_00.d2b", legendRowLayout());
   files.emplace_back("pause_l_battle_detail_sector_00.d2b", sectorDetailsLayout());
-  files.emplace_back("pause_g_detail_chara_left_00.d2b", characterPanelLayout());
-  files.emplace_back("pause_g_detail_chara_right_00.d2b", characterPanelLayout());
+  files.emplace_back("pause_g_detail_chara_left_00.d2b", characterPanelLayout("pause_p_gauge_chara_left_00"));
+  files.emplace_back("pause_g_detail_chara_right_00.d2b", characterPanelLayout("pause_p_gauge_chara_right_00"));
+  files.emplace_back("pause_p_gauge_sector_00.d2b", gaugeLayout("t_bg_00", 688, 4));
+  files.emplace_back("pause_p_gauge_chara_left_00.d2b", gaugeLayout("t_gauge_bg_00", 300, 8));
+  files.emplace_back("pause_p_gauge_chara_right_00.d2b", gaugeLayout("t_gauge_bg_00", 300, 8));
+  files.emplace_back("pause_p_msg_status_00.d2b", statusLayout());
+  files.emplace_back("com_p_rank_sector_00.d2b", rankLayout());
+  files.emplace_back("pause_p_frame_accent_small_00.d2b", accentLayout(164, 30, 22));
+  files.emplace_back("pause_p_frame_accent_large_00.d2b", accentLayout(128, 34, 22));
   D2bWidgetObject zocShade = d2bWidgetColoured("t_filter_bk_00", {0, 0, 1920, 1080}, {140, 0, 4, 12});
   zocShade.untextured = true;
   add("pause_l_zoc_detail_00", kPauseLayoutWriterInLoopOut, {zocShade, d2bWidgetRef("pause_p_map_large_00")});

@@ -11,15 +11,21 @@
 //   is written here, its caption and icon frames are the common ones);
 // - "pause_l_battle_detail_top_00" with "pause_g_top_00" (a frame);
 //   "pause_p_map_pointer_00" with "n_top_pointer";
-// - the sector row "pause_g_list_sector_vertical_00" and the character
-//   icon "pause_p_icon_margin_info_00" ("n_icon", "t_icon_00",
-//   "t_bg_icon_00");
+// - the sector row "pause_g_list_sector_vertical_00" with its rank
+//   "com_p_rank_sector_00" ("loop_red_rank"), two status lines
+//   "pause_p_msg_status_00" ("m_status_00"), its mark
+//   "pause_p_frame_accent_small_00" and three gauges
+//   "pause_p_gauge_sector_00" ("t_bg_00", "t_gauge_00": empty at frame 25,
+//   full at 30), and the character icon "pause_p_icon_margin_info_00"
+//   ("n_icon", "t_icon_00", "t_bg_icon_00");
 // - "pause_l_battle_detail_icon_00" and "pause_l_zoc_detail_00", each with
 //   the map frame "pause_p_map_large_00" ("n_attach_map" at (1000, 500),
 //   "t_bg_map_00" at (900, 450)); the legend row
 //   "pause_p_list_icon_vertical_00";
-// - "pause_l_battle_detail_sector_00" and the character panels
-//   "pause_g_detail_chara_left_00" and "_right_00";
+// - "pause_l_battle_detail_sector_00" (the sector row at its top) and the
+//   character panels "pause_g_detail_chara_left_00" and "_right_00" (each
+//   with its gauge "pause_p_gauge_chara_left_00" or "_right_00", as the
+//   sector's, and the mark "pause_p_frame_accent_large_00");
 // - the badge "pause_g_zoc_rank_sector_00" and the line
 //   "pause_g_zoc_liner_00";
 // - "pause_l_info_player_00" (its texts and the references of its widgets,
@@ -47,6 +53,8 @@ inline constexpr const char* kPauseIconFramePicture = "ui_pause_icon_frame_00_00
 inline constexpr const char* kPauseLegendPicture = "ui_pause_icon_legend_00_00";
 inline constexpr const char* kPauseMapFramePicture = "ui_pause_frame_map_00_00";
 inline constexpr const char* kPauseLinePicture = "ui_pause_line_zoc_00_00";
+// The strength gauges' track, which darkens the side's colour it is given.
+inline constexpr const char* kPauseTrackPicture = "ui_pause_track_gauge_00_00";
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pausePictureFiles();
 
 }  // namespace ovn::test

@@ -1,6 +1,8 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/d2a_tree.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -24,6 +26,27 @@ constexpr std::uint32_t kRootId = ovn::crc32Constant("_root_");
 constexpr std::uint32_t kVertical0Id = ovn::crc32Constant("n_vertical_00");
 constexpr std::uint32_t kVertical2Id = ovn::crc32Constant("n_vertical_02");
 constexpr std::uint32_t kVertical3Id = ovn::crc32Constant("n_vertical_03");
+constexpr std::uint32_t kStatusTextId = ovn::crc32Constant("m_status_00");
+constexpr std::uint32_t kStageNoId = ovn::crc32Constant("m_stage_no_00");
+constexpr std::uint32_t kSectorWordId = ovn::crc32Constant("m_sector_00");
+constexpr std::uint32_t kRankWordId = ovn::crc32Constant("m_rank_00");
+constexpr std::uint32_t kRankNumberId = ovn::crc32Constant("m_rank_num_00_anim");
+constexpr std::uint32_t kAccentId = ovn::crc32Constant("m_accent_00");
+constexpr std::uint32_t kFrameSquareId = ovn::crc32Constant("t_frame_square_00");
+constexpr std::uint32_t kBgId = ovn::crc32Constant("t_bg_00");
+constexpr std::uint32_t kGaugeId = ovn::crc32Constant("t_gauge_00");
+
+const char16_t* textOf(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+
+// The part's own display flag (its children keep theirs).
+void showPart(ovn::D2aTask* part, bool shown) {
+  if (!part) return;
+  if (shown) {
+    part->flags_ |= ovn::D2aTask::kFlagDisplay;
+  } else {
+    part->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+  }
+}
 
 PauseLayout* newLayout(const char* file) {
   return ovn::memory::createTagged<PauseLayout>("d2anime_", ovn::memory::getHeap(0), file);
@@ -61,6 +84,52 @@ void applySectorIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook&
     layout.setPos("t_bg_icon_00", look.size, 3);
     if (enemy) layout.setColour("t_bg_icon_00", 0xFFC80000u);
   }
+}
+
+void setSectorStatusText(ovn::D2aTask* status, std::int32_t code) {
+  if (!status) return;
+  status->setTextByHash(kStatusTextId, textOf(pauseText(pauseBattle::statusTextKey(code))));
+  const bool alarm = code == 3 || code == 4;
+  const float shadow[3] = {alarm ? 1.0f : 0.196078f, alarm ? 0.0f : 0.196078f, 0.0f};
+  status->setObjectShadowColorRGBByHash(kStatusTextId, shadow);
+  const float colour[3] = {1.0f, alarm ? 128.0f / 255.0f : 1.0f, alarm ? 64.0f / 255.0f : 85.0f / 255.0f};
+  status->setObjectColorRGBAllKeys(kStatusTextId, colour);
+  status->setObjectShadowOffsetByHash(kStatusTextId, 1.5f, 0);
+}
+
+void fillSectorRow(ovn::D2aTask* row, const SectorDetailEntry& entry, const pauseBattle::SectorRowLook& look) {
+  if (!row) return;
+  row->setTextByHash(kStageNoId, textOf(entry.name));
+  row->setTextByHash(kSectorWordId, textOf(pauseText("SYS_MENU_3-3_sector")));
+  if (ovn::D2aTask* rank = findD2aChild(row, "com_p_rank_sector_00", 0)) {
+    showPart(rank, look.rankShown);
+    rank->setTextNumberByHash(kRankNumberId, entry.level, 0);
+    rank->setTextByHash(kRankWordId, textOf(pauseText("SYS_MENU_3-3_rank")));
+  }
+  for (std::int32_t n = 0; n < 3; ++n) {
+    ovn::D2aTask* gauge = findD2aChild(row, "pause_p_gauge_sector_00", n);
+    if (!gauge) continue;
+    showPart(gauge, look.gaugeShown[n]);
+    gauge->speed_ = 0.0f;
+    gauge->setFrame(look.gaugeFrame[n]);
+    const std::uint32_t colour = n == 1 ? look.otherGaugeColour : look.ownGaugeColour;
+    gauge->setObjectColorU32(kBgId, colour);
+    gauge->setObjectColorU32(kGaugeId, colour);
+  }
+  for (std::int32_t n = 0; n < 2; ++n) {
+    ovn::D2aTask* status = findD2aChild(row, "pause_p_msg_status_00", n);
+    showPart(status, look.statusShown);
+    if (look.statusShown) setSectorStatusText(status, look.status[n]);
+  }
+  if (ovn::D2aTask* mark = findD2aChild(row, "pause_p_frame_accent_small_00", 0)) {
+    showPart(mark, look.markShown);
+    if (look.markKey) {
+      mark->setTextByHash(kAccentId, textOf(pauseText(look.markKey)));
+      mark->setObjectColorU32(kAccentId, look.markColour);
+      mark->setObjectColorU32(kFrameSquareId, look.markColour);
+    }
+  }
+  row->setObjectColorU32(kBgId, look.rowColour);
 }
 
 // ---- D2aSectorDetailList ----
@@ -220,23 +289,8 @@ void D2aSectorDetailList::refreshRows() {
       row->setDisplay(false);
       continue;
     }
-    row->setDisplay(true);
-    const SectorDetailEntry& entry = entries_[e];
-    const pauseBattle::SectorRowLook& look = looks_[e];
-    row->setText("m_stage_no_00", entry.name);
-    row->setVisible("com_p_rank_sector_00", look.rankShown);
-    row->setNumber("m_rank_num_00_anim", entry.level, 0);
-    row->setTextKey("m_rank_00", "SYS_MENU_3-3_rank");
-    row->setTextKey("m_sector_00", "SYS_MENU_3-3_sector");
-    row->setVisible("pause_p_msg_status_00", look.statusShown);
-    if (look.statusShown) row->setTextKey("m_status_00", pauseBattle::statusTextKey(look.status[0]));
-    row->setVisible("pause_p_frame_accent_small_00", look.markShown);
-    if (look.markKey) {
-      row->setTextKey("m_accent_00", look.markKey);
-      row->setColour("m_accent_00", look.markColour);
-      row->setColour("t_frame_square_00", look.markColour);
-    }
-    row->setColour("t_bg_00", look.rowColour);
+    showPart(row->task(), true);
+    fillSectorRow(row->task(), entries_[e], looks_[e]);
     row->setPos("_root_", origin[0], 0);
     row->setPos("_root_", origin[1] + static_cast<float>(i) * pitch, 1);
   }

@@ -32,6 +32,10 @@ constexpr float kEnlargedScale = 1.5f;
 constexpr float kRadToDeg = 360.0f / (2.0f * 3.14159265358979f);
 constexpr std::uint32_t kCyan = 0xFF00DCFFu;
 constexpr std::uint32_t kRedPanel = 0xFFFA2D14u;
+constexpr std::uint32_t kDestinationMark = 0xFF00FF00u;
+constexpr std::uint32_t kEscortMark = 0xFF00DCFFu;
+constexpr const char* kLeftGauge = "pause_p_gauge_chara_left_00";
+constexpr const char* kRightGauge = "pause_p_gauge_chara_right_00";
 
 PauseLayout* detailPagesNewLayout(const char* file, const char* tag = "d2anime_") {
   return ovn::memory::createTagged<PauseLayout>(tag, ovn::memory::getHeap(0), file);
@@ -294,6 +298,8 @@ D2aSectorDetailInfo::D2aSectorDetailInfo() : layout_(kLayoutFile), pointer_(kPoi
   for (std::int32_t k = 0; k < kPanels; ++k) {
     left_[k].layout = detailPagesNewLayout("pause_g_detail_chara_left_00.d2b", "info ");
     right_[k].layout = detailPagesNewLayout("pause_g_detail_chara_right_00.d2b", "info ");
+    left_[k].statusLayout = detailPagesNewLayout(kStatusFile, "d2aMassageTask_ ");
+    right_[k].statusLayout = detailPagesNewLayout(kStatusFile, "d2aMassageTask_ ");
     right_[k].right = 1;
   }
   for (auto& row : iconRows_) {
@@ -309,6 +315,8 @@ D2aSectorDetailInfo::~D2aSectorDetailInfo() {
   for (std::int32_t k = 0; k < kPanels; ++k) {
     detailPagesDestroyLayout(left_[k].layout);
     detailPagesDestroyLayout(right_[k].layout);
+    detailPagesDestroyLayout(left_[k].statusLayout);
+    detailPagesDestroyLayout(right_[k].statusLayout);
   }
   for (auto& row : iconRows_) {
     for (PauseLayout*& icon : row) detailPagesDestroyLayout(icon);
@@ -320,8 +328,10 @@ bool D2aSectorDetailInfo::isReady() {
   bool ready = layout_.isLoaded();
   ready = pointer_.isLoaded() && ready;
   for (std::int32_t k = 0; k < kPanels; ++k) {
-    ready = (!left_[k].layout || left_[k].layout->isLoaded()) && ready;
-    ready = (!right_[k].layout || right_[k].layout->isLoaded()) && ready;
+    for (const SectorCharaPanel* p : {&left_[k], &right_[k]}) {
+      ready = (!p->layout || p->layout->isLoaded()) && ready;
+      ready = (!p->statusLayout || p->statusLayout->isLoaded()) && ready;
+    }
   }
   for (auto& row : iconRows_) {
     for (PauseLayout* icon : row) ready = (!icon || icon->isLoaded()) && ready;
@@ -343,6 +353,11 @@ bool D2aSectorDetailInfo::isReady() {
     }
   }
   for (const char* o : {"pause_g_top_00", "com_p_caption_00", "com_g_underbar_00"}) layout_.setVisible(o, false);
+  if (ovn::D2aTask* row = sectorRow()) {
+    if (ovn::D2aTask* cursor = findD2aChild(row, "com_g_cursor_00", 0)) {
+      cursor->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+    }
+  }
   for (PauseLayout* icon : iconRows_[0]) {
     if (icon) icon->setColour("t_bg_icon_00", 0xFFC80000u);
   }
@@ -350,8 +365,10 @@ bool D2aSectorDetailInfo::isReady() {
   return true;
 }
 
+ovn::D2aTask* D2aSectorDetailInfo::sectorRow() const { return findD2aChild(layout_.task(), kRowFile, 0); }
+
 void D2aSectorDetailInfo::fillPanel(SectorCharaPanel& p, const PauseUnitEntry* main, const PauseUnitEntry* hidden,
-                                    bool sideOneColumn) {
+                                    bool sideOneColumn, bool cyan) {
   p.shown = 0;
   p.nameKey = nullptr;
   p.name = ovn::SimpleStringWide();
@@ -395,17 +412,41 @@ void D2aSectorDetailInfo::fillPanel(SectorCharaPanel& p, const PauseUnitEntry* m
   if (PauseLayout* l = p.layout) {
     l->setDisplay(p.shown != 0);
     if (p.shown) {
+      const std::uint32_t colour = cyan ? kCyan : kRedPanel;
       l->setText("m_name_00", p.name);
-      l->setColour("t_bg_00", sideOneColumn ? kCyan : kRedPanel);
+      l->setColour("t_bg_00", colour);
+      // The life gauge stopped on its frame, in the side's colour.
+      if (ovn::D2aTask* gauge = findD2aChild(l->task(), p.right ? kRightGauge : kLeftGauge, 0)) {
+        gauge->speed_ = 0.0f;
+        gauge->setFrame(p.life * 5.0f + 25.0f);
+        gauge->setObjectColorU32(ovn::crc32String("t_gauge_bg_00"), colour);
+        gauge->setObjectColorU32(ovn::crc32String("t_gauge_00"), colour);
+      }
+      // The objective mark: hidden, or the target's or the escort's.
+      if (ovn::D2aTask* mark = findD2aChild(l->task(), "pause_p_frame_accent_large_00", 0)) {
+        const bool marked = p.emphasis == 1 || p.emphasis == 2;
+        if (marked) {
+          mark->flags_ |= ovn::D2aTask::kFlagDisplay;
+        } else {
+          mark->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+        }
+        if (marked) {
+          const std::uint32_t markColour = p.emphasis == 1 ? kDestinationMark : kEscortMark;
+          const ovn::SimpleStringWide word =
+              pauseText(p.emphasis == 1 ? "SYS_COMMON_index_destination" : "SYS_COMMON_index_escort");
+          mark->setTextByHash(ovn::crc32String("m_accent_00"), word.empty() ? u"" : word.c_str());
+          mark->setObjectColorU32(ovn::crc32String("m_accent_00"), markColour);
+          mark->setObjectColorU32(ovn::crc32String("t_frame_square_00"), markColour);
+        }
+      }
     }
   }
+  if (p.statusLayout) p.statusLayout->setDisplay(p.shown != 0);
 }
 
 void D2aSectorDetailInfo::refresh(bool withPanels) {
   const SectorDetailEntry& e = sector_;
-  layout_.setText("m_stage_no_00", e.name);
-  layout_.setTextKey("m_sector_00", "SYS_MENU_3-3_sector");
-  layout_.setVisible("com_p_rank_sector_00", e.owner == 2);
+  fillSectorRow(sectorRow(), e, pauseBattle::rowLook(e));
   if (withPanels) {
     const bool enemyOwned = e.owner == 2;
     const ovn::SimpleVector<PauseUnitEntry>& leftMain = enemyOwned ? e.enemies : e.allies;
@@ -417,12 +458,15 @@ void D2aSectorDetailInfo::refresh(bool withPanels) {
       const PauseUnitEntry* main = u < leftMain.count() ? &leftMain[u] : nullptr;
       const PauseUnitEntry* hidden =
           !main && u - leftMain.count() < leftHidden.count() ? &leftHidden[u - leftMain.count()] : nullptr;
-      fillPanel(left_[k], main, hidden, e.owner == 1);
+      fillPanel(left_[k], main, hidden, e.owner == 1, e.owner != 2);
       if (e.owner == 2) left_[k].status = 0;
       main = u < rightMain.count() ? &rightMain[u] : nullptr;
       hidden = !main && u - rightMain.count() < rightHidden.count() ? &rightHidden[u - rightMain.count()] : nullptr;
-      fillPanel(right_[k], main, hidden, e.owner != 1);
+      fillPanel(right_[k], main, hidden, e.owner != 1, e.owner == 2);
       if (e.owner == 1) right_[k].status = 0;
+      for (SectorCharaPanel* p : {&left_[k], &right_[k]}) {
+        if (p->statusLayout) setSectorStatusText(p->statusLayout->task(), p->status);
+      }
     }
   }
   for (std::int32_t side = 0; side < 2; ++side) {
@@ -450,8 +494,10 @@ void D2aSectorDetailInfo::update(float dt) {
   layout_.update(dt);
   pointer_.update(dt);
   for (std::int32_t k = 0; k < kPanels; ++k) {
-    if (left_[k].layout) left_[k].layout->update(dt);
-    if (right_[k].layout) right_[k].layout->update(dt);
+    for (SectorCharaPanel* p : {&left_[k], &right_[k]}) {
+      if (p->layout) p->layout->update(dt);
+      if (p->statusLayout) p->statusLayout->update(dt);
+    }
   }
   for (auto& row : iconRows_) {
     for (PauseLayout* icon : row) {
@@ -478,6 +524,13 @@ void D2aSectorDetailInfo::draw(float) {
       p->layout->setPos("_root_", detail[0] + p->position[0], 0);
       p->layout->setPos("_root_", detail[1] + p->position[1], 1);
       p->layout->draw();
+      // The status line beside the panel's life gauge.
+      float gauge[2] = {0.0f, 0.0f};
+      if (p->statusLayout && p->layout->objectPosition(p->right ? kRightGauge : kLeftGauge, gauge)) {
+        p->statusLayout->setPos("_root_", gauge[0] + kStatusOffset[0], 0);
+        p->statusLayout->setPos("_root_", gauge[1] + kStatusOffset[1], 1);
+        p->statusLayout->draw();
+      }
     }
   }
   if (pointerShown_) pointer_.draw();
@@ -486,8 +539,8 @@ void D2aSectorDetailInfo::draw(float) {
   for (std::int32_t side = 0; side < 2; ++side) {
     const bool enemyRow = side == 0;
     const bool second = enemyRow ? sector_.owner == 1 : sector_.owner == 2;
-    float at[2] = {0.0f, 0.0f};
-    layout_.objectPosition(second ? "n_icon_04" : "n_icon_00", at);
+    float at[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    if (ovn::D2aTask* row = sectorRow()) row->getObjectTransform(ovn::crc32String(second ? "n_icon_04" : "n_icon_00"), at);
     for (std::int32_t k = 0; k < shown_[side]; ++k) {
       if (PauseLayout* icon = iconRows_[side][k]) {
         icon->setPos("n_icon", at[0] + kIconStep * static_cast<float>(k), 0);

@@ -215,6 +215,18 @@ private:
 // nothing for a layout not ready or a look that keeps what it shows.
 void applySectorIconLook(PauseLayout& layout, const pauseBattle::SectorIconLook& look, bool enemy);
 
+// A status layout ("pause_p_msg_status_00") shows the code's text (1 in
+// battle, 2 struggling, 3 pinch, 4 fall, others none): pinch and fall red
+// over a red shadow, the others yellow over a dark one, the shadow 1.5
+// off.
+void setSectorStatusText(ovn::D2aTask* status, std::int32_t code);
+// A sector row ("pause_g_list_sector_vertical_00") shows the entry by its
+// look: the name, the rank block (an enemy sector's), the three gauges
+// (the two sides' while fought over, the whole one otherwise; stopped on
+// their frames), the two statuses while fought over, the objective mark
+// and the colours. Each part's own display flag is set, not its tree's.
+void fillSectorRow(ovn::D2aTask* row, const SectorDetailEntry& entry, const pauseBattle::SectorRowLook& look);
+
 // The rows and character icons of the battle details (6 rows shown).
 class D2aSectorDetailList final : public D2aFlexibleListMenu {
 public:
@@ -468,6 +480,8 @@ struct SectorCharaPanel {
   ovn::SimpleStringWide name;
   const char* nameKey = nullptr;  // the text the name came from, when one did
   PauseLayout* layout = nullptr;
+  // The status line beside the life gauge ("pause_p_msg_status_00").
+  PauseLayout* statusLayout = nullptr;
 };
 
 class D2aSectorDetailInfo {
@@ -478,6 +492,10 @@ public:
   static constexpr std::int32_t kRowIcons = 6;
   static constexpr float kPanelPitch = 110.0f;
   static constexpr float kIconStep = 48.0f;
+  static constexpr const char* kRowFile = "pause_g_list_sector_vertical_00";
+  static constexpr const char* kStatusFile = "pause_p_msg_status_00.d2b";
+  // The status line's place from the panel's life gauge.
+  static constexpr float kStatusOffset[2] = {75.0f, 8.0f};
 
   D2aSectorDetailInfo();
   ~D2aSectorDetailInfo();
@@ -499,9 +517,14 @@ public:
     return enemyRow ? enemyIcons_[k] : allyIcons_[k];
   }
   bool isPointerShown() const { return pointerShown_ != 0; }
+  // The sector's row in the main layout; null before it has loaded.
+  ovn::D2aTask* sectorRow() const;
 
 private:
-  void fillPanel(SectorCharaPanel& panel, const PauseUnitEntry* main, const PauseUnitEntry* hidden, bool right);
+  // sideOneColumn: the column of side 1's characters (the icon's flag);
+  // cyan: the panel takes the first colour set.
+  void fillPanel(SectorCharaPanel& panel, const PauseUnitEntry* main, const PauseUnitEntry* hidden, bool sideOneColumn,
+                 bool cyan);
 
   PauseLayout layout_;
   PauseLayout pointer_;

@@ -423,10 +423,14 @@ TEST_F(IngamePausePagesTest, SectorDetailsShowTheSelectedSectorAndItsHiddenSummo
 }
 
 TEST_F(IngamePausePagesTest, SectorDetailsReadThePlayersLifeAndNameCharactersByTheirRole) {
+  // The layouts where the loader finds them, so the row and the panels'
+  // parts load.
+  for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name.c_str(), bytes);
   auto* agent = new IconCharaHero(IconCharaSource{nullptr, 7}, 10, true, false);
   agent->setSectorId(static_cast<std::int32_t>(minimapSectorId(0)));
   ASSERT_TRUE(hud_->addIcon(0, agent));
   agent->setVisible(true);
+  agent->setRate(0.4f);
   ASSERT_NE(hud_->showOuterInfo(7, 28, false), nullptr);
   ASSERT_TRUE(openPause());
   auto* details = page<IngamePauseSectorDetails>(58);
@@ -447,6 +451,30 @@ TEST_F(IngamePausePagesTest, SectorDetailsReadThePlayersLifeAndNameCharactersByT
   const SectorCharaPanel& left = view.panel(false, 0);
   ASSERT_TRUE(left.shown);
   EXPECT_STREQ(left.nameKey, "SYS_MES_outer_info_agent");
+  // The agent at 40% of its life is in a pinch: its panel's status line
+  // says so in red, and its gauge stands on 40%.
+  EXPECT_EQ(left.status, 3);
+  ASSERT_NE(left.statusLayout, nullptr);
+  ovn::D2aTask* status = left.statusLayout->task();
+  const ovn::SimpleStringWide pinch = pauseText("SYS_COMMON_index_pinch");
+  EXPECT_EQ(messageText(status, "m_status_00"), std::u16string(pinch.empty() ? u"" : pinch.c_str()));
+  EXPECT_EQ(objectColour(status, "m_status_00") & 0xFFFFFFu, 0xFF8040u);
+  ovn::D2aTask* gauge = findD2aChild(left.layout->task(), "pause_p_gauge_chara_left_00", 0);
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_FLOAT_EQ(gauge->frame(), 27.0f);
+  // The sector's own row: an own sector not fought over shows its whole
+  // gauge alone, on its rate, and no rank.
+  ovn::D2aTask* row = view.sectorRow();
+  ASSERT_NE(row, nullptr);
+  const SectorDetailEntry& sector = view.sector();
+  ASSERT_FALSE(sector.inBattle);
+  for (std::int32_t n = 0; n < 3; ++n) {
+    ovn::D2aTask* part = findD2aChild(row, "pause_p_gauge_sector_00", n);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ((part->flags_ & ovn::D2aTask::kFlagDisplay) != 0, n == 2) << n;
+  }
+  EXPECT_FLOAT_EQ(findD2aChild(row, "pause_p_gauge_sector_00", 2)->frame(), 25.0f + 5.0f * sector.rate);
+  EXPECT_EQ(findD2aChild(row, "com_p_rank_sector_00", 0)->flags_ & ovn::D2aTask::kFlagDisplay, 0);
   // A maximum of 0 counts life 0, not a division by it.
   player_.getStatus()->setMaxHp(0.0f);
   float life = 1.0f;
