@@ -77,6 +77,18 @@ void PlayerCardTexts::build(const RoomSetupData& data) {
   costumeName = costumeNameText(data.heroEntry(hero).onlineCostume);
 }
 
+void PlayerCardTexts::fillHeader(D2aObjMultiSetting& header, const char* name, const char16_t* title,
+                                 std::int32_t hero) const {
+  header.setAccountName(name);
+  header.setTitle(title);
+  header.setRuleName(rulePresetName.c_str());
+  header.setPlayerHero(hero);
+  header.setActiveSkillSet(activePresetName.c_str());
+  header.setInstallSkillSet(installPresetName.c_str());
+  header.setTalisman(dressName.c_str());
+  header.setCostume(costumeName.c_str());
+}
+
 // ---- NetworkPageBase ----
 
 NetworkPageBase::NetworkPageBase(ovn::TaskBase* parent, const char* name, std::int32_t menuKind,
@@ -145,14 +157,7 @@ void NetworkMenuTop::showHeader() {
   const ovn::NpBasic* user = ovn::NpBasic::getInstance();
   D2aObjMultiSetting* header = menuView_.multiSetting();
   if (!header || !user || !user->userName() || user->userName()[0] == '\0') return;
-  header->setAccountName(user->userName());
-  header->setTitle(cardTexts_.userTitle.c_str());
-  header->setRuleName(cardTexts_.rulePresetName.c_str());
-  header->setPlayerHero(heroId_);
-  header->setActiveSkillSet(cardTexts_.activePresetName.c_str());
-  header->setInstallSkillSet(cardTexts_.installPresetName.c_str());
-  header->setTalisman(cardTexts_.dressName.c_str());
-  header->setCostume(cardTexts_.costumeName.c_str());
+  cardTexts_.fillHeader(*header, user->userName(), cardTexts_.userTitle.c_str(), heroId_);
 }
 
 void NetworkMenuTop::startClose() {

@@ -21,6 +21,7 @@
 
 namespace vask {
 
+class D2aObjMultiSetting;
 class RoomSetupData;
 
 // The header texts of the player's card.
@@ -32,6 +33,10 @@ struct PlayerCardTexts {
   std::u16string dressName;
   std::u16string costumeName;
   void build(const RoomSetupData& data);
+  // The local player's card in header: name, title and hero, then these
+  // texts (the rule preset's name, both skill presets, the dress and the
+  // costume).
+  void fillHeader(D2aObjMultiSetting& header, const char* name, const char16_t* title, std::int32_t hero) const;
 };
 
 // The text of a text id, or "SYS_COMMON_index_hidden"'s when the text

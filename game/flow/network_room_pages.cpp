@@ -5,6 +5,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
+#include "engine/online/np_basic.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/network_member_slots.h"
 #include "game/flow/network_menu_task.h"
@@ -17,6 +18,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_room.h"
+#include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/menu_text_keys.h"
 #include "game/ui/ui_layout_utility.h"
@@ -189,6 +191,7 @@ void NetworkRoomPageBase::lockRoom() {
 
 void NetworkRoomPageBase::startClose() {
   NetworkPageBase::startClose();
+  menuView_.showOut();
   if (roomView_) roomView_->startClose(true);
 }
 
@@ -218,6 +221,10 @@ void NetworkRoomPageBase::setupItems() {
 void NetworkRoomPageBase::open() {
   setupItems();
   NetworkPageBase::open();
+  const ovn::NpBasic* user = ovn::NpBasic::getInstance();
+  if (D2aObjMultiSetting* header = menuView_.multiSetting(); header && user && user->userName()) {
+    cardTexts_.fillHeader(*header, user->userName(), cardTexts_.userTitle.c_str(), heroId_);
+  }
   userInfoPending_ = memberDecided_ = false;
   if (networkRoomPagesOwnReady()) {
     focus_ = 0;
@@ -235,6 +242,9 @@ void NetworkRoomPageBase::open() {
     roomView_->setRestriction(false, -1);
   }
   if (focus_ == 1) showSelectionMessage();
+  menuView_.showIn();
+  if (BackgroundTask* background = BackgroundTask::getInstance())
+    background->show(BackgroundTask::kPageDepth, BackgroundTask::kDefaultLayer);
   refreshKeyHelp();
   shownMember_ = localMember() < 0 ? 0 : localMember();
   memberChecksumSeen_ = 0;

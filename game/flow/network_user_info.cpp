@@ -360,15 +360,8 @@ void UserInfoAndRecord::showHeader(const MemberRecord* record) {
     }
     if (!header) return;
     const auto* menu = dynamic_cast<const NetworkMenuTask*>(parent());
-    header->setAccountName(shownName_.c_str());
-    header->setTitle(shownTitle_.c_str());
     header->setRuleDisplay(menu && menu->lastNetworkPage() == NetworkMenuTask::kTopPage);
-    header->setRuleName(cardTexts_.rulePresetName.c_str());
-    header->setPlayerHero(heroId_);
-    header->setActiveSkillSet(cardTexts_.activePresetName.c_str());
-    header->setInstallSkillSet(cardTexts_.installPresetName.c_str());
-    header->setTalisman(cardTexts_.dressName.c_str());
-    header->setCostume(cardTexts_.costumeName.c_str());
+    cardTexts_.fillHeader(*header, shownName_.c_str(), shownTitle_.c_str(), heroId_);
     return;
   }
   shownName_.clear();

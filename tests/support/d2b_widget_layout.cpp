@@ -24,23 +24,31 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
   std::uint32_t end = 0;
   for (const D2bSection& s : sections) end = std::max(end, s.end);
   const float length = static_cast<float>(end + 10);
+  const auto idOf = [&objects](const std::string& name) {
+    for (std::size_t n = 0; n < objects.size(); ++n) {
+      if (objects[n].name == name) return static_cast<std::uint16_t>(n + 1);
+    }
+    return std::uint16_t{0};
+  };
   std::uint16_t id = 1;
   for (const D2bWidgetObject& o : objects) {
+    const bool group = o.group || !o.children.empty();
     const bool reference = !o.file.empty();
     const bool message = !reference && o.name.rfind("m_", 0) == 0;
     std::vector<float> box = o.box;
     // A message's w and h are its glyphs' size.
-    const float width = reference ? 1.0f : message ? kD2bWidgetTextSize : 100.0f;
-    const float height = reference ? 1.0f : message ? kD2bWidgetTextSize : 20.0f;
+    const float width = reference || group ? 1.0f : message ? kD2bWidgetTextSize : 100.0f;
+    const float height = reference || group ? 1.0f : message ? kD2bWidgetTextSize : 20.0f;
     const float defaults[5] = {0.0f, 0.0f, width, height, 0.0f};
     for (std::size_t c = box.size(); c < 5; ++c) box.push_back(defaults[c]);
     D2bObject k;
     if (reference) {
       k = d2bReference(id++, o.name, o.file);
       k.dispEnd = length;
-    } else if (o.group) {
+    } else if (group) {
       k = d2bKeyed(5, id++, o.name, box[0], box[1], box[2], box[3], length);
       k.refType = 0;
+      for (const std::string& child : o.children) k.children.push_back(idOf(child));
     } else {
       const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
       k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);

@@ -39,6 +39,9 @@ struct D2bWidgetObject {
   // scales what hangs in it, and its colour (opaque white unless given) is
   // what code copies from it.
   bool group = false;
+  // The names of objects of the same list that hang under this one, which
+  // makes it a group: its hiding hides them.
+  std::vector<std::string> children;
 };
 
 D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour);

@@ -12,6 +12,12 @@ MenuLayoutFile networkViewLayoutWriterFile(const char* name, const std::vector<D
   return {std::string(name) + ".d2b", writeD2bWidgetLayout(sections, objects)};
 }
 
+D2bWidgetObject statusClockGroup() {
+  D2bWidgetObject group("n_pos_num");
+  group.children = {"m_num_min_00", "m_num_colon_00", "m_num_sec_00"};
+  return group;
+}
+
 }  // namespace
 
 std::vector<MenuLayoutFile> networkStatusLayoutFiles() {
@@ -28,26 +34,33 @@ std::vector<MenuLayoutFile> networkStatusLayoutFiles() {
               {D2bWidgetObject("m_status_network_00", {1380.0f, 28.0f, 28.0f, 28.0f, -1.0f}),
                d2bWidgetColoured("m_status_network_01", {1382.0f, 30.0f, 28.0f, 28.0f}, {160.0f, 0.0f, 0.0f, 0.0f}),
                d2bWidgetRef("multi_p_status_count_00", {1700.0f, 110.0f})}),
+          // The clock's minutes, colon and seconds hang under its number
+          // group, which hides them together outside a room.
           networkViewLayoutWriterFile("multi_p_status_count_00", {{"loop", 0, 30}},
-                                      {d2bWidgetColoured("n_pos_num", {}, {0.0f, 255.0f, 255.0f, 255.0f}), "m_num_min_00",
+                                      {statusClockGroup(), "m_num_min_00",
                                        D2bWidgetObject("m_num_colon_00", {20.0f, 0.0f}),
                                        D2bWidgetObject("m_num_sec_00", {32.0f, 0.0f})})};
 }
 
 std::vector<MenuLayoutFile> networkRoomLayoutFiles() {
-  // The caption under the screen's header; the room's name on its band
-  // under it, then the blue team's column at the left and the red team's
-  // at the right (each kMenuLayoutWriterRoomSlot wide).
+  // The caption under the screen's header. The online menu's buttons (at
+  // the left) and the player's card (beside them) stand over the room's
+  // pages too: the room's name goes on its band above the card, and the
+  // two teams' columns below both, the blue team's at the left and the red
+  // team's at the right, each at kRoomScale of kMenuLayoutWriterRoomSlot.
+  constexpr float kRoomScale = 0.75f;
+  constexpr float kTeamsTop = 668.0f;
   const std::vector<D2bWidgetObject> view = {D2bWidgetObject("m_caption_00", {120.0f, 112.0f, 34.0f, 34.0f}),
                                              "com_l_btn_menu_00", "multi_g_setting_00",
                                              d2bWidgetRef("multi_g_room_00")};
-  const float right = 1920.0f - 120.0f - kMenuLayoutWriterRoomSlot[0];
+  const float right = 1920.0f - 120.0f - kMenuLayoutWriterRoomSlot[0] * kRoomScale;
   return {networkViewLayoutWriterFile("multi_l_room_match_00", kNetworkViewLayoutWriterInLoopOut, view),
           networkViewLayoutWriterFile("multi_l_dialog_setting_team_00", kNetworkViewLayoutWriterInLoopOut, view),
-          networkViewLayoutWriterFile("multi_g_room_00", kNetworkViewLayoutWriterInLoopOut,
-                                      {d2bWidgetRef("multi_g_room_info_00", {120.0f, 170.0f}),
-                                       d2bWidgetRef("multi_g_room_team_blue_00", {120.0f, 260.0f}),
-                                       d2bWidgetRef("multi_g_room_team_red_00", {right, 260.0f})})};
+          networkViewLayoutWriterFile(
+              "multi_g_room_00", kNetworkViewLayoutWriterInLoopOut,
+              {d2bWidgetRef("multi_g_room_info_00", {660.0f, 118.0f}),
+               d2bWidgetRef("multi_g_room_team_blue_00", {120.0f, kTeamsTop, kRoomScale, kRoomScale}),
+               d2bWidgetRef("multi_g_room_team_red_00", {right, kTeamsTop, kRoomScale, kRoomScale})})};
 }
 
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {

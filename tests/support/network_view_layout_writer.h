@@ -4,8 +4,8 @@
 // - the network status view "multi_g_status_network_00" ("in" 0-10,
 //   "loop" 10-40, "to_count" 40-50, "loop_count" 50-80, "out_count"
 //   80-90, "out" 90-100; "m_status_network_00" and "_01") and its timer
-//   "multi_p_status_count_00" ("loop" 0-30; "n_pos_num", "m_num_min_00",
-//   "m_num_colon_00", "m_num_sec_00");
+//   "multi_p_status_count_00" ("loop" 0-30; the group "n_pos_num" and
+//   under it "m_num_min_00", "m_num_colon_00", "m_num_sec_00");
 // - the room view's "multi_l_room_match_00" and the member select dialog's
 //   "multi_l_dialog_setting_team_00" ("in" 0-10, "loop" 10-40, "out"
 //   40-50; "m_caption_00", the frames "com_l_btn_menu_00" and

@@ -384,8 +384,9 @@ inline constexpr MagicBaseWave kMagicBaseWaves[] = {{"0:03", "0:15", "10", "60",
                                                     {"0:20", "INFINITY", "600", "60", kMagicBaseBuff}};
 // The versus victory events of the rule stage, one a team (its game-rule
 // row names them), in the event group of the arena's set
-// (script/arena_ring_event_group.luac): each tells the stage rules that
-// the victory is shown (100045), and the result follows.
+// (script/arena_ring_event_group.luac): each uncovers the arena and tells
+// the stage rules that the victory is shown (100045), and the result
+// follows.
 inline constexpr const char* kArenaVictoryEvents[] = {"arena_ev_victory_0", "arena_ev_victory_1"};
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;

@@ -1154,8 +1154,14 @@ void addStageFiles(SampleFiles& files) {
     list += "end\n";
     add(files, folder + group + ".luac", chunkBytes(list, group), SampleUse::kNamed,
         database + "set/" + sample::kRuleStage + ".bin");
+    // Each uncovers the screen the game clear covered (over half a second,
+    // the next command waiting for it), then tells the stage rules that the
+    // victory is shown: the result comes up over the arena.
     for (const char* id : sample::kArenaVictoryEvents) {
-      const std::string body = "  network_SendRequestNetworkVsResult()\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n";
+      const std::string body =
+          "  system_startFade(0, 0, {0, 0, 0}, 0.5)\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+          "  common_setCommandHoldFlag()\n"
+          "  network_SendRequestNetworkVsResult()\n  EventCommandBase_SetCommonParameter(1, 0.0, 0.0)\n";
       add(files, folder + id + ".luac", chunkBytes(seamlessEvent(id, body), id), SampleUse::kNamed,
           folder + group + ".luac");
     }
