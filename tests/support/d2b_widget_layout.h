@@ -5,7 +5,7 @@
 // its name's prefix ("m_" a message with a 400 x 40 text window, "t_" a
 // texture, anything else a frame, clear unless given a colour). Its box (x, y, w, h, depth; missing
 // values 0, 0, 100, 20, 0, for a message's glyphs kD2bWidgetTextSize x
-// kD2bWidgetTextSize, for a reference 0, 0, 1, 1, 0) and colour
+// kD2bWidgetTextSize, for a reference or a group 0, 0, 1, 1, 0) and colour
 // (a, r, g, b) are keyed at frame 0, and every object shows until 10
 // frames past the last section.
 
