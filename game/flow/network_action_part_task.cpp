@@ -798,10 +798,14 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
 // ---- End ----------------------------------------------------------------------------------
 
 void NetworkActionPartTask::onEndRequested() {
+  // The game clear ends on an opaque channel 1, which lies over the
+  // dialogs: a cover fade toward half would only stay opaque, and the
+  // dialog would ask unseen. Channel 1 uncovers and channel 0, under the
+  // dialogs, darkens the arena to half behind the dialog.
   if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
-    const float half[4] = {0.0f, 0.0f, 0.0f, 0.5f};
-    fade->startFade(0, false, half, 0.5f, false);
-    fade->startFade(1, false, half, 0.5f, false);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    fade->startFadeRange(0, std::min(fade->channel(0).cover, kEndDialogCover), kEndDialogCover, black, 0.5f);
+    fade->startFadeRange(1, fade->channel(1).cover, 0.0f, black, 0.5f);
   }
   // The dialog's rows carry no button keys: the two buttons are the
   // decision and cancel pair ("continue" or "return to room", and "return

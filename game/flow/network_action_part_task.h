@@ -50,6 +50,8 @@ public:
   static constexpr std::int32_t kMembers = 8;
   static constexpr std::int32_t kCountCap = 99999999;
   static constexpr float kDialogSeconds = 20.0f;
+  // The share of black over the arena behind the end dialog.
+  static constexpr float kEndDialogCover = 0.5f;
 
   // Slot states of the member table.
   static constexpr std::int32_t kSlotIdle = 1;

@@ -111,8 +111,6 @@ const test::ScreenSteps kScreensBeingMended[] = {
     // The custom room's AI hero choice: its dialog's picture slot has no
     // texture and draws white.
     {"online custom room: phase 6", "online custom room: phase 2"},
-    // The online result and the way back to the online menu: black.
-    {"result: online ", "loading screen: closed"},
 };
 
 // A stored picture: player's (0 the host, 1 the guest) frame of a capture
@@ -339,7 +337,11 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
-  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit, deadline);
+  // The host's result once it has played in: its team's table under the
+  // victory banner.
+  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"}};
+  const std::vector<std::unique_ptr<ChildProcess>> games =
+      startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
@@ -353,6 +355,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   endGames(games);
   checkLines(games, "online-");
   checkFrames(games, scratch);
+  checkShots(shots, scratch);
   // Both loaded the same stage, and agree on the winner: one machine's
   // result is won where the other's is lost.
   const std::string hostStart = lineWith(host.output(), "stage: start ");

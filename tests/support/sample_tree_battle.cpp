@@ -847,8 +847,8 @@ void addBattleFiles(SampleFiles& files) {
   for (const MultiResultLayoutFile& file : multiResultLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
-  for (const char* banner : {"ui_multi_win_00_00_jp.dds", "ui_multi_lose_00_00_jp.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + banner, makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
+  for (const MultiResultLayoutFile& banner : multiResultBannerPictures()) {
+    add(files, "resource/target/win/texture/" + banner.name, banner.bytes, SampleUse::kNamed);
   }
   add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeUiPanelDds(16, 16).bytes(),
       SampleUse::kNamed);

@@ -182,7 +182,10 @@ void StageResultMulti::update(float dt) {
       echoStep("result: online %s, points %d%s", won_ ? "won" : "lost", selfPoints(), selfIsMvp_ ? ", mvp" : "");
     }
   }
-  if (view_.isOpened() && state_ == kOpening) state_ = kShown;
+  if (view_.isOpened() && state_ == kOpening) {
+    state_ = kShown;
+    echoStep("result: online shown");
+  }
   if (state_ == kClosing && view_.isClosed()) {
     if (Filter2DEffect* filters = Filter2DEffect::getInstance()) filters->resetFilterColors();
     state_ = kClosed;

@@ -257,8 +257,8 @@ TEST_F(StageResultMultiTest, TheViewOpensOverItsLayoutsAndTheMvpMarksFollowTheir
   for (std::int32_t p : {0, 1, 3}) {
     SCOPED_TRACE(p);
     ovn::D2aTask* mvp = view.mvpLayout(p);
-    EXPECT_EQ(objectPos(mvp, "n_all", 0), 100.0f + 300.0f * static_cast<float>(p));
-    EXPECT_EQ(objectPos(mvp, "n_all", 1), 600.0f);
+    EXPECT_EQ(objectPos(mvp, "n_all", 0), ovn::test::multiResultAnchorX());
+    EXPECT_EQ(objectPos(mvp, "n_all", 1), ovn::test::multiResultAnchorY(p));
     EXPECT_EQ(objectColour(mvp, "n_all") >> 24, static_cast<std::uint32_t>(ovn::test::kMultiResultAnchorAlpha));
   }
 }
