@@ -235,8 +235,11 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
     D2bObject rulePart = dialogLayoutWriterReference(4, "multi_g_dialog_rule", length);
     rulePart.pos[0] = d2bValue(m.listAt[0] - m.ruleBackgroundAt[0]);
     rulePart.pos[1] = d2bValue(m.listAt[1] - m.ruleBackgroundAt[1]);
-    overlay.objects = {caption,
-                       dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
+    // The rule list's alpha follows "n_rule_anim": clear until the
+    // overlay plays in and once it has played out.
+    D2bObject ruleAnim = dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length);
+    ruleAnim.color[0].keys = {{0, 0.0f, 0}, {6, 255.0f, 0}, {36, 255.0f, 0}, {42, 0.0f, 0}};
+    overlay.objects = {caption, ruleAnim,
                        dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0] - m.rowLeft,
                                                m.listAt[1] - m.ruleBackgroundAt[1], 1.0f, 1.0f, length),
                        rulePart};

@@ -68,26 +68,44 @@ std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
   // The circuit hangs in this group at its scale and colour.
   D2bWidgetObject circuitAttach("n_attach_iskill", {40.0f, 60.0f, 1.0f, 1.0f});
   circuitAttach.group = true;
+  // A detail part shows only while its row is chosen: its objects are
+  // clear until it plays in and again once it has played out. The
+  // circuit's alpha follows "n_iskill_anim", a group.
+  const auto detail = [](std::vector<D2bWidgetObject> objects) {
+    for (D2bWidgetObject& object : objects) object.alphaKeys = {{0, 0.0f}, {10, 255.0f}, {40, 255.0f}, {50, 0.0f}};
+    return objects;
+  };
+  D2bWidgetObject installAnim("n_iskill_anim", {0.0f, 0.0f, 1.0f, 1.0f});
+  installAnim.group = true;
+  const float detailX = kNetworkHeroCustomizeDetailAt[0];
+  const float detailY = kNetworkHeroCustomizeDetailAt[1];
+  // The setting column (the player's card and its rows) at the left under
+  // the header; the chosen row's detail part right of it, the rule list
+  // (placed from "n_rule" and the rule caption) there too.
   return {
       networkViewLayoutWriterFile(
           "multi_l_custom_svnt_00", kNetworkViewLayoutWriterInLoopOut,
-          {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f}), "com_p_detail_costume_00",
-           d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("multi_g_setting_left_00"),
-           d2bWidgetRef("multi_g_detail_askill_00"), d2bWidgetRef("multi_g_detail_iskill_00"),
-           d2bWidgetRef("multi_g_detail_mcode_00"), d2bWidgetRef("multi_g_detail_rule_overlay_00")}),
+          {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f + kNetworkHeroCustomizeRuleOverlayAt[1]}),
+           "com_p_detail_costume_00", d2bWidgetRef("com_g_charapic_menu_00"),
+           d2bWidgetRef("multi_g_setting_left_00", {60.0f, 150.0f}),
+           d2bWidgetRef("multi_g_detail_askill_00", {detailX, detailY}),
+           d2bWidgetRef("multi_g_detail_iskill_00", {detailX, detailY}),
+           d2bWidgetRef("multi_g_detail_mcode_00", {detailX, detailY}),
+           d2bWidgetRef("multi_g_detail_rule_overlay_00",
+                        {kNetworkHeroCustomizeRuleOverlayAt[0], kNetworkHeroCustomizeRuleOverlayAt[1]})}),
       networkViewLayoutWriterFile("multi_g_setting_left_00", kNetworkViewLayoutWriterInLoopOut,
                                   {d2bWidgetRef("multi_g_setting_00")}),
       networkViewLayoutWriterFile("multi_g_detail_askill_00", kNetworkViewLayoutWriterInLoopOut,
-                                  {"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00")}),
+                                  detail({"m_caption_page_00", d2bWidgetRef("com_g_askill_custom_00", {0.0f, 60.0f})})),
       networkViewLayoutWriterFile("com_g_askill_custom_00", loop,
                                   {"n_askill", d2bWidgetRef("askill_g_set_setlist_00")}),
       networkViewLayoutWriterFile(
           "multi_g_detail_iskill_00", kNetworkViewLayoutWriterInLoopOut,
-          {"m_caption_page_00", "n_iskill_anim", D2bWidgetObject("n_pos_iskill", {100.0f, 50.0f}),
-           d2bWidgetRef("com_p_iskill_custom_00")}),
+          detail({"m_caption_page_00", installAnim, D2bWidgetObject("n_pos_iskill", {0.0f, 50.0f}),
+                  d2bWidgetRef("com_p_iskill_custom_00")})),
       networkViewLayoutWriterFile("com_p_iskill_custom_00", loop, {circuitAttach}),
       networkViewLayoutWriterFile("multi_g_detail_mcode_00", kNetworkViewLayoutWriterInLoopOut,
-                                  {"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00")}),
+                                  detail({"m_caption_page_00", d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})})),
       networkViewLayoutWriterFile("com_g_mcode_custom_00", loop, {"t_bg_00"})};
 }
 

@@ -17,13 +17,15 @@
 //   "com_p_detail_costume_00", and the references "com_g_charapic_menu_00"
 //   and "multi_g_setting_00" of menuLayoutFiles, "multi_g_detail_rule_overlay_00"
 //   of dialog_layout_writer.h's confirmLayoutFiles, and these:)
-//   "multi_g_setting_left_00" (in, loop, out; "multi_g_setting_00"),
-//   the captions "multi_g_detail_askill_00" (its "com_g_askill_custom_00",
-//   holding activeSkillLayoutFiles' set list "askill_g_set_setlist_00"),
-//   "multi_g_detail_iskill_00" ("n_iskill_anim", "n_pos_iskill" at
-//   (100, 50), "com_p_iskill_custom_00" with "n_attach_iskill" at (40, 60))
-//   and "multi_g_detail_mcode_00" (its "com_g_mcode_custom_00"), each with
-//   "m_caption_page_00" and "in", "loop", "out";
+//   "multi_g_setting_left_00" (in, loop, out; "multi_g_setting_00") at
+//   (60, 150), the captions at kNetworkHeroCustomizeDetailAt, each clear
+//   but between its "in" and "out": "multi_g_detail_askill_00" (its
+//   "com_g_askill_custom_00", holding activeSkillLayoutFiles' set list
+//   "askill_g_set_setlist_00"), "multi_g_detail_iskill_00" (the group
+//   "n_iskill_anim", "n_pos_iskill" at (0, 50), "com_p_iskill_custom_00"
+//   with "n_attach_iskill" at (40, 60)) and "multi_g_detail_mcode_00" (its
+//   "com_g_mcode_custom_00"), each with "m_caption_page_00" and "in",
+//   "loop", "out";
 // - the room select page's detail panel "multi_l_room_list_00" (in, loop,
 //   out) with its list group "multi_g_room_list_00" ("loop"; "m_caption_00",
 //   the lock icon "multi_p_icon_rock_00" (in 0-10, loop, out) and four each
@@ -54,6 +56,12 @@ namespace ovn::test {
 
 std::vector<MenuLayoutFile> networkStatusLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomLayoutFiles();
+// Where the hero customise view's detail parts stand, and how far the rule
+// caption moves the rule list's window and rows (from the confirm window's
+// place beside the options' buttons to the detail parts' column, under the
+// header).
+inline constexpr float kNetworkHeroCustomizeDetailAt[2] = {1000.0f, 150.0f};
+inline constexpr float kNetworkHeroCustomizeRuleOverlayAt[2] = {350.0f, 70.0f};
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomListLayoutFiles();
 std::vector<MenuLayoutFile> networkStageIntroLayoutFiles();
