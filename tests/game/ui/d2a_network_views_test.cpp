@@ -713,17 +713,21 @@ TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
   view->showPart(D2aNetworkHeroCustomize::kRowInstall, false);
   view->execute(kViewFrame);
   const std::uint32_t root = ovn::crc32String("_root_");
-  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 0), 40.0f);
-  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 1), 60.0f);
+  // The install caption stands at the detail parts' place: the attach
+  // point 40, 60 into it, the clip from its "n_pos_iskill" (0, 50).
+  const float detailX = ovn::test::kNetworkHeroCustomizeDetailAt[0];
+  const float detailY = ovn::test::kNetworkHeroCustomizeDetailAt[1];
+  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 0), detailX + 40.0f);
+  EXPECT_FLOAT_EQ(d2aPosKey(view->circuitLayout(), root, 1), detailY + 60.0f);
   // The circuit's objects take the clip (its first one after the root
   // stands for all).
   ASSERT_GT(view->circuitLayout()->data().objects.count(), 1u);
   const ovn::ClipRect& clip = view->circuitLayout()->data().objects[1]->clipRect;
   EXPECT_TRUE(clip.enable);
-  EXPECT_EQ(clip.left, 102);
-  EXPECT_EQ(clip.top, 52);
-  EXPECT_EQ(clip.right, 990);
-  EXPECT_EQ(clip.bottom, 702);
+  EXPECT_EQ(clip.left, static_cast<int>(detailX) + 2);
+  EXPECT_EQ(clip.top, static_cast<int>(detailY) + 50 + 2);
+  EXPECT_EQ(clip.right, static_cast<int>(detailX) + 890);
+  EXPECT_EQ(clip.bottom, static_cast<int>(detailY) + 50 + 652);
 
   view->pressRow(2);
   EXPECT_TRUE(view->isRowPressing(2));
