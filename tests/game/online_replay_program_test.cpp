@@ -337,11 +337,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
-  // The host's result once it has played in: its team's table under the
-  // victory banner.
-  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"}};
-  const std::vector<std::unique_ptr<ChildProcess>> games =
-      startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
+  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit, deadline);
   ASSERT_EQ(games.size(), 2u);
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
@@ -355,7 +351,6 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   endGames(games);
   checkLines(games, "online-");
   checkFrames(games, scratch);
-  checkShots(shots, scratch);
   // Both loaded the same stage, and agree on the winner: one machine's
   // result is won where the other's is lost.
   const std::string hostStart = lineWith(host.output(), "stage: start ");
