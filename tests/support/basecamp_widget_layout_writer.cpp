@@ -190,6 +190,15 @@ std::vector<std::uint8_t> carouselLayout(bool onScreen) {
       carousel);
 }
 
+// The card's root, which the screen places, scales and tints: a group, so
+// that it draws nothing itself (as a frame it drew a white box at every
+// card's place).
+D2bWidgetObject cardRoot() {
+  D2bWidgetObject root("_root_");
+  root.group = true;
+  return root;
+}
+
 // The card's ground: it has no size (the stand shows the hero), a dark
 // panel of its colour alone, so the card waits for no picture but its
 // class's.
@@ -226,7 +235,7 @@ void addCarouselParts(BasecampWidgetLayoutFiles& files, bool onScreen) {
   // picture have no size.
   files.emplace_back("basecamp_p_select_card_00.d2b",
                      writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
-                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, cardGround(),
+                                          {cardRoot(), {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, cardGround(),
                                            D2bWidgetObject("t_card_00", {0.0f, 0.0f, 0.0f, 0.0f})}));
 }
 
