@@ -320,6 +320,32 @@ Vector4 colorSetting(const float (&color)[4], float scale, float w) {
 
 }  // namespace
 
+
+namespace {
+
+// The area's published look, copied under the look's lock: the swap writes it
+// on the game thread while the layer threads fill their constants from it.
+struct PublishedLook {
+  float intensities[4] = {1.0f, 1.0f, 1.0f, 0.4f};
+  Vector4 direction{0.0f, -1.0f, 0.0f, 0.0f};
+  Vector4 bgColor{1.0f, 1.0f, 1.0f, 0.0f};
+  Vector4 charaColor{1.0f, 1.0f, 1.0f, 0.0f};
+  float charaDimming = 1.0f;
+};
+
+PublishedLook readPublishedLook(const SceneEffectArea& area) {
+  ovn::thread::ScopedLock lock(SceneEffectArea::lookLock());
+  PublishedLook look;
+  std::memcpy(look.intensities, area.publishedLightIntensities_, sizeof(look.intensities));
+  look.direction = area.publishedLightDirection_;
+  look.bgColor = area.publishedBgLightColor_;
+  look.charaColor = area.publishedCharaLightColor_;
+  look.charaDimming = area.charaDimmingFactor_;
+  return look;
+}
+
+}  // namespace
+
 void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, const Matrix4& world,
                           const Matrix4* jointMatrices, const ovn::RenderCamera* camera,
                           const Vector4* externalPosition) {
@@ -363,13 +389,14 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
     if (manager->lightManager_) lights = manager->lightManager_->getRenderLightCount();
   putInt(block, kClampDynamicLights, std::max(lights, 1));
 
-  const float m = area && lightingMode_ == 1 ? area->charaDimmingFactor_ : 1.0f;
+  const PublishedLook look = area ? readPublishedLook(*area) : PublishedLook{};
+  const float m = area && lightingMode_ == 1 ? look.charaDimming : 1.0f;
   float intensity = 1.0f;
-  if (area && lightingMode_ == 0) intensity = area->publishedLightIntensities_[1];
-  if (area && lightingMode_ == 1) intensity = area->publishedLightIntensities_[2];
+  if (area && lightingMode_ == 0) intensity = look.intensities[1];
+  if (area && lightingMode_ == 1) intensity = look.intensities[2];
   putFloat(block, kIblIntensity, intensity * m);
-  putFloat(block, kSkinLightIntensity, area ? area->publishedLightIntensities_[3] : 0.4f);
-  putVector(block, kLightDir, area ? area->publishedLightDirection_ : Vector4{0.0f, -1.0f, 0.0f, 0.0f});
+  putFloat(block, kSkinLightIntensity, look.intensities[3]);
+  putVector(block, kLightDir, look.direction);
   putFloat(block, kLightMapIntensity, ovn::readSetting(p.lightMapIntensity));
   putFloat(block, kLight0ShadowBias, 0.01f);
 
@@ -409,8 +436,8 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
   putVector(block, kAppEmissive, committedEmissive_);
   putVector(block, kAppRim, committedRim_);
   Vector4 ajust{1.0f, 1.0f, 1.0f, 0.0f};
-  if (area && lightingMode_ == 0) ajust = area->publishedBgLightColor_;
-  if (area && lightingMode_ == 1) ajust = area->publishedCharaLightColor_;
+  if (area && lightingMode_ == 0) ajust = look.bgColor;
+  if (area && lightingMode_ == 1) ajust = look.charaColor;
   putVector(block, kAppAjustColor, ajust);
 }
 
@@ -456,6 +483,7 @@ void ModelLighting::applySHLight(std::uint8_t* block, const ovn::Model* model, c
                                  const ovn::RenderCamera* camera, const Vector4* externalPosition) {
   const SceneEffectArea* area = SceneEffectArea::getInstance();
   if (!area) return;
+  const float shPower = readPublishedLook(*area).intensities[0];
   if (SHLightLoader::useProbeBuffer()) {
     ovn::SharedRef volume;
     if (probeLookup_) {
@@ -490,7 +518,7 @@ void ModelLighting::applySHLight(std::uint8_t* block, const ovn::Model* model, c
       putUint(block, kSHProbeCountY, data->probeCountY());
       putUint(block, kSHProbeCountZ, data->probeCountZ());
       putFloat(block, kSHInvRotationY, data->invRotationY());
-      putFloat(block, kSHPower, area->publishedLightIntensities_[0]);
+      putFloat(block, kSHPower, shPower);
       putFloat(block, kSHCullRange, 200.0f);
       putFloat(block, kSHInvFadeOutRange, 0.025f);
       ovn::thread::ScopedLock lock(drawMutex_);
@@ -526,7 +554,7 @@ void ModelLighting::applySHLight(std::uint8_t* block, const ovn::Model* model, c
       position = ovn::math::transform(Vector4{o.x, o.y, o.z, 1.0f}, world);
     }
     if (model->charaLightUseExternalPosition_ && externalPosition) position = *externalPosition;
-    const float power = area->publishedLightIntensities_[0];
+    const float power = shPower;
     Vector4 evaluated[7];
     bool ok = light->evaluateConstants(evaluated, nullptr, position, model->charaLightMask_, power);
     if (!ok) {
