@@ -59,9 +59,13 @@ bool BasecampItemCraftTop::isLoaded() {
       loadStep_ = 2;
       return false;
     case 2:
-      // The master's picture is asked for as the page starts opening (the
-      // menu loads it only while the page runs).
-      if (menuView_.isBusy() || (view && !const_cast<D2aItemCraftTop*>(view)->query())) return false;
+      // The master's picture is asked for as the page starts opening and
+      // loads only while the page runs: loading waits for the menu and the
+      // screen alone (waiting for the picture here never ended).
+      if ((menuView_.isBusy() && !menuView_.isPictureLoading()) ||
+          (view && !const_cast<D2aItemCraftTop*>(view)->query())) {
+        return false;
+      }
       loadStep_ = 3;
       return false;
     case 3:

@@ -357,6 +357,7 @@ void BasecampBriefingTop::open() {
   mapShown_ = true;
   if (d2aBriefingTop_) d2aBriefingTop_->setDisplayState(D2aBrefingTop::kDisplayIn);
   tutorialState_ = 0;
+  teamTutorialAsked_ = false;
   flow_ = kFlowIdle;
   dialogKind_ = kDialogNone;
 }
@@ -431,6 +432,7 @@ void BasecampBriefingTop::stepTutorial() {
     if (const D2aCommonMenu* menu = menuView_.menu(); !menu || menu->isButtonStateDone(1, kButtonHighlighted)) {
       message::postMessageFloatBool({kTopPagesCategoryTutorial, kCategoryCodeTutorial, 0}, 1, false, kTeamTutorial, 1);
       tutorialState_ = 2;
+      teamTutorialAsked_ = true;
       tutorialCounter_ = tutorialCounter_ < 0 ? 0 : tutorialCounter_;
       tutorialCounter_ = tutorialCounter_ + 5 > kTutorialCounterMax ? kTutorialCounterMax : tutorialCounter_ + 5;
     }
@@ -485,7 +487,9 @@ void BasecampBriefingTop::handleInput() {
   if (isAnyDialogOpen()) return;
   MenuPageBase::handleInput();
   if (!busy_ && nextPageId_ == MenuTaskBase::kNoPage) menuView_.update();
-  if (menuView_.getCursor() == 1 && !isTutorialUnlocked(kTeamTutorial) && tutorialState_ == 0) tutorialState_ = 1;
+  if (menuView_.getCursor() == 1 && !teamTutorialAsked_ && !isTutorialUnlocked(kTeamTutorial) && tutorialState_ == 0) {
+    tutorialState_ = 1;
+  }
 }
 
 void BasecampBriefingTop::runSortieChecks() {

@@ -185,6 +185,10 @@ private:
   bool mainPermitted_ = false;
   std::int32_t tutorialState_ = 0;
   std::int32_t tutorialCounter_ = 0;
+  // The team tutorial is asked for once each time the page opens: one the
+  // tutorials cannot show never unlocks, and asking again kept the cursor
+  // from moving.
+  bool teamTutorialAsked_ = false;
   std::int32_t mainCostume_ = 0;
   float savedMinimapPosition_[2] = {};
   bool bondsAcknowledged_ = false;
