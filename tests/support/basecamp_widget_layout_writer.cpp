@@ -46,6 +46,13 @@ void addCcastIcon(BasecampWidgetLayoutFiles& files) {
                                                                      {"t_icon_00_anim"}));
 }
 
+// A panel of its colour alone (it asks for no picture).
+D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector<float> colour) {
+  D2bWidgetObject panel = d2bWidgetColoured(std::move(name), std::move(box), std::move(colour));
+  panel.untextured = true;
+  return panel;
+}
+
 }  // namespace
 
 BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
@@ -121,8 +128,11 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
                                            {"disable_to_passive", 55, 60},
                                            {"loop_blank", 60, 70}},
                                           {"m_name_00_anim", d2bWidgetRef("com_g_icon_iskill_00")}));
+  // The grey cover shows over a material that cannot be used ("disable").
+  D2bWidgetObject grayout = plainPanel("t_grayout_00", {0.0f, 0.0f, 300.0f, 60.0f}, {150, 0, 0, 0});
+  grayout.alphaKeys = {{0, 0.0f}, {9, 0.0f}, {10, 150.0f}, {20, 150.0f}};
   files.emplace_back("basecamp_g_craft_item_iskill_00.d2b",
-                     writeD2bWidgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", "t_grayout_00",
+                     writeD2bWidgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", grayout,
                                                          d2bWidgetRef("basecamp_p_craft_item_iskill_00")}));
   files.emplace_back(
       "test_craft_material_00.d2b",
@@ -405,8 +415,9 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                      writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
                                                   "m_date_coron_00",
                                                   "m_date_00",
-                                                  {"t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}}}));
-  files.emplace_back("com_p_icon_arrow_00.d2b", writeD2bWidgetLayout(kLoop, {"t_arrow_00"}));
+                                                  plainPanel("t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}, {200, 16, 24, 48})}));
+  files.emplace_back("com_p_icon_arrow_00.d2b",
+                     writeD2bWidgetLayout(kLoop, {plainPanel("t_arrow_00", {0.0f, 0.0f, 24.0f, 24.0f}, {255, 232, 200, 80})}));
   return files;
 }
 
