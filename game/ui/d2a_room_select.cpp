@@ -218,6 +218,13 @@ void D2ARoomSelect::buildWidgets() {
     formattedKeyText(*this, "SYS_MENU_2-3_button_%d", f + 1, text);
     floorButtons_[f]->setText(roomSelectTextOf(text));
   }
+  // The common button area may hold more buttons than there are floors:
+  // the others would show as empty rows.
+  for (std::int32_t b = kFloorCount;; ++b) {
+    D2aTask* spare = roomSelectChild(buttonLayout_, "com_g_btn_menu_00", b);
+    if (!spare) break;
+    hideDisplay(spare);
+  }
 }
 
 bool D2ARoomSelect::prepare() {

@@ -221,9 +221,11 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {anchorAt("n_eff")}});
 
   // The button area, the shadow, the picture holder and the detail panel.
+  // The area places its column itself: the dormitory draws it as a layout
+  // of its own, the menus as a child at their origin.
   Builder area{kMenuLayoutWriterInLoopOut, {}};
   for (std::int32_t i = 0; i < options.buttonCount; ++i) {
-    area.parts.push_back(refAt("com_g_btn_menu_00", 0, static_cast<float>(i) * 84.0f));
+    area.parts.push_back(refAt("com_g_btn_menu_00", 80, 190 + static_cast<float>(i) * 84.0f));
   }
   add("com_l_btn_menu_00", area);
   add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
@@ -253,7 +255,7 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
         panel("t_gauge_00_anim", 170, 6, 164, 14, {255, 110, 200, 255}),
         panel("t_gauge_bg_00", 170, 6, 164, 14, {255, 40, 50, 80}, 1)}});
   add("com_l_menu_top_00", {kMenuLayoutWriterInLoopOut,
-                            {refTo("com_p_bg_shadow_right_00"), refAt("com_l_btn_menu_00", 80, 190),
+                            {refTo("com_p_bg_shadow_right_00"), refTo("com_l_btn_menu_00"),
                              refAt("com_g_charapic_menu_00", 1300, 0), refAt("com_g_detail_svnt_00", 1220, 700)}});
 
   // The network menu and its player-setting panel.
@@ -291,7 +293,7 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
                               panel("t_bg_00", 0, 0, 900, 220 + 48.0f * static_cast<float>(options.settingRows),
                                     {220, 20, 28, 58}, 5)}});
   add("multi_l_top_00", {kMenuLayoutWriterInLoopOut,
-                         {refAt("com_l_btn_menu_00", 80, 190), refAt("com_g_charapic_menu_00", 1300, 0),
+                         {refTo("com_l_btn_menu_00"), refAt("com_g_charapic_menu_00", 1300, 0),
                           refAt("multi_g_setting_00", 660, 190)}});
 
   // Stand pictures.

@@ -1,7 +1,8 @@
 #pragma once
 // The layouts of the common menu in the binary form (.d2b), small enough to
 // read in a test: the menu "com_l_menu_top_00" (its button area
-// "com_l_btn_menu_00" with buttonCount buttons "com_g_btn_menu_00", the
+// "com_l_btn_menu_00" with buttonCount buttons "com_g_btn_menu_00" in a column
+// from (80, 190), 84 apart, placed by the area itself; the
 // shadow, the picture holder "com_g_charapic_menu_00" and the detail panel
 // "com_g_detail_svnt_00"), the network menu "multi_l_top_00" with the
 // player-setting panel "multi_g_setting_00" (settingRows rows), a button's

@@ -54,7 +54,7 @@ protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     ovn::test::MenuLayoutOptions options;
-    options.buttonCount = 3;
+    options.buttonCount = 5;
     for (const ovn::test::MenuLayoutFile& file : ovn::test::menuLayoutFiles(options)) addFile(file.name, file.bytes);
     for (const ovn::test::MenuLayoutFile& file : ovn::test::heroIconLayoutFiles()) addFile(file.name, file.bytes);
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) {
@@ -128,6 +128,11 @@ TEST_F(RoomSelectTest, AFloorShowsItsAvailableResidentsAndTexts) {
   ASSERT_NE(view->floorButton(2), nullptr);
   EXPECT_EQ(view->mode(), D2ARoomSelect::kModeClosed);
   EXPECT_EQ(view->floorButton(1)->text().c_str(), std::u16string(u"Second floor"));
+  // The button area's buttons past the floors' are not drawn.
+  ASSERT_NE(view->buttonLayout()->findChild("com_g_btn_menu_00", 3), nullptr);
+  for (std::int32_t b = 0; ovn::D2aTask* button = view->buttonLayout()->findChild("com_g_btn_menu_00", b); ++b) {
+    EXPECT_EQ((button->flags_ & ovn::D2aTask::kFlagDisplay) != 0, b < D2ARoomSelect::kFloorCount) << b;
+  }
   const std::int32_t floor0[10] = {-1, -1, 4, -1, -1, -1, -1, -1, -1, 9};
   for (std::int32_t slot = 0; slot < 10; ++slot) {
     EXPECT_EQ(view->roomHero(slot), floor0[slot]) << slot;
