@@ -600,6 +600,8 @@ void ModelLighting::bindResources(ovn::RenderContext& context) {
   }
   const SceneEffectArea* area = SceneEffectArea::getInstance();
   if (!area) return;
+  // The hand-over swaps the textures in use on the game thread.
+  ovn::thread::ScopedLock lock(SceneEffectArea::lookLock());
   if (area->specularIblInUse_) area->specularIblInUse_->bindPixelStage(context.getContext(), kSceneTextureSlot);
   if (lowQualityModel() && area->fogIblInUse_)
     area->fogIblInUse_->bindPixelStage(context.getContext(), kLowQualitySceneTextureSlot);
