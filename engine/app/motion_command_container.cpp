@@ -45,20 +45,7 @@ std::int64_t measureStream(const std::int32_t* stream, std::int64_t available, s
 }  // namespace
 
 void scanMotionCommandLabels(const std::int32_t* stream, std::int64_t words, std::int32_t labels[8]) {
-  std::int64_t p = 0;
-  while (stream && p + 2 <= words) {
-    const std::int32_t id = stream[p];
-    const std::int32_t n = stream[p + 1];
-    if (!isKnownCommand(id) || id == MotionCommandContainer::kCommandEnd || n < 0 || p + 2 + n > words) return;
-    const std::int64_t next = p + 2 + n;
-    if ((id == MotionCommandContainer::kCommandLabel || id == MotionCommandContainer::kCommandComboLoopStart ||
-         id == MotionCommandContainer::kCommandLoopLabel) &&
-        n >= 1) {
-      const std::int32_t label = stream[p + 2];
-      if (label >= 0 && label < 8) labels[label] = static_cast<std::int32_t>(next);
-    }
-    p = next;
-  }
+  if (stream) measureStream(stream, words, labels);
 }
 
 MotionCommandContainer::MotionCommandContainer() {

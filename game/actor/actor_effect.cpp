@@ -284,35 +284,49 @@ void ActorEffect::collisionParallelUpdate(float dt) {
   footEventCount_ = 0;
 }
 
+
+namespace {
+
+// Calls visit(i) for each busy entry below count (a clear bit of free), in
+// index order. Each word is read once, so an entry visit frees is not seen
+// again and one it takes is seen on the next pass.
+template <class Visit>
+void forEachBusyEntry(const std::uint64_t* free, std::uint32_t count, Visit visit) {
+  for (std::uint32_t word = 0; word * 64 < count; ++word) {
+    for (std::uint64_t busy = ~free[word]; busy != 0; busy &= busy - 1) {
+      const std::uint32_t i = word * 64 + static_cast<std::uint32_t>(std::countr_zero(busy));
+      if (i >= count) return;
+      visit(i);
+    }
+  }
+}
+
+}  // namespace
+
 void ActorEffect::cull(float dt) {
   // The list keeps its room from frame to frame.
   candidates_.truncate(0);
   std::int32_t waiting = 0;
   std::int32_t playing = 0;
   const Vector4 eye = cameraEye();
-  // Only the busy entries, in index order.
-  for (std::uint32_t word = 0; word * 64 < entries_.count(); ++word) {
-    for (std::uint64_t busy = ~freeEntries_[word]; busy != 0; busy &= busy - 1) {
-      const std::uint32_t i = word * 64 + static_cast<std::uint32_t>(std::countr_zero(busy));
-      if (i >= entries_.count()) break;
-      HitEffectEntry& entry = entries_[i];
-      if (entry.state == HitEffectEntry::kWaiting) {
-        ++waiting;
-        entry.delay -= dt;
-        if (entry.delay < 0.0f) entry.delay = 0.0f;
-        if (entry.delay > 0.0f) continue;
-      } else if (entry.state == HitEffectEntry::kPlaying) {
-        ++playing;
-      } else {
-        continue;
-      }
-      const Vector4 d = ovn::math::clearW(ovn::math::subtract(entry.position, eye));
-      float distanceSq = ovn::math::dot3Scalar(d, d);
-      // A position that is not a number counts as the farthest.
-      if (!(distanceSq == distanceSq)) distanceSq = std::numeric_limits<float>::infinity();
-      candidates_.push(Candidate{distanceSq, i, entry.state});
+  forEachBusyEntry(freeEntries_, entries_.count(), [&](std::uint32_t i) {
+    HitEffectEntry& entry = entries_[i];
+    if (entry.state == HitEffectEntry::kWaiting) {
+      ++waiting;
+      entry.delay -= dt;
+      if (entry.delay < 0.0f) entry.delay = 0.0f;
+      if (entry.delay > 0.0f) return;
+    } else if (entry.state == HitEffectEntry::kPlaying) {
+      ++playing;
+    } else {
+      return;
     }
-  }
+    const Vector4 d = ovn::math::clearW(ovn::math::subtract(entry.position, eye));
+    float distanceSq = ovn::math::dot3Scalar(d, d);
+    // A position that is not a number counts as the farthest.
+    if (!(distanceSq == distanceSq)) distanceSq = std::numeric_limits<float>::infinity();
+    candidates_.push(Candidate{distanceSq, i, entry.state});
+  });
   const std::int32_t excess = waiting + playing - hitBudget_;
   if (candidates_.count() == 0 || excess <= 0) return;
   // When there are fewer playing than the excess, every playing entry
@@ -359,22 +373,18 @@ void ActorEffect::stopEntry(HitEffectEntry& entry) {
 }
 
 void ActorEffect::step(float dt) {
-  for (std::uint32_t word = 0; word * 64 < entries_.count(); ++word) {
-    for (std::uint64_t busy = ~freeEntries_[word]; busy != 0; busy &= busy - 1) {
-      const std::uint32_t i = word * 64 + static_cast<std::uint32_t>(std::countr_zero(busy));
-      if (i >= entries_.count()) break;
-      HitEffectEntry& entry = entries_[i];
-      if (entry.state == HitEffectEntry::kWaiting) {
-        if (entry.delay > 0.0f) continue;
-        entry.delay = 0.0f;
-        playHitEffect(entry);
-        entry.state = HitEffectEntry::kPlaying;
-      } else if (entry.state == HitEffectEntry::kPlaying) {
-        entry.remaining -= dt;
-        if (entry.remaining <= 0.0f) freeEntry(entry);
-      }
+  forEachBusyEntry(freeEntries_, entries_.count(), [&](std::uint32_t i) {
+    HitEffectEntry& entry = entries_[i];
+    if (entry.state == HitEffectEntry::kWaiting) {
+      if (entry.delay > 0.0f) return;
+      entry.delay = 0.0f;
+      playHitEffect(entry);
+      entry.state = HitEffectEntry::kPlaying;
+    } else if (entry.state == HitEffectEntry::kPlaying) {
+      entry.remaining -= dt;
+      if (entry.remaining <= 0.0f) freeEntry(entry);
     }
-  }
+  });
 }
 
 // ---- Hits ----------------------------------------------------------------------------------

@@ -382,14 +382,15 @@ void ModelLighting::apply(ovn::RenderContext& context, const ovn::Model* model, 
     }
   }
 
-  applySHLight(block, model, world, camera, externalPosition);
+  // One copy of the published look serves every part of the block.
+  const PublishedLook look = area ? readPublishedLook(*area) : PublishedLook{};
+  applySHLight(block, model, world, camera, externalPosition, look.intensities[0]);
 
   std::int32_t lights = 0;
   if (const ovn::RenderManager* manager = ovn::RenderManager::getInstance())
     if (manager->lightManager_) lights = manager->lightManager_->getRenderLightCount();
   putInt(block, kClampDynamicLights, std::max(lights, 1));
 
-  const PublishedLook look = area ? readPublishedLook(*area) : PublishedLook{};
   const float m = area && lightingMode_ == 1 ? look.charaDimming : 1.0f;
   float intensity = 1.0f;
   if (area && lightingMode_ == 0) intensity = look.intensities[1];
@@ -480,10 +481,9 @@ void ModelLighting::applyObjectPart(std::uint8_t* block, const ovn::Model* model
 }
 
 void ModelLighting::applySHLight(std::uint8_t* block, const ovn::Model* model, const Matrix4& world,
-                                 const ovn::RenderCamera* camera, const Vector4* externalPosition) {
+                                 const ovn::RenderCamera* camera, const Vector4* externalPosition, float shPower) {
   const SceneEffectArea* area = SceneEffectArea::getInstance();
   if (!area) return;
-  const float shPower = readPublishedLook(*area).intensities[0];
   if (SHLightLoader::useProbeBuffer()) {
     ovn::SharedRef volume;
     if (probeLookup_) {

@@ -85,9 +85,10 @@ public:
   // Binds the probe buffer and the area's scene textures (slots 14, and 6
   // with "LowQualityModel" on) for draws on layers 11 and above.
   void bindResources(ovn::RenderContext& context);
-  // The SH part of apply, into block (kUniformSize bytes).
+  // The SH part of apply, into block (kUniformSize bytes); shPower is the
+  // scene look's published SH light power.
   void applySHLight(std::uint8_t* block, const ovn::Model* model, const ovn::math::Matrix4& world,
-                    const ovn::RenderCamera* camera, const ovn::math::Vector4* externalPosition);
+                    const ovn::RenderCamera* camera, const ovn::math::Vector4* externalPosition, float shPower);
 
   // An owned table of n joints (tag "JOINT TABLE"); nothing when the table
   // is owned and already holds n. The "jointTable" parameter then lives in
