@@ -320,9 +320,15 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   EXPECT_EQ(screen->chosenTip(), 0);
   EXPECT_TRUE(screen->tipTitle().equals(u"Soul swords"));
   EXPECT_TRUE(screen->tipBody().equals(u"A blade that remembers every hand."));
+  // The vignette and the loading square come in as their textures arrive
+  // from the load thread, up to a dozen frames after the tip shows and a
+  // few frames apart from one run to the next: the picture is taken well
+  // after that, the tip text's "in" played (the screen stays open about a
+  // hundred frames longer).
   startCapture();
-  boot.runUntil([] { return false; }, 10);  // the tip text's "in" has played
+  boot.runUntil([] { return false; }, 30);
   const Picture frame = shownFrame();
+  ASSERT_TRUE(screen->isOpen());
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
   // The layout's backdrop covers the whole screen: its light border shows
@@ -336,8 +342,10 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
     EXPECT_GT(brightness(x, y), 300) << x << ", " << y;
   }
   // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
-  // the backdrop around it.
-  EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80)));
+  // the backdrop around it. The backdrop's dark blue settles at one of two
+  // levels 4 apart from run to run (the loading look's tint over the
+  // previous scene); a misplaced panel or text differs by far more.
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80), 4));
 }
 
 // The stage select of a record that has cleared st201 and opened st202:
