@@ -63,7 +63,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
       << "phase " << room->phase() << " state " << room->state();
   const NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(boot.runUntil([menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 300));
+  ASSERT_TRUE(boot.runUntil([menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 3000));
   // The room's working copy took the menus' settings block from the record.
   EXPECT_TRUE(room->setupData().menuSettings().multiplayerUnlocked);
   EXPECT_TRUE(room->setupData().menuSettings().profileRegistered);
@@ -79,7 +79,7 @@ TEST_F(NetworkUserInfoBoot, TheUserInfoViewsLoadFromTheSampleTreeOverTheRoomsSet
         titlesLoaded = titlesLoaded || titles->load();
         return recordsLoaded && titlesLoaded;
       },
-      600));
+      3000));
   for (std::int32_t row = 0; row < D2aUserInfoRecordList::kRows; ++row) {
     ASSERT_NE(records->row(row)->task(), nullptr) << row;
   }

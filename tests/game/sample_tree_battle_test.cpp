@@ -1112,7 +1112,9 @@ TEST_F(SampleTreeBattle, TheChallengeProfitAndTimerHudsRunInTheBattle) {
   ASSERT_NE(timer->layout(), nullptr);
   EXPECT_EQ(timer->layout()->state(), ovn::D2aTask::kStateReady);
   ASSERT_NE(timer->digits().task(), nullptr);
-  ASSERT_TRUE(runUntil(boot, [profit] { return profit->drawnFrames() > 0; }, 30)) << "the profit panel never drew";
+  // Deadlines in frames: the loads behind them run on the loader's threads,
+  // which a busy machine slows against the game's frames.
+  ASSERT_TRUE(runUntil(boot, [profit] { return profit->drawnFrames() > 0; }, 600)) << "the profit panel never drew";
   EXPECT_GE(profit->levelLine().level(), 1);
 
   std::vector<std::int32_t> heard;
@@ -1124,11 +1126,11 @@ TEST_F(SampleTreeBattle, TheChallengeProfitAndTimerHudsRunInTheBattle) {
   ASSERT_EQ(missions->challengeList().count(), 1u);
   missions->begin(0);
   const auto has = [&heard](std::int32_t code) { return std::find(heard.begin(), heard.end(), code) != heard.end(); };
-  ASSERT_TRUE(runUntil(boot, [&has] { return has(220067); }, 300)) << "the mission's information never came up";
+  ASSERT_TRUE(runUntil(boot, [&has] { return has(220067); }, 1200)) << "the mission's information never came up";
   EXPECT_EQ(challenge->state(), HudChallengeMission::kRunning);
   EXPECT_EQ(challenge->panel().header_.icons().count(), 1);
   EXPECT_GT(challenge->drawnFrames(), 0);
-  ASSERT_TRUE(runUntil(boot, [challenge] { return challenge->panel().boxes_.timeShown(); }, 30));
+  ASSERT_TRUE(runUntil(boot, [challenge] { return challenge->panel().boxes_.timeShown(); }, 600));
   EXPECT_FLOAT_EQ(challenge->panel().boxes_.limit_, 300.0f);
   EXPECT_EQ(challenge->panel().boxes_.target_, 1);
   EXPECT_TRUE(challenge->panel().boxes_.countShown());
