@@ -9,6 +9,38 @@ namespace {
 const std::vector<D2bSection> kCraftScreenLayoutWriterLoop = {{"loop", 0, 10}};
 const std::vector<D2bSection> kCraftScreenLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
+// The craft top's parts in the screen's 1920 x 1080 units: the menu's
+// buttons take the left up to x 600.
+constexpr float kCraftTopMasterX = 700.0f;
+constexpr float kCraftTopMasterY = 190.0f;
+constexpr float kCraftTopResourceX = 1500.0f;
+constexpr float kCraftTopResourceY = 120.0f;
+
+// The master's profile: the master's words over a dark panel, then the
+// name, gender, height and weight, each a caption, a colon and its value.
+// It fades in over "in" and out over "out".
+std::vector<D2bWidgetObject> masterProfile() {
+  const std::vector<float> caption = {255, 170, 190, 230};
+  std::vector<D2bWidgetObject> parts = {
+      d2bWidgetColoured("t_bg_00", {0, 0, 640, 330, 10}, {220, 20, 28, 58}),
+      d2bWidgetColoured("m_msg_master_00", {28, 24, 26, 26}, {255, 255, 240, 200})};
+  parts.front().untextured = true;
+  const char* captions[] = {"m_caption_name_00", "m_caption_gender_00", "m_caption_height_00", "m_caption_weight_00"};
+  const char* colons[] = {"m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03"};
+  const char* values[] = {"m_name_master_00", "m_gender_00", "m_height_number_00", "m_weight_number_00"};
+  for (int row = 0; row < 4; ++row) {
+    const float y = 110.0f + 52.0f * static_cast<float>(row);
+    parts.push_back(d2bWidgetColoured(captions[row], {28, y, 26, 26}, caption));
+    parts.push_back(d2bWidgetColoured(colons[row], {200, y, 26, 26}, caption));
+    parts.push_back(d2bWidgetColoured(values[row], {230, y, 26, 26}, {255, 255, 255, 255}));
+  }
+  for (D2bWidgetObject& part : parts) {
+    const float alpha = part.colour[0];
+    part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
+  }
+  return parts;
+}
+
 void add(CraftScreenLayoutFiles& files, const std::string& name, const std::vector<D2bSection>& sections,
          const std::vector<D2bWidgetObject>& objects) {
   files.emplace_back(name + ".d2b", writeD2bWidgetLayout(sections, objects));
@@ -39,12 +71,12 @@ CraftScreenLayoutFiles craftScreenLayoutFiles() {
   add(files, "basecamp_l_disassemble_00", kCraftScreenLayoutWriterInLoopOut,
       {d2bWidgetRef("basecamp_g_disassemble_resource_00"), d2bWidgetRef("basecamp_g_disassemble_qp_00"),
        d2bWidgetRef("com_p_icon_arrow_00"), d2bWidgetRef("com_p_resource_player_00")});
-  add(files, "com_p_detail_master_00", kCraftScreenLayoutWriterInLoopOut,
-      {"m_msg_master_00", "m_caption_name_00", "m_caption_gender_00", "m_caption_height_00", "m_caption_weight_00",
-       "m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03", "m_name_master_00", "m_gender_00", "m_height_number_00",
-       "m_weight_number_00"});
+  add(files, "com_p_detail_master_00", kCraftScreenLayoutWriterInLoopOut, masterProfile());
+  // The craft top: the master's profile beside the menu's buttons, the
+  // player's resources at the top right.
   add(files, "basecamp_l_craft_top_00", {{"loop", 0, 40}},
-      {d2bWidgetRef("com_p_detail_master_00"), d2bWidgetRef("com_p_resource_player_00")});
+      {d2bWidgetRef("com_p_detail_master_00", {kCraftTopMasterX, kCraftTopMasterY}),
+       d2bWidgetRef("com_p_resource_player_00", {kCraftTopResourceX, kCraftTopResourceY})});
   return files;
 }
 

@@ -17,7 +17,9 @@
 // "basecamp_g_disassemble_qp_00" (caption and QP counter), the arrow and
 // the resources.
 // "basecamp_l_craft_top_00": the master's profile "com_p_detail_master_00"
-// ("in", "loop", "out"; captions, colons and values) and the resources.
+// ("in", "loop", "out", fading in and out; on its panel "t_bg_00" the
+// master's words, then rows of captions, colons and values) at (700, 190)
+// beside the menu's buttons and the resources at (1500, 120).
 // The resources, icons and the result panel are other writers' (the data
 // select's, the list writer's and the gallery's).
 

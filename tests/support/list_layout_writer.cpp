@@ -84,6 +84,12 @@ std::vector<std::uint8_t> listItemLayout() {
   // plate.
   D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate);
   plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
+  // Nor its price's words: a blank row reads empty.
+  D2bObject qpNumber = listLayoutWriterText(13, "m_qp_number_00_anim", 480, 8, 24, 80, kLength);
+  D2bObject qpWord = listLayoutWriterText(14, "m_qp_00_anim", 560, 8, 24, 40, kLength);
+  for (D2bObject* text : {&qpNumber, &qpWord}) {
+    text->color[0].keys = {{0, 255.0f, 0}, {64, 255.0f, 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
+  }
   layout.objects = {
       plate,
       listLayoutWriterAnchor(2, "n_bg", {0, 0, 1, 1}, kLength),
@@ -98,8 +104,8 @@ std::vector<std::uint8_t> listItemLayout() {
       listLayoutWriterAnchor(10, "n_icon", {-356, 0, 1, 1}, kLength),
       listLayoutWriterAnchor(11, "n_msg_name", {60, 0, 1, 1}, kLength),
       listLayoutWriterAnchor(12, "n_msg_qp", {480, 0, 1, 1}, kLength),
-      listLayoutWriterText(13, "m_qp_number_00_anim", 480, 8, 24, 80, kLength),
-      listLayoutWriterText(14, "m_qp_00_anim", 560, 8, 24, 40, kLength),
+      qpNumber,
+      qpWord,
       listLayoutWriterAnchor(15, "n_class_icon", {540, 4, 1, 1}, kLength)};
   return writeD2b(layout);
 }

@@ -9,6 +9,41 @@
 namespace ovn::test::sample {
 
 inline constexpr StartupText kMenuScreenTexts[] = {
+    // The captions of the home base's pages, by their menu numbers: the
+    // player's room and its pages (2-1), the briefing room's (2-2) and the
+    // dormitory's (2-3).
+    {"SYS_MENU_2-1_HEADER", u"My room", u"My room"},
+    {"SYS_MENU_2-1-1_HEADER", u"Customise", u"Customise"},
+    {"SYS_MENU_2-1-1-1_HEADER", u"Active skills", u"Active skills"},
+    {"SYS_MENU_2-1-1-2_HEADER", u"Install skills", u"Install skills"},
+    {"SYS_MENU_2-1-1-3_HEADER", u"Costumes", u"Costumes"},
+    {"SYS_MENU_2-1-2_HEADER", u"Dress", u"Dress"},
+    {"SYS_MENU_2-1-3_HEADER", u"Item craft", u"Item craft"},
+    {"SYS_MENU_2-1-3-1_HEADER", u"Dress craft", u"Dress craft"},
+    {"SYS_MENU_2-1-3-2_HEADER", u"Install-skill craft", u"Install-skill craft"},
+    {"SYS_MENU_2-1-3-3_HEADER", u"Disassembly", u"Disassembly"},
+    {"SYS_MENU_2-2_HEADER", u"Briefing room", u"Briefing room"},
+    {"SYS_MENU_2-2-1_HEADER", u"Heroes", u"Heroes"},
+    {"SYS_MENU_2-2-2_HEADER", u"Team", u"Team"},
+    {"SYS_MENU_2-2-3_HEADER", u"Side missions", u"Side missions"},
+    {"SYS_MENU_2-3_HEADER", u"Dormitory", u"Dormitory"},
+    {"SYS_MENU_2-3-1_HEADER", u"Rooms", u"Rooms"},
+    {"SYS_MENU_2-3-2_HEADER", u"Private room", u"Private room"},
+    // The key help of the base's button menus: the room's, the customise
+    // hub's, the item craft's and the private room's.
+    {"SYS_MENU_2-1_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_2-1-3_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_2-3-2_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    // The master's short name is the name the player gave (either gender's
+    // master).
+    {"SYS_PN_char_name_short_0301", u"<name/given>", u"<name/given>"},
+    {"SYS_PN_char_name_short_0302", u"<name/given>", u"<name/given>"},
     // The home base's pause menu (menu 2-9): the three rooms, the tutorials,
     // options, save and load, the records (never open) and leaving the base;
     // its save is the battle pause's disabled button.
