@@ -1,6 +1,7 @@
 #include "game/game_start.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -1627,6 +1628,30 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
   };
   services.setClockGaugeTime = [](float seconds) {
     if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->setTime(seconds);
+  };
+  // The area maps' locators and the team bases' spots are the markers of
+  // the gadget group of that id (the group of an area's gadget bundle bears
+  // the area's id): a locator by its name, a spot by its id; a locator
+  // gives the marker's rotation, a spot the direction it faces.
+  services.findLocator = [](std::uint32_t areaMapId, const char* name, ovn::math::Vector4& position,
+                            ovn::math::Vector4& direction) {
+    const vask::GadgetManager* gadgets = vask::GadgetManager::getInstance();
+    const vask::GadgetBase* marker =
+        gadgets && name ? gadgets->findMarker(areaMapId, ovn::crc32String(name)) : nullptr;
+    if (!marker) return false;
+    position = marker->getPosition();
+    direction = marker->getRotation();
+    return true;
+  };
+  services.findBaseSpot = [](std::uint32_t areaId, std::uint32_t spotId, ovn::math::Vector4& position,
+                             ovn::math::Vector4& direction) {
+    const vask::GadgetManager* gadgets = vask::GadgetManager::getInstance();
+    const vask::GadgetBase* marker = gadgets ? gadgets->findMarker(areaId, spotId) : nullptr;
+    if (!marker) return false;
+    position = marker->getPosition();
+    const float yaw = marker->getRotation().y;
+    direction = ovn::math::Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+    return true;
   };
   services.setTeamBaseArea = [](std::int32_t team, std::uint32_t areaId) {
     if (vask::TerritoryManager* territory = vask::TerritoryManager::instance()) territory->setBaseArea(team, areaId);

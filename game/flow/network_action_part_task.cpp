@@ -33,6 +33,7 @@
 #include "game/rules/values/message_observable.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_battle_count_down.h"
 #include "game/ui/d2a_network_views.h"
@@ -206,9 +207,16 @@ bool NetworkActionPartTask::stepLoad() {
   for (std::int32_t team = 0; rules && team < TeamInformation::kTeams; ++team) {
     const std::int32_t area = rules->findStageTypedId(getSetNameHash(), team);
     TeamInformation::StartPoint spots[TeamInformation::kStartPoints];
+    std::int32_t found = 0;
     for (std::int32_t i = 0; findSpot && i < TeamInformation::kStartPoints; ++i) {
       const std::uint32_t spot = rules->spawnPointAt(i);
-      if (spot != 0) findSpot(message::intToId(area), spot, spots[i].position, spots[i].direction);
+      if (spot != 0 && findSpot(message::intToId(area), spot, spots[i].position, spots[i].direction)) ++found;
+    }
+    if (found > 0) {
+      const ovn::math::Vector4& first = spots[0].position;
+      echoStep("online battle: team %d base with %d spots, the first at (%.1f, %.1f, %.1f)", static_cast<int>(team),
+               static_cast<int>(found), static_cast<double>(first.x), static_cast<double>(first.y),
+               static_cast<double>(first.z));
     }
     if (TeamInformation* teams = TeamInformation::getInstance()) {
       teams->setTeamPoints(team, area, spots, TeamInformation::kStartPoints);

@@ -267,7 +267,7 @@ void checkStages() {
   const GameRuleDB* rules = GameRuleDB::getInstance();
   ASSERT_NE(rules, nullptr);
   ASSERT_EQ(rules->stageCount(), sample::kRuleStageRows);
-  EXPECT_STREQ(rules->findStageSetName(idOf(sample::kRuleStage)), sample::kRuleStage);
+  EXPECT_STREQ(rules->findStageSetName(idOf(sample::kRuleStage)), sample::kRuleStageArea);
   EXPECT_EQ(rules->groupCount(), 2);
   EXPECT_FLOAT_EQ(rules->bufDuration(2), 5.0f);
   const EventSequenceDB* events = EventSequenceDB::getInstance();

@@ -344,6 +344,20 @@ inline constexpr float kRuleStageMeters = 120.0f;
 inline constexpr const char* kArenaGuard = "area_arena_guard";
 inline constexpr float kArenaGuardPosition[3] = {-40.0f, 0.0f, 40.0f};
 inline constexpr float kArenaGuardSearch = 8.0f;
+// The teams' places, each team on its own side of the centre (team 0 at -x,
+// team 1 at +x), facing +z: member n of team t starts at the arena
+// bundle's marker "start_point_team<t>_<n>" (the locators of the area map
+// the game-rule row names, its last text), at arenaTeamX (t, n), z 0; a
+// hero of team t comes back at the spots of its base, markers of the
+// base's own gadget bundle (gadget/<base>.gdt, which the arena's area
+// names under the base's id) labelled with the game rules' spot names,
+// spot i at arenaTeamX (t, i), z kArenaBaseSpotZ.
+inline constexpr const char* kArenaTeamBases[2] = {"area_arena_base_red", "area_arena_base_blue"};
+inline constexpr const char* kArenaBaseSpots[5] = {"base_spot_0", "base_spot_1", "base_spot_2", "base_spot_3",
+                                                   "base_spot_4"};
+inline constexpr int kArenaTeamStarts = 4;
+inline constexpr float kArenaBaseSpotZ = -6.0f;
+constexpr float arenaTeamX(int team, int n) { return (team == 0 ? -1.0f : 1.0f) * (3.0f + 3.0f * static_cast<float>(n)); }
 // The arena's capture point (in its gadget bundle, gadget/area_arena.gdt):
 // the capture-point game of an online battle ends its capture cycle there
 // when the battle's time is up.
@@ -353,10 +367,9 @@ inline constexpr const char* kArenaCapturePoint = "cp_a";
 // kMagicBaseGadget), labelled as the game rules' magic-base list names them.
 // Both stand on one spot ahead of the heroes' start (+z, the way the camera
 // looks at the start), beyond where the quick match's walk ends: a wide
-// block that a hero walking straight ahead meets and strikes. The heroes
-// of a match all appear at the arena's centre and push each other apart
-// there, along +x by up to about 10 m, so the block reaches from a little
-// left of the centre to well past that. Each strike reaches
+// block that a hero walking straight ahead meets and strikes. The block
+// reaches from left of the host's start (team 0's first, at x -3) to well
+// past the guest's (team 1's first, at x 3). Each strike reaches
 // both, so that whichever class a wave gives either base, a hero
 // of its class strikes it. An online battle's waves (the game rules' two
 // phase rows) start both, first as bases that stay neutral (buff kind 100)

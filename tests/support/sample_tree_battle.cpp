@@ -246,6 +246,14 @@ std::vector<std::uint8_t> gadgetBlob(std::uint32_t size, const GadgetRecordWrite
   return writeGadgetBlob(blob);
 }
 
+// One marker (kCampMarkerGadget) labelled label: an obstacle record whose
+// gadget row is a place, nothing to see or touch.
+std::vector<std::uint8_t> markerBlob(const float (&position)[3], const std::string& label) {
+  GadgetRecordWriter record = placement(128, position);
+  record.u64(120, 2);
+  return gadgetBlob(128, record, {sample::kCampMarkerGadget, label, ""});
+}
+
 // Straight shots without pooled models (their models come with the shot
 // model issue): one shot each, a second's flight, hitting once.
 std::vector<std::uint8_t> shotFile() {
@@ -695,22 +703,39 @@ std::vector<std::uint8_t> arenaGadgetBundle() {
     bases.records.push_back(base.bytes());
   }
   bases.texts = {sample::kMagicBaseGadget, sample::kArenaMagicBases[0], sample::kArenaMagicBases[1], ""};
-  return writeBundle({{"CAPTURE_POINT", writeGadgetBlob(blob)}, {"MAGIC_BASE", writeGadgetBlob(bases)}});
+  std::vector<BundleEntrySpec> entries = {{"CAPTURE_POINT", writeGadgetBlob(blob)},
+                                          {"MAGIC_BASE", writeGadgetBlob(bases)}};
+  // The teams' start points, markers named as the area map's locators.
+  for (int team = 0; team < 2; ++team) {
+    for (int n = 0; n < sample::kArenaTeamStarts; ++n) {
+      const float position[3] = {sample::arenaTeamX(team, n), 0.0f, 0.0f};
+      char name[40];
+      std::snprintf(name, sizeof name, "start_point_team%d_%03d", team, n);
+      entries.push_back({"OBSTACLE", markerBlob(position, name)});
+    }
+  }
+  return writeBundle(entries);
+}
+
+// A team base's gadget bundle: its spots, markers labelled with the game
+// rules' spot names.
+std::vector<std::uint8_t> arenaBaseBundle(int team) {
+  std::vector<BundleEntrySpec> entries;
+  for (std::size_t i = 0; i < std::size(sample::kArenaBaseSpots); ++i) {
+    const float position[3] = {sample::arenaTeamX(team, static_cast<int>(i)), 0.0f, sample::kArenaBaseSpotZ};
+    entries.push_back({"OBSTACLE", markerBlob(position, sample::kArenaBaseSpots[i])});
+  }
+  return writeBundle(entries);
 }
 
 std::vector<std::uint8_t> basecampMarkerBundle() {
-  std::vector<std::uint8_t> records;
   const struct {
     const char* label;
     const float (&position)[3];
   } markers[] = {{sample::kPlayerStartMarker, sample::kPlayerStartPosition},
                  {sample::kFollowerStartMarker, sample::kFollowerStartPosition}};
   std::vector<BundleEntrySpec> entries;
-  for (const auto& marker : markers) {
-    GadgetRecordWriter record = placement(128, marker.position);
-    record.u64(120, 2);
-    entries.push_back({"OBSTACLE", gadgetBlob(128, record, {sample::kCampMarkerGadget, marker.label, ""})});
-  }
+  for (const auto& marker : markers) entries.push_back({"OBSTACLE", markerBlob(marker.position, marker.label)});
   // A door's record: the common head without shape or arrival lists, its
   // label (text 1) and room (text 2), shown from the start.
   for (const sample::CampDoor& door : sample::kCampDoors) {

@@ -83,7 +83,11 @@ std::vector<std::uint8_t> arenaDescription() {
   layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
   layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
   layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
-  layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0, 1, 2}, {}));
+  // Each team base's spots: a gadget group of the base's id.
+  for (const char* base : sample::kArenaTeamBases) {
+    layout.resources.push_back({std::string(base) + ".gdt", "resourceTypeGadget", base, centre, {}});
+  }
+  layout.areas.push_back(boxArea(area, centre, {kArenaBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3, 4}, {}));
   return writeAreaDescription(layout);
 }
 
@@ -294,6 +298,10 @@ void addEnemyAreaFiles(SampleFiles& files) {
       arenaMap);
   add(files, common + "enemy_area/" + arena + ".enmy", arenaEnemyAreaFile(), SampleUse::kNamed, arenaDescriptionFile);
   add(files, common + "gadget/" + arena + ".gdt", arenaGadgetBundle(), SampleUse::kNamed, arenaDescriptionFile);
+  for (int team = 0; team < 2; ++team) {
+    add(files, common + "gadget/" + sample::kArenaTeamBases[team] + ".gdt", arenaBaseBundle(team), SampleUse::kNamed,
+        arenaDescriptionFile);
+  }
   add(files, common + "database/minion/" + sample::kRuleStage + ".ensec", arenaSectorTable(), SampleUse::kNamed,
       common + "database/set/" + sample::kRuleStage + ".bin");
   // The event scenes' map places no enemies.

@@ -64,8 +64,10 @@ void addBattleFiles(SampleFiles& files);
 std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false);
 // The home base's gadgets: its two start markers.
 std::vector<std::uint8_t> basecampMarkerBundle();
-// The arena's one capture point.
+// The arena's capture point, magic bases and the teams' start points.
 std::vector<std::uint8_t> arenaGadgetBundle();
+// Team team's base in the arena: its spots.
+std::vector<std::uint8_t> arenaBaseBundle(int team);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
 // The common dialog's window and button layouts.

@@ -460,16 +460,19 @@ std::vector<std::uint8_t> eventListFile() {
   });
 }
 
+// The rule stage's row: its teams' base areas (type 0 and 1), its texts,
+// its victory events and the area map whose locators are the teams' start
+// points (the arena's one area).
 DbRecord ruleStageRow() {
   return DbRecord(64)
       .text(0, sample::kRuleStage)
-      .text(8, "rule_vs")
-      .text(16, "rule_coop")
+      .text(8, sample::kArenaTeamBases[0])
+      .text(16, sample::kArenaTeamBases[1])
       .text(24, "RULE_TEXT_A0")
       .text(32, "RULE_TEXT_A1")
       .text(40, sample::kArenaVictoryEvents[0])
       .text(48, sample::kArenaVictoryEvents[1])
-      .text(56, sample::kRuleStage);
+      .text(56, sample::kRuleStageArea);
 }
 
 // The magic-base waves: each row starts both arena bases with its buff kind.
@@ -487,6 +490,13 @@ std::vector<DbRecord> magicBaseWaves() {
   return rows;
 }
 
+// The team bases' spot names, one row each.
+std::vector<DbRecord> spawnPointRows() {
+  std::vector<DbRecord> rows;
+  for (const char* spot : sample::kArenaBaseSpots) rows.push_back(DbRecord(8).text(0, spot));
+  return rows;
+}
+
 std::vector<std::uint8_t> gameRuleFile() {
   return recordFile({
       dbRecordTable("bufList", 12, {},
@@ -500,7 +510,7 @@ std::vector<std::uint8_t> gameRuleFile() {
       // Five rows, as many as the online room's stage choice has: each
       // plays the rule stage.
       dbRecordTable("stageData", 64, textRange(0, 56), std::vector<DbRecord>(sample::kRuleStageRows, ruleStageRow())),
-      dbRecordTable("spawnPoint", 8, {0}, {DbRecord(8).text(0, "spawn_red"), DbRecord(8).text(0, "spawn_blue")}),
+      dbRecordTable("spawnPoint", 8, {0}, spawnPointRows()),
       dbRecordTable("capturePointList", 136, textRange(0, 128),
                     {DbRecord(136).text(0, sample::kRuleStage).text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
       dbRecordTable("capturePointPhaseTime", 8, {0}, {DbRecord(8).text(0, "0:45")}),

@@ -165,6 +165,11 @@ void Hero::receiveMessage(const message::messageData& message) {
       warpTo(position);
       resetCameraUnit(getCameraUnit());
       savePosition(position);
+      if (NetTask::isOnlineActive() && isPlayerHero()) {
+        const Vector4& at = getPosition();
+        echoStep("hero: team %d starts at (%.1f, %.1f, %.1f)", static_cast<int>(getTeam()), static_cast<double>(at.x),
+                 static_cast<double>(at.y), static_cast<double>(at.z));
+      }
       return;
     }
     case kRevive:

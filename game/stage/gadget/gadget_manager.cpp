@@ -305,17 +305,20 @@ bool GadgetManager::hasOtherTypedGadget(std::int32_t value, const char* labelTex
   return false;
 }
 
-GadgetBase* GadgetManager::findEventGadget(std::uint32_t groupId) const {
+GadgetBase* GadgetManager::findMarker(std::uint32_t groupId, std::uint32_t labelId) const {
   const GadgetGroup* group = findGroup(groupId);
   if (!group) return nullptr;
-  const std::uint32_t eventLabel = ovn::crc32String("event_0");
   for (GadgetBase* gadget : group->getGadgets()) {
     if (gadget->getDataType() == GadgetGroup::kTypeParmanent && gadget->getDataKind() == GadgetGroup::kKindMarker &&
-        gadget->labelId_ == eventLabel) {
+        gadget->labelId_ == labelId) {
       return gadget;
     }
   }
   return nullptr;
+}
+
+GadgetBase* GadgetManager::findEventGadget(std::uint32_t groupId) const {
+  return findMarker(groupId, ovn::crc32String("event_0"));
 }
 
 // ---- State registry -------------------------------------------------------------------------

@@ -152,7 +152,10 @@ public:
   void appendGadgetsOfKind(HandleList& list, std::int32_t kind) const;
   HandleList collectGadgetsByLabel(std::uint32_t labelId) const;
   // In the group of groupId: the first unsuspended "PARMANENT" gadget of
-  // kind "MARKER" labelled "event_0"; null when none.
+  // kind "MARKER" labelled labelId (a place the stage names: an event's
+  // point, a team's spot); null when none.
+  GadgetBase* findMarker(std::uint32_t groupId, std::uint32_t labelId) const;
+  // The marker labelled "event_0".
   GadgetBase* findEventGadget(std::uint32_t groupId) const;
   // Some group holds a live sound gadget of another label than labelText
   // with value as its shared value (GadgetGroup::hasOtherTypedGadget).

@@ -135,6 +135,26 @@ TEST_F(GadgetManagerTest,
   EXPECT_EQ(manager_->findEventGadget(ovn::crc32String("B")), nullptr);
 }
 
+// A team base's spots: a marker is found by its label in its own group
+// only, never a gadget of another type labelled the same.
+TEST_F(GadgetManagerTest, AMarkerIsFoundByItsLabelInItsOwnGroup) {
+  GadgetGroup *red = manager_->addGroup("base_red");
+  GadgetGroup *blue = manager_->addGroup("base_blue");
+  const GadgetData marker =
+      gadgetRecord(GadgetGroup::kTypeParmanent, GadgetGroup::kKindMarker);
+  const GadgetData wall =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindSacredWall);
+  const std::uint32_t spot = ovn::crc32String("spot_0");
+  addGadget(red, 1, &wall, "spot_0");
+  EXPECT_EQ(manager_->findMarker(red->id(), spot), nullptr);
+  GadgetBase *redSpot = addGadget(red, 1, &marker, "spot_0");
+  GadgetBase *blueSpot = addGadget(blue, 1, &marker, "spot_0");
+  EXPECT_EQ(manager_->findMarker(red->id(), spot), redSpot);
+  EXPECT_EQ(manager_->findMarker(blue->id(), spot), blueSpot);
+  EXPECT_EQ(manager_->findMarker(red->id(), ovn::crc32String("spot_1")), nullptr);
+  EXPECT_EQ(manager_->findMarker(ovn::crc32String("base_green"), spot), nullptr);
+}
+
 TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
   const GadgetData base =
       gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMagicBase);
