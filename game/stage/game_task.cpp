@@ -179,8 +179,6 @@ void GameTask::applyUserData(const UserOptions& options, const UserSlotData& rec
 
 // ---- Free queries -------------------------------------------------------------------------------
 
-bool isOtherTeam(std::int32_t a, std::int32_t b) { return a != b; }
-
 bool isLanguageUs() { return ovn::getLanguageIndex() == 1; }
 
 bool isLanguageUsOrKr() {

@@ -234,7 +234,7 @@ bool isStaffRollActive();
 void setStaffRollActive(bool active);
 
 // Other entry points of the same rules, for callers that hold no game task.
-bool isOtherTeam(std::int32_t a, std::int32_t b);
+inline bool isOtherTeam(std::int32_t a, std::int32_t b) { return a != b; }
 
 // Language tests over the engine's language index (0 "_jp", 1 "_us", 13
 // "_cn", 14 "_tw", 15 "_kr", ...).

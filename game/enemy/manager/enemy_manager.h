@@ -217,7 +217,11 @@ public:
   static std::int32_t countLiveMembers(const EnemyUnitBase& unit);
   std::int32_t getBattleUnitCount() const { return static_cast<std::int32_t>(battleUnits_.size()); }
   // Null outside 0 to count - 1.
-  EnemyUnitBase* getBattleUnit(std::int32_t index) const;
+  EnemyUnitBase* getBattleUnit(std::int32_t index) const {
+    return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)] : nullptr;
+  }
+  // The battle units in their order (getBattleUnit's), for walks over all.
+  std::span<EnemyUnitBase* const> battleUnits() const { return battleUnits_; }
   // Visits, in list order, every member of each active unit of the area
   // whose option bits make its members lock-on candidates (0x8000 or
   // 0x20000); members that are gone are passed over. A visit must not add

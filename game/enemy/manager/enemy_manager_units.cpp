@@ -128,10 +128,6 @@ void EnemyManager::forgetBattleUnit(EnemyUnitBase* unit) {
   forgottenUnit_ = nullptr;
 }
 
-EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {
-  return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)] : nullptr;
-}
-
 EnemyUnitBase* EnemyManager::findBattleUnit(std::int32_t area, std::int32_t unitId) const {
   for (EnemyUnitBase* unit : battleUnits_) {
     if (unit && unit->getAreaId() == area && unit->getUnitId() == unitId) return unit;

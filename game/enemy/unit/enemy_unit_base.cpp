@@ -716,10 +716,4 @@ Actor_EnemyBase* EnemyUnitBase::getLeader() const {
   return nullptr;
 }
 
-ActorBase* EnemyUnitBase::getMember(std::int32_t index) const {
-  if (index < 0 || index >= getMemberCount()) return nullptr;
-  const ovn::WeakHandle& member = members_[static_cast<std::uint32_t>(index)];
-  return member.isAlive() ? member.get<ActorBase>() : nullptr;
-}
-
 }  // namespace vask

@@ -570,7 +570,11 @@ public:
   virtual void setDefaultController(Actor_EnemyBase& /*member*/) {}
   std::int32_t getMemberCount() const { return static_cast<std::int32_t>(members_.count()); }
   // The member at index while it lives; null outside 0 to count - 1.
-  ActorBase* getMember(std::int32_t index) const;
+  ActorBase* getMember(std::int32_t index) const {
+    if (index < 0 || index >= getMemberCount()) return nullptr;
+    const ovn::WeakHandle& member = members_[static_cast<std::uint32_t>(index)];
+    return member.isAlive() ? member.get<ActorBase>() : nullptr;
+  }
   // The members in order, in groups of queryGroupSize_ (enemy_unit_groups.cpp):
   // the number of groups (1 when the size is 0); the first member of group k
   // that is active and not defeated; member j of group k. Null outside.

@@ -325,15 +325,19 @@ bool ControllerEnemyHeroAi::pickUnit(bool aggressor, float maxDistance) {
   const EnemyManager* enemies = EnemyManager::getInstance();
   if (!owner || !enemies) return false;
   ActorBase* chosen = nullptr;
-  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
-    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
-    if (!unit || unit->getAreaId() != owner->getAreaId()) continue;
-    const std::uint32_t bits = unit->getStatusBits();
-    if (!(bits & EnemyUnitBase::kStatusActive) || !(bits & kUnitTargetable)) continue;
-    if (((bits & kUnitAggressor) != 0) != aggressor) continue;
+  // The owner's fields read once: nothing in the walk changes them.
+  const std::int32_t area = owner->getAreaId();
+  const std::int32_t team = owner->getTeam();
+  const Vector4 origin = owner->getPosition();
+  // A unit passes on its own fields (area, active, targetable, aggressor)
+  // before its first member is read.
+  const std::uint32_t wanted = EnemyUnitBase::kStatusActive | kUnitTargetable | (aggressor ? kUnitAggressor : 0u);
+  constexpr std::uint32_t kTested = EnemyUnitBase::kStatusActive | kUnitTargetable | kUnitAggressor;
+  for (const EnemyUnitBase* unit : enemies->battleUnits()) {
+    if (!unit || unit->getAreaId() != area || (unit->getStatusBits() & kTested) != wanted) continue;
     ActorBase* member = unit->getMember(0);
-    if (!member || !isOtherTeam(member->getTeam(), owner->getTeam())) continue;
-    const float distance = distanceSq(member->getPosition(), owner->getPosition());
+    if (!member || !isOtherTeam(member->getTeam(), team)) continue;
+    const float distance = distanceSq(member->getPosition(), origin);
     if (!(distance < maxDistance)) continue;
     maxDistance = distance;
     chosen = member;
