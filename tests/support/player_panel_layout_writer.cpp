@@ -1,6 +1,7 @@
 #include "tests/support/player_panel_layout_writer.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr std::uint16_t kTypeTexture = 0;
 constexpr std::uint16_t kTypeMessage = 1;
 constexpr std::uint16_t kTypeFrame = 2;
+// A texture object drawn in its colour alone.
+constexpr std::uint32_t kFlagUntextured = 0x400;
 
 // Frame 0 and the written frame, for the channels a gauge writes.
 D2bChannel keysAt(std::int32_t frame, float value) {
@@ -34,11 +37,6 @@ D2bObject playerPanelLayoutWriterFrame(std::uint16_t id, const char* name, float
   return object;
 }
 
-// Opaque white colour keys at frame 0 and at frame.
-void colourKeys(D2bObject& object, std::int32_t frame) {
-  for (std::int32_t c = 0; c < 4; ++c) object.color[c] = keysAt(frame, 255.0f);
-}
-
 D2bObject playerPanelLayoutWriterTexture(std::uint16_t id, const char* name, float x, float y, float w = 32.0f,
                                          float h = 32.0f) {
   D2bObject object = d2bTexture(id, name, "sys_white", x, y, w, h);
@@ -52,6 +50,27 @@ D2bObject tinted(std::uint16_t id, const char* name, float x, float y, float w, 
   D2bObject object = playerPanelLayoutWriterTexture(id, name, x, y, w, h);
   std::int32_t c = 0;
   for (const float value : argb) object.color[c++] = d2bValue(value);
+  return object;
+}
+
+// A picture of the sample tree's own, whole, at (x, y) and size (w, h).
+D2bObject playerPanelLayoutWriterPicture(std::uint16_t id, const char* name, const char* picture, float x, float y,
+                                         float w, float h) {
+  D2bObject object = d2bTexture(id, name, picture, x, y, w, h);
+  object.dispEnd = 400.0f;
+  return object;
+}
+
+// A group at (x, y): it draws nothing; what hangs in it moves, turns and
+// fades with it.
+D2bObject playerPanelLayoutWriterGroup(std::uint16_t id, const char* name, float x, float y,
+                                       std::vector<std::uint16_t> children) {
+  D2bObject object = playerPanelLayoutWriterFrame(id, name, x, y);
+  object.type = 5;
+  object.pos[2] = d2bValue(1.0f);
+  object.pos[3] = d2bValue(1.0f);
+  for (std::int32_t c = 0; c < 4; ++c) object.color[c] = d2bValue(255.0f);
+  object.children = std::move(children);
   return object;
 }
 
@@ -75,9 +94,10 @@ std::vector<D2bSection> sections(const std::vector<const char*>& names) {
 D2bLayout playerPanelLayoutWriterLayout(const std::vector<const char*>& labels) {
   D2bLayout out;
   out.sections = sections(labels);
-  // The timeline reaches every written key.
+  // The timeline reaches every written key; the frame itself draws nothing.
   D2bObject span = playerPanelLayoutWriterFrame(1, "n_timeline", 0.0f, 0.0f);
   span.dispEnd = 400.0f;
+  span.color[0] = d2bValue(0.0f);
   out.objects.push_back(span);
   return out;
 }
@@ -92,17 +112,23 @@ std::vector<const char*> gaugeLabels(const char* loop) {
 
 std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
   D2bLayout out = playerPanelLayoutWriterLayout({"stop"});
-  if (withOrigin)
-    out.objects.push_back(
-        playerPanelLayoutWriterFrame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]));
-  // The class icon above the panel's corner, the drive and ultimate
-  // gauges' backgrounds as dark bars along its lower edge.
+  // The origin is a point: it draws nothing.
+  if (withOrigin) {
+    D2bObject origin = playerPanelLayoutWriterFrame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]);
+    origin.color[0] = d2bValue(0.0f);
+    out.objects.push_back(origin);
+  }
+  // The class icon above the panel's corner, the drive gauge's background
+  // as a dark bar along its lower edge, the ultimate gauge's background
+  // its dial's face.
   D2bObject icon = tinted(3, "t_class_00", 24.0f, 664.0f, 48.0f, 48.0f, {255, 150, 190, 240});
   for (std::int32_t c = 0; c < 4; ++c) icon.uv[c] = d2bValue(kPlayerPanelClassUv[c]);
   out.objects.push_back(icon);
   out.objects.push_back(tinted(4, "t_drive_bg_00", kPlayerPanelDriveBar[0], kPlayerPanelDriveBar[1],
                                kPlayerPanelDriveBar[2], kPlayerPanelDriveBar[3], {200, 20, 30, 60}));
-  out.objects.push_back(tinted(5, "t_ultimate_bg_00", 40.0f, 1016.0f, 300.0f, 10.0f, {200, 20, 30, 60}));
+  const float* dial = kPlayerPanelDial;
+  out.objects.push_back(playerPanelLayoutWriterPicture(5, "t_ultimate_bg_00", kPlayerPanelDialFace, dial[0] - dial[2],
+                                                       dial[1] - dial[2], 2.0f * dial[2], 2.0f * dial[2]));
   // The HP gauge shows at the panel's own scale, opaque (its parts' alpha
   // is the reference's times their own).
   D2bObject hp = playerPanelLayoutWriterReference(6, "hud_p_player_gauge_hp_00");
@@ -110,23 +136,15 @@ std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
   for (std::int32_t c = 0; c < 5; ++c) hp.pos[c] = d2bValue(place[c]);
   for (std::int32_t c = 0; c < 4; ++c) hp.color[c] = d2bValue(255.0f);
   out.objects.push_back(hp);
-  // The drive gauge too; the ultimate gauge draws nothing of its own yet
-  // (scale and alpha 0).
-  D2bObject drive = playerPanelLayoutWriterReference(7, "hud_p_player_gauge_drive_00");
-  for (std::int32_t c = 0; c < 5; ++c) drive.pos[c] = d2bValue(place[c]);
-  for (std::int32_t c = 0; c < 4; ++c) drive.color[c] = d2bValue(255.0f);
-  out.objects.push_back(drive);
-  out.objects.push_back(playerPanelLayoutWriterReference(8, "hud_p_player_gauge_ultimate_00"));
+  // The drive and ultimate gauges too.
+  for (const auto& [id, file] : {std::pair<std::uint16_t, const char*>{7, "hud_p_player_gauge_drive_00"},
+                                 std::pair<std::uint16_t, const char*>{8, "hud_p_player_gauge_ultimate_00"}}) {
+    D2bObject gauge = playerPanelLayoutWriterReference(id, file);
+    for (std::int32_t c = 0; c < 5; ++c) gauge.pos[c] = d2bValue(place[c]);
+    for (std::int32_t c = 0; c < 4; ++c) gauge.color[c] = d2bValue(255.0f);
+    out.objects.push_back(gauge);
+  }
   return writeD2b(out);
-}
-
-void barEnds(D2bLayout& out, std::int32_t startFrame, std::int32_t endFrame) {
-  D2bObject start = playerPanelLayoutWriterFrame(20, "n_frame_start_anim_a", 0.0f, 0.0f);
-  colourKeys(start, startFrame);
-  D2bObject end = playerPanelLayoutWriterTexture(21, "t_frame_end_00_anim_a", 100.0f, 0.0f);
-  colourKeys(end, endFrame);
-  out.objects.push_back(start);
-  out.objects.push_back(end);
 }
 
 // The HP gauge at the panel's foot, above the drive and ultimate bars: a
@@ -140,7 +158,7 @@ void barEnds(D2bLayout& out, std::int32_t startFrame, std::int32_t endFrame) {
 std::vector<std::uint8_t> hpGauge() {
   D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_hp"));
   const float* bar = kPlayerPanelHpBar;
-  D2bObject start = playerPanelLayoutWriterFrame(20, "n_frame_start_anim_a", bar[0], bar[1]);
+  D2bObject start = playerPanelLayoutWriterGroup(20, "n_frame_start_anim_a", bar[0], bar[1], {});
   // The ends' colours, like the bar's place, are single keys at the frame
   // the gauge writes.
   const D2bChannel written = {{{140, 255.0f, 3}}};
@@ -166,10 +184,10 @@ std::vector<std::uint8_t> hpGauge() {
   D2bObject end = playerPanelLayoutWriterTexture(21, "t_frame_end_00_anim_a", bar[0] + bar[2] - 4.0f, bar[1], 4.0f,
                                                  bar[3]);
   for (std::int32_t c = 0; c < 4; ++c) end.color[c] = written;
-  D2bObject damage = playerPanelLayoutWriterFrame(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f);
+  D2bObject damage = playerPanelLayoutWriterGroup(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f, {});
   damage.pos[0] = keysAt(110, 0.0f);
   damage.pos[1] = keysAt(110, 0.0f);
-  D2bObject mask = playerPanelLayoutWriterFrame(24, "n_mask_damage_anim_h", 0.0f, 0.0f);
+  D2bObject mask = playerPanelLayoutWriterGroup(24, "n_mask_damage_anim_h", 0.0f, 0.0f, {});
   mask.pos[3] = keysAt(135, 0.0f);
   out.objects.insert(out.objects.end(), {start, track, window, moving, picture, end, damage, mask});
   return writeD2b(out);
@@ -208,7 +226,7 @@ std::vector<std::uint8_t> driveGauge() {
   out.objects.insert(out.objects.end(), {start, window, moving, picture, end});
   for (const char* name : {"n_pos_keyhelp_drive", "n_pos_keyhelp_noble"}) {
     D2bObject position =
-        playerPanelLayoutWriterFrame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
+        playerPanelLayoutWriterGroup(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f, {});
     for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
     out.objects.push_back(position);
   }
@@ -218,19 +236,66 @@ std::vector<std::uint8_t> driveGauge() {
   return writeD2b(out);
 }
 
+// The ultimate gauge over the panel's dial face: two needles, each turned
+// about the dial's centre by its group (single rotation keys at frame 110,
+// so that the written angle holds on every frame); a hub over them once
+// anything has charged (the bar start's colour, a single key at frame 11);
+// the ring of a full gauge (the bar end's, at frame 110); and the key help
+// at the dial's upper left, where the gauge plays its start effect (the
+// panel's origin less (158, 43)).
 std::vector<std::uint8_t> ultimateGauge() {
   D2bLayout out = playerPanelLayoutWriterLayout(gaugeLabels("loop_ultimate"));
-  barEnds(out, 11, 110);
-  D2bObject position = playerPanelLayoutWriterFrame(22, "n_pos_keyhelp_ultimate", 0.0f, 0.0f);
+  const float* dial = kPlayerPanelDial;
+  D2bObject hub = tinted(20, "n_frame_start_anim_a", dial[0] - 7.0f, dial[1] - 7.0f, 14.0f, 14.0f, {});
+  hub.texName.clear();
+  hub.flags = kFlagUntextured;
+  hub.pos[4] = d2bValue(-2.0f);
+  for (std::int32_t c = 0; c < 4; ++c) hub.color[c] = {{{11, 255.0f, 3}}};
+  const float ringSize = 2.0f * dial[2] + 12.0f;
+  D2bObject ring = playerPanelLayoutWriterPicture(21, "t_frame_end_00_anim_a", kPlayerPanelDialFull,
+                                                  dial[0] - ringSize * 0.5f, dial[1] - ringSize * 0.5f, ringSize,
+                                                  ringSize);
+  for (std::int32_t c = 0; c < 4; ++c) ring.color[c] = {{{110, 255.0f, 3}}};
+  out.objects.push_back(hub);
+  out.objects.push_back(ring);
+  const float keyHelpAt[2] = {kPlayerPanelOrigin[0] - 158.0f, kPlayerPanelOrigin[1] - 43.0f};
+  D2bObject position = playerPanelLayoutWriterGroup(22, "n_pos_keyhelp_ultimate", keyHelpAt[0] - 16.0f,
+                                                    keyHelpAt[1] - 16.0f, {30});
   for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
   out.objects.push_back(position);
-  for (const char* name : {"n_rot_anim_135x122", "n_rot_anim_150x160"}) {
-    D2bObject dial =
-        playerPanelLayoutWriterFrame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
-    dial.rotation = keysAt(110, 0.0f);
-    out.objects.push_back(dial);
+  struct Needle {
+    const char* node;
+    const char* hand;
+    float length;
+    float width;
+    std::initializer_list<float> argb;
+  };
+  const Needle needles[2] = {{"n_rot_anim_150x160", "t_needle_long_00", dial[2] * 0.86f, 5.0f, {255, 255, 200, 70}},
+                             {"n_rot_anim_135x122", "t_needle_short_00", dial[2] * 0.62f, 7.0f, {255, 235, 240, 255}}};
+  std::uint16_t id = 40;
+  for (const Needle& n : needles) {
+    const std::uint16_t handId = static_cast<std::uint16_t>(id + 1);
+    // The group stands half the needle's width above the centre: the
+    // needle hangs from its top left and turns about the middle of its
+    // left end, the dial's centre.
+    D2bObject node = playerPanelLayoutWriterGroup(id, n.node, dial[0], dial[1] - n.width * 0.5f, {handId});
+    node.rotation = {{{110, 0.0f, 3}}};
+    D2bObject hand = tinted(handId, n.hand, 0.0f, 0.0f, n.length, n.width, n.argb);
+    hand.texName.clear();
+    hand.flags = kFlagUntextured;
+    hand.anchor[0] = 0.0f;
+    hand.anchor[1] = n.width * 0.5f;
+    hand.pos[4] = d2bValue(-1.0f);
+    out.objects.push_back(node);
+    out.objects.push_back(hand);
+    id = static_cast<std::uint16_t>(id + 2);
   }
-  out.objects.push_back(playerPanelLayoutWriterReference(30, "hud_p_info_keyhelp_ultimate_00"));
+  // The key help at its group's place, at its own scale.
+  D2bObject help = playerPanelLayoutWriterReference(30, "hud_p_info_keyhelp_ultimate_00");
+  const float at[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+  for (std::int32_t c = 0; c < 5; ++c) help.pos[c] = d2bValue(at[c]);
+  for (std::int32_t c = 0; c < 4; ++c) help.color[c] = d2bValue(255.0f);
+  out.objects.push_back(help);
   return writeD2b(out);
 }
 

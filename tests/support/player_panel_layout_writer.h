@@ -21,6 +21,15 @@ inline constexpr const char* kPlayerPanelHpFill = "ui_hud_player_gauge_hp_00";
 // moves its bar 200 units from empty to full), and its bar's picture.
 inline constexpr float kPlayerPanelDriveBar[4] = {40.0f, 1000.0f, 200.0f, 10.0f};
 inline constexpr const char* kPlayerPanelDriveFill = "ui_hud_player_gauge_drive_00";
+// The ultimate gauge's dial: its centre (x, y), where the gauge plays its
+// full glow (the panel's origin less (100, 26)), and its radius. Its two
+// needles (the long "n_rot_anim_150x160", the short "n_rot_anim_135x122")
+// point up and left when it is empty (-95 and -116 degrees) and right
+// when it is full (0); its face and the ring a full gauge lights are
+// pictures of their own.
+inline constexpr float kPlayerPanelDial[3] = {kPlayerPanelOrigin[0] - 100.0f, kPlayerPanelOrigin[1] - 26.0f, 50.0f};
+inline constexpr const char* kPlayerPanelDialFace = "ui_hud_player_gauge_ultimate_00";
+inline constexpr const char* kPlayerPanelDialFull = "ui_hud_player_gauge_ultimate_01";
 // The class icon's UVs in the layout.
 inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.125f, 0.125f};
 

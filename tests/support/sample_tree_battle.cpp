@@ -840,6 +840,12 @@ void addBattleFiles(SampleFiles& files) {
       makeUiPlateDds(64, 16, {70, 200, 110, 255}, {70, 200, 110, 0}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelDriveFill + ".dds",
       makeUiPlateDds(64, 16, {90, 170, 250, 255}, {90, 170, 250, 0}).bytes(), SampleUse::kNamed);
+  // The ultimate gauge's dial: its face, marked along the arc its needles
+  // sweep (from up and left to right), and the ring a full gauge lights.
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelDialFace + ".dds",
+      makeUiDialDds(128, {16, 22, 44, 245}, {150, 175, 225, 255}, -116.0, 0.0).bytes(), SampleUse::kNamed);
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelDialFull + ".dds",
+      makeUiDialDds(128, {0, 0, 0, 0}, {255, 210, 90, 255}, 0.0, 0.0).bytes(), SampleUse::kNamed);
   // The player's bust-up picture, model 1 of every hero.
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];

@@ -234,6 +234,39 @@ DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colou
   return canvas.file;
 }
 
+DdsFile makeUiDialDds(std::uint32_t size, UiColour face, UiColour mark, double fromDegrees, double toDegrees) {
+  constexpr double kPi = 3.14159265358979;
+  Canvas canvas(size, size);
+  const double s = size;
+  const double span = toDegrees - fromDegrees;
+  const double step = span / 10.0;
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double dx = x + 0.5 - s / 2, dy = y + 0.5 - s / 2;
+      const double d = std::hypot(dx, dy) / s;
+      if (d > 0.48) continue;
+      if (d >= 0.44) {
+        canvas.put(x, y, mark);
+        continue;
+      }
+      if (face.a > 0) canvas.put(x, y, face);
+      if (!(span > 0.0)) continue;
+      // The texel's angle on the screen (y grows downwards), brought into
+      // the arc's turn.
+      double angle = std::atan2(dy, dx) * 180.0 / kPi;
+      while (angle < fromDegrees) angle += 360.0;
+      if (angle > toDegrees) continue;
+      if (d >= 0.37 && d < 0.40) canvas.put(x, y, mark);
+      const double nearest = std::round((angle - fromDegrees) / step);
+      // The tick's half width is about one texel along the arc.
+      const double off = std::fabs(angle - fromDegrees - nearest * step) * kPi / 180.0 * d * s;
+      const double inner = nearest == 10.0 ? 0.22 : 0.30;
+      if (off < 1.2 && d >= inner && d < 0.40) canvas.put(x, y, mark);
+    }
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiRingDds(std::uint32_t size, UiColour colour) {
   Canvas canvas(size, size);
   const double s = size;

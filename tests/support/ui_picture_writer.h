@@ -57,6 +57,11 @@ DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colou
 // A ring an eighth of its size thick with a quarter of it left out (a
 // busy mark that turns), on a clear ground.
 DdsFile makeUiRingDds(std::uint32_t size, UiColour colour);
+// A gauge's dial (size x size) on a clear ground: a disc of the face
+// colour (none when its alpha is 0) inside a rim of the mark colour and,
+// along the arc from fromDegrees to toDegrees (0 pointing right, growing
+// clockwise on the screen), a band with eleven ticks, the last one long.
+DdsFile makeUiDialDds(std::uint32_t size, UiColour face, UiColour mark, double fromDegrees, double toDegrees);
 // An atlas of columns x rows cells of cell x cell texels, each a frame of
 // the colour (a tenth of the cell thick, two texels at least) around a
 // clear middle: a part that shows any one cell shows a frame.

@@ -13,6 +13,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/text/d2a_common.h"
 #include "engine/text/d2a_task.h"
 #include "game/chara/status/hero_status.h"
 #include "game/hud/player_gauges.h"
@@ -425,6 +426,45 @@ TEST_F(PlayerPanelTest, AfterTheDriveUltimateItsKeyHelpNeverLoopsAgain) {
   frame(*panel);
   EXPECT_EQ(drive.driveUltimateKeyHelp()->state(), ButtonHelp::kHidden);
   EXPECT_NE(drive.ultimateMessage()->state(), ButtonHelp::kHidden);
+}
+
+// The dial's needles turn with their groups by the ratio: up and left when
+// empty, right when full (the short one 116 degrees, the long one 95); the
+// hub shows once anything has charged, the ring only when full.
+TEST_F(PlayerPanelTest, TheUltimateDialTurnsItsNeedlesByTheRatio) {
+  PlayerInfoHud* panel = load();
+  ovn::D2aTask* dial = panel->ultimateGauge()->layout();
+  ASSERT_NE(dial, nullptr);
+  const auto angle = [&](const char* needle) {
+    const ovn::D2aCommon* object = dial->data().findObjectByHash(ovn::crc32String(needle));
+    ovn::D2aObjectState state;
+    if (object) object->getCurrentState(state);
+    return object ? state.rotation : std::numeric_limits<float>::quiet_NaN();
+  };
+  const struct {
+    float value;
+    float shortAngle;
+    float longAngle;
+    bool hub;
+    bool ring;
+  } cases[] = {{0.0f, -116.0f, -95.0f, false, false},
+               {50.0f, -58.0f, -47.5f, true, false},
+               {100.0f, 0.0f, 0.0f, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setUltimate(c.value);
+    frame(*panel);
+    frame(*panel);
+    dial->applyCurrentFrame();
+    EXPECT_NEAR(angle("t_needle_short_00"), c.shortAngle, 1e-3f);
+    EXPECT_NEAR(angle("t_needle_long_00"), c.longAngle, 1e-3f);
+    float hub[4];
+    float ring[4];
+    dial->getObjectColor(ovn::crc32String("n_frame_start_anim_a"), hub);
+    dial->getObjectColor(ovn::crc32String("t_frame_end_00_anim_a"), ring);
+    EXPECT_EQ(hub[3] > 0.5f, c.hub);
+    EXPECT_EQ(ring[3] > 0.5f, c.ring);
+  }
 }
 
 TEST_F(PlayerPanelTest, TheFullUltimateGaugePlaysItsCueOnceAndOnlineHidesBelowFull) {
