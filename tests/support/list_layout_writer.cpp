@@ -184,9 +184,13 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterAnchor(12, "n_grid_00", {40, 60, 1, 1}, kLength),
       listLayoutWriterAnchor(13, "n_grid_01", {200, 60, 1, 1}, kLength),
       listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength),
-      // The pitch of the tall rows (the battle details' sectors).
-      listLayoutWriterAnchor(15, "n_vertical_02", {40, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(16, "n_vertical_03", {40, 156, 1, 1}, kLength)};
+      // The tall rows (the battle details' sectors): the first one's offset
+      // and their pitch. The list centres its first row 278 right of the
+      // window's x and 136 below twice its y, plus this offset: six rows
+      // 88 apart then stand in the window from under its caption down,
+      // 40 in from its left edge.
+      listLayoutWriterAnchor(15, "n_vertical_02", {122, -148, 1, 1}, kLength),
+      listLayoutWriterAnchor(16, "n_vertical_03", {122, -60, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 

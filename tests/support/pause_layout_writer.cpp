@@ -12,6 +12,8 @@ const std::vector<D2bSection> kPauseLayoutWriterInLoopOut = {{"in", 0, 10}, {"lo
 const std::vector<D2bSection> kColoured = {
     {"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_blue", 50, 60}, {"loop_red", 60, 70}};
 constexpr float kPauseLength = 60.0f;
+// A sector row's size.
+constexpr float kPauseSectorRow[2] = {720.0f, 84.0f};
 
 // The objects of a layout written object by object (groups whose children
 // move with them), each keyed at frame 0 and shown all of kPauseLength.
@@ -74,16 +76,17 @@ struct PauseObjects {
   }
 };
 
-// A sector row of the battle details, 720 x 92 from its top-left corner:
-// the plate the row's colour tints, the sector's letter, its rank, the two
-// sides' statuses and its objective mark on the first line, the
-// characters' icons below (placed by the list) and the strength gauges
-// along its foot (the two sides' while it is fought over, the whole
+// A sector row of the battle details, 720 x 84 about its origin (the list
+// places a row by its centre): the plate the row's colour tints, the
+// sector's letter, its rank, the two sides' statuses and its objective
+// mark on the first line, the characters' icons below (placed by the list
+// where the row's "n_icon_00" and "n_icon_04" stand) and the strength
+// gauges along its foot (the two sides' while it is fought over, the whole
 // row's otherwise). The rank, statuses, mark and gauges are layouts of
 // their own.
 std::vector<std::uint8_t> sectorRowLayout() {
   PauseObjects o;
-  o.picture("t_bg_00", kPausePlatePicture, 0, 0, 720, 92);
+  o.picture("t_bg_00", kPausePlatePicture, 0, 0, kPauseSectorRow[0], kPauseSectorRow[1]);
   // The letter's text names the sector whole ("Sector A"): the word the
   // row is also given stays clear.
   o.text("m_sector_00", 16, 6, 24, 100);
@@ -93,11 +96,17 @@ std::vector<std::uint8_t> sectorRowLayout() {
   o.ref("pause_p_msg_status_00", 300, 6);
   o.ref("pause_p_msg_status_00", 430, 6);
   o.ref("pause_p_frame_accent_small_00", 552, 4);
-  o.group("n_icon_00", 16, 32);
-  o.group("n_icon_04", 376, 32);
-  o.ref("pause_p_gauge_sector_00", 16, 82, 0.5f, 1.0f);
-  o.ref("pause_p_gauge_sector_00", 368, 82, 0.5f, 1.0f);
-  o.ref("pause_p_gauge_sector_00", 16, 82);
+  o.group("n_icon_00", 16, 30);
+  o.group("n_icon_04", 376, 30);
+  o.ref("pause_p_gauge_sector_00", 16, 79, 0.5f, 1.0f);
+  o.ref("pause_p_gauge_sector_00", 368, 79, 0.5f, 1.0f);
+  o.ref("pause_p_gauge_sector_00", 16, 79);
+  // Written from the top-left corner, moved so that the origin is the
+  // middle.
+  for (D2bObject& object : o.objects) {
+    for (D2bKey& key : object.pos[0].keys) key.value -= kPauseSectorRow[0] * 0.5f;
+    for (D2bKey& key : object.pos[1].keys) key.value -= kPauseSectorRow[1] * 0.5f;
+  }
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 
@@ -183,7 +192,8 @@ std::vector<std::uint8_t> sectorDetailsLayout() {
   }
   // The sector's own row, as the battle details list it, then the two
   // columns of character panels under it.
-  o.ref("pause_g_list_sector_vertical_00", 120, 130, 1.25f, 1.35f);
+  o.ref("pause_g_list_sector_vertical_00", 120.0f + kPauseSectorRow[0] * 0.5f * 1.25f,
+        130.0f + kPauseSectorRow[1] * 0.5f * 1.35f, 1.25f, 1.35f);
   o.group("pause_g_detail_chara_left_00", 120, 270);
   o.group("pause_g_detail_chara_right_00", 600, 270);
   return o.write(kPauseLayoutWriterInLoopOut);

@@ -207,7 +207,7 @@ inline constexpr StartupText kMenuScreenTexts[] = {
      u"Give up the battle and return to the stage select?"},
     {"SYS_MENU_3-1_DIALOG_BUTTON_1", u"Give up", u"Give up"},
     {"SYS_MENU_3-1_DIALOG_BUTTON_2", u"Keep fighting", u"Keep fighting"},
-    {"SYS_MENU_3-3_INFO", u"The battle's sectors and who holds them.", u"The battle's sectors and who holds them."},
+    {"SYS_MENU_3-3_INFO", u"The sectors and who holds them.", u"The sectors and who holds them."},
     {"SYS_MENU_3-3_list_title_3", u"Sectors", u"Sectors"},
     {"SYS_MENU_3-3_rank", u"Rank", u"Rank"},
     {"SYS_MENU_3-3_sector", u"Sector", u"Sector"},

@@ -17,13 +17,16 @@ constexpr std::int32_t kSoundPage = 5;
 constexpr std::int32_t kKeyIconDetail = 3;
 constexpr std::int32_t kKeyZocDetail = 10;
 constexpr float kRowPitch = 100.0f;
-// Where a row's two icon runs start (the side at the row's start and the
-// other), from the row's top-left corner.
-constexpr float kIconRunX[2] = {16.0f, 376.0f};
-constexpr float kIconRunY = 36.0f;
+// The rows' place in the window: the first row's centre stands at the
+// window's width times kRowCentreX right of the window's x (plus its x
+// offset) and kRowTopY below twice its y (plus its vertical offset).
+constexpr float kRowCentreX = 278.0f;
+constexpr float kRowTopY = 136.0f;
+// The row objects the two icon runs start at (the side at the row's start
+// and the other).
+constexpr std::uint32_t kIconRunIds[2] = {ovn::crc32Constant("n_icon_00"), ovn::crc32Constant("n_icon_04")};
 constexpr std::uint32_t kIconNodeId = ovn::crc32Constant("n_icon");
 constexpr std::uint32_t kRootId = ovn::crc32Constant("_root_");
-constexpr std::uint32_t kVertical0Id = ovn::crc32Constant("n_vertical_00");
 constexpr std::uint32_t kVertical2Id = ovn::crc32Constant("n_vertical_02");
 constexpr std::uint32_t kVertical3Id = ovn::crc32Constant("n_vertical_03");
 constexpr std::uint32_t kStatusTextId = ovn::crc32Constant("m_status_00");
@@ -147,7 +150,10 @@ D2aSectorDetailList::~D2aSectorDetailList() {
   for (PauseLayout*& row : rowLayouts_) destroyLayout(row);
 }
 
-void D2aSectorDetailList::setParams(const FlexibleListMenuParams& params) { copyParams(params); }
+void D2aSectorDetailList::setParams(const FlexibleListMenuParams& params) {
+  copyParams(params);
+  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kRows);
+}
 
 void D2aSectorDetailList::createListItems() {
   const std::int32_t count = (rows_ > 0 ? rows_ : kRows) + 4;
@@ -269,10 +275,13 @@ const pauseBattle::SectorIconLook* D2aSectorDetailList::iconLook(std::int32_t en
 bool D2aSectorDetailList::iconsShown(std::int32_t entry) const { return entry >= first_ && entry <= first_ + kRows; }
 
 void D2aSectorDetailList::rowPlacement(float origin[2], float& pitch) const {
-  // The rows hang in the window from its first row anchor down, one pitch
-  // (the window's third and fourth row anchors apart) each.
-  origin[0] = d2aPosKey(layout_, kRootId, 0) + d2aPosKey(layout_, kVertical0Id, 0);
-  origin[1] = d2aPosKey(layout_, kRootId, 1) + d2aPosKey(layout_, kVertical0Id, 1);
+  // The window's place is its root's; the tall rows' anchor "n_vertical_02"
+  // gives its x and vertical offsets, and the pitch is the anchors
+  // "n_vertical_02" and "n_vertical_03" apart.
+  const float windowX = d2aPosKey(layout_, kRootId, 0);
+  const float windowY = d2aPosKey(layout_, kRootId, 1);
+  origin[0] = scale_[0] * kRowCentreX + windowX + d2aPosKey(layout_, kVertical2Id, 0);
+  origin[1] = 2.0f * windowY + kRowTopY + d2aPosKey(layout_, kVertical2Id, 1);
   pitch = d2aPosKey(layout_, kVertical3Id, 1) - d2aPosKey(layout_, kVertical2Id, 1);
   if (!(pitch > 0.0f)) pitch = kRowPitch;
 }
@@ -335,22 +344,23 @@ void D2aSectorDetailList::draw() {
   }
   if (entries_.count() == 0) return;
   const float alpha = getOpenRate() * 255.0f;
-  float origin[2];
-  float pitch = kRowPitch;
-  rowPlacement(origin, pitch);
   for (std::uint32_t e = 0; e < icons_.count(); ++e) {
     if (!iconsShown(static_cast<std::int32_t>(e))) continue;
     // Rows past the six shown have none to stand in.
-    if (static_cast<std::int32_t>(e) - first_ >= kRows) continue;
+    const std::int32_t rowIndex = static_cast<std::int32_t>(e) - first_;
+    if (rowIndex >= kRows || static_cast<std::uint32_t>(rowIndex) >= rowLayouts_.count()) continue;
+    PauseLayout* row = rowLayouts_[static_cast<std::uint32_t>(rowIndex)];
+    if (!row || !row->isReady()) continue;
     const bool own = entries_[e].owner == 1;
-    const float rowY = origin[1] + static_cast<float>(static_cast<std::int32_t>(e) - first_) * pitch + kIconRunY;
     auto place = [&](ovn::SimpleVector<IconTask>& list, bool atStart) {
+      // The run starts where its object stands in the row, as drawn.
+      float run[5];
+      row->task()->getObjectTransform(kIconRunIds[atStart ? 0 : 1], run);
       for (std::uint32_t k = 0; k < list.count(); ++k) {
         IconTask& t = list[k];
         ovn::D2aTask* task = t.layout && t.layout->isReady() && t.lookApplied ? t.layout->task() : nullptr;
         if (!task) continue;
-        const float at[3] = {origin[0] + kIconRunX[atStart ? 0 : 1] + kIconStep * static_cast<float>(k), rowY,
-                             kIconDepth};
+        const float at[3] = {run[0] + kIconStep * static_cast<float>(k), run[1], kIconDepth};
         for (std::int32_t c = 0; c < 3; ++c) {
           if (t.placed[c] == at[c]) continue;
           task->setObjectPosByHash(kIconNodeId, at[c], c == 2 ? 4 : c, 0);

@@ -274,6 +274,9 @@ public:
   // Entry e gets its icons drawn (it lies within six rows of the first).
   bool iconsShown(std::int32_t entry) const;
   const ovn::SimpleVector<SectorDetailEntry>& entries() const { return entries_; }
+  // Row layout i (row i of the view shows entry firstVisible() + i); null
+  // past the rows.
+  PauseLayout* rowLayout(std::uint32_t i) const { return i < rowLayouts_.count() ? rowLayouts_[i] : nullptr; }
   void refreshRows();
 
 private:
@@ -293,7 +296,7 @@ private:
   void destroyIcons();
   // Each loaded icon layout not yet given its look gets it.
   void applyIconLooks();
-  // The first row's top-left corner on the screen and the rows' pitch.
+  // The first row's centre on the screen and the rows' pitch.
   void rowPlacement(float origin[2], float& pitch) const;
 
   ovn::SimpleVector<SectorDetailEntry> entries_;

@@ -18,6 +18,7 @@
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/root_task.h"
+#include "engine/core/name_id.h"
 #include "engine/input/controller.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/pause_menu_pages.h"
@@ -40,6 +41,7 @@
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/hud/minimap/minimap_hud_fixture.h"
+#include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/data_select_layout_writer.h"
@@ -306,6 +308,59 @@ TEST_F(IngamePausePagesTest, BattleDetailsSnapshotTheSectorsAndSwitchOnTheirKeys
   press({PausePageBase::kCancelKey});
   ASSERT_TRUE(activeOn(56));
   EXPECT_EQ(view.list().getCurrentId(), 2);
+}
+
+// The battle details' list alone over the sample layouts: its six rows
+// stand where its own placement puts them (by the window's place and the
+// window's tall-row anchors), each whole inside the window under its
+// caption, one pitch below the other.
+class SectorDetailListTest : public D2aLayoutFiles {
+protected:
+  void SetUp() override {
+    D2aLayoutFiles::SetUp();
+    for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name, bytes);
+    for (auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+  }
+};
+
+TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
+  D2aSectorDetailList list;
+  bool loading = true;
+  for (int pass = 0; pass < 400 && loading; ++pass) {
+    loading = list.updateLoading();
+    ovn::Loader::getInstance()->update();
+  }
+  ASSERT_FALSE(loading);
+  ASSERT_NE(list.layout(), nullptr);
+  list.layout()->applyCurrentFrame();
+  ovn::SimpleVector<SectorDetailEntry> entries;
+  for (int i = 0; i < 8; ++i) entries.push(SectorDetailEntry());
+  list.setEntries(entries);
+  for (int pass = 0; pass < 100 && list.isBuildingList(); ++pass) ovn::Loader::getInstance()->update();
+  list.refreshRows();
+  list.update(1.0f / 30.0f);
+  float window[5];
+  float caption[5];
+  list.layout()->getObjectTransform(ovn::crc32String("n_list_window_anim"), window);
+  list.layout()->getObjectTransform(ovn::crc32String("list_p_caption_00"), caption);
+  ASSERT_GT(window[3], 0.0f);
+  float rows[D2aSectorDetailList::kRows][5];
+  for (std::uint32_t i = 0; i < D2aSectorDetailList::kRows; ++i) {
+    SCOPED_TRACE(i);
+    PauseLayout* row = list.rowLayout(i);
+    ASSERT_TRUE(row && row->isReady() && row->task());
+    row->task()->applyCurrentFrame();
+    row->task()->getObjectTransform(ovn::crc32String("t_bg_00"), rows[i]);
+    ASSERT_GT(rows[i][3], 0.0f);
+    EXPECT_GE(rows[i][0], window[0]);
+    EXPECT_LE(rows[i][0] + rows[i][2], window[0] + window[2]);
+    EXPECT_GE(rows[i][1], caption[1] + 48.0f);
+    EXPECT_LE(rows[i][1] + rows[i][3], window[1] + window[3]);
+    if (i > 0) {
+      EXPECT_GE(rows[i][1], rows[i - 1][1] + rows[i - 1][3]);
+      EXPECT_FLOAT_EQ(rows[i][1] - rows[i - 1][1], rows[1][1] - rows[0][1]);
+    }
+  }
 }
 
 TEST_F(IngamePausePagesTest, EveryWayOutOfThePauseGivesTheMinimapBackItsPlaceAndScale) {
