@@ -119,6 +119,8 @@ void GalleryHeroSelect::loadUserSnapshot(const MenuUserDataCache& snapshot) {
     controller_.setStateOf(entry.id, hero.unlocked.isUnlocked() ? HeroEntry::kAvailable : HeroEntry::kLocked);
     controller_.setNewOf(entry.id, hero.unlocked.isNew());
   }
+  // The detail panel shows the cursor's hero from these.
+  controller_.setStatusRecords(snapshot.gallery);
   heroPercent_ = galleryCompletionPercent(snapshot.gallery, kPageId);
 }
 

@@ -271,11 +271,12 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
 namespace {
 
 // The support window's mark beside the support hero's name: a gold square,
-// the white picture in its colour.
+// the white picture in its colour, hidden until the window names a hero.
 D2bWidgetObject supportMark() {
   D2bWidgetObject mark("t_icon_00", {-24.0f, 28.0f, 16.0f, 16.0f});
   mark.colour = {255.0f, 240.0f, 196.0f, 70.0f};
   mark.texture = "sys_white";
+  mark.hidden = true;
   return mark;
 }
 
@@ -287,8 +288,9 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   files.emplace_back("basecamp_l_select_chara_00.d2b",
                      writeD2bWidgetLayout(inLoopOut, {{"n_pos_support", {600.0f, 100.0f}},
                                                       d2bWidgetRef("com_p_bg_shadow_side_00"),
-                                                      d2bWidgetRef("com_g_cursor_side_00", {-800.0f, 0.0f}),
-                                                      d2bWidgetRef("com_g_cursor_side_00", {800.0f, 0.0f}),
+                                                      // The side arrows, at the row's ends level with the heroes.
+                                                      d2bWidgetRef("com_g_cursor_side_00", {150.0f, 520.0f, -1.0f, 1.0f}),
+                                                      d2bWidgetRef("com_g_cursor_side_00", {1770.0f, 520.0f}),
                                                       d2bWidgetRef("basecamp_xy_select_chara_00"),
                                                       d2bWidgetRef("com_g_detail_svnt_00", {1220.0f, 700.0f}),
                                                       d2bWidgetRef("basecamp_g_support_chara_00"),

@@ -55,6 +55,7 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
       if (type == 1) {
         k.window[0] = 400.0f;
         k.window[1] = 40.0f;
+        if (!o.text.empty()) k.text = {{0, o.text, 0}};
       }
     }
     for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
@@ -71,6 +72,7 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
       k.flags |= 0x10;  // clamped at its edges
     }
     if (k.type == 0 && o.texture.empty() && o.untextured) k.flags |= 0x400;
+    if (o.hidden) k.flags |= 0x40000000;
     l.objects.push_back(k);
   }
   return writeD2b(l);

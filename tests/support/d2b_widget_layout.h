@@ -39,6 +39,10 @@ struct D2bWidgetObject {
   // scales what hangs in it, and its colour (opaque white unless given) is
   // what code copies from it.
   bool group = false;
+  // Hidden until code shows it.
+  bool hidden = false;
+  // A message's fixed text (empty: the text code gives it).
+  std::u16string text;
   // The names of objects of the same list that hang under this one, which
   // makes it a group: its hiding hides them.
   std::vector<std::string> children;

@@ -27,9 +27,11 @@ void addTopLayouts(std::vector<MenuLayoutFile>& files) {
   // The badge: a plate behind its number and caption.
   D2bWidgetObject badge("t_bg_00", {0, 0, kGalleryBadgeWidth, 40, 1});
   badge.texture = kGalleryBadgePicture;
+  D2bWidgetObject percent("m_percent_00", {68, 2, 28, 28});
+  percent.text = u"%";
   galleryLayoutWriterAdd(files, "gallery_p_percent_00", kGalleryLayoutWriterInLoopOut,
-                         {badge, D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 6, 28, 28}),
-                          D2bWidgetObject("m_number_00", {20, 6, 28, 28})});
+                         {badge, D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 2, 28, 28}),
+                          D2bWidgetObject("m_number_00", {20, 2, 28, 28}), percent});
   galleryLayoutWriterAdd(files, "gallery_p_cube_00", kGalleryLayoutWriterInLoopOut, {"n_cube_anim"});
   // The gradient darkens the menu's background towards the screen's foot.
   D2bWidgetObject gradation("t_bg_gradation_00", {0, 0, 1920, 1080});

@@ -6,7 +6,7 @@
 //
 // - the completion badge "gallery_p_percent_00": its background "t_bg_00"
 //   (x 0, width kGalleryBadgeWidth), caption "m_release_00" (x
-//   kGalleryBadgeCaptionX) and number "m_number_00";
+//   kGalleryBadgeCaptionX), number "m_number_00" and its "%" sign;
 // - the top view "gallery_l_top_00" (badge, cube "gallery_p_cube_00", the
 //   decorations "n_bg_anim", "n_cube", "n_fade_anim", the menu buttons
 //   "com_l_btn_menu_00", the gradient "t_bg_gradation_00") and the
@@ -47,8 +47,10 @@
 
 namespace ovn::test {
 
+// The caption's authored 100 units end at the plate's right edge: the badge
+// widens the plate and moves the caption left by what a caption is wider.
 inline constexpr float kGalleryBadgeWidth = 240.0f;
-inline constexpr float kGalleryBadgeCaptionX = 180.0f;
+inline constexpr float kGalleryBadgeCaptionX = 140.0f;
 // Where the top view and the hero select show the badge: under the
 // screen's header at its right.
 inline constexpr float kGalleryBadgePlace[2] = {1500.0f, 110.0f};

@@ -38,6 +38,8 @@ struct Part {
   float colour[4] = {255.0f, 255.0f, 255.0f, 255.0f};  // a, r, g, b
   std::u16string text;  // a message's fixed text
   float lineWidth = 200.0f;  // a message's line width
+  // A message's alignment: 0 its text starts at x, 2 it ends there.
+  std::uint8_t align = 0;
   // Alpha keys (frame, value) in place of the one at frame 0.
   std::vector<std::pair<std::int32_t, float>> alphaKeys;
   // A texture's picture of the tree (its bare name), clamped at its edges;
@@ -89,6 +91,7 @@ struct Builder {
         o.text = {{0, part.text, 0}};
         o.window[0] = part.lineWidth;
         o.window[1] = 20.0f;
+        o.align = part.align;
         // A message's w and h are its glyphs' size: one left at the
         // default box takes glyphs of 28 units.
         if (part.w == kDefaultBox[0] && part.h == kDefaultBox[1]) {
@@ -232,22 +235,35 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   add("com_g_charapic_menu_00", {kMenuLayoutWriterInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
   // The detail panel fades in over "in" and out over "out": rewound (its
   // hidden state) it draws nothing.
+  // The name keeps to one line of 400 units, clear of the bond level at
+  // its right. Under it the sortie plate, which the panel's code places
+  // from 120 less its caption's width and widens to 140 past it: the
+  // caption ends inside it and the count after it; the level beside.
+  Part heroName = menuLayoutWriterText("m_name_00", 24, 20, 32);
+  heroName.lineWidth = 400.0f;
+  Part sortieCaption = menuLayoutWriterText("m_item_sortie_00", 130, 80, 26);
+  sortieCaption.align = 2;
+  Part sortieCount = menuLayoutWriterText("m_number_sortie_00", 245, 80, 26);
+  sortieCount.align = 2;
   Builder detail{kMenuLayoutWriterInLoopOut,
-                 {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5),
-                  menuLayoutWriterText("m_name_00", 24, 20, 36), menuLayoutWriterText("m_lv_00", 24, 80, 26),
-                  menuLayoutWriterText("m_number_00", 80, 80, 26), menuLayoutWriterText("m_item_sortie_00", 300, 80, 26),
-                  menuLayoutWriterText("m_number_sortie_00", 520, 80, 26),
-                  panel("t_bg_sortie_00", 290, 72, 310, 42, {200, 44, 64, 120}, 3),
-                  refAt("com_p_icon_bondlv_00", 430, 20), refAt("com_p_detail_svnt_gauge_00", 24, 140),
+                 {panel("t_bg_detail_00", 0, 0, 620, 300, {220, 20, 28, 58}, 5), heroName,
+                  menuLayoutWriterText("m_lv_00", 300, 80, 26), menuLayoutWriterText("m_number_00", 350, 80, 26),
+                  sortieCaption, sortieCount, panel("t_bg_sortie_00", 0, 72, 260, 42, {200, 44, 64, 120}, 3),
+                  refAt("com_p_icon_bondlv_00", 330, 20), refAt("com_p_detail_svnt_gauge_00", 24, 140),
                   refAt("com_p_detail_svnt_gauge_00", 24, 190), refAt("com_p_detail_svnt_gauge_00", 24, 240)}};
   for (Part& part : detail.parts) {
     const float alpha = part.colour[0];
     part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
   }
   add("com_g_detail_svnt_00", detail);
+  // The bond level: its caption ends at the right of its 200-unit window
+  // and the panel's code moves the heart from 0 to just left of it; the
+  // level follows the caption.
+  Part bondCaption = menuLayoutWriterText("m_lv_00", 246, 6, 24);
+  bondCaption.align = 2;
   add("com_p_icon_bondlv_00",
       {{{"in", 0, 10}, {"loop", 10, 40}},
-       {menuLayoutWriterText("m_lv_00", 48, 6, 24), menuLayoutWriterText("m_number_00", 110, 6, 24),
+       {bondCaption, menuLayoutWriterText("m_number_00", 254, 6, 24),
         panel("t_icon_00", 0, 0, 38, 38, {255, 230, 110, 150})}});
   add("com_p_detail_svnt_gauge_00",
       {{{"loop", 0, 10}},

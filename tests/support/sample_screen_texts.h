@@ -401,6 +401,66 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_8-2-1_INFO_3", u"Watch the hero's moves.", u"Watch the hero's moves."},
     {"SYS_MENU_8-2-3_list_title", u"Voices", u"Voices"},
     {"SYS_MENU_8-2-4_list_title", u"Actions", u"Actions"},
+    // The gallery pages' help bar: each page's caption, key help and
+    // message (menus 8-1 to 8-7); the action page's three key-help rows
+    // (its lists and its free view) and the profile's backstory line.
+    {"SYS_MENU_8-1_HEADER", u"Gallery", u"Gallery"},
+    {"SYS_MENU_8-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_8-1_INFO", u"Look back on what you have collected.", u"Look back on what you have collected."},
+    {"SYS_MENU_8-2_HEADER", u"Gallery > Heroes", u"Gallery > Heroes"},
+    {"SYS_MENU_8-2_KEYHELP", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_8-2_INFO", u"Choose a hero to look at.", u"Choose a hero to look at."},
+    {"SYS_MENU_8-2-1_HEADER", u"Heroes > Hero", u"Heroes > Hero"},
+    {"SYS_MENU_8-2-1_INFO", u"Look at the hero's status, voices and actions.",
+     u"Look at the hero's status, voices and actions."},
+    {"SYS_MENU_8-2-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_8-2-2_HEADER", u"Hero > Status", u"Hero > Status"},
+    {"SYS_MENU_8-2-2_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Read  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Read   Back"},
+    {"SYS_MENU_8-2-2-1_KEYHELP", u"<emoticon/CROSS> Close", u" Close"},
+    {"SYS_MENU_8-2-3_HEADER", u"Hero > Voices", u"Hero > Voices"},
+    {"SYS_MENU_8-2-3_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Play  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Play   Back"},
+    {"SYS_MENU_8-2-4_HEADER", u"Hero > Actions", u"Hero > Actions"},
+    {"SYS_MENU_8-2-4_KEYHELP_1", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Play  "
+     u"<emoticon/SQUARE> Dresses  <emoticon/TRIANGLE> Free view  <emoticon/CROSS> Back",
+     u" Select   Play   Dresses   Free view   Back"},
+    {"SYS_MENU_8-2-4_KEYHELP_2", u"<emoticon/RSTICK> Turn  <emoticon/L><emoticon/R> Nearer / further  "
+     u"<emoticon/TRIANGLE> Lists",
+     u" Turn   Nearer / further   Lists"},
+    {"SYS_MENU_8-2-4_KEYHELP_2_win", u"<emoticon/KEY_CameraLeft><emoticon/KEY_CameraRight> Turn  "
+     u"<emoticon/L><emoticon/R> Nearer / further  <emoticon/TRIANGLE> Lists",
+     u" Turn   Nearer / further   Lists"},
+    {"SYS_MENU_8-2-4_KEYHELP_3", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Wear  "
+     u"<emoticon/SQUARE> Actions  <emoticon/TRIANGLE> Free view  <emoticon/CROSS> Back",
+     u" Select   Wear   Actions   Free view   Back"},
+    {"SYS_MENU_8-3_HEADER", u"Gallery > Events", u"Gallery > Events"},
+    {"SYS_MENU_8-3_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/L><emoticon/R> List  "
+     u"<emoticon/CIRCLE> Watch  <emoticon/CROSS> Back",
+     u" Select   List   Watch   Back"},
+    {"SYS_MENU_8-4_HEADER", u"Gallery > Music", u"Gallery > Music"},
+    {"SYS_MENU_8-4_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Play  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Play   Back"},
+    {"SYS_MENU_8-5_HEADER", u"Gallery > Encyclopedia", u"Gallery > Encyclopedia"},
+    {"SYS_MENU_8-5_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CROSS> Back",
+     u" Select   Back"},
+    {"SYS_MENU_8-6_HEADER", u"Gallery > Charm skills", u"Gallery > Charm skills"},
+    {"SYS_MENU_8-6_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/L><emoticon/R> List  "
+     u"<emoticon/CROSS> Back",
+     u" Select   List   Back"},
+    {"SYS_MENU_8-7_HEADER", u"Gallery > Install skills", u"Gallery > Install skills"},
+    {"SYS_MENU_8-7_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/L><emoticon/R> List  "
+     u"<emoticon/CROSS> Back",
+     u" Select   List   Back"},
     // The gallery's voice and action rows (the sample gallery's one voice
     // line of each hero, its one action).
     {"VOICE_TITLE_ch001", u"Greeting", u"Greeting"},

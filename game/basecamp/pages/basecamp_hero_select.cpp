@@ -58,20 +58,6 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data) {
   carousel.setLockHints(true);
 }
 
-void setHeroStatusRecords(HeroCarouselController& carousel, const BasecampData& data) {
-  ovn::SimpleVector<HeroStatusRecord> records;
-  for (const MenuHeroRecord& hero : data.menuData.heroes) {
-    HeroStatusRecord status;
-    status.id = hero.id;
-    status.level = getLevelFromExp(hero.experience);
-    status.value = hero.bondLevel;
-    status.experience = hero.experience;
-    status.lastValue = hero.sortieCount;
-    records.push(status);
-  }
-  carousel.setStatusRecords(records);
-}
-
 BasecampHeroSelect::BasecampHeroSelect(ovn::TaskBase* parent) : BasecampPageBase(parent, "BasecampHeroSelect", kPageId) {
   detail_ = new (std::nothrow) D2aPausePlayerDetail();
   detailRecords_.reset(new (std::nothrow) HeroDetailRecord[kPlayableCharaCount]);
@@ -98,7 +84,7 @@ void BasecampHeroSelect::loadFromUserData(BasecampData& data) {
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     voiceVariants_[i] = static_cast<std::uint32_t>(i) < data.randomBits.count() ? data.randomBits[static_cast<std::uint32_t>(i)] : 0;
   }
-  setHeroStatusRecords(carousel_, data);
+  carousel_.setStatusRecords(data.menuData);
   carousel_.setVoiceIds(voiceVariants_, kPlayableCharaCount);
   supportIds_[0] = data.supports[0];
   supportIds_[1] = data.supports[1];

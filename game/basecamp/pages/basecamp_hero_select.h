@@ -53,10 +53,6 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data);
 // it; {1, 97}: the two supports and their costumes. An id without a record
 // takes the default record's costume.
 void postPartnerChanged(const BasecampData& data);
-// The carousel's status records (what its detail panel shows of the
-// cursor's hero): id, level from the experience, bond level, experience and
-// sorties of each hero record of the working copy.
-void setHeroStatusRecords(HeroCarouselController& carousel, const BasecampData& data);
 void postSupportsChanged(const BasecampData& data);
 
 class BasecampHeroSelect final : public BasecampPageBase {

@@ -63,7 +63,7 @@ BasecampTeamSetting::BasecampTeamSetting(ovn::TaskBase* parent)
 void BasecampTeamSetting::loadFromUserData(BasecampData& data) {
   BasecampPageBase::loadFromUserData(data);
   markHeroCards(carousel_, data);
-  setHeroStatusRecords(carousel_, data);
+  carousel_.setStatusRecords(data.menuData);
   for (std::int32_t slot = 0; slot < 2; ++slot) supports_[slot] = loaded_[slot] = data.supports[slot];
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     bonds_[i][0] = playableCharaIdAt(i);

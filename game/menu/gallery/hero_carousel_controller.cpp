@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
@@ -355,6 +356,20 @@ void HeroCarouselController::setStatusRecords(const UserSlotData& record) {
     status.level = levels ? levels->levelFromExp(status.experience) : 1;
     status.value = record.bondLevel(entry.id);
     status.lastValue = record.sortieCount(entry.id);
+    statusRecords_.push(status);
+  }
+}
+
+void HeroCarouselController::setStatusRecords(const MenuUserData& data) {
+  statusRecords_.clear();
+  if (data.heroes.count()) statusRecords_.reserve(data.heroes.count());
+  for (const MenuHeroRecord& hero : data.heroes) {
+    HeroStatusRecord status;
+    status.id = hero.id;
+    status.level = getLevelFromExp(hero.experience);
+    status.value = hero.bondLevel;
+    status.experience = hero.experience;
+    status.lastValue = hero.sortieCount;
     statusRecords_.push(status);
   }
 }

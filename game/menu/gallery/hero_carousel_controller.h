@@ -32,6 +32,7 @@
 
 namespace vask {
 
+class MenuUserData;
 class UserSlotData;
 struct StageRecord;
 
@@ -205,6 +206,9 @@ public:
   void setStatusRecords(const UserSlotData& record);
   // The records as given (a character without one shows the default).
   void setStatusRecords(const ovn::SimpleVector<HeroStatusRecord>& records) { statusRecords_ = records; }
+  // One record per hero of the menu's working copy: its level from its
+  // experience, its bond level and its sortie count.
+  void setStatusRecords(const MenuUserData& data);
   const HeroStatusRecord& statusOf(std::int32_t id) const;
   void setVoiceIds(const std::int32_t* ids, std::int32_t count);
 

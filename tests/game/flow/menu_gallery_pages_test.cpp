@@ -141,7 +141,7 @@ TEST_F(GalleryPagesTest, TheHeroButtonOpensTheHeroSelectWhoseCancelReturnsToTheT
   ASSERT_TRUE(runUntil([] { return activeOn(MenuGalleryTop::kPageId); }));
 }
 
-TEST_F(GalleryPagesTest, TheHeroSelectTakesUnlocksAndGivesBackWhatWasSeen) {
+TEST_F(GalleryPagesTest, TheHeroSelectTakesUnlocksAndLevelsAndGivesBackWhatWasSeen) {
   MainMenuSequence* sequence = mainMenu();
   ASSERT_TRUE(runUntil([] { return activeOn(1); }));
   MenuTask* menu = MenuTask::getInstance();
@@ -152,9 +152,20 @@ TEST_F(GalleryPagesTest, TheHeroSelectTakesUnlocksAndGivesBackWhatWasSeen) {
   data.gallery.findHero(3).unlocked.value = 1;  // new
   data.gallery.findHero(4).unlocked.value = 1;  // new, never looked at
   data.gallery.findHero(5).unlocked.value = 0;
+  MenuHeroRecord& played = data.gallery.findHero(3);
+  ASSERT_EQ(played.id, 3);
+  played.experience = 1200;
+  played.sortieCount = 7;
+  played.bondLevel = 2;
   page->loadUserSnapshot(data);
   EXPECT_EQ(page->controller().stateOf(3), HeroEntry::kAvailable);
   EXPECT_EQ(page->controller().stateOf(5), HeroEntry::kLocked);
+  // The detail panel's values of the cursor's hero come from its record.
+  const HeroStatusRecord& status = page->controller().statusOf(3);
+  EXPECT_EQ(status.id, 3);
+  EXPECT_EQ(status.experience, 1200);
+  EXPECT_EQ(status.lastValue, 7);
+  EXPECT_EQ(status.value, 2);
   page->controller().setCursorToCharacter(3);
   page->storeUserSnapshot(data);
   EXPECT_EQ(data.gallery.findHero(3).unlocked.value, 2);
