@@ -271,7 +271,12 @@ private:
   CameraController(ovn::TaskBase* parent, std::int32_t screens);
 
   bool load();
-  std::int32_t clampView(std::int32_t n) const { return n < 0 ? 0 : (n >= viewCount_ ? viewCount_ - 1 : n); }
+  // Within the views in use and, whatever viewCount_ holds, within the array.
+  std::int32_t clampView(std::int32_t n) const {
+    const std::int32_t last = (viewCount_ < kMaxViews ? viewCount_ : kMaxViews) - 1;
+    if (n > last) n = last;
+    return n < 0 ? 0 : n;
+  }
   CameraUnitBase* findUnitPtr(std::int32_t id) const;
 
   void updateUnits(float dt);
