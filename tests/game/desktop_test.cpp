@@ -33,6 +33,7 @@
 #include "tests/support/display/display_client.h"
 #include "tests/support/display/xvfb.h"
 #include "tests/support/sample_tree.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
@@ -325,7 +326,7 @@ TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate)
   // its first entry. A slow machine may draw a few frames a second.
   int lastState = -1;
   int titleLinesSincePress = 0;
-  for (int attempt = 0; attempt < 180 && !menu; ++attempt) {
+  for (int attempt = 0; attempt < 180 * ovn::test::kSanitizerSlowdown && !menu; ++attempt) {
     const bool press = lastState < 0 || (lastState == 0 && titleLinesSincePress >= 3);
     if (press) {
       client_->key(XK_Return, true);
@@ -349,7 +350,7 @@ TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate)
   // The rate of the next status lines on the menu (the first one's second
   // may still hold the menu's appearance).
   std::vector<double> rates;
-  for (int i = 0; i < 3 && game.waitForOutput("sequence: Title (title state 2,", 30s); ++i) {
+  for (int i = 0; i < 3 && game.waitForOutput("sequence: Title (title state 2,", ovn::test::sanitizerScaled(30s)); ++i) {
     const std::string& line = game.output().back().text;
     const std::size_t comma = line.find(", ");
     ASSERT_NE(comma, std::string::npos) << line;
@@ -365,7 +366,7 @@ TEST_F(Desktop, TheProgramsTitleAtItsDefaultWindowSizePrintsItsTimeAndFrameRate)
   EXPECT_GT(fps, 0.0);
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(30s, &code));
+  ASSERT_TRUE(game.waitForExit(ovn::test::sanitizerScaled(30s), &code));
   EXPECT_EQ(code, 0);
 }
 

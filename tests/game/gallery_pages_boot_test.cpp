@@ -48,6 +48,8 @@ namespace {
 
 namespace board = platform::input::board;
 
+// Frames a talk line takes to show in full (5 s of the menu's clock).
+constexpr std::int32_t kLineFrames = 150;
 
 class GalleryPagesBoot : public MenuBootTest {
 protected:
@@ -221,8 +223,13 @@ TEST_F(GalleryPagesBoot, TheGalleryTopOpensTheEventSoundAndEncyclopediaPagesAndA
   board::setKey(back, false);
   boot.runUntil([] { return false; }, 2);
   EXPECT_EQ(events->nextPageId(), -1);
+  // Each press takes the talk one line on: a press waits for the page's
+  // return only as long as a line takes to show, then the next one comes.
   for (int i = 0; i < 20 && events->eventState() != MenuGalleryEvent::kEventIdle; ++i) {
-    tap(boot, kDecideKey, [events] { return events->eventState() == MenuGalleryEvent::kEventIdle; });
+    board::setKey(kDecideKey, true);
+    boot.runUntil([] { return false; }, 3);
+    board::setKey(kDecideKey, false);
+    boot.runUntil([events] { return events->eventState() == MenuGalleryEvent::kEventIdle; }, kLineFrames);
   }
   ASSERT_EQ(events->eventState(), MenuGalleryEvent::kEventIdle);
   // Ended: the page's camera again, the bond picture swapped out.

@@ -38,6 +38,7 @@
 #include "platform/store/user.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
@@ -79,9 +80,10 @@ public:
     platform::clock::advanceNs(static_cast<std::uint64_t>(ns));
     boot_.runFrames(1);
   }
-  // Frames until done, at most seconds of real time.
+  // Frames until done, at most seconds of real time (stretched in a
+  // sanitized build).
   bool runUntil(const std::function<bool()>& done, int seconds) {
-    const auto limit = Clock::now() + std::chrono::seconds(seconds);
+    const auto limit = Clock::now() + ovn::test::sanitizerScaled(std::chrono::seconds(seconds));
     while (!done()) {
       if (Clock::now() > limit) return false;
       frame();
@@ -384,7 +386,7 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
   EXPECT_GE(hero, 1);
   EXPECT_NE(start.side, side);
   int code = -1;
-  ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(30), &code)) << report();
+  ASSERT_TRUE(guest.waitForExit(ovn::test::sanitizerScaled(std::chrono::seconds(30)), &code)) << report();
   EXPECT_EQ(code, 0) << report();
 }
 

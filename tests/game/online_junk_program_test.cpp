@@ -40,6 +40,7 @@
 #include "platform/store/hub.h"
 #include "platform/store/hub_message.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -54,8 +55,8 @@ constexpr const char* kFrameLimit = "90000";
 // From the host's stage start to both results: the battle's time limit
 // (600 s of game time) at the unpaced frames of a replay, with room to
 // spare.
-constexpr auto kMatchLimit = 240s;
-constexpr auto kRoomLimit = 120s;
+constexpr auto kMatchLimit = test::sanitizerScaled(240s);
+constexpr auto kRoomLimit = test::sanitizerScaled(120s);
 // The notice (on standard error) of a guest whose host went away
 // mid-battle.
 const std::string kLost = "The connection to the other players was lost.";
@@ -340,7 +341,7 @@ void endGames(ChildProcess& host, ChildProcess& guest) {
   for (ChildProcess* game : {&host, &guest}) {
     game->signal(SIGTERM);
     int code = -1;
-    EXPECT_TRUE(game->waitForExit(60s, &code));
+    EXPECT_TRUE(game->waitForExit(test::sanitizerScaled(60s), &code));
     EXPECT_EQ(code, 0) << (game == &host ? "host" : "guest");
   }
 }

@@ -39,6 +39,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/expected_image.h"
 #include "tests/support/frame_run_check.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -54,7 +55,7 @@ constexpr const char* kFrameLimit = "90000";
 // The match's wall time, mostly the battle's time limit (600 s of game
 // time) at the unpaced frames of a replay: the host starts the match once
 // both are ready rather than wait out the room timer.
-constexpr auto kMatchLimit = 240s;
+constexpr auto kMatchLimit = test::sanitizerScaled(240s);
 
 // The lines of a .lines file ('#' lines and empty lines left out).
 std::vector<std::string> expectedLines(const std::string& path) {
@@ -220,7 +221,7 @@ void endGames(const std::vector<std::unique_ptr<ChildProcess>>& games, bool gues
     const std::size_t i = guestFirst ? games.size() - 1 - n : n;
     games[i]->signal(SIGTERM);
     int code = -1;
-    EXPECT_TRUE(games[i]->waitForExit(60s, &code));
+    EXPECT_TRUE(games[i]->waitForExit(test::sanitizerScaled(60s), &code));
     EXPECT_EQ(code, 0) << kPlayers[i].role;
   }
 }
@@ -373,7 +374,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // the guest sees the base taken. Neither plays the match to its end.
 TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   constexpr const char* kBaseFrameLimit = "30000";
-  constexpr auto kBaseLimit = 200s;
+  constexpr auto kBaseLimit = test::sanitizerScaled(200s);
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
@@ -416,7 +417,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   // Past the side swap whatever the two paces (each waits for the steps of
   // the other it answers).
   constexpr const char* kCustomFrameLimit = "60000";
-  constexpr auto kRoomLimit = 150s;
+  constexpr auto kRoomLimit = test::sanitizerScaled(150s);
   const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
   // The network-kind question as the online part starts (its second
   // loading screen closed), the cursor on the local network; the online
@@ -457,7 +458,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
 // test's own, so that other tests' sessions on the machine do not meet it.
 TEST(OnlineReplayProgram, TwoProgramsShareARoomOverTheLocalNetwork) {
   constexpr const char* kLanFrameLimit = "60000";
-  constexpr auto kRoomLimit = 150s;
+  constexpr auto kRoomLimit = test::sanitizerScaled(150s);
   const std::string bothReady = "online room: ready 0 1";
   const std::string portBase = std::to_string(30000 + ::getpid() % 20000);
   const std::vector<std::string> lan = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_OWN_ADDRESS=127.0.0.1",

@@ -38,6 +38,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/message.h"
 #include "tests/platform/d3d11/validation_check.h"
+#include "tests/support/sanitized_build.h"
 
 namespace ovn::test {
 
@@ -110,20 +111,6 @@ inline GraphicsSettings smallSettings() {
   settings.displayHeight = 36;
   return settings;
 }
-
-// Built with a sanitizer, whose builds run the executed draws several
-// times slower.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-inline constexpr bool kSanitizedBuild = true;
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
 
 // Four minutes of real time: the limit catches a hung hand-off, not a slow
 // machine (a frame test with every effect executed took over a minute on a
