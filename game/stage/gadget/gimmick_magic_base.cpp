@@ -327,6 +327,15 @@ void Gimmick_MagicBase::applyDamage(float damage, std::uint32_t attackerNameHash
 }
 
 void Gimmick_MagicBase::activate(bool on, bool force, bool notify) {
+  // The host decides the bases: a machine that follows it can hear the
+  // stop late and the next start close behind it, within the collapse the
+  // host has already finished. Dropping that start would leave this base
+  // fallen while the host's is in play, so the collapse ends here at once.
+  if (on && baseState_ == kFallenOnline && onlineMatch() && !message::isHostOrOffline()) {
+    stopAllEffects();
+    waitEffectOn_ = wakeupEffectOn_ = heldEffectOn_ = breakEffectOn_ = 0;
+    baseState_ = kWaiting;
+  }
   if (baseState_ == kWaiting && onlineMatch()) {
     if (!on) return;
     ActorBase::setTeam(-1);

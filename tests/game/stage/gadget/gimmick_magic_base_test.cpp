@@ -320,6 +320,28 @@ TEST_F(MagicBaseTest, AnOwnedBaseWhoseHoldTimeRunsOutFallsToNobody) {
   EXPECT_EQ(base->baseState(), Gimmick_MagicBase::kWaiting);
 }
 
+// A start that reaches a machine following the host while its base still
+// collapses from the stop before it (both relayed close together) starts
+// the base there as on the host; the host itself keeps the collapse.
+class MagicBaseCollapseTest : public MagicBaseTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MagicBaseCollapseTest, AStartHeardDuringTheCollapseStartsTheBaseOnlyWhereTheHostIsFollowed) {
+  const bool host = GetParam();
+  goOnline(host);
+  Base* base = addBase();
+  start(*base, true, 0, 10);
+  start(*base, false);
+  ASSERT_EQ(base->baseState(), Gimmick_MagicBase::kFallenOnline);
+  frames(10);
+  start(*base, true, 0, 10);
+  EXPECT_EQ(base->baseState(), host ? Gimmick_MagicBase::kFallenOnline : Gimmick_MagicBase::kActive);
+  frames(101);
+  EXPECT_EQ(base->baseState(), host ? Gimmick_MagicBase::kWaiting : Gimmick_MagicBase::kActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostAndGuest, MagicBaseCollapseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Host" : "Guest"; });
+
 TEST_F(MagicBaseTest, TheHostSendsTheHealthPacketEveryThirtiethOfASecond) {
   goOnline(true);
   Base* base = addBase();
