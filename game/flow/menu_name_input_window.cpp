@@ -207,6 +207,7 @@ void NameInputWindow::enterMode(std::int32_t mode) {
       inputMode_ = kInputTyping;
       inputHandler_ = &NameInputWindow::waitForTyping;
       if (!view_) return;
+      echoAnswer("name page: typing field %d", view_->getCurrentField());
       view_->setCaption(mode == kModeTypeFirst ? 1 : 2);
       view_->beginTextEntry();
       view_->showTypingKeyHelp();
@@ -277,6 +278,7 @@ void NameInputWindow::waitForTyping() {
   inputMode_ = kInputNone;
   inputHandler_ = nullptr;
   view_->endTextEntry();
+  echoAnswer("name page: typing ended");
 }
 
 void NameInputWindow::openQuestion() {

@@ -10,7 +10,9 @@
 // left and right change it, menu key 3 puts the default names back, the
 // finish key (menu key 6) asks "SYS_MENU_1-2_dialog_text_4" with both names
 // filled in (or, with a field empty, moves to it with the refusal sound),
-// cancel leaves. Typing ends when the IME's input ends. A full name that
+// cancel leaves. Typing ends when the IME's input ends. The input listing's
+// answers: "name page: typing field N" as typing begins, "name page:
+// typing ended" as it ends. A full name that
 // holds an NG word gets the notice "SYS_MENU_1-2_dialog_text_5" and goes
 // back to choosing with the names kept; no goes back too; yes leaves.
 //

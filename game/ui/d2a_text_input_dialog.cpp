@@ -433,8 +433,10 @@ void D2aTextInputDialog::startIme() {
   if (imeActive_)
     return;
   finished_ = 0;
-  // A new input is not the cancelled one before it.
+  // A new input is not the cancelled one before it, nor takes a key kept
+  // for the one before.
   cancelled_ = 0;
+  keptKey_ = kNoKeptKey;
   working_ = text_;
   compositionStart_ = compositionLength_ = 0;
   selectionStart_ = selectionLength_ = 0;
@@ -467,15 +469,23 @@ void D2aTextInputDialog::abort() {
   imeActive_ = 0;
   finished_ = 1;
   cancelled_ = 1;
+  keptKey_ = kNoKeptKey;
   setDisplay(false);
+}
+
+void D2aTextInputDialog::keepKey(std::int32_t menuKey) {
+  if (imeActive_ && (menuKey == kMenuKeyDecide || menuKey == kMenuKeyCancel))
+    keptKey_ = menuKey;
 }
 
 void D2aTextInputDialog::update(float dt) {
   if (imeActive_) {
     ovn::TextInput *ime = ovn::TextInput::getInstance();
     ovn::Controller *pad = ovn::Controller::getInstance();
+    const std::int32_t kept = keptKey_;
+    keptKey_ = kNoKeptKey;
     if (ime && ime->isActive() && pad) {
-      if (isMenuKeyTriggered(kMenuKeyDecide)) {
+      if (kept == kMenuKeyDecide || isMenuKeyTriggered(kMenuKeyDecide)) {
         if (!ime->hasComposition()) {
           endImeInput(ime);
         } else if (pad->focusOwner_ == pad->reader_ &&
@@ -484,7 +494,7 @@ void D2aTextInputDialog::update(float dt) {
                     kPadWarnBit) != 0) {
           playUiSound(kTextInputDialogSoundWarn);
         }
-      } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
+      } else if (kept == kMenuKeyCancel || isMenuKeyTriggered(kMenuKeyCancel)) {
         endImeInput(ime);
         cancelled_ = 1;
       }

@@ -137,6 +137,11 @@ public:
   void abort();
   // One frame of typing, then the layout and the cells while shown.
   void update(float dt);
+  // While the IME runs: decide or cancel (menu key 1 or 0), pressed while
+  // the owner did not poll the box, is taken by the next update as if
+  // pressed then; any other key, or a box not typing, keeps nothing.
+  void keepKey(std::int32_t menuKey);
+  static constexpr std::int32_t kNoKeptKey = -1;
   // The IME's candidate window while typing, the box while shown.
   void draw(float dt);
   // The composition range when one is held, else the selection; both held
@@ -204,6 +209,7 @@ private:
   std::uint8_t imeActive_ = 0;
   std::uint8_t finished_ = 0;
   std::uint8_t cancelled_ = 0;
+  std::int32_t keptKey_ = kNoKeptKey;
   std::int32_t compositionStart_ = 0;
   std::int32_t compositionLength_ = 0;
   std::int32_t selectionStart_ = 0;

@@ -490,14 +490,17 @@ std::size_t expectAnswers(const std::vector<ChildProcess::Line>& lines, const st
 // on, in the scene it was meant for, by a step, an answer or the page's
 // sound: the notices close, Enter skips the title's movie, the title's and
 // the main menu's cursors move and Enter decides, the gender page takes
-// its choice, F1 asks the name page's question, Enter answers it, Enter
+// its choice, Enter types into the name page's first name, F1 asks its
+// question, Enter answers it, Enter
 // shows a talk's line whole, Escape closes the tutorial, Tab in battle
 // opens the pause menu and shows its top page
 // (its pages loaded while the battle ran) and Escape on that page starts
 // its close. A key a page does not take is refused with "SYS_WARN": the
-// main menu's Left, Enter while the narration's page types, Enter on the
-// tutorial's only page. A press that comes while a page shows but does not
-// take keys yet is kept (the tutorial's Enter): the main menu's Down while the page fades in moves its
+// main menu's Left, Enter between two of the prologue's lines, Enter while
+// the narration's page types, Enter on the tutorial's only page. A press
+// that comes while a page shows but does not take keys yet is kept (the
+// tutorial's Enter, the name page's Enter while the board does not yet
+// read the typing, which ends it): the main menu's Down while the page fades in moves its
 // cursor as it takes keys, an Escape while the pause menu's top page plays
 // itself in closes it once it has opened.
 TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
@@ -522,11 +525,16 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
                             {"press Left", "sound SYS_WARN"},  // the entries stand in one column
                             {"press Enter", "sound SYS_SELECT_MENU"},
                             {"press Enter", "step gender page: gender 0"},
+                            {"press Enter", "answer name page: typing field 0"},
+                            // Kept while the board does not yet read the
+                            // typing (its six frames), taken as they end.
+                            {"press Enter", "answer name page: typing ended", 6},
                             {"press F1", "step name page: question"},
                             {"press Enter", "sound SYS_SELECT"},  // yes
                             {"press Enter", "answer event 2d: line shown whole"},
                             {"press Enter", "sound SYS_PAGE"},
                             {"press Enter", "sound SYS_PAGE"},
+                            {"press Enter", "sound SYS_WARN"},  // between two lines
                             {"press Enter", "sound SYS_WARN"},  // the narration's page still types
                             {"press Enter", "sound SYS_PAGE"},
                             {"press Enter", "sound SYS_WARN"},

@@ -188,6 +188,8 @@ bool isStillRunning(std::int32_t waitId, const EventCommandBase& waiter) {
 
 bool menuDecidePressed() { return isMenuKeyTriggered(1); }
 
+std::int32_t waitButtonCommands = 0;
+
 }  // namespace
 
 EventCommandSystem_SetEventFlag::EventCommandSystem_SetEventFlag(const char* groupName, std::int32_t flagId, bool set)
@@ -279,7 +281,13 @@ void EventCommandSystem_WaitSetupGame::CreateCommand() {
 }
 
 EventCommandSystem_WaitButtonPushed::EventCommandSystem_WaitButtonPushed(float timeLimit)
-    : EventCommandSystemBase(kKind), poll_(&menuDecidePressed), timeLimit_(timeLimit) {}
+    : EventCommandSystemBase(kKind), poll_(&menuDecidePressed), timeLimit_(timeLimit) {
+  ++waitButtonCommands;
+}
+
+EventCommandSystem_WaitButtonPushed::~EventCommandSystem_WaitButtonPushed() { --waitButtonCommands; }
+
+std::int32_t EventCommandSystem_WaitButtonPushed::liveCount() { return waitButtonCommands; }
 
 void EventCommandSystem_WaitButtonPushed::CreateCommand(std::int32_t, float timeLimit) {
   pushSystemCommand<EventCommandSystem_WaitButtonPushed>("EventCommandSystem_WaitButtonPushed", timeLimit);

@@ -204,13 +204,20 @@ public:
 // "system_waitButtonPushed" (ignored, seconds; negative: no limit): done
 // when the poll answers true (menu key 1, decide, pressed this frame) or
 // once the command's event clock (stopped while paused) reaches the limit.
+// While one exists the decide key is its to take (the event manager does
+// not refuse it).
 class EventCommandSystem_WaitButtonPushed final : public EventCommandSystemBase {
 public:
   static constexpr std::int32_t kKind = 56;
   using Poll = bool (*)();
   explicit EventCommandSystem_WaitButtonPushed(float timeLimit);
+  ~EventCommandSystem_WaitButtonPushed() override;
+  EventCommandSystem_WaitButtonPushed(const EventCommandSystem_WaitButtonPushed&) = delete;
+  EventCommandSystem_WaitButtonPushed& operator=(const EventCommandSystem_WaitButtonPushed&) = delete;
   static void CreateCommand(std::int32_t ignored, float timeLimit);
   bool update(float dt) override;
+  // The commands of this kind alive.
+  static std::int32_t liveCount();
 
   Poll poll_;
   float timeLimit_;

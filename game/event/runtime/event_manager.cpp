@@ -11,6 +11,7 @@
 #include "game/database/hero_data.h"
 #include "game/database/stage_data.h"
 #include "game/event/command/event_command_registration.h"
+#include "game/event/command/event_command_system.h"
 #include "game/event/event2d/event2d_backlog.h"
 #include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_message_base.h"
@@ -23,6 +24,7 @@
 #include "game/event/service/event_config_file.h"
 #include "game/event/service/event_input_manager.h"
 #include "game/event/service/event_resource_store.h"
+#include "game/event/service/event_skip_manager.h"
 #include "game/event/subtask/event_effect.h"
 #include "game/event/subtask/event_enemy.h"
 #include "game/event/subtask/event_render.h"
@@ -37,6 +39,7 @@
 #include "game/event/view/d2a_togaki_message.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/ui/menu_input.h"
 #include "game/event/runtime/event_encounter_manager.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
@@ -456,7 +459,26 @@ void EventManager::execute(float dt) {
   runFrame(dt);
 }
 
+bool EventManager::hasDecideKeyTaker() const {
+  for (const Event2DMessageBase* event = Event2DMessageBase::firstLive(); event; event = event->nextLive()) {
+    if (event->lineState() != Event2DMessageBase::kIdle) return true;
+  }
+  if (const D2AMessageSelection* selection = D2AMessageSelection::getInstance(); selection && selection->isOpen()) {
+    return true;
+  }
+  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isBusy()) return true;
+  if (isBacklogOpen()) return true;
+  if (inputManager_ && inputManager_->display() != EventInputManager::kDisplayNone) return true;
+  if (const EventSkipManager* skip = EventSkipManager::getInstance(); skip && skip->state() != 0) return true;
+  return EventCommandSystem_WaitButtonPushed::liveCount() > 0;
+}
+
 void EventManager::runFrame(float dt) {
+  // Whether a line, a choice, a tutorial, the backlog, the skip or a wait
+  // for the button could take the decide key, before and after the frame
+  // (a line the key ends is gone after it, one it starts is not there
+  // before).
+  const bool takerBefore = hasDecideKeyTaker();
   if (characterList_) characterList_->poll();
   if (replaceTextIdList_) replaceTextIdList_->poll();
   EventInvoker* invoker = EventInvoker::getInstance();
@@ -469,6 +491,12 @@ void EventManager::runFrame(float dt) {
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
   anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
   applyBacklogSwitch();
+  // A blocking event holds the stage between two of its lines: nothing
+  // takes the decide key, which is refused aloud.
+  if (invoker && invoker->eventMode() == kEventModeActive && !takerBefore && isMenuKeyTriggered(kMenuKeyDecide) &&
+      !hasDecideKeyTaker()) {
+    playUiSound(kRefusedSound);
+  }
 }
 
 void EventManager::executePaused(float dt) {

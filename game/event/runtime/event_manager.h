@@ -186,6 +186,11 @@ public:
   // bit 64.
   void executePaused(float dt) override;
   static constexpr std::uint32_t kPauseBitFullUpdate = 64;
+  // The invoker's event mode in which a blocking event holds the stage;
+  // the decide key pressed then with nothing of the events to take it
+  // plays the refusal (interface sound 8, "SYS_WARN").
+  static constexpr std::int32_t kEventModeActive = 2;
+  static constexpr std::int32_t kRefusedSound = 8;
   static constexpr std::int32_t kCodeTalkStart = 100010;
   static constexpr std::int32_t kCodeTalkEnd = 100011;
   void draw(float dt) override;
@@ -314,6 +319,11 @@ private:
   };
   void updateHudAllowed();
   void applyBacklogSwitch();
+  // Something of the events may take the decide key this frame: a message
+  // event with a line, an open choice, a tutorial, the open backlog, the
+  // fast-forward or skip prompt or a skip running, or a command waiting
+  // for the button.
+  bool hasDecideKeyTaker() const;
   // The frame's step after the input (both updates run it).
   void runFrame(float dt);
   EventInputManager* inputManager_ = nullptr;

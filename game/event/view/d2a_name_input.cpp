@@ -199,7 +199,18 @@ void D2aNameInput::execute(float dt) {
   }
   if (state_ == kInput) {
     if (controller_.isImeActive()) {
-      if (countdowns_[0] < 0) controller_.update(dt);
+      if (countdowns_[0] < 0) {
+        controller_.update(dt);
+      } else if (countdowns_[0] < kEntryCountdown) {
+        // Decide or cancel while the box is not yet polled is kept for its
+        // first poll; the first frame's press is the one that began the
+        // entry.
+        if (isMenuKeyTriggered(kMenuKeyDecide)) {
+          controller_.keepKey(kMenuKeyDecide);
+        } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
+          controller_.keepKey(kMenuKeyCancel);
+        }
+      }
       if (controller_.isFinished()) {
         playUiSound(kSoundEntryEnd);
         NameEntryText& text = texts_[currentKind_];

@@ -87,7 +87,8 @@ public:
   static constexpr float kTextBoxDepth = -1.0f;
   static constexpr float kCaretDepth = -10000.0f;
   // Frames after beginTextEntry before the controller is polled (the
-  // countdowns start here and run below 0).
+  // countdowns start here and run below 0). Decide or cancel pressed in
+  // them, after the first, is kept and taken by the first poll.
   static constexpr std::int32_t kEntryCountdown = 5;
   static constexpr float kGlyphSize = 24.0f;
   static constexpr std::int32_t kMaskFontA = 1;

@@ -4,7 +4,7 @@
 // board, the names read back (blanks trimmed, the full name without a
 // separator, the empty field), the key help, the field changes and cell
 // colours, the board's way in and out, the six frames before the IME is
-// polled, the master's figure on the board, the masking of characters without a glyph and the length cut
+// polled (a decide key pressed in them kept for the first poll), the master's figure on the board, the masking of characters without a glyph and the length cut
 // per character, and the IME closed when the board goes.
 #include "game/event/view/d2a_name_input.h"
 
@@ -358,12 +358,15 @@ TEST_F(NameInputTest, TypedTextIsPolledFromTheSeventhFrameAndTheBoardClosesTheIm
   EXPECT_FLOAT_EQ(view->controller().imeY(), ovn::test::kNameAttachY + V::kImeOffsetY);
   view->beginTextEntry();  // already taking text: nothing
   EXPECT_EQ(view->countdown(0), V::kEntryCountdown);
-  // The decide key that began entry, and any for six frames, reach nothing.
-  for (int i = 0; i < 3; ++i) {
-    press(kEnterKey);
+  // The decide key on the entry's first frame (the one that began it)
+  // reaches nothing, and the IME is not polled for six frames.
+  press(kEnterKey);
+  for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(input_->isActive()) << i;
     EXPECT_EQ(view->caretPosition(), 0) << i;
+    frame();
   }
+  EXPECT_TRUE(input_->isActive());
   EXPECT_EQ(view->countdown(1), -1);
   typeThroughIme(u"ds");
   frame();
@@ -374,6 +377,19 @@ TEST_F(NameInputTest, TypedTextIsPolledFromTheSeventhFrameAndTheBoardClosesTheIm
   EXPECT_EQ(str(view->entryText(V::kSecond).ime), u"Leeds");
   EXPECT_EQ(names(view), u"/Leeds");
   EXPECT_EQ(played().last, "SYS_CANCEL");  // menu sound 7 ends every entry
+  // A decide key pressed within the six frames is kept: the entry ends,
+  // with what the IME holds, at the first poll.
+  view->beginTextEntry();
+  frame();
+  typeThroughIme(u"y");
+  press(kEnterKey);
+  EXPECT_TRUE(input_->isActive());
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_TRUE(input_->isActive());
+  frame();
+  EXPECT_FALSE(input_->isActive());
+  EXPECT_EQ(names(view), u"/Leedsy");
+  EXPECT_EQ(played().last, "SYS_CANCEL");
   // Destroyed while typing, the board ends the IME's input.
   view->beginTextEntry();
   ASSERT_TRUE(input_->isActive());
