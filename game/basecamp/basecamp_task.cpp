@@ -226,9 +226,26 @@ std::int32_t BasecampTask::getSubscriptionMask() const { return subscription_ ? 
 bool BasecampTask::stepLoad() {
   switch (setupStep_) {
     case 0:
+      // The base's events are its set's list scripts, as a stage's are: the
+      // preparation also makes the event sub-tasks through which the talk
+      // sequencer shows the talks' lines (without the theater scene a talk
+      // ends unseen).
+      if (EventManager* events = EventManager::getInstance()) {
+        ovn::SimpleVector<ovn::SimpleString> lists;
+        const ovn::SimpleVector<ovn::SimpleString> scripts;
+        const StageData* set = getSetRecord();
+        if (set) {
+          for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
+            const char* list = set->eventGroupAt(i);
+            if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
+          }
+        }
+        events->prepareStage(set, lists, scripts, 0);
+      }
       setupStep_ = 1;
       return false;
     case 1:
+      if (EventManager* events = EventManager::getInstance(); events && !events->isStageReady()) return false;
       // The talk databases the base's characters read finish loading first.
       if (Basecamp* talks = Basecamp::getInstance(); talks && talks->updateLoading()) return false;
       if (Myroom* rooms = Myroom::getInstance(); rooms && rooms->updateLoading()) return false;

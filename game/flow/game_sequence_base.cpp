@@ -194,10 +194,16 @@ void GameSequenceBase::onTutorialMessage(const messageData& message) {
     if (!tutorials) return;
     const bool tracked = !Event2DTutorial::isSeenTrackingOff();
     const bool seen = tracked && hasSeenTutorial(id);
-    tutorials->request(id, show, seen);
-    if (tracked && !seen) seenTutorials_.push(id);
+    // Only a tutorial that comes on screen counts as seen: a request the
+    // controller drops (an id its database lacks) or only queues is not
+    // one the player has read.
+    if (tutorials->request(id, show, seen) != 0 && tracked && !seen) seenTutorials_.push(id);
   } else if (message.code == kCodeTutorialEnded) {
     const std::int32_t id = message.data.intsB.at(0);
+    // A queued tutorial has been shown once it ends.
+    if (tutorials && id != 0 && !Event2DTutorial::isSeenTrackingOff() && !hasSeenTutorial(id)) {
+      seenTutorials_.push(id);
+    }
     if (tutorials && hasSeenTutorial(id)) {
       message::postMessageFloatLocal({kCategoryInfo, kCodeTutorialClosed, 0}, id);
     }

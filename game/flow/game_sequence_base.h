@@ -52,8 +52,9 @@ public:
   static constexpr std::int32_t kCodeClockStop = 100001;
   static constexpr std::int32_t kCodeClockRun = 100005;
   // Both carry the tutorial id as the first value of intsB (the request its
-  // pause flag in bools); a tutorial id is tracked as seen unless the
-  // controller turns tracking off.
+  // pause flag in bools); a tutorial id is tracked as seen, unless the
+  // controller turns tracking off, once it comes on screen (at its request,
+  // or at its end for one that waited in the queue).
   static constexpr std::int32_t kCodeTutorialRequest = 100013;
   static constexpr std::int32_t kCodeTutorialEnded = 100014;
   static constexpr std::int32_t kCodeTutorialClosed = 220120;

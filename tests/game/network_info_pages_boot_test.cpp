@@ -78,10 +78,13 @@ TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack
       << "phase " << room->phase() << " state " << room->state();
   NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
+  // Active and taking keys: the top page waits ten frames for its
+  // tutorials, which the sample tree does not list.
   const auto activeOn = [menu](std::int32_t page) {
     return [menu, page] {
       return menu->currentPageId() == page && menu->pendingPage() == MenuTaskBase::kNoPage &&
-             menu->currentPageState() == MenuPageBase::kStateActive && menu->currentPage()->isRunning();
+             menu->currentPageState() == MenuPageBase::kStateActive && menu->currentPage()->isRunning() &&
+             menu->currentPage()->isInputAllowed();
     };
   };
   ASSERT_TRUE(boot.runUntil(activeOn(NetworkMenuTask::kTopPage), 600));

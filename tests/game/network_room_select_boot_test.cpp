@@ -119,9 +119,11 @@ TEST_F(NetworkRoomSelectBoot, TheCustomSearchListsTheRoomOnTheRoomSelectPage) {
   ASSERT_TRUE(boot.runUntil(
       [&] {
         menu = NetworkMenuTask::getInstance();
+        // Taking keys: the top page waits ten frames for its tutorials,
+        // which the sample tree does not list.
         return room->state() == NetworkRoomTask::kRoomTopMenu && menu &&
                menu->currentPageId() == NetworkMenuTask::kTopPage &&
-               menu->currentPageState() == MenuPageBase::kStateActive;
+               menu->currentPageState() == MenuPageBase::kStateActive && menu->currentPage()->isInputAllowed();
       },
       3000))
       << "phase " << room->phase() << " state " << room->state();

@@ -14,6 +14,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/flow/game_sequence_controller.h"
@@ -138,7 +139,8 @@ void SampleBoot::frame() {
     const EventInvoker* events = EventInvoker::getInstance();
     const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
     const bool tutorialShown = tutorial && tutorial->isState(Event2DTutorial::kShown);
-    const bool scene = events && events->eventMode() == 2;
+    // A blocking event's scene, or a talk of the home base or the menus.
+    const bool scene = (events && events->eventMode() == 2) || Event2DManager::isTalking();
     eventFrames_ = scene || tutorialShown ? eventFrames_ + 1 : 0;
     const bool press = eventFrames_ > 0 && eventFrames_ % 20 == 0;
     if (!enterDown_) platform::input::board::setKey(kEnter, press && !tutorialShown);

@@ -84,8 +84,9 @@ public:
   // question opens; whether it was asked within limit frames.
   bool chooseInternet(std::int32_t limit);
   // While on (off by default), an event's theater scene is answered from
-  // the keyboard: Enter every 20 frames of the event mode for its lines,
-  // pages and choices, Escape for a tutorial it shows.
+  // the keyboard: Enter every 20 frames of the event mode (or of a talk of
+  // the home base or the menus) for its lines, pages and choices, Escape
+  // for a tutorial it shows.
   void setAnswerEventScenes(bool on) { answerEventScenes_ = on; }
 
   // Every notice the error list showed so far, each once, in order.

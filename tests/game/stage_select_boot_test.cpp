@@ -640,8 +640,8 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_EQ(camp->getBasecampData().menuData.partner, partnerBefore);
   EXPECT_EQ(briefing->menuView().getCursor(), 0);
 
-  // The team button's tutorial (65), which the sample lacks, counts as seen
-  // (as its end tells the base); a tutorial shown closes with the cancel key.
+  // The team button's tutorial (65) counts as seen (as its end tells the
+  // base); a tutorial shown closes with the cancel key.
   message::postMessageFloatBool({32, BasecampTask::kCodeTutorialUnlocked, 0}, 1, false, 65, 0);
   boot.runFrames(2);
   const auto settleBriefing = [&] {
@@ -750,6 +750,15 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       [&] { return briefing->dialogKind() == BasecampBriefingTop::kDialogDifficulty && check->state() == 2; }, 300))
       << briefing->flowState() << " kind " << briefing->dialogKind() << " dialog " << check->state();
   EXPECT_TRUE(camp->isPauseBlocked());
+  // The difficulty's tutorial opens over the dialog, once: cancel closes it
+  // (the boot's own answer would decide the dialog as the tutorial closes).
+  boot.setAnswerDialogs(false);
+  Event2DTutorial* shown = Event2DTutorial::getInstance();
+  ASSERT_TRUE(boot.runUntil([&] { return shown->isState(Event2DTutorial::kShown); }, 600)) << shown->state();
+  EXPECT_EQ(shown->currentId(), BasecampBriefingTop::kDifficultyTutorial);
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return !shown->isBusy(); }, 600)) << shown->state();
+  ASSERT_EQ(check->state(), 2) << "the dialog under the tutorial closed, result " << check->result();
   // Down to hard: result 3, difficulty 2, which the pause menu keeps.
   const CommonFrexibleDialog* difficulty = check;
   EXPECT_EQ(difficulty->cursor(), 1);

@@ -131,13 +131,16 @@ std::vector<std::uint8_t> basecampFile() {
   });
 }
 
-// Bond talks ("kzn") per hero and level, and room talks in two versions.
+// Bond talks ("kzn") per hero and level, and room talks in two versions:
+// the first offered in the first situation and in a private room (so a
+// hero whose bond talk was heard in the player's room has one to give in
+// its own), the second in the player's room.
 std::vector<std::uint8_t> myroomFile() {
   std::vector<DbRecord> rows;
   for (const Hero& hero : kHeroes) {
     const std::string code = hero.code;
     rows.push_back(DbRecord(40).text(0, "MR_" + code + "_kzn_01").i32(16, 1).i32(20, 1).i32(24, 1).i32(28, 1).i32(32, 1));
-    rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver01").i32(16, 1).i32(20, 1).i32(32, 1));
+    rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver01").i32(16, 1).i32(20, 1).i32(28, 1).i32(32, 1));
     rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver02").i32(16, 1).i32(20, 1).i32(24, 1));
   }
   return recordFile({dbRecordTable("MyroomTalk", 40, {0}, rows)});

@@ -695,13 +695,19 @@ std::vector<std::uint8_t> tutorialFile() {
                    {i(sample::kStageSelectTutorial), s("SYS_tutorial_069_title"), s(""), s("SYS_tutorial_069_body_02"),
                     s(""), f(0.0f), f(0.0f), s(""), picture(1)},
                    {i(sample::kBasecampTutorial), s("SYS_tutorial_051_title"), s(""), s("SYS_tutorial_051_body_01"),
-                    s(""), f(0.0f), f(0.0f), s(""), picture(2)}}),
-      // The lists' order: the base's and the stage select's tutorials after
-      // the first two.
+                    s(""), f(0.0f), f(0.0f), s(""), picture(2)},
+                   {i(sample::kTeamTutorial), s("SYS_tutorial_065_title"), s(""), s("SYS_tutorial_065_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(3)},
+                   {i(sample::kDifficultyTutorial), s("SYS_tutorial_067_title"), s(""), s("SYS_tutorial_067_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(4)}}),
+      // The lists' order: the base's, the briefing's and the stage select's
+      // tutorials after the first two.
       dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"},
                   {{i(1), i(0), i(0)},
                    {i(2), i(1), i(0)},
                    {i(sample::kBasecampTutorial), i(0), i(0)},
+                   {i(sample::kTeamTutorial), i(0), i(0)},
+                   {i(sample::kDifficultyTutorial), i(0), i(0)},
                    {i(sample::kStageSelectTutorial), i(0), i(0)}}),
   });
 }

@@ -233,6 +233,7 @@ bool Event2DManager::updateTalk(float dt) {
       }
       if (!lineAccepted_) {
         lineAccepted_ = submitLine();
+        if (lineAccepted_) echoStep("event 2d: talk line %d", static_cast<int>(talk.currentLine + 1));
         return false;
       }
       updateTagActions(dt);

@@ -15,8 +15,9 @@
 // Talks queue first in, first out; one plays at a time, in phases: 0 begin,
 // 1 loading, 2 line tags, 3 tag resources, 4 showing, 5 after a skip, 6
 // closing, 7 end (five frames). A skip (100021) jumps to phase 5; the end
-// sends 100040. A talk's start, its skip and its end are echoed ("event
-// 2d: talk of <n> lines", "event 2d: talk skipped", "event 2d: talk
+// sends 100040. A talk's start, each line the theater scene takes, its
+// skip and its end are echoed ("event 2d: talk of <n> lines", "event 2d:
+// talk line <i>" from 1, "event 2d: talk skipped", "event 2d: talk
 // ended").
 //
 // The sequencer gives back exactly what it took: the event resource

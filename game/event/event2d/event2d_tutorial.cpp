@@ -13,6 +13,7 @@
 #include "game/event/runtime/event_services.h"
 #include "game/event/view/d2a_tutorial_message.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/menu_input.h"
@@ -234,6 +235,7 @@ void Event2DTutorial::beginOpen() {
   }
   state_ = kOpening;
   keptKey_ = kKeyNone;
+  echoStep("tutorial: %d opens", static_cast<int>(currentId_));
   if (comState_) comState_->setState(D2aObjTutorialBackdrop::kIn, false, true);
   pauseFilter(true);
   if (view_) view_->setKeyHelp(pageCount() == 1 ? kKeyHelpSingle : kKeyHelpMiddle);

@@ -5,7 +5,8 @@
 // entry of the tutorial database: pages of a picture, a title, a body and
 // up to three captions, shown by its page view (D2aTutorialMessage) over
 // the sliding backdrop "tutorial_l_com_00.d2b", leafed with left and right
-// (or decide) and closed with cancel. A key pressed while the page plays in
+// (or decide) and closed with cancel; its opening is a step of the flow
+// ("tutorial: ID opens"). A key pressed while the page plays in
 // is kept and taken once it shows; a turn past the first or last page is
 // refused with interface sound 8.
 //

@@ -201,6 +201,44 @@ TEST_F(GameSequenceBaseTest, EachTutorialIsShownOncePerRecord) {
   EXPECT_EQ(written.tutorialState(1), 1);
 }
 
+// A request the controller drops (an id its database lacks) or only queues
+// is not a tutorial the player has read: the record keeps it unseen until
+// it has come on screen, which a queued one has once it ends.
+TEST_F(GameSequenceBaseTest, OnlyATutorialThatCameOnScreenIsSeen) {
+  loadTutorials({5, 7});
+  Event2DTutorial::createInstance(&root_);
+  std::vector<message::messageData>& closed = listen(2048);
+  TestScene* s = scene();
+  UserOptions options;
+  UserSlotData record;
+  s->applyUserData(options, record);
+  for (const std::int32_t id : {5, 7, 9}) {
+    message::appendData request;
+    request.intsB.push(id);
+    messages_->post(32, GameSequenceBase::kCodeTutorialRequest, &request, 0, -1);
+  }
+  deliver();
+  EXPECT_TRUE(s->hasSeenTutorial(5));   // on screen at once
+  EXPECT_FALSE(s->hasSeenTutorial(7));  // queued behind it
+  EXPECT_FALSE(s->hasSeenTutorial(9));  // not in the database: dropped
+  UserSlotData written;
+  s->writeUserData(written);
+  EXPECT_EQ(written.tutorialState(0), 1);
+  EXPECT_EQ(written.tutorialState(1), 0);
+  EXPECT_TRUE(closed.empty());
+
+  message::appendData ended;
+  ended.intsB.push(7);
+  messages_->post(32, GameSequenceBase::kCodeTutorialEnded, &ended, 0, -1);
+  deliver();
+  deliver();
+  EXPECT_TRUE(s->hasSeenTutorial(7));
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].data.intsB.at(0), 7);
+  s->writeUserData(written);
+  EXPECT_EQ(written.tutorialState(1), 1);
+}
+
 TEST_F(GameSequenceBaseTest, SaveMenuOpensAndCloses) {
   TestScene* s = scene();
   loadFrames(s);
