@@ -208,12 +208,20 @@ float linearToSrgb(float v) {
 }
 
 // Each channel: 0 unless above 0 (NaN too), 255 from 1 up, else
-// v * 255 + 0.5 rounded down.
+// v * 255 + 0.5 rounded down. In three steps and the packs: v above 1
+// (infinity included) is taken as 1, whose code is 255; NaN stays NaN (the
+// minimum gives its second operand for a NaN), and NaN and every v not
+// above 0 convert to a code not above 0 (0 down to v = -1/510, negative
+// codes below, the integer indefinite for NaN and minus infinity), which
+// the signed pack and then the unsigned one saturate to 0: the same bytes
+// as the comparisons for every float.
+[[gnu::always_inline]] inline __m128i unorm8Codes(__m128 v) {
+  const __m128 scaled = _mm_mul_ps(_mm_min_ps(_mm_set1_ps(1.0f), v), _mm_set1_ps(255.0f));
+  return _mm_cvttps_epi32(_mm_add_ps(scaled, _mm_set1_ps(0.5f)));
+}
+
 [[gnu::always_inline]] inline void toUnorm8(std::uint8_t* p, __m128 v) {
-  __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-  code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
-  const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
-  code = _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
+  __m128i code = unorm8Codes(v);
   code = _mm_packs_epi32(code, code);
   code = _mm_packus_epi16(code, code);
   const std::int32_t bits = _mm_cvtsi128_si32(code);
@@ -597,23 +605,22 @@ template <TexelKind K>
   }
 }
 
-// saturate on two pixels: NaN to 0, else clamped to [0, 1].
+// saturate on two pixels: NaN to 0, else clamped to [0, 1]; in two steps,
+// as the maximum gives its second operand, 0, for a NaN. A source of -0
+// comes out +0 (saturate keeps -0): blended and written as an 8-bit code
+// (the only use), a zero of either sign gives the same bytes.
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256 saturatePair(__m256 s) {
-  const __m256 one = _mm256_set1_ps(1.0f);
-  return _mm256_andnot_ps(_mm256_cmp_ps(s, s, _CMP_UNORD_Q), _mm256_min_ps(one, _mm256_max_ps(_mm256_setzero_ps(), s)));
+  return _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(s, _mm256_setzero_ps()));
 }
 
 // toUnorm8 on two pixels' blended results (each 128-bit half one pixel's
 // channels in RGBA order): the two texels' bytes, the low eight.
+// (unorm8Codes' steps, whose packs give toUnorm8's codes for every value.)
 template <TexelKind K>
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m128i unorm8BytesPair(__m256 result) {
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 one = _mm256_set1_ps(1.0f);
   if (K == TexelKind::Bgra8) result = swapRedBluePair(result);
-  __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(result, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
-  code = _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(result, zero, _CMP_GT_OQ)));
-  const __m256i full = _mm256_castps_si256(_mm256_cmp_ps(result, one, _CMP_GE_OQ));
-  code = _mm256_or_si256(_mm256_andnot_si256(full, code), _mm256_and_si256(full, _mm256_set1_epi32(255)));
+  const __m256 scaled = _mm256_mul_ps(_mm256_min_ps(_mm256_set1_ps(1.0f), result), _mm256_set1_ps(255.0f));
+  const __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(0.5f)));
   const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(code), _mm256_extracti128_si256(code, 1));
   return _mm_packus_epi16(words, words);
 }
@@ -642,14 +649,13 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
 }
 
 // toUnorm8's codes of two colours (each 128-bit half one), in 32-bit lanes
-// in the texel's channel order: v clamped to 1 (NaN to 1) before the
-// scale, then 0 unless above 0, which gives toUnorm8's code for every v.
+// in the texel's channel order, once packed as unorm8Codes' are: codes not
+// above 0 where toUnorm8 gives 0.
 template <TexelKind K>
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i unorm8CodesPair(__m256 v) {
   if (K == TexelKind::Bgra8) v = _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
-  const __m256 scaled = _mm256_mul_ps(_mm256_min_ps(v, _mm256_set1_ps(1.0f)), _mm256_set1_ps(255.0f));
-  const __m256i code = _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(0.5f)));
-  return _mm256_and_si256(code, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ)));
+  const __m256 scaled = _mm256_mul_ps(_mm256_min_ps(_mm256_set1_ps(1.0f), v), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(0.5f)));
 }
 
 // writeReplaced8Span eight pixels a store (each pixel's colour loaded by

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -144,6 +145,63 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
   // The 8-bit targets have quad and span writers for every state here.
   EXPECT_GE(quadWriters, 14u);
   EXPECT_GE(spanWriters, 14u);
+}
+
+// An 8-bit target's code of a colour channel v: 0 unless above 0 (NaN
+// too), 255 from 1 up, else v * 255 + 0.5 rounded down, in floats; the
+// pixel and span writers of a replacing and of a blending state (under a
+// source of alpha 1, which replaces) write it, about every edge of the rule.
+TEST(RasterWriters, EightBitCodesFollowTheRuleAtItsEdges) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float below = std::nextafter(1.0f, 0.0f);
+  const float above = std::nextafter(1.0f, 2.0f);
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float values[] = {0.0f,  -0.0f, tiny,     -tiny,   -1.0f / 510.0f, std::nextafter(-1.0f / 510.0f, 0.0f),
+                          -0.5f, below, 1.0f,     above,   1.0f / 510.0f,  std::nextafter(1.0f / 510.0f, 0.0f),
+                          0.5f,  nan,   -nan,     inf,     -inf,           std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(), 254.5f / 255.0f, 0.25f, 3.0e9f};
+  const auto code = [](float v) -> std::uint8_t {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(v * 255.0f + 0.5f));
+  };
+  constexpr std::uint32_t kCount = sizeof values / sizeof values[0];
+  std::vector<KernelFloat4> colours(kCount);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    colours[i] = KernelFloat4{values[i], values[(i + 5) % kCount], values[(i + 11) % kCount], 1.0f};
+  }
+  for (const bool blend : {false, true}) {
+    for (const impl::TexelKind kind : {impl::TexelKind::Rgba8, impl::TexelKind::Bgra8}) {
+      SCOPED_TRACE(testing::Message() << "blend " << blend << " bgra " << (kind == impl::TexelKind::Bgra8));
+      impl::DrawJob job;
+      impl::ColorTarget t;
+      t.format = kind == impl::TexelKind::Rgba8 ? rd::kFormatR8G8B8A8Unorm : rd::kFormatB8G8R8A8Unorm;
+      t.kind = kind;
+      t.texelBytes = 4;
+      t.normalized = true;
+      t.blend = rd::RenderTargetBlendDesc{blend,          rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendOpAdd,
+                                          rd::kBlendOne,  rd::kBlendZero,     rd::kBlendOpAdd,       0xF};
+      t.write = impl::colorWriteFor(t);
+      const impl::ColorSpanWrite span = impl::colorSpanWriteFor(t);
+      ASSERT_NE(span, nullptr);
+      std::vector<std::uint8_t> byPixel(kCount * 4, 0x5A);
+      std::vector<std::uint8_t> bySpan(kCount * 4, 0x5A);
+      for (std::uint32_t i = 0; i < kCount; ++i) t.write(job, t, byPixel.data() + i * 4, colours[i], colours[i]);
+      span(job, bySpan.data(), colours.data(), kCount);
+      const std::uint32_t red = kind == impl::TexelKind::Rgba8 ? 0 : 2;
+      for (std::uint32_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "value " << values[i]);
+        const std::uint8_t want[4] = {code(colours[i].x), code(colours[i].y), code(colours[i].z), 255};
+        for (const std::vector<std::uint8_t>* written : {&byPixel, &bySpan}) {
+          EXPECT_EQ((*written)[i * 4 + red], want[0]);
+          EXPECT_EQ((*written)[i * 4 + 1], want[1]);
+          EXPECT_EQ((*written)[i * 4 + 2 - red], want[2]);
+          EXPECT_EQ((*written)[i * 4 + 3], want[3]);
+        }
+      }
+    }
+  }
 }
 
 // Over 8-bit texels of every code in every channel, sources whose alpha is
