@@ -84,15 +84,18 @@ trap 'rm -rf "$users"' EXIT
 [ ${#replay[@]} -eq 0 ] || replay+=(--seed "$seed")
 if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
 
-# The drawn scenes: name, the frame from which the first-play replay's keys
-# are left out (0: none), and the first and last frame measured. The title
-# menu and the main menu stay on screen once the replay's keys stop before
-# they are left (its comments and first-play.lines tell when each scene
-# begins). The stage's chain opens with its prologue event and the home
-# base's tutorial over a dark scene; the stage begins near frame 1560, the
-# replay's pause menu is over it to about 1770, and the fight runs to the
-# clear near 2930, so the battle is measured from 1800.
-drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1800")
+# The drawn scenes: name, the first line of the first-play replay left out
+# with every line after it (a pattern; - for none), and the first frame
+# measured. The title menu and the main menu stay on screen once the
+# replay's keys stop before the key that leaves them: the title's menu
+# shows from about frame 560 (its looping movie behind it, a new picture
+# every frame), the main menu from about 800 (its comments and
+# first-play.lines tell when each scene begins). The stage's chain opens
+# with its prologue event and the home base's tutorial over a dark scene;
+# the stage begins near frame 1560, the replay's pause menu is over it to
+# about 1770, and the fight runs to the clear near 2930, so the battle is
+# measured from 1800.
+drawn_scenes=("title-menu ^104.Enter.press 620" "main-menu ^67.Enter.press 900" "battle - 1800")
 
 # One scene: the game run over the replay's keys up to the cut, its status
 # lines sampled with the wall clock and the process's CPU time as they come
@@ -104,7 +107,7 @@ drawn_scene() {
   local last=$((first + drawn_frames))
   local replay="$tmp/$name.replay" samples="$tmp/$name.samples" perf_data="$tmp/$name.perf"
   local pid line frame now cpu perf_pid="" perf_done=0
-  awk -v cut="$cut" 'cut == 0 || !($1 ~ /^[0-9]+$/) || $1 < cut' tests/data/replays/first-play.replay >"$replay"
+  awk -v cut="$cut" 'cut != "-" && $0 ~ cut { exit } { print }' tests/data/replays/first-play.replay >"$replay"
   rm -f "$tmp/out"
   mkfifo "$tmp/out"
   # A capture folder makes the window want every frame; a capture interval
