@@ -186,7 +186,9 @@ bool BootTask::pollFonts(BootTask& task) {
       ErrorMessage::reportLoadError(text.c_str());
     }
   }
-  return !font->updateFontLoading();
+  if (font->updateFontLoading()) return false;
+  font->cachePrintableCharacters();
+  return true;
 }
 
 bool BootTask::pollMessageTags(BootTask& task) {

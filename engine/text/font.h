@@ -138,6 +138,12 @@ public:
   // addOutlineCharacters with a scratch reference: the way to add resident
   // glyphs.
   std::int32_t cacheCharacters(const char16_t* text, std::int32_t fontId, bool resident);
+  // Every outline font's printable ASCII characters (U+0021 to U+007E) as
+  // resident glyphs, in code order, once its face is set up: the place of
+  // each in its atlas is then the same in every run. Added on first use,
+  // the drawing threads' order would place them, and a glyph sampled at
+  // another place of its page may draw a pixel one level apart.
+  void cachePrintableCharacters();
   // Entries of font fontId's read map.
   std::uint32_t cachedGlyphCount(std::int32_t fontId) const;
   // A read map past this many entries is emptied at the swap.

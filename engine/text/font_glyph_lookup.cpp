@@ -172,6 +172,18 @@ std::int32_t Font::cacheCharacters(const char16_t* text, std::int32_t fontId, bo
   return addOutlineCharacters(text, fontId, scratch, resident);
 }
 
+void Font::cachePrintableCharacters() {
+  for (std::int32_t id = 0; id < kMaxFonts; ++id) {
+    const OutlineFont* outline = getOutlineFont(id);
+    if (!outline || !outline->hasFace()) continue;
+    // One at a time: a character the face lacks stops only itself.
+    for (char16_t code = 0x21; code <= 0x7E; ++code) {
+      const char16_t text[2] = {code, 0};
+      cacheCharacters(text, id, true);
+    }
+  }
+}
+
 std::atomic<std::uint64_t> Font::mapGeneration_{1};
 
 void Font::mergeGlyphCache() {

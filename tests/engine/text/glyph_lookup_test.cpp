@@ -497,6 +497,29 @@ TEST_F(OutlinePages, ResetStaysPendingUntilItsClearsAreQueued) {
 // outline glyphs the other reads: additions and searches take the outline
 // lock, finds are staged under the cache lock, each thread lays its runs
 // out in its own buffers (a TSan run checks the sharing).
+// The printable characters stand in their pages in code order before any
+// text asks for them, so that no drawing thread's order places them.
+TEST_F(OutlineGlyphs, PrintableCharactersStandInCodeOrderBeforeAnyUse) {
+  font_->cachePrintableCharacters();
+  EXPECT_EQ(outline_->pendingCount(), 94u);
+  GlyphRef previous;
+  for (char16_t code = 0x21; code <= 0x7E; ++code) {
+    GlyphRef ref;
+    ASSERT_TRUE(font_->findGlyph(code, 0, ref)) << static_cast<int>(code);
+    EXPECT_NE(ref.record.flags & kGlyphResident, 0) << static_cast<int>(code);
+    // Along its row after the one before, or first on a new row or page.
+    if (code > 0x21) {
+      EXPECT_TRUE(ref.record.x > previous.record.x || ref.record.x == 0) << static_cast<int>(code);
+    }
+    previous = ref;
+  }
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 24.0f, 24.0f, u"zyx 0 A!", 0xFFFFFFFFu, 1, 0);
+  EXPECT_EQ(outline_->pendingCount(), 94u);
+  // Once more, as a second boot step would: nothing new.
+  font_->cachePrintableCharacters();
+  EXPECT_EQ(outline_->pendingCount(), 94u);
+}
+
 TEST_F(OutlineGlyphs, TwoThreadsAddAndLookUpAtOnce) {
   std::atomic<std::int32_t> found[2] = {{0}, {0}};
   auto work = [this, &found](int t) {
