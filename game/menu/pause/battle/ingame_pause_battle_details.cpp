@@ -1,5 +1,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/ui/d2a_tree.h"
@@ -286,6 +288,33 @@ void D2aSectorDetailList::rowPlacement(float origin[2], float& pitch) const {
   if (!(pitch > 0.0f)) pitch = kRowPitch;
 }
 
+void D2aSectorDetailList::visibleRange(std::int32_t& top, std::int32_t& bottom) const {
+  float origin[2];
+  float pitch = kRowPitch;
+  rowPlacement(origin, pitch);
+  top = static_cast<std::int32_t>(origin[1] - pitch * 0.5f);
+  bottom = static_cast<std::int32_t>(static_cast<float>(rows_ > 0 ? rows_ : kRows) * pitch + static_cast<float>(top));
+}
+
+void D2aSectorDetailList::updateClipRects() {
+  ovn::ClipRect clip;
+  clip.enable = 1;
+  visibleRange(clip.top, clip.bottom);
+  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  clip.right = graphics ? static_cast<std::int32_t>(graphics->renderWidth_.load(std::memory_order_relaxed)) : 0;
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (EntryIcons& e : icons_) {
+      for (IconTask& t : side == 0 ? e.enemies : e.allies) {
+        ovn::D2aTask* task = t.layout ? t.layout->task() : nullptr;
+        if (!task) continue;
+        task->setClipRect(clip);
+        setD2aTreeLayer(task, kIconLayer);
+        if (side == 0) t.layout->setColour("t_bg_icon_00", 0xFFC80000u);
+      }
+    }
+  }
+}
+
 void D2aSectorDetailList::refreshRows() {
   float origin[2];
   float pitch = kRowPitch;
@@ -420,6 +449,7 @@ void D2aSectorDetailScreen::update(float dt) {
   layout_.update(dt);
   pointer_.update(dt);
   list_.update(dt);
+  list_.updateClipRects();
   if (layout_.anim().state() != D2aObjSimpleInLoopOut2::kOut && !decided_ && !decidePending_) {
     list_.updateInput();
     if (list_.lastAction() == D2aFlexibleListMenu::kActionDecide) decidePending_ = 1;
@@ -468,6 +498,7 @@ void D2aSectorDetailScreen::setDisplayState(std::int32_t state) {
     list_.setCursor(selectedRow_ >= 0 && static_cast<std::uint32_t>(selectedRow_) < entries_.count() ? selectedRow_
                                                                                                      : 0);
     list_.open();
+    list_.updateClipRects();
     lastPointedRow_ = -1;
     decided_ = 0;
     decidePending_ = 0;

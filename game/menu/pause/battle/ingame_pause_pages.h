@@ -274,6 +274,13 @@ public:
   // Entry e gets its icons drawn (it lies within six rows of the first).
   bool iconsShown(std::int32_t entry) const;
   const ovn::SimpleVector<SectorDetailEntry>& entries() const { return entries_; }
+  // Every icon layout (enemies first, then allies) is clipped to the rows'
+  // visible range, from half a pitch above the first row's centre over the
+  // rows, across the whole render width, and draws in kIconLayer; the
+  // enemies' frames are red. Each frame and at opening.
+  void updateClipRects();
+  // The visible range's top and bottom.
+  void visibleRange(std::int32_t& top, std::int32_t& bottom) const;
   // Row layout i (row i of the view shows entry firstVisible() + i); null
   // past the rows.
   PauseLayout* rowLayout(std::uint32_t i) const { return i < rowLayouts_.count() ? rowLayouts_[i] : nullptr; }

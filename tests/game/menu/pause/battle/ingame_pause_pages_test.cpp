@@ -313,7 +313,8 @@ TEST_F(IngamePausePagesTest, BattleDetailsSnapshotTheSectorsAndSwitchOnTheirKeys
 // The battle details' list alone over the sample layouts: its six rows
 // stand where its own placement puts them (by the window's place and the
 // window's tall-row anchors), each whole inside the window under its
-// caption, one pitch below the other.
+// caption, one pitch below the other; the character icons are clipped to
+// the rows, not to the caption above them or the window's foot.
 class SectorDetailListTest : public D2aLayoutFiles {
 protected:
   void SetUp() override {
@@ -335,9 +336,16 @@ TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
   list.layout()->applyCurrentFrame();
   ovn::SimpleVector<SectorDetailEntry> entries;
   for (int i = 0; i < 8; ++i) entries.push(SectorDetailEntry());
+  entries[0].enemies.push(PauseUnitEntry());
   list.setEntries(entries);
-  for (int pass = 0; pass < 100 && list.isBuildingList(); ++pass) ovn::Loader::getInstance()->update();
+  list.buildIconLayouts();
+  for (int pass = 0; pass < 100 && (list.isBuildingList() || list.loadedIconCount() < 1); ++pass) {
+    ovn::Loader::getInstance()->update();
+    list.update(1.0f / 30.0f);
+  }
+  ASSERT_EQ(list.loadedIconCount(), 1);
   list.refreshRows();
+  list.updateClipRects();
   list.update(1.0f / 30.0f);
   float window[5];
   float caption[5];
@@ -361,6 +369,15 @@ TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
       EXPECT_FLOAT_EQ(rows[i][1] - rows[i - 1][1], rows[1][1] - rows[0][1]);
     }
   }
+  const ovn::D2aCommon* icon =
+      list.iconLayout(0, true, 0)->task()->data().findObjectByHash(ovn::crc32String("t_icon_00"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->clipRect.enable, 1);
+  EXPECT_GE(icon->clipRect.top, caption[1] + 48.0f);
+  EXPECT_LE(icon->clipRect.top, rows[0][1]);
+  const float* last = rows[D2aSectorDetailList::kRows - 1];
+  EXPECT_GE(icon->clipRect.bottom, last[1] + last[3]);
+  EXPECT_LE(icon->clipRect.bottom, window[1] + window[3]);
 }
 
 TEST_F(IngamePausePagesTest, EveryWayOutOfThePauseGivesTheMinimapBackItsPlaceAndScale) {
