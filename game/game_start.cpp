@@ -1680,6 +1680,9 @@ const vask::BattleServices kBattleServices = [] {
     vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
     return !hud || hud->isAllReady();
   };
+  services.showPlayerHuds = [](bool show) {
+    if (vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance()) hud->setAllShown(show);
+  };
   services.showKeyhelp = [](std::uint32_t textId, float x, float y, std::int32_t slot) {
     vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance();
     if (!keyhelp) return;

@@ -108,6 +108,9 @@ struct BattleServices {
   void (*createPlayerHud)(ovn::TaskBase* parent, const PlayerHudSetup& setup) = nullptr;
   // D2APlayerHUD::isAllReady: every element takes its start state.
   bool (*isPlayerHudAllReady)() = nullptr;
+  // D2APlayerHUD::setAllShown: every element of the HUD shown again, or
+  // hidden (nothing drawn) until shown.
+  void (*showPlayerHuds)(bool show) = nullptr;
   // D2aActionKeyhelp::show / hide on the key-help view (slot 0 or 1).
   void (*showKeyhelp)(std::uint32_t textId, float x, float y, std::int32_t slot) = nullptr;
   void (*hideKeyhelp)(std::int32_t slot) = nullptr;

@@ -24,7 +24,7 @@ constexpr std::int32_t kD2aCommonMenuViewSoundSelectMenu = 4;
 constexpr std::int32_t kD2aCommonMenuViewSoundSelect = 6;
 constexpr std::int32_t kD2aCommonMenuViewSoundWarn = 8;
 constexpr std::int32_t kLoaded = 4;
-constexpr float kMenuDepth = -5000.0f;
+constexpr float kMenuDepth = D2aCommonMenu::kMenuDepth;
 
 constexpr const char* kLayoutFiles[2] = {"com_l_menu_top_00.d2b", "multi_l_top_00.d2b"};
 constexpr std::uint32_t kShadow = crc32Constant("com_p_bg_shadow_right_00");
@@ -263,7 +263,7 @@ void D2aCommonMenu::prepare() {
   if (kind_ == 1) {
     if (D2aTask* panel = layout_->findChildByHash(kSetting, 0)) {
       multiSetting_ = ovn::memory::createTagged<D2aObjMultiSetting>("D2aObjMultiSetting", heap(), panel);
-      layout_->setObjectPosByHash(kSetting, kMenuDepth, 4, 0);
+      setSettingDepth(kMenuDepth);
     }
     return;
   }
@@ -400,6 +400,10 @@ float D2aCommonMenu::getButtonActiveAlpha(std::int32_t id) const {
   return button ? button->getActiveBgAlpha() : 0.0f;
 }
 void D2aCommonMenu::setLayer(std::int32_t layer) { setD2aTreeLayer(buttonArea_, layer); }
+
+void D2aCommonMenu::setSettingDepth(float depth) {
+  if (kind_ == 1 && multiSetting_ && layout_) layout_->setObjectPosByHash(kSetting, depth, 4, 0);
+}
 void D2aCommonMenu::setButtonDepth(float value) {
   if (layout_) layout_->setObjectPosByHash(kButtonArea, value, 4, 0);
 }

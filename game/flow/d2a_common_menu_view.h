@@ -134,6 +134,9 @@ struct CommonMenuButtonSet {
 
 class D2aCommonMenu {
 public:
+  // The depth of the buttons and of the setting panel.
+  static constexpr float kMenuDepth = -5000.0f;
+
   explicit D2aCommonMenu(std::int32_t kind);
   ~D2aCommonMenu();
   D2aCommonMenu(const D2aCommonMenu&) = delete;
@@ -163,6 +166,10 @@ public:
   D2aCommonButton* findButton(std::int32_t id) const;
   void setLayer(std::int32_t layer);
   void setButtonDepth(float value);
+  // The network menu's setting panel (the player's card) at depth: the
+  // menu's depth as it loads; an overlay over the menu puts the card
+  // behind its dim while it shows. Nothing for the common menu.
+  void setSettingDepth(float depth);
   void setShadowDisplay(bool on);
 
   std::int32_t kind() const { return kind_; }

@@ -18,6 +18,7 @@
 #include "game/database/user_title_db.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/battle_log_manager.h"
+#include "game/flow/battle_services.h"
 #include "game/flow/multi_game_task.h"
 #include "game/flow/player_info_manager.h"
 #include "game/flow/sequence_param.h"
@@ -713,6 +714,12 @@ void NetworkActionPartTask::fillResult() {
   multiResult_->setWon(team_ == winnerTeam_);
   multiResult_->setHumanCount(present);
   multiResult_->setDataReady();
+  // The result covers the arena for the rest of the scene, as the offline
+  // result does: no HUD element (the minimap and its callouts above all)
+  // draws over it. The HUD manager's stop would not hold, as network play
+  // shows the HUD again on each frame no event plays, so every element is
+  // hidden as the pause menu hides them.
+  if (auto show = battleServices().showPlayerHuds) show(false);
 }
 
 void NetworkActionPartTask::fillResultWhenComplete() {

@@ -551,6 +551,9 @@ bool AiHeroOverlay::load() {
         setD2aTreeDepth(child, depth - 10.0f);
         menu_ = std::make_unique<D2aHeroSelectMenu>(child);
         menu_->setTabKeysEnabled(false);
+        // In front of the dialog's ground, which stands in front of the
+        // dim over the room.
+        menu_->setWindowDepth(depth - 20.0f);
         menu_->loadWindow(d2aPosKey(layout_, kListPosition, 0), d2aPosKey(layout_, kListPosition, 1));
       }
       loadStep_ = 2;

@@ -21,6 +21,7 @@
 #include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/menu_text_keys.h"
+#include "game/ui/ui_depth.h"
 #include "game/ui/ui_layout_utility.h"
 
 namespace vask {
@@ -49,6 +50,9 @@ bool networkRoomPagesIsHostMachine() {
 // The room's start key (menu key 6) also opens the host's side swap and
 // closes its slot select once every slot is filled.
 bool isMenuKeySkipTriggered() { return isMenuKeyTriggered(kMenuKeySkip); }
+
+// The UI depth index of what stands behind an overlay's dim.
+constexpr std::int32_t kBehindOverlayLayer = 8;
 
 // Character 30 is never an AI hero.
 constexpr std::int32_t kCharaLeftOutOfAi = 30;
@@ -581,6 +585,12 @@ void NetworkCustomMatchRoom::stepRoom() {
     default: break;
   }
   if (phase_ != echoedPhase_) {
+    // While the AI hero choice shows, the player's card stands behind its
+    // dim with the rest of the room, as the title select puts it.
+    if (D2aCommonMenu* menu = menuView_.menu()) {
+      if (phase_ == 6) menu->setSettingDepth(getUiDepth(kBehindOverlayLayer));
+      else if (echoedPhase_ == 6) menu->setSettingDepth(D2aCommonMenu::kMenuDepth);
+    }
     echoedPhase_ = phase_;
     echoStep("online custom room: phase %d", static_cast<int>(phase_));
   }

@@ -141,7 +141,10 @@ void OptionPageBase::execute(float dt) {
   frameHook(dt);
 }
 
+// Only while the page is open or closing: a closed top page stays in the
+// task tree under the option page it opened, which draws over it.
 void OptionPageBase::draw(float dt) {
+  if (!isActive()) return;
   MenuPageBase::draw(dt);
   drawHook(dt);
 }

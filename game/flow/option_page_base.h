@@ -59,6 +59,8 @@ public:
   void execute(float dt) override;
   // Under a pause menu the stage stands still and the pages run on.
   void executePaused(float dt) override { execute(dt); }
+  // The common menu and the page's own draw, while the page is active
+  // (open or closing, not closed).
   void draw(float dt) override;
   std::int32_t getNextPage() override { return backPage(); }
 

@@ -210,6 +210,11 @@ public:
   void update(float dt);
   void draw();
   void setTabKeysEnabled(bool enabled) { tabKeysEnabled_ = enabled ? 1 : 0; }
+  // The depth of the window and its items (the UI depth of index 8 unless
+  // set): an overlay that dims what lies under it hands its own before
+  // the load, so that the list stands in front of its dim.
+  void setWindowDepth(float depth) { windowDepth_ = depth; }
+  float windowDepth() const { return windowDepth_; }
 
   D2aHeroSelectList& list() { return list_; }
   D2aListWindowFrame& frame() { return frame_; }

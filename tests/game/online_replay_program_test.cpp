@@ -108,11 +108,7 @@ constexpr std::uint64_t kFrameStep = 60;
 // two programs and between runs): each goes when its screen is mended, and
 // the goal is none. A run prints "the screen ... looks right now" for each
 // one met whose frames all pass: take it off the list.
-const test::ScreenSteps kScreensBeingMended[] = {
-    // The custom room's AI hero choice: its dialog's picture slot has no
-    // texture and draws white.
-    {"online custom room: phase 6", "online custom room: phase 2"},
-};
+const std::vector<test::ScreenSteps> kScreensBeingMended = {};
 
 // A stored picture: player's (0 the host, 1 the guest) frame of a capture
 // list step entry (STEP+N: N frames after the program printed STEP, so that
@@ -338,7 +334,11 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
-  const std::vector<std::unique_ptr<ChildProcess>> games = startGames(scratch, hub, "online-", kFrameLimit, deadline);
+  // The host's result once it has played in: its team's table under the
+  // victory banner, no HUD over it.
+  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"}};
+  const std::vector<std::unique_ptr<ChildProcess>> games =
+      startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
@@ -352,6 +352,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   endGames(games);
   checkLines(games, "online-");
   checkFrames(games, scratch);
+  checkShots(shots, scratch);
   // Both loaded the same stage, and agree on the winner: one machine's
   // result is won where the other's is lost.
   const std::string hostStart = lineWith(host.output(), "stage: start ");
@@ -423,9 +424,13 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   // loading screen closed), the cursor on the local network; the online
   // menu's top page with the player's card; the room as the guest first
   // sees it with both members, neither ready yet.
+  // The host's AI hero choice once its list has played in: the heroes'
+  // grid in front of the room and its player's card (the room's timer at
+  // the right edge, which counts from the room's making, made black).
   const std::vector<Shot> shots = {
       {0, "loading screen: closed#2+45", "online_network_question_frame"},
       {0, "online room: state 3+150", "online_top_page_frame"},
+      {0, "online custom room: phase 6+70", "online_custom_room_ai_frame", {0, 0, 1400, 900}},
       {1, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;
   HubRun hub(scratch);

@@ -239,6 +239,10 @@ std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) 
     // overlay plays in and once it has played out.
     D2bObject ruleAnim = dialogLayoutWriterKeyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length);
     ruleAnim.color[0].keys = {{0, 0.0f, 0}, {6, 255.0f, 0}, {36, 255.0f, 0}, {42, 0.0f, 0}};
+    // The caption and the panel fade with the list: a window that has
+    // played out shows nothing.
+    caption.color[0].keys = ruleAnim.color[0].keys;
+    rulePart.color[0].keys = ruleAnim.color[0].keys;
     overlay.objects = {caption, ruleAnim,
                        dialogLayoutWriterKeyed(2, 3, "n_list", m.listAt[0] - m.rowLeft,
                                                m.listAt[1] - m.ruleBackgroundAt[1], 1.0f, 1.0f, length),

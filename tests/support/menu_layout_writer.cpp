@@ -535,11 +535,24 @@ Part heroItemFlash() {
   return flash;
 }
 
-// The hero select dialog's ground: a dark panel.
+// A hero item's cursor: the shared list cursor (600 x 40 at scale 1) made
+// a frame round the item's icon.
+Part heroItemCursor() {
+  constexpr float kMargin = 6.0f;
+  Part cursor = refAt("com_g_cursor_00", -kMargin, -kMargin);
+  cursor.w = (kHeroIconSize + 2.0f * kMargin) / 600.0f;
+  cursor.h = (kHeroIconSize + 2.0f * kMargin) / 40.0f;
+  return cursor;
+}
+
+// The hero select dialog's ground: a dark panel, nearly opaque, so that
+// what stands behind the dialog does not read through the list. Its w and
+// h centre the dialog on the list's place; it reaches from under the list
+// window's caption to the window's foot.
 Part heroDialogGround() {
-  Part ground = at("t_bg_00", 0.0f, 0.0f, 1000.0f, 600.0f);
+  Part ground = at("t_bg_00", 0.0f, kHeroDialogGroundTop, kHeroDialogSize[0], kHeroDialogSize[1]);
   ground.untextured = true;
-  const float colour[4] = {215.0f, 14.0f, 20.0f, 44.0f};
+  const float colour[4] = {245.0f, 14.0f, 20.0f, 44.0f};
   for (int c = 0; c < 4; ++c) ground.colour[c] = colour[c];
   return ground;
 }
@@ -553,24 +566,33 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {heroItemFlash(), "m_name_00_anim", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00")}});
+       {heroItemFlash(), "m_name_00_anim", heroItemCursor(), refTo("com_g_icon_chara_00")}});
   add("multi_g_dialog_select_player_00",
       {{{"loop", 0, 30}},
-       {heroDialogGround(), at("n_list_00", 100.0f, 50.0f), at("n_list_horizontal_00", 300.0f, 50.0f),
-        at("n_list_vartical_00", 100.0f, 150.0f), "list_g_item_multi_chara_00"}});
-  add("test_g_hero_select_00", {kMenuLayoutWriterInLoopOut,
-                                {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
+       {heroDialogGround(), anchorAt("n_list_00", kHeroGridOrigin[0], kHeroGridOrigin[1]),
+        anchorAt("n_list_horizontal_00", kHeroGridOrigin[0] + kHeroGridStep[0], kHeroGridOrigin[1]),
+        anchorAt("n_list_vartical_00", kHeroGridOrigin[0], kHeroGridOrigin[1] + kHeroGridStep[1]),
+        "list_g_item_multi_chara_00"}});
+  add("test_g_hero_select_00",
+      {kMenuLayoutWriterInLoopOut,
+       {anchorAt("n_dialog_select_player", 0.0f, kHeroDialogNodeY), refTo("multi_g_dialog_select_player_00")}});
   return files;
 }
 
 std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  // The list's dialog stands centred on the list's place, where the hero
+  // select menu lays its grid out.
   add("multi_g_select_player_00",
       {kMenuLayoutWriterInLoopOut,
-       {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
+       {anchorAt("n_dialog_select_player", 0.0f, kHeroDialogNodeY),
+        refAt("multi_g_dialog_select_player_00", 0.0f, kHeroDialogNodeY)}});
   add("multi_l_select_ai_chara_overlay_00",
-      {{{"loop", 0, 30}}, {at("n_pos_select_chara", 960.0f, 540.0f), refTo("multi_g_select_player_00")}});
+      {{{"loop", 0, 30}},
+       {anchorAt("n_pos_select_chara", kHeroListPlace[0], kHeroListPlace[1]),
+        refAt("multi_g_select_player_00", kHeroListPlace[0] - kHeroDialogSize[0] * 0.5f,
+              kHeroListPlace[1] - kHeroDialogSize[1] * 0.5f)}});
   return files;
 }
 

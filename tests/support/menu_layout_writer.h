@@ -141,19 +141,30 @@ std::vector<MenuLayoutFile> roomLayoutFiles();
 // teams, "m_side_blue_00", "m_side_red").
 std::vector<MenuLayoutFile> roomTestLayoutFiles();
 
+// The hero select dialog: its list's place on the screen, the size of its
+// ground "t_bg_00" (which centres the dialog there) and the ground's top
+// in the dialog, the height of "n_dialog_select_player" in the menu, the
+// first cell "n_list_00" and the steps to the cell right of it and below.
+// The grid's five columns and four rows stand inside the list window.
+inline constexpr float kHeroListPlace[2] = {960.0f, 540.0f};
+inline constexpr float kHeroDialogSize[2] = {840.0f, 510.0f};
+inline constexpr float kHeroDialogGroundTop = -110.0f;
+inline constexpr float kHeroDialogNodeY = -15.0f;
+inline constexpr float kHeroGridOrigin[2] = {66.0f, 0.0f};
+inline constexpr float kHeroGridStep[2] = {170.0f, 100.0f};
 // The hero select list's item "list_g_item_multi_chara_00" (the list
-// item's labels, "t_flash_00", "m_name_00_anim", the references
-// "com_g_cursor_00" and "com_g_icon_chara_00"), and for tests the dialog
-// part "multi_g_dialog_select_player_00" ("t_bg_00" 1000 x 600, the first
-// cell "n_list_00" at (100, 50), the cell to its right at x 300, the cell
-// below at y 150, the template item) inside a menu "test_g_hero_select_00"
-// whose "n_dialog_select_player" stands at y 40.
+// item's labels, "t_flash_00", "m_name_00_anim", the cursor
+// "com_g_cursor_00" framing the icon "com_g_icon_chara_00"), and for
+// tests the dialog part "multi_g_dialog_select_player_00" (the ground, the
+// three cells, which draw nothing, and the template item) inside a menu
+// "test_g_hero_select_00" whose "n_dialog_select_player" stands at
+// kHeroDialogNodeY.
 std::vector<MenuLayoutFile> heroSelectLayoutFiles();
 // The custom room's AI hero choice: "multi_l_select_ai_chara_overlay_00"
-// ("loop"; "n_pos_select_chara" at (960, 540), the list's place) showing
-// "multi_g_select_player_00" (in, loop, out; "n_dialog_select_player" at
-// y 40 and the dialog part "multi_g_dialog_select_player_00" of
-// heroSelectLayoutFiles).
+// ("loop"; "n_pos_select_chara" at kHeroListPlace) showing
+// "multi_g_select_player_00" (in, loop, out; "n_dialog_select_player" and
+// the dialog part "multi_g_dialog_select_player_00" of
+// heroSelectLayoutFiles), placed so that the dialog centres on the place.
 std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles();
 
 // The online ranking page (its list window is the AI hero choice's

@@ -144,12 +144,17 @@ std::vector<MenuLayoutFile> networkStageIntroLayoutFiles() {
 
 std::vector<MenuLayoutFile> selectPlayerLayoutFiles() {
   std::vector<MenuLayoutFile> files = {
-      networkViewLayoutWriterFile("multi_l_select_player_00", kNetworkViewLayoutWriterInLoopOut,
-                                  {D2bWidgetObject("n_select_chara_00_anim", {960.0f, 540.0f}),
-                                   d2bWidgetRef("multi_g_setting_00"), d2bWidgetRef("multi_g_select_player_00")}),
+      // The hero list's dialog centred on the list's place (the hero
+      // select menu lays its grid out there).
       networkViewLayoutWriterFile(
-          "multi_g_select_player_00", kNetworkViewLayoutWriterInLoopOut,
-          {D2bWidgetObject("n_dialog_select_player", {0.0f, 40.0f}), d2bWidgetRef("multi_g_dialog_select_player_00")})};
+          "multi_l_select_player_00", kNetworkViewLayoutWriterInLoopOut,
+          {D2bWidgetObject("n_select_chara_00_anim", {kHeroListPlace[0], kHeroListPlace[1]}),
+           d2bWidgetRef("multi_g_setting_00"),
+           d2bWidgetRef("multi_g_select_player_00", {kHeroListPlace[0] - kHeroDialogSize[0] * 0.5f,
+                                                     kHeroListPlace[1] - kHeroDialogSize[1] * 0.5f, 1.0f, 1.0f})}),
+      networkViewLayoutWriterFile("multi_g_select_player_00", kNetworkViewLayoutWriterInLoopOut,
+                                  {D2bWidgetObject("n_dialog_select_player", {0.0f, kHeroDialogNodeY}),
+                                   d2bWidgetRef("multi_g_dialog_select_player_00", {0.0f, kHeroDialogNodeY, 1.0f, 1.0f})})};
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
     if (layout.name == "multi_g_dialog_select_player_00.d2b") files.push_back(std::move(layout));
   }

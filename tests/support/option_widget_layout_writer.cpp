@@ -212,7 +212,10 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> optionTopLayoutFiles() {
+  // The preview's rows take this node's alpha: clear until the window
+  // plays in and once it has played out.
   D2bObject alpha = d2bKeyed(2, 1, "n_option_top_anim_a", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength);
+  alpha.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {40, 255.0f, 0}, {50, 0.0f, 0}};
   return {
       {"option_l_top_00.d2b",
        optionWidgetLayoutWriterLayout(

@@ -572,8 +572,10 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_COMMON_net_want_participant", u"Waiting for a player", u"Waiting for a player"},
     {"SYS_COMMON_net_communication_status_1", u"Players [num] / [max_num]", u"Players [num] / [max_num]"},
     {"SYS_COMMON_net_communication_status_2", u"Ready [num] / [max_num]", u"Ready [num] / [max_num]"},
-    {"SYS_COMMON_net_communication_status_3", u"Loading [num] / [max_num]", u"Loading [num] / [max_num]"},
-    {"SYS_COMMON_net_communication_status_4", u"Waiting [num] / [max_num]", u"Waiting [num] / [max_num]"},
+    // The status panel fills numbers into the first two only: the start
+    // prepared and the way to the battle show none.
+    {"SYS_COMMON_net_communication_status_3", u"Starting soon", u"Starting soon"},
+    {"SYS_COMMON_net_communication_status_4", u"Off to battle", u"Off to battle"},
     {"SYS_COMMON_net_multirule_dialog_mes", u"Play by these rules?", u"Play by these rules?"},
     {"SYS_COMMON_net_multirule_dialog_button", u"Play", u"Play"},
     // The buffs a captured magic base gives its team, as its bar names them.

@@ -50,6 +50,7 @@ TEST(OptionPageBase, SixLoadStepsThenOnLoadedAndTheHooksInTheirPlaces) {
   EXPECT_EQ(page->log, "1233456L");
   EXPECT_EQ(page->loadStep(), OptionPageBase::kLoadSteps);
   page->log.clear();
+  page->start();
   page->open();
   page->handleInput();
   page->execute(0.0f);
@@ -58,6 +59,12 @@ TEST(OptionPageBase, SixLoadStepsThenOnLoadedAndTheHooksInTheirPlaces) {
   page->startClose();
   EXPECT_EQ(page->log, "oifdc");
   EXPECT_EQ(page->getNextPage(), OptionPageBase::kOptionTopPage);
+  // A closed page draws nothing: the top page stays in the task tree under
+  // the page it opened.
+  page->setState(OptionPageBase::kStateClosed);
+  page->log.clear();
+  page->draw(0.0f);
+  EXPECT_EQ(page->log, "");
   root.destroyChildren();
 }
 

@@ -111,10 +111,11 @@ TEST_F(HeroSelectTest, TwentySevenHeroesFillAPoolOfThirty) {
   ASSERT_EQ(list.itemCount(), 30);
   // The grid from the dialog part: columns from the first cell and the one
   // to its right, rows from the one below, the window 411 x 430 up-left.
-  EXPECT_EQ(list.getColumnX(0), 960.0f - 500.0f + 100.0f + 4.0f);
-  EXPECT_EQ(list.getColumnX(2), 960.0f - 500.0f + 100.0f + 2 * 200.0f + 4.0f);
-  EXPECT_EQ(list.itemHeight(), 100.0f);
-  EXPECT_EQ(list.getViewTop(), 540.0f - 300.0f + 40.0f);
+  const float left = 960.0f - ovn::test::kHeroDialogSize[0] * 0.5f + ovn::test::kHeroGridOrigin[0] + 4.0f;
+  EXPECT_EQ(list.getColumnX(0), left);
+  EXPECT_EQ(list.getColumnX(2), left + 2 * ovn::test::kHeroGridStep[0]);
+  EXPECT_EQ(list.itemHeight(), ovn::test::kHeroGridStep[1]);
+  EXPECT_EQ(list.getViewTop(), 540.0f - ovn::test::kHeroDialogSize[1] * 0.5f + ovn::test::kHeroDialogNodeY);
   EXPECT_EQ(list.getViewBottom(), list.getViewTop() + 400.0f);
   EXPECT_EQ(d2aPosKey(list.windowLayout(), ovn::crc32String("_root_"), 0), 960.0f - 411.0f);
   for (std::int32_t i = 0; i < 30; ++i) {
