@@ -450,6 +450,11 @@ void D2aCommonMenuView::setCursor(std::int32_t index) {
   exitDirection_ = kExitNone;
 }
 
+void D2aCommonMenuView::showCursorButton(bool shown) {
+  exitDirection_ = shown ? kExitNone : kExitDown;
+  updateButtons(false, false);
+}
+
 std::int32_t D2aCommonMenuView::findIndex(std::int32_t id) const {
   for (std::int32_t i = 0; i < kEntryCount; ++i) {
     if (id == -1 ? entries_[i].isSelectable != 0 : entries_[i].id == id) return i;

@@ -223,6 +223,10 @@ public:
   void onDecidePressed() override;
   // When valid: cursor := index, exit direction 0.
   void setCursor(std::int32_t index) override;
+  // The cursor's button as the cursor, or, while another part of the page
+  // has the focus (the list left at its foot), as the other buttons; the
+  // buttons play to their looks.
+  void showCursorButton(bool shown);
   // -1: the first selectable entry; else the entry with that id; 0.
   std::int32_t findIndex(std::int32_t id) const;
 

@@ -246,6 +246,8 @@ void NetworkRoomPageBase::open() {
     roomView_->setRestriction(false, -1);
   }
   if (focus_ == 1) showSelectionMessage();
+  // The member slots' cursor is the one cursor while they have the focus.
+  menuView_.showCursorButton(focus_ == 0);
   menuView_.showIn();
   if (BackgroundTask* background = BackgroundTask::getInstance())
     background->show(BackgroundTask::kPageDepth, BackgroundTask::kDefaultLayer);
@@ -335,9 +337,11 @@ void NetworkRoomPageBase::handleInput() {
         focus_ = 1;
         memberCursor_.setCursor(1);
         if (roomView_) roomView_->focusSlot(1);
+        menuView_.showCursorButton(false);
         showSelectionMessage();
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor - 1);
+        menuView_.showCursorButton(true);
         showSelectionMessage();
       }
       inputHandled_ = true;
@@ -346,9 +350,11 @@ void NetworkRoomPageBase::handleInput() {
         focus_ = 1;
         memberCursor_.setCursor(0);
         if (roomView_) roomView_->focusSlot(0);
+        menuView_.showCursorButton(false);
         showSelectionMessage();
       } else {
         menuView_.setCountAndCursor(kButtonCount, cursor + 1);
+        menuView_.showCursorButton(true);
         showSelectionMessage();
       }
       inputHandled_ = true;
@@ -366,10 +372,12 @@ void NetworkRoomPageBase::handleInput() {
   if (memberCursor_.exitDirection() == SelectController::kExitUp) {
     focus_ = 0;
     menuView_.setCountAndCursor(kButtonCount, kReadyButton);
+    menuView_.showCursorButton(true);
     showSelectionMessage();
   } else if (memberCursor_.exitDirection() == SelectController::kExitDown) {
     focus_ = 0;
     menuView_.setCountAndCursor(kButtonCount, 0);
+    menuView_.showCursorButton(true);
     showSelectionMessage();
   } else if (memberCursor_.isDecided() && NetworkMenuTask::canBuildPage(kUserInfoPage)) {
     const std::int32_t local = localMember();

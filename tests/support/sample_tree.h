@@ -982,7 +982,8 @@ inline constexpr StartupText kGenderSelectTexts[] = {
 // texts; the game and camera pages' headers, titles, help texts and
 // choices, and the game page's question about item 8; the controller,
 // sound, profile and display pages' headers and some titles, the display
-// page's size format and its restart notice.
+// page's size format and its restart notice; the notices page's header,
+// line and key help.
 inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-1_HEADER", u"Options", u"Options"},
     {"SYS_MENU_9-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
@@ -1026,6 +1027,9 @@ inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-9_preview_title_3", u"Resolution", u"Resolution"},
     {"SYS_MENU_9-9_preview_mes_3", u"[width_param] x [height_param]", u"[width_param] x [height_param]"},
     {"SYS_MENU_9-9_dialog_mes_1", u"Takes effect at the next start.", u"Takes effect at the next start."},
+    {"SYS_MENU_9-8_HEADER", u"Notices", u"Notices"},
+    {"SYS_MENU_9-8_INFO", u"The notices and licences of the game.", u"The notices and licences of the game."},
+    {"SYS_MENU_9-8_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Scroll  <emoticon/CROSS> Back", u" Scroll   Back"},
 };
 // The master's name entry board: header, information, captions, key help,
 // the two default names and the name page's two dialogs.
