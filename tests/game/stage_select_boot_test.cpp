@@ -494,6 +494,10 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ovn::SimpleStringWide label;
   buttons.getButtonText(1, label);
   EXPECT_EQ(std::u16string(label.c_str()).rfind(u"<$84>", 0), 0u);
+  // The leave button says that it leaves the base, not the battle pause's
+  // give-up label that the base entered from the stage select is handed.
+  buttons.getButtonText(BasecampPauseTop::kReturnButton, label);
+  EXPECT_EQ(std::u16string(label.c_str()), u"Leave the base");
   // Down twice to the tutorial list: it opens as page 62 and its cancel
   // comes back to the top with the cursor on its button.
   for (int i = 0; i < 2; ++i) press(boot, platform::input::kXInputDpadDown);

@@ -12,20 +12,13 @@ namespace {
 const std::vector<D2bSection> kLoop = {{"loop", 0, 10}};
 const std::vector<D2bSection> kLoopDisable = {{"loop", 0, 10}, {"disable", 10, 20}};
 
-void addCounters(BasecampWidgetLayoutFiles& files) {
-  files.emplace_back("basecamp_p_craft_item_qp_00.d2b",
-                     writeD2bWidgetLayout(kLoopDisable, {"m_qp_00", "m_qp_have_00", "m_qp_coron_00", "m_qp_number_00",
-                                                         "m_qp_need_number_00"}));
-  files.emplace_back(
-      "basecamp_p_craft_item_resource_00.d2b",
-      writeD2bWidgetLayout(kLoop, {"m_resource_x_00", "m_resource_have_00", "m_resource_coron_00",
-                                   "m_resource_number_00", "m_resource_need_number_00", "t_icon_resource_craft_00"}));
-}
-
+// An install skill's entry: its icon, the name beside it and the detail
+// under the name.
 void addSkillEntry(BasecampWidgetLayoutFiles& files) {
-  files.emplace_back(
-      "basecamp_p_disassemble_item_iskill_00.d2b",
-      writeD2bWidgetLayout(kLoopDisable, {"m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")}));
+  files.emplace_back("basecamp_p_disassemble_item_iskill_00.d2b",
+                     writeD2bWidgetLayout(kLoopDisable, {D2bWidgetObject("m_name_00", {84.0f, 6.0f, 28.0f, 28.0f}),
+                                                         D2bWidgetObject("m_detail_00", {84.0f, 48.0f, 22.0f, 22.0f}),
+                                                         d2bWidgetRef("com_g_icon_iskill_00")}));
 }
 
 // The charm-skill icon and its button, which holds the picture.
@@ -51,6 +44,53 @@ D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector
   D2bWidgetObject panel = d2bWidgetColoured(std::move(name), std::move(box), std::move(colour));
   panel.untextured = true;
   return panel;
+}
+
+// A counter's row, 560 units wide: its word and the need at its left, the
+// player's amount under its caption and colon at its right.
+D2bWidgetObject counterText(const char* name, float x, float size = 26.0f) {
+  return D2bWidgetObject(name, {x, 0.0f, size, size});
+}
+
+void addCounters(BasecampWidgetLayoutFiles& files) {
+  files.emplace_back("basecamp_p_craft_item_qp_00.d2b",
+                     writeD2bWidgetLayout(kLoopDisable, {counterText("m_qp_00", 44.0f),
+                                                         counterText("m_qp_have_00", 260.0f, 22.0f),
+                                                         counterText("m_qp_coron_00", 400.0f),
+                                                         counterText("m_qp_number_00", 424.0f),
+                                                         counterText("m_qp_need_number_00", 120.0f)}));
+  files.emplace_back(
+      "basecamp_p_craft_item_resource_00.d2b",
+      writeD2bWidgetLayout(kLoop, {counterText("m_resource_x_00", 44.0f),
+                                   counterText("m_resource_have_00", 260.0f, 22.0f),
+                                   counterText("m_resource_coron_00", 400.0f),
+                                   counterText("m_resource_number_00", 424.0f),
+                                   counterText("m_resource_need_number_00", 120.0f),
+                                   plainPanel("t_icon_resource_craft_00", {0.0f, -2.0f, 32.0f, 32.0f},
+                                              {255, 110, 190, 170})}));
+}
+
+// The needs of a craft on a dark panel: the captions, then the QP row and
+// three material rows.
+std::vector<std::uint8_t> craftNeedsLayout() {
+  std::vector<D2bWidgetObject> parts = {plainPanel("t_bg_needs_00", {-16.0f, -12.0f, 600.0f, 300.0f, 10.0f},
+                                                   {200, 16, 24, 48}),
+                                        D2bWidgetObject("m_caption_page_00", {0.0f, 0.0f, 26.0f, 26.0f}),
+                                        D2bWidgetObject("m_caption_00", {300.0f, 4.0f, 22.0f, 22.0f}),
+                                        d2bWidgetRef("basecamp_p_craft_item_qp_00", {0.0f, 60.0f})};
+  for (int n = 0; n < 3; ++n) {
+    parts.push_back(d2bWidgetRef("basecamp_p_craft_item_resource_00", {0.0f, 110.0f + 50.0f * n}));
+  }
+  return writeD2bWidgetLayout(kLoop, parts);
+}
+
+// The last craft date: its title, colon and date on the band "t_bg_00",
+// which the game widens leftwards for a longer title.
+std::vector<std::uint8_t> craftDateLayout() {
+  return writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {412.0f, 8.0f, 24.0f, 24.0f}},
+                                      {"m_date_coron_00", {524.0f, 8.0f, 24.0f, 24.0f}},
+                                      {"m_date_00", {544.0f, 8.0f, 24.0f, 24.0f}},
+                                      plainPanel("t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f, 5.0f}, {200, 16, 24, 48})});
 }
 
 }  // namespace
@@ -127,13 +167,18 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
                                            {"loop_disable", 45, 55},
                                            {"disable_to_passive", 55, 60},
                                            {"loop_blank", 60, 70}},
-                                          {"m_name_00_anim", d2bWidgetRef("com_g_icon_iskill_00")}));
-  // The grey cover shows over a material that cannot be used ("disable").
-  D2bWidgetObject grayout = plainPanel("t_grayout_00", {0.0f, 0.0f, 300.0f, 60.0f}, {150, 0, 0, 0});
+                                          {D2bWidgetObject("m_name_00_anim", {84.0f, 6.0f, 28.0f, 28.0f}),
+                                           d2bWidgetRef("com_g_icon_iskill_00")}));
+  // A material row: the item (its icon and name) over the player's
+  // possession and equipped counts. The grey cover shows over a material
+  // that cannot be used ("disable").
+  D2bWidgetObject grayout = plainPanel("t_grayout_00", {-8.0f, -6.0f, 580.0f, 96.0f, -1.0f}, {150, 0, 0, 0});
   grayout.alphaKeys = {{0, 0.0f}, {9, 0.0f}, {10, 150.0f}, {20, 150.0f}};
   files.emplace_back("basecamp_g_craft_item_iskill_00.d2b",
-                     writeD2bWidgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", grayout,
-                                                         d2bWidgetRef("basecamp_p_craft_item_iskill_00")}));
+                     writeD2bWidgetLayout(kLoopDisable,
+                                          {D2bWidgetObject("m_resource_have_00", {84.0f, 48.0f, 22.0f, 22.0f}),
+                                           D2bWidgetObject("m_resource_have_01", {320.0f, 48.0f, 22.0f, 22.0f}),
+                                           grayout, d2bWidgetRef("basecamp_p_craft_item_iskill_00")}));
   files.emplace_back(
       "test_craft_material_00.d2b",
       writeD2bWidgetLayout(
@@ -142,8 +187,11 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
   files.emplace_back("test_qp_panel_00.d2b",
                      writeD2bWidgetLayout(kLoop, {"m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00")}));
   files.emplace_back("com_g_mcode_custom_00.d2b", writeD2bWidgetLayout(kLoop, {"t_bg_00"}));
+  // A dress's entry: its mark, the name beside it and its dress panel
+  // under them.
   files.emplace_back("basecamp_p_disassemble_item_mcode_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {"m_name_00", d2bWidgetRef("com_g_mcode_custom_00"),
+                     writeD2bWidgetLayout(kLoop, {D2bWidgetObject("m_name_00", {84.0f, 6.0f, 28.0f, 28.0f}),
+                                                  d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 80.0f}),
                                                   d2bWidgetRef("com_g_icon_mcode_00")}));
   files.emplace_back("test_disassemble_item_00.d2b",
                      writeD2bWidgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
@@ -395,29 +443,23 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
   files.emplace_back("list_p_iskill_detail_00.d2b",
                      writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01", "m_buff_01",
                                                        "n_buff_02", "m_buff_02"}));
-  // The dress craft screen: the needs beside the player's amounts, the
-  // recipe's dress, the resources, the last craft date and the arrow.
+  // The dress craft screen right of the list (which takes the left up to
+  // x 950 of the 1920 x 1080 screen): the recipe's dress with its panel,
+  // the needs under it, the resources at the top right with the last craft
+  // date under them, and the arrow from the list.
   addCounters(files);
   files.emplace_back("basecamp_l_craft_mcode_00.d2b",
-                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("basecamp_g_craft_mcode_resource_00", {700.0f, 500.0f}),
-                                                      d2bWidgetRef("basecamp_g_craft_mcode_00", {700.0f, 100.0f}),
-                                                      d2bWidgetRef("com_p_resource_player_00", {900.0f, 40.0f}),
-                                                      d2bWidgetRef("basecamp_p_craft_date_00", {700.0f, 60.0f}),
-                                                      d2bWidgetRef("com_p_icon_arrow_00", {660.0f, 300.0f})}));
-  files.emplace_back(
-      "basecamp_g_craft_mcode_resource_00.d2b",
-      writeD2bWidgetLayout(kLoop, {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00"),
-                                   d2bWidgetRef("basecamp_p_craft_item_resource_00"),
-                                   d2bWidgetRef("basecamp_p_craft_item_resource_00"),
-                                   d2bWidgetRef("basecamp_p_craft_item_resource_00")}));
+                     writeD2bWidgetLayout(inLoopOut,
+                                          {d2bWidgetRef("basecamp_g_craft_mcode_resource_00", {1000.0f, 690.0f}),
+                                           d2bWidgetRef("basecamp_g_craft_mcode_00", {1000.0f, 120.0f}),
+                                           d2bWidgetRef("com_p_resource_player_00", {1500.0f, 120.0f}),
+                                           d2bWidgetRef("basecamp_p_craft_date_00", {1100.0f, 320.0f}),
+                                           d2bWidgetRef("com_p_icon_arrow_00", {962.0f, 380.0f})}));
+  files.emplace_back("basecamp_g_craft_mcode_resource_00.d2b", craftNeedsLayout());
   files.emplace_back("basecamp_g_craft_mcode_00.d2b",
                      writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"),
                                                   d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
-  files.emplace_back("basecamp_p_craft_date_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
-                                                  "m_date_coron_00",
-                                                  "m_date_00",
-                                                  plainPanel("t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}, {200, 16, 24, 48})}));
+  files.emplace_back("basecamp_p_craft_date_00.d2b", craftDateLayout());
   files.emplace_back("com_p_icon_arrow_00.d2b",
                      writeD2bWidgetLayout(kLoop, {plainPanel("t_arrow_00", {0.0f, 0.0f, 24.0f, 24.0f}, {255, 232, 200, 80})}));
   return files;

@@ -8,10 +8,11 @@
 // named for the file they load. The icons they hold are the list writer's
 // (listLayoutFiles).
 //
-// Counters: "basecamp_p_craft_item_qp_00" ("loop" 0-10, "disable" 10-20;
-// the five "m_qp_*" texts) and "basecamp_p_craft_item_resource_00"
-// ("loop" 0-10; the five "m_resource_*" texts and the strip
-// "t_icon_resource_craft_00").
+// Counters, each a row 560 units wide (its word and need at the left, the
+// player's amount under its caption at the right):
+// "basecamp_p_craft_item_qp_00" ("loop" 0-10, "disable" 10-20; the five
+// "m_qp_*" texts) and "basecamp_p_craft_item_resource_00" ("loop" 0-10; the
+// five "m_resource_*" texts and the mark "t_icon_resource_craft_00").
 // Panels ("loop" 0-10 unless stated): "test_craft_cost_00" (the two
 // captions, the QP counter, three resource counters), "test_mcode_panel_00"
 // ("m_name_00", "m_caption_00", "com_g_icon_mcode_00"),

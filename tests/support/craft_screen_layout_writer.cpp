@@ -15,6 +15,20 @@ constexpr float kCraftTopMasterX = 700.0f;
 constexpr float kCraftTopMasterY = 190.0f;
 constexpr float kCraftTopResourceX = 1500.0f;
 constexpr float kCraftTopResourceY = 120.0f;
+// The other workshop screens' resources, where the craft top has them.
+constexpr float kCraftResourceX = kCraftTopResourceX;
+constexpr float kCraftResourceY = kCraftTopResourceY;
+
+// A panel's dark ground (it asks for no picture).
+D2bWidgetObject panelGround(std::vector<float> box) {
+  D2bWidgetObject ground = d2bWidgetColoured("t_bg_panel_00", std::move(box), {200, 16, 24, 48});
+  ground.untextured = true;
+  return ground;
+}
+
+D2bWidgetObject text(const char* name, float x, float y, float size) {
+  return D2bWidgetObject(name, {x, y, size, size});
+}
 
 // The master's profile: the master's words over a dark panel, then the
 // name, gender, height and weight, each a caption, a colon and its value.
@@ -56,21 +70,34 @@ CraftScreenLayoutFiles craftScreenLayoutFiles() {
   }
   add(files, "com_p_icon_arrow_00", kCraftScreenLayoutWriterInLoopOut, {"t_arrow_00"});
   add(files, "basecamp_p_craft_date_00", kCraftScreenLayoutWriterLoop, {"m_date_00"});
+  // The materials of an install-skill craft on a dark panel: the captions,
+  // two material rows, the QP row and the last craft date.
   add(files, "basecamp_g_craft_iskill_resource_00", kCraftScreenLayoutWriterLoop,
-      {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_g_craft_item_iskill_00"),
-       d2bWidgetRef("basecamp_g_craft_item_iskill_00"), d2bWidgetRef("basecamp_p_craft_item_qp_00"),
-       d2bWidgetRef("basecamp_p_craft_date_00")});
+      {panelGround({-16, -12, 600, 390, 10}), text("m_caption_page_00", 0, 0, 26), text("m_caption_00", 300, 4, 22),
+       d2bWidgetRef("basecamp_g_craft_item_iskill_00", {0, 60}),
+       d2bWidgetRef("basecamp_g_craft_item_iskill_00", {0, 160}), d2bWidgetRef("basecamp_p_craft_item_qp_00", {0, 270}),
+       d2bWidgetRef("basecamp_p_craft_date_00", {-400, 320})});
+  // The screen right of the list (which takes the left up to x 950 of the
+  // 1920 x 1080 screen): the materials, the arrow to the skill they make
+  // under them, the resources at the top right.
   add(files, "basecamp_l_craft_iskill_00", kCraftScreenLayoutWriterInLoopOut,
-      {d2bWidgetRef("com_p_resource_player_00"), d2bWidgetRef("basecamp_g_craft_iskill_resource_00"),
-       d2bWidgetRef("basecamp_g_craft_iskill_result_00"), d2bWidgetRef("com_p_icon_arrow_00")});
+      {d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY}),
+       d2bWidgetRef("basecamp_g_craft_iskill_resource_00", {1000, 320}),
+       d2bWidgetRef("basecamp_g_craft_iskill_result_00", {1000, 800}),
+       d2bWidgetRef("com_p_icon_arrow_00", {962, 380})});
+  // The item to break down (a dress or an install skill) on a dark panel
+  // under its captions, and the QP it returns.
   add(files, "basecamp_g_disassemble_resource_00", kCraftScreenLayoutWriterLoop,
-      {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_p_disassemble_item_mcode_00"),
-       d2bWidgetRef("basecamp_p_disassemble_item_iskill_00")});
+      {panelGround({-16, -12, 500, 640, 10}), text("m_caption_page_00", 0, 0, 26), text("m_caption_00", 300, 4, 22),
+       d2bWidgetRef("basecamp_p_disassemble_item_mcode_00", {0, 60}),
+       d2bWidgetRef("basecamp_p_disassemble_item_iskill_00", {0, 60})});
   add(files, "basecamp_g_disassemble_qp_00", kCraftScreenLayoutWriterLoop,
-      {"m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00")});
+      {panelGround({-16, -12, 500, 110, 10}), text("m_caption_00", 0, 0, 26),
+       d2bWidgetRef("basecamp_p_craft_item_qp_00", {0, 50})});
   add(files, "basecamp_l_disassemble_00", kCraftScreenLayoutWriterInLoopOut,
-      {d2bWidgetRef("basecamp_g_disassemble_resource_00"), d2bWidgetRef("basecamp_g_disassemble_qp_00"),
-       d2bWidgetRef("com_p_icon_arrow_00"), d2bWidgetRef("com_p_resource_player_00")});
+      {d2bWidgetRef("basecamp_g_disassemble_resource_00", {1000, 120}),
+       d2bWidgetRef("basecamp_g_disassemble_qp_00", {1000, 800}), d2bWidgetRef("com_p_icon_arrow_00", {962, 380}),
+       d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY})});
   add(files, "com_p_detail_master_00", kCraftScreenLayoutWriterInLoopOut, masterProfile());
   // The craft top: the master's profile beside the menu's buttons, the
   // player's resources at the top right.

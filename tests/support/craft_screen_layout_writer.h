@@ -6,6 +6,8 @@
 // "in" 0-10, "loop" 10-40, "out" 40-50 (the craft top only "loop" 0-40);
 // panels "loop" 0-10.
 //
+// The screens stand right of their page's list (which takes the left up to
+// x 950 of the 1920 x 1080 screen), their resources at the top right.
 // "basecamp_l_craft_iskill_00": the resources "com_p_resource_player_00",
 // the materials "basecamp_g_craft_iskill_resource_00" (captions, two
 // "basecamp_g_craft_item_iskill_00", the QP counter and the date part

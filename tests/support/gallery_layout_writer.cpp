@@ -51,9 +51,12 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
                          {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
                          {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
-  galleryLayoutWriterAdd(
-      files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
-      {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"), d2bWidgetRef("com_g_mcode_custom_00")});
+  // A dress: its caption over its name, its rank mark at the right and its
+  // dress panel under them.
+  galleryLayoutWriterAdd(files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
+                         {{"m_name_00", {0, 32, 30, 30}}, {"m_caption_00", {0, 0, 22, 22}},
+                          d2bWidgetRef("com_g_icon_mcode_00", {420, 8}),
+                          d2bWidgetRef("com_g_mcode_custom_00", {0, 100})});
   galleryLayoutWriterAdd(
       files, "gallery_l_mcode_00", kGalleryLayoutWriterInLoopOut,
       {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});

@@ -279,8 +279,11 @@ std::vector<std::uint8_t> gridItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
+  // A blank cell (a grid's cells past its entries) shows no plate.
+  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, 0, 160, 100}, kLength, kRowPlate);
+  plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
   layout.objects = {
-      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 160, 100}, kLength, kRowPlate),
+      plate,
       listLayoutWriterAnchor(2, "n_attach_icon", {20, 4, 1, 1}, kLength),
       listLayoutWriterText(3, "m_name_00_anim", 6, 72, 20, 150, kLength),
       listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),

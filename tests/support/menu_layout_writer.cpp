@@ -171,10 +171,17 @@ std::string blinkLipName(std::int32_t kind) {
   return name;
 }
 
-// A button's own layout: its face, the shared cursor and highlight.
+// Shown until its "out" (40-50), over which it fades away.
+const std::vector<std::pair<std::int32_t, float>> kMenuLayoutWriterOutKeys = {{0, 255.0f}, {40, 255.0f}, {50, 0.0f}};
+
+// A button's own layout: its face, the shared cursor and highlight; its
+// "out", the last of its labels, takes them away.
 Builder buttonMain(const std::string& face) {
-  return {{{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"exe_active_btndown", 50, 55}, {"exe_active_btnup", 55, 60}},
-          {refTo(face), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}};
+  Builder button{
+      {{"in", 0, 10}, {"loop", 10, 40}, {"exe_active_btndown", 40, 45}, {"exe_active_btnup", 45, 50}, {"out", 50, 60}},
+      {refTo(face), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}};
+  for (Part& part : button.parts) part.alphaKeys = {{0, 255.0f}, {50, 255.0f}, {60, 0.0f}};
+  return button;
 }
 
 // A 520 x 76 button face (the 1920 x 1080 screen's units): the icon square
@@ -226,9 +233,11 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   // The button area, the shadow, the picture holder and the detail panel.
   // The area places its column itself: the dormitory draws it as a layout
   // of its own, the menus as a child at their origin.
+  // Its "out" takes the column away.
   Builder area{kMenuLayoutWriterInLoopOut, {}};
   for (std::int32_t i = 0; i < options.buttonCount; ++i) {
     area.parts.push_back(refAt("com_g_btn_menu_00", 80, 190 + static_cast<float>(i) * 84.0f));
+    area.parts.back().alphaKeys = kMenuLayoutWriterOutKeys;
   }
   add("com_l_btn_menu_00", area);
   add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
@@ -628,25 +637,43 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   // Shown while active, gone while disabled (a slot without a skill).
   classMark.alphaKeys = {{0, 255.0f}, {20, 255.0f}, {25, 0.0f}, {35, 0.0f}, {40, 255.0f}};
   add("askill_p_icon_class_00", {inActiveDisable, {classMark}});
+  // A parameter: its mark, caption and number in a row.
   add("askill_p_param_00", {{{"loop_power", 0, 10}, {"loop_cooldown", 10, 20}},
-                            {"m_askill_title_00", "m_num_00", "m_num_decimal_00",
+                            {menuLayoutWriterText("m_askill_title_00", 44.0f, 2.0f, 26.0f),
+                             menuLayoutWriterText("m_num_00", 300.0f, 2.0f, 26.0f),
+                             menuLayoutWriterText("m_num_decimal_00", 318.0f, 2.0f, 26.0f),
                              panel("t_askill_icon_00", 0.0f, 0.0f, 32.0f, 32.0f, {255, 200, 170, 60})}});
+  // A star: gold while lit, a dim mark while not.
+  Part star = panel("n_star", 0.0f, 0.0f, 24.0f, 24.0f, {255, 240, 196, 70});
+  star.alphaKeys = {{0, 255.0f}, {15, 255.0f}, {16, 60.0f}, {30, 60.0f}};
   add("askill_p_star_00",
-      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30}}, {"n_star"}});
+      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30}}, {star}});
   Builder stars{{{"loop", 0, 30}}, {}};
-  for (int i = 0; i < 5; ++i) stars.parts.push_back(refTo("askill_p_star_00"));
+  for (int i = 0; i < 5; ++i) stars.parts.push_back(refAt("askill_p_star_00", 32.0f * static_cast<float>(i), 0.0f));
   add("askill_g_star_00", stars);
+  // The skill under the cursor: its icon and name on the title band with
+  // its rank's stars at the band's right, the description under them, the
+  // two parameters at the bottom, on a dark panel.
+  Part skillName = menuLayoutWriterText("m_askill_name_00", 72.0f, 12.0f, 30.0f);
+  skillName.lineWidth = 560.0f;
+  Part skillDetail = menuLayoutWriterText("m_askill_detail_00", 20.0f, 78.0f, 26.0f);
+  skillDetail.lineWidth = 780.0f;
   add("askill_g_detail_00", {{{"loop", 0, 30}, {"loop_active", 30, 40}, {"to_passive", 40, 45},
                               {"loop_passive", 45, 55}, {"to_active", 55, 60}},
-                             {"n_all", panel("t_askill_title_bg_00", 0.0f, 0.0f, 560.0f, 48.0f, {220, 30, 44, 90}),
-                              "m_askill_name_00", "m_askill_detail_00",
-                              refTo("askill_p_icon_00"),
-                              refTo("askill_p_param_00"), refTo("askill_p_param_00"), refTo("askill_g_star_00")}});
+                             {anchorAt("n_all"),
+                              panel("t_askill_bg_00", 0.0f, 0.0f, 820.0f, 320.0f, {200, 16, 24, 48}, 10.0f),
+                              panel("t_askill_title_bg_00", 0.0f, 0.0f, 820.0f, 56.0f, {220, 30, 44, 90}, 5.0f),
+                              skillName, skillDetail, refAt("askill_p_icon_00", 12.0f, 4.0f),
+                              refAt("askill_p_param_00", 20.0f, 210.0f), refAt("askill_p_param_00", 20.0f, 260.0f),
+                              refAt("askill_g_star_00", 640.0f, 16.0f)}});
+  // A slot's skill name keeps to its line, short of the class mark.
+  Part slotName = at("m_name_00_anim", 120.0f, 14.0f);
+  slotName.lineWidth = 370.0f;
   add("askill_p_list_vertical_00",
       {{{"loop_passive", 0, 10}, {"not_select", 10, 20}, {"to_active", 20, 25}, {"loop_active", 25, 35},
         {"exe_active_btndown", 35, 40}, {"exe_active_btnup", 40, 45}, {"to_passive", 45, 50}, {"to_disable", 50, 55},
         {"loop_disable", 55, 65}},
-       {at("m_name_00_anim", 120.0f, 14.0f), refTo("com_g_cursor_00"), refAt("askill_p_icon_00", 60.0f, 4.0f),
+       {slotName, refTo("com_g_cursor_00"), refAt("askill_p_icon_00", 60.0f, 4.0f),
         refAt("askill_p_icon_class_00", 500.0f, 8.0f)}});
   Builder slots{{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30},
                  {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
@@ -664,9 +691,13 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   setList.parts.push_back(refTo("askill_g_list_vertical_00"));
   add("askill_g_set_setlist_00", setList);
   add("askill_l_setlist_00", {{{"loop", 0, 30}}, {refTo("askill_g_set_setlist_00")}});
+  // In a list row the skill's icon stands at two thirds of its size, within
+  // the row's height.
+  Part listIcon = refTo("askill_p_icon_00");
+  listIcon.w = listIcon.h = 0.66f;
   add("askill_g_icon_00", {{{"in", 0, 10}, {"loop", 10, 20}, {"to_disable", 20, 25}, {"loop_disable", 25, 35},
                             {"disable_to_active", 35, 40}},
-                           {refTo("askill_p_icon_00"), refTo("com_p_icon_equip_00"), refTo("com_p_icon_new_00")}});
+                           {listIcon, refTo("com_p_icon_equip_00"), refTo("com_p_icon_new_00")}});
   return files;
 }
 

@@ -9,10 +9,17 @@ SkillCustomizeLayoutFiles activeSkillCustomizeLayoutFiles() {
   SkillCustomizeLayoutFiles files;
   files.push_back({"basecamp_l_askill_custom_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-                                        {d2bWidgetRef("askill_g_detail_00"), d2bWidgetRef("askill_g_set_00"),
+                                        {d2bWidgetRef("askill_g_detail_00", {1000.0f, 120.0f}),
+                                         d2bWidgetRef("askill_g_set_00", {1000.0f, 470.0f}),
                                          D2bWidgetObject("list_g_window_00", {600.0f, 100.0f, 400.0f, 500.0f})})});
+  // The set: its title over the four slots on a dark panel, each slot's key
+  // at its left.
+  D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {0.0f, 0.0f, 820.0f, 350.0f, 10.0f}, {200, 16, 24, 48});
+  ground.untextured = true;
   files.push_back({"askill_g_set_00.d2b",
-                   writeD2bWidgetLayout({{"loop", 0, 30}}, {"m_name_00", d2bWidgetRef("askill_g_set_setlist_00")})});
+                   writeD2bWidgetLayout({{"loop", 0, 30}},
+                                        {ground, D2bWidgetObject("m_name_00", {24.0f, 16.0f, 28.0f, 28.0f}),
+                                         d2bWidgetRef("askill_g_set_setlist_00", {100.0f, 70.0f})})});
   return files;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The skill customise screens of the home base in the binary form: the
 // active-skill screen "basecamp_l_askill_custom_00.d2b" ("in" 0-10, "loop"
-// 10-40, "out" 40-50) with the detail panel "askill_g_detail_00", the set
-// panel "askill_g_set_00" ("loop" 0-30; its title "m_name_00" and the set
-// list "askill_g_set_setlist_00") and the list placeholder
+// 10-40, "out" 40-50) with, right of the page's list, the detail panel
+// "askill_g_detail_00" and under it the set panel "askill_g_set_00" ("loop"
+// 0-30; on its ground "t_bg_00" its title "m_name_00" and the set list
+// "askill_g_set_setlist_00") and the list placeholder
 // "list_g_window_00" (a frame); and the install-skill screen
 // "basecamp_l_iskill_custom_00.d2b" ("in" 0-10, "out" 10-20) with the side
 // shadow "com_p_bg_shadow_right_00" (the menu writer's), the info panel

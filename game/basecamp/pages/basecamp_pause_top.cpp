@@ -32,6 +32,11 @@ constexpr std::int32_t kBriefingListPage = 37;
 constexpr const char* kSecondAreaLabel = "SYS_MENU_2-9_button_2";
 constexpr std::uint32_t kReturnToMainMenu = ovn::crc32Constant("SYS_COMMON_return_mainmenu_dialog");
 constexpr std::uint32_t kReturnToStageSelect = ovn::crc32Constant("SYS_COMMON_return_stageselect_dialog");
+// The battle pause's own label of its return button, "give up" the stage.
+// A base entered from the stage select is handed it as its return text,
+// but leaving the base gives nothing up: the base's button keeps its own
+// label, which says that it leaves the base.
+constexpr std::uint32_t kBattleGiveUpLabel = ovn::crc32Constant("SYS_MENU_3-1_button_7");
 
 std::int32_t playerAreaPage() {
   const BasecampMenuTask* menu = BasecampMenuTask::getInstance();
@@ -70,7 +75,7 @@ void BasecampPauseTop::setupButtons() {
   } else {
     PausePageBase::setupButtons();
   }
-  if (returnTextId_ != 0) {
+  if (returnTextId_ != 0 && returnTextId_ != kBattleGiveUpLabel) {
     menuView_.setButtonTextId(kReturnButton, returnTextId_);
     // Without an info text of its own the button keeps its menu's.
     if (infoTextId_ != 0) menuView_.setButtonInfoTextId(kReturnButton, infoTextId_);

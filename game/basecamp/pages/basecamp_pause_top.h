@@ -32,8 +32,11 @@ public:
   // there), and the cursor page of buttons 3 to 7.
   static constexpr std::int32_t kAreaPages[kButtonCount] = {21, 31, 35, 62, 40, 52, 53, 19, 0};
 
-  // returnTextId: the return button's label (0: its own); infoTextId its
-  // info line (0: its own). Task name and tag "BasecampPauseTop".
+  // returnTextId: the return button's label (0, or the battle pause's
+  // give-up label "SYS_MENU_3-1_button_7": its own, "leave the base");
+  // infoTextId its info line (0: its own). It also picks the return
+  // question: the main menu's for any id but 0. Task name and tag
+  // "BasecampPauseTop".
   BasecampPauseTop(ovn::TaskBase* parent, std::uint32_t returnTextId, std::uint32_t infoTextId);
 
   std::int32_t cursorPage() const { return cursorPage_; }

@@ -4,7 +4,8 @@
 //   save_record [--event-road] [--camp] [--open STAGE]... FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
-// a new game's record with its profile entered (the default names), a
+// a new game's record with its profile entered (the game's default names,
+// the sample tree's), a
 // minute of play, the gallery and another-battle flags (extra kinds 0 and
 // 5, as the first stage's clear sets them by the sample tree's unlock
 // rules), the sample tree's first hero playable and its another-battle
@@ -21,6 +22,7 @@
 // bad command line.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "game/save/user_data_hooks.h"
 #include "game/save/vask_user_data.h"
 #include "platform/store/remote_storage.h"
+#include "tests/support/sample_screen_texts.h"
 #include "tests/support/sample_tree.h"
 
 namespace {
@@ -52,6 +55,18 @@ std::int32_t sampleStageIndex(std::uint32_t stageId) {
     ++index;
   }
   return ovn::crc32String(ovn::test::sample::kAnotherBattleStage) == stageId ? index : -1;
+}
+
+// The sample tree's text of key among the master's names, empty when it
+// has none.
+const char16_t* sampleNameText(const char* key) {
+  for (const ovn::test::sample::StartupText& text : ovn::test::sample::kNameInputTexts) {
+    if (std::strcmp(text.key, key) == 0) return text.stored;
+  }
+  for (const ovn::test::sample::StartupText& text : ovn::test::sample::kCommonScreenTexts) {
+    if (std::strcmp(text.key, key) == 0) return text.stored;
+  }
+  return u"";
 }
 
 void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const std::vector<std::string>& stages) {
@@ -105,7 +120,13 @@ int main(int argc, char** argv) {
   const char* folder = argv[argc - 1];
   vask::UserDataHooks hooks;
   hooks.stageIndex = &sampleStageIndex;
-  vask::registerUserDataHooks(hooks, nullptr);
+  // The default names are the game's: the tree's texts of the keys the
+  // game takes them from (a given and a family name, and the pair of the
+  // other gender).
+  const char16_t* const names[4] = {
+      sampleNameText("SYS_PN_master_name_0012"), sampleNameText("SYS_PN_master_name_0011"),
+      sampleNameText("SYS_PN_master_name_0002"), sampleNameText("SYS_PN_master_name_0001")};
+  vask::registerUserDataHooks(hooks, names);
   platform::store::setUserDataDirectory(folder);
   const std::string path = platform::store::remotePath(kSaveFile);
   if (path.empty()) {
