@@ -20,6 +20,16 @@ elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
   message(FATAL_ERROR "OVN_SANITIZE must be empty, asan or tsan (got '${OVN_SANITIZE}')")
 endif()
 
+# A sanitized build's programs run several times slower: its tests'
+# time-outs are OVN_TEST_TIMEOUT_SCALE times the default build's, as the
+# tests' own real-time bounds are (kSanitizerSlowdown,
+# tests/support/sanitized_build.h).
+if(OVN_SANITIZE STREQUAL "asan" OR OVN_SANITIZE STREQUAL "tsan")
+  set(OVN_TEST_TIMEOUT_SCALE 4)
+else()
+  set(OVN_TEST_TIMEOUT_SCALE 1)
+endif()
+
 # The fuzz build instruments every library for libFuzzer's coverage, not only
 # the fuzz programs: otherwise the mutations are guided blind.
 #

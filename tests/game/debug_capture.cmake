@@ -12,6 +12,9 @@
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n>
 #         [-DRUN_CHECK=<frame_run_check> [-DKNOWN_FRAMES=<frame>,...]] -P debug_capture.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 1200)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/frame_shots.cmake)
@@ -37,7 +40,7 @@ if(RUN_CHECK)
   set(ENV{OVN_CAPTURE_FRAMES} "${captures}")
 endif()
 execute_process(COMMAND "${GAME}" --debug --quiet --replay "${REPLAY}" --seed 1 --frames ${FRAMES}
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1200)
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
 file(REMOVE_RECURSE "${users}")
 if(NOT code STREQUAL "0")
   string(APPEND failed "exit code ${code}\n")

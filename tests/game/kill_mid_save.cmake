@@ -5,6 +5,9 @@
 # loads it ("save data: load result 1"), with no notice.
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DFRAMES=<n> -DNEXT_REPLAY=<file> -P kill_mid_save.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 300)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 set(failed "")
@@ -16,7 +19,7 @@ foreach(step 1 2 3 4 5 6)
   file(REMOVE_RECURSE "${users}")
   set(ENV{OVN_STORE_WRITE_CRASH} "2:${step}")
   execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY}" --seed 1 --frames ${FRAMES}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
   unset(ENV{OVN_STORE_WRITE_CRASH})
   if(code STREQUAL "0" OR NOT out MATCHES "save data: save result 1\n")
     string(APPEND failed "step ${step}: the run was not killed in its second save (exit ${code})\n")
@@ -24,7 +27,7 @@ foreach(step 1 2 3 4 5 6)
   # A replay paces the frames by the loads: the start-up load has ended by
   # frame 200.
   execute_process(COMMAND "${GAME}" --quiet --replay "${NEXT_REPLAY}" --seed 1 --frames 200
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
   if(NOT code STREQUAL "0")
     string(APPEND failed "step ${step}: the next run's exit code ${code}\n")
   endif()

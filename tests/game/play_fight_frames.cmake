@@ -12,6 +12,9 @@
 # frames after the run printed the line STEP (OVN_CAPTURE_FRAMES,
 # platform/window/window.h).
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 600)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 get_filename_component(replayName "${REPLAY}" NAME_WE)
@@ -46,7 +49,7 @@ list(JOIN frameList "," joined)
 set(ENV{OVN_CAPTURE_FRAMES} "${joined}")
 
 execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
 set(failed "")
 if(NOT code STREQUAL "0")
   string(APPEND failed "exit code ${code}\n")

@@ -18,6 +18,9 @@
 # the frames SHOTS names: the run and the shots are checked as
 # frame_shots.cmake says.
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 1200)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/frame_shots.cmake)
@@ -73,7 +76,7 @@ foreach(run 1 2)
     set(ENV{OVN_CAPTURE_FRAMES} "${captures}")
   endif()
   execute_process(COMMAND "${GAME}" ${ARGS} --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT 1200)
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT ${run_timeout})
   file(REMOVE_RECURSE "${users}")
   if(NOT code STREQUAL "0")
     string(APPEND failed "run ${run}: exit code ${code}\n")

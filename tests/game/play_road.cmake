@@ -15,6 +15,9 @@
 # frame_shots.cmake says. A failure names the image and where the picture
 # and its difference image went.
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 600)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/frame_shots.cmake)
@@ -51,7 +54,7 @@ foreach(run 1 2)
     set(ENV{OVN_CAPTURE_FRAMES} "${captures}")
   endif()
   execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY${run}}" --seed ${SEED} --frames ${FRAMES${run}}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
   string(APPEND shown "--- standard output of run ${run}:\n${out}")
   if(NOT code STREQUAL "0")
     string(APPEND failed "run ${run}: exit code ${code}\n")

@@ -5,6 +5,9 @@
 # boot never reaches "steps done" in the status lines.
 #   cmake -DGAME=<vask> -DFRAMES=<n> -P run_over_sample_tree.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 280)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 # The game's save data goes to a scratch user folder, empty at the start.
@@ -12,7 +15,7 @@ set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-sample-tree")
 file(REMOVE_RECURSE "${users}")
 set(ENV{OVN_USER_DATA_DIR} "${users}")
 execute_process(COMMAND "${GAME}" --frames ${FRAMES}
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
 file(REMOVE_RECURSE "${users}")
 set(failed "")
 if(NOT code STREQUAL "0")

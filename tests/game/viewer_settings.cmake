@@ -8,6 +8,9 @@
 # that file back and writes the same text. The file is removed afterwards.
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DFRAMES=<n> -DARGS=<options> -P viewer_settings.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
+ovn_run_timeout(run_timeout 1200)
+
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/printed_lines.cmake)
 
@@ -36,7 +39,7 @@ foreach(run 1 2)
   file(REMOVE_RECURSE "${users}")
   set(ENV{OVN_USER_DATA_DIR} "${users}")
   execute_process(COMMAND "${GAME}" ${ARGS} --quiet --replay "${REPLAY}" --seed 1 --frames ${FRAMES}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1200)
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_timeout})
   file(REMOVE_RECURSE "${users}")
   if(NOT code STREQUAL "0")
     string(APPEND failed "run ${run}: exit code ${code}\n")

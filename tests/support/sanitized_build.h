@@ -20,8 +20,9 @@ inline constexpr bool kSanitizedBuild = false;
 inline constexpr bool kSanitizedBuild = false;
 #endif
 
-// The factor of the real-time bounds; CTest's time-out of a sanitized
-// build's tests is stretched alike (tests/CMakeLists.txt).
+// The factor of the real-time bounds; CTest's time-outs of a sanitized
+// build's tests are stretched alike (OVN_TEST_TIMEOUT_SCALE,
+// cmake/OvnSanitizers.cmake).
 inline constexpr std::int32_t kSanitizerSlowdown = kSanitizedBuild ? 4 : 1;
 
 // A real-time bound of the default build, as the build at hand needs it.
