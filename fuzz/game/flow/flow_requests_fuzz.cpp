@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,21 @@ void placeStartFile(std::uint8_t start) {
   placed.start = start;
 }
 
+// The copies the input's save flow kept of a damaged save (2 MB each, one
+// for each damaged start) go with the input: left, they filled the
+// in-memory folder by the gigabyte within minutes.
+void removeKeptCopies() {
+  const std::string path = platform::store::remotePath(vask::test::kSaveFilePath);
+  if (path.empty()) return;
+  std::error_code error;
+  std::vector<std::filesystem::path> kept;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path(), error)) {
+    if (entry.path().filename().string().find("-damaged-") != std::string::npos) kept.push_back(entry.path());
+  }
+  for (const std::filesystem::path& copy : kept) std::filesystem::remove(copy, error);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -231,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // it was this one's.
   for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
   loader->collect(true);
+  removeKeptCopies();
   // A save the teardown cut short let its worker go with its process.
   return 0;
 }

@@ -1,6 +1,8 @@
 // The home-base scene's message handler under a stream of messages: the
-// first byte picks whether an actor manager (with its state sender) runs
-// beside the scene and whether a state batch of a few records is posted;
+// scene stands beside the actor manager, as in the game, made once for the
+// process (battle_base.h: its pool of collision shapes was most of an
+// input's making); the first byte picks whether a state sender runs beside
+// the scene and whether a state batch of a few records is posted;
 // the rest is a script of messages, each a code from the scene's table
 // (36 to 39, 100014, 100050, 180016, 180118, 220120) or any code, with
 // four lists (integers A, integers B, floats, bytes) of 0 to 40 entries
@@ -26,6 +28,7 @@
 #include "engine/input/controller.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "fuzz/game/message_bus.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/send_state_manager.h"
@@ -93,22 +96,20 @@ void checkScene(const vask::BasecampTask& camp) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ovn::fuzz::ByteReader in(data, size);
-  vask::fuzz::sharedMessages();
+  vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
   const std::uint8_t setup = in.padded<std::uint8_t>();
   {
     ovn::RootTask::create();
     ovn::Controller::create();
-    ovn::TaskBase root(nullptr, "Root", 0, 0);
-    root.setFlags(ovn::TaskBase::kFlagActive);
-    vask::sendStateManager* states = nullptr;
-    if ((setup & 1) != 0) {
-      vask::ActorManager::createInstance(&root);
-      states = vask::sendStateManager::create(&root);
-    }
+    ovn::TaskBase& world = *base.root();
+    world.setFlags(ovn::TaskBase::kFlagActive);
+    ovn::TaskBase* root = base.input();
+    root->setFlags(ovn::TaskBase::kFlagActive);
+    vask::sendStateManager* states = (setup & 1) != 0 ? vask::sendStateManager::create(root) : nullptr;
     vask::BasecampSequenceParam param;
     param.stageName.assignCStr("st001");
     param.setName.assignCStr("camp_main");
-    vask::BasecampTask* camp = vask::BasecampTask::createInstance(&root, param);
+    vask::BasecampTask* camp = vask::BasecampTask::createInstance(root, param);
     require(camp != nullptr);
     camp->sendStartReady();
     int settling = 0;
@@ -140,11 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
       camp->updateStage(1.0f / 30.0f);
-      vask::fuzz::runFrame(root, 1.0f / 30.0f);
+      vask::fuzz::runFrame(world, 1.0f / 30.0f);
       checkScene(*camp);
     }
-    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->releaseAll(true);
-    root.destroyChildren();
+    base.endInput();
     if (ovn::RootTask* tree = ovn::RootTask::getInstance()) tree->destroyNow();
     ovn::Controller::destroy();
   }
