@@ -129,6 +129,7 @@ void ActorSimpleModel::createModels(std::int32_t count, std::int32_t index) {
     // A slot made again first lets its old model, pools and sight go.
     if (s.model || s.motionPool || s.eventEfModel) releaseModel(slot);
     s.model = ovn::memory::createTagged<AnimatedModel>("MODEL", ovn::memory::getHeap(0), kEngineModelFlags);
+    if (s.model) s.model->model().drawCharaMask_ = charaMask_;
     s.motionPool = new ActorMotionPool();
     s.eventEfModel = new EventEfModel(s.model);
   };
@@ -138,6 +139,13 @@ void ActorSimpleModel::createModels(std::int32_t count, std::int32_t index) {
   } else if (index < kSlotCount) {
     make(index);
     changeModelSlot(index, false, false);
+  }
+}
+
+void ActorSimpleModel::setCharaMask(bool on) {
+  charaMask_ = on;
+  for (modelPattern& s : slots_) {
+    if (s.model) s.model->model().drawCharaMask_ = on;
   }
 }
 

@@ -173,6 +173,11 @@ public:
   // Releases a slot: the current one moves to slot 0 first; the engine model
   // goes to the delayed-delete task (deleted a few frames later).
   void releaseModel(std::int32_t index);
+  // The slots' engine models, those made later too, draw into the
+  // character mask that the post effects read (the edge bloom, the colour
+  // filter's trail, the hit blur and the silhouette): characters set it.
+  void setCharaMask(bool on);
+  bool hasCharaMask() const { return charaMask_; }
   // Clears the slot's setup file; a path copies it and stores its name id.
   // A path of 128 characters or more is refused with a notice (the entry
   // stays empty): cut, it would name another file.
@@ -766,6 +771,7 @@ protected:
   LayerRamp layerRamps_[4];
   ModelFile modelFiles_[kSlotCount];
   modelPattern slots_[kSlotCount];
+  bool charaMask_ = false;
   std::int32_t modelCount_ = 0;
   std::uint32_t modelFlags_ = 0;
   std::int32_t currentSlot_ = 0;

@@ -120,7 +120,10 @@ std::vector<std::uint8_t> figureScene(const char* name) {
   w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
   w.effect(s("skin"), s("skin.fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
   w.material(s("skin"), kNoString, 0, kNoString, kNoString, kNoString, 0);
-  w.variation(s("main"), {{s("body"), kNoString, 0, s("skin"), 0, 0}});
+  // The body, and its outline shell: the same mesh as a no-shadow
+  // primitive, which draws over the body unseen and gives a character's
+  // mask its shape (the mask draws no primitive that casts a shadow).
+  w.variation(s("main"), {{s("body"), kNoString, 0, s("skin"), 0, 0}, {s("body_NOSHADOW"), kNoString, 0, s("skin"), 0, 0}});
   return w.bytes();
 }
 

@@ -76,6 +76,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   actionTable_.setNameKey(nameHash_);
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
   classBits_ |= kClassHero;
+  setCharaMask(true);
   ovn::makeShared(target_, new TargetPoint());
 
   // The role's controllers, after the ControllerNone every actor has; the

@@ -68,6 +68,7 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
                                  std::uint64_t spawnPair)
     : ActorMajor(parent, name, 0, kCategoryEnemy, kModelPhysics, modelFilePath) {
   classBits_ |= kClassEnemy;
+  setCharaMask(true);
   // Flag bits 71 to 135 (over the words from the class word on) start clear:
   // the model actor's placement in the post-update among them.
   flags2_ &= 0x7Fu;

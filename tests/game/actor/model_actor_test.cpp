@@ -77,6 +77,20 @@ TEST_F(ModelActorTest, CreateModelsFillsOnlyTheSlotsAsked) {
   EXPECT_EQ(actor->getModelCount(), 2);
 }
 
+// A character's mask covers the slot models made before it is asked for
+// and those made after; it stays off for other actors.
+TEST_F(ModelActorTest, TheCharacterMaskReachesEverySlotModel) {
+  TestModelActor* actor = make(nullptr, 2);
+  EXPECT_FALSE(actor->getModel(0)->model().drawCharaMask_);
+  actor->setCharaMask(true);
+  EXPECT_TRUE(actor->getModel(0)->model().drawCharaMask_);
+  EXPECT_TRUE(actor->getModel(1)->model().drawCharaMask_);
+  actor->createModels(0, 2);
+  EXPECT_TRUE(actor->getModel(2)->model().drawCharaMask_);
+  actor->createModels(0, 0);  // made again
+  EXPECT_TRUE(actor->getModel(0)->model().drawCharaMask_);
+}
+
 TEST_F(ModelActorTest, IgnoredMissingOrRefusedRecordsLeaveUnitScalesAndStillActivate) {
   ovn::test::ModelSetupSpec big;
   big.modelFile = "hero.mdl";
