@@ -634,8 +634,10 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   // The class mark: a cell of the class badges (the code picks the cell).
   Part classMark = at("t_icon", 0.0f, 0.0f, 40.0f, 40.0f);
   classMark.picture = kActiveSkillClassPicture;
-  // Shown while active, gone while disabled (a slot without a skill).
-  classMark.alphaKeys = {{0, 255.0f}, {20, 255.0f}, {25, 0.0f}, {35, 0.0f}, {40, 255.0f}};
+  // It fades in over "in", so that a mark resting on its first frame (a
+  // list row's mark before the row has a skill) shows nothing; shown while
+  // active, gone while disabled (a slot without a skill).
+  classMark.alphaKeys = {{0, 0.0f}, {10, 255.0f}, {20, 255.0f}, {25, 0.0f}, {35, 0.0f}, {40, 255.0f}};
   add("askill_p_icon_class_00", {inActiveDisable, {classMark}});
   // A parameter: its mark, caption and number in a row.
   add("askill_p_param_00", {{{"loop_power", 0, 10}, {"loop_cooldown", 10, 20}},
