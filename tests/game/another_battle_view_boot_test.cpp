@@ -59,8 +59,8 @@ TEST_F(AnotherBattleViewBoot, TheViewOpensShowsAStageAndReplacesItsMapBackground
   ASSERT_NE(view->stageInfo(), nullptr);
   float x = 0.0f, y = 0.0f;
   view->getMinimapAttachPos(x, y);
-  EXPECT_FLOAT_EQ(x, 300.0f);
-  EXPECT_FLOAT_EQ(y, 200.0f);
+  EXPECT_FLOAT_EQ(x, ovn::test::kAnotherBattleMapAnchor[0]);
+  EXPECT_FLOAT_EQ(y, ovn::test::kAnotherBattleMapAnchor[1]);
 
   // A locked stage: the unlock panel waits for the layout's "in".
   view->setUnlockText(u"Clear st001");

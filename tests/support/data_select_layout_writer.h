@@ -14,7 +14,8 @@
 // (kDataSelectGenderPicture), the hero icon "t_charaicon_00" and the
 // resources
 // "com_p_resource_player_00" with "m_qp_00", "m_qp_number_00",
-// "m_resource_number_00" to "_02" and "m_resource_x_00" to "_02"; "in",
+// "m_resource_number_00" to "_02", "m_resource_x_00" to "_02" and each
+// material row's fixed caption "m_resource_name_00" to "_02"; "in",
 // "loop", "out", "loop_short").
 // The row and the slot mark "com_p_icon_dataselect_00" are the list
 // window's (list_layout_writer.h).

@@ -44,11 +44,14 @@ void addTopLayouts(std::vector<MenuLayoutFile>& files) {
 }
 
 void addListLayouts(std::vector<MenuLayoutFile>& files) {
+  // The entry under the cursor, right of the list: its title, the title's
+  // reading above it and its text under it.
   galleryLayoutWriterAdd(files, "gallery_p_encyclopedia_00",
                          {{"in", 0, 10}, {"loop", 10, 40}, {"change", 40, 50}, {"out", 50, 60}},
-                         {"m_title_00", "m_title_ruby_00", "m_contents_00"});
+                         {{"m_title_00", {0, 0, 36, 36}}, {"m_title_ruby_00", {0, -30, 20, 20}},
+                          {"m_contents_00", {0, 70, 28, 28}}});
   galleryLayoutWriterAdd(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
-                         {d2bWidgetRef("gallery_p_encyclopedia_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
+                         {d2bWidgetRef("gallery_p_encyclopedia_00", {1000, 200}), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
                          {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   // A dress: its caption over its name, its rank mark at the right and its

@@ -436,6 +436,22 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_8-2-1_INFO_3", u"Watch the hero's moves.", u"Watch the hero's moves."},
     {"SYS_MENU_8-2-3_list_title", u"Voices", u"Voices"},
     {"SYS_MENU_8-2-4_list_title", u"Actions", u"Actions"},
+    // The captions of the save and load page (menu 0-2-1), the another
+    // battle's list (4-1, with its key help) and the battle pause's pages
+    // (3-1 to 3-6).
+    {"SYS_MENU_0-2-1_HEADER", u"Save data", u"Save data"},
+    {"SYS_MENU_4-1_HEADER", u"Another battle", u"Another battle"},
+    {"SYS_MENU_4-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_3-1_HEADER", u"Pause", u"Pause"},
+    {"SYS_MENU_3-3_HEADER", u"Pause > Battle details", u"Pause > Battle details"},
+    {"SYS_MENU_3-3-1_HEADER", u"Battle details > Map legend", u"Battle details > Map legend"},
+    {"SYS_MENU_3-3-2_HEADER", u"Battle details > Sector", u"Battle details > Sector"},
+    {"SYS_MENU_3-3-3_HEADER", u"Battle details > Zones of control", u"Battle details > Zones of control"},
+    {"SYS_MENU_3-4_HEADER", u"Pause > Player", u"Pause > Player"},
+    {"SYS_MENU_3-5_HEADER", u"Pause > Side missions", u"Pause > Side missions"},
+    {"SYS_MENU_3-6_HEADER", u"Pause > Tutorials", u"Pause > Tutorials"},
     // The gallery pages' help bar: each page's caption, key help and
     // message (menus 8-1 to 8-7); the action page's three key-help rows
     // (its lists and its free view) and the profile's backstory line.

@@ -410,15 +410,22 @@ std::vector<std::uint8_t> stagePanelPicture() {
 
 std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
-  files.push_back(stageWidgetLayoutWriterLayout("anotherbattle_l_top_00", kStageWidgetLayoutWriterInLoopOut,
-                                                {"t_bg_stage_00",
-                                                 "m_name_place_00",
-                                                 {"n_attach_map", 300.0f, 200.0f},
-                                                 stageWidgetLayoutWriterRef("story_p_stage_unlock_00"),
-                                                 stageWidgetLayoutWriterRef("com_p_detail_header_00"),
-                                                 stageWidgetLayoutWriterRef("story_p_stage_thumb_00"),
-                                                 stageWidgetLayoutWriterRef("story_g_stage_list_vertical_00"),
-                                                 stageWidgetLayoutWriterRef("com_g_info_difficulty_01")}));
+  // Right of the page's list (a 1920 x 1080 screen): the stage's card at
+  // the top; under it the map's header and place name over the map's
+  // picture, on whose middle the page centres the small map; the thumbnail
+  // and the rank record beside the map; the unlock condition under it.
+  Obj map("t_bg_stage_00", 1000.0f, 460.0f);
+  map.w = 400.0f;
+  map.h = 300.0f;
+  map.pri = 5.0f;
+  files.push_back(stageWidgetLayoutWriterLayout(
+      "anotherbattle_l_top_00", kStageWidgetLayoutWriterInLoopOut,
+      {map, {"m_name_place_00", 1010.0f, 414.0f}, {"n_attach_map", kAnotherBattleMapAnchor[0], kAnotherBattleMapAnchor[1]},
+       stageWidgetLayoutWriterRefAt("story_p_stage_unlock_00", 1000.0f, 800.0f),
+       stageWidgetLayoutWriterRefAt("com_p_detail_header_00", 1000.0f, 360.0f),
+       stageWidgetLayoutWriterRefAt("story_p_stage_thumb_00", 1440.0f, 460.0f),
+       stageWidgetLayoutWriterRefAt("story_g_stage_list_vertical_00", 1000.0f, 110.0f),
+       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_01", 1440.0f, 640.0f)}));
   // Its header and rows are the stage map's record's (stageMapLayoutFiles).
   std::vector<StageSelectPartFile> record = difficultyRecordFiles("com_g_info_difficulty_01.d2b");
   files.push_back({record[0].name, std::move(record[0].bytes)});

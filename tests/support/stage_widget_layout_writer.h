@@ -106,10 +106,11 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles();
 
 // The another-battle view "anotherbattle_l_top_00" ("in" 0-10, "loop"
 // 10-40, "out" 40-50; "t_bg_stage_00", "m_name_place_00", "n_attach_map"
-// at (300, 200), and references to the stage map's unlock panel, stage
-// panel and thumbnail, the detail header and the rank record
-// "com_g_info_difficulty_01"), and that record (its header and rows are
-// the stage map's files).
+// at kAnotherBattleMapAnchor, and references to the stage map's unlock
+// panel, stage panel and thumbnail, the detail header and the rank record
+// "com_g_info_difficulty_01", right of the page's list), and that record
+// (its header and rows are the stage map's files).
+inline constexpr float kAnotherBattleMapAnchor[2] = {1200.0f, 610.0f};
 std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles();
 // Two map background pictures of the sample tree's another-battle stages.
 inline constexpr const char* kAnotherBattleBackgrounds[] = {"ui_anotherbattle_map_bg_00.dds",
