@@ -165,7 +165,9 @@ void Hero::receiveMessage(const message::messageData& message) {
       warpTo(position);
       resetCameraUnit(getCameraUnit());
       savePosition(position);
-      if (NetTask::isOnlineActive() && isPlayerHero()) {
+      // Each machine names its own hero's start: a peer's hero it mirrors is
+      // that machine's to name.
+      if (NetTask::isOnlineActive() && isPlayerHero() && !isNetworkDriven()) {
         const Vector4& at = getPosition();
         echoStep("hero: team %d starts at (%.1f, %.1f, %.1f)", static_cast<int>(getTeam()), static_cast<double>(at.x),
                  static_cast<double>(at.y), static_cast<double>(at.z));
