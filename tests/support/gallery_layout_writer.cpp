@@ -28,7 +28,7 @@ void addTopLayouts(std::vector<MenuLayoutFile>& files) {
   D2bWidgetObject badge("t_bg_00", {0, 0, kGalleryBadgeWidth, 40, 1});
   badge.texture = kGalleryBadgePicture;
   D2bWidgetObject percent("m_percent_00", {68, 2, 28, 28});
-  percent.text = u"%";
+  percent.text = std::u16string(1, u'%');
   galleryLayoutWriterAdd(files, "gallery_p_percent_00", kGalleryLayoutWriterInLoopOut,
                          {badge, D2bWidgetObject("m_release_00", {kGalleryBadgeCaptionX, 2, 28, 28}),
                           D2bWidgetObject("m_number_00", {20, 2, 28, 28}), percent});

@@ -261,8 +261,8 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
   const Case cases[] = {
       {"count larger than the table", "resource/common/x.bin",
        [](PackArchiveFiles& f) { putBigEndian32(f.table, 0, 4); }, {}, true},
-      {"table cut", "resource/common/x.bin", [](PackArchiveFiles& f) { f.table.resize(f.table.size() - 24); }, {},
-       true},
+      {"table cut", "resource/common/x.bin",
+       [](PackArchiveFiles& f) { f.table.resize(f.table.size() > 24 ? f.table.size() - 24 : 0); }, {}, true},
       {"empty table", "resource/common/x.bin", [](PackArchiveFiles& f) { f.table.clear(); }, {}, true},
       {"entry beyond the archive", "resource/common/x.bin",
        [&](PackArchiveFiles& f) {
@@ -275,7 +275,10 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
        },
        {}, false},
       {"last entry runs past the end", "resource/common/last.bin",
-       [](PackArchiveFiles& f) { f.data.resize(f.data.size() - 1); }, {}, false},
+       [](PackArchiveFiles& f) {
+         if (!f.data.empty()) f.data.pop_back();
+       },
+       {}, false},
       {"bad deflate stream", "resource/common/z.bin",
        [&](PackArchiveFiles& f) {
          const auto& p = placed(f, "resource/common/z.bin");
