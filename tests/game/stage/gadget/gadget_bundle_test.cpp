@@ -225,7 +225,7 @@ TEST_F(GadgetBundleTest, SharedMisalignedOrOutOfFileEntryDataFailsTheWholeBundle
   std::memcpy(misaligned.data() + ovn::test::bundleEntryOffset(0) + 4, &offset, 4);
   std::memcpy(misaligned.data() + ovn::test::bundleEntryOffset(0) + 8, &size, 4);
   std::vector<std::uint8_t> pastEnd = ovn::test::writeBundle({{"CAPTURE_POINT", blob}}, &layout);
-  pastEnd.resize(pastEnd.size() - 1);
+  pastEnd.pop_back();
   // Entries of no kind may overlap: nothing rewrites them.
   std::vector<std::uint8_t> otherShared = ovn::test::writeBundle({{"CAPTURE_POINT", blob}, {"X", blob}, {"Y", blob}});
   std::memcpy(otherShared.data() + ovn::test::bundleEntryOffset(2) + 4,
