@@ -231,16 +231,7 @@ bool BasecampTask::stepLoad() {
       // sequencer shows the talks' lines (without the theater scene a talk
       // ends unseen).
       if (EventManager* events = EventManager::getInstance()) {
-        ovn::SimpleVector<ovn::SimpleString> lists;
-        const ovn::SimpleVector<ovn::SimpleString> scripts;
-        const StageData* set = getSetRecord();
-        if (set) {
-          for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
-            const char* list = set->eventGroupAt(i);
-            if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
-          }
-        }
-        events->prepareStage(set, lists, scripts, 0);
+        events->prepareStageOfSet(getSetRecord());
       }
       setupStep_ = 1;
       return false;

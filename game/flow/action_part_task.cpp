@@ -266,16 +266,7 @@ bool ActionPartTask::stepLoad() {
       // The stage's list scripts declare its events; without them a stage
       // reached straight from a menu has no event to play its victory with.
       if (EventManager* events = EventManager::getInstance()) {
-        ovn::SimpleVector<ovn::SimpleString> lists;
-        const ovn::SimpleVector<ovn::SimpleString> scripts;
-        const StageData* set = getSetRecord();
-        if (set) {
-          for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
-            const char* list = set->eventGroupAt(i);
-            if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
-          }
-        }
-        events->prepareStage(set, lists, scripts, 0);
+        events->prepareStageOfSet(getSetRecord());
       }
       loadStep_ = 1;
       return false;

@@ -132,18 +132,7 @@ bool MenuTask::query() {
       // The menu's events (the talks of its screens) run on the stage data
       // of the empty name.
       if (EventManager* events = EventManager::getInstance()) {
-        if (const Set* sets = Set::getInstance()) {
-          ovn::SimpleVector<ovn::SimpleString> lists;
-          const ovn::SimpleVector<ovn::SimpleString> scripts;
-          const StageData* set = sets->findStageData("");
-          if (set) {
-            for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
-              const char* list = set->eventGroupAt(i);
-              if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
-            }
-          }
-          events->prepareStage(set, lists, scripts, 0);
-        }
+        if (const Set* sets = Set::getInstance()) events->prepareStageOfSet(sets->findStageData(""));
       }
       loadState_ = 2;
       return false;

@@ -298,6 +298,18 @@ bool EventManager::isIdMarked(std::uint32_t id) const {
   return false;
 }
 
+void EventManager::prepareStageOfSet(const StageData* set) {
+  ovn::SimpleVector<ovn::SimpleString> lists;
+  const ovn::SimpleVector<ovn::SimpleString> scripts;
+  if (set) {
+    for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
+      const char* list = set->eventGroupAt(i);
+      if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
+    }
+  }
+  prepareStage(set, lists, scripts, 0);
+}
+
 std::uint8_t EventManager::prepareStage(const StageData* stageData,
                                         const ovn::SimpleVector<ovn::SimpleString>& listNames,
                                         const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag) {

@@ -160,6 +160,9 @@ public:
   // and event script and every sub-task has started.
   std::uint8_t prepareStage(const StageData* stageData, const ovn::SimpleVector<ovn::SimpleString>& listNames,
                             const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
+  // prepareStage with the set's own event groups (its non-empty list
+  // script names) and no further events, flag 0; a null set prepares none.
+  void prepareStageOfSet(const StageData* set);
   bool isStageReady();
   // Creates the sub-tasks of the bits of flags (0x10 EventEffect, 0x20
   // EventEnemy, 0x100 EventSystem, 0x200 EventUI, 0x400 EventRenderPostFx,
