@@ -772,7 +772,7 @@ DisplayedFrames displayedFrames(const Window* window) {
   std::lock_guard<std::mutex> lock(d.mutex);
   const auto found = d.windows.find(const_cast<Window*>(window));
   if (found == d.windows.end()) return DisplayedFrames{};
-  return DisplayedFrames{found->second.begun, found->second.drawn};
+  return DisplayedFrames{found->second.begun, found->second.drawn, found->second.width, found->second.height};
 }
 
 void readDisplayKeys(std::uint8_t* keys) {

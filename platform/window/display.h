@@ -89,10 +89,14 @@ std::uint64_t displayWindowId(const Window* window);
 // server has taken (drawn). Read drawn, look at the X window, then read
 // begun: when the two readings are equal, what was seen is frame number
 // drawn (every frame the window shows is drawn, from the first one it
-// showed on the display).
+// showed on the display). width and height are the size of the area the
+// frame last drawn filled: the X window's size as the window last heard it,
+// which lags a resize until its notice is read.
 struct DisplayedFrames {
   std::uint64_t begun = 0;
   std::uint64_t drawn = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
 };
 DisplayedFrames displayedFrames(const Window* window);
 

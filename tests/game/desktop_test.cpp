@@ -152,8 +152,13 @@ TEST_F(Desktop, TheGameShowsTheFramesItCaptures) {
   ASSERT_TRUE(eventually([&] {
     pump();
     game.boot().runFrames(1);
-    const std::uint64_t drawn = win::displayedFrames(window).drawn;
+    // The frame must have been drawn over the resized area: one drawn
+    // before the resize's notice was read fills only the old corner of the
+    // already larger X window.
+    const win::DisplayedFrames before = win::displayedFrames(window);
+    const std::uint64_t drawn = before.drawn;
     shot = client_->screenshot(id);
+    if (before.width != 128 || before.height != 80) return false;
     if (shot.width != 128 || win::displayedFrames(window).begun != drawn) return false;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(drawn));
