@@ -250,6 +250,17 @@ float linearToSrgb(float v) {
   return _mm_or_si128(h, sign);
 }
 
+// The codec's value of each 8-bit unorm code (bits / 255, rounded once):
+// the one- and two-channel 8-bit targets read their texels through it, as
+// decodeColor would, without its per-channel walk.
+struct Unorm8Values {
+  float value[256] = {};
+  constexpr Unorm8Values() {
+    for (int b = 0; b < 256; ++b) value[b] = static_cast<float>(static_cast<double>(b) / 255.0);
+  }
+};
+constexpr Unorm8Values kUnorm8Values;
+
 [[gnu::always_inline]] inline __m128 loadColor(const ColorTarget& t, const std::uint8_t* p) {
   switch (t.kind) {
     case TexelKind::Rgba8: return fromUnorm8(p);
@@ -268,6 +279,10 @@ float linearToSrgb(float v) {
       std::memcpy(&half, p, 2);
       return _mm_setr_ps(codec::floatFromHalf(half), 0.0f, 0.0f, 1.0f);
     }
+    case kFormatR8G8Unorm:
+      return _mm_setr_ps(kUnorm8Values.value[p[0]], kUnorm8Values.value[p[1]], 0.0f, 1.0f);
+    case kFormatR8Unorm:
+      return _mm_setr_ps(kUnorm8Values.value[p[0]], 0.0f, 0.0f, 1.0f);
     default:
       codec::decodeColor(t.format, p, out);
       break;
@@ -298,6 +313,15 @@ float linearToSrgb(float v) {
     case kFormatR16Float: {
       const auto half = static_cast<std::uint16_t>(codec::halfFromFloat(in[0]));
       std::memcpy(p, &half, 2);
+      return;
+    }
+    case kFormatR8G8Unorm:
+    case kFormatR8Unorm: {
+      // The four codes as the 8-bit targets make them (the codec's bytes),
+      // the target's channels kept.
+      std::uint8_t codes[4];
+      toUnorm8(codes, v);
+      std::memcpy(p, codes, t.format == kFormatR8G8Unorm ? 2 : 1);
       return;
     }
     case kFormatR16G16B16A16Float: {
@@ -878,6 +902,7 @@ constexpr BlendWriter kBlendWriters[] = {
     blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd>(),
     blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd>(),
     blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendZero, kBlendOne, kBlendOpAdd>(),
 };
 
 }  // namespace

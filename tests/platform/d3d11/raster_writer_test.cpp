@@ -55,7 +55,8 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
                           {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendOne, rd::kBlendInvSrcAlpha},
                           {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha},
                           {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendOne, rd::kBlendZero},
-                          {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendOne, rd::kBlendInvSrcAlpha}};
+                          {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendOne, rd::kBlendInvSrcAlpha},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendOne, rd::kBlendZero, rd::kBlendOne}};
   // Colours below 0, above 1, between codes, NaN and infinite; texels of
   // every byte (for halves: NaNs, infinities, subnormals).
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -145,6 +146,64 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
   // The 8-bit targets have quad and span writers for every state here.
   EXPECT_GE(quadWriters, 14u);
   EXPECT_GE(spanWriters, 14u);
+}
+
+// One- and two-channel 8-bit targets read and write their channels as the
+// four-channel target does the same channels: over texels of every code,
+// replaced and blended (additively and "over", neither reading the target's
+// alpha, which such targets read as 1), each channel written takes the
+// four-channel target's byte and nothing past the texel changes.
+TEST(RasterWriters, NarrowEightBitTargetsWriteTheCodesOfTheFourChannelTarget) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, 1.0f, 0.5f, -0.25f, 1.75f, 0.00196f, 0.998f, nan, 0.3f, 0.7f, 254.5f / 255.0f};
+  constexpr std::uint32_t kCount = 256;
+  struct Blend {
+    bool on;
+    std::uint32_t src, dest;
+  };
+  const Blend blends[] = {{false, rd::kBlendOne, rd::kBlendZero},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendOne},
+                          {true, rd::kBlendSrcAlpha, rd::kBlendInvSrcAlpha}};
+  for (const std::uint32_t format : {rd::kFormatR8G8Unorm, rd::kFormatR8Unorm}) {
+    const std::uint32_t channels = format == rd::kFormatR8G8Unorm ? 2 : 1;
+    for (const Blend& blend : blends) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " blend " << blend.on << " " << blend.src << " "
+                                      << blend.dest);
+      const auto target = [&](std::uint32_t f, impl::TexelKind kind, std::uint32_t bytes) {
+        impl::ColorTarget t;
+        t.format = f;
+        t.kind = kind;
+        t.texelBytes = bytes;
+        t.normalized = true;
+        t.blend = rd::RenderTargetBlendDesc{blend.on,      blend.src,      blend.dest,      rd::kBlendOpAdd,
+                                            rd::kBlendOne, rd::kBlendZero, rd::kBlendOpAdd, 0xF};
+        t.write = impl::colorWriteFor(t);
+        return t;
+      };
+      const impl::ColorTarget narrow = target(format, impl::TexelKind::Other, channels);
+      const impl::ColorTarget wide = target(rd::kFormatR8G8B8A8Unorm, impl::TexelKind::Rgba8, 4);
+      impl::DrawJob job;
+      // One texel more than written: the byte after the last stays.
+      std::vector<std::uint8_t> narrowTexels(kCount * channels + 1, 0xA5);
+      std::vector<std::uint8_t> wideTexels(kCount * 4);
+      for (std::uint32_t i = 0; i < kCount; ++i) {
+        const std::uint8_t texel[4] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 0, 255};
+        std::memcpy(&narrowTexels[i * channels], texel, channels);
+        std::memcpy(&wideTexels[i * 4], texel, 4);
+      }
+      for (std::uint32_t i = 0; i < kCount; ++i) {
+        const KernelFloat4 c{values[i % 11], values[(i / 11) % 11], values[(i / 3) % 11], values[(i / 7) % 11]};
+        narrow.write(job, narrow, narrowTexels.data() + i * channels, c, c);
+        wide.write(job, wide, wideTexels.data() + i * 4, c, c);
+      }
+      for (std::uint32_t i = 0; i < kCount; ++i) {
+        for (std::uint32_t k = 0; k < channels; ++k) {
+          ASSERT_EQ(narrowTexels[i * channels + k], wideTexels[i * 4 + k]) << "texel " << i << " channel " << k;
+        }
+      }
+      EXPECT_EQ(narrowTexels.back(), 0xA5);
+    }
+  }
 }
 
 // An 8-bit target's code of a colour channel v: 0 unless above 0 (NaN
