@@ -314,5 +314,31 @@ TEST_F(BasePauseOptionsBoot, TheBasesOptionsHandItem8ToTheBaseAndTheNameRowToThe
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
+// A base entered from the stage select leaves for it: its pause's return
+// button asks "Return to the stage select?", not the main menu's question;
+// no keeps the pause open.
+TEST_F(BasePauseOptionsBoot, TheReturnFromABaseEnteredFromTheStageSelectAsksForTheStageSelect) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(enterTheBase(boot));
+  boot.setAnswerDialogs(false);
+  ASSERT_TRUE(openPause(boot));
+  PauseMenuPages* pages = PauseMenuPages::getInstance();
+  auto* pauseTop = dynamic_cast<BasecampPauseTop*>(pages->currentPage());
+  ASSERT_NE(pauseTop, nullptr);
+  for (int i = 0; i < 9 && pauseTop->menuView().getCursor() != BasecampPauseTop::kReturnButton; ++i) {
+    press(boot, platform::input::kXInputDpadUp);
+  }
+  ASSERT_EQ(pauseTop->menuView().getCursor(), BasecampPauseTop::kReturnButton);
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+  ASSERT_NE(dialog, nullptr);
+  press(boot, platform::input::kXInputB);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 2; }, 300));
+  EXPECT_EQ(dialog->messageId(), ovn::crc32String("SYS_COMMON_return_stageselect_dialog"));
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return dialog->state() == 0 && pageActive(BasecampPauseTop::kPageId); }, 300));
+  EXPECT_NE(BasecampTask::getInstance(), nullptr);
+}
+
 }  // namespace
 }  // namespace vask::test

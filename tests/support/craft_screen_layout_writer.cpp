@@ -10,14 +10,15 @@ const std::vector<D2bSection> kCraftScreenLayoutWriterLoop = {{"loop", 0, 10}};
 const std::vector<D2bSection> kCraftScreenLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 // The craft top's parts in the screen's 1920 x 1080 units: the menu's
-// buttons take the left up to x 600.
+// buttons take the left up to x 600, the master's standing picture the
+// right from x 1300; the resources sit under the master's profile.
 constexpr float kCraftTopMasterX = 700.0f;
 constexpr float kCraftTopMasterY = 190.0f;
-constexpr float kCraftTopResourceX = 1500.0f;
-constexpr float kCraftTopResourceY = 120.0f;
-// The other workshop screens' resources, where the craft top has them.
-constexpr float kCraftResourceX = kCraftTopResourceX;
-constexpr float kCraftResourceY = kCraftTopResourceY;
+constexpr float kCraftTopResourceX = 730.0f;
+constexpr float kCraftTopResourceY = 600.0f;
+// The other workshop screens' resources, at the top right.
+constexpr float kCraftResourceX = 1500.0f;
+constexpr float kCraftResourceY = 120.0f;
 
 // A panel's dark ground (it asks for no picture).
 D2bWidgetObject panelGround(std::vector<float> box) {

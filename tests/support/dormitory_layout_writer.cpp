@@ -138,7 +138,7 @@ std::vector<DormitoryLayoutFile> dormitoryLayoutFiles(std::int32_t iconCount) {
        writeD2bWidgetLayout(kDormitoryLayoutWriterInLoopOut,
                             {d2bWidgetRef("com_p_bg_shadow_right_00"),
                              D2bWidgetObject("n_dormitory_floor", {kPanelFloorX + 0.0f, kPanelY}),
-                             d2bWidgetRef("com_g_charapic_menu_00", {1300, 0}),
+                             d2bWidgetRef("com_g_charapic_menu_00", {1340, 0, 0.75f, 0.75f}),
                              d2bWidgetRef("com_g_detail_svnt_00", {1220, 700})})},
       {"basecamp_g_dormitory_shift_00.d2b", shiftLayout()},
       {"basecamp_g_dormitory_00.d2b", writeD2bWidgetLayout(kDormitoryLayoutWriterInLoopOut, panelParts)},

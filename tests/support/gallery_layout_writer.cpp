@@ -53,7 +53,7 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
   galleryLayoutWriterAdd(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
                          {d2bWidgetRef("gallery_p_encyclopedia_00", {1000, 200}), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
-                         {d2bWidgetRef("com_g_charapic_menu_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
+                         {d2bWidgetRef("com_g_charapic_menu_00", {1300, 0}), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   // A dress: its caption over its name, its rank mark at the right and its
   // dress panel under them.
   galleryLayoutWriterAdd(files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},

@@ -48,6 +48,9 @@ struct Part {
   // A texture that shows no picture but its colour (a panel): it asks for
   // none, so that no picture is missing.
   bool untextured = false;
+  // A group (a reference to no file): it draws nothing, and its box (1 x 1
+  // unless given) and opaque colour are what code copies from it.
+  bool group = false;
 };
 
 Part at(const char* name, float x, float y, float w = kDefaultBox[0], float h = kDefaultBox[1]) {
@@ -86,6 +89,9 @@ struct Builder {
         o.type = kMenuLayoutWriterReference;
         o.refType = 1;
         o.file = part.file;
+      } else if (part.group) {
+        o.type = kMenuLayoutWriterReference;
+        o.refType = 0;
       } else if (part.name.rfind("m_", 0) == 0) {
         o.type = kMenuLayoutWriterMessage;
         o.text = {{0, part.text, 0}};
@@ -157,6 +163,22 @@ Part iconPicture(const char* name, const char* picture, float x, float y, float 
 Part anchorAt(const char* name, float x = 0.0f, float y = 0.0f) {
   Part part = at(name, x, y);
   part.colour[0] = 0.0f;
+  return part;
+}
+
+// A group that places what code hangs on it (a hero's standing picture
+// takes its place, scale and colour), drawing nothing itself.
+Part groupAt(const char* name, float x = 0.0f, float y = 0.0f) {
+  Part part = at(name, x, y, 1.0f, 1.0f);
+  part.group = true;
+  return part;
+}
+// The standing picture's anchor: clear at the layout's first frame (where
+// a hidden picture stops), it fades in over "in", stays over "loop" and
+// fades out over "out".
+Part pictureAnchor(const char* name) {
+  Part part = groupAt(name);
+  part.alphaKeys = {{0, 0.0f}, {10, 255.0f}, {40, 255.0f}, {50, 0.0f}};
   return part;
 }
 
@@ -241,7 +263,7 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   }
   add("com_l_btn_menu_00", area);
   add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {anchorAt("n_shadow")}});
-  add("com_g_charapic_menu_00", {kMenuLayoutWriterInLoopOut, {anchorAt("n_charapic_anim"), refTo(standName(3))}});
+  add("com_g_charapic_menu_00", {kMenuLayoutWriterInLoopOut, {pictureAnchor("n_charapic_anim"), refTo(standName(3))}});
   // The detail panel fades in over "in" and out over "out": rewound (its
   // hidden state) it draws nothing.
   // The name keeps to one line of 400 units, clear of the bond level at

@@ -29,6 +29,8 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-3_HEADER", u"Dormitory", u"Dormitory"},
     {"SYS_MENU_2-3-1_HEADER", u"Rooms", u"Rooms"},
     {"SYS_MENU_2-3-2_HEADER", u"Private room", u"Private room"},
+    // The base's pause menu (2-9).
+    {"SYS_MENU_2-9_HEADER", u"Home base", u"Home base"},
     // The key help of the base's button menus: the room's, the customise
     // hub's, the item craft's and the private room's.
     {"SYS_MENU_2-1_KEYHELP",
@@ -518,6 +520,24 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"VOICE_TITLE_ch002", u"Greeting", u"Greeting"},
     {"VOICE_TITLE_ch024", u"Greeting", u"Greeting"},
     {"ACTION_TITLE_RUN", u"Run", u"Run"},
+    // The captions of the network pages, by their menu numbers: the top
+    // page, the room list, the two rooms, the player's record (with the two
+    // button menus it names, 6-1-0-1 and 6-1-0-2), the ranking, the hero
+    // set-up, the hero list and the skill and rule sets with the rules.
+    {"SYS_MENU_5-1_HEADER", u"Online", u"Online"},
+    {"SYS_MENU_5-4_HEADER", u"Rooms", u"Rooms"},
+    {"SYS_MENU_5-5_HEADER", u"Quick match", u"Quick match"},
+    {"SYS_MENU_5-5-1_HEADER", u"Custom room", u"Custom room"},
+    {"SYS_MENU_6-1_HEADER", u"Player", u"Player"},
+    {"SYS_MENU_6-1-0-1_HEADER", u"Player > Your record", u"Player > Your record"},
+    {"SYS_MENU_6-1-0-2_HEADER", u"Player > Their record", u"Player > Their record"},
+    {"SYS_MENU_7-5_HEADER", u"Ranking", u"Ranking"},
+    {"SYS_MENU_6-2_HEADER", u"Hero set-up", u"Hero set-up"},
+    {"SYS_MENU_6-3_HEADER", u"Heroes", u"Heroes"},
+    {"SYS_MENU_6-4_HEADER", u"Active-skill sets", u"Active-skill sets"},
+    {"SYS_MENU_6-5_HEADER", u"Install-skill sets", u"Install-skill sets"},
+    {"SYS_MENU_6-6_HEADER", u"Rule sets", u"Rule sets"},
+    {"SYS_MENU_6-6-1_HEADER", u"Rules", u"Rules"},
     // The network menus (5-1, 5-4, 5-5, 5-5-1, 6-3, 6-4).
     {"SYS_MENU_5-1_button_1", u"Quick match", u"Quick match"},
     {"SYS_MENU_5-1_button_2", u"Custom room", u"Custom room"},
@@ -805,6 +825,12 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SKILL_INFO_ch001", u"A charge that breaks the enemy's line.", u"A charge that breaks the enemy's line."},
     {"SKILL_INFO_ch002", u"A wall of shields that holds the ground.", u"A wall of shields that holds the ground."},
     {"SKILL_INFO_ch024", u"Lightning that arcs between the enemies.", u"Lightning that arcs between the enemies."},
+    {"SKILL_NAME_ch001_2", u"Iron step", u"Iron step"},
+    {"SKILL_NAME_ch002_2", u"Shield bash", u"Shield bash"},
+    {"SKILL_NAME_ch024_2", u"Static field", u"Static field"},
+    {"SKILL_INFO_ch001_2", u"A guarded advance that slows the enemy.", u"A guarded advance that slows the enemy."},
+    {"SKILL_INFO_ch002_2", u"A blow of the shield that staggers.", u"A blow of the shield that staggers."},
+    {"SKILL_INFO_ch024_2", u"A field that numbs the enemies near.", u"A field that numbs the enemies near."},
     // The active-skill page (2-1-1-1): its list, the set skills and the
     // detail's two parameters.
     {"SYS_MENU_2-1-1-1_list_title_1", u"Active skills", u"Active skills"},

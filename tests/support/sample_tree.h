@@ -1027,6 +1027,7 @@ inline constexpr StartupText kOptionTexts[] = {
     {"SYS_MENU_9-9_preview_title_3", u"Resolution", u"Resolution"},
     {"SYS_MENU_9-9_preview_mes_3", u"[width_param] x [height_param]", u"[width_param] x [height_param]"},
     {"SYS_MENU_9-9_dialog_mes_1", u"Takes effect at the next start.", u"Takes effect at the next start."},
+    {"SYS_MENU_9-7_HEADER", u"Settings", u"Settings"},
     {"SYS_MENU_9-8_HEADER", u"Notices", u"Notices"},
     {"SYS_MENU_9-8_INFO", u"The notices and licences of the game.", u"The notices and licences of the game."},
     {"SYS_MENU_9-8_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Scroll  <emoticon/CROSS> Back", u" Scroll   Back"},

@@ -113,11 +113,15 @@ std::vector<std::uint8_t> heroParameterFile() {
     }
     if (!isMaster) {
       skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
-      // Two skills of groups 1 and 2 the active-skill page lists.
+      // Two skills of groups 1 and 2 the active-skill page lists, each with
+      // a name of its own, its power (252) and its cool-down in seconds (48).
       for (std::int8_t group = 1; group <= 2; ++group) {
+        const std::string suffix = group == 1 ? "" : "_2";
         skills.push_back(activeSkillRow(hero.chara * 10 + group, code, 1, group, 1)
-                             .text(40, "SKILL_NAME_" + code)
-                             .text(256, "SKILL_INFO_" + code));
+                             .text(40, "SKILL_NAME_" + code + suffix)
+                             .text(256, "SKILL_INFO_" + code + suffix)
+                             .f32(252, group == 1 ? 1.25f : 0.8f)
+                             .i32(48, group == 1 ? 30 : 45));
       }
       skills.push_back(activeSkillRow(hero.chara * 10 + 5, code, 1, static_cast<std::int8_t>(sample::kHeroSupportSkillGroup), 6)
                            .i8(22, -1)

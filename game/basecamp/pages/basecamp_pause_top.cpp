@@ -37,6 +37,9 @@ constexpr std::uint32_t kReturnToStageSelect = ovn::crc32Constant("SYS_COMMON_re
 // but leaving the base gives nothing up: the base's button keeps its own
 // label, which says that it leaves the base.
 constexpr std::uint32_t kBattleGiveUpLabel = ovn::crc32Constant("SYS_MENU_3-1_button_7");
+// The main menu's return label: only a base entered from the main menu
+// goes back there; any other leaves for the stage select.
+constexpr std::uint32_t kMainMenuLabel = ovn::crc32Constant("SYS_COMMON_return_mainmenu");
 
 std::int32_t playerAreaPage() {
   const BasecampMenuTask* menu = BasecampMenuTask::getInstance();
@@ -136,7 +139,7 @@ void BasecampPauseTop::stepPage() {
   if (!returnRequested_ || menuView_.decidedIndex() != kReturnButton || menuView_.isDecisionPending()) return;
   dialogOpen_ = true;
   returnRequested_ = false;
-  openYesNoDialog(returnTextId_ != 0 ? kReturnToMainMenu : kReturnToStageSelect, true, 0, false, 0);
+  openYesNoDialog(returnTextId_ == kMainMenuLabel ? kReturnToMainMenu : kReturnToStageSelect, true, 0, false, 0);
 }
 
 void BasecampPauseTop::pollDialog() {

@@ -471,7 +471,9 @@ void BasecampBriefingTop::handleInput() {
   if (settled && menuView_.decidedIndex() == kReturnButton) {
     flow_ = kFlowDialog;
     dialogKind_ = kDialogReturn;
-    dialogMessageId_ = returnTextId_ != 0 ? kReturnMainMenuQuestion : kReturnStageSelectQuestion;
+    // Only the main menu's return label goes back there; the stage select's
+    // entry leaves for the stage select.
+    dialogMessageId_ = returnTextId_ == kReturnMainMenu ? kReturnMainMenuQuestion : kReturnStageSelectQuestion;
     dialogText_ = ovn::SimpleStringWide();
     dialogButtons_ = 2;
     openYesNoDialog(dialogMessageId_, true, 0, false, 0);
