@@ -69,7 +69,7 @@ std::vector<std::uint8_t> skinVertexShader() {
   static constexpr d3d::SignatureDecl kVertexIn[] = {
       d3d::parameter("POSITION", 0, 0), d3d::parameter("COLOR", 0, 1),
       d3d::parameter("BLENDINDICES", 0, 2, d3d::kSystemValueUndefined, 0xF, d3d::kComponentUint32),
-      d3d::parameter("BLENDWEIGHT", 0, 3)};
+      d3d::parameter("BLENDWEIGHT", 0, 3), d3d::parameter("NORMAL", 0, 4)};
   static constexpr d3d::SignatureDecl kVertexOut[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition),
                                                       d3d::parameter("COLOR", 0, 1)};
   static constexpr d3d::VariableDecl kPlacement[] = {d3d::variable("wvp", 0, 64)};
@@ -118,8 +118,16 @@ ColouredMesh& ColouredMesh::addBox(const math::Vector4& centre, const math::Vect
 ColouredMesh& ColouredMesh::addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour,
                                    std::uint8_t joint) {
   joints.resize(vertices.size(), 0);
+  normals.resize(vertices.size(), math::Vector4{});
+  const std::size_t first = vertices.size();
   addBox(centre, half, colour);
   joints.resize(vertices.size(), joint);
+  const float k = 1.0f / std::sqrt(3.0f);
+  const auto side = [](float at, float middle) { return at < middle ? -1.0f : 1.0f; };
+  for (std::size_t i = first; i < vertices.size(); ++i) {
+    const ColouredVertex& v = vertices[i];
+    normals.push_back(math::Vector4{side(v.x, centre.x) * k, side(v.y, centre.y) * k, side(v.z, centre.z) * k, 0.0f});
+  }
   return *this;
 }
 
@@ -139,21 +147,25 @@ std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, c
 }
 
 std::vector<std::uint8_t> skinnedMeshResources(const std::string& streamName, const ColouredMesh& mesh) {
-  // POSITION, COLOR, BLENDINDICES (the joint, then three zeros) and
-  // BLENDWEIGHT (255, 0, 0, 0): 24 bytes a vertex.
-  constexpr std::size_t kStride = 24;
+  // POSITION, COLOR, BLENDINDICES (the joint, then three zeros),
+  // BLENDWEIGHT (255, 0, 0, 0) and NORMAL: 36 bytes a vertex.
+  constexpr std::size_t kStride = 36;
   std::vector<std::uint8_t> vertices(mesh.vertices.size() * kStride, 0);
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
     std::uint8_t* at = vertices.data() + i * kStride;
     std::memcpy(at, &mesh.vertices[i], sizeof(ColouredVertex));
     at[16] = i < mesh.joints.size() ? mesh.joints[i] : 0;
     at[20] = 255;
+    if (i < mesh.normals.size()) {
+      const float normal[3] = {mesh.normals[i].x, mesh.normals[i].y, mesh.normals[i].z};
+      std::memcpy(at + 24, normal, sizeof normal);
+    }
   }
   std::vector<std::uint8_t> indices(mesh.indices.size() * sizeof(std::uint16_t));
   if (!indices.empty()) std::memcpy(indices.data(), mesh.indices.data(), indices.size());
   GpuResourceWriter w;
   const std::uint32_t list =
-      w.elementList({{0, 0, 12, kFloat3}, {12, 0, 4, kUnorm4}, {16, 0, 4, kUint4}, {20, 0, 4, kUnorm4}});
+      w.elementList({{0, 0, 12, kFloat3}, {12, 0, 4, kUnorm4}, {16, 0, 4, kUint4}, {20, 0, 4, kUnorm4}, {24, 0, 12, kFloat3}});
   const std::uint32_t buffer = w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), kStride);
   w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
                  w.indexBuffer(indices, kIndex16), {{list, buffer}});

@@ -6,8 +6,10 @@
 // primitive names ("tri" for onePrimitiveScene).
 //
 // A mesh whose vertices are each bound whole to a joint is written with
-// BLENDINDICES (four bytes, the joint first) and BLENDWEIGHT (RGBA8, the
-// first weight 1) after them: a skinned stream.
+// BLENDINDICES (four bytes, the joint first), BLENDWEIGHT (RGBA8, the
+// first weight 1) and NORMAL (three floats) after them: a skinned stream.
+// Its boxes' normals point from each box's centre through its corners, so
+// a shell pushed out along them (a character's outline) stays closed.
 //
 // litShaderPack is the compiled shader pack the sample tree's effect "lit"
 // loads: three pairs of a vertex shader that places POSITION through "wvp"
@@ -43,6 +45,8 @@ struct ColouredMesh {
   std::vector<std::uint16_t> indices;
   // The joint of each vertex of a skinned mesh; empty for an unskinned one.
   std::vector<std::uint8_t> joints;
+  // The normal of each vertex of a skinned mesh (x, y, z), beside joints.
+  std::vector<math::Vector4> normals;
 
   // The quad a, b, c, d (counter-clockwise seen from its front) as two
   // triangles, each corner its colour.
@@ -52,7 +56,8 @@ struct ColouredMesh {
   // An axis-aligned box around centre with half sizes half, its faces facing
   // out: the top in colour, the sides and the bottom darker.
   ColouredMesh& addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour);
-  // The same box, its vertices bound to joint.
+  // The same box, its vertices bound to joint, each corner's normal
+  // pointing out through it.
   ColouredMesh& addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour,
                        std::uint8_t joint);
 };
